@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds and tests with; only the
+# missing ones, with at most one `apt-get update`.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++
+  cmake
+  ninja-build
+  ccache
+  pkg-config
+  clang
+  libclang-rt-14-dev
+  # tests and benchmarks
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  # libraries
+  nlohmann-json3-dev
+  zlib1g-dev
+  libbz2-dev
+  libpng-dev
+  libstb-dev
+  libarchive-dev
+  liblz4-dev
+  libsdl2-dev
+  libgles-dev
+  libegl-dev
+  libgl1-mesa-dri
+  # tools the tests cross-check against
+  bzip2
+  lz4
+  zip
+  unzip
+  xvfb
+  xauth
+  unicode-data
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  echo "deps: installing ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer, then runs one:
+#   scripts/fuzz.sh <name> [libFuzzer options...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMORVEK_FUZZ=ON -DMORVEK_TESTS=OFF >/dev/null
+cmake --build build/fuzz
+if [ $# -gt 0 ]; then
+  name=$1; shift
+  mkdir -p build/fuzz/corpus-"$name"
+  exec build/fuzz/fuzz-"$name" build/fuzz/corpus-"$name" fuzz/corpus/"$name" "$@"
+fi

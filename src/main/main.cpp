@@ -1,0 +1,6 @@
+#include "diag/log.hpp"
+
+int main() {
+    diag::step("starting");
+    return 0;
+}

@@ -1,0 +1,38 @@
+// The one conversion between source-game bytes (Windows-1251, sometimes
+// UTF-8) and the program's UTF-8 text. A text is written either entirely in
+// Windows-1251 or entirely in UTF-8, and decode reads back what encode_any
+// wrote.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm::text {
+
+// Whether Windows-1251 has a byte for the character.
+bool in_cp1251(char32_t c);
+
+// The Windows-1251 byte of a character, if it has one.
+std::optional<unsigned char> cp1251_byte(char32_t c);
+
+// The character of a Windows-1251 byte.
+char32_t cp1251_char(unsigned char b);
+
+std::string decode(std::string_view bytes);
+std::string encode_any(std::string_view text);
+
+// Plain Windows-1251 decoding of every byte, without the UTF-8 rule.
+std::string decode_cp1251(std::string_view bytes);
+
+// Whether the bytes are valid UTF-8 (no overlong forms, no surrogates).
+bool is_utf8(std::string_view bytes);
+
+// Appends the UTF-8 form of a character.
+void append_utf8(std::string& out, char32_t c);
+
+// Reads the UTF-8 character at bytes[i] and moves i past it; invalid input
+// gives U+FFFD and moves one byte.
+char32_t next_utf8(std::string_view bytes, size_t& i);
+
+}  // namespace qm::text

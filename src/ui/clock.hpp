@@ -1,0 +1,25 @@
+// The interface clock: one notion of time for every interface animation,
+// stepped by a fixed amount per frame while a trailer or scripted screenshot
+// is recorded, so recorded frames repeat exactly.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace ui::clock {
+
+// On while a trailer is recorded.
+extern std::atomic<bool> SHOT;
+// The fixed step in seconds (1/60 unless the trailer options set another).
+extern std::atomic<double> STEP;
+// Fixed-step frames so far.
+extern std::atomic<uint64_t> FRAMES;
+// Every drawn frame.
+extern std::atomic<uint64_t> DRAW_FRAME;
+
+// Seconds: FRAMES x STEP in a fixed mode, else the shell's time since start.
+double now();
+// The last frame's length: STEP in a fixed mode, else the shell's.
+float frame_dt();
+
+}  // namespace ui::clock

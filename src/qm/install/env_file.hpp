@@ -1,0 +1,39 @@
+// The dotenv-style file ".env" of install variables: read into the process
+// environment once at start-up, before any other thread runs. A variable
+// already set keeps its value. Values of secret-looking names are never
+// logged.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm::install {
+
+struct EnvPair {
+    std::string key, value;
+    bool operator==(const EnvPair&) const = default;
+};
+
+// The key=value lines of the file: "export " prefixes dropped, matching
+// outer quotes removed, "#" lines, lines without "=" and empty keys skipped.
+std::vector<EnvPair> parse_env(std::string_view text);
+
+// The name, upper-cased, holds TOKEN, KEY, SECRET, PASSWORD or PASS.
+bool secret_name(std::string_view key);
+
+// How a variable's value may appear in the log: in double quotes with
+// quotes, backslashes and control characters escaped, and the user:password
+// part of any URL left out.
+std::string shown_value(std::string_view value);
+
+// Reads one file; with morvek_only, keys not beginning "MORVEK_" are logged
+// as ignored. False when the file cannot be read (nothing is logged then).
+bool apply_env_file(const std::filesystem::path& file, bool morvek_only);
+
+// ".env" in the working folder (MORVEK_ variables only), then ".env" in the
+// executable's folder.
+void read_env_files();
+
+}  // namespace qm::install

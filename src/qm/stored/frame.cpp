@@ -96,6 +96,11 @@ base::Result<std::string, IoError> decode(std::string_view frame) {
 }
 
 std::string encode(std::string_view bytes) {
+    // The library reads a content size of 0 as "unknown" and leaves the field
+    // out; an empty picture still gets the fixed header, with its checksum
+    // and the checksum of no content.
+    if (bytes.empty())
+        return std::string("\x04\x22\x4d\x18\x6c\x40\0\0\0\0\0\0\0\0\x09\0\0\0\0\x05\x5d\xcc\x02", 23);
     LZ4F_preferences_t prefs{};
     prefs.frameInfo.blockSizeID = bytes.size() <= 65536    ? LZ4F_max64KB
                                   : bytes.size() <= 262144 ? LZ4F_max256KB

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qm/install/log_lines.hpp"
 #include "qm/install/tree.hpp"
 
 namespace {

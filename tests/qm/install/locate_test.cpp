@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "qm/install/folder.hpp"
+#include "qm/install/log_lines.hpp"
 #include "qm/install/tree.hpp"
 
 namespace {

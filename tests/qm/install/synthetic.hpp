@@ -49,6 +49,7 @@ struct SyntheticInstall {
             u.push_back("Name=Воин " + std::to_string(i));
             u.push_back("Descript=Описание " + std::string(padding, 'x'));
             u.push_back("Cost=" + std::to_string(10 * i));
+            u.push_back("StartExpirience=" + std::to_string(10 + i));
             u.push_back("Hits=" + std::to_string(5 + i));
             u.push_back("AttackBlow=3");
             u.push_back("Initiative=4");

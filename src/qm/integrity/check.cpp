@@ -61,7 +61,8 @@ std::optional<qm::stored::Stored> stored_file(const fs::path& install, std::stri
     // Every entry is looked up in any letter case, as the loader finds it.
     auto found = qm::stored::find_path(install, path, memo);
     if (!found) return std::nullopt;
-    if (is_regular(found->path)) return *found;
+    const auto* listed = memo ? memo->entry(found->path) : nullptr;
+    if (listed ? listed->regular : is_regular(found->path)) return *found;
     if (auto copy = found->converted()) return copy;
     return std::nullopt;
 }

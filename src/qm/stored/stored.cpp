@@ -123,19 +123,35 @@ base::Result<uint64_t, IoError> Stored::logical_len() const {
     return base::err(IoError::of(ec));
 }
 
-const std::vector<Listings::Entry>& Listings::matches(const fs::path& folder, const std::string& lower_name) {
-    static const std::vector<Entry> none;
-    auto it = folders_.find(folder);
-    if (it == folders_.end()) {
-        std::map<std::string, std::vector<Entry>> by_name;
-        std::error_code ec;
-        fs::directory_iterator di(folder, ec);
-        for (; !ec && di != fs::directory_iterator(); di.increment(ec))
-            by_name[ascii_lower(name_text(di->path()))].push_back({di->path()});
-        it = folders_.emplace(folder, std::move(by_name)).first;
+const Listings::Folder& Listings::folder(const fs::path& dir) {
+    auto it = folders_.find(dir);
+    if (it != folders_.end()) return it->second;
+    Folder f;
+    std::error_code ec;
+    fs::directory_iterator di(dir, ec);
+    f.listed = !ec;
+    for (; !ec && di != fs::directory_iterator(); di.increment(ec)) {
+        Entry e;
+        e.path = di->path();
+        e.name = name_text(e.path);
+        std::error_code tec;
+        // The listing's own file kinds; only links cost a lookup.
+        e.exists = di->exists(tec);
+        e.regular = e.exists && di->is_regular_file(tec);
+        f.by_lower_name[ascii_lower(e.name)].push_back(std::move(e));
     }
-    auto m = it->second.find(lower_name);
-    return m == it->second.end() ? none : m->second;
+    return folders_.emplace(dir, std::move(f)).first->second;
+}
+
+const Listings::Entry* Listings::entry(const fs::path& p) {
+    const Folder& f = folder(p.parent_path());
+    if (!f.listed) return nullptr;
+    const std::string name = name_text(p);
+    auto m = f.by_lower_name.find(ascii_lower(name));
+    if (m == f.by_lower_name.end()) return nullptr;
+    for (const auto& e : m->second)
+        if (e.name == name) return &e;
+    return nullptr;
 }
 
 namespace {
@@ -147,16 +163,60 @@ bool qualifies(const fs::path& p, bool files_only) {
     return files_only ? st.type() == fs::file_type::regular : st.type() != fs::file_type::not_found;
 }
 
+// named() answered from a listing: the exact name first, then the first
+// entry in listing order, as a fresh lookup would.
+std::optional<fs::path> named_listed(const Listings::Folder& f, std::string_view name, bool files_only) {
+    auto m = f.by_lower_name.find(ascii_lower(name));
+    if (m == f.by_lower_name.end()) return std::nullopt;
+    auto ok = [&](const Listings::Entry& e) { return files_only ? e.regular : e.exists; };
+    for (const auto& e : m->second)
+        if (e.name == name && ok(e)) return e.path;
+    for (const auto& e : m->second)
+        if (ok(e)) return e.path;
+    return std::nullopt;
+}
+
+// The folders of a relative path as qm::install::find_path resolves them,
+// answered from the listings where they can be.
+QmResult<fs::path> find_dir(const fs::path& folder, const std::string& rel, Listings* memo) {
+    if (!memo) return qm::install::find_path(folder, rel);
+    const std::string key = folder.native() + '\0' + rel;
+    if (auto it = memo->resolved.find(key); it != memo->resolved.end()) return it->second;
+    fs::path cur = folder;
+    size_t i = 0;
+    while (i <= rel.size()) {
+        size_t j = rel.find('/', i);
+        if (j == std::string::npos) j = rel.size();
+        if (j > i) {
+            const std::string part = rel.substr(i, j - i);
+            const auto& f = memo->folder(cur);
+            std::optional<fs::path> next;
+            if (f.listed) {
+                if (auto m = f.by_lower_name.find(ascii_lower(part)); m != f.by_lower_name.end()) {
+                    for (const auto& e : m->second)
+                        if (e.name == part && e.exists) next = e.path;
+                    if (!next) next = m->second.front().path;
+                }
+            }
+            // Overlays and errors take the plain lookup.
+            if (!next) return qm::install::find_path(folder, rel);
+            cur = *next;
+        }
+        i = j + 1;
+    }
+    memo->resolved.emplace(key, cur);
+    return cur;
+}
+
 }  // namespace
 
 std::optional<fs::path> named(const fs::path& folder, std::string_view name, bool files_only, Listings* memo) {
+    if (memo) {
+        const auto& f = memo->folder(folder);
+        if (f.listed) return named_listed(f, name, files_only);
+    }
     fs::path joined = folder / name;
     if (qualifies(joined, files_only)) return joined;
-    if (memo) {
-        for (const auto& e : memo->matches(folder, ascii_lower(name)))
-            if (name_text(e.path).size() == name.size() && qualifies(e.path, files_only)) return e.path;
-        return std::nullopt;
-    }
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) return std::nullopt;
@@ -194,7 +254,7 @@ QmResult<Stored> find_path(const fs::path& folder, std::string_view rel, Listing
             if (k) head += '/';
             head += parts[k];
         }
-        auto d = qm::install::find_path(folder, head);
+        auto d = find_dir(folder, head, memo);
         if (!d) return base::err(d.error());
         dir = std::move(d.value());
     }

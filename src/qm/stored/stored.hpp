@@ -39,20 +39,29 @@ struct Stored {
     bool operator==(const Stored&) const = default;
 };
 
-// Folder listings kept for one pass over many files, so that files missing
-// under their exact name do not list their folder each time. Listings may go
-// stale: keep one only for the length of a pass.
+// Folder listings kept for one pass over many files (the manifest check):
+// each folder is listed once, and names, kinds and folder paths are then
+// answered from the listing with the same outcome as a fresh lookup. Listings
+// may go stale: keep one only for the length of a pass.
 class Listings {
 public:
     struct Entry {
         std::filesystem::path path;
+        std::string name;
+        bool exists = false;   // links followed
+        bool regular = false;  // links followed
     };
-    // The listed entries of the folder whose names fold to the key, in
-    // listing order; empty when the folder cannot be listed.
-    const std::vector<Entry>& matches(const std::filesystem::path& folder, const std::string& lower_name);
+    struct Folder {
+        bool listed = false;
+        std::map<std::string, std::vector<Entry>> by_lower_name;  // listing order within a name
+    };
+    const Folder& folder(const std::filesystem::path& dir);
+    // The listed entry at exactly this path, when its folder was listed.
+    const Entry* entry(const std::filesystem::path& p);
+    std::map<std::string, std::filesystem::path> resolved;  // "folder\0rel" -> folder found
 
 private:
-    std::map<std::filesystem::path, std::map<std::string, std::vector<Entry>>> folders_;
+    std::map<std::filesystem::path, Folder> folders_;
 };
 
 // The entry of the folder named so in any ASCII case; with files_only, only a

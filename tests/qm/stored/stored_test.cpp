@@ -42,10 +42,21 @@ TEST(StoredFind, PlainPreferredToConvertedCopy) {
     EXPECT_EQ(qm::stored::find(t / "part", "x.ugs"), std::nullopt);
     EXPECT_TRUE(qm::stored::list_here(t / "part").empty());
 
-    // A memo of listings answers the same.
+    // Listings kept for a pass answer as fresh lookups do, links and folders included.
+    write(t / "mix/a.ugs", "a");
+    write(t / "mix/A.UGS", "A");
+    fs::create_directories(t / "mix/dir.ugs");
+    write(t / "mix/DIR.UGS.lz4", qm::stored::encode("d"));
+    fs::create_symlink(t / "nowhere", t / "mix/dead.lit");
+    write(t / "mix/Dead.lit.lz4", qm::stored::encode("d"));
+    fs::create_symlink(t / "mix/a.ugs", t / "mix/link.lit");
     qm::stored::Listings memo;
-    EXPECT_EQ(qm::stored::find(t / "copy", "units.ugs", &memo), (Stored{t / "copy/UNITS.UGS.LZ4", true}));
-    EXPECT_EQ(qm::stored::find(t / "plain", "UNITS.ugs", &memo), (Stored{t / "plain/units.UGS", false}));
+    for (const char* dir : {"plain", "copy", "both", "txt", "part", "mix", "absent"})
+        for (const char* name : {"units.ugs", "UNITS.ugs", "a.ugs", "A.ugs", "dir.ugs", "dead.lit", "LINK.LIT", "notes.txt", "x.ugs"}) {
+            EXPECT_EQ(qm::stored::find(t / dir, name, &memo), qm::stored::find(t / dir, name)) << dir << "/" << name;
+            EXPECT_EQ(qm::stored::find_path(t.path(), std::string(dir) + "/" + name, &memo).ok(),
+                      qm::stored::find_path(t.path(), std::string(dir) + "/" + name).ok());
+        }
 
     auto copy = qm::stored::find(t / "copy", "Units.ugs").value();
     EXPECT_EQ(copy.logical_name(), "UNITS.UGS");

@@ -124,7 +124,7 @@ base::Result<uint64_t, IoError> Stored::logical_len() const {
 }
 
 const Listings::Folder& Listings::folder(const fs::path& dir) {
-    auto it = folders_.find(dir);
+    auto it = folders_.find(dir.native());
     if (it != folders_.end()) return it->second;
     Folder f;
     std::error_code ec;
@@ -140,7 +140,7 @@ const Listings::Folder& Listings::folder(const fs::path& dir) {
         e.regular = e.exists && di->is_regular_file(tec);
         f.by_lower_name[ascii_lower(e.name)].push_back(std::move(e));
     }
-    return folders_.emplace(dir, std::move(f)).first->second;
+    return folders_.emplace(dir.native(), std::move(f)).first->second;
 }
 
 const Listings::Entry* Listings::entry(const fs::path& p) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,15 +54,15 @@ public:
     };
     struct Folder {
         bool listed = false;
-        std::map<std::string, std::vector<Entry>> by_lower_name;  // listing order within a name
+        std::unordered_map<std::string, std::vector<Entry>> by_lower_name;  // listing order within a name
     };
     const Folder& folder(const std::filesystem::path& dir);
     // The listed entry at exactly this path, when its folder was listed.
     const Entry* entry(const std::filesystem::path& p);
-    std::map<std::string, std::filesystem::path> resolved;  // "folder\0rel" -> folder found
+    std::unordered_map<std::string, std::filesystem::path> resolved;  // "folder\0rel" -> folder found
 
 private:
-    std::map<std::filesystem::path, Folder> folders_;
+    std::unordered_map<std::string, Folder> folders_;  // by the path as given
 };
 
 // The entry of the folder named so in any ASCII case; with files_only, only a

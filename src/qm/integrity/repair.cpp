@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +37,9 @@ Reader open_zip(int fd) {
     ::lseek(fd, 0, SEEK_SET);
     Reader a(archive_read_new());
     archive_read_support_format_zip_seekable(a.get());
+    // Names without the UTF-8 flag come from a Russian system's DOS code page
+    // (the game's folder of extra files has a Cyrillic name).
+    archive_read_set_format_option(a.get(), "zip", "hdrcharset", "CP866");
     if (archive_read_open_fd(a.get(), fd, 1 << 16) != ARCHIVE_OK) return a;
     return a;
 }
@@ -53,11 +57,34 @@ struct Fd {
     }
 };
 
+// The zip reader turns member names into the thread's locale; under the
+// plain C locale every non-ASCII name would be lost, so names are read under
+// a UTF-8 locale for the length of a repair.
+class Utf8Names {
+public:
+    Utf8Names() : mine_(::newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
+        if (mine_) old_ = ::uselocale(mine_);
+    }
+    ~Utf8Names() {
+        if (mine_) {
+            ::uselocale(old_);
+            ::freelocale(mine_);
+        }
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+private:
+    locale_t mine_;
+    locale_t old_ = LC_GLOBAL_LOCALE;
+};
+
 }  // namespace
 
 base::Result<uint64_t, std::string> repair(const fs::path& install, const Manifest& m, const fs::path& archive_path,
                                            const std::vector<std::string>& names) {
     if (names.empty()) return uint64_t{0};
+    Utf8Names utf8;
     Fd zip{::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (zip.fd < 0) return base::err(archive_path.string() + ": " + sys_error());
     {

@@ -76,6 +76,35 @@ TEST(Repair, Refusals) {
     EXPECT_TRUE(qm::integrity::repair(install.path(), a.m, a.zip, {"gone.ini"}).error().starts_with("gone.ini: "));
 }
 
+TEST(Repair, NamesInTheDosCodePage) {
+    // The zip tool writes UTF-8 names; put the folder's DOS code-page bytes in
+    // place of a same-length ASCII name, without the UTF-8 flag.
+    const std::string folder = "Дополнительные файлы";
+    const std::string placeholder(20, 'X');
+    Archive a(std::vector<std::pair<std::string, std::string>>{{placeholder + "/read me.txt", "extra"}});
+    std::string zip = read(a.zip);
+    const std::string dos("\x84\xae\xaf\xae\xab\xad\xa8\xe2\xa5\xab\xec\xad\xeb\xa5\x20\xe4\xa0\xa9\xab\xeb", 20);
+    for (size_t at = zip.find(placeholder); at != std::string::npos; at = zip.find(placeholder, at + 1)) zip.replace(at, 20, dos);
+    write(a.zip, zip);
+    a.m.files[0].path = folder + "/read me.txt";
+    TempDir install;
+    auto n = qm::integrity::repair(install.path(), a.m, a.zip, {folder + "/read me.txt"});
+    ASSERT_TRUE(n.ok()) << n.error();
+    EXPECT_EQ(read(install / folder / "read me.txt"), "extra");
+
+    // The same folder under its UTF-8 name, flagged as such.
+    TempDir u;
+    const std::string py = "import zipfile\nwith zipfile.ZipFile('" + (u / "u.zip").string() +
+                           "', 'w') as z: z.writestr('Game Top/" + folder + "/b.txt', 'bee')\n";
+    write(u / "make.py", py);
+    ASSERT_EQ(std::system(("python3 " + (u / "make.py").string()).c_str()), 0);
+    write(u / "b.txt", "bee");
+    a.m.files[0] = {folder + "/b.txt", 3, qm::integrity::file_sha(u / "b.txt").value()};
+    auto m = qm::integrity::repair(install.path(), a.m, u / "u.zip", {folder + "/b.txt"});
+    ASSERT_TRUE(m.ok()) << m.error();
+    EXPECT_EQ(read(install / folder / "b.txt"), "bee");
+}
+
 TEST(Repair, PlantedLinkAtTheWorkFileIsNotFollowed) {
     Archive a(std::vector<std::pair<std::string, std::string>>{{"a.ini", "fresh"}});
     TempDir install;

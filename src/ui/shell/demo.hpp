@@ -1,0 +1,15 @@
+// The stand-in main until the screens arrive: a black frame with the
+// program's title, ending after `frame_limit` presented frames when given or
+// when the window is closed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "ui/shell/frame_task.hpp"
+
+namespace ui::shell {
+
+FrameTask demo_main(Shell& shell, std::optional<uint64_t> frame_limit);
+
+}  // namespace ui::shell

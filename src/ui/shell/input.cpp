@@ -36,7 +36,8 @@ void next_frame_input(FrameInput& in) {
 void apply(FrameInput& in, const InputEvent& event) {
     std::visit(Overload{
                    [&](const KeyEvent& e) {
-                       if (e.key == Key::Unknown) return;
+                       // Screens time their own key repeat from the held state.
+                       if (e.key == Key::Unknown || e.repeat) return;
                        if (e.down) {
                            in.keys_down.set(index(e.key));
                            in.keys_pressed.push_back(e.key);

@@ -27,7 +27,7 @@ struct Touch {
 struct KeyEvent {
     Key key = Key::Unknown;
     bool down = true;
-    // A held key's automatic repeat: counts as pressed, not as a new hold.
+    // The platform's automatic repeat of a held key: ignored.
     bool repeat = false;
 };
 struct TextEvent {
@@ -64,7 +64,7 @@ inline constexpr int MOUSE_BUTTONS = 3;
 
 struct FrameInput {
     // Held keys persist across frames; pressed and released hold this
-    // frame's changes in order (a repeat shows in pressed only).
+    // frame's changes in order.
     std::bitset<KEY_COUNT> keys_down;
     std::vector<Key> keys_pressed;
     std::vector<Key> keys_released;

@@ -73,8 +73,9 @@ public:
         auto gpu = GlGpu::create(config.batch);
         if (!gpu.ok()) return base::err(gpu.error());
         s->gpu_ = std::move(*gpu);
-        // Typed text arrives only between show_keyboard(true) and (false).
-        SDL_StopTextInput();
+        // Typed text always arrives on a desktop; show_keyboard only raises
+        // and lowers an on-screen keyboard where there is one.
+        SDL_StartTextInput();
         return std::unique_ptr<Shell>(std::move(s));
     }
 
@@ -113,7 +114,10 @@ public:
         if (!cursors_[i]) cursors_[i] = SDL_CreateSystemCursor(SDL_CURSORS[i]);
         if (cursors_[i]) SDL_SetCursor(cursors_[i]);
     }
-    void show_keyboard(bool shown) override { shown ? SDL_StartTextInput() : SDL_StopTextInput(); }
+    void show_keyboard(bool shown) override {
+        if (!SDL_HasScreenKeyboardSupport()) return;
+        shown ? SDL_StartTextInput() : SDL_StopTextInput();
+    }
     void disable_touch_mouse_emulation() override {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -67,6 +67,8 @@ public:
     const FrameInput& input() const { return input_; }
     // The number of the current frame, 0 for the first.
     uint64_t frame() const { return frame_; }
+    // Frames begun so far: the number the next frame will have.
+    uint64_t frames_begun() const { return started_ ? frame_ + 1 : 0; }
 
     virtual Size screen_size() const = 0;
     virtual Size drawable_size() const = 0;
@@ -78,7 +80,9 @@ public:
     virtual void set_clipboard(std::string_view utf8) = 0;
     virtual void show_cursor(bool shown) = 0;
     virtual void set_cursor(SystemCursor cursor) = 0;
-    // Starts or stops text input (the on-screen keyboard where there is one).
+    // Shows or hides the on-screen keyboard (text input starts and stops with
+    // it); where there is none, as on a desktop, typed text always arrives and
+    // this does nothing.
     virtual void show_keyboard(bool shown) = 0;
     // Touches stop producing mouse events and the mouse stops producing touches.
     virtual void disable_touch_mouse_emulation() = 0;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+
+#include <SDL2/SDL.h>
 
 #include "ui/shell/demo.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -172,11 +175,65 @@ TEST_F(GlShell, ClipboardRoundTrips) {
     EXPECT_EQ(shell->clipboard(), "Морвек 1");
 }
 
+TEST_F(GlShell, PlatformEventsEnterTheSnapshotInTheProgramsTerms) {
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_a;
+    push(e);
+    e.key.repeat = 1;  // the platform's repeat is not a second press
+    push(e);
+    e.key.repeat = 0;
+    e.key.keysym.sym = SDLK_KP_ENTER;
+    push(e);
+    e = {};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "ж");
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 5;
+    e.button.y = 6;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = -1.5f;
+    push(e);
+    e = {};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.25f;
+    push(e);
+    e = {};
+    e.type = SDL_QUIT;
+    push(e);
+    shell->begin_frame();
+    const FrameInput& in = shell->input();
+    EXPECT_EQ(in.keys_pressed, (std::vector<Key>{Key::A, Key::KpEnter}));
+    EXPECT_TRUE(in.key_down(Key::A));
+    EXPECT_EQ(in.text, "ж");
+    EXPECT_TRUE(in.mouse_pressed[2] && in.mouse_down[2]);
+    EXPECT_EQ(in.mouse_x, 5);
+    EXPECT_EQ(in.wheel_y, -1.5f);
+    EXPECT_EQ(in.touches, (std::vector<Touch>{{3, 160, 60, TouchPhase::Started}}));
+    EXPECT_TRUE(in.quit_requested);
+    shell->end_frame();
+    e = {};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = SDLK_a;
+    push(e);
+    shell->begin_frame();
+    EXPECT_FALSE(shell->input().key_down(Key::A));
+    EXPECT_FALSE(shell->input().quit_requested);
+    shell->end_frame();
+}
+
 TEST_F(GlShell, TheDemoRunsToItsFrameLimitWithScriptedInput) {
-    // Script frames count from the shell's first frame; the loop's first
-    // frame here is frame() + 1. The demo intercepts the quit of its second
-    // frame and ends on it: one frame shown.
-    shell->set_script(FrameScript().quit(shell->frame() + 2));
+    // Script frames count from the shell's first frame. The demo intercepts
+    // the quit of its second frame and ends on it: one frame shown.
+    shell->set_script(FrameScript().quit(shell->frames_begun() + 1));
     EXPECT_EQ(drive(*shell, demo_main(*shell, 5)), 1u);
     shell->set_script({});
     EXPECT_EQ(drive(*shell, demo_main(*shell, 3)), 3u);

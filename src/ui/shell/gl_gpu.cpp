@@ -192,7 +192,7 @@ RenderTarget GlGpu::create_render_target(uint32_t w, uint32_t h, Filter filter) 
     glGenFramebuffers(1, &t.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures_[t.texture].gl, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, bound_.fbo);
     const RenderTargetId id = next_id_++;
     targets_[id] = t;
     return {id, t.texture, t.size};
@@ -202,6 +202,8 @@ void GlGpu::delete_render_target(const RenderTarget& target) {
     auto it = targets_.find(target.id);
     if (it == targets_.end()) return;
     flush();
+    // Deleting the bound framebuffer binds the screen.
+    if (bound_.fbo == it->second.fbo) bound_.fbo = 0;
     glDeleteFramebuffers(1, &it->second.fbo);
     delete_texture(it->second.texture);
     targets_.erase(it);
@@ -241,6 +243,12 @@ base::Result<MaterialId, std::string> GlGpu::create_material(const MaterialDesc&
     for (const UniformDecl& u : desc.uniforms)
         m.uniforms[u.name] = {glGetUniformLocation(p, u.name.c_str()), u.type, std::nullopt};
     for (const std::string& s : desc.textures) m.samplers.push_back({s, {glGetUniformLocation(p, s.c_str()), 0}});
+    // Sampler units are fixed per program: "Texture" on 0, the others from 1.
+    // Setting them per batch would make the driver revalidate every draw.
+    glUseProgram(p);
+    glUniform1i(m.texture, 0);
+    for (size_t i = 0; i < m.samplers.size(); ++i) glUniform1i(m.samplers[i].second.location, GLint(i + 1));
+    glUseProgram(bound_.program);
     const MaterialId id = next_id_++;
     materials_[id] = std::move(m);
     return id;
@@ -251,6 +259,7 @@ void GlGpu::delete_material(MaterialId material) {
     if (it == materials_.end() || material == 0) return;
     flush();
     if (state().material == material) set_material(0);
+    if (bound_.program == it->second.program) bound_.program = 0;
     glDeleteProgram(it->second.program);
     materials_.erase(it);
 }
@@ -283,9 +292,14 @@ Size GlGpu::target_size(RenderTargetId target) const {
 
 void GlGpu::bind_target(RenderTargetId target) {
     auto it = targets_.find(target);
-    glBindFramebuffer(GL_FRAMEBUFFER, it == targets_.end() ? 0 : it->second.fbo);
+    const GLuint fbo = it == targets_.end() ? 0 : it->second.fbo;
     const Size s = target_size(it == targets_.end() ? 0 : target);
-    glViewport(0, 0, GLsizei(s.w), GLsizei(s.h));
+    // Rebinding even the same framebuffer makes Mesa's rasteriser flush what
+    // it has queued; a frame of batches would then pay for many scenes.
+    if (bound_.fbo != fbo) glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    if (bound_.fbo != fbo || bound_.viewport != s) glViewport(0, 0, GLsizei(s.w), GLsizei(s.h));
+    bound_.fbo = fbo;
+    bound_.viewport = s;
 }
 
 void GlGpu::apply_scissor(const std::optional<IRect>& scissor, Size target) {
@@ -316,7 +330,8 @@ void GlGpu::submit(const DrawState& st, std::span<const Vertex> vertices, std::s
     bind_target(st.target);
     apply_scissor(st.scissor, target_size(st.target));
 
-    glUseProgram(m.program);
+    if (bound_.program != m.program) glUseProgram(m.program);
+    bound_.program = m.program;
     glUniformMatrix4fv(m.model, 1, GL_FALSE, st.model.m.data());
     glUniformMatrix4fv(m.projection, 1, GL_FALSE, st.projection.m.data());
     for (const auto& [name, u] : m.uniforms) {
@@ -337,21 +352,23 @@ void GlGpu::submit(const DrawState& st, std::span<const Vertex> vertices, std::s
     for (const auto& [name, s] : m.samplers) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, tex(s.texture));
-        glUniform1i(s.location, unit);
         ++unit;
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex(st.texture));
-    glUniform1i(m.texture, 0);
 
-    if (m.blend) {
-        glEnable(GL_BLEND);
-        const BlendFunc& c = m.blend->color;
-        const BlendFunc& a = m.blend->alpha ? *m.blend->alpha : c;
-        glBlendEquationSeparate(gl_equation(c.equation), gl_equation(a.equation));
-        glBlendFuncSeparate(gl_factor(c.src), gl_factor(c.dst), gl_factor(a.src), gl_factor(a.dst));
-    } else {
-        glDisable(GL_BLEND);
+    if (!bound_.blend_known || bound_.blend != m.blend) {
+        if (m.blend) {
+            glEnable(GL_BLEND);
+            const BlendFunc& c = m.blend->color;
+            const BlendFunc& a = m.blend->alpha ? *m.blend->alpha : c;
+            glBlendEquationSeparate(gl_equation(c.equation), gl_equation(a.equation));
+            glBlendFuncSeparate(gl_factor(c.src), gl_factor(c.dst), gl_factor(a.src), gl_factor(a.dst));
+        } else {
+            glDisable(GL_BLEND);
+        }
+        bound_.blend = m.blend;
+        bound_.blend_known = true;
     }
 
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);

@@ -81,6 +81,14 @@ private:
     std::map<RenderTargetId, Target> targets_;
     std::map<MaterialId, Material> materials_;
     uint32_t vbo_ = 0, ibo_ = 0;
+    // What GL has bound now, so unchanged state is not set again.
+    struct Bound {
+        uint32_t fbo = 0;
+        Size viewport;
+        uint32_t program = 0;
+        std::optional<BlendState> blend;
+        bool blend_known = false;
+    } bound_;
 };
 
 }  // namespace ui::shell

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "ui/shell/gl_gpu.hpp"
 #include "ui/shell/sdl_keys.hpp"
@@ -44,6 +47,14 @@ public:
     }
 
     static base::Result<std::unique_ptr<Shell>, std::string> open(const WindowConfig& config) {
+#ifdef __GLIBC__
+        // The software rasteriser allocates and frees a buffer of a hundred
+        // kilobytes or more per batch; with glibc's default trimming each one
+        // returns to the system and comes back page by page, which made a frame
+        // of 10,000 quads four times slower. Keep freed memory for reuse.
+        mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
         // GL ES through EGL on every driver, the offscreen one included.
         SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
         SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, config.high_dpi ? "0" : "1");

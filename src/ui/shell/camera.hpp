@@ -1,7 +1,8 @@
 // Camera matrices: a 2D camera (a target point, a zoom and an offset in clip
 // space) and a 3D camera (eye, target, up, perspective or orthographic), each
-// optionally drawing into a render target. Drawing into a render target flips
-// y, so the target's texture holds its rows top-down like an uploaded picture.
+// optionally drawing into a render target. Cameras into a target (from_rect,
+// and every Camera3D) keep y down there too, so the target's texture holds its
+// rows top-down like an uploaded picture and draws back upright.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,8 @@ using RenderTargetId = uint32_t;
 struct Camera2D {
     // The world point shown at `offset` (clip space, 0,0 = the centre).
     Vec2 target;
-    // Clip units per world unit; (2/w, -2/h) maps a w x h area with y down.
+    // Clip units per world unit; (2/w, -2/h) maps a w x h area with y down on
+    // the screen, (2/w, 2/h) into a render target.
     Vec2 zoom{1, 1};
     Vec2 offset;
     float rotation_deg = 0;

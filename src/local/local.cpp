@@ -34,14 +34,14 @@ struct Reaper {
         STATE = DESTROYED;
         Entry* entries = ENTRIES;
         std::size_t len = LEN;
+        ENTRIES = nullptr;
+        LEN = 0;
+        CAPACITY = 0;
         // Values are destroyed in slot-number order; any access they make
         // from here on sees a destroyed store.
         for (std::size_t i = 0; i < len; ++i) {
             if (entries[i].value) entries[i].destroy(entries[i].value);
         }
-        ENTRIES = nullptr;
-        LEN = 0;
-        CAPACITY = 0;
         std::free(entries);
     }
 };

@@ -138,9 +138,7 @@ bool prepare_trailer_run(const ui::trailer::Config& c) {
     const char* saves = std::getenv("MORVEK_SAVE_DIR");
     if (saves && *saves) return true;
     // A private folder of a fresh name: nobody else can have made or linked it.
-    std::error_code ec;
-    std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-    if (ec) tmp = "/tmp";
+    std::filesystem::path tmp = platform::temp_dir();
     std::string pattern = (tmp / ("morvek-trailer-saves-" + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) {
         to_stderr("trailer: cannot make a folder for the trailer's saves in " + tmp.string() + ": " +

@@ -11,6 +11,8 @@
 namespace platform {
 
 std::optional<std::string> env_text(const char* name);
+// The system's temporary folder: TMPDIR when set and not empty, else /tmp.
+std::string temp_dir();
 std::optional<uint64_t> parse_unsigned(std::string_view text);
 std::optional<uint32_t> parse_u32(std::string_view text);
 std::string_view trim(std::string_view text);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/env.hpp"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -16,9 +18,7 @@ namespace fs = std::filesystem;
 base::Result<fs::path, std::string> lock_dir() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg && *xdg) return fs::path(xdg);
-    std::error_code ec;
-    fs::path tmp = fs::temp_directory_path(ec);
-    if (ec) tmp = "/tmp";
+    fs::path tmp = temp_dir();
     fs::path dir = tmp / ("morvek-" + std::to_string(::geteuid()));
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         return base::err("cannot make " + dir.string() + ": " + std::strerror(errno));

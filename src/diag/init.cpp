@@ -40,6 +40,16 @@ std::optional<fs::path> work_out_path() {
 
 fs::path sibling(const fs::path& log, const char* name) { return log.parent_path() / name; }
 
+}  // namespace
+
+void move_aside(const fs::path& from, const fs::path& to) {
+    // Only a regular file: MORVEK_LOG=/dev/null must not move the device.
+    std::error_code ec;
+    if (fs::is_regular_file(fs::status(from, ec))) fs::rename(from, to, ec);
+}
+
+namespace {
+
 // Points the standard output and error at the log file when the standard
 // error is no terminal; true when both went.
 bool redirect(int fd) {
@@ -165,8 +175,7 @@ void init() {
     int fd = -1;
     bool in_log = false;
     if (path) {
-        std::error_code ec;
-        fs::rename(*path, previous_log_path(*path), ec);
+        move_aside(*path, previous_log_path(*path));
         auto opened = create_log_file(*path);
         if (opened.ok()) {
             fd = opened.value();

@@ -35,5 +35,8 @@ bool stderr_in_log();
 std::filesystem::path previous_log_path(const std::filesystem::path& log);
 std::filesystem::path play_log_path(const std::filesystem::path& log);
 std::filesystem::path previous_play_log_path(const std::filesystem::path& log);
+// Renames a previous run's file, replacing an older one; only regular files
+// are moved, and failures are ignored.
+void move_aside(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace diag

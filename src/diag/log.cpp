@@ -118,7 +118,7 @@ void play(std::string_view when, std::string_view text) {
         auto play = play_log_path(*path);
         std::error_code ec;
         std::filesystem::create_directories(play.parent_path(), ec);
-        std::filesystem::rename(play, previous_play_log_path(*path), ec);
+        move_aside(play, previous_play_log_path(*path));
         file.fd = ::open(play.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
         if (file.fd < 0) return;
     }

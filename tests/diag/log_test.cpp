@@ -92,6 +92,20 @@ TEST_F(LogFiles, TheLogLivesInTheDataFolderAndReopensWhenItAppears) {
     EXPECT_NE(text.find("] x: after reopen\n"), std::string::npos);
 }
 
+TEST_F(LogFiles, OnlyARegularFileIsMovedAside) {
+    fs::path odd = dir / "not-a-file";
+    fs::create_directory(odd);
+    int code = in_child([&] {
+        ::setenv("MORVEK_LOG", odd.c_str(), 1);
+        ::unsetenv("MORVEK_CRASH_TEST");
+        diag::init();  // cannot open it either; lines reach the standard error only
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::is_directory(odd));
+    EXPECT_FALSE(fs::exists(dir / "morvek.previous.log"));
+}
+
 TEST(Secret, NamesMatchInAnyCaseAndUrlsLoseTheirCredentials) {
     for (const char* name : {"MORVEK_API_KEY", "MORVEK_token", "MORVEK_DB_PASS", "my_Password", "SECRET"}) {
         EXPECT_TRUE(diag::is_secret_name(name)) << name;

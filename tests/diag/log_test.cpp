@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "diag/init.hpp"
@@ -104,6 +105,18 @@ TEST_F(LogFiles, OnlyARegularFileIsMovedAside) {
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(fs::is_directory(odd));
     EXPECT_FALSE(fs::exists(dir / "morvek.previous.log"));
+}
+
+TEST_F(LogFiles, CrashTestRaisesTheSegmentationFault) {
+    fs::path log = dir / "morvek.log";
+    EXPECT_EXIT(
+        {
+            ::setenv("MORVEK_LOG", log.c_str(), 1);
+            ::setenv("MORVEK_CRASH_TEST", "crash", 1);
+            diag::init();
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_NE(read_file(log).find("] MORVEK_CRASH_TEST=\"crash\"\n"), std::string::npos);
 }
 
 TEST(Secret, NamesMatchInAnyCaseAndUrlsLoseTheirCredentials) {

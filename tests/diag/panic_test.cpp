@@ -1,6 +1,7 @@
 #include "diag/panic.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cstring>
 #include <string>
@@ -17,11 +18,18 @@ using morvek_test::in_child;
 
 TEST(Panic, WorkerPanicIsReportedWithItsFullNameAndCaughtBySpawn) {
     testing::internal::CaptureStderr();
-    auto t = diag::spawn("install-load worker thread", [] { diag::panic("table: row 3 broke"); });
+    std::string os_name;
+    auto t = diag::spawn("install-load worker thread", [&] {
+        char buf[32] = {};
+        pthread_getname_np(pthread_self(), buf, sizeof buf);
+        os_name = buf;
+        diag::panic("table: row 3 broke");
+    });
     bool finished = t.join();
     auto other = diag::spawn("thrower", [] { throw std::runtime_error("plain exception"); });
     bool other_finished = other.join();
     std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(os_name, "install-load wo");  // the system keeps 15 bytes
     EXPECT_FALSE(finished);
     EXPECT_FALSE(other_finished);
     auto at = err.find("] PANIC in thread 'install-load worker thread' at ");
@@ -70,10 +78,14 @@ TEST(Panic, SoundThreadPanicIsOneLine) {
 
 TEST(Panic, CrashCopyKeepsTheFirstPanicPrintableAndCut) {
     int code = in_child([] {
+        using namespace telemetry::native;
+        // Earlier tests of this process may have claimed the copy already.
+        HOOK_ENTRIES = 0;
+        HOOK_MSG_CLAIMED = false;
+        HOOK_MSG_LEN = 0;
         std::string first = "Ошибка " + std::string(300, 'x');
         (void)diag::quiet([&] { diag::panic(first); });
         (void)diag::quiet([] { diag::panic("second"); });
-        using namespace telemetry::native;
         std::string buf(HOOK_MSG_BUF, HOOK_MSG_LEN.load());
         if (HOOK_ENTRIES.load() != 2) return 1;
         if (buf.size() != 200) return 2;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "qm/install/env_file.hpp"
+#include "qm/install/dotenv.hpp"
 #include "qm/install/maps.hpp"
 #include "qm/install/pe.hpp"
 

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "qm/install/platform_dirs.hpp"
+#include "platform/folders.hpp"
 
 namespace hub {
 
 std::optional<std::filesystem::path> local_dir() {
     if (const char* v = std::getenv("MORVEK_HUB_DIR")) return std::filesystem::path(v);
-    auto app = qm::install::standin::app_dir();
+    auto app = platform::app_dir();
     if (!app) return std::nullopt;
     return *app / "hub";
 }

@@ -9,7 +9,7 @@
 #include "diag/log.hpp"
 #include "qm/install/folder.hpp"
 #include "qm/install/names.hpp"
-#include "qm/install/platform_dirs.hpp"
+#include "platform/folders.hpp"
 
 namespace qm::install {
 
@@ -109,7 +109,7 @@ std::optional<fs::path> locate() {
             diag::log("install: the program's folder " + dir->string() + " is not an install (" +
                       why_not_install(*dir) + ")");
     }
-    auto found = locate_with(env("MORVEK_QM_DIR"), own, config_file(), standin::install_roots());
+    auto found = locate_with(env("MORVEK_QM_DIR"), own, config_file(), platform::install_roots());
     if (!found)
         diag::log("install: none found (set MORVEK_QM_DIR, or put Morvek into the game folder)");
     else
@@ -132,7 +132,7 @@ std::optional<fs::path> config_file() {
     if (auto v = env("MORVEK_CONFIG_DIR"))
         dir = fs::path(*v);
     else
-        dir = standin::app_dir();
+        dir = platform::app_dir();
     if (!dir) return std::nullopt;
     return *dir / "install";
 }

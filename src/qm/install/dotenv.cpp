@@ -1,6 +1,5 @@
 #include "qm/install/dotenv.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -50,30 +49,7 @@ std::vector<EnvPair> parse_env(std::string_view text) {
     return out;
 }
 
-std::string shown_value(std::string_view value) {
-    std::string v = diag::without_credentials(value);
-    std::string out = "\"";
-    for (unsigned char c : v) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[12];
-                    std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
+std::string shown_value(std::string_view value) { return diag::escaped(diag::without_credentials(value)); }
 
 bool load_dotenv_file(const fs::path& file, bool morvek_only) {
     std::ifstream in(file, std::ios::binary);

@@ -5,7 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,78 +127,88 @@ const Maps& maps() {
     return m;
 }
 
-void BM_ReadMaps(benchmark::State& state) {
-    const auto& m = maps();
-    for (auto _ : state)
-        for (const auto& f : m.files) {
-            auto s = Scenario::from_file_bytes(f);
-            if (!s) state.SkipWithError(s.error().text().c_str());
-            benchmark::DoNotOptimize(s);
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.payload_bytes));
+void read_maps(const Maps& m) {
+    for (const auto& f : m.files) {
+        auto s = Scenario::from_file_bytes(f);
+        if (!s) std::abort();
+        benchmark::DoNotOptimize(s);
+    }
 }
 
-// The reference: libbz2 decompressing the same bodies into buffers of the
-// known size.
-void BM_ReadReference_bunzip(benchmark::State& state) {
-    const auto& m = maps();
-    std::vector<char> out(1 << 22);
-    for (auto _ : state)
-        for (const auto& f : m.files) {
-            unsigned len = static_cast<unsigned>(out.size());
-            const int rc = BZ2_bzBuffToBuffDecompress(out.data(), &len, (char*)f.data() + 12,
-                                                      static_cast<unsigned>(f.size() - 12), 0, 0);
-            if (rc != BZ_OK) state.SkipWithError("bzip2 failed");
-            benchmark::DoNotOptimize(out.data());
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.payload_bytes));
+// The reference: libbz2 decompressing the same bodies, each into a fresh
+// buffer of the known size (as any reader handing out the payload must).
+void bunzip_bodies(const Maps& m) {
+    for (size_t i = 0; i < m.files.size(); ++i) {
+        const auto& f = m.files[i];
+        unsigned len = static_cast<unsigned>(m.payloads[i].size());
+        std::unique_ptr<char[]> out(new char[len]);
+        if (BZ2_bzBuffToBuffDecompress(out.get(), &len, (char*)f.data() + 12, static_cast<unsigned>(f.size() - 12), 0,
+                                       0) != BZ_OK)
+            std::abort();
+        benchmark::DoNotOptimize(out.get());
+    }
 }
 
-void BM_WriteMaps(benchmark::State& state) {
-    const auto& m = maps();
-    for (auto _ : state)
-        for (const auto& s : m.scenarios) {
-            auto f = qm::container::encode(qm::container::DEFAULT_TAG, s.to_payload());
-            benchmark::DoNotOptimize(f.data());
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.payload_bytes));
+void write_maps(const Maps& m) {
+    for (const auto& s : m.scenarios) {
+        auto f = qm::container::encode(qm::container::DEFAULT_TAG, s.to_payload());
+        benchmark::DoNotOptimize(f.data());
+    }
 }
 
 // The reference: libbz2 compressing the same payloads at block size 9.
-void BM_WriteReference_bzip9(benchmark::State& state) {
-    const auto& m = maps();
+void bzip_payloads(const Maps& m) {
     std::vector<char> out(1 << 22);
-    for (auto _ : state)
-        for (const auto& p : m.payloads) {
-            unsigned len = static_cast<unsigned>(out.size());
-            const int rc = BZ2_bzBuffToBuffCompress(out.data(), &len, (char*)p.data(), static_cast<unsigned>(p.size()),
-                                                    9, 0, 0);
-            if (rc != BZ_OK) state.SkipWithError("bzip2 failed");
-            benchmark::DoNotOptimize(out.data());
-        }
+    for (const auto& p : m.payloads) {
+        unsigned len = static_cast<unsigned>(out.size());
+        if (BZ2_bzBuffToBuffCompress(out.data(), &len, (char*)p.data(), static_cast<unsigned>(p.size()), 9, 0, 0) !=
+            BZ_OK)
+            std::abort();
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+template <void (*F)(const Maps&)>
+void BM_Run(benchmark::State& state) {
+    const auto& m = maps();
+    for (auto _ : state) F(m);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.payload_bytes));
+}
+
+// Both sides of a comparison in turns within one run, so that a busy machine
+// slows them alike; the counter is the overhead over the reference in percent.
+template <void (*Ours)(const Maps&), void (*Reference)(const Maps&)>
+void BM_Overhead(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto& m = maps();
+    Clock::duration ours{}, reference{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        Ours(m);
+        const auto t1 = Clock::now();
+        Reference(m);
+        ours += t1 - t0;
+        reference += Clock::now() - t1;
+    }
+    state.counters["overhead_pct"] = 100.0 * (double(ours.count()) / double(reference.count()) - 1.0);
 }
 
 // The payload parts alone, for seeing where the time goes.
-void BM_ParsePayloads(benchmark::State& state) {
-    const auto& m = maps();
-    for (auto _ : state)
-        for (const auto& p : m.payloads) benchmark::DoNotOptimize(Scenario::parse_payload(p));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.payload_bytes));
+void parse_payloads(const Maps& m) {
+    for (const auto& p : m.payloads) benchmark::DoNotOptimize(Scenario::parse_payload(p));
 }
 
-void BM_ToPayloads(benchmark::State& state) {
-    const auto& m = maps();
-    for (auto _ : state)
-        for (const auto& s : m.scenarios) benchmark::DoNotOptimize(s.to_payload());
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.payload_bytes));
+void to_payloads(const Maps& m) {
+    for (const auto& s : m.scenarios) benchmark::DoNotOptimize(s.to_payload());
 }
 
 }  // namespace
 
-BENCHMARK(BM_ReadMaps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadReference_bunzip)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteMaps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteReference_bzip9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParsePayloads)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ToPayloads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Run<read_maps>)->Name("read_maps")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Run<bunzip_bodies>)->Name("reference_bunzip")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Overhead<read_maps, bunzip_bodies>)->Name("read_overhead")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Run<write_maps>)->Name("write_maps")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Run<bzip_payloads>)->Name("reference_bzip9")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Overhead<write_maps, bzip_payloads>)->Name("write_overhead")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Run<parse_payloads>)->Name("parse_payloads")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Run<to_payloads>)->Name("to_payloads")->Unit(benchmark::kMillisecond);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace qm::qmm {
@@ -44,23 +46,34 @@ inline constexpr size_t WIDTH = Width<T>::value;
 template <class T>
     requires std::is_integral_v<T>
 void get(const uint8_t* p, T& v) {
-    using U = std::make_unsigned_t<T>;
-    U u = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | U(p[i]) << (8 * i));
-    v = static_cast<T>(u);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof(T));
+    } else {
+        using U = std::make_unsigned_t<T>;
+        U u = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | U(p[i]) << (8 * i));
+        v = static_cast<T>(u);
+    }
 }
 inline void get(const uint8_t* p, TroopSlot& v) { v = {p[0], p[1], p[2]}; }
 template <class T, size_t N>
 void get(const uint8_t* p, std::array<T, N>& a) {
-    for (size_t i = 0; i < N; ++i) get(p + i * WIDTH<T>, a[i]);
+    if constexpr (std::is_integral_v<T> && std::endian::native == std::endian::little)
+        std::memcpy(a.data(), p, N * sizeof(T));
+    else
+        for (size_t i = 0; i < N; ++i) get(p + i * WIDTH<T>, a[i]);
 }
 
 template <class T>
     requires std::is_integral_v<T>
 void put(uint8_t* p, const T& v) {
-    using U = std::make_unsigned_t<T>;
-    const auto u = static_cast<U>(v);
-    for (size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, sizeof(T));
+    } else {
+        using U = std::make_unsigned_t<T>;
+        const auto u = static_cast<U>(v);
+        for (size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+    }
 }
 inline void put(uint8_t* p, const TroopSlot& v) {
     p[0] = v.unit;
@@ -69,7 +82,10 @@ inline void put(uint8_t* p, const TroopSlot& v) {
 }
 template <class T, size_t N>
 void put(uint8_t* p, const std::array<T, N>& a) {
-    for (size_t i = 0; i < N; ++i) put(p + i * WIDTH<T>, a[i]);
+    if constexpr (std::is_integral_v<T> && std::endian::native == std::endian::little)
+        std::memcpy(p, a.data(), N * sizeof(T));
+    else
+        for (size_t i = 0; i < N; ++i) put(p + i * WIDTH<T>, a[i]);
 }
 
 // Fills fields from the record starting at rec.
@@ -97,6 +113,11 @@ R read_record(const uint8_t* rec) {
     R r;
     R::layout(r, Reader{rec});
     return r;
+}
+
+template <class R>
+void read_into(R& r, const uint8_t* rec) {
+    R::layout(r, Reader{rec});
 }
 
 template <class R>

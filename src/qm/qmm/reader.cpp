@@ -11,11 +11,11 @@ namespace qm::qmm {
 
 namespace {
 
+// Straight into place: records are large, copies would show.
 template <class R>
 std::vector<R> read_all(const Records& recs) {
-    std::vector<R> out;
-    out.reserve(recs.count());
-    for (size_t i = 0; i < recs.count(); ++i) out.push_back(R::read(std::span<const uint8_t, R::SIZE>(recs[i], R::SIZE)));
+    std::vector<R> out(recs.count());
+    for (size_t i = 0; i < out.size(); ++i) fields::read_into(out[i], recs[i]);
     return out;
 }
 
@@ -55,14 +55,9 @@ QmResult<Scenario> Scenario::parse_payload(std::span<const uint8_t> p) {
     s.buildings = read_all<Building>(*buildings);
     s.armies = read_all<Army>(*armies);
     s.points = read_all<Point>(*points);
-    std::vector<uint16_t> picture_lengths;
-    picture_lengths.reserve(events->count());
-    s.events.reserve(events->count());
-    for (size_t i = 0; i < events->count(); ++i) {
-        auto r = Event::read(std::span<const uint8_t, Event::SIZE>((*events)[i], Event::SIZE));
-        s.events.push_back(std::move(r.event));
-        picture_lengths.push_back(r.picture_length);
-    }
+    s.events = read_all<Event>(*events);
+    std::vector<uint16_t> picture_lengths(s.events.size());
+    for (size_t i = 0; i < s.events.size(); ++i) fields::get((*events)[i] + Event::PICTURE_LENGTH_AT, picture_lengths[i]);
 
     c.pos = frame.text_offset;
     for (auto& t : s.texts) t = c.cstr();

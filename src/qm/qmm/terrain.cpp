@@ -11,10 +11,12 @@ QmResult<std::vector<uint8_t>> expand_terrain(std::span<const uint8_t> section, 
     if (cells > MAX_CELLS || width > MAX_CELLS || height > MAX_CELLS)
         return base::err(QmError::terrain(std::to_string(width) + "x" + std::to_string(height) + " is too big a map"));
     std::vector<uint8_t> grid(cells);
+    uint8_t* out = grid.data();
     size_t made = 0;
     for (size_t i = 0; i + 1 < section.size() && made < cells; i += 2) {
         const size_t run = std::min<size_t>(size_t(section[i + 1]) + 1, cells - made);
-        std::fill_n(grid.data() + made, run, section[i]);
+        const uint8_t v = section[i];
+        for (size_t k = 0; k < run; ++k) out[made + k] = v;
         made += run;
     }
     return grid;

@@ -196,6 +196,7 @@ TEST(QmmScenario, ReaderErrors) {
         std::string text;
     } cases[] = {
         {Bytes{'M', 'a', 'p'}, "header truncated at offset 0x3"},
+        {Bytes{'A', 'I', 'p', 'f', 13, 10, 19, 0, 0, 0}, "container header truncated at offset 0xa"},
         {Bytes(good.begin(), good.begin() + 302), "header truncated at offset 0x12e"},
         {with([](Bytes& p) { p[9] = '3'; }), "not a QMm payload (bad magic bytes)"},
         {Bytes{'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', '3'}, "not a QMm payload (bad magic bytes)"},
@@ -218,12 +219,12 @@ TEST(QmmScenario, ReaderErrors) {
     };
     // The scenario picture error names the cursor after the last text.
     {
-        auto r = Scenario::parse_payload(cases[12].payload);
+        auto r = Scenario::parse_payload(cases[13].payload);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind(), qm::QmError::Kind::Truncated);
         EXPECT_EQ(r.error().a(), "scenario picture");
         EXPECT_EQ(r.error().offset(), good.size() - 706 - 5);
-        cases[12].text = r.error().text();
+        cases[13].text = r.error().text();
     }
     for (const auto& c : cases) EXPECT_EQ(error_of(c.payload), c.text);
 }

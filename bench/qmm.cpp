@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
 
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -175,22 +175,29 @@ void BM_Run(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.payload_bytes));
 }
 
-// Both sides of a comparison in turns within one run, so that a busy machine
-// slows them alike; the counter is the overhead over the reference in percent.
+// This thread's processor time in nanoseconds: a busy machine stretches the
+// wall clock of both sides unevenly, less so their processor time.
+int64_t thread_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Both sides of a comparison in turns within one run; the counter is the
+// overhead over the reference in percent.
 template <void (*Ours)(const Maps&), void (*Reference)(const Maps&)>
 void BM_Overhead(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const auto& m = maps();
-    Clock::duration ours{}, reference{};
+    int64_t ours = 0, reference = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const int64_t t0 = thread_ns();
         Ours(m);
-        const auto t1 = Clock::now();
+        const int64_t t1 = thread_ns();
         Reference(m);
         ours += t1 - t0;
-        reference += Clock::now() - t1;
+        reference += thread_ns() - t1;
     }
-    state.counters["overhead_pct"] = 100.0 * (double(ours.count()) / double(reference.count()) - 1.0);
+    state.counters["overhead_pct"] = 100.0 * (double(ours) / double(reference) - 1.0);
 }
 
 // The payload parts alone, for seeing where the time goes.

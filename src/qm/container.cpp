@@ -96,8 +96,11 @@ base::Status<QmError> bunzip_into(std::span<const uint8_t> in, std::vector<uint8
             if (out.size() >= limit)
                 return base::err(QmError::bzip2("the map decompresses to more than " + std::to_string(limit >> 20) +
                                                 " MiB"));
-            // The capacity reserved from the declared length comes first.
-            const size_t grown = std::max<size_t>({out.capacity(), out.size() * 2, 64 * 1024});
+            // Doubling, but filling the capacity reserved from the declared
+            // length before moving to a bigger buffer. A false declared length
+            // so costs no more than the output it really has.
+            size_t grown = std::max<size_t>(out.size() * 2, 64 * 1024);
+            if (out.size() < out.capacity()) grown = std::min(grown, out.capacity());
             out.resize(std::min<uint64_t>(grown, limit));
         }
         d.s.next_out = reinterpret_cast<char*>(out.data() + used);

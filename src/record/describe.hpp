@@ -42,8 +42,8 @@ struct Field {
     using Record = T;
     using Member = M;
 
-    const char* name;
-    M T::*member;
+    const char* name = nullptr;
+    M T::*member = nullptr;
     std::array<const char*, 3> legacy{};  // other keys that read into this field
     bool required = !detail::IsOptional<M>::value;
     bool written = true;
@@ -117,7 +117,10 @@ struct Field {
 
 template <class T, class M>
 Field<T, M> field(const char* name, M T::*member) {
-    return Field<T, M>{name, member};
+    Field<T, M> f{};
+    f.name = name;
+    f.member = member;
+    return f;
 }
 
 // Common skip predicates.

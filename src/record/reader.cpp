@@ -3,6 +3,7 @@
 #include "record/reader.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -62,6 +63,12 @@ public:
         return true;
     }
     bool number_float(double v, const std::string&) {
+        // 1e999 would become infinity, which no writer can give back.
+        if (!std::isfinite(v)) {
+            message_ = "number out of range";
+            error_pos_ = static_cast<std::size_t>(*probe_ - begin_);
+            return false;
+        }
         push(Kind::Float);
         out_.list.back().f = v;
         return true;

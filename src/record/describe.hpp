@@ -424,6 +424,7 @@ public:
     }
 
     const std::vector<std::string_view>& names() const { return names_; }
+    const std::string& expecting() const { return expecting_; }
 
     void write(Writer& w, const V& v) const {
         if (v.valueless_by_exception()) detail::bad_enum(expecting_, -1);

@@ -111,11 +111,21 @@ base::Result<T, Error> read_tokens(const Tokens& tokens) {
     return out;
 }
 
+// "struct Unit" for a declared T, empty for others.
+template <class T>
+std::string expecting() {
+    if constexpr (requires { describe(Of<T>{}).expecting(); }) return describe(Of<T>{}).expecting();
+    else return {};
+}
+
 template <class T>
 base::Result<T, Error> read(std::string_view text) {
     Tokens tokens;
     Error e;
-    if (!tokenize(text, tokens, e)) return base::err(std::move(e));
+    if (!tokenize(text, tokens, e)) {
+        e.record = expecting<T>();  // text that is not JSON still names what was read
+        return base::err(std::move(e));
+    }
     return read_tokens<T>(tokens);
 }
 

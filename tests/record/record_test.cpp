@@ -76,7 +76,7 @@ TEST(RecordRead, RefusalsNameTheProblemTheRecordAndThePlace) {
          record::ErrorKind::InvalidLength, "invalid length 13, expected struct Unit with 12 elements"},
         {"spells of wrong length", with(R"("spells":[null])"), record::ErrorKind::InvalidLength,
          "invalid length 1, expected a tuple of size 4"},
-        {"syntax", R"({"def":1,)", record::ErrorKind::Syntax, "syntax error"},
+        {"syntax", R"({"def":1,)", record::ErrorKind::Syntax, "struct Unit: syntax error while parsing object key"},
         {"trailing text", std::string(UNIT_JSON) + " x", record::ErrorKind::Syntax, "syntax error"},
         {"line and column", "{\n  \"def\": 1,\n  \"level\": true}", record::ErrorKind::InvalidType,
          "boolean true, expected i32 at line 3 column"},

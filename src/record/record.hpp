@@ -69,8 +69,10 @@
 //    reads and writes only the array; .transparent() is a one-field record
 //    written as that field's value; .extra(&T::members) keeps unknown keys in
 //    a record::Members and writes them back after the fields).
-//  - record::field(key, &T::member) is required, except std::optional members;
-//    .or_default() / .or_value(v) when missing, .legacy_name(k), .null_as(v),
+//  - record::field(key, &T::member) is required, except std::optional members
+//    (missing reads as none in the object form; the array form needs them);
+//    .or_default() / .or_value(v) when missing (such fields may also end an
+//    array form early), .legacy_name(k), .null_as(v),
 //    .read_only(), .skip_if(pred) (record::when_false, when_empty, when_none;
 //    a predicate may also consult a per-thread writing mode),
 //    .as<Codec>() for another codec: record::As<std::uint8_t> (an int member

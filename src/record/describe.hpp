@@ -316,6 +316,7 @@ private:
                 r.skip();
             }
         }
+        if (r.peek() != Kind::EndObject) detail::bad_declaration("a field codec read more or less than one value");
         for (std::size_t i = 0; i < N; ++i)
             if (!(seen[i / 64] >> (i % 64) & 1) && !MISS[i](*this, r, out)) return false;
         r.take();

@@ -6,6 +6,7 @@
 #include "qm/install/folder.hpp"
 #include "qm/install/names.hpp"
 #include "qm/install/overlay.hpp"
+#include "qm/qmm/scenario.hpp"
 
 namespace qm::install {
 
@@ -27,6 +28,8 @@ QmResult<std::vector<MapEntry>> list_maps(const fs::path& folder) {
     std::stable_sort(out.begin(), out.end(), [](const MapEntry& a, const MapEntry& b) { return a.name < b.name; });
     return out;
 }
+
+QmResult<qm::qmm::Scenario> MapEntry::load() const { return qm::qmm::Scenario::load(path); }
 
 std::string_view map_stem(std::string_view name) {
     std::string_view t = trim_unicode(name);

@@ -9,11 +9,17 @@
 
 #include "qm/error.hpp"
 
+namespace qm::qmm {
+struct Scenario;
+}
+
 namespace qm::install {
 
 struct MapEntry {
     std::string name;  // the file stem, lossy; empty when there is none
     std::filesystem::path path;
+
+    QmResult<qm::qmm::Scenario> load() const;
 
     bool operator==(const MapEntry&) const = default;
 };

@@ -1,61 +1,35 @@
 #include "qm/integrity/manifest.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include <set>
-#include <stdexcept>
+#include "record/record.hpp"
 
 namespace qm::integrity {
 
+inline const auto& describe(record::Of<ArchiveInfo>) {
+    using record::field;
+    static const auto d = record::fields<ArchiveInfo>("ArchiveInfo", field("name", &ArchiveInfo::name),
+                                                      field("size", &ArchiveInfo::size),
+                                                      field("sha256", &ArchiveInfo::sha256), field("top", &ArchiveInfo::top))
+                              .object_only();
+    return d;
+}
+
+inline const auto& describe(record::Of<FileEntry>) {
+    using record::field;
+    static const auto d = record::fields<FileEntry>("FileEntry", field("path", &FileEntry::path),
+                                                    field("size", &FileEntry::size), field("sha256", &FileEntry::sha256))
+                              .object_only();
+    return d;
+}
+
+inline const auto& describe(record::Of<Manifest>) {
+    using record::field;
+    static const auto d =
+        record::fields<Manifest>("Manifest", field("archive", &Manifest::archive), field("files", &Manifest::files))
+            .object_only();
+    return d;
+}
+
 namespace {
-
-using json = nlohmann::json;
-
-struct Unreadable : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-const json& key(const json& obj, const char* name) {
-    auto it = obj.find(name);
-    if (it == obj.end()) throw Unreadable(std::string("missing key \"") + name + "\"");
-    return *it;
-}
-
-std::string text_of(const json& obj, const char* name) {
-    const json& v = key(obj, name);
-    if (!v.is_string()) throw Unreadable(std::string("\"") + name + "\" is not a string");
-    return v.get<std::string>();
-}
-
-uint64_t size_of(const json& obj, const char* name) {
-    const json& v = key(obj, name);
-    if (v.is_number_unsigned()) return v.get<uint64_t>();
-    if (v.is_number_integer() && v.get<int64_t>() >= 0) return static_cast<uint64_t>(v.get<int64_t>());
-    throw Unreadable(std::string("\"") + name + "\" is not a whole non-negative number");
-}
-
-const json& object_of(const json& obj, const char* name) {
-    const json& v = key(obj, name);
-    if (!v.is_object()) throw Unreadable(std::string("\"") + name + "\" is not an object");
-    return v;
-}
-
-// The reader keeps the last of two equal keys; a manifest with one is refused.
-json strict_parse(std::string_view text) {
-    std::vector<std::set<std::string>> keys;
-    json::parser_callback_t cb = [&keys](int, json::parse_event_t ev, json& parsed) {
-        if (ev == json::parse_event_t::object_start) {
-            keys.emplace_back();
-        } else if (ev == json::parse_event_t::object_end) {
-            keys.pop_back();
-        } else if (ev == json::parse_event_t::key) {
-            const auto& k = parsed.get_ref<const std::string&>();
-            if (!keys.back().insert(k).second) throw Unreadable("duplicate key \"" + k + "\"");
-        }
-        return true;
-    };
-    return json::parse(text.begin(), text.end(), cb);
-}
 
 bool hex64(const std::string& s) {
     if (s.size() != 64) return false;
@@ -79,24 +53,9 @@ bool safe_rel(std::string_view path) {
 }
 
 base::Result<Manifest, std::string> parse(std::string_view text) {
-    Manifest m;
-    try {
-        json root = strict_parse(text);
-        if (!root.is_object()) throw Unreadable("the root is not an object");
-        const json& a = object_of(root, "archive");
-        m.archive.name = text_of(a, "name");
-        m.archive.size = size_of(a, "size");
-        m.archive.sha256 = text_of(a, "sha256");
-        m.archive.top = text_of(a, "top");
-        const json& files = key(root, "files");
-        if (!files.is_array()) throw Unreadable("\"files\" is not an array");
-        for (const json& f : files) {
-            if (!f.is_object()) throw Unreadable("a file entry is not an object");
-            m.files.push_back({text_of(f, "path"), size_of(f, "size"), text_of(f, "sha256")});
-        }
-    } catch (const std::exception& e) {
-        return base::err(std::string("the game manifest is unreadable: ") + e.what());
-    }
+    auto read = record::read<Manifest>(text);
+    if (!read) return base::err("the game manifest is unreadable: " + read.error().text());
+    Manifest m = std::move(read.value());
     if (m.files.empty()) return base::err(std::string("the game manifest lists no files"));
     const auto& top = m.archive.top;
     if (top.empty() || top.find_first_of("/\\") != std::string::npos)

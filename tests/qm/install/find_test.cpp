@@ -5,6 +5,8 @@
 #include "qm/install/maps.hpp"
 #include "qm/install/overlay.hpp"
 #include "qm/install/tree.hpp"
+#include "qm/container.hpp"
+#include "qm/qmm/scenario.hpp"
 
 namespace {
 
@@ -82,6 +84,26 @@ TEST(Maps, ListedSortedBytewise) {
     auto miss = qm::install::list_maps(none.path());
     ASSERT_FALSE(miss.ok());
     EXPECT_EQ(miss.error().text(), "cannot read " + (none / "Maps_Rus").string() + ": entity not found");
+}
+
+TEST(Maps, EntryLoadsItsMap) {
+    TempDir t;
+    qm::qmm::Scenario sc;
+    sc.header.width = 2;
+    sc.header.height = 2;
+    sc.terrain = {1, 2, 3, 4};
+    sc.texts[0] = "Долина";
+    auto bytes = qm::container::encode(qm::container::DEFAULT_TAG, sc.to_payload());
+    write(t / "Maps_Rus/Valley.qmm", std::string(bytes.begin(), bytes.end()));
+    write(t / "Maps_Rus/Broken.qmm", "not a map");
+    auto maps = qm::install::list_maps(t.path());
+    ASSERT_TRUE(maps.ok());
+    ASSERT_EQ(maps->size(), 2u);
+    auto valley = (*maps)[1].load();
+    ASSERT_TRUE(valley.ok()) << valley.error().text();
+    EXPECT_EQ(valley->texts[0], "Долина");
+    EXPECT_EQ(valley->terrain_at(1, 1), 4);
+    EXPECT_FALSE((*maps)[0].load().ok());
 }
 
 TEST(Maps, Stem) {

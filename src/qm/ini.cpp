@@ -1,5 +1,6 @@
 #include "qm/ini.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "qm/text.hpp"
@@ -8,37 +9,80 @@ namespace qm::ini {
 
 namespace {
 
-std::optional<std::string_view> header_view(std::string_view line) {
-    const size_t open = line.find('[');
-    const size_t close = line.find(']');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
-    return line.substr(open + 1, close - open - 1);
+struct Marks {
+    size_t open = std::string_view::npos;   // the first '['
+    size_t close = std::string_view::npos;  // the first ']'
+    size_t eq = std::string_view::npos;     // the first '='
+};
+
+Marks marks_of(std::string_view line) {
+    Marks m;
+    m.open = line.find('[');
+    if (m.open != std::string_view::npos) m.close = line.find(']');
+    m.eq = line.find('=');
+    return m;
+}
+
+std::optional<std::string_view> header_view(std::string_view line, const Marks& m) {
+    if (m.open == std::string_view::npos || m.close == std::string_view::npos || m.close < m.open) return std::nullopt;
+    return line.substr(m.open + 1, m.close - m.open - 1);
 }
 
 // Appends one cleaned line to the file being read.
 void take_line(Ini& ini, std::string_view line) {
     while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    if (auto name = header_view(line)) {
-        ini.sections.emplace_back().name = std::string(*name);
+    const Marks m = marks_of(line);
+    if (auto name = header_view(line, m)) {
+        // Sections of one file tend to be alike; sizing by the previous one
+        // saves most regrowth.
+        const size_t entries = ini.sections.empty() ? 0 : ini.sections.back().entries.size();
+        Section& s = ini.sections.emplace_back();
+        s.name = std::string(*name);
+        s.entries.reserve(entries);
         return;
     }
     if (ini.sections.empty() || line.empty()) return;
     Section& s = ini.sections.back();
-    const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) {
+    if (m.eq == std::string_view::npos) {
         s.lines.emplace_back(line);
     } else {
-        s.entries.emplace_back(std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)));
+        s.entries.emplace_back(std::string(line.substr(0, m.eq)), std::string(line.substr(m.eq + 1)));
     }
 }
 
 bool is_dropped(unsigned char b) { return b <= 0x0C; }
 
+struct Scan {
+    bool dropped;  // a byte 0x00..0x0C
+    bool high;     // a byte 0x80 or above
+};
+
+// Eight bytes at a time: a byte below 0x0D borrows in the subtraction, a
+// high byte shows in its top bit.
+Scan scan(std::string_view s) {
+    constexpr uint64_t ONES = 0x0101010101010101ull, TOPS = 0x8080808080808080ull;
+    uint64_t low = 0, top = 0;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        top |= w;
+        low |= (w - 0x0D * ONES) & ~w;
+    }
+    bool dropped = (low & TOPS) != 0;
+    for (; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        top |= b;
+        dropped |= is_dropped(b);
+    }
+    return {dropped, (top & TOPS) != 0};
+}
+
 }  // namespace
 
 Ini Ini::from_cp1251(std::string_view bytes) {
     Ini ini;
-    std::string cleaned;
+    std::string cleaned, decoded;
     size_t at = 0;
     while (at < bytes.size()) {
         const void* cr = std::memchr(bytes.data() + at, '\r', bytes.size() - at);
@@ -46,11 +90,9 @@ Ini Ini::from_cp1251(std::string_view bytes) {
         std::string_view raw = bytes.substr(at, end - at);
         at = cr ? end + 1 : bytes.size();
 
-        bool dropped = false, high = false;
-        for (unsigned char b : raw) {
-            dropped |= is_dropped(b);
-            high |= b >= 0x80;
-        }
+        // The LF of a CR LF pair is the usual dropped byte; skip it cheaply.
+        if (!raw.empty() && raw.front() == '\n') raw.remove_prefix(1);
+        const auto [dropped, high] = scan(raw);
         if (dropped) {
             cleaned.clear();
             for (unsigned char b : raw)
@@ -59,7 +101,8 @@ Ini Ini::from_cp1251(std::string_view bytes) {
         }
         if (raw.empty()) continue;
         if (high) {
-            take_line(ini, text::decode(raw));
+            text::decode_to(raw, decoded);
+            take_line(ini, decoded);
         } else {
             take_line(ini, raw);
         }
@@ -94,13 +137,16 @@ const Section* Ini::section(std::string_view name) const {
 }
 
 std::optional<std::string> header(std::string_view line) {
-    if (auto v = header_view(line)) return std::string(*v);
+    if (auto v = header_view(line, marks_of(line))) return std::string(*v);
     return std::nullopt;
 }
 
 const std::string* Section::get(std::string_view key) const {
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        if (it->first == key) return &it->second;
+    // Table keys share lengths often; the first byte settles most of them.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const std::string& k = it->first;
+        if (k.size() == key.size() && (key.empty() || k[0] == key[0]) && k == key) return &it->second;
+    }
     return nullptr;
 }
 

@@ -18,6 +18,7 @@ TEST(Ini, CutsFileBytesAtCarriageReturns) {
         "Name=\xC2\xEE\xE8\xED\r\n"   // Воин in cp1251
         "Descript=Воин ä\r\n"         // UTF-8 with a character outside cp1251
         "A\t=1\r\n"
+        "Long\x01Key\tName=\xC2\xEE\xE8\xED\xC2\xEE\xE8\xED and more\r\n"
         "Cost = 5  \r\n"
         "; note\r\n"
         "\r\n"
@@ -30,6 +31,7 @@ TEST(Ini, CutsFileBytesAtCarriageReturns) {
     EXPECT_EQ(ini.sections[0].entries, (Entries{{"Name", "Воин"},
                                                 {"Descript", "Воин ä"},
                                                 {"A", "1"},
+                                                {"LongKeyName", "ВоинВоин and more"},
                                                 {"Cost ", " 5"},
                                                 {"x", "1y=2"}}));
     EXPECT_EQ(ini.sections[0].lines, std::vector<std::string>{"; note"});

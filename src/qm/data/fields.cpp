@@ -1,41 +1,81 @@
 #include "qm/data/fields.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qm::data {
 
+namespace {
+
+uint64_t mix(uint64_t a, uint64_t b) {
+    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+}
+
+// Every byte counts, eight at a time; keys are short, so this stays inline
+// and cheap.
+size_t hash_of(std::string_view key) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+    size_t i = 0;
+    uint64_t w;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::memcpy(&w, key.data() + i, 8);
+        h = mix(h ^ w, 0xBF58476D1CE4E5B9ull);
+    }
+    if (i < key.size()) {
+        if (key.size() >= 8) {
+            // The last eight bytes, overlapping the ones already taken.
+            std::memcpy(&w, key.data() + key.size() - 8, 8);
+        } else {
+            w = 0;
+            for (size_t k = 0; k < key.size(); ++k) w |= uint64_t(static_cast<unsigned char>(key[k])) << (8 * k);
+        }
+        h = mix(h ^ w, 0x94D049BB133111EBull);
+    }
+    return static_cast<size_t>(h);
+}
+
+}  // namespace
+
 Fields::Fields(const ini::Section& section) : section_(section) {
     const auto& entries = section.entries;
-    std::vector<std::pair<std::string_view, uint32_t>> all;
-    all.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) all.emplace_back(entries[i].first, static_cast<uint32_t>(i));
-    // Sorting by key, then by position, puts each key's entries in file order.
-    std::sort(all.begin(), all.end());
-    for (const auto& [k, i] : all) {
-        if (index_.empty() || index_.back().key != k) index_.push_back({k, i, -1});
-        Key& key = index_.back();
-        key.last = i;
-        if (!entries[i].second.empty()) key.last_nonempty = i;
+    size_t size = 16;
+    while (size < entries.size() * 2) size *= 2;
+    slots_.assign(size, 0);
+    keys_.reserve(entries.size());
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string_view k = entries[i].first;
+        size_t at = hash_of(k) & mask;
+        while (slots_[at] != 0 && keys_[slots_[at] - 1].key != k) at = (at + 1) & mask;
+        if (slots_[at] == 0) {
+            keys_.push_back({k, static_cast<uint32_t>(i), -1, false});
+            slots_[at] = static_cast<uint32_t>(keys_.size());
+        }
+        Key& key = keys_[slots_[at] - 1];
+        key.last = static_cast<uint32_t>(i);
+        if (!entries[i].second.empty()) key.last_nonempty = static_cast<int64_t>(i);
     }
-    marked_.assign(index_.size(), false);
 }
 
 const Fields::Key* Fields::find(std::string_view key) const {
-    auto it = std::lower_bound(index_.begin(), index_.end(), key,
-                               [](const Key& a, std::string_view b) { return a.key < b; });
-    if (it == index_.end() || it->key != key) return nullptr;
-    return &*it;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash_of(key) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+        const Key& k = keys_[slots_[at] - 1];
+        if (k.key == key) return &k;
+    }
+    return nullptr;
 }
 
 void Fields::mark(std::string_view key) const {
     // A key the section lacks can never reach extra, so only present keys
     // need remembering.
-    if (const Key* k = find(key)) marked_[static_cast<size_t>(k - index_.data())] = true;
+    if (const Key* k = find(key)) k->marked = true;
 }
 
 bool Fields::is_marked(std::string_view key) const {
     const Key* k = find(key);
-    return k && marked_[static_cast<size_t>(k - index_.data())];
+    return k && k->marked;
 }
 
 void Fields::warn(std::string_view key, std::string_view value, std::string_view message) const {
@@ -55,7 +95,7 @@ void Fields::warn(std::string_view key, std::string_view value, std::string_view
 const std::string* Fields::entry(std::string_view key) const {
     const Key* k = find(key);
     if (!k) return nullptr;
-    marked_[static_cast<size_t>(k - index_.data())] = true;
+    k->marked = true;
     return &section_.entries[k->last].second;
 }
 
@@ -86,13 +126,20 @@ base::Result<uint32_t, std::string> Fields::global_index() const {
 }
 
 Mods Fields::mods(std::string_view prefix) const {
+    // Walking the section's keys once finds the same entries as looking up
+    // all thirteen names, and marks the same present keys.
+    static const auto STATS = Stat::all();
     Mods out;
-    std::string key(prefix);
-    for (Stat s : Stat::all()) {
-        key.resize(prefix.size());
-        key += s.key();
-        const std::string* v = entry(key);
-        if (v && !v->empty()) out.emplace(s, ini::loose_int(*v));
+    for (const Key& k : keys_) {
+        if (k.key.size() <= prefix.size() || k.key.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view rest = k.key.substr(prefix.size());
+        for (Stat s : STATS) {
+            if (s.key() != rest) continue;
+            k.marked = true;
+            const std::string& v = section_.entries[k.last].second;
+            if (!v.empty()) out.emplace(s, ini::loose_int(v));
+            break;
+        }
     }
     return out;
 }
@@ -106,13 +153,14 @@ std::optional<std::array<int32_t, 5>> Fields::int_array(std::string_view key) co
 }
 
 Extra Fields::extra() const {
+    std::vector<const Key*> left;
+    for (const Key& k : keys_)
+        if (!k.marked && k.last_nonempty >= 0) left.push_back(&k);
+    std::sort(left.begin(), left.end(), [](const Key* a, const Key* b) { return a->key < b->key; });
     Extra out;
-    for (size_t i = 0; i < index_.size(); ++i) {
-        const Key& k = index_[i];
-        if (marked_[i] || k.last_nonempty < 0) continue;
-        // The index is sorted, so each insert lands at the end.
-        out.emplace_hint(out.end(), std::string(k.key), section_.entries[static_cast<size_t>(k.last_nonempty)].second);
-    }
+    // Sorted first, so each insert lands at the end.
+    for (const Key* k : left)
+        out.emplace_hint(out.end(), std::string(k->key), section_.entries[static_cast<size_t>(k->last_nonempty)].second);
     return out;
 }
 

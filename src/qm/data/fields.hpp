@@ -59,14 +59,18 @@ public:
 private:
     struct Key {
         std::string_view key;
-        uint32_t last;           // the entry for the key
-        int64_t last_nonempty;   // -1 when every value is empty
+        uint32_t last;          // the entry for the key
+        int64_t last_nonempty;  // -1 when every value is empty
+        mutable bool marked;
     };
     const Key* find(std::string_view key) const;
 
     const ini::Section& section_;
-    std::vector<Key> index_;  // one per distinct key, sorted by key bytes
-    mutable std::vector<bool> marked_;
+    // Distinct keys in order of first appearance, found through an
+    // open-addressing table, so each read costs the same however big the
+    // section is.
+    std::vector<Key> keys_;
+    std::vector<uint32_t> slots_;  // 0 = free, else index into keys_ + 1
     mutable std::vector<std::string> warnings_;
 };
 

@@ -48,10 +48,12 @@ std::ostream& operator<<(std::ostream& os, ArtefactType v) { return os << v.name
 
 Loaded<std::vector<ArtefactDef>> parse_artefacts(const ini::Ini& ini) {
     Loaded<std::vector<ArtefactDef>> out;
-    for (const ini::Section& s : ini.sections) {
-        if (!is_item(s)) continue;
-        if (auto a = read_item(s, out.warnings)) out.value.push_back(std::move(*a));
-    }
+    std::vector<const ini::Section*> items;
+    for (const ini::Section& s : ini.sections)
+        if (is_item(s)) items.push_back(&s);
+    out.value.reserve(items.size());
+    for (const ini::Section* s : items)
+        if (auto a = read_item(*s, out.warnings)) out.value.push_back(std::move(*a));
     keep_last_of_each_id(out.value);
     return out;
 }

@@ -80,8 +80,12 @@ bool is_spell(const ini::Section& s) {
 
 Loaded<std::vector<SpellDef>> parse_spells(const ini::Ini& ini) {
     Loaded<std::vector<SpellDef>> out;
+    std::vector<bool> spell(ini.sections.size());
+    size_t count = 0;
+    for (size_t i = 0; i < ini.sections.size(); ++i) count += spell[i] = is_spell(ini.sections[i]);
+    out.value.reserve(count);
     for (size_t i = 0; i < ini.sections.size(); ++i) {
-        if (!is_spell(ini.sections[i])) continue;
+        if (!spell[i]) continue;
         // Positions past the 32-bit range cannot be ids; stop there.
         if (i >= static_cast<size_t>(INT32_MAX)) break;
         out.value.push_back(SpellDef::from_section(ini.sections[i], static_cast<int32_t>(i + 1), out.warnings));

@@ -106,10 +106,13 @@ void normalise_slots(std::vector<Upgrade>& ups) {
 
 Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
     Loaded<std::vector<UnitDef>> out;
-    for (const ini::Section& s : ini.sections) {
-        if (!is_unit(s)) continue;
-        if (auto u = read_unit(s, out.warnings)) out.value.push_back(std::move(*u));
-    }
+    std::vector<bool> unit_section(ini.sections.size());
+    size_t count = 0;
+    for (size_t i = 0; i < ini.sections.size(); ++i) count += unit_section[i] = is_unit(ini.sections[i]);
+    out.value.reserve(count);
+    for (size_t i = 0; i < ini.sections.size(); ++i)
+        if (unit_section[i])
+            if (auto u = read_unit(ini.sections[i], out.warnings)) out.value.push_back(std::move(*u));
     keep_last_of_each_id(out.value);
 
     // Several types may share a name; it stands for the highest id.
@@ -123,9 +126,8 @@ Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
     // file equals its id, which the source game's own files rely on.
     for (UnitDef& u : out.value) {
         if (u.global_index > ini.sections.size()) continue;
-        const ini::Section& s = ini.sections[u.global_index - 1];
-        if (!is_unit(s)) continue;
-        for (Upgrade& c : candidates(s)) {
+        if (!unit_section[u.global_index - 1]) continue;
+        for (Upgrade& c : candidates(ini.sections[u.global_index - 1])) {
             auto it = by_name.find(c.unit_name);
             if (it == by_name.end()) {
                 out.warnings.push_back(u.name + " (GlobalIndex " + std::to_string(u.global_index) +

@@ -256,34 +256,3 @@ void BM_ManyKeysInOneSection(benchmark::State& state) {
 BENCHMARK(BM_ManyKeysInOneSection)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
 
 }  // namespace
-namespace {
-void BM_TmpParseOnly(benchmark::State& state) {
-    const Install& in = install();
-    std::vector<std::string> files;
-    for (auto& p : in.files) files.push_back(read_file(p));
-    for (auto _ : state) {
-        for (auto& f : files) { auto ini = qm::ini::Ini::from_cp1251(f); benchmark::DoNotOptimize(ini.sections.size()); }
-    }
-}
-BENCHMARK(BM_TmpParseOnly);
-void BM_TmpTablesOnly(benchmark::State& state) {
-    const Install& in = install();
-    std::vector<qm::ini::Ini> inis;
-    for (auto& p : in.files) inis.push_back(qm::ini::Ini::from_cp1251(read_file(p)));
-    for (auto _ : state) {
-        auto units = qm::data::parse_units(inis[0]);
-        auto items = qm::data::parse_artefacts(inis[1]);
-        auto spells = qm::data::parse_spells(inis[2]);
-        benchmark::DoNotOptimize(units.value.size() + items.value.size() + spells.value.size());
-    }
-}
-BENCHMARK(BM_TmpTablesOnly);
-void BM_TmpUnits(benchmark::State& state) {
-    const Install& in = install();
-    auto ini = qm::ini::Ini::from_cp1251(read_file(in.files[0]));
-    size_t lines = 0; for (auto& s : ini.sections) lines += s.entries.size();
-    for (auto _ : state) { auto units = qm::data::parse_units(ini); benchmark::DoNotOptimize(units.value.size()); }
-    state.counters["entries"] = lines;
-}
-BENCHMARK(BM_TmpUnits);
-}

@@ -11,6 +11,8 @@ TEST(BattleEffect, Parse) {
     EXPECT_EQ(BattleEffect::parse(""), (BattleEffect{"", 0, 0, 0, 0, 0}));
     EXPECT_EQ(BattleEffect::parse("  Rays , -70, x, 0, -200, 5, 99"), (BattleEffect{"Rays", -70, 0, 0, -200, 5}));
     EXPECT_EQ(BattleEffect::parse("A,+1,2147483648,-2147483648,1.5,"), (BattleEffect{"A", 1, 0, INT32_MIN, 0, 0}));
+    // A cp1251 no-break space is white space too.
+    EXPECT_EQ(BattleEffect::parse("\u00A0Искры\u00A0, 5\u00A0"), (BattleEffect{"Искры", 5, 0, 0, 0, 0}));
 }
 
 uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }

@@ -153,14 +153,13 @@ std::optional<std::array<int32_t, 5>> Fields::int_array(std::string_view key) co
 }
 
 Extra Fields::extra() const {
-    std::vector<const Key*> left;
+    std::vector<std::pair<std::string_view, size_t>> left;
     for (const Key& k : keys_)
-        if (!k.marked && k.last_nonempty >= 0) left.push_back(&k);
-    std::sort(left.begin(), left.end(), [](const Key* a, const Key* b) { return a->key < b->key; });
+        if (!k.marked && k.last_nonempty >= 0) left.emplace_back(k.key, static_cast<size_t>(k.last_nonempty));
+    std::sort(left.begin(), left.end());
     Extra out;
     // Sorted first, so each insert lands at the end.
-    for (const Key* k : left)
-        out.emplace_hint(out.end(), std::string(k->key), section_.entries[static_cast<size_t>(k->last_nonempty)].second);
+    for (const auto& [key, entry] : left) out.emplace_hint(out.end(), key, section_.entries[entry].second);
     return out;
 }
 

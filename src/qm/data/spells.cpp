@@ -82,7 +82,10 @@ Loaded<std::vector<SpellDef>> parse_spells(const ini::Ini& ini) {
     Loaded<std::vector<SpellDef>> out;
     std::vector<bool> spell(ini.sections.size());
     size_t count = 0;
-    for (size_t i = 0; i < ini.sections.size(); ++i) count += spell[i] = is_spell(ini.sections[i]);
+    for (size_t i = 0; i < ini.sections.size(); ++i) {
+        spell[i] = is_spell(ini.sections[i]);
+        count += spell[i] ? 1 : 0;
+    }
     out.value.reserve(count);
     for (size_t i = 0; i < ini.sections.size(); ++i) {
         if (!spell[i]) continue;

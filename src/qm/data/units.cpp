@@ -108,7 +108,10 @@ Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
     Loaded<std::vector<UnitDef>> out;
     std::vector<bool> unit_section(ini.sections.size());
     size_t count = 0;
-    for (size_t i = 0; i < ini.sections.size(); ++i) count += unit_section[i] = is_unit(ini.sections[i]);
+    for (size_t i = 0; i < ini.sections.size(); ++i) {
+        unit_section[i] = is_unit(ini.sections[i]);
+        count += unit_section[i] ? 1 : 0;
+    }
     out.value.reserve(count);
     for (size_t i = 0; i < ini.sections.size(); ++i)
         if (unit_section[i])

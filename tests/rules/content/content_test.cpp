@@ -307,3 +307,25 @@ TEST(ContentRules, TacticalCostFromEightThreads) {
 
 }  // namespace
 }  // namespace rules::content
+
+#if __has_include("i18n/lang.hpp")
+#include "i18n/lang.hpp"
+
+namespace rules::content {
+namespace {
+
+TEST(Builtin, RussianUnderTheThreadOverride) {
+    i18n::set_override(i18n::Lang::Russian);
+    Content ru = Content::builtin();
+    i18n::set_override(std::nullopt);
+    EXPECT_EQ(ru.unit(9).name, "Лиходей-стрелок");
+    EXPECT_EQ(ru.item(15).name, "Серебряный подсвечник");
+    EXPECT_EQ(ru.spell(4)->name, "Головня");
+    i18n::set_override(i18n::Lang::English);
+    EXPECT_EQ(Content::builtin().unit(9).name, "Bandit archer");
+    i18n::set_override(std::nullopt);
+}
+
+}  // namespace
+}  // namespace rules::content
+#endif

@@ -1,6 +1,5 @@
 #include "qm/ini.hpp"
 
-#include <algorithm>
 #include <cstring>
 
 #include "qm/text.hpp"

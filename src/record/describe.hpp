@@ -42,25 +42,27 @@ struct Field {
     using Record = T;
     using Member = M;
 
-    const char* name;
-    M T::*member;
+    const char* name = nullptr;
+    M T::*member = nullptr;
     std::array<const char*, 3> legacy{};  // other keys that read into this field
-    bool required = !detail::IsOptional<M>::value;
+    bool required = !detail::IsOptional<M>::value;  // in the object form
+    bool defaulted = false;                          // given a default explicitly
     bool written = true;
     std::optional<M> fallback;  // the value when missing; none keeps the record's default
     std::optional<M> on_null;   // the value a null reads as, where the type refuses null
     Skip skip{};
 
-    // Missing reads as the member's value in a default-constructed record.
+    // Missing reads as the member's value in a default-constructed record;
+    // in the array form only such fields may be left off the end.
     Field or_default() const {
         Field f = *this;
         f.required = false;
+        f.defaulted = true;
         return f;
     }
     // Missing reads as v.
     Field or_value(M v) const {
-        Field f = *this;
-        f.required = false;
+        Field f = or_default();
         f.fallback = std::move(v);
         return f;
     }
@@ -68,6 +70,7 @@ struct Field {
     Field needed() const {
         Field f = *this;
         f.required = true;
+        f.defaulted = false;
         return f;
     }
     // An older key that reads into this field; giving both is a duplicate.
@@ -87,20 +90,34 @@ struct Field {
     }
     // Read, never written (keys kept only for older files).
     Field read_only() const {
-        Field f = *this;
+        Field f = or_default();
         f.written = false;
-        f.required = false;
         return f;
     }
     // Left out of the written form when pred(value) holds.
     template <class P>
     Field<T, M, C, P> skip_if(P pred) const {
-        return {name, member, legacy, required, written, fallback, on_null, pred};
+        return rebind<C>(pred);
     }
     // Another codec for this field (a number as text, a narrower range, ...).
     template <class C2>
     Field<T, M, C2, Skip> as() const {
-        return {name, member, legacy, required, written, fallback, on_null, skip};
+        return rebind<C2>(skip);
+    }
+
+    template <class C2, class P>
+    Field<T, M, C2, P> rebind(P pred) const {
+        Field<T, M, C2, P> f{};
+        f.name = name;
+        f.member = member;
+        f.legacy = legacy;
+        f.required = required;
+        f.defaulted = defaulted;
+        f.written = written;
+        f.fallback = fallback;
+        f.on_null = on_null;
+        f.skip = pred;
+        return f;
     }
 
     bool read(Reader& r, T& out) const {
@@ -117,7 +134,10 @@ struct Field {
 
 template <class T, class M>
 Field<T, M> field(const char* name, M T::*member) {
-    return Field<T, M>{name, member};
+    Field<T, M> f{};
+    f.name = name;
+    f.member = member;
+    return f;
 }
 
 // Common skip predicates.
@@ -233,7 +253,7 @@ private:
                 names_[I] = f.name;
                 for (const char* l : f.legacy)
                     if (l) aliases_.push_back({l, static_cast<std::uint16_t>(I)});
-                if (f.required) min_len_ = I + 1;
+                if (!f.defaulted) min_len_ = I + 1;
             }(),
             ...);
     }
@@ -296,6 +316,7 @@ private:
                 r.skip();
             }
         }
+        if (r.peek() != Kind::EndObject) detail::bad_declaration("a field codec read more or less than one value");
         for (std::size_t i = 0; i < N; ++i)
             if (!(seen[i / 64] >> (i % 64) & 1) && !MISS[i](*this, r, out)) return false;
         r.take();
@@ -327,7 +348,7 @@ private:
     std::string expecting_;
     std::array<std::string_view, N> names_{};
     std::vector<std::pair<std::string_view, std::uint16_t>> aliases_;
-    std::size_t min_len_ = 0;  // an array form must reach the last required field
+    std::size_t min_len_ = 0;  // an array form must reach the last field without a default
     Form form_ = Form::Object;
     Members T::*extra_ = nullptr;
 };
@@ -421,6 +442,7 @@ public:
     }
 
     const std::vector<std::string_view>& names() const { return names_; }
+    const std::string& expecting() const { return expecting_; }
 
     void write(Writer& w, const V& v) const {
         if (v.valueless_by_exception()) detail::bad_enum(expecting_, -1);

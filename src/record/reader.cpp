@@ -3,6 +3,7 @@
 #include "record/reader.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -62,6 +63,12 @@ public:
         return true;
     }
     bool number_float(double v, const std::string&) {
+        // 1e999 would become infinity, which no writer can give back.
+        if (!std::isfinite(v)) {
+            message_ = "syntax error: number out of range";
+            error_pos_ = static_cast<std::size_t>(*probe_ - begin_);
+            return false;
+        }
         push(Kind::Float);
         out_.list.back().f = v;
         return true;
@@ -80,10 +87,12 @@ public:
         return push(Kind::EndArray);
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-        // Keep the library's description, drop its prefix and position (ours follows).
+        // Keep the library's description, drop its tags and position (ours follows).
         std::string what = ex.what();
-        auto colon = what.find(": ", what.find("column"));
-        message_ = colon == std::string::npos ? what : what.substr(colon + 2);
+        if (auto b = what.find("] "); b != std::string::npos) what.erase(0, b + 2);
+        if (what.rfind("parse error", 0) == 0)
+            if (auto c = what.find(": "); c != std::string::npos) what.erase(0, c + 2);
+        message_ = what.rfind("syntax error", 0) == 0 ? what : "syntax error: " + what;
         error_pos_ = position == 0 ? 0 : position - 1;
         return false;
     }
@@ -124,10 +133,6 @@ private:
 };
 
 void locate(Error& e, std::string_view text, std::size_t offset) {
-    if (text.empty() && offset == 0) {
-        e.line = 0;
-        return;
-    }
     e.offset = offset;
     e.line = 1;
     e.column = 1;
@@ -198,7 +203,7 @@ bool tokenize(std::string_view text, Tokens& out, Error& error) {
     if (!ok) {
         error = Error{};
         error.kind = ErrorKind::Syntax;
-        error.message = sax.too_deep_ ? "nesting deeper than " + std::to_string(MAX_DEPTH) : "syntax error: " + sax.message_;
+        error.message = sax.too_deep_ ? "nesting deeper than " + std::to_string(MAX_DEPTH) : sax.message_;
         locate(error, text, sax.error_pos_);
         out.list.clear();
         return false;

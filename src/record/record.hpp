@@ -30,6 +30,32 @@
 //       return d;
 //   }
 //
+//   // Data-carrying enums are a std::variant of records: {"Arrived": 4},
+//   // {"LevelUp": [1, 5]}, {"Tribute": {"at": 2, "mana": 3}}, "LoopGuard".
+//   struct Arrived { std::uint64_t at = 0; };
+//   inline const auto& describe(record::Of<Arrived>) {   // payload is the one value
+//       static const auto d = record::fields<Arrived>("Arrived", record::field("at", &Arrived::at)).transparent();
+//       return d;
+//   }
+//   struct LoopGuard {};                                   // no fields: written as "LoopGuard"
+//   inline const auto& describe(record::Of<LoopGuard>) {
+//       static const auto d = record::fields<LoopGuard>("LoopGuard");
+//       return d;
+//   }
+//   using Event = std::variant<Arrived, LoopGuard>;
+//   inline const auto& describe(record::Of<Event>) {      // in the alternatives' namespace
+//       static const auto d = record::variant_names<Event>("Event", {"Arrived", "LoopGuard"});
+//       return d;
+//   }
+//
+//   // A file that keeps members it does not know (settings):
+//   struct Settings { std::string language; record::Members extra; };
+//   inline const auto& describe(record::Of<Settings>) {
+//       static const auto d = record::fields<Settings>("Settings",
+//           record::field("language", &Settings::language).or_default()).object_only().extra(&Settings::extra);
+//       return d;
+//   }
+//
 //   base::Result<Unit, record::Error> u = record::read<Unit>(text);   // or record::from_value<Unit>(tree)
 //   if (!u) log(u.error().text());
 //   std::string hash_form = record::to_text(*u);     // field order, no white space
@@ -43,10 +69,16 @@
 //    reads and writes only the array; .transparent() is a one-field record
 //    written as that field's value; .extra(&T::members) keeps unknown keys in
 //    a record::Members and writes them back after the fields).
-//  - record::field(key, &T::member) is required, except std::optional members;
-//    .or_default() / .or_value(v) when missing, .legacy_name(k), .null_as(v),
-//    .read_only(), .skip_if(pred) (record::when_false, when_empty, when_none),
-//    .as<Codec>() for another codec.
+//  - record::field(key, &T::member) is required, except std::optional members
+//    (missing reads as none in the object form; the array form needs them);
+//    .or_default() / .or_value(v) when missing (such fields may also end an
+//    array form early), .legacy_name(k), .null_as(v),
+//    .read_only(), .skip_if(pred) (record::when_false, when_empty, when_none;
+//    a predicate may also consult a per-thread writing mode),
+//    .as<Codec>() for another codec: record::As<std::uint8_t> (an int member
+//    range-checked as u8), As<float> (a double written as f32),
+//    AsText<std::uint64_t> (a number written as a decimal text), or your own
+//    struct with static write(Writer&, const M&) and read(Reader&, M&).
 //  - record::enum_names<E>(name, {...}): enum values 0..n-1 by name; read from
 //    "Name" or {"Name": null}.
 //  - record::variant_names<std::variant<A...>>(name, {...}): {"Name": payload},
@@ -81,11 +113,21 @@ base::Result<T, Error> read_tokens(const Tokens& tokens) {
     return out;
 }
 
+// "struct Unit" for a declared T, empty for others.
+template <class T>
+std::string expecting() {
+    if constexpr (requires { describe(Of<T>{}).expecting(); }) return describe(Of<T>{}).expecting();
+    else return {};
+}
+
 template <class T>
 base::Result<T, Error> read(std::string_view text) {
     Tokens tokens;
     Error e;
-    if (!tokenize(text, tokens, e)) return base::err(std::move(e));
+    if (!tokenize(text, tokens, e)) {
+        e.record = expecting<T>();  // text that is not JSON still names what was read
+        return base::err(std::move(e));
+    }
     return read_tokens<T>(tokens);
 }
 

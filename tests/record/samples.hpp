@@ -118,8 +118,8 @@ inline const auto& describe(record::Of<Rules>) {
     using record::field;
     static const auto d = record::fields<Rules>("Rules",
         field("two_potions", &Rules::two_potions).or_default(),
-        field("six_cells", &Rules::six_cells),
-        field("keep_xp", &Rules::keep_xp).skip_if([](const std::optional<bool>& v) { return v != true; }),
+        field("six_cells", &Rules::six_cells).or_default(),
+        field("keep_xp", &Rules::keep_xp).or_default().skip_if([](const std::optional<bool>& v) { return v != true; }),
         field("inherited", &Rules::inherited).or_default().skip_if(record::when_empty),
         field("multiple_rings", &Rules::multiple_rings).read_only());
     return d;

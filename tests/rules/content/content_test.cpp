@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "diag/panic.hpp"
+#include "diag/quiet.hpp"
 #include "qm/data/global_options.hpp"
 #include "qm/data/spells.hpp"
 #include "qm/text.hpp"
@@ -70,18 +70,12 @@ TEST(Content, LookupsKeysAndPanics) {
     EXPECT_EQ(c.sources(10), std::vector<Source>{Source::Loot});
     EXPECT_EQ(c.try_unit(6), nullptr);
     EXPECT_EQ(c.try_item(6), nullptr);
-    try {
-        c.unit(6);
-        FAIL();
-    } catch (const diag::Panic& p) {
-        EXPECT_EQ(p.message(), "no unit 6");
-    }
-    try {
-        c.sources(99);
-        FAIL();
-    } catch (const diag::Panic& p) {
-        EXPECT_EQ(p.message(), "no item 99");
-    }
+    auto no_unit = diag::quiet([&] { return c.unit(6).global_index; });
+    ASSERT_FALSE(no_unit.ok());
+    EXPECT_EQ(no_unit.error().message(), "no unit 6");
+    auto no_item = diag::quiet([&] { return c.sources(99); });
+    ASSERT_FALSE(no_item.ok());
+    EXPECT_EQ(no_item.error().message(), "no item 99");
     Content empty;
     EXPECT_EQ(empty.try_unit(1), nullptr);
     EXPECT_EQ(empty.spell(1), nullptr);

@@ -1,5 +1,7 @@
 #include "qm/integrity/check.hpp"
 
+#include <sys/stat.h>
+
 #include "qm/install/names.hpp"
 #include "qm/text.hpp"
 #include "update/sha256.hpp"
@@ -73,6 +75,27 @@ std::optional<std::string> file_sha(const fs::path& p) {
     return d.value();
 }
 
+namespace {
+
+// stored_file followed by the file's logical length, with one lookup of a
+// plain file for both its kind and its size.
+std::optional<uint64_t> stored_length(const fs::path& install, std::string_view path, qm::stored::Listings& memo) {
+    auto found = qm::stored::find_path(install, path, &memo);
+    if (!found) return std::nullopt;
+    if (!found->lz4) {
+        struct stat st {};
+        if (::stat(found->path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return static_cast<uint64_t>(st.st_size);
+        auto copy = found->converted();
+        if (!copy) return std::nullopt;
+        found = std::move(*copy);
+    }
+    auto len = found->logical_len();
+    if (!len) return std::nullopt;
+    return len.value();
+}
+
+}  // namespace
+
 Report check(const fs::path& install, const Manifest& m) {
     qm::stored::Listings memo;
     bool exe_matches = false;
@@ -87,15 +110,10 @@ Report check(const fs::path& install, const Manifest& m) {
     Report r;
     size_t size_matches = 0;
     for (const auto& f : m.files) {
-        auto s = stored_file(install, f.path, &memo);
-        if (!s) {
-            r.missing.push_back(f.path);
-            continue;
-        }
-        auto len = s->logical_len();
+        auto len = stored_length(install, f.path, memo);
         if (!len) {
             r.missing.push_back(f.path);
-        } else if (len.value() != f.size) {
+        } else if (*len != f.size) {
             r.differing.push_back(f.path);
         } else {
             ++size_matches;

@@ -8,9 +8,10 @@ Run it after editing a catalog file and commit both; --check only compares
 import os
 import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.dont_write_bytecode = True  # no __pycache__ in the tree
+from generated import ROOT, emit  # noqa: E402
+
 DIR = os.path.join(ROOT, "src", "i18n", "catalog")
-OUT = os.path.join(ROOT, "src", "i18n", "catalog_files.cpp")
 # Lookup order: a later file's entry for the same English text wins.
 FILES = ["common.txt", "game.txt", "world.txt", "battle.txt", "editor.txt",
          "studio.txt", "events.txt", "translate.txt", "telemetry.txt", "cloud.txt"]
@@ -41,13 +42,7 @@ def main():
     lines += ["};", "const size_t CATALOG_FILE_COUNT = sizeof(CATALOG_FILES) / sizeof(CATALOG_FILES[0]);", "",
               "}  // namespace i18n", ""]
     out = "\n".join(lines)
-    if "--check" in sys.argv:
-        with open(OUT, encoding="utf-8") as f:
-            if f.read() != out:
-                sys.exit("src/i18n/catalog_files.cpp is out of date: run scripts/gen-catalog.py")
-        return
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(out)
+    emit("src/i18n/catalog_files.cpp", out, "gen-catalog.py")
 
 
 if __name__ == "__main__":

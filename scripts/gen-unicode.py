@@ -9,9 +9,10 @@ compares.
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ in the tree
+from generated import ROOT, emit  # noqa: E402
+
 UCD = os.environ.get("UCD_DIR", "/usr/share/unicode")
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-OUT = os.path.join(ROOT, "src", "search", "unicode_tables.cpp")
 
 
 def code_ranges(path, prop):
@@ -109,13 +110,7 @@ def main():
         w("")
     w("}  // namespace search::unicode::tables")
     text = "\n".join(lines) + "\n"
-    if "--check" in sys.argv:
-        with open(OUT, encoding="utf-8") as f:
-            if f.read() != text:
-                sys.exit("src/search/unicode_tables.cpp is out of date: run scripts/gen-unicode.py")
-        return
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(text)
+    emit("src/search/unicode_tables.cpp", text, "gen-unicode.py")
 
 
 if __name__ == "__main__":

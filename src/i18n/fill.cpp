@@ -4,13 +4,6 @@
 
 namespace i18n {
 
-namespace {
-thread_local bool SILENT = false;
-}
-
-bool silent() { return SILENT; }
-void set_silent(bool on) { SILENT = on; }
-
 void Arg::append_to(std::string& out) const {
     char buf[400];
     std::to_chars_result r{buf, {}};
@@ -27,7 +20,7 @@ void Arg::append_to(std::string& out) const {
 }
 
 std::string fill(std::string_view tmpl, std::initializer_list<Arg> args) {
-    if (SILENT) return {};
+    if (SILENT.slot()) return {};
     std::string out;
     out.reserve(tmpl.size() + 16);
     size_t pos = 0;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "local/local.hpp"
+
 namespace i18n {
 
 class Arg {
@@ -55,9 +57,8 @@ private:
 
 std::string fill(std::string_view tmpl, std::initializer_list<Arg> args);
 
-// While set on a thread, fill gives empty texts there (the battle AI's
-// search threads build no log lines).
-bool silent();
-void set_silent(bool on);
+// While true on a thread, fill gives empty texts there: the battle AI's
+// search threads build no log lines that nobody reads.
+inline constinit local::Local<bool> SILENT{[] { return false; }};
 
 }  // namespace i18n

@@ -8,10 +8,6 @@ namespace i18n {
 
 std::atomic<uint8_t> LANG{0};
 
-namespace {
-thread_local std::optional<Lang> OVERRIDE;
-}  // namespace
-
 std::optional<Lang> lang_from_code(std::string_view code) {
     code = search::unicode::trim(code);
     if (code.size() != 2) return std::nullopt;
@@ -23,13 +19,10 @@ std::optional<Lang> lang_from_code(std::string_view code) {
 }
 
 Lang lang() {
-    if (OVERRIDE) return *OVERRIDE;
+    if (const std::optional<Lang>& o = OVERRIDE.slot()) return *o;
     return LANG.load(std::memory_order_relaxed) == 1 ? Lang::Russian : Lang::English;
 }
 
 void set_lang(Lang l) { LANG.store(l == Lang::Russian ? 1 : 0, std::memory_order_relaxed); }
-
-std::optional<Lang> override_lang() { return OVERRIDE; }
-void set_override(std::optional<Lang> l) { OVERRIDE = l; }
 
 }  // namespace i18n

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "local/local.hpp"
+
 namespace i18n {
 
 enum class Lang : uint8_t { English, Russian };
@@ -23,8 +25,8 @@ Lang lang();
 // Only the language choice calls this.
 void set_lang(Lang l);
 
-// The calling thread's override (empty: LANG is in force).
-std::optional<Lang> override_lang();
-void set_override(std::optional<Lang> l);
+// The calling thread's override; while it holds a language, LANG is not
+// consulted on this thread (the replay player shows a recording's language).
+inline constinit local::Local<std::optional<Lang>> OVERRIDE{[] { return std::optional<Lang>(); }};
 
 }  // namespace i18n

@@ -51,11 +51,11 @@ TEST(Fill, DisplayForms) {
 }
 
 TEST(Fill, SilentGivesEmptyTextsOnItsThreadOnly) {
-    i18n::set_silent(true);
+    i18n::SILENT.slot() = true;
     EXPECT_EQ(fill("no placeholders", {}), "");
     std::string other;
     std::thread([&] { other = fill("x{a}", {{"a", 1}}); }).join();
     EXPECT_EQ(other, "x1");
-    i18n::set_silent(false);
+    i18n::SILENT.slot() = false;
     EXPECT_EQ(fill("back", {}), "back");
 }

@@ -13,7 +13,7 @@ namespace {
 struct LangGuard {
     ~LangGuard() {
         i18n::set_lang(Lang::English);
-        i18n::set_override(std::nullopt);
+        i18n::OVERRIDE.slot() = std::nullopt;
     }
 };
 }  // namespace
@@ -42,12 +42,12 @@ TEST(Tr, RussianLooksUpAndFallsBack) {
 TEST(Tr, OverrideHoldsOnItsThreadOnly) {
     LangGuard g;
     i18n::set_lang(Lang::Russian);
-    i18n::set_override(Lang::English);
+    i18n::OVERRIDE.slot() = Lang::English;
     EXPECT_EQ(i18n::tr("Cancel"), "Cancel");
     std::string_view other;
     std::thread([&] { other = i18n::tr("Cancel"); }).join();
     EXPECT_EQ(other, "Отмена");
-    i18n::set_override(std::nullopt);
+    i18n::OVERRIDE.slot() = std::nullopt;
     EXPECT_EQ(i18n::tr("Cancel"), "Отмена");
 }
 

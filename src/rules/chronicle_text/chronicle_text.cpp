@@ -116,11 +116,11 @@ std::pair<std::string, std::optional<std::string>> body(const GameView& g, const
             } else if constexpr (std::is_same_v<K, ch::FirstVisit>) {
                 return place_line("Entered: {place}.", k.location);
             } else if constexpr (std::is_same_v<K, ch::Hired>) {
-                return unit_line("Hired: {unit} \u00d7 {count}.", k.unit, k.count);
+                return unit_line("Hired: {unit} × {count}.", k.unit, k.count);
             } else if constexpr (std::is_same_v<K, ch::Dismissed>) {
-                return unit_line("Dismissed: {unit} \u00d7 {count}.", k.unit, k.count);
+                return unit_line("Dismissed: {unit} × {count}.", k.unit, k.count);
             } else if constexpr (std::is_same_v<K, ch::Fell>) {
-                return unit_line("Fell outside battle: {unit} \u00d7 {count}.", k.unit, k.count);
+                return unit_line("Fell outside battle: {unit} × {count}.", k.unit, k.count);
             } else if constexpr (std::is_same_v<K, ch::LevelUp>) {
                 return {fill(tr("Hero's level: {level}."), {{"level", k.level}}), std::nullopt};
             } else if constexpr (std::is_same_v<K, ch::SpellLearned>) {
@@ -175,27 +175,27 @@ std::vector<std::string> highlight_lines(const GameView& g, const ch::Summary& s
             const std::uint64_t day = day_from(h.biggest_battle->at_minutes, s.from_minutes);
             auto foe = b->foe ? foe_name(g, *b->foe) : std::nullopt;
             if (foe)
-                out.push_back(fill(tr("Biggest battle \u2014 day {day}: against {foe}, {result} (losses {own} : {theirs})"),
+                out.push_back(fill(tr("Biggest battle — day {day}: against {foe}, {result} (losses {own} : {theirs})"),
                                    {{"day", day}, {"foe", *foe}, {"result", result_word(b->won)}, {"own", b->own_losses},
                                     {"theirs", b->foe_losses}}));
             else
-                out.push_back(fill(tr("Biggest battle \u2014 day {day}: {result} (losses {own} : {theirs})"),
+                out.push_back(fill(tr("Biggest battle — day {day}: {result} (losses {own} : {theirs})"),
                                    {{"day", day}, {"result", result_word(b->won)}, {"own", b->own_losses},
                                     {"theirs", b->foe_losses}}));
         }
     if (h.most_hired)
         if (const auto* k = std::get_if<ch::Hired>(&h.most_hired->kind))
-            out.push_back(fill(tr("Most hired at once \u2014 {count} {unit} (day {day})"),
+            out.push_back(fill(tr("Most hired at once — {count} {unit} (day {day})"),
                                {{"count", k->count}, {"unit", name_or_unknown(g.unit_name, k->unit)},
                                 {"day", day_from(h.most_hired->at_minutes, s.from_minutes)}}));
     if (h.richest)
         if (const auto* n = std::get_if<ch::Noon>(&h.richest->kind))
-            out.push_back(fill(tr("Richest moment \u2014 {gold} (day {day})"),
+            out.push_back(fill(tr("Richest moment — {gold} (day {day})"),
                                {{"gold", n->gold}, {"day", day_from(h.richest->at_minutes, s.from_minutes)}}));
     if (h.longest_walk) {
         const auto [day_index, steps] = *h.longest_walk;
         const std::uint64_t at = day_index > UINT64_MAX / 1440 ? UINT64_MAX : day_index * 1440;
-        out.push_back(fill(tr("Longest walk \u2014 {steps} cells (day {day})"),
+        out.push_back(fill(tr("Longest walk — {steps} cells (day {day})"),
                            {{"steps", steps}, {"day", day_from(at, s.from_minutes)}}));
     }
     return out;

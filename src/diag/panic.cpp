@@ -32,7 +32,7 @@ constexpr std::string_view NO_OPENGL_HELP =
     "another way than remote desktop (a remote-access tool or the virtual machine's console), or "
     "install the graphics driver.";
 
-std::string location_text(std::source_location where) {
+std::string location_text(diag::SourceLocation where) {
     return " at " + std::string(where.file_name()) + ":" + std::to_string(where.line());
 }
 
@@ -92,7 +92,7 @@ bool in_sound_output(std::string_view file) { return file.find("/ui/audio/") != 
 
 }  // namespace
 
-void report_panic(std::string_view message, std::source_location where) {
+void report_panic(std::string_view message, diag::SourceLocation where) {
     try {
         std::string location = location_text(where);
         crash_copy(message, location);
@@ -126,7 +126,7 @@ void report_panic(std::string_view message, std::source_location where) {
     }
 }
 
-void panic(std::string message, std::source_location where) {
+void panic(std::string message, diag::SourceLocation where) {
     report_panic(message, where);
     throw Panic(std::move(message));
 }
@@ -155,7 +155,7 @@ void on_terminate() {
     } else {
         message = "terminate called without an exception";
     }
-    report_panic(message, std::source_location::current());
+    report_panic(message, diag::SourceLocation::current());
     std::abort();
 }
 

@@ -6,11 +6,26 @@
 #pragma once
 
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 namespace diag {
+
+// Where a panic was raised. Our own type: clang 14 with libstdc++ 12 (the
+// fuzz build) has no std::source_location.
+class SourceLocation {
+public:
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+        return SourceLocation(file, line);
+    }
+    constexpr const char* file_name() const { return file_; }
+    constexpr unsigned line() const { return line_; }
+
+private:
+    constexpr SourceLocation(const char* file, unsigned line) : file_(file), line_(line) {}
+    const char* file_;
+    unsigned line_;
+};
 
 class Panic : public std::exception {
 public:
@@ -25,12 +40,12 @@ private:
 // The exit code of a process whose main thread panicked (EX_SOFTWARE).
 inline constexpr int PANIC_EXIT_CODE = 70;
 
-[[noreturn]] void panic(std::string message, std::source_location where = std::source_location::current());
+[[noreturn]] void panic(std::string message, diag::SourceLocation where = diag::SourceLocation::current());
 
 // The panic hook: reports a panic of the calling thread without throwing.
 // panic() calls it; the spawn helper calls it for other escaping exceptions.
 // On the main thread (outside diag::quiet) it ends the process.
-void report_panic(std::string_view message, std::source_location where);
+void report_panic(std::string_view message, diag::SourceLocation where);
 
 // The hook's last step for a main-thread panic: shows the text where a user
 // sees it (the standard error, unless that already goes into the log).

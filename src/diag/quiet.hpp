@@ -4,7 +4,6 @@
 #pragma once
 
 #include <exception>
-#include <source_location>
 #include <type_traits>
 #include <utility>
 
@@ -18,7 +17,7 @@ namespace diag {
 extern constinit local::Local<int> QUIET;
 
 template <class F>
-auto quiet(F&& f, std::source_location where = std::source_location::current()) {
+auto quiet(F&& f, diag::SourceLocation where = diag::SourceLocation::current()) {
     using R = std::invoke_result_t<F&&>;
     using T = std::conditional_t<std::is_void_v<R>, base::Unit, R>;
     using Out = base::Result<T, Panic>;

@@ -54,9 +54,9 @@ bool run_guarded(void (*fn)(void*), void* arg) {
     } catch (const Panic&) {
         // Already reported by panic() before it threw.
     } catch (const std::exception& e) {
-        report_panic(e.what(), std::source_location::current());
+        report_panic(e.what(), diag::SourceLocation::current());
     } catch (...) {
-        report_panic("(no message)", std::source_location::current());
+        report_panic("(no message)", diag::SourceLocation::current());
     }
     return false;
 }

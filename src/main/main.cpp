@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     } catch (const diag::Panic&) {
         return diag::PANIC_EXIT_CODE;  // reported when it was raised
     } catch (const std::exception& e) {
-        diag::report_panic(e.what(), std::source_location::current());
+        diag::report_panic(e.what(), diag::SourceLocation::current());
         return diag::PANIC_EXIT_CODE;
     }
 }

@@ -74,12 +74,7 @@ int run(int argc, char** argv) {
 
     auto [width, height] = window_size();
     diag::step("opening the window (" + std::to_string(width) + "x" + std::to_string(height) + ", OpenGL)");
-    WindowConfig window;
-    window.width = width;
-    window.height = height;
-    for (uint32_t size : {16u, 32u, 64u}) window.icons.push_back(icon(size));
-    open_window(window, placeholder_amain);
-    return 0;
+    return open_window(window_config(width, height));
 }
 
 }  // namespace main_app

@@ -1,45 +1,50 @@
 #include "main/window.hpp"
 
-#include <cmath>
-
 #include "diag/log.hpp"
+#include "diag/panic.hpp"
 #include "main/exit.hpp"
 #include "ui/app.hpp"
+#include "ui/shell/demo.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/icons.hpp"
 
 namespace main_app {
 
-Icon icon(uint32_t size) {
-    // A gold disc with a dark rim on a clear ground.
-    Icon out{size, std::vector<uint8_t>(static_cast<std::size_t>(size) * size * 4, 0)};
-    float c = (static_cast<float>(size) - 1.0f) / 2.0f;
-    float r = static_cast<float>(size) * 0.46f;
-    for (uint32_t y = 0; y < size; ++y) {
-        for (uint32_t x = 0; x < size; ++x) {
-            float dx = static_cast<float>(x) - c, dy = static_cast<float>(y) - c;
-            float d = std::sqrt(dx * dx + dy * dy);
-            if (d > r) continue;
-            uint8_t* p = &out.rgba[(static_cast<std::size_t>(y) * size + x) * 4];
-            bool rim = d > r * 0.82f;
-            p[0] = rim ? 70 : 222;
-            p[1] = rim ? 40 : 170;
-            p[2] = rim ? 20 : 60;
-            p[3] = 255;
-        }
+ui::shell::WindowConfig window_config(uint32_t width, uint32_t height) {
+    ui::shell::WindowConfig config;
+    config.title = "Morvek";
+    config.width = width;
+    config.height = height;
+    config.icons = ui::shell::program_icons();
+    return config;
+}
+
+namespace {
+
+// The frame loop until the screens arrive: the shell's black title frame,
+// until MORVEK_QUIT_AFTER frames have been shown or the window is closed.
+ui::shell::FrameTask amain(ui::shell::Shell& shell) {
+    ui::shell::FrameTask title = ui::shell::demo_main(shell, quit_after());
+    for (;;) {
+        title.resume();
+        if (title.done()) break;
+        co_await ui::shell::next_frame();
     }
-    return out;
-}
-
-void open_window(const WindowConfig& config, FrameLoop amain) {
-    // Stand-in until the window shell is wired in: no window, the frame loop
-    // runs on this thread.
-    (void)config;
-    amain();
-}
-
-void placeholder_amain() {
     ui::App app;
-    diag::log("app: the window shell is not part of this build yet");
-    exit_now(app, "no window shell in this build, the run ends");
+    exit_now(app, shell.input().quit_requested ? "the window was closed" : "the frame limit was reached");
+}
+
+}  // namespace
+
+int open_window(const ui::shell::WindowConfig& config) {
+    if (ui::shell::run(config, amain) != 0) {
+        diag::fatal("Morvek could not open its window (see the log for the reason).");
+        return 1;
+    }
+    // The loop ended without the orderly exit (it always calls it); end the
+    // same way all the same.
+    ui::App app;
+    exit_now(app, "the frame loop ended");
 }
 
 }  // namespace main_app

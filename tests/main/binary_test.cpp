@@ -36,6 +36,9 @@ protected:
                                   "MORVEK_PROFILE", "MORVEK_SIZE"}) {
                 ::unsetenv(v);
             }
+            // The window stays open until closed; end after two frames.
+            ::setenv("MORVEK_QUIT_AFTER", "2", 1);
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
             for (auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
             int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, 2);

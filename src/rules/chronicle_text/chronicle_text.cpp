@@ -64,6 +64,11 @@ std::optional<std::string> event_text(const GameView& g, std::uint16_t id, bool 
     return out;
 }
 
+ch::Chronicle with_texts(const GameView& g) {
+    if (!g.chronicle) return {};
+    return g.chronicle->with_texts([&](std::uint16_t id, bool answered) { return event_text(g, id, answered); });
+}
+
 std::optional<std::string> foe_name(const GameView& g, const ch::FoeRef& foe) {
     std::optional<std::string> n;
     if (const auto* a = std::get_if<ch::foe_ref::Army>(&foe)) {

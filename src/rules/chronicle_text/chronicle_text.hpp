@@ -33,6 +33,10 @@ struct GameView {
 // markup; none when the event does not exist.
 std::optional<std::string> event_text(const GameView& g, std::uint16_t event, bool answered);
 
+// The game's chronicle with its event messages turned into finished texts,
+// for a campaign's next map.
+chronicle::Chronicle with_texts(const GameView& g);
+
 // The foe's stored name; none when not found or empty.
 std::optional<std::string> foe_name(const GameView& g, const chronicle::FoeRef& foe);
 

@@ -66,6 +66,12 @@ TEST(ChronicleText, EventTextsLoseTheirMarkup) {
     f.engine.events[1].message = "only the message";
     EXPECT_EQ(ct::event_text(f.view, 2, true), "only the message");  // an empty question falls back
 
+    f.chronicle.note_text(1, 1);
+    f.chronicle.note_text(2, 9);
+    const Chronicle carried = ct::with_texts(f.view);
+    EXPECT_EQ(carried.chapters[0].entries[0].kind, (EntryKind{Text{text_ref::Text{"First part\nsecond part\nlast"}, std::nullopt}}));
+    EXPECT_EQ(carried.chapters[0].entries[1].kind, (EntryKind{Text{text_ref::Event{9}, std::nullopt}}));
+
     auto [line, detail] = ct::body(f.view, Entry{0, Text{text_ref::Event{1}, std::nullopt}});
     EXPECT_EQ(line, "First part");
     EXPECT_EQ(detail, "First part\nsecond part\nlast");

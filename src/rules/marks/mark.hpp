@@ -82,6 +82,11 @@ struct PlayState {
 // by the cheats, the rules, then each setting pair, which is also noted.
 void apply_policy(std::optional<RunMark>& mark, const PlayState& play, std::span<const SettingPair> settings);
 
+// Folds the mark of a replaced game (a save of the same map loaded over it,
+// a restarted battle) into the new game's mark, so going back never cleans
+// a grade.
+void carry_over(std::optional<RunMark>& mark, const RunMark& carried);
+
 // The one pair the program notes while the strongest battle AI is on.
 inline constexpr const char* MAX_AI_SETTING = "Battle AI strength";
 inline constexpr const char* MAX_AI_VALUE = "Maximum (Morvek)";

@@ -126,8 +126,13 @@ bool Records::put_key(std::string key, Record record) {
 bool Records::record_victory(std::string_view name, const RunMark& mark, std::string date) {
     std::string key = search::unicode::lower(name);
     auto it = maps.find(key);
-    if (it != maps.end() && mark.level >= it->second.mark.level) return false;
-    return put_key(std::move(key), Record{mark, std::move(date)});
+    if (it == maps.end()) {
+        maps.emplace(std::move(key), Record{mark, std::move(date)});
+    } else {
+        if (mark.level >= it->second.mark.level) return false;
+        it->second = Record{mark, std::move(date)};
+    }
+    return true;
 }
 
 std::mutex& file_mutex() {

@@ -45,8 +45,8 @@ struct Records {
     // The worst record of the maps (first among equals); none when a map has
     // no record or the list is empty.
     const Record* campaign(std::span<const std::string> names) const;
-    // Stores under the key as given. Refuses (false) an over-long key, or a
-    // new key once MAX_RECORDS are held.
+    // Stores under the key as given (the cloud's records). Refuses (false)
+    // an over-long key, or a new key once MAX_RECORDS are held.
     bool put_key(std::string key, Record record);
     // Keeps the better mark under the lower-cased name; whether it stored.
     bool record_victory(std::string_view name, const RunMark& mark, std::string date);

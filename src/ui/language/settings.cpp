@@ -11,6 +11,7 @@
 
 #include "diag/log.hpp"
 #include "record/record.hpp"
+#include "rules/content/experimental_json.hpp"
 #include "rules/save/writer.hpp"
 #include "search/unicode.hpp"
 #include "ui/audio/settings.hpp"
@@ -149,7 +150,7 @@ base::Result<rules::content::ExperimentalRules, record::Error> remembered_rules(
             if (!v.find(name)) v[name] = false;
     auto wire = record::from_value<rules::content::RulesWire>(v);
     if (!wire) return base::err(std::move(wire.error()));
-    return rules::content::ExperimentalRules::from_wire(wire.value());
+    return wire->rules();
 }
 
 Settings Settings::load() {
@@ -193,7 +194,7 @@ void Settings::save() const {
     root["scenario_show"] = scenario_show;
     root["scenario_order"] = scenario_order;
     root["scenario_lang"] = scenario_lang ? record::Value(*scenario_lang) : record::Value(nullptr);
-    root["experimental_rules"] = experimental_rules.to_json();
+    root["experimental_rules"] = record::to_value(experimental_rules);
     root["experimental_rules"]["keep_xp"] = experimental_rules.keep_xp;
 
     std::error_code ec;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "rules/content/experimental_rules.hpp"
+#include "rules/content/experimental.hpp"
 
 namespace record {
 class Value;

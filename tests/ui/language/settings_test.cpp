@@ -38,8 +38,7 @@ const char* const DEFAULTS_WRITTEN = R"({
   "completed_by_mod": {},
   "completed_scenarios": [],
   "experimental_rules": {
-    "allow_duplicate_items": false,
-    "arrange_new_units": false,
+    "auto_promotion": false,
 )";
 
 }  // namespace

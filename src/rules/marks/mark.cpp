@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "rules/content/experimental.hpp"
+
 namespace rules::marks {
 
 namespace {
@@ -52,6 +54,14 @@ const RuleTitle RULE_TITLES[RULE_COUNT] = {
     {"Arrange new units", -1},
     {"Experience kept on promotion", -1},
 };
+
+std::array<bool, RULE_COUNT> rules_on(const content::ExperimentalRules& r) {
+    return {r.simultaneous_bonuses, r.unlimited_items, r.two_potions,       r.six_cells,
+            r.free_units,           r.auto_promotion,  r.undying_units,     r.fast_ai,
+            r.bless_once,           r.undead_poison_immune, r.unlimited_spells, r.merchant_item,
+            r.rear_service_flat,    r.building_store,  r.death_curse_counter, r.no_corpse_garrison,
+            r.strict_initiative,    r.arrange_new_units, r.keep_xp};
+}
 
 bool RunMark::worsen(Level l, Reason r) {
     if (l <= level) return false;

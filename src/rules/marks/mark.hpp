@@ -2,6 +2,7 @@
 // worse during play; marks read from older files are regraded on reading.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "record/record.hpp"
+
+namespace rules::content {
+struct ExperimentalRules;
+}
 
 namespace rules::marks {
 
@@ -77,6 +82,9 @@ struct PlayState {
     std::span<const bool> rules_on;  // RULE_COUNT flags; missing ones are off
     std::uint32_t inherited = 0;
 };
+
+// The switches of a play-through's rule set in RULE_TITLES order.
+std::array<bool, RULE_COUNT> rules_on(const content::ExperimentalRules& rules);
 
 // The grading policy: worsens the mark (Green, Unknown when there is none)
 // by the cheats, the rules, then each setting pair, which is also noted.

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "rules/content/experimental.hpp"
 #include "rules/marks/date.hpp"
 
 using namespace rules::marks;
@@ -95,35 +96,62 @@ TEST(RunMark, RegradeTable) {
 }
 
 TEST(RunMark, GradingPolicy) {
-    auto rules = [](std::initializer_list<std::size_t> on) {
-        std::array<bool, RULE_COUNT> a{};
-        for (auto i : on) a[i] = true;
-        return a;
+    using R = rules::content::ExperimentalRules;
+    auto with = [](std::initializer_list<bool R::*> on, std::uint32_t inherited = 0) {
+        R r;
+        for (auto f : on) r.*f = true;
+        r.inherited = inherited;
+        return r;
     };
     const std::vector<SettingPair> no_settings;
     const std::vector<SettingPair> max_ai{{MAX_AI_SETTING, MAX_AI_VALUE}};
     struct Case {
         bool cheats;
-        std::array<bool, RULE_COUNT> on;
-        std::uint32_t inherited;
+        R rules;
         const std::vector<SettingPair>* settings;
         RunMark out;
     };
     const Case cases[] = {
-        {true, rules({3}), 0, &no_settings, mark(Level::Red, Cheat{""})},                         // six_cells
-        {false, rules({7, 18}), 0, &no_settings, mark(Level::Fixes, Rule{"Faster AI"})},          // fast_ai, keep_xp
-        {false, rules({8}), 1, &no_settings, mark(Level::Green, Honest{})},                       // inherited bless_once
-        {false, rules({8, 12}), 1, &no_settings, mark(Level::Fixes, Rule{"Rear Service always \u221230%"})},
-        {false, rules({18, 6}), 0, &no_settings, mark(Level::Yellow, Rule{"Units don't die"})},
-        {false, rules({}), 0, &max_ai, mark(Level::Fixes, Setting{MAX_AI_SETTING}, max_ai)},
+        {true, with({&R::six_cells}), &no_settings, mark(Level::Red, Cheat{""})},
+        {false, with({&R::fast_ai, &R::keep_xp}), &no_settings, mark(Level::Fixes, Rule{"Faster AI"})},
+        {false, with({&R::bless_once}, rules::content::INHERIT_BLESS_ONCE), &no_settings, mark(Level::Green, Honest{})},
+        {false, with({&R::bless_once, &R::rear_service_flat}, rules::content::INHERIT_BLESS_ONCE), &no_settings,
+         mark(Level::Fixes, Rule{"Rear Service always \u221230%"})},
+        {false, with({&R::keep_xp, &R::undying_units}), &no_settings, mark(Level::Yellow, Rule{"Units don't die"})},
+        {false, with({&R::keep_xp}), &max_ai, mark(Level::Fixes, Rule{"Experience kept on promotion"}, max_ai)},
+        {false, with({}), &max_ai, mark(Level::Fixes, Setting{MAX_AI_SETTING}, max_ai)},
     };
     for (const auto& c : cases) {
+        const auto on = rules_on(c.rules);
         std::optional<RunMark> m = RunMark{};
-        apply_policy(m, PlayState{c.cheats, c.on, c.inherited}, *c.settings);
+        apply_policy(m, PlayState{c.cheats, on, c.rules.inherited}, *c.settings);
         EXPECT_EQ(*m, c.out) << record::to_text(c.out);
-        apply_policy(m, PlayState{c.cheats, c.on, c.inherited}, *c.settings);  // following again changes nothing
+        apply_policy(m, PlayState{c.cheats, on, c.rules.inherited}, *c.settings);  // following again changes nothing
         EXPECT_EQ(*m, c.out);
     }
+    // Each switch alone gives its own title.
+    const std::pair<bool R::*, const char*> alone[] = {
+        {&R::simultaneous_bonuses, "All special bonuses simultaneously"}, {&R::unlimited_items, "No item limits"},
+        {&R::two_potions, "At most two potions per character"}, {&R::six_cells, "Six equipment cells"},
+        {&R::free_units, "Free units"}, {&R::auto_promotion, "Automatic promotion"},
+        {&R::undying_units, "Units don't die"}, {&R::fast_ai, "Faster AI"}, {&R::bless_once, "Bless once a turn"},
+        {&R::undead_poison_immune, "Poison spares the Undead"}, {&R::unlimited_spells, "No spell book limit"},
+        {&R::merchant_item, "Merchant discount from an item"}, {&R::rear_service_flat, "Rear Service always \u221230%"},
+        {&R::building_store, "Store in your own buildings"}, {&R::death_curse_counter, "Death curse on counter blows"},
+        {&R::no_corpse_garrison, "No corpses in garrisons"}, {&R::strict_initiative, "Strict initiative order"},
+        {&R::arrange_new_units, "Arrange new units"}, {&R::keep_xp, "Experience kept on promotion"},
+    };
+    for (std::size_t i = 0; i < RULE_COUNT; ++i) {
+        const auto on = rules_on(with({alone[i].first}));
+        std::optional<RunMark> m = RunMark{};
+        apply_policy(m, PlayState{false, on, 0}, {});
+        EXPECT_EQ(*m, mark(i < RULE_CHANGES ? Level::Yellow : Level::Fixes, Rule{alone[i].second})) << i;
+        m = RunMark{};
+        apply_policy(m, PlayState{false, on, 0x3f}, {});  // every inherited bit set
+        const bool excused = i >= 8 && i <= 13;
+        EXPECT_EQ(m->level, excused ? Level::Green : (i < RULE_CHANGES ? Level::Yellow : Level::Fixes)) << i;
+    }
+
     std::optional<RunMark> none;
     apply_policy(none, PlayState{}, {});
     EXPECT_EQ(none, mark(Level::Green, Unknown{}));

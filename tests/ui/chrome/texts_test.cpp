@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "diag/quiet.hpp"
 #include "i18n/lang.hpp"
 #include "qm/text.hpp"
 #include "ui/chrome/bonus_labels.hpp"
@@ -112,5 +113,9 @@ TEST_F(Chrome, BonusLabels) {
 
 TEST_F(Chrome, ReentryIsAViolatedInvariant) {
     ui::chrome::set_install(dir_);
-    EXPECT_ANY_THROW(ui::chrome::CHROME.with_borrow_mut([](auto&) { (void)ui::chrome::ui_text("Army", "Bonus1"); }));
+    auto r = diag::quiet([] {
+        ui::chrome::CHROME.with_borrow_mut([](auto&) { (void)ui::chrome::ui_text("Army", "Bonus1"); });
+    });
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().message().find("already borrowed"), std::string::npos) << r.error().message();
 }

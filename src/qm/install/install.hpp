@@ -17,6 +17,7 @@
 #include "qm/data/items.hpp"
 #include "qm/data/spells.hpp"
 #include "qm/data/units.hpp"
+#include "qm/english.hpp"
 #include "qm/error.hpp"
 #include "qm/ini.hpp"
 #include "qm/install/maps.hpp"
@@ -42,6 +43,7 @@ struct QmInstall {
     std::vector<qm::data::SpellDef> spells;
     qm::data::GlobalOptions options;
     std::vector<MapEntry> maps;  // sorted by name
+    std::optional<qm::english::Dictionary> english;  // English texts for the Russian tables
     PlayOptions play;
 
     // Locates, checks and loads the install; logs the outcome and records

@@ -60,6 +60,12 @@ TEST(InstallLoad, TablesMapsOptionsAndBuild) {
     write(t / "Maps_Rus/b.qmm", "");
     write(t / "Maps_Rus/A.QMM", "");
     write(t / "Maps_Rus/c.qmm.bak", "");
+    std::vector<std::string> eng;
+    for (int i = 1; i <= 4; ++i) {
+        eng.push_back("[Воин " + std::to_string(i) + "]");
+        eng.push_back("Name=Knight " + std::to_string(i));
+    }
+    write(t / "eng_units.ini", cp1251_lines(eng));
 
     auto in = QmInstall::load(t.path());
     ASSERT_TRUE(in.ok()) << in.error().text();
@@ -77,6 +83,9 @@ TEST(InstallLoad, TablesMapsOptionsAndBuild) {
     EXPECT_FALSE(in->options.drain_rule_hits);
     EXPECT_FALSE(in->options.drain_rule_battle);
     EXPECT_EQ(in->unit_picture_frame(3), 2u);
+    // The English copy of the unit table beside the Russian one.
+    ASSERT_TRUE(in->english);
+    EXPECT_EQ(in->english->english("Воин 2"), "Knight 2");
     EXPECT_EQ(in->unit_picture_frame(99), std::nullopt);
 
     write(t / "Quelmarch.exe", std::string(10, 'x'));

@@ -24,6 +24,7 @@ PACKAGES=(
   libstb-dev
   libarchive-dev
   liblz4-dev
+  libssl-dev
   libsdl2-dev
   libgles-dev
   libegl-dev

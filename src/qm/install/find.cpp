@@ -1,38 +1,54 @@
 #include "qm/install/find.hpp"
 
-#include <system_error>
-
-#include "search/ascii.hpp"
+#include "qm/install/names.hpp"
+#include "qm/install/overlay.hpp"
 
 namespace qm::install {
 
-QmResult<std::filesystem::path> find_path(const std::filesystem::path& folder, std::string_view rel) {
-    std::filesystem::path at = folder;
-    size_t start = 0;
-    while (start <= rel.size()) {
-        size_t slash = rel.find('/', start);
-        std::string_view part = rel.substr(start, slash == std::string_view::npos ? slash : slash - start);
-        start = slash == std::string_view::npos ? rel.size() + 1 : slash + 1;
-        // No absolute paths or steps out of the folder: names may come from mods.
-        if (part.empty() || part == "." || part == "..") return base::err(QmError::io(at / std::string(part), "not a plain name"));
-        std::error_code ec;
-        if (std::filesystem::exists(at / std::string(part), ec)) {
-            at /= std::string(part);
-            continue;
-        }
-        bool found = false;
-        std::filesystem::directory_iterator it(at, ec);
-        if (ec) return base::err(QmError::io(at, ec));
-        for (const auto& e : it) {
-            if (search::ascii::iequals(e.path().filename().native(), part)) {
-                at = e.path();
-                found = true;
-                break;
-            }
-        }
-        if (!found) return base::err(QmError::io(at / std::string(part), "No such file or directory"));
+namespace fs = std::filesystem;
+
+QmError not_found(const fs::path& p) { return QmError::io(p.string(), "entity not found"); }
+
+QmResult<fs::path> find_here(const fs::path& folder, std::string_view name) {
+    fs::path joined = folder / name;
+    std::error_code ec;
+    auto st = fs::status(joined, ec);
+    if (!ec && st.type() != fs::file_type::not_found) return joined;
+
+    fs::directory_iterator it(folder, ec);
+    if (ec) return base::err(QmError::io(folder, ec));
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) return base::err(QmError::io(folder, ec));
+        if (ascii_iequal(name_text(it->path()), name)) return it->path();
     }
-    return at;
+    if (ec) return base::err(QmError::io(folder, ec));
+    return base::err(not_found(joined));
+}
+
+QmResult<fs::path> find(const fs::path& folder, std::string_view name) {
+    auto here = find_here(folder, name);
+    if (here) return here;
+    if (auto under = overlay_fallback(folder)) {
+        auto there = find(*under, name);
+        if (there) return there;
+    }
+    return here;
+}
+
+QmResult<fs::path> find_path(const fs::path& folder, std::string_view rel) {
+    fs::path cur = folder;
+    size_t i = 0;
+    while (i <= rel.size()) {
+        size_t j = rel.find('/', i);
+        if (j == std::string_view::npos) j = rel.size();
+        if (j > i) {
+            auto next = find(cur, rel.substr(i, j - i));
+            if (!next) return next;
+            cur = std::move(next.value());
+        }
+        i = j + 1;
+    }
+    return cur;
 }
 
 }  // namespace qm::install

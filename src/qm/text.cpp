@@ -1,6 +1,7 @@
 #include "qm/text.hpp"
 
 #include <array>
+#include <cstdint>
 
 namespace qm::text {
 
@@ -112,27 +113,72 @@ bool is_utf8(std::string_view s) {
     return true;
 }
 
+namespace {
+
+// The UTF-8 form of every byte, so decoding writes without branching on width.
+struct Utf8Of {
+    std::array<std::array<char, 3>, 256> bytes{};
+    std::array<uint8_t, 256> len{};
+    Utf8Of() {
+        for (int b = 0; b < 256; ++b) {
+            std::string s;
+            append_utf8(s, cp1251_char(static_cast<unsigned char>(b)));
+            len[b] = static_cast<uint8_t>(s.size());
+            for (size_t i = 0; i < s.size(); ++i) bytes[b][i] = s[i];
+        }
+    }
+};
+
+}  // namespace
+
+namespace {
+
+void cp1251_to(std::string_view bytes, std::string& out) {
+    static const Utf8Of utf8;
+    out.resize(bytes.size() * 3);
+    char* w = out.data();
+    for (unsigned char b : bytes) {
+        const auto& u = utf8.bytes[b];
+        w[0] = u[0], w[1] = u[1], w[2] = u[2];
+        w += utf8.len[b];
+    }
+    out.resize(static_cast<size_t>(w - out.data()));
+}
+
+}  // namespace
+
 std::string decode_cp1251(std::string_view bytes) {
     std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) append_utf8(out, cp1251_char(b));
+    cp1251_to(bytes, out);
     return out;
 }
 
-std::string decode(std::string_view bytes) {
+void decode_to(std::string_view bytes, std::string& out) {
     bool high = false;
     for (unsigned char b : bytes)
         if (b >= 0x80) {
             high = true;
             break;
         }
-    if (!high) return std::string(bytes);
-    if (!is_utf8(bytes)) return decode_cp1251(bytes);
-    size_t i = 0;
-    while (i < bytes.size()) {
-        if (!in_cp1251(next_utf8(bytes, i))) return std::string(bytes);
+    if (high && is_utf8(bytes)) {
+        size_t i = 0;
+        while (i < bytes.size())
+            if (!in_cp1251(next_utf8(bytes, i))) {
+                out.assign(bytes);
+                return;
+            }
     }
-    return decode_cp1251(bytes);
+    if (high) {
+        cp1251_to(bytes, out);
+    } else {
+        out.assign(bytes);
+    }
+}
+
+std::string decode(std::string_view bytes) {
+    std::string out;
+    decode_to(bytes, out);
+    return out;
 }
 
 std::string encode_any(std::string_view text) {

@@ -27,6 +27,12 @@ Interface scale = Масштаб интерфейса
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.
 Unknown army = Неизвестная армия
+# The game clock.
+{year}, month {month}, day {day}, {hour} h = {year}, месяц {month}, день {day}, {hour} ч
+less than an hour = меньше часа
+{h} h = {h} ч
+{d} d = {d} дн.
+{d} d {h} h = {d} дн. {h} ч
 )MVCAT"},
     {"battle.txt",
      R"MVCAT(# Battle screen and log, unit panel, item and bonus words, custom battle.

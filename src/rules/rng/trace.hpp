@@ -18,10 +18,15 @@ struct Draw {
     int32_t bound = 0;
 };
 
-// None while tracing is off.
-inline constinit local::Local<local::Cell<std::optional<std::vector<Draw>>>> DRAWS{
-    [] { return local::Cell<std::optional<std::vector<Draw>>>(); }};
+using Trace = local::Cell<std::optional<std::vector<Draw>>>;
 
+// None while tracing is off.
+inline constinit local::Local<Trace> DRAWS{[] { return Trace(); }};
+
+// Appends a draw when tracing is on.
 void trace_draw(uint32_t state, int32_t bound, std::source_location site = std::source_location::current());
+
+// Whether this thread's trace list is present; cheap enough for every draw.
+bool tracing();
 
 }  // namespace rules::rng::trace

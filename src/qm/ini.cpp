@@ -1,7 +1,7 @@
 #include "qm/ini.hpp"
 
-#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "qm/text.hpp"
 
@@ -46,7 +46,8 @@ void take_line(Ini& ini, std::string_view line) {
     if (m.eq == std::string_view::npos) {
         s.lines.emplace_back(line);
     } else {
-        s.entries.emplace_back(std::string(line.substr(0, m.eq)), std::string(line.substr(m.eq + 1)));
+        s.entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(line.substr(0, m.eq)),
+                               std::forward_as_tuple(line.substr(m.eq + 1)));
     }
 }
 

@@ -1,7 +1,9 @@
 #include "qm/text.hpp"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace qm::text {
 
@@ -115,32 +117,32 @@ bool is_utf8(std::string_view s) {
 
 namespace {
 
-// The UTF-8 form of every byte, so decoding writes without branching on width.
+// The UTF-8 form of every byte packed in one word (bytes low first, the
+// length in the top byte), so decoding is one load and one store a byte.
 struct Utf8Of {
-    std::array<std::array<char, 3>, 256> bytes{};
-    std::array<uint8_t, 256> len{};
+    std::array<uint32_t, 256> packed{};
     Utf8Of() {
         for (int b = 0; b < 256; ++b) {
             std::string s;
             append_utf8(s, cp1251_char(static_cast<unsigned char>(b)));
-            len[b] = static_cast<uint8_t>(s.size());
-            for (size_t i = 0; i < s.size(); ++i) bytes[b][i] = s[i];
+            uint32_t w = static_cast<uint32_t>(s.size()) << 24;
+            for (size_t i = 0; i < s.size(); ++i) w |= uint32_t(static_cast<unsigned char>(s[i])) << (8 * i);
+            packed[b] = w;
         }
     }
 };
 
-}  // namespace
-
-namespace {
+static_assert(std::endian::native == std::endian::little, "the packed words store low byte first");
 
 void cp1251_to(std::string_view bytes, std::string& out) {
     static const Utf8Of utf8;
-    out.resize(bytes.size() * 3);
+    // Each store writes four bytes; one spare byte keeps the last in bounds.
+    out.resize(bytes.size() * 3 + 1);
     char* w = out.data();
     for (unsigned char b : bytes) {
-        const auto& u = utf8.bytes[b];
-        w[0] = u[0], w[1] = u[1], w[2] = u[2];
-        w += utf8.len[b];
+        const uint32_t u = utf8.packed[b];
+        std::memcpy(w, &u, 4);
+        w += u >> 24;
     }
     out.resize(static_cast<size_t>(w - out.data()));
 }

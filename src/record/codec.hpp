@@ -368,7 +368,13 @@ struct As {
     }
     template <class M>
     static bool read(Reader& r, M& out) {
-        Wire v = static_cast<Wire>(out);
+        if constexpr (std::is_floating_point_v<Wire>) {
+            if (r.peek() == Kind::Null) {  // keeps the default, as a float field does
+                r.take();
+                return true;
+            }
+        }
+        Wire v{};
         if (!Codec<Wire>::read(r, v)) return false;
         out = static_cast<M>(v);
         return true;

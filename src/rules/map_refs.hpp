@@ -1,4 +1,4 @@
-// Unit types and items that a running game refers to but the content
+// Unit types and items that a map or a running game refers to but the content
 // lacks (a save made with a mod or package that is not active), found up
 // front and told in one short line.
 #pragma once
@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace qm::qmm {
+struct Scenario;
+}
 namespace rules::content {
 class Content;
 }
@@ -28,6 +31,8 @@ struct Unknown {
 };
 
 Unknown collect(std::span<const uint32_t> units, std::span<const uint32_t> items, const content::Content& c);
+// What a source-game map refers to, read at the records' byte positions.
+Unknown unknown(const qm::qmm::Scenario& map, const content::Content& c);
 Unknown unknown_in_game(const game::Game& g, const content::Content& c);
 
 }  // namespace rules::map_refs

@@ -50,3 +50,43 @@ TEST(MapRefs, GameParts) {
 
 }  // namespace
 }  // namespace rules::map_refs
+
+#include "qm/qmm/fields.hpp"
+#include "qm/qmm/scenario.hpp"
+
+namespace rules::map_refs {
+namespace {
+
+// A record from bytes set at their file positions.
+template <class R>
+R record_with(std::initializer_list<std::pair<size_t, uint8_t>> set) {
+    std::array<uint8_t, R::SIZE> b{};
+    for (auto [at, v] : set) b[at] = v;
+    return qm::qmm::fields::read_record<R>(b.data());
+}
+
+TEST(MapRefs, MapRecordsAtTheirBytes) {
+    content::Content c = content::Content::builtin();
+    qm::qmm::Scenario map;
+    std::array<uint8_t, qm::qmm::Header::SIZE> head{};
+    head[79] = 40;   // first class's first slot
+    head[130] = 5;   // a slot (0, 5, ...) names unit 0
+    head[203] = 41;  // third class's last item
+    qm::qmm::Header::layout(map.header, qm::qmm::fields::Reader{head.data()});
+    map.named_characters.push_back({"Ivo", 42});
+    map.armies.push_back(record_with<qm::qmm::Army>({{26, 50}, {31, 51}, {50, 52}}));
+    map.armies.push_back(record_with<qm::qmm::Army>({{26, 50}, {28, 0}, {29, 5}, {30, 1}}));
+    map.armies.push_back(record_with<qm::qmm::Army>({{26, 50}}));
+    map.buildings.push_back(record_with<qm::qmm::Building>({{136, 0x2C}, {137, 0x01}, {267, 53}, {320, 54}}));
+    map.events.push_back(record_with<qm::qmm::Event>(
+        {{37, 55}, {49, 56}, {82, 200}, {97, 57}, {105, 254}, {106, 58}, {120, 59}, {137, 60}}));
+    map.events.push_back(record_with<qm::qmm::Event>({{82, 201}, {108, 255}}));
+    map.events.push_back(record_with<qm::qmm::Event>({{82, 61}}));
+    Unknown u = unknown(map, c);
+    EXPECT_EQ(u.units, (std::vector<uint32_t>{40, 42, 50, 51, 53, 54, 55, 57, 58, 60, 61}));
+    EXPECT_EQ(u.items, (std::vector<uint32_t>{41, 52, 56, 59, 300}));
+    EXPECT_TRUE(unknown(qm::qmm::Scenario{}, c).empty());
+}
+
+}  // namespace
+}  // namespace rules::map_refs

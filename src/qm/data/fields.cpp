@@ -131,10 +131,13 @@ Mods Fields::mods(std::string_view prefix) const {
     static const auto STATS = Stat::all();
     Mods out;
     for (const Key& k : keys_) {
-        if (k.key.size() <= prefix.size() || k.key.substr(0, prefix.size()) != prefix) continue;
+        if (k.key.size() <= prefix.size() || (!prefix.empty() && k.key[0] != prefix[0]) ||
+            !k.key.starts_with(prefix))
+            continue;
         const std::string_view rest = k.key.substr(prefix.size());
         for (Stat s : STATS) {
-            if (s.key() != rest) continue;
+            const std::string_view name = s.key();
+            if (name.size() != rest.size() || name[0] != rest[0] || name != rest) continue;
             k.marked = true;
             const std::string& v = section_.entries[k.last].second;
             if (!v.empty()) out.emplace(s, ini::loose_int(v));

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "diag/panic.hpp"
+#include "diag/quiet.hpp"
 #include "qm/data/global_options.hpp"
 #include "qm/data/spells.hpp"
 #include "qm/text.hpp"
@@ -70,18 +70,12 @@ TEST(Content, LookupsKeysAndPanics) {
     EXPECT_EQ(c.sources(10), std::vector<Source>{Source::Loot});
     EXPECT_EQ(c.try_unit(6), nullptr);
     EXPECT_EQ(c.try_item(6), nullptr);
-    try {
-        c.unit(6);
-        FAIL();
-    } catch (const diag::Panic& p) {
-        EXPECT_EQ(p.message(), "no unit 6");
-    }
-    try {
-        c.sources(99);
-        FAIL();
-    } catch (const diag::Panic& p) {
-        EXPECT_EQ(p.message(), "no item 99");
-    }
+    auto no_unit = diag::quiet([&] { return c.unit(6).global_index; });
+    ASSERT_FALSE(no_unit.ok());
+    EXPECT_EQ(no_unit.error().message(), "no unit 6");
+    auto no_item = diag::quiet([&] { return c.sources(99); });
+    ASSERT_FALSE(no_item.ok());
+    EXPECT_EQ(no_item.error().message(), "no item 99");
     Content empty;
     EXPECT_EQ(empty.try_unit(1), nullptr);
     EXPECT_EQ(empty.spell(1), nullptr);
@@ -307,3 +301,25 @@ TEST(ContentRules, TacticalCostFromEightThreads) {
 
 }  // namespace
 }  // namespace rules::content
+
+#if __has_include("i18n/lang.hpp")
+#include "i18n/lang.hpp"
+
+namespace rules::content {
+namespace {
+
+TEST(Builtin, RussianUnderTheThreadOverride) {
+    i18n::set_override(i18n::Lang::Russian);
+    Content ru = Content::builtin();
+    i18n::set_override(std::nullopt);
+    EXPECT_EQ(ru.unit(9).name, "Лиходей-стрелок");
+    EXPECT_EQ(ru.item(15).name, "Серебряный подсвечник");
+    EXPECT_EQ(ru.spell(4)->name, "Головня");
+    i18n::set_override(i18n::Lang::English);
+    EXPECT_EQ(Content::builtin().unit(9).name, "Bandit archer");
+    i18n::set_override(std::nullopt);
+}
+
+}  // namespace
+}  // namespace rules::content
+#endif

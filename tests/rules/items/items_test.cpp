@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "diag/panic.hpp"
+#include "diag/quiet.hpp"
 #include "rules/content/content.hpp"
 #include "rules/fixture.hpp"
 #include "rules/game/game.hpp"
@@ -211,9 +211,11 @@ TEST(Pack, CellsTrimAndFarIndexes) {
     // Far beyond the end is refused, never allocated.
     EXPECT_EQ(p.set(size_t{1} << 40, 3), std::nullopt);
     EXPECT_EQ(p.size(), 2u);
-    EXPECT_THROW(p[7], diag::Panic);
+    EXPECT_FALSE(diag::quiet([&] { return p[7]; }).ok());
     p.set(3, 1);
-    EXPECT_THROW(p[2], diag::Panic);
+    auto empty_cell = diag::quiet([&] { return p[2]; });
+    ASSERT_FALSE(empty_cell.ok());
+    EXPECT_EQ(empty_cell.error().message(), "an empty pack cell");
 
     EXPECT_EQ(record::to_text(p), "[7,6,null,1]");
     auto back = record::read<pack::Pack>("[1,null,2,null,null]");
@@ -330,7 +332,7 @@ TEST(ItemTexts, DescribeAndSearch) {
     EXPECT_EQ(describe_with(c, 19, namer), "potion, heals 20");
     EXPECT_EQ(describe_with(c, 12, namer), "ring, Anger of God");
     EXPECT_EQ(describe_with(c, 26, namer), "armour, hits = 50, Poisoned weapon");
-    EXPECT_THROW(describe_with(c, 999, namer), diag::Panic);
+    EXPECT_FALSE(diag::quiet([&] { return describe_with(c, 999, namer); }).ok());
     EXPECT_EQ(bonus_name(qm::data::Bonus::other("Zap")), "Zap");
     EXPECT_EQ(stat_label(11), "regen %");
     EXPECT_EQ(kind_name(qm::data::ArtefactType::Item), "trade goods");

@@ -33,6 +33,25 @@ less than an hour = меньше часа
 {h} h = {h} ч
 {d} d = {d} дн.
 {d} d {h} h = {d} дн. {h} ч
+# Location kinds and gangs.
+Palace = Дворец
+Town = Город
+Village = Деревня
+Castle = Замок
+Fort = Форт
+Tavern = Таверна
+Market = Рынок
+Church = Храм
+Smithy = Кузница
+Shipyard = Верфь
+Altar = Алтарь
+Dungeon entrance = Вход в подземелье
+Ruins = Руины
+Stone bridge = Каменный мост
+Wooden bridge = Деревянный мост
+Obelisk = Обелиск
+Bandit camp = Лагерь разбойников
+Bandit gang = Банда разбойников
 )MVCAT"},
     {"battle.txt",
      R"MVCAT(# Battle screen and log, unit panel, item and bonus words, custom battle.

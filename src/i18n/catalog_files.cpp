@@ -52,6 +52,15 @@ Wooden bridge = Деревянный мост
 Obelisk = Обелиск
 Bandit camp = Лагерь разбойников
 Bandit gang = Банда разбойников
+# The demo world.
+Demo kingdom = Демо-королевство
+Oakford = Дубовый Брод
+Greywall = Серостен
+Millbrook = Мельничный Ручей
+Ashford = Ясенев Брод
+Saltmarsh = Солёная Топь
+St. Beor's church = Церковь святого Беора
+Bandit lair = Логово разбойников
 )MVCAT"},
     {"battle.txt",
      R"MVCAT(# Battle screen and log, unit panel, item and bonus words, custom battle.

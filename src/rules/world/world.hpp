@@ -81,6 +81,9 @@ struct Placed {
     uint64_t not_placed = 0;
 };
 
+// The troops of every bandit gang of the demo world.
+std::vector<Troop> gang(const content::Content& c);
+
 // Seats troop groups on free formation cells.
 Placed place_troops(const content::Content& c, std::vector<formation::Slot> taken, const std::vector<TroopGroup>& groups);
 
@@ -113,6 +116,8 @@ struct World {
 
     static World empty(std::string name, map::TileMap tiles, double start_minutes);
     static World from_scenario(const qm::qmm::Scenario& s, const content::Content& c);
+    // The built-in demo world.
+    static World standard(const content::Content& c);
 
     // Tiles, cell map, building costs and the navigable mask from the
     // locations' anchors and sizes.

@@ -198,8 +198,14 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
     int32_t width = static_cast<int32_t>(std::min<uint32_t>(s.header.width, INT32_MAX));
     int32_t height = static_cast<int32_t>(std::min<uint32_t>(s.header.height, INT32_MAX));
     std::vector<uint8_t> codes = s.terrain;
-    // A grid that is not width × height is mended: short rows are water.
-    codes.resize(static_cast<uint64_t>(width) * static_cast<uint64_t>(height), 2);
+    // A grid that is not width × height keeps only the rows it holds whole,
+    // so the map never grows past the data given.
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) != codes.size()) {
+        uint64_t rows = width == 0 ? 0 : codes.size() / static_cast<uint64_t>(width);
+        height = static_cast<int32_t>(std::min<uint64_t>(rows, static_cast<uint64_t>(height)));
+        if (height == 0) width = 0;
+        codes.resize(static_cast<uint64_t>(width) * static_cast<uint64_t>(height));
+    }
     std::vector<map::Decoration> decorations;
     decorations.reserve(s.objects.size());
     for (const auto& o : s.objects) decorations.push_back(map::decoration(o.x, o.y, o.object_class, o.sprite));

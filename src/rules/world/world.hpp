@@ -133,6 +133,11 @@ struct World {
     std::optional<uint32_t> location_at(int32_t column, int32_t row) const;
     std::optional<uint32_t> location_covering(int32_t column, int32_t row) const;
 
+    // The cost of a cell for a traveller on land or at sea.
+    uint16_t mixed_cost(int32_t column, int32_t row) const;
+    // Where an army a script activates is put; none within 8 cells.
+    std::optional<map::Cell> placement(const Army& a) const;
+
     // Re-attaches a world read from a save to a world freshly built from
     // its map; the message says why the save does not belong to the map.
     base::Status<std::string> restore_statics(World fresh);

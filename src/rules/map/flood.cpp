@@ -40,7 +40,7 @@ void flood_passable(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fi
         for (const Seed& sd : seeds) {
             auto& b = s.buckets[sd.value];
             if (b.empty()) s.touched.push_back(sd.value);
-            b.push_back({f.nodes[node].label, node});
+            b.push_back({f.nodes[node].label, node, sd.cell});
             node = f.nodes[node].next;
         }
     }
@@ -63,11 +63,13 @@ void flood_passable(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fi
                 sorted = false;
                 break;
             }
+        // Live nodes hold distinct labels, so an unstable sort orders
+        // the entries as a stable one would.
         if (!sorted)
-            std::stable_sort(work.begin(), work.end(),
-                             [](const FloodScratch::Entry& a, const FloodScratch::Entry& b) { return a.label < b.label; });
+            std::sort(work.begin(), work.end(),
+                      [](const FloodScratch::Entry& a, const FloodScratch::Entry& b) { return a.label < b.label; });
         for (const auto& e : work) {
-            uint32_t c = f.nodes[e.node].cell;
+            uint32_t c = e.cell;
             if (field[c] < d) {
                 f.remove(e.node);
                 continue;
@@ -109,7 +111,7 @@ void flood_passable(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fi
             for (size_t i = 0; i < better.size(); ++i) {
                 auto& b = s.buckets[better[i].d];
                 if (b.empty()) s.touched.push_back(better[i].d);
-                b.push_back({f.nodes[s.list[i]].label, s.list[i]});
+                b.push_back({f.nodes[s.list[i]].label, s.list[i], better[i].cell});
                 ++pending;
             }
         }

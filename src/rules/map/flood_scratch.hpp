@@ -43,6 +43,7 @@ struct FloodScratch {
     struct Entry {
         uint64_t label = 0;
         uint32_t node = 0;
+        uint32_t cell = 0;  // the node's cell, kept here to spare a lookup
     };
     std::vector<uint32_t> seed_marks;
     std::vector<uint32_t> visit_marks;

@@ -220,26 +220,7 @@ std::vector<uint32_t> TileMap::objects_in_rect(int32_t x0, int32_t x1, int32_t y
     return out;
 }
 
-void TileMap::neighbour_slots(uint32_t index, uint32_t out[8]) const {
-    if (width <= 0) diag::panic("a map of width 0 has no neighbours");
-    int32_t x = static_cast<int32_t>(index % static_cast<uint32_t>(width));
-    int32_t y = static_cast<int32_t>(index / static_cast<uint32_t>(width));
-    auto at = [&](int32_t xx, int32_t yy) { return inside(xx, yy) ? static_cast<uint32_t>(this->index(xx, yy)) : UINT32_MAX; };
-    if (grid == Grid::Square) {
-        out[0] = at(x - 1, y - 1);
-        out[1] = at(x, y - 1);
-        out[2] = at(x + 1, y - 1);
-        out[3] = at(x + 1, y);
-        out[4] = at(x + 1, y + 1);
-        out[5] = at(x, y + 1);
-        out[6] = at(x - 1, y + 1);
-        out[7] = at(x - 1, y);
-    } else {
-        Neighbours n = neighbours(grid, x, y);
-        for (int k = 0; k < 6; ++k) out[k] = at(n.cells[k].first, n.cells[k].second);
-        out[6] = out[7] = UINT32_MAX;
-    }
-}
+void TileMap::no_width() { diag::panic("a map of width 0 has no neighbours"); }
 
 std::array<std::optional<uint32_t>, 8> TileMap::neighbour_indices(uint32_t index) const {
     uint32_t s[8];

@@ -127,7 +127,31 @@ public:
 
     // Slots into `out` (UINT32_MAX where empty); the hot form of
     // neighbour_indices.
-    void neighbour_slots(uint32_t index, uint32_t out[8]) const;
+    void neighbour_slots(uint32_t index, uint32_t out[8]) const {
+        if (width <= 0) no_width();
+        const uint32_t w = static_cast<uint32_t>(width);
+        const int32_t x = static_cast<int32_t>(index % w), y = static_cast<int32_t>(index / w);
+        const bool left = x > 0, right = x + 1 < width, up = y > 0, down = y + 1 < height;
+        if (grid == Grid::Square) {
+            out[0] = left && up ? index - w - 1 : UINT32_MAX;
+            out[1] = up ? index - w : UINT32_MAX;
+            out[2] = right && up ? index - w + 1 : UINT32_MAX;
+            out[3] = right ? index + 1 : UINT32_MAX;
+            out[4] = right && down ? index + w + 1 : UINT32_MAX;
+            out[5] = down ? index + w : UINT32_MAX;
+            out[6] = left && down ? index + w - 1 : UINT32_MAX;
+            out[7] = left ? index - 1 : UINT32_MAX;
+        } else {
+            Neighbours n = neighbours(grid, x, y);
+            for (int k = 0; k < 6; ++k) out[k] = inside(n.cells[k].first, n.cells[k].second)
+                                                     ? static_cast<uint32_t>(this->index(n.cells[k].first, n.cells[k].second))
+                                                     : UINT32_MAX;
+            out[6] = out[7] = UINT32_MAX;
+        }
+    }
+
+private:
+    [[noreturn]] static void no_width();
 };
 
 }  // namespace rules::map

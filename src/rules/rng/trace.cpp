@@ -8,8 +8,4 @@ void trace_draw(uint32_t state, int32_t bound, std::source_location site) {
     });
 }
 
-bool tracing() {
-    return DRAWS.with_borrow([](const std::optional<std::vector<Draw>>& d) { return d.has_value(); });
-}
-
 }  // namespace rules::rng::trace

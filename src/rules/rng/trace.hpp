@@ -26,7 +26,9 @@ inline constinit local::Local<Trace> DRAWS{[] { return Trace(); }};
 // Appends a draw when tracing is on.
 void trace_draw(uint32_t state, int32_t bound, std::source_location site = std::source_location::current());
 
-// Whether this thread's trace list is present; cheap enough for every draw.
-bool tracing();
+// Whether this thread's trace list is present; inline, as every draw asks.
+inline bool tracing() {
+    return DRAWS.slot().borrow([](const std::optional<std::vector<Draw>>& d) { return d.has_value(); });
+}
 
 }  // namespace rules::rng::trace

@@ -23,6 +23,9 @@ Windowed = В окне
 Keys = Клавиши
 Auto = Авто
 Interface scale = Масштаб интерфейса
+# Item and unit texts of the squad rules.
+heals {v} = лечит {v}
+civilian = мирный житель
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.

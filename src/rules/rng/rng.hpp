@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <vector>
 
 #include "rules/rng/trace.hpp"
@@ -39,7 +38,7 @@ public:
     uint32_t state = 0;
 
     // The rules' draw: 0 for n = 0, else the 15-bit output modulo |n|.
-    int32_t random(int32_t n, std::source_location site = std::source_location::current()) {
+    int32_t random(int32_t n, trace::Site site = trace::Site::current()) {
         if (trace::tracing()) trace::trace_draw(state, n, site);
         state = state * MUL + INC;
         if (n == 0) return 0;

@@ -23,9 +23,10 @@ Windowed = В окне
 Keys = Клавиши
 Auto = Авто
 Interface scale = Масштаб интерфейса
-# Item and unit texts of the squad rules.
-heals {v} = лечит {v}
-civilian = мирный житель
+# What a saved game or map refers to that the content lacks.
+units {units}; items {items} = отряды {units}; предметы {items}
+units {units} = отряды {units}
+items {items} = предметы {items}
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.
@@ -67,6 +68,102 @@ Bandit lair = Логово разбойников
 )MVCAT"},
     {"battle.txt",
      R"MVCAT(# Battle screen and log, unit panel, item and bonus words, custom battle.
+# Unit panel: roles and stat labels.
+warrior = воин
+shooter = стрелок
+mage = маг
+civilian = мирный житель
+hits = здоровье
+attack = атака
+defence = защита
+shot = стрельба
+shot defence = защита от стрел
+magic = магия
+initiative = инициатива
+actions = действия
+life prot. = защ. от жизни
+death prot. = защ. от смерти
+elem. prot. = защ. от стихий
+regen % = регенерация %
+vampirism % = вампиризм %
+# Item words.
+melee weapon = оружие ближнего боя
+ranged weapon = стрелковое оружие
+staff = посох
+armour = доспех
+helm = шлем
+shield = щит
+ring = кольцо
+amulet = амулет
+potion = зелье
+trade goods = товар
+heals {v} = лечит {v}
+No free slot. = Нет свободного места.
+Already wears an item of that type. = Предмет такого типа уже надет.
+Only one weapon or staff at a time. = Только одно оружие или посох за раз.
+This unit cannot use that (warrior, shooter or mage only). = Этот отряд не может этим пользоваться (только воин, стрелок или маг).
+The undead cannot hold holy things. = Нежить не может держать святые вещи.
+Only a unit of that school of magic can use it. = Этим может пользоваться только отряд этой школы магии.
+Only the hero and a few noble units may wear it. = Это могут носить только герой и немногие знатные отряды.
+That cannot be worn. = Это нельзя надеть.
+The dead hold nothing. = Мёртвые ничего не держат.
+That is not a potion. = Это не зелье.
+This character has already drunk two potions. The limit resets after a battle. = Этот персонаж уже выпил два зелья. Ограничение снимается после битвы.
+The pack is full. = Сумка полна.
+Nothing there. = Там ничего нет.
+# Bonus names.
+Long weapon = Длинное оружие
+Fast attack = Быстрая атака
+Piercing blow = Пробивающий удар
+Healer = Лекарь
+Expert trader = Опытный торговец
+Death's curse = Предсмертное проклятие
+Wrath of God = Гнев божий
+Anger of God = Божья кара
+Invulnerable = Неуязвимость
+Dark gift = Тёмный дар
+Dark art = Тёмное искусство
+Evasive = Увёртливость
+Ghost = Призрак
+Barrage = Шквальный огонь
+Garrison = Гарнизон
+Quartermaster = Интендант
+Poisoned weapon = Отравленное оружие
+Undead = Нежить
+Fast undead = Быстрая нежить
+Counterblow = Ответный удар
+Flank strike = Удар с фланга
+Hunger = Голод
+Berserk = Берсерк
+Exhausting magic = Изнуряющая магия
+Withering magic = Иссушающая магия
+Poisonous body = Ядовитое тело
+Last strike = Последний удар
+Spellcaster = Заклинатель
+Sweeping blow = Размашистый удар
+Entrenchment = Окапывание
+Dominance = Превосходство
+Strong poison = Сильный яд
+Concentration = Сосредоточенность
+Potent magic = Могучая магия
+Stunning blow = Оглушающий удар
+First shot = Первый выстрел
+Bastion = Бастион
+Flying = Полёт
+Bleeding wounds = Кровоточащие раны
+Preventive strike = Упреждающий удар
+Strength in numbers = Сила в числе
+Armour breaker = Сокрушитель брони
+Festering wounds = Гноящиеся раны
+Swift assault = Стремительный натиск
+Poisoned piercing = Отравленный пробой
+Hold the line = Держать строй
+Neutralising blow = Нейтрализующий удар
+Killing strike = Смертельный удар
+Bloodthirst = Кровожадность
+Assault = Штурм
+Lasting gift = Вечный дар
+Gift of fate = Дар судьбы
 )MVCAT"},
     {"editor.txt",
      R"MVCAT(# Map editor.

@@ -1,7 +1,6 @@
 #include "i18n/lang.hpp"
 
-#include <cctype>
-
+#include "search/ascii.hpp"
 #include "search/unicode.hpp"
 
 namespace i18n {
@@ -11,10 +10,8 @@ std::atomic<uint8_t> LANG{0};
 std::optional<Lang> lang_from_code(std::string_view code) {
     code = search::unicode::trim(code);
     if (code.size() != 2) return std::nullopt;
-    char a = static_cast<char>(std::tolower(static_cast<unsigned char>(code[0])));
-    char b = static_cast<char>(std::tolower(static_cast<unsigned char>(code[1])));
-    if (a == 'e' && b == 'n') return Lang::English;
-    if (a == 'r' && b == 'u') return Lang::Russian;
+    if (search::ascii::iequals(code, "en")) return Lang::English;
+    if (search::ascii::iequals(code, "ru")) return Lang::Russian;
     return std::nullopt;
 }
 

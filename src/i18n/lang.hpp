@@ -28,5 +28,7 @@ void set_lang(Lang l);
 // The calling thread's override; while it holds a language, LANG is not
 // consulted on this thread (the replay player shows a recording's language).
 inline constinit local::Local<std::optional<Lang>> OVERRIDE{[] { return std::optional<Lang>(); }};
+inline std::optional<Lang> override_lang() { return OVERRIDE.slot(); }
+inline void set_override(std::optional<Lang> l) { OVERRIDE.slot() = l; }
 
 }  // namespace i18n

@@ -1,25 +1,17 @@
 #include "qm/map_lang.hpp"
 
 #include <string>
+#include <vector>
 
+#include "qm/qmm/scenario.hpp"
 #include "qm/text.hpp"
+#include "search/ascii.hpp"
 #include "search/unicode.hpp"
 
 namespace qm::map_lang {
 
-namespace {
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
-
-}  // namespace
-
 std::optional<MapLang> of_code(std::string_view code) {
-    std::string c = ascii_lower(search::unicode::trim(code));
+    std::string c = search::ascii::lower(search::unicode::trim(code));
     if (c == "ru") return MapLang::Russian;
     if (c == "en") return MapLang::English;
     return std::nullopt;
@@ -45,9 +37,22 @@ std::optional<MapLang> of_texts(std::span<const std::string_view> texts) {
     return MapLang::English;
 }
 
+std::optional<MapLang> of_scenario(const qmm::Scenario& map) {
+    std::vector<std::string> titles;
+    titles.reserve(map.events.size());
+    for (const qmm::Event& e : map.events) titles.push_back(e.display_title());
+    std::vector<std::string_view> texts = {map.texts[0], map.texts[1], map.texts[2]};
+    for (size_t i = 0; i < map.events.size(); ++i) {
+        texts.push_back(titles[i]);
+        texts.push_back(map.events[i].question);
+        texts.push_back(map.events[i].message);
+    }
+    return of_texts(texts);
+}
+
 std::optional<MapLang> of_file_name(std::string_view name) {
     size_t dot = name.rfind('.');
-    std::string stem = ascii_lower(dot == std::string_view::npos ? name : name.substr(0, dot));
+    std::string stem = search::ascii::lower(dot == std::string_view::npos ? name : name.substr(0, dot));
     size_t first_end = stem.find('_');
     size_t last_start = stem.rfind('_');
     std::string_view s(stem);

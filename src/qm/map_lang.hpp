@@ -8,6 +8,10 @@
 #include <span>
 #include <string_view>
 
+namespace qm::qmm {
+struct Scenario;
+}
+
 namespace qm::map_lang {
 
 enum class MapLang : uint8_t { Russian, English };
@@ -17,6 +21,10 @@ std::optional<MapLang> of_code(std::string_view code);
 
 // At least 20 letters, then 70 per cent Cyrillic or 70 per cent Latin.
 std::optional<MapLang> of_texts(std::span<const std::string_view> texts);
+
+// The guess from a map's title, description, campaign name and its events'
+// displayed titles, questions and messages.
+std::optional<MapLang> of_scenario(const qmm::Scenario& map);
 
 // "en"/"eng" or "ru"/"rus" as the first or last '_' piece of the name's stem.
 std::optional<MapLang> of_file_name(std::string_view name);

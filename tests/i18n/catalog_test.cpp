@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "diag/panic.hpp"
+#include "diag/quiet.hpp"
 #include "i18n/tr.hpp"
 
 using i18n::Entry;
@@ -57,12 +57,9 @@ TEST(Catalog, BadLinesStopTheReading) {
     }
     // A bad built-in file ends the process through the panic path.
     i18n::CatalogFile files[] = {{"good.txt", "a = б\n"}, {"bad.txt", "\nbroken line\n"}};
-    try {
-        (void)i18n::entries_of(files);
-        FAIL() << "no panic";
-    } catch (const diag::Panic& p) {
-        EXPECT_EQ(p.message(), "bad.txt:2: no \" = \" in \"broken line\"");
-    }
+    auto r = diag::quiet([&] { return i18n::entries_of(files); });
+    ASSERT_FALSE(r) << "no panic";
+    EXPECT_EQ(r.error().message(), "bad.txt:2: no \" = \" in \"broken line\"");
 }
 
 TEST(Catalog, BuiltInFilesAreConsistent) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "qm/qmm/scenario.hpp"
+
 using qm::map_lang::MapLang;
 
 namespace {
@@ -56,4 +58,18 @@ TEST(MapLang, Order) {
     EXPECT_EQ(language_of("de", MapLang::Russian, "x_en.qmm"), MapLang::Russian);
     EXPECT_EQ(language_of(std::nullopt, std::nullopt, "x_en.qmm"), MapLang::English);
     EXPECT_EQ(language_of("", std::nullopt, "x.qmm"), std::nullopt);
+}
+
+TEST(MapLang, ScenarioTexts) {
+    qm::qmm::Scenario map;
+    map.texts = {"Остров", "Большой", "Кампания", rep("z", 50)};  // the fourth text never counts
+    EXPECT_EQ(qm::map_lang::of_scenario(map), MapLang::Russian);
+    map.texts = {"Isle", "", "", ""};
+    qm::qmm::Event e;
+    e.question = "Do you want to enter?";
+    e.message = "Welcome";
+    map.events.push_back(e);
+    EXPECT_EQ(qm::map_lang::of_scenario(map), MapLang::English);
+    map.events.clear();
+    EXPECT_EQ(qm::map_lang::of_scenario(map), std::nullopt);
 }

@@ -15,11 +15,12 @@ class Game;
 
 namespace rules::recording::actions {
 
+// A recorded player action as the recording stream carries it (stand-in:
+// the command and its text, which may own heap memory).
 struct PlayerAction {
     std::string command;
     bool operator==(const PlayerAction&) const = default;
 };
-
 
 struct Recorded {
     std::string action;

@@ -58,7 +58,8 @@ TEST(Stats, RoleAndAbilities) {
 TEST(Unit, CreateAndExperience) {
     auto c = test::content_of(unit_ini(1, "Z", "Hits=0\nStartExpirience=40\nLevelMultipler=150\nd-Hits=10") +
                               unit_ini(2, "One", "Hits=10\nStartExpirience=1\nLevelMultipler=100") +
-                              unit_ini(3, "Free", "Hits=10\nStartExpirience=0"));
+                              unit_ini(3, "Free", "Hits=10\nStartExpirience=0") +
+                              unit_ini(4, "Slow", "Hits=10\nStartExpirience=1\nLevelMultipler=101"));
     Unit u = Unit::create(c, 1, {formation::Row::Back, 2});
     EXPECT_EQ(u.hp, 1);
     EXPECT_EQ(u.level, 1);
@@ -81,6 +82,14 @@ TEST(Unit, CreateAndExperience) {
     EXPECT_EQ(one.level, INT32_MAX);
     EXPECT_EQ(one.gain_xp(c, INT32_MAX), 0);
     EXPECT_EQ(one.xp, INT32_MAX);
+
+    // Thresholds that grow by one percent: a huge gain ends in a few
+    // thousand levels with every threshold taken in order.
+    Unit slow = Unit::create(c, 4, {});
+    int32_t levels = slow.gain_xp(c, INT32_MAX);
+    EXPECT_GT(levels, 1000);
+    EXPECT_LT(levels, 3000);
+    EXPECT_LT(slow.xp, c.xp_to_next(4, slow.level));
 
     Unit free = Unit::create(c, 3, {});
     EXPECT_EQ(free.gain_xp(c, 500), 0);

@@ -27,6 +27,45 @@ Interface scale = Масштаб интерфейса
 units {units}; items {items} = отряды {units}; предметы {items}
 units {units} = отряды {units}
 items {items} = предметы {items}
+# Journal tabs and chapters.
+Quests = Задания
+Done = Выполнено
+Rumours = Слухи
+Messages = Сообщения
+No quests under way. = Нет текущих заданий.
+No quest completed yet. = Ещё ни одно задание не выполнено.
+No rumours heard yet. = Слухов пока нет.
+No messages yet. = Сообщений пока нет.
+Chapter {n} = Глава {n}
+Event = Событие
+# Chronicle lines and the highlights of a finished map.
+Battle: {result}. Our losses: {own}, theirs: {theirs}. = Битва: {result}. Наши потери: {own}, их: {theirs}.
+Battle with {foe}: {result}. Our losses: {own}, theirs: {theirs}. = Битва ({foe}): {result}. Наши потери: {own}, их: {theirs}.
+Taken: {place}. = Захвачено: {place}.
+Entered: {place}. = Посещено: {place}.
+Hired: {unit} × {count}. = Нанято: {unit} × {count}.
+Dismissed: {unit} × {count}. = Распущено: {unit} × {count}.
+Fell outside battle: {unit} × {count}. = Пали вне боя: {unit} × {count}.
+Hero's level: {level}. = Уровень героя: {level}.
+Spell learnt: {spell}. = Изучено заклинание: {spell}.
+Artefact found: {item}. = Найден артефакт: {item}.
+Artefact bought: {item}. = Куплен артефакт: {item}.
+Quest taken: {quest}. = Взято задание: {quest}.
+Quest completed: {quest}. = Выполнено задание: {quest}.
+Noon report: gold {gold}, income {income}, wages {wages}. = Полуденный отчёт: золото {gold}, доход {income}, жалованье {wages}.
+Earlier days are not recorded. = Более ранние дни не записаны.
+{text} Answer: {answer}. = {text} Ответ: {answer}.
+Yes = Да
+No = Нет
+won = победа
+lost = поражение
+unknown = неизвестно
+A message = Сообщение
+Biggest battle — day {day}: {result} (losses {own} : {theirs}) = Крупнейшая битва — день {day}: {result} (потери {own} : {theirs})
+Biggest battle — day {day}: against {foe}, {result} (losses {own} : {theirs}) = Крупнейшая битва — день {day}: противник {foe}, {result} (потери {own} : {theirs})
+Most hired at once — {count} {unit} (day {day}) = Больше всего нанято за раз — {count} {unit} (день {day})
+Richest moment — {gold} (day {day}) = Самый богатый момент — {gold} (день {day})
+Longest walk — {steps} cells (day {day}) = Самый долгий переход — клеток: {steps} (день {day})
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.

@@ -1,7 +1,10 @@
 #include "rules/ai/wear.hpp"
 
 #include "qm/qmm/army.hpp"
+#include <algorithm>
+
 #include "rules/content/content.hpp"
+#include "rules/experience.hpp"
 #include "rules/items/equip.hpp"
 #include "rules/world/troop.hpp"
 
@@ -18,7 +21,16 @@ std::optional<uint8_t> wear(const content::Content& c, world::Troop& t, uint32_t
     return *cell;
 }
 
-std::pair<int32_t, int32_t> tactical_modes(const content::Content&, const world::Troop&, uint32_t) { return {1, 2}; }
+std::pair<int32_t, int32_t> tactical_modes(const content::Content& c, const world::Troop& t, uint32_t) {
+    units::Unit u;
+    u.def = t.unit;
+    u.level = t.level;
+    u.items = t.worn;
+    uint32_t bare = experience::tactical(c, u.def, units::Stats::of_level(c, u.def, u.level), 0);
+    uint32_t worn = u.tactical(c, 0);
+    auto clip = [](uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); };
+    return {std::max(clip(bare), 1), clip(worn)};
+}
 
 AiProfile from_qm(const qm::qmm::Army& a) {
     AiProfile p;

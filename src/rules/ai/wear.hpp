@@ -1,7 +1,7 @@
 // What the world builder asks of the world-map AI when it hands artefacts to
 // troops, and the profiles of map and scripted armies. (Stand-in until the
-// world-map AI arrives: wearing follows the squad's cell rules; every troop
-// gains alike, so the first that can wear an item takes it.)
+// world-map AI arrives: wearing and the tactical values follow the squad
+// unit's rules.)
 #pragma once
 
 #include <array>

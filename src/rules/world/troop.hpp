@@ -9,6 +9,10 @@
 #include "rules/formation.hpp"
 #include "rules/units/unit.hpp"
 
+namespace rules::content {
+class Content;
+}
+
 namespace rules::world {
 
 struct Troop {
@@ -28,6 +32,12 @@ struct Troop {
     float carry = 0.0f;
     uint8_t named = 0;
     uint8_t personal = 0;
+
+    // The AI's item offers: the gain of wearing an item (none when it
+    // cannot be worn; the troop is unchanged), and wearing it.
+    std::optional<int32_t> gain_of(const content::Content& c, uint32_t item, int32_t mode) const;
+    std::optional<uint8_t> wear_item(const content::Content& c, uint32_t item);
+
     bool operator==(const Troop&) const = default;
 };
 

@@ -70,6 +70,40 @@ Longest walk — {steps} cells (day {day}) = Самый долгий перех�
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.
 Unknown army = Неизвестная армия
+# The game clock.
+{year}, month {month}, day {day}, {hour} h = {year}, месяц {month}, день {day}, {hour} ч
+less than an hour = меньше часа
+{h} h = {h} ч
+{d} d = {d} дн.
+{d} d {h} h = {d} дн. {h} ч
+# Location kinds and gangs.
+Palace = Дворец
+Town = Город
+Village = Деревня
+Castle = Замок
+Fort = Форт
+Tavern = Таверна
+Market = Рынок
+Church = Храм
+Smithy = Кузница
+Shipyard = Верфь
+Altar = Алтарь
+Dungeon entrance = Вход в подземелье
+Ruins = Руины
+Stone bridge = Каменный мост
+Wooden bridge = Деревянный мост
+Obelisk = Обелиск
+Bandit camp = Лагерь разбойников
+Bandit gang = Банда разбойников
+# The demo world.
+Demo kingdom = Демо-королевство
+Oakford = Дубовый Брод
+Greywall = Серостен
+Millbrook = Мельничный Ручей
+Ashford = Ясенев Брод
+Saltmarsh = Солёная Топь
+St. Beor's church = Церковь святого Беора
+Bandit lair = Логово разбойников
 )MVCAT"},
     {"battle.txt",
      R"MVCAT(# Battle screen and log, unit panel, item and bonus words, custom battle.

@@ -112,7 +112,7 @@ Unknown unknown_in_game(const game::Game& g, const content::Content& c) {
         if (cell) s.items.push_back(*cell);
     const world::World& w = g.world;
     for (const auto& loc : w.locations) {
-        for (const auto& u : loc.stationed) s.unit(u);
+        for (const auto& st : loc.stationed) s.unit(st.unit);
         s.troops(loc.garrison);
         for (const auto& r : loc.recruits) s.units.push_back(r.unit);
         s.items.insert(s.items.end(), loc.treasure.begin(), loc.treasure.end());

@@ -32,16 +32,22 @@ TEST(MapRefs, GameParts) {
     g.pack.add(503);
     g.held_item = 999;  // the hand is not scanned
     world::Location loc;
-    loc.stationed.push_back(units::Unit::create(c, 2, {}));
-    loc.stationed[0].def = 601;
+    loc.stationed.push_back({units::Unit::create(c, 2, {})});
+    loc.stationed[0].unit.def = 601;
     loc.garrison = {{602}};
     loc.recruits = {{603}};
     loc.treasure = {504, 1};
-    loc.shop = world::Shop{{std::nullopt, world::Goods{505}}};
+    loc.shop = world::Shop{{std::nullopt, world::Good{505}}};
     g.world.locations.push_back(loc);
-    g.world.armies.push_back({{{604}}, {506}});
-    g.world.inactive.push_back({{{605}}, {}});
-    g.world.respawns.push_back({{{{606}}, {507}}});
+    auto army = [](uint32_t unit, std::vector<uint32_t> items) {
+        world::Army a;
+        a.troops = {{unit}};
+        a.items = std::move(items);
+        return a;
+    };
+    g.world.armies.push_back(army(604, {506}));
+    g.world.inactive.push_back(army(605, {}));
+    g.world.respawns.push_back({0.0, army(606, {507})});
     g.world.gang = {{607}, {3}};
     Unknown u = unknown_in_game(g, c);
     EXPECT_EQ(u.units, (std::vector<uint32_t>{601, 602, 603, 604, 605, 606, 607}));

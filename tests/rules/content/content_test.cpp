@@ -308,15 +308,15 @@ namespace rules::content {
 namespace {
 
 TEST(Builtin, RussianUnderTheThreadOverride) {
-    i18n::set_override(i18n::Lang::Russian);
+    i18n::OVERRIDE.slot() = i18n::Lang::Russian;
     Content ru = Content::builtin();
-    i18n::set_override(std::nullopt);
+    i18n::OVERRIDE.slot() = std::nullopt;
     EXPECT_EQ(ru.unit(9).name, "Лиходей-стрелок");
     EXPECT_EQ(ru.item(15).name, "Серебряный подсвечник");
     EXPECT_EQ(ru.spell(4)->name, "Головня");
-    i18n::set_override(i18n::Lang::English);
+    i18n::OVERRIDE.slot() = i18n::Lang::English;
     EXPECT_EQ(Content::builtin().unit(9).name, "Bandit archer");
-    i18n::set_override(std::nullopt);
+    i18n::OVERRIDE.slot() = std::nullopt;
 }
 
 }  // namespace

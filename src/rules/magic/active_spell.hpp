@@ -1,0 +1,17 @@
+// An active spell effect as old saves listed it under "effects"; only read,
+// then moved onto spell slots by the save migration. (Stand-in until the
+// magic rules arrive: the fields the migration needs.)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace rules::magic {
+
+struct ActiveSpell {
+    uint32_t spell = 0;
+    std::optional<uint64_t> until;
+    bool operator==(const ActiveSpell&) const = default;
+};
+
+}  // namespace rules::magic

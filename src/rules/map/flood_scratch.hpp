@@ -1,0 +1,71 @@
+// Per-thread working memory of the flood, reused across floods so that a
+// flood allocates nothing once the thread has flooded a map of that size.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "local/local.hpp"
+
+namespace rules::map {
+
+inline constexpr uint64_t TAIL_LABEL = ~uint64_t{0};
+
+// An order-maintenance list: node 0 is the head sentinel (label 0), node 1
+// the tail sentinel (all bits set).
+class Frontier {
+public:
+    struct Node {
+        uint64_t label = 0;
+        uint32_t cell = 0;
+        uint32_t prev = 0;
+        uint32_t next = 0;
+    };
+    std::vector<Node> nodes;
+    std::vector<uint32_t> free;
+    uint32_t relabels = 0;
+
+    void reset();
+    // A new node between `after` and its successor; labels are not checked.
+    uint32_t insert_after(uint32_t after, uint32_t cell);
+    void remove(uint32_t node);
+    // Whether a node's label lies strictly between its neighbours'.
+    bool in_order(uint32_t node) const {
+        const Node& n = nodes[node];
+        return nodes[n.prev].label < n.label && n.label < nodes[n.next].label;
+    }
+    // Labels every node between the sentinels k × 2^32 in list order.
+    void relabel();
+};
+
+struct FloodScratch {
+    struct Entry {
+        uint64_t label = 0;
+        uint32_t node = 0;
+        uint32_t cell = 0;  // the node's cell, kept here to spare a lookup
+    };
+    std::vector<uint32_t> seed_marks;
+    std::vector<uint32_t> visit_marks;
+    uint32_t stamp = 0;
+    std::vector<std::vector<Entry>> buckets;
+    std::vector<uint32_t> touched;
+    Frontier frontier;
+    std::vector<uint32_t> fifo;
+    std::vector<std::pair<uint32_t, uint32_t>> heap;
+    std::vector<uint16_t> cost;
+    std::vector<uint32_t> list;
+    // The bucket being worked on and one expansion's improvements.
+    struct Better {
+        uint32_t cell;
+        uint32_t d;
+    };
+    std::vector<Entry> work;
+    std::vector<Better> better;
+
+    void begin(size_t n);
+};
+
+inline constinit local::Local<local::Cell<FloodScratch>> SCRATCH{[] { return local::Cell<FloodScratch>(); }};
+
+}  // namespace rules::map

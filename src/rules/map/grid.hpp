@@ -1,0 +1,44 @@
+// The two cell layouts and the conversions between cells and points that
+// every search and the map view rest on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace rules::map {
+
+using Cell = std::pair<int32_t, int32_t>;
+using Point = std::pair<float, float>;
+
+inline constexpr float SQUARE_PITCH = 0.6875f;
+inline constexpr float HEX_PITCH = 0.8660254f;
+
+enum class Grid : uint8_t { Square, Hex };
+
+struct Neighbours {
+    std::array<Cell, 8> cells{};
+    uint8_t count = 0;
+    const Cell* begin() const { return cells.data(); }
+    const Cell* end() const { return cells.data() + count; }
+};
+
+// Square: W, E, N, S, NW, NE, SW, SE; hex: W, E, upper left, upper right,
+// lower left, lower right.
+inline Neighbours neighbours(Grid g, int32_t x, int32_t y) {
+    Neighbours n;
+    if (g == Grid::Square) {
+        n.cells = {{{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}, {x - 1, y - 1}, {x + 1, y - 1}, {x - 1, y + 1}, {x + 1, y + 1}}};
+        n.count = 8;
+    } else {
+        int32_t o = y & 1;
+        n.cells = {{{x - 1, y}, {x + 1, y}, {x - 1 + o, y - 1}, {x + o, y - 1}, {x - 1 + o, y + 1}, {x + o, y + 1}, {}, {}}};
+        n.count = 6;
+    }
+    return n;
+}
+
+Point center(Grid g, int32_t x, int32_t y);
+Cell tile_at(Grid g, float px, float py);
+
+}  // namespace rules::map

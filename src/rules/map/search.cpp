@@ -1,0 +1,151 @@
+// Best-first path search with a hex or square distance heuristic, and the
+// connected regions of the land.
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
+#include "local/local.hpp"
+#include "rules/map/tile_map.hpp"
+
+namespace rules::map {
+
+namespace {
+
+// Per-thread arrays of the search; a stamp marks the cells whose g and
+// predecessor belong to the current search, so no call clears or allocates
+// whole-map arrays once the thread has searched a map of that size.
+struct SearchScratch {
+    std::vector<uint32_t> g;
+    std::vector<uint32_t> pred;
+    std::vector<uint32_t> marks;
+    uint32_t stamp = 0;
+    std::vector<std::tuple<int64_t, uint32_t, uint32_t>> heap;
+
+    void begin(size_t n) {
+        ++stamp;
+        if (marks.size() != n || stamp == UINT32_MAX) {
+            g.assign(n, 0);
+            pred.assign(n, 0);
+            marks.assign(n, 0);
+            stamp = 1;
+        }
+        heap.clear();
+    }
+    uint32_t g_of(uint32_t c) const { return marks[c] == stamp ? g[c] : UINT32_MAX; }
+    void set(uint32_t c, uint32_t gv, uint32_t p) {
+        marks[c] = stamp;
+        g[c] = gv;
+        pred[c] = p;
+    }
+};
+
+constinit local::Local<local::Cell<SearchScratch>> SEARCH{[] { return local::Cell<SearchScratch>(); }};
+
+int64_t heuristic(Grid grid, int32_t x, int32_t y, int32_t tx, int32_t ty) {
+    int64_t h;
+    if (grid == Grid::Square) {
+        int64_t dx = std::llabs(int64_t{x} - tx), dy = std::llabs(int64_t{y} - ty);
+        h = std::min(dx, dy) + 2 * std::max(dx, dy);
+    } else {
+        int64_t q = int64_t{x} - (y >> 1), tq = int64_t{tx} - (ty >> 1);
+        h = 2 * std::max({std::llabs(q - tq), std::llabs((tq + ty) - (q + y)), std::llabs(int64_t{y} - ty)});
+    }
+    return h;
+}
+
+}  // namespace
+
+Path TileMap::search(Cell start, const CellTest& goal, std::optional<Cell> target, int32_t weight, size_t budget,
+                     const StepCost& step) const {
+    Path path;
+    if (!inside(start.first, start.second) || goal(start.first, start.second)) return path;
+    if (target && !inside(target->first, target->second)) return path;
+    auto h = [&](int32_t x, int32_t y) -> int64_t {
+        return target ? heuristic(grid, x, y, target->first, target->second) * weight : 0;
+    };
+    SEARCH.with_borrow_mut([&](SearchScratch& s) {
+        s.begin(cell_count());
+        auto greater = [](const auto& a, const auto& b) { return a > b; };
+        uint32_t st = static_cast<uint32_t>(index(start.first, start.second));
+        s.set(st, 0, UINT32_MAX);
+        s.heap.push_back({h(start.first, start.second), 0, st});
+        size_t expanded = 0;
+        const uint32_t w = static_cast<uint32_t>(width);
+        while (!s.heap.empty()) {
+            std::pop_heap(s.heap.begin(), s.heap.end(), greater);
+            auto [f, g, c] = s.heap.back();
+            s.heap.pop_back();
+            if (g > s.g_of(c)) continue;
+            int32_t x = static_cast<int32_t>(c % w), y = static_cast<int32_t>(c / w);
+            if (c != st && goal(x, y)) {
+                for (uint32_t k = c; k != st; k = s.pred[k])
+                    path.push_back({static_cast<int32_t>(k % w), static_cast<int32_t>(k / w)});
+                std::reverse(path.begin(), path.end());
+                return;
+            }
+            if (expanded >= budget) return;
+            ++expanded;
+            for (Cell t : neighbours(grid, x, y)) {
+                if (!inside(t.first, t.second)) continue;
+                std::optional<uint16_t> cost = step(x, y, t.first, t.second);
+                if (!cost || *cost == 0) continue;
+                uint32_t factor = grid == Grid::Square && t.first != x && t.second != y ? 3 : 2;
+                uint32_t nd = g + uint32_t{*cost} * factor;
+                uint32_t ti = static_cast<uint32_t>(index(t.first, t.second));
+                if (nd < s.g_of(ti)) {
+                    s.set(ti, nd, c);
+                    s.heap.push_back({int64_t{nd} + h(t.first, t.second), nd, ti});
+                    std::push_heap(s.heap.begin(), s.heap.end(), greater);
+                }
+            }
+        }
+    });
+    return path;
+}
+
+Path TileMap::path_where(Cell start, Cell goal, size_t budget, const CellTest& allowed) const {
+    if (!cost(goal.first, goal.second) || !allowed(goal.first, goal.second)) return {};
+    return search(
+        start, [&](int32_t x, int32_t y) { return x == goal.first && y == goal.second; }, goal, 3, budget,
+        [&](int32_t, int32_t, int32_t x, int32_t y) -> std::optional<uint16_t> {
+            auto c = cost(x, y);
+            if (!c || !allowed(x, y)) return std::nullopt;
+            return c;
+        });
+}
+
+Path TileMap::path_by(Cell start, Cell goal, size_t budget, const StepCost& step) const {
+    return search(
+        start, [&](int32_t x, int32_t y) { return x == goal.first && y == goal.second; }, goal, 1, budget, step);
+}
+
+Regions TileMap::regions() const {
+    Regions r;
+    size_t n = cell_count();
+    r.labels.assign(n, -1);
+    std::vector<uint32_t> stack;
+    const uint32_t w = static_cast<uint32_t>(width);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (land[i] == 0 || r.labels[i] != -1) continue;
+        int32_t k = static_cast<int32_t>(r.sizes.size());
+        uint32_t size = 1;
+        r.labels[i] = k;
+        stack.push_back(i);
+        while (!stack.empty()) {
+            uint32_t c = stack.back();
+            stack.pop_back();
+            for (Cell t : neighbours(grid, static_cast<int32_t>(c % w), static_cast<int32_t>(c / w))) {
+                if (!inside(t.first, t.second)) continue;
+                size_t ti = index(t.first, t.second);
+                if (land[ti] == 0 || r.labels[ti] != -1) continue;
+                r.labels[ti] = k;
+                ++size;
+                stack.push_back(static_cast<uint32_t>(ti));
+            }
+        }
+        r.sizes.push_back(size);
+    }
+    return r;
+}
+
+}  // namespace rules::map

@@ -1,0 +1,165 @@
+#include "rules/world/world.hpp"
+
+#include <algorithm>
+
+#include "diag/panic.hpp"
+#include "i18n/tr.hpp"
+#include "rules/ai/wear.hpp"
+
+namespace rules::world {
+
+namespace {
+
+bool is_bridge(LocationKind k) { return k == LocationKind::StoneBridge || k == LocationKind::WoodenBridge; }
+
+}  // namespace
+
+World World::empty(std::string name, map::TileMap tiles, double start_minutes) {
+    World w;
+    w.name = std::move(name);
+    w.map = std::make_shared<const map::TileMap>(std::move(tiles));
+    w.start = clock::Clock{start_minutes};
+    auto b = [](int v) { return static_cast<uint8_t>(static_cast<int8_t>(v)); };
+    w.relations = {{{b(3), b(2), b(1), b(-2)}, {b(2), b(3), b(1), b(-2)}, {b(1), b(1), b(3), b(1)},
+                    {b(-2), b(-2), b(1), b(3)}}};
+    return w;
+}
+
+std::optional<uint32_t> World::location_covering(int32_t column, int32_t row) const {
+    auto it = cell_locations.find(cell_key(column, row));
+    if (it == cell_locations.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<uint32_t> World::location_at(int32_t column, int32_t row) const {
+    auto i = location_covering(column, row);
+    if (i && *i < locations.size() && is_bridge(locations[*i].kind)) return std::nullopt;
+    return i;
+}
+
+void World::place_buildings() {
+    cell_locations.clear();
+    map::TileMap m = *map;
+    for (size_t i = 0; i < locations.size(); ++i) {
+        Location& l = locations[i];
+        int64_t ax = l.anchor[0], ay = l.anchor[1], w = l.size[0], h = l.size[1];
+        auto clampc = [](int64_t v, int32_t last) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::max(last, 0))); };
+        l.tile = {clampc(ax - w + 1 + w / 2, m.width - 1), clampc(ay - h + 1 + h / 2, m.height - 1)};
+        int64_t rows = h + (w > h ? 1 : 0);
+        for (int64_t r = 0; r < rows; ++r)
+            for (int64_t c = 0; c < w; ++c) {
+                int64_t x = ax - c, y = ay - r;
+                if (x < 0 || y < 0 || x >= m.width || y >= m.height) continue;
+                cell_locations[cell_key(static_cast<int32_t>(x), static_cast<int32_t>(y))] = static_cast<uint32_t>(i);
+                size_t k = m.index(static_cast<int32_t>(x), static_cast<int32_t>(y));
+                m.land[k] = 3;
+                m.water[k] = 3;
+            }
+    }
+    navigable.assign(m.cell_count(), 0);
+    for (int32_t y = 0; y < m.height; ++y)
+        for (int32_t x = 0; x < m.width; ++x) {
+            size_t k = m.index(x, y);
+            uint8_t code = m.codes[k];
+            navigable[k] = (code < 3 || code > 15) && m.water[k] != 0 && !cell_locations.count(cell_key(x, y));
+        }
+    map = std::make_shared<const map::TileMap>(std::move(m));
+}
+
+uint32_t World::take_uid() {
+    next_uid = next_uid < FIRST_CREATED_UID ? FIRST_CREATED_UID : (next_uid == UINT32_MAX ? next_uid : next_uid + 1);
+    return next_uid;
+}
+
+int8_t World::attitude_of(uint8_t faction, int8_t own) const {
+    if (faction >= 1 && faction <= 4) {
+        int rel = relation(relations[0][faction - 1]);
+        if (rel < 0) return static_cast<int8_t>(rel);
+        if (own < 0) return -1;
+        return static_cast<int8_t>((own + rel) / 2);
+    }
+    return own < 0 ? int8_t{-1} : static_cast<int8_t>(own / 2);
+}
+
+void World::spawn_army(uint8_t id, int32_t column, int32_t row, uint8_t faction, uint8_t model,
+                       std::vector<Troop> troops, uint32_t speed) {
+    Army a;
+    a.id = id;
+    a.uid = take_uid();
+    a.model = model;
+    a.figure = model;
+    map::Point p = map->center(column, row);
+    a.pos = {p.first, p.second};
+    a.post = {column, row};
+    a.faction = faction;
+    a.troops = std::move(troops);
+    a.speed = speed;
+    std::array<uint8_t, 4> row_f{};
+    if (faction >= 1 && faction <= 4) {
+        int rel = relation(relations[0][faction - 1]);
+        a.attitude = static_cast<int8_t>(rel < 0 ? rel : rel / 2);
+        row_f = relations[faction - 1];
+    }
+    a.ai = ai::package_army(model, row_f);
+    armies.push_back(std::move(a));
+}
+
+void World::spawn_gang(size_t location, int32_t column, int32_t row) {
+    if (location >= locations.size()) diag::panic("a gang's location is in the world");
+    Army a;
+    a.uid = take_uid();
+    a.name = std::string(i18n::tr("Bandit gang"));
+    a.home = static_cast<uint32_t>(location);
+    a.post = locations[location].tile;
+    map::Point p = map->center(column, row);
+    a.pos = {p.first, p.second};
+    a.troops = gang;
+    a.patrols = true;
+    a.patrol_radius = 8;
+    a.gold = 60;
+    a.model = 5;
+    a.figure = 4;
+    a.faction = 4;
+    a.attitude = -3;
+    a.speed = 6;
+    a.ai.exp_correction = 100;
+    armies.push_back(std::move(a));
+}
+
+bool World::same_saved(const World& o) const {
+    auto strip = [](Army a) {
+        a.name.clear();
+        a.leader_name.clear();
+        a.description.clear();
+        a.walk = {};
+        a.working = false;
+        return a;
+    };
+    auto armies_eq = [&](const std::vector<Army>& x, const std::vector<Army>& y) {
+        if (x.size() != y.size()) return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!(strip(x[i]) == strip(y[i]))) return false;
+        return true;
+    };
+    if (locations.size() != o.locations.size()) return false;
+    for (size_t i = 0; i < locations.size(); ++i) {
+        Location a = locations[i], b = o.locations[i];
+        for (Location* l : {&a, &b}) {
+            l->name.clear();
+            l->owner_name.clear();
+            l->description.clear();
+            l->numbers.clear();
+            l->has_barracks = false;
+            for (auto& r : l->recruits) r.slot = 0;
+        }
+        if (!(a == b)) return false;
+    }
+    if (respawns.size() != o.respawns.size()) return false;
+    for (size_t i = 0; i < respawns.size(); ++i)
+        if (respawns[i].due != o.respawns[i].due || !(strip(respawns[i].army) == strip(o.respawns[i].army)))
+            return false;
+    return armies_eq(armies, o.armies) && armies_eq(inactive, o.inactive) && gang == o.gang && start == o.start &&
+           relations == o.relations && demo == o.demo && dropped_units == o.dropped_units && next_uid == o.next_uid;
+}
+
+}  // namespace rules::world

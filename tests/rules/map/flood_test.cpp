@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <list>
+#include <queue>
+#include <random>
+
+#include "rules/map/flood_scratch.hpp"
+#include "rules/map/tile_map.hpp"
+
+using namespace rules::map;
+
+namespace {
+
+// The flood as a plain ordered list: always expand the leftmost entry of the
+// smallest distance, its improvements taking its place in relaxation order.
+std::vector<uint16_t> reference_flood(const TileMap& m, const std::vector<uint16_t>& cost,
+                                      std::vector<std::pair<uint32_t, uint32_t>> seeds, uint32_t target) {
+    std::vector<uint16_t> field(m.cell_count(), UNREACHED);
+    for (auto [c, v] : seeds) field[c] = static_cast<uint16_t>(v);
+    std::list<std::pair<uint32_t, uint32_t>> list(seeds.begin(), seeds.end());
+    const bool sq = m.grid == Grid::Square;
+    for (;;) {
+        auto best = list.end();
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (best == list.end() || it->second < best->second) best = it;
+        if (best == list.end()) return field;
+        auto [c, d] = *best;
+        if (field[c] < d) {
+            list.erase(best);
+            continue;
+        }
+        int32_t x = static_cast<int32_t>(c % m.width), y = static_cast<int32_t>(c / m.width);
+        std::vector<std::pair<Cell, uint32_t>> order;
+        if (sq)
+            order = {{{x - 1, y}, 2}, {{x - 1, y + 1}, 3}, {{x, y + 1}, 2}, {{x + 1, y + 1}, 3},
+                     {{x + 1, y}, 2}, {{x + 1, y - 1}, 3}, {{x, y - 1}, 2}, {{x - 1, y - 1}, 3}};
+        else {
+            auto n = neighbours(Grid::Hex, x, y);
+            for (int k = 5; k >= 0; --k) order.push_back({n.cells[k], 2});
+        }
+        auto at = list.erase(best);
+        for (auto [t, factor] : order) {
+            if (!m.inside(t.first, t.second)) continue;
+            uint32_t ti = static_cast<uint32_t>(m.index(t.first, t.second));
+            if (cost[ti] == 0) continue;
+            uint32_t nd = d + factor * cost[ti];
+            if (nd < field[ti]) {
+                field[ti] = static_cast<uint16_t>(nd);
+                if (ti == target) return field;
+                list.insert(at, {ti, nd});
+            }
+        }
+    }
+}
+
+std::vector<uint32_t> dijkstra(const TileMap& m, const std::vector<uint16_t>& cost,
+                               const std::vector<std::pair<uint32_t, uint32_t>>& seeds) {
+    std::vector<uint32_t> dist(m.cell_count(), UINT32_MAX);
+    std::priority_queue<std::pair<uint32_t, uint32_t>, std::vector<std::pair<uint32_t, uint32_t>>, std::greater<>> q;
+    for (auto [c, v] : seeds)
+        if (v < dist[c]) q.push({dist[c] = v, c});
+    while (!q.empty()) {
+        auto [d, c] = q.top();
+        q.pop();
+        if (d > dist[c]) continue;
+        auto n = m.neighbour_indices(c);
+        for (int k = 0; k < 8; ++k) {
+            if (!n[k] || cost[*n[k]] == 0) continue;
+            uint32_t f = m.grid == Grid::Square && k % 2 == 0 ? 3 : 2;
+            uint32_t nd = d + f * cost[*n[k]];
+            if (nd < dist[*n[k]]) q.push({dist[*n[k]] = nd, *n[k]});
+        }
+    }
+    return dist;
+}
+
+TileMap random_map(std::mt19937& rng, Grid g, int w, int h) {
+    std::vector<uint8_t> codes(w * h);
+    for (auto& c : codes) {
+        int r = rng() % 10;
+        c = r == 0 ? 15 : r < 3 ? 4 : r < 5 ? 8 : 6;
+    }
+    return TileMap::from_codes(g, w, h, codes, {});
+}
+
+}  // namespace
+
+TEST(Flood, EqualsOrderedListReference) {
+    std::mt19937 rng(7);
+    uint32_t relabels_before = SCRATCH.with_borrow([](const FloodScratch& s) { return s.frontier.relabels; });
+    for (int round = 0; round < 60; ++round) {
+        Grid g = round % 2 ? Grid::Hex : Grid::Square;
+        int w = 5 + rng() % 30, h = 5 + rng() % 30;
+        TileMap m = random_map(rng, g, w, h);
+        std::vector<uint16_t> b(m.cell_count(), 1);
+        std::vector<Goal> goals;
+        // Many seeds of equal value exhaust the label halvings.
+        int count = round % 3 == 0 ? 150 : 1 + rng() % 6;
+        for (int i = 0; i < count; ++i)
+            goals.push_back({static_cast<int32_t>(rng() % w), static_cast<int32_t>(rng() % h),
+                             round % 3 == 0 ? 0u : static_cast<uint32_t>(rng() % 20)});
+        // Reachable, far, or unreachable (flood to exhaustion) targets.
+        Cell target{static_cast<int32_t>(rng() % w), static_cast<int32_t>(rng() % h)};
+        FloodField f = m.flood_maps(m.land, b, goals, target);
+        std::vector<std::pair<uint32_t, uint32_t>> seeds;
+        uint32_t t = static_cast<uint32_t>(m.index(target.first, target.second));
+        // Seeds as the flood keeps them.
+        for (const Goal& gl : goals) {
+            uint32_t c = static_cast<uint32_t>(m.index(gl.column, gl.row));
+            if (m.land[c] == 0 || c == t) continue;
+            uint32_t v = std::min<uint32_t>(gl.value, 32766);
+            bool smaller = false;
+            for (auto& s : seeds)
+                if (s.first == c && s.second - 1 < v) smaller = true;
+            if (!smaller) seeds.push_back({c, v + 1});
+        }
+        EXPECT_EQ(f.seeds, seeds.size());
+        if (m.land[t] != 0) {
+            EXPECT_EQ(f.field, reference_flood(m, m.land, seeds, t)) << "round " << round;
+        }
+    }
+    uint32_t relabels = SCRATCH.with_borrow([](const FloodScratch& s) { return s.frontier.relabels; });
+    EXPECT_GT(relabels, relabels_before);
+}
+
+TEST(Flood, ToExhaustionEqualsDijkstra) {
+    std::mt19937 rng(11);
+    for (Grid g : {Grid::Square, Grid::Hex}) {
+        TileMap m = random_map(rng, g, 60, 50);
+        std::vector<uint16_t> b(m.cell_count(), 1);
+        // A target walled in on its own: the flood never reaches it.
+        std::vector<uint16_t> a = m.land;
+        uint32_t t = static_cast<uint32_t>(m.index(30, 25));
+        a[t] = 1;
+        for (auto n : m.neighbour_indices(t))
+            if (n) a[*n] = 0;
+        std::vector<Goal> goals = {{3, 3, 0}, {50, 40, 7}, {10, 45, 2}};
+        std::vector<std::pair<uint32_t, uint32_t>> seeds;
+        for (auto gl : goals)
+            if (a[m.index(gl.column, gl.row)] != 0) seeds.push_back({static_cast<uint32_t>(m.index(gl.column, gl.row)), gl.value + 1});
+        FloodField f = m.flood_maps(a, b, goals, {30, 25});
+        auto d = dijkstra(m, a, seeds);
+        for (size_t i = 0; i < d.size(); ++i) EXPECT_EQ(f.field[i], std::min<uint32_t>(d[i], UNREACHED)) << i;
+    }
+}
+
+TEST(Flood, SeedingAndEarlyStops) {
+    std::vector<uint8_t> codes(9 * 9, 6);
+    TileMap sq = TileMap::from_codes(Grid::Square, 9, 9, codes, {});
+    std::vector<uint16_t> one(81, 1);
+    // Outside target: untouched field, no seeds.
+    auto out = sq.flood_maps(one, one, {{4, 4, 0}}, {9, 0});
+    EXPECT_EQ(out.seeds, 0u);
+    EXPECT_EQ(out.field, std::vector<uint16_t>(81, UNREACHED));
+    // Capped value; repeated goals on one cell.
+    EXPECT_EQ(sq.flood_maps(one, one, {{4, 4, 40000}}, {0, 0}).field[40], 32767);
+    auto twice = sq.flood_maps(one, one, {{4, 4, 5}, {4, 4, 3}}, {0, 0});
+    EXPECT_EQ(twice.seeds, 2u);
+    EXPECT_EQ(twice.field[40], 4);
+    EXPECT_EQ(sq.flood_maps(one, one, {{4, 4, 3}, {4, 4, 5}}, {0, 0}).seeds, 1u);
+    EXPECT_EQ(sq.flood_maps(one, one, {{4, 4, 3}}, {4, 4}).seeds, 0u);
+    // Steps of 2 and 3 on a square map, 2 everywhere on hex.
+    auto f = sq.flood_maps(one, one, {{4, 4, 0}}, {0, 0});
+    EXPECT_EQ(f.field[sq.index(5, 4)], 3);
+    EXPECT_EQ(f.field[sq.index(5, 5)], 4);
+    TileMap hex = TileMap::from_codes(Grid::Hex, 9, 9, codes, {});
+    auto fh = hex.flood_maps(one, one, {{4, 4, 0}}, {0, 0});
+    for (Cell c : neighbours(Grid::Hex, 4, 4)) EXPECT_EQ(fh.field[hex.index(c.first, c.second)], 3);
+    // The flood stops at the target's first improvement: the far side stays
+    // unreached.
+    auto stop = sq.flood_maps(one, one, {{4, 4, 0}}, {5, 4});
+    EXPECT_EQ(stop.field[sq.index(5, 4)], 3);
+    EXPECT_EQ(stop.field[sq.index(8, 8)], UNREACHED);
+    // A target that cannot be entered never gets a distance; its enterable
+    // neighbours do.
+    std::vector<uint16_t> walled = one;
+    walled[sq.index(7, 7)] = 0;
+    auto blocked = sq.flood_maps(walled, one, {{1, 1, 0}}, {7, 7});
+    EXPECT_EQ(blocked.field[sq.index(7, 7)], UNREACHED);
+    for (auto n : sq.neighbour_indices(static_cast<uint32_t>(sq.index(7, 7)))) {
+        ASSERT_TRUE(n);
+        EXPECT_LT(blocked.field[*n], UNREACHED);
+    }
+}
+
+TEST(Flood, DescentAndRoutes) {
+    std::vector<uint8_t> codes(9 * 9, 6);
+    TileMap sq = TileMap::from_codes(Grid::Square, 9, 9, codes, {});
+    std::vector<uint16_t> one(81, 1);
+    auto f = sq.flood_maps(one, one, {{4, 4, 0}}, {0, 0});
+    EXPECT_TRUE(sq.descend(f.field, {-1, 0}).empty());
+    std::vector<uint16_t> zero(81, 0);
+    EXPECT_TRUE(sq.descend(zero, {1, 1}).empty());
+    auto path = sq.descend(f.field, {0, 0});
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back(), (Cell{4, 4}));
+    std::vector<uint16_t> plateau(81, 9);
+    EXPECT_TRUE(sq.descend(plateau, {3, 3}).empty());
+
+    auto four = [](int32_t, int32_t) -> uint16_t { return 4; };
+    auto unit = [](int32_t, int32_t) -> uint16_t { return 1; };
+    auto diag = sq.flood_route(four, unit, {{4, 4, 0}}, {5, 5});
+    ASSERT_TRUE(diag);
+    EXPECT_EQ(diag->path, (Path{{4, 4}}));
+    EXPECT_EQ(diag->cost, 6u);
+    auto straight = sq.flood_route(four, unit, {{4, 4, 0}}, {5, 4});
+    ASSERT_TRUE(straight);
+    EXPECT_EQ(straight->cost, 4u);
+    EXPECT_FALSE(sq.flood_route(four, unit, {{4, 4, 0}}, {-3, 4}));
+    auto none = [](int32_t x, int32_t) -> uint16_t { return x == 2 ? 0 : 1; };
+    EXPECT_FALSE(sq.flood_route(none, unit, {{0, 0, 0}}, {6, 6}));
+}

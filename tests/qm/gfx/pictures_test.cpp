@@ -12,6 +12,7 @@
 #include "qm/gfx/spi.hpp"
 #include "qm/gfx/ugs.hpp"
 #include "qm/gfx/encoders.hpp"
+#include "qm/gfx/temp_dir.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
@@ -30,18 +31,7 @@ std::array<uint8_t, 4> px(const Image& im, uint32_t x, uint32_t y) {
     return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("morvek-gfx-" + std::to_string(::getpid()) + "-" + std::to_string(rand()));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path put(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        std::ofstream(path / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return path / name;
-    }
-};
+using testdir::TempDir;
 
 TEST(Image, PixelReadsLittleEndianAndPanicsOutside) {
     Image im = blank(2, 1);

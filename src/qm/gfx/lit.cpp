@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "qm/gfx/bmp.hpp"
 
@@ -21,8 +23,45 @@ const LitBasis& lit_basis() {
     return t;
 }
 
-QmResult<std::pair<std::vector<double>, uint64_t>> lit_plane(Bytes b, uint64_t p, uint32_t wp, uint32_t hp,
-                                                            const LitBasis& t) {
+namespace {
+
+// rint without a library call: adding and taking away 1.5 x 2^52 rounds to
+// the nearest integer, halves to even, for |v| below 2^51, which every value
+// of this format is (coefficients are bytes times bytes).
+inline double rint_small(double v) {
+    constexpr double k = 0x1.8p52;
+    double keep = v + k;  // strict IEEE order: never folded away
+    return keep - k;
+}
+
+inline float rintf_small(float v) {
+    constexpr float k = 0x1.8p23f;
+    float keep = v + k;
+    return keep - k;
+}
+
+inline uint8_t clamp_byte(double v) {
+    double r = rint_small(v);
+    r = r < 0 ? 0 : r;
+    r = r > 255 ? 255 : r;
+    return uint8_t(int(r));
+}
+
+// The value of a plane as a byte: eighths rounded, then halves up.
+inline uint8_t plane_byte(double v) {
+    double e = rint_small(8 * v);
+    e = e < 0 ? 0 : e;
+    e = e > 4096 ? 4096 : e;
+    int b = (int(e) + 4) >> 3;
+    return uint8_t(b > 255 ? 255 : b);
+}
+
+struct Plane {
+    std::unique_ptr<double[]> values;  // every element written
+    uint64_t next;
+};
+
+QmResult<Plane> decode_plane(Bytes b, uint64_t p, uint32_t wp, uint32_t hp, const LitBasis& t) {
     const uint64_t bw = wp / 8, m = bw * (hp / 8);
     if (p + 128 + 64 * m > b.size()) return base::err(QmError::truncated("LIT plane", p));
     const uint8_t* q = b.data() + p;
@@ -31,51 +70,67 @@ QmResult<std::pair<std::vector<double>, uint64_t>> lit_plane(Bytes b, uint64_t p
         if (r[i] > 63) return base::err(QmError::bad_data("LIT coefficient rank", p + 64 + i));
     const uint8_t* coef = q + 128;
 
-    std::vector<double> plane(uint64_t(wp) * hp, 0.0);
+    std::unique_ptr<double[]> plane(new double[uint64_t(wp) * hp]);
+    // Rows of the basis as vectors: element-wise products and sums are the
+    // same IEEE operations as the scalar ones, so every pixel still sums its
+    // terms (T[u][y] x c) x T[v][x] in list order, starting from 0.
+    typedef double v4d __attribute__((vector_size(32)));
+    v4d tv[8][2];
+    for (int v = 0; v < 8; ++v)
+        for (int h = 0; h < 2; ++h)
+            for (int i = 0; i < 4; ++i) tv[v][h][i] = t[v][4 * h + i];
     struct Term {
         int u, v;
         double c;
     };
     Term list[64];
-    for (uint64_t f = 0; f < m; ++f) {
-        int n = 0;
-        for (int i = 0; i < 64; ++i) {
-            int8_t s = int8_t(coef[uint64_t(r[i]) * m + f]);
-            if (s != 0 && q[i] != 0) list[n++] = {i / 8, i % 8, double(s) * double(q[i])};
-        }
-        if (n == 0) continue;
-        double* out = plane.data() + (f / bw) * 8 * uint64_t(wp) + (f % bw) * 8;
-        // Coefficients outer, pixels inner: every pixel still sums in list order.
-        for (int k = 0; k < n; ++k) {
-            const Term& e = list[k];
-            const double* tv = t[e.v].data();
+    // Coefficients are stored rank by rank; read them 64 blocks at a time so
+    // each rank is one contiguous run.
+    int8_t chunk[64][64];
+    for (uint64_t f0 = 0; f0 < m; f0 += 64) {
+        const uint64_t nb = std::min<uint64_t>(64, m - f0);
+        for (int i = 0; i < 64; ++i) std::memcpy(chunk[i], coef + uint64_t(r[i]) * m + f0, nb);
+        for (uint64_t j = 0; j < nb; ++j) {
+            const uint64_t f = f0 + j;
+            int n = 0;
+            for (int i = 0; i < 64; ++i) {  // without branches: most coefficients are 0
+                int8_t s = chunk[i][j];
+                list[n] = {i >> 3, i & 7, double(s) * double(q[i])};
+                n += (s != 0) & (q[i] != 0);
+            }
+            double* out = plane.get() + (f / bw) * 8 * uint64_t(wp) + (f % bw) * 8;
+            // Row by row, the terms in list order, the sums kept in registers.
             for (int y = 0; y < 8; ++y) {
-                double a = t[e.u][y] * e.c;
-                double* row = out + y * uint64_t(wp);
-                for (int x = 0; x < 8; ++x) row[x] += a * tv[x];
+                v4d lo = {0, 0, 0, 0}, hi = {0, 0, 0, 0};
+                for (int k = 0; k < n; ++k) {
+                    const Term& e = list[k];
+                    double a = t[e.u][y] * e.c;
+                    lo += a * tv[e.v][0];
+                    hi += a * tv[e.v][1];
+                }
+                std::memcpy(out + y * uint64_t(wp), &lo, sizeof lo);
+                std::memcpy(out + y * uint64_t(wp) + 4, &hi, sizeof hi);
             }
         }
     }
-    return std::pair{std::move(plane), p + 128 + 64 * m};
+    return Plane{std::move(plane), p + 128 + 64 * m};
+}
+
+}  // namespace
+
+QmResult<std::pair<std::vector<double>, uint64_t>> lit_plane(Bytes b, uint64_t p, uint32_t wp, uint32_t hp,
+                                                            const LitBasis& t) {
+    auto plane = decode_plane(b, p, wp, hp, t);
+    if (!plane) return base::err(std::move(plane).error());
+    const double* v = plane->values.get();
+    return std::pair{std::vector<double>(v, v + uint64_t(wp) * hp), plane->next};
 }
 
 namespace {
 
-inline uint8_t clamp_byte(double v) {
-    double r = std::nearbyint(v);
-    return uint8_t(r < 0 ? 0 : r > 255 ? 255 : r);
-}
-
-// The value of a plane as a byte: eighths rounded, then halves up.
-inline uint8_t plane_byte(double v) {
-    double e = std::max(std::nearbyint(8 * v), 0.0);
-    if (e >= 2048) return 255;
-    return uint8_t(std::min((int64_t(e) + 4) / 8, int64_t(255)));
-}
-
-std::vector<uint8_t> to_bytes(const std::vector<double>& plane) {
-    std::vector<uint8_t> out(plane.size());
-    for (size_t i = 0; i < plane.size(); ++i) out[i] = plane_byte(plane[i]);
+std::vector<uint8_t> to_bytes(const double* plane, uint64_t n) {
+    std::vector<uint8_t> out(n);
+    for (uint64_t i = 0; i < n; ++i) out[i] = plane_byte(plane[i]);
     return out;
 }
 
@@ -95,25 +150,32 @@ void filter_edges(std::vector<uint8_t>& c, uint64_t w, uint64_t h) {
             for (uint64_t y = 0; y < h; ++y) soften(c[y * w + 8 * k + 7], c[y * w + 8 * k + 8]);
 }
 
-// Doubles a chroma plane to w x h and smooths it 1-2-1 each way.
+// Doubles a chroma plane to w x h (each value to a 2 x 2 square) and smooths
+// it 1-2-1 along rows, then along columns. Rows 2y and 2y + 1 are equal after
+// the row pass, so it runs once per chroma row.
 std::vector<uint8_t> enlarge(const std::vector<uint8_t>& c, uint64_t w, uint64_t h) {
-    const uint64_t cw = w / 2;
-    std::vector<uint8_t> big(w * h), tmp(w * h);
-    for (uint64_t y = 0; y < h; ++y)
-        for (uint64_t x = 0; x < w; ++x) big[y * w + x] = c[(y / 2) * cw + x / 2];
-    tmp = big;
-    if (w > 2)
-        for (uint64_t y = 0; y < h; ++y)
-            for (uint64_t x = 1; x + 1 < w; ++x) {
-                const uint8_t* r = big.data() + y * w;
-                tmp[y * w + x] = uint8_t((r[x - 1] + 2 * r[x] + r[x + 1]) / 4);
-            }
-    big = tmp;
-    if (h > 2)
-        for (uint64_t y = 1; y + 1 < h; ++y)
-            for (uint64_t x = 0; x < w; ++x)
-                big[y * w + x] = uint8_t((tmp[(y - 1) * w + x] + 2 * tmp[y * w + x] + tmp[(y + 1) * w + x]) / 4);
-    return big;
+    const uint64_t cw = w / 2, ch = h / 2;
+    std::vector<uint8_t> rows(w * ch), out(w * h);
+    for (uint64_t y = 0; y < ch; ++y) {
+        const uint8_t* src = c.data() + y * cw;
+        uint8_t* dst = rows.data() + y * w;
+        dst[0] = src[0];
+        dst[w - 1] = src[(w - 1) / 2];
+        for (uint64_t x = 1; x + 1 < w; ++x)
+            dst[x] = w > 2 ? uint8_t((src[(x - 1) / 2] + 2 * src[x / 2] + src[(x + 1) / 2]) / 4) : src[x / 2];
+    }
+    for (uint64_t y = 0; y < h; ++y) {
+        uint8_t* dst = out.data() + y * w;
+        const uint8_t* mid = rows.data() + (y / 2) * w;
+        if (h <= 2 || y == 0 || y + 1 == h) {
+            std::memcpy(dst, mid, w);
+            continue;
+        }
+        const uint8_t* up = rows.data() + ((y - 1) / 2) * w;
+        const uint8_t* down = rows.data() + ((y + 1) / 2) * w;
+        for (uint64_t x = 0; x < w; ++x) dst[x] = uint8_t((up[x] + 2 * mid[x] + down[x]) / 4);
+    }
+    return out;
 }
 
 Image raw_body(Bytes b, uint32_t w, uint32_t h) {
@@ -124,7 +186,7 @@ Image raw_body(Bytes b, uint32_t w, uint32_t h) {
     for (uint64_t i = 0; i < n; ++i, in += 3, o += 4) {
         float y = in[0], cb = float(in[1]) - 128.0f, cr = float(in[2]) - 128.0f;
         auto to_byte = [](float v) {
-            float r = std::nearbyint(v);
+            float r = rintf_small(v);
             return uint8_t(r < 0 ? 0 : r > 255 ? 255 : r);
         };
         o[0] = to_byte(y + 1.402f * cr);
@@ -158,25 +220,26 @@ QmResult<Image> decode_lit(Bytes b) {
     const uint32_t cw = halved ? pw / 2 : pw, ch = halved ? ph / 2 : ph;
     const LitBasis& t = lit_basis();
 
-    auto y = lit_plane(b, 16, pw, ph, t);
+    auto y = decode_plane(b, 16, pw, ph, t);
     if (!y) return base::err(y.error());
-    auto cb = lit_plane(b, y->second, cw, ch, t);
+    auto cb = decode_plane(b, y->next, cw, ch, t);
     if (!cb) return base::err(cb.error());
-    auto cr = lit_plane(b, cb->second, cw, ch, t);
+    auto cr = decode_plane(b, cb->next, cw, ch, t);
     if (!cr) return base::err(cr.error());
-    uint64_t end = cr->second;
-    std::vector<double> alpha;
+    uint64_t end = cr->next;
+    std::unique_ptr<double[]> alpha;
     if (flags & 8) {
-        auto a = lit_plane(b, end, pw, ph, t);
+        auto a = decode_plane(b, end, pw, ph, t);
         if (!a) return base::err(a.error());
-        end = a->second;
-        alpha = std::move(a->first);
+        end = a->next;
+        alpha = std::move(a->values);
     }
     if (end != len) return base::err(QmError::trailing_bytes(end, len - end));
 
-    std::vector<uint8_t> yb = to_bytes(y->first);
-    std::vector<uint8_t> cbb = to_bytes(cb->first), crb = to_bytes(cr->first);
-    y->first = {};
+    std::vector<uint8_t> yb = to_bytes(y->values.get(), uint64_t(pw) * ph);
+    y->values.reset();
+    std::vector<uint8_t> cbb = to_bytes(cb->values.get(), uint64_t(cw) * ch);
+    std::vector<uint8_t> crb = to_bytes(cr->values.get(), uint64_t(cw) * ch);
     filter_edges(cbb, cw, ch);
     filter_edges(crb, cw, ch);
     if (halved) {
@@ -186,15 +249,17 @@ QmResult<Image> decode_lit(Bytes b) {
 
     Image im = blank(w, h);
     uint8_t* o = im.rgba.data();
-    for (uint64_t py = 0; py < h; ++py)
+    for (uint64_t py = 0; py < h; ++py) {
+        const uint64_t row = py * pw;
         for (uint64_t px = 0; px < w; ++px, o += 4) {
-            uint64_t i = py * pw + px;
+            const uint64_t i = row + px;
             double yy = yb[i], u = double(cbb[i]) - 128, v = double(crb[i]) - 128;
             o[0] = clamp_byte(yy + 1.402 * v);
             o[1] = clamp_byte(yy + (-0.344136) * u + (-0.714136) * v);
             o[2] = clamp_byte(yy + 1.772 * u);
-            o[3] = alpha.empty() ? 255 : plane_byte(alpha[i]);
+            o[3] = alpha ? plane_byte(alpha[i]) : 255;
         }
+    }
     return im;
 }
 

@@ -12,9 +12,9 @@
 
 namespace qm::preload {
 
-std::mutex STORE_MUTEX;
-Store STORE;
-std::condition_variable CHANGED;
+std::mutex& STORE_MUTEX = *new std::mutex;
+Store& STORE = *new Store;
+std::condition_variable& CHANGED = *new std::condition_variable;
 
 namespace {
 
@@ -62,8 +62,8 @@ uint64_t byte_len(const std::vector<gfx::Image>& pics) {
     return n;
 }
 
-std::mutex LOADER_MUTEX;
-std::function<QmResult<Loaded>(const std::string&)> LOADER;
+std::mutex& LOADER_MUTEX = *new std::mutex;
+std::function<QmResult<Loaded>(const std::string&)>& LOADER = *new std::function<QmResult<Loaded>(const std::string&)>;
 
 QmResult<Loaded> run_loader(const std::string& path) {
     std::function<QmResult<Loaded>(const std::string&)> f;
@@ -92,9 +92,9 @@ struct CacheJob {
     uint64_t generation;
 };
 constexpr size_t WRITER_QUEUE = 256;
-std::mutex WRITER_MUTEX;
-std::condition_variable WRITER_CHANGED;
-std::deque<CacheJob> WRITER_JOBS;
+std::mutex& WRITER_MUTEX = *new std::mutex;
+std::condition_variable& WRITER_CHANGED = *new std::condition_variable;
+std::deque<CacheJob>& WRITER_JOBS = *new std::deque<CacheJob>;
 bool WRITER_STARTED = false;
 int WRITER_BUSY = 0;
 

@@ -65,10 +65,11 @@ struct Store {
 };
 
 // The store and its one mutex; CHANGED is notified after every finish and
-// every preload.
-extern std::mutex STORE_MUTEX;
-extern Store STORE;
-extern std::condition_variable CHANGED;
+// every preload. They live until the process ends (never destroyed, since
+// the workers wait on them to the last).
+extern std::mutex& STORE_MUTEX;
+extern Store& STORE;
+extern std::condition_variable& CHANGED;
 
 void preload(std::vector<std::string> paths);
 void hold(const std::vector<std::string>& paths);

@@ -1,20 +1,129 @@
 #include "diag/log.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <string>
+#include <filesystem>
+
+#include "diag/init.hpp"
+#include "diag/log_file.hpp"
+#include "diag/run_clock.hpp"
 
 namespace diag {
 
+namespace detail {
+
+LogFile& log_file() {
+    static LogFile file;
+    return file;
+}
+
+PlayFile& play_file() {
+    static PlayFile file;
+    return file;
+}
+
+std::atomic<bool> PLAY_ON{false};
+
+void write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace detail
+
+namespace {
+
+// Calls each(line) for the lines of a text: split at line feeds, a carriage
+// return before one dropped, no line after a final line feed.
+template <class Each>
+void for_lines(std::string_view text, Each each) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        auto nl = text.find('\n', pos);
+        std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+        std::string_view line = text.substr(pos, end - pos);
+        if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        each(line);
+        if (nl == std::string_view::npos) break;
+        pos = nl + 1;
+    }
+}
+
+std::string stamp(const char* format, double seconds) {
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, format, seconds);
+    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+}  // namespace
+
+std::string format_log_lines(double seconds, std::string_view text) {
+    std::string prefix = stamp("[%8.3f] ", seconds);
+    std::string out;
+    out.reserve(text.size() + prefix.size() + 2);
+    for_lines(text, [&](std::string_view line) {
+        out += prefix;
+        out += line;
+        out += '\n';
+    });
+    return out;
+}
+
+std::string format_play_lines(double seconds, std::string_view when, std::string_view text) {
+    std::string prefix = stamp("[%8.1f] ", seconds);
+    prefix += when;
+    prefix += " | ";
+    std::string out;
+    for_lines(text, [&](std::string_view line) {
+        out += prefix;
+        out += line;
+        out += '\n';
+    });
+    return out;
+}
+
 void log(std::string_view text) {
-    std::string line(text);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::string buf = format_log_lines(seconds_since_start(), text);
+    if (buf.empty()) return;
+    auto& file = detail::log_file();
+    std::lock_guard guard(file.lock);
+    if (file.fd >= 0) detail::write_all(file.fd, buf.data(), buf.size());
+    if (!file.stderr_in_log) detail::write_all(2, buf.data(), buf.size());
 }
 
 void step(std::string_view text) {
     std::string s = "-- ";
     s += text;
     log(s);
+}
+
+void play(std::string_view when, std::string_view text) {
+    if (!detail::PLAY_ON.load(std::memory_order_relaxed)) return;
+    double seconds = seconds_since_start();
+    auto& file = detail::play_file();
+    std::lock_guard guard(file.lock);
+    if (file.fd < 0) {
+        auto path = log_path();
+        if (!path) return;
+        auto play = play_log_path(*path);
+        std::error_code ec;
+        std::filesystem::create_directories(play.parent_path(), ec);
+        move_aside(play, previous_play_log_path(*path));
+        file.fd = ::open(play.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+        if (file.fd < 0) return;
+    }
+    std::string buf = format_play_lines(seconds, when, text);
+    detail::write_all(file.fd, buf.data(), buf.size());
 }
 
 }  // namespace diag

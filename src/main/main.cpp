@@ -1,6 +1,16 @@
-#include "diag/log.hpp"
+// The process entry; start-up lives in main/start.cpp.
+#include <exception>
 
-int main() {
-    diag::step("starting");
-    return 0;
+#include "diag/panic.hpp"
+#include "main/start.hpp"
+
+int main(int argc, char** argv) {
+    try {
+        return main_app::run(argc, argv);
+    } catch (const diag::Panic&) {
+        return diag::PANIC_EXIT_CODE;  // reported when it was raised
+    } catch (const std::exception& e) {
+        diag::report_panic(e.what(), diag::SourceLocation::current());
+        return diag::PANIC_EXIT_CODE;
+    }
 }

@@ -1,6 +1,8 @@
 #include "ui/clock.hpp"
 
-#include <chrono>
+#include <cstdlib>
+
+#include "ui/shell/shell.hpp"
 
 namespace ui::clock {
 
@@ -9,19 +11,25 @@ std::atomic<double> STEP{1.0 / 60.0};
 std::atomic<uint64_t> FRAMES{0};
 std::atomic<uint64_t> DRAW_FRAME{0};
 
-namespace {
-// Placeholder for the shell's time until the window shell reports it.
-const auto START = std::chrono::steady_clock::now();
-}  // namespace
+namespace fixed {
+std::atomic<bool> FIXED{std::getenv("MORVEK_SNAPSHOT") != nullptr};
+}  // namespace fixed
+
+bool is_fixed() { return SHOT.load() || fixed::FIXED.load(); }
 
 double now() {
-    if (SHOT.load()) return static_cast<double>(FRAMES.load()) * STEP.load();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - START).count();
+    if (is_fixed()) return static_cast<double>(FRAMES.load()) * STEP.load();
+    return shell::active_time();
 }
 
 float frame_dt() {
-    if (SHOT.load()) return static_cast<float>(STEP.load());
-    return static_cast<float>(1.0 / 60.0);
+    if (is_fixed()) return static_cast<float>(STEP.load());
+    return static_cast<float>(shell::active_frame_time());
+}
+
+void advance() {
+    if (is_fixed()) FRAMES.fetch_add(1);
+    DRAW_FRAME.fetch_add(1);
 }
 
 }  // namespace ui::clock

@@ -17,9 +17,19 @@ extern std::atomic<uint64_t> FRAMES;
 // Every drawn frame.
 extern std::atomic<uint64_t> DRAW_FRAME;
 
+namespace fixed {
+// On when MORVEK_SNAPSHOT is set; decided once per run, at start.
+extern std::atomic<bool> FIXED;
+}  // namespace fixed
+
+// Either fixed mode.
+bool is_fixed();
 // Seconds: FRAMES x STEP in a fixed mode, else the shell's time since start.
 double now();
 // The last frame's length: STEP in a fixed mode, else the shell's.
 float frame_dt();
+// The frame loop's step at the end of each frame: FRAMES grows in a fixed
+// mode, DRAW_FRAME always.
+void advance();
 
 }  // namespace ui::clock

@@ -1,0 +1,7 @@
+#include "diag/quiet.hpp"
+
+namespace diag {
+
+constinit local::Local<int> QUIET{[] { return 0; }};
+
+}  // namespace diag

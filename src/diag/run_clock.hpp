@@ -1,0 +1,15 @@
+// The run clock: one monotonic instant, started on first use or by
+// diag::init; every log and play line carries the time since then.
+#pragma once
+
+#include <chrono>
+
+namespace diag {
+
+std::chrono::nanoseconds since_start();
+// Starts the clock when it has not started yet.
+void start_clock();
+// since_start() in seconds.
+double seconds_since_start();
+
+}  // namespace diag

@@ -1,0 +1,77 @@
+#include "diag/switches.hpp"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/env.hpp"
+#include "platform/folders.hpp"
+
+namespace diag {
+
+namespace {
+
+std::atomic<bool> DEBUG{false};
+std::atomic<bool> FORCED_PROFILE{false};
+
+std::optional<std::filesystem::path> profile_file() {
+    auto app = ::platform::app_dir();
+    if (!app) return std::nullopt;
+    return *app / "profile";
+}
+
+std::optional<uint32_t> threshold(std::string_view text) {
+    auto v = ::platform::parse_u32(::platform::trim(text));
+    if (v && *v > 1) return v;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool debug_mode() { return DEBUG.load(std::memory_order_relaxed); }
+void set_debug(bool on) { DEBUG.store(on, std::memory_order_relaxed); }
+void set_forced_profile(bool on) { FORCED_PROFILE.store(on, std::memory_order_relaxed); }
+
+bool profile_env() {
+    static const bool ENV = [] {
+        if (std::getenv("MORVEK_PROFILE")) return true;
+        auto file = profile_file();
+        std::error_code ec;
+        return file && std::filesystem::is_regular_file(*file, ec);
+    }();
+    return ENV;
+}
+
+bool profiling() { return debug_mode() || FORCED_PROFILE.load(std::memory_order_relaxed) || profile_env(); }
+
+uint32_t slow_frame_ms_from(std::optional<std::string_view> env, std::optional<std::string_view> file) {
+    if (env) {
+        if (auto v = threshold(*env)) return *v;
+    }
+    if (file) {
+        if (auto v = threshold(*file)) return *v;
+    }
+    return 100;
+}
+
+uint32_t slow_frame_ms() {
+    static const uint32_t MS = [] {
+        auto env = ::platform::env_text("MORVEK_PROFILE");
+        std::optional<std::string> text;
+        if (auto file = profile_file()) {
+            std::ifstream in(*file, std::ios::binary);
+            if (in) {
+                std::ostringstream ss;
+                ss << in.rdbuf();
+                if (::platform::valid_utf8(ss.str())) text = ss.str();
+            }
+        }
+        return slow_frame_ms_from(env, text);
+    }();
+    return MS;
+}
+
+}  // namespace diag

@@ -1,0 +1,24 @@
+#include "frame_probe/frame_probe.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "diag/log.hpp"
+
+namespace frame_probe {
+
+// Stand-in until performance measurement arrives.
+void flush() {}
+void tex_rebuilt() {}
+
+bool sharp_off() {
+    static const bool OFF = [] {
+        const char* v = std::getenv("MORVEK_NO_SHARP");
+        bool off = v && std::strcmp(v, "1") == 0;
+        if (off) diag::log("sharp sampling off (profiling)");
+        return off;
+    }();
+    return OFF;
+}
+
+}  // namespace frame_probe

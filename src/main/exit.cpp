@@ -1,0 +1,142 @@
+#include "main/exit.hpp"
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "cloud/cloud.hpp"
+#include "diag/log.hpp"
+#include "diag/quiet.hpp"
+#include "diag/run_clock.hpp"
+#include "diag/switches.hpp"
+#include "frame_probe/frame_probe.hpp"
+#include "main/lock.hpp"
+#include "platform/env.hpp"
+#include "platform/instance_lock.hpp"
+#include "rules/save/writer.hpp"
+#include "telemetry/events.hpp"
+#include "telemetry/hub.hpp"
+#include "ui/analytics.hpp"
+#include "ui/app.hpp"
+#include "ui/cloud_store.hpp"
+#include "ui/perf_analytics.hpp"
+#include "update/restart.hpp"
+
+namespace main_app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ms(Clock::time_point from, Clock::time_point to) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", std::chrono::duration<double, std::milli>(to - from).count());
+    return buf;
+}
+
+// No step may stop the exit: a panic inside one is reported in one line and
+// the next step runs.
+template <class F>
+void guarded(F&& f) {
+    (void)diag::quiet(std::forward<F>(f));
+}
+
+}  // namespace
+
+void exit_now(ui::App& app, std::string_view path) {
+    if (telemetry::Hub* hub = telemetry::hub()) {
+        guarded([&] {
+            ui::analytics::TRACKER.with_borrow_mut([&](std::optional<telemetry::events::Tracker>& tracker) {
+                if (!tracker) tracker.emplace(*hub);
+                tracker->session_end(*hub, telemetry::now_secs());
+            });
+        });
+    }
+    double since = diag::seconds_since_start();
+    if (telemetry::Hub* hub = telemetry::hub()) {
+        guarded([&] {
+            ui::perf_analytics::GLUE.with_borrow_mut([&](std::optional<ui::perf_analytics::Glue>& glue) {
+                if (!glue) glue.emplace(since);
+                ui::perf_analytics::send(*hub, *glue, since);
+            });
+        });
+    }
+    guarded([] {
+        if (!ui::cloud_store::active() || !ui::cloud_store::on()) return;
+        ui::cloud_store::submit(cloud::Job{cloud::Job::Kind::PushSession}, false);
+        if (cloud::Cloud* worker = ui::cloud_store::CLOUD.load()) worker->finish(std::chrono::seconds(4));
+    });
+    diag::step("quitting");
+    diag::log("exit: path: " + std::string(path));
+    bool profiling = diag::profiling();
+    auto t0 = Clock::now();
+    diag::log("exit: frame probe summary");
+    guarded([] { frame_probe::flush(); });
+    diag::log("exit: frame probe done, waiting for the autosave writer");
+    auto t1 = Clock::now();
+    guarded([] { rules::save::finish_pending_writes(); });
+    diag::log("exit: autosave writer done, app shutdown (replay, session slot, music, settings)");
+    auto t2 = Clock::now();
+    guarded([&] { app.shutdown(); });
+    diag::log("exit: app shutdown done");
+    auto t3 = Clock::now();
+    diag::log("exit: hiding the window");
+    // No window to hide until the window shell is wired in.
+    diag::log("exit: window hidden");
+    auto t4 = Clock::now();
+    diag::log("exit: releasing morvek.lock");
+    if (const int* fd = LOCK.get()) platform::release_instance_lock(*fd);
+    diag::log("exit: morvek.lock released, update restart check");
+    guarded([] { update::restart(); });
+    diag::log("exit: flushing the standard output and error");
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (profiling) {
+        diag::log("exit timing: frame probe " + ms(t0, t1) + " ms, autosave join " + ms(t1, t2) +
+                  " ms, app shutdown " + ms(t2, t3) + " ms, hide " + ms(t3, t4) + " ms, restart " +
+                  ms(t4, Clock::now()) + " ms");
+    }
+    diag::log("exit: ending the process now (the last line of a clean exit)");
+    _exit(0);
+}
+
+std::optional<uint64_t> quit_after() {
+    auto v = platform::env_text("MORVEK_QUIT_AFTER");
+    if (!v) return std::nullopt;
+    return platform::parse_unsigned(platform::trim(*v));
+}
+
+void export_exit_png(const Picture& picture, const std::filesystem::path& path, std::string_view label) {
+    std::string name(label);
+    std::size_t bytes = static_cast<std::size_t>(picture.width) * picture.height * 4;
+    diag::log("exit: writing the " + name + " to " + path.string() + " (" + std::to_string(bytes) +
+              " bytes of RGBA)");
+    if (picture.rgba.size() >= bytes && bytes > 0) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = picture.width;
+        image.height = picture.height;
+        image.format = PNG_FORMAT_RGBA;
+        png_image_write_to_file(&image, path.c_str(), 0, picture.rgba.data(), 0, nullptr);
+        png_image_free(&image);
+    }
+    bool synced = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        synced = ::fsync(fd) == 0;
+        ::close(fd);
+    }
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    diag::log("exit: " + name + " written: " + (ec ? std::string("(unknown)") : std::to_string(size)) +
+              " bytes on disk, synced: " + (synced ? "true" : "false"));
+}
+
+}  // namespace main_app

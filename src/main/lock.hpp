@@ -1,0 +1,12 @@
+// The single-instance lock kept for the whole run (set once by start-up,
+// released by the orderly exit).
+#pragma once
+
+#include "local/once.hpp"
+
+namespace main_app {
+
+// The descriptor of the locked "morvek.lock".
+extern local::Once<int> LOCK;
+
+}  // namespace main_app

@@ -1,0 +1,21 @@
+// Start-up: decides whether this run is a command-line tool run, a trailer
+// recording or a game run, opens the run log, reads the experiment switches
+// and the install variables, takes the single-instance lock and hands the
+// frame loop to the window shell.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "main/trailer_options.hpp"
+
+namespace main_app {
+
+// The whole start-up; gives the process's exit code when it ends early.
+int run(int argc, char** argv);
+
+// The window size: the trailer configuration's, else the scripted
+// screenshot size, else 1280 x 800.
+std::pair<uint32_t, uint32_t> window_size();
+
+}  // namespace main_app

@@ -1,0 +1,152 @@
+#include "main/trailer_options.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "diag/log.hpp"
+#include "platform/env.hpp"
+
+namespace main_app {
+
+std::optional<std::string> option_value(const Args& args, std::string_view option) {
+    auto it = std::find(args.begin(), args.end(), option);
+    if (it == args.end() || it + 1 == args.end()) return std::nullopt;
+    return *(it + 1);
+}
+
+bool has_arg(const Args& args, std::string_view option) {
+    return std::find(args.begin(), args.end(), option) != args.end();
+}
+
+ModeSize mode_and_size(uint32_t w, uint32_t h, bool plan, bool preview) {
+    uint32_t width = w == 0 ? 1 : w;
+    if (plan) return {ui::trailer::Mode::Plan, 64, std::max<uint32_t>(h * 64u / width, 64)};
+    if (preview) return {ui::trailer::Mode::Preview, 640, (h * 640u / width) & ~1u};
+    return {ui::trailer::Mode::Render, w, h};
+}
+
+uint32_t every_from(const std::optional<std::string>& value) {
+    uint32_t every = 10;
+    if (value) {
+        if (auto v = platform::parse_u32(*value)) every = *v;
+    }
+    return std::max<uint32_t>(every, 1);
+}
+
+uint64_t frame_count(double duration, uint32_t fps) {
+    double frames = std::round(duration * static_cast<double>(fps));
+    if (!(frames > 0)) return 0;
+    return static_cast<uint64_t>(frames);
+}
+
+namespace {
+
+bool fly_on() {
+    auto v = platform::env_text("MORVEK_TRAILER_FLY");
+    return v && platform::trim(*v) == "1";
+}
+
+std::optional<std::string> shot_path(const Args& args) {
+    if (auto v = option_value(args, "--trailer")) return v;
+    auto env = platform::env_text("MORVEK_TRAILER_SHOT");
+    if (env && !env->empty()) return env;
+    return std::nullopt;
+}
+
+base::Result<std::string, int> read_whole(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return base::err(errno);
+    std::string text;
+    char buf[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            return base::err(err);
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+void to_stderr(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stderr); }
+
+}  // namespace
+
+TrailerOptions read_trailer_options(const Args& args) {
+    TrailerOptions out;
+    auto path = shot_path(args);
+    if (!path) {
+        if (fly_on()) out.config = ui::trailer::Config{};  // Fly, 1280 x 720, nothing else
+        return out;
+    }
+    auto read = read_whole(*path);
+    if (!read.ok()) {
+        to_stderr(*path + ": cannot read the shot file: " + std::strerror(read.error()) + "\n");
+        out.exit_code = 2;
+        return out;
+    }
+    std::string& text = read.value();
+    if (!platform::valid_utf8(text)) {
+        to_stderr(*path + ": cannot read the shot file: stream did not contain valid UTF-8\n");
+        out.exit_code = 2;
+        return out;
+    }
+    auto shot = trailer::parse(text);
+    if (!shot.ok()) {
+        std::string msg = *path + ":\n  ";
+        const auto& errors = shot.error();
+        for (std::size_t i = 0; i < errors.size(); ++i) msg += (i ? "\n  " : "") + errors[i];
+        to_stderr(msg + "\n");
+        out.exit_code = 2;
+        return out;
+    }
+    ui::trailer::Config c;
+    auto ms = mode_and_size(shot->width, shot->height, has_arg(args, "--plan"), has_arg(args, "--preview"));
+    c.mode = ms.mode;
+    c.width = ms.width;
+    c.height = ms.height;
+    c.shot = shot.value();
+    c.shot_file = *path;
+    c.out = option_value(args, "--out");
+    if (!c.out) c.out = platform::env_text("MORVEK_TRAILER_RECORD");
+    c.frames = option_value(args, "--frames");
+    c.hashes = option_value(args, "--hashes");
+    c.every = every_from(option_value(args, "--every"));
+    c.encoder = option_value(args, "--encoder").value_or("h264_nvenc");
+    out.config = std::move(c);
+    return out;
+}
+
+bool prepare_trailer_run(const ui::trailer::Config& c) {
+    const auto& shot = *c.shot;
+    diag::log("trailer: " + std::string(ui::trailer::mode_name(c.mode)) + " of \"" + c.shot_file +
+              "\": " + std::to_string(frame_count(shot.duration, shot.fps)) + " frames at " +
+              std::to_string(shot.fps) + " fps, " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    const char* saves = std::getenv("MORVEK_SAVE_DIR");
+    if (saves && *saves) return true;
+    // A private folder of a fresh name: nobody else can have made or linked it.
+    std::filesystem::path tmp = platform::temp_dir();
+    std::string pattern = (tmp / ("morvek-trailer-saves-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) {
+        to_stderr("trailer: cannot make a folder for the trailer's saves in " + tmp.string() + ": " +
+                  std::strerror(errno) + "\n");
+        return false;
+    }
+    ::setenv("MORVEK_SAVE_DIR", pattern.c_str(), 1);
+    return true;
+}
+
+}  // namespace main_app

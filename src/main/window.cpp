@@ -1,0 +1,50 @@
+#include "main/window.hpp"
+
+#include "diag/log.hpp"
+#include "diag/panic.hpp"
+#include "main/exit.hpp"
+#include "ui/app.hpp"
+#include "ui/shell/demo.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/icons.hpp"
+
+namespace main_app {
+
+ui::shell::WindowConfig window_config(uint32_t width, uint32_t height) {
+    ui::shell::WindowConfig config;
+    config.title = "Morvek";
+    config.width = width;
+    config.height = height;
+    config.icons = ui::shell::program_icons();
+    return config;
+}
+
+namespace {
+
+// The frame loop until the screens arrive: the shell's black title frame,
+// until MORVEK_QUIT_AFTER frames have been shown or the window is closed.
+ui::shell::FrameTask amain(ui::shell::Shell& shell) {
+    ui::shell::FrameTask title = ui::shell::demo_main(shell, quit_after());
+    for (;;) {
+        title.resume();
+        if (title.done()) break;
+        co_await ui::shell::next_frame();
+    }
+    ui::App app;
+    exit_now(app, shell.input().quit_requested ? "the window was closed" : "the frame limit was reached");
+}
+
+}  // namespace
+
+int open_window(const ui::shell::WindowConfig& config) {
+    if (ui::shell::run(config, amain) != 0) {
+        diag::fatal("Morvek could not open its window (see the log for the reason).");
+        return 1;
+    }
+    // The loop ended without the orderly exit (it always calls it); end the
+    // same way all the same.
+    ui::App app;
+    exit_now(app, "the frame loop ended");
+}
+
+}  // namespace main_app

@@ -1,0 +1,17 @@
+// The hand-off to the window shell: the window's settings and the frame loop
+// the shell runs on the main thread.
+#pragma once
+
+#include "ui/shell/shell.hpp"
+
+namespace main_app {
+
+// The window the program opens: title "Morvek", its three icons, w x h.
+ui::shell::WindowConfig window_config(uint32_t width, uint32_t height);
+
+// Opens the window and runs the frame loop in it. Every planned end goes
+// through the orderly exit; returns only when the window cannot open, with
+// the process's exit code.
+int open_window(const ui::shell::WindowConfig& config);
+
+}  // namespace main_app

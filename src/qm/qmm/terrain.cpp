@@ -1,0 +1,37 @@
+#include "qm/qmm/terrain.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace qm::qmm {
+
+QmResult<std::vector<uint8_t>> expand_terrain(std::span<const uint8_t> section, uint32_t width, uint32_t height) {
+    const uint64_t cells = uint64_t(width) * height;
+    // A side beyond the cell limit is absurd even when the other side is 0.
+    if (cells > MAX_CELLS || width > MAX_CELLS || height > MAX_CELLS)
+        return base::err(QmError::terrain(std::to_string(width) + "x" + std::to_string(height) + " is too big a map"));
+    std::vector<uint8_t> grid(cells);
+    uint8_t* out = grid.data();
+    size_t made = 0;
+    for (size_t i = 0; i + 1 < section.size() && made < cells; i += 2) {
+        const size_t run = std::min<size_t>(size_t(section[i + 1]) + 1, cells - made);
+        const uint8_t v = section[i];
+        for (size_t k = 0; k < run; ++k) out[made + k] = v;
+        made += run;
+    }
+    return grid;
+}
+
+void compress_terrain(std::span<const uint8_t> grid, std::vector<uint8_t>& out) {
+    size_t i = 0;
+    while (i < grid.size()) {
+        const uint8_t v = grid[i];
+        size_t n = 1;
+        while (n < 256 && i + n < grid.size() && grid[i + n] == v) ++n;
+        out.push_back(v);
+        out.push_back(static_cast<uint8_t>(n - 1));
+        i += n;
+    }
+}
+
+}  // namespace qm::qmm

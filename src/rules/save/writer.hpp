@@ -1,0 +1,15 @@
+// The background autosave writer, as far as the exit needs it, and the
+// saves folder. (Stand-in until saved games arrive.)
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace rules::save {
+
+// Waits until every save handed to the writer is written.
+void finish_pending_writes();
+// MORVEK_SAVE_DIR when set and not empty, else the data folder's "saves".
+std::optional<std::filesystem::path> default_dir();
+
+}  // namespace rules::save

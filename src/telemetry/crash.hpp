@@ -1,0 +1,16 @@
+// The crash note of a panic. (Stand-in until telemetry arrives: it only
+// marks the process as panicked; no crash record is kept without telemetry.)
+#pragma once
+
+#include <atomic>
+#include <string_view>
+
+namespace telemetry::crash {
+
+// Set once the process has panicked.
+extern std::atomic<bool> PANICKED;
+
+// Takes the full panic text; never panics towards the hook.
+void note_panic(std::string_view text) noexcept;
+
+}  // namespace telemetry::crash

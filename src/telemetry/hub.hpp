@@ -1,0 +1,14 @@
+// The telemetry hub. (Stand-in until telemetry arrives: there is never a
+// hub, as without the user's consent.)
+#pragma once
+
+namespace telemetry {
+
+struct Hub {};
+
+// The hub, or null while telemetry is not set up.
+Hub* hub();
+// The current time for telemetry records, in seconds.
+double now_secs();
+
+}  // namespace telemetry

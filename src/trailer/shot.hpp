@@ -1,0 +1,23 @@
+// A parsed trailer shot file. (Stand-in until the trailer recorder arrives:
+// it reads only the size, fps and duration lines and ignores the rest.)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+
+namespace trailer {
+
+struct Shot {
+    uint32_t width = 1920;
+    uint32_t height = 1080;
+    uint32_t fps = 60;
+    double duration = 0;
+};
+
+base::Result<Shot, std::vector<std::string>> parse(std::string_view text);
+
+}  // namespace trailer

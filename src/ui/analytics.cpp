@@ -1,0 +1,9 @@
+// Stand-in until the interface's telemetry glue arrives.
+#include "ui/analytics.hpp"
+
+namespace ui::analytics {
+
+constinit local::Local<local::Cell<std::optional<telemetry::events::Tracker>>> TRACKER{
+    [] { return local::Cell<std::optional<telemetry::events::Tracker>>{}; }};
+
+}  // namespace ui::analytics

@@ -1,0 +1,8 @@
+// Stand-in until the application shell arrives.
+#include "ui/app.hpp"
+
+namespace ui {
+
+void App::shutdown() {}
+
+}  // namespace ui

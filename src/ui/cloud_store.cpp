@@ -1,0 +1,12 @@
+// Stand-in until cloud saves arrive.
+#include "ui/cloud_store.hpp"
+
+namespace ui::cloud_store {
+
+std::atomic<cloud::Cloud*> CLOUD{nullptr};
+
+bool active() { return false; }
+bool on() { return false; }
+void submit(cloud::Job, bool) {}
+
+}  // namespace ui::cloud_store

@@ -1,0 +1,135 @@
+#include "ui/shell/batching_gpu.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "diag/panic.hpp"
+
+namespace ui::shell {
+
+uint8_t color_byte(float c) {
+    if (!(c > 0)) return 0;
+    if (c >= 1) return 255;
+    return static_cast<uint8_t>(std::lround(c * 255.0f));
+}
+
+std::array<Vertex, 4> quad_vertices(const Quad& q, Size size) {
+    const float tw = size.w ? float(size.w) : 1.0f, th = size.h ? float(size.h) : 1.0f;
+    Rect s = q.source;
+    if (s.w == 0 || s.h == 0) s = {0, 0, tw, th};
+    const float u0 = s.x / tw, v0 = s.y / th, u1 = (s.x + s.w) / tw, v1 = (s.y + s.h) / th;
+    const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.w, y1 = q.rect.y + q.rect.h;
+    const uint8_t c[4] = {color_byte(q.color.r), color_byte(q.color.g), color_byte(q.color.b), color_byte(q.color.a)};
+    std::array<Vertex, 4> v{Vertex{{x0, y0, 0}, {u0, v0}, {}, {}}, Vertex{{x1, y0, 0}, {u1, v0}, {}, {}},
+                            Vertex{{x1, y1, 0}, {u1, v1}, {}, {}}, Vertex{{x0, y1, 0}, {u0, v1}, {}, {}}};
+    for (auto& e : v) std::copy(c, c + 4, e.color);
+    return v;
+}
+
+BatchingGpu::BatchingGpu(BatchLimits limits) : limits_(limits) {
+    // A quad needs 4 vertices and 6 indices; smaller limits could never draw.
+    limits_.max_vertices = std::clamp<uint32_t>(limits_.max_vertices, 4, 65536);
+    limits_.max_indices = std::max<uint32_t>(limits_.max_indices, 6);
+    vertices_.reserve(limits_.max_vertices);
+    indices_.reserve(limits_.max_indices);
+}
+
+void BatchingGpu::begin_frame(Size screen_units, Size physical) {
+    flush();
+    screen_units_ = screen_units;
+    physical_ = physical;
+    state_.material = 0;
+    state_.scissor.reset();
+    state_.model = Mat4::identity();
+    set_camera(Camera2D::from_rect({0, 0, float(screen_units.w), float(screen_units.h)}));
+}
+
+void BatchingGpu::set_view(const Mat4& projection, RenderTargetId target) {
+    if (projection == state_.projection && target == state_.target) return;
+    flush();
+    state_.projection = projection;
+    state_.target = target;
+}
+
+void BatchingGpu::set_camera(const Camera2D& camera) { set_view(camera.matrix(), camera.render_target); }
+
+void BatchingGpu::set_camera(const Camera3D& camera) {
+    const Size s = target_size(camera.render_target);
+    set_view(camera.matrix(s.h ? float(s.w) / float(s.h) : 1.0f), camera.render_target);
+}
+
+void BatchingGpu::set_model(const Mat4& model) {
+    if (model == state_.model) return;
+    flush();
+    state_.model = model;
+}
+
+void BatchingGpu::set_material(MaterialId material) {
+    if (material == state_.material) return;
+    flush();
+    state_.material = material;
+}
+
+void BatchingGpu::set_scissor(std::optional<IRect> scissor) {
+    if (scissor == state_.scissor) return;
+    flush();
+    state_.scissor = scissor;
+}
+
+void BatchingGpu::use_texture(TextureId texture) {
+    if (texture == state_.texture) return;
+    flush();
+    state_.texture = texture;
+}
+
+void BatchingGpu::draw_quad(const Quad& quad) {
+    use_texture(quad.texture);
+    if (vertices_.size() + 4 > limits_.max_vertices || indices_.size() + 6 > limits_.max_indices) flush();
+    const auto base = static_cast<uint16_t>(vertices_.size());
+    const auto v = quad_vertices(quad, texture_size(quad.texture));
+    vertices_.insert(vertices_.end(), v.begin(), v.end());
+    for (uint16_t i : QUAD_INDICES) indices_.push_back(static_cast<uint16_t>(base + i));
+}
+
+void BatchingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices,
+                            TextureId texture) {
+    if (vertices.empty() || indices.empty()) return;
+    for (uint16_t i : indices)
+        if (i >= vertices.size()) diag::panic("mesh index " + std::to_string(i) + " past its " +
+                                              std::to_string(vertices.size()) + " vertices");
+    use_texture(texture);
+    if (vertices.size() > limits_.max_vertices || indices.size() > limits_.max_indices) {
+        // Too big for any batch: it goes alone, as it is.
+        flush();
+        if (vertices.size() > 65536) return;
+        ++draw_calls_;
+        submit(state_, vertices, indices);
+        return;
+    }
+    if (vertices_.size() + vertices.size() > limits_.max_vertices ||
+        indices_.size() + indices.size() > limits_.max_indices)
+        flush();
+    const auto base = static_cast<uint16_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    for (uint16_t i : indices) indices_.push_back(static_cast<uint16_t>(base + i));
+}
+
+void BatchingGpu::flush() {
+    if (indices_.empty()) {
+        vertices_.clear();
+        return;
+    }
+    ++draw_calls_;
+    submit(state_, vertices_, indices_);
+    vertices_.clear();
+    indices_.clear();
+}
+
+uint64_t BatchingGpu::take_draw_calls() {
+    const uint64_t n = draw_calls_;
+    draw_calls_ = 0;
+    return n;
+}
+
+}  // namespace ui::shell

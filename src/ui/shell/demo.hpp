@@ -1,0 +1,19 @@
+// The stand-in main until the screens arrive: a black frame with the
+// program's title, ending after `frame_limit` presented frames when given or
+// when the window is closed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "ui/shell/frame_task.hpp"
+
+namespace ui::shell {
+
+FrameTask demo_main(Shell& shell, std::optional<uint64_t> frame_limit);
+
+// For main: opens the program's window (title "Morvek", its icons, w x h)
+// and runs the demo in it; returns run()'s code.
+int run_demo(uint32_t width, uint32_t height, std::optional<uint64_t> frame_limit);
+
+}  // namespace ui::shell

@@ -1,0 +1,94 @@
+// The OpenGL ES 2 backend of Gpu. Made by the SDL shell once its context is
+// current; every call must come from that context's thread.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/shell/batching_gpu.hpp"
+
+namespace ui::shell {
+
+class GlGpu : public BatchingGpu {
+public:
+    // Fails with the reason when the default material does not build.
+    static base::Result<std::unique_ptr<GlGpu>, std::string> create(BatchLimits limits);
+    ~GlGpu() override;
+
+    TextureId create_texture(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, Filter filter,
+                             Wrap wrap = Wrap::Clamp) override;
+    void update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                        std::span<const uint8_t> rgba) override;
+    void set_filter(TextureId texture, Filter filter) override;
+    Size texture_size(TextureId texture) const override;
+    void delete_texture(TextureId texture) override;
+    uint32_t max_texture_size() const override { return max_texture_size_; }
+    RenderTarget create_render_target(uint32_t w, uint32_t h, Filter filter = Filter::Nearest) override;
+    void delete_render_target(const RenderTarget& target) override;
+    base::Result<MaterialId, std::string> create_material(const MaterialDesc& desc) override;
+    void delete_material(MaterialId material) override;
+    void set_uniform(MaterialId material, std::string_view name, const UniformValue& value) override;
+    void set_texture(MaterialId material, std::string_view sampler, TextureId texture) override;
+    void clear(Color color) override;
+    Image read_screen() override;
+    Image read_target(const RenderTarget& target) override;
+    std::string backend_name() const override { return "OpenGL ES"; }
+    std::string backend_version() const override { return version_; }
+
+protected:
+    void submit(const DrawState& state, std::span<const Vertex> vertices,
+                std::span<const uint16_t> indices) override;
+    Size target_size(RenderTargetId target) const override;
+
+private:
+    struct Texture {
+        uint32_t gl = 0;
+        Size size;
+    };
+    struct Target {
+        uint32_t fbo = 0;
+        TextureId texture = 0;
+        Size size;
+    };
+    struct Uniform {
+        int32_t location = -1;
+        UniformType type = UniformType::Float;
+        std::optional<UniformValue> value;
+    };
+    struct Sampler {
+        int32_t location = -1;
+        TextureId texture = 0;
+    };
+    struct Material {
+        uint32_t program = 0;
+        std::optional<BlendState> blend;
+        int32_t model = -1, projection = -1, texture = -1;
+        std::map<std::string, Uniform, std::less<>> uniforms;
+        std::vector<std::pair<std::string, Sampler>> samplers;
+    };
+
+    explicit GlGpu(BatchLimits limits);
+    void bind_target(RenderTargetId target);
+    void apply_scissor(const std::optional<IRect>& scissor, Size target);
+    Image read_bound(Size size, bool flip);
+
+    uint32_t next_id_ = 1;
+    uint32_t max_texture_size_ = 0;
+    std::string version_;
+    std::map<TextureId, Texture> textures_;
+    std::map<RenderTargetId, Target> targets_;
+    std::map<MaterialId, Material> materials_;
+    uint32_t vbo_ = 0, ibo_ = 0;
+    // What GL has bound now, so unchanged state is not set again.
+    struct Bound {
+        uint32_t fbo = 0;
+        Size viewport;
+        uint32_t program = 0;
+        std::optional<BlendState> blend;
+        bool blend_known = false;
+    } bound_;
+};
+
+}  // namespace ui::shell

@@ -1,0 +1,185 @@
+// The GPU interface every screen draws through. Two backends implement it:
+// the OpenGL ES 2 one (gl_gpu.hpp, made by the SDL shell) and a recording one
+// (recording_gpu.hpp) that keeps every quad for headless tests.
+//
+// Drawing model:
+//  - Textures are RGBA8 (rows top-down), nearest or linear, clamped or
+//    repeated. Texture 0 is a built-in 1x1 white texture, for filled shapes.
+//  - A render target is a texture one can draw into (RenderTarget::texture
+//    draws it back).
+//  - A material is a program compiled from GLSL ES 1.00 text with a blend
+//    state and named uniforms and textures. Material 0 is the default: the
+//    texel times the vertex colour under plain alpha blending. Compile and link
+//    errors come back as text.
+//  - Shader inputs, by name: attributes "position" (vec3), "texcoord" (vec2),
+//    "color0" (vec4, bytes 0..255 not normalised, so divide by 255), "normal"
+//    (vec4); uniforms "Model" and "Projection" (mat4, set from the camera and
+//    set_model); sampler "Texture" (the quad's texture). Extra samplers named
+//    in MaterialDesc::textures take units 1, 2, ...
+//  - Quads and meshes go into one batch; it is drawn when the material,
+//    texture, scissor, camera or model changes, when it is full (the limits
+//    of BatchLimits), on flush(), read-back and present. Each drawn batch is
+//    one draw call; take_draw_calls() reports them.
+//  - The scissor is in physical pixels of the current target, top-left origin.
+//  - Every material uses one default pipeline: no culling, depth test
+//    "always", no depth write, no stencil, all channels written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/result.hpp"
+#include "ui/shell/camera.hpp"
+#include "ui/shell/geometry.hpp"
+
+namespace ui::shell {
+
+using TextureId = uint32_t;
+using MaterialId = uint32_t;
+
+enum class Filter : uint8_t { Nearest, Linear };
+enum class Wrap : uint8_t { Clamp, Repeat };
+
+struct RenderTarget {
+    RenderTargetId id = 0;
+    TextureId texture = 0;
+    Size size;
+};
+
+enum class BlendFactor : uint8_t {
+    Zero,
+    One,
+    SrcColor,
+    OneMinusSrcColor,
+    SrcAlpha,
+    OneMinusSrcAlpha,
+    DstColor,
+    OneMinusDstColor,
+    DstAlpha,
+    OneMinusDstAlpha,
+};
+enum class BlendEquation : uint8_t { Add, Subtract, ReverseSubtract };
+
+struct BlendFunc {
+    BlendEquation equation = BlendEquation::Add;
+    BlendFactor src = BlendFactor::SrcAlpha;
+    BlendFactor dst = BlendFactor::OneMinusSrcAlpha;
+    bool operator==(const BlendFunc&) const = default;
+};
+
+// Without a separate alpha function the alpha channel blends like colour.
+struct BlendState {
+    BlendFunc color;
+    std::optional<BlendFunc> alpha;
+    bool operator==(const BlendState&) const = default;
+};
+
+enum class UniformType : uint8_t { Float, Vec2, Vec3, Vec4, Mat4, Int };
+
+struct UniformDecl {
+    std::string name;
+    UniformType type = UniformType::Float;
+};
+
+using UniformValue = std::variant<float, Vec2, Vec3, Vec4, Mat4, int32_t>;
+
+struct MaterialDesc {
+    // For logs and the recording backend.
+    std::string name;
+    std::string vertex;
+    std::string fragment;
+    // Nullopt draws without blending (the source replaces the target).
+    std::optional<BlendState> blend = BlendState{};
+    std::vector<UniformDecl> uniforms;
+    // Extra sampler names, bound to units 1, 2, ...
+    std::vector<std::string> textures;
+};
+
+// One vertex of the batch, as the shaders read it.
+struct Vertex {
+    float position[3];
+    float texcoord[2];
+    uint8_t color[4];
+    float normal[4];
+};
+
+// A textured quad: `rect` on the target, `source` in texels of the texture
+// (an empty source takes the whole texture).
+struct Quad {
+    Rect rect;
+    Rect source;
+    TextureId texture = 0;
+    Color color;
+};
+
+// How much one draw call may hold.
+struct BatchLimits {
+    uint32_t max_vertices = 10000;
+    uint32_t max_indices = 5000;
+};
+
+class Gpu {
+public:
+    virtual ~Gpu() = default;
+
+    // Textures. `rgba` holds w * h * 4 bytes or is empty (contents undefined).
+    virtual TextureId create_texture(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, Filter filter,
+                                     Wrap wrap = Wrap::Clamp) = 0;
+    virtual void update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                                std::span<const uint8_t> rgba) = 0;
+    virtual void set_filter(TextureId texture, Filter filter) = 0;
+    virtual Size texture_size(TextureId texture) const = 0;
+    virtual void delete_texture(TextureId texture) = 0;
+    virtual uint32_t max_texture_size() const = 0;
+
+    virtual RenderTarget create_render_target(uint32_t w, uint32_t h, Filter filter = Filter::Nearest) = 0;
+    virtual void delete_render_target(const RenderTarget& target) = 0;
+
+    // Materials; the error text holds the shader compiler's or linker's log.
+    virtual base::Result<MaterialId, std::string> create_material(const MaterialDesc& desc) = 0;
+    virtual void delete_material(MaterialId material) = 0;
+    // Unknown names are ignored (GLSL drops unused uniforms).
+    virtual void set_uniform(MaterialId material, std::string_view name, const UniformValue& value) = 0;
+    virtual void set_texture(MaterialId material, std::string_view sampler, TextureId texture) = 0;
+
+    // Frame state. The camera picks the target and the projection; the
+    // default camera is the screen in screen pixels (see Shell).
+    virtual void set_camera(const Camera2D& camera) = 0;
+    virtual void set_camera(const Camera3D& camera) = 0;
+    virtual void set_model(const Mat4& model) = 0;
+    virtual void set_material(MaterialId material) = 0;
+    virtual void set_scissor(std::optional<IRect> scissor) = 0;
+    virtual MaterialId material() const = 0;
+    virtual std::optional<IRect> scissor() const = 0;
+    virtual RenderTargetId target() const = 0;
+
+    // Clears the current target (the scissor applies).
+    virtual void clear(Color color) = 0;
+    virtual void draw_quad(const Quad& quad) = 0;
+    // Indices count from 0 into `vertices`.
+    virtual void draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices,
+                           TextureId texture) = 0;
+    virtual void flush() = 0;
+    // Draw calls since the last take; resets the count.
+    virtual uint64_t take_draw_calls() = 0;
+
+    // The screen's back buffer (before the swap) or a target, top-down RGBA.
+    virtual Image read_screen() = 0;
+    virtual Image read_target(const RenderTarget& target) = 0;
+
+    virtual std::string backend_name() const = 0;
+    virtual std::string backend_version() const = 0;
+};
+
+// The four corners of a quad as batch vertices (top-left, top-right,
+// bottom-right, bottom-left) with texture coordinates for a texture of `size`.
+std::array<Vertex, 4> quad_vertices(const Quad& quad, Size size);
+inline constexpr uint16_t QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};
+uint8_t color_byte(float c);
+
+}  // namespace ui::shell

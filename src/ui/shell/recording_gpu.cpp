@@ -1,0 +1,152 @@
+#include "ui/shell/recording_gpu.hpp"
+
+#include <algorithm>
+
+namespace ui::shell {
+
+RecordingGpu::RecordingGpu(BatchLimits limits) : BatchingGpu(limits) {
+    textures_[0] = {{1, 1}, Filter::Nearest, Wrap::Clamp, {255, 255, 255, 255}};
+}
+
+void RecordingGpu::fail_material(std::string name, std::string error) {
+    failing_[std::move(name)] = std::move(error);
+}
+
+const RecordedTexture* RecordingGpu::texture(TextureId id) const {
+    auto it = textures_.find(id);
+    return it == textures_.end() ? nullptr : &it->second;
+}
+
+const RecordedMaterial* RecordingGpu::material_record(MaterialId id) const {
+    auto it = materials_.find(id);
+    return it == materials_.end() ? nullptr : &it->second;
+}
+
+void RecordingGpu::clear_records() {
+    quads_.clear();
+    meshes_.clear();
+    clears_.clear();
+}
+
+TextureId RecordingGpu::create_texture(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, Filter filter,
+                                       Wrap wrap) {
+    RecordedTexture t{{w, h}, filter, wrap, std::vector<uint8_t>(size_t(w) * h * 4)};
+    if (rgba.size() == t.rgba.size()) t.rgba.assign(rgba.begin(), rgba.end());
+    const TextureId id = next_id_++;
+    textures_[id] = std::move(t);
+    return id;
+}
+
+void RecordingGpu::update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                                  std::span<const uint8_t> rgba) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || texture == 0) return;
+    RecordedTexture& t = it->second;
+    if (x + w > t.size.w || y + h > t.size.h || rgba.size() != size_t(w) * h * 4) return;
+    for (uint32_t row = 0; row < h; ++row)
+        std::copy_n(rgba.data() + size_t(row) * w * 4, size_t(w) * 4,
+                    t.rgba.data() + (size_t(y + row) * t.size.w + x) * 4);
+}
+
+void RecordingGpu::set_filter(TextureId texture, Filter filter) {
+    if (auto it = textures_.find(texture); it != textures_.end() && texture != 0) it->second.filter = filter;
+}
+
+Size RecordingGpu::texture_size(TextureId texture) const {
+    auto it = textures_.find(texture);
+    return it == textures_.end() ? Size{} : it->second.size;
+}
+
+void RecordingGpu::delete_texture(TextureId texture) {
+    if (texture != 0) textures_.erase(texture);
+}
+
+RenderTarget RecordingGpu::create_render_target(uint32_t w, uint32_t h, Filter filter) {
+    RenderTarget t{next_id_++, create_texture(w, h, {}, filter), {w, h}};
+    targets_[t.id] = t;
+    return t;
+}
+
+void RecordingGpu::delete_render_target(const RenderTarget& target) {
+    targets_.erase(target.id);
+    delete_texture(target.texture);
+}
+
+base::Result<MaterialId, std::string> RecordingGpu::create_material(const MaterialDesc& desc) {
+    if (auto it = failing_.find(desc.name); it != failing_.end()) {
+        std::string e = it->second;
+        failing_.erase(it);
+        return base::err(std::move(e));
+    }
+    const MaterialId id = next_id_++;
+    materials_[id].desc = desc;
+    return id;
+}
+
+void RecordingGpu::delete_material(MaterialId material) { materials_.erase(material); }
+
+void RecordingGpu::set_uniform(MaterialId material, std::string_view name, const UniformValue& value) {
+    if (auto it = materials_.find(material); it != materials_.end())
+        it->second.uniforms.insert_or_assign(std::string(name), value);
+}
+
+void RecordingGpu::set_texture(MaterialId material, std::string_view sampler, TextureId texture) {
+    if (auto it = materials_.find(material); it != materials_.end())
+        it->second.textures.insert_or_assign(std::string(sampler), texture);
+}
+
+void RecordingGpu::clear(Color color) {
+    flush();
+    clears_.emplace_back(target(), color);
+}
+
+void RecordingGpu::draw_quad(const Quad& quad) {
+    BatchingGpu::draw_quad(quad);
+    RecordedQuad r;
+    r.rect = quad.rect;
+    r.source = quad.source;
+    if (r.source.w == 0 || r.source.h == 0) {
+        const Size s = texture_size(quad.texture);
+        r.source = {0, 0, float(s.w), float(s.h)};
+    }
+    r.texture = quad.texture;
+    r.color = quad.color;
+    r.material = material();
+    const RecordedMaterial* m = material_record(r.material);
+    r.material_name = m ? m->desc.name : "default";
+    r.scissor = scissor();
+    r.target = target();
+    quads_.push_back(std::move(r));
+}
+
+void RecordingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices,
+                             TextureId texture) {
+    BatchingGpu::draw_mesh(vertices, indices, texture);
+    if (vertices.empty() || indices.empty()) return;
+    meshes_.push_back({{vertices.begin(), vertices.end()},
+                       {indices.begin(), indices.end()},
+                       texture,
+                       material(),
+                       scissor(),
+                       target()});
+}
+
+Size RecordingGpu::target_size(RenderTargetId target) const {
+    if (target == 0) return physical();
+    auto it = targets_.find(target);
+    return it == targets_.end() ? Size{} : it->second.size;
+}
+
+Image RecordingGpu::read_screen() {
+    flush();
+    const Size s = physical();
+    return {s.w, s.h, std::vector<uint8_t>(size_t(s.w) * s.h * 4)};
+}
+
+Image RecordingGpu::read_target(const RenderTarget& target) {
+    flush();
+    const Size s = target_size(target.id);
+    return {s.w, s.h, std::vector<uint8_t>(size_t(s.w) * s.h * 4)};
+}
+
+}  // namespace ui::shell

@@ -1,0 +1,112 @@
+// The recording GPU: the same interface as the GL backend with no GL at all.
+// It keeps every quad (rectangle, source, texture, colour, material, scissor,
+// target) and mesh in draw order, batches exactly like the real backend (so
+// draw-call counts match) and hands out textures, targets and materials as
+// plain numbers. Headless tests of screens draw into it and assert on quads().
+//
+//   RecordingGpu gpu;                       // usually via HeadlessShell::gpu()
+//   gpu.fail_material("additive", "0:1(1): error: ...");  // a compile failure
+//   ... draw ...
+//   gpu.quads()[0].material_name == "default"
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/shell/batching_gpu.hpp"
+
+namespace ui::shell {
+
+struct RecordedQuad {
+    Rect rect;
+    // Texels of the texture (the whole texture when the quad gave none).
+    Rect source;
+    TextureId texture = 0;
+    Color color;
+    MaterialId material = 0;
+    // The material's name ("default" for material 0).
+    std::string material_name;
+    std::optional<IRect> scissor;
+    RenderTargetId target = 0;
+};
+
+struct RecordedMesh {
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    TextureId texture = 0;
+    MaterialId material = 0;
+    std::optional<IRect> scissor;
+    RenderTargetId target = 0;
+};
+
+struct RecordedTexture {
+    Size size;
+    Filter filter = Filter::Nearest;
+    Wrap wrap = Wrap::Clamp;
+    std::vector<uint8_t> rgba;
+};
+
+struct RecordedMaterial {
+    MaterialDesc desc;
+    std::map<std::string, UniformValue, std::less<>> uniforms;
+    std::map<std::string, TextureId, std::less<>> textures;
+};
+
+class RecordingGpu : public BatchingGpu {
+public:
+    explicit RecordingGpu(BatchLimits limits = {});
+
+    // The next material of this name fails with this error text.
+    void fail_material(std::string name, std::string error);
+    void set_max_texture_size(uint32_t size) { max_texture_size_ = size; }
+
+    const std::vector<RecordedQuad>& quads() const { return quads_; }
+    const std::vector<RecordedMesh>& meshes() const { return meshes_; }
+    // Every clear: the target and the colour.
+    const std::vector<std::pair<RenderTargetId, Color>>& clears() const { return clears_; }
+    const RecordedTexture* texture(TextureId id) const;
+    const RecordedMaterial* material_record(MaterialId id) const;
+    // Forgets the quads, meshes and clears (not the resources).
+    void clear_records();
+
+    TextureId create_texture(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, Filter filter,
+                             Wrap wrap = Wrap::Clamp) override;
+    void update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                        std::span<const uint8_t> rgba) override;
+    void set_filter(TextureId texture, Filter filter) override;
+    Size texture_size(TextureId texture) const override;
+    void delete_texture(TextureId texture) override;
+    uint32_t max_texture_size() const override { return max_texture_size_; }
+    RenderTarget create_render_target(uint32_t w, uint32_t h, Filter filter = Filter::Nearest) override;
+    void delete_render_target(const RenderTarget& target) override;
+    base::Result<MaterialId, std::string> create_material(const MaterialDesc& desc) override;
+    void delete_material(MaterialId material) override;
+    void set_uniform(MaterialId material, std::string_view name, const UniformValue& value) override;
+    void set_texture(MaterialId material, std::string_view sampler, TextureId texture) override;
+    void clear(Color color) override;
+    void draw_quad(const Quad& quad) override;
+    void draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices, TextureId texture) override;
+    // A blank picture of the screen's or target's size (nothing is rasterised).
+    Image read_screen() override;
+    Image read_target(const RenderTarget& target) override;
+    std::string backend_name() const override { return "recording"; }
+    std::string backend_version() const override { return "1"; }
+
+protected:
+    void submit(const DrawState&, std::span<const Vertex>, std::span<const uint16_t>) override {}
+    Size target_size(RenderTargetId target) const override;
+
+private:
+    uint32_t next_id_ = 1;
+    uint32_t max_texture_size_ = 8192;
+    std::map<TextureId, RecordedTexture> textures_;
+    std::map<RenderTargetId, RenderTarget> targets_;
+    std::map<MaterialId, RecordedMaterial> materials_;
+    std::map<std::string, std::string, std::less<>> failing_;
+    std::vector<RecordedQuad> quads_;
+    std::vector<RecordedMesh> meshes_;
+    std::vector<std::pair<RenderTargetId, Color>> clears_;
+};
+
+}  // namespace ui::shell

@@ -1,0 +1,235 @@
+#include "ui/shell/sdl_shell.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "ui/shell/gl_gpu.hpp"
+#include "ui/shell/sdl_keys.hpp"
+
+// g++ 12 sees the variant temporaries in pump() as maybe uninitialised.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+namespace ui::shell {
+
+namespace {
+
+constexpr std::array<SDL_SystemCursor, SYSTEM_CURSORS> SDL_CURSORS = {
+    SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_WAIT,   SDL_SYSTEM_CURSOR_CROSSHAIR,
+    SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZEWE,
+    SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_NO,     SDL_SYSTEM_CURSOR_HAND,
+};
+
+Uint32 mode_flags(WindowMode mode) {
+    switch (mode) {
+        case WindowMode::Windowed: return 0;
+        case WindowMode::Borderless: return SDL_WINDOW_FULLSCREEN_DESKTOP;
+        case WindowMode::Fullscreen: return SDL_WINDOW_FULLSCREEN;
+    }
+    return 0;
+}
+
+std::string sdl_error(const char* step) { return std::string(step) + ": " + SDL_GetError(); }
+
+class SdlShell final : public Shell {
+public:
+    ~SdlShell() override {
+        gpu_.reset();
+        for (SDL_Cursor* c : cursors_)
+            if (c) SDL_FreeCursor(c);
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    static base::Result<std::unique_ptr<Shell>, std::string> open(const WindowConfig& config) {
+#ifdef __GLIBC__
+        // The software rasteriser allocates and frees a buffer of a hundred
+        // kilobytes or more per batch; with glibc's default trimming each one
+        // returns to the system and comes back page by page, which made a frame
+        // of 10,000 quads four times slower. Keep freed memory for reuse.
+        mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+        // GL ES through EGL on every driver, the offscreen one included.
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, config.high_dpi ? "0" : "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return base::err(sdl_error("SDL video"));
+        std::unique_ptr<SdlShell> s(new SdlShell());
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        Uint32 flags = SDL_WINDOW_OPENGL | mode_flags(config.mode);
+        if (config.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+        if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        s->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      int(std::max<uint32_t>(config.width, 1)),
+                                      int(std::max<uint32_t>(config.height, 1)), flags);
+        if (!s->window_) return base::err(sdl_error("window"));
+        s->mode_ = config.mode;
+        s->set_icon(config.icons);
+        s->context_ = SDL_GL_CreateContext(s->window_);
+        if (!s->context_) return base::err(sdl_error("OpenGL ES context"));
+        SDL_GL_MakeCurrent(s->window_, s->context_);
+        SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+        auto gpu = GlGpu::create(config.batch);
+        if (!gpu.ok()) return base::err(gpu.error());
+        s->gpu_ = std::move(*gpu);
+        // Typed text always arrives on a desktop; show_keyboard only raises
+        // and lowers an on-screen keyboard where there is one.
+        SDL_StartTextInput();
+        return std::unique_ptr<Shell>(std::move(s));
+    }
+
+    Gpu& gpu() override { return *gpu_; }
+
+    Size screen_size() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return {};
+        return {uint32_t(std::max(w, 0)), uint32_t(std::max(h, 0))};
+    }
+
+    Size drawable_size() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return {};
+        return {uint32_t(std::max(w, 0)), uint32_t(std::max(h, 0))};
+    }
+
+    void set_window_mode(WindowMode mode) override {
+        if (SDL_SetWindowFullscreen(window_, mode_flags(mode)) == 0) mode_ = mode;
+    }
+    WindowMode window_mode() const override { return mode_; }
+
+    std::string clipboard() const override {
+        char* t = SDL_GetClipboardText();
+        std::string s = t ? t : "";
+        SDL_free(t);
+        return s;
+    }
+    void set_clipboard(std::string_view utf8) override { SDL_SetClipboardText(std::string(utf8).c_str()); }
+
+    void show_cursor(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+    void set_cursor(SystemCursor cursor) override {
+        const auto i = size_t(cursor) % SYSTEM_CURSORS;
+        if (!cursors_[i]) cursors_[i] = SDL_CreateSystemCursor(SDL_CURSORS[i]);
+        if (cursors_[i]) SDL_SetCursor(cursors_[i]);
+    }
+    void show_keyboard(bool shown) override {
+        if (!SDL_HasScreenKeyboardSupport()) return;
+        shown ? SDL_StartTextInput() : SDL_StopTextInput();
+    }
+    void disable_touch_mouse_emulation() override {
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        touch_mouse_ = false;
+    }
+
+protected:
+    void pump(std::vector<InputEvent>& out) override {
+        SDL_Event e;
+        const Size screen = screen_size();
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: out.push_back(QuitEvent{}); break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    const Key k = key_from_sdl(e.key.keysym.sym);
+                    if (k != Key::Unknown) out.push_back(KeyEvent{k, e.type == SDL_KEYDOWN, e.key.repeat != 0});
+                    break;
+                }
+                case SDL_TEXTINPUT: out.push_back(TextEvent{e.text.text}); break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID || touch_mouse_)
+                        out.push_back(MouseMoveEvent{float(e.motion.x), float(e.motion.y)});
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    if (e.button.which == SDL_TOUCH_MOUSEID && !touch_mouse_) break;
+                    const int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                                  : e.button.button == SDL_BUTTON_MIDDLE ? 1
+                                  : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                                                                         : -1;
+                    if (b >= 0)
+                        out.push_back(MouseButtonEvent{uint8_t(b), e.type == SDL_MOUSEBUTTONDOWN, float(e.button.x),
+                                                       float(e.button.y)});
+                    break;
+                }
+                case SDL_MOUSEWHEEL: {
+                    const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                    out.push_back(WheelEvent{e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+                    break;
+                }
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    const TouchPhase ph = e.type == SDL_FINGERDOWN   ? TouchPhase::Started
+                                          : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                   : TouchPhase::Moved;
+                    // Finger positions come normalised to the window.
+                    out.push_back(TouchEvent{uint64_t(e.tfinger.fingerId), ph, e.tfinger.x * float(screen.w),
+                                             e.tfinger.y * float(screen.h)});
+                    break;
+                }
+                case SDL_WINDOWEVENT:
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_MINIMIZED: out.push_back(WindowEvent{WindowChange::Minimized}); break;
+                        case SDL_WINDOWEVENT_RESTORED: out.push_back(WindowEvent{WindowChange::Restored}); break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED: out.push_back(WindowEvent{WindowChange::Resized}); break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back(WindowEvent{WindowChange::FocusLost}); break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            out.push_back(WindowEvent{WindowChange::FocusGained});
+                            break;
+                        default: break;
+                    }
+                    break;
+                default: break;
+            }
+        }
+    }
+
+    void present() override { SDL_GL_SwapWindow(window_); }
+    BatchingGpu& batcher() override { return *gpu_; }
+
+private:
+    SdlShell() = default;
+
+    void set_icon(const std::vector<Image>& icons) {
+        // SDL takes one icon: the largest one.
+        const Image* best = nullptr;
+        for (const Image& i : icons)
+            if (i.rgba.size() == size_t(i.w) * i.h * 4 && (!best || i.w > best->w)) best = &i;
+        if (!best || best->w == 0) return;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(best->rgba.data()), int(best->w),
+                                                            int(best->h), 32, int(best->w * 4),
+                                                            SDL_PIXELFORMAT_RGBA32);
+        if (!s) return;
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<GlGpu> gpu_;
+    WindowMode mode_ = WindowMode::Windowed;
+    std::array<SDL_Cursor*, SYSTEM_CURSORS> cursors_{};
+    bool touch_mouse_ = true;
+};
+
+}  // namespace
+
+base::Result<std::unique_ptr<Shell>, std::string> open_window(const WindowConfig& config) {
+    return SdlShell::open(config);
+}
+
+}  // namespace ui::shell

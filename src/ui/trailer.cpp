@@ -1,0 +1,18 @@
+// Stand-in until the trailer recorder arrives.
+#include "ui/trailer.hpp"
+
+namespace ui::trailer {
+
+local::Once<std::optional<Config>> CONFIG;
+
+const char* mode_name(Mode mode) {
+    switch (mode) {
+        case Mode::Render: return "Render";
+        case Mode::Plan: return "Plan";
+        case Mode::Preview: return "Preview";
+        case Mode::Fly: return "Fly";
+    }
+    return "Fly";
+}
+
+}  // namespace ui::trailer

@@ -1,0 +1,34 @@
+// The trailer run's configuration, set once at start-up. (Stand-in until
+// the trailer recorder arrives: the record and its slot only.)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "local/once.hpp"
+#include "trailer/shot.hpp"
+
+namespace ui::trailer {
+
+enum class Mode { Render, Plan, Preview, Fly };
+
+const char* mode_name(Mode mode);
+
+struct Config {
+    std::optional<::trailer::Shot> shot;
+    std::string shot_file;
+    Mode mode = Mode::Fly;
+    uint32_t width = 1280;
+    uint32_t height = 720;
+    std::optional<std::string> out;
+    std::optional<std::string> frames;
+    std::optional<std::string> hashes;
+    uint32_t every = 10;
+    std::string encoder = "h264_nvenc";
+};
+
+// Holds nothing (no trailer), a fly-mode configuration or one with a shot.
+extern local::Once<std::optional<Config>> CONFIG;
+
+}  // namespace ui::trailer

@@ -1,0 +1,149 @@
+#include "diag/log.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "diag/init.hpp"
+#include "diag/os.hpp"
+#include "diag/secret.hpp"
+#include "diag/switches.hpp"
+#include "support/child.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using morvek_test::in_child;
+using morvek_test::read_file;
+
+TEST(Log, LinesAreSplitAndStamped) {
+    struct Case {
+        double t;
+        const char* text;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {2.5, "", ""},
+        {2.5, "exit: done", "[   2.500] exit: done\n"},
+        {2.5, "a\n", "[   2.500] a\n"},
+        {2.5, "a\r\nb", "[   2.500] a\n[   2.500] b\n"},
+        {2.5, "a\n\nb", "[   2.500] a\n[   2.500] \n[   2.500] b\n"},
+        {12345.6789, "x", "[12345.679] x\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(diag::format_log_lines(c.t, c.text), c.lines) << c.text;
+    EXPECT_EQ(diag::format_play_lines(2.5, "day 3, 08:15", "hero: moved\nhero: fought"),
+              "[     2.5] day 3, 08:15 | hero: moved\n[     2.5] day 3, 08:15 | hero: fought\n");
+}
+
+// Log path, rotation, play log and summary are once per process: each case
+// runs in a child with its own environment.
+class LogFiles : public ::testing::Test {
+protected:
+    fs::path dir = morvek_test::scratch_dir();
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(LogFiles, InitMovesThePreviousLogAsideAndPlayLinesGoBesideIt) {
+    fs::path log = dir / "sub" / "custom.log";
+    fs::create_directories(log.parent_path());
+    morvek_test::write_file(log, "old run\n");
+    morvek_test::write_file(log.parent_path() / "morvek-play.log", "old play\n");
+    int code = in_child([&] {
+        ::setenv("MORVEK_LOG", log.c_str(), 1);
+        ::setenv("MORVEK_QM_DIR", "/games/Quel \"march\"", 1);
+        ::setenv("MORVEK_CLOUD_token", "s3cret-token", 1);
+        ::setenv("MORVEK_MIRROR", "https://user:hunter2@mirror.example/files", 1);
+        ::unsetenv("MORVEK_CRASH_TEST");
+        diag::init();
+        diag::log("area: one\nsecond line");
+        diag::play("day 1, 06:00", "hero: woke");
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read_file(log.parent_path() / "morvek.previous.log"), "old run\n");
+    EXPECT_EQ(read_file(log.parent_path() / "morvek-play.previous.log"), "old play\n");
+    std::string text = read_file(log);
+    EXPECT_NE(text.find("] log: " + log.string() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] MORVEK_QM_DIR=\"/games/Quel \\\"march\\\"\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] MORVEK_CLOUD_token set (value not logged)\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("s3cret"), std::string::npos);
+    EXPECT_NE(text.find("] MORVEK_MIRROR=\"https://mirror.example/files\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] area: one\n"), std::string::npos);
+    EXPECT_NE(text.find("] second line\n"), std::string::npos);
+    // Each line exactly once: stderr went into the file, not beside it.
+    EXPECT_EQ(text.find("area: one"), text.rfind("area: one"));
+    std::string play = read_file(log.parent_path() / "morvek-play.log");
+    EXPECT_EQ(play.substr(10), " day 1, 06:00 | hero: woke\n");
+}
+
+TEST_F(LogFiles, TheLogLivesInTheDataFolderAndReopensWhenItAppears) {
+    int code = in_child([&] {
+        ::unsetenv("MORVEK_LOG");
+        ::setenv("HOME", dir.c_str(), 1);
+        auto path = diag::log_path();
+        if (!path || *path != dir / "Documents" / "Morvek" / "morvek.log") return 1;
+        diag::reopen_log();
+        diag::log("x: after reopen");
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    std::string text = read_file(dir / "Documents" / "Morvek" / "morvek.log");
+    EXPECT_NE(text.find("] Morvek "), std::string::npos);
+    EXPECT_NE(text.find("] x: after reopen\n"), std::string::npos);
+}
+
+TEST_F(LogFiles, OnlyARegularFileIsMovedAside) {
+    fs::path odd = dir / "not-a-file";
+    fs::create_directory(odd);
+    int code = in_child([&] {
+        ::setenv("MORVEK_LOG", odd.c_str(), 1);
+        ::unsetenv("MORVEK_CRASH_TEST");
+        diag::init();  // cannot open it either; lines reach the standard error only
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::is_directory(odd));
+    EXPECT_FALSE(fs::exists(dir / "morvek.previous.log"));
+}
+
+TEST_F(LogFiles, CrashTestRaisesTheSegmentationFault) {
+    fs::path log = dir / "morvek.log";
+    EXPECT_EXIT(
+        {
+            ::setenv("MORVEK_LOG", log.c_str(), 1);
+            ::setenv("MORVEK_CRASH_TEST", "crash", 1);
+            diag::init();
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_NE(read_file(log).find("] MORVEK_CRASH_TEST=\"crash\"\n"), std::string::npos);
+}
+
+TEST(Secret, NamesMatchInAnyCaseAndUrlsLoseTheirCredentials) {
+    for (const char* name : {"MORVEK_API_KEY", "MORVEK_token", "MORVEK_DB_PASS", "my_Password", "SECRET"}) {
+        EXPECT_TRUE(diag::is_secret_name(name)) << name;
+    }
+    for (const char* name : {"MORVEK_QM_DIR", "MORVEK_LOG", "MORVEK_SIZE"}) EXPECT_FALSE(diag::is_secret_name(name)) << name;
+    EXPECT_EQ(diag::without_credentials("https://u:p@host.example:8080/a@b"), "https://host.example:8080/a@b");
+    EXPECT_EQ(diag::without_credentials("https://host.example/x"), "https://host.example/x");
+    EXPECT_EQ(diag::without_credentials("/home/me@work/games"), "/home/me@work/games");
+    EXPECT_EQ(diag::without_credentials("a ftp://me@h/ and http://x:y@z"), "a ftp://h/ and http://z");
+}
+
+TEST(Switches, SlowFrameThresholdComesFromTheVariableThenTheFile) {
+    using diag::slow_frame_ms_from;
+    EXPECT_EQ(slow_frame_ms_from("250", std::nullopt), 250u);
+    EXPECT_EQ(slow_frame_ms_from(" +40 ", "90"), 40u);
+    EXPECT_EQ(slow_frame_ms_from("1", std::nullopt), 100u);
+    EXPECT_EQ(slow_frame_ms_from("1", "40\n"), 40u);
+    EXPECT_EQ(slow_frame_ms_from("yes", "x"), 100u);
+    EXPECT_EQ(slow_frame_ms_from(std::nullopt, "99999999999"), 100u);
+}
+
+TEST(OsVersion, TakesThePrettyName) {
+    EXPECT_EQ(diag::platform::os_version_from("NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
+              "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(diag::platform::os_version_from("PRETTY_NAME=\nNAME=x"), std::nullopt);
+}
+
+}  // namespace

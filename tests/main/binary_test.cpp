@@ -1,0 +1,116 @@
+// Runs the built program: its start-up order, the lock's two outcomes and
+// its exit codes, as a user would see them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/instance_lock.hpp"
+#include "support/child.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using morvek_test::read_file;
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exe = fs::current_path() / "morvek";
+        if (!fs::exists(exe)) GTEST_SKIP() << "morvek is not built";
+        fs::create_directory(run_dir);
+        fs::permissions(run_dir, fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(home); }
+
+    // Runs morvek with a fresh HOME; gives the exit code, stderr in err.
+    int run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
+        fs::path err_file = home / "stderr.txt";
+        int code = morvek_test::in_child([&] {
+            ::setenv("HOME", home.c_str(), 1);
+            ::setenv("XDG_RUNTIME_DIR", run_dir.c_str(), 1);
+            for (const char* v : {"MORVEK_LOG", "MORVEK_CRASH_TEST", "MORVEK_TRAILER_SHOT", "MORVEK_TRAILER_FLY",
+                                  "MORVEK_PROFILE", "MORVEK_SIZE"}) {
+                ::unsetenv(v);
+            }
+            // The window stays open until closed; end after two frames.
+            ::setenv("MORVEK_QUIT_AFTER", "2", 1);
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            for (auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+            int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 2);
+            std::vector<char*> argv{exe.string().data()};
+            std::string path = exe.string();
+            argv[0] = path.data();
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(path.c_str(), argv.data());
+            return 97;
+        });
+        err = read_file(err_file);
+        return code;
+    }
+
+    fs::path home = morvek_test::scratch_dir();
+    fs::path run_dir = home / "run";
+    fs::path log = home / "Documents" / "Morvek" / "morvek.log";
+    fs::path exe;
+    std::string err;
+};
+
+TEST_F(Program, StartsInOrderAndEndsThroughTheOrderlyExit) {
+    ASSERT_EQ(run({}), 0) << err;
+    std::string text = read_file(log);
+    auto summary = text.find("] Morvek ");
+    auto window = text.find("] -- opening the window (1280x800, OpenGL)\n");
+    auto quitting = text.find("] -- quitting\n");
+    ASSERT_NE(summary, std::string::npos) << text;
+    ASSERT_NE(window, std::string::npos) << text;
+    ASSERT_NE(quitting, std::string::npos) << text;
+    EXPECT_LT(summary, window);
+    EXPECT_LT(window, quitting);
+    std::string last = "] exit: ending the process now (the last line of a clean exit)\n";
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+    struct stat st {};
+    ASSERT_EQ(::stat((run_dir / "morvek.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ASSERT_EQ(run({}, {{"MORVEK_SIZE", "800x600"}}), 0);
+    EXPECT_NE(read_file(log).find("-- opening the window (800x600, OpenGL)"), std::string::npos);
+    EXPECT_EQ(read_file(log.parent_path() / "morvek.previous.log"), text);
+}
+
+TEST_F(Program, ASecondInstanceLeavesTheRunningLogInPlace) {
+    ASSERT_EQ(run({}), 0);
+    std::string first = read_file(log);
+    auto held = platform::take_instance_lock(run_dir / "morvek.lock");
+    ASSERT_EQ(held.outcome, platform::InstanceLock::Outcome::Taken);
+    ASSERT_EQ(run({}), 0);
+    std::string after = read_file(log);
+    EXPECT_FALSE(fs::exists(log.parent_path() / "morvek.previous.log"));
+    ASSERT_EQ(after.substr(0, first.size()), first);
+    std::string line = "] Morvek is already running (" + (run_dir / "morvek.lock").string() + ").\n";
+    EXPECT_EQ(after.substr(first.size() + 9), line);
+    ::close(held.fd);
+}
+
+TEST_F(Program, ExitCodesOfEarlyEnds) {
+    EXPECT_EQ(run({"--replay"}), 2);
+    EXPECT_EQ(err, "--replay needs an action list\n");
+    EXPECT_EQ(run({"--map-picture", "x"}), 1);
+    EXPECT_EQ(run({"--trailer", (home / "missing.shot").string()}), 2);
+    EXPECT_EQ(err, (home / "missing.shot").string() + ": cannot read the shot file: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(log));  // nothing started before the trailer check
+
+    EXPECT_EQ(run({}, {{"MORVEK_CRASH_TEST", "panic"}}), 70);
+    std::string text = read_file(log);
+    EXPECT_NE(text.find("] PANIC in thread 'main' at "), std::string::npos) << text;
+    EXPECT_NE(text.find(": MORVEK_CRASH_TEST=panic\n"), std::string::npos);
+    EXPECT_NE(text.find("] exit: the main thread panicked, the process ends after this report\n"), std::string::npos);
+    EXPECT_EQ(text.find("opening the window"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "main/exit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/child.hpp"
+#include "ui/app.hpp"
+
+namespace {
+
+TEST(ExitDeathTest, RunsItsLoggedStepsAndEndsWithZero) {
+    ::unsetenv("MORVEK_PROFILE");
+    EXPECT_EXIT(
+        {
+            ui::App app;
+            main_app::exit_now(app, "quit from a menu or the game");
+        },
+        testing::ExitedWithCode(0),
+        "\\] -- quitting\n.*\\] exit: path: quit from a menu or the game\n"
+        ".*exit: frame probe summary\n.*exit: frame probe done, waiting for the autosave writer\n"
+        ".*exit: autosave writer done, app shutdown \\(replay, session slot, music, settings\\)\n"
+        ".*exit: app shutdown done\n.*exit: hiding the window\n.*exit: window hidden\n"
+        ".*exit: releasing morvek.lock\n.*exit: morvek.lock released, update restart check\n"
+        ".*exit: flushing the standard output and error\n"
+        ".*exit: ending the process now \\(the last line of a clean exit\\)\n$");
+}
+
+TEST(ExitDeathTest, ProfilingAddsTheTimingLine) {
+    EXPECT_EXIT(
+        {
+            ::setenv("MORVEK_PROFILE", "", 1);
+            ui::App app;
+            main_app::exit_now(app, "x");
+        },
+        testing::ExitedWithCode(0),
+        "exit timing: frame probe [0-9]+\\.[0-9] ms, autosave join [0-9]+\\.[0-9] ms, app shutdown [0-9]+\\.[0-9] "
+        "ms, hide [0-9]+\\.[0-9] ms, restart [0-9]+\\.[0-9] ms\n.*exit: ending the process now");
+}
+
+TEST(Exit, QuitAfterReadsAFrameCount) {
+    struct Case {
+        const char* value;
+        std::optional<uint64_t> frames;
+    };
+    const Case cases[] = {{"", std::nullopt},   {"-5", std::nullopt}, {"12a", std::nullopt},
+                          {"+", std::nullopt},  {" +12 ", 12},        {"300", 300}};
+    for (const auto& c : cases) {
+        ::setenv("MORVEK_QUIT_AFTER", c.value, 1);
+        EXPECT_EQ(main_app::quit_after(), c.frames) << c.value;
+    }
+    ::unsetenv("MORVEK_QUIT_AFTER");
+    EXPECT_EQ(main_app::quit_after(), std::nullopt);
+}
+
+TEST(Exit, ExitPictureIsWrittenAndReported) {
+    auto dir = morvek_test::scratch_dir();
+    main_app::Picture pic{2, 2, std::vector<uint8_t>(16, 200)};
+    testing::internal::CaptureStderr();
+    main_app::export_exit_png(pic, dir / "end.png", "snapshot");
+    main_app::export_exit_png(pic, dir / "no" / "end.png", "snapshot");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("] exit: writing the snapshot to " + (dir / "end.png").string() + " (16 bytes of RGBA)\n"),
+              std::string::npos);
+    EXPECT_EQ(morvek_test::read_file(dir / "end.png").substr(1, 3), "PNG");
+    EXPECT_NE(err.find("] exit: snapshot written: " + std::to_string(std::filesystem::file_size(dir / "end.png")) +
+                       " bytes on disk, synced: true\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("] exit: snapshot written: (unknown) bytes on disk, synced: false\n"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "main/trailer_options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/child.hpp"
+
+namespace {
+
+using main_app::Args;
+using Mode = ui::trailer::Mode;
+
+TEST(TrailerOptions, ModeAndSizeFromTheShot) {
+    struct Case {
+        uint32_t w, h;
+        bool plan, preview;
+        Mode mode;
+        uint32_t width, height;
+    };
+    const Case cases[] = {
+        {1920, 1080, false, true, Mode::Preview, 640, 360}, {1920, 1080, true, false, Mode::Plan, 64, 64},
+        {1920, 1080, true, true, Mode::Plan, 64, 64},       {1000, 333, false, true, Mode::Preview, 640, 212},
+        {1080, 1920, true, false, Mode::Plan, 64, 113},     {0, 100, true, false, Mode::Plan, 64, 6400},
+        {1280, 720, false, false, Mode::Render, 1280, 720},
+    };
+    for (const auto& c : cases) {
+        auto ms = main_app::mode_and_size(c.w, c.h, c.plan, c.preview);
+        EXPECT_EQ(ms.mode, c.mode);
+        EXPECT_EQ(ms.width, c.width) << c.w << "x" << c.h;
+        EXPECT_EQ(ms.height, c.height) << c.w << "x" << c.h;
+    }
+}
+
+TEST(TrailerOptions, ValuesAndNumbers) {
+    Args args{"--every", "--trailer"};
+    EXPECT_EQ(main_app::option_value(args, "--trailer"), std::nullopt);  // last counts as absent
+    EXPECT_EQ(main_app::option_value(args, "--every"), "--trailer");
+    EXPECT_EQ(main_app::every_from(std::nullopt), 10u);
+    EXPECT_EQ(main_app::every_from("0"), 1u);
+    EXPECT_EQ(main_app::every_from("-3"), 10u);
+    EXPECT_EQ(main_app::every_from("4a"), 10u);
+    EXPECT_EQ(main_app::every_from("+25"), 25u);
+    EXPECT_EQ(main_app::frame_count(2.5, 3), 8u);  // 7.5 rounds away from zero
+    EXPECT_EQ(main_app::frame_count(-1, 60), 0u);
+}
+
+TEST(TrailerOptions, ShotFilesAndVariables) {
+    auto dir = morvek_test::scratch_dir();
+    auto shot = dir / "shot.txt";
+    morvek_test::write_file(shot, "# a shot\nsize 1920x1080\nfps 30\nduration 2s\n");
+    auto bad = dir / "bad.txt";
+    morvek_test::write_file(bad, "fps 500\nsize wide\n");
+    int code = morvek_test::in_child([&] {
+        ::unsetenv("MORVEK_TRAILER_SHOT");
+        ::setenv("MORVEK_TRAILER_FLY", " 1 ", 1);
+        auto fly = main_app::read_trailer_options({"--trailer"});
+        if (!fly.config || fly.config->mode != Mode::Fly || fly.config->width != 1280 || fly.config->shot) return 1;
+        ::setenv("MORVEK_TRAILER_FLY", "true", 1);
+        if (main_app::read_trailer_options({}).config) return 2;
+
+        ::setenv("MORVEK_TRAILER_SHOT", shot.c_str(), 1);
+        ::setenv("MORVEK_TRAILER_RECORD", "", 1);
+        auto run = main_app::read_trailer_options({"--preview", "--trailer"});
+        if (!run.config || run.config->mode != Mode::Preview || run.config->height != 360) return 3;
+        if (run.config->out != std::string() || run.config->encoder != "h264_nvenc" || run.config->every != 10) return 4;
+        if (run.config->shot->fps != 30 || run.config->shot_file != shot.string()) return 5;
+
+        if (main_app::read_trailer_options({"--trailer", bad.string()}).exit_code != 2) return 6;
+        if (main_app::read_trailer_options({"--trailer", (dir / "none").string()}).exit_code != 2) return 7;
+
+        // The trailer's save folder is private and new.
+        ::unsetenv("MORVEK_SAVE_DIR");
+        ::setenv("TMPDIR", dir.c_str(), 1);
+        if (!main_app::prepare_trailer_run(*run.config)) return 8;
+        const char* saves = std::getenv("MORVEK_SAVE_DIR");
+        if (!saves || std::filesystem::path(saves).parent_path() != dir) return 9;
+        auto perms = std::filesystem::status(saves).permissions();
+        if (perms != std::filesystem::perms::owner_all) return 10;
+        ::setenv("TMPDIR", (dir / "missing").c_str(), 1);
+        ::unsetenv("MORVEK_SAVE_DIR");
+        return main_app::prepare_trailer_run(*run.config) ? 11 : 0;
+    });
+    EXPECT_EQ(code, 0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "platform/folders.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/files_url.hpp"
+#include "support/child.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Home : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* h = std::getenv("HOME")) saved = h;
+    }
+    void TearDown() override {
+        if (saved) {
+            ::setenv("HOME", saved->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+    }
+    std::optional<std::string> saved;
+};
+
+TEST_F(Home, FoldersFollowHome) {
+    ::setenv("HOME", "/var/mobile/X", 1);
+    EXPECT_EQ(platform::app_dir(), fs::path("/var/mobile/X/Documents/Morvek"));
+    EXPECT_EQ(platform::cache_dir(), fs::path("/var/mobile/X/Library/Caches/Morvek"));
+    EXPECT_EQ(platform::unpack_dir(), fs::path("/var/mobile/X/Documents/Quelmarch"));
+    std::vector<fs::path> roots{"/var/mobile/X/Documents/Quelmarch", "/var/mobile/X/Documents"};
+    EXPECT_EQ(platform::install_roots(), roots);
+    EXPECT_EQ(platform::archive_dirs(), roots);
+
+    ::unsetenv("HOME");
+    EXPECT_EQ(platform::app_dir(), std::nullopt);
+    EXPECT_EQ(platform::cache_dir(), std::nullopt);
+    EXPECT_EQ(platform::unpack_dir(), std::nullopt);
+    EXPECT_TRUE(platform::install_roots().empty());
+    EXPECT_TRUE(platform::archive_dirs().empty());
+    platform::tidy_app_dir();  // nothing to do, nothing fails
+}
+
+TEST(FilesUrl, PercentEncodesEveryOtherByte) {
+    EXPECT_EQ(platform::ios_files_url("/a b/Мир"), "shareddocuments:///a%20b/%D0%9C%D0%B8%D1%80");
+    EXPECT_EQ(platform::ios_files_url("x-._~/100%"), "shareddocuments://x-._~/100%25");
+}
+
+TEST(RetireOldCache, RemovesOnlyThePictureCache) {
+    fs::path app = morvek_test::scratch_dir();
+    platform::retire_old_cache(app);  // no cache folder: nothing happens
+    fs::create_directories(app / "cache" / "pictures" / "deep");
+    morvek_test::write_file(app / "cache" / "pictures" / "deep" / "a.bin", "x");
+    morvek_test::write_file(app / "cache" / "keep.txt", "x");
+    platform::retire_old_cache(app);
+    EXPECT_FALSE(fs::exists(app / "cache" / "pictures"));
+    EXPECT_TRUE(fs::exists(app / "cache" / "keep.txt"));
+    fs::remove(app / "cache" / "keep.txt");
+    fs::create_directories(app / "cache" / "pictures");
+    platform::retire_old_cache(app);
+    EXPECT_FALSE(fs::exists(app / "cache"));
+    fs::remove_all(app);
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The headless shell, the recording GPU, the frame script and the frame loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace ui::shell {
+namespace {
+
+// Runs `body` once per frame for `frames` frames (the loop's await between).
+FrameTask frames_of(Shell& shell, uint64_t frames, std::function<void(Shell&)> body) {
+    for (uint64_t i = 0; i < frames; ++i) {
+        body(shell);
+        co_await next_frame();
+    }
+}
+
+TEST(FrameScript, EventsArriveOnTheirFrames) {
+    HeadlessShell shell({640, 480});
+    shell.set_script(FrameScript()
+                         .key_down(1, Key::A)
+                         .key_up(3, Key::A)
+                         .key(2, Key::Enter)
+                         .type(2, "ab")
+                         .type(2, "в")
+                         .mouse_move(1, 10, 20)
+                         .mouse_down(2, 0, 30, 40)
+                         .mouse_up(4, 0, 31, 41)
+                         .wheel(3, 0, -2)
+                         .wheel(3, 0, -1)
+                         .touch(1, 7, TouchPhase::Started, 5, 6)
+                         .touch(2, 7, TouchPhase::Moved, 8, 9)
+                         .touch(4, 7, TouchPhase::Ended, 8, 9));
+    std::vector<FrameInput> seen;
+    drive(shell, frames_of(shell, 6, [&](Shell& s) { seen.push_back(s.input()); }));
+    ASSERT_EQ(seen.size(), 6u);
+
+    // Keys: held from 1 to 3, pressed on 1, released on 3; Enter only on 2.
+    for (int f = 0; f < 6; ++f) EXPECT_EQ(seen[f].key_down(Key::A), f >= 1 && f < 3) << f;
+    EXPECT_TRUE(seen[1].key_pressed(Key::A));
+    EXPECT_FALSE(seen[2].key_pressed(Key::A));
+    EXPECT_TRUE(seen[3].key_released(Key::A));
+    EXPECT_TRUE(seen[2].key_pressed(Key::Enter) && seen[2].key_released(Key::Enter));
+    EXPECT_FALSE(seen[2].key_down(Key::Enter));
+    // Text only on its frame, in order.
+    EXPECT_EQ(seen[2].text, "abв");
+    EXPECT_EQ(seen[3].text, "");
+    // Mouse: the position persists, the button is held from 2 to 4.
+    EXPECT_EQ(seen[0].mouse_x, 0);
+    EXPECT_EQ(seen[1].mouse_x, 10);
+    EXPECT_EQ(seen[3].mouse_x, 30);
+    EXPECT_EQ(seen[5].mouse_y, 41);
+    for (int f = 0; f < 6; ++f) EXPECT_EQ(seen[f].mouse_down[0], f >= 2 && f < 4) << f;
+    EXPECT_TRUE(seen[2].mouse_pressed[0] && !seen[3].mouse_pressed[0] && seen[4].mouse_released[0]);
+    // Wheel: summed within its frame, zero elsewhere.
+    EXPECT_EQ(seen[3].wheel_y, -3);
+    EXPECT_EQ(seen[4].wheel_y, 0);
+    // Touch: started, moved, stationary while held, ended once, then gone.
+    const std::vector<std::vector<Touch>> touches = {{},
+                                                     {{7, 5, 6, TouchPhase::Started}},
+                                                     {{7, 8, 9, TouchPhase::Moved}},
+                                                     {{7, 8, 9, TouchPhase::Stationary}},
+                                                     {{7, 8, 9, TouchPhase::Ended}},
+                                                     {}};
+    for (int f = 0; f < 6; ++f) EXPECT_EQ(seen[f].touches, touches[f]) << f;
+}
+
+TEST(FrameScript, RawListenersSeeEveryEventAndTheMinimisedWindow) {
+    HeadlessShell shell;
+    int minimised = 0, events = 0;
+    shell.on_raw_event([&](const InputEvent& e) {
+        ++events;
+        if (auto* w = std::get_if<WindowEvent>(&e); w && w->change == WindowChange::Minimized) ++minimised;
+    });
+    shell.set_script(FrameScript().window(1, WindowChange::Minimized).key(1, Key::Escape));
+    bool was_minimised = false;
+    drive(shell, frames_of(shell, 3, [&](Shell& s) { was_minimised = was_minimised || s.input().minimized; }));
+    EXPECT_EQ(minimised, 1);
+    EXPECT_EQ(events, 3);
+    EXPECT_TRUE(was_minimised);
+}
+
+TEST(FrameLoop, OnePresentedFramePerAwaitAndQuitHandling) {
+    struct Case {
+        bool intercept;
+        uint64_t quit_at;
+        uint64_t want_presented;
+        uint64_t want_frames_run;
+    };
+    // Intercepted, the frame sees the request (and here ignores it); else the
+    // loop stops at the frame that brings it, before running it.
+    for (const Case& c : {Case{true, 2, 5, 5}, Case{false, 2, 2, 2}, Case{false, 99, 5, 5}}) {
+        HeadlessShell shell;
+        shell.intercept_quit(c.intercept);
+        shell.set_script(FrameScript().quit(c.quit_at));
+        uint64_t run = 0, saw_quit = 0;
+        const uint64_t presented = drive(shell, frames_of(shell, 5, [&](Shell& s) {
+            ++run;
+            saw_quit += s.input().quit_requested;
+        }));
+        EXPECT_EQ(presented, c.want_presented);
+        EXPECT_EQ(shell.presented(), c.want_presented);
+        EXPECT_EQ(run, c.want_frames_run);
+        EXPECT_EQ(saw_quit, c.intercept ? 1u : 0u);
+    }
+}
+
+TEST(FrameLoop, ATaskThatThrowsEndsTheLoopWithItsError) {
+    HeadlessShell shell;
+    auto task = [](Shell&) -> FrameTask {
+        co_await next_frame();
+        throw std::runtime_error("boom");
+    };
+    EXPECT_THROW(drive(shell, task(shell)), std::runtime_error);
+    EXPECT_EQ(active(), nullptr);
+}
+
+TEST(HeadlessShell, ClipboardCursorKeyboardAndClock) {
+    HeadlessShell shell;
+    shell.set_clipboard("копия");
+    EXPECT_EQ(shell.clipboard(), "копия");
+    shell.set_cursor(SystemCursor::Hand);
+    shell.show_cursor(false);
+    shell.show_keyboard(true);
+    EXPECT_EQ(shell.cursor(), SystemCursor::Hand);
+    EXPECT_FALSE(shell.cursor_shown());
+    EXPECT_TRUE(shell.keyboard_shown());
+    std::vector<double> times, steps;
+    drive(shell, frames_of(shell, 3, [&](Shell& s) {
+        times.push_back(s.time());
+        steps.push_back(s.frame_time());
+    }));
+    EXPECT_EQ(times, (std::vector<double>{0, 1.0 / 60, 2.0 / 60}));
+    EXPECT_EQ(steps[2], 1.0 / 60);
+}
+
+TEST(HeadlessShell, AMinimisedWindowReportsNoNaNOrInfiniteScale) {
+    HeadlessShell shell({800, 600}, 2.0f);
+    EXPECT_EQ(shell.dpi_scale(), 2.0f);
+    shell.set_screen_size({0, 0}, 2.0f);
+    drive(shell, frames_of(shell, 1, [&](Shell& s) {
+        EXPECT_EQ(s.dpi_scale(), 1.0f);
+        // The default camera over a 0x0 screen still draws finite vertices.
+        for (float v : Camera2D::from_rect({0, 0, 0, 0}).matrix().m) EXPECT_TRUE(std::isfinite(v));
+        s.gpu().draw_quad({{1, 1, 2, 2}, {}, 0, {}});
+        s.gpu().flush();
+    }));
+    Camera3D c3;
+    for (float aspect : {0.0f, NAN, INFINITY})
+        for (float v : c3.matrix(aspect).m) EXPECT_TRUE(std::isfinite(v)) << aspect;
+}
+
+TEST(RecordingGpu, RecordsQuadsWithTheirStateAndBreaksBatchesLikeTheRealOne) {
+    HeadlessShell shell({100, 100}, 2.0f);
+    RecordingGpu& gpu = shell.recording();
+    gpu.fail_material("broken", "0:1(1): error: syntax");
+    auto broken = gpu.create_material({"broken", "v", "f", BlendState{}, {}, {}});
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.error(), "0:1(1): error: syntax");
+    auto glow = gpu.create_material({"glow", "v", "f", BlendState{}, {{"K", UniformType::Float}}, {"FogVis"}});
+    ASSERT_TRUE(glow.ok());
+    const uint8_t px[16] = {};
+    const TextureId a = gpu.create_texture(2, 2, px, Filter::Nearest);
+    const TextureId b = gpu.create_texture(2, 2, px, Filter::Linear);
+
+    shell.begin_frame();
+    gpu.draw_quad({{0, 0, 10, 10}, {}, a, {1, 0, 0, 1}});
+    gpu.draw_quad({{10, 0, 10, 10}, {1, 0, 1, 1}, a, {}});  // same state: same batch
+    gpu.draw_quad({{20, 0, 10, 10}, {}, b, {}});             // texture change
+    gpu.set_scissor(IRect{0, 0, 50, 50});                    // scissor change
+    gpu.draw_quad({{30, 0, 10, 10}, {}, b, {}});
+    gpu.set_material(*glow);                                 // material change
+    gpu.set_uniform(*glow, "K", 0.5f);
+    gpu.draw_quad({{40, 0, 10, 10}, {}, b, {}});
+    gpu.set_scissor(IRect{0, 0, 50, 50});                    // no change
+    gpu.draw_quad({{50, 0, 10, 10}, {}, b, {}});
+    shell.end_frame();
+    EXPECT_EQ(gpu.take_draw_calls(), 4u);
+    EXPECT_EQ(gpu.take_draw_calls(), 0u);
+
+    const auto& q = gpu.quads();
+    ASSERT_EQ(q.size(), 6u);
+    EXPECT_EQ(q[0].source, (Rect{0, 0, 2, 2}));  // whole texture when none given
+    EXPECT_EQ(q[1].source, (Rect{1, 0, 1, 1}));
+    EXPECT_EQ(q[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(q[2].texture, b);
+    EXPECT_EQ(q[2].scissor, std::nullopt);
+    EXPECT_EQ(q[3].scissor, (IRect{0, 0, 50, 50}));
+    EXPECT_EQ(q[3].material_name, "default");
+    EXPECT_EQ(q[4].material_name, "glow");
+    EXPECT_EQ(std::get<float>(gpu.material_record(*glow)->uniforms.at("K")), 0.5f);
+    // The next frame starts from the default state.
+    shell.begin_frame();
+    EXPECT_EQ(gpu.material(), 0u);
+    EXPECT_EQ(gpu.scissor(), std::nullopt);
+    EXPECT_EQ(shell.drawable_size(), (Size{200, 200}));
+}
+
+TEST(RecordingGpu, BatchesHoldAtMostTheIndexAndVertexLimits) {
+    // With quads, 5,000 indices bind before 10,000 vertices: 833 quads a call.
+    struct Case {
+        BatchLimits limits;
+        uint32_t quads;
+        uint64_t calls;
+    };
+    for (const Case& c : {Case{{10000, 5000}, 833, 1}, Case{{10000, 5000}, 834, 2}, Case{{10000, 5000}, 10000, 13},
+                          Case{{400, 100000}, 101, 2}}) {
+        HeadlessShell shell({100, 100}, 1.0f, c.limits);
+        shell.begin_frame();
+        for (uint32_t i = 0; i < c.quads; ++i) shell.gpu().draw_quad({{0, 0, 1, 1}, {}, 0, {}});
+        shell.gpu().flush();
+        EXPECT_EQ(shell.gpu().take_draw_calls(), c.calls) << c.quads;
+    }
+}
+
+TEST(RecordingGpu, MeshesJoinTheBatchWithRebasedIndices) {
+    HeadlessShell shell;
+    RecordingGpu& gpu = shell.recording();
+    shell.begin_frame();
+    const Vertex v[3] = {};
+    const uint16_t idx[3] = {0, 1, 2};
+    gpu.draw_quad({{0, 0, 1, 1}, {}, 0, {}});
+    gpu.draw_mesh(v, idx, 0);
+    gpu.flush();
+    EXPECT_EQ(gpu.take_draw_calls(), 1u);
+    ASSERT_EQ(gpu.meshes().size(), 1u);
+    const uint16_t bad[3] = {0, 1, 3};
+    EXPECT_ANY_THROW(gpu.draw_mesh(v, bad, 0));
+}
+
+TEST(Camera, TwoDAndThreeDMatricesMapWhereExpected) {
+    const Mat4 m = Camera2D::from_rect({0, 0, 320, 240}).matrix();
+    EXPECT_EQ((m * Vec4{0, 0, 0, 1}), (Vec4{-1, 1, 0, 1}));
+    EXPECT_EQ((m * Vec4{320, 240, 0, 1}), (Vec4{1, -1, 0, 1}));
+    // Into a target, y is not flipped.
+    EXPECT_EQ((Camera2D::from_rect({0, 0, 4, 4}, 9).matrix() * Vec4{0, 0, 0, 1}), (Vec4{-1, -1, 0, 1}));
+    Camera3D c;
+    c.position = {0, -10, 0};
+    const Vec4 p = c.matrix(16.0f / 9) * Vec4{0, 0, 0, 1};
+    EXPECT_NEAR(p.x / p.w, 0, 1e-6);
+    EXPECT_NEAR(p.y / p.w, 0, 1e-6);
+    const Vec4 up = c.matrix(1) * Vec4{0, 0, 1, 1};
+    EXPECT_GT(up.y / up.w, 0);  // z is up on the screen
+}
+
+}  // namespace
+}  // namespace ui::shell

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/folders.hpp"
 #include "qm/gfx/game_file.hpp"
 
 namespace qm::picture_cache {
@@ -66,16 +67,10 @@ uint64_t cache_hash(const uint8_t* data, size_t n) {
     return h ^ uint64_t(n);
 }
 
-std::optional<fs::path> platform_cache_dir() {
-    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return fs::path(x) / "morvek";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "morvek";
-    return std::nullopt;
-}
-
 std::optional<fs::path> root_dir() {
     if (env_set("MORVEK_NO_PICTURE_CACHE")) return std::nullopt;
     if (env_set("MORVEK_SNAPSHOT") && !env_set("MORVEK_DROP_PICTURES")) return std::nullopt;
-    auto base = platform_cache_dir();
+    auto base = platform::cache_dir();
     if (!base) return std::nullopt;
     return *base / "pictures";
 }

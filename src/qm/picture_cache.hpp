@@ -33,9 +33,6 @@ extern Budget BUDGET;
 // FNV-1a 64 a little-endian word at a time, then XOR of the length.
 uint64_t cache_hash(const uint8_t* data, size_t n);
 
-// The platform's cache folder for the program (stand-in until the platform
-// folders arrive): $XDG_CACHE_HOME/morvek, else $HOME/.cache/morvek.
-std::optional<fs::path> platform_cache_dir();
 std::optional<fs::path> root_dir();
 std::optional<fs::path> cache_dir();
 // "1.7.1-f3"

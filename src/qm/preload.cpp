@@ -1,12 +1,12 @@
 #include "qm/preload.hpp"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "diag/log.hpp"
+#include "diag/switches.hpp"
+#include "diag/thread.hpp"
 #include "qm/gfx/decode.hpp"
 #include "qm/picture_cache.hpp"
 
@@ -20,33 +20,17 @@ namespace {
 
 using Clock_ = std::chrono::steady_clock;
 
-// Starts a named, detached thread; false when it cannot start. (Stand-in for
-// the foundations' spawn helper.)
+// Starts a named, detached thread; false when it cannot start.
 bool spawn(const char* name, std::function<void()> body) {
     try {
-        std::thread t([body = std::move(body)] {
-            try {
-                body();
-            } catch (const std::exception& e) {
-                diag::log(std::string("thread failed: ") + e.what());
-            }
-        });
-        pthread_setname_np(t.native_handle(), name);
-        t.detach();
+        diag::spawn(name, std::move(body)).detach();
         return true;
     } catch (const std::system_error&) {
         return false;
     }
 }
 
-bool profiling() {
-#ifndef NDEBUG
-    return true;
-#else
-    static const bool on = std::getenv("MORVEK_PROFILE") != nullptr;
-    return on;
-#endif
-}
+bool profiling() { return diag::profiling(); }
 
 std::string one_decimal(double v) {
     char buf[64];

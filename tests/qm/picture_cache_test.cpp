@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/folders.hpp"
 #include "qm/gfx/encoders.hpp"
 #include "qm/gfx/temp_dir.hpp"
 
@@ -154,11 +155,14 @@ TEST(PictureCache, PruneKeepsOnlyThisVersionAndLiveTemporaryFiles) {
 
 TEST(PictureCache, EnvironmentSwitches) {
     TempDir dir;
-    setenv("XDG_CACHE_HOME", dir.path.c_str(), 1);
+    const char* old_home = std::getenv("HOME");
+    std::string home = old_home ? old_home : "";
+    setenv("HOME", dir.path.c_str(), 1);
     unsetenv("MORVEK_NO_PICTURE_CACHE");
     unsetenv("MORVEK_SNAPSHOT");
     unsetenv("MORVEK_DROP_PICTURES");
-    EXPECT_EQ(pc::cache_dir(), dir.path / "morvek" / "pictures" / "1.7.1-f3");
+    ASSERT_TRUE(platform::cache_dir());
+    EXPECT_EQ(pc::cache_dir(), *platform::cache_dir() / "pictures" / "1.7.1-f3");
     setenv("MORVEK_SNAPSHOT", "1", 1);
     EXPECT_FALSE(pc::root_dir());
     setenv("MORVEK_DROP_PICTURES", "1", 1);
@@ -168,7 +172,8 @@ TEST(PictureCache, EnvironmentSwitches) {
     unsetenv("MORVEK_NO_PICTURE_CACHE");
     unsetenv("MORVEK_SNAPSHOT");
     unsetenv("MORVEK_DROP_PICTURES");
-    unsetenv("XDG_CACHE_HOME");
+    if (old_home) setenv("HOME", home.c_str(), 1);
+    else unsetenv("HOME");
 }
 
 }  // namespace

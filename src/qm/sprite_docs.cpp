@@ -1,20 +1,89 @@
 // The readers of the built-in sprite documents: the tolerant window-box
-// reader and the strict light-point and depth-card readers. One JSON parse
-// serves all three; the strict one refuses a key given twice in an object.
-#include <mutex>
-#include <nlohmann/json.hpp>
-#include <set>
+// reader over the JSON value tree, and the strict light-point and depth-card
+// readers, whose records are declared once for the record layer (a key given
+// twice, a missing field or a wrong type makes the whole document unread).
+#include <array>
+#include <map>
 #include <string>
 
 #include "qm/cards.hpp"
 #include "qm/lights.hpp"
 #include "qm/windows.hpp"
+#include "record/record.hpp"
 
 namespace qm {
 
-namespace {
+namespace docs {
 
-using nlohmann::json;
+struct LightPointRecord {
+    std::string kind;
+    std::array<float, 4> box{};
+};
+inline const auto& describe(record::Of<LightPointRecord>) {
+    static const auto d = record::fields<LightPointRecord>("RawPoint", record::field("kind", &LightPointRecord::kind),
+                                                           record::field("box", &LightPointRecord::box))
+                              .object_only();
+    return d;
+}
+struct LightSpriteRecord {
+    uint32_t w = 0, h = 0;
+    std::vector<LightPointRecord> points;
+};
+inline const auto& describe(record::Of<LightSpriteRecord>) {
+    static const auto d = record::fields<LightSpriteRecord>("RawSprite", record::field("w", &LightSpriteRecord::w),
+                                                            record::field("h", &LightSpriteRecord::h),
+                                                            record::field("points", &LightSpriteRecord::points))
+                              .object_only();
+    return d;
+}
+struct LightFile {
+    std::map<std::string, LightSpriteRecord> sprites;
+};
+inline const auto& describe(record::Of<LightFile>) {
+    static const auto d =
+        record::fields<LightFile>("File", record::field("sprites", &LightFile::sprites)).object_only();
+    return d;
+}
+
+struct CardRecord {
+    std::array<float, 2> foot{};
+    std::vector<float> verts;
+    std::vector<uint32_t> tris;
+    bool ground = false;
+};
+inline const auto& describe(record::Of<CardRecord>) {
+    static const auto d = record::fields<CardRecord>("RawCard", record::field("foot", &CardRecord::foot),
+                                                     record::field("verts", &CardRecord::verts),
+                                                     record::field("tris", &CardRecord::tris),
+                                                     record::field("ground", &CardRecord::ground).or_default())
+                              .object_only();
+    return d;
+}
+struct CardSpriteRecord {
+    uint32_t w = 0, h = 0;
+    std::vector<CardRecord> cards;
+};
+inline const auto& describe(record::Of<CardSpriteRecord>) {
+    static const auto d = record::fields<CardSpriteRecord>("RawSprite", record::field("w", &CardSpriteRecord::w),
+                                                           record::field("h", &CardSpriteRecord::h),
+                                                           record::field("cards", &CardSpriteRecord::cards))
+                              .object_only();
+    return d;
+}
+struct CardFile {
+    std::map<std::string, CardSpriteRecord> sprites;
+    std::vector<std::string> one_card;
+};
+inline const auto& describe(record::Of<CardFile>) {
+    static const auto d = record::fields<CardFile>("File", record::field("sprites", &CardFile::sprites),
+                                                   record::field("one_card", &CardFile::one_card).or_default())
+                              .object_only();
+    return d;
+}
+
+}  // namespace docs
+
+namespace {
 
 // A hexadecimal u64 with an optional leading '+'.
 std::optional<uint64_t> hex_key(std::string_view t) {
@@ -38,88 +107,29 @@ std::optional<uint64_t> strict_key(std::string_view t) {
     return hex_key(t);
 }
 
-std::optional<json> parse_json(std::string_view text, bool refuse_twice) {
-    std::vector<std::set<std::string>> open;
-    bool twice = false;
-    auto cb = [&](int, json::parse_event_t ev, json& parsed) {
-        using E = json::parse_event_t;
-        if (!refuse_twice) return true;
-        if (ev == E::object_start)
-            open.emplace_back();
-        else if (ev == E::object_end && !open.empty())
-            open.pop_back();
-        else if (ev == E::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second)
-            twice = true;
-        return true;
-    };
-    json j = json::parse(text.begin(), text.end(), cb, false);
-    if (j.is_discarded() || twice) return std::nullopt;
-    return j;
-}
-
-// Strict record reading: a wrong type or a missing required key throws
-// Unreadable, which empties the whole result.
-struct Unreadable {};
-
-const json& need(const json& obj, const char* key) {
-    if (!obj.is_object()) throw Unreadable{};
-    auto it = obj.find(key);
-    if (it == obj.end()) throw Unreadable{};
-    return *it;
-}
-
-uint32_t as_u32(const json& v) {
-    if (v.is_number_unsigned() && v.get<uint64_t>() <= UINT32_MAX) return uint32_t(v.get<uint64_t>());
-    if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= int64_t(UINT32_MAX))
-        return uint32_t(v.get<int64_t>());
-    throw Unreadable{};
-}
-
-float as_f32(const json& v) {
-    if (!v.is_number()) throw Unreadable{};
-    return v.get<float>();
-}
-
-std::vector<float> floats(const json& v, size_t exact = SIZE_MAX) {
-    if (!v.is_array() || (exact != SIZE_MAX && v.size() != exact)) throw Unreadable{};
-    std::vector<float> out;
-    out.reserve(v.size());
-    for (const json& e : v) out.push_back(as_f32(e));
-    return out;
-}
-
-const json& sprites_of(const json& doc) {
-    const json& s = need(doc, "sprites");
-    if (!s.is_object()) throw Unreadable{};
-    return s;
-}
-
 }  // namespace
 
 windows::BoxTable windows::parse_boxes(std::string_view text) {
     BoxTable table;
-    auto doc = parse_json(text, false);
+    auto doc = record::read<record::Value>(text);
     if (!doc || !doc->is_object()) return table;
-    auto sp = doc->find("sprites");
-    if (sp == doc->end() || !sp->is_object()) return table;
-    for (auto it = sp->begin(); it != sp->end(); ++it) {  // keys in byte order
-        auto key = hex_key(it.key());
-        if (!key || !it->is_object()) continue;
-        auto pts = it->find("points");
-        if (pts == it->end() || !pts->is_array()) continue;
+    const record::Value* sp = doc->find("sprites");
+    if (!sp || !sp->is_object()) return table;
+    for (const auto& [name, sprite] : sp->as_object()) {  // keys in byte order
+        auto key = hex_key(name);
+        const record::Value* pts = key ? sprite.find("points") : nullptr;
+        if (!pts || !pts->is_array()) continue;
         std::vector<Box> boxes;
-        for (const json& f : *pts) {
-            if (!f.is_object()) continue;
-            auto kind = f.find("kind");
-            auto box = f.find("box");
-            if (kind == f.end() || !kind->is_string() || box == f.end() || !box->is_array()) continue;
-            const std::string& k = kind->get_ref<const std::string&>();
-            if (k != "window" && k != "door") continue;
+        for (const record::Value& f : pts->as_array()) {
+            const record::Value* kind = f.find("kind");
+            const record::Value* box = f.find("box");
+            if (!kind || !kind->is_string() || !box || !box->is_array()) continue;
+            if (kind->as_string() != "window" && kind->as_string() != "door") continue;
             std::vector<int64_t> ints;
-            for (const json& e : *box) {
-                if (e.is_number_integer() && !e.is_number_unsigned()) ints.push_back(e.get<int64_t>());
-                else if (e.is_number_unsigned() && e.get<uint64_t>() <= uint64_t(INT64_MAX))
-                    ints.push_back(int64_t(e.get<uint64_t>()));
+            for (const record::Value& e : box->as_array()) {
+                if (e.type() == record::Value::Type::Int) ints.push_back(e.as_i64());
+                else if (e.type() == record::Value::Type::Uint && e.as_u64() <= uint64_t(INT64_MAX))
+                    ints.push_back(int64_t(e.as_u64()));
             }
             if (ints.size() != 4) continue;
             boxes.push_back({int32_t(uint32_t(ints[0])), int32_t(uint32_t(ints[1])), int32_t(uint32_t(ints[2])),
@@ -135,97 +145,46 @@ lights::LightMap lights::parse(std::string_view text) {
         {"window", PointKind::Window}, {"door", PointKind::Door},   {"gate", PointKind::Gate},
         {"chimney", PointKind::Chimney}, {"flag", PointKind::Flag}, {"sails", PointKind::Sails}};
     LightMap out;
-    auto doc = parse_json(text, true);
-    if (!doc) return out;
-    try {
-        const json& sprites = sprites_of(*doc);
-        for (auto it = sprites.begin(); it != sprites.end(); ++it) {
-            SpriteLights entry;
-            entry.w = as_u32(need(*it, "w"));
-            entry.h = as_u32(need(*it, "h"));
-            const json& pts = need(*it, "points");
-            if (!pts.is_array()) throw Unreadable{};
-            for (const json& p : pts) {
-                const json& kind = need(p, "kind");
-                if (!kind.is_string()) throw Unreadable{};
-                std::vector<float> b = floats(need(p, "box"), 4);
-                const std::string& k = kind.get_ref<const std::string&>();
-                const PointKind* pk = nullptr;
-                for (const auto& [name, code] : KINDS)
-                    if (k == name) pk = &code;
-                if (!pk || !(b[2] > b[0]) || !(b[3] > b[1])) continue;
-                entry.points.push_back({*pk, {b[0], b[1], b[2], b[3]}});
-            }
-            auto key = strict_key(it.key());
-            if (key && !entry.points.empty()) out[*key] = std::move(entry);
+    auto file = record::read<docs::LightFile>(text);
+    if (!file) return out;
+    for (const auto& [name, sprite] : file->sprites) {
+        auto key = strict_key(name);
+        if (!key) continue;
+        SpriteLights entry{{}, sprite.w, sprite.h};
+        for (const auto& p : sprite.points) {
+            const PointKind* pk = nullptr;
+            for (const auto& [kind, code] : KINDS)
+                if (p.kind == kind) pk = &code;
+            const auto& b = p.box;
+            if (pk && b[2] > b[0] && b[3] > b[1]) entry.points.push_back({*pk, b});
         }
-    } catch (const Unreadable&) {
-        return {};
+        if (!entry.points.empty()) out[*key] = std::move(entry);
     }
     return out;
 }
-
-namespace {
-
-struct CardFile {
-    cards::CardMap cards;
-    std::unordered_set<uint64_t> one_card;
-};
-
-// The whole depth-card document, strictly; none when any record breaks the rules.
-std::optional<CardFile> read_card_file(std::string_view text) {
-    auto doc = parse_json(text, true);
-    if (!doc) return std::nullopt;
-    CardFile out;
-    try {
-        if (!doc->is_object()) throw Unreadable{};
-        if (auto oc = doc->find("one_card"); oc != doc->end()) {
-            if (!oc->is_array()) throw Unreadable{};
-            for (const json& e : *oc) {
-                if (!e.is_string()) throw Unreadable{};
-                if (auto key = strict_key(e.get_ref<const std::string&>())) out.one_card.insert(*key);
-            }
-        }
-        const json& sprites = sprites_of(*doc);
-        for (auto it = sprites.begin(); it != sprites.end(); ++it) {
-            cards::SpriteCards entry;
-            entry.w = as_u32(need(*it, "w"));
-            entry.h = as_u32(need(*it, "h"));
-            const json& list = need(*it, "cards");
-            if (!list.is_array()) throw Unreadable{};
-            for (const json& c : list) {
-                cards::RawCard raw;
-                std::vector<float> foot = floats(need(c, "foot"), 2);
-                raw.foot = {foot[0], foot[1]};
-                raw.verts = floats(need(c, "verts"));
-                const json& tris = need(c, "tris");
-                if (!tris.is_array()) throw Unreadable{};
-                for (const json& t : tris) raw.tris.push_back(as_u32(t));
-                if (auto g = c.find("ground"); g != c.end()) {
-                    if (!g->is_boolean()) throw Unreadable{};
-                    raw.ground = g->get<bool>();
-                }
-                if (auto card = cards::checked(raw)) entry.cards.push_back(std::move(*card));
-            }
-            auto key = strict_key(it.key());
-            if (key && !entry.cards.empty()) out.cards[*key] = std::move(entry);
-        }
-    } catch (const Unreadable&) {
-        return std::nullopt;
-    }
-    return out;
-}
-
-}  // namespace
 
 cards::CardMap cards::parse(std::string_view text) {
-    auto file = read_card_file(text);
-    return file ? std::move(file->cards) : CardMap{};
+    CardMap out;
+    auto file = record::read<docs::CardFile>(text);
+    if (!file) return out;
+    for (const auto& [name, sprite] : file->sprites) {
+        auto key = strict_key(name);
+        if (!key) continue;
+        SpriteCards entry{{}, sprite.w, sprite.h};
+        for (const auto& c : sprite.cards)
+            if (auto card = checked(RawCard{c.foot, c.verts, c.tris, c.ground})) entry.cards.push_back(std::move(*card));
+        if (!entry.cards.empty()) out[*key] = std::move(entry);
+    }
+    return out;
 }
 
 std::unordered_set<uint64_t> cards::parse_one_card(std::string_view text) {
-    auto file = read_card_file(text);
-    return file ? std::move(file->one_card) : std::unordered_set<uint64_t>{};
+    std::unordered_set<uint64_t> out;
+    auto file = record::read<docs::CardFile>(text);
+    if (!file) return out;
+    for (const std::string& k : file->one_card)
+        if (auto key = strict_key(k)) out.insert(*key);
+    return out;
 }
 
 const lights::LightMap& lights::builtin() {

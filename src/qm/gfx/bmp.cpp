@@ -60,7 +60,23 @@ QmResult<Image> decode_bmp(Bytes b) {
     for (uint64_t y = 0; y < rows; ++y) {
         const uint8_t* in = b.data() + offset + y * stride;
         uint8_t* o = out_row(y);
-        for (uint64_t x = 0; x < w; ++x, in += bpp, o += 4) {
+        uint64_t x = 0;
+        if (bpp == 3)  // four pixels from three words
+            for (; x + 4 <= w; x += 4, in += 12, o += 16) {
+                uint32_t a, b2, c;
+                std::memcpy(&a, in, 4);
+                std::memcpy(&b2, in + 4, 4);
+                std::memcpy(&c, in + 8, 4);
+                uint32_t px[4] = {
+                    (a >> 16 & 0xff) | (a & 0xff00) | (a & 0xff) << 16,
+                    (b2 >> 8 & 0xff) | (b2 << 8 & 0xff00) | (a >> 24) << 16,
+                    (c & 0xff) | (b2 >> 16 & 0xff00) | (b2 >> 16 & 0xff) << 16,
+                    (c >> 24) | (c >> 8 & 0xff00) | (c >> 8 & 0xff) << 16,
+                };
+                for (uint32_t& v : px) v |= 0xff000000u;
+                std::memcpy(o, px, 16);
+            }
+        for (; x < w; ++x, in += bpp, o += 4) {
             o[0] = in[2];
             o[1] = in[1];
             o[2] = in[0];

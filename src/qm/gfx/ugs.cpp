@@ -1,5 +1,7 @@
 #include "qm/gfx/ugs.hpp"
 
+#include <cstring>
+
 namespace qm::gfx {
 
 namespace {
@@ -24,7 +26,24 @@ Image ugs_pixels(Bytes bytes, uint64_t start, uint32_t width, uint32_t height) {
     const uint8_t* in = bytes.data() + start;
     uint8_t* out = im.rgba.data();
     uint64_t n = uint64_t(width) * height;
-    for (uint64_t i = 0; i < n; ++i) {
+    // Eight words at a time as vectors (the same bit operations as
+    // unscramble and expand4444), the rest one by one.
+    typedef uint16_t v8h __attribute__((vector_size(16)));
+    typedef uint32_t v8u __attribute__((vector_size(32)));
+    const unsigned r = UGS_SCRAMBLE.rotation & 15;
+    const uint32_t mask = UGS_SCRAMBLE.mask;
+    uint64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        v8h h;
+        std::memcpy(&h, in + 2 * i, sizeof h);
+        v8u w = __builtin_convertvector(h, v8u);
+        if (r) w = ((w << r) | (w >> (16 - r))) & 0xffff;
+        w ^= mask;
+        v8u v = ((w >> 8) & 15) | ((w >> 4) & 15) << 8 | (w & 15) << 16 | (w >> 12) << 24;
+        v |= v << 4;
+        std::memcpy(out + 4 * i, &v, sizeof v);  // little-endian: R first
+    }
+    for (; i < n; ++i) {
         uint16_t w = uint16_t(in[2 * i] | in[2 * i + 1] << 8);
         put32(out + 4 * i, expand4444(unscramble(w, UGS_SCRAMBLE)));
     }

@@ -1,6 +1,9 @@
 #include "qm/text.hpp"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace qm::text {
 
@@ -112,27 +115,72 @@ bool is_utf8(std::string_view s) {
     return true;
 }
 
+namespace {
+
+// The UTF-8 form of every byte packed in one word (bytes low first, the
+// length in the top byte), so decoding is one load and one store a byte.
+struct Utf8Of {
+    std::array<uint32_t, 256> packed{};
+    Utf8Of() {
+        for (int b = 0; b < 256; ++b) {
+            std::string s;
+            append_utf8(s, cp1251_char(static_cast<unsigned char>(b)));
+            uint32_t w = static_cast<uint32_t>(s.size()) << 24;
+            for (size_t i = 0; i < s.size(); ++i) w |= uint32_t(static_cast<unsigned char>(s[i])) << (8 * i);
+            packed[b] = w;
+        }
+    }
+};
+
+static_assert(std::endian::native == std::endian::little, "the packed words store low byte first");
+
+void cp1251_to(std::string_view bytes, std::string& out) {
+    static const Utf8Of utf8;
+    // Each store writes four bytes; one spare byte keeps the last in bounds.
+    out.resize(bytes.size() * 3 + 1);
+    char* w = out.data();
+    for (unsigned char b : bytes) {
+        const uint32_t u = utf8.packed[b];
+        std::memcpy(w, &u, 4);
+        w += u >> 24;
+    }
+    out.resize(static_cast<size_t>(w - out.data()));
+}
+
+}  // namespace
+
 std::string decode_cp1251(std::string_view bytes) {
     std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) append_utf8(out, cp1251_char(b));
+    cp1251_to(bytes, out);
     return out;
 }
 
-std::string decode(std::string_view bytes) {
+void decode_to(std::string_view bytes, std::string& out) {
     bool high = false;
     for (unsigned char b : bytes)
         if (b >= 0x80) {
             high = true;
             break;
         }
-    if (!high) return std::string(bytes);
-    if (!is_utf8(bytes)) return decode_cp1251(bytes);
-    size_t i = 0;
-    while (i < bytes.size()) {
-        if (!in_cp1251(next_utf8(bytes, i))) return std::string(bytes);
+    if (high && is_utf8(bytes)) {
+        size_t i = 0;
+        while (i < bytes.size())
+            if (!in_cp1251(next_utf8(bytes, i))) {
+                out.assign(bytes);
+                return;
+            }
     }
-    return decode_cp1251(bytes);
+    if (high) {
+        cp1251_to(bytes, out);
+    } else {
+        out.assign(bytes);
+    }
+}
+
+std::string decode(std::string_view bytes) {
+    std::string out;
+    decode_to(bytes, out);
+    return out;
 }
 
 std::string encode_any(std::string_view text) {

@@ -20,6 +20,8 @@ std::optional<unsigned char> cp1251_byte(char32_t c);
 char32_t cp1251_char(unsigned char b);
 
 std::string decode(std::string_view bytes);
+// decode into a buffer the caller reuses; out's old content is replaced.
+void decode_to(std::string_view bytes, std::string& out);
 std::string encode_any(std::string_view text);
 
 // Plain Windows-1251 decoding of every byte, without the UTF-8 rule.

@@ -1,0 +1,258 @@
+// Reading a full install's worth of rule tables (units, items, spells,
+// global options) against the bare floor: reading the same files and
+// scanning them for line ends. Also a section of many keys, which must read
+// in linear time.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <malloc.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "qm/data/build.hpp"
+#include "qm/data/global_options.hpp"
+#include "qm/data/items.hpp"
+#include "qm/data/spells.hpp"
+#include "qm/data/units.hpp"
+#include "qm/ini.hpp"
+#include "qm/text.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Writer {
+    std::string bytes;
+    void line(const std::string& utf8) {
+        bytes += qm::text::encode_any(utf8);
+        bytes += "\r\n";
+    }
+    void kv(const std::string& k, const std::string& v) { line(k + "=" + v); }
+};
+
+const char* STATS[] = {"Hits", "AttackBlow", "DefenceBlow", "AttackShot", "DefenceShot", "MagicPower", "Initiative",
+                       "Manevres", "ProtectLife", "ProtectDeath", "ProtectElemental", "Regen", "Vampirizm"};
+
+std::string units_file(int n) {
+    Writer w;
+    w.line("; Юниты");
+    for (int i = 1; i <= n; ++i) {
+        const std::string name = "Воин номер " + std::to_string(i);
+        w.line("[" + name + "]");
+        w.kv("GlobalIndex", std::to_string(i));
+        w.kv("Name", name);
+        w.kv("Descript", "Опытный воин, который умеет сражаться в первом ряду и защищать стрелков от врага.");
+        w.kv("IconIndex", std::to_string(i));
+        w.kv("Cost", std::to_string(20 * i));
+        w.kv("CostMultipler", "3");
+        w.kv("CostGoldDiv", "2");
+        w.kv("StartExpirience", std::to_string(10 * i));
+        w.kv("LevelMultipler", "15");
+        for (const char* s : STATS) w.kv(s, std::to_string(i % 17 + 3));
+        w.kv("Magic", i % 3 ? "LifeMagic" : "");
+        w.kv("MagicDirection", "ToEnemy");
+        w.kv("Nature", i % 5 ? "People" : "Undead");
+        w.kv("Bonus", i % 4 ? "SpearDefense" : "");
+        w.kv("Surrender", "30");
+        w.kv("d-Hits", "2");
+        w.kv("d-AttackBlow", "1");
+        w.kv("Evasion", "5");
+        if (i + 1 <= n) {
+            w.kv("NextUnit1", "Воин номер " + std::to_string(i + 1));
+            w.kv("NextUnit1Level", "3");
+        }
+        if (i + 2 <= n) {
+            w.kv("NextUnit3", "Воин номер " + std::to_string(i + 2));
+            w.kv("NextUnit3Level", "5");
+        }
+        w.kv("Graphics", "unit" + std::to_string(i));
+        w.line("");
+    }
+    return w.bytes;
+}
+
+std::string items_file(int n) {
+    Writer w;
+    w.line("; Предметы");
+    for (int i = 1; i <= n; ++i) {
+        const std::string name = "Меч героя " + std::to_string(i);
+        w.line("[" + name + "]");
+        w.kv("GlobalIndex", std::to_string(i));
+        w.kv("Type", "BlowWeapon");
+        w.kv("Name", name);
+        w.kv("Descript", "Старинный меч, выкованный мастерами северных гор.");
+        w.kv("Icon", "Items/sword" + std::to_string(i) + ".png");
+        w.kv("Cost", std::to_string(100 + i));
+        w.kv("Bonus", i % 7 ? "" : "HorseAtack");
+        w.kv("Magic", "");
+        w.kv("d-AttackBlow", "3");
+        w.kv("p-Initiative", "10");
+        w.kv("f-Hits", i % 9 ? "" : "50");
+        w.kv("Sources", "market");
+        w.line("");
+    }
+    return w.bytes;
+}
+
+std::string spells_file(int n) {
+    Writer w;
+    for (int i = 1; i <= n; ++i) {
+        const std::string name = "Заклинание " + std::to_string(i);
+        w.line("[" + name + "]");
+        w.kv("Name", name);
+        w.kv("Type", i % 3 ? "Life" : "Chaos");
+        w.kv("CostGold", std::to_string(100 * i));
+        w.kv("CostMana", std::to_string(i));
+        for (int k = 1; k <= 3; ++k) {
+            w.kv("Icon" + std::to_string(k), "spell" + std::to_string(i));
+            w.kv("ColorC" + std::to_string(k), "255,128,0");
+            w.kv("Effect" + std::to_string(k), "Fire, 1, 2, 3, 4, 5, 6, 7");
+        }
+        w.kv("TimeWork", "60");
+        w.kv("TimeCast", "1");
+        w.kv("Target", "OneEnemy");
+        w.kv("DeltaFixedHits", "-15");
+        w.kv("d-Hits", "3");
+        w.kv("p-LifeLose", "5");
+        w.kv("Descript", "Огненный шар обжигает врага.");
+        w.line("");
+    }
+    return w.bytes;
+}
+
+std::string global_file() {
+    Writer w;
+    w.line("[AIArmyGeneration]");
+    for (int i = 0; i < 20; ++i) w.kv("Army" + std::to_string(i), "1, 2, 3, 4, 5, 6, 7, 8");
+    w.line("[GlobalOptions]");
+    for (const char* k : {"WizardMainSpell", "BlessMainSpell", "BlessNextSpell", "CurseMainSpell", "CurseNextSpell",
+                          "DecSpellLife", "DecSpellDeath", "DecSpellelemental", "MinSpellLife", "MinSpellDeath",
+                          "MinSpellElemental", "CrazyAI", "Row2Def", "BattleEndTurn", "ZeroDensity", "HealingConst",
+                          "HealingTime", "ResurectConst", "MaxTimeResurection", "NeedUpkeepDay", "MaxTimeNotUpkeep",
+                          "VictoryGoldDiv", "MinVictoryGold", "CostRecrutDiv", "CostMercenaryDiv",
+                          "MaxDayCountForNewUnit", "GarrisonAutoHeal", "ShotWeaponRange", "AIDistance0", "AIDistance1",
+                          "AIDistance2", "AIGetPathDistance", "MainExpCorrection", "ExpCorrection",
+                          "AIExpiriencePercent", "HeroExpirienceModificator", "ItemSaleCost"})
+        w.kv(k, "25");
+    for (const char* k : {"MinAtackArmyTarget", "MinAtackCastleTarget", "MinRandomTarget", "MinTalkingTarget",
+                          "MinHealingTarget", "MaxHealingTarget", "MinGarrisonTarget", "MaxGarrisonTarget",
+                          "MinPurchaseTarget", "MaxPurchaseTarget", "GoldPurchaseTarget", "MinVillageTarget",
+                          "MaxVillageTarget", "GoldVillageTarget"})
+        w.kv(k, "10,20,30,40,50");
+    w.line("[BattleEffects]");
+    for (int i = 0; i < 7; ++i) w.kv("Effect" + std::to_string(i), "--KUSKI, 0, -70, -150, -200, 20");
+    w.line("[Costs]");
+    w.kv("ShipCost", "250");
+    return w.bytes;
+}
+
+struct Install {
+    fs::path dir;
+    std::vector<fs::path> files;  // units, items, spells, global options
+    size_t bytes = 0;
+
+    Install() {
+        dir = fs::temp_directory_path() / ("morvek-bench-tables-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        const std::pair<const char*, std::string> all[] = {
+            {"Rus_Units.ini", units_file(100)},
+            {"Rus_Artefacts.ini", items_file(170)},
+            {"Rus_Spells.ini", spells_file(35)},
+            {"_Global.ini", global_file()},
+        };
+        for (const auto& [name, content] : all) {
+            files.push_back(dir / name);
+            FILE* f = std::fopen(files.back().c_str(), "wb");
+            std::fwrite(content.data(), 1, content.size(), f);
+            std::fclose(f);
+            bytes += content.size();
+        }
+    }
+    ~Install() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+const Install& install() {
+    // Each iteration frees everything it built; without this glibc hands the
+    // heap top back to the system every time, and the loop would measure
+    // that (an install load reads once and keeps its tables).
+    static const int no_trim = mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    (void)no_trim;
+    static const Install i;
+    return i;
+}
+
+std::string read_file(const fs::path& p) {
+    std::string out;
+    FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) return out;
+    std::fseek(f, 0, SEEK_END);
+    out.resize(static_cast<size_t>(std::ftell(f)));
+    std::fseek(f, 0, SEEK_SET);
+    const size_t n = std::fread(out.data(), 1, out.size(), f);
+    out.resize(n);
+    std::fclose(f);
+    return out;
+}
+
+void BM_ReadAndScanLineEnds(benchmark::State& state) {
+    const Install& in = install();
+    for (auto _ : state) {
+        size_t lines = 0;
+        for (const auto& p : in.files) {
+            const std::string bytes = read_file(p);
+            const char* at = bytes.data();
+            const char* end = at + bytes.size();
+            while (const void* cr = std::memchr(at, '\r', static_cast<size_t>(end - at))) {
+                ++lines;
+                at = static_cast<const char*>(cr) + 1;
+            }
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.bytes));
+}
+BENCHMARK(BM_ReadAndScanLineEnds);
+
+void BM_ReadTables(benchmark::State& state) {
+    const Install& in = install();
+    size_t rows = 0;
+    for (auto _ : state) {
+        auto units = qm::data::parse_units(qm::ini::Ini::from_cp1251(read_file(in.files[0])));
+        auto items = qm::data::parse_artefacts(qm::ini::Ini::from_cp1251(read_file(in.files[1])));
+        const auto spells = qm::data::parse_spells(qm::ini::Ini::from_cp1251(read_file(in.files[2])));
+        const auto options = qm::data::GlobalOptions::from_ini(qm::ini::Ini::from_cp1251(read_file(in.files[3])));
+        qm::data::apply_build(units.value, items.value, false);
+        rows = units.value.size() + items.value.size() + spells.value.size();
+        benchmark::DoNotOptimize(options.value.healing_const);
+    }
+    if (rows != 305) state.SkipWithError("the synthetic tables did not read into 305 rows");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.bytes));
+}
+BENCHMARK(BM_ReadTables);
+
+// One section of n keys outside the schema, read as a unit row: the cost per
+// key must stay flat as n grows.
+void BM_ManyKeysInOneSection(benchmark::State& state) {
+    Writer w;
+    w.line("[Big]");
+    w.kv("GlobalIndex", "1");
+    w.kv("Name", "Big");
+    w.kv("StartExpirience", "1");
+    w.kv("Cost", "1");
+    for (int64_t i = 0; i < state.range(0); ++i) w.kv("Key" + std::to_string(i * 7919 % state.range(0)), "1");
+    for (auto _ : state) {
+        const auto ini = qm::ini::Ini::from_cp1251(w.bytes);
+        const auto units = qm::data::parse_units(ini);
+        benchmark::DoNotOptimize(units.value.front().extra.size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ManyKeysInOneSection)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Any bytes read as a source-game ini file and through every table reader:
+// no crash, valid UTF-8 out, and the same result when read twice.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "qm/data/build.hpp"
+#include "qm/data/global_options.hpp"
+#include "qm/data/items.hpp"
+#include "qm/data/spells.hpp"
+#include "qm/data/units.hpp"
+#include "qm/ini.hpp"
+#include "qm/text.hpp"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+void check_utf8(const qm::ini::Ini& ini) {
+    for (const auto& s : ini.sections) {
+        check(qm::text::is_utf8(s.name));
+        for (const auto& [k, v] : s.entries) check(qm::text::is_utf8(k) && qm::text::is_utf8(v));
+        for (const auto& l : s.lines) check(qm::text::is_utf8(l));
+    }
+}
+
+void check_utf8(const std::vector<std::string>& warnings) {
+    for (const auto& w : warnings) check(qm::text::is_utf8(w));
+}
+
+void read_tables(const qm::ini::Ini& ini) {
+    using namespace qm::data;
+    auto units = parse_units(ini);
+    auto items = parse_artefacts(ini);
+    const auto spells = parse_spells(ini);
+    const auto options = GlobalOptions::from_ini(ini);
+    const auto frames = unit_picture_frames(ini);
+    check_utf8(units.warnings);
+    check_utf8(items.warnings);
+    check_utf8(spells.warnings);
+    check_utf8(options.warnings);
+    for (const auto& u : units.value) {
+        check(u.global_index >= 1 && u.upgrades.size() <= 3);
+        for (const auto& up : u.upgrades) check(up.target && up.slot >= 1 && up.slot <= 3);
+    }
+    for (size_t i = 1; i < frames.size(); ++i) check(frames[i - 1].first < frames[i].first);
+    // Readers keep no state: a second read gives the same rows and warnings.
+    check(parse_units(ini).value == units.value && parse_units(ini).warnings == units.warnings);
+    check(GlobalOptions::from_ini(ini).value == options.value);
+    apply_build(units.value, items.value, true);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const auto ini = qm::ini::Ini::from_cp1251(bytes);
+    check_utf8(ini);
+    read_tables(ini);
+    if (qm::text::is_utf8(bytes)) {
+        const auto parsed = qm::ini::Ini::parse(bytes);
+        check_utf8(parsed);
+        read_tables(parsed);
+    }
+    return 0;
+}

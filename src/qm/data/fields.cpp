@@ -1,0 +1,190 @@
+#include "qm/data/fields.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qm::data {
+
+namespace {
+
+uint64_t mix(uint64_t a, uint64_t b) {
+    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+}
+
+// Every byte counts, eight at a time; keys are short, so this stays inline
+// and cheap.
+size_t hash_of(std::string_view key) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+    size_t i = 0;
+    uint64_t w;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::memcpy(&w, key.data() + i, 8);
+        h = mix(h ^ w, 0xBF58476D1CE4E5B9ull);
+    }
+    if (i < key.size()) {
+        if (key.size() >= 8) {
+            // The last eight bytes, overlapping the ones already taken.
+            std::memcpy(&w, key.data() + key.size() - 8, 8);
+        } else {
+            w = 0;
+            for (size_t k = 0; k < key.size(); ++k) w |= uint64_t(static_cast<unsigned char>(key[k])) << (8 * k);
+        }
+        h = mix(h ^ w, 0x94D049BB133111EBull);
+    }
+    return static_cast<size_t>(h);
+}
+
+}  // namespace
+
+Fields::Fields(const ini::Section& section) : section_(section) {
+    const auto& entries = section.entries;
+    size_t size = 16;
+    while (size < entries.size() * 2) size *= 2;
+    slots_.assign(size, 0);
+    keys_.reserve(entries.size());
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string_view k = entries[i].first;
+        size_t at = hash_of(k) & mask;
+        while (slots_[at] != 0 && keys_[slots_[at] - 1].key != k) at = (at + 1) & mask;
+        if (slots_[at] == 0) {
+            keys_.push_back({k, static_cast<uint32_t>(i), -1, false});
+            slots_[at] = static_cast<uint32_t>(keys_.size());
+        }
+        Key& key = keys_[slots_[at] - 1];
+        key.last = static_cast<uint32_t>(i);
+        if (!entries[i].second.empty()) key.last_nonempty = static_cast<int64_t>(i);
+    }
+}
+
+const Fields::Key* Fields::find(std::string_view key) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash_of(key) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+        const Key& k = keys_[slots_[at] - 1];
+        if (k.key == key) return &k;
+    }
+    return nullptr;
+}
+
+void Fields::mark(std::string_view key) const {
+    // A key the section lacks can never reach extra, so only present keys
+    // need remembering.
+    if (const Key* k = find(key)) k->marked = true;
+}
+
+bool Fields::is_marked(std::string_view key) const {
+    const Key* k = find(key);
+    return k && k->marked;
+}
+
+void Fields::warn(std::string_view key, std::string_view value, std::string_view message) const {
+    std::string line;
+    line.reserve(section_.name.size() + key.size() + value.size() + message.size() + 6);
+    line += '[';
+    line += section_.name;
+    line += "] ";
+    line += key;
+    line += '=';
+    line += value;
+    line += ": ";
+    line += message;
+    warnings_.push_back(std::move(line));
+}
+
+const std::string* Fields::entry(std::string_view key) const {
+    const Key* k = find(key);
+    if (!k) return nullptr;
+    k->marked = true;
+    return &section_.entries[k->last].second;
+}
+
+std::string Fields::text(std::string_view key) const {
+    const std::string* v = entry(key);
+    return v ? *v : std::string();
+}
+
+int32_t Fields::integer(std::string_view key) const {
+    const std::string* v = entry(key);
+    return v ? ini::loose_int(*v) : 0;
+}
+
+std::optional<int32_t> Fields::opt_int(std::string_view key) const {
+    const std::string* v = entry(key);
+    if (!v || v->empty()) return std::nullopt;
+    return ini::loose_int(*v);
+}
+
+base::Result<uint32_t, std::string> Fields::global_index() const {
+    const std::string* v = entry("GlobalIndex");
+    if (v && !v->empty()) {
+        const int32_t id = ini::loose_int(*v);
+        if (id > 0) return static_cast<uint32_t>(id);
+    }
+    return base::err("[" + section_.name + "] GlobalIndex=" + (v ? *v : std::string()) +
+                     ": not an id, entry skipped");
+}
+
+Mods Fields::mods(std::string_view prefix) const {
+    // Walking the section's keys once finds the same entries as looking up
+    // all thirteen names, and marks the same present keys.
+    static const auto STATS = Stat::all();
+    Mods out;
+    for (const Key& k : keys_) {
+        if (k.key.size() <= prefix.size() || (!prefix.empty() && k.key[0] != prefix[0]) ||
+            !k.key.starts_with(prefix))
+            continue;
+        const std::string_view rest = k.key.substr(prefix.size());
+        for (Stat s : STATS) {
+            const std::string_view name = s.key();
+            if (name.size() != rest.size() || name[0] != rest[0] || name != rest) continue;
+            k.marked = true;
+            const std::string& v = section_.entries[k.last].second;
+            if (!v.empty()) out.emplace(s, ini::loose_int(v));
+            break;
+        }
+    }
+    return out;
+}
+
+std::optional<std::array<int32_t, 5>> Fields::int_array(std::string_view key) const {
+    const std::string* v = entry(key);
+    if (!v || v->empty()) return std::nullopt;
+    std::array<int32_t, 5> out{};
+    for (size_t n = 1; n <= 5; ++n) out[n - 1] = ini::loose_int(ini::field_of(*v, n));
+    return out;
+}
+
+Extra Fields::extra() const {
+    std::vector<std::pair<std::string_view, size_t>> left;
+    for (const Key& k : keys_)
+        if (!k.marked && k.last_nonempty >= 0) left.emplace_back(k.key, static_cast<size_t>(k.last_nonempty));
+    std::sort(left.begin(), left.end());
+    Extra out;
+    // Sorted first, so each insert lands at the end.
+    for (const auto& [key, entry] : left) out.emplace_hint(out.end(), key, section_.entries[entry].second);
+    return out;
+}
+
+void Fields::finish(std::vector<std::string>& out) const {
+    out.insert(out.end(), warnings_.begin(), warnings_.end());
+}
+
+namespace {
+
+bool has_value(const ini::Section& s, std::string_view key) {
+    const std::string* v = s.get(key);
+    return v && !v->empty();
+}
+
+}  // namespace
+
+bool is_unit(const ini::Section& s) {
+    return has_value(s, "Name") && has_value(s, "StartExpirience") && has_value(s, "Cost");
+}
+
+bool is_item(const ini::Section& s) {
+    return has_value(s, "Icon") && has_value(s, "Name") && has_value(s, "Type") && has_value(s, "Cost");
+}
+
+}  // namespace qm::data

@@ -1,0 +1,61 @@
+#include "qm/data/items.hpp"
+
+#include <array>
+#include <ostream>
+
+#include "qm/data/rows.hpp"
+
+namespace qm::data {
+
+namespace {
+
+constexpr std::array<std::string_view, 10> TYPE_NAMES = {
+    "BlowWeapon", "ShotWeapon", "Staff", "Armor", "Helm", "Shield", "Ring", "Amulet", "Potion", "Item",
+};
+
+std::optional<ArtefactDef> read_item(const ini::Section& s, std::vector<std::string>& warnings) {
+    const Fields f(s);
+    auto id = f.global_index();
+    if (!id) {
+        warnings.push_back(std::move(id).error());
+        return std::nullopt;
+    }
+    ArtefactDef a;
+    a.global_index = *id;
+    if (const std::string* t = f.entry("Type")) a.type = ArtefactType::parse(*t).value_or(ArtefactType::Potion);
+    a.name = f.text("Name");
+    a.descript = f.text("Descript");
+    a.icon = f.text("Icon");
+    a.cost = f.integer("Cost");
+    a.bonus = f.enum_opt("Bonus", Bonus::known_token);
+    a.magic = f.enum_opt("Magic", MagicKind::parse);
+    a.d_mods = f.mods("d-");
+    a.p_mods = f.mods("p-");
+    a.f_mods = f.mods("f-");
+    a.extra = f.extra();
+    f.finish(warnings);
+    return a;
+}
+
+}  // namespace
+
+std::optional<ArtefactType> ArtefactType::parse(std::string_view text) {
+    if (auto i = find_name(TYPE_NAMES, text)) return ArtefactType(static_cast<Value>(*i));
+    return std::nullopt;
+}
+std::string_view ArtefactType::name() const { return TYPE_NAMES[v_]; }
+std::ostream& operator<<(std::ostream& os, ArtefactType v) { return os << v.name(); }
+
+Loaded<std::vector<ArtefactDef>> parse_artefacts(const ini::Ini& ini) {
+    Loaded<std::vector<ArtefactDef>> out;
+    std::vector<const ini::Section*> items;
+    for (const ini::Section& s : ini.sections)
+        if (is_item(s)) items.push_back(&s);
+    out.value.reserve(items.size());
+    for (const ini::Section* s : items)
+        if (auto a = read_item(*s, out.warnings)) out.value.push_back(std::move(*a));
+    keep_last_of_each_id(out.value);
+    return out;
+}
+
+}  // namespace qm::data

@@ -1,0 +1,18 @@
+// Reading the comma-separated pieces of a table value strictly: trimmed of
+// white space, and numbers that are digits only, in range.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace qm::data {
+
+// Strips Unicode white space at both ends (a cp1251 no-break space too).
+std::string_view trim(std::string_view s);
+// An optional '+' or '-', then one or more digits, within 32 signed bits.
+std::optional<int32_t> strict_i32(std::string_view s);
+// An optional '+', then one or more digits, within 32 unsigned bits.
+std::optional<uint32_t> strict_u32(std::string_view s);
+
+}  // namespace qm::data

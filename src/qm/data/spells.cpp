@@ -1,0 +1,99 @@
+#include "qm/data/spells.hpp"
+
+#include "qm/data/pieces.hpp"
+
+namespace qm::data {
+
+namespace {
+
+constexpr const char* ICON[] = {"Icon1", "Icon2", "Icon3"};
+constexpr const char* COLOR[] = {"ColorC1", "ColorC2", "ColorC3"};
+constexpr const char* EFFECT[] = {"Effect1", "Effect2", "Effect3"};
+
+// "name, n1, ..., n7": exactly seven numbers, an empty piece counting as 0.
+std::optional<SpellEffect> parse_effect(std::string_view value) {
+    SpellEffect e;
+    size_t count = 0;
+    size_t comma = value.find(',');
+    e.name = std::string(trim(value.substr(0, comma)));
+    while (comma != std::string_view::npos) {
+        value.remove_prefix(comma + 1);
+        comma = value.find(',');
+        const std::string_view piece = trim(value.substr(0, comma));
+        int32_t n = 0;
+        if (!piece.empty()) {
+            auto v = strict_i32(piece);
+            if (!v) return std::nullopt;
+            n = *v;
+        }
+        if (count == e.numbers.size()) return std::nullopt;
+        e.numbers[count++] = n;
+    }
+    if (count != e.numbers.size()) return std::nullopt;
+    return e;
+}
+
+}  // namespace
+
+SpellDef SpellDef::from_section(const ini::Section& s, int32_t id, std::vector<std::string>& warnings) {
+    const Fields f(s);
+    SpellDef d;
+    d.id = id;
+    for (size_t k = 0; k < 3; ++k) {
+        if (const std::string* v = f.entry(ICON[k]); v && !v->empty()) d.icons[k].icon = *v;
+        if (const std::string* v = f.entry(COLOR[k]); v && !v->empty()) {
+            d.icons[k].color = std::array<int32_t, 3>{ini::loose_int(ini::field_of(*v, 1)),
+                                                      ini::loose_int(ini::field_of(*v, 2)),
+                                                      ini::loose_int(ini::field_of(*v, 3))};
+        }
+        if (const std::string* v = f.entry(EFFECT[k]); v && !v->empty()) {
+            d.effects[k] = parse_effect(*v);
+            if (!d.effects[k]) f.warn(EFFECT[k], *v, "not an effect, ignored");
+        }
+    }
+    d.name = f.text("Name");
+    d.cost_gold = f.integer("CostGold");
+    d.cost_mana = f.integer("CostMana");
+    if (const std::string* v = f.entry("Type"); v && !v->empty()) {
+        d.type = *v == "Life" ? MagicKind::LifeMagic : *v == "Death" ? MagicKind::DeathMagic : MagicKind::ElementalMagic;
+    }
+    d.time_work = f.opt_int("TimeWork");
+    d.time_cast = f.opt_int("TimeCast");
+    if (const std::string* v = f.entry("Target")) d.target = SpellTarget::parse(*v).value_or(SpellTarget::Hero);
+    d.delta_fixed_hits = f.opt_int("DeltaFixedHits");
+    d.delta_percent_hits = f.opt_int("DeltaPercentHits");
+    d.d_mods = f.mods("d-");
+    d.p_mods = f.mods("p-");
+    d.life_lose = f.opt_int("p-LifeLose");
+    d.extra = f.extra();
+    f.finish(warnings);
+    return d;
+}
+
+bool is_spell(const ini::Section& s) {
+    for (const char* key : {"Name", "Type", "CostGold"}) {
+        const std::string* v = s.get(key);
+        if (!v || v->empty()) return false;
+    }
+    return true;
+}
+
+Loaded<std::vector<SpellDef>> parse_spells(const ini::Ini& ini) {
+    Loaded<std::vector<SpellDef>> out;
+    std::vector<bool> spell(ini.sections.size());
+    size_t count = 0;
+    for (size_t i = 0; i < ini.sections.size(); ++i) {
+        spell[i] = is_spell(ini.sections[i]);
+        count += spell[i] ? 1 : 0;
+    }
+    out.value.reserve(count);
+    for (size_t i = 0; i < ini.sections.size(); ++i) {
+        if (!spell[i]) continue;
+        // Positions past the 32-bit range cannot be ids; stop there.
+        if (i >= static_cast<size_t>(INT32_MAX)) break;
+        out.value.push_back(SpellDef::from_section(ini.sections[i], static_cast<int32_t>(i + 1), out.warnings));
+    }
+    return out;
+}
+
+}  // namespace qm::data

@@ -1,0 +1,63 @@
+// The spell table ("Rus_Spells.ini"): one section per spell, each with
+// three levels of icon, colour and effect.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qm/data/fields.hpp"
+#include "qm/data/loaded.hpp"
+#include "qm/data/vocab.hpp"
+#include "qm/ini.hpp"
+
+namespace qm::data {
+
+struct SpellIcon {
+    std::optional<std::string> icon;
+    std::optional<std::array<int32_t, 3>> color;
+
+    bool operator==(const SpellIcon&) const = default;
+};
+
+// A named effect with seven numbers, which the magic rules interpret.
+struct SpellEffect {
+    std::string name;
+    std::array<int32_t, 7> numbers{};
+
+    bool operator==(const SpellEffect&) const = default;
+};
+
+struct SpellDef {
+    int32_t id = 0;  // the section's position in the file, from 1
+    std::string name;
+    std::array<SpellIcon, 3> icons;                   // levels 1 to 3
+    std::array<std::optional<SpellEffect>, 3> effects;  // levels 1 to 3
+    int32_t cost_gold = 0;
+    int32_t cost_mana = 0;
+    std::optional<MagicKind> type;
+    std::optional<int32_t> time_work;
+    std::optional<int32_t> time_cast;
+    SpellTarget target = SpellTarget::Hero;
+    std::optional<int32_t> delta_fixed_hits;
+    std::optional<int32_t> delta_percent_hits;
+    Mods d_mods;
+    Mods p_mods;
+    std::optional<int32_t> life_lose;
+    Extra extra;
+
+    // Reads one spell section; its warnings are appended to the list.
+    static SpellDef from_section(const ini::Section& section, int32_t id, std::vector<std::string>& warnings);
+
+    bool operator==(const SpellDef&) const = default;
+};
+
+// Whether the section is a spell: Name, Type and CostGold have values.
+bool is_spell(const ini::Section& section);
+
+// Every spell section in file order; other sections still count towards ids.
+Loaded<std::vector<SpellDef>> parse_spells(const ini::Ini& ini);
+
+}  // namespace qm::data

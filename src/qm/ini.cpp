@@ -1,0 +1,192 @@
+#include "qm/ini.hpp"
+
+#include <cstring>
+#include <tuple>
+
+#include "qm/text.hpp"
+
+namespace qm::ini {
+
+namespace {
+
+struct Marks {
+    size_t open = std::string_view::npos;   // the first '['
+    size_t close = std::string_view::npos;  // the first ']'
+    size_t eq = std::string_view::npos;     // the first '='
+};
+
+Marks marks_of(std::string_view line) {
+    Marks m;
+    m.open = line.find('[');
+    if (m.open != std::string_view::npos) m.close = line.find(']');
+    m.eq = line.find('=');
+    return m;
+}
+
+std::optional<std::string_view> header_view(std::string_view line, const Marks& m) {
+    if (m.open == std::string_view::npos || m.close == std::string_view::npos || m.close < m.open) return std::nullopt;
+    return line.substr(m.open + 1, m.close - m.open - 1);
+}
+
+// Appends one cleaned line to the file being read.
+void take_line(Ini& ini, std::string_view line) {
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    const Marks m = marks_of(line);
+    if (auto name = header_view(line, m)) {
+        // Sections of one file tend to be alike; sizing by the previous one
+        // saves most regrowth.
+        const size_t entries = ini.sections.empty() ? 0 : ini.sections.back().entries.size();
+        Section& s = ini.sections.emplace_back();
+        s.name = std::string(*name);
+        s.entries.reserve(entries);
+        return;
+    }
+    if (ini.sections.empty() || line.empty()) return;
+    Section& s = ini.sections.back();
+    if (m.eq == std::string_view::npos) {
+        s.lines.emplace_back(line);
+    } else {
+        s.entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(line.substr(0, m.eq)),
+                               std::forward_as_tuple(line.substr(m.eq + 1)));
+    }
+}
+
+bool is_dropped(unsigned char b) { return b <= 0x0C; }
+
+struct Scan {
+    bool dropped;  // a byte 0x00..0x0C
+    bool high;     // a byte 0x80 or above
+};
+
+// Eight bytes at a time: a byte below 0x0D borrows in the subtraction, a
+// high byte shows in its top bit.
+Scan scan(std::string_view s) {
+    constexpr uint64_t ONES = 0x0101010101010101ull, TOPS = 0x8080808080808080ull;
+    uint64_t low = 0, top = 0;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        top |= w;
+        low |= (w - 0x0D * ONES) & ~w;
+    }
+    bool dropped = (low & TOPS) != 0;
+    for (; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        top |= b;
+        dropped |= is_dropped(b);
+    }
+    return {dropped, (top & TOPS) != 0};
+}
+
+}  // namespace
+
+Ini Ini::from_cp1251(std::string_view bytes) {
+    Ini ini;
+    std::string cleaned, decoded;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const void* cr = std::memchr(bytes.data() + at, '\r', bytes.size() - at);
+        const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - bytes.data()) : bytes.size();
+        std::string_view raw = bytes.substr(at, end - at);
+        at = cr ? end + 1 : bytes.size();
+
+        // The LF of a CR LF pair is the usual dropped byte; skip it cheaply.
+        if (!raw.empty() && raw.front() == '\n') raw.remove_prefix(1);
+        const auto [dropped, high] = scan(raw);
+        if (dropped) {
+            cleaned.clear();
+            for (unsigned char b : raw)
+                if (!is_dropped(b)) cleaned += static_cast<char>(b);
+            raw = cleaned;
+        }
+        if (raw.empty()) continue;
+        if (high) {
+            text::decode_to(raw, decoded);
+            take_line(ini, decoded);
+        } else {
+            take_line(ini, raw);
+        }
+    }
+    return ini;
+}
+
+Ini Ini::parse(std::string_view text) {
+    Ini ini;
+    std::string cleaned;
+    size_t at = 0;
+    while (true) {
+        const size_t lf = text.find('\n', at);
+        std::string_view piece = text.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at);
+        const bool last = lf == std::string_view::npos;
+        // One CR before an LF, or at the very end of the text, belongs to the line end.
+        if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+        cleaned.clear();
+        for (unsigned char b : piece)
+            if (!is_dropped(b)) cleaned += static_cast<char>(b);
+        take_line(ini, cleaned);
+        if (last) break;
+        at = lf + 1;
+    }
+    return ini;
+}
+
+const Section* Ini::section(std::string_view name) const {
+    for (auto it = sections.rbegin(); it != sections.rend(); ++it)
+        if (it->name == name) return &*it;
+    return nullptr;
+}
+
+std::optional<std::string> header(std::string_view line) {
+    if (auto v = header_view(line, marks_of(line))) return std::string(*v);
+    return std::nullopt;
+}
+
+const std::string* Section::get(std::string_view key) const {
+    // Table keys share lengths often; the first byte settles most of them.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const std::string& k = it->first;
+        if (k.size() == key.size() && (key.empty() || k[0] == key[0]) && k == key) return &it->second;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> Section::get_nonempty(std::string_view key) const {
+    const std::string* v = get(key);
+    if (!v || v->empty()) return std::nullopt;
+    return *v;
+}
+
+std::string_view field_of(std::string_view value, size_t n) {
+    if (n == 0) n = 1;
+    size_t start = 0;
+    for (size_t k = 1; k < n; ++k) {
+        const size_t comma = value.find(',', start);
+        if (comma == std::string_view::npos) return {};
+        start = comma + 1;
+    }
+    const size_t comma = value.find(',', start);
+    return value.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+}
+
+std::string Section::field(std::string_view key, size_t n) const {
+    const std::string* v = get(key);
+    if (!v) return {};
+    return std::string(field_of(*v, n));
+}
+
+int32_t loose_int(std::string_view value) {
+    // Unsigned arithmetic wraps by definition; the conversion back is modular.
+    uint32_t v = 0;
+    bool negative = false;
+    for (char ch : value) {
+        if (ch >= '0' && ch <= '9') {
+            v = v * 10u + static_cast<uint32_t>(ch - '0');
+        } else if (ch == '-') {
+            negative = true;
+        }
+    }
+    return static_cast<int32_t>(negative ? 0u - v : v);
+}
+
+}  // namespace qm::ini

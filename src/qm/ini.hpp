@@ -1,0 +1,58 @@
+// The source game's ini files: sections in file order, each with its
+// key=value entries and its other lines. The reader never fails; any bytes
+// give an Ini, possibly without sections. Lookups compare bytes exactly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qm::ini {
+
+struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<std::string> lines;
+
+    // The value of the last entry with exactly this key, empty or not.
+    const std::string* get(std::string_view key) const;
+    // The value of the last entry with this key, unless it is empty.
+    std::optional<std::string> get_nonempty(std::string_view key) const;
+    // Comma-separated field n (from 1; 0 counts as 1) of the last entry with
+    // this key, untrimmed; "" when the key or the field is missing.
+    std::string field(std::string_view key, size_t n) const;
+
+    bool operator==(const Section&) const = default;
+};
+
+struct Ini {
+    std::vector<Section> sections;
+
+    // Raw file bytes: lines end at CR only, each decoded on its own.
+    static Ini from_cp1251(std::string_view bytes);
+    // Text already in UTF-8 (built-in ini text): lines end at LF.
+    static Ini parse(std::string_view text);
+
+    // The last section with exactly this name.
+    const Section* section(std::string_view name) const;
+
+    bool operator==(const Ini&) const = default;
+};
+
+// The section name when the line is a header: the text between its first
+// '[' and its first ']', when that ']' comes after that '['.
+std::optional<std::string> header(std::string_view line);
+
+// Field n of a value cut at every ',' (from 1; 0 counts as 1); "" past the end.
+std::string_view field_of(std::string_view value, size_t n);
+
+// The lenient integer of every numeric ini value: spaces and other
+// characters are skipped, digits accumulate with 32-bit wrap-around, and any
+// '-' negates.
+int32_t loose_int(std::string_view value);
+
+}  // namespace qm::ini

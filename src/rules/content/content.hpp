@@ -1,0 +1,137 @@
+// The content of one play-through: the unit, item and spell tables in the
+// source game's row model, the global options, the rule switches and the
+// battle formation. Built once and then only read (shared behind a counted
+// pointer); the tactical cost cache is its one mutable part.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "qm/data/global_options.hpp"
+#include "qm/data/items.hpp"
+#include "qm/data/spells.hpp"
+#include "qm/data/units.hpp"
+#include "rules/content/experimental.hpp"
+#include "rules/content/kinds.hpp"
+#include "rules/formation.hpp"
+
+namespace rules::content {
+
+struct UnitId {
+    uint32_t id = 0;
+    bool operator==(const UnitId&) const = default;
+};
+struct ItemId {
+    uint32_t id = 0;
+    bool operator==(const ItemId&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, UnitId u);
+std::ostream& operator<<(std::ostream& os, ItemId i);
+
+// Where an item turns up.
+enum class Source : uint8_t { Market, Loot, Tribute };
+
+// Tactical costs by (unit id, level). Copies start empty: a cache belongs to
+// the one content it was filled for.
+class TacticalCache {
+public:
+    TacticalCache() = default;
+    TacticalCache(const TacticalCache&) {}
+    TacticalCache& operator=(const TacticalCache&) { return *this; }
+
+    std::optional<uint32_t> find(uint32_t unit, int32_t level) const;
+    void insert(uint32_t unit, int32_t level, uint32_t cost) const;
+    size_t size() const;
+    // Whether a failure while the lock was held left it unusable.
+    bool broken() const;
+    // Test hook: the state after such a failure.
+    void break_lock() const;
+
+private:
+    static uint64_t key(uint32_t unit, int32_t level) {
+        return uint64_t{unit} << 32 | static_cast<uint32_t>(level);
+    }
+    mutable std::mutex mutex_;
+    mutable std::unordered_map<uint64_t, uint32_t> costs_;
+    mutable bool broken_ = false;
+};
+
+class Content {
+public:
+    std::vector<qm::data::UnitDef> units;
+    std::vector<qm::data::ArtefactDef> items;
+    std::vector<qm::data::SpellDef> spells;
+    qm::data::GlobalOptions options;
+    ExperimentalRules experimental;
+    std::unordered_map<uint32_t, size_t> unit_index;
+    std::unordered_map<uint32_t, size_t> item_index;
+    TacticalCache tactical;
+    formation::Formation formation;
+
+    // Empty tables, default options, formation {reserve row, 6 columns}.
+    Content();
+    // Takes the tables; switches off; indexes built; an empty cache.
+    Content(std::vector<qm::data::UnitDef> units, std::vector<qm::data::ArtefactDef> items,
+            std::vector<qm::data::SpellDef> spells, qm::data::GlobalOptions options,
+            formation::Formation formation);
+
+    // From a loaded install, and its language (from_qm.hpp defines these;
+    // any record with the install's members serves).
+    template <class Install>
+    static Content from_qm(const Install& qm);
+    template <class Install>
+    static Content from_qm_in(const Install& qm, const std::optional<std::string>& lang);
+    template <class Install>
+    void translate_data(const Install& qm, const std::optional<std::string>& lang);
+    template <class Install>
+    Content retitled(const Install& qm, const std::optional<std::string>& lang) const;
+
+    // The built-in demo content, in the language in force on this thread.
+    static Content builtin();
+
+    // Package rows appended after this content's rows; switches kept.
+    Content with_package(std::vector<qm::data::UnitDef> package_units,
+                         std::vector<qm::data::ArtefactDef> package_items) const;
+    Content with_experimental(const ExperimentalRules& rules) const;
+    Content with_formation(const formation::Formation& f) const;
+    // A deep copy with an empty tactical cache (so is the copy constructor).
+    Content clone() const { return *this; }
+
+    // Lookups; the panicking ones treat a missing id as a violated invariant.
+    const qm::data::UnitDef& unit(uint32_t id) const;
+    const qm::data::UnitDef* try_unit(uint32_t id) const;
+    const qm::data::ArtefactDef& item(uint32_t id) const;
+    const qm::data::ArtefactDef* try_item(uint32_t id) const;
+    const qm::data::SpellDef* spell(uint32_t id) const;
+    std::string unit_key(uint32_t id) const;
+    std::string item_key(uint32_t id) const;
+    std::optional<uint32_t> unit_by_key(std::string_view key) const;
+    std::vector<Source> sources(uint32_t item) const;
+
+    // Content rules.
+    int32_t start_gold(HeroClass c) const;
+    int32_t xp_to_next(uint32_t unit, int32_t level) const;
+    // Takes thresholds off xp while it reaches them, raising level (never
+    // past the 32-bit maximum); returns the levels gained.
+    int32_t levels_from(uint32_t unit, int32_t& level, int32_t& xp) const;
+    bool paid_in_mana(uint32_t unit) const;
+    int64_t wage(uint32_t unit) const;
+    int64_t wage_for(uint32_t unit, WageKind kind) const;
+    // Safe to call from several threads at once.
+    uint32_t tactical_cost(uint32_t unit, int32_t level) const;
+
+    // Rebuilds both indexes from the tables (the last row with an id wins).
+    void reindex();
+};
+
+// Replaces names and descriptions by the Russian ones the rows carry
+// (NameRu, DescriptRu), where present.
+void use_russian_texts(Content& c);
+
+}  // namespace rules::content

@@ -1,0 +1,40 @@
+// A squad member's effective statistics: its type's values at its level
+// with worn items, potions in effect and spells on it applied; and what
+// drinking a potion does.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "base/result.hpp"
+#include "qm/data/items.hpp"
+#include "qm/data/spells.hpp"
+#include "rules/items/equip.hpp"
+#include "rules/units/stats.hpp"
+
+namespace rules::units {
+struct Unit;
+}
+
+namespace rules::items {
+
+// The lasting effects of the potions a unit drank, by statistic (0 when absent).
+struct PotionBlock {
+    std::array<int32_t, qm::data::Stat::COUNT> add{};      // points for statistics 0 to 7
+    std::array<int32_t, qm::data::Stat::COUNT> percent{};  // percent (0 to 7) or points (8 to 12)
+
+    static PotionBlock of(const content::Content& c, std::span<const uint32_t> potions);
+    bool operator==(const PotionBlock&) const = default;
+};
+
+units::Stats rebuild_stats(const content::Content& c, const units::Unit& u,
+                           std::span<const qm::data::SpellDef* const> spells);
+
+// A potion's healing: its fixed hit-point value, 0 when it has none.
+int32_t heal_amount(const qm::data::ArtefactDef& item);
+
+// Hit points gained (negative for a harmful potion).
+base::Result<int32_t, EquipError> drink(const content::Content& c, units::Unit& u, uint32_t item, uint64_t minute);
+
+}  // namespace rules::items

@@ -1,0 +1,42 @@
+// The recording scope every player action opens, so that it is recorded
+// exactly once, at the outermost level. (Stand-in until recording arrives:
+// the outermost scope notes the action in a per-thread list.)
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rules::game {
+class Game;
+}
+
+namespace rules::recording::actions {
+
+struct Recorded {
+    std::string action;
+    std::vector<int64_t> args;
+    bool operator==(const Recorded&) const = default;
+};
+
+class Scope {
+public:
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    ~Scope();
+
+private:
+    friend Scope scope(game::Game&, std::string_view, std::initializer_list<int64_t>);
+    Scope() = default;
+};
+
+// Raises the recording depth; only the outermost scope records.
+[[nodiscard]] Scope scope(game::Game& game, std::string_view action, std::initializer_list<int64_t> args);
+
+// What the outermost scopes of this thread recorded, oldest first.
+const std::vector<Recorded>& recorded();
+void clear_recorded();
+
+}  // namespace rules::recording::actions

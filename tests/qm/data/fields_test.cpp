@@ -1,0 +1,102 @@
+#include "qm/data/fields.hpp"
+
+#include <gtest/gtest.h>
+
+#include "qm/data/bonus.hpp"
+#include "qm/data/vocab.hpp"
+#include "qm/data/items.hpp"
+#include "qm/data/units.hpp"
+#include "source_files.hpp"
+
+namespace {
+
+using namespace qm::data;
+using test_tables::source_ini;
+
+TEST(Fields, ReadingRulesAndWarnings) {
+    const auto ini = source_ini({
+        "[Кнехт]",
+        "Name=Кнехт",
+        "Cost=5",
+        "Cost=",
+        "Gold=12abc3",
+        "Magic=lifemagic",
+        "Bonus=VampirsGist",
+        "d-Hits=0",
+        "d-Regen=7",
+        "Goal=3,,7",
+        "Goal2=",
+        "Kept=1",
+        "Kept=2",
+        "Kept=",
+        "Blank=",
+    });
+    const Fields f(ini.sections.at(0));
+    EXPECT_EQ(f.text("Name"), "Кнехт");
+    EXPECT_EQ(f.text("Missing"), "");
+    EXPECT_EQ(f.integer("Cost"), 0);  // the later, empty entry counts
+    EXPECT_EQ(f.opt_int("Cost"), std::nullopt);
+    EXPECT_EQ(f.opt_int("Gold"), 123);
+    EXPECT_EQ(f.enum_opt("Magic", MagicKind::parse), std::nullopt);
+    EXPECT_EQ(f.enum_opt("Bonus", Bonus::known_token), Bonus(Bonus::VampirsGist));
+    EXPECT_EQ(f.mods("d-"), (Mods{{Stat::Hits, 0}, {Stat::Regen, 7}}));
+    EXPECT_EQ(f.int_array("Goal"), (std::array<int32_t, 5>{3, 0, 7, 0, 0}));
+    EXPECT_EQ(f.int_array("Goal2"), std::nullopt);
+    EXPECT_TRUE(f.is_marked("Goal2"));
+    EXPECT_FALSE(f.is_marked("Kept"));
+    // Unmarked keys with a value, the last non-empty value winning.
+    EXPECT_EQ(f.extra(), (Extra{{"Kept", "2"}}));
+    EXPECT_EQ(f.warnings(), std::vector<std::string>{"[Кнехт] Magic=lifemagic: unknown value, read as none"});
+}
+
+TEST(Fields, GlobalIndex) {
+    struct Case {
+        const char* line;
+        std::optional<uint32_t> id;
+        const char* warning;
+    } cases[] = {
+        {"GlobalIndex=17", 17u, ""},
+        {"GlobalIndex= 1 2", 12u, ""},
+        {"GlobalIndex=0", std::nullopt, "[S] GlobalIndex=0: not an id, entry skipped"},
+        {"GlobalIndex=-4", std::nullopt, "[S] GlobalIndex=-4: not an id, entry skipped"},
+        {"GlobalIndex=", std::nullopt, "[S] GlobalIndex=: not an id, entry skipped"},
+        {"Other=1", std::nullopt, "[S] GlobalIndex=: not an id, entry skipped"},
+    };
+    for (const auto& c : cases) {
+        const auto ini = source_ini({"[S]", c.line});
+        const auto id = Fields(ini.sections.at(0)).global_index();
+        if (c.id) {
+            ASSERT_TRUE(id.ok()) << c.line;
+            EXPECT_EQ(*id, *c.id);
+        } else {
+            ASSERT_FALSE(id.ok()) << c.line;
+            EXPECT_EQ(id.error(), c.warning);
+        }
+    }
+}
+
+TEST(Fields, RowTests) {
+    const auto ini = source_ini({
+        "[unit]", "Name=A", "StartExpirience=1", "Cost=2",
+        "[item]", "Icon=a.png", "Name=A", "Type=Ring", "Cost=2",
+        "[no cost]", "Name=A", "StartExpirience=1", "Cost=",
+    });
+    EXPECT_TRUE(is_unit(ini.sections[0]));
+    EXPECT_FALSE(is_item(ini.sections[0]));
+    EXPECT_TRUE(is_item(ini.sections[1]));
+    EXPECT_FALSE(is_unit(ini.sections[1]));
+    EXPECT_FALSE(is_unit(ini.sections[2]));
+}
+
+TEST(Vocab, ParsesExactNames) {
+    EXPECT_EQ(Nature::parse("Hero"), Nature(Nature::Hero));
+    for (const char* t : {"hero", "Normal", "People", ""}) EXPECT_EQ(Nature::parse(t), std::nullopt) << t;
+    EXPECT_EQ(MagicKind::parse("DeathMagic"), MagicKind(MagicKind::DeathMagic));
+    EXPECT_EQ(MagicDirection::parse("ToAlly"), MagicDirection(MagicDirection::ToAlly));
+    EXPECT_EQ(SpellTarget::parse("enemy"), std::nullopt);
+    EXPECT_EQ(ArtefactType::parse("Helm"), ArtefactType(ArtefactType::Helm));
+    EXPECT_EQ(Stat(Stat::Vampirizm).key(), "Vampirizm");
+    EXPECT_EQ(Stat::all().front(), Stat::Hits);
+}
+
+}  // namespace

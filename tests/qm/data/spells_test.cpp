@@ -1,0 +1,86 @@
+#include "qm/data/spells.hpp"
+
+#include <gtest/gtest.h>
+
+#include "source_files.hpp"
+
+namespace {
+
+using namespace qm::data;
+
+TEST(Spells, SourceFileReadsIntoRows) {
+    const auto loaded = parse_spells(test_tables::source_ini({
+        "; Заклинания",
+        "[Лечение]",
+        "Name=Лечение",
+        "Type=Life",
+        "CostGold=100",
+        "CostMana=5",
+        "Icon1=heal1",
+        "ColorC1=255",
+        "ColorC2=",
+        "Effect1=Heal,1,2,3,4,5,6,7",
+        "Effect2=Fire, 1, , -3, +4, 5, 6, 7",
+        "Effect3=Fire,1,2",
+        "TimeCast=",
+        "TimeWork=0",
+        "Target=OneEnemy",
+        "DeltaFixedHits=15",
+        "d-Hits=3",
+        "p-Initiative=-10",
+        "p-LifeLose=20",
+        "Sound=heal.wav",
+        "[Нет цены]",
+        "Name=Пусто",
+        "Type=Death",
+        "[Хаос]",
+        "Name=Хаос",
+        "Type=Chaos",
+        "CostGold=1",
+        "Target=enemy",
+        "Effect1=Bad,1,2,3,4,5,6,7,8",
+        "Effect2=Bad,1,2,3,x,5,6,7",
+        "[Жизнь]",
+        "Name=Жизнь",
+        "Type=life",
+        "CostGold=1",
+    }));
+    const auto& rows = loaded.value;
+    ASSERT_EQ(rows.size(), 3u);
+
+    const SpellDef& heal = rows[0];
+    EXPECT_EQ(heal.id, 1);
+    EXPECT_EQ(heal.name, "Лечение");
+    EXPECT_EQ(heal.type, MagicKind(MagicKind::LifeMagic));
+    EXPECT_EQ(heal.cost_gold, 100);
+    EXPECT_EQ(heal.cost_mana, 5);
+    EXPECT_EQ(heal.icons[0], (SpellIcon{"heal1", std::array<int32_t, 3>{255, 0, 0}}));
+    EXPECT_EQ(heal.icons[1], SpellIcon{});
+    EXPECT_EQ(heal.effects[0], (SpellEffect{"Heal", {1, 2, 3, 4, 5, 6, 7}}));
+    EXPECT_EQ(heal.effects[1], (SpellEffect{"Fire", {1, 0, -3, 4, 5, 6, 7}}));
+    EXPECT_EQ(heal.effects[2], std::nullopt);
+    EXPECT_EQ(heal.time_cast, std::nullopt);
+    EXPECT_EQ(heal.time_work, 0);
+    EXPECT_EQ(heal.target, SpellTarget::OneEnemy);
+    EXPECT_EQ(heal.delta_fixed_hits, 15);
+    EXPECT_EQ(heal.delta_percent_hits, std::nullopt);
+    EXPECT_EQ(heal.d_mods, (Mods{{Stat::Hits, 3}}));
+    EXPECT_EQ(heal.p_mods, (Mods{{Stat::Initiative, -10}}));
+    EXPECT_EQ(heal.life_lose, 20);
+    EXPECT_EQ(heal.extra, (Extra{{"Sound", "heal.wav"}}));
+
+    // The section without CostGold is no spell but still counts for ids.
+    EXPECT_EQ(rows[1].id, 3);
+    EXPECT_EQ(rows[1].type, MagicKind(MagicKind::ElementalMagic));
+    EXPECT_EQ(rows[1].target, SpellTarget::Hero);
+    EXPECT_EQ(rows[2].id, 4);
+    EXPECT_EQ(rows[2].type, MagicKind(MagicKind::ElementalMagic));  // case matters
+
+    EXPECT_EQ(loaded.warnings, (std::vector<std::string>{
+                                   "[Лечение] Effect3=Fire,1,2: not an effect, ignored",
+                                   "[Хаос] Effect1=Bad,1,2,3,4,5,6,7,8: not an effect, ignored",
+                                   "[Хаос] Effect2=Bad,1,2,3,x,5,6,7: not an effect, ignored",
+                               }));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "qm/ini.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+using qm::ini::Ini;
+using qm::ini::loose_int;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+TEST(Ini, CutsFileBytesAtCarriageReturns) {
+    // cp1251 and UTF-8 lines side by side, a TAB, a lone LF and a BOM header.
+    const std::string bytes =
+        "; preamble vanishes\r\n"
+        "\xEF\xBB\xBF[Units] ; comment\r\n"
+        "Name=\xC2\xEE\xE8\xED\r\n"   // Воин in cp1251
+        "Descript=Воин ä\r\n"         // UTF-8 with a character outside cp1251
+        "A\t=1\r\n"
+        "Long\x01Key\tName=\xC2\xEE\xE8\xED\xC2\xEE\xE8\xED and more\r\n"
+        "Cost = 5  \r\n"
+        "; note\r\n"
+        "\r\n"
+        "x=1\ny=2\r"
+        "Text=see [1]\r\n"
+        "last=end";
+    const Ini ini = Ini::from_cp1251(bytes);
+    ASSERT_EQ(ini.sections.size(), 2u);
+    EXPECT_EQ(ini.sections[0].name, "Units");
+    EXPECT_EQ(ini.sections[0].entries, (Entries{{"Name", "Воин"},
+                                                {"Descript", "Воин ä"},
+                                                {"A", "1"},
+                                                {"LongKeyName", "ВоинВоин and more"},
+                                                {"Cost ", " 5"},
+                                                {"x", "1y=2"}}));
+    EXPECT_EQ(ini.sections[0].lines, std::vector<std::string>{"; note"});
+    EXPECT_EQ(ini.sections[1].name, "1");
+    EXPECT_EQ(ini.sections[1].entries, (Entries{{"last", "end"}}));
+}
+
+TEST(Ini, LineEndsOfEachReader) {
+    // LF alone: one line for the file reader, many for the text reader.
+    const std::string lf = "[A]\nk=1\nj=2\n";
+    EXPECT_EQ(Ini::from_cp1251(lf).sections.size(), 1u);
+    EXPECT_EQ(Ini::from_cp1251(lf).sections[0].name, "A");
+    EXPECT_TRUE(Ini::from_cp1251(lf).sections[0].entries.empty());
+    const Ini parsed = Ini::parse(lf);
+    ASSERT_EQ(parsed.sections.size(), 1u);
+    EXPECT_EQ(parsed.sections[0].entries, (Entries{{"k", "1"}, {"j", "2"}}));
+
+    // The text reader keeps a CR inside a line but drops one before LF or at the end.
+    const Ini crlf = Ini::parse("[A]\r\nk=a\rb\r\nj=2\r");
+    EXPECT_EQ(crlf.sections[0].entries, (Entries{{"k", "a\rb"}, {"j", "2"}}));
+
+    // CR alone reads line by line.
+    EXPECT_EQ(Ini::from_cp1251("[A]\rk=1\rj=2").sections[0].entries, (Entries{{"k", "1"}, {"j", "2"}}));
+
+    EXPECT_TRUE(Ini::from_cp1251("").sections.empty());
+    EXPECT_TRUE(Ini::parse("k=1\r\nno header").sections.empty());
+}
+
+TEST(Ini, Headers) {
+    struct Case {
+        const char* line;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"[ A ]", " A "}, {"[]", ""}, {"[A", std::nullopt}, {"x]y[z", std::nullopt},
+        {"Text=see [1]", "1"}, {"junk[Units]tail]", "Units"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qm::ini::header(c.line), c.name) << c.line;
+}
+
+TEST(Ini, LookupsTakeTheLastExactMatch) {
+    const Ini ini = Ini::parse("[Units]\nCost=5\nCost=\nList=7,,9\nList=1,2,\n[units]\nx=1\n[Units]\nCost=8\n");
+    ASSERT_EQ(ini.sections.size(), 3u);
+    const auto* units = ini.section("Units");
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units, &ini.sections[2]);
+    EXPECT_EQ(ini.section("units"), &ini.sections[1]);
+    EXPECT_EQ(ini.section("UNITS"), nullptr);
+
+    const auto& first = ini.sections[0];
+    EXPECT_EQ(first.get_nonempty("Cost"), std::nullopt);  // the later, empty value wins
+    EXPECT_EQ(first.field("List", 0), "1");
+    EXPECT_EQ(first.field("List", 1), "1");
+    EXPECT_EQ(first.field("List", 3), "");
+    EXPECT_EQ(first.field("List", 9), "");
+    EXPECT_EQ(first.field("Missing", 1), "");
+    EXPECT_EQ(qm::ini::field_of("7,,9", 2), "");
+    EXPECT_EQ(qm::ini::field_of("7,,9", 3), "9");
+    EXPECT_EQ(units->get_nonempty("Cost"), "8");
+}
+
+TEST(Ini, LooseInt) {
+    struct Case {
+        const char* in;
+        int32_t out;
+    } cases[] = {
+        {"12", 12}, {" 1 2 ", 12}, {"-5", -5}, {"5-", -5}, {"--3", -3}, {"+7", 7}, {"1.5", 15},
+        {"12abc3", 123}, {"abc", 0}, {"", 0}, {"-12abc3", -123},
+        // Wraps in 32 bits instead of failing.
+        {"99999999999", 1215752191},
+        {"2147483648", INT32_MIN}, {"-2147483648", INT32_MIN}, {"4294967295", -1},
+        {"-99999999999999999999999", 159383553},
+    };
+    for (const auto& c : cases) EXPECT_EQ(loose_int(c.in), c.out) << c.in;
+}
+
+}  // namespace

@@ -4,7 +4,7 @@
 
 #include "qm/gfx/game_file.hpp"
 #include "qm/sound/decode.hpp"
-#include "qm/text.hpp"
+#include "qm/ini.hpp"
 
 namespace qm::sound {
 
@@ -18,37 +18,26 @@ std::optional<std::string> lookup(const std::vector<std::pair<std::string, std::
     return std::nullopt;
 }
 
-// Sections of key=value lines of a cp1251 ini text. (Stand-in for the ini
-// reader, which replaces it.)
-struct Section {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> entries;
-};
-struct Sections {
-    std::vector<Section> sections;
-};
-
-Sections parse_sections(const std::vector<uint8_t>& bytes) {
-    std::string text = qm::text::decode_cp1251(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    Sections out;
-    size_t at = 0;
-    while (at <= text.size()) {
-        size_t end = text.find_first_of("\r\n", at);
-        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? text.size() + 1 : end + 1;
-        size_t open = line.find('['), close = line.find(']');
-        if (open != std::string::npos && close != std::string::npos && close > open) {
-            out.sections.push_back({line.substr(open + 1, close - open - 1), {}});
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (eq == std::string::npos || out.sections.empty()) continue;
-        out.sections.back().entries.emplace_back(line.substr(0, eq), line.substr(eq + 1));
-    }
-    return out;
-}
-
 }  // namespace
+
+SoundTable SoundTable::from_ini(const ini::Ini& ini) {
+    SoundTable t;
+    bool music = false, sfx = false;
+    for (const ini::Section& s : ini.sections) {
+        std::vector<std::pair<std::string, std::string>>* into = nullptr;
+        if (!music && s.name == "Backgrounds") {
+            into = &t.backgrounds;
+            music = true;
+        } else if (!sfx && s.name == "SFX-Effects") {
+            into = &t.effects;
+            sfx = true;
+        }
+        if (!into) continue;
+        for (const auto& [k, v] : s.entries)
+            if (!v.empty()) into->emplace_back(k, v);
+    }
+    return t;
+}
 
 std::optional<std::string> SoundTable::background(const std::string& key) const { return lookup(backgrounds, key); }
 std::optional<std::string> SoundTable::effect(const std::string& key) const { return lookup(effects, key); }
@@ -58,7 +47,8 @@ QmResult<SoundTable> read_table(const std::filesystem::path& folder) {
     if (!found) return base::err(std::move(found).error());
     auto bytes = gfx::read_whole(*found);
     if (!bytes) return base::err(std::move(bytes).error());
-    return SoundTable::from_ini(parse_sections(*bytes));
+    const std::vector<uint8_t>& b = *bytes;
+    return SoundTable::from_ini(ini::Ini::from_cp1251(std::string_view(reinterpret_cast<const char*>(b.data()), b.size())));
 }
 
 QmResult<Pcm> read_sound(const std::filesystem::path& folder, const std::string& name, uint32_t raw_rate) {

@@ -12,15 +12,17 @@
 #include "qm/error.hpp"
 #include "qm/sound/pcm.hpp"
 
+namespace qm::ini {
+struct Ini;
+}
+
 namespace qm::sound {
 
 struct SoundTable {
     std::vector<std::pair<std::string, std::string>> backgrounds;
     std::vector<std::pair<std::string, std::string>> effects;
 
-    // Any parsed ini whose `sections` have a `name` and `entries` of pairs.
-    template <class Ini>
-    static SoundTable from_ini(const Ini& ini);
+    static SoundTable from_ini(const ini::Ini& ini);
 
     std::optional<std::string> background(const std::string& key) const;
     std::optional<std::string> effect(const std::string& key) const;
@@ -31,19 +33,5 @@ QmResult<Pcm> read_sound(const std::filesystem::path& folder, const std::string&
 // MORVEK_MUSIC_RATE when it is a rate of 4,000 to 192,000 Hz, else 22050.
 uint32_t raw_rate_from_env();
 uint32_t parse_rate(const std::string& text);
-
-template <class Ini>
-SoundTable SoundTable::from_ini(const Ini& ini) {
-    SoundTable t;
-    bool music = false, sfx = false;
-    for (const auto& s : ini.sections) {
-        auto* into = !music && s.name == "Backgrounds" ? &t.backgrounds : !sfx && s.name == "SFX-Effects" ? &t.effects : nullptr;
-        if (!into) continue;
-        (into == &t.backgrounds ? music : sfx) = true;
-        for (const auto& [k, v] : s.entries)
-            if (!v.empty()) into->emplace_back(k, v);
-    }
-    return t;
-}
 
 }  // namespace qm::sound

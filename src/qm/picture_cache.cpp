@@ -1,5 +1,6 @@
 #include "qm/picture_cache.hpp"
 
+#include <fcntl.h>
 #include <lz4.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "platform/folders.hpp"
 #include "qm/gfx/game_file.hpp"
@@ -144,7 +147,7 @@ std::vector<uint8_t> encode(uint64_t key, const std::vector<gfx::Image>& picture
     return out;
 }
 
-std::optional<std::vector<gfx::Image>> decode(uint64_t expected_key, const std::vector<uint8_t>& bytes) {
+std::optional<std::vector<gfx::Image>> decode(uint64_t expected_key, std::span<const uint8_t> bytes) {
     const size_t len = bytes.size();
     const uint8_t* b = bytes.data();
     if (len < 28 || std::memcmp(b, "MVPC", 4) != 0) return std::nullopt;
@@ -184,9 +187,27 @@ std::optional<std::vector<gfx::Image>> decode(uint64_t expected_key, const std::
 }
 
 std::optional<std::vector<gfx::Image>> read(const fs::path& folder, uint64_t key) {
-    auto bytes = gfx::read_whole(entry_path(folder, key));
-    if (!bytes) return std::nullopt;
-    return decode(key, *bytes);
+    // Read into a buffer that is not zeroed first: a warm read is mostly
+    // memory traffic. (Mapping the file measured slower: page faults.)
+    int fd = ::open(entry_path(folder, key).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const size_t n = size_t(st.st_size);
+    std::unique_ptr<uint8_t[]> buf(new uint8_t[n ? n : 1]);
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::read(fd, buf.get() + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += size_t(r);
+    }
+    ::close(fd);
+    if (got != n) return std::nullopt;
+    return decode(key, std::span<const uint8_t>(buf.get(), n));
 }
 
 namespace {

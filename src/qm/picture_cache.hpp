@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ std::optional<uint64_t> source_key(const fs::path& path);
 fs::path entry_path(const fs::path& folder, uint64_t key);
 
 std::vector<uint8_t> encode(uint64_t key, const std::vector<gfx::Image>& pictures);
-std::optional<std::vector<gfx::Image>> decode(uint64_t expected_key, const std::vector<uint8_t>& bytes);
+std::optional<std::vector<gfx::Image>> decode(uint64_t expected_key, std::span<const uint8_t> bytes);
 
 std::optional<std::vector<gfx::Image>> read(const fs::path& folder, uint64_t key);
 void write(const fs::path& folder, uint64_t key, const std::vector<gfx::Image>& pictures);

@@ -74,11 +74,11 @@ QmResult<Plane> decode_plane(Bytes b, uint64_t p, uint32_t wp, uint32_t hp, cons
     // Rows of the basis as vectors: element-wise products and sums are the
     // same IEEE operations as the scalar ones, so every pixel still sums its
     // terms (T[u][y] x c) x T[v][x] in list order, starting from 0.
-    typedef double v4d __attribute__((vector_size(32)));
-    v4d tv[8][2];
+    // (Pairs: the native width of every target, so nothing goes through memory.)
+    typedef double v2d __attribute__((vector_size(16)));
+    v2d tv[8][4];
     for (int v = 0; v < 8; ++v)
-        for (int h = 0; h < 2; ++h)
-            for (int i = 0; i < 4; ++i) tv[v][h][i] = t[v][4 * h + i];
+        for (int h = 0; h < 4; ++h) tv[v][h] = v2d{t[v][2 * h], t[v][2 * h + 1]};
     struct Term {
         int u, v;
         double c;
@@ -101,15 +101,21 @@ QmResult<Plane> decode_plane(Bytes b, uint64_t p, uint32_t wp, uint32_t hp, cons
             double* out = plane.get() + (f / bw) * 8 * uint64_t(wp) + (f % bw) * 8;
             // Row by row, the terms in list order, the sums kept in registers.
             for (int y = 0; y < 8; ++y) {
-                v4d lo = {0, 0, 0, 0}, hi = {0, 0, 0, 0};
+                v2d s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
                 for (int k = 0; k < n; ++k) {
                     const Term& e = list[k];
-                    double a = t[e.u][y] * e.c;
-                    lo += a * tv[e.v][0];
-                    hi += a * tv[e.v][1];
+                    const double a = t[e.u][y] * e.c;
+                    const v2d av = {a, a};
+                    s0 += av * tv[e.v][0];
+                    s1 += av * tv[e.v][1];
+                    s2 += av * tv[e.v][2];
+                    s3 += av * tv[e.v][3];
                 }
-                std::memcpy(out + y * uint64_t(wp), &lo, sizeof lo);
-                std::memcpy(out + y * uint64_t(wp) + 4, &hi, sizeof hi);
+                double* row = out + y * uint64_t(wp);
+                std::memcpy(row, &s0, 16);
+                std::memcpy(row + 2, &s1, 16);
+                std::memcpy(row + 4, &s2, 16);
+                std::memcpy(row + 6, &s3, 16);
             }
         }
     }
@@ -251,7 +257,8 @@ QmResult<Image> decode_lit(Bytes b) {
     uint8_t* o = im.rgba.data();
     for (uint64_t py = 0; py < h; ++py) {
         const uint64_t row = py * pw;
-        for (uint64_t px = 0; px < w; ++px, o += 4) {
+        uint64_t px = 0;
+        for (; px < w; ++px, o += 4) {
             const uint64_t i = row + px;
             double yy = yb[i], u = double(cbb[i]) - 128, v = double(crb[i]) - 128;
             o[0] = clamp_byte(yy + 1.402 * v);

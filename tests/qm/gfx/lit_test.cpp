@@ -96,6 +96,31 @@ TEST(Lit, DcTermGivesAConstantBlock) {
     EXPECT_EQ(im->pixel(3, 5), 0xff646464u);
 }
 
+TEST(Lit, PlaneSumsEachPixelInListOrder) {
+    // Random sparse coefficients, a permuted rank table with repeats; the
+    // plane must equal the sum written out term by term, bit for bit.
+    const uint32_t wp = 16, hp = 8, m = 2;
+    std::vector<uint8_t> b(16, 0);
+    uint32_t s = 3;
+    auto next = [&] { return s = s * 1103515245u + 12345u, (s >> 16) & 0x7fff; };
+    for (int i = 0; i < 64; ++i) b.push_back(uint8_t(1 + next() % 9));
+    for (int i = 0; i < 64; ++i) b.push_back(uint8_t(next() % 64));
+    for (uint32_t i = 0; i < 64 * m; ++i) b.push_back(next() % 3 == 0 ? uint8_t(next()) : 0);
+    auto plane = lit_plane(b, 16, wp, hp, lit_basis());
+    ASSERT_TRUE(plane);
+    const auto& t = lit_basis();
+    for (uint32_t f = 0; f < m; ++f)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                double sum = 0;
+                for (int i = 0; i < 64; ++i) {
+                    double c = double(int8_t(b[16 + 128 + b[16 + 64 + i] * m + f])) * double(b[16 + i]);
+                    if (c != 0) sum += (t[i / 8][y] * c) * t[i % 8][x];
+                }
+                ASSERT_EQ(plane->first[y * wp + 8 * f + x], sum) << f << " " << x << " " << y;
+            }
+}
+
 TEST(Lit, Errors) {
     auto ranks = header(8, 8, 0);
     flat_plane(ranks, 1, 0, 1);

@@ -73,9 +73,14 @@ constexpr GoalKey GOALS[] = {
     {"GoldVillageTarget", &GlobalOptions::gold_village_target},
 };
 
+// Every warning quotes the whole value, so a value of many bad pieces
+// would make the warnings grow with the square of its length.
+constexpr size_t MAX_ID_WARNINGS_PER_ENTRY = 16;
+
 void read_army_generation(const ini::Section& s, GlobalOptions& g, std::vector<std::string>& warnings) {
     for (const auto& [key, value] : s.entries) {
         std::vector<uint32_t> ids;
+        size_t warned = 0;
         std::string_view rest = value;
         while (true) {
             const size_t comma = rest.find(',');
@@ -83,7 +88,7 @@ void read_army_generation(const ini::Section& s, GlobalOptions& g, std::vector<s
             if (!piece.empty()) {
                 if (auto id = strict_u32(piece)) {
                     ids.push_back(*id);
-                } else {
+                } else if (warned++ < MAX_ID_WARNINGS_PER_ENTRY) {
                     warnings.push_back("[" + s.name + "] " + key + "=" + value + ": " + std::string(piece) +
                                        " is not a unit id, ignored");
                 }

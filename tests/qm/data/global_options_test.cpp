@@ -84,6 +84,16 @@ TEST(GlobalOptions, SourceFile) {
                                }));
 }
 
+TEST(GlobalOptions, BadUnitIdsWarnAtMostSixteenTimesAnEntry) {
+    std::string value = "7";
+    for (int i = 0; i < 40; ++i) value += ",x";
+    const auto loaded = GlobalOptions::from_ini(source_ini({"[AIArmyGeneration]", "A=" + value, "B=y"}));
+    EXPECT_EQ(loaded.value.ai_army_generation[0].second, std::vector<uint32_t>{7});
+    ASSERT_EQ(loaded.warnings.size(), 17u);
+    EXPECT_EQ(loaded.warnings[15], "[AIArmyGeneration] A=" + value + ": x is not a unit id, ignored");
+    EXPECT_EQ(loaded.warnings[16], "[AIArmyGeneration] B=y: y is not a unit id, ignored");
+}
+
 TEST(GlobalOptions, SectionFallbacks) {
     // The first section stands in for a missing [GlobalOptions].
     EXPECT_EQ(GlobalOptions::from_ini(source_ini({"[Foo]", "HealingConst=40"})).value.healing_const, 40);

@@ -111,11 +111,18 @@ Pcm Pcm::resampled(uint32_t target) const {
         const uint64_t kr = k * r;
         const int64_t base = int64_t(kr / t);
         const std::vector<Tap>& taps = filters[(kr % t) / g];
+        // Away from the ends no tap needs its frame index clamped.
+        const bool inside = base - a >= 0 && base + a <= last;
         for (uint64_t ch = 0; ch < c_n; ++ch) {
             float s = 0;
-            for (const Tap& tp : taps) {
-                int64_t at = std::clamp<int64_t>(base + tp.offset, 0, last);
-                s += tp.weight * in[uint64_t(at) * c_n + ch];
+            if (inside) {
+                const float* at = in.data() + uint64_t(base) * c_n + ch;
+                for (const Tap& tp : taps) s += tp.weight * at[tp.offset * int64_t(c_n)];
+            } else {
+                for (const Tap& tp : taps) {
+                    int64_t at = std::clamp<int64_t>(base + tp.offset, 0, last);
+                    s += tp.weight * in[uint64_t(at) * c_n + ch];
+                }
             }
             double v = std::round(double(s) * 32768.0);
             int16_t q = int16_t(std::clamp(v, -32768.0, 32767.0));

@@ -26,6 +26,7 @@ PACKAGES=(
   liblz4-dev
   libvorbis-dev
   libsndfile1-dev
+  libssl-dev
   libsdl2-dev
   libgles-dev
   libegl-dev

@@ -1,6 +1,7 @@
 #include "diag/secret.hpp"
 
 #include <array>
+#include <cstdio>
 
 namespace diag {
 
@@ -48,6 +49,30 @@ std::string without_credentials(std::string_view value) {
         }
     }
     out.append(value.substr(pos));
+    return out;
+}
+
+std::string escaped(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        auto b = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (b < 0x20 || b == 0x7F) {
+                    char buf[12];
+                    std::snprintf(buf, sizeof buf, "\\u{%x}", b);
+                    out += buf;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
     return out;
 }
 

@@ -13,6 +13,10 @@ bool is_secret_name(std::string_view name);
 // removed; other values unchanged.
 std::string without_credentials(std::string_view value);
 
+// The text in double quotes, with quotes, backslashes and control
+// characters escaped, as the log shows a value.
+std::string escaped(std::string_view s);
+
 // The log's wording for a variable whose value is withheld.
 inline constexpr std::string_view VALUE_NOT_LOGGED = " set (value not logged)";
 

@@ -3,6 +3,7 @@
 #include "diag/log.hpp"
 #include "diag/panic.hpp"
 #include "main/exit.hpp"
+#include "qm/install/install.hpp"
 #include "ui/app.hpp"
 #include "ui/shell/demo.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -22,10 +23,15 @@ ui::shell::WindowConfig window_config(uint32_t width, uint32_t height) {
 namespace {
 
 // The frame loop until the screens arrive: the shell's black title frame,
-// until MORVEK_QUIT_AFTER frames have been shown or the window is closed.
+// until MORVEK_QUIT_AFTER frames have been shown or the window is closed,
+// while the "install-load" thread locates and loads the source game (it logs
+// what it found).
 ui::shell::FrameTask amain(ui::shell::Shell& shell) {
+    qm::install::begin_load();
+    std::optional<qm::install::Loading> loading = qm::install::spawn_load();
     ui::shell::FrameTask title = ui::shell::demo_main(shell, quit_after());
     for (;;) {
+        if (loading && loading->poll()) loading.reset();
         title.resume();
         if (title.done()) break;
         co_await ui::shell::next_frame();

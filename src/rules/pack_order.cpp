@@ -2,10 +2,7 @@
 
 #include "rules/content/content.hpp"
 
-#if __has_include("search/unicode.hpp")
 #include "search/unicode.hpp"
-#define MORVEK_RULES_HAVE_UNICODE 1
-#endif
 
 namespace rules::pack_order {
 
@@ -49,18 +46,7 @@ char32_t next_char(std::string_view s, size_t& i) {
     return c;
 }
 
-char32_t lower(char32_t c) {
-#ifdef MORVEK_RULES_HAVE_UNICODE
-    return search::unicode::lower_first(c);
-#else
-    // Latin and Cyrillic letters are all the tables use.
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-    if (c >= 0x410 && c <= 0x42F) return c + 32;
-    if (c >= 0x400 && c <= 0x40F) return c + 80;
-    return c;
-#endif
-}
+char32_t lower(char32_t c) { return search::unicode::lower_first(c); }
 
 }  // namespace
 

@@ -3,70 +3,92 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <string>
 
 #include "diag/log.hpp"
 #include "diag/secret.hpp"
-#include "platform/env.hpp"
-#include "platform/folders.hpp"
+#include "qm/install/locate.hpp"
+#include "qm/install/names.hpp"
 
 namespace qm::install {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-std::optional<std::filesystem::path> dotenv_path() {
-    const char* dir = std::getenv("MORVEK_CONFIG_DIR");
-    if (dir && *dir) return std::filesystem::path(dir) / ".env";
-    if (auto app = platform::app_dir()) return *app / ".env";
-    return std::nullopt;
-}
+constexpr std::string_view MORVEK_PREFIX = "MORVEK_";
 
-std::string_view unquoted(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
-        return v.substr(1, v.size() - 2);
-    }
-    return v;
+bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
 }
 
 }  // namespace
 
-bool load_dotenv_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    std::string report = ".env: " + path.string();
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        auto nl = text.find('\n', pos);
-        std::string_view line(text.data() + pos, (nl == std::string::npos ? text.size() : nl) - pos);
-        pos = nl == std::string::npos ? text.size() : nl + 1;
-        line = platform::trim(line);
+std::vector<EnvPair> parse_env(std::string_view text) {
+    std::vector<EnvPair> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t j = text.find('\n', i);
+        if (j == std::string_view::npos) j = text.size();
+        std::string_view line = trim(text.substr(i, j - i));
+        i = j + 1;
+        if (line.starts_with("export ")) line.remove_prefix(7);
         if (line.empty() || line.front() == '#') continue;
-        if (line.substr(0, 7) == "export ") line = platform::trim(line.substr(7));
-        auto eq = line.find('=');
-        if (eq == std::string_view::npos || eq == 0) continue;
-        std::string name(platform::trim(line.substr(0, eq)));
-        std::string value(unquoted(platform::trim(line.substr(eq + 1))));
-        report += "\n  " + name;
-        if (std::getenv(name.c_str())) {
-            report += " already set, the file's value is not used";
+        size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        std::string_view key = trim(line.substr(0, eq));
+        std::string_view value = trim(line.substr(eq + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        if (key.empty()) continue;
+        out.push_back({std::string(key), std::string(value)});
+    }
+    return out;
+}
+
+std::string shown_value(std::string_view value) { return diag::escaped(diag::without_credentials(value)); }
+
+bool load_dotenv_file(const fs::path& file, bool morvek_only) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    const std::string text = lossy_utf8(ss.str());
+
+    std::error_code ec;
+    fs::path shown = fs::canonical(file, ec);
+    if (ec) shown = file;
+    diag::log(".env: " + shown.string());
+    for (const auto& [key, value] : parse_env(text)) {
+        const bool morvek = key.size() >= MORVEK_PREFIX.size() && key.starts_with(MORVEK_PREFIX);
+        // A stray file in the working folder must not steer child processes
+        // (PATH, LD_PRELOAD and the like).
+        if (morvek_only && !morvek) {
+            diag::log("  " + key + " ignored (only MORVEK_ variables are read from this file)");
             continue;
         }
-        ::setenv(name.c_str(), value.c_str(), 0);
-        if (diag::is_secret_name(name)) {
-            report += diag::VALUE_NOT_LOGGED;
-        } else {
-            report += "=" + diag::without_credentials(value);
+        if (std::getenv(key.c_str()) != nullptr) {
+            diag::log("  " + key + " already set, the file's value is not used");
+            continue;
         }
+        if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos ||
+            ::setenv(key.c_str(), value.c_str(), 0) != 0)
+            continue;
+        if (morvek && !diag::is_secret_name(key))
+            diag::log("  " + key + "=" + shown_value(value));
+        else
+            diag::log("  " + key + std::string(diag::VALUE_NOT_LOGGED));
     }
-    diag::log(report);
     return true;
 }
 
 void load_dotenv() {
-    if (auto path = dotenv_path()) load_dotenv_file(*path);
+    load_dotenv_file(".env", true);
+    if (auto dir = exe_folder()) load_dotenv_file(*dir / ".env", false);
 }
 
 }  // namespace qm::install

@@ -1,17 +1,37 @@
-// The dotenv-style file of install variables (".env"): each variable it
-// names that is not yet set enters the process environment. (Stand-in until
-// the install subsystem arrives; it keeps this name and contract.)
+// The dotenv-style file ".env" of install variables: read into the process
+// environment once at start-up, before any other thread runs. A variable
+// already set keeps its value. Values of secret-looking names are never
+// logged.
 #pragma once
 
 #include <filesystem>
-#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace qm::install {
 
-// Reads ".env" from MORVEK_CONFIG_DIR, else the data folder, and logs what
-// it did. Called once by the entry before any other thread starts.
+struct EnvPair {
+    std::string key, value;
+    bool operator==(const EnvPair&) const = default;
+};
+
+// The key=value lines of the file: "export " prefixes dropped, matching
+// outer quotes removed, "#" lines, lines without "=" and empty keys skipped.
+std::vector<EnvPair> parse_env(std::string_view text);
+
+// How a variable's value may appear in the log: in double quotes with
+// quotes, backslashes and control characters escaped, and the user:password
+// part of any URL left out.
+std::string shown_value(std::string_view value);
+
+// Reads one file; with morvek_only, keys not beginning "MORVEK_" are logged
+// as ignored. False when the file cannot be read (nothing is logged then).
+bool load_dotenv_file(const std::filesystem::path& file, bool morvek_only = false);
+
+// ".env" in the working folder (MORVEK_ variables only), then ".env" in the
+// executable's folder. Called once by the entry before any other thread
+// starts.
 void load_dotenv();
-// The same for one given file; false when it cannot be read.
-bool load_dotenv_file(const std::filesystem::path& path);
 
 }  // namespace qm::install

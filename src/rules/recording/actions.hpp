@@ -15,6 +15,13 @@ class Game;
 
 namespace rules::recording::actions {
 
+// A recorded player action as the recording stream carries it (stand-in:
+// the command and its text, which may own heap memory).
+struct PlayerAction {
+    std::string command;
+    bool operator==(const PlayerAction&) const = default;
+};
+
 struct Recorded {
     std::string action;
     std::vector<int64_t> args;

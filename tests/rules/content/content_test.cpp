@@ -302,7 +302,6 @@ TEST(ContentRules, TacticalCostFromEightThreads) {
 }  // namespace
 }  // namespace rules::content
 
-#if __has_include("i18n/lang.hpp")
 #include "i18n/lang.hpp"
 
 namespace rules::content {
@@ -322,4 +321,3 @@ TEST(Builtin, RussianUnderTheThreadOverride) {
 
 }  // namespace
 }  // namespace rules::content
-#endif

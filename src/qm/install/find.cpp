@@ -1,0 +1,54 @@
+#include "qm/install/find.hpp"
+
+#include "qm/install/names.hpp"
+#include "qm/install/overlay.hpp"
+
+namespace qm::install {
+
+namespace fs = std::filesystem;
+
+QmError not_found(const fs::path& p) { return QmError::io(p.string(), "entity not found"); }
+
+QmResult<fs::path> find_here(const fs::path& folder, std::string_view name) {
+    fs::path joined = folder / name;
+    std::error_code ec;
+    auto st = fs::status(joined, ec);
+    if (!ec && st.type() != fs::file_type::not_found) return joined;
+
+    fs::directory_iterator it(folder, ec);
+    if (ec) return base::err(QmError::io(folder, ec));
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) return base::err(QmError::io(folder, ec));
+        if (ascii_iequal(name_text(it->path()), name)) return it->path();
+    }
+    if (ec) return base::err(QmError::io(folder, ec));
+    return base::err(not_found(joined));
+}
+
+QmResult<fs::path> find(const fs::path& folder, std::string_view name) {
+    auto here = find_here(folder, name);
+    if (here) return here;
+    if (auto under = overlay_fallback(folder)) {
+        auto there = find(*under, name);
+        if (there) return there;
+    }
+    return here;
+}
+
+QmResult<fs::path> find_path(const fs::path& folder, std::string_view rel) {
+    fs::path cur = folder;
+    size_t i = 0;
+    while (i <= rel.size()) {
+        size_t j = rel.find('/', i);
+        if (j == std::string_view::npos) j = rel.size();
+        if (j > i) {
+            auto next = find(cur, rel.substr(i, j - i));
+            if (!next) return next;
+            cur = std::move(next.value());
+        }
+        i = j + 1;
+    }
+    return cur;
+}
+
+}  // namespace qm::install

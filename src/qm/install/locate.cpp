@@ -1,0 +1,161 @@
+#include "qm/install/locate.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "diag/log.hpp"
+#include "qm/install/folder.hpp"
+#include "qm/install/names.hpp"
+#include "platform/folders.hpp"
+
+namespace qm::install {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex LOCATED_LOCK;
+std::optional<fs::path> LOCATED;
+
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+std::optional<std::string> read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return lossy_utf8(ss.str());
+}
+
+}  // namespace
+
+std::optional<fs::path> search(const fs::path& folder, int depth) {
+    if (is_install(folder)) return folder;
+    if (depth <= 0) return std::nullopt;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return std::nullopt;
+    std::vector<fs::path> subs;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        std::error_code tec;
+        if (!it->is_directory(tec) || it->is_symlink(tec)) continue;
+        if (it->path().filename().native().starts_with('.')) continue;
+        subs.push_back(it->path());
+    }
+    std::sort(subs.begin(), subs.end());
+    for (const auto& s : subs)
+        if (auto found = search(s, depth - 1)) return found;
+    return std::nullopt;
+}
+
+std::optional<fs::path> locate_with(const std::optional<std::string>& qm_dir,
+                                    const std::optional<fs::path>& exe_install,
+                                    const std::optional<fs::path>& config, const std::vector<fs::path>& roots) {
+    if (qm_dir) {
+        fs::path p(*qm_dir);
+        if (is_install(p)) {
+            remember(config, p);
+            return p;
+        }
+        diag::log("install: MORVEK_QM_DIR=" + *qm_dir + " is not an install (" + why_not_install(p) + ")");
+    }
+    if (exe_install) return exe_install;
+    if (config) {
+        if (auto text = read_text(*config)) {
+            fs::path p(std::string(trim_unicode(*text)));
+            if (is_install(p)) return p;
+            diag::log("install: the remembered " + p.string() + " is not an install (" + why_not_install(p) + ")");
+        }
+    }
+    for (const auto& root : roots) {
+        if (auto found = search(root, 3)) {
+            remember(config, *found);
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> exe_folder() {
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) {
+        exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::nullopt;
+    }
+    if (!exe.has_parent_path()) return std::nullopt;
+    return exe.parent_path();
+}
+
+std::optional<fs::path> exe_dir() {
+    auto dir = exe_folder();
+    if (dir && is_install(*dir)) return dir;
+    return std::nullopt;
+}
+
+std::optional<fs::path> locate() {
+    auto own = exe_dir();
+    if (!own) {
+        if (auto dir = exe_folder())
+            diag::log("install: the program's folder " + dir->string() + " is not an install (" +
+                      why_not_install(*dir) + ")");
+    }
+    auto found = locate_with(env("MORVEK_QM_DIR"), own, config_file(), platform::install_roots());
+    if (!found)
+        diag::log("install: none found (set MORVEK_QM_DIR, or put Morvek into the game folder)");
+    else
+        diag::log("install: " + found->string());
+    return found;
+}
+
+std::optional<fs::path> base_dir() {
+    std::lock_guard lock(LOCATED_LOCK);
+    return LOCATED;
+}
+
+void set_located(const fs::path& folder) {
+    std::lock_guard lock(LOCATED_LOCK);
+    LOCATED = folder;
+}
+
+std::optional<fs::path> config_file() {
+    std::optional<fs::path> dir;
+    if (auto v = env("MORVEK_CONFIG_DIR"))
+        dir = fs::path(*v);
+    else
+        dir = platform::app_dir();
+    if (!dir) return std::nullopt;
+    return *dir / "install";
+}
+
+void remember(const std::optional<fs::path>& file, const fs::path& found) {
+    if (!file) return;
+    std::error_code ec;
+    if (file->has_parent_path()) fs::create_directories(file->parent_path(), ec);
+    // A crash half-way must not leave a truncated path behind.
+    fs::path tmp = *file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out << lossy_utf8(found.native());
+        out.close();
+        if (!out) {
+            fs::remove(tmp, ec);
+            return;
+        }
+    }
+    fs::rename(tmp, *file, ec);
+    if (ec) fs::remove(tmp, ec);
+}
+
+}  // namespace qm::install

@@ -1,0 +1,38 @@
+// What stopped the last load of the install, kept for the start and import
+// screens to explain, and the import screen's player-copy switch.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm::install {
+
+struct Problem {
+    enum class Kind { NotFound, LoadFailed, MissingFiles };
+
+    Kind kind = Kind::NotFound;
+    // NotFound: the program's own folder; MissingFiles: the install.
+    std::filesystem::path folder;
+    // NotFound: what the folder lacks to be an install; MissingFiles: the
+    // required game files the install lacks, as manifest paths.
+    std::vector<std::string> files;
+    // LoadFailed: the load error's text.
+    std::string text;
+
+    static Problem not_found(std::filesystem::path folder, std::vector<std::string> lacks);
+    static Problem load_failed(std::string text);
+    static Problem missing_files(std::filesystem::path install, std::vector<std::string> files);
+
+    bool operator==(const Problem&) const = default;
+};
+
+void set_problem(std::optional<Problem> p);
+std::optional<Problem> problem();
+
+// Switched on once the import screen may take a copy the player supplies.
+void allow_player_copy();
+bool player_copy_allowed();
+
+}  // namespace qm::install

@@ -1,0 +1,29 @@
+// The converted copy of a picture: one LZ4 frame of the game file's bytes,
+// with content size and content checksum, independent blocks whose size
+// follows the file's length (64 KiB, 256 KiB or 4 MiB).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.hpp"
+#include "qm/stored/io_error.hpp"
+
+namespace qm::stored {
+
+// A frame's declared content size beyond this is refused: a small crafted
+// file must not make a reader produce gigabytes.
+inline constexpr uint64_t MAX_CONTENT_SIZE = uint64_t{1} << 30;
+
+// Checks the frame's structure (block sizes walked first), then decodes it.
+base::Result<std::string, IoError> decode(std::string_view frame);
+
+// The content size from the first 14 bytes of a frame, when they declare one.
+std::optional<uint64_t> header_content_size(std::string_view head);
+
+// One frame of the bytes as a converted copy is written.
+std::string encode(std::string_view bytes);
+
+}  // namespace qm::stored

@@ -1,0 +1,153 @@
+#include "rules/marks/records.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "diag/log.hpp"
+#include "rules/marks/date.hpp"
+#include "rules/save/writer.hpp"
+#include "search/unicode.hpp"
+
+namespace rules::marks {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(s).str();
+}
+
+std::optional<Records> parse(std::string_view text) {
+    auto r = record::read<Records>(text);
+    if (!r) return std::nullopt;
+    for (auto& [key, rec] : r->maps) rec.mark = regrade(std::move(rec.mark));
+    return std::move(*r);
+}
+
+void log_failure(const fs::path& p, const std::string& why) { diag::log(p.string() + ": " + why); }
+
+// An existing file we cannot read would be overwritten by the next save:
+// keep it beside the new one instead.
+void move_aside_unreadable(const fs::path& p) {
+    std::error_code ec;
+    if (!fs::exists(p, ec)) return;
+    auto text = read_text(p);
+    if (text && parse(*text)) return;
+    fs::path bad = p;
+    bad += ".bad";
+    fs::rename(p, bad, ec);
+    if (ec) log_failure(bad, ec.message());
+}
+
+}  // namespace
+
+std::optional<fs::path> Records::path() {
+    auto dir = rules::save::default_dir();
+    if (!dir) return std::nullopt;
+    return *dir / "marks.json";
+}
+
+Records Records::load() {
+    auto p = path();
+    if (!p) return {};
+    auto text = read_text(*p);
+    if (!text) return {};
+    return from_json(*text);
+}
+
+Records Records::from_json(std::string_view text) { return parse(text).value_or(Records{}); }
+
+std::string Records::to_json() const { return record::to_pretty(*this); }
+
+void Records::save() const {
+    auto p = path();
+    if (!p) return;
+    std::error_code ec;
+    fs::create_directories(p->parent_path(), ec);
+    if (ec) return log_failure(*p, ec.message());
+    move_aside_unreadable(*p);
+    fs::path tmp = *p;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return log_failure(*p, std::error_code(errno, std::generic_category()).message());
+        const std::string text = to_json();
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            const std::string why = std::error_code(errno, std::generic_category()).message();
+            out.close();
+            fs::remove(tmp, ec);
+            return log_failure(*p, why);
+        }
+    }
+    fs::rename(tmp, *p, ec);
+    if (ec) {
+        log_failure(*p, ec.message());
+        std::error_code ignore;
+        fs::remove(tmp, ignore);
+    }
+}
+
+const Record* Records::get(std::string_view name) const {
+    auto it = maps.find(search::unicode::lower(name));
+    return it == maps.end() ? nullptr : &it->second;
+}
+
+const Record* Records::campaign(std::span<const std::string> names) const {
+    const Record* worst = nullptr;
+    for (const auto& n : names) {
+        const Record* r = get(n);
+        if (!r) return nullptr;
+        if (!worst || r->mark.level > worst->mark.level) worst = r;
+    }
+    return worst;
+}
+
+bool Records::put_key(std::string key, Record record) {
+    if (key.size() > MAX_KEY_BYTES) return false;
+    auto it = maps.find(key);
+    if (it != maps.end()) {
+        it->second = std::move(record);
+        return true;
+    }
+    if (maps.size() >= MAX_RECORDS) return false;
+    maps.emplace(std::move(key), std::move(record));
+    return true;
+}
+
+bool Records::record_victory(std::string_view name, const RunMark& mark, std::string date) {
+    std::string key = search::unicode::lower(name);
+    auto it = maps.find(key);
+    if (it == maps.end()) {
+        maps.emplace(std::move(key), Record{mark, std::move(date)});
+    } else {
+        if (mark.level >= it->second.mark.level) return false;
+        it->second = Record{mark, std::move(date)};
+    }
+    return true;
+}
+
+std::mutex& file_mutex() {
+    static std::mutex m;
+    return m;
+}
+
+void update_file(const std::function<bool(Records&)>& change) {
+    std::lock_guard lock(file_mutex());
+    Records r = Records::load();
+    if (change(r)) r.save();
+}
+
+void record_victory(std::string_view name, const RunMark& mark) {
+    update_file([&](Records& r) { return r.record_victory(name, mark, today()); });
+}
+
+}  // namespace rules::marks

@@ -1,0 +1,44 @@
+// The per-thread recording hook: every recordable event of a play-through is
+// handed to it exactly once, for the battle tap and the session recorder.
+// The hook's record is a stand-in until recording is built; record_entry is
+// the one way in.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "local/local.hpp"
+#include "rules/recording/stream.hpp"
+
+namespace rules::recording::hook {
+
+// The battle's capture of what it records.
+struct Tap {
+    std::vector<stream::Entry> entries;
+};
+
+class Recorder {
+public:
+    virtual ~Recorder() = default;
+    virtual void record(stream::Entry entry) = 0;
+};
+
+struct Hook {
+    bool read_only = false;  // while a replay is watched
+    stream::Stamp last;      // set by the recording scopes
+    std::optional<Tap> tap;
+    std::unique_ptr<Recorder> recorder;
+    uint32_t depth = 0;
+    uint32_t engine_depth = 0;
+};
+
+inline constinit local::Local<local::Cell<Hook>> HOOK{[] { return local::Cell<Hook>(); }};
+
+// Hands one event to the tap (a copy) and the recorder (the payload itself),
+// stamped with the given stamp or else the hook's last one. Nothing while
+// read-only.
+void record_entry(stream::Payload payload, std::optional<stream::Stamp> stamp = std::nullopt);
+
+}  // namespace rules::recording::hook

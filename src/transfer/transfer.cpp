@@ -1,0 +1,37 @@
+#include "transfer/transfer.hpp"
+
+#include "qm/text.hpp"
+
+namespace transfer {
+
+namespace {
+
+std::string lossy(std::string_view bytes) {
+    if (qm::text::is_utf8(bytes)) return std::string(bytes);
+    std::string out;
+    size_t i = 0;
+    while (i < bytes.size()) qm::text::append_utf8(out, qm::text::next_utf8(bytes, i));
+    return out;
+}
+
+}  // namespace
+
+NameParts split_name(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    size_t slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return {};
+    size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {lossy(name), std::nullopt};
+    return {lossy(name.substr(0, dot)), lossy(name.substr(dot + 1))};
+}
+
+std::string numbered_name(std::string_view name, uint32_t n) {
+    if (n == 1) return std::string(name);
+    NameParts p = split_name(name);
+    std::string out = p.stem.value_or("") + " (" + std::to_string(n) + ")";
+    if (p.extension) out += "." + *p.extension;
+    return out;
+}
+
+}  // namespace transfer

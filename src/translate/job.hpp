@@ -1,0 +1,11 @@
+// Translated copies of a map are named after the Russian map with a
+// language suffix: "Остров_en.qmm", "Остров_pt-br.qmm".
+#pragma once
+
+#include <string_view>
+
+namespace translate::job {
+
+bool is_translated_file(std::string_view path);
+
+}  // namespace translate::job

@@ -1,0 +1,116 @@
+#include "ui/chrome/texts.hpp"
+
+#include "qm/english.hpp"
+#include "ui/language/language.hpp"
+
+namespace ui::chrome {
+
+namespace {
+
+// Reads the texts the first time a record needs them.
+const qm::ini::Ini* loaded_texts(Chrome& c) {
+    if (c.texts.state == InterfaceTexts::NotLoaded) {
+        auto ini = read_texts(c.install);
+        c.texts.state = ini ? InterfaceTexts::Loaded : InterfaceTexts::Missing;
+        if (ini) c.texts.ini = std::move(*ini);
+    }
+    return c.texts.state == InterfaceTexts::Loaded ? &c.texts.ini : nullptr;
+}
+
+}  // namespace
+
+void set_install(const std::filesystem::path& folder) {
+    CHROME.with_borrow_mut([&](std::optional<Chrome>& c) {
+        c.emplace();
+        c->install = folder;
+    });
+}
+
+std::string line_breaks(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '#' && i + 1 < s.size() && s[i + 1] == '\\') {
+            out += '\n';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::optional<qm::ini::Ini> read_texts(const std::filesystem::path& install) {
+    return qm::english::read(install, "Rus_Quelmarch.ini");
+}
+
+std::optional<std::string> text_of(const qm::ini::Ini& texts, std::string_view section, std::string_view key) {
+    const qm::ini::Section* s = texts.section(section);
+    if (!s) return std::nullopt;
+    auto v = s->get_nonempty(key);
+    if (!v) return std::nullopt;
+    return line_breaks(*v);
+}
+
+std::optional<std::string> english_of(Chrome& chrome, std::string_view section, std::string_view key) {
+    std::optional<std::string> prefix = ui::language::data_prefix();
+    if (!prefix) return std::nullopt;
+    EnglishTexts& e = chrome.english;
+    if (!e.loaded || e.prefix != prefix) {
+        e.prefix = prefix;
+        e.data = qm::english::data_ini(chrome.install, *prefix, "Rus_Quelmarch.ini");
+        e.loaded = true;
+    }
+    if (!e.data) return std::nullopt;
+    const qm::ini::Section* s = e.data->section(section);
+    if (!s) return std::nullopt;
+    return s->get_nonempty(key);
+}
+
+std::optional<std::string> option_override(std::string_view key) {
+    return OPTION_OVERRIDES.with_borrow([&](const auto& pairs) -> std::optional<std::string> {
+        for (const auto& [k, text] : pairs)
+            if (k == key) return text;
+        return std::nullopt;
+    });
+}
+
+std::optional<std::string> ui_text(std::string_view section, std::string_view key) {
+    if (section == "Options")
+        if (auto o = option_override(key)) return o;
+    return CHROME.with_borrow_mut([&](std::optional<Chrome>& c) -> std::optional<std::string> {
+        if (!c) return std::nullopt;
+        if (auto e = english_of(*c, section, key)) return line_breaks(*e);
+        const qm::ini::Ini* texts = loaded_texts(*c);
+        if (!texts) return std::nullopt;
+        return text_of(*texts, section, key);
+    });
+}
+
+std::optional<std::string> option_text(std::string_view key) {
+    return CHROME.with_borrow_mut([&](std::optional<Chrome>& c) -> std::optional<std::string> {
+        if (!c) return std::nullopt;
+        const qm::ini::Ini* texts = loaded_texts(*c);
+        if (!texts) return std::nullopt;
+        const qm::ini::Section* s = texts->section("Options");
+        if (!s) return std::nullopt;
+        return s->get_nonempty(key);
+    });
+}
+
+std::optional<std::string> section_line(std::string_view section, size_t position) {
+    return CHROME.with_borrow_mut([&](std::optional<Chrome>& c) -> std::optional<std::string> {
+        if (!c) return std::nullopt;
+        const qm::ini::Ini* texts = loaded_texts(*c);
+        if (!texts) return std::nullopt;
+        const qm::ini::Section* s = texts->section(section);
+        if (!s || position >= s->lines.size()) return std::nullopt;
+        return s->lines[position];
+    });
+}
+
+bool texts_ready() {
+    return CHROME.with_borrow_mut([](std::optional<Chrome>& c) { return c && loaded_texts(*c) != nullptr; });
+}
+
+}  // namespace ui::chrome

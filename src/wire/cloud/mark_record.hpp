@@ -1,0 +1,30 @@
+// One map's mark as the cloud exchanges it. The mark itself stays an opaque
+// value here: the cloud store reads it as a run mark and skips the record
+// when it does not read.
+#pragma once
+
+#include <string>
+
+#include "record/record.hpp"
+#include "rules/marks/mark.hpp"
+
+namespace wire::cloud {
+
+struct MarkRecord {
+    rules::marks::Level level = rules::marks::Level::Yellow;
+    std::string date;
+    record::Value mark;
+    bool operator==(const MarkRecord&) const = default;
+};
+
+// The mark's own required check: a null "mark" is still given, so the
+// field is needed, not optional.
+inline const auto& describe(record::Of<MarkRecord>) {
+    using record::field;
+    static const auto d = record::fields<MarkRecord>("MarkRecord", field("level", &MarkRecord::level),
+                                                     field("date", &MarkRecord::date),
+                                                     field("mark", &MarkRecord::mark));
+    return d;
+}
+
+}  // namespace wire::cloud

@@ -1,0 +1,86 @@
+#include "archive/archive.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder with archives made by the zip tool.
+class Zips : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("morvek-archive-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "in" / "maps");
+        write("in/maps/x.qmm", "map bytes");
+        write("in/Notes.txt", "");
+        write("in/plain.txt", "not a zip");
+        run("cd '" + (dir_ / "in").string() + "' && zip -q -r ../a.zip maps Notes.txt");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void write(const std::string& rel, const std::string& bytes) { std::ofstream(dir_ / rel, std::ios::binary) << bytes; }
+    static void run(const std::string& cmd) { ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd; }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST(Archive, PlainMemberNames) {
+    EXPECT_TRUE(archive::plain_member("maps/x.qmm"));
+    EXPECT_TRUE(archive::plain_member("x"));
+    EXPECT_TRUE(archive::plain_member("...x"));
+    for (const char* bad : {"", "/maps/x.qmm", "maps//x.qmm", "maps/", "./x.qmm", "maps/../x.qmm", "C:x", "a\\b", "..",
+                            "a/."})
+        EXPECT_FALSE(archive::plain_member(bad)) << bad;
+    // Refused before the disk is touched: the archive does not exist.
+    EXPECT_EQ(archive::member("/nonexistent/a.zip", "../x").error(), "the archive's file ../x is not a plain name");
+}
+
+TEST_F(Zips, MembersAndErrors) {
+    EXPECT_EQ(archive::member(dir_ / "a.zip", "maps/x.qmm").value(), "map bytes");
+    EXPECT_EQ(archive::member(dir_ / "a.zip", "Notes.txt").value(), "");
+    EXPECT_EQ(archive::member(dir_ / "a.zip", "notes.txt").error(),
+              "the archive has no notes.txt: file not found in archive");
+    EXPECT_EQ(archive::member(dir_ / "missing.zip", "x").error(),
+              (dir_ / "missing.zip").string() + ": No such file or directory");
+    std::string not_zip = archive::member(dir_ / "in" / "plain.txt", "x").error();
+    EXPECT_EQ(not_zip.rfind("the archive cannot be read: ", 0), 0u) << not_zip;
+}
+
+TEST_F(Zips, ACorruptMemberIsAnError) {
+    write("in/big.txt", std::string(20000, 'q') + "tail");
+    run("cd '" + (dir_ / "in").string() + "' && zip -q -0 ../stored.zip big.txt");
+    // Flip a byte of the stored data so the checksum no longer matches.
+    std::fstream f(dir_ / "stored.zip", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(100);
+    f.put('Z');
+    f.close();
+    auto r = archive::member(dir_ / "stored.zip", "big.txt");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().rfind("big.txt: ", 0), 0u) << r.error();
+}
+
+TEST_F(Zips, TheLimitCountsInflatedBytes) {
+    write("in/limit", std::string(1000, 'z'));
+    write("in/over", std::string(1001, 'z'));
+    run("cd '" + (dir_ / "in").string() + "' && zip -q ../l.zip limit over");
+    EXPECT_EQ(archive::member_within(dir_ / "l.zip", "limit", 1000).value().size(), 1000u);
+    EXPECT_EQ(archive::member_within(dir_ / "l.zip", "over", 1000).error(), "over is bigger than 1000 bytes");
+}
+
+// The real limit, with a size bomb made on the fly: 256 MiB plus one zero
+// byte deflate to a few hundred KiB.
+TEST_F(Zips, SizeBomb) {
+    const std::string in = (dir_ / "in").string();
+    run("cd '" + in + "' && head -c 268435456 /dev/zero | zip -q ../exact.zip - && head -c 268435457 /dev/zero | zip -q ../bomb.zip -");
+    EXPECT_LT(fs::file_size(dir_ / "bomb.zip"), 1u << 20);
+    EXPECT_EQ(archive::member(dir_ / "exact.zip", "-").value().size(), archive::MEMBER_LIMIT);
+    EXPECT_EQ(archive::member(dir_ / "bomb.zip", "-").error(), "- is bigger than 268435456 bytes");
+}

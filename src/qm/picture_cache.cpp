@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "platform/folders.hpp"
-#include "qm/gfx/game_file.hpp"
+#include "qm/stored/stored.hpp"
 
 namespace qm::picture_cache {
 
@@ -94,19 +94,19 @@ uint64_t key_for(const std::string& name, uint64_t size, unsigned __int128 mtime
 
 std::optional<uint64_t> source_key(const fs::path& path) {
     std::error_code ec;
-    std::optional<gfx::GameFile> file;
+    std::optional<stored::Stored> file;
     if (fs::is_regular_file(path, ec))
-        file = gfx::GameFile::at(path);
+        file = stored::Stored::at(path);
     else
-        file = gfx::GameFile::converted(path);
+        file = stored::Stored::at(path).converted();
     if (!file) return std::nullopt;
     struct stat st;
-    if (::stat(file->disk_path().c_str(), &st) != 0) return std::nullopt;
+    if (::stat(file->path.c_str(), &st) != 0) return std::nullopt;
     if (st.st_mtim.tv_sec < 0) return std::nullopt;
     unsigned __int128 ns = (unsigned __int128)st.st_mtim.tv_sec * 1000000000u + (unsigned __int128)st.st_mtim.tv_nsec;
     std::string name = path.string();
     uint64_t size = uint64_t(st.st_size);
-    if (file->lz4()) {
+    if (file->lz4) {
         auto len = file->logical_len();
         if (!len) return std::nullopt;
         size = *len;

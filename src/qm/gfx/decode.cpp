@@ -1,12 +1,14 @@
 #include "qm/gfx/decode.hpp"
 
 #include "qm/gfx/bmp.hpp"
-#include "qm/gfx/game_file.hpp"
+#include "qm/gfx/bytes.hpp"
 #include "qm/gfx/lit.hpp"
 #include "qm/gfx/objects.hpp"
 #include "qm/gfx/spi.hpp"
 #include "qm/gfx/ugs.hpp"
+#include "qm/install/names.hpp"
 #include "qm/preload.hpp"
+#include "qm/stored/stored.hpp"
 
 namespace qm::gfx {
 
@@ -22,11 +24,11 @@ QmResult<std::vector<Image>> one(QmResult<Image> r) {
 }  // namespace
 
 QmResult<std::vector<Image>> decode_uncached(const std::filesystem::path& path) {
-    GameFile file = GameFile::at(path);
+    const stored::Stored file = stored::Stored::at(path);
     auto read = file.read();
-    if (!read) return base::err(std::move(read).error());
-    const std::vector<uint8_t>& bytes = *read;
-    std::string name = ascii_lower(file.logical_name());
+    if (!read) return base::err(QmError::io(path.string(), read.error().text));
+    const Bytes bytes(reinterpret_cast<const uint8_t*>(read->data()), read->size());
+    std::string name = install::ascii_lower(file.logical_name());
     size_t dot = name.rfind('.');
     std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
     if (ext == "lit") return one(decode_lit(bytes));

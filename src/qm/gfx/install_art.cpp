@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "qm/gfx/decode.hpp"
-#include "qm/gfx/game_file.hpp"
+#include "qm/stored/stored.hpp"
 #include "qm/gfx/water.hpp"
 
 namespace qm::gfx {
@@ -14,21 +14,23 @@ const std::array<const char*, 16> TERRAIN_FILES = {
     "Rock.lit",    "Dust.lit",  "Snow.lit",      "Ice.lit"};
 
 QmResult<std::filesystem::path> file(const std::filesystem::path& install, const std::string& rel) {
-    return find_path(install, rel);
+    auto found = stored::find_path(install, rel);
+    if (!found) return base::err(std::move(found).error());
+    return found->path;
 }
 
 QmResult<std::vector<Image>> graphic(const std::filesystem::path& install, const std::string& rel) {
-    auto found = find_path(install, rel);
+    auto found = file(install, rel);
     if (!found) return base::err(std::move(found).error());
     return decode_file(*found);
 }
 
 QmResult<ObjectSprites> map_objects(const std::filesystem::path& install) {
-    auto found = find_path(install, "Graphics/Objects/Objects.ugs");
+    auto found = stored::find_path(install, "Graphics/Objects/Objects.ugs");
     if (!found) return base::err(std::move(found).error());
-    auto bytes = GameFile::at(*found).read();
-    if (!bytes) return base::err(std::move(bytes).error());
-    return decode_objects_ugs(*bytes);
+    auto bytes = found->read();
+    if (!bytes) return base::err(QmError::io(found->path.string(), bytes.error().text));
+    return decode_objects_ugs(Bytes(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
 }
 
 namespace {

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
-#include "qm/gfx/game_file.hpp"
+#include "qm/install/find.hpp"
+#include "qm/install/names.hpp"
+#include "qm/stored/stored.hpp"
 #include "qm/sound/decode.hpp"
 #include "qm/ini.hpp"
 
@@ -10,7 +12,15 @@ namespace qm::sound {
 
 namespace {
 
-bool same_ci(const std::string& a, const std::string& b) { return gfx::ascii_lower(a) == gfx::ascii_lower(b); }
+bool same_ci(const std::string& a, const std::string& b) { return install::ascii_iequal(a, b); }
+
+QmResult<std::string> read_found(const std::filesystem::path& p) {
+    auto bytes = stored::Stored::at(p).read();
+    if (!bytes) return base::err(QmError::io(p.string(), bytes.error().text));
+    return std::move(bytes).value();
+}
+
+Bytes bytes_of(const std::string& s) { return Bytes(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
 
 std::optional<std::string> lookup(const std::vector<std::pair<std::string, std::string>>& list, const std::string& key) {
     for (const auto& [k, v] : list)
@@ -43,27 +53,26 @@ std::optional<std::string> SoundTable::background(const std::string& key) const 
 std::optional<std::string> SoundTable::effect(const std::string& key) const { return lookup(effects, key); }
 
 QmResult<SoundTable> read_table(const std::filesystem::path& folder) {
-    auto found = gfx::find_path(folder, "_Sounds.ini");
+    auto found = install::find_path(folder, "_Sounds.ini");
     if (!found) return base::err(std::move(found).error());
-    auto bytes = gfx::read_whole(*found);
+    auto bytes = read_found(*found);
     if (!bytes) return base::err(std::move(bytes).error());
-    const std::vector<uint8_t>& b = *bytes;
-    return SoundTable::from_ini(ini::Ini::from_cp1251(std::string_view(reinterpret_cast<const char*>(b.data()), b.size())));
+    return SoundTable::from_ini(ini::Ini::from_cp1251(*bytes));
 }
 
 QmResult<Pcm> read_sound(const std::filesystem::path& folder, const std::string& name, uint32_t raw_rate) {
     std::string stem = std::filesystem::path(name).stem().string();
     if (stem.empty()) stem = name;
-    if (auto ogg = gfx::find_path(folder, "Sounds/" + stem + ".ogg")) {
-        auto bytes = gfx::read_whole(*ogg);
+    if (auto ogg = install::find_path(folder, "Sounds/" + stem + ".ogg")) {
+        auto bytes = read_found(*ogg);
         if (!bytes) return base::err(std::move(bytes).error());
-        return parse_ogg(*bytes);
+        return parse_ogg(bytes_of(*bytes));
     }
-    auto found = gfx::find_path(folder, "Sounds/" + name);
+    auto found = install::find_path(folder, "Sounds/" + name);
     if (!found) return base::err(std::move(found).error());
-    auto bytes = gfx::read_whole(*found);
+    auto bytes = read_found(*found);
     if (!bytes) return base::err(std::move(bytes).error());
-    return decode(name, *bytes, raw_rate);
+    return decode(name, bytes_of(*bytes), raw_rate);
 }
 
 uint32_t parse_rate(const std::string& text) {

@@ -40,7 +40,7 @@ TEST_F(InstallArt, FindsFilesWithLetterCaseIgnored) {
     EXPECT_EQ(err_text(terrain_texture(dir.path, 16)), "bad terrain code at offset 0x10");
     auto missing = terrain_texture(dir.path, 0);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().text(), "cannot read " + (dir.path / "Graphics/Textures/Shallow.lit").string() + ": entity not found");
+    EXPECT_EQ(missing.error().text(), "cannot read " + (dir.path / "GRAPHICS/textures/Shallow.lit").string() + ": entity not found");
     // Through the shared store, a fresh copy every time.
     auto a = graphic(dir.path, "graphics/textures/road.lit"), b = decode_file(*found);
     ASSERT_TRUE(a && b);

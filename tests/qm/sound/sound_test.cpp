@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "qm/gfx/encoders.hpp"
-#include "qm/gfx/game_file.hpp"
 #include "qm/gfx/temp_dir.hpp"
 #include "qm/sound/decode.hpp"
 #include "qm/sound/table.hpp"
@@ -19,7 +19,10 @@ using testdir::TempDir;
 
 std::string err_text(const auto& r) { return r ? std::string("ok") : r.error().text(); }
 
-std::vector<uint8_t> read_file(const fs::path& p) { return qm::gfx::read_whole(p).value(); }
+std::vector<uint8_t> read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
 
 // A WAV image with the given chunks after "WAVE".
 std::vector<uint8_t> riff(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks,

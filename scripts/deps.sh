@@ -24,6 +24,8 @@ PACKAGES=(
   libstb-dev
   libarchive-dev
   liblz4-dev
+  libvorbis-dev
+  libsndfile1-dev
   libssl-dev
   libsdl2-dev
   libgles-dev
@@ -37,6 +39,11 @@ PACKAGES=(
   xvfb
   xauth
   unicode-data
+  alsa-utils
+  sound-theme-freedesktop
+  vorbis-tools
+  netpbm
+  imagemagick
 )
 
 missing=()

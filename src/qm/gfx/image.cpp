@@ -1,0 +1,40 @@
+#include "qm/gfx/image.hpp"
+
+#include "diag/panic.hpp"
+
+namespace qm::gfx {
+
+uint32_t Image::pixel(uint32_t x, uint32_t y) const {
+    if (x >= width || y >= height)
+        diag::panic("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") outside " + debug());
+    size_t at = 4 * (size_t(x) + size_t(y) * width);
+    return uint32_t(rgba[at]) | uint32_t(rgba[at + 1]) << 8 | uint32_t(rgba[at + 2]) << 16 |
+           uint32_t(rgba[at + 3]) << 24;
+}
+
+std::string Image::debug() const {
+    return "Image(" + std::to_string(width) + "x" + std::to_string(height) + ")";
+}
+
+bool is_additive(const std::vector<Image>& frames) {
+    if (frames.empty()) return false;
+    bool colour = false;
+    for (const Image& im : frames) {
+        const uint8_t* p = im.rgba.data();
+        for (size_t i = 0; i + 3 < im.rgba.size(); i += 4) {
+            if (p[i + 3] != 0) return false;
+            colour |= (p[i] | p[i + 1] | p[i + 2]) != 0;
+        }
+    }
+    return colour;
+}
+
+Image blank(uint32_t width, uint32_t height) {
+    Image im;
+    im.width = width;
+    im.height = height;
+    im.rgba.assign(uint64_t(width) * uint64_t(height) * 4, 0);
+    return im;
+}
+
+}  // namespace qm::gfx

@@ -1,0 +1,27 @@
+// .lit pictures: a 16-byte header and either raw YCbCr pixels or planes of
+// 8x8 blocks of quantised DCT coefficients (no entropy coding), with optional
+// halved chroma and an alpha plane.
+#pragma once
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "qm/error.hpp"
+#include "qm/gfx/bytes.hpp"
+#include "qm/gfx/image.hpp"
+
+namespace qm::gfx {
+
+// T[u][x]: the orthonormal 8-point DCT-II basis.
+using LitBasis = std::array<std::array<double, 8>, 8>;
+const LitBasis& lit_basis();
+
+QmResult<Image> decode_lit(Bytes bytes);
+
+// One coefficient plane from `start`: Wp x Hp doubles and the offset where
+// the next plane starts.
+QmResult<std::pair<std::vector<double>, uint64_t>> lit_plane(Bytes bytes, uint64_t start, uint32_t wp, uint32_t hp,
+                                                            const LitBasis& t);
+
+}  // namespace qm::gfx

@@ -1,0 +1,117 @@
+#include "qm/gfx/ugs.hpp"
+
+#include <cstring>
+
+namespace qm::gfx {
+
+namespace {
+
+// ARGB4444 to R, G, B, A bytes, each nibble times 17.
+inline uint32_t expand4444(uint32_t w) {
+    uint32_t v = (w >> 8 & 15) | (w >> 4 & 15) << 8 | (w & 15) << 16 | (w >> 12) << 24;
+    return v | v << 4;
+}
+
+inline void put32(uint8_t* out, uint32_t v) {
+    out[0] = uint8_t(v);
+    out[1] = uint8_t(v >> 8);
+    out[2] = uint8_t(v >> 16);
+    out[3] = uint8_t(v >> 24);
+}
+
+}  // namespace
+
+Image ugs_pixels(Bytes bytes, uint64_t start, uint32_t width, uint32_t height) {
+    Image im = blank(width, height);
+    const uint8_t* in = bytes.data() + start;
+    uint8_t* out = im.rgba.data();
+    uint64_t n = uint64_t(width) * height;
+    // Eight words at a time as vectors (the same bit operations as
+    // unscramble and expand4444), the rest one by one.
+    typedef uint16_t v8h __attribute__((vector_size(16)));
+    typedef uint32_t v8u __attribute__((vector_size(32)));
+    const unsigned r = UGS_SCRAMBLE.rotation & 15;
+    const uint32_t mask = UGS_SCRAMBLE.mask;
+    uint64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        v8h h;
+        std::memcpy(&h, in + 2 * i, sizeof h);
+        v8u w = __builtin_convertvector(h, v8u);
+        if (r) w = ((w << r) | (w >> (16 - r))) & 0xffff;
+        w ^= mask;
+        v8u v = ((w >> 8) & 15) | ((w >> 4) & 15) << 8 | (w & 15) << 16 | (w >> 12) << 24;
+        v |= v << 4;
+        std::memcpy(out + 4 * i, &v, sizeof v);  // little-endian: R first
+    }
+    for (; i < n; ++i) {
+        uint16_t w = uint16_t(in[2 * i] | in[2 * i + 1] << 8);
+        put32(out + 4 * i, expand4444(unscramble(w, UGS_SCRAMBLE)));
+    }
+    return im;
+}
+
+QmResult<std::vector<Image>> decode_ugs(Bytes b) {
+    const uint64_t len = b.size();
+    if (len < 4) return base::err(QmError::truncated("UGS frame header", 0));
+    uint16_t w = le16(b, 0), h = le16(b, 2);
+    uint64_t p = 2ull * w * h;
+    bool repeats = len >= 8 && le16(b, 4) == w && le16(b, 6) == h;
+    bool fits8 = p + 8 <= len;
+    bool next4 = fits8 && le16(b, p + 4) == w && le16(b, p + 6) == h;
+    uint64_t s = repeats && fits8 && !next4 ? 8 : 4;
+
+    std::vector<Image> frames;
+    uint64_t off = 0;
+    while (len - off >= s) {
+        uint32_t fw = le16(b, off), fh = le16(b, off + 2);
+        uint64_t body = 2ull * fw * fh;
+        if (fw == 0 || fh == 0 || off + s + body > len) return base::err(QmError::bad_data("UGS frame", off));
+        frames.push_back(ugs_pixels(b, off + s, fw, fh));
+        off += s + body;
+    }
+    return frames;
+}
+
+namespace {
+
+QmResult<std::pair<uint32_t, uint32_t>> still_size(Bytes b) {
+    if (b.size() < 4) return base::err(QmError::truncated("UGS still header", 0));
+    uint32_t w = le16(b, 0), h = le16(b, 2);
+    if (b.size() < 2ull * w * h + 4) return base::err(QmError::truncated("UGS still pixels", 4));
+    return std::pair{w, h};
+}
+
+}  // namespace
+
+QmResult<Image> argb4444_still(Bytes b, bool alpha_floor) {
+    auto size = still_size(b);
+    if (!size) return base::err(size.error());
+    auto [w, h] = *size;
+    Image im = blank(w, h);
+    uint64_t n = uint64_t(w) * h;
+    for (uint64_t i = 0; i < n; ++i) {
+        uint32_t word = le16(b, 4 + 2 * i);
+        uint32_t v = expand4444(word);
+        if (alpha_floor && (word >> 12) == 0 && (word & 0x0fff) != 0) v = (v & 0x00ffffff) | 65u << 24;
+        put32(im.rgba.data() + 4 * i, v);
+    }
+    return im;
+}
+
+QmResult<Image> decode_ugs_grey(Bytes b) {
+    auto size = still_size(b);
+    if (!size) return base::err(size.error());
+    auto [w, h] = *size;
+    Image im = blank(w, h);
+    uint64_t n = uint64_t(w) * h;
+    uint32_t t = n ? b[5] : 0;
+    if (t > 254) t = 254;
+    for (uint64_t i = 0; i < n; ++i) {
+        uint32_t g = b[4 + 2 * i], c = b[5 + 2 * i];
+        uint32_t a = (c > t ? c - t : 0) * 255 / (255 - t);
+        put32(im.rgba.data() + 4 * i, g | g << 8 | g << 16 | a << 24);
+    }
+    return im;
+}
+
+}  // namespace qm::gfx

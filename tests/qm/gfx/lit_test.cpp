@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "qm/gfx/encoders.hpp"
+#include "qm/gfx/lit.hpp"
+
+namespace {
+
+using namespace qm::gfx;
+
+std::string err_text(const auto& r) { return r ? std::string("ok") : r.error().text(); }
+
+std::vector<uint8_t> header(uint32_t w, uint32_t h, uint32_t flags) {
+    std::vector<uint8_t> o = {'L', 'I', 'T', 0};
+    enc::le32(o, w);
+    enc::le32(o, h);
+    enc::le32(o, flags);
+    return o;
+}
+
+// A plane of m blocks whose coefficients are all zero except block 0's DC.
+void flat_plane(std::vector<uint8_t>& o, uint32_t m, int8_t dc, uint8_t q0) {
+    std::vector<uint8_t> q(64, 1), r(64);
+    q[0] = q0;
+    for (int i = 0; i < 64; ++i) r[i] = uint8_t(i);
+    o.insert(o.end(), q.begin(), q.end());
+    o.insert(o.end(), r.begin(), r.end());
+    size_t at = o.size();
+    o.resize(at + 64 * m, 0);
+    o[at] = uint8_t(dc);
+}
+
+TEST(Lit, RoundTripsOurEncoder) {
+    const uint32_t w = 37, h = 21;
+    uint8_t q[64];
+    for (int i = 0; i < 64; ++i) q[i] = i == 0 ? 16 : 2;
+    for (bool halved : {false, true}) {
+        for (bool with_alpha : {false, true}) {
+            uint32_t s = halved ? 16 : 8;
+            uint32_t pw = (w + s - 1) / s * s, ph = (h + s - 1) / s * s;
+            uint32_t cw = halved ? pw / 2 : pw, ch = halved ? ph / 2 : ph;
+            // Smooth gradients, the kind of art the format is made for.
+            std::vector<double> y(pw * ph), a(pw * ph), cb(cw * ch, 128.0), cr(cw * ch, 128.0);
+            for (uint32_t j = 0; j < ph; ++j)
+                for (uint32_t i = 0; i < pw; ++i) {
+                    y[j * pw + i] = 40 + 3.0 * i + 2.0 * j;
+                    a[j * pw + i] = 255 - 4.0 * j;
+                }
+            auto bytes = enc::lit(w, h, y, cb, cr, halved, with_alpha ? &a : nullptr, q);
+            auto im = decode_lit(bytes);
+            ASSERT_TRUE(im) << err_text(im);
+            ASSERT_EQ(im->width, w);
+            ASSERT_EQ(im->height, h);
+            int worst = 0;
+            for (uint32_t j = 0; j < h; ++j)
+                for (uint32_t i = 0; i < w; ++i) {
+                    uint32_t p = im->pixel(i, j);
+                    int want = int(std::lround(y[j * pw + i]));
+                    for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(p >> (8 * c) & 255) - want));
+                    int alpha = with_alpha ? int(std::lround(a[j * pw + i])) : 255;
+                    worst = std::max(worst, std::abs(int(p >> 24) - alpha));
+                }
+            EXPECT_LE(worst, 3) << "halved " << halved << " alpha " << with_alpha;
+        }
+    }
+}
+
+TEST(Lit, SizesAndTrailingBytes) {
+    // 20 x 10, flags 0: padded 24 x 16, three planes of 6 blocks.
+    auto bytes = header(20, 10, 0);
+    for (int p = 0; p < 3; ++p) flat_plane(bytes, 6, p == 0 ? 100 : 0, 8);
+    ASSERT_EQ(bytes.size(), 1552u);
+    ASSERT_TRUE(decode_lit(bytes)) << err_text(decode_lit(bytes));
+    bytes.push_back(0);
+    EXPECT_EQ(err_text(decode_lit(bytes)), "1 trailing bytes at 0x610");
+    // Halved chroma: a 32 x 16 luma plane of 8 blocks and two of 2.
+    auto halved = header(20, 10, 2);
+    flat_plane(halved, 8, 0, 1);
+    flat_plane(halved, 2, 0, 1);
+    flat_plane(halved, 2, 0, 1);
+    EXPECT_TRUE(decode_lit(halved)) << err_text(decode_lit(halved));
+}
+
+TEST(Lit, DcTermGivesAConstantBlock) {
+    auto bytes = header(8, 8, 0);
+    flat_plane(bytes, 1, 100, 8);  // c(0,0) = 800 -> 100 everywhere
+    flat_plane(bytes, 1, 64, 16);  // Cb 128
+    flat_plane(bytes, 1, 64, 16);  // Cr 128
+    auto plane = lit_plane(bytes, 16, 8, 8, lit_basis());
+    ASSERT_TRUE(plane);
+    for (double v : plane->first) EXPECT_NEAR(v, 100.0, 1e-9);
+    EXPECT_EQ(plane->second, 16u + 192u);
+    auto im = decode_lit(bytes);
+    ASSERT_TRUE(im);
+    EXPECT_EQ(im->pixel(3, 5), 0xff646464u);
+}
+
+TEST(Lit, PlaneSumsEachPixelInListOrder) {
+    // Random sparse coefficients, a permuted rank table with repeats; the
+    // plane must equal the sum written out term by term, bit for bit.
+    const uint32_t wp = 16, hp = 8, m = 2;
+    std::vector<uint8_t> b(16, 0);
+    uint32_t s = 3;
+    auto next = [&] { return s = s * 1103515245u + 12345u, (s >> 16) & 0x7fff; };
+    for (int i = 0; i < 64; ++i) b.push_back(uint8_t(1 + next() % 9));
+    for (int i = 0; i < 64; ++i) b.push_back(uint8_t(next() % 64));
+    for (uint32_t i = 0; i < 64 * m; ++i) b.push_back(next() % 3 == 0 ? uint8_t(next()) : 0);
+    auto plane = lit_plane(b, 16, wp, hp, lit_basis());
+    ASSERT_TRUE(plane);
+    const auto& t = lit_basis();
+    for (uint32_t f = 0; f < m; ++f)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                double sum = 0;
+                for (int i = 0; i < 64; ++i) {
+                    double c = double(int8_t(b[16 + 128 + b[16 + 64 + i] * m + f])) * double(b[16 + i]);
+                    if (c != 0) sum += (t[i / 8][y] * c) * t[i % 8][x];
+                }
+                ASSERT_EQ(plane->first[y * wp + 8 * f + x], sum) << f << " " << x << " " << y;
+            }
+}
+
+TEST(Lit, Errors) {
+    auto ranks = header(8, 8, 0);
+    flat_plane(ranks, 1, 0, 1);
+    ranks[16 + 64 + 5] = 64;
+    auto cut = header(8, 8, 0);
+    flat_plane(cut, 1, 0, 1);
+    cut.pop_back();
+    auto ok16384 = header(16384, 1, 4);
+    ok16384.resize(16 + 3 * 16384);
+    struct Case {
+        std::vector<uint8_t> bytes;
+        std::string text;
+    } cases[] = {
+        {{'L'}, "not a LIT image (bad magic bytes)"},
+        {{'L', 'I', 'X', 0, 0}, "not a LIT image (bad magic bytes)"},
+        {{'L', 'I', 'T'}, "not a LIT image (bad magic bytes)"},
+        {{'L', 'I', 'T', 0, 1}, "LIT header truncated at offset 0x0"},
+        {header(0, 1, 4), "bad LIT size at offset 0x4"},
+        {header(16385, 1, 4), "bad LIT size at offset 0x4"},
+        {header(2, 2, 4), "LIT raw pixels truncated at offset 0x10"},
+        {ranks, "bad LIT coefficient rank at offset 0x55"},
+        {cut, "LIT plane truncated at offset 0x10"},
+        {{'B', 'M', 0}, "BMP header truncated at offset 0x0"},
+    };
+    for (auto& c : cases) EXPECT_EQ(err_text(decode_lit(c.bytes)), c.text);
+    EXPECT_TRUE(decode_lit(ok16384));
+}
+
+TEST(Lit, RawPixels) {
+    auto bytes = header(2, 1, 4);
+    bytes.insert(bytes.end(), {128, 128, 128, 0, 0, 255, 9, 9});  // extra bytes are ignored
+    auto im = decode_lit(bytes);
+    ASSERT_TRUE(im);
+    EXPECT_EQ(im->pixel(0, 0), 0xff808080u);
+    EXPECT_EQ(im->pixel(1, 0), 0xff0000b2u);  // (178, 0, 0, 255)
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "qm/ini.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <tuple>
 
 #include "qm/text.hpp"
@@ -83,7 +85,11 @@ Scan scan(std::string_view s) {
 
 Ini Ini::from_cp1251(std::string_view bytes) {
     Ini ini;
-    std::string cleaned, decoded;
+    std::string cleaned;
+    // Room for decoding the longest line so far, never cleared: decoding
+    // writes every byte it hands back.
+    std::unique_ptr<char[]> room;
+    size_t room_size = 0;
     size_t at = 0;
     while (at < bytes.size()) {
         const void* cr = std::memchr(bytes.data() + at, '\r', bytes.size() - at);
@@ -102,8 +108,11 @@ Ini Ini::from_cp1251(std::string_view bytes) {
         }
         if (raw.empty()) continue;
         if (high) {
-            text::decode_to(raw, decoded);
-            take_line(ini, decoded);
+            if (raw.size() * 3 + 1 > room_size) {
+                room_size = std::max<size_t>(raw.size() * 3 + 1, 2 * room_size);
+                room = std::make_unique_for_overwrite<char[]>(room_size);
+            }
+            take_line(ini, text::decode_into(raw, room.get()));
         } else {
             take_line(ini, raw);
         }

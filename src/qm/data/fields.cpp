@@ -7,32 +7,32 @@ namespace qm::data {
 
 namespace {
 
-uint64_t mix(uint64_t a, uint64_t b) {
-    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
-    return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+uint64_t load(const char* p, size_t n) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return w;
 }
 
-// Every byte counts, eight at a time; keys are short, so this stays inline
-// and cheap.
-size_t hash_of(std::string_view key) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
-    size_t i = 0;
-    uint64_t w;
-    for (; i + 8 <= key.size(); i += 8) {
-        std::memcpy(&w, key.data() + i, 8);
-        h = mix(h ^ w, 0xBF58476D1CE4E5B9ull);
+// The first and the last eight bytes (overlapping when shorter) and the
+// length, one multiply: keys are short and this runs for every read. Longer
+// keys that differ only in the middle collide and are told apart by compare.
+inline size_t hash_of(std::string_view key) {
+    const char* p = key.data();
+    const size_t n = key.size();
+    uint64_t a, b;
+    if (n >= 8) {
+        a = load(p, 8), b = load(p + n - 8, 8);
+    } else if (n >= 4) {
+        a = load(p, 4), b = load(p + n - 4, 4);
+    } else if (n > 0) {
+        a = static_cast<unsigned char>(p[0]) | uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
+            uint64_t(static_cast<unsigned char>(p[n - 1])) << 16;
+        b = 0;
+    } else {
+        a = b = 0;
     }
-    if (i < key.size()) {
-        if (key.size() >= 8) {
-            // The last eight bytes, overlapping the ones already taken.
-            std::memcpy(&w, key.data() + key.size() - 8, 8);
-        } else {
-            w = 0;
-            for (size_t k = 0; k < key.size(); ++k) w |= uint64_t(static_cast<unsigned char>(key[k])) << (8 * k);
-        }
-        h = mix(h ^ w, 0x94D049BB133111EBull);
-    }
-    return static_cast<size_t>(h);
+    const unsigned __int128 r = static_cast<unsigned __int128>(a ^ 0x9E3779B97F4A7C15ull ^ n) * (b ^ 0xBF58476D1CE4E5B9ull);
+    return static_cast<size_t>(static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64));
 }
 
 }  // namespace

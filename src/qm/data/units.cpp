@@ -10,11 +10,11 @@ namespace qm::data {
 
 namespace {
 
-constexpr const char* NEXT_UNIT[] = {"NextUnit1", "NextUnit2", "NextUnit3"};
-constexpr const char* NEXT_UNIT_LEVEL[] = {"NextUnit1Level", "NextUnit2Level", "NextUnit3Level"};
+constexpr std::string_view NEXT_UNIT[] = {"NextUnit1", "NextUnit2", "NextUnit3"};
+constexpr std::string_view NEXT_UNIT_LEVEL[] = {"NextUnit1Level", "NextUnit2Level", "NextUnit3Level"};
 
 struct IntKey {
-    const char* key;
+    std::string_view key;
     int32_t UnitDef::*field;
 };
 constexpr IntKey STATS_IN_ORDER[] = {

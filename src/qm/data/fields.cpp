@@ -41,27 +41,33 @@ Fields::Fields(const ini::Section& section) : section_(section) {
     const auto& entries = section.entries;
     size_t size = 16;
     while (size < entries.size() * 2) size *= 2;
-    slots_.assign(size, 0);
+    uint32_t* slots = inline_slots_.data();
+    if (size <= INLINE_SLOTS) {
+        std::fill_n(slots, size, 0u);
+    } else {
+        more_slots_.assign(size, 0);
+        slots = more_slots_.data();
+    }
+    mask_ = size - 1;
     keys_.reserve(entries.size());
-    const size_t mask = size - 1;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string_view k = entries[i].first;
-        size_t at = hash_of(k) & mask;
-        while (slots_[at] != 0 && keys_[slots_[at] - 1].key != k) at = (at + 1) & mask;
-        if (slots_[at] == 0) {
+        size_t at = hash_of(k) & mask_;
+        while (slots[at] != 0 && keys_[slots[at] - 1].key != k) at = (at + 1) & mask_;
+        if (slots[at] == 0) {
             keys_.push_back({k, static_cast<uint32_t>(i), -1, false});
-            slots_[at] = static_cast<uint32_t>(keys_.size());
+            slots[at] = static_cast<uint32_t>(keys_.size());
         }
-        Key& key = keys_[slots_[at] - 1];
+        Key& key = keys_[slots[at] - 1];
         key.last = static_cast<uint32_t>(i);
         if (!entries[i].second.empty()) key.last_nonempty = static_cast<int64_t>(i);
     }
 }
 
 const Fields::Key* Fields::find(std::string_view key) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = hash_of(key) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-        const Key& k = keys_[slots_[at] - 1];
+    const uint32_t* slots = this->slots();
+    for (size_t at = hash_of(key) & mask_; slots[at] != 0; at = (at + 1) & mask_) {
+        const Key& k = keys_[slots[at] - 1];
         if (k.key == key) return &k;
     }
     return nullptr;

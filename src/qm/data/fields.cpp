@@ -35,6 +35,16 @@ inline size_t hash_of(std::string_view key) {
     return static_cast<size_t>(static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64));
 }
 
+// Key equality without a library call for the usual short key.
+inline bool same_key(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char *p = a.data(), *q = b.data();
+    if (n >= 8 && n <= 16) return load(p, 8) == load(q, 8) && load(p + n - 8, 8) == load(q + n - 8, 8);
+    if (n >= 4 && n < 8) return load(p, 4) == load(q, 4) && load(p + n - 4, 4) == load(q + n - 4, 4);
+    return a == b;
+}
+
 }  // namespace
 
 Fields::Fields(const ini::Section& section) : section_(section) {
@@ -53,7 +63,7 @@ Fields::Fields(const ini::Section& section) : section_(section) {
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string_view k = entries[i].first;
         size_t at = hash_of(k) & mask_;
-        while (slots[at] != 0 && keys_[slots[at] - 1].key != k) at = (at + 1) & mask_;
+        while (slots[at] != 0 && !same_key(keys_[slots[at] - 1].key, k)) at = (at + 1) & mask_;
         if (slots[at] == 0) {
             keys_.push_back({k, static_cast<uint32_t>(i), -1, false});
             slots[at] = static_cast<uint32_t>(keys_.size());
@@ -68,7 +78,7 @@ const Fields::Key* Fields::find(std::string_view key) const {
     const uint32_t* slots = this->slots();
     for (size_t at = hash_of(key) & mask_; slots[at] != 0; at = (at + 1) & mask_) {
         const Key& k = keys_[slots[at] - 1];
-        if (k.key == key) return &k;
+        if (same_key(k.key, key)) return &k;
     }
     return nullptr;
 }

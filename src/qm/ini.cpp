@@ -1,7 +1,13 @@
 #include "qm/ini.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <tuple>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "qm/text.hpp"
 
@@ -28,10 +34,8 @@ std::optional<std::string_view> header_view(std::string_view line, const Marks& 
     return line.substr(m.open + 1, m.close - m.open - 1);
 }
 
-// Appends one cleaned line to the file being read.
-void take_line(Ini& ini, std::string_view line) {
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    const Marks m = marks_of(line);
+// Appends one cleaned line without trailing spaces to the file being read.
+void take_marked(Ini& ini, std::string_view line, const Marks& m) {
     if (auto name = header_view(line, m)) {
         // Sections of one file tend to be alike; sizing by the previous one
         // saves most regrowth.
@@ -51,61 +55,103 @@ void take_line(Ini& ini, std::string_view line) {
     }
 }
 
+std::string_view without_trailing_spaces(std::string_view line) {
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    return line;
+}
+
+// Appends one cleaned line to the file being read.
+void take_line(Ini& ini, std::string_view line) {
+    line = without_trailing_spaces(line);
+    take_marked(ini, line, marks_of(line));
+}
+
 bool is_dropped(unsigned char b) { return b <= 0x0C; }
 
-struct Scan {
-    bool dropped;  // a byte 0x00..0x0C
-    bool high;     // a byte 0x80 or above
+// One line of raw bytes: where it ends and what it holds, found in one pass.
+struct Line {
+    size_t end;     // the CR that ends it, or the end of the bytes
+    Marks marks;    // from the line's start
+    bool dropped;   // a byte 0x00..0x0C
+    bool high;      // a byte 0x80 or above
 };
 
-// Eight bytes at a time: a byte below 0x0D borrows in the subtraction, a
-// high byte shows in its top bit.
-Scan scan(std::string_view s) {
-    constexpr uint64_t ONES = 0x0101010101010101ull, TOPS = 0x8080808080808080ull;
-    uint64_t low = 0, top = 0;
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        top |= w;
-        low |= (w - 0x0D * ONES) & ~w;
+Line scan_line(std::string_view bytes, size_t start) {
+    Line l{bytes.size(), {}, false, false};
+    const char* p = bytes.data();
+    size_t i = start;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; the bytes from the CR on belong to the next line.
+    auto first = [&](size_t& slot, uint32_t mask) {
+        if (slot == std::string_view::npos && mask) slot = i + static_cast<size_t>(__builtin_ctz(mask)) - start;
+    };
+    const __m128i CR = _mm_set1_epi8('\r'), OPEN = _mm_set1_epi8('['), CLOSE = _mm_set1_epi8(']'),
+                  EQ = _mm_set1_epi8('='), LAST_DROPPED = _mm_set1_epi8(0x0C);
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto cr = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, CR)));
+        const uint32_t below = cr ? (cr & (0u - cr)) - 1 : 0xFFFFu;
+        const auto dropped = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, LAST_DROPPED), v)));
+        l.dropped |= (dropped & below) != 0;
+        l.high |= (static_cast<uint32_t>(_mm_movemask_epi8(v)) & below) != 0;
+        first(l.marks.open, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, OPEN))) & below);
+        first(l.marks.close, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, CLOSE))) & below);
+        first(l.marks.eq, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, EQ))) & below);
+        if (cr) {
+            l.end = i + static_cast<size_t>(__builtin_ctz(cr));
+            return l;
+        }
     }
-    bool dropped = (low & TOPS) != 0;
-    for (; i < s.size(); ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        top |= b;
-        dropped |= is_dropped(b);
+#endif
+    for (; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b == '\r') {
+            l.end = i;
+            return l;
+        }
+        l.dropped |= is_dropped(b);
+        l.high |= b >= 0x80;
+        if (b == '[' && l.marks.open == std::string_view::npos) l.marks.open = i - start;
+        if (b == ']' && l.marks.close == std::string_view::npos) l.marks.close = i - start;
+        if (b == '=' && l.marks.eq == std::string_view::npos) l.marks.eq = i - start;
     }
-    return {dropped, (top & TOPS) != 0};
+    return l;
 }
 
 }  // namespace
 
 Ini Ini::from_cp1251(std::string_view bytes) {
     Ini ini;
-    std::string cleaned, decoded;
+    std::string cleaned;
+    // Room for decoding the longest line so far, never cleared: decoding
+    // writes every byte it hands back.
+    std::unique_ptr<char[]> room;
+    size_t room_size = 0;
     size_t at = 0;
     while (at < bytes.size()) {
-        const void* cr = std::memchr(bytes.data() + at, '\r', bytes.size() - at);
-        const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - bytes.data()) : bytes.size();
-        std::string_view raw = bytes.substr(at, end - at);
-        at = cr ? end + 1 : bytes.size();
-
         // The LF of a CR LF pair is the usual dropped byte; skip it cheaply.
-        if (!raw.empty() && raw.front() == '\n') raw.remove_prefix(1);
-        const auto [dropped, high] = scan(raw);
-        if (dropped) {
+        if (bytes[at] == '\n') ++at;
+        const Line l = scan_line(bytes, at);
+        std::string_view raw = bytes.substr(at, l.end - at);
+        at = l.end + 1;
+        if (raw.empty()) continue;
+        if (l.dropped) {
             cleaned.clear();
             for (unsigned char b : raw)
                 if (!is_dropped(b)) cleaned += static_cast<char>(b);
             raw = cleaned;
         }
-        if (raw.empty()) continue;
-        if (high) {
-            text::decode_to(raw, decoded);
-            take_line(ini, decoded);
-        } else {
+        if (l.high) {
+            if (raw.size() * 3 + 1 > room_size) {
+                room_size = std::max<size_t>(raw.size() * 3 + 1, 2 * room_size);
+                room = std::make_unique_for_overwrite<char[]>(room_size);
+            }
+            take_line(ini, text::decode_into(raw, room.get()));
+        } else if (l.dropped) {
             take_line(ini, raw);
+        } else {
+            // Trailing spaces hold no marks, so the scan's marks stand.
+            take_marked(ini, without_trailing_spaces(raw), l.marks);
         }
     }
     return ini;

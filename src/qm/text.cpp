@@ -134,17 +134,38 @@ struct Utf8Of {
 
 static_assert(std::endian::native == std::endian::little, "the packed words store low byte first");
 
-void cp1251_to(std::string_view bytes, std::string& out) {
+// Writes the UTF-8 form of every byte to out, which has room for
+// 3 * bytes.size() + 1 bytes; returns the length written.
+size_t cp1251_into(std::string_view bytes, char* out) {
     static const Utf8Of utf8;
-    // Each store writes four bytes; one spare byte keeps the last in bounds.
-    out.resize(bytes.size() * 3 + 1);
-    char* w = out.data();
+    // Each store writes four bytes; the one spare byte keeps the last in bounds.
+    char* w = out;
     for (unsigned char b : bytes) {
         const uint32_t u = utf8.packed[b];
         std::memcpy(w, &u, 4);
         w += u >> 24;
     }
-    out.resize(static_cast<size_t>(w - out.data()));
+    return static_cast<size_t>(w - out);
+}
+
+void cp1251_to(std::string_view bytes, std::string& out) {
+    out.resize(bytes.size() * 3 + 1);
+    out.resize(cp1251_into(bytes, out.data()));
+}
+
+// Whether the bytes read as Windows-1251: they have a high byte and are not
+// UTF-8 with a character Windows-1251 lacks.
+bool reads_as_cp1251(std::string_view bytes) {
+    size_t first = 0;
+    while (first < bytes.size() && static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
+    if (first == bytes.size()) return false;
+    // An ASCII start is valid UTF-8 and all in Windows-1251; the rest decides.
+    const std::string_view rest = bytes.substr(first);
+    if (!is_utf8(rest)) return true;
+    size_t i = 0;
+    while (i < rest.size())
+        if (!in_cp1251(next_utf8(rest, i))) return false;
+    return true;
 }
 
 }  // namespace
@@ -156,25 +177,16 @@ std::string decode_cp1251(std::string_view bytes) {
 }
 
 void decode_to(std::string_view bytes, std::string& out) {
-    bool high = false;
-    for (unsigned char b : bytes)
-        if (b >= 0x80) {
-            high = true;
-            break;
-        }
-    if (high && is_utf8(bytes)) {
-        size_t i = 0;
-        while (i < bytes.size())
-            if (!in_cp1251(next_utf8(bytes, i))) {
-                out.assign(bytes);
-                return;
-            }
-    }
-    if (high) {
+    if (reads_as_cp1251(bytes)) {
         cp1251_to(bytes, out);
     } else {
         out.assign(bytes);
     }
+}
+
+std::string_view decode_into(std::string_view bytes, char* room) {
+    if (!reads_as_cp1251(bytes)) return bytes;
+    return {room, cp1251_into(bytes, room)};
 }
 
 std::string decode(std::string_view bytes) {

@@ -22,6 +22,9 @@ char32_t cp1251_char(unsigned char b);
 std::string decode(std::string_view bytes);
 // decode into a buffer the caller reuses; out's old content is replaced.
 void decode_to(std::string_view bytes, std::string& out);
+// decode without a copy: the bytes themselves when they stand as they are,
+// else the text written to room, which holds 3 * bytes.size() + 1 bytes.
+std::string_view decode_into(std::string_view bytes, char* room);
 std::string encode_any(std::string_view text);
 
 // Plain Windows-1251 decoding of every byte, without the UTF-8 rule.

@@ -7,32 +7,42 @@ namespace qm::data {
 
 namespace {
 
-uint64_t mix(uint64_t a, uint64_t b) {
-    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
-    return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+uint64_t load(const char* p, size_t n) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return w;
 }
 
-// Every byte counts, eight at a time; keys are short, so this stays inline
-// and cheap.
-size_t hash_of(std::string_view key) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
-    size_t i = 0;
-    uint64_t w;
-    for (; i + 8 <= key.size(); i += 8) {
-        std::memcpy(&w, key.data() + i, 8);
-        h = mix(h ^ w, 0xBF58476D1CE4E5B9ull);
+// The first and the last eight bytes (overlapping when shorter) and the
+// length, one multiply: keys are short and this runs for every read. Longer
+// keys that differ only in the middle collide and are told apart by compare.
+inline size_t hash_of(std::string_view key) {
+    const char* p = key.data();
+    const size_t n = key.size();
+    uint64_t a, b;
+    if (n >= 8) {
+        a = load(p, 8), b = load(p + n - 8, 8);
+    } else if (n >= 4) {
+        a = load(p, 4), b = load(p + n - 4, 4);
+    } else if (n > 0) {
+        a = static_cast<unsigned char>(p[0]) | uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
+            uint64_t(static_cast<unsigned char>(p[n - 1])) << 16;
+        b = 0;
+    } else {
+        a = b = 0;
     }
-    if (i < key.size()) {
-        if (key.size() >= 8) {
-            // The last eight bytes, overlapping the ones already taken.
-            std::memcpy(&w, key.data() + key.size() - 8, 8);
-        } else {
-            w = 0;
-            for (size_t k = 0; k < key.size(); ++k) w |= uint64_t(static_cast<unsigned char>(key[k])) << (8 * k);
-        }
-        h = mix(h ^ w, 0x94D049BB133111EBull);
-    }
-    return static_cast<size_t>(h);
+    const unsigned __int128 r = static_cast<unsigned __int128>(a ^ 0x9E3779B97F4A7C15ull ^ n) * (b ^ 0xBF58476D1CE4E5B9ull);
+    return static_cast<size_t>(static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64));
+}
+
+// Key equality without a library call for the usual short key.
+inline bool same_key(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char *p = a.data(), *q = b.data();
+    if (n >= 8 && n <= 16) return load(p, 8) == load(q, 8) && load(p + n - 8, 8) == load(q + n - 8, 8);
+    if (n >= 4 && n < 8) return load(p, 4) == load(q, 4) && load(p + n - 4, 4) == load(q + n - 4, 4);
+    return a == b;
 }
 
 }  // namespace
@@ -41,28 +51,34 @@ Fields::Fields(const ini::Section& section) : section_(section) {
     const auto& entries = section.entries;
     size_t size = 16;
     while (size < entries.size() * 2) size *= 2;
-    slots_.assign(size, 0);
+    uint32_t* slots = inline_slots_.data();
+    if (size <= INLINE_SLOTS) {
+        std::fill_n(slots, size, 0u);
+    } else {
+        more_slots_.assign(size, 0);
+        slots = more_slots_.data();
+    }
+    mask_ = size - 1;
     keys_.reserve(entries.size());
-    const size_t mask = size - 1;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string_view k = entries[i].first;
-        size_t at = hash_of(k) & mask;
-        while (slots_[at] != 0 && keys_[slots_[at] - 1].key != k) at = (at + 1) & mask;
-        if (slots_[at] == 0) {
+        size_t at = hash_of(k) & mask_;
+        while (slots[at] != 0 && !same_key(keys_[slots[at] - 1].key, k)) at = (at + 1) & mask_;
+        if (slots[at] == 0) {
             keys_.push_back({k, static_cast<uint32_t>(i), -1, false});
-            slots_[at] = static_cast<uint32_t>(keys_.size());
+            slots[at] = static_cast<uint32_t>(keys_.size());
         }
-        Key& key = keys_[slots_[at] - 1];
+        Key& key = keys_[slots[at] - 1];
         key.last = static_cast<uint32_t>(i);
         if (!entries[i].second.empty()) key.last_nonempty = static_cast<int64_t>(i);
     }
 }
 
 const Fields::Key* Fields::find(std::string_view key) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = hash_of(key) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-        const Key& k = keys_[slots_[at] - 1];
-        if (k.key == key) return &k;
+    const uint32_t* slots = this->slots();
+    for (size_t at = hash_of(key) & mask_; slots[at] != 0; at = (at + 1) & mask_) {
+        const Key& k = keys_[slots[at] - 1];
+        if (same_key(k.key, key)) return &k;
     }
     return nullptr;
 }

@@ -70,7 +70,12 @@ private:
     // open-addressing table, so each read costs the same however big the
     // section is.
     std::vector<Key> keys_;
-    std::vector<uint32_t> slots_;  // 0 = free, else index into keys_ + 1
+    // 0 = free, else index into keys_ + 1; the usual section fits in place.
+    static constexpr size_t INLINE_SLOTS = 128;
+    std::array<uint32_t, INLINE_SLOTS> inline_slots_;
+    std::vector<uint32_t> more_slots_;
+    size_t mask_;
+    const uint32_t* slots() const { return more_slots_.empty() ? inline_slots_.data() : more_slots_.data(); }
     mutable std::vector<std::string> warnings_;
 };
 

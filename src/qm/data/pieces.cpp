@@ -27,12 +27,26 @@ std::optional<uint64_t> digits(std::string_view s, uint64_t limit) {
 }  // namespace
 
 std::string_view trim(std::string_view s) {
+    // An ASCII end is a whole character; only other ends need decoding.
+    auto ascii_space = [](unsigned char b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); };
     while (!s.empty()) {
+        const auto b = static_cast<unsigned char>(s.front());
+        if (b < 0x80) {
+            if (!ascii_space(b)) break;
+            s.remove_prefix(1);
+            continue;
+        }
         size_t i = 0;
         if (!white_space(text::next_utf8(s, i))) break;
         s.remove_prefix(i);
     }
     while (!s.empty()) {
+        const auto b = static_cast<unsigned char>(s.back());
+        if (b < 0x80) {
+            if (!ascii_space(b)) break;
+            s.remove_suffix(1);
+            continue;
+        }
         size_t start = s.size() - 1;
         while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
         size_t i = start;

@@ -6,9 +6,9 @@ namespace qm::data {
 
 namespace {
 
-constexpr const char* ICON[] = {"Icon1", "Icon2", "Icon3"};
-constexpr const char* COLOR[] = {"ColorC1", "ColorC2", "ColorC3"};
-constexpr const char* EFFECT[] = {"Effect1", "Effect2", "Effect3"};
+constexpr std::string_view ICON[] = {"Icon1", "Icon2", "Icon3"};
+constexpr std::string_view COLOR[] = {"ColorC1", "ColorC2", "ColorC3"};
+constexpr std::string_view EFFECT[] = {"Effect1", "Effect2", "Effect3"};
 
 // "name, n1, ..., n7": exactly seven numbers, an empty piece counting as 0.
 std::optional<SpellEffect> parse_effect(std::string_view value) {
@@ -71,7 +71,7 @@ SpellDef SpellDef::from_section(const ini::Section& s, int32_t id, std::vector<s
 }
 
 bool is_spell(const ini::Section& s) {
-    for (const char* key : {"Name", "Type", "CostGold"}) {
+    for (std::string_view key : {"Name", "Type", "CostGold"}) {
         const std::string* v = s.get(key);
         if (!v || v->empty()) return false;
     }

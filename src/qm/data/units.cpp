@@ -10,11 +10,11 @@ namespace qm::data {
 
 namespace {
 
-constexpr const char* NEXT_UNIT[] = {"NextUnit1", "NextUnit2", "NextUnit3"};
-constexpr const char* NEXT_UNIT_LEVEL[] = {"NextUnit1Level", "NextUnit2Level", "NextUnit3Level"};
+constexpr std::string_view NEXT_UNIT[] = {"NextUnit1", "NextUnit2", "NextUnit3"};
+constexpr std::string_view NEXT_UNIT_LEVEL[] = {"NextUnit1Level", "NextUnit2Level", "NextUnit3Level"};
 
 struct IntKey {
-    const char* key;
+    std::string_view key;
     int32_t UnitDef::*field;
 };
 constexpr IntKey STATS_IN_ORDER[] = {
@@ -79,6 +79,7 @@ std::optional<UnitDef> read_unit(const ini::Section& s, std::vector<std::string>
 // The upgrade keys of a unit section, read straight from it.
 std::vector<Upgrade> candidates(const ini::Section& s) {
     std::vector<Upgrade> out;
+    out.reserve(3);
     for (size_t k = 0; k < 3; ++k) {
         const std::string* name = s.get(NEXT_UNIT[k]);
         if (!name || name->empty()) continue;
@@ -130,7 +131,9 @@ Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
     for (UnitDef& u : out.value) {
         if (u.global_index > ini.sections.size()) continue;
         if (!unit_section[u.global_index - 1]) continue;
-        for (Upgrade& c : candidates(ini.sections[u.global_index - 1])) {
+        std::vector<Upgrade> found = candidates(ini.sections[u.global_index - 1]);
+        u.upgrades.reserve(found.size());
+        for (Upgrade& c : found) {
             auto it = by_name.find(c.unit_name);
             if (it == by_name.end()) {
                 out.warnings.push_back(u.name + " (GlobalIndex " + std::to_string(u.global_index) +

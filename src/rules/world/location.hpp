@@ -74,7 +74,7 @@ struct ShopSave {
 
 struct Recruit {
     uint32_t unit = 0;
-    std::optional<int32_t> stock;
+    std::optional<int32_t> stock{};
     int32_t max = 0;
     int32_t progress = 0;
     uint8_t slot = 0;  // never saved: its place among the map's six unit slots

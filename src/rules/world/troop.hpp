@@ -18,12 +18,12 @@ namespace rules::world {
 struct Troop {
     uint32_t unit = 0;
     int32_t level = 0;
-    formation::Slot slot;
+    formation::Slot slot{};
     int32_t hurt = 0;  // maximum minus current hit points
     int32_t xp = 0;
     units::Cells worn{};
-    std::optional<uint64_t> died_at;
-    std::optional<uint64_t> kept_death;
+    std::optional<uint64_t> died_at{};
+    std::optional<uint64_t> kept_death{};
     bool unpaid = false;
     uint64_t last_paid = 0;
     content::WageKind kind = content::WageKind::Recruit;

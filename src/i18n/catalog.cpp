@@ -1,8 +1,7 @@
 #include "i18n/catalog.hpp"
 
-#include <cstdio>
-
 #include "diag/panic.hpp"
+#include "diag/secret.hpp"
 #include "search/unicode.hpp"
 
 namespace i18n {
@@ -11,33 +10,8 @@ namespace {
 
 using search::unicode::trim;
 
-// The line as it appears in an error: quoted, with quotes, backslashes and
-// control characters escaped.
-std::string quoted(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        auto b = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (b < 0x20 || b == 0x7F) {
-                    char buf[12];
-                    std::snprintf(buf, sizeof buf, "\\u{%x}", b);
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
-
 std::string error_at(std::string_view file, uint32_t line, std::string_view what, std::string_view text) {
-    return std::string(file) + ":" + std::to_string(line) + ": " + std::string(what) + quoted(text);
+    return std::string(file) + ":" + std::to_string(line) + ": " + std::string(what) + diag::escaped(text);
 }
 
 }  // namespace

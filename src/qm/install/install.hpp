@@ -22,6 +22,11 @@
 #include "qm/ini.hpp"
 #include "qm/install/maps.hpp"
 
+namespace qm::gfx {
+struct Image;
+struct ObjectSprites;
+}  // namespace qm::gfx
+
 namespace qm::install {
 
 // Two options of the source game's own settings file "Rus_Quelmarch.ini".
@@ -53,6 +58,15 @@ struct QmInstall {
     static QmResult<QmInstall> load(const std::filesystem::path& folder);
 
     std::optional<size_t> unit_picture_frame(int32_t key) const;
+
+    // The install's art, found with letter case ignored (qm/gfx/install_art.hpp).
+    QmResult<std::filesystem::path> file(const std::string& rel) const;
+    QmResult<std::vector<qm::gfx::Image>> graphic(const std::string& rel) const;
+    QmResult<qm::gfx::ObjectSprites> map_objects() const;
+    QmResult<qm::gfx::Image> terrain_texture(uint8_t code) const;
+    QmResult<std::vector<qm::gfx::Image>> water_frames() const;
+    // The item's frame in the item icon sheet.
+    std::optional<uint64_t> artefact_icon_frame(uint32_t id) const;
 };
 
 QmResult<qm::ini::Ini> read_ini(const std::filesystem::path& folder, std::string_view name);

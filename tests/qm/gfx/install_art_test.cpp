@@ -6,6 +6,7 @@
 #include "qm/gfx/encoders.hpp"
 #include "qm/gfx/temp_dir.hpp"
 #include "qm/gfx/water.hpp"
+#include "qm/install/install.hpp"
 
 namespace {
 
@@ -83,6 +84,23 @@ TEST_F(InstallArt, ItemIconFrames) {
     EXPECT_EQ(artefact_icon_frame(ids, 5), 4u);
     EXPECT_EQ(artefact_icon_frame(ids, 0), std::nullopt);
     EXPECT_EQ(artefact_icon_frame(ids, 6), std::nullopt);
+}
+
+TEST_F(InstallArt, TheInstallRecordAsksWithItsFolderAndItemTable) {
+    TempDir dir;
+    dir.put("graphics/TEXTURES/road.lit", raw_lit(77));
+    qm::install::QmInstall install;
+    install.folder = dir.path;
+    install.artefacts.resize(2);
+    install.artefacts[0].global_index = 3;
+    install.artefacts[1].global_index = 8;
+    auto road = install.terrain_texture(4);
+    ASSERT_TRUE(road) << err_text(road);
+    EXPECT_EQ(road->pixel(0, 0), 0xff4d4d4du);
+    EXPECT_TRUE(install.file("Graphics/Textures/Road.lit"));
+    EXPECT_EQ(install.artefact_icon_frame(8), 7u);
+    EXPECT_EQ(install.artefact_icon_frame(4), std::nullopt);
+    EXPECT_EQ(err_text(install.map_objects()).rfind("cannot read ", 0), 0u);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct Seed {
 constexpr int SQUARE_ORDER[8] = {7, 6, 5, 4, 3, 2, 1, 0};
 constexpr uint32_t SQUARE_FACTOR[8] = {2, 3, 2, 3, 2, 3, 2, 3};
 constexpr int HEX_ORDER[6] = {5, 4, 3, 2, 1, 0};
+constexpr uint32_t HEX_FACTOR[6] = {2, 2, 2, 2, 2, 2};
 
 bool diagonal_slot(int k) { return (k & 1) == 0; }  // NW, NE, SE, SW
 
@@ -49,8 +50,12 @@ void flood_passable(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fi
     const int slots = square ? 8 : 6;
     const int* order = square ? SQUARE_ORDER : HEX_ORDER;
     auto& work = s.work;
-    auto& better = s.better;
-    using Better = FloodScratch::Better;
+    const uint16_t* cost = s.cost.data();
+    uint16_t* fd = field.data();
+    const uint32_t w = static_cast<uint32_t>(m.width), h = static_cast<uint32_t>(m.height);
+    const uint32_t* factor = square ? SQUARE_FACTOR : HEX_FACTOR;
+    // Square slots in relaxation order as index offsets.
+    const uint32_t offset[8] = {uint32_t(-1), w - 1, w, w + 1, 1, 1 - w, uint32_t(0) - w, uint32_t(0) - w - 1};
     for (uint32_t d = d0; d < 65536 && pending > 0; ++d) {
         auto& bucket = s.buckets[d];
         if (bucket.empty()) continue;
@@ -74,32 +79,41 @@ void flood_passable(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fi
                 f.remove(e.node);
                 continue;
             }
+            // Neighbours in relaxation order; interior square cells skip
+            // the edge tests.
             uint32_t nb[8];
-            m.neighbour_slots(c, nb);
-            better.clear();
+            const uint32_t x = c % w, y = c / w;
+            if (square && x - 1 < w - 2 && y - 1 < h - 2) {
+                for (int k = 0; k < 8; ++k) nb[k] = c + offset[k];
+            } else {
+                uint32_t raw[8];
+                m.neighbour_slots(c, raw);
+                for (int k = 0; k < slots; ++k) nb[k] = raw[order[k]];
+            }
+            uint32_t better_cell[8], better_d[8], better_node[8];
+            int better = 0;
             for (int k = 0; k < slots; ++k) {
-                uint32_t t = nb[order[k]];
-                if (t == UINT32_MAX || s.cost[t] == 0) continue;
-                uint32_t factor = square ? SQUARE_FACTOR[k] : 2;
-                uint32_t nd = d + factor * s.cost[t];
-                if (nd < field[t]) {
-                    field[t] = static_cast<uint16_t>(nd);
+                uint32_t t = nb[k];
+                if (t == UINT32_MAX) continue;
+                uint32_t ct = cost[t];
+                if (ct == 0) continue;
+                uint32_t nd = d + factor[k] * ct;
+                if (nd < fd[t]) {
+                    fd[t] = static_cast<uint16_t>(nd);
                     if (t == target) return;
-                    better.push_back({t, nd});
+                    better_cell[better] = t;
+                    better_d[better] = nd;
+                    ++better;
                 }
             }
             uint32_t prev = f.nodes[e.node].prev;
             f.remove(e.node);
-            if (better.empty()) continue;
-            s.list.clear();
+            if (better == 0) continue;
             uint32_t at = prev;
-            for (const Better& b : better) {
-                at = f.insert_after(at, b.cell);
-                s.list.push_back(at);
-            }
             bool ok = true;
-            for (uint32_t k : s.list)
-                if (!f.in_order(k)) {
+            for (int i = 0; i < better; ++i) better_node[i] = at = f.insert_after(at, better_cell[i]);
+            for (int i = 0; i < better; ++i)
+                if (!f.in_order(better_node[i])) {
                     ok = false;
                     break;
                 }
@@ -108,12 +122,12 @@ void flood_passable(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fi
                 for (uint32_t bi : s.touched)
                     for (auto& en : s.buckets[bi]) en.label = f.nodes[en.node].label;
             }
-            for (size_t i = 0; i < better.size(); ++i) {
-                auto& b = s.buckets[better[i].d];
-                if (b.empty()) s.touched.push_back(better[i].d);
-                b.push_back({f.nodes[s.list[i]].label, s.list[i], better[i].cell});
-                ++pending;
+            for (int i = 0; i < better; ++i) {
+                auto& b = s.buckets[better_d[i]];
+                if (b.empty()) s.touched.push_back(better_d[i]);
+                b.push_back({f.nodes[better_node[i]].label, better_node[i], better_cell[i]});
             }
+            pending += static_cast<size_t>(better);
         }
         work.clear();
     }

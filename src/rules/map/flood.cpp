@@ -79,32 +79,31 @@ void flood_passable(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fi
                 f.remove(e.node);
                 continue;
             }
-            // Neighbours in relaxation order; interior square cells skip
-            // the edge tests.
-            uint32_t nb[8];
-            const uint32_t x = c % w, y = c / w;
-            if (square && x - 1 < w - 2 && y - 1 < h - 2) {
-                for (int k = 0; k < 8; ++k) nb[k] = c + offset[k];
-            } else {
-                uint32_t raw[8];
-                m.neighbour_slots(c, raw);
-                for (int k = 0; k < slots; ++k) nb[k] = raw[order[k]];
-            }
             uint32_t better_cell[8], better_d[8], better_node[8];
             int better = 0;
-            for (int k = 0; k < slots; ++k) {
-                uint32_t t = nb[k];
-                if (t == UINT32_MAX) continue;
+            auto relax = [&](int k, uint32_t t) {
                 uint32_t ct = cost[t];
-                if (ct == 0) continue;
+                if (ct == 0) return false;
                 uint32_t nd = d + factor[k] * ct;
-                if (nd < fd[t]) {
-                    fd[t] = static_cast<uint16_t>(nd);
-                    if (t == target) return;
-                    better_cell[better] = t;
-                    better_d[better] = nd;
-                    ++better;
-                }
+                if (nd >= fd[t]) return false;
+                fd[t] = static_cast<uint16_t>(nd);
+                if (t == target) return true;
+                better_cell[better] = t;
+                better_d[better] = nd;
+                ++better;
+                return false;
+            };
+            // Interior square cells take their neighbours as fixed offsets,
+            // in relaxation order, with no edge tests.
+            const uint32_t x = c % w, y = c / w;
+            if (square && x - 1 < w - 2 && y - 1 < h - 2) {
+                for (int k = 0; k < 8; ++k)
+                    if (relax(k, c + offset[k])) return;
+            } else {
+                uint32_t nb[8];
+                m.neighbour_slots(c, nb);
+                for (int k = 0; k < slots; ++k)
+                    if (nb[order[k]] != UINT32_MAX && relax(k, nb[order[k]])) return;
             }
             uint32_t prev = f.nodes[e.node].prev;
             f.remove(e.node);
@@ -224,7 +223,10 @@ FloodField TileMap::flood_maps(const std::vector<uint16_t>& a, const std::vector
     SCRATCH.with_borrow_mut([&](FloodScratch& s) {
         s.begin(n);
         s.cost.resize(n);
-        for (size_t i = 0; i < n; ++i) s.cost[i] = static_cast<uint16_t>(a[i] * b[i]);
+        uint16_t* __restrict cost = s.cost.data();
+        const uint16_t* __restrict pa = a.data();
+        const uint16_t* __restrict pb = b.data();
+        for (size_t i = 0; i < n; ++i) cost[i] = static_cast<uint16_t>(pa[i] * pb[i]);
         if (s.cost[t] != 0) flood_passable(*this, s, out.field, seeds, t);
         else flood_blocked(*this, s, out.field, seeds, t);
         for (uint32_t bi : s.touched) s.buckets[bi].clear();

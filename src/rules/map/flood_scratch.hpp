@@ -29,7 +29,7 @@ public:
     void reset();
     // A new node between `after` and its successor; labels are not checked.
     // Inline: the flood calls both once per improvement.
-    uint32_t insert_after(uint32_t after, uint32_t cell) {
+    [[gnu::always_inline]] uint32_t insert_after(uint32_t after, uint32_t cell) {
         uint32_t next = nodes[after].next;
         uint64_t label = nodes[next].label / 2 + nodes[after].label / 2;
         uint32_t k;
@@ -45,7 +45,7 @@ public:
         nodes[next].prev = k;
         return k;
     }
-    void remove(uint32_t node) {
+    [[gnu::always_inline]] void remove(uint32_t node) {
         Node& n = nodes[node];
         nodes[n.prev].next = n.next;
         nodes[n.next].prev = n.prev;

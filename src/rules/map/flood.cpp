@@ -21,6 +21,7 @@ struct Seed {
 constexpr int SQUARE_ORDER[8] = {7, 6, 5, 4, 3, 2, 1, 0};
 constexpr uint32_t SQUARE_FACTOR[8] = {2, 3, 2, 3, 2, 3, 2, 3};
 constexpr int HEX_ORDER[6] = {5, 4, 3, 2, 1, 0};
+constexpr uint32_t HEX_FACTOR[6] = {2, 2, 2, 2, 2, 2};
 
 bool diagonal_slot(int k) { return (k & 1) == 0; }  // NW, NE, SE, SW
 
@@ -49,8 +50,12 @@ void flood_passable(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fi
     const int slots = square ? 8 : 6;
     const int* order = square ? SQUARE_ORDER : HEX_ORDER;
     auto& work = s.work;
-    auto& better = s.better;
-    using Better = FloodScratch::Better;
+    const uint16_t* cost = s.cost.data();
+    uint16_t* fd = field.data();
+    const uint32_t w = static_cast<uint32_t>(m.width), h = static_cast<uint32_t>(m.height);
+    const uint32_t* factor = square ? SQUARE_FACTOR : HEX_FACTOR;
+    // Square slots in relaxation order as index offsets.
+    const uint32_t offset[8] = {uint32_t(-1), w - 1, w, w + 1, 1, 1 - w, uint32_t(0) - w, uint32_t(0) - w - 1};
     for (uint32_t d = d0; d < 65536 && pending > 0; ++d) {
         auto& bucket = s.buckets[d];
         if (bucket.empty()) continue;
@@ -74,32 +79,40 @@ void flood_passable(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fi
                 f.remove(e.node);
                 continue;
             }
-            uint32_t nb[8];
-            m.neighbour_slots(c, nb);
-            better.clear();
-            for (int k = 0; k < slots; ++k) {
-                uint32_t t = nb[order[k]];
-                if (t == UINT32_MAX || s.cost[t] == 0) continue;
-                uint32_t factor = square ? SQUARE_FACTOR[k] : 2;
-                uint32_t nd = d + factor * s.cost[t];
-                if (nd < field[t]) {
-                    field[t] = static_cast<uint16_t>(nd);
-                    if (t == target) return;
-                    better.push_back({t, nd});
-                }
+            uint32_t better_cell[8], better_d[8], better_node[8];
+            int better = 0;
+            auto relax = [&](int k, uint32_t t) {
+                uint32_t ct = cost[t];
+                if (ct == 0) return false;
+                uint32_t nd = d + factor[k] * ct;
+                if (nd >= fd[t]) return false;
+                fd[t] = static_cast<uint16_t>(nd);
+                if (t == target) return true;
+                better_cell[better] = t;
+                better_d[better] = nd;
+                ++better;
+                return false;
+            };
+            // Interior square cells take their neighbours as fixed offsets,
+            // in relaxation order, with no edge tests.
+            const uint32_t x = c % w, y = c / w;
+            if (square && x - 1 < w - 2 && y - 1 < h - 2) {
+                for (int k = 0; k < 8; ++k)
+                    if (relax(k, c + offset[k])) return;
+            } else {
+                uint32_t nb[8];
+                m.neighbour_slots(c, nb);
+                for (int k = 0; k < slots; ++k)
+                    if (nb[order[k]] != UINT32_MAX && relax(k, nb[order[k]])) return;
             }
             uint32_t prev = f.nodes[e.node].prev;
             f.remove(e.node);
-            if (better.empty()) continue;
-            s.list.clear();
+            if (better == 0) continue;
             uint32_t at = prev;
-            for (const Better& b : better) {
-                at = f.insert_after(at, b.cell);
-                s.list.push_back(at);
-            }
             bool ok = true;
-            for (uint32_t k : s.list)
-                if (!f.in_order(k)) {
+            for (int i = 0; i < better; ++i) better_node[i] = at = f.insert_after(at, better_cell[i]);
+            for (int i = 0; i < better; ++i)
+                if (!f.in_order(better_node[i])) {
                     ok = false;
                     break;
                 }
@@ -108,12 +121,12 @@ void flood_passable(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fi
                 for (uint32_t bi : s.touched)
                     for (auto& en : s.buckets[bi]) en.label = f.nodes[en.node].label;
             }
-            for (size_t i = 0; i < better.size(); ++i) {
-                auto& b = s.buckets[better[i].d];
-                if (b.empty()) s.touched.push_back(better[i].d);
-                b.push_back({f.nodes[s.list[i]].label, s.list[i], better[i].cell});
-                ++pending;
+            for (int i = 0; i < better; ++i) {
+                auto& b = s.buckets[better_d[i]];
+                if (b.empty()) s.touched.push_back(better_d[i]);
+                b.push_back({f.nodes[better_node[i]].label, better_node[i], better_cell[i]});
             }
+            pending += static_cast<size_t>(better);
         }
         work.clear();
     }
@@ -210,7 +223,10 @@ FloodField TileMap::flood_maps(const std::vector<uint16_t>& a, const std::vector
     SCRATCH.with_borrow_mut([&](FloodScratch& s) {
         s.begin(n);
         s.cost.resize(n);
-        for (size_t i = 0; i < n; ++i) s.cost[i] = static_cast<uint16_t>(a[i] * b[i]);
+        uint16_t* __restrict cost = s.cost.data();
+        const uint16_t* __restrict pa = a.data();
+        const uint16_t* __restrict pb = b.data();
+        for (size_t i = 0; i < n; ++i) cost[i] = static_cast<uint16_t>(pa[i] * pb[i]);
         if (s.cost[t] != 0) flood_passable(*this, s, out.field, seeds, t);
         else flood_blocked(*this, s, out.field, seeds, t);
         for (uint32_t bi : s.touched) s.buckets[bi].clear();

@@ -11,30 +11,6 @@ void Frontier::reset() {
     free.clear();
 }
 
-uint32_t Frontier::insert_after(uint32_t after, uint32_t cell) {
-    uint32_t next = nodes[after].next;
-    uint64_t label = nodes[next].label / 2 + nodes[after].label / 2;
-    uint32_t k;
-    if (!free.empty()) {
-        k = free.back();
-        free.pop_back();
-        nodes[k] = {label, cell, after, next};
-    } else {
-        k = static_cast<uint32_t>(nodes.size());
-        nodes.push_back({label, cell, after, next});
-    }
-    nodes[after].next = k;
-    nodes[next].prev = k;
-    return k;
-}
-
-void Frontier::remove(uint32_t node) {
-    Node& n = nodes[node];
-    nodes[n.prev].next = n.next;
-    nodes[n.next].prev = n.prev;
-    free.push_back(node);
-}
-
 void Frontier::relabel() {
     uint64_t k = 1;
     for (uint32_t i = nodes[0].next; i != 1; i = nodes[i].next) nodes[i].label = (k++) << 32;

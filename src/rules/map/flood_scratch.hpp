@@ -28,8 +28,29 @@ public:
 
     void reset();
     // A new node between `after` and its successor; labels are not checked.
-    uint32_t insert_after(uint32_t after, uint32_t cell);
-    void remove(uint32_t node);
+    // Inline: the flood calls both once per improvement.
+    [[gnu::always_inline]] uint32_t insert_after(uint32_t after, uint32_t cell) {
+        uint32_t next = nodes[after].next;
+        uint64_t label = nodes[next].label / 2 + nodes[after].label / 2;
+        uint32_t k;
+        if (!free.empty()) {
+            k = free.back();
+            free.pop_back();
+            nodes[k] = {label, cell, after, next};
+        } else {
+            k = static_cast<uint32_t>(nodes.size());
+            nodes.push_back({label, cell, after, next});
+        }
+        nodes[after].next = k;
+        nodes[next].prev = k;
+        return k;
+    }
+    [[gnu::always_inline]] void remove(uint32_t node) {
+        Node& n = nodes[node];
+        nodes[n.prev].next = n.next;
+        nodes[n.next].prev = n.prev;
+        free.push_back(node);
+    }
     // Whether a node's label lies strictly between its neighbours'.
     bool in_order(uint32_t node) const {
         const Node& n = nodes[node];
@@ -55,13 +76,8 @@ struct FloodScratch {
     std::vector<std::pair<uint32_t, uint32_t>> heap;
     std::vector<uint16_t> cost;
     std::vector<uint32_t> list;
-    // The bucket being worked on and one expansion's improvements.
-    struct Better {
-        uint32_t cell;
-        uint32_t d;
-    };
+    // The bucket being worked on.
     std::vector<Entry> work;
-    std::vector<Better> better;
 
     void begin(size_t n);
 };

@@ -2,7 +2,32 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace qm::gfx {
+
+namespace {
+
+#if defined(__x86_64__)
+// One byte shuffle turns four BGR pixels into four RGBA ones; SSSE3 is not in
+// the baseline, so this is picked at run time. Returns the pixels done: it
+// stops while a 16-byte load still ends inside the row.
+__attribute__((target("ssse3"))) uint64_t bgr_row_ssse3(const uint8_t* in, uint8_t* o, uint64_t w) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    uint64_t x = 0;
+    for (; 3 * x + 16 <= 3 * w; x += 4, in += 12, o += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
+    }
+    return x;
+}
+const bool HAS_SSSE3 = __builtin_cpu_supports("ssse3");
+#endif
+
+}  // namespace
 
 QmResult<Image> decode_bmp(Bytes b) {
     const uint64_t len = b.size();
@@ -61,6 +86,13 @@ QmResult<Image> decode_bmp(Bytes b) {
         const uint8_t* in = b.data() + offset + y * stride;
         uint8_t* o = out_row(y);
         uint64_t x = 0;
+#if defined(__x86_64__)
+        if (bpp == 3 && HAS_SSSE3) {
+            x = bgr_row_ssse3(in, o, w);
+            in += 3 * x;
+            o += 4 * x;
+        }
+#endif
         if (bpp == 3)  // four pixels from three words
             for (; x + 4 <= w; x += 4, in += 12, o += 16) {
                 uint32_t a, b2, c;

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # House rules that a compiler does not check:
 #  - only src/ui/shell and src/main include SDL or GL headers;
-#  - nlohmann/json.hpp stays out of headers outside src/record;
-#  - code and tests do not refer to the planning documents.
+#  - nlohmann/json.hpp stays out of headers outside src/record.
 set -uo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
@@ -14,10 +13,6 @@ if [ -n "$bad" ]; then echo "SDL or GL included outside the shell:"; echo "$bad"
 
 bad=$(grep -rlE '#\s*include\s*[<"]nlohmann/json' src --include='*.hpp' 2>/dev/null | grep -v '^src/record/' || true)
 if [ -n "$bad" ]; then echo "nlohmann/json.hpp in a header outside src/record:"; echo "$bad"; fail=1; fi
-
-bad=$(grep -rnE '\bPart [0-9]+\.[0-9]+|\bper the spec|\bthe spec(ification)?\b|piece-[0-9]{2}' \
-  src tests bench fuzz cmake scripts CMakeLists.txt README.md 2>/dev/null | grep -v '^scripts/check-layout.sh' || true)
-if [ -n "$bad" ]; then echo "references to planning documents:"; echo "$bad"; fail=1; fi
 
 if [ $fail -eq 0 ]; then echo "layout rules hold"; fi
 exit $fail

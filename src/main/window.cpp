@@ -1,6 +1,5 @@
 #include "main/window.hpp"
 
-#include "diag/log.hpp"
 #include "diag/panic.hpp"
 #include "main/exit.hpp"
 #include "qm/install/install.hpp"

@@ -1,8 +1,9 @@
 #include "ui/frame_cap.hpp"
 
 #include <cstdlib>
-#include <string>
 #include <thread>
+
+#include "platform/env.hpp"
 
 namespace ui::frame_cap {
 
@@ -12,27 +13,9 @@ std::atomic<bool> BATTERY{false};
 
 namespace in_use {
 
-namespace {
-// Trimmed, an optional leading "+", then digits that fit in 32 bits.
-std::optional<uint32_t> parse_u32(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
-    uint64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + uint64_t(c - '0');
-        if (v > UINT32_MAX) return std::nullopt;
-    }
-    return uint32_t(v);
-}
-}  // namespace
-
 Switch parse(const char* value) {
     if (!value) return {};
-    auto n = parse_u32(value);
+    auto n = platform::parse_u32(platform::trim(value));
     if (!n) return {};
     return {(*n == 30 || *n == 60) ? *n : 0u};
 }

@@ -2,7 +2,6 @@
 
 #include "diag/log.hpp"
 #include "ui/shell/ascii_font.hpp"
-#include "ui/shell/icons.hpp"
 
 namespace ui::shell {
 
@@ -21,14 +20,6 @@ FrameTask demo_main(Shell& shell, std::optional<uint64_t> frame_limit) {
         if (++frames == 1) diag::step("first black frame shown");
         if (shell.input().quit_requested || (frame_limit && frames >= *frame_limit)) co_return;
     }
-}
-
-int run_demo(uint32_t width, uint32_t height, std::optional<uint64_t> frame_limit) {
-    WindowConfig config;
-    config.width = width;
-    config.height = height;
-    config.icons = program_icons();
-    return run(config, [frame_limit](Shell& shell) { return demo_main(shell, frame_limit); });
 }
 
 }  // namespace ui::shell

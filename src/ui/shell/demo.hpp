@@ -12,8 +12,4 @@ namespace ui::shell {
 
 FrameTask demo_main(Shell& shell, std::optional<uint64_t> frame_limit);
 
-// For main: opens the program's window (title "Morvek", its icons, w x h)
-// and runs the demo in it; returns run()'s code.
-int run_demo(uint32_t width, uint32_t height, std::optional<uint64_t> frame_limit);
-
 }  // namespace ui::shell

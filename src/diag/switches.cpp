@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/env.hpp"
 #include "platform/folders.hpp"
@@ -66,7 +67,8 @@ uint32_t slow_frame_ms() {
             if (in) {
                 std::ostringstream ss;
                 ss << in.rdbuf();
-                if (::platform::valid_utf8(ss.str())) text = ss.str();
+                std::string read = ss.str();
+                if (::platform::valid_utf8(read)) text = std::move(read);
             }
         }
         return slow_frame_ms_from(env, text);

@@ -6,6 +6,7 @@
 
 #include "diag/log.hpp"
 #include "diag/secret.hpp"
+#include "platform/env.hpp"
 #include "qm/install/locate.hpp"
 #include "qm/install/names.hpp"
 
@@ -17,14 +18,6 @@ namespace {
 
 constexpr std::string_view MORVEK_PREFIX = "MORVEK_";
 
-bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 std::vector<EnvPair> parse_env(std::string_view text) {
@@ -33,14 +26,14 @@ std::vector<EnvPair> parse_env(std::string_view text) {
     while (i < text.size()) {
         size_t j = text.find('\n', i);
         if (j == std::string_view::npos) j = text.size();
-        std::string_view line = trim(text.substr(i, j - i));
+        std::string_view line = platform::trim(text.substr(i, j - i));
         i = j + 1;
         if (line.starts_with("export ")) line.remove_prefix(7);
         if (line.empty() || line.front() == '#') continue;
         size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        std::string_view key = trim(line.substr(0, eq));
-        std::string_view value = trim(line.substr(eq + 1));
+        std::string_view key = platform::trim(line.substr(0, eq));
+        std::string_view value = platform::trim(line.substr(eq + 1));
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         if (key.empty()) continue;
@@ -64,7 +57,7 @@ bool load_dotenv_file(const fs::path& file, bool morvek_only) {
     if (ec) shown = file;
     diag::log(".env: " + shown.string());
     for (const auto& [key, value] : parse_env(text)) {
-        const bool morvek = key.size() >= MORVEK_PREFIX.size() && key.starts_with(MORVEK_PREFIX);
+        const bool morvek = key.starts_with(MORVEK_PREFIX);
         // A stray file in the working folder must not steer child processes
         // (PATH, LD_PRELOAD and the like).
         if (morvek_only && !morvek) {

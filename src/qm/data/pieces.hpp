@@ -6,10 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "search/unicode.hpp"
+
 namespace qm::data {
 
-// Strips Unicode white space at both ends (a cp1251 no-break space too).
-std::string_view trim(std::string_view s);
+// Pieces are trimmed of Unicode white space (a cp1251 no-break space too).
+using search::unicode::trim;
+
 // An optional '+' or '-', then one or more digits, within 32 signed bits.
 std::optional<int32_t> strict_i32(std::string_view s);
 // An optional '+', then one or more digits, within 32 unsigned bits.

@@ -6,7 +6,7 @@
 #include "qm/gfx/objects.hpp"
 #include "qm/gfx/spi.hpp"
 #include "qm/gfx/ugs.hpp"
-#include "qm/install/names.hpp"
+#include "search/ascii.hpp"
 #include "qm/preload.hpp"
 #include "qm/stored/stored.hpp"
 
@@ -28,7 +28,7 @@ QmResult<std::vector<Image>> decode_uncached(const std::filesystem::path& path) 
     auto read = file.read();
     if (!read) return base::err(QmError::io(path.string(), read.error().text));
     const Bytes bytes(reinterpret_cast<const uint8_t*>(read->data()), read->size());
-    std::string name = install::ascii_lower(file.logical_name());
+    std::string name = search::ascii::lower(file.logical_name());
     size_t dot = name.rfind('.');
     std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
     if (ext == "lit") return one(decode_lit(bytes));

@@ -1,6 +1,7 @@
 #include "qm/install/find.hpp"
 
 #include "qm/install/names.hpp"
+#include "search/ascii.hpp"
 #include "qm/install/overlay.hpp"
 
 namespace qm::install {
@@ -19,7 +20,7 @@ QmResult<fs::path> find_here(const fs::path& folder, std::string_view name) {
     if (ec) return base::err(QmError::io(folder, ec));
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return base::err(QmError::io(folder, ec));
-        if (ascii_iequal(name_text(it->path()), name)) return it->path();
+        if (search::ascii::iequals(name_text(it->path()), name)) return it->path();
     }
     if (ec) return base::err(QmError::io(folder, ec));
     return base::err(not_found(joined));

@@ -9,6 +9,7 @@
 #include "diag/log.hpp"
 #include "qm/install/folder.hpp"
 #include "qm/install/names.hpp"
+#include "search/unicode.hpp"
 #include "platform/folders.hpp"
 
 namespace qm::install {
@@ -71,7 +72,7 @@ std::optional<fs::path> locate_with(const std::optional<std::string>& qm_dir,
     if (exe_install) return exe_install;
     if (config) {
         if (auto text = read_text(*config)) {
-            fs::path p(std::string(trim_unicode(*text)));
+            fs::path p(std::string(search::unicode::trim(*text)));
             if (is_install(p)) return p;
             diag::log("install: the remembered " + p.string() + " is not an install (" + why_not_install(p) + ")");
         }

@@ -5,6 +5,8 @@
 #include "qm/install/find.hpp"
 #include "qm/install/folder.hpp"
 #include "qm/install/names.hpp"
+#include "search/ascii.hpp"
+#include "search/unicode.hpp"
 #include "qm/install/overlay.hpp"
 #include "qm/qmm/scenario.hpp"
 
@@ -20,7 +22,7 @@ QmResult<std::vector<MapEntry>> list_maps(const fs::path& folder) {
     std::vector<MapEntry> out;
     for (const auto& e : entries.value()) {
         const std::string ext = e.path.extension().native();
-        if (ext.size() != 4 || !ascii_iequal(ext, ".qmm")) continue;
+        if (ext.size() != 4 || !search::ascii::iequals(ext, ".qmm")) continue;
         std::error_code ec;
         if (!fs::is_regular_file(e.path, ec)) continue;
         out.push_back({lossy_utf8(e.path.stem().native()), e.path});
@@ -32,8 +34,8 @@ QmResult<std::vector<MapEntry>> list_maps(const fs::path& folder) {
 QmResult<qm::qmm::Scenario> MapEntry::load() const { return qm::qmm::Scenario::load(path); }
 
 std::string_view map_stem(std::string_view name) {
-    std::string_view t = trim_unicode(name);
-    if (t.size() >= 5 && t[t.size() - 4] == '.' && ascii_iequal(t.substr(t.size() - 3), "qmm"))
+    std::string_view t = search::unicode::trim(name);
+    if (t.size() >= 5 && t[t.size() - 4] == '.' && search::ascii::iequals(t.substr(t.size() - 3), "qmm"))
         t.remove_suffix(4);
     return t;
 }

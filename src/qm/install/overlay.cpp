@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "qm/install/names.hpp"
+#include "search/ascii.hpp"
 
 namespace qm::install {
 
@@ -79,11 +80,11 @@ base::Result<std::vector<DirEntry>, std::error_code> read_dir_overlaid(const fs:
     }
     if (!fallback) return out;
     std::set<std::string> seen;
-    for (const auto& e : out) seen.insert(ascii_lower(e.name));
+    for (const auto& e : out) seen.insert(search::ascii::lower(e.name));
     auto under = read_dir_overlaid(*fallback);
     if (under) {
         for (auto& e : under.value()) {
-            if (seen.insert(ascii_lower(e.name)).second) out.push_back(std::move(e));
+            if (seen.insert(search::ascii::lower(e.name)).second) out.push_back(std::move(e));
         }
     }
     return out;

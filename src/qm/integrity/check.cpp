@@ -2,15 +2,13 @@
 
 #include <sys/stat.h>
 
-#include "qm/install/names.hpp"
+#include "search/ascii.hpp"
 #include "qm/text.hpp"
 #include "update/sha256.hpp"
 
 namespace qm::integrity {
 
 namespace fs = std::filesystem;
-using qm::install::ascii_iequal;
-using qm::install::ascii_lower;
 
 namespace {
 
@@ -45,7 +43,7 @@ bool needed_to_play(std::string_view path) {
     if (last_slash != std::string_view::npos) {
         const std::string_view first = path.substr(0, path.find('/'));
         if (lower_text(first) == lower_text("Дополнительные файлы")) return false;
-        if (first.size() == 4 && ascii_iequal(first, "help")) return false;
+        if (first.size() == 4 && search::ascii::iequals(first, "help")) return false;
         return true;
     }
     const size_t dot = last_lower.rfind('.');
@@ -103,7 +101,7 @@ Report check(const fs::path& install, const Manifest& m) {
         if (f.path != "Quelmarch.exe") continue;
         if (auto exe = stored_file(install, f.path, &memo); exe && !exe->lz4) {
             auto sha = file_sha(exe->path);
-            exe_matches = sha && ascii_lower(*sha) == ascii_lower(f.sha256);
+            exe_matches = sha && search::ascii::lower(*sha) == search::ascii::lower(f.sha256);
         }
         break;
     }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "qm/install/names.hpp"
+#include "search/ascii.hpp"
 #include "qm/integrity/check.hpp"
 
 namespace qm::integrity {
@@ -170,7 +171,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
 
         auto len = fs::file_size(tmp, ec);
         auto sha = file_sha(tmp);
-        if (closed != 0 || ec || len != entry->size || !sha || *sha != qm::install::ascii_lower(entry->sha256)) {
+        if (closed != 0 || ec || len != entry->size || !sha || *sha != search::ascii::lower(entry->sha256)) {
             fs::remove(tmp, ec);
             return base::err("the archive's copy of " + name + " is not the expected file");
         }

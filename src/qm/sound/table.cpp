@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "qm/install/find.hpp"
-#include "qm/install/names.hpp"
+#include "search/ascii.hpp"
 #include "qm/stored/stored.hpp"
 #include "qm/sound/decode.hpp"
 #include "qm/ini.hpp"
@@ -12,7 +12,7 @@ namespace qm::sound {
 
 namespace {
 
-bool same_ci(const std::string& a, const std::string& b) { return install::ascii_iequal(a, b); }
+bool same_ci(const std::string& a, const std::string& b) { return search::ascii::iequals(a, b); }
 
 QmResult<std::string> read_found(const std::filesystem::path& p) {
     auto bytes = stored::Stored::at(p).read();

@@ -10,24 +10,23 @@
 
 #include "qm/install/find.hpp"
 #include "qm/install/names.hpp"
+#include "search/ascii.hpp"
 #include "qm/install/overlay.hpp"
 #include "qm/stored/frame.hpp"
 
 namespace qm::stored {
 
 namespace fs = std::filesystem;
-using qm::install::ascii_iequal;
-using qm::install::ascii_lower;
 using qm::install::name_text;
 
 bool is_compressible(std::string_view name) {
     if (name.size() < 5) return false;
     auto tail = name.substr(name.size() - 4);
-    return ascii_iequal(tail, ".ugs") || ascii_iequal(tail, ".lit");
+    return search::ascii::iequals(tail, ".ugs") || search::ascii::iequals(tail, ".lit");
 }
 
 std::optional<std::string> strip_lz4(std::string_view name) {
-    if (name.size() < 4 || !ascii_iequal(name.substr(name.size() - 4), ".lz4")) return std::nullopt;
+    if (name.size() < 4 || !search::ascii::iequals(name.substr(name.size() - 4), ".lz4")) return std::nullopt;
     return std::string(name.substr(0, name.size() - 4));
 }
 
@@ -138,7 +137,7 @@ const Listings::Folder& Listings::folder(const fs::path& dir) {
         // The listing's own file kinds; only links cost a lookup.
         e.exists = di->exists(tec);
         e.regular = e.exists && di->is_regular_file(tec);
-        f.by_lower_name[ascii_lower(e.name)].push_back(std::move(e));
+        f.by_lower_name[search::ascii::lower(e.name)].push_back(std::move(e));
     }
     return folders_.emplace(dir.native(), std::move(f)).first->second;
 }
@@ -147,7 +146,7 @@ const Listings::Entry* Listings::entry(const fs::path& p) {
     const Folder& f = folder(p.parent_path());
     if (!f.listed) return nullptr;
     const std::string name = name_text(p);
-    auto m = f.by_lower_name.find(ascii_lower(name));
+    auto m = f.by_lower_name.find(search::ascii::lower(name));
     if (m == f.by_lower_name.end()) return nullptr;
     for (const auto& e : m->second)
         if (e.name == name) return &e;
@@ -166,7 +165,7 @@ bool qualifies(const fs::path& p, bool files_only) {
 // named() answered from a listing: the exact name first, then the first
 // entry in listing order, as a fresh lookup would.
 std::optional<fs::path> named_listed(const Listings::Folder& f, std::string_view name, bool files_only) {
-    auto m = f.by_lower_name.find(ascii_lower(name));
+    auto m = f.by_lower_name.find(search::ascii::lower(name));
     if (m == f.by_lower_name.end()) return std::nullopt;
     auto ok = [&](const Listings::Entry& e) { return files_only ? e.regular : e.exists; };
     for (const auto& e : m->second)
@@ -192,7 +191,7 @@ QmResult<fs::path> find_dir(const fs::path& folder, const std::string& rel, List
             const auto& f = memo->folder(cur);
             std::optional<fs::path> next;
             if (f.listed) {
-                if (auto m = f.by_lower_name.find(ascii_lower(part)); m != f.by_lower_name.end()) {
+                if (auto m = f.by_lower_name.find(search::ascii::lower(part)); m != f.by_lower_name.end()) {
                     for (const auto& e : m->second)
                         if (e.name == part && e.exists) next = e.path;
                     if (!next) next = m->second.front().path;
@@ -222,7 +221,7 @@ std::optional<fs::path> named(const fs::path& folder, std::string_view name, boo
     if (ec) return std::nullopt;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
-        if (ascii_iequal(name_text(it->path()), name) && qualifies(it->path(), files_only)) return it->path();
+        if (search::ascii::iequals(name_text(it->path()), name) && qualifies(it->path(), files_only)) return it->path();
     }
     return std::nullopt;
 }
@@ -276,7 +275,7 @@ std::vector<std::pair<std::string, Stored>> list_here(const fs::path& folder) {
         std::error_code sec;
         if (!fs::is_regular_file(it->path(), sec)) continue;
         std::string name = name_text(it->path());
-        std::string lower = ascii_lower(name);
+        std::string lower = search::ascii::lower(name);
         if (lower.ends_with(".lz4.part")) continue;
         std::string game = name;
         bool lz4 = false;
@@ -286,7 +285,7 @@ std::vector<std::pair<std::string, Stored>> list_here(const fs::path& folder) {
             lz4 = true;
         }
         Stored st{it->path(), lz4};
-        auto key = ascii_lower(game);
+        auto key = search::ascii::lower(game);
         auto found = kept.find(key);
         if (found == kept.end()) {
             kept.emplace(std::move(key), std::make_pair(std::move(game), std::move(st)));
@@ -306,9 +305,9 @@ std::vector<std::pair<std::string, Stored>> list(const fs::path& folder) {
     auto under = qm::install::overlay_fallback(folder);
     if (!under) return out;
     std::set<std::string> seen;
-    for (const auto& [name, s] : out) seen.insert(ascii_lower(name));
+    for (const auto& [name, s] : out) seen.insert(search::ascii::lower(name));
     for (auto& pair : list(*under))
-        if (!seen.count(ascii_lower(pair.first))) out.push_back(std::move(pair));
+        if (!seen.count(search::ascii::lower(pair.first))) out.push_back(std::move(pair));
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }

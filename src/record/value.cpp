@@ -1,6 +1,7 @@
 #include "record/value.hpp"
 
 #include <limits>
+#include <utility>
 
 #include "diag/panic.hpp"
 
@@ -44,20 +45,14 @@ const Array& Value::as_array() const {
     wrong("an array");
 }
 
-Array& Value::as_array() {
-    if (auto* a = std::get_if<Array>(&v_)) return *a;
-    wrong("an array");
-}
+Array& Value::as_array() { return const_cast<Array&>(std::as_const(*this).as_array()); }
 
 const Object& Value::as_object() const {
     if (auto* o = std::get_if<Object>(&v_)) return *o;
     wrong("an object");
 }
 
-Object& Value::as_object() {
-    if (auto* o = std::get_if<Object>(&v_)) return *o;
-    wrong("an object");
-}
+Object& Value::as_object() { return const_cast<Object&>(std::as_const(*this).as_object()); }
 
 const Value* Value::find(std::string_view key) const {
     auto* o = std::get_if<Object>(&v_);

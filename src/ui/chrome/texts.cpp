@@ -17,6 +17,13 @@ const qm::ini::Ini* loaded_texts(Chrome& c) {
     return c.texts.state == InterfaceTexts::Loaded ? &c.texts.ini : nullptr;
 }
 
+// The non-empty text under [section] key, as the file has it.
+std::optional<std::string> raw_text(const qm::ini::Ini& texts, std::string_view section, std::string_view key) {
+    const qm::ini::Section* s = texts.section(section);
+    if (!s) return std::nullopt;
+    return s->get_nonempty(key);
+}
+
 }  // namespace
 
 void set_install(const std::filesystem::path& folder) {
@@ -45,9 +52,7 @@ std::optional<qm::ini::Ini> read_texts(const std::filesystem::path& install) {
 }
 
 std::optional<std::string> text_of(const qm::ini::Ini& texts, std::string_view section, std::string_view key) {
-    const qm::ini::Section* s = texts.section(section);
-    if (!s) return std::nullopt;
-    auto v = s->get_nonempty(key);
+    auto v = raw_text(texts, section, key);
     if (!v) return std::nullopt;
     return line_breaks(*v);
 }
@@ -62,9 +67,7 @@ std::optional<std::string> english_of(Chrome& chrome, std::string_view section, 
         e.loaded = true;
     }
     if (!e.data) return std::nullopt;
-    const qm::ini::Section* s = e.data->section(section);
-    if (!s) return std::nullopt;
-    return s->get_nonempty(key);
+    return raw_text(*e.data, section, key);
 }
 
 std::optional<std::string> option_override(std::string_view key) {
@@ -92,9 +95,7 @@ std::optional<std::string> option_text(std::string_view key) {
         if (!c) return std::nullopt;
         const qm::ini::Ini* texts = loaded_texts(*c);
         if (!texts) return std::nullopt;
-        const qm::ini::Section* s = texts->section("Options");
-        if (!s) return std::nullopt;
-        return s->get_nonempty(key);
+        return raw_text(*texts, "Options", key);
     });
 }
 

@@ -160,10 +160,14 @@ Settings Settings::load() {
     auto path = settings_path();
     std::optional<std::string> bytes = path ? read_file(*path) : std::nullopt;
     if (bytes) {
-        auto g = record::read<record::Value>(*bytes);
-        if (g) generic = std::move(g.value());
-        auto w = record::read<Wire>(*bytes);
-        std::optional<Settings> read = w ? from_wire(std::move(w.value())) : std::nullopt;
+        // One tokenizing pass serves both the generic view and the record.
+        record::Tokens tokens;
+        record::Error e;
+        std::optional<Settings> read;
+        if (record::tokenize(*bytes, tokens, e)) {
+            if (auto g = record::read_tokens<record::Value>(tokens)) generic = std::move(g.value());
+            if (auto w = record::read_tokens<Wire>(tokens)) read = from_wire(std::move(w.value()));
+        }
         if (read)
             s = std::move(*read);
         else

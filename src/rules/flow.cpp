@@ -11,8 +11,6 @@ namespace {
 constexpr int DX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 constexpr int DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 
-bool water_code(uint8_t c) { return c <= 2 || c >= 16; }
-
 template <class F>
 void around(int32_t w, int32_t h, uint32_t c, F&& f) {
     int32_t x = static_cast<int32_t>(c % static_cast<uint32_t>(w)), y = static_cast<int32_t>(c / static_cast<uint32_t>(w));
@@ -71,7 +69,7 @@ std::vector<std::pair<float, float>> flow_field(const map::TileMap& m) {
     std::vector<std::pair<float, float>> out(n, {0.0f, 0.0f});
     if (n == 0) return out;
     std::vector<uint8_t> water(n), open(n, 0);
-    for (size_t i = 0; i < n; ++i) water[i] = water_code(m.codes[i]);
+    for (size_t i = 0; i < n; ++i) water[i] = map::is_sea_code(m.codes[i]);
     std::vector<uint32_t> open_cells;
     for (uint32_t i = 0; i < n; ++i) {
         if (!water[i]) continue;

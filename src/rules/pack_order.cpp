@@ -1,7 +1,7 @@
 #include "rules/pack_order.hpp"
 
+#include "qm/text.hpp"
 #include "rules/content/content.hpp"
-
 #include "search/unicode.hpp"
 
 namespace rules::pack_order {
@@ -23,37 +23,10 @@ bool holds(ItemGroup g, ArtefactType kind) {
     return false;
 }
 
-namespace {
-
-// One UTF-8 character; invalid bytes read as U+FFFD, one byte each.
-char32_t next_char(std::string_view s, size_t& i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (size_t k = 1; k < len; ++k) {
-        auto cb = static_cast<unsigned char>(s[i + k]);
-        if ((cb >> 6) != 2) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = c << 6 | (cb & 0x3F);
-    }
-    i += len;
-    return c;
-}
-
-char32_t lower(char32_t c) { return search::unicode::lower_first(c); }
-
-}  // namespace
-
 AlphabetKey alphabet_key(std::string_view name) {
     AlphabetKey key;
     for (size_t i = 0; i < name.size();) {
-        char32_t c = lower(next_char(name, i));
+        char32_t c = search::unicode::lower_first(qm::text::next_utf8(name, i));
         if (c == 0x451) key.emplace_back(0x435, true);  // ё after е
         else key.emplace_back(c, false);
     }

@@ -50,6 +50,10 @@ struct Goal {
 
 inline constexpr uint16_t UNREACHED = 65535;
 
+// Terrain codes 0-2 are water; codes past the terrain table (16 and up) are
+// open sea too.
+inline constexpr bool is_sea_code(uint8_t c) { return c <= 2 || c >= 16; }
+
 struct FloodField {
     std::vector<uint16_t> field;
     size_t seeds = 0;

@@ -252,7 +252,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
                       (w.locations[*cover].kind == LocationKind::StoneBridge ||
                        w.locations[*cover].kind == LocationKind::WoodenBridge);
         uint8_t code = m.surface_code(ma.x, ma.y);
-        bool at_sea = !bridge && m.inside(ma.x, ma.y) && (code < 3 || code > 15);
+        bool at_sea = !bridge && m.inside(ma.x, ma.y) && map::is_sea_code(code);
         a.ship = at_sea ? std::max<uint8_t>(f.ship, 1) : 0;
         a.figure = figure_of(ma, f, c, at_sea);
         a.attitude = w.attitude_of(ma.faction, ma.attitudes[0]);

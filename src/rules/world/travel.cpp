@@ -9,8 +9,6 @@ namespace rules::world {
 
 namespace {
 
-bool water_code(uint8_t c) { return c <= 2 || c >= 16; }
-
 int64_t ring_distance(const map::TileMap& m, int32_t x, int32_t y, int32_t px, int32_t py) {
     if (m.grid == map::Grid::Square) return std::max(std::llabs(int64_t{x} - px), std::llabs(int64_t{y} - py));
     int64_t q = int64_t{x} - (y >> 1), pq = int64_t{px} - (py >> 1);
@@ -24,7 +22,7 @@ uint16_t World::mixed_cost(int32_t column, int32_t row) const {
     if (!m.inside(column, row)) return 0;
     if (location_covering(column, row)) return 6;
     size_t i = m.index(column, row);
-    if (water_code(m.codes[i])) return m.water[i];
+    if (map::is_sea_code(m.codes[i])) return m.water[i];
     uint32_t c = 5u * m.land[i];
     return static_cast<uint16_t>(std::min<uint32_t>(c, 65535));
 }

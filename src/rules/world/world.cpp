@@ -61,7 +61,7 @@ void World::place_buildings() {
         for (int32_t x = 0; x < m.width; ++x) {
             size_t k = m.index(x, y);
             uint8_t code = m.codes[k];
-            navigable[k] = (code < 3 || code > 15) && m.water[k] != 0 && !cell_locations.count(cell_key(x, y));
+            navigable[k] = map::is_sea_code(code) && m.water[k] != 0 && !cell_locations.count(cell_key(x, y));
         }
     map = std::make_shared<const map::TileMap>(std::move(m));
 }

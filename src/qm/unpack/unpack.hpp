@@ -1,0 +1,96 @@
+// Game archives (zip and 7z): telling them apart, finding the folder that
+// holds the game, and unpacking them into a game folder within firm limits on
+// member names and sizes, with progress in bytes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/result.hpp"
+#include "qm/stored/io_error.hpp"
+
+namespace qm::unpack {
+
+enum class Format { SevenZ, Zip };
+
+struct Entry {
+    std::string name;  // as stored in the archive
+    uint64_t size = 0; // declared uncompressed size
+    bool is_dir = false;
+    bool operator==(const Entry&) const = default;
+};
+
+enum class Holds { Game, Patch };
+
+struct Found {
+    std::filesystem::path path;
+    std::string name;   // the archive's file name, used in every message
+    std::string top;    // the archive's folder holding the game; empty at the root
+    uint64_t total = 0; // declared bytes of the files that land in the game folder
+    Holds holds = Holds::Game;
+    bool operator==(const Found&) const = default;
+};
+
+struct UnpackError {
+    struct Folder {
+        std::filesystem::path folder;
+        bool operator==(const Folder&) const = default;
+    };
+    struct Message {
+        std::string text;
+        bool operator==(const Message&) const = default;
+    };
+    std::variant<Folder, Message> what;
+
+    static UnpackError folder(std::filesystem::path p) { return {Folder{std::move(p)}}; }
+    static UnpackError message(std::string t) { return {Message{std::move(t)}}; }
+    // "no room or no access to the folder …" or the message itself.
+    std::string text() const;
+    bool operator==(const UnpackError&) const = default;
+};
+
+// (bytes written so far, total bytes expected); called on the unpacking thread.
+using Progress = std::function<void(uint64_t done, uint64_t total)>;
+
+// One unpacking call's byte counter: takes a chunk length.
+using Counter = std::function<base::Result<base::Unit, stored::IoError>(uint64_t n)>;
+
+inline constexpr uint64_t CALL_LIMIT = 4294967296ull;  // 4 GiB
+
+struct Plan {
+    std::string top;
+    uint64_t total = 0;
+    std::optional<Holds> holds;
+};
+
+std::optional<Format> format_of(const std::filesystem::path& p);
+// By the name's extension, else by the first bytes of the open file (fd).
+std::optional<Format> format_for(int fd, std::string_view name);
+// The member name's safe components; none when the name is refused.
+std::optional<std::vector<std::string>> components(std::string_view name);
+// The member's path relative to the game folder; none outside it.
+std::optional<std::filesystem::path> target(std::string_view name, std::string_view top);
+Plan plan(const std::vector<Entry>& entries);
+std::optional<Found> found_from(const std::vector<Entry>& entries, const std::filesystem::path& archive);
+// A Found, none when the archive holds nothing of an install, or an error text.
+base::Result<std::optional<Found>, std::string> inspect(const std::filesystem::path& archive);
+std::vector<Found> find_archives(const std::vector<std::filesystem::path>& folders);
+
+using Done = base::Result<base::Unit, UnpackError>;
+Done unpack(const std::vector<Found>& founds, const std::filesystem::path& dest, const Progress& progress);
+Done unpack_within(const std::vector<Found>& founds, const std::filesystem::path& dest, const Progress& progress,
+                   uint64_t limit);
+// An archive the caller has open (fd, read from its start); its Found comes
+// from an earlier inspect.
+Done unpack_file(int fd, const Found& found, const std::filesystem::path& dest, const Progress& progress);
+
+Counter counter(Progress progress, uint64_t limit, uint64_t total);
+UnpackError write_error(const stored::IoError& e, const std::filesystem::path& folder);
+
+}  // namespace qm::unpack

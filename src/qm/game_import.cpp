@@ -152,8 +152,8 @@ base::Result<Found, Error> examine(const fs::path& source, std::string_view disp
     return classify(qm::unpack::inspect(source), static_cast<uint64_t>(st.st_size), display_name);
 }
 
-base::Result<Found, Error> classify(const base::Result<std::optional<Found>, std::string>& inspection,
-                                    uint64_t archive_size, std::string_view display_name) {
+base::Result<Found, Error> classify(const Inspection& inspection, uint64_t archive_size,
+                                    std::string_view display_name) {
     if (!inspection) return base::err(Error{Error::Unreadable{inspection.error()}});
     if (!*inspection) return base::err(Error{Error::NotGame{std::string(display_name)}});
     Found plan = **inspection;
@@ -267,7 +267,9 @@ fs::path sibling(const fs::path& path, std::string_view tag) {
 base::Status<IoError> collect_files(const fs::path& base, const fs::path& folder, std::vector<fs::path>& list) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    auto error = [](const fs::path& p, std::error_code e) { return base::err(IoError{e, p.string() + ": " + e.message()}); };
+    auto error = [](const fs::path& p, std::error_code e) {
+        return base::err(IoError{e, p.string() + ": " + e.message()});
+    };
     if (ec) return error(folder, ec);
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return error(folder, ec);

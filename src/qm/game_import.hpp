@@ -107,8 +107,9 @@ std::optional<std::filesystem::path> target(const std::optional<std::filesystem:
 bool repair_allowed(const std::filesystem::path& install, const std::optional<std::filesystem::path>& owned);
 
 base::Result<qm::unpack::Found, Error> examine(const std::filesystem::path& source, std::string_view display_name);
-base::Result<qm::unpack::Found, Error> classify(const base::Result<std::optional<qm::unpack::Found>, std::string>& inspection,
-                                                uint64_t archive_size, std::string_view display_name);
+using Inspection = base::Result<std::optional<qm::unpack::Found>, std::string>;
+base::Result<qm::unpack::Found, Error> classify(const Inspection& inspection, uint64_t archive_size,
+                                                std::string_view display_name);
 
 Outcome import(const qm::unpack::Found& plan, const std::filesystem::path& target,
                const qm::unpack::Progress& progress);

@@ -13,7 +13,8 @@ namespace qm::map_import {
 namespace fs = std::filesystem;
 
 bool is_plain_name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    constexpr std::string_view separators("/\\\0", 3);
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(separators) == std::string_view::npos;
 }
 
 std::vector<std::string> existing_names(const fs::path& folder) {

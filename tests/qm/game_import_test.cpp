@@ -63,7 +63,7 @@ TEST(GameImport, TargetAndRepair) {
 }
 
 TEST(GameImport, ClassifyLimits) {
-    using Inspection = base::Result<std::optional<Found>, std::string>;
+    using gi::Inspection;
     const Found game = plan(Holds::Game, gi::TOTAL_LIMIT);
     struct Case {
         Inspection inspection;
@@ -73,7 +73,8 @@ TEST(GameImport, ClassifyLimits) {
     const std::vector<Case> cases = {
         {Inspection(std::optional<Found>(game)), gi::ARCHIVE_LIMIT, std::nullopt},
         {Inspection(std::optional<Found>(game)), gi::ARCHIVE_LIMIT + 1, gi::Error{gi::Error::TooBig{"Mine"}}},
-        {Inspection(std::optional<Found>(plan(Holds::Game, gi::TOTAL_LIMIT + 1))), 1, gi::Error{gi::Error::TooBig{"Mine"}}},
+        {Inspection(std::optional<Found>(plan(Holds::Game, gi::TOTAL_LIMIT + 1))), 1,
+         gi::Error{gi::Error::TooBig{"Mine"}}},
         {Inspection(std::optional<Found>()), 1, gi::Error{gi::Error::NotGame{"Mine"}}},
         {Inspection(base::err(std::string("bad header"))), 1, gi::Error{gi::Error::Unreadable{"bad header"}}},
     };
@@ -210,7 +211,9 @@ TEST(GameImport, PatchMergesOverTheGame) {
     write(h.owned() / "Rus_Units.ini", "old units");
     ASSERT_TRUE(qm::stored::mark_owned(h.owned()));
     auto r = gi::stage_and_apply(plan(Holds::Patch), h.owned(), nullptr,
-                                 writes({{"Rus_Units.ini", "new units"}, {"Sounds/Deep/s.wav", "s"}, {"Graphics/p.lit", "p"}}));
+                                 writes({{"Rus_Units.ini", "new units"},
+                                         {"Sounds/Deep/s.wav", "s"},
+                                         {"Graphics/p.lit", "p"}}));
     ASSERT_TRUE(r) << r.error().text();
     EXPECT_EQ(r->merged, 3u);
     EXPECT_EQ(read(h.owned() / "Rus_Units.ini"), "new units");
@@ -332,7 +335,8 @@ TEST(GameImport, ScreenTexts) {
     const std::vector<std::pair<E, std::string>> cases = {
         {E{E::NoSpace{3 * 1048576 + 1, 5 * 1048576 - 1}},
          "Not enough free space: the game needs room for 4 MB (with a reserve), 4 MB are free."},
-        {E{E::Unpack{qm::unpack::UnpackError::folder("/g")}}, "Could not unpack: no room or no access to the folder /g"},
+        {E{E::Unpack{qm::unpack::UnpackError::folder("/g")}},
+         "Could not unpack: no room or no access to the folder /g"},
         {E{E::Unpack{qm::unpack::UnpackError::message("x: bad")}}, "Could not unpack: x: bad"},
         {E{E::NotGame{"a.zip"}}, "«a.zip» holds neither the game nor a patch for it."},
         {E{E::Failed{"disk"}}, "The update failed: disk."},

@@ -112,7 +112,8 @@ base::Status<IoError> compress_steps(const fs::path& path, const std::string& na
     if (!out->close()) return base::err(sys_error(work));
     auto decoded = decode(*back);
     if (!decoded) return base::err(decoded.error());
-    if (*decoded != *bytes) return base::err(IoError::invalid_data(name + ": the converted copy does not decode to the original"));
+    if (*decoded != *bytes)
+        return base::err(IoError::invalid_data(name + ": the converted copy does not decode to the original"));
 
     if (::rename(work.c_str(), target.c_str()) != 0) return base::err(sys_error(target));
     fs::path dir = path.parent_path();
@@ -204,7 +205,8 @@ base::Status<IoError> convert_folder(std::vector<Listed>& entries, const std::st
         if (!copy) return base::err(copy.error());
         {
             std::lock_guard lock(PROGRESS.mutex);
-            if (auto it = PROGRESS.entries.find(key); it != PROGRESS.entries.end()) it->second.first = report.compressed + 1;
+            auto it = PROGRESS.entries.find(key);
+            if (it != PROGRESS.entries.end()) it->second.first = report.compressed + 1;
         }
         const uint64_t stored = fs::file_size(*copy, ec);
         if (ec) return base::err(listing_error(*copy, ec));
@@ -261,10 +263,8 @@ void compress_owned(const fs::path& folder) {
 
 void compress_owned_in_background(const fs::path& folder) {
     if (!is_owned(folder)) return;
-    auto guard = Converting::enter_alone(folder, false);
-    if (!guard) return;
-    std::optional<Converting> held(std::move(*guard));
-    guard.reset();
+    std::optional<Converting> held = Converting::enter_alone(folder, false);
+    if (!held) return;
     try {
         diag::spawn("compress-owned", [held = std::move(held), folder]() mutable {
             log_conversion(folder, convert_tree(folder));

@@ -13,6 +13,7 @@
 #include "qm/install/tree.hpp"
 #include "qm/stored/owned_home.hpp"
 #include "qm/picture_cache.hpp"
+#include "qm/stored/files.hpp"
 #include "qm/stored/frame.hpp"
 #include "qm/stored/stored.hpp"
 
@@ -158,17 +159,29 @@ TEST(ConvertTree, BringsEveryStateToConverted) {
 }
 
 TEST(ConvertTree, AnUnlistableFolderChangesNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     TempDir t;
     write(t / "g/a.ugs", "a");
-    write(t / "g/locked/b.ugs", "b");
-    fs::permissions(t / "g/locked", fs::perms::none);
+    // Folders nested past the longest path the system opens: listing the
+    // deepest one fails, for every user.
+    int fd = ::open((t / "g").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const std::string name(200, 'd');
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0700), 0);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    ::close(fd);
     auto rep = st::convert_tree(t / "g");
-    fs::permissions(t / "g/locked", fs::perms::owner_all);
     ASSERT_FALSE(rep);
-    EXPECT_NE(rep.error().text.find("locked"), std::string::npos) << rep.error().text;
+    EXPECT_EQ(rep.error().code, std::errc::filename_too_long) << rep.error().text;
     EXPECT_EQ(read(t / "g/a.ugs"), "a");
     EXPECT_FALSE(st::conversion_progress(t / "g"));
+    // Removal works below any depth, one folder descriptor at a time.
+    EXPECT_TRUE(st::remove_tree(t / "g"));
+    EXPECT_FALSE(exists_here(t / "g"));
 }
 
 TEST(CompressOwned, OnlyTheMarkedOwnedFolderIsConverted) {
@@ -299,7 +312,8 @@ TEST(CompressOwned, ASynchronousStartWaitsForTheRunningOne) {
 
 TEST(ConvertTree, ProgressCountsUpToTheTotalAndIsThenGone) {
     TempDir t;
-    for (int i = 0; i < 6; ++i) write(t / "g" / ("d" + std::to_string(i % 2)) / ("p" + std::to_string(i) + ".ugs"), "x");
+    for (int i = 0; i < 6; ++i)
+        write(t / "g" / ("d" + std::to_string(i % 2)) / ("p" + std::to_string(i) + ".ugs"), "x");
     write(t / "g/n.txt", "n");
     std::atomic<bool> stop{false};
     std::vector<std::pair<uint64_t, uint64_t>> seen;
@@ -353,7 +367,8 @@ TEST(UnpackOwned, MarksAndConvertsOnlyAFolderItMayWrite) {
 
     // A failed unpack is passed on without a marker.
     fs::remove_all(h.dir / "Documents");
-    auto failed = st::unpack_owned_with(dest, [] { return qm::unpack::Done(base::err(qm::unpack::UnpackError::message("bad"))); });
+    auto failed = st::unpack_owned_with(
+        dest, [] { return qm::unpack::Done(base::err(qm::unpack::UnpackError::message("bad"))); });
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().text(), "bad");
     EXPECT_FALSE(exists_here(dest / ".morvek-owned"));

@@ -350,6 +350,11 @@ qm::unpack::Done unpack_owned_with(const fs::path& dest, const std::function<qm:
         return base::err(qm::unpack::UnpackError::message(
             dest.string() + " holds files Morvek did not write (no " + std::string(OWNED_MARKER) +
             "): the game is not unpacked over them"));
+    // Marked before the first member lands, so an unpack cut off half-way
+    // leaves a folder that the next attempt may still write.
+    std::error_code ec;
+    fs::create_directories(dest, ec);
+    if (!ec) (void)mark_owned(dest);
     auto done = step();
     if (!done) return done;
     if (auto m = mark_owned(dest); !m) diag::log("unpack: the owned marker is not written: " + m.error().text);

@@ -365,13 +365,18 @@ TEST(UnpackOwned, MarksAndConvertsOnlyAFolderItMayWrite) {
     EXPECT_NE(refused.error().text().find(".morvek-owned"), std::string::npos) << refused.error().text();
     EXPECT_EQ(read(dest / "Graphics/mine.ugs"), "mine");
 
-    // A failed unpack is passed on without a marker.
+    // A failed unpack is passed on, and the half-written folder stays one
+    // the next attempt may write.
     fs::remove_all(h.dir / "Documents");
-    auto failed = st::unpack_owned_with(
-        dest, [] { return qm::unpack::Done(base::err(qm::unpack::UnpackError::message("bad"))); });
+    auto failed = st::unpack_owned_with(dest, [&] {
+        write(dest / "Rus_Units.ini", "half");
+        return qm::unpack::Done(base::err(qm::unpack::UnpackError::message("bad")));
+    });
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().text(), "bad");
-    EXPECT_FALSE(exists_here(dest / ".morvek-owned"));
+    EXPECT_TRUE(st::may_write_game(dest));
+    ASSERT_TRUE(st::unpack_owned_with(dest, step));
+    EXPECT_EQ(read(dest / "Rus_Units.ini"), "[Unit1]\r\n");
 }
 
 }  // namespace

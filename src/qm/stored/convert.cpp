@@ -90,10 +90,13 @@ base::Status<IoError> walk(const fs::path& root, F&& visit) {
 
 base::Status<IoError> compress_steps(const fs::path& path, const std::string& name, const fs::path& work,
                                      const fs::path& target) {
-    Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // Only a regular file is a picture: a link is not followed, and a pipe
+    // or device must not block or feed the conversion.
+    Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0) return base::err(sys_error(path));
     struct stat st;
     if (::fstat(in.get(), &st) != 0) return base::err(sys_error(path));
+    if (!S_ISREG(st.st_mode)) return base::err(IoError::invalid_data(name + ": not a regular file"));
     auto bytes = read_all(in, path);
     if (!bytes) return base::err(bytes.error());
     in.close();

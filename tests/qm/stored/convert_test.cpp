@@ -83,13 +83,14 @@ TEST(CompressFile, RefusalsTouchNothing) {
     write(t / "readme.txt", "r");
     write(t / "outside.ugs", "mine");
     fs::create_symlink(t / "outside.ugs", t / "link.ugs");
+    ASSERT_EQ(::mkfifo((t / "pipe.ugs").c_str(), 0600), 0);
     struct Case {
         fs::path path;
         std::string text;  // empty: only the kind is checked
     };
     for (const Case& c : {Case{t / "readme.txt", "readme.txt: only .ugs and .lit files are stored compressed"},
                           Case{fs::path(), "no file name"}, Case{t / "missing.lit", ""},
-                          Case{t / "link.ugs", ""}}) {
+                          Case{t / "link.ugs", ""}, Case{t / "pipe.ugs", "pipe.ugs: not a regular file"}}) {
         auto r = st::compress_file(c.path);
         ASSERT_FALSE(r) << c.path;
         if (!c.text.empty()) {
@@ -102,7 +103,7 @@ TEST(CompressFile, RefusalsTouchNothing) {
     std::vector<std::string> left;
     for (auto& e : fs::directory_iterator(t.path())) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"link.ugs", "outside.ugs", "readme.txt"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"link.ugs", "outside.ugs", "pipe.ugs", "readme.txt"}));
 }
 
 TEST(CompressFile, AWorkFileLinkIsReplacedNotWrittenThrough) {

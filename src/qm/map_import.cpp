@@ -1,0 +1,66 @@
+#include "qm/map_import.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "qm/install/names.hpp"
+#include "qm/stored/files.hpp"
+#include "search/ascii.hpp"
+
+namespace qm::map_import {
+
+namespace fs = std::filesystem;
+
+bool is_plain_name(std::string_view name) {
+    constexpr std::string_view separators("/\\\0", 3);
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(separators) == std::string_view::npos;
+}
+
+std::vector<std::string> existing_names(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(qm::install::name_text(it->path()));
+    return names;
+}
+
+base::Result<std::vector<std::string>, std::string> write_maps(const fs::path& folder, const std::vector<Map>& maps,
+                                                               bool replace) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return base::err(ec.message());
+    std::vector<std::string> written;
+    for (size_t i = 0; i < maps.size(); ++i) {
+        const Map& map = maps[i];
+        // Only a plain file name stays in the maps folder: "..", "." and
+        // separators would name another place.
+        if (!is_plain_name(map.name)) return base::err(map.name + ": not a file of the maps folder");
+        std::string file = map.name;
+        bool exists = false;
+        for (auto& n : existing_names(folder)) {
+            if (search::ascii::iequals(n, map.name)) {
+                file = n;
+                exists = true;
+                break;
+            }
+        }
+        if (exists && !replace) continue;
+        if (!is_plain_name(file)) return base::err(map.name + ": not a file of the maps folder");
+        const fs::path dest = folder / file;
+        const fs::path tmp = folder / (".import-" + std::to_string(::getpid()) + "-" + std::to_string(i) + ".tmp");
+        // The temporary file is made fresh (a link standing at its name is
+        // removed, not written through) and the rename replaces a link at
+        // the destination rather than following it.
+        auto w = qm::stored::write_new_file(tmp, map.bytes, true);
+        if (w && ::rename(tmp.c_str(), dest.c_str()) != 0) w = base::err(qm::stored::sys_error(dest));
+        if (!w) {
+            (void)::unlink(tmp.c_str());
+            return base::err(map.name + ": " + w.error().code.message());
+        }
+        written.push_back(qm::install::name_text(dest));
+    }
+    return written;
+}
+
+}  // namespace qm::map_import

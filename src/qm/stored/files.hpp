@@ -1,0 +1,69 @@
+// File operations of the program's own game folder that never follow a link
+// standing in their way: new files are created fresh (a link at the name is
+// removed, not written through) and trees are removed with their links
+// removed as links, so a planted link cannot turn a write or a delete onto
+// files elsewhere.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/result.hpp"
+#include "qm/stored/io_error.hpp"
+
+namespace qm::stored {
+
+// An open file descriptor, closed when the holder ends.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    Fd& operator=(Fd&& o) noexcept {
+        if (this != &o) {
+            reset();
+            fd_ = std::exchange(o.fd_, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    // Closes now; false when the close reported an error.
+    bool close();
+
+private:
+    void reset();
+    int fd_ = -1;
+};
+
+// The current errno as an error whose text is the path, ": " and the cause.
+IoError sys_error(const std::filesystem::path& p);
+
+// Creates a new file for reading and writing at the path; whatever stood
+// there, link or file, is removed first (permission bits 0666 before the
+// process mask).
+base::Result<Fd, IoError> create_fresh(const std::filesystem::path& p);
+// Writes all bytes at the file's current position.
+base::Status<IoError> write_all(const Fd& fd, std::string_view bytes, const std::filesystem::path& p);
+
+// Reads the file from its current position to its end.
+base::Result<std::string, IoError> read_all(const Fd& fd, const std::filesystem::path& p);
+
+// Writes the bytes as a new file at the path (whatever stood there, link or
+// file, is removed first; permission bits 0666 before the process mask);
+// with `sync`, flushed to stable storage before it is closed.
+base::Status<IoError> write_new_file(const std::filesystem::path& p, std::string_view bytes, bool sync);
+
+// Copies the file (not followed when it is a link) to `to` through a fresh
+// sibling work file that a rename then puts in place.
+base::Status<IoError> copy_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Removes the path and, for a folder, everything below it; a link is removed
+// as a link. Missing is an error of the not-found kind.
+base::Status<IoError> remove_tree(const std::filesystem::path& p);
+
+}  // namespace qm::stored

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "qm/cards.hpp"
 #include "qm/gfx/encoders.hpp"
 #include "qm/gfx/lit.hpp"
+#include "qm/gfx/lit_colour.hpp"
 
 namespace {
 
@@ -181,6 +184,31 @@ TEST(Lit, DecodedPicturesStayBitForBit) {
         ASSERT_TRUE(im) << i << ": " << err_text(im);
         EXPECT_EQ(qm::cards::sprite_key(*im), cases[i].hash) << i;
     }
+}
+
+TEST(Lit, ColourConversionOfEveryTriple) {
+    // Every (Y, Cb, Cr) against the formula in doubles, rounded halves to
+    // even (rows of odd width, with their scalar tail, are pinned above);
+    // includes the exact ties (Cb 3 and 253 for blue, (78, 178) and
+    // (178, 78) for green) and both clamps.
+    uint8_t ys[256], cbs[256], crs[256], alpha[256], out[4 * 256];
+    for (int i = 0; i < 256; ++i) ys[i] = uint8_t(i), alpha[i] = uint8_t(255 - i);
+    auto byte = [](double v) { return uint8_t(std::clamp(std::nearbyint(v), 0.0, 255.0)); };
+    for (int cb = 0; cb < 256; ++cb)
+        for (int cr = 0; cr < 256; ++cr) {
+            std::fill(std::begin(cbs), std::end(cbs), uint8_t(cb));
+            std::fill(std::begin(crs), std::end(crs), uint8_t(cr));
+            qm::gfx::lit_colour::row(ys, cbs, crs, cb % 2 ? alpha : nullptr, 256, out);
+            const double u = cb - 128.0, v = cr - 128.0;
+            for (int y = 0; y < 256; ++y) {
+                const uint8_t want[4] = {byte(y + 1.402 * v), byte(y + (-0.344136) * u + (-0.714136) * v),
+                                         byte(y + 1.772 * u), cb % 2 ? alpha[y] : uint8_t(255)};
+                if (std::memcmp(out + 4 * y, want, 4) != 0) {
+                    ADD_FAILURE() << "Y " << y << " Cb " << cb << " Cr " << cr;
+                    return;
+                }
+            }
+        }
 }
 
 TEST(Lit, Errors) {

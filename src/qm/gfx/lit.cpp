@@ -53,7 +53,7 @@ typedef double v2d __attribute__((vector_size(16)));
 inline void row_bytes(const v2d (&s)[4], uint8_t* out) {
 #if defined(__SSE2__)
     // The same IEEE steps two at a time; |8 v| stays far inside int32 (at
-    // most 64 terms of 255 x 128 / 8), the clamps are saturating packs.
+    // most 8 x 64 terms of 128 x 255 / 4), the clamps are saturating packs.
     const __m128d k = _mm_set1_pd(0x1.8p52), eight = _mm_set1_pd(8.0);
     __m128i e[4];
     for (int h = 0; h < 4; ++h) e[h] = _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(_mm_mul_pd(eight, __m128d(s[h])), k), k));
@@ -121,20 +121,34 @@ inline void transpose64(uint64_t (&a)[64]) {
         }
 }
 
-// Checks the plane's bounds and ranks, then hands every block's list of
-// non-zero terms, in row-major (u, v) order, to block(f, list, n).
-// Coefficients are stored rank by rank; 64 blocks are taken at a time, so
-// each rank is one run of bytes, and the non-zero coefficients of all 64 are
-// found as bit masks rather than one test at a time.
-template <class Block>
-QmResult<uint64_t> each_block(Bytes b, uint64_t p, uint32_t wp, uint32_t hp, Block&& block) {
+// A plane whose bounds and ranks are checked.
+struct PlaneHead {
+    const uint8_t* q;     // quantiser
+    const uint8_t* r;     // rank table
+    const int8_t* coef;   // m bytes per rank
+    uint64_t m;           // blocks
+    uint64_t next;        // where the next plane starts
+};
+
+QmResult<PlaneHead> plane_head(Bytes b, uint64_t p, uint32_t wp, uint32_t hp) {
     const uint64_t m = uint64_t(wp / 8) * (hp / 8);
     if (p + 128 + 64 * m > b.size()) return base::err(QmError::truncated("LIT plane", p));
     const uint8_t* q = b.data() + p;
     const uint8_t* r = q + 64;
     for (int i = 0; i < 64; ++i)
         if (r[i] > 63) return base::err(QmError::bad_data("LIT coefficient rank", p + 64 + i));
-    const int8_t* coef = reinterpret_cast<const int8_t*>(q + 128);
+    return PlaneHead{q, r, reinterpret_cast<const int8_t*>(q + 128), m, p + 128 + 64 * m};
+}
+
+// Hands every block's list of non-zero terms, in row-major (u, v) order, to
+// block(f, list, n). Coefficients are stored rank by rank; 64 blocks are
+// taken at a time, so each rank is one run of bytes, and the non-zero
+// coefficients of all 64 are found as bit masks rather than one test at a
+// time.
+template <class Block>
+void each_block(const PlaneHead& head, Block&& block) {
+    const uint8_t* q = head.q;
+    const uint64_t m = head.m;
     double qd[64];
     for (int i = 0; i < 64; ++i) qd[i] = double(q[i]);
 
@@ -145,7 +159,7 @@ QmResult<uint64_t> each_block(Bytes b, uint64_t p, uint32_t wp, uint32_t hp, Blo
     for (uint64_t f0 = 0; f0 < m; f0 += 64) {
         const uint64_t nb = std::min<uint64_t>(64, m - f0);
         for (int i = 0; i < 64; ++i) {
-            run[i] = coef + uint64_t(r[i]) * m + f0;
+            run[i] = head.coef + uint64_t(head.r[i]) * m + f0;
             if (nb < 64) {
                 std::memcpy(tail[i], run[i], nb);
                 std::memset(tail[i] + nb, 0, 64 - nb);
@@ -163,7 +177,6 @@ QmResult<uint64_t> each_block(Bytes b, uint64_t p, uint32_t wp, uint32_t hp, Blo
             block(f0 + j, list, n);
         }
     }
-    return p + 128 + 64 * m;
 }
 
 void basis_pairs(const LitBasis& t, v2d (&tv)[8][4]) {
@@ -179,40 +192,42 @@ struct BytePlane {
 // A plane decoded straight to bytes (plane_byte of every value): the only
 // form the picture needs, an eighth of the memory of the doubles.
 QmResult<BytePlane> byte_plane(Bytes b, uint64_t p, uint32_t wp, uint32_t hp, const LitBasis& t) {
+    auto head = plane_head(b, p, wp, hp);
+    if (!head) return base::err(std::move(head).error());
     v2d tv[8][4];
     basis_pairs(t, tv);
     std::unique_ptr<uint8_t[]> plane(new uint8_t[uint64_t(wp) * hp]);
     const uint64_t bw = wp / 8;
     const uint8_t zero = plane_byte(0.0);
-    auto next = each_block(b, p, wp, hp, [&](uint64_t f, const Term* list, int n) {
+    each_block(*head, [&](uint64_t f, const Term* list, int n) {
         uint8_t* out = plane.get() + (f / bw) * 8 * uint64_t(wp) + (f % bw) * 8;
         if (n == 0 || (n == 1 && list[0].u == 0 && list[0].v == 0)) {
             // Flat: nothing, or 0 + (T[0][y] x c) x T[0][x], the same everywhere.
             const uint8_t v = n == 0 ? zero : plane_byte((t[0][0] * list[0].c) * t[0][0]);
-            for (int y = 0; y < 8; ++y) std::memset(out + y * uint64_t(wp), v, 8);
+            const uint64_t row = v * 0x0101010101010101ull;
+            for (int y = 0; y < 8; ++y) std::memcpy(out + y * uint64_t(wp), &row, 8);
             return;
         }
         block_rows(list, n, t, tv, [&](int y, const v2d (&s)[4]) { row_bytes(s, out + y * uint64_t(wp)); });
     });
-    if (!next) return base::err(std::move(next).error());
-    return BytePlane{std::move(plane), *next};
+    return BytePlane{std::move(plane), head->next};
 }
 
 }  // namespace
 
 QmResult<std::pair<std::vector<double>, uint64_t>> lit_plane(Bytes b, uint64_t p, uint32_t wp, uint32_t hp,
                                                             const LitBasis& t) {
+    auto head = plane_head(b, p, wp, hp);
+    if (!head) return base::err(std::move(head).error());
     v2d tv[8][4];
     basis_pairs(t, tv);
-    std::vector<double> plane;
+    std::vector<double> plane(uint64_t(wp) * hp);
     const uint64_t bw = wp / 8;
-    if (p + 128 + 64 * (uint64_t(bw) * (hp / 8)) <= b.size()) plane.resize(uint64_t(wp) * hp);
-    auto next = each_block(b, p, wp, hp, [&](uint64_t f, const Term* list, int n) {
+    each_block(*head, [&](uint64_t f, const Term* list, int n) {
         double* out = plane.data() + (f / bw) * 8 * uint64_t(wp) + (f % bw) * 8;
         block_rows(list, n, t, tv, [&](int y, const v2d (&s)[4]) { std::memcpy(out + y * uint64_t(wp), s, 64); });
     });
-    if (!next) return base::err(std::move(next).error());
-    return std::pair{std::move(plane), *next};
+    return std::pair{std::move(plane), head->next};
 }
 
 namespace {
@@ -244,7 +259,21 @@ std::unique_ptr<uint8_t[]> widen_rows(const uint8_t* c, uint64_t cw, uint64_t ch
         const uint8_t* s = c + y * cw;
         uint8_t* d = out.get() + y * w;
         d[0] = s[0];
-        for (uint64_t i = 0; i + 1 < cw; ++i) {
+        uint64_t i = 0;
+#if defined(__SSE2__)
+        // Eight source pairs (s[i], s[i+1]) at a time, to d[2i+1] and d[2i+2].
+        const __m128i z = _mm_setzero_si128();
+        for (; i + 9 <= cw; i += 8) {
+            const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)), z);
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i + 1)), z);
+            const __m128i three_a = _mm_add_epi16(a, _mm_slli_epi16(a, 1)), three_b = _mm_add_epi16(b, _mm_slli_epi16(b, 1));
+            const __m128i odd = _mm_srli_epi16(_mm_add_epi16(three_a, b), 2);
+            const __m128i even = _mm_srli_epi16(_mm_add_epi16(a, three_b), 2);
+            const __m128i o8 = _mm_packus_epi16(odd, odd), e8 = _mm_packus_epi16(even, even);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i + 1), _mm_unpacklo_epi8(o8, e8));
+        }
+#endif
+        for (; i + 1 < cw; ++i) {
             const int three = 3 * s[i];
             d[2 * i + 1] = uint8_t((three + s[i + 1]) >> 2);
             d[2 * i + 2] = uint8_t((s[i] + 3 * s[i + 1]) >> 2);

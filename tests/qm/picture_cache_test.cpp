@@ -179,9 +179,11 @@ struct FreshHome {
 TEST(PictureCache, StartUpPruneRunsOnItsOwnThread) {
     FreshHome home;
     ASSERT_TRUE(pc::root_dir());
-    const fs::path root = *pc::root_dir();
-    auto old = home.dir.put(fs::relative(root / "1.7.0-f3" / "00000000000000aa.mvpc", home.dir.path).string(), {1});
-    auto entry = home.dir.put(fs::relative(root / pc::versioned_name() / "00000000000000aa.mvpc", home.dir.path).string(), {1});
+    auto in_root = [&](const std::string& folder) {
+        return home.dir.put(fs::relative(*pc::root_dir() / folder / "00000000000000aa.mvpc", home.dir.path), {1});
+    };
+    auto old = in_root("1.7.0-f3");
+    auto entry = in_root(pc::versioned_name());
     diag::Thread t = pc::spawn_prune();
     ASSERT_TRUE(t.joinable());
     EXPECT_TRUE(t.join());

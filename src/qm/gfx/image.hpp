@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qm::gfx {
@@ -30,6 +32,11 @@ struct PixelAllocator : std::allocator<T> {
 
 // Byte vector of a picture; `blank` gives zeroed ones.
 using PixelBytes = std::vector<uint8_t, PixelAllocator<uint8_t>>;
+
+// Compares with plain byte vectors (as tests and callers hold them).
+inline bool operator==(const PixelBytes& a, const std::vector<uint8_t>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
 
 struct Image {
     PixelBytes rgba;  // 4 x width x height bytes

@@ -266,7 +266,8 @@ std::unique_ptr<uint8_t[]> widen_rows(const uint8_t* c, uint64_t cw, uint64_t ch
         for (; i + 9 <= cw; i += 8) {
             const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)), z);
             const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i + 1)), z);
-            const __m128i three_a = _mm_add_epi16(a, _mm_slli_epi16(a, 1)), three_b = _mm_add_epi16(b, _mm_slli_epi16(b, 1));
+            const __m128i three_a = _mm_add_epi16(a, _mm_slli_epi16(a, 1));
+            const __m128i three_b = _mm_add_epi16(b, _mm_slli_epi16(b, 1));
             const __m128i odd = _mm_srli_epi16(_mm_add_epi16(three_a, b), 2);
             const __m128i even = _mm_srli_epi16(_mm_add_epi16(a, three_b), 2);
             const __m128i o8 = _mm_packus_epi16(odd, odd), e8 = _mm_packus_epi16(even, even);
@@ -374,7 +375,7 @@ QmResult<Image> decode_lit(Bytes b) {
         for (uint64_t py = 0; py < h; ++py) {
             const uint64_t row = py * pw;
             lit_colour::row(yb + row, cb->bytes.get() + row, cr->bytes.get() + row, ab ? ab + row : nullptr, w,
-                       o + 4 * py * w);
+                            o + 4 * py * w);
         }
         return im;
     }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <system_error>
 
 #include "platform/folders.hpp"
 #include "qm/stored/stored.hpp"
@@ -172,7 +173,7 @@ std::optional<std::vector<gfx::Image>> decode(uint64_t expected_key, std::span<c
         if (p != 0) {
             if (p > uint64_t(l) * 256 + 64 || p > uint64_t(LZ4_MAX_INPUT_SIZE) * 255) return std::nullopt;
             if (p > uint64_t(INT32_MAX)) return std::nullopt;
-            im.rgba.resize(size_t(p));
+            im.rgba.resize(size_t(p));  // left unset: the block fills it or the entry is refused
             int got = LZ4_decompress_safe(reinterpret_cast<const char*>(b + at + 12),
                                           reinterpret_cast<char*>(im.rgba.data()), int(l), int(p));
             if (got < 0 || uint64_t(got) != p) return std::nullopt;
@@ -266,6 +267,14 @@ void write(const fs::path& folder, uint64_t key, const std::vector<gfx::Image>& 
 void prune() {
     auto root = root_dir();
     if (root) prune_in(*root, versioned_name());
+}
+
+diag::Thread spawn_prune() {
+    try {
+        return diag::spawn("unnamed", [] { prune(); });
+    } catch (const std::system_error&) {
+        return {};
+    }
 }
 
 void prune_in(const fs::path& root, const std::string& keep) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/thread.hpp"
 #include "qm/gfx/image.hpp"
 
 namespace qm::picture_cache {
@@ -51,5 +52,9 @@ void write(const fs::path& folder, uint64_t key, const std::vector<gfx::Image>& 
 
 void prune();
 void prune_in(const fs::path& root, const std::string& keep);
+// Starts `prune` on its own thread (reported as "unnamed"), for the start-up
+// to detach; an empty thread when none could be started (the old files then
+// wait for the next run).
+diag::Thread spawn_prune();
 
 }  // namespace qm::picture_cache

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/folders.hpp"
 #include "qm/gfx/encoders.hpp"
@@ -153,14 +154,45 @@ TEST(PictureCache, PruneKeepsOnlyThisVersionAndLiveTemporaryFiles) {
     EXPECT_TRUE(fs::exists(entry));  // the link was removed, not what it pointed to
 }
 
-TEST(PictureCache, EnvironmentSwitches) {
+// HOME pointed at a fresh folder with the cache switches unset, for one
+// test; put back afterwards.
+struct FreshHome {
     TempDir dir;
-    const char* old_home = std::getenv("HOME");
-    std::string home = old_home ? old_home : "";
-    setenv("HOME", dir.path.c_str(), 1);
-    unsetenv("MORVEK_NO_PICTURE_CACHE");
-    unsetenv("MORVEK_SNAPSHOT");
-    unsetenv("MORVEK_DROP_PICTURES");
+    std::optional<std::string> old;
+    FreshHome() {
+        if (const char* h = std::getenv("HOME")) old = h;
+        setenv("HOME", dir.path.c_str(), 1);
+        clear_switches();
+    }
+    ~FreshHome() {
+        clear_switches();
+        if (old) setenv("HOME", old->c_str(), 1);
+        else unsetenv("HOME");
+    }
+    static void clear_switches() {
+        unsetenv("MORVEK_NO_PICTURE_CACHE");
+        unsetenv("MORVEK_SNAPSHOT");
+        unsetenv("MORVEK_DROP_PICTURES");
+    }
+};
+
+TEST(PictureCache, StartUpPruneRunsOnItsOwnThread) {
+    FreshHome home;
+    ASSERT_TRUE(pc::root_dir());
+    auto in_root = [&](const std::string& folder) {
+        return home.dir.put(fs::relative(*pc::root_dir() / folder / "00000000000000aa.mvpc", home.dir.path), {1});
+    };
+    auto old = in_root("1.7.0-f3");
+    auto entry = in_root(pc::versioned_name());
+    diag::Thread t = pc::spawn_prune();
+    ASSERT_TRUE(t.joinable());
+    EXPECT_TRUE(t.join());
+    EXPECT_FALSE(fs::exists(old.parent_path()));
+    EXPECT_TRUE(fs::exists(entry));
+}
+
+TEST(PictureCache, EnvironmentSwitches) {
+    FreshHome home;
     ASSERT_TRUE(platform::cache_dir());
     EXPECT_EQ(pc::cache_dir(), *platform::cache_dir() / "pictures" / "1.7.1-f3");
     setenv("MORVEK_SNAPSHOT", "1", 1);
@@ -169,11 +201,6 @@ TEST(PictureCache, EnvironmentSwitches) {
     EXPECT_TRUE(pc::root_dir());
     setenv("MORVEK_NO_PICTURE_CACHE", "", 1);
     EXPECT_FALSE(pc::cache_dir());
-    unsetenv("MORVEK_NO_PICTURE_CACHE");
-    unsetenv("MORVEK_SNAPSHOT");
-    unsetenv("MORVEK_DROP_PICTURES");
-    if (old_home) setenv("HOME", home.c_str(), 1);
-    else unsetenv("HOME");
 }
 
 }  // namespace

@@ -37,4 +37,12 @@ Image blank(uint32_t width, uint32_t height) {
     return im;
 }
 
+Image unset(uint32_t width, uint32_t height) {
+    Image im;
+    im.width = width;
+    im.height = height;
+    im.rgba.resize(uint64_t(width) * uint64_t(height) * 4);
+    return im;
+}
+
 }  // namespace qm::gfx

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "qm/cards.hpp"
 #include "qm/gfx/encoders.hpp"
 #include "qm/gfx/lit.hpp"
+#include "qm/gfx/lit_colour.hpp"
 
 namespace {
 
@@ -119,6 +123,92 @@ TEST(Lit, PlaneSumsEachPixelInListOrder) {
                 }
                 ASSERT_EQ(plane->first[y * wp + 8 * f + x], sum) << f << " " << x << " " << y;
             }
+}
+
+// A coded picture of random planes: random quantisers (some 0), random ranks
+// (with repeats) and coefficients of which about `dense` in 8 are not 0.
+std::vector<uint8_t> random_lit(uint32_t w, uint32_t h, uint32_t flags, int dense, uint32_t seed) {
+    auto o = header(w, h, flags);
+    uint32_t s = seed;
+    auto next = [&] { return s = s * 1103515245u + 12345u, (s >> 16) & 0x7fff; };
+    const uint32_t sz = flags & 2 ? 16 : 8;
+    const uint32_t pw = (w + sz - 1) / sz * sz, ph = (h + sz - 1) / sz * sz;
+    const uint32_t cw = flags & 2 ? pw / 2 : pw, ch = flags & 2 ? ph / 2 : ph;
+    auto plane = [&](uint32_t wp, uint32_t hp, uint32_t dc) {
+        const uint32_t m = wp / 8 * (hp / 8);
+        for (int i = 0; i < 64; ++i) o.push_back(i == 0 ? 32 : next() % 11 == 0 ? 0 : uint8_t(1 + next() % 5));
+        for (int i = 0; i < 64; ++i) o.push_back(uint8_t(next() % 64));
+        for (uint32_t i = 0; i < 64 * m; ++i) o.push_back(int(next() % 8) < dense ? uint8_t(int(next() % 41) - 20) : 0);
+        // Each block's level lies near dc (the DC quantiser is 32, so a
+        // byte is 4 levels), so colours and alpha vary around it.
+        const uint32_t dc_at = uint32_t(o.size() - 64 * m) + o[o.size() - 64 * m - 64] * m;
+        for (uint32_t f = 0; f < m; ++f) o[dc_at + f] = uint8_t(int8_t(int(dc / 4) + int(next() % 21) - 10));
+    };
+    plane(pw, ph, 128);
+    plane(cw, ch, 128);
+    plane(cw, ch, 128);
+    if (flags & 8) plane(pw, ph, 200);
+    return o;
+}
+
+TEST(Lit, DecodedPicturesStayBitForBit) {
+    // Hashes of what these pictures decoded to when the decoder was first
+    // checked against the arithmetic written out term by term; any change
+    // to rounding, summation order or filtering shows here.
+    uint8_t q[64];
+    for (int i = 0; i < 64; ++i) q[i] = uint8_t(i == 0 ? 16 : 4 + i / 4);
+    std::vector<double> y(144 * 80), cb(72 * 40), cr(72 * 40), a(144 * 80);
+    for (uint32_t j = 0; j < 80; ++j)
+        for (uint32_t i = 0; i < 144; ++i) {
+            y[j * 144 + i] = 128 + 70 * std::sin(i * 0.07) * std::cos(j * 0.11) + 15 * std::sin(i * 0.9 + j * 0.4);
+            a[j * 144 + i] = 128 + 100 * std::cos(i * 0.05 + j * 0.02);
+        }
+    for (uint32_t j = 0; j < 40; ++j)
+        for (uint32_t i = 0; i < 72; ++i) {
+            cb[j * 72 + i] = 128 + 60 * std::sin(i * 0.13 + j * 0.05);
+            cr[j * 72 + i] = 128 + 50 * std::cos(j * 0.17 - i * 0.03);
+        }
+    struct Case {
+        std::vector<uint8_t> bytes;
+        uint64_t hash;
+    } cases[] = {
+        {random_lit(45, 29, 0, 8, 1), 2057879343008398784u},
+        {random_lit(50, 37, 2 | 8, 2, 2), 14503586137528851873u},
+        {random_lit(3, 2, 2, 3, 3), 12576571091392944548u},
+        {random_lit(17, 9, 8, 1, 4), 8181416448948531716u},
+        {random_lit(40, 24, 2, 5, 5), 10956574247743436884u},
+        {enc::lit(130, 70, y, cb, cr, true, &a, q), 16161401152654730022u},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto im = decode_lit(cases[i].bytes);
+        ASSERT_TRUE(im) << i << ": " << err_text(im);
+        EXPECT_EQ(qm::cards::sprite_key(*im), cases[i].hash) << i;
+    }
+}
+
+TEST(Lit, ColourConversionOfEveryTriple) {
+    // Every (Y, Cb, Cr) against the formula in doubles, rounded halves to
+    // even (rows of odd width, with their scalar tail, are pinned above);
+    // includes the exact ties (Cb 3 and 253 for blue, (78, 178) and
+    // (178, 78) for green) and both clamps.
+    uint8_t ys[256], cbs[256], crs[256], alpha[256], out[4 * 256];
+    for (int i = 0; i < 256; ++i) ys[i] = uint8_t(i), alpha[i] = uint8_t(255 - i);
+    auto byte = [](double v) { return uint8_t(std::clamp(std::nearbyint(v), 0.0, 255.0)); };
+    for (int cb = 0; cb < 256; ++cb)
+        for (int cr = 0; cr < 256; ++cr) {
+            std::fill(std::begin(cbs), std::end(cbs), uint8_t(cb));
+            std::fill(std::begin(crs), std::end(crs), uint8_t(cr));
+            qm::gfx::lit_colour::row(ys, cbs, crs, cb % 2 ? alpha : nullptr, 256, out);
+            const double u = cb - 128.0, v = cr - 128.0;
+            for (int y = 0; y < 256; ++y) {
+                const uint8_t want[4] = {byte(y + 1.402 * v), byte(y + (-0.344136) * u + (-0.714136) * v),
+                                         byte(y + 1.772 * u), cb % 2 ? alpha[y] : uint8_t(255)};
+                if (std::memcmp(out + 4 * y, want, 4) != 0) {
+                    ADD_FAILURE() << "Y " << y << " Cb " << cb << " Cr " << cr;
+                    return;
+                }
+            }
+        }
 }
 
 TEST(Lit, Errors) {

@@ -103,6 +103,9 @@ class MemberReader {
 public:
     virtual ~MemberReader() = default;
     virtual base::Result<size_t, stored::IoError> read(char* buf, size_t n) = 0;
+    // Up to n bytes, without a copy where the reader holds them already;
+    // otherwise read into room (n bytes). Valid until the next call.
+    virtual base::Result<std::string_view, stored::IoError> read_view(size_t n, char* room);
 };
 
 using IoDone = base::Result<base::Unit, stored::IoError>;

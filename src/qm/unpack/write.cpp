@@ -159,6 +159,12 @@ base::Result<Fd, IoError> create_temp(int dir, const std::string& name) {
 
 }  // namespace
 
+base::Result<std::string_view, IoError> MemberReader::read_view(size_t n, char* room) {
+    auto r = read(room, n);
+    if (!r) return base::err(std::move(r.error()));
+    return std::string_view(room, r.value());
+}
+
 std::string UnpackError::text() const {
     if (const auto* f = std::get_if<Folder>(&what)) return "no room or no access to the folder " + f->folder.string();
     return std::get<Message>(what).text;
@@ -217,16 +223,16 @@ IoDone write_file(MemberReader& member, const fs::path& dest, const fs::path& re
     uint64_t got = 0;
     while (got < budget) {
         size_t want = static_cast<size_t>(std::min<uint64_t>(READ_CHUNK, budget - got));
-        auto r = member.read(chunk.get(), want);
+        auto r = member.read_view(want, chunk.get());
         if (!r) {
             if (r.error().code == std::errc::interrupted) continue;
             return fail(std::move(r.error()));
         }
-        size_t n = r.value();
+        size_t n = r.value().size();
         if (n == 0) break;
         got += n;
         if (got > declared) return fail(IoError::invalid_data("an entry holds more bytes than it declares"));
-        if (auto w = writer.write(chunk.get(), n); !w) return fail(std::move(w.error()));
+        if (auto w = writer.write(r.value().data(), n); !w) return fail(std::move(w.error()));
         if (count) {
             if (auto c = count(n); !c) return fail(std::move(c.error()));
         }

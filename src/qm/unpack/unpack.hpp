@@ -112,9 +112,11 @@ using IoDone = base::Result<base::Unit, stored::IoError>;
 
 // Writes one member to dest/rel (rel: plain relative components) at most
 // `declared` bytes long, through a temporary file in the same folder that is
-// renamed into place only when complete and removed on failure. Folders
-// below dest are created as needed; a link standing at any component below
-// dest is refused, never followed, and no link is ever created.
+// renamed into place only when complete and removed on failure (its name
+// with ".unpack-part" appended, or ".unpack-part" alone for names too long
+// for that). Folders below dest are created as needed; a link standing at
+// any component below dest is refused, never followed, and no link is ever
+// created.
 IoDone write_file(MemberReader& member, const std::filesystem::path& dest, const std::filesystem::path& rel,
                   uint64_t declared, const Counter& count);
 // Creates the folder dest/rel with the same rule for links.

@@ -305,6 +305,15 @@ zip('Game.zip', [('Maps_Rus/Map1.qmm', b'map'), ('Rus_Units.ini', b'units')])
                                  {"Maps_Rus/", ""}, {"Maps_Rus/Map1.qmm", "map"}, {"Rus_Units.ini", "units"}}));
     EXPECT_EQ(testtree::read(outside / "victim.ini"), "victim");
     EXPECT_EQ(testtree::read(outside / "victim2.ini"), "victim2");
+
+    // A link stored in an archive comes out as a plain file.
+    fs::path src = dir / "links";
+    write_tree(src, {{"Rus_Units.ini", "u"}, {"Maps_Rus/a.qmm", "m"}});
+    fs::create_symlink(outside / "victim.ini", src / "Maps_Rus/link.qmm");
+    ASSERT_TRUE(sh(src, "zip -qry ../Links.zip ."));
+    done = unpack({inspected(dir / "Links.zip")}, dir / "out-links", {});
+    ASSERT_TRUE(done.ok()) << message_of(done);
+    EXPECT_EQ(fs::symlink_status(dir / "out-links/Maps_Rus/link.qmm").type(), fs::file_type::regular);
 }
 
 TEST_F(UnpackArchives, CyrillicNamesFromWindowsAndUnixTools) {

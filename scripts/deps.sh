@@ -35,6 +35,8 @@ PACKAGES=(
   bzip2
   lz4
   zip
+  p7zip-full
+  libarchive-tools
   unzip
   xvfb
   xauth

@@ -1,35 +1,153 @@
+// Inspecting archives, finding them in folders, and unpacking them: games
+// first, then patches over them, within one byte counter per call.
 #include "qm/unpack/unpack.hpp"
 
-// Placeholder bodies until the archive readers are in place.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "diag/log.hpp"
+#include "qm/unpack/reader.hpp"
+#include "qm/unpack/sizes.hpp"
+
 namespace qm::unpack {
 
-std::string UnpackError::text() const {
-    if (const auto* f = std::get_if<Folder>(&what)) return "no room or no access to the folder " + f->folder.string();
-    return std::get<Message>(what).text;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view NOT_AN_ARCHIVE = "not a 7z or zip archive";
+
+std::string sys_text() { return std::strerror(errno); }
+
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+UnpackError prefixed(UnpackError e, const std::string& prefix) {
+    if (auto* m = std::get_if<UnpackError::Message>(&e.what)) m->text = prefix + ": " + m->text;
+    return e;
 }
 
-std::optional<Format> format_of(const std::filesystem::path&) { return std::nullopt; }
-std::optional<Format> format_for(int, std::string_view) { return std::nullopt; }
-std::optional<std::vector<std::string>> components(std::string_view) { return std::nullopt; }
-std::optional<std::filesystem::path> target(std::string_view, std::string_view) { return std::nullopt; }
-Plan plan(const std::vector<Entry>&) { return {}; }
-std::optional<Found> found_from(const std::vector<Entry>&, const std::filesystem::path&) { return std::nullopt; }
-base::Result<std::optional<Found>, std::string> inspect(const std::filesystem::path&) {
-    return base::err(std::string("not a 7z or zip archive"));
+uint64_t total_of(const std::vector<Found>& founds) {
+    uint64_t sum = 0;
+    for (const auto& f : founds) sum = add_capped(sum, f.total);
+    return sum;
 }
-std::vector<Found> find_archives(const std::vector<std::filesystem::path>&) { return {}; }
-Done unpack(const std::vector<Found>&, const std::filesystem::path&, const Progress&) {
-    return base::err(UnpackError::message("not a 7z or zip archive"));
+
+Done unpack_one(const Found& found, const fs::path& dest, const Counter& count) {
+    auto format = format_of(found.path);
+    if (!format) return base::err(UnpackError::message(found.name + ": " + std::string(NOT_AN_ARCHIVE)));
+    Fd file{::open(found.path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) return base::err(UnpackError::message(found.name + ": " + sys_text()));
+    auto done = unpack_stream(file.fd, *format, found, dest, count);
+    if (!done) return base::err(prefixed(std::move(done.error()), found.name));
+    return done;
 }
-Done unpack_within(const std::vector<Found>&, const std::filesystem::path&, const Progress&, uint64_t) {
-    return base::err(UnpackError::message("not a 7z or zip archive"));
+
+Done make_dest(const fs::path& dest) {
+    std::error_code ec;
+    fs::create_directories(dest, ec);
+    if (ec) return base::err(write_error(stored::IoError::of(ec), dest));
+    return base::Unit{};
 }
-Done unpack_file(int, const Found&, const std::filesystem::path&, const Progress&) {
-    return base::err(UnpackError::message("not a 7z or zip archive"));
+
+}  // namespace
+
+base::Result<std::optional<Found>, std::string> inspect(const fs::path& archive) {
+    auto format = format_of(archive);
+    if (!format) return base::err(std::string(NOT_AN_ARCHIVE));
+    Fd file{::open(archive.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) return base::err(sys_text());
+    auto entries = entries_of(file.fd, *format);
+    if (!entries) return base::err(std::move(entries.error()));
+    return found_from(entries.value(), archive);
 }
-Counter counter(Progress, uint64_t, uint64_t) {
-    return [](uint64_t) -> base::Result<base::Unit, stored::IoError> { return base::Unit{}; };
+
+std::vector<Found> find_archives(const std::vector<fs::path>& folders) {
+    std::vector<Found> out;
+    for (const auto& folder : folders) {
+        std::vector<fs::path> archives;
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        if (ec) continue;
+        for (; it != fs::directory_iterator(); it.increment(ec)) {
+            if (ec) break;
+            std::error_code type_ec;
+            if (!it->is_regular_file(type_ec) || type_ec) continue;
+            if (format_of(it->path())) archives.push_back(it->path());
+        }
+        std::sort(archives.begin(), archives.end());
+        for (const auto& a : archives) {
+            auto found = inspect(a);
+            if (!found)
+                diag::log("unpack: " + a.string() + ": " + found.error());
+            else if (found.value())
+                out.push_back(std::move(*found.value()));
+        }
+    }
+    return out;
 }
-UnpackError write_error(const stored::IoError& e, const std::filesystem::path&) { return UnpackError::message(e.text); }
+
+Done unpack(const std::vector<Found>& founds, const fs::path& dest, const Progress& progress) {
+    return unpack_within(founds, dest, progress, std::min(total_of(founds), CALL_LIMIT));
+}
+
+Done unpack_within(const std::vector<Found>& founds, const fs::path& dest, const Progress& progress,
+                   uint64_t limit) {
+    if (auto made = make_dest(dest); !made) return made;
+    Counter count = counter(progress, limit, total_of(founds));
+    for (Holds pass : {Holds::Game, Holds::Patch})
+        for (const auto& f : founds)
+            if (f.holds == pass) {
+                if (auto done = unpack_one(f, dest, count); !done) return done;
+            }
+    return base::Unit{};
+}
+
+Done unpack_file(int fd, const Found& found, const fs::path& dest, const Progress& progress) {
+    if (auto made = make_dest(dest); !made) return made;
+    auto format = format_for(fd, found.name);
+    if (!format) return base::err(UnpackError::message(std::string(NOT_AN_ARCHIVE)));
+    if (::lseek(fd, 0, SEEK_SET) != 0) return base::err(UnpackError::message(found.name + ": " + sys_text()));
+    Counter count = counter(progress, std::min(found.total, CALL_LIMIT), found.total);
+    auto done = unpack_stream(fd, *format, found, dest, count);
+    if (!done) return base::err(prefixed(std::move(done.error()), found.name));
+    return done;
+}
+
+Done unpack_stream(int fd, Format format, const Found& found, const fs::path& dest, const Counter& count) {
+    auto opened = ArchiveReader::open(fd, format);
+    if (!opened) return base::err(UnpackError::message(std::move(opened.error())));
+    ArchiveReader& reader = *opened.value();
+    while (true) {
+        auto next = reader.next();
+        if (!next) return base::err(UnpackError::message(std::move(next.error())));
+        if (!next.value()) return base::Unit{};
+        const Member& m = *next.value();
+        auto rel = m.name ? target(*m.name, found.top) : std::nullopt;
+        if (format == Format::Zip) {
+            // Refused names and members outside the game folder: the reader
+            // passes over their data at the next member.
+            if (!rel) continue;
+            bool folder = m.name->back() == '/' || m.name->back() == '\\';
+            IoDone done = folder ? make_folders(dest, *rel) : write_file(reader, dest, *rel, m.size, count);
+            if (!done) return base::err(prefixed(write_error(done.error(), dest), *m.name));
+        } else {
+            if (!rel) {
+                if (auto s = reader.skip(); !s) return base::err(UnpackError::message(std::move(s.error())));
+                continue;
+            }
+            IoDone done = m.dir_flag ? make_folders(dest, *rel) : write_file(reader, dest, *rel, m.size, count);
+            if (!done) return base::err(write_error(done.error(), dest));
+        }
+    }
+}
 
 }  // namespace qm::unpack

@@ -90,7 +90,36 @@ Done unpack_within(const std::vector<Found>& founds, const std::filesystem::path
 // from an earlier inspect.
 Done unpack_file(int fd, const Found& found, const std::filesystem::path& dest, const Progress& progress);
 
+// One archive (fd read from its start) of a known format into dest; a
+// Message here is not yet prefixed with the archive's name.
+Done unpack_stream(int fd, Format format, const Found& found, const std::filesystem::path& dest,
+                   const Counter& count);
+
 Counter counter(Progress progress, uint64_t limit, uint64_t total);
 UnpackError write_error(const stored::IoError& e, const std::filesystem::path& folder);
+
+// One member's data in stored order; a read of 0 bytes is its end.
+class MemberReader {
+public:
+    virtual ~MemberReader() = default;
+    virtual base::Result<size_t, stored::IoError> read(char* buf, size_t n) = 0;
+    // Up to n bytes, without a copy where the reader holds them already;
+    // otherwise read into room (n bytes). Valid until the next call.
+    virtual base::Result<std::string_view, stored::IoError> read_view(size_t n, char* room);
+};
+
+using IoDone = base::Result<base::Unit, stored::IoError>;
+
+// Writes one member to dest/rel (rel: plain relative components) at most
+// `declared` bytes long, through a temporary file in the same folder that is
+// renamed into place only when complete and removed on failure (its name
+// with ".unpack-part" appended, or ".unpack-part" alone for names too long
+// for that). Folders below dest are created as needed; a link standing at
+// any component below dest is refused, never followed, and no link is ever
+// created.
+IoDone write_file(MemberReader& member, const std::filesystem::path& dest, const std::filesystem::path& rel,
+                  uint64_t declared, const Counter& count);
+// Creates the folder dest/rel with the same rule for links.
+IoDone make_folders(const std::filesystem::path& dest, const std::filesystem::path& rel);
 
 }  // namespace qm::unpack

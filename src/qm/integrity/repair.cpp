@@ -3,13 +3,13 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
-#include <locale.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "archive/utf8_names.hpp"
 #include "qm/install/names.hpp"
 #include "search/ascii.hpp"
 #include "qm/integrity/check.hpp"
@@ -58,34 +58,12 @@ struct Fd {
     }
 };
 
-// The zip reader turns member names into the thread's locale; under the
-// plain C locale every non-ASCII name would be lost, so names are read under
-// a UTF-8 locale for the length of a repair.
-class Utf8Names {
-public:
-    Utf8Names() : mine_(::newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
-        if (mine_) old_ = ::uselocale(mine_);
-    }
-    ~Utf8Names() {
-        if (mine_) {
-            ::uselocale(old_);
-            ::freelocale(mine_);
-        }
-    }
-    Utf8Names(const Utf8Names&) = delete;
-    Utf8Names& operator=(const Utf8Names&) = delete;
-
-private:
-    locale_t mine_;
-    locale_t old_ = LC_GLOBAL_LOCALE;
-};
-
 }  // namespace
 
 base::Result<uint64_t, std::string> repair(const fs::path& install, const Manifest& m, const fs::path& archive_path,
                                            const std::vector<std::string>& names) {
     if (names.empty()) return uint64_t{0};
-    Utf8Names utf8;
+    archive_zip::Utf8Names utf8;
     Fd zip{::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (zip.fd < 0) return base::err(archive_path.string() + ": " + sys_error());
     {

@@ -2,11 +2,11 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <locale.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "archive/utf8_names.hpp"
 #include "qm/text.hpp"
 
 namespace qm::unpack {
@@ -24,32 +24,6 @@ constexpr char32_t CP866_HIGH[128] = {
     0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, 0x0401, 0x0451, 0x0404, 0x0454, 0x0407,
     0x0457, 0x040E, 0x045E, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
-};
-
-// libarchive turns names into the thread's locale; under the plain C locale
-// every non-ASCII name would be lost, so an open reader keeps its thread in
-// a UTF-8 locale.
-class Utf8Locale {
-public:
-    Utf8Locale() {
-        for (const char* name : {"C.UTF-8", "en_US.UTF-8", "UTF-8"}) {
-            mine_ = ::newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
-            if (mine_) break;
-        }
-        if (mine_) old_ = ::uselocale(mine_);
-    }
-    ~Utf8Locale() {
-        if (mine_) {
-            ::uselocale(old_);
-            ::freelocale(mine_);
-        }
-    }
-    Utf8Locale(const Utf8Locale&) = delete;
-    Utf8Locale& operator=(const Utf8Locale&) = delete;
-
-private:
-    locale_t mine_ = static_cast<locale_t>(nullptr);
-    locale_t old_ = LC_GLOBAL_LOCALE;
 };
 
 std::string reader_error(archive* a) {
@@ -77,7 +51,7 @@ std::string zip_name_text(std::string_view raw) {
 }
 
 struct ArchiveReader::Impl {
-    Utf8Locale locale;  // first in, last out: names are converted while the reader lives
+    archive_zip::Utf8Names locale;  // first in, last out: names are converted while the reader lives
     archive* a = nullptr;
     Format format = Format::Zip;
     // The current data block, handed out piece by piece.

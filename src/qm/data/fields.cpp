@@ -49,35 +49,50 @@ inline bool same_key(std::string_view a, std::string_view b) {
 
 Fields::Fields(const ini::Section& section) : section_(section) {
     const auto& entries = section.entries;
+    keys_ = inline_keys_.data();
+    if (entries.size() > INLINE_KEYS) {
+        more_keys_.resize(entries.size());
+        keys_ = more_keys_.data();
+    }
     size_t size = 16;
     while (size < entries.size() * 2) size *= 2;
-    uint32_t* slots = inline_slots_.data();
+    slots_ = inline_slots_.data();
     if (size <= INLINE_SLOTS) {
-        std::fill_n(slots, size, 0u);
+        std::fill_n(slots_, size, 0u);
     } else {
         more_slots_.assign(size, 0);
-        slots = more_slots_.data();
+        slots_ = more_slots_.data();
     }
     mask_ = size - 1;
-    keys_.reserve(entries.size());
+    // Locals and field-wise stores: a whole-struct store read back at once
+    // stalls, and members would go through memory on every step.
+    Key* const keys = keys_;
+    uint32_t* const slots = slots_;
+    const size_t mask = mask_;
+    uint32_t count = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string_view k = entries[i].first;
-        size_t at = hash_of(k) & mask_;
-        while (slots[at] != 0 && !same_key(keys_[slots[at] - 1].key, k)) at = (at + 1) & mask_;
+        size_t at = hash_of(k) & mask;
+        while (slots[at] != 0 && !same_key(keys[slots[at] - 1].key, k)) at = (at + 1) & mask;
+        Key* key;
         if (slots[at] == 0) {
-            keys_.push_back({k, static_cast<uint32_t>(i), -1, false});
-            slots[at] = static_cast<uint32_t>(keys_.size());
+            key = &keys[count++];
+            key->key = k;
+            key->last_nonempty = -1;
+            key->marked = false;
+            slots[at] = count;
+        } else {
+            key = &keys[slots[at] - 1];
         }
-        Key& key = keys_[slots[at] - 1];
-        key.last = static_cast<uint32_t>(i);
-        if (!entries[i].second.empty()) key.last_nonempty = static_cast<int64_t>(i);
+        key->last = static_cast<uint32_t>(i);
+        if (!entries[i].second.empty()) key->last_nonempty = static_cast<int32_t>(i);
     }
+    key_count_ = count;
 }
 
 const Fields::Key* Fields::find(std::string_view key) const {
-    const uint32_t* slots = this->slots();
-    for (size_t at = hash_of(key) & mask_; slots[at] != 0; at = (at + 1) & mask_) {
-        const Key& k = keys_[slots[at] - 1];
+    for (size_t at = hash_of(key) & mask_; slots_[at] != 0; at = (at + 1) & mask_) {
+        const Key& k = keys_[slots_[at] - 1];
         if (same_key(k.key, key)) return &k;
     }
     return nullptr;
@@ -108,7 +123,7 @@ void Fields::warn(std::string_view key, std::string_view value, std::string_view
     warnings_.push_back(std::move(line));
 }
 
-const std::string* Fields::entry(std::string_view key) const {
+const std::string_view* Fields::entry(std::string_view key) const {
     const Key* k = find(key);
     if (!k) return nullptr;
     k->marked = true;
@@ -116,29 +131,33 @@ const std::string* Fields::entry(std::string_view key) const {
 }
 
 std::string Fields::text(std::string_view key) const {
-    const std::string* v = entry(key);
-    return v ? *v : std::string();
+    const std::string_view* v = entry(key);
+    return v ? std::string(*v) : std::string();
 }
 
 int32_t Fields::integer(std::string_view key) const {
-    const std::string* v = entry(key);
+    const std::string_view* v = entry(key);
     return v ? ini::loose_int(*v) : 0;
 }
 
 std::optional<int32_t> Fields::opt_int(std::string_view key) const {
-    const std::string* v = entry(key);
+    const std::string_view* v = entry(key);
     if (!v || v->empty()) return std::nullopt;
     return ini::loose_int(*v);
 }
 
 base::Result<uint32_t, std::string> Fields::global_index() const {
-    const std::string* v = entry("GlobalIndex");
+    const std::string_view* v = entry("GlobalIndex");
     if (v && !v->empty()) {
         const int32_t id = ini::loose_int(*v);
         if (id > 0) return static_cast<uint32_t>(id);
     }
-    return base::err("[" + section_.name + "] GlobalIndex=" + (v ? *v : std::string()) +
-                     ": not an id, entry skipped");
+    std::string line = "[";
+    line += section_.name;
+    line += "] GlobalIndex=";
+    if (v) line += *v;
+    line += ": not an id, entry skipped";
+    return base::err(std::move(line));
 }
 
 Mods Fields::mods(std::string_view prefix) const {
@@ -146,7 +165,7 @@ Mods Fields::mods(std::string_view prefix) const {
     // all thirteen names, and marks the same present keys.
     static const auto STATS = Stat::all();
     Mods out;
-    for (const Key& k : keys_) {
+    for (const Key& k : keys()) {
         if (k.key.size() <= prefix.size() || (!prefix.empty() && k.key[0] != prefix[0]) ||
             !k.key.starts_with(prefix))
             continue;
@@ -155,7 +174,7 @@ Mods Fields::mods(std::string_view prefix) const {
             const std::string_view name = s.key();
             if (name.size() != rest.size() || name[0] != rest[0] || name != rest) continue;
             k.marked = true;
-            const std::string& v = section_.entries[k.last].second;
+            const std::string_view v = section_.entries[k.last].second;
             if (!v.empty()) out.emplace(s, ini::loose_int(v));
             break;
         }
@@ -164,7 +183,7 @@ Mods Fields::mods(std::string_view prefix) const {
 }
 
 std::optional<std::array<int32_t, 5>> Fields::int_array(std::string_view key) const {
-    const std::string* v = entry(key);
+    const std::string_view* v = entry(key);
     if (!v || v->empty()) return std::nullopt;
     std::array<int32_t, 5> out{};
     for (size_t n = 1; n <= 5; ++n) out[n - 1] = ini::loose_int(ini::field_of(*v, n));
@@ -172,13 +191,25 @@ std::optional<std::array<int32_t, 5>> Fields::int_array(std::string_view key) co
 }
 
 Extra Fields::extra() const {
-    std::vector<std::pair<std::string_view, size_t>> left;
-    for (const Key& k : keys_)
-        if (!k.marked && k.last_nonempty >= 0) left.emplace_back(k.key, static_cast<size_t>(k.last_nonempty));
-    std::sort(left.begin(), left.end());
+    // Few keys are left over; sort them in place when they fit.
+    std::array<const Key*, 32> small;
+    std::vector<const Key*> big;
+    const Key** left = small.data();
+    size_t n = 0;
+    for (const Key& k : keys()) n += !k.marked && k.last_nonempty >= 0;
+    if (n == 0) return {};
+    if (n > small.size()) {
+        big.resize(n);
+        left = big.data();
+    }
+    n = 0;
+    for (const Key& k : keys())
+        if (!k.marked && k.last_nonempty >= 0) left[n++] = &k;
+    std::sort(left, left + n, [](const Key* a, const Key* b) { return a->key < b->key; });
     Extra out;
     // Sorted first, so each insert lands at the end.
-    for (const auto& [key, entry] : left) out.emplace_hint(out.end(), key, section_.entries[entry].second);
+    for (size_t i = 0; i < n; ++i)
+        out.emplace_hint(out.end(), left[i]->key, section_.entries[static_cast<size_t>(left[i]->last_nonempty)].second);
     return out;
 }
 
@@ -186,21 +217,19 @@ void Fields::finish(std::vector<std::string>& out) const {
     out.insert(out.end(), warnings_.begin(), warnings_.end());
 }
 
-namespace {
-
-bool has_value(const ini::Section& s, std::string_view key) {
-    const std::string* v = s.get(key);
-    return v && !v->empty();
+bool Fields::has_value(std::string_view key) const {
+    const Key* k = find(key);
+    return k && !section_.entries[k->last].second.empty();
 }
 
-}  // namespace
+bool is_unit(const Fields& f) { return f.has_value("Name") && f.has_value("StartExpirience") && f.has_value("Cost"); }
 
-bool is_unit(const ini::Section& s) {
-    return has_value(s, "Name") && has_value(s, "StartExpirience") && has_value(s, "Cost");
+bool is_item(const Fields& f) {
+    return f.has_value("Icon") && f.has_value("Name") && f.has_value("Type") && f.has_value("Cost");
 }
 
-bool is_item(const ini::Section& s) {
-    return has_value(s, "Icon") && has_value(s, "Name") && has_value(s, "Type") && has_value(s, "Cost");
-}
+bool is_unit(const ini::Section& s) { return is_unit(Fields(s)); }
+
+bool is_item(const ini::Section& s) { return is_item(Fields(s)); }
 
 }  // namespace qm::data

@@ -89,14 +89,17 @@ void read_army_generation(const ini::Section& s, GlobalOptions& g, std::vector<s
                 if (auto id = strict_u32(piece)) {
                     ids.push_back(*id);
                 } else if (warned++ < MAX_ID_WARNINGS_PER_ENTRY) {
-                    warnings.push_back("[" + s.name + "] " + key + "=" + value + ": " + std::string(piece) +
-                                       " is not a unit id, ignored");
+                    std::string line = "[";
+                    for (std::string_view part : {s.name, std::string_view("] "), key, std::string_view("="), value,
+                                                  std::string_view(": "), piece, std::string_view(" is not a unit id, ignored")})
+                        line += part;
+                    warnings.push_back(std::move(line));
                 }
             }
             if (comma == std::string_view::npos) break;
             rest.remove_prefix(comma + 1);
         }
-        g.ai_army_generation.emplace_back(key, std::move(ids));
+        g.ai_army_generation.emplace_back(std::string(key), std::move(ids));
     }
 }
 
@@ -116,12 +119,12 @@ Loaded<GlobalOptions> GlobalOptions::from_ini(const ini::Ini& ini) {
     const ini::Section* costs = ini.section("Costs");
     if (!costs) costs = effects;
 
-    const std::string* ship = costs->get("ShipCost");
+    const std::string_view* ship = costs->get("ShipCost");
     g.ship_cost = ship ? ini::loose_int(*ship) : 0;
 
     for (size_t i = 0; i < g.battle_effects.size(); ++i) {
-        const std::string* v = effects->get("Effect" + std::to_string(i));
-        g.battle_effects[i] = BattleEffect::parse(v ? std::string_view(*v) : std::string_view());
+        const std::string_view* v = effects->get("Effect" + std::to_string(i));
+        g.battle_effects[i] = BattleEffect::parse(v ? *v : std::string_view());
     }
 
     const Fields f(*options);

@@ -236,6 +236,18 @@ void BM_ReadTables(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTables);
 
+// The ini reading alone, to tell its share of the whole from the rows'.
+void BM_ReadIniOnly(benchmark::State& state) {
+    const Install& in = install();
+    for (auto _ : state) {
+        size_t sections = 0;
+        for (const auto& p : in.files) sections += qm::ini::Ini::from_cp1251(read_file(p)).sections.size();
+        benchmark::DoNotOptimize(sections);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.bytes));
+}
+BENCHMARK(BM_ReadIniOnly);
+
 // One section of n keys outside the schema, read as a unit row: the cost per
 // key must stay flat as n grows.
 void BM_ManyKeysInOneSection(benchmark::State& state) {

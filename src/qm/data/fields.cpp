@@ -1,51 +1,11 @@
 #include "qm/data/fields.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace qm::data {
 
-namespace {
-
-uint64_t load(const char* p, size_t n) {
-    uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    return w;
-}
-
-// The first and the last eight bytes (overlapping when shorter) and the
-// length, one multiply: keys are short and this runs for every read. Longer
-// keys that differ only in the middle collide and are told apart by compare.
-inline size_t hash_of(std::string_view key) {
-    const char* p = key.data();
-    const size_t n = key.size();
-    uint64_t a, b;
-    if (n >= 8) {
-        a = load(p, 8), b = load(p + n - 8, 8);
-    } else if (n >= 4) {
-        a = load(p, 4), b = load(p + n - 4, 4);
-    } else if (n > 0) {
-        a = static_cast<unsigned char>(p[0]) | uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
-            uint64_t(static_cast<unsigned char>(p[n - 1])) << 16;
-        b = 0;
-    } else {
-        a = b = 0;
-    }
-    const unsigned __int128 r = static_cast<unsigned __int128>(a ^ 0x9E3779B97F4A7C15ull ^ n) * (b ^ 0xBF58476D1CE4E5B9ull);
-    return static_cast<size_t>(static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64));
-}
-
-// Key equality without a library call for the usual short key.
-inline bool same_key(std::string_view a, std::string_view b) {
-    const size_t n = a.size();
-    if (n != b.size()) return false;
-    const char *p = a.data(), *q = b.data();
-    if (n >= 8 && n <= 16) return load(p, 8) == load(q, 8) && load(p + n - 8, 8) == load(q + n - 8, 8);
-    if (n >= 4 && n < 8) return load(p, 4) == load(q, 4) && load(p + n - 4, 4) == load(q + n - 4, 4);
-    return a == b;
-}
-
-}  // namespace
+using key_hash::hash_of;
+using key_hash::same_key;
 
 Fields::Fields(const ini::Section& section) : section_(section) {
     const auto& entries = section.entries;
@@ -90,21 +50,13 @@ Fields::Fields(const ini::Section& section) : section_(section) {
     key_count_ = count;
 }
 
-const Fields::Key* Fields::find(std::string_view key) const {
-    for (size_t at = hash_of(key) & mask_; slots_[at] != 0; at = (at + 1) & mask_) {
-        const Key& k = keys_[slots_[at] - 1];
-        if (same_key(k.key, key)) return &k;
-    }
-    return nullptr;
-}
-
-void Fields::mark(std::string_view key) const {
+void Fields::mark(FieldKey key) const {
     // A key the section lacks can never reach extra, so only present keys
     // need remembering.
     if (const Key* k = find(key)) k->marked = true;
 }
 
-bool Fields::is_marked(std::string_view key) const {
+bool Fields::is_marked(FieldKey key) const {
     const Key* k = find(key);
     return k && k->marked;
 }
@@ -123,27 +75,9 @@ void Fields::warn(std::string_view key, std::string_view value, std::string_view
     warnings_.push_back(std::move(line));
 }
 
-const std::string_view* Fields::entry(std::string_view key) const {
-    const Key* k = find(key);
-    if (!k) return nullptr;
-    k->marked = true;
-    return &section_.entries[k->last].second;
-}
-
-std::string Fields::text(std::string_view key) const {
+std::string Fields::text(FieldKey key) const {
     const std::string_view* v = entry(key);
     return v ? std::string(*v) : std::string();
-}
-
-int32_t Fields::integer(std::string_view key) const {
-    const std::string_view* v = entry(key);
-    return v ? ini::loose_int(*v) : 0;
-}
-
-std::optional<int32_t> Fields::opt_int(std::string_view key) const {
-    const std::string_view* v = entry(key);
-    if (!v || v->empty()) return std::nullopt;
-    return ini::loose_int(*v);
 }
 
 base::Result<uint32_t, std::string> Fields::global_index() const {
@@ -164,25 +98,30 @@ Mods Fields::mods(std::string_view prefix) const {
     // Walking the section's keys once finds the same entries as looking up
     // all thirteen names, and marks the same present keys.
     static const auto STATS = Stat::all();
+    static const auto NAMES = [] {
+        std::array<std::string_view, Stat::COUNT> out{};
+        for (size_t i = 0; i < STATS.size(); ++i) out[i] = STATS[i].key();
+        return out;
+    }();
     Mods out;
     for (const Key& k : keys()) {
-        if (k.key.size() <= prefix.size() || (!prefix.empty() && k.key[0] != prefix[0]) ||
-            !k.key.starts_with(prefix))
-            continue;
+        if (k.key.size() <= prefix.size()) continue;
+        bool prefixed = true;
+        for (size_t i = 0; i < prefix.size() && prefixed; ++i) prefixed = k.key[i] == prefix[i];
+        if (!prefixed) continue;
         const std::string_view rest = k.key.substr(prefix.size());
-        for (Stat s : STATS) {
-            const std::string_view name = s.key();
-            if (name.size() != rest.size() || name[0] != rest[0] || name != rest) continue;
+        for (size_t i = 0; i < STATS.size(); ++i) {
+            if (!same_key(NAMES[i], rest)) continue;
             k.marked = true;
             const std::string_view v = section_.entries[k.last].second;
-            if (!v.empty()) out.emplace(s, ini::loose_int(v));
+            if (!v.empty()) out.emplace(STATS[i], ini::loose_int(v));
             break;
         }
     }
     return out;
 }
 
-std::optional<std::array<int32_t, 5>> Fields::int_array(std::string_view key) const {
+std::optional<std::array<int32_t, 5>> Fields::int_array(FieldKey key) const {
     const std::string_view* v = entry(key);
     if (!v || v->empty()) return std::nullopt;
     std::array<int32_t, 5> out{};
@@ -215,11 +154,6 @@ Extra Fields::extra() const {
 
 void Fields::finish(std::vector<std::string>& out) const {
     out.insert(out.end(), warnings_.begin(), warnings_.end());
-}
-
-bool Fields::has_value(std::string_view key) const {
-    const Key* k = find(key);
-    return k && !section_.entries[k->last].second.empty();
 }
 
 bool is_unit(const Fields& f) { return f.has_value("Name") && f.has_value("StartExpirience") && f.has_value("Cost"); }

@@ -7,7 +7,7 @@ namespace qm::data {
 namespace {
 
 struct IntKey {
-    const char* key;
+    FieldKey key;
     int32_t GlobalOptions::*field;
 };
 
@@ -42,7 +42,7 @@ constexpr IntKey BEFORE_DISTANCE[] = {
     {"GarrisonAutoHeal", &GlobalOptions::garrison_auto_heal},
     {"ShotWeaponRange", &GlobalOptions::shot_weapon_range},
 };
-constexpr const char* DISTANCE[] = {"AIDistance0", "AIDistance1", "AIDistance2"};
+constexpr FieldKey DISTANCE[] = {"AIDistance0", "AIDistance1", "AIDistance2"};
 constexpr IntKey AFTER_DISTANCE[] = {
     {"AIGetPathDistance", &GlobalOptions::ai_get_path_distance},
     {"MainExpCorrection", &GlobalOptions::main_exp_correction},
@@ -53,7 +53,7 @@ constexpr IntKey AFTER_DISTANCE[] = {
 };
 
 struct GoalKey {
-    const char* key;
+    FieldKey key;
     GlobalOptions::Goal GlobalOptions::*field;
 };
 constexpr GoalKey GOALS[] = {

@@ -47,12 +47,14 @@ std::ostream& operator<<(std::ostream& os, ArtefactType v) { return os << v.name
 
 Loaded<std::vector<ArtefactDef>> parse_artefacts(const ini::Ini& ini) {
     Loaded<std::vector<ArtefactDef>> out;
+    reserve_rows(out.value, ini.sections.size());
     for (const ini::Section& s : ini.sections) {
         const Fields f(s);
         if (!is_item(f)) continue;
         if (!read_item(f, out.value.emplace_back(), out.warnings)) out.value.pop_back();
     }
     keep_last_of_each_id(out.value);
+    out.value.shrink_to_fit();
     return out;
 }
 

@@ -11,10 +11,13 @@
 namespace qm::data {
 
 // Pieces are trimmed of Unicode white space (a cp1251 no-break space too).
-// Most pieces start and end in printable ASCII and need no look-up.
+// Most pieces are printable ASCII with plain spaces around; those need no
+// character look-up.
 inline std::string_view trim(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     auto printable = [](char c) { return c > ' ' && c < 0x7F; };
-    if (!s.empty() && printable(s.front()) && printable(s.back())) return s;
+    if (s.empty() || (printable(s.front()) && printable(s.back()))) return s;
     return search::unicode::trim(s);
 }
 

@@ -1,14 +1,15 @@
 #include "qm/data/spells.hpp"
 
 #include "qm/data/pieces.hpp"
+#include "qm/data/rows.hpp"
 
 namespace qm::data {
 
 namespace {
 
-constexpr std::string_view ICON[] = {"Icon1", "Icon2", "Icon3"};
-constexpr std::string_view COLOR[] = {"ColorC1", "ColorC2", "ColorC3"};
-constexpr std::string_view EFFECT[] = {"Effect1", "Effect2", "Effect3"};
+constexpr FieldKey ICON[] = {"Icon1", "Icon2", "Icon3"};
+constexpr FieldKey COLOR[] = {"ColorC1", "ColorC2", "ColorC3"};
+constexpr FieldKey EFFECT[] = {"Effect1", "Effect2", "Effect3"};
 
 // "name, n1, ..., n7": exactly seven numbers, an empty piece counting as 0.
 std::optional<SpellEffect> parse_effect(std::string_view value) {
@@ -43,7 +44,7 @@ void read_spell(const Fields& f, SpellDef& d, std::vector<std::string>& warnings
         }
         if (const std::string_view* v = f.entry(EFFECT[k]); v && !v->empty()) {
             d.effects[k] = parse_effect(*v);
-            if (!d.effects[k]) f.warn(EFFECT[k], *v, "not an effect, ignored");
+            if (!d.effects[k]) f.warn(EFFECT[k].text, *v, "not an effect, ignored");
         }
     }
     d.name = f.text("Name");
@@ -79,6 +80,7 @@ bool is_spell(const ini::Section& s) { return is_spell(Fields(s)); }
 
 Loaded<std::vector<SpellDef>> parse_spells(const ini::Ini& ini) {
     Loaded<std::vector<SpellDef>> out;
+    reserve_rows(out.value, ini.sections.size());
     for (size_t i = 0; i < ini.sections.size(); ++i) {
         // Positions past the 32-bit range cannot be ids; stop there.
         if (i >= static_cast<size_t>(INT32_MAX)) break;
@@ -88,6 +90,7 @@ Loaded<std::vector<SpellDef>> parse_spells(const ini::Ini& ini) {
         d.id = static_cast<int32_t>(i + 1);
         read_spell(f, d, out.warnings);
     }
+    out.value.shrink_to_fit();
     return out;
 }
 

@@ -11,11 +11,11 @@ namespace qm::data {
 
 namespace {
 
-constexpr std::string_view NEXT_UNIT[] = {"NextUnit1", "NextUnit2", "NextUnit3"};
-constexpr std::string_view NEXT_UNIT_LEVEL[] = {"NextUnit1Level", "NextUnit2Level", "NextUnit3Level"};
+constexpr FieldKey NEXT_UNIT[] = {"NextUnit1", "NextUnit2", "NextUnit3"};
+constexpr FieldKey NEXT_UNIT_LEVEL[] = {"NextUnit1Level", "NextUnit2Level", "NextUnit3Level"};
 
 struct IntKey {
-    std::string_view key;
+    FieldKey key;
     int32_t UnitDef::*field;
 };
 constexpr IntKey STATS_IN_ORDER[] = {
@@ -116,6 +116,7 @@ Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
     // Indexed by section position; count 0 for sections that are no unit.
     std::vector<Candidates> upgrade_keys(ini.sections.size());
     std::vector<bool> unit_section(ini.sections.size());
+    reserve_rows(out.value, ini.sections.size());
     for (size_t i = 0; i < ini.sections.size(); ++i) {
         const Fields f(ini.sections[i]);
         if (!is_unit(f)) continue;
@@ -124,6 +125,7 @@ Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
         if (!read_unit(f, out.value.emplace_back(), out.warnings)) out.value.pop_back();
     }
     keep_last_of_each_id(out.value);
+    out.value.shrink_to_fit();
 
     // Several types may share a name; it stands for the highest id. Sorted
     // by name, then id, the last of each name's run holds it.

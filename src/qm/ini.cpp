@@ -44,7 +44,7 @@ bool is_dropped(unsigned char b) { return b <= 0x0C; }
 // One line of raw bytes: where it ends and what it holds, found in one pass.
 struct Line {
     size_t end;     // the CR that ends it, or the end of the bytes
-    Marks marks;    // from the line's start
+    Marks marks;    // from the line's start; close only once asked for
     bool dropped;   // a byte 0x00..0x0C
     bool high;      // a byte 0x80 or above
 };
@@ -58,8 +58,8 @@ Line scan_line(std::string_view bytes, size_t start) {
     auto first = [&](size_t& slot, uint32_t mask) {
         if (slot == std::string_view::npos && mask) slot = i + static_cast<size_t>(__builtin_ctz(mask)) - start;
     };
-    const __m128i CR = _mm_set1_epi8('\r'), OPEN = _mm_set1_epi8('['), CLOSE = _mm_set1_epi8(']'),
-                  EQ = _mm_set1_epi8('='), LAST_DROPPED = _mm_set1_epi8(0x0C);
+    const __m128i CR = _mm_set1_epi8('\r'), OPEN = _mm_set1_epi8('['), EQ = _mm_set1_epi8('='),
+                  LAST_DROPPED = _mm_set1_epi8(0x0C);
     for (; i + 16 <= bytes.size(); i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const auto cr = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, CR)));
@@ -68,7 +68,6 @@ Line scan_line(std::string_view bytes, size_t start) {
         l.dropped |= (dropped & below) != 0;
         l.high |= (static_cast<uint32_t>(_mm_movemask_epi8(v)) & below) != 0;
         first(l.marks.open, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, OPEN))) & below);
-        first(l.marks.close, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, CLOSE))) & below);
         first(l.marks.eq, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, EQ))) & below);
         if (cr) {
             l.end = i + static_cast<size_t>(__builtin_ctz(cr));
@@ -85,7 +84,6 @@ Line scan_line(std::string_view bytes, size_t start) {
         l.dropped |= is_dropped(b);
         l.high |= b >= 0x80;
         if (b == '[' && l.marks.open == std::string_view::npos) l.marks.open = i - start;
-        if (b == ']' && l.marks.close == std::string_view::npos) l.marks.close = i - start;
         if (b == '=' && l.marks.eq == std::string_view::npos) l.marks.eq = i - start;
     }
     return l;
@@ -225,8 +223,11 @@ Ini Ini::from_cp1251(std::string_view bytes) {
         } else if (l.dropped) {
             r.take_line(raw, false);
         } else {
-            // Trailing spaces hold no marks, so the scan's marks stand.
-            r.take_marked(without_trailing_spaces(raw), l.marks, false);
+            // Trailing spaces hold no marks, so the scan's marks stand. A ']'
+            // matters only after a '[', which few lines have.
+            Marks marks = l.marks;
+            if (marks.open != std::string_view::npos) marks.close = raw.find(']');
+            r.take_marked(without_trailing_spaces(raw), marks, false);
         }
     }
     return std::move(r).finish();

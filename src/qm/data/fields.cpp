@@ -41,6 +41,11 @@ Fields::Fields(const ini::Section& section) : section_(section) {
             key->last_nonempty = -1;
             key->marked = false;
             slots[at] = count;
+            // The modifier keys ("d-Hits"), listed apart for mods().
+            if (k.size() > 2 && k[1] == '-') {
+                if (dashed_count_ < dashed_.size()) dashed_[dashed_count_] = count - 1;
+                ++dashed_count_;
+            }
         } else {
             key = &keys[slots[at] - 1];
         }
@@ -104,19 +109,25 @@ Mods Fields::mods(std::string_view prefix) const {
         return out;
     }();
     Mods out;
-    for (const Key& k : keys()) {
-        if (k.key.size() <= prefix.size()) continue;
+    auto visit = [&](const Key& k) {
+        if (k.key.size() <= prefix.size()) return;
         bool prefixed = true;
         for (size_t i = 0; i < prefix.size() && prefixed; ++i) prefixed = k.key[i] == prefix[i];
-        if (!prefixed) continue;
+        if (!prefixed) return;
         const std::string_view rest = k.key.substr(prefix.size());
         for (size_t i = 0; i < STATS.size(); ++i) {
             if (!same_key(NAMES[i], rest)) continue;
             k.marked = true;
             const std::string_view v = section_.entries[k.last].second;
             if (!v.empty()) out.emplace(STATS[i], ini::loose_int(v));
-            break;
+            return;
         }
+    };
+    // The usual two-character prefix ("d-") needs only the listed keys.
+    if (prefix.size() == 2 && prefix[1] == '-' && dashed_count_ <= dashed_.size()) {
+        for (size_t i = 0; i < dashed_count_; ++i) visit(keys_[dashed_[i]]);
+    } else {
+        for (const Key& k : keys()) visit(k);
     }
     return out;
 }

@@ -88,6 +88,10 @@ private:
     size_t key_count_ = 0;
     std::array<Key, INLINE_KEYS> inline_keys_;
     std::vector<Key> more_keys_;
+    // Keys whose second character is '-', in order, unless there are more
+    // than fit (dashed_count_ still counts them all).
+    std::array<uint32_t, 16> dashed_;
+    size_t dashed_count_ = 0;
     // 0 = free, else index into keys_ + 1.
     uint32_t* slots_;
     std::array<uint32_t, INLINE_SLOTS> inline_slots_;

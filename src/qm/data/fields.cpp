@@ -33,11 +33,12 @@ Fields::Fields(const ini::Section& section) : section_(section) {
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string_view k = entries[i].first;
         size_t at = hash_of(k) & mask;
-        while (slots[at] != 0 && !same_key(keys[slots[at] - 1].key, k)) at = (at + 1) & mask;
+        while (slots[at] != 0 && !same_key(keys[slots[at] - 1].key(), k)) at = (at + 1) & mask;
         Key* key;
         if (slots[at] == 0) {
             key = &keys[count++];
-            key->key = k;
+            key->data = k.data();
+            key->size = k.size();
             key->last_nonempty = -1;
             key->marked = false;
             slots[at] = count;
@@ -110,11 +111,11 @@ Mods Fields::mods(std::string_view prefix) const {
     }();
     Mods out;
     auto visit = [&](const Key& k) {
-        if (k.key.size() <= prefix.size()) return;
+        if (k.size <= prefix.size()) return;
         bool prefixed = true;
-        for (size_t i = 0; i < prefix.size() && prefixed; ++i) prefixed = k.key[i] == prefix[i];
+        for (size_t i = 0; i < prefix.size() && prefixed; ++i) prefixed = k.data[i] == prefix[i];
         if (!prefixed) return;
-        const std::string_view rest = k.key.substr(prefix.size());
+        const std::string_view rest = k.key().substr(prefix.size());
         for (size_t i = 0; i < STATS.size(); ++i) {
             if (!same_key(NAMES[i], rest)) continue;
             k.marked = true;
@@ -155,11 +156,11 @@ Extra Fields::extra() const {
     n = 0;
     for (const Key& k : keys())
         if (!k.marked && k.last_nonempty >= 0) left[n++] = &k;
-    std::sort(left, left + n, [](const Key* a, const Key* b) { return a->key < b->key; });
+    std::sort(left, left + n, [](const Key* a, const Key* b) { return a->key() < b->key(); });
     Extra out;
     // Sorted first, so each insert lands at the end.
     for (size_t i = 0; i < n; ++i)
-        out.emplace_hint(out.end(), left[i]->key, section_.entries[static_cast<size_t>(left[i]->last_nonempty)].second);
+        out.emplace_hint(out.end(), left[i]->key(), section_.entries[static_cast<size_t>(left[i]->last_nonempty)].second);
     return out;
 }
 

@@ -63,16 +63,19 @@ public:
     void finish(std::vector<std::string>& out) const;
 
 private:
+    // Plain members only, so the in-place array is left unset until used.
     struct Key {
-        std::string_view key;
+        const char* data;
+        size_t size;
         uint32_t last;          // the entry for the key
         int32_t last_nonempty;  // -1 when every value is empty
         mutable bool marked;
+        std::string_view key() const { return {data, size}; }
     };
     const Key* find(FieldKey key) const {
         for (size_t at = key.hash & mask_; slots_[at] != 0; at = (at + 1) & mask_) {
             const Key& k = keys_[slots_[at] - 1];
-            if (key_hash::same_key(k.key, key.text)) return &k;
+            if (key_hash::same_key(k.key(), key.text)) return &k;
         }
         return nullptr;
     }

@@ -1,7 +1,7 @@
 // Reading a full install's worth of rule tables (units, items, spells,
 // global options) against the bare floor: reading the same files and
-// scanning them for line ends. Also a section of many keys, which must read
-// in linear time.
+// scanning them for line ends. Also the ini reading alone (its share of the
+// whole), and a section of many keys, which must read in linear time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

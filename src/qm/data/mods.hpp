@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <iterator>
 #include <utility>
 
@@ -17,9 +18,17 @@ namespace qm::data {
 
 class Mods {
 public:
+    // A stat and its value, read as a map's pair is (first, second). Plain
+    // members, so a whole Mods copies as bytes.
+    struct Slot {
+        Stat first;
+        int32_t second;
+        bool operator==(const Slot&) const = default;
+    };
+
     using key_type = Stat;
     using mapped_type = int32_t;
-    using value_type = std::pair<Stat, int32_t>;
+    using value_type = Slot;
     using size_type = size_t;
 
     class const_iterator {
@@ -100,5 +109,8 @@ private:
     std::array<value_type, Stat::COUNT> slots_ = blank();
     uint32_t present_ = 0;
 };
+
+// Diagnostic text: (stat, value).
+std::ostream& operator<<(std::ostream& os, const Mods::Slot& s);
 
 }  // namespace qm::data

@@ -95,8 +95,8 @@ TEST(Fields, BigSectionsReadAlike) {
 TEST(Mods, BehavesAsAMapInStatOrder) {
     Mods m{{Stat::Regen, 7}, {Stat::Hits, 0}, {Stat::Regen, 9}};  // a repeated stat keeps its first value
     EXPECT_EQ(m.size(), 2u);
-    std::vector<std::pair<Stat, int32_t>> seen(m.begin(), m.end());
-    EXPECT_EQ(seen, (std::vector<std::pair<Stat, int32_t>>{{Stat::Hits, 0}, {Stat::Regen, 7}}));
+    std::vector<Mods::Slot> seen(m.begin(), m.end());
+    EXPECT_EQ(seen, (std::vector<Mods::Slot>{{Stat::Hits, 0}, {Stat::Regen, 7}}));
     EXPECT_EQ(m.find(Stat::Regen)->second, 7);
     EXPECT_EQ(m.find(Stat::Initiative), m.end());
     EXPECT_FALSE(m.emplace(Stat::Hits, 5).second);

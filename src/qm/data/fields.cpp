@@ -67,18 +67,23 @@ bool Fields::is_marked(FieldKey key) const {
     return k && k->marked;
 }
 
-void Fields::warn(std::string_view key, std::string_view value, std::string_view message) const {
+std::string warning_line(std::string_view section, std::string_view key, std::string_view value,
+                         std::string_view message) {
     std::string line;
-    line.reserve(section_.name.size() + key.size() + value.size() + message.size() + 6);
+    line.reserve(section.size() + key.size() + value.size() + message.size() + 6);
     line += '[';
-    line += section_.name;
+    line += section;
     line += "] ";
     line += key;
     line += '=';
     line += value;
     line += ": ";
     line += message;
-    warnings_.push_back(std::move(line));
+    return line;
+}
+
+void Fields::warn(std::string_view key, std::string_view value, std::string_view message) const {
+    warnings_.push_back(warning_line(section_.name, key, value, message));
 }
 
 std::string Fields::text(FieldKey key) const {
@@ -92,12 +97,7 @@ base::Result<uint32_t, std::string> Fields::global_index() const {
         const int32_t id = ini::loose_int(*v);
         if (id > 0) return static_cast<uint32_t>(id);
     }
-    std::string line = "[";
-    line += section_.name;
-    line += "] GlobalIndex=";
-    if (v) line += *v;
-    line += ": not an id, entry skipped";
-    return base::err(std::move(line));
+    return base::err(warning_line(section_.name, "GlobalIndex", v ? *v : std::string_view(), "not an id, entry skipped"));
 }
 
 Mods Fields::mods(std::string_view prefix) const {

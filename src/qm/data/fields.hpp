@@ -136,6 +136,11 @@ auto Fields::enum_opt(FieldKey key, F&& parse) const -> decltype(parse(std::stri
     return r;
 }
 
+// "[" + section + "] " + key + "=" + value + ": " + message, the form of
+// every table warning.
+std::string warning_line(std::string_view section, std::string_view key, std::string_view value,
+                         std::string_view message);
+
 // The entries for Name, StartExpirience and Cost all have values.
 bool is_unit(const ini::Section& section);
 bool is_unit(const Fields& fields);

@@ -89,11 +89,7 @@ void read_army_generation(const ini::Section& s, GlobalOptions& g, std::vector<s
                 if (auto id = strict_u32(piece)) {
                     ids.push_back(*id);
                 } else if (warned++ < MAX_ID_WARNINGS_PER_ENTRY) {
-                    std::string line = "[";
-                    for (std::string_view part : {s.name, std::string_view("] "), key, std::string_view("="), value,
-                                                  std::string_view(": "), piece, std::string_view(" is not a unit id, ignored")})
-                        line += part;
-                    warnings.push_back(std::move(line));
+                    warnings.push_back(warning_line(s.name, key, value, std::string(piece) + " is not a unit id, ignored"));
                 }
             }
             if (comma == std::string_view::npos) break;

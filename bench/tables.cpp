@@ -1,7 +1,7 @@
 // Reading a full install's worth of rule tables (units, items, spells,
 // global options) against the bare floor: reading the same files and
-// scanning them for line ends. Also a section of many keys, which must read
-// in linear time.
+// scanning them for line ends. Also the ini reading alone (its share of the
+// whole), and a section of many keys, which must read in linear time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -235,6 +235,18 @@ void BM_ReadTables(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.bytes));
 }
 BENCHMARK(BM_ReadTables);
+
+// The ini reading alone, to tell its share of the whole from the rows'.
+void BM_ReadIniOnly(benchmark::State& state) {
+    const Install& in = install();
+    for (auto _ : state) {
+        size_t sections = 0;
+        for (const auto& p : in.files) sections += qm::ini::Ini::from_cp1251(read_file(p)).sections.size();
+        benchmark::DoNotOptimize(sections);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.bytes));
+}
+BENCHMARK(BM_ReadIniOnly);
 
 // One section of n keys outside the schema, read as a unit row: the cost per
 // key must stay flat as n grows.

@@ -51,7 +51,7 @@ void add_pairs(const ini::Ini& r, const ini::Ini& t, std::unordered_map<std::str
     }
     for (size_t i = 0; i < t.sections.size(); ++i) {
         for (const auto& [key, value] : t.sections[i].entries) {
-            const std::string* russian = r.sections[i].get(key);
+            const std::string_view* russian = r.sections[i].get(key);
             if (!russian) continue;
             std::string_view from = trim(*russian);
             if (from.empty()) continue;

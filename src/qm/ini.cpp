@@ -1,9 +1,9 @@
 #include "qm/ini.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
-#include <tuple>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -34,36 +34,9 @@ std::optional<std::string_view> header_view(std::string_view line, const Marks& 
     return line.substr(m.open + 1, m.close - m.open - 1);
 }
 
-// Appends one cleaned line without trailing spaces to the file being read.
-void take_marked(Ini& ini, std::string_view line, const Marks& m) {
-    if (auto name = header_view(line, m)) {
-        // Sections of one file tend to be alike; sizing by the previous one
-        // saves most regrowth.
-        const size_t entries = ini.sections.empty() ? 0 : ini.sections.back().entries.size();
-        Section& s = ini.sections.emplace_back();
-        s.name = std::string(*name);
-        s.entries.reserve(entries);
-        return;
-    }
-    if (ini.sections.empty() || line.empty()) return;
-    Section& s = ini.sections.back();
-    if (m.eq == std::string_view::npos) {
-        s.lines.emplace_back(line);
-    } else {
-        s.entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(line.substr(0, m.eq)),
-                               std::forward_as_tuple(line.substr(m.eq + 1)));
-    }
-}
-
 std::string_view without_trailing_spaces(std::string_view line) {
     while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
     return line;
-}
-
-// Appends one cleaned line to the file being read.
-void take_line(Ini& ini, std::string_view line) {
-    line = without_trailing_spaces(line);
-    take_marked(ini, line, marks_of(line));
 }
 
 bool is_dropped(unsigned char b) { return b <= 0x0C; }
@@ -71,7 +44,7 @@ bool is_dropped(unsigned char b) { return b <= 0x0C; }
 // One line of raw bytes: where it ends and what it holds, found in one pass.
 struct Line {
     size_t end;     // the CR that ends it, or the end of the bytes
-    Marks marks;    // from the line's start
+    Marks marks;    // from the line's start; close only once asked for
     bool dropped;   // a byte 0x00..0x0C
     bool high;      // a byte 0x80 or above
 };
@@ -85,8 +58,8 @@ Line scan_line(std::string_view bytes, size_t start) {
     auto first = [&](size_t& slot, uint32_t mask) {
         if (slot == std::string_view::npos && mask) slot = i + static_cast<size_t>(__builtin_ctz(mask)) - start;
     };
-    const __m128i CR = _mm_set1_epi8('\r'), OPEN = _mm_set1_epi8('['), CLOSE = _mm_set1_epi8(']'),
-                  EQ = _mm_set1_epi8('='), LAST_DROPPED = _mm_set1_epi8(0x0C);
+    const __m128i CR = _mm_set1_epi8('\r'), OPEN = _mm_set1_epi8('['), EQ = _mm_set1_epi8('='),
+                  LAST_DROPPED = _mm_set1_epi8(0x0C);
     for (; i + 16 <= bytes.size(); i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const auto cr = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, CR)));
@@ -95,7 +68,6 @@ Line scan_line(std::string_view bytes, size_t start) {
         l.dropped |= (dropped & below) != 0;
         l.high |= (static_cast<uint32_t>(_mm_movemask_epi8(v)) & below) != 0;
         first(l.marks.open, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, OPEN))) & below);
-        first(l.marks.close, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, CLOSE))) & below);
         first(l.marks.eq, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, EQ))) & below);
         if (cr) {
             l.end = i + static_cast<size_t>(__builtin_ctz(cr));
@@ -112,7 +84,6 @@ Line scan_line(std::string_view bytes, size_t start) {
         l.dropped |= is_dropped(b);
         l.high |= b >= 0x80;
         if (b == '[' && l.marks.open == std::string_view::npos) l.marks.open = i - start;
-        if (b == ']' && l.marks.close == std::string_view::npos) l.marks.close = i - start;
         if (b == '=' && l.marks.eq == std::string_view::npos) l.marks.eq = i - start;
     }
     return l;
@@ -120,13 +91,116 @@ Line scan_line(std::string_view bytes, size_t start) {
 
 }  // namespace
 
+// The store: text and entry lists in blocks that never move, so views into
+// them stay valid for the store's life.
+struct Ini::Store {
+    std::vector<std::unique_ptr<char[]>> blocks;
+};
+
+// Builds an Ini line by line. The current section's entries and lines
+// gather in reused lists and move to the store when the section ends, so a
+// section's entries lie together.
+class Ini::Reader {
+public:
+    explicit Reader(size_t input_size)
+        : store_(std::make_shared<Store>()), next_block_(std::clamp<size_t>(input_size * 4, 256, MAX_BLOCK)) {}
+
+    // Space for n bytes at the store's end, not yet taken.
+    char* room(size_t n) {
+        if (static_cast<size_t>(end_ - at_) < n) grow(n);
+        return at_;
+    }
+
+    // One cleaned line (no dropped bytes); in_room when it was written to room().
+    void take_line(std::string_view line, bool in_room) {
+        line = without_trailing_spaces(line);
+        take_marked(line, marks_of(line), in_room);
+    }
+
+    // One cleaned line without trailing spaces, with its marks.
+    void take_marked(std::string_view line, const Marks& m, bool in_room) {
+        if (auto name = header_view(line, m)) {
+            // Kept before the last section's lists move, which may use the room.
+            const std::string_view kept = keep(*name, in_room);
+            end_section();
+            ini_.sections.push_back(Section{kept, {}, {}});
+            open_ = true;
+            return;
+        }
+        if (!open_ || line.empty()) return;
+        const std::string_view kept = keep(line, in_room);
+        if (m.eq == std::string_view::npos) {
+            lines_.push_back(kept);
+        } else {
+            entries_.emplace_back(kept.substr(0, m.eq), kept.substr(m.eq + 1));
+        }
+    }
+
+    Ini finish() && {
+        end_section();
+        ini_.store_ = std::move(store_);
+        return std::move(ini_);
+    }
+
+private:
+    // Blocks stay below the size at which the allocator maps pages afresh.
+    static constexpr size_t MAX_BLOCK = 64 << 10;
+
+    void grow(size_t n) {
+        const size_t size = std::max(n, next_block_);
+        next_block_ = MAX_BLOCK;
+        store_->blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        at_ = store_->blocks.back().get();
+        end_ = at_ + size;
+    }
+
+    // The text kept in the store: taken where it was written to room(),
+    // else copied there.
+    std::string_view keep(std::string_view text, bool in_room) {
+        if (in_room) {
+            at_ = const_cast<char*>(text.data()) + text.size();
+            return text;
+        }
+        char* to = room(text.size());
+        if (!text.empty()) std::memcpy(to, text.data(), text.size());
+        at_ += text.size();
+        return {to, text.size()};
+    }
+
+    template <class T>
+    std::span<const T> move_to_store(std::vector<T>& items) {
+        if (items.empty()) return {};
+        const size_t align = alignof(T);
+        char* p = room(items.size() * sizeof(T) + align);
+        p += (align - reinterpret_cast<uintptr_t>(p) % align) % align;
+        T* to = reinterpret_cast<T*>(p);
+        std::uninitialized_copy(items.begin(), items.end(), to);
+        const size_t n = items.size();
+        at_ = p + n * sizeof(T);
+        items.clear();
+        return {to, n};
+    }
+
+    void end_section() {
+        if (!open_) return;
+        Section& s = ini_.sections.back();
+        s.entries = move_to_store(entries_);
+        s.lines = move_to_store(lines_);
+    }
+
+    std::shared_ptr<Store> store_;
+    char* at_ = nullptr;
+    char* end_ = nullptr;
+    size_t next_block_;
+    Ini ini_;
+    bool open_ = false;
+    std::vector<Entry> entries_;
+    std::vector<std::string_view> lines_;
+};
+
 Ini Ini::from_cp1251(std::string_view bytes) {
-    Ini ini;
+    Reader r(bytes.size());
     std::string cleaned;
-    // Room for decoding the longest line so far, never cleared: decoding
-    // writes every byte it hands back.
-    std::unique_ptr<char[]> room;
-    size_t room_size = 0;
     size_t at = 0;
     while (at < bytes.size()) {
         // The LF of a CR LF pair is the usual dropped byte; skip it cheaply.
@@ -142,23 +216,25 @@ Ini Ini::from_cp1251(std::string_view bytes) {
             raw = cleaned;
         }
         if (l.high) {
-            if (raw.size() * 3 + 1 > room_size) {
-                room_size = std::max<size_t>(raw.size() * 3 + 1, 2 * room_size);
-                room = std::make_unique_for_overwrite<char[]>(room_size);
-            }
-            take_line(ini, text::decode_into(raw, room.get()));
+            // Decoding writes every byte it hands back, straight into the store.
+            char* room = r.room(raw.size() * 3 + 1);
+            const std::string_view text = text::decode_into(raw, room);
+            r.take_line(text, text.data() == room);
         } else if (l.dropped) {
-            take_line(ini, raw);
+            r.take_line(raw, false);
         } else {
-            // Trailing spaces hold no marks, so the scan's marks stand.
-            take_marked(ini, without_trailing_spaces(raw), l.marks);
+            // Trailing spaces hold no marks, so the scan's marks stand. A ']'
+            // matters only after a '[', which few lines have.
+            Marks marks = l.marks;
+            if (marks.open != std::string_view::npos) marks.close = raw.find(']');
+            r.take_marked(without_trailing_spaces(raw), marks, false);
         }
     }
-    return ini;
+    return std::move(r).finish();
 }
 
 Ini Ini::parse(std::string_view text) {
-    Ini ini;
+    Reader r(text.size());
     std::string cleaned;
     size_t at = 0;
     while (true) {
@@ -170,11 +246,11 @@ Ini Ini::parse(std::string_view text) {
         cleaned.clear();
         for (unsigned char b : piece)
             if (!is_dropped(b)) cleaned += static_cast<char>(b);
-        take_line(ini, cleaned);
+        r.take_line(cleaned, false);
         if (last) break;
         at = lf + 1;
     }
-    return ini;
+    return std::move(r).finish();
 }
 
 const Section* Ini::section(std::string_view name) const {
@@ -183,24 +259,28 @@ const Section* Ini::section(std::string_view name) const {
     return nullptr;
 }
 
+bool Section::operator==(const Section& other) const {
+    return name == other.name && std::ranges::equal(entries, other.entries) && std::ranges::equal(lines, other.lines);
+}
+
 std::optional<std::string> header(std::string_view line) {
     if (auto v = header_view(line, marks_of(line))) return std::string(*v);
     return std::nullopt;
 }
 
-const std::string* Section::get(std::string_view key) const {
+const std::string_view* Section::get(std::string_view key) const {
     // Table keys share lengths often; the first byte settles most of them.
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const std::string& k = it->first;
+        const std::string_view k = it->first;
         if (k.size() == key.size() && (key.empty() || k[0] == key[0]) && k == key) return &it->second;
     }
     return nullptr;
 }
 
 std::optional<std::string> Section::get_nonempty(std::string_view key) const {
-    const std::string* v = get(key);
+    const std::string_view* v = get(key);
     if (!v || v->empty()) return std::nullopt;
-    return *v;
+    return std::string(*v);
 }
 
 std::string_view field_of(std::string_view value, size_t n) {
@@ -216,7 +296,7 @@ std::string_view field_of(std::string_view value, size_t n) {
 }
 
 std::string Section::field(std::string_view key, size_t n) const {
-    const std::string* v = get(key);
+    const std::string_view* v = get(key);
     if (!v) return {};
     return std::string(field_of(*v, n));
 }

@@ -1,11 +1,18 @@
 // The source game's ini files: sections in file order, each with its
 // key=value entries and its other lines. The reader never fails; any bytes
 // give an Ini, possibly without sections. Lookups compare bytes exactly.
+//
+// An Ini keeps all its text (decoded once to UTF-8) and entry lists in one
+// store of its own; sections, entries and lines are views into it. Copies
+// share the store, which never changes after reading, so a view stays valid
+// as long as any copy of the Ini lives.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,23 +20,27 @@
 
 namespace qm::ini {
 
+using Entry = std::pair<std::string_view, std::string_view>;
+
 struct Section {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> entries;
-    std::vector<std::string> lines;
+    std::string_view name;
+    std::span<const Entry> entries;
+    std::span<const std::string_view> lines;
 
     // The value of the last entry with exactly this key, empty or not.
-    const std::string* get(std::string_view key) const;
+    const std::string_view* get(std::string_view key) const;
     // The value of the last entry with this key, unless it is empty.
     std::optional<std::string> get_nonempty(std::string_view key) const;
     // Comma-separated field n (from 1; 0 counts as 1) of the last entry with
     // this key, untrimmed; "" when the key or the field is missing.
     std::string field(std::string_view key, size_t n) const;
 
-    bool operator==(const Section&) const = default;
+    // Same name, entries and lines.
+    bool operator==(const Section& other) const;
 };
 
-struct Ini {
+class Ini {
+public:
     std::vector<Section> sections;
 
     // Raw file bytes: lines end at CR only, each decoded on its own.
@@ -40,7 +51,12 @@ struct Ini {
     // The last section with exactly this name.
     const Section* section(std::string_view name) const;
 
-    bool operator==(const Ini&) const = default;
+    bool operator==(const Ini& other) const { return sections == other.sections; }
+
+private:
+    struct Store;
+    class Reader;
+    std::shared_ptr<const Store> store_;
 };
 
 // The section name when the line is a header: the text between its first

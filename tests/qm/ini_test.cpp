@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 namespace {
 
 using qm::ini::Ini;
 using qm::ini::loose_int;
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using Entries = std::vector<qm::ini::Entry>;
+using Lines = std::vector<std::string_view>;
+
+Entries entries(const qm::ini::Section& s) { return {s.entries.begin(), s.entries.end()}; }
 
 TEST(Ini, CutsFileBytesAtCarriageReturns) {
     // cp1251 and UTF-8 lines side by side, a TAB, a lone LF and a BOM header.
@@ -28,15 +32,15 @@ TEST(Ini, CutsFileBytesAtCarriageReturns) {
     const Ini ini = Ini::from_cp1251(bytes);
     ASSERT_EQ(ini.sections.size(), 2u);
     EXPECT_EQ(ini.sections[0].name, "Units");
-    EXPECT_EQ(ini.sections[0].entries, (Entries{{"Name", "Воин"},
+    EXPECT_EQ(entries(ini.sections[0]), (Entries{{"Name", "Воин"},
                                                 {"Descript", "Воин ä"},
                                                 {"A", "1"},
                                                 {"LongKeyName", "ВоинВоин and more"},
                                                 {"Cost ", " 5"},
                                                 {"x", "1y=2"}}));
-    EXPECT_EQ(ini.sections[0].lines, std::vector<std::string>{"; note"});
+    EXPECT_EQ(Lines(ini.sections[0].lines.begin(), ini.sections[0].lines.end()), Lines{"; note"});
     EXPECT_EQ(ini.sections[1].name, "1");
-    EXPECT_EQ(ini.sections[1].entries, (Entries{{"last", "end"}}));
+    EXPECT_EQ(entries(ini.sections[1]), (Entries{{"last", "end"}}));
 }
 
 TEST(Ini, LineEndsOfEachReader) {
@@ -47,17 +51,29 @@ TEST(Ini, LineEndsOfEachReader) {
     EXPECT_TRUE(Ini::from_cp1251(lf).sections[0].entries.empty());
     const Ini parsed = Ini::parse(lf);
     ASSERT_EQ(parsed.sections.size(), 1u);
-    EXPECT_EQ(parsed.sections[0].entries, (Entries{{"k", "1"}, {"j", "2"}}));
+    EXPECT_EQ(entries(parsed.sections[0]), (Entries{{"k", "1"}, {"j", "2"}}));
 
     // The text reader keeps a CR inside a line but drops one before LF or at the end.
     const Ini crlf = Ini::parse("[A]\r\nk=a\rb\r\nj=2\r");
-    EXPECT_EQ(crlf.sections[0].entries, (Entries{{"k", "a\rb"}, {"j", "2"}}));
+    EXPECT_EQ(entries(crlf.sections[0]), (Entries{{"k", "a\rb"}, {"j", "2"}}));
 
     // CR alone reads line by line.
-    EXPECT_EQ(Ini::from_cp1251("[A]\rk=1\rj=2").sections[0].entries, (Entries{{"k", "1"}, {"j", "2"}}));
+    EXPECT_EQ(entries(Ini::from_cp1251("[A]\rk=1\rj=2").sections[0]), (Entries{{"k", "1"}, {"j", "2"}}));
 
     EXPECT_TRUE(Ini::from_cp1251("").sections.empty());
     EXPECT_TRUE(Ini::parse("k=1\r\nno header").sections.empty());
+}
+
+TEST(Ini, CopiesKeepTheTextAfterTheOriginalIsGone) {
+    auto original = std::make_unique<Ini>(Ini::from_cp1251("[\xC2\xEE\xE8\xED]\r\nName=\xC2\xEE\xE8\xED\r\nnote\r\n"));
+    const Ini copy = *original;
+    const Ini moved = std::move(*original);
+    original.reset();
+    ASSERT_EQ(copy.sections.size(), 1u);
+    EXPECT_EQ(copy.sections[0].name, "Воин");
+    EXPECT_EQ(entries(copy.sections[0]), (Entries{{"Name", "Воин"}}));
+    EXPECT_EQ(Lines(copy.sections[0].lines.begin(), copy.sections[0].lines.end()), Lines{"note"});
+    EXPECT_EQ(copy, moved);
 }
 
 TEST(Ini, Headers) {

@@ -7,48 +7,54 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/result.hpp"
+#include "qm/data/field_key.hpp"
+#include "qm/data/mods.hpp"
 #include "qm/data/vocab.hpp"
 #include "qm/ini.hpp"
 
 namespace qm::data {
 
-using Mods = std::map<Stat, int32_t>;
 using Extra = std::map<std::string, std::string>;
 
 class Fields {
 public:
     // The section must outlive the reader.
     explicit Fields(const ini::Section& section);
+    Fields(const Fields&) = delete;
+    Fields& operator=(const Fields&) = delete;
 
     const ini::Section& section() const { return section_; }
 
     // Reads only mark keys and add warnings; they take the reader as const.
-    void mark(std::string_view key) const;
-    bool is_marked(std::string_view key) const;
+    void mark(FieldKey key) const;
+    bool is_marked(FieldKey key) const;
+    // Whether the entry for the key has a value; marks nothing.
+    bool has_value(FieldKey key) const;
     void warn(std::string_view key, std::string_view value, std::string_view message) const;
 
     // The value of the entry for the key (the last one), marking it.
-    const std::string* entry(std::string_view key) const;
+    const std::string_view* entry(FieldKey key) const;
     // Text: "" when missing.
-    std::string text(std::string_view key) const;
+    std::string text(FieldKey key) const;
     // Integer: 0 when missing or empty.
-    int32_t integer(std::string_view key) const;
+    int32_t integer(FieldKey key) const;
     // Optional integer: absent when missing or empty.
-    std::optional<int32_t> opt_int(std::string_view key) const;
+    std::optional<int32_t> opt_int(FieldKey key) const;
     // The row id; the error is the warning line of a skipped section.
     base::Result<uint32_t, std::string> global_index() const;
     // An enumerated value; an unknown one warns and reads as none.
     template <class F>
-    auto enum_opt(std::string_view key, F&& parse) const -> decltype(parse(std::string_view{}));
+    auto enum_opt(FieldKey key, F&& parse) const -> decltype(parse(std::string_view{}));
     // The thirteen prefix + stat keys that have a value.
     Mods mods(std::string_view prefix) const;
     // The first five comma-separated fields as loose integers.
-    std::optional<std::array<int32_t, 5>> int_array(std::string_view key) const;
+    std::optional<std::array<int32_t, 5>> int_array(FieldKey key) const;
     // Entries with values whose keys no read marked, the later winning.
     Extra extra() const;
 
@@ -57,40 +63,89 @@ public:
     void finish(std::vector<std::string>& out) const;
 
 private:
+    // Plain members only, so the in-place array is left unset until used.
     struct Key {
-        std::string_view key;
+        const char* data;
+        size_t size;
         uint32_t last;          // the entry for the key
-        int64_t last_nonempty;  // -1 when every value is empty
+        int32_t last_nonempty;  // -1 when every value is empty
         mutable bool marked;
+        std::string_view key() const { return {data, size}; }
     };
-    const Key* find(std::string_view key) const;
+    const Key* find(FieldKey key) const {
+        for (size_t at = key.hash & mask_; slots_[at] != 0; at = (at + 1) & mask_) {
+            const Key& k = keys_[slots_[at] - 1];
+            if (key_hash::same_key(k.key(), key.text)) return &k;
+        }
+        return nullptr;
+    }
+    std::span<const Key> keys() const { return {keys_, key_count_}; }
 
     const ini::Section& section_;
     // Distinct keys in order of first appearance, found through an
     // open-addressing table, so each read costs the same however big the
-    // section is.
-    std::vector<Key> keys_;
-    // 0 = free, else index into keys_ + 1; the usual section fits in place.
-    static constexpr size_t INLINE_SLOTS = 128;
+    // section is. The usual section fits in place, without allocating.
+    static constexpr size_t INLINE_KEYS = 64;
+    static constexpr size_t INLINE_SLOTS = 2 * INLINE_KEYS;
+    Key* keys_;
+    size_t key_count_ = 0;
+    std::array<Key, INLINE_KEYS> inline_keys_;
+    std::vector<Key> more_keys_;
+    // Keys whose second character is '-', in order, unless there are more
+    // than fit (dashed_count_ still counts them all).
+    std::array<uint32_t, 16> dashed_;
+    size_t dashed_count_ = 0;
+    // 0 = free, else index into keys_ + 1.
+    uint32_t* slots_;
     std::array<uint32_t, INLINE_SLOTS> inline_slots_;
     std::vector<uint32_t> more_slots_;
     size_t mask_;
-    const uint32_t* slots() const { return more_slots_.empty() ? inline_slots_.data() : more_slots_.data(); }
     mutable std::vector<std::string> warnings_;
 };
 
-template <class F>
-auto Fields::enum_opt(std::string_view key, F&& parse) const -> decltype(parse(std::string_view{})) {
-    const std::string* v = entry(key);
+// The reads every row makes many of, inline so each costs one probe.
+inline const std::string_view* Fields::entry(FieldKey key) const {
+    const Key* k = find(key);
+    if (!k) return nullptr;
+    k->marked = true;
+    return &section_.entries[k->last].second;
+}
+
+inline int32_t Fields::integer(FieldKey key) const {
+    const std::string_view* v = entry(key);
+    return v ? ini::loose_int(*v) : 0;
+}
+
+inline std::optional<int32_t> Fields::opt_int(FieldKey key) const {
+    const std::string_view* v = entry(key);
     if (!v || v->empty()) return std::nullopt;
-    auto r = parse(std::string_view(*v));
-    if (!r) warn(key, *v, "unknown value, read as none");
+    return ini::loose_int(*v);
+}
+
+inline bool Fields::has_value(FieldKey key) const {
+    const Key* k = find(key);
+    return k && !section_.entries[k->last].second.empty();
+}
+
+template <class F>
+auto Fields::enum_opt(FieldKey key, F&& parse) const -> decltype(parse(std::string_view{})) {
+    const std::string_view* v = entry(key);
+    if (!v || v->empty()) return std::nullopt;
+    auto r = parse(*v);
+    if (!r) warn(key.text, *v, "unknown value, read as none");
     return r;
 }
 
+// "[" + section + "] " + key + "=" + value + ": " + message, the form of
+// every table warning.
+std::string warning_line(std::string_view section, std::string_view key, std::string_view value,
+                         std::string_view message);
+
 // The entries for Name, StartExpirience and Cost all have values.
 bool is_unit(const ini::Section& section);
+bool is_unit(const Fields& fields);
 // The entries for Icon, Name, Type and Cost all have values.
 bool is_item(const ini::Section& section);
+bool is_item(const Fields& fields);
 
 }  // namespace qm::data

@@ -7,7 +7,7 @@ namespace qm::data {
 namespace {
 
 struct IntKey {
-    const char* key;
+    FieldKey key;
     int32_t GlobalOptions::*field;
 };
 
@@ -42,7 +42,7 @@ constexpr IntKey BEFORE_DISTANCE[] = {
     {"GarrisonAutoHeal", &GlobalOptions::garrison_auto_heal},
     {"ShotWeaponRange", &GlobalOptions::shot_weapon_range},
 };
-constexpr const char* DISTANCE[] = {"AIDistance0", "AIDistance1", "AIDistance2"};
+constexpr FieldKey DISTANCE[] = {"AIDistance0", "AIDistance1", "AIDistance2"};
 constexpr IntKey AFTER_DISTANCE[] = {
     {"AIGetPathDistance", &GlobalOptions::ai_get_path_distance},
     {"MainExpCorrection", &GlobalOptions::main_exp_correction},
@@ -53,7 +53,7 @@ constexpr IntKey AFTER_DISTANCE[] = {
 };
 
 struct GoalKey {
-    const char* key;
+    FieldKey key;
     GlobalOptions::Goal GlobalOptions::*field;
 };
 constexpr GoalKey GOALS[] = {
@@ -89,14 +89,13 @@ void read_army_generation(const ini::Section& s, GlobalOptions& g, std::vector<s
                 if (auto id = strict_u32(piece)) {
                     ids.push_back(*id);
                 } else if (warned++ < MAX_ID_WARNINGS_PER_ENTRY) {
-                    warnings.push_back("[" + s.name + "] " + key + "=" + value + ": " + std::string(piece) +
-                                       " is not a unit id, ignored");
+                    warnings.push_back(warning_line(s.name, key, value, std::string(piece) + " is not a unit id, ignored"));
                 }
             }
             if (comma == std::string_view::npos) break;
             rest.remove_prefix(comma + 1);
         }
-        g.ai_army_generation.emplace_back(key, std::move(ids));
+        g.ai_army_generation.emplace_back(std::string(key), std::move(ids));
     }
 }
 
@@ -116,12 +115,12 @@ Loaded<GlobalOptions> GlobalOptions::from_ini(const ini::Ini& ini) {
     const ini::Section* costs = ini.section("Costs");
     if (!costs) costs = effects;
 
-    const std::string* ship = costs->get("ShipCost");
+    const std::string_view* ship = costs->get("ShipCost");
     g.ship_cost = ship ? ini::loose_int(*ship) : 0;
 
     for (size_t i = 0; i < g.battle_effects.size(); ++i) {
-        const std::string* v = effects->get("Effect" + std::to_string(i));
-        g.battle_effects[i] = BattleEffect::parse(v ? std::string_view(*v) : std::string_view());
+        const std::string_view* v = effects->get("Effect" + std::to_string(i));
+        g.battle_effects[i] = BattleEffect::parse(v ? *v : std::string_view());
     }
 
     const Fields f(*options);

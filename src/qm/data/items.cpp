@@ -13,16 +13,15 @@ constexpr std::array<std::string_view, 10> TYPE_NAMES = {
     "BlowWeapon", "ShotWeapon", "Staff", "Armor", "Helm", "Shield", "Ring", "Amulet", "Potion", "Item",
 };
 
-std::optional<ArtefactDef> read_item(const ini::Section& s, std::vector<std::string>& warnings) {
-    const Fields f(s);
+// Reads the row into a; false when the section is skipped.
+bool read_item(const Fields& f, ArtefactDef& a, std::vector<std::string>& warnings) {
     auto id = f.global_index();
     if (!id) {
         warnings.push_back(std::move(id).error());
-        return std::nullopt;
+        return false;
     }
-    ArtefactDef a;
     a.global_index = *id;
-    if (const std::string* t = f.entry("Type")) a.type = ArtefactType::parse(*t).value_or(ArtefactType::Potion);
+    if (const std::string_view* t = f.entry("Type")) a.type = ArtefactType::parse(*t).value_or(ArtefactType::Potion);
     a.name = f.text("Name");
     a.descript = f.text("Descript");
     a.icon = f.text("Icon");
@@ -34,7 +33,7 @@ std::optional<ArtefactDef> read_item(const ini::Section& s, std::vector<std::str
     a.f_mods = f.mods("f-");
     a.extra = f.extra();
     f.finish(warnings);
-    return a;
+    return true;
 }
 
 }  // namespace
@@ -48,13 +47,14 @@ std::ostream& operator<<(std::ostream& os, ArtefactType v) { return os << v.name
 
 Loaded<std::vector<ArtefactDef>> parse_artefacts(const ini::Ini& ini) {
     Loaded<std::vector<ArtefactDef>> out;
-    std::vector<const ini::Section*> items;
-    for (const ini::Section& s : ini.sections)
-        if (is_item(s)) items.push_back(&s);
-    out.value.reserve(items.size());
-    for (const ini::Section* s : items)
-        if (auto a = read_item(*s, out.warnings)) out.value.push_back(std::move(*a));
+    reserve_rows(out.value, ini.sections.size());
+    for (const ini::Section& s : ini.sections) {
+        const Fields f(s);
+        if (!is_item(f)) continue;
+        if (!read_item(f, out.value.emplace_back(), out.warnings)) out.value.pop_back();
+    }
     keep_last_of_each_id(out.value);
+    out.value.shrink_to_fit();
     return out;
 }
 

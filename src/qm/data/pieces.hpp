@@ -11,7 +11,15 @@
 namespace qm::data {
 
 // Pieces are trimmed of Unicode white space (a cp1251 no-break space too).
-using search::unicode::trim;
+// Most pieces are printable ASCII with plain spaces around; those need no
+// character look-up.
+inline std::string_view trim(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    auto printable = [](char c) { return c > ' ' && c < 0x7F; };
+    if (s.empty() || (printable(s.front()) && printable(s.back()))) return s;
+    return search::unicode::trim(s);
+}
 
 // An optional '+' or '-', then one or more digits, within 32 signed bits.
 std::optional<int32_t> strict_i32(std::string_view s);

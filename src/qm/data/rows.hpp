@@ -8,6 +8,14 @@
 
 namespace qm::data {
 
+// Room for a row per section, as in the usual table; readers hand back
+// the spare room once done. Capped so a file of many small non-row
+// sections does not reserve far more than it reads.
+template <class Row>
+void reserve_rows(std::vector<Row>& rows, size_t sections) {
+    rows.reserve(std::min<size_t>(sections, 4096));
+}
+
 // Drops every row that a later row with the same global_index replaces;
 // the survivors keep their order.
 template <class Row>

@@ -1,14 +1,15 @@
 #include "qm/data/spells.hpp"
 
 #include "qm/data/pieces.hpp"
+#include "qm/data/rows.hpp"
 
 namespace qm::data {
 
 namespace {
 
-constexpr std::string_view ICON[] = {"Icon1", "Icon2", "Icon3"};
-constexpr std::string_view COLOR[] = {"ColorC1", "ColorC2", "ColorC3"};
-constexpr std::string_view EFFECT[] = {"Effect1", "Effect2", "Effect3"};
+constexpr FieldKey ICON[] = {"Icon1", "Icon2", "Icon3"};
+constexpr FieldKey COLOR[] = {"ColorC1", "ColorC2", "ColorC3"};
+constexpr FieldKey EFFECT[] = {"Effect1", "Effect2", "Effect3"};
 
 // "name, n1, ..., n7": exactly seven numbers, an empty piece counting as 0.
 std::optional<SpellEffect> parse_effect(std::string_view value) {
@@ -33,33 +34,28 @@ std::optional<SpellEffect> parse_effect(std::string_view value) {
     return e;
 }
 
-}  // namespace
-
-SpellDef SpellDef::from_section(const ini::Section& s, int32_t id, std::vector<std::string>& warnings) {
-    const Fields f(s);
-    SpellDef d;
-    d.id = id;
+void read_spell(const Fields& f, SpellDef& d, std::vector<std::string>& warnings) {
     for (size_t k = 0; k < 3; ++k) {
-        if (const std::string* v = f.entry(ICON[k]); v && !v->empty()) d.icons[k].icon = *v;
-        if (const std::string* v = f.entry(COLOR[k]); v && !v->empty()) {
+        if (const std::string_view* v = f.entry(ICON[k]); v && !v->empty()) d.icons[k].icon = std::string(*v);
+        if (const std::string_view* v = f.entry(COLOR[k]); v && !v->empty()) {
             d.icons[k].color = std::array<int32_t, 3>{ini::loose_int(ini::field_of(*v, 1)),
                                                       ini::loose_int(ini::field_of(*v, 2)),
                                                       ini::loose_int(ini::field_of(*v, 3))};
         }
-        if (const std::string* v = f.entry(EFFECT[k]); v && !v->empty()) {
+        if (const std::string_view* v = f.entry(EFFECT[k]); v && !v->empty()) {
             d.effects[k] = parse_effect(*v);
-            if (!d.effects[k]) f.warn(EFFECT[k], *v, "not an effect, ignored");
+            if (!d.effects[k]) f.warn(EFFECT[k].text, *v, "not an effect, ignored");
         }
     }
     d.name = f.text("Name");
     d.cost_gold = f.integer("CostGold");
     d.cost_mana = f.integer("CostMana");
-    if (const std::string* v = f.entry("Type"); v && !v->empty()) {
+    if (const std::string_view* v = f.entry("Type"); v && !v->empty()) {
         d.type = *v == "Life" ? MagicKind::LifeMagic : *v == "Death" ? MagicKind::DeathMagic : MagicKind::ElementalMagic;
     }
     d.time_work = f.opt_int("TimeWork");
     d.time_cast = f.opt_int("TimeCast");
-    if (const std::string* v = f.entry("Target")) d.target = SpellTarget::parse(*v).value_or(SpellTarget::Hero);
+    if (const std::string_view* v = f.entry("Target")) d.target = SpellTarget::parse(*v).value_or(SpellTarget::Hero);
     d.delta_fixed_hits = f.opt_int("DeltaFixedHits");
     d.delta_percent_hits = f.opt_int("DeltaPercentHits");
     d.d_mods = f.mods("d-");
@@ -67,32 +63,34 @@ SpellDef SpellDef::from_section(const ini::Section& s, int32_t id, std::vector<s
     d.life_lose = f.opt_int("p-LifeLose");
     d.extra = f.extra();
     f.finish(warnings);
+}
+
+bool is_spell(const Fields& f) { return f.has_value("Name") && f.has_value("Type") && f.has_value("CostGold"); }
+
+}  // namespace
+
+SpellDef SpellDef::from_section(const ini::Section& s, int32_t id, std::vector<std::string>& warnings) {
+    SpellDef d;
+    d.id = id;
+    read_spell(Fields(s), d, warnings);
     return d;
 }
 
-bool is_spell(const ini::Section& s) {
-    for (std::string_view key : {"Name", "Type", "CostGold"}) {
-        const std::string* v = s.get(key);
-        if (!v || v->empty()) return false;
-    }
-    return true;
-}
+bool is_spell(const ini::Section& s) { return is_spell(Fields(s)); }
 
 Loaded<std::vector<SpellDef>> parse_spells(const ini::Ini& ini) {
     Loaded<std::vector<SpellDef>> out;
-    std::vector<bool> spell(ini.sections.size());
-    size_t count = 0;
+    reserve_rows(out.value, ini.sections.size());
     for (size_t i = 0; i < ini.sections.size(); ++i) {
-        spell[i] = is_spell(ini.sections[i]);
-        count += spell[i] ? 1 : 0;
-    }
-    out.value.reserve(count);
-    for (size_t i = 0; i < ini.sections.size(); ++i) {
-        if (!spell[i]) continue;
         // Positions past the 32-bit range cannot be ids; stop there.
         if (i >= static_cast<size_t>(INT32_MAX)) break;
-        out.value.push_back(SpellDef::from_section(ini.sections[i], static_cast<int32_t>(i + 1), out.warnings));
+        const Fields f(ini.sections[i]);
+        if (!is_spell(f)) continue;
+        SpellDef& d = out.value.emplace_back();
+        d.id = static_cast<int32_t>(i + 1);
+        read_spell(f, d, out.warnings);
     }
+    out.value.shrink_to_fit();
     return out;
 }
 

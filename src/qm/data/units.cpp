@@ -1,6 +1,7 @@
 #include "qm/data/units.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <unordered_map>
 
@@ -10,11 +11,11 @@ namespace qm::data {
 
 namespace {
 
-constexpr std::string_view NEXT_UNIT[] = {"NextUnit1", "NextUnit2", "NextUnit3"};
-constexpr std::string_view NEXT_UNIT_LEVEL[] = {"NextUnit1Level", "NextUnit2Level", "NextUnit3Level"};
+constexpr FieldKey NEXT_UNIT[] = {"NextUnit1", "NextUnit2", "NextUnit3"};
+constexpr FieldKey NEXT_UNIT_LEVEL[] = {"NextUnit1Level", "NextUnit2Level", "NextUnit3Level"};
 
 struct IntKey {
-    std::string_view key;
+    FieldKey key;
     int32_t UnitDef::*field;
 };
 constexpr IntKey STATS_IN_ORDER[] = {
@@ -39,26 +40,44 @@ constexpr IntKey STATS_IN_ORDER[] = {
     {"Vampirizm", &UnitDef::vampirizm},
 };
 
-std::optional<UnitDef> read_unit(const ini::Section& s, std::vector<std::string>& warnings) {
-    const Fields f(s);
+// The upgrade keys of one unit section, as views into its Ini.
+struct Candidates {
+    struct One {
+        std::string_view unit_name;
+        int32_t level;
+        uint8_t slot;
+    };
+    std::array<One, 3> list;
+    uint8_t count = 0;
+};
+
+// Upgrades are linked for the whole table later; reading them here marks
+// them, so they are not extra.
+Candidates candidates(const Fields& f) {
+    Candidates out;
+    for (size_t k = 0; k < 3; ++k) {
+        const std::string_view* name = f.entry(NEXT_UNIT[k]);
+        const std::string_view* level = f.entry(NEXT_UNIT_LEVEL[k]);
+        if (!name || name->empty()) continue;
+        out.list[out.count++] = {*name, level ? ini::loose_int(*level) : 0, static_cast<uint8_t>(k + 1)};
+    }
+    return out;
+}
+
+// Reads the row into u; false when the section is skipped.
+bool read_unit(const Fields& f, UnitDef& u, std::vector<std::string>& warnings) {
     auto id = f.global_index();
     if (!id) {
         warnings.push_back(std::move(id).error());
-        return std::nullopt;
+        return false;
     }
-    UnitDef u;
     u.global_index = *id;
-    // Upgrades are linked for the whole table later; they are not extra.
-    for (size_t k = 0; k < 3; ++k) {
-        f.mark(NEXT_UNIT[k]);
-        f.mark(NEXT_UNIT_LEVEL[k]);
-    }
     u.name = f.text("Name");
     u.descript = f.text("Descript");
     for (const IntKey& k : STATS_IN_ORDER) u.*k.field = f.integer(k.key);
     u.magic = f.enum_opt("Magic", MagicKind::parse);
     u.magic_direction = f.enum_opt("MagicDirection", MagicDirection::parse);
-    if (const std::string* v = f.entry("Nature"); v && !v->empty() && *v != "People") {
+    if (const std::string_view* v = f.entry("Nature"); v && !v->empty() && *v != "People") {
         if (auto n = Nature::parse(*v)) {
             u.nature = *n;
         } else {
@@ -73,20 +92,7 @@ std::optional<UnitDef> read_unit(const ini::Section& s, std::vector<std::string>
     u.mana_drain = f.opt_int("ManaDrain");
     u.extra = f.extra();
     f.finish(warnings);
-    return u;
-}
-
-// The upgrade keys of a unit section, read straight from it.
-std::vector<Upgrade> candidates(const ini::Section& s) {
-    std::vector<Upgrade> out;
-    out.reserve(3);
-    for (size_t k = 0; k < 3; ++k) {
-        const std::string* name = s.get(NEXT_UNIT[k]);
-        if (!name || name->empty()) continue;
-        const std::string* level = s.get(NEXT_UNIT_LEVEL[k]);
-        out.push_back({*name, std::nullopt, level ? ini::loose_int(*level) : 0, static_cast<uint8_t>(k + 1)});
-    }
-    return out;
+    return true;
 }
 
 // A single branch sits in the middle, two branches left and right.
@@ -107,41 +113,50 @@ void normalise_slots(std::vector<Upgrade>& ups) {
 
 Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
     Loaded<std::vector<UnitDef>> out;
+    // Indexed by section position; count 0 for sections that are no unit.
+    std::vector<Candidates> upgrade_keys(ini.sections.size());
     std::vector<bool> unit_section(ini.sections.size());
-    size_t count = 0;
+    reserve_rows(out.value, ini.sections.size());
     for (size_t i = 0; i < ini.sections.size(); ++i) {
-        unit_section[i] = is_unit(ini.sections[i]);
-        count += unit_section[i] ? 1 : 0;
+        const Fields f(ini.sections[i]);
+        if (!is_unit(f)) continue;
+        unit_section[i] = true;
+        upgrade_keys[i] = candidates(f);
+        if (!read_unit(f, out.value.emplace_back(), out.warnings)) out.value.pop_back();
     }
-    out.value.reserve(count);
-    for (size_t i = 0; i < ini.sections.size(); ++i)
-        if (unit_section[i])
-            if (auto u = read_unit(ini.sections[i], out.warnings)) out.value.push_back(std::move(*u));
     keep_last_of_each_id(out.value);
+    out.value.shrink_to_fit();
 
-    // Several types may share a name; it stands for the highest id.
-    std::unordered_map<std::string_view, uint32_t> by_name;
-    for (const UnitDef& u : out.value) {
-        auto [it, fresh] = by_name.emplace(u.name, u.global_index);
-        if (!fresh) it->second = std::max(it->second, u.global_index);
-    }
+    // Several types may share a name; it stands for the highest id. Sorted
+    // by name, then id, the last of each name's run holds it.
+    std::vector<std::pair<std::string_view, uint32_t>> by_name;
+    by_name.reserve(out.value.size());
+    for (const UnitDef& u : out.value) by_name.emplace_back(u.name, u.global_index);
+    std::sort(by_name.begin(), by_name.end());
+    auto id_of = [&](std::string_view name) -> std::optional<uint32_t> {
+        auto it = std::upper_bound(by_name.begin(), by_name.end(), name,
+                                   [](std::string_view n, const auto& e) { return n < e.first; });
+        if (it == by_name.begin() || std::prev(it)->first != name) return std::nullopt;
+        return std::prev(it)->second;
+    };
 
     // A row takes its upgrade keys from the section whose position in the
     // file equals its id, which the source game's own files rely on.
     for (UnitDef& u : out.value) {
         if (u.global_index > ini.sections.size()) continue;
         if (!unit_section[u.global_index - 1]) continue;
-        std::vector<Upgrade> found = candidates(ini.sections[u.global_index - 1]);
-        u.upgrades.reserve(found.size());
-        for (Upgrade& c : found) {
-            auto it = by_name.find(c.unit_name);
-            if (it == by_name.end()) {
+        const Candidates& found = upgrade_keys[u.global_index - 1];
+        if (found.count == 0) continue;
+        u.upgrades.reserve(found.count);
+        for (size_t k = 0; k < found.count; ++k) {
+            const Candidates::One& c = found.list[k];
+            const std::optional<uint32_t> target = id_of(c.unit_name);
+            if (!target) {
                 out.warnings.push_back(u.name + " (GlobalIndex " + std::to_string(u.global_index) +
-                                       "): upgrade to " + c.unit_name + ": no unit of that name, no option");
+                                       "): upgrade to " + std::string(c.unit_name) + ": no unit of that name, no option");
                 continue;
             }
-            c.target = it->second;
-            u.upgrades.push_back(std::move(c));
+            u.upgrades.push_back({std::string(c.unit_name), target, c.level, c.slot});
         }
         normalise_slots(u.upgrades);
     }
@@ -153,7 +168,7 @@ std::vector<std::pair<uint32_t, size_t>> unit_picture_frames(const ini::Ini& ini
     size_t n = 0;
     for (const ini::Section& s : ini.sections) {
         if (!is_unit(s)) continue;
-        const std::string* v = s.get("GlobalIndex");
+        const std::string_view* v = s.get("GlobalIndex");
         if (v && !v->empty()) {
             const int32_t id = ini::loose_int(*v);
             if (id >= 1) frames[static_cast<uint32_t>(id)] = n;

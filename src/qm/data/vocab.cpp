@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "qm/data/mods.hpp"
+
 namespace qm::data {
 
 namespace {
@@ -56,5 +58,6 @@ std::ostream& operator<<(std::ostream& os, Nature v) { return os << v.name(); }
 std::ostream& operator<<(std::ostream& os, MagicKind v) { return os << v.name(); }
 std::ostream& operator<<(std::ostream& os, MagicDirection v) { return os << v.name(); }
 std::ostream& operator<<(std::ostream& os, SpellTarget v) { return os << v.name(); }
+std::ostream& operator<<(std::ostream& os, const Mods::Slot& s) { return os << "(" << s.first << ", " << s.second << ")"; }
 
 }  // namespace qm::data

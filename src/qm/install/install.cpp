@@ -42,7 +42,7 @@ void log_warnings(std::string_view file, const std::vector<std::string>& warning
 }
 
 // Keys looked up from the last entry backwards, compared exactly.
-const std::string* last_value(const qm::ini::Section& s, std::string_view key) {
+const std::string_view* last_value(const qm::ini::Section& s, std::string_view key) {
     for (auto it = s.entries.rbegin(); it != s.entries.rend(); ++it)
         if (it->first == key) return &it->second;
     return nullptr;
@@ -62,8 +62,8 @@ PlayOptions PlayOptions::from_ini(const qm::ini::Ini& ini) {
     PlayOptions p;
     const qm::ini::Section* s = ini.section("Options");
     if (!s || s->entries.empty()) return p;
-    if (const std::string* v = last_value(*s, "OptValue11")) p.six_columns = !v->empty() && qm::ini::loose_int(*v) == 1;
-    if (const std::string* v = last_value(*s, "OptValue10")) p.full_sale_price = !v->empty() && qm::ini::loose_int(*v) == 1;
+    if (const std::string_view* v = last_value(*s, "OptValue11")) p.six_columns = !v->empty() && qm::ini::loose_int(*v) == 1;
+    if (const std::string_view* v = last_value(*s, "OptValue10")) p.full_sale_price = !v->empty() && qm::ini::loose_int(*v) == 1;
     return p;
 }
 

@@ -106,7 +106,7 @@ std::optional<std::string> section_line(std::string_view section, size_t positio
         if (!texts) return std::nullopt;
         const qm::ini::Section* s = texts->section(section);
         if (!s || position >= s->lines.size()) return std::nullopt;
-        return s->lines[position];
+        return std::string(s->lines[position]);
     });
 }
 

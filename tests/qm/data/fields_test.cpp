@@ -75,6 +75,38 @@ TEST(Fields, GlobalIndex) {
     }
 }
 
+TEST(Fields, BigSectionsReadAlike) {
+    // Past the in-place sizes: more keys than fit, more modifier-like keys
+    // than are listed apart, a duplicate read from its last entry.
+    std::string text = "[Big]\nd-Hits=1\n";
+    for (int i = 0; i < 100; ++i) text += "x-" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    text += "d-Regen=7\nd-Hits=3\nLast=end\n";
+    const auto ini = qm::ini::Ini::parse(text);
+    const Fields f(ini.sections.at(0));
+    EXPECT_EQ(f.mods("d-"), (Mods{{Stat::Hits, 3}, {Stat::Regen, 7}}));
+    EXPECT_EQ(f.text("Last"), "end");
+    EXPECT_EQ(f.integer("x-99"), 99);
+    const Extra extra = f.extra();
+    EXPECT_EQ(extra.size(), 99u);  // every x- key but the one read
+    EXPECT_EQ(extra.count("x-99"), 0u);
+    EXPECT_EQ(extra.at("x-0"), "0");
+}
+
+TEST(Mods, BehavesAsAMapInStatOrder) {
+    Mods m{{Stat::Regen, 7}, {Stat::Hits, 0}, {Stat::Regen, 9}};  // a repeated stat keeps its first value
+    EXPECT_EQ(m.size(), 2u);
+    std::vector<Mods::Slot> seen(m.begin(), m.end());
+    EXPECT_EQ(seen, (std::vector<Mods::Slot>{{Stat::Hits, 0}, {Stat::Regen, 7}}));
+    EXPECT_EQ(m.find(Stat::Regen)->second, 7);
+    EXPECT_EQ(m.find(Stat::Initiative), m.end());
+    EXPECT_FALSE(m.emplace(Stat::Hits, 5).second);
+    m[Stat::Initiative] = -10;
+    EXPECT_TRUE(m.contains(Stat::Initiative));
+    EXPECT_EQ(m, (Mods{{Stat::Hits, 0}, {Stat::Initiative, -10}, {Stat::Regen, 7}}));
+    EXPECT_NE(m, (Mods{{Stat::Hits, 0}, {Stat::Regen, 7}}));
+    EXPECT_TRUE(Mods{}.empty());
+}
+
 TEST(Fields, RowTests) {
     const auto ini = source_ini({
         "[unit]", "Name=A", "StartExpirience=1", "Cost=2",

@@ -49,14 +49,11 @@ function(morvek_all_libraries name)
   target_link_libraries(${name} INTERFACE morvek_common "$<LINK_GROUP:RESCAN,${joined}>")
 endfunction()
 
-set(MORVEK_REV "unknown")
 find_package(Git QUIET)
-if(GIT_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/.git)
-  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --short HEAD
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE rev OUTPUT_STRIP_TRAILING_WHITESPACE
-    RESULT_VARIABLE rc ERROR_QUIET)
-  if(rc EQUAL 0 AND rev)
-    set(MORVEK_REV ${rev})
-  endif()
-endif()
-configure_file(${CMAKE_SOURCE_DIR}/cmake/build_info.hpp.in ${CMAKE_BINARY_DIR}/generated/build_info.hpp @ONLY)
+set(MORVEK_BUILD_INFO ${CMAKE_BINARY_DIR}/generated/build_info.hpp)
+set(MORVEK_BUILD_INFO_ARGS -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUTPUT=${MORVEK_BUILD_INFO}
+  -DVERSION=${PROJECT_VERSION} -DGIT_EXECUTABLE=${GIT_EXECUTABLE})
+execute_process(COMMAND ${CMAKE_COMMAND} ${MORVEK_BUILD_INFO_ARGS} -P ${CMAKE_SOURCE_DIR}/cmake/build_info.cmake)
+add_custom_target(morvek_build_info
+  COMMAND ${CMAKE_COMMAND} ${MORVEK_BUILD_INFO_ARGS} -P ${CMAKE_SOURCE_DIR}/cmake/build_info.cmake
+  BYPRODUCTS ${MORVEK_BUILD_INFO} VERBATIM)

@@ -15,23 +15,93 @@ struct Seed {
     uint32_t value;
 };
 
-// Relaxation slots (indices into neighbour_slots) and their step factors:
+// Step costs in the padded map: a cost of 0, or one so large that even a
+// straight step passes the largest distance, becomes BLOCKED, which no step
+// can improve a distance with (2 × 0x8000 > 65535).
+constexpr uint32_t BLOCKED = 0x8000;
+constexpr uint32_t DISTANCE = 0xFFFF;
+
+// The improvements of one expanded cell, in relaxation order.
+struct Better {
+    uint32_t cell[8];
+    uint32_t d[8];
+    int count = 0;
+};
+
+// One relaxation; true when it improved the target, which ends the flood.
+template <uint32_t F>
+[[gnu::always_inline]] inline bool relax(uint32_t* cells, uint32_t t, uint32_t d, uint32_t target, Better& b) {
+    uint32_t v = cells[t];
+    uint32_t nd = d + F * (v >> 16);
+    if (nd >= (v & DISTANCE)) return false;
+    cells[t] = (v & ~DISTANCE) | nd;
+    if (t == target) return true;
+    b.cell[b.count] = t;
+    b.d[b.count] = nd;
+    ++b.count;
+    return false;
+}
+
+// Relaxes the neighbours of padded cell c (stride w) in relaxation order:
 // square W, SW, S, SE, E, NE, N, NW; hex lower right, lower left, upper
-// right, upper left, E, W.
-constexpr int SQUARE_ORDER[8] = {7, 6, 5, 4, 3, 2, 1, 0};
-constexpr uint32_t SQUARE_FACTOR[8] = {2, 3, 2, 3, 2, 3, 2, 3};
-constexpr int HEX_ORDER[6] = {5, 4, 3, 2, 1, 0};
-constexpr uint32_t HEX_FACTOR[6] = {2, 2, 2, 2, 2, 2};
+// right, upper left, E, W. The border makes every neighbour a cell.
+template <bool SQUARE>
+[[gnu::always_inline]] inline bool expand(uint32_t* cells, uint32_t w, uint32_t c, uint32_t d, uint32_t target,
+                                          Better& b) {
+    if constexpr (SQUARE) {
+        return relax<2>(cells, c - 1, d, target, b) || relax<3>(cells, c + w - 1, d, target, b) ||
+               relax<2>(cells, c + w, d, target, b) || relax<3>(cells, c + w + 1, d, target, b) ||
+               relax<2>(cells, c + 1, d, target, b) || relax<3>(cells, c - w + 1, d, target, b) ||
+               relax<2>(cells, c - w, d, target, b) || relax<3>(cells, c - w - 1, d, target, b);
+    } else {
+        // Map rows are padded rows less one: odd map rows sit on even ones.
+        const uint32_t o = ((c / w) & 1) ^ 1;
+        return relax<2>(cells, c + w + o, d, target, b) || relax<2>(cells, c + w - 1 + o, d, target, b) ||
+               relax<2>(cells, c - w + o, d, target, b) || relax<2>(cells, c - w - 1 + o, d, target, b) ||
+               relax<2>(cells, c + 1, d, target, b) || relax<2>(cells, c - 1, d, target, b);
+    }
+}
 
-bool diagonal_slot(int k) { return (k & 1) == 0; }  // NW, NE, SE, SW
+// Orders the entries by label. Each expanded bucket adds its improvements
+// to a later bucket in frontier order, so a bucket is a few ascending runs:
+// merging them costs far less than sorting. Returns the ordered entries.
+std::vector<FloodScratch::Entry>& in_label_order(FloodScratch& s) {
+    auto* src = &s.work;
+    auto& runs = s.runs;
+    runs.clear();
+    runs.push_back(0);
+    const auto* e = src->data();
+    const uint32_t n = static_cast<uint32_t>(src->size());
+    for (uint32_t i = 1; i < n; ++i)
+        if (e[i].label < e[i - 1].label) runs.push_back(i);
+    if (runs.size() == 1) return *src;
+    runs.push_back(n);
+    auto* dst = &s.merged;
+    dst->resize(n);
+    auto before = [](const FloodScratch::Entry& a, const FloodScratch::Entry& b) { return a.label < b.label; };
+    while (runs.size() > 2) {
+        size_t kept = 1, i = 0;
+        for (; i + 2 < runs.size(); i += 2) {
+            std::merge(src->begin() + runs[i], src->begin() + runs[i + 1], src->begin() + runs[i + 1],
+                       src->begin() + runs[i + 2], dst->begin() + runs[i], before);
+            runs[kept++] = runs[i + 2];
+        }
+        if (i + 1 < runs.size()) {
+            std::copy(src->begin() + runs[i], src->begin() + runs[i + 1], dst->begin() + runs[i]);
+            runs[kept++] = runs[i + 1];
+        }
+        runs.resize(kept);
+        std::swap(src, dst);
+    }
+    return *src;
+}
 
-void flood_passable(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& field, const std::vector<Seed>& seeds,
-                    uint32_t target) {
+template <bool SQUARE>
+void flood_passable(FloodScratch& s, uint32_t w, const std::vector<Seed>& seeds, uint32_t target) {
     Frontier& f = s.frontier;
     uint32_t d0 = UNREACHED;
-    uint32_t last = 0;
     for (const Seed& sd : seeds) {
-        last = f.insert_after(f.nodes[1].prev, sd.cell);
+        uint32_t last = f.insert_after(f.nodes[1].prev, sd.cell);
         if (!f.in_order(last)) f.relabel();
         d0 = std::min(d0, sd.value);
     }
@@ -39,98 +109,68 @@ void flood_passable(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fi
     {
         uint32_t node = f.nodes[0].next;
         for (const Seed& sd : seeds) {
-            auto& b = s.buckets[sd.value];
-            if (b.empty()) s.touched.push_back(sd.value);
-            b.push_back({f.nodes[node].label, node, sd.cell});
+            s.push(sd.value, {f.nodes[node].label, node, sd.cell});
             node = f.nodes[node].next;
         }
     }
     size_t pending = seeds.size();
-    const bool square = m.grid == Grid::Square;
-    const int slots = square ? 8 : 6;
-    const int* order = square ? SQUARE_ORDER : HEX_ORDER;
-    auto& work = s.work;
-    const uint16_t* cost = s.cost.data();
-    uint16_t* fd = field.data();
-    const uint32_t w = static_cast<uint32_t>(m.width), h = static_cast<uint32_t>(m.height);
-    const uint32_t* factor = square ? SQUARE_FACTOR : HEX_FACTOR;
-    // Square slots in relaxation order as index offsets.
-    const uint32_t offset[8] = {uint32_t(-1), w - 1, w, w + 1, 1, 1 - w, uint32_t(0) - w, uint32_t(0) - w - 1};
+    uint32_t* cells = s.cells.data();
+    s.work.clear();
     for (uint32_t d = d0; d < 65536 && pending > 0; ++d) {
-        auto& bucket = s.buckets[d];
-        if (bucket.empty()) continue;
-        work.swap(bucket);
-        bucket.clear();
-        pending -= work.size();
-        bool sorted = true;
-        for (size_t i = 1; i < work.size(); ++i)
-            if (work[i].label < work[i - 1].label) {
-                sorted = false;
-                break;
-            }
-        // Live nodes hold distinct labels, so an unstable sort orders
-        // the entries as a stable one would.
-        if (!sorted)
-            std::sort(work.begin(), work.end(),
-                      [](const FloodScratch::Entry& a, const FloodScratch::Entry& b) { return a.label < b.label; });
-        for (const auto& e : work) {
-            uint32_t c = e.cell;
-            if (field[c] < d) {
+        uint32_t& bd = s.buckets[d];
+        if (bd == NO_BUCKET) continue;
+        // Detached from its distance, so a relabel leaves its labels (and
+        // the order already taken) alone.
+        s.work.swap(s.pool[bd]);
+        s.spare.push_back(bd);
+        bd = NO_BUCKET;
+        pending -= s.work.size();
+        for (const auto& e : in_label_order(s)) {
+            const uint32_t c = e.cell;
+            if ((cells[c] & DISTANCE) < d) {
                 f.remove(e.node);
                 continue;
             }
-            uint32_t better_cell[8], better_d[8], better_node[8];
-            int better = 0;
-            auto relax = [&](int k, uint32_t t) {
-                uint32_t ct = cost[t];
-                if (ct == 0) return false;
-                uint32_t nd = d + factor[k] * ct;
-                if (nd >= fd[t]) return false;
-                fd[t] = static_cast<uint16_t>(nd);
-                if (t == target) return true;
-                better_cell[better] = t;
-                better_d[better] = nd;
-                ++better;
-                return false;
-            };
-            // Interior square cells take their neighbours as fixed offsets,
-            // in relaxation order, with no edge tests.
-            const uint32_t x = c % w, y = c / w;
-            if (square && x - 1 < w - 2 && y - 1 < h - 2) {
-                for (int k = 0; k < 8; ++k)
-                    if (relax(k, c + offset[k])) return;
-            } else {
-                uint32_t nb[8];
-                m.neighbour_slots(c, nb);
-                for (int k = 0; k < slots; ++k)
-                    if (nb[order[k]] != UINT32_MAX && relax(k, nb[order[k]])) return;
+            Better b;
+            if (expand<SQUARE>(cells, w, c, d, target, b)) return;
+            if (b.count == 0) {
+                f.remove(e.node);
+                continue;
             }
-            uint32_t prev = f.nodes[e.node].prev;
-            f.remove(e.node);
-            if (better == 0) continue;
-            uint32_t at = prev;
-            bool ok = true;
-            for (int i = 0; i < better; ++i) better_node[i] = at = f.insert_after(at, better_cell[i]);
-            for (int i = 0; i < better; ++i)
-                if (!f.in_order(better_node[i])) {
-                    ok = false;
-                    break;
-                }
+            // The first improvement takes over the expanded cell's node, as
+            // removing it and inserting into the free slot would.
+            Frontier::Node* nodes = f.nodes.data();
+            const uint32_t p = nodes[e.node].prev, q = nodes[e.node].next;
+            const uint64_t lp = nodes[p].label, lq = nodes[q].label;
+            uint32_t made[8];
+            uint64_t label = lq / 2 + lp / 2;
+            bool ok = lp < label;
+            nodes[e.node].label = label;
+            nodes[e.node].cell = b.cell[0];
+            made[0] = e.node;
+            for (int i = 1; i < b.count; ++i) {
+                uint64_t next = lq / 2 + label / 2;
+                ok &= label < next;
+                label = next;
+                made[i] = f.insert_after(made[i - 1], b.cell[i]);
+            }
+            ok &= label < lq;
             if (!ok) {
                 f.relabel();
-                for (uint32_t bi : s.touched)
-                    for (auto& en : s.buckets[bi]) en.label = f.nodes[en.node].label;
+                for (uint32_t t : s.touched) {
+                    uint32_t k = s.buckets[t];
+                    if (k == NO_BUCKET) continue;
+                    for (auto& en : s.pool[k]) en.label = f.nodes[en.node].label;
+                }
             }
-            for (int i = 0; i < better; ++i) {
-                auto& b = s.buckets[better_d[i]];
-                if (b.empty()) s.touched.push_back(better_d[i]);
-                b.push_back({f.nodes[better_node[i]].label, better_node[i], better_cell[i]});
-            }
-            pending += static_cast<size_t>(better);
+            for (int i = 0; i < b.count; ++i) s.push(b.d[i], {f.nodes[made[i]].label, made[i], b.cell[i]});
+            pending += static_cast<size_t>(b.count);
         }
-        work.clear();
+        s.work.clear();
     }
 }
+
+bool diagonal_slot(int k) { return (k & 1) == 0; }  // NW, NE, SE, SW
 
 void flood_blocked(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& field, const std::vector<Seed>& seeds,
                    uint32_t target) {
@@ -192,6 +232,47 @@ void flood_blocked(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fie
     }
 }
 
+// The passable flood on a copy of the map with a blocked border, so no
+// neighbour needs an edge test; the field is copied back afterwards.
+void flood_padded(const TileMap& m, FloodScratch& s, const std::vector<uint16_t>& a, const std::vector<uint16_t>& b,
+                  std::vector<uint16_t>& field, std::vector<Seed> seeds, uint32_t target) {
+    const size_t w = static_cast<size_t>(m.width), h = static_cast<size_t>(m.height);
+    const size_t pw = w + 2, count = pw * (h + 2);
+    if (count > UINT32_MAX) diag::panic("a flood map fits 32-bit cell indices");
+    s.cells.resize(count);
+    uint32_t* __restrict cells = s.cells.data();
+    constexpr uint32_t EDGE = BLOCKED << 16 | DISTANCE;
+    std::fill(cells, cells + pw + 1, EDGE);
+    std::fill(cells + count - pw - 1, cells + count, EDGE);
+    const uint16_t* __restrict pa = a.data();
+    const uint16_t* __restrict pb = b.data();
+    for (size_t y = 0; y < h; ++y) {
+        uint32_t* row = cells + (y + 1) * pw + 1;
+        const uint16_t* ra = pa + y * w;
+        const uint16_t* rb = pb + y * w;
+        for (size_t x = 0; x < w; ++x) {
+            uint32_t c = static_cast<uint16_t>(ra[x] * rb[x]);
+            c = c - 1 < BLOCKED - 1 ? c : BLOCKED;
+            row[x] = c << 16 | DISTANCE;
+        }
+        row[w] = EDGE;
+        row[w + 1] = EDGE;
+    }
+    auto padded = [&](uint32_t c) { return static_cast<uint32_t>((c / w + 1) * pw + c % w + 1); };
+    for (Seed& sd : seeds) {
+        sd.cell = padded(sd.cell);
+        cells[sd.cell] = (cells[sd.cell] & ~DISTANCE) | sd.value;
+    }
+    if (m.grid == Grid::Square) flood_passable<true>(s, static_cast<uint32_t>(pw), seeds, padded(target));
+    else flood_passable<false>(s, static_cast<uint32_t>(pw), seeds, padded(target));
+    uint16_t* __restrict out = field.data();
+    for (size_t y = 0; y < h; ++y) {
+        const uint32_t* row = cells + (y + 1) * pw + 1;
+        uint16_t* ro = out + y * w;
+        for (size_t x = 0; x < w; ++x) ro[x] = static_cast<uint16_t>(row[x]);
+    }
+}
+
 }  // namespace
 
 FloodField TileMap::flood_maps(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b,
@@ -222,15 +303,16 @@ FloodField TileMap::flood_maps(const std::vector<uint16_t>& a, const std::vector
     out.seeds = seeds.size();
     SCRATCH.with_borrow_mut([&](FloodScratch& s) {
         s.begin(n);
-        s.cost.resize(n);
-        uint16_t* __restrict cost = s.cost.data();
-        const uint16_t* __restrict pa = a.data();
-        const uint16_t* __restrict pb = b.data();
-        for (size_t i = 0; i < n; ++i) cost[i] = static_cast<uint16_t>(pa[i] * pb[i]);
-        if (s.cost[t] != 0) flood_passable(*this, s, out.field, seeds, t);
-        else flood_blocked(*this, s, out.field, seeds, t);
-        for (uint32_t bi : s.touched) s.buckets[bi].clear();
-        s.touched.clear();
+        if (static_cast<uint16_t>(a[t] * b[t]) != 0) flood_padded(*this, s, a, b, out.field, seeds, t);
+        else {
+            s.cost.resize(n);
+            uint16_t* __restrict cost = s.cost.data();
+            const uint16_t* __restrict pa = a.data();
+            const uint16_t* __restrict pb = b.data();
+            for (size_t i = 0; i < n; ++i) cost[i] = static_cast<uint16_t>(pa[i] * pb[i]);
+            flood_blocked(*this, s, out.field, seeds, t);
+        }
+        s.clear_buckets();
     });
     return out;
 }

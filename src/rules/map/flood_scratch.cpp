@@ -24,8 +24,30 @@ void FloodScratch::begin(size_t n) {
         visit_marks.assign(n, 0);
         stamp = 1;
     }
-    if (buckets.size() < 65536) buckets.resize(65536);
+    if (buckets.size() < 65536) buckets.resize(65536, NO_BUCKET);
     frontier.reset();
+}
+
+uint32_t FloodScratch::take(uint32_t d) {
+    touched.push_back(d);
+    if (spare.empty()) {
+        pool.emplace_back();
+        return static_cast<uint32_t>(pool.size() - 1);
+    }
+    uint32_t b = spare.back();
+    spare.pop_back();
+    return b;
+}
+
+void FloodScratch::clear_buckets() {
+    for (uint32_t d : touched) {
+        uint32_t& b = buckets[d];
+        if (b == NO_BUCKET) continue;
+        pool[b].clear();
+        spare.push_back(b);
+        b = NO_BUCKET;
+    }
+    touched.clear();
 }
 
 }  // namespace rules::map

@@ -60,6 +60,8 @@ public:
     void relabel();
 };
 
+inline constexpr uint32_t NO_BUCKET = UINT32_MAX;
+
 struct FloodScratch {
     struct Entry {
         uint64_t label = 0;
@@ -69,17 +71,39 @@ struct FloodScratch {
     std::vector<uint32_t> seed_marks;
     std::vector<uint32_t> visit_marks;
     uint32_t stamp = 0;
-    std::vector<std::vector<Entry>> buckets;
+    // By distance: the pooled entry list holding that bucket, or NO_BUCKET.
+    // Lists go back to the pool once worked on, so the few buckets alive at
+    // a time reuse the same warm memory instead of one list per distance.
+    std::vector<uint32_t> buckets;
+    std::vector<std::vector<Entry>> pool;
+    std::vector<uint32_t> spare;  // pool lists not in use
     std::vector<uint32_t> touched;
     Frontier frontier;
     std::vector<uint32_t> fifo;
     std::vector<std::pair<uint32_t, uint32_t>> heap;
     std::vector<uint16_t> cost;
     std::vector<uint32_t> list;
-    // The bucket being worked on.
+    // The passable flood's map with a border of one blocked cell all round:
+    // per cell the step cost in the high half (0x8000 where no step can
+    // improve a distance) and the distance in the low half.
+    std::vector<uint32_t> cells;
+    // The bucket being worked on, a merge buffer and its run starts.
     std::vector<Entry> work;
+    std::vector<Entry> merged;
+    std::vector<uint32_t> runs;
 
     void begin(size_t n);
+    // Appends an entry to bucket d.
+    [[gnu::always_inline]] void push(uint32_t d, Entry e) {
+        uint32_t& b = buckets[d];
+        if (b == NO_BUCKET) b = take(d);
+        pool[b].push_back(e);
+    }
+    // Returns every bucket still holding entries to the pool.
+    void clear_buckets();
+
+private:
+    uint32_t take(uint32_t d);
 };
 
 inline constinit local::Local<local::Cell<FloodScratch>> SCRATCH{[] { return local::Cell<FloodScratch>(); }};

@@ -1,6 +1,11 @@
 // Distance floods grown from goal cells toward one target cell, with equal
 // distances expanded in frontier order so early stops are reproducible.
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "diag/panic.hpp"
 #include "rules/map/flood_scratch.hpp"
@@ -31,8 +36,8 @@ struct Better {
 // One relaxation; true when it improved the target, which ends the flood.
 template <uint32_t F>
 [[gnu::always_inline]] inline bool relax(uint32_t* cells, uint32_t t, uint32_t d, uint32_t target, Better& b) {
-    uint32_t v = cells[t];
-    uint32_t nd = d + F * (v >> 16);
+    const uint32_t v = cells[t];
+    const uint32_t nd = d + F * (v >> 16);
     if (nd >= (v & DISTANCE)) return false;
     cells[t] = (v & ~DISTANCE) | nd;
     if (t == target) return true;
@@ -42,12 +47,12 @@ template <uint32_t F>
     return false;
 }
 
-// Relaxes the neighbours of padded cell c (stride w) in relaxation order:
-// square W, SW, S, SE, E, NE, N, NW; hex lower right, lower left, upper
-// right, upper left, E, W. The border makes every neighbour a cell.
+// Relaxes the neighbours of padded cell c (stride w) one by one in
+// relaxation order: square W, SW, S, SE, E, NE, N, NW; hex lower right,
+// lower left, upper right, upper left, E, W. The border makes every
+// neighbour a cell.
 template <bool SQUARE>
-[[gnu::always_inline]] inline bool expand(uint32_t* cells, uint32_t w, uint32_t c, uint32_t d, uint32_t target,
-                                          Better& b) {
+bool expand_in_order(uint32_t* cells, uint32_t w, uint32_t c, uint32_t d, uint32_t target, Better& b) {
     if constexpr (SQUARE) {
         return relax<2>(cells, c - 1, d, target, b) || relax<3>(cells, c + w - 1, d, target, b) ||
                relax<2>(cells, c + w, d, target, b) || relax<3>(cells, c + w + 1, d, target, b) ||
@@ -62,15 +67,119 @@ template <bool SQUARE>
     }
 }
 
-// Orders the entries by label. Each expanded bucket adds its improvements
-// to a later bucket in frontier order, so a bucket is a few ascending runs:
-// merging them costs far less than sorting. Returns the ordered entries.
-std::vector<FloodScratch::Entry>& in_label_order(FloodScratch& s) {
+// The 3 × 4 block of cells from c - w - 1 to c + w + 2 as three rows of
+// four lanes: lane 4r + j is cell c + (r - 1) × w + j - 1.
+using V4 = uint32_t __attribute__((vector_size(16)));
+using V4i = int32_t __attribute__((vector_size(16)));
+
+inline V4 load4(const uint32_t* p) {
+    V4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(uint32_t* p, V4 v) { std::memcpy(p, &v, sizeof v); }
+// Bit j set where lane j is all ones.
+inline uint32_t lane_bits(V4 m) {
+#if defined(__SSE2__)
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(m))));
+#else
+    return (m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8);
+#endif
+}
+
+// Which lanes of the block are neighbours, their step factors, and the
+// relaxation order over them.
+struct Block {
+    V4 active[3];
+    V4 diagonal[3];  // factor 3
+    uint8_t slots[3][16];  // a row's lane bits as relaxation-order bits
+    uint8_t lane[8];       // relaxation slot → lane
+};
+
+constexpr Block block(std::initializer_list<int> order_lanes, std::initializer_list<int> diagonal_lanes) {
+    Block k{};
+    int slot = 0;
+    for (int lane : order_lanes) {
+        k.active[lane / 4][lane % 4] = ~0u;
+        k.lane[slot] = static_cast<uint8_t>(lane);
+        for (uint32_t bits = 0; bits < 16; ++bits)
+            if (bits >> (lane % 4) & 1) k.slots[lane / 4][bits] |= static_cast<uint8_t>(1u << slot);
+        ++slot;
+    }
+    for (int lane : diagonal_lanes) k.diagonal[lane / 4][lane % 4] = ~0u;
+    return k;
+}
+
+// Square W, SW, S, SE, E, NE, N, NW; hex lower right, lower left, upper
+// right, upper left, E, W, for even and odd map rows.
+const Block SQUARE_BLOCK = block({4, 8, 9, 10, 6, 2, 1, 0}, {8, 10, 2, 0});
+const Block HEX_BLOCKS[2] = {block({9, 8, 1, 0, 6, 4}, {}), block({10, 9, 2, 1, 6, 4}, {})};
+
+// Relaxes all neighbours of c at once, which gives the same cells as
+// relaxing them in order since no neighbour's step depends on another's.
+// Only the early stop at the target depends on the order: near the target
+// the cells are relaxed one by one. `lane_cell` holds each lane's offset
+// from c.
+template <bool SQUARE>
+[[gnu::always_inline]] inline bool expand(uint32_t* cells, uint32_t w, const uint32_t* lane_cell, uint32_t c,
+                                          uint32_t d, uint32_t target, Better& b) {
+    if (target - (c - w - 1) <= 2 * w + 3) return expand_in_order<SQUARE>(cells, w, c, d, target, b);
+    const Block& k = SQUARE ? SQUARE_BLOCK : HEX_BLOCKS[((c / w) & 1) ^ 1];
+    const V4 dv = V4{} + d;
+    uint32_t nd[12];
+    auto row = [&](int r, uint32_t* at) {
+        const V4 v = load4(at);
+        const V4 cost = v >> 16;
+        const V4 step = dv + cost + cost + (cost & k.diagonal[r]);
+        const V4 better = reinterpret_cast<V4>(reinterpret_cast<V4i>(step) < reinterpret_cast<V4i>(v & DISTANCE)) &
+                          k.active[r];
+        store4(at, v ^ ((v ^ step) & better & DISTANCE));
+        store4(nd + 4 * r, step);
+        return static_cast<uint32_t>(k.slots[r][lane_bits(better)]);
+    };
+    // In row order: the rows' blocks overlap on a map one cell wide.
+    uint32_t bits = row(0, cells + c - w - 1);
+    bits |= row(1, cells + c - 1);
+    bits |= row(2, cells + c + w - 1);
+    for (; bits != 0; bits &= bits - 1) {
+        const uint32_t lane = k.lane[__builtin_ctz(bits)];
+        b.cell[b.count] = c + lane_cell[lane];
+        b.d[b.count] = nd[lane];
+        ++b.count;
+    }
+    return false;
+}
+
+using Entry = FloodScratch::Entry;
+
+// Merges two runs ascending by label. Which run gives the next entry is a
+// coin toss to the branch predictor, so the choice is made without a
+// branch, in stretches short enough that neither run can run out.
+void merge_runs(const Entry* a, const Entry* ea, const Entry* b, const Entry* eb, Entry* out) {
+    for (;;) {
+        const size_t safe = std::min(ea - a, eb - b);
+        if (safe == 0) break;
+        for (Entry* end = out + safe; out != end; ++out) {
+            const size_t from_b = b->label < a->label;
+            *out = *(from_b ? b : a);
+            a += 1 - from_b;
+            b += from_b;
+        }
+    }
+    out = std::copy(a, ea, out);
+    std::copy(b, eb, out);
+}
+
+// Orders the entries of s.work by label. Each expanded bucket adds its
+// improvements to a later bucket in frontier order, so a bucket is a few
+// ascending runs (about one per distinct step cost): merging them costs far
+// less than sorting. Returns the ordered entries.
+const std::vector<Entry>& in_label_order(FloodScratch& s) {
     auto* src = &s.work;
     auto& runs = s.runs;
     runs.clear();
     runs.push_back(0);
-    const auto* e = src->data();
+    const Entry* e = src->data();
     const uint32_t n = static_cast<uint32_t>(src->size());
     for (uint32_t i = 1; i < n; ++i)
         if (e[i].label < e[i - 1].label) runs.push_back(i);
@@ -78,16 +187,16 @@ std::vector<FloodScratch::Entry>& in_label_order(FloodScratch& s) {
     runs.push_back(n);
     auto* dst = &s.merged;
     dst->resize(n);
-    auto before = [](const FloodScratch::Entry& a, const FloodScratch::Entry& b) { return a.label < b.label; };
     while (runs.size() > 2) {
+        const Entry* from = src->data();
+        Entry* to = dst->data();
         size_t kept = 1, i = 0;
         for (; i + 2 < runs.size(); i += 2) {
-            std::merge(src->begin() + runs[i], src->begin() + runs[i + 1], src->begin() + runs[i + 1],
-                       src->begin() + runs[i + 2], dst->begin() + runs[i], before);
+            merge_runs(from + runs[i], from + runs[i + 1], from + runs[i + 1], from + runs[i + 2], to + runs[i]);
             runs[kept++] = runs[i + 2];
         }
         if (i + 1 < runs.size()) {
-            std::copy(src->begin() + runs[i], src->begin() + runs[i + 1], dst->begin() + runs[i]);
+            std::copy(from + runs[i], from + runs[i + 1], to + runs[i]);
             runs[kept++] = runs[i + 1];
         }
         runs.resize(kept);
@@ -116,6 +225,8 @@ void flood_passable(FloodScratch& s, uint32_t w, const std::vector<Seed>& seeds,
     size_t pending = seeds.size();
     uint32_t* cells = s.cells.data();
     s.work.clear();
+    uint32_t lane_cell[12];
+    for (uint32_t lane = 0; lane < 12; ++lane) lane_cell[lane] = (lane / 4 - 1) * w + lane % 4 - 1;
     for (uint32_t d = d0; d < 65536 && pending > 0; ++d) {
         uint32_t& bd = s.buckets[d];
         if (bd == NO_BUCKET) continue;
@@ -125,14 +236,17 @@ void flood_passable(FloodScratch& s, uint32_t w, const std::vector<Seed>& seeds,
         s.spare.push_back(bd);
         bd = NO_BUCKET;
         pending -= s.work.size();
-        for (const auto& e : in_label_order(s)) {
+        const std::vector<Entry>& order = in_label_order(s);
+        const Entry* const last = order.data() + order.size();
+        for (const Entry* it = order.data(); it != last; ++it) {
+            const Entry& e = *it;
             const uint32_t c = e.cell;
             if ((cells[c] & DISTANCE) < d) {
                 f.remove(e.node);
                 continue;
             }
             Better b;
-            if (expand<SQUARE>(cells, w, c, d, target, b)) return;
+            if (expand<SQUARE>(cells, w, lane_cell, c, d, target, b)) return;
             if (b.count == 0) {
                 f.remove(e.node);
                 continue;
@@ -239,11 +353,12 @@ void flood_padded(const TileMap& m, FloodScratch& s, const std::vector<uint16_t>
     const size_t w = static_cast<size_t>(m.width), h = static_cast<size_t>(m.height);
     const size_t pw = w + 2, count = pw * (h + 2);
     if (count > UINT32_MAX) diag::panic("a flood map fits 32-bit cell indices");
-    s.cells.resize(count);
+    // One cell past the end: the last row's block reads a lane beyond it.
+    s.cells.resize(count + 1);
     uint32_t* __restrict cells = s.cells.data();
     constexpr uint32_t EDGE = BLOCKED << 16 | DISTANCE;
     std::fill(cells, cells + pw + 1, EDGE);
-    std::fill(cells + count - pw - 1, cells + count, EDGE);
+    std::fill(cells + count - pw - 1, cells + count + 1, EDGE);
     const uint16_t* __restrict pa = a.data();
     const uint16_t* __restrict pb = b.data();
     for (size_t y = 0; y < h; ++y) {

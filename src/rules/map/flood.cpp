@@ -26,47 +26,6 @@ struct Seed {
 constexpr uint32_t BLOCKED = 0x8000;
 constexpr uint32_t DISTANCE = 0xFFFF;
 
-// The improvements of one expanded cell, in relaxation order.
-struct Better {
-    uint32_t cell[8];
-    uint32_t d[8];
-    int count = 0;
-};
-
-// One relaxation; true when it improved the target, which ends the flood.
-template <uint32_t F>
-[[gnu::always_inline]] inline bool relax(uint32_t* cells, uint32_t t, uint32_t d, uint32_t target, Better& b) {
-    const uint32_t v = cells[t];
-    const uint32_t nd = d + F * (v >> 16);
-    if (nd >= (v & DISTANCE)) return false;
-    cells[t] = (v & ~DISTANCE) | nd;
-    if (t == target) return true;
-    b.cell[b.count] = t;
-    b.d[b.count] = nd;
-    ++b.count;
-    return false;
-}
-
-// Relaxes the neighbours of padded cell c (stride w) one by one in
-// relaxation order: square W, SW, S, SE, E, NE, N, NW; hex lower right,
-// lower left, upper right, upper left, E, W. The border makes every
-// neighbour a cell.
-template <bool SQUARE>
-bool expand_in_order(uint32_t* cells, uint32_t w, uint32_t c, uint32_t d, uint32_t target, Better& b) {
-    if constexpr (SQUARE) {
-        return relax<2>(cells, c - 1, d, target, b) || relax<3>(cells, c + w - 1, d, target, b) ||
-               relax<2>(cells, c + w, d, target, b) || relax<3>(cells, c + w + 1, d, target, b) ||
-               relax<2>(cells, c + 1, d, target, b) || relax<3>(cells, c - w + 1, d, target, b) ||
-               relax<2>(cells, c - w, d, target, b) || relax<3>(cells, c - w - 1, d, target, b);
-    } else {
-        // Map rows are padded rows less one: odd map rows sit on even ones.
-        const uint32_t o = ((c / w) & 1) ^ 1;
-        return relax<2>(cells, c + w + o, d, target, b) || relax<2>(cells, c + w - 1 + o, d, target, b) ||
-               relax<2>(cells, c - w + o, d, target, b) || relax<2>(cells, c - w - 1 + o, d, target, b) ||
-               relax<2>(cells, c + 1, d, target, b) || relax<2>(cells, c - 1, d, target, b);
-    }
-}
-
 // The 3 × 4 block of cells from c - w - 1 to c + w + 2 as three rows of
 // four lanes: lane 4r + j is cell c + (r - 1) × w + j - 1.
 using V4 = uint32_t __attribute__((vector_size(16)));
@@ -94,39 +53,67 @@ struct Block {
     V4 diagonal[3];  // factor 3
     uint8_t slots[3][16];  // a row's lane bits as relaxation-order bits
     uint8_t lane[8];       // relaxation slot → lane
+    int count = 0;         // slots
 };
 
 constexpr Block block(std::initializer_list<int> order_lanes, std::initializer_list<int> diagonal_lanes) {
     Block k{};
-    int slot = 0;
     for (int lane : order_lanes) {
         k.active[lane / 4][lane % 4] = ~0u;
-        k.lane[slot] = static_cast<uint8_t>(lane);
+        k.lane[k.count] = static_cast<uint8_t>(lane);
         for (uint32_t bits = 0; bits < 16; ++bits)
-            if (bits >> (lane % 4) & 1) k.slots[lane / 4][bits] |= static_cast<uint8_t>(1u << slot);
-        ++slot;
+            if (bits >> (lane % 4) & 1) k.slots[lane / 4][bits] |= static_cast<uint8_t>(1u << k.count);
+        ++k.count;
     }
     for (int lane : diagonal_lanes) k.diagonal[lane / 4][lane % 4] = ~0u;
     return k;
 }
 
-// Square W, SW, S, SE, E, NE, N, NW; hex lower right, lower left, upper
-// right, upper left, E, W, for even and odd map rows.
+// Relaxation order: square W, SW, S, SE, E, NE, N, NW; hex lower right,
+// lower left, upper right, upper left, E, W, for even and odd map rows.
 const Block SQUARE_BLOCK = block({4, 8, 9, 10, 6, 2, 1, 0}, {8, 10, 2, 0});
 const Block HEX_BLOCKS[2] = {block({9, 8, 1, 0, 6, 4}, {}), block({10, 9, 2, 1, 6, 4}, {})};
+
+template <bool SQUARE>
+const Block& block_of(uint32_t c, uint32_t w) {
+    // Map rows are padded rows less one: odd map rows sit on even ones.
+    if constexpr (SQUARE) return SQUARE_BLOCK;
+    else return HEX_BLOCKS[((c / w) & 1) ^ 1];
+}
+
+// What an expansion improved: bit i for relaxation slot i, and the new
+// distance of each lane.
+struct Improved {
+    uint32_t slots = 0;
+    uint32_t d[12];
+};
+
+// Relaxes the neighbours of c one by one in relaxation order; true when the
+// target improved, which ends the flood at once.
+bool expand_in_order(const Block& k, uint32_t* cells, const uint32_t* lane_cell, uint32_t c, uint32_t d,
+                     uint32_t target, Improved& out) {
+    for (int i = 0; i < k.count; ++i) {
+        const uint32_t lane = k.lane[i], t = c + lane_cell[lane];
+        const uint32_t v = cells[t];
+        const uint32_t nd = d + (k.diagonal[lane / 4][lane % 4] ? 3 : 2) * (v >> 16);
+        if (nd >= (v & DISTANCE)) continue;
+        cells[t] = (v & ~DISTANCE) | nd;
+        if (t == target) return true;
+        out.slots |= 1u << i;
+        out.d[lane] = nd;
+    }
+    return false;
+}
 
 // Relaxes all neighbours of c at once, which gives the same cells as
 // relaxing them in order since no neighbour's step depends on another's.
 // Only the early stop at the target depends on the order: near the target
 // the cells are relaxed one by one. `lane_cell` holds each lane's offset
-// from c.
-template <bool SQUARE>
-[[gnu::always_inline]] inline bool expand(uint32_t* cells, uint32_t w, const uint32_t* lane_cell, uint32_t c,
-                                          uint32_t d, uint32_t target, Better& b) {
-    if (target - (c - w - 1) <= 2 * w + 3) return expand_in_order<SQUARE>(cells, w, c, d, target, b);
-    const Block& k = SQUARE ? SQUARE_BLOCK : HEX_BLOCKS[((c / w) & 1) ^ 1];
+// from c (stride w), and the border makes every neighbour a cell.
+[[gnu::always_inline]] inline bool expand(const Block& k, uint32_t* cells, uint32_t w, const uint32_t* lane_cell,
+                                          uint32_t c, uint32_t d, uint32_t target, Improved& out) {
+    if (target - (c - w - 1) <= 2 * w + 3) return expand_in_order(k, cells, lane_cell, c, d, target, out);
     const V4 dv = V4{} + d;
-    uint32_t nd[12];
     auto row = [&](int r, uint32_t* at) {
         const V4 v = load4(at);
         const V4 cost = v >> 16;
@@ -134,19 +121,13 @@ template <bool SQUARE>
         const V4 better = reinterpret_cast<V4>(reinterpret_cast<V4i>(step) < reinterpret_cast<V4i>(v & DISTANCE)) &
                           k.active[r];
         store4(at, v ^ ((v ^ step) & better & DISTANCE));
-        store4(nd + 4 * r, step);
+        store4(out.d + 4 * r, step);
         return static_cast<uint32_t>(k.slots[r][lane_bits(better)]);
     };
     // In row order: the rows' blocks overlap on a map one cell wide.
-    uint32_t bits = row(0, cells + c - w - 1);
-    bits |= row(1, cells + c - 1);
-    bits |= row(2, cells + c + w - 1);
-    for (; bits != 0; bits &= bits - 1) {
-        const uint32_t lane = k.lane[__builtin_ctz(bits)];
-        b.cell[b.count] = c + lane_cell[lane];
-        b.d[b.count] = nd[lane];
-        ++b.count;
-    }
+    out.slots = row(0, cells + c - w - 1);
+    out.slots |= row(1, cells + c - 1);
+    out.slots |= row(2, cells + c + w - 1);
     return false;
 }
 
@@ -154,17 +135,13 @@ using Entry = FloodScratch::Entry;
 
 // Merges two runs ascending by label. Which run gives the next entry is a
 // coin toss to the branch predictor, so the choice is made without a
-// branch, in stretches short enough that neither run can run out.
+// branch.
 void merge_runs(const Entry* a, const Entry* ea, const Entry* b, const Entry* eb, Entry* out) {
-    for (;;) {
-        const size_t safe = std::min(ea - a, eb - b);
-        if (safe == 0) break;
-        for (Entry* end = out + safe; out != end; ++out) {
-            const size_t from_b = b->label < a->label;
-            *out = *(from_b ? b : a);
-            a += 1 - from_b;
-            b += from_b;
-        }
+    while (a != ea && b != eb) {
+        const size_t from_b = b->label < a->label;
+        *out++ = *(from_b ? b : a);
+        a += 1 - from_b;
+        b += from_b;
     }
     out = std::copy(a, ea, out);
     std::copy(b, eb, out);
@@ -210,7 +187,7 @@ void flood_passable(FloodScratch& s, uint32_t w, const std::vector<Seed>& seeds,
     Frontier& f = s.frontier;
     uint32_t d0 = UNREACHED;
     for (const Seed& sd : seeds) {
-        uint32_t last = f.insert_after(f.nodes[1].prev, sd.cell);
+        uint32_t last = f.insert_after(f.nodes[1].prev);
         if (!f.in_order(last)) f.relabel();
         d0 = std::min(d0, sd.value);
     }
@@ -245,40 +222,46 @@ void flood_passable(FloodScratch& s, uint32_t w, const std::vector<Seed>& seeds,
                 f.remove(e.node);
                 continue;
             }
-            Better b;
-            if (expand<SQUARE>(cells, w, lane_cell, c, d, target, b)) return;
-            if (b.count == 0) {
+            const Block& k = block_of<SQUARE>(c, w);
+            Improved imp;
+            if (expand(k, cells, w, lane_cell, c, d, target, imp)) return;
+            if (imp.slots == 0) {
                 f.remove(e.node);
                 continue;
             }
-            // The first improvement takes over the expanded cell's node, as
-            // removing it and inserting into the free slot would.
+            // The new nodes take the expanded cell's place, in relaxation
+            // order; the first takes over its node, as removing it and
+            // inserting into the freed slot would. Entries go into their
+            // buckets at once: a relabel below refreshes them with the rest.
             Frontier::Node* nodes = f.nodes.data();
-            const uint32_t p = nodes[e.node].prev, q = nodes[e.node].next;
-            const uint64_t lp = nodes[p].label, lq = nodes[q].label;
-            uint32_t made[8];
+            const uint64_t lp = nodes[nodes[e.node].prev].label, lq = nodes[nodes[e.node].next].label;
+            uint32_t bits = imp.slots;
+            uint32_t lane = k.lane[__builtin_ctz(bits)];
+            uint32_t node = e.node, t = c + lane_cell[lane];
             uint64_t label = lq / 2 + lp / 2;
             bool ok = lp < label;
-            nodes[e.node].label = label;
-            nodes[e.node].cell = b.cell[0];
-            made[0] = e.node;
-            for (int i = 1; i < b.count; ++i) {
-                uint64_t next = lq / 2 + label / 2;
+            nodes[node].label = label;
+            s.push(imp.d[lane], {label, node, t});
+            ++pending;
+            for (bits &= bits - 1; bits != 0; bits &= bits - 1) {
+                lane = k.lane[__builtin_ctz(bits)];
+                t = c + lane_cell[lane];
+                node = f.insert_after(node);
+                const uint64_t next = f.nodes[node].label;
                 ok &= label < next;
                 label = next;
-                made[i] = f.insert_after(made[i - 1], b.cell[i]);
+                s.push(imp.d[lane], {label, node, t});
+                ++pending;
             }
             ok &= label < lq;
             if (!ok) {
                 f.relabel();
-                for (uint32_t t : s.touched) {
-                    uint32_t k = s.buckets[t];
-                    if (k == NO_BUCKET) continue;
-                    for (auto& en : s.pool[k]) en.label = f.nodes[en.node].label;
+                for (uint32_t bd2 : s.touched) {
+                    uint32_t kb = s.buckets[bd2];
+                    if (kb == NO_BUCKET) continue;
+                    for (auto& en : s.pool[kb]) en.label = f.nodes[en.node].label;
                 }
             }
-            for (int i = 0; i < b.count; ++i) s.push(b.d[i], {f.nodes[made[i]].label, made[i], b.cell[i]});
-            pending += static_cast<size_t>(b.count);
         }
         s.work.clear();
     }

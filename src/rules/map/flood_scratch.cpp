@@ -6,8 +6,8 @@ namespace rules::map {
 
 void Frontier::reset() {
     nodes.clear();
-    nodes.push_back({0, 0, 0, 1});
-    nodes.push_back({TAIL_LABEL, 0, 0, 1});
+    nodes.push_back({0, 0, 1});
+    nodes.push_back({TAIL_LABEL, 0, 1});
     free.clear();
 }
 

@@ -13,12 +13,12 @@ namespace rules::map {
 inline constexpr uint64_t TAIL_LABEL = ~uint64_t{0};
 
 // An order-maintenance list: node 0 is the head sentinel (label 0), node 1
-// the tail sentinel (all bits set).
+// the tail sentinel (all bits set). A node's cell is kept in its bucket
+// entry, which is all that reads it, so a node fills 16 bytes.
 class Frontier {
 public:
     struct Node {
         uint64_t label = 0;
-        uint32_t cell = 0;
         uint32_t prev = 0;
         uint32_t next = 0;
     };
@@ -29,17 +29,17 @@ public:
     void reset();
     // A new node between `after` and its successor; labels are not checked.
     // Inline: the flood calls both once per improvement.
-    [[gnu::always_inline]] uint32_t insert_after(uint32_t after, uint32_t cell) {
+    [[gnu::always_inline]] uint32_t insert_after(uint32_t after) {
         uint32_t next = nodes[after].next;
         uint64_t label = nodes[next].label / 2 + nodes[after].label / 2;
         uint32_t k;
         if (!free.empty()) {
             k = free.back();
             free.pop_back();
-            nodes[k] = {label, cell, after, next};
+            nodes[k] = {label, after, next};
         } else {
             k = static_cast<uint32_t>(nodes.size());
-            nodes.push_back({label, cell, after, next});
+            nodes.push_back({label, after, next});
         }
         nodes[after].next = k;
         nodes[next].prev = k;

@@ -82,7 +82,8 @@ const Block& block_of(uint32_t c, uint32_t w) {
 }
 
 // What an expansion improved: bit i for relaxation slot i, and the new
-// distance of each lane.
+// distance of each lane (already written when the slots were relaxed one
+// by one; writing it again changes nothing).
 struct Improved {
     uint32_t slots = 0;
     uint32_t d[12];
@@ -109,7 +110,9 @@ bool expand_in_order(const Block& k, uint32_t* cells, const uint32_t* lane_cell,
 // relaxing them in order since no neighbour's step depends on another's.
 // Only the early stop at the target depends on the order: near the target
 // the cells are relaxed one by one. `lane_cell` holds each lane's offset
-// from c (stride w), and the border makes every neighbour a cell.
+// from c (stride w), and the border makes every neighbour a cell. The
+// caller writes the improved distances: the next cell's block overlaps this
+// one, and loading it over a wide store of this block would stall.
 [[gnu::always_inline]] inline bool expand(const Block& k, uint32_t* cells, uint32_t w, const uint32_t* lane_cell,
                                           uint32_t c, uint32_t d, uint32_t target, Improved& out) {
     if (target - (c - w - 1) <= 2 * w + 3) return expand_in_order(k, cells, lane_cell, c, d, target, out);
@@ -120,7 +123,6 @@ bool expand_in_order(const Block& k, uint32_t* cells, const uint32_t* lane_cell,
         const V4 step = dv + cost + cost + (cost & k.diagonal[r]);
         const V4 better = reinterpret_cast<V4>(reinterpret_cast<V4i>(step) < reinterpret_cast<V4i>(v & DISTANCE)) &
                           k.active[r];
-        store4(at, v ^ ((v ^ step) & better & DISTANCE));
         store4(out.d + 4 * r, step);
         return static_cast<uint32_t>(k.slots[r][lane_bits(better)]);
     };
@@ -133,53 +135,80 @@ bool expand_in_order(const Block& k, uint32_t* cells, const uint32_t* lane_cell,
 
 using Entry = FloodScratch::Entry;
 
-// Merges two runs ascending by label. Which run gives the next entry is a
-// coin toss to the branch predictor, so the choice is made without a
-// branch.
-void merge_runs(const Entry* a, const Entry* ea, const Entry* b, const Entry* eb, Entry* out) {
-    while (a != ea && b != eb) {
-        const size_t from_b = b->label < a->label;
-        *out++ = *(from_b ? b : a);
-        a += 1 - from_b;
-        b += from_b;
-    }
-    out = std::copy(a, ea, out);
-    std::copy(b, eb, out);
+// Merges two runs ascending by label into out, from both ends at once so
+// that the two halves' load-compare chains overlap. Which run gives the next
+// entry is a coin toss to the branch predictor, so it is chosen without a
+// branch; a run used up reads as labels past every live one (the all-ones
+// tail label from the front, the head's 0 from the back), which needs one
+// readable entry on each side of the runs.
+// One of two pointers by a 0 or 1, as arithmetic: the compiler would make a
+// branch of a conditional.
+inline const Entry* pick(const Entry* if0, const Entry* if1, size_t which) {
+    const uintptr_t m = 0 - static_cast<uintptr_t>(which);
+    return reinterpret_cast<const Entry*>((reinterpret_cast<uintptr_t>(if1) & m) |
+                                          (reinterpret_cast<uintptr_t>(if0) & ~m));
 }
 
-// Orders the entries of s.work by label. Each expanded bucket adds its
+void merge_runs(const Entry* a0, const Entry* a1, const Entry* b0, const Entry* b1, Entry* out) {
+    const size_t n = static_cast<size_t>((a1 - a0) + (b1 - b0));
+    const Entry *fa = a0, *fb = b0, *ba = a1 - 1, *bb = b1 - 1;
+    Entry* front = out;
+    Entry* back = out + n - 1;
+    auto step_front = [&] {
+        uint64_t la = fa->label, lb = fb->label;
+        la = fa != a1 ? la : TAIL_LABEL;
+        lb = fb != b1 ? lb : TAIL_LABEL;
+        const size_t from_b = lb < la;
+        *front++ = *pick(fa, fb, from_b);
+        fa += 1 - from_b;
+        fb += from_b;
+    };
+    for (size_t i = n / 2; i != 0; --i) {
+        step_front();
+        uint64_t la = ba->label, lb = bb->label;
+        la = ba + 1 != a0 ? la : 0;
+        lb = bb + 1 != b0 ? lb : 0;
+        const size_t from_a = lb < la;
+        *back-- = *pick(bb, ba, from_a);
+        ba -= from_a;
+        bb -= 1 - from_a;
+    }
+    if (n & 1) step_front();
+}
+
+// The entries of s.work in label order. Each expanded bucket adds its
 // improvements to a later bucket in frontier order, so a bucket is a few
 // ascending runs (about one per distinct step cost): merging them costs far
-// less than sorting. Returns the ordered entries.
-const std::vector<Entry>& in_label_order(FloodScratch& s) {
-    auto* src = &s.work;
+// less than sorting.
+std::pair<const Entry*, const Entry*> in_label_order(FloodScratch& s) {
     auto& runs = s.runs;
     runs.clear();
     runs.push_back(0);
-    const Entry* e = src->data();
-    const uint32_t n = static_cast<uint32_t>(src->size());
+    const Entry* e = s.work.data();
+    const uint32_t n = static_cast<uint32_t>(s.work.size());
     for (uint32_t i = 1; i < n; ++i)
         if (e[i].label < e[i - 1].label) runs.push_back(i);
-    if (runs.size() == 1) return *src;
+    if (runs.size() == 1) return {e, e + n};
     runs.push_back(n);
-    auto* dst = &s.merged;
-    dst->resize(n);
+    // Both buffers keep a spare entry before and after the runs.
+    for (auto& m : s.merged) m.resize(n + 2);
+    Entry* src = s.merged[0].data() + 1;
+    Entry* dst = s.merged[1].data() + 1;
+    std::copy(e, e + n, src);
     while (runs.size() > 2) {
-        const Entry* from = src->data();
-        Entry* to = dst->data();
         size_t kept = 1, i = 0;
         for (; i + 2 < runs.size(); i += 2) {
-            merge_runs(from + runs[i], from + runs[i + 1], from + runs[i + 1], from + runs[i + 2], to + runs[i]);
+            merge_runs(src + runs[i], src + runs[i + 1], src + runs[i + 1], src + runs[i + 2], dst + runs[i]);
             runs[kept++] = runs[i + 2];
         }
         if (i + 1 < runs.size()) {
-            std::copy(from + runs[i], from + runs[i + 1], to + runs[i]);
+            std::copy(src + runs[i], src + runs[i + 1], dst + runs[i]);
             runs[kept++] = runs[i + 1];
         }
         runs.resize(kept);
         std::swap(src, dst);
     }
-    return *src;
+    return {src, src + n};
 }
 
 template <bool SQUARE>
@@ -213,9 +242,8 @@ void flood_passable(FloodScratch& s, uint32_t w, const std::vector<Seed>& seeds,
         s.spare.push_back(bd);
         bd = NO_BUCKET;
         pending -= s.work.size();
-        const std::vector<Entry>& order = in_label_order(s);
-        const Entry* const last = order.data() + order.size();
-        for (const Entry* it = order.data(); it != last; ++it) {
+        const auto [first, last] = in_label_order(s);
+        for (const Entry* it = first; it != last; ++it) {
             const Entry& e = *it;
             const uint32_t c = e.cell;
             if ((cells[c] & DISTANCE) < d) {
@@ -241,11 +269,13 @@ void flood_passable(FloodScratch& s, uint32_t w, const std::vector<Seed>& seeds,
             uint64_t label = lq / 2 + lp / 2;
             bool ok = lp < label;
             nodes[node].label = label;
+            cells[t] = (cells[t] & ~DISTANCE) | imp.d[lane];
             s.push(imp.d[lane], {label, node, t});
             ++pending;
             for (bits &= bits - 1; bits != 0; bits &= bits - 1) {
                 lane = k.lane[__builtin_ctz(bits)];
                 t = c + lane_cell[lane];
+                cells[t] = (cells[t] & ~DISTANCE) | imp.d[lane];
                 node = f.insert_after(node);
                 const uint64_t next = f.nodes[node].label;
                 ok &= label < next;

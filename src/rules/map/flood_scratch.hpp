@@ -87,9 +87,9 @@ struct FloodScratch {
     // per cell the step cost in the high half (0x8000 where no step can
     // improve a distance) and the distance in the low half.
     std::vector<uint32_t> cells;
-    // The bucket being worked on, a merge buffer and its run starts.
+    // The bucket being worked on, two merge buffers and its run starts.
     std::vector<Entry> work;
-    std::vector<Entry> merged;
+    std::vector<Entry> merged[2];
     std::vector<uint32_t> runs;
 
     void begin(size_t n);

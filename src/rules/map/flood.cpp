@@ -24,6 +24,10 @@ struct Seed {
 // straight step passes the largest distance, becomes BLOCKED, which no step
 // can improve a distance with (2 × 0x8000 > 65535).
 constexpr uint32_t BLOCKED = 0x8000;
+
+// A cell's flood cost: the 16-bit product with wrap-around (in unsigned
+// arithmetic: two u16 promote to int, whose product may overflow).
+inline uint16_t cell_cost(uint16_t a, uint16_t b) { return static_cast<uint16_t>(uint32_t{a} * b); }
 constexpr uint32_t DISTANCE = 0xFFFF;
 
 // The 3 × 4 block of cells from c - w - 1 to c + w + 2 as three rows of
@@ -379,7 +383,7 @@ void flood_padded(const TileMap& m, FloodScratch& s, const std::vector<uint16_t>
         const uint16_t* ra = pa + y * w;
         const uint16_t* rb = pb + y * w;
         for (size_t x = 0; x < w; ++x) {
-            uint32_t c = static_cast<uint16_t>(ra[x] * rb[x]);
+            uint32_t c = cell_cost(ra[x], rb[x]);
             c = c - 1 < BLOCKED - 1 ? c : BLOCKED;
             row[x] = c << 16 | DISTANCE;
         }
@@ -431,13 +435,13 @@ FloodField TileMap::flood_maps(const std::vector<uint16_t>& a, const std::vector
     out.seeds = seeds.size();
     SCRATCH.with_borrow_mut([&](FloodScratch& s) {
         s.begin(n);
-        if (static_cast<uint16_t>(a[t] * b[t]) != 0) flood_padded(*this, s, a, b, out.field, seeds, t);
+        if (cell_cost(a[t], b[t]) != 0) flood_padded(*this, s, a, b, out.field, seeds, t);
         else {
             s.cost.resize(n);
             uint16_t* __restrict cost = s.cost.data();
             const uint16_t* __restrict pa = a.data();
             const uint16_t* __restrict pb = b.data();
-            for (size_t i = 0; i < n; ++i) cost[i] = static_cast<uint16_t>(pa[i] * pb[i]);
+            for (size_t i = 0; i < n; ++i) cost[i] = cell_cost(pa[i], pb[i]);
             flood_blocked(*this, s, out.field, seeds, t);
         }
         s.clear_buckets();

@@ -176,7 +176,7 @@ TEST(Flood, EqualsOrderedListReferenceAtTheLimits) {
                     auto seeds = kept_seeds(m, a, goals, t);
                     ASSERT_EQ(f.seeds, seeds.size()) << k.name << " round " << round;
                     std::vector<uint16_t> cost(a.size());
-                    for (size_t i = 0; i < a.size(); ++i) cost[i] = static_cast<uint16_t>(a[i] * b[i]);
+                    for (size_t i = 0; i < a.size(); ++i) cost[i] = static_cast<uint16_t>(uint32_t{a[i]} * b[i]);
                     if (cost[t] != 0) {
                         EXPECT_EQ(f.field, reference_flood(m, cost, seeds, t)) << k.name << " round " << round;
                     }

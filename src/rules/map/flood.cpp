@@ -194,8 +194,10 @@ std::pair<const Entry*, const Entry*> in_label_order(FloodScratch& s) {
         if (e[i].label < e[i - 1].label) runs.push_back(i);
     if (runs.size() == 1) return {e, e + n};
     runs.push_back(n);
-    // Both buffers keep a spare entry before and after the runs.
-    for (auto& m : s.merged) m.resize(n + 2);
+    // Both buffers keep a spare entry before and after the runs; they only
+    // grow, so no bucket pays for clearing them.
+    for (auto& m : s.merged)
+        if (m.size() < n + 2) m.resize(n + 2);
     Entry* src = s.merged[0].data() + 1;
     Entry* dst = s.merged[1].data() + 1;
     std::copy(e, e + n, src);

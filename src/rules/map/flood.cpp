@@ -180,16 +180,14 @@ void merge_runs(const Entry* a0, const Entry* a1, const Entry* b0, const Entry* 
     if (n & 1) step_front();
 }
 
-// The entries of s.work in label order. Each expanded bucket adds its
+// The n entries from e in label order. Each expanded bucket adds its
 // improvements to a later bucket in frontier order, so a bucket is a few
 // ascending runs (about one per distinct step cost): merging them costs far
 // less than sorting.
-std::pair<const Entry*, const Entry*> in_label_order(FloodScratch& s) {
+std::pair<const Entry*, const Entry*> in_label_order(FloodScratch& s, const Entry* e, uint32_t n) {
     auto& runs = s.runs;
     runs.clear();
     runs.push_back(0);
-    const Entry* e = s.work.data();
-    const uint32_t n = static_cast<uint32_t>(s.work.size());
     for (uint32_t i = 1; i < n; ++i)
         if (e[i].label < e[i - 1].label) runs.push_back(i);
     if (runs.size() == 1) return {e, e + n};
@@ -236,19 +234,15 @@ void flood_passable(FloodScratch& s, uint32_t w, const std::vector<Seed>& seeds,
     }
     size_t pending = seeds.size();
     uint32_t* cells = s.cells.data();
-    s.work.clear();
     uint32_t lane_cell[12];
     for (uint32_t lane = 0; lane < 12; ++lane) lane_cell[lane] = (lane / 4 - 1) * w + lane % 4 - 1;
     for (uint32_t d = d0; d < 65536 && pending > 0; ++d) {
-        uint32_t& bd = s.buckets[d];
-        if (bd == NO_BUCKET) continue;
+        if (s.buckets[d].size == 0) continue;
         // Detached from its distance, so a relabel leaves its labels (and
         // the order already taken) alone.
-        s.work.swap(s.pool[bd]);
-        s.spare.push_back(bd);
-        bd = NO_BUCKET;
-        pending -= s.work.size();
-        const auto [first, last] = in_label_order(s);
+        const FloodScratch::Bucket& work = s.work_on(d);
+        pending -= work.size;
+        const auto [first, last] = in_label_order(s, work.data, work.size);
         for (const Entry* it = first; it != last; ++it) {
             const Entry& e = *it;
             const uint32_t c = e.cell;
@@ -292,14 +286,12 @@ void flood_passable(FloodScratch& s, uint32_t w, const std::vector<Seed>& seeds,
             ok &= label < lq;
             if (!ok) {
                 f.relabel();
-                for (uint32_t bd2 : s.touched) {
-                    uint32_t kb = s.buckets[bd2];
-                    if (kb == NO_BUCKET) continue;
-                    for (auto& en : s.pool[kb]) en.label = f.nodes[en.node].label;
+                for (uint32_t bd : s.touched) {
+                    FloodScratch::Bucket& b = s.buckets[bd];
+                    for (uint32_t i = 0; i < b.size; ++i) b.data[i].label = f.nodes[b.data[i].node].label;
                 }
             }
         }
-        s.work.clear();
     }
 }
 

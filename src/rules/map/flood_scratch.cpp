@@ -24,30 +24,45 @@ void FloodScratch::begin(size_t n) {
         visit_marks.assign(n, 0);
         stamp = 1;
     }
-    if (buckets.size() < 65536) buckets.resize(65536, NO_BUCKET);
+    if (buckets.size() < 65536) buckets.resize(65536);
     frontier.reset();
 }
 
-uint32_t FloodScratch::take(uint32_t d) {
-    touched.push_back(d);
-    if (spare.empty()) {
-        pool.emplace_back();
-        return static_cast<uint32_t>(pool.size() - 1);
+void FloodScratch::grow(uint32_t d) {
+    Bucket& b = buckets[d];
+    if (b.data == nullptr) {
+        touched.push_back(d);
+        if (!spare.empty()) {
+            b = spare.back();
+            spare.pop_back();
+            return;
+        }
     }
-    uint32_t b = spare.back();
-    spare.pop_back();
-    return b;
+    const uint32_t capacity = std::max<uint32_t>(64, 2 * b.capacity);
+    storage.push_back(std::make_unique<Entry[]>(capacity));
+    Entry* data = storage.back().get();
+    std::copy(b.data, b.data + b.size, data);
+    if (b.data != nullptr) spare.push_back({b.data, 0, b.capacity});
+    b.data = data;
+    b.capacity = capacity;
+}
+
+void FloodScratch::release(Bucket& b) {
+    if (b.data != nullptr) spare.push_back({b.data, 0, b.capacity});
+    b = {};
+}
+
+FloodScratch::Bucket& FloodScratch::work_on(uint32_t d) {
+    release(current);
+    current = buckets[d];
+    buckets[d] = {};
+    return current;
 }
 
 void FloodScratch::clear_buckets() {
-    for (uint32_t d : touched) {
-        uint32_t& b = buckets[d];
-        if (b == NO_BUCKET) continue;
-        pool[b].clear();
-        spare.push_back(b);
-        b = NO_BUCKET;
-    }
+    for (uint32_t d : touched) release(buckets[d]);
     touched.clear();
+    release(current);
 }
 
 }  // namespace rules::map

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -60,8 +61,6 @@ public:
     void relabel();
 };
 
-inline constexpr uint32_t NO_BUCKET = UINT32_MAX;
-
 struct FloodScratch {
     struct Entry {
         uint64_t label = 0;
@@ -71,12 +70,18 @@ struct FloodScratch {
     std::vector<uint32_t> seed_marks;
     std::vector<uint32_t> visit_marks;
     uint32_t stamp = 0;
-    // By distance: the pooled entry list holding that bucket, or NO_BUCKET.
-    // Lists go back to the pool once worked on, so the few buckets alive at
-    // a time reuse the same warm memory instead of one list per distance.
-    std::vector<uint32_t> buckets;
-    std::vector<std::vector<Entry>> pool;
-    std::vector<uint32_t> spare;  // pool lists not in use
+    // An entry list over storage the scratch owns. Storage goes back to
+    // the spare lists once its bucket is worked on, so the few buckets alive
+    // at a time reuse the same warm memory instead of one list per distance.
+    struct Bucket {
+        Entry* data = nullptr;
+        uint32_t size = 0;
+        uint32_t capacity = 0;
+    };
+    std::vector<Bucket> buckets;  // by distance
+    std::vector<std::unique_ptr<Entry[]>> storage;
+    std::vector<Bucket> spare;  // empty lists with storage
+    Bucket current;             // the bucket being worked on
     std::vector<uint32_t> touched;
     Frontier frontier;
     std::vector<uint32_t> fifo;
@@ -87,23 +92,25 @@ struct FloodScratch {
     // per cell the step cost in the high half (0x8000 where no step can
     // improve a distance) and the distance in the low half.
     std::vector<uint32_t> cells;
-    // The bucket being worked on, two merge buffers and its run starts.
-    std::vector<Entry> work;
+    // Two merge buffers and the run starts of the bucket being worked on.
     std::vector<Entry> merged[2];
     std::vector<uint32_t> runs;
 
     void begin(size_t n);
     // Appends an entry to bucket d.
     [[gnu::always_inline]] void push(uint32_t d, Entry e) {
-        uint32_t& b = buckets[d];
-        if (b == NO_BUCKET) b = take(d);
-        pool[b].push_back(e);
+        Bucket& b = buckets[d];
+        if (b.size == b.capacity) grow(d);
+        b.data[b.size++] = e;
     }
-    // Returns every bucket still holding entries to the pool.
+    // Takes bucket d off its distance to be worked on.
+    Bucket& work_on(uint32_t d);
+    // Returns every list still holding entries to the spare lists.
     void clear_buckets();
 
 private:
-    uint32_t take(uint32_t d);
+    void grow(uint32_t d);
+    void release(Bucket& b);
 };
 
 inline constinit local::Local<local::Cell<FloodScratch>> SCRATCH{[] { return local::Cell<FloodScratch>(); }};

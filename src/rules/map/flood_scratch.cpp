@@ -6,8 +6,8 @@ namespace rules::map {
 
 void Frontier::reset() {
     nodes.clear();
-    nodes.push_back({0, 0, 0, 1});
-    nodes.push_back({TAIL_LABEL, 0, 0, 1});
+    nodes.push_back({0, 0, 1});
+    nodes.push_back({TAIL_LABEL, 0, 1});
     free.clear();
 }
 
@@ -26,6 +26,43 @@ void FloodScratch::begin(size_t n) {
     }
     if (buckets.size() < 65536) buckets.resize(65536);
     frontier.reset();
+}
+
+void FloodScratch::grow(uint32_t d) {
+    Bucket& b = buckets[d];
+    if (b.data == nullptr) {
+        touched.push_back(d);
+        if (!spare.empty()) {
+            b = spare.back();
+            spare.pop_back();
+            return;
+        }
+    }
+    const uint32_t capacity = std::max<uint32_t>(64, 2 * b.capacity);
+    storage.push_back(std::make_unique<Entry[]>(capacity));
+    Entry* data = storage.back().get();
+    std::copy(b.data, b.data + b.size, data);
+    if (b.data != nullptr) spare.push_back({b.data, 0, b.capacity});
+    b.data = data;
+    b.capacity = capacity;
+}
+
+void FloodScratch::release(Bucket& b) {
+    if (b.data != nullptr) spare.push_back({b.data, 0, b.capacity});
+    b = {};
+}
+
+FloodScratch::Bucket& FloodScratch::work_on(uint32_t d) {
+    release(current);
+    current = buckets[d];
+    buckets[d] = {};
+    return current;
+}
+
+void FloodScratch::clear_buckets() {
+    for (uint32_t d : touched) release(buckets[d]);
+    touched.clear();
+    release(current);
 }
 
 }  // namespace rules::map

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,12 +14,12 @@ namespace rules::map {
 inline constexpr uint64_t TAIL_LABEL = ~uint64_t{0};
 
 // An order-maintenance list: node 0 is the head sentinel (label 0), node 1
-// the tail sentinel (all bits set).
+// the tail sentinel (all bits set). A node's cell is kept in its bucket
+// entry, which is all that reads it, so a node fills 16 bytes.
 class Frontier {
 public:
     struct Node {
         uint64_t label = 0;
-        uint32_t cell = 0;
         uint32_t prev = 0;
         uint32_t next = 0;
     };
@@ -29,17 +30,17 @@ public:
     void reset();
     // A new node between `after` and its successor; labels are not checked.
     // Inline: the flood calls both once per improvement.
-    [[gnu::always_inline]] uint32_t insert_after(uint32_t after, uint32_t cell) {
+    [[gnu::always_inline]] uint32_t insert_after(uint32_t after) {
         uint32_t next = nodes[after].next;
         uint64_t label = nodes[next].label / 2 + nodes[after].label / 2;
         uint32_t k;
         if (!free.empty()) {
             k = free.back();
             free.pop_back();
-            nodes[k] = {label, cell, after, next};
+            nodes[k] = {label, after, next};
         } else {
             k = static_cast<uint32_t>(nodes.size());
-            nodes.push_back({label, cell, after, next});
+            nodes.push_back({label, after, next});
         }
         nodes[after].next = k;
         nodes[next].prev = k;
@@ -69,17 +70,47 @@ struct FloodScratch {
     std::vector<uint32_t> seed_marks;
     std::vector<uint32_t> visit_marks;
     uint32_t stamp = 0;
-    std::vector<std::vector<Entry>> buckets;
+    // An entry list over storage the scratch owns. Storage goes back to
+    // the spare lists once its bucket is worked on, so the few buckets alive
+    // at a time reuse the same warm memory instead of one list per distance.
+    struct Bucket {
+        Entry* data = nullptr;
+        uint32_t size = 0;
+        uint32_t capacity = 0;
+    };
+    std::vector<Bucket> buckets;  // by distance
+    std::vector<std::unique_ptr<Entry[]>> storage;
+    std::vector<Bucket> spare;  // empty lists with storage
+    Bucket current;             // the bucket being worked on
     std::vector<uint32_t> touched;
     Frontier frontier;
     std::vector<uint32_t> fifo;
     std::vector<std::pair<uint32_t, uint32_t>> heap;
     std::vector<uint16_t> cost;
     std::vector<uint32_t> list;
-    // The bucket being worked on.
-    std::vector<Entry> work;
+    // The passable flood's map with a border of one blocked cell all round:
+    // per cell the step cost in the high half (0x8000 where no step can
+    // improve a distance) and the distance in the low half.
+    std::vector<uint32_t> cells;
+    // Two merge buffers and the run starts of the bucket being worked on.
+    std::vector<Entry> merged[2];
+    std::vector<uint32_t> runs;
 
     void begin(size_t n);
+    // Appends an entry to bucket d.
+    [[gnu::always_inline]] void push(uint32_t d, Entry e) {
+        Bucket& b = buckets[d];
+        if (b.size == b.capacity) grow(d);
+        b.data[b.size++] = e;
+    }
+    // Takes bucket d off its distance to be worked on.
+    Bucket& work_on(uint32_t d);
+    // Returns every list still holding entries to the spare lists.
+    void clear_buckets();
+
+private:
+    void grow(uint32_t d);
+    void release(Bucket& b);
 };
 
 inline constinit local::Local<local::Cell<FloodScratch>> SCRATCH{[] { return local::Cell<FloodScratch>(); }};

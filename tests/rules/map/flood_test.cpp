@@ -83,6 +83,23 @@ TileMap random_map(std::mt19937& rng, Grid g, int w, int h) {
     return TileMap::from_codes(g, w, h, codes, {});
 }
 
+// The seeds the flood keeps, as its seeding rules give them.
+std::vector<std::pair<uint32_t, uint32_t>> kept_seeds(const TileMap& m, const std::vector<uint16_t>& a,
+                                                      const std::vector<Goal>& goals, uint32_t t) {
+    std::vector<std::pair<uint32_t, uint32_t>> seeds;
+    for (const Goal& gl : goals) {
+        if (!m.inside(gl.column, gl.row)) continue;
+        uint32_t c = static_cast<uint32_t>(m.index(gl.column, gl.row));
+        if (a[c] == 0 || c == t) continue;
+        uint32_t v = std::min<uint32_t>(gl.value, 32766);
+        bool smaller = false;
+        for (auto& s : seeds)
+            if (s.first == c && s.second - 1 < v) smaller = true;
+        if (!smaller) seeds.push_back({c, v + 1});
+    }
+    return seeds;
+}
+
 }  // namespace
 
 TEST(Flood, EqualsOrderedListReference) {
@@ -102,18 +119,8 @@ TEST(Flood, EqualsOrderedListReference) {
         // Reachable, far, or unreachable (flood to exhaustion) targets.
         Cell target{static_cast<int32_t>(rng() % w), static_cast<int32_t>(rng() % h)};
         FloodField f = m.flood_maps(m.land, b, goals, target);
-        std::vector<std::pair<uint32_t, uint32_t>> seeds;
         uint32_t t = static_cast<uint32_t>(m.index(target.first, target.second));
-        // Seeds as the flood keeps them.
-        for (const Goal& gl : goals) {
-            uint32_t c = static_cast<uint32_t>(m.index(gl.column, gl.row));
-            if (m.land[c] == 0 || c == t) continue;
-            uint32_t v = std::min<uint32_t>(gl.value, 32766);
-            bool smaller = false;
-            for (auto& s : seeds)
-                if (s.first == c && s.second - 1 < v) smaller = true;
-            if (!smaller) seeds.push_back({c, v + 1});
-        }
+        auto seeds = kept_seeds(m, m.land, goals, t);
         EXPECT_EQ(f.seeds, seeds.size());
         if (m.land[t] != 0) {
             EXPECT_EQ(f.field, reference_flood(m, m.land, seeds, t)) << "round " << round;
@@ -121,6 +128,60 @@ TEST(Flood, EqualsOrderedListReference) {
     }
     uint32_t relabels = SCRATCH.with_borrow([](const FloodScratch& s) { return s.frontier.relabels; });
     EXPECT_GT(relabels, relabels_before);
+}
+
+// Cost products past what a distance can hold (and wrapping past 16 bits),
+// distances near the 65535 cap, maps one cell thin (every cell on the
+// edge), goals off the map, and floods that stop early on the same scratch
+// as the next one.
+TEST(Flood, EqualsOrderedListReferenceAtTheLimits) {
+    std::mt19937 rng(23);
+    struct Kind {
+        const char* name;
+        uint16_t (*a)(uint32_t);
+        uint16_t (*b)(uint32_t);
+    };
+    const Kind kinds[] = {
+        {"wrapping products", [](uint32_t r) { return static_cast<uint16_t>(r); },
+         [](uint32_t r) { return static_cast<uint16_t>(r >> 16); }},
+        {"products around 32768", [](uint32_t r) { return static_cast<uint16_t>(r % 8 == 0 ? 0 : 16000 + r % 34000); },
+         [](uint32_t) { return uint16_t{1}; }},
+        {"distances near the cap", [](uint32_t r) { return static_cast<uint16_t>(r % 9 == 0 ? 0 : 1 + r % 3000); },
+         [](uint32_t r) { return static_cast<uint16_t>(1 + (r >> 20) % 3); }},
+        {"many equal distances", [](uint32_t r) { return static_cast<uint16_t>(r % 5 == 0 ? 0 : 1); },
+         [](uint32_t) { return uint16_t{1}; }},
+    };
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 17}, {23, 1}, {2, 9}, {9, 2}, {31, 27}};
+    int round = 0;
+    for (const Kind& k : kinds)
+        for (auto [w, h] : sizes)
+            for (Grid g : {Grid::Square, Grid::Hex}) {
+                ++round;
+                TileMap m = random_map(rng, g, w, h);
+                std::vector<uint16_t> a(m.cell_count()), b(m.cell_count());
+                for (size_t i = 0; i < a.size(); ++i) {
+                    uint32_t r = rng();
+                    a[i] = k.a(r);
+                    b[i] = k.b(r);
+                }
+                std::vector<Goal> goals;
+                for (int i = 0; i < 1 + round % 5; ++i)
+                    goals.push_back({static_cast<int32_t>(rng() % (w + 2)) - 1,
+                                     static_cast<int32_t>(rng() % (h + 2)) - 1,
+                                     static_cast<uint32_t>(rng() % 3 == 0 ? 30000 + rng() % 20000 : rng() % 40)});
+                for (int repeat = 0; repeat < 3; ++repeat) {
+                    Cell target{static_cast<int32_t>(rng() % w), static_cast<int32_t>(rng() % h)};
+                    uint32_t t = static_cast<uint32_t>(m.index(target.first, target.second));
+                    FloodField f = m.flood_maps(a, b, goals, target);
+                    auto seeds = kept_seeds(m, a, goals, t);
+                    ASSERT_EQ(f.seeds, seeds.size()) << k.name << " round " << round;
+                    std::vector<uint16_t> cost(a.size());
+                    for (size_t i = 0; i < a.size(); ++i) cost[i] = static_cast<uint16_t>(uint32_t{a[i]} * b[i]);
+                    if (cost[t] != 0) {
+                        EXPECT_EQ(f.field, reference_flood(m, cost, seeds, t)) << k.name << " round " << round;
+                    }
+                }
+            }
 }
 
 TEST(Flood, ToExhaustionEqualsDijkstra) {

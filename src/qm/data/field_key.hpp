@@ -110,6 +110,19 @@ public:
             mod_base_[p] = static_cast<uint8_t>(count_);
             for (std::string_view k : MOD_KEYS[p]) add(k);
         }
+        // The first hash shift that gives every key a place of its own, so
+        // a lookup is one probe.
+        for (shift_ = 0; shift_ < 58; ++shift_) {
+            table_.fill(NONE);
+            bool clash = false;
+            for (size_t i = 0; i < count_ && !clash; ++i) {
+                uint8_t& place = table_[(hashes_[i] >> shift_) & (TABLE - 1)];
+                clash = place != NONE;
+                place = static_cast<uint8_t>(i);
+            }
+            if (!clash) return;
+        }
+        throw "no hash shift places every key apart";
     }
 
     // The key with its slot; a key not in the list does not compile.
@@ -123,11 +136,8 @@ public:
     std::string_view key(size_t slot) const { return keys_[slot]; }
     // The slot of the key, or NONE.
     uint32_t slot_of(std::string_view key, size_t hash) const {
-        for (size_t at = hash & (TABLE - 1); table_[at] != NONE; at = (at + 1) & (TABLE - 1)) {
-            const uint8_t s = table_[at];
-            if (hashes_[s] == hash && key_hash::same_key(keys_[s], key)) return s;
-        }
-        return NONE;
+        const uint8_t s = table_[(hash >> shift_) & (TABLE - 1)];
+        return s != NONE && hashes_[s] == hash && key_hash::same_key(keys_[s], key) ? s : NONE;
     }
     // The slot of the first modifier key of the prefix, or NONE.
     uint32_t mods_at(std::string_view prefix) const {
@@ -137,29 +147,23 @@ public:
     }
 
 private:
-    static constexpr size_t TABLE = 2 * MAX;
+    static constexpr size_t TABLE = 16 * MAX;
 
     consteval void add(std::string_view k) {
         if (count_ == MAX) throw "too many keys";
-        const size_t h = key_hash::hash_of(k);
-        size_t at = h & (TABLE - 1);
-        for (; table_[at] != NONE; at = (at + 1) & (TABLE - 1))
-            if (keys_[table_[at]] == k) throw "key listed twice";
-        table_[at] = static_cast<uint8_t>(count_);
+        for (size_t i = 0; i < count_; ++i)
+            if (keys_[i] == k) throw "key listed twice";
         keys_[count_] = k;
-        hashes_[count_] = h;
+        hashes_[count_] = key_hash::hash_of(k);
         ++count_;
     }
 
     std::array<std::string_view, MAX> keys_{};
     std::array<size_t, MAX> hashes_{};
-    std::array<uint8_t, TABLE> table_ = [] {
-        std::array<uint8_t, TABLE> t{};
-        t.fill(NONE);
-        return t;
-    }();
+    std::array<uint8_t, TABLE> table_{};
     std::array<uint8_t, 3> mod_base_{NONE, NONE, NONE};
     size_t count_ = 0;
+    unsigned shift_ = 0;
 };
 
 }  // namespace qm::data

@@ -213,8 +213,8 @@ Extra Fields::listed_extra() const {
     if (from.empty()) return {};
     const auto& entries = section_.entries;
     std::sort(from.begin(), from.end(), [&](uint32_t a, uint32_t b) {
-        const std::string_view ka = entries[a].first, kb = entries[b].first;
-        return ka != kb ? ka < kb : a < b;
+        const int c = entries[a].first.compare(entries[b].first);
+        return c != 0 ? c < 0 : a < b;
     });
     Extra out;
     // Sorted by key, then position: the last of each run wins.

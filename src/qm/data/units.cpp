@@ -139,16 +139,29 @@ Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
     out.value.shrink_to_fit();
 
     // Several types may share a name; it stands for the highest id. Sorted
-    // by name, then id, the last of each name's run holds it.
-    std::vector<std::pair<std::string_view, uint32_t>> by_name;
+    // by name, then id, the last of each name's run holds it. Names are
+    // ordered by their hash first, which settles most comparisons; names
+    // share long beginnings ("Воин номер ...").
+    struct Named {
+        size_t hash;
+        std::string_view name;
+        uint32_t id;
+    };
+    auto before = [](size_t h, std::string_view n, const Named& e) {
+        return h != e.hash ? h < e.hash : n < e.name;
+    };
+    std::vector<Named> by_name;
     by_name.reserve(out.value.size());
-    for (const UnitDef& u : out.value) by_name.emplace_back(u.name, u.global_index);
-    std::sort(by_name.begin(), by_name.end());
+    for (const UnitDef& u : out.value) by_name.push_back({key_hash::hash_of(u.name), u.name, u.global_index});
+    std::sort(by_name.begin(), by_name.end(), [&](const Named& a, const Named& b) {
+        return before(a.hash, a.name, b) || (!before(b.hash, b.name, a) && a.id < b.id);
+    });
     auto id_of = [&](std::string_view name) -> std::optional<uint32_t> {
+        const size_t h = key_hash::hash_of(name);
         auto it = std::upper_bound(by_name.begin(), by_name.end(), name,
-                                   [](std::string_view n, const auto& e) { return n < e.first; });
-        if (it == by_name.begin() || std::prev(it)->first != name) return std::nullopt;
-        return std::prev(it)->second;
+                                   [&](std::string_view n, const Named& e) { return before(h, n, e); });
+        if (it == by_name.begin() || std::prev(it)->hash != h || std::prev(it)->name != name) return std::nullopt;
+        return std::prev(it)->id;
     };
 
     // A row takes its upgrade keys from the section whose position in the

@@ -111,29 +111,41 @@ public:
         return at_;
     }
 
-    // One cleaned line (no dropped bytes); in_room when it was written to room().
-    void take_line(std::string_view line, bool in_room) {
+    // Where a line's text lies: elsewhere (to be copied), written to room(),
+    // or already in the store.
+    enum class Where { outside, room, store };
+
+    // One cleaned line (no dropped bytes).
+    void take_line(std::string_view line, Where where) {
         line = without_trailing_spaces(line);
-        take_marked(line, marks_of(line), in_room);
+        take_marked(line, marks_of(line), where);
     }
 
     // One cleaned line without trailing spaces, with its marks.
-    void take_marked(std::string_view line, const Marks& m, bool in_room) {
+    void take_marked(std::string_view line, const Marks& m, Where where) {
         if (auto name = header_view(line, m)) {
             // Kept before the last section's lists move, which may use the room.
-            const std::string_view kept = keep(*name, in_room);
+            const std::string_view kept = keep(*name, where);
             end_section();
             ini_.sections.push_back(Section{kept, {}, {}});
             open_ = true;
             return;
         }
         if (!open_ || line.empty()) return;
-        const std::string_view kept = keep(line, in_room);
+        const std::string_view kept = keep(line, where);
         if (m.eq == std::string_view::npos) {
             lines_.push_back(kept);
         } else {
             entries_.emplace_back(kept.substr(0, m.eq), kept.substr(m.eq + 1));
         }
+    }
+
+    // A copy of all the bytes, in the store but outside the room.
+    const char* keep_all(std::string_view bytes) {
+        if (bytes.empty()) return nullptr;
+        store_->blocks.push_back(std::make_unique_for_overwrite<char[]>(bytes.size()));
+        std::memcpy(store_->blocks.back().get(), bytes.data(), bytes.size());
+        return store_->blocks.back().get();
     }
 
     Ini finish() && {
@@ -156,8 +168,9 @@ private:
 
     // The text kept in the store: taken where it was written to room(),
     // else copied there.
-    std::string_view keep(std::string_view text, bool in_room) {
-        if (in_room) {
+    std::string_view keep(std::string_view text, Where where) {
+        if (where == Where::store) return text;
+        if (where == Where::room) {
             at_ = const_cast<char*>(text.data()) + text.size();
             return text;
         }
@@ -200,6 +213,9 @@ private:
 
 Ini Ini::from_cp1251(std::string_view bytes) {
     Reader r(bytes.size());
+    // Lines that need no change are views into one copy of the bytes.
+    const char* const kept = r.keep_all(bytes);
+    auto in_copy = [&](std::string_view raw) { return std::string_view(kept + (raw.data() - bytes.data()), raw.size()); };
     std::string cleaned;
     size_t at = 0;
     while (at < bytes.size()) {
@@ -219,15 +235,21 @@ Ini Ini::from_cp1251(std::string_view bytes) {
             // Decoding writes every byte it hands back, straight into the store.
             char* room = r.room(raw.size() * 3 + 1);
             const std::string_view text = text::decode_into(raw, room);
-            r.take_line(text, text.data() == room);
+            if (text.data() == room) {
+                r.take_line(text, Reader::Where::room);
+            } else if (!l.dropped) {
+                r.take_line(in_copy(raw), Reader::Where::store);
+            } else {
+                r.take_line(text, Reader::Where::outside);
+            }
         } else if (l.dropped) {
-            r.take_line(raw, false);
+            r.take_line(raw, Reader::Where::outside);
         } else {
             // Trailing spaces hold no marks, so the scan's marks stand. A ']'
             // matters only after a '[', which few lines have.
             Marks marks = l.marks;
             if (marks.open != std::string_view::npos) marks.close = raw.find(']');
-            r.take_marked(without_trailing_spaces(raw), marks, false);
+            r.take_marked(without_trailing_spaces(in_copy(raw)), marks, Reader::Where::store);
         }
     }
     return std::move(r).finish();
@@ -246,7 +268,7 @@ Ini Ini::parse(std::string_view text) {
         cleaned.clear();
         for (unsigned char b : piece)
             if (!is_dropped(b)) cleaned += static_cast<char>(b);
-        r.take_line(cleaned, false);
+        r.take_line(cleaned, Reader::Where::outside);
         if (last) break;
         at = lf + 1;
     }

@@ -1,12 +1,15 @@
 // A table key together with its hash, so the readers' keys, written as
 // literals, are hashed when the program is compiled and each read only
 // probes. Keys are short; the hash takes the first and last eight bytes
-// and the length.
+// and the length. A table's whole list of keys (KeyList) gives each key a
+// slot, so a read through the list costs no search at all.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <array>
 #include <string_view>
 #include <type_traits>
 
@@ -59,15 +62,108 @@ inline bool same_key(std::string_view a, std::string_view b) {
 
 }  // namespace key_hash
 
+class KeyList;
+
 struct FieldKey {
     std::string_view text;
     size_t hash;
+    // Set for a key taken from a KeyList: its slot there, found when the
+    // program was compiled.
+    const KeyList* list = nullptr;
+    uint32_t slot = 0;
 
     // A literal key, hashed at compile time.
     template <size_t N>
     consteval FieldKey(const char (&literal)[N]) : text(literal, N - 1), hash(key_hash::hash_of(text)) {}
     // Any other key, hashed when made.
     constexpr FieldKey(std::string_view key) : text(key), hash(key_hash::hash_of(key)) {}
+    constexpr FieldKey(std::string_view key, const KeyList* from, uint32_t at)
+        : text(key), hash(key_hash::hash_of(key)), list(from), slot(at) {}
+};
+
+// The statistic modifier keys ("d-Hits" ... "f-Vampirizm"), in Stat order
+// for each of the prefixes d-, p- and f-.
+inline constexpr std::string_view MOD_PREFIXES[] = {"d-", "p-", "f-"};
+inline constexpr std::string_view MOD_KEYS[3][13] = {
+    {"d-Hits", "d-AttackBlow", "d-DefenceBlow", "d-AttackShot", "d-DefenceShot", "d-MagicPower", "d-Initiative",
+     "d-Manevres", "d-ProtectLife", "d-ProtectDeath", "d-ProtectElemental", "d-Regen", "d-Vampirizm"},
+    {"p-Hits", "p-AttackBlow", "p-DefenceBlow", "p-AttackShot", "p-DefenceShot", "p-MagicPower", "p-Initiative",
+     "p-Manevres", "p-ProtectLife", "p-ProtectDeath", "p-ProtectElemental", "p-Regen", "p-Vampirizm"},
+    {"f-Hits", "f-AttackBlow", "f-DefenceBlow", "f-AttackShot", "f-DefenceShot", "f-MagicPower", "f-Initiative",
+     "f-Manevres", "f-ProtectLife", "f-ProtectDeath", "f-ProtectElemental", "f-Regen", "f-Vampirizm"},
+};
+
+// Every key a table reads, fixed when the program is compiled, each with a
+// slot. A section is then indexed by one pass over its entries against
+// this list, and a key taken from the list (list["Name"]) needs no search.
+class KeyList {
+public:
+    static constexpr size_t MAX = 64;
+    static constexpr uint8_t NONE = 0xFF;
+
+    // The keys, then the thirteen modifier keys of each prefix in mods
+    // ("dpf" or a part of it).
+    consteval KeyList(std::initializer_list<std::string_view> keys, std::string_view mods = {}) {
+        for (std::string_view k : keys) add(k);
+        for (char m : mods) {
+            const size_t p = m == 'd' ? 0 : m == 'p' ? 1 : m == 'f' ? 2 : throw "unknown modifier prefix";
+            mod_base_[p] = static_cast<uint8_t>(count_);
+            for (std::string_view k : MOD_KEYS[p]) add(k);
+        }
+        // The first hash shift that gives every key a place of its own, so
+        // a lookup is one probe.
+        for (shift_ = 0; shift_ < 58; ++shift_) {
+            table_.fill(NONE);
+            bool clash = false;
+            for (size_t i = 0; i < count_ && !clash; ++i) {
+                uint8_t& place = table_[(hashes_[i] >> shift_) & (TABLE - 1)];
+                clash = place != NONE;
+                place = static_cast<uint8_t>(i);
+            }
+            if (!clash) return;
+        }
+        throw "no hash shift places every key apart";
+    }
+
+    // The key with its slot; a key not in the list does not compile.
+    consteval FieldKey operator[](std::string_view key) const {
+        for (size_t i = 0; i < count_; ++i)
+            if (keys_[i] == key) return FieldKey(keys_[i], this, static_cast<uint32_t>(i));
+        throw "key not in the list";
+    }
+
+    size_t size() const { return count_; }
+    std::string_view key(size_t slot) const { return keys_[slot]; }
+    // The slot of the key, or NONE.
+    uint32_t slot_of(std::string_view key, size_t hash) const {
+        const uint8_t s = table_[(hash >> shift_) & (TABLE - 1)];
+        return s != NONE && hashes_[s] == hash && key_hash::same_key(keys_[s], key) ? s : NONE;
+    }
+    // The slot of the first modifier key of the prefix, or NONE.
+    uint32_t mods_at(std::string_view prefix) const {
+        for (size_t p = 0; p < 3; ++p)
+            if (prefix == MOD_PREFIXES[p]) return mod_base_[p];
+        return NONE;
+    }
+
+private:
+    static constexpr size_t TABLE = 16 * MAX;
+
+    consteval void add(std::string_view k) {
+        if (count_ == MAX) throw "too many keys";
+        for (size_t i = 0; i < count_; ++i)
+            if (keys_[i] == k) throw "key listed twice";
+        keys_[count_] = k;
+        hashes_[count_] = key_hash::hash_of(k);
+        ++count_;
+    }
+
+    std::array<std::string_view, MAX> keys_{};
+    std::array<size_t, MAX> hashes_{};
+    std::array<uint8_t, TABLE> table_{};
+    std::array<uint8_t, 3> mod_base_{NONE, NONE, NONE};
+    size_t count_ = 0;
+    unsigned shift_ = 0;
 };
 
 }  // namespace qm::data

@@ -1,6 +1,9 @@
 #include "qm/data/fields.hpp"
 
 #include <algorithm>
+#include <bit>
+
+#include "diag/panic.hpp"
 
 namespace qm::data {
 
@@ -56,13 +59,54 @@ Fields::Fields(const ini::Section& section) : section_(section) {
     key_count_ = count;
 }
 
+Fields::Fields(const ini::Section& section, const KeyList& list) : section_(section), list_(&list) {
+    keys_ = inline_keys_.data();
+    slots_ = inline_slots_.data();
+    mask_ = 0;
+    const auto& entries = section.entries;
+    uint64_t present = 0, has_value = 0, any_value = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto& [k, v] = entries[i];
+        const uint32_t s = list.slot_of(k, hash_of(k));
+        if (s == KeyList::NONE) {
+            unlisted_.push_back(static_cast<uint32_t>(i));
+            continue;
+        }
+        const uint64_t bit = uint64_t{1} << s;
+        present |= bit;
+        last_[s] = static_cast<uint32_t>(i);
+        if (v.empty()) {
+            has_value &= ~bit;
+        } else {
+            has_value |= bit;
+            any_value |= bit;
+            last_value_[s] = static_cast<uint32_t>(i);
+        }
+    }
+    present_ = present;
+    has_value_ = has_value;
+    any_value_ = any_value;
+}
+
+void Fields::not_listed(std::string_view key) {
+    diag::panic("table read of a key outside its key list: " + std::string(key));
+}
+
 void Fields::mark(FieldKey key) const {
+    if (list_) {
+        marked_ |= uint64_t{1} << slot(key);
+        return;
+    }
     // A key the section lacks can never reach extra, so only present keys
     // need remembering.
     if (const Key* k = find(key)) k->marked = true;
 }
 
 bool Fields::is_marked(FieldKey key) const {
+    if (list_) {
+        const uint32_t s = slot(key);
+        return present(s) && ((marked_ >> s) & 1);
+    }
     const Key* k = find(key);
     return k && k->marked;
 }
@@ -100,7 +144,24 @@ base::Result<uint32_t, std::string> Fields::global_index() const {
     return base::err(warning_line(section_.name, "GlobalIndex", v ? *v : std::string_view(), "not an id, entry skipped"));
 }
 
+Mods Fields::listed_mods(uint32_t first) const {
+    static const auto STATS = Stat::all();
+    Mods out;
+    for (uint32_t i = 0; i < Stat::COUNT; ++i) {
+        const uint32_t s = first + i;
+        if (!present(s)) continue;
+        marked_ |= uint64_t{1} << s;
+        if ((has_value_ >> s) & 1) out.emplace(STATS[i], ini::loose_int(section_.entries[last_[s]].second));
+    }
+    return out;
+}
+
 Mods Fields::mods(std::string_view prefix) const {
+    if (list_) {
+        const uint32_t first = list_->mods_at(prefix);
+        if (first == KeyList::NONE) not_listed(std::string(prefix) + "...");
+        return listed_mods(first);
+    }
     // Walking the section's keys once finds the same entries as looking up
     // all thirteen names, and marks the same present keys.
     static const auto STATS = Stat::all();
@@ -141,7 +202,31 @@ std::optional<std::array<int32_t, 5>> Fields::int_array(FieldKey key) const {
     return out;
 }
 
+Extra Fields::listed_extra() const {
+    // The entries that may give a value: every unlisted one with a value,
+    // and the last with a value of each listed key no read marked.
+    SmallList from;
+    for (uint32_t i : unlisted_)
+        if (!section_.entries[i].second.empty()) from.push_back(i);
+    for (uint64_t left = any_value_ & ~marked_; left != 0; left &= left - 1)
+        from.push_back(last_value_[static_cast<size_t>(std::countr_zero(left))]);
+    if (from.empty()) return {};
+    const auto& entries = section_.entries;
+    std::sort(from.begin(), from.end(), [&](uint32_t a, uint32_t b) {
+        const int c = entries[a].first.compare(entries[b].first);
+        return c != 0 ? c < 0 : a < b;
+    });
+    Extra out;
+    // Sorted by key, then position: the last of each run wins.
+    const uint32_t* at = from.begin();
+    for (size_t i = 0; i < from.size(); ++i)
+        if (i + 1 == from.size() || entries[at[i + 1]].first != entries[at[i]].first)
+            out.emplace_hint(out.end(), entries[at[i]].first, entries[at[i]].second);
+    return out;
+}
+
 Extra Fields::extra() const {
+    if (list_) return listed_extra();
     // Few keys are left over; sort them in place when they fit.
     std::array<const Key*, 32> small;
     std::vector<const Key*> big;

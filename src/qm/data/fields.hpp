@@ -26,6 +26,9 @@ class Fields {
 public:
     // The section must outlive the reader.
     explicit Fields(const ini::Section& section);
+    // A reader for a table whose reads all use keys of the list (a key
+    // outside it panics): indexing the section is one pass over it.
+    Fields(const ini::Section& section, const KeyList& list);
     Fields(const Fields&) = delete;
     Fields& operator=(const Fields&) = delete;
 
@@ -63,6 +66,32 @@ public:
     void finish(std::vector<std::string>& out) const;
 
 private:
+    // Entry positions; the first few in place, without allocating.
+    class SmallList {
+    public:
+        void push_back(uint32_t v) {
+            if (size_ < INLINE) {
+                inline_[size_] = v;
+            } else {
+                if (size_ == INLINE) more_.assign(inline_.begin(), inline_.end());
+                more_.push_back(v);
+            }
+            ++size_;
+        }
+        uint32_t* begin() { return size_ <= INLINE ? inline_.data() : more_.data(); }
+        uint32_t* end() { return begin() + size_; }
+        const uint32_t* begin() const { return size_ <= INLINE ? inline_.data() : more_.data(); }
+        const uint32_t* end() const { return begin() + size_; }
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+
+    private:
+        static constexpr size_t INLINE = 16;
+        std::array<uint32_t, INLINE> inline_;
+        std::vector<uint32_t> more_;
+        size_t size_ = 0;
+    };
+
     // Plain members only, so the in-place array is left unset until used.
     struct Key {
         const char* data;
@@ -80,6 +109,16 @@ private:
         return nullptr;
     }
     std::span<const Key> keys() const { return {keys_, key_count_}; }
+    // The key's slot in list_.
+    uint32_t slot(FieldKey key) const {
+        const uint32_t s = key.list == list_ ? key.slot : list_->slot_of(key.text, key.hash);
+        if (s == KeyList::NONE) not_listed(key.text);
+        return s;
+    }
+    [[noreturn]] static void not_listed(std::string_view key);
+    bool present(uint32_t slot) const { return (present_ >> slot) & 1; }
+    Mods listed_mods(uint32_t first) const;
+    Extra listed_extra() const;
 
     const ini::Section& section_;
     // Distinct keys in order of first appearance, found through an
@@ -100,11 +139,28 @@ private:
     std::array<uint32_t, INLINE_SLOTS> inline_slots_;
     std::vector<uint32_t> more_slots_;
     size_t mask_;
+
+    // With a key list: per slot, the entry for the key and its last entry
+    // with a value; the entries whose keys are not listed, in order.
+    const KeyList* list_ = nullptr;
+    uint64_t present_ = 0;
+    uint64_t has_value_ = 0;  // the entry for the key has a value
+    uint64_t any_value_ = 0;  // some entry for the key has one
+    mutable uint64_t marked_ = 0;
+    std::array<uint32_t, KeyList::MAX> last_;
+    std::array<uint32_t, KeyList::MAX> last_value_;
+    SmallList unlisted_;
+
     mutable std::vector<std::string> warnings_;
 };
 
 // The reads every row makes many of, inline so each costs one probe.
 inline const std::string_view* Fields::entry(FieldKey key) const {
+    if (list_) {
+        const uint32_t s = slot(key);
+        marked_ |= uint64_t{1} << s;
+        return present(s) ? &section_.entries[last_[s]].second : nullptr;
+    }
     const Key* k = find(key);
     if (!k) return nullptr;
     k->marked = true;
@@ -123,6 +179,7 @@ inline std::optional<int32_t> Fields::opt_int(FieldKey key) const {
 }
 
 inline bool Fields::has_value(FieldKey key) const {
+    if (list_) return (has_value_ >> slot(key)) & 1;
     const Key* k = find(key);
     return k && !section_.entries[k->last].second.empty();
 }

@@ -13,6 +13,8 @@ constexpr std::array<std::string_view, 10> TYPE_NAMES = {
     "BlowWeapon", "ShotWeapon", "Staff", "Armor", "Helm", "Shield", "Ring", "Amulet", "Potion", "Item",
 };
 
+constexpr KeyList ITEM_KEYS({"GlobalIndex", "Type", "Name", "Descript", "Icon", "Cost", "Bonus", "Magic"}, "dpf");
+
 // Reads the row into a; false when the section is skipped.
 bool read_item(const Fields& f, ArtefactDef& a, std::vector<std::string>& warnings) {
     auto id = f.global_index();
@@ -21,13 +23,14 @@ bool read_item(const Fields& f, ArtefactDef& a, std::vector<std::string>& warnin
         return false;
     }
     a.global_index = *id;
-    if (const std::string_view* t = f.entry("Type")) a.type = ArtefactType::parse(*t).value_or(ArtefactType::Potion);
-    a.name = f.text("Name");
-    a.descript = f.text("Descript");
-    a.icon = f.text("Icon");
-    a.cost = f.integer("Cost");
-    a.bonus = f.enum_opt("Bonus", Bonus::known_token);
-    a.magic = f.enum_opt("Magic", MagicKind::parse);
+    if (const std::string_view* t = f.entry(ITEM_KEYS["Type"]))
+        a.type = ArtefactType::parse(*t).value_or(ArtefactType::Potion);
+    a.name = f.text(ITEM_KEYS["Name"]);
+    a.descript = f.text(ITEM_KEYS["Descript"]);
+    a.icon = f.text(ITEM_KEYS["Icon"]);
+    a.cost = f.integer(ITEM_KEYS["Cost"]);
+    a.bonus = f.enum_opt(ITEM_KEYS["Bonus"], Bonus::known_token);
+    a.magic = f.enum_opt(ITEM_KEYS["Magic"], MagicKind::parse);
     a.d_mods = f.mods("d-");
     a.p_mods = f.mods("p-");
     a.f_mods = f.mods("f-");
@@ -49,7 +52,7 @@ Loaded<std::vector<ArtefactDef>> parse_artefacts(const ini::Ini& ini) {
     Loaded<std::vector<ArtefactDef>> out;
     reserve_rows(out.value, ini.sections.size());
     for (const ini::Section& s : ini.sections) {
-        const Fields f(s);
+        const Fields f(s, ITEM_KEYS);
         if (!is_item(f)) continue;
         if (!read_item(f, out.value.emplace_back(), out.warnings)) out.value.pop_back();
     }

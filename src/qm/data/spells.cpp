@@ -7,9 +7,17 @@ namespace qm::data {
 
 namespace {
 
-constexpr FieldKey ICON[] = {"Icon1", "Icon2", "Icon3"};
-constexpr FieldKey COLOR[] = {"ColorC1", "ColorC2", "ColorC3"};
-constexpr FieldKey EFFECT[] = {"Effect1", "Effect2", "Effect3"};
+constexpr KeyList SPELL_KEYS(
+    {
+        "Icon1", "Icon2", "Icon3", "ColorC1", "ColorC2", "ColorC3", "Effect1", "Effect2", "Effect3", "Name",
+        "CostGold", "CostMana", "Type", "TimeWork", "TimeCast", "Target", "DeltaFixedHits", "DeltaPercentHits",
+        "p-LifeLose",
+    },
+    "dp");
+
+constexpr FieldKey ICON[] = {SPELL_KEYS["Icon1"], SPELL_KEYS["Icon2"], SPELL_KEYS["Icon3"]};
+constexpr FieldKey COLOR[] = {SPELL_KEYS["ColorC1"], SPELL_KEYS["ColorC2"], SPELL_KEYS["ColorC3"]};
+constexpr FieldKey EFFECT[] = {SPELL_KEYS["Effect1"], SPELL_KEYS["Effect2"], SPELL_KEYS["Effect3"]};
 
 // "name, n1, ..., n7": exactly seven numbers, an empty piece counting as 0.
 std::optional<SpellEffect> parse_effect(std::string_view value) {
@@ -47,32 +55,35 @@ void read_spell(const Fields& f, SpellDef& d, std::vector<std::string>& warnings
             if (!d.effects[k]) f.warn(EFFECT[k].text, *v, "not an effect, ignored");
         }
     }
-    d.name = f.text("Name");
-    d.cost_gold = f.integer("CostGold");
-    d.cost_mana = f.integer("CostMana");
-    if (const std::string_view* v = f.entry("Type"); v && !v->empty()) {
+    d.name = f.text(SPELL_KEYS["Name"]);
+    d.cost_gold = f.integer(SPELL_KEYS["CostGold"]);
+    d.cost_mana = f.integer(SPELL_KEYS["CostMana"]);
+    if (const std::string_view* v = f.entry(SPELL_KEYS["Type"]); v && !v->empty()) {
         d.type = *v == "Life" ? MagicKind::LifeMagic : *v == "Death" ? MagicKind::DeathMagic : MagicKind::ElementalMagic;
     }
-    d.time_work = f.opt_int("TimeWork");
-    d.time_cast = f.opt_int("TimeCast");
-    if (const std::string_view* v = f.entry("Target")) d.target = SpellTarget::parse(*v).value_or(SpellTarget::Hero);
-    d.delta_fixed_hits = f.opt_int("DeltaFixedHits");
-    d.delta_percent_hits = f.opt_int("DeltaPercentHits");
+    d.time_work = f.opt_int(SPELL_KEYS["TimeWork"]);
+    d.time_cast = f.opt_int(SPELL_KEYS["TimeCast"]);
+    if (const std::string_view* v = f.entry(SPELL_KEYS["Target"]))
+        d.target = SpellTarget::parse(*v).value_or(SpellTarget::Hero);
+    d.delta_fixed_hits = f.opt_int(SPELL_KEYS["DeltaFixedHits"]);
+    d.delta_percent_hits = f.opt_int(SPELL_KEYS["DeltaPercentHits"]);
     d.d_mods = f.mods("d-");
     d.p_mods = f.mods("p-");
-    d.life_lose = f.opt_int("p-LifeLose");
+    d.life_lose = f.opt_int(SPELL_KEYS["p-LifeLose"]);
     d.extra = f.extra();
     f.finish(warnings);
 }
 
-bool is_spell(const Fields& f) { return f.has_value("Name") && f.has_value("Type") && f.has_value("CostGold"); }
+bool is_spell(const Fields& f) {
+    return f.has_value(SPELL_KEYS["Name"]) && f.has_value(SPELL_KEYS["Type"]) && f.has_value(SPELL_KEYS["CostGold"]);
+}
 
 }  // namespace
 
 SpellDef SpellDef::from_section(const ini::Section& s, int32_t id, std::vector<std::string>& warnings) {
     SpellDef d;
     d.id = id;
-    read_spell(Fields(s), d, warnings);
+    read_spell(Fields(s, SPELL_KEYS), d, warnings);
     return d;
 }
 
@@ -84,7 +95,7 @@ Loaded<std::vector<SpellDef>> parse_spells(const ini::Ini& ini) {
     for (size_t i = 0; i < ini.sections.size(); ++i) {
         // Positions past the 32-bit range cannot be ids; stop there.
         if (i >= static_cast<size_t>(INT32_MAX)) break;
-        const Fields f(ini.sections[i]);
+        const Fields f(ini.sections[i], SPELL_KEYS);
         if (!is_spell(f)) continue;
         SpellDef& d = out.value.emplace_back();
         d.id = static_cast<int32_t>(i + 1);

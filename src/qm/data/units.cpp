@@ -11,33 +11,44 @@ namespace qm::data {
 
 namespace {
 
-constexpr FieldKey NEXT_UNIT[] = {"NextUnit1", "NextUnit2", "NextUnit3"};
-constexpr FieldKey NEXT_UNIT_LEVEL[] = {"NextUnit1Level", "NextUnit2Level", "NextUnit3Level"};
+constexpr KeyList UNIT_KEYS(
+    {
+        "GlobalIndex", "Name", "Descript", "IconIndex", "Cost", "CostMultipler", "CostGoldDiv", "StartExpirience",
+        "LevelMultipler", "Hits", "AttackBlow", "AttackShot", "MagicPower", "DefenceBlow", "DefenceShot",
+        "ProtectLife", "ProtectDeath", "ProtectElemental", "Initiative", "Manevres", "Regen", "Vampirizm", "Magic",
+        "MagicDirection", "Nature", "Bonus", "Surrender", "Evasion", "MinMagicPower", "ManaDrain", "NextUnit1",
+        "NextUnit2", "NextUnit3", "NextUnit1Level", "NextUnit2Level", "NextUnit3Level",
+    },
+    "d");
+
+constexpr FieldKey NEXT_UNIT[] = {UNIT_KEYS["NextUnit1"], UNIT_KEYS["NextUnit2"], UNIT_KEYS["NextUnit3"]};
+constexpr FieldKey NEXT_UNIT_LEVEL[] = {UNIT_KEYS["NextUnit1Level"], UNIT_KEYS["NextUnit2Level"],
+                                        UNIT_KEYS["NextUnit3Level"]};
 
 struct IntKey {
     FieldKey key;
     int32_t UnitDef::*field;
 };
 constexpr IntKey STATS_IN_ORDER[] = {
-    {"IconIndex", &UnitDef::icon_index},
-    {"Cost", &UnitDef::cost},
-    {"CostMultipler", &UnitDef::cost_multipler},
-    {"CostGoldDiv", &UnitDef::cost_gold_div},
-    {"StartExpirience", &UnitDef::start_expirience},
-    {"LevelMultipler", &UnitDef::level_multipler},
-    {"Hits", &UnitDef::hits},
-    {"AttackBlow", &UnitDef::attack_blow},
-    {"AttackShot", &UnitDef::attack_shot},
-    {"MagicPower", &UnitDef::magic_power},
-    {"DefenceBlow", &UnitDef::defence_blow},
-    {"DefenceShot", &UnitDef::defence_shot},
-    {"ProtectLife", &UnitDef::protect_life},
-    {"ProtectDeath", &UnitDef::protect_death},
-    {"ProtectElemental", &UnitDef::protect_elemental},
-    {"Initiative", &UnitDef::initiative},
-    {"Manevres", &UnitDef::manevres},
-    {"Regen", &UnitDef::regen},
-    {"Vampirizm", &UnitDef::vampirizm},
+    {UNIT_KEYS["IconIndex"], &UnitDef::icon_index},
+    {UNIT_KEYS["Cost"], &UnitDef::cost},
+    {UNIT_KEYS["CostMultipler"], &UnitDef::cost_multipler},
+    {UNIT_KEYS["CostGoldDiv"], &UnitDef::cost_gold_div},
+    {UNIT_KEYS["StartExpirience"], &UnitDef::start_expirience},
+    {UNIT_KEYS["LevelMultipler"], &UnitDef::level_multipler},
+    {UNIT_KEYS["Hits"], &UnitDef::hits},
+    {UNIT_KEYS["AttackBlow"], &UnitDef::attack_blow},
+    {UNIT_KEYS["AttackShot"], &UnitDef::attack_shot},
+    {UNIT_KEYS["MagicPower"], &UnitDef::magic_power},
+    {UNIT_KEYS["DefenceBlow"], &UnitDef::defence_blow},
+    {UNIT_KEYS["DefenceShot"], &UnitDef::defence_shot},
+    {UNIT_KEYS["ProtectLife"], &UnitDef::protect_life},
+    {UNIT_KEYS["ProtectDeath"], &UnitDef::protect_death},
+    {UNIT_KEYS["ProtectElemental"], &UnitDef::protect_elemental},
+    {UNIT_KEYS["Initiative"], &UnitDef::initiative},
+    {UNIT_KEYS["Manevres"], &UnitDef::manevres},
+    {UNIT_KEYS["Regen"], &UnitDef::regen},
+    {UNIT_KEYS["Vampirizm"], &UnitDef::vampirizm},
 };
 
 // The upgrade keys of one unit section, as views into its Ini.
@@ -72,24 +83,24 @@ bool read_unit(const Fields& f, UnitDef& u, std::vector<std::string>& warnings) 
         return false;
     }
     u.global_index = *id;
-    u.name = f.text("Name");
-    u.descript = f.text("Descript");
+    u.name = f.text(UNIT_KEYS["Name"]);
+    u.descript = f.text(UNIT_KEYS["Descript"]);
     for (const IntKey& k : STATS_IN_ORDER) u.*k.field = f.integer(k.key);
-    u.magic = f.enum_opt("Magic", MagicKind::parse);
-    u.magic_direction = f.enum_opt("MagicDirection", MagicDirection::parse);
-    if (const std::string_view* v = f.entry("Nature"); v && !v->empty() && *v != "People") {
+    u.magic = f.enum_opt(UNIT_KEYS["Magic"], MagicKind::parse);
+    u.magic_direction = f.enum_opt(UNIT_KEYS["MagicDirection"], MagicDirection::parse);
+    if (const std::string_view* v = f.entry(UNIT_KEYS["Nature"]); v && !v->empty() && *v != "People") {
         if (auto n = Nature::parse(*v)) {
             u.nature = *n;
         } else {
             f.warn("Nature", *v, "unknown value, read as none");
         }
     }
-    u.bonus = f.enum_opt("Bonus", Bonus::known_token);
-    u.surrender = f.integer("Surrender");
+    u.bonus = f.enum_opt(UNIT_KEYS["Bonus"], Bonus::known_token);
+    u.surrender = f.integer(UNIT_KEYS["Surrender"]);
     u.d_mods = f.mods("d-");
-    u.evasion = f.opt_int("Evasion");
-    u.min_magic_power = f.opt_int("MinMagicPower");
-    u.mana_drain = f.opt_int("ManaDrain");
+    u.evasion = f.opt_int(UNIT_KEYS["Evasion"]);
+    u.min_magic_power = f.opt_int(UNIT_KEYS["MinMagicPower"]);
+    u.mana_drain = f.opt_int(UNIT_KEYS["ManaDrain"]);
     u.extra = f.extra();
     f.finish(warnings);
     return true;
@@ -118,7 +129,7 @@ Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
     std::vector<bool> unit_section(ini.sections.size());
     reserve_rows(out.value, ini.sections.size());
     for (size_t i = 0; i < ini.sections.size(); ++i) {
-        const Fields f(ini.sections[i]);
+        const Fields f(ini.sections[i], UNIT_KEYS);
         if (!is_unit(f)) continue;
         unit_section[i] = true;
         upgrade_keys[i] = candidates(f);
@@ -128,16 +139,29 @@ Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
     out.value.shrink_to_fit();
 
     // Several types may share a name; it stands for the highest id. Sorted
-    // by name, then id, the last of each name's run holds it.
-    std::vector<std::pair<std::string_view, uint32_t>> by_name;
+    // by name, then id, the last of each name's run holds it. Names are
+    // ordered by their hash first, which settles most comparisons; names
+    // share long beginnings ("Воин номер ...").
+    struct Named {
+        size_t hash;
+        std::string_view name;
+        uint32_t id;
+    };
+    auto before = [](size_t h, std::string_view n, const Named& e) {
+        return h != e.hash ? h < e.hash : n < e.name;
+    };
+    std::vector<Named> by_name;
     by_name.reserve(out.value.size());
-    for (const UnitDef& u : out.value) by_name.emplace_back(u.name, u.global_index);
-    std::sort(by_name.begin(), by_name.end());
+    for (const UnitDef& u : out.value) by_name.push_back({key_hash::hash_of(u.name), u.name, u.global_index});
+    std::sort(by_name.begin(), by_name.end(), [&](const Named& a, const Named& b) {
+        return before(a.hash, a.name, b) || (!before(b.hash, b.name, a) && a.id < b.id);
+    });
     auto id_of = [&](std::string_view name) -> std::optional<uint32_t> {
+        const size_t h = key_hash::hash_of(name);
         auto it = std::upper_bound(by_name.begin(), by_name.end(), name,
-                                   [](std::string_view n, const auto& e) { return n < e.first; });
-        if (it == by_name.begin() || std::prev(it)->first != name) return std::nullopt;
-        return std::prev(it)->second;
+                                   [&](std::string_view n, const Named& e) { return before(h, n, e); });
+        if (it == by_name.begin() || std::prev(it)->hash != h || std::prev(it)->name != name) return std::nullopt;
+        return std::prev(it)->id;
     };
 
     // A row takes its upgrade keys from the section whose position in the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "diag/quiet.hpp"
 #include "qm/data/bonus.hpp"
 #include "qm/data/vocab.hpp"
 #include "qm/data/items.hpp"
@@ -90,6 +91,44 @@ TEST(Fields, BigSectionsReadAlike) {
     EXPECT_EQ(extra.size(), 99u);  // every x- key but the one read
     EXPECT_EQ(extra.count("x-99"), 0u);
     EXPECT_EQ(extra.at("x-0"), "0");
+}
+
+// Every read, through either reader, as one comparable text.
+std::string reads_of(const Fields& f) {
+    std::string out;
+    for (FieldKey k : {FieldKey("Name"), FieldKey("Cost"), FieldKey("Gold"), FieldKey("Goal2"), FieldKey("Last")}) {
+        out += f.text(k) + "|" + std::to_string(f.integer(k)) + "|" + (f.opt_int(k) ? "v" : "-") +
+               (f.has_value(k) ? "h" : "-") + ";";
+    }
+    out += f.enum_opt("Magic", MagicKind::parse) ? "magic;" : "no magic;";
+    out += f.int_array("Goal") ? std::to_string((*f.int_array("Goal"))[2]) + ";" : "no goal;";
+    for (const auto& [stat, v] : f.mods("d-")) out += std::string(Stat(stat).key()) + "=" + std::to_string(v) + ";";
+    out += f.is_marked("Name") ? "marked;" : "unmarked;";
+    out += f.is_marked("Unread") ? "marked;" : "unmarked;";
+    for (const auto& [k, v] : f.extra()) out += k + "=" + v + ";";
+    for (const auto& w : f.warnings()) out += w + ";";
+    return out;
+}
+
+TEST(Fields, KeyListReadsAsTheSectionIndex) {
+    // Listed keys read, listed keys never read, and unlisted keys, each
+    // given twice with the later entry empty; past the in-place list of
+    // unlisted entries.
+    constexpr KeyList LIST({"Name", "Cost", "Gold", "Magic", "Goal", "Goal2", "Last", "Unread"}, "d");
+    std::string text = "[S]\n";
+    for (const char* line : {"Name=A", "Cost=5", "Cost=", "Gold=12abc3", "Magic=lifemagic", "d-Hits=0", "d-Regen=7",
+                             "d-Regen=", "Goal=3,,7", "Goal2=", "Unread=1", "Unread=", "Kept=1", "Kept=2", "Kept=",
+                             "Blank=", "d-Foo=1"})
+        text += std::string(line) + "\n";
+    for (int i = 0; i < 20; ++i) text += "x" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    text += "Last=end\n";
+    const auto ini = qm::ini::Ini::parse(text);
+    const std::string generic = reads_of(Fields(ini.sections.at(0)));
+    EXPECT_EQ(reads_of(Fields(ini.sections.at(0), LIST)), generic);
+    EXPECT_NE(generic.find("Kept=2;Unread=1;d-Foo=1;x0=0;"), std::string::npos) << generic;
+    // A read outside the list is a fault of the table's code, not of the file.
+    const Fields f(ini.sections.at(0), LIST);
+    EXPECT_FALSE(diag::quiet([&] { return f.integer("Kept"); }));
 }
 
 TEST(Mods, BehavesAsAMapInStatOrder) {

@@ -11,6 +11,7 @@
 
 #include "archive/utf8_names.hpp"
 #include "qm/install/names.hpp"
+#include "qm/stored/files.hpp"
 #include "search/ascii.hpp"
 #include "qm/integrity/check.hpp"
 
@@ -51,23 +52,16 @@ std::string member_name(archive_entry* e) {
     return {};
 }
 
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 }  // namespace
 
 base::Result<uint64_t, std::string> repair(const fs::path& install, const Manifest& m, const fs::path& archive_path,
                                            const std::vector<std::string>& names) {
     if (names.empty()) return uint64_t{0};
     archive_zip::Utf8Names utf8;
-    Fd zip{::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (zip.fd < 0) return base::err(archive_path.string() + ": " + sys_error());
+    qm::stored::Fd zip(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (zip.get() < 0) return base::err(archive_path.string() + ": " + sys_error());
     {
-        Reader a = open_zip(zip.fd);
+        Reader a = open_zip(zip.get());
         archive_entry* e = nullptr;
         int r = archive_read_next_header(a.get(), &e);
         if (r != ARCHIVE_OK && r != ARCHIVE_EOF && r != ARCHIVE_WARN)
@@ -85,7 +79,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         if (!safe_rel(name)) return base::err(name + " is not a safe path");
 
         const std::string member = m.archive.top + "/" + name;
-        Reader a = open_zip(zip.fd);
+        Reader a = open_zip(zip.get());
         archive_entry* e = nullptr;
         bool found = false;
         while (true) {
@@ -108,8 +102,8 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         tmp += ".morvek-part";
         // A link planted under the work file's name must not redirect the write.
         ::unlink(tmp.c_str());
-        Fd out{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)};
-        if (out.fd < 0) return base::err(tmp.string() + ": " + sys_error());
+        qm::stored::Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (out.get() < 0) return base::err(tmp.string() + ": " + sys_error());
 
         // At most one byte more than expected: a longer member fails the size test.
         const uint64_t limit = entry->size + 1;
@@ -126,7 +120,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
             const char* p = buf;
             la_ssize_t left = n;
             while (left > 0) {
-                ssize_t w = ::write(out.fd, p, static_cast<size_t>(left));
+                ssize_t w = ::write(out.get(), p, static_cast<size_t>(left));
                 if (w < 0 && errno == EINTR) continue;
                 if (w < 0) {
                     copy_error = sys_error();
@@ -139,17 +133,15 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
             written += static_cast<uint64_t>(n);
         }
         if (!copy_error.empty()) {
-            ::close(out.fd);
-            out.fd = -1;
+            out.close();
             fs::remove(tmp, ec);
             return base::err(name + ": " + copy_error);
         }
-        const int closed = ::close(out.fd);
-        out.fd = -1;
+        const bool closed = out.close();
 
         auto len = fs::file_size(tmp, ec);
         auto sha = file_sha(tmp);
-        if (closed != 0 || ec || len != entry->size || !sha || *sha != search::ascii::lower(entry->sha256)) {
+        if (!closed || ec || len != entry->size || !sha || *sha != search::ascii::lower(entry->sha256)) {
             fs::remove(tmp, ec);
             return base::err("the archive's copy of " + name + " is not the expected file");
         }

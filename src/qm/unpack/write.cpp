@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "qm/stored/files.hpp"
 #include "qm/unpack/sizes.hpp"
 #include "qm/unpack/unpack.hpp"
 
@@ -27,34 +28,7 @@ constexpr size_t NAME_MAX_BYTES = 255;
 
 IoError sys(int e) { return IoError::of(std::error_code(e, std::system_category())); }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-    Fd& operator=(Fd&& o) noexcept {
-        if (this != &o) {
-            reset();
-            fd_ = o.fd_;
-            o.fd_ = -1;
-        }
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    // Closes now and tells whether the close reported a failure.
-    int close() {
-        int r = fd_ >= 0 ? ::close(fd_) : 0;
-        fd_ = -1;
-        return r;
-    }
-
-private:
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    int fd_;
-};
+using stored::Fd;
 
 // The components of a path relative to the destination; none unless every
 // one is a plain name (callers pass what target() made).
@@ -238,7 +212,7 @@ IoDone write_file(MemberReader& member, const fs::path& dest, const fs::path& re
         }
     }
     if (auto f = writer.flush(); !f) return fail(std::move(f.error()));
-    if (out.close() != 0) return fail(sys(errno));
+    if (!out.close()) return fail(sys(errno));
     if (::renameat(folder, temp.c_str(), folder, leaf.c_str()) != 0) return fail(sys(errno));
     return base::Unit{};
 }

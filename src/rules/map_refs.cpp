@@ -13,7 +13,7 @@ namespace rules::map_refs {
 Unknown collect(std::span<const uint32_t> units, std::span<const uint32_t> items, const content::Content& c) {
     Unknown u;
     for (uint32_t id : units)
-        if (id != 0 && !c.unit_index.contains(id)) u.units.push_back(id);
+        if (id != 0 && !c.try_unit(id)) u.units.push_back(id);
     for (uint32_t id : items)
         if (id != 0 && !c.try_item(id)) u.items.push_back(id);
     for (auto* list : {&u.units, &u.items}) {
@@ -42,10 +42,6 @@ struct Gather {
         items.insert(items.end(), a.items.begin(), a.items.end());
     }
 };
-
-}  // namespace
-
-namespace {
 
 // The six 3-byte slots from `at`: a slot counts when any of its bytes is set
 // (or always, for the building's second list).

@@ -7,21 +7,24 @@ namespace rules::chronicle {
 
 namespace {
 
-constexpr std::uint32_t U32_MAX = std::numeric_limits<std::uint32_t>::max();
-
-std::uint32_t add_sat(std::uint32_t a, std::uint32_t b) { return b > U32_MAX - a ? U32_MAX : a + b; }
-
 // Hires, dismissals and deaths of one type at one minute become one entry.
 template <class K>
 bool merge_count(EntryKind& last, const EntryKind& k) {
     auto* a = std::get_if<K>(&last);
     auto* b = std::get_if<K>(&k);
     if (!a || !b || a->unit != b->unit) return false;
-    a->count = add_sat(a->count, b->count);
+    a->count = add_saturated(a->count, b->count);
     return true;
 }
 
 }  // namespace
+
+std::uint32_t add_saturated(std::uint32_t a, std::uint32_t b) {
+    constexpr std::uint32_t MAX = std::numeric_limits<std::uint32_t>::max();
+    return b > MAX - a ? MAX : a + b;
+}
+
+std::uint64_t day_number(std::uint64_t at, std::uint64_t from) { return (at > from ? at - from : 0) / 1440 + 1; }
 
 std::uint64_t whole_minutes(double minutes) {
     if (!(minutes > 0)) return 0;  // negative and NaN
@@ -54,7 +57,7 @@ void Chronicle::route_step(std::uint64_t t, std::int32_t column, std::int32_t ro
     if (!c.route.empty() && c.route.back() == cell) return;
     c.route.push_back(cell);
     auto& n = c.walk_days[t / 1440];
-    n = add_sat(n, 1);
+    n = add_saturated(n, 1);
 }
 
 void Chronicle::note_first_visit(std::uint64_t t, std::uint16_t location) {
@@ -96,8 +99,7 @@ void Chronicle::begin_after_load(std::string title, std::uint64_t t) {
 }
 
 std::uint64_t Chronicle::day_of(std::uint64_t t) const {
-    const std::uint64_t base = chapters.empty() ? t : chapters.front().from_minutes;
-    return (t > base ? t - base : 0) / 1440 + 1;
+    return day_number(t, chapters.empty() ? t : chapters.front().from_minutes);
 }
 
 Chronicle Chronicle::with_texts(const EventTextFn& event_text) const {

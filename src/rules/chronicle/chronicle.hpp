@@ -182,6 +182,12 @@ private:
 // Truncates a game-clock minute count toward zero; negative and NaN give 0.
 std::uint64_t whole_minutes(double minutes);
 
+// The day (from 1) that minute `at` falls on in a story begun at `from`.
+std::uint64_t day_number(std::uint64_t at, std::uint64_t from);
+
+// Counts stop at the largest value rather than wrap.
+std::uint32_t add_saturated(std::uint32_t a, std::uint32_t b);
+
 }  // namespace rules::chronicle
 
 // JSON forms.

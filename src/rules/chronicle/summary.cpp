@@ -1,16 +1,10 @@
 #include "rules/chronicle/summary.hpp"
 
 #include <algorithm>
-#include <limits>
 
 namespace rules::chronicle {
 
 namespace {
-
-std::uint32_t add_sat(std::uint32_t a, std::uint32_t b) {
-    constexpr std::uint32_t MAX = std::numeric_limits<std::uint32_t>::max();
-    return b > MAX - a ? MAX : a + b;
-}
 
 // A later candidate replaces the best only when strictly greater, so the
 // earliest of equals stays.
@@ -32,20 +26,20 @@ Totals totals_of(std::span<const Chapter> run, std::uint64_t now) {
         for (const auto& e : c.entries) latest = std::max(latest, e.at_minutes);
     const std::uint64_t end = std::max(now, latest);
     const std::uint64_t from = run.front().from_minutes;
-    t.days = (end > from ? end - from : 0) / 1440 + 1;
+    t.days = day_number(end, from);
     for (const auto& c : run)
         for (const auto& e : c.entries) {
             if (const auto* b = std::get_if<Battle>(&e.kind)) {
                 auto& n = b->won ? t.battles_won : t.battles_lost;
-                n = add_sat(n, 1);
-                t.own_losses = add_sat(t.own_losses, b->own_losses);
-                t.foe_losses = add_sat(t.foe_losses, b->foe_losses);
+                n = add_saturated(n, 1);
+                t.own_losses = add_saturated(t.own_losses, b->own_losses);
+                t.foe_losses = add_saturated(t.foe_losses, b->foe_losses);
             } else if (std::holds_alternative<Captured>(e.kind)) {
-                t.captured = add_sat(t.captured, 1);
+                t.captured = add_saturated(t.captured, 1);
             } else if (std::holds_alternative<ArtefactFound>(e.kind) || std::holds_alternative<ArtefactBought>(e.kind)) {
-                t.artefacts = add_sat(t.artefacts, 1);
+                t.artefacts = add_saturated(t.artefacts, 1);
             } else if (std::holds_alternative<QuestDone>(e.kind)) {
-                t.quests_done = add_sat(t.quests_done, 1);
+                t.quests_done = add_saturated(t.quests_done, 1);
             }
         }
     return t;
@@ -77,7 +71,7 @@ std::optional<Summary> Chronicle::summary(std::size_t first, std::uint64_t now, 
     auto& h = s.highlights;
     for (const auto& ch : run)
         for (const auto& e : ch.entries) {
-            if (const auto* b = std::get_if<Battle>(&e.kind)) keep_greatest(h.biggest_battle, battle, e, add_sat(b->own_losses, b->foe_losses));
+            if (const auto* b = std::get_if<Battle>(&e.kind)) keep_greatest(h.biggest_battle, battle, e, add_saturated(b->own_losses, b->foe_losses));
             else if (const auto* k = std::get_if<Hired>(&e.kind)) keep_greatest(h.most_hired, hired, e, k->count);
             else if (const auto* n = std::get_if<Noon>(&e.kind)) keep_greatest(h.richest, gold, e, n->gold);
         }

@@ -37,8 +37,6 @@ std::string message_of(const GameView& g, const ch::TextRef& ref, bool answered)
     return out;
 }
 
-std::uint64_t day_from(std::uint64_t at, std::uint64_t from) { return (at > from ? at - from : 0) / 1440 + 1; }
-
 }  // namespace
 
 std::optional<std::string> event_text(const GameView& g, std::uint16_t id, bool answered) {
@@ -177,7 +175,7 @@ std::vector<std::string> highlight_lines(const GameView& g, const ch::Summary& s
     const auto& h = s.highlights;
     if (h.biggest_battle)
         if (const auto* b = std::get_if<ch::Battle>(&h.biggest_battle->kind)) {
-            const std::uint64_t day = day_from(h.biggest_battle->at_minutes, s.from_minutes);
+            const std::uint64_t day = ch::day_number(h.biggest_battle->at_minutes, s.from_minutes);
             auto foe = b->foe ? foe_name(g, *b->foe) : std::nullopt;
             if (foe)
                 out.push_back(fill(tr("Biggest battle — day {day}: against {foe}, {result} (losses {own} : {theirs})"),
@@ -192,16 +190,16 @@ std::vector<std::string> highlight_lines(const GameView& g, const ch::Summary& s
         if (const auto* k = std::get_if<ch::Hired>(&h.most_hired->kind))
             out.push_back(fill(tr("Most hired at once — {count} {unit} (day {day})"),
                                {{"count", k->count}, {"unit", name_or_unknown(g.unit_name, k->unit)},
-                                {"day", day_from(h.most_hired->at_minutes, s.from_minutes)}}));
+                                {"day", ch::day_number(h.most_hired->at_minutes, s.from_minutes)}}));
     if (h.richest)
         if (const auto* n = std::get_if<ch::Noon>(&h.richest->kind))
             out.push_back(fill(tr("Richest moment — {gold} (day {day})"),
-                               {{"gold", n->gold}, {"day", day_from(h.richest->at_minutes, s.from_minutes)}}));
+                               {{"gold", n->gold}, {"day", ch::day_number(h.richest->at_minutes, s.from_minutes)}}));
     if (h.longest_walk) {
         const auto [day_index, steps] = *h.longest_walk;
         const std::uint64_t at = day_index > UINT64_MAX / 1440 ? UINT64_MAX : day_index * 1440;
         out.push_back(fill(tr("Longest walk — {steps} cells (day {day})"),
-                           {{"steps", steps}, {"day", day_from(at, s.from_minutes)}}));
+                           {{"steps", steps}, {"day", ch::day_number(at, s.from_minutes)}}));
     }
     return out;
 }

@@ -79,24 +79,6 @@ std::vector<Row> read_table(std::string_view file, std::string_view text,
     return std::move(loaded.value);
 }
 
-std::vector<qm::data::SpellDef> read_spells(std::string_view text) {
-    qm::ini::Ini ini = qm::ini::Ini::parse(text);
-    std::vector<qm::data::SpellDef> out;
-    std::vector<std::string> warnings;
-    for (size_t i = 0; i < ini.sections.size(); ++i) {
-        const qm::ini::Section& s = ini.sections[i];
-        auto has = [&](const char* k) { return s.get_nonempty(k).has_value(); };
-        if (!has("Name") || !has("Type") || !has("CostGold")) continue;
-        out.push_back(qm::data::SpellDef::from_section(s, static_cast<int32_t>(i + 1), warnings));
-    }
-    if (!warnings.empty()) {
-        std::string joined;
-        for (const std::string& w : warnings) joined += (joined.empty() ? "" : "; ") + w;
-        diag::panic("data/spells.ini: " + joined);
-    }
-    return out;
-}
-
 const std::string* extra_of(const qm::data::Extra& extra, const char* key) {
     auto it = extra.find(key);
     return it == extra.end() ? nullptr : &it->second;
@@ -120,7 +102,7 @@ void use_russian_texts(Content& c) {
 Content Content::builtin() {
     auto units = read_table<qm::data::UnitDef>("data/units.ini", BUILTIN_UNITS, qm::data::parse_units);
     auto items = read_table<qm::data::ArtefactDef>("data/items.ini", BUILTIN_ITEMS, qm::data::parse_artefacts);
-    auto spells = read_spells(BUILTIN_SPELLS);
+    auto spells = read_table<qm::data::SpellDef>("data/spells.ini", BUILTIN_SPELLS, qm::data::parse_spells);
     qm::data::GlobalOptions options;
     options.hero_expirience_modificator = 100;
     options.price_percent = 100;

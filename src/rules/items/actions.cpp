@@ -2,8 +2,7 @@
 // dropping or giving the item in hand. Each runs inside its recording scope.
 #include "rules/items/actions.hpp"
 
-#include <cmath>
-
+#include "rules/chronicle/chronicle.hpp"
 #include "rules/game/game.hpp"
 #include "rules/items/effective.hpp"
 #include "rules/recording/actions.hpp"
@@ -12,10 +11,9 @@ namespace rules::game {
 
 using namespace items;
 namespace rec = recording::actions;
+using chronicle::whole_minutes;
 
 namespace {
-
-uint64_t whole_minutes(double m) { return m > 0 ? static_cast<uint64_t>(std::trunc(m)) : 0; }
 
 bool is_potion(const content::Content& c, uint32_t id) {
     const auto* it = c.try_item(id);

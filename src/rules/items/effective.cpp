@@ -110,9 +110,7 @@ units::Stats rebuild_stats(const content::Content& c, const units::Unit& u,
         for (size_t i = 0; i < n_worn; ++i) {
             const auto& b = worn[i]->bonus;
             if (!b) continue;
-            bool have = false;
-            for (const auto& a : out.abilities) have = have || a == *b;
-            if (!have) out.abilities.push_back(*b);
+            if (!out.has(*b)) out.abilities.push_back(*b);
         }
         auto drop_first = [&](Bonus::Kind if_has, Bonus::Kind drop) {
             if (!out.has(Bonus(if_has))) return;
@@ -124,9 +122,8 @@ units::Stats rebuild_stats(const content::Content& c, const units::Unit& u,
         drop_first(Bonus::OldVampirsGist, Bonus::VampirsGist);
     } else {
         const qm::data::Bonus* pick = nullptr;
-        for (const auto& cell : u.items)
-            if (cell)
-                if (const auto* it = c.try_item(*cell); it && it->bonus) pick = &*it->bonus;
+        for (size_t i = 0; i < n_worn; ++i)
+            if (worn[i]->bonus) pick = &*worn[i]->bonus;
         if (pick) {
             Bonus b = *pick;
             out.abilities.clear();

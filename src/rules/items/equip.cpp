@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "rules/content/content.hpp"
+#include "rules/items/effective.hpp"
 #include "rules/units/unit.hpp"
 #include "rules/words.hpp"
 
@@ -40,11 +41,6 @@ constexpr uint32_t HOLY[] = {12, 46, 59, 72, 73, 74, 75, 76, 77, 85, 94, 120, 13
 constexpr uint32_t NOBLE[] = {1,  2,  3,  11, 13, 15, 36, 42, 45, 46, 48, 49,
                               53, 56, 58, 69, 70, 72, 73, 77, 89, 97, 99};
 
-int32_t f_hits(const qm::data::ArtefactDef& it) {
-    auto f = it.f_mods.find(qm::data::Stat::Hits);
-    return f == it.f_mods.end() ? 0 : f->second;
-}
-
 }  // namespace
 
 std::string text(EquipError e) { return words::tr(TEXTS[static_cast<size_t>(e)]); }
@@ -66,7 +62,7 @@ base::Result<uint8_t, EquipError> slot_for(const content::Content& c, const unit
         !rules.unlimited_items)
         return base::err(EquipError::NotAllowed);
     if (u.hp <= 0) {
-        if (it->type == ArtefactType::Potion && f_hits(*it) > 999) return base::err(EquipError::NotWearable);
+        if (it->type == ArtefactType::Potion && heal_amount(*it) > 999) return base::err(EquipError::NotWearable);
         return base::err(EquipError::Dead);
     }
     if (it->type == ArtefactType::Potion || it->type == ArtefactType::Item) return base::err(EquipError::NotWearable);

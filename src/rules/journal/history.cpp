@@ -63,7 +63,7 @@ void History::name_chapter(std::string_view name) {
 
 std::string History::chapter_heading(std::uint32_t n) const {
     if (n < titles.size() && !titles[n].empty()) return titles[n];
-    return i18n::fill(i18n::tr_in(i18n::lang(), "Chapter {n}"), {{"n", std::uint64_t{n} + 1}});
+    return i18n::fill(i18n::tr("Chapter {n}"), {{"n", std::uint64_t{n} + 1}});
 }
 
 }  // namespace rules::journal

@@ -13,7 +13,7 @@ constexpr const char* TAB_LABELS[TAB_COUNT] = {"Quests", "Done", "Rumours", "Mes
 constexpr const char* EMPTY_TABS[TAB_COUNT] = {"No quests under way.", "No quest completed yet.",
                                                "No rumours heard yet.", "No messages yet."};
 
-std::string_view event_word() { return i18n::tr_in(i18n::lang(), "Event"); }
+std::string_view event_word() { return i18n::tr("Event"); }
 
 std::uint64_t since(std::uint64_t now, std::uint64_t then) { return now > then ? now - then : 0; }
 

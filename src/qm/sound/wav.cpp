@@ -8,8 +8,6 @@ namespace qm::sound {
 
 namespace {
 
-uint16_t le16(Bytes b, uint64_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-uint32_t le32(Bytes b, uint64_t at) { return uint32_t(le16(b, at)) | uint32_t(le16(b, at + 2)) << 16; }
 uint64_t sat_add(uint64_t a, uint64_t b) { return a + b < a ? UINT64_MAX : a + b; }
 
 }  // namespace

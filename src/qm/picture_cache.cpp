@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
 #include "platform/folders.hpp"
+#include "qm/stored/files.hpp"
 #include "qm/stored/stored.hpp"
 
 namespace qm::picture_cache {
@@ -190,36 +190,24 @@ std::optional<std::vector<gfx::Image>> decode(uint64_t expected_key, std::span<c
 std::optional<std::vector<gfx::Image>> read(const fs::path& folder, uint64_t key) {
     // Read into a buffer that is not zeroed first: a warm read is mostly
     // memory traffic. (Mapping the file measured slower: page faults.)
-    int fd = ::open(entry_path(folder, key).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    const stored::Fd fd(::open(entry_path(folder, key).c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return std::nullopt;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    if (::fstat(fd.get(), &st) != 0 || st.st_size < 0) return std::nullopt;
     const size_t n = size_t(st.st_size);
     std::unique_ptr<uint8_t[]> buf(new uint8_t[n ? n : 1]);
     size_t got = 0;
     while (got < n) {
-        ssize_t r = ::read(fd, buf.get() + got, n - got);
+        ssize_t r = ::read(fd.get(), buf.get() + got, n - got);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         got += size_t(r);
     }
-    ::close(fd);
     if (got != n) return std::nullopt;
     return decode(key, std::span<const uint8_t>(buf.get(), n));
 }
 
 namespace {
-
-bool write_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    return bool(out);
-}
 
 uint64_t folder_bytes(const fs::path& folder) {
     uint64_t sum = 0;
@@ -252,7 +240,8 @@ void write(const fs::path& folder, uint64_t key, const std::vector<gfx::Image>& 
     auto now = std::chrono::system_clock::now().time_since_epoch();
     long long ns = std::max<long long>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
     fs::path tmp = folder / ("." + hex16(key) + "." + std::to_string(::getpid()) + "." + std::to_string(ns) + ".tmp");
-    bool ok = write_file(tmp, bytes);
+    bool ok = bool(stored::write_new_file(
+        tmp, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), false));
     if (ok) {
         fs::rename(tmp, entry_path(folder, key), ec);
         ok = !ec;

@@ -56,7 +56,7 @@ QmResult<Image> decode_bmp(Bytes b) {
         if (pal_end > len) return base::err(QmError::truncated("BMP palette", 54));
         uint64_t stride = (w + 3) / 4 * 4;
         if (pal_end + rows * stride > len) return base::err(QmError::truncated("BMP pixels", pal_end));
-        im = blank(uint32_t(w), uint32_t(rows));
+        im = unset(uint32_t(w), uint32_t(rows));
         uint32_t lut[256];
         for (uint64_t i = 0; i < 256; ++i) {
             if (i < entries) {
@@ -81,7 +81,7 @@ QmResult<Image> decode_bmp(Bytes b) {
     uint64_t bpp = bits / 8;
     uint64_t stride = (w * bpp + 3) / 4 * 4;
     if (rows * stride + offset > len) return base::err(QmError::truncated("BMP pixels", offset));
-    im = blank(uint32_t(w), uint32_t(rows));
+    im = unset(uint32_t(w), uint32_t(rows));
     for (uint64_t y = 0; y < rows; ++y) {
         const uint8_t* in = b.data() + offset + y * stride;
         uint8_t* o = out_row(y);

@@ -1,7 +1,7 @@
 #include "qm/gfx/decode.hpp"
 
+#include "qm/bytes.hpp"
 #include "qm/gfx/bmp.hpp"
-#include "qm/gfx/bytes.hpp"
 #include "qm/gfx/lit.hpp"
 #include "qm/gfx/objects.hpp"
 #include "qm/gfx/spi.hpp"
@@ -25,9 +25,9 @@ QmResult<std::vector<Image>> one(QmResult<Image> r) {
 
 QmResult<std::vector<Image>> decode_uncached(const std::filesystem::path& path) {
     const stored::Stored file = stored::Stored::at(path);
-    auto read = file.read();
-    if (!read) return base::err(QmError::io(path.string(), read.error().text));
-    const Bytes bytes(reinterpret_cast<const uint8_t*>(read->data()), read->size());
+    auto read = read_whole(file);
+    if (!read) return base::err(std::move(read).error());
+    const Bytes bytes = bytes_of(*read);
     std::string name = search::ascii::lower(file.logical_name());
     size_t dot = name.rfind('.');
     std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);

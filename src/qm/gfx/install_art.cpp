@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qm/bytes.hpp"
 #include "qm/gfx/decode.hpp"
 #include "qm/stored/stored.hpp"
 #include "qm/gfx/water.hpp"
@@ -28,9 +29,9 @@ QmResult<std::vector<Image>> graphic(const std::filesystem::path& install, const
 QmResult<ObjectSprites> map_objects(const std::filesystem::path& install) {
     auto found = stored::find_path(install, "Graphics/Objects/Objects.ugs");
     if (!found) return base::err(std::move(found).error());
-    auto bytes = found->read();
-    if (!bytes) return base::err(QmError::io(found->path.string(), bytes.error().text));
-    return decode_objects_ugs(Bytes(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    auto bytes = read_whole(*found);
+    if (!bytes) return base::err(std::move(bytes).error());
+    return decode_objects_ugs(bytes_of(*bytes));
 }
 
 namespace {

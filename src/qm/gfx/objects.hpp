@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "qm/bytes.hpp"
 #include "qm/error.hpp"
-#include "qm/gfx/bytes.hpp"
 #include "qm/gfx/image.hpp"
 
 namespace qm::gfx {

@@ -1,8 +1,8 @@
 // .spi pictures: a headerless square of B, G, R, A pixels.
 #pragma once
 
+#include "qm/bytes.hpp"
 #include "qm/error.hpp"
-#include "qm/gfx/bytes.hpp"
 #include "qm/gfx/image.hpp"
 
 namespace qm::gfx {

@@ -1,6 +1,10 @@
 #include "qm/gfx/ugs.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+
+#include "qm/pixels.hpp"
 
 namespace qm::gfx {
 
@@ -22,7 +26,7 @@ inline void put32(uint8_t* out, uint32_t v) {
 }  // namespace
 
 Image ugs_pixels(Bytes bytes, uint64_t start, uint32_t width, uint32_t height) {
-    Image im = blank(width, height);
+    Image im = unset(width, height);
     const uint8_t* in = bytes.data() + start;
     uint8_t* out = im.rgba.data();
     uint64_t n = uint64_t(width) * height;
@@ -87,14 +91,9 @@ QmResult<Image> argb4444_still(Bytes b, bool alpha_floor) {
     auto size = still_size(b);
     if (!size) return base::err(size.error());
     auto [w, h] = *size;
-    Image im = blank(w, h);
-    uint64_t n = uint64_t(w) * h;
-    for (uint64_t i = 0; i < n; ++i) {
-        uint32_t word = le16(b, 4 + 2 * i);
-        uint32_t v = expand4444(word);
-        if (alpha_floor && (word >> 12) == 0 && (word & 0x0fff) != 0) v = (v & 0x00ffffff) | 65u << 24;
-        put32(im.rgba.data() + 4 * i, v);
-    }
+    Image im = unset(w, h);
+    pixels::argb4444_into(b.subspan(4, 2ull * w * h), alpha_floor ? std::optional<uint8_t>(65) : std::nullopt,
+                          im.rgba.data());
     return im;
 }
 
@@ -102,15 +101,10 @@ QmResult<Image> decode_ugs_grey(Bytes b) {
     auto size = still_size(b);
     if (!size) return base::err(size.error());
     auto [w, h] = *size;
-    Image im = blank(w, h);
-    uint64_t n = uint64_t(w) * h;
-    uint32_t t = n ? b[5] : 0;
-    if (t > 254) t = 254;
-    for (uint64_t i = 0; i < n; ++i) {
-        uint32_t g = b[4 + 2 * i], c = b[5 + 2 * i];
-        uint32_t a = (c > t ? c - t : 0) * 255 / (255 - t);
-        put32(im.rgba.data() + 4 * i, g | g << 8 | g << 16 | a << 24);
-    }
+    Image im = unset(w, h);
+    const uint64_t n = uint64_t(w) * h;
+    const uint8_t floor = n ? std::min<uint8_t>(b[5], 254) : 0;
+    pixels::grey_alpha_into(b.subspan(4, 2 * n), floor, im.rgba.data());
     return im;
 }
 

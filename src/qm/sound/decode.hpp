@@ -2,15 +2,13 @@
 // headerless 16-bit ".raw" music and Ogg Vorbis, chosen by the extension.
 #pragma once
 
-#include <span>
 #include <string>
 
+#include "qm/bytes.hpp"
 #include "qm/error.hpp"
 #include "qm/sound/pcm.hpp"
 
 namespace qm::sound {
-
-using Bytes = std::span<const uint8_t>;
 
 inline constexpr uint32_t MIN_RATE = 4000;
 inline constexpr uint32_t MAX_RATE = 192000;

@@ -14,13 +14,7 @@ namespace {
 
 bool same_ci(const std::string& a, const std::string& b) { return search::ascii::iequals(a, b); }
 
-QmResult<std::string> read_found(const std::filesystem::path& p) {
-    auto bytes = stored::Stored::at(p).read();
-    if (!bytes) return base::err(QmError::io(p.string(), bytes.error().text));
-    return std::move(bytes).value();
-}
-
-Bytes bytes_of(const std::string& s) { return Bytes(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+QmResult<std::string> read_found(const std::filesystem::path& p) { return read_whole(stored::Stored::at(p)); }
 
 std::optional<std::string> lookup(const std::vector<std::pair<std::string, std::string>>& list, const std::string& key) {
     for (const auto& [k, v] : list)

@@ -3,13 +3,12 @@
 #include <cstring>
 
 #include "qm/sound/decode.hpp"
+#include "search/ascii.hpp"
 
 namespace qm::sound {
 
 namespace {
 
-uint16_t le16(Bytes b, uint64_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-uint32_t le32(Bytes b, uint64_t at) { return uint32_t(le16(b, at)) | uint32_t(le16(b, at + 2)) << 16; }
 uint64_t sat_add(uint64_t a, uint64_t b) { return a + b < a ? UINT64_MAX : a + b; }
 
 }  // namespace
@@ -54,19 +53,15 @@ QmResult<Pcm> parse_wav(Bytes b) {
 
 QmResult<Pcm> decode(const std::string& name, Bytes bytes, uint32_t raw_rate) {
     size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-    if (ext.size() == 3) {
-        for (char& c : ext)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (ext == "ogg") return parse_ogg(bytes);
-        if (ext == "raw") {
-            Pcm p;
-            p.data.assign(bytes.begin(), bytes.begin() + bytes.size() / 2 * 2);
-            p.rate = raw_rate;
-            p.channels = 1;
-            p.bits = 16;
-            return p;
-        }
+    const std::string_view ext = dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot + 1);
+    if (search::ascii::iequals(ext, "ogg")) return parse_ogg(bytes);
+    if (search::ascii::iequals(ext, "raw")) {
+        Pcm p;
+        p.data.assign(bytes.begin(), bytes.begin() + bytes.size() / 2 * 2);
+        p.rate = raw_rate;
+        p.channels = 1;
+        p.bits = 16;
+        return p;
     }
     return parse_wav(bytes);
 }

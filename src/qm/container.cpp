@@ -24,10 +24,6 @@ uint32_t u32_at(std::span<const uint8_t> b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
-bool has_magic(std::span<const uint8_t> file) {
-    return file.size() >= 4 && file[0] == 'A' && file[2] == 'p' && file[3] == 'f';
-}
-
 std::string bz_message(int rc) {
     switch (rc) {
         case BZ_DATA_ERROR_MAGIC: return "not a bzip2 stream";
@@ -71,6 +67,10 @@ QmResult<Decoded> decode_chunked(std::span<const uint8_t> file, Tag tag) {
 }
 
 }  // namespace
+
+bool has_magic(std::span<const uint8_t> file) {
+    return file.size() >= 4 && file[0] == 'A' && file[2] == 'p' && file[3] == 'f';
+}
 
 void scramble(std::span<uint8_t> body, Scramble f) {
     for (size_t i = 0; i < body.size(); ++i) body[i] ^= f(i);

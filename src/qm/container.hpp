@@ -35,6 +35,10 @@ struct Decoded {
     Tag tag = DEFAULT_TAG;
 };
 
+// Whether the file starts as a container does ("A?pf": the second byte
+// tells one stream from chunks).
+bool has_magic(std::span<const uint8_t> file);
+
 QmResult<Decoded> decode(std::span<const uint8_t> file);
 
 // decode with the mode-1 function given (nullptr: mode 1 cannot be read).

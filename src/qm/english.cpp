@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "diag/log.hpp"
 #include "qm/data/items.hpp"
@@ -102,12 +103,22 @@ std::optional<ini::Ini> english_ini(const fs::path& folder, std::string_view rus
 }
 
 std::optional<Dictionary> Dictionary::load_prefix(const fs::path& folder, std::string_view prefix, Bundled built_in) {
+    const auto units = read(folder, "Rus_Units.ini");
+    const auto artefacts = read(folder, "Rus_Artefacts.ini");
+    const auto spells = read(folder, "Rus_Spells.ini");
+    auto given = [](const std::optional<ini::Ini>& i) { return i ? &*i : nullptr; };
+    return load_prefix(folder, prefix, Russian{given(units), given(artefacts), given(spells)}, built_in);
+}
+
+std::optional<Dictionary> Dictionary::load_prefix(const fs::path& folder, std::string_view prefix,
+                                                  const Russian& russian, Bundled built_in) {
     Dictionary d;
     d.texts = data_ini(folder, prefix, "Rus_Quelmarch.ini", built_in);
-    for (const char* file : {"Rus_Units.ini", "Rus_Artefacts.ini", "Rus_Spells.ini"}) {
-        auto r = read(folder, file);
-        auto t = data_ini(folder, prefix, file, built_in);
-        if (r && t) add_pairs(*r, *t, d.map);
+    const std::pair<const char*, const ini::Ini*> files[] = {
+        {"Rus_Units.ini", russian.units}, {"Rus_Artefacts.ini", russian.artefacts}, {"Rus_Spells.ini", russian.spells}};
+    for (const auto& [file, r] : files) {
+        if (!r) continue;
+        if (auto t = data_ini(folder, prefix, file, built_in)) add_pairs(*r, *t, d.map);
     }
     if (d.map.empty() && !d.texts) return std::nullopt;
     return d;

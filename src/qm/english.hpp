@@ -43,9 +43,20 @@ std::optional<ini::Ini> english_ini(const std::filesystem::path& folder, std::st
 
 class Dictionary {
 public:
+    // The install's Russian unit, item and spell files; a missing one adds
+    // no translations.
+    struct Russian {
+        const ini::Ini* units = nullptr;
+        const ini::Ini* artefacts = nullptr;
+        const ini::Ini* spells = nullptr;
+    };
+
     // None when the language has neither a main-ini copy nor any translation.
     static std::optional<Dictionary> load_prefix(const std::filesystem::path& folder, std::string_view prefix,
                                                  Bundled built_in = bundled);
+    // The same with the Russian files already read, so they are not read again.
+    static std::optional<Dictionary> load_prefix(const std::filesystem::path& folder, std::string_view prefix,
+                                                 const Russian& russian, Bundled built_in = bundled);
 
     // The translation of a text (compared trimmed), possibly empty.
     std::optional<std::string_view> english(std::string_view text) const;

@@ -176,22 +176,15 @@ std::string decode_cp1251(std::string_view bytes) {
     return out;
 }
 
-void decode_to(std::string_view bytes, std::string& out) {
-    if (reads_as_cp1251(bytes)) {
-        cp1251_to(bytes, out);
-    } else {
-        out.assign(bytes);
-    }
-}
-
 std::string_view decode_into(std::string_view bytes, char* room) {
     if (!reads_as_cp1251(bytes)) return bytes;
     return {room, cp1251_into(bytes, room)};
 }
 
 std::string decode(std::string_view bytes) {
+    if (!reads_as_cp1251(bytes)) return std::string(bytes);
     std::string out;
-    decode_to(bytes, out);
+    cp1251_to(bytes, out);
     return out;
 }
 

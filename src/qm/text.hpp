@@ -20,8 +20,6 @@ std::optional<unsigned char> cp1251_byte(char32_t c);
 char32_t cp1251_char(unsigned char b);
 
 std::string decode(std::string_view bytes);
-// decode into a buffer the caller reuses; out's old content is replaced.
-void decode_to(std::string_view bytes, std::string& out);
 // decode without a copy: the bytes themselves when they stand as they are,
 // else the text written to room, which holds 3 * bytes.size() + 1 bytes.
 std::string_view decode_into(std::string_view bytes, char* room);

@@ -42,8 +42,7 @@ bool read_item(const Fields& f, ArtefactDef& a, std::vector<std::string>& warnin
 }  // namespace
 
 std::optional<ArtefactType> ArtefactType::parse(std::string_view text) {
-    if (auto i = find_name(TYPE_NAMES, text)) return ArtefactType(static_cast<Value>(*i));
-    return std::nullopt;
+    return parse_name<ArtefactType>(TYPE_NAMES, text);
 }
 std::string_view ArtefactType::name() const { return TYPE_NAMES[v_]; }
 std::ostream& operator<<(std::ostream& os, ArtefactType v) { return os << v.name(); }

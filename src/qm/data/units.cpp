@@ -191,7 +191,7 @@ std::vector<std::pair<uint32_t, size_t>> unit_picture_frames(const ini::Ini& ini
     std::unordered_map<uint32_t, size_t> frames;
     size_t n = 0;
     for (const ini::Section& s : ini.sections) {
-        if (!is_unit(s)) continue;
+        if (!is_unit(Fields(s, UNIT_KEYS))) continue;
         const std::string_view* v = s.get("GlobalIndex");
         if (v && !v->empty()) {
             const int32_t id = ini::loose_int(*v);

@@ -19,12 +19,6 @@ constexpr std::array<std::string_view, 3> MAGIC_KIND_NAMES = {"LifeMagic", "Elem
 constexpr std::array<std::string_view, 3> MAGIC_DIRECTION_NAMES = {"ToAll", "ToEnemy", "ToAlly"};
 constexpr std::array<std::string_view, 3> SPELL_TARGET_NAMES = {"Hero", "Enemy", "OneEnemy"};
 
-template <class T, size_t N>
-std::optional<T> parse_as(const std::array<std::string_view, N>& names, std::string_view text) {
-    if (auto i = find_name(names, text)) return T(static_cast<typename T::Value>(*i));
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::array<Stat, Stat::COUNT> Stat::all() {
@@ -36,20 +30,20 @@ std::string_view Stat::key() const { return STAT_KEYS[v_]; }
 std::optional<Nature> Nature::parse(std::string_view text) {
     // Normal and People are not names a table may give.
     if (text == "Normal" || text == "People") return std::nullopt;
-    return parse_as<Nature>(NATURE_NAMES, text);
+    return parse_name<Nature>(NATURE_NAMES, text);
 }
 std::string_view Nature::name() const { return NATURE_NAMES[v_]; }
 
-std::optional<MagicKind> MagicKind::parse(std::string_view text) { return parse_as<MagicKind>(MAGIC_KIND_NAMES, text); }
+std::optional<MagicKind> MagicKind::parse(std::string_view text) { return parse_name<MagicKind>(MAGIC_KIND_NAMES, text); }
 std::string_view MagicKind::name() const { return MAGIC_KIND_NAMES[v_]; }
 
 std::optional<MagicDirection> MagicDirection::parse(std::string_view text) {
-    return parse_as<MagicDirection>(MAGIC_DIRECTION_NAMES, text);
+    return parse_name<MagicDirection>(MAGIC_DIRECTION_NAMES, text);
 }
 std::string_view MagicDirection::name() const { return MAGIC_DIRECTION_NAMES[v_]; }
 
 std::optional<SpellTarget> SpellTarget::parse(std::string_view text) {
-    return parse_as<SpellTarget>(SPELL_TARGET_NAMES, text);
+    return parse_name<SpellTarget>(SPELL_TARGET_NAMES, text);
 }
 std::string_view SpellTarget::name() const { return SPELL_TARGET_NAMES[v_]; }
 

@@ -85,11 +85,11 @@ std::ostream& operator<<(std::ostream& os, MagicKind v);
 std::ostream& operator<<(std::ostream& os, MagicDirection v);
 std::ostream& operator<<(std::ostream& os, SpellTarget v);
 
-// Index of the name equal to text, if any.
-template <size_t N>
-std::optional<size_t> find_name(const std::array<std::string_view, N>& names, std::string_view text) {
+// The value of T whose name, at its place in names, equals text, if any.
+template <class T, size_t N>
+std::optional<T> parse_name(const std::array<std::string_view, N>& names, std::string_view text) {
     for (size_t i = 0; i < N; ++i)
-        if (names[i] == text) return i;
+        if (names[i] == text) return T(static_cast<typename T::Value>(i));
     return std::nullopt;
 }
 

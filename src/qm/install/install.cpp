@@ -145,7 +145,8 @@ QmResult<QmInstall> QmInstall::load(const fs::path& folder) {
     if (!maps) return base::err(maps.error());
     in.maps = std::move(maps.value());
 
-    in.english = qm::english::Dictionary::load_prefix(folder, "Eng");
+    in.english = qm::english::Dictionary::load_prefix(folder, "Eng",
+                                                      {&unit_ini.value(), &item_ini.value(), &spell_ini.value()});
 
     return in;
 }

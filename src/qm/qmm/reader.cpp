@@ -95,8 +95,7 @@ QmResult<Scenario> Scenario::parse_payload(std::span<const uint8_t> p) {
 }
 
 QmResult<Scenario> Scenario::from_file_bytes(std::span<const uint8_t> bytes) {
-    const bool container = bytes.size() >= 4 && bytes[0] == 'A' && bytes[2] == 'p' && bytes[3] == 'f';
-    if (!container) return parse_payload(bytes);
+    if (!container::has_magic(bytes)) return parse_payload(bytes);
     auto decoded = container::decode(bytes);
     if (!decoded) return base::err(std::move(decoded).error());
     return parse_payload(decoded->payload);

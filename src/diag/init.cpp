@@ -18,6 +18,7 @@
 #include "diag/run_clock.hpp"
 #include "diag/secret.hpp"
 #include "platform/folders.hpp"
+#include "qm/text.hpp"
 
 extern char** environ;
 
@@ -76,20 +77,8 @@ std::string read_file(const char* path) {
 // Names read as text: bytes that are not UTF-8 become U+FFFD.
 std::string valid_utf8(std::string_view s) {
     std::string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        bool ok = len > 0 && i + len <= s.size();
-        for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (ok) {
-            out.append(s.substr(i, len));
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) qm::text::append_utf8(out, qm::text::next_utf8(s, i));
     return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/env.hpp"
 #include "platform/folders.hpp"
+#include "qm/text.hpp"
 
 namespace diag {
 
@@ -68,7 +69,7 @@ uint32_t slow_frame_ms() {
                 std::ostringstream ss;
                 ss << in.rdbuf();
                 std::string read = ss.str();
-                if (::platform::valid_utf8(read)) text = std::move(read);
+                if (qm::text::is_utf8(read)) text = std::move(read);
             }
         }
         return slow_frame_ms_from(env, text);

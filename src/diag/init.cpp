@@ -18,7 +18,7 @@
 #include "diag/run_clock.hpp"
 #include "diag/secret.hpp"
 #include "platform/folders.hpp"
-#include "qm/text.hpp"
+#include "qm/install/names.hpp"
 
 extern char** environ;
 
@@ -72,14 +72,6 @@ std::string read_file(const char* path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-// Names read as text: bytes that are not UTF-8 become U+FFFD.
-std::string valid_utf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) qm::text::append_utf8(out, qm::text::next_utf8(s, i));
-    return out;
 }
 
 const char* processor() {
@@ -211,7 +203,7 @@ void summary(const std::optional<fs::path>& path) {
         std::string_view entry(*e);
         if (entry.rfind("MORVEK_", 0) != 0) continue;
         auto eq = entry.find('=');
-        std::string name = valid_utf8(entry.substr(0, eq));
+        std::string name = qm::install::lossy_utf8(entry.substr(0, eq));
         std::string_view value = eq == std::string_view::npos ? std::string_view() : entry.substr(eq + 1);
         s += "\n" + name;
         if (is_secret_name(name)) {

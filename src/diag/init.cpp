@@ -6,9 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "build_info.hpp"
 #include "diag/log.hpp"
@@ -18,6 +16,7 @@
 #include "diag/run_clock.hpp"
 #include "diag/secret.hpp"
 #include "platform/folders.hpp"
+#include "platform/read_file.hpp"
 #include "qm/install/names.hpp"
 
 extern char** environ;
@@ -65,13 +64,6 @@ void store(int fd, bool in_log) {
     if (file.fd >= 0) ::close(file.fd);
     file.fd = fd;
     file.stderr_in_log = in_log;
-}
-
-std::string read_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 const char* processor() {
@@ -187,7 +179,7 @@ void summary(const std::optional<fs::path>& path) {
     auto cwd = fs::current_path(ec);
     s += "\nworking folder: " + (ec ? std::string("(unknown)") : escaped(cwd.string()));
     s += "\narguments: [";
-    std::string cmdline = read_file("/proc/self/cmdline");
+    std::string cmdline = ::platform::read_file("/proc/self/cmdline").value_or("");
     std::size_t pos = cmdline.find('\0');  // skip the program name
     bool first = true;
     while (pos != std::string::npos && pos + 1 < cmdline.size()) {

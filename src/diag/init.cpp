@@ -6,9 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "build_info.hpp"
 #include "diag/log.hpp"
@@ -18,6 +16,8 @@
 #include "diag/run_clock.hpp"
 #include "diag/secret.hpp"
 #include "platform/folders.hpp"
+#include "platform/read_file.hpp"
+#include "qm/install/names.hpp"
 
 extern char** environ;
 
@@ -64,33 +64,6 @@ void store(int fd, bool in_log) {
     if (file.fd >= 0) ::close(file.fd);
     file.fd = fd;
     file.stderr_in_log = in_log;
-}
-
-std::string read_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Names read as text: bytes that are not UTF-8 become U+FFFD.
-std::string valid_utf8(std::string_view s) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        bool ok = len > 0 && i + len <= s.size();
-        for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (ok) {
-            out.append(s.substr(i, len));
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
 }
 
 const char* processor() {
@@ -206,7 +179,7 @@ void summary(const std::optional<fs::path>& path) {
     auto cwd = fs::current_path(ec);
     s += "\nworking folder: " + (ec ? std::string("(unknown)") : escaped(cwd.string()));
     s += "\narguments: [";
-    std::string cmdline = read_file("/proc/self/cmdline");
+    std::string cmdline = ::platform::read_file("/proc/self/cmdline").value_or("");
     std::size_t pos = cmdline.find('\0');  // skip the program name
     bool first = true;
     while (pos != std::string::npos && pos + 1 < cmdline.size()) {
@@ -222,7 +195,7 @@ void summary(const std::optional<fs::path>& path) {
         std::string_view entry(*e);
         if (entry.rfind("MORVEK_", 0) != 0) continue;
         auto eq = entry.find('=');
-        std::string name = valid_utf8(entry.substr(0, eq));
+        std::string name = qm::install::lossy_utf8(entry.substr(0, eq));
         std::string_view value = eq == std::string_view::npos ? std::string_view() : entry.substr(eq + 1);
         s += "\n" + name;
         if (is_secret_name(name)) {

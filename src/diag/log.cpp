@@ -65,10 +65,8 @@ std::string stamp(const char* format, double seconds) {
     return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
-}  // namespace
-
-std::string format_log_lines(double seconds, std::string_view text) {
-    std::string prefix = stamp("[%8.3f] ", seconds);
+// Each line of the text after the prefix, ended by a line feed.
+std::string prefixed_lines(std::string_view prefix, std::string_view text) {
     std::string out;
     out.reserve(text.size() + prefix.size() + 2);
     for_lines(text, [&](std::string_view line) {
@@ -79,17 +77,17 @@ std::string format_log_lines(double seconds, std::string_view text) {
     return out;
 }
 
+}  // namespace
+
+std::string format_log_lines(double seconds, std::string_view text) {
+    return prefixed_lines(stamp("[%8.3f] ", seconds), text);
+}
+
 std::string format_play_lines(double seconds, std::string_view when, std::string_view text) {
     std::string prefix = stamp("[%8.1f] ", seconds);
     prefix += when;
     prefix += " | ";
-    std::string out;
-    for_lines(text, [&](std::string_view line) {
-        out += prefix;
-        out += line;
-        out += '\n';
-    });
-    return out;
+    return prefixed_lines(prefix, text);
 }
 
 void log(std::string_view text) {

@@ -1,7 +1,6 @@
 #include "diag/os.hpp"
 
-#include <fstream>
-#include <sstream>
+#include "platform/read_file.hpp"
 
 namespace diag::platform {
 
@@ -24,11 +23,9 @@ std::optional<std::string> os_version_from(std::string_view text) {
 }
 
 std::optional<std::string> os_version() {
-    std::ifstream in("/etc/os-release", std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return os_version_from(ss.str());
+    auto text = ::platform::read_file("/etc/os-release");
+    if (!text) return std::nullopt;
+    return os_version_from(*text);
 }
 
 }  // namespace diag::platform

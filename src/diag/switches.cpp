@@ -3,13 +3,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 
 #include "platform/env.hpp"
 #include "platform/folders.hpp"
+#include "platform/read_file.hpp"
+#include "qm/text.hpp"
 
 namespace diag {
 
@@ -62,15 +62,8 @@ uint32_t slow_frame_ms() {
     static const uint32_t MS = [] {
         auto env = ::platform::env_text("MORVEK_PROFILE");
         std::optional<std::string> text;
-        if (auto file = profile_file()) {
-            std::ifstream in(*file, std::ios::binary);
-            if (in) {
-                std::ostringstream ss;
-                ss << in.rdbuf();
-                std::string read = ss.str();
-                if (::platform::valid_utf8(read)) text = std::move(read);
-            }
-        }
+        if (auto file = profile_file())
+            if (auto read = ::platform::read_file(*file); read && qm::text::is_utf8(*read)) text = std::move(read);
         return slow_frame_ms_from(env, text);
     }();
     return MS;

@@ -1,6 +1,7 @@
 #include "lab/flags.hpp"
 
 #include "platform/env.hpp"
+#include "search/ascii.hpp"
 
 namespace lab {
 
@@ -24,12 +25,9 @@ bool env_on(const char* name) {
 
 bool on_from(std::optional<std::string_view> value) {
     if (!value) return false;
-    std::string v(platform::trim(*value));
+    std::string_view v = platform::trim(*value);
     if (v.empty()) return false;
-    for (char& c : v) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return !(v == "0" || v == "false" || v == "off");
+    return !(v == "0" || search::ascii::iequals(v, "false") || search::ascii::iequals(v, "off"));
 }
 
 Flags Flags::from_env() {

@@ -13,6 +13,7 @@
 
 #include "diag/log.hpp"
 #include "platform/env.hpp"
+#include "qm/text.hpp"
 
 namespace main_app {
 
@@ -99,7 +100,7 @@ TrailerOptions read_trailer_options(const Args& args) {
         return out;
     }
     std::string& text = read.value();
-    if (!platform::valid_utf8(text)) {
+    if (!qm::text::is_utf8(text)) {
         to_stderr(*path + ": cannot read the shot file: stream did not contain valid UTF-8\n");
         out.exit_code = 2;
         return out;

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include "platform/env.hpp"
+#include "platform/read_file.hpp"
 
 namespace mem_probe {
 
@@ -99,11 +98,9 @@ std::optional<uint64_t> rss_kb_from_status(std::string_view text) {
 }
 
 std::optional<float> rss_mb() {
-    std::ifstream in("/proc/self/status", std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    auto kb = rss_kb_from_status(ss.str());
+    auto status = platform::read_file("/proc/self/status");
+    if (!status) return std::nullopt;
+    auto kb = rss_kb_from_status(*status);
     if (!kb) return std::nullopt;
     return static_cast<float>(*kb) / 1024.0f;
 }

@@ -2,27 +2,15 @@
 
 #include <cstdlib>
 
-namespace platform {
+#include "qm/text.hpp"
 
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += len;
-    }
-    return true;
-}
+namespace platform {
 
 std::optional<std::string> env_text(const char* name) {
     const char* v = std::getenv(name);
     if (!v) return std::nullopt;
     std::string_view s(v);
-    if (!valid_utf8(s)) return std::nullopt;
+    if (!qm::text::is_utf8(s)) return std::nullopt;
     return std::string(s);
 }
 

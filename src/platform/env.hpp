@@ -16,6 +16,5 @@ std::string temp_dir();
 std::optional<uint64_t> parse_unsigned(std::string_view text);
 std::optional<uint32_t> parse_u32(std::string_view text);
 std::string_view trim(std::string_view text);
-bool valid_utf8(std::string_view text);
 
 }  // namespace platform

@@ -1,20 +1,8 @@
 #include "transfer/transfer.hpp"
 
-#include "qm/text.hpp"
+#include "qm/install/names.hpp"
 
 namespace transfer {
-
-namespace {
-
-std::string lossy(std::string_view bytes) {
-    if (qm::text::is_utf8(bytes)) return std::string(bytes);
-    std::string out;
-    size_t i = 0;
-    while (i < bytes.size()) qm::text::append_utf8(out, qm::text::next_utf8(bytes, i));
-    return out;
-}
-
-}  // namespace
 
 NameParts split_name(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -22,8 +10,8 @@ NameParts split_name(std::string_view path) {
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (name.empty() || name == "." || name == "..") return {};
     size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {lossy(name), std::nullopt};
-    return {lossy(name.substr(0, dot)), lossy(name.substr(dot + 1))};
+    if (dot == std::string_view::npos || dot == 0) return {qm::install::lossy_utf8(name), std::nullopt};
+    return {qm::install::lossy_utf8(name.substr(0, dot)), qm::install::lossy_utf8(name.substr(dot + 1))};
 }
 
 std::string numbered_name(std::string_view name, uint32_t n) {

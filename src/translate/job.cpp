@@ -1,6 +1,5 @@
 #include "translate/job.hpp"
 
-#include "qm/text.hpp"
 #include "transfer/transfer.hpp"
 
 namespace translate::job {

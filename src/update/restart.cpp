@@ -5,13 +5,12 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "diag/log.hpp"
+#include "platform/read_file.hpp"
 
 extern char** environ;
 
@@ -23,10 +22,7 @@ std::mutex LOCK;
 bool ASKED = false;
 
 std::vector<std::string> own_arguments() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string all = ss.str();
+    std::string all = platform::read_file("/proc/self/cmdline").value_or("");
     std::vector<std::string> args;
     std::size_t pos = 0;
     while (pos < all.size()) {

@@ -5,11 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "diag/log.hpp"
+#include "platform/read_file.hpp"
 #include "record/record.hpp"
 #include "rules/content/experimental_json.hpp"
 #include "rules/save/writer.hpp"
@@ -58,14 +57,6 @@ const auto& describe(record::Of<Wire>) {
     return d;
 }
 
-std::optional<std::string> read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return s;
-}
-
 // Writes through a temporary sibling and a rename, so a crash never leaves
 // half a file. Gives the operating system's error text on failure.
 std::optional<std::string> write_atomically(const fs::path& p, std::string_view bytes) {
@@ -103,7 +94,7 @@ std::optional<std::string> write_atomically(const fs::path& p, std::string_view 
 void keep_bad_copy(const fs::path& p, const std::string& bytes) {
     fs::path bad = p;
     bad += ".bad";
-    if (read_file(bad) == bytes) return;
+    if (platform::read_file(bad) == bytes) return;
     if (auto e = write_atomically(bad, bytes))
         diag::log("settings: " + bad.string() + ": " + *e);
     else
@@ -158,7 +149,7 @@ Settings Settings::load() {
     Settings s;
     std::optional<record::Value> generic;
     auto path = settings_path();
-    std::optional<std::string> bytes = path ? read_file(*path) : std::nullopt;
+    std::optional<std::string> bytes = path ? platform::read_file(*path) : std::nullopt;
     if (bytes) {
         // One tokenizing pass serves both the generic view and the record.
         record::Tokens tokens;
@@ -185,7 +176,7 @@ void Settings::save() const {
     auto path = settings_path();
     if (!path) return;
     record::Value root = record::Value::object();
-    if (auto bytes = read_file(*path))
+    if (auto bytes = platform::read_file(*path))
         if (auto g = record::read<record::Value>(*bytes); g && g->is_object()) root = std::move(g.value());
 
     root["language"] = language;

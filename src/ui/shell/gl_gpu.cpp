@@ -6,11 +6,7 @@
 
 namespace ui::shell {
 
-namespace {
-
-constexpr GLuint ATTR_POSITION = 0, ATTR_TEXCOORD = 1, ATTR_COLOR = 2, ATTR_NORMAL = 3;
-
-const char* DEFAULT_VERTEX = R"(#version 100
+const char* const DEFAULT_VERTEX_SHADER = R"(#version 100
 attribute vec3 position;
 attribute vec2 texcoord;
 attribute vec4 color0;
@@ -24,6 +20,10 @@ void main() {
     uv = texcoord;
 }
 )";
+
+namespace {
+
+constexpr GLuint ATTR_POSITION = 0, ATTR_TEXCOORD = 1, ATTR_COLOR = 2, ATTR_NORMAL = 3;
 
 const char* DEFAULT_FRAGMENT = R"(#version 100
 varying lowp vec4 color;
@@ -117,7 +117,7 @@ base::Result<std::unique_ptr<GlGpu>, std::string> GlGpu::create(BatchLimits limi
     const uint8_t white[4] = {255, 255, 255, 255};
     gpu->next_id_ = 0;
     gpu->create_texture(1, 1, white, Filter::Nearest);  // texture 0
-    auto m = gpu->create_material({"default", DEFAULT_VERTEX, DEFAULT_FRAGMENT, BlendState{}, {}, {}});
+    auto m = gpu->create_material({"default", DEFAULT_VERTEX_SHADER, DEFAULT_FRAGMENT, BlendState{}, {}, {}});
     if (!m.ok()) return base::err("default material: " + m.error());
     // The default took id 1; it is material 0.
     gpu->materials_[0] = std::move(gpu->materials_[*m]);

@@ -11,6 +11,10 @@
 
 namespace ui::shell {
 
+// The default material's vertex stage (attributes position, texcoord, color0;
+// uniforms Model and Projection), for materials that only add a fragment stage.
+extern const char* const DEFAULT_VERTEX_SHADER;
+
 class GlGpu : public BatchingGpu {
 public:
     // Fails with the reason when the default material does not build.

@@ -10,25 +10,11 @@
 
 #include "ui/shell/demo.hpp"
 #include "ui/shell/frame_task.hpp"
+#include "ui/shell/gl_gpu.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace ui::shell {
 namespace {
-
-const char* VERTEX = R"(#version 100
-attribute vec3 position;
-attribute vec2 texcoord;
-attribute vec4 color0;
-varying lowp vec4 color;
-varying mediump vec2 uv;
-uniform mat4 Model;
-uniform mat4 Projection;
-void main() {
-    gl_Position = Projection * Model * vec4(position, 1.0);
-    color = color0 / 255.0;
-    uv = texcoord;
-}
-)";
 
 const char* FRAGMENT = R"(#version 100
 precision mediump float;
@@ -111,7 +97,7 @@ TEST_F(GlShell, DrawsExactBytesIntoTheScreenAndARenderTarget) {
             pixels.insert(pixels.end(), t.begin(), t.end());
         }
     const TextureId tex = gpu.create_texture(4, 4, pixels, Filter::Nearest);
-    MaterialDesc desc{"added", VERTEX, FRAGMENT,
+    MaterialDesc desc{"added", DEFAULT_VERTEX_SHADER, FRAGMENT,
                       BlendState{{BlendEquation::Add, BlendFactor::One, BlendFactor::One},
                                  BlendFunc{BlendEquation::Add, BlendFactor::Zero, BlendFactor::One}},
                       {{"Tint", UniformType::Vec4}},
@@ -163,7 +149,7 @@ TEST_F(GlShell, DrawsExactBytesIntoTheScreenAndARenderTarget) {
 }
 
 TEST_F(GlShell, CompileErrorsComeBackAsText) {
-    auto bad = shell->gpu().create_material({"broken", VERTEX, "#version 100\nvoid main() { gl_FragColor = nope; }\n",
+    auto bad = shell->gpu().create_material({"broken", DEFAULT_VERTEX_SHADER, "#version 100\nvoid main() { gl_FragColor = nope; }\n",
                                              BlendState{}, {}, {}});
     ASSERT_FALSE(bad.ok());
     EXPECT_NE(bad.error().find("fragment shader: "), std::string::npos) << bad.error();

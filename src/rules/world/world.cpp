@@ -8,12 +8,6 @@
 
 namespace rules::world {
 
-namespace {
-
-bool is_bridge(LocationKind k) { return k == LocationKind::StoneBridge || k == LocationKind::WoodenBridge; }
-
-}  // namespace
-
 World World::empty(std::string name, map::TileMap tiles, double start_minutes) {
     World w;
     w.name = std::move(name);

@@ -271,9 +271,6 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
             for (auto& t : a.troops) t.spells[0] = units::SpellSlot{ma.spell, 1036800000};
         (f.inactive ? w.inactive : w.armies).push_back(std::move(a));
     }
-    map::Regions r = w.map->regions();
-    w.regions = std::move(r.labels);
-    w.region_sizes = std::move(r.sizes);
     return w;
 }
 

@@ -57,6 +57,9 @@ void World::place_buildings() {
             uint8_t code = m.codes[k];
             navigable[k] = map::is_sea_code(code) && m.water[k] != 0 && !cell_locations.count(cell_key(x, y));
         }
+    map::Regions r = m.regions();
+    regions = std::move(r.labels);
+    region_sizes = std::move(r.sizes);
     map = std::make_shared<const map::TileMap>(std::move(m));
 }
 

@@ -8,20 +8,14 @@
 
 namespace rules::clock {
 
-namespace {
-
-// Truncating conversion that gives 0 for negative and not-a-number values
-// and saturates above the range.
-uint64_t to_u64(double v) {
-    if (!(v > 0.0)) return 0;
-    if (v >= 18446744073709551616.0) return UINT64_MAX;
-    return static_cast<uint64_t>(v);
+uint64_t whole_minutes(double minutes) {
+    if (!(minutes > 0.0)) return 0;
+    if (minutes >= 18446744073709551616.0) return UINT64_MAX;
+    return static_cast<uint64_t>(minutes);
 }
 
-}  // namespace
-
 std::string Clock::label() const {
-    uint64_t m = to_u64(minutes);
+    uint64_t m = whole_minutes(minutes);
     uint64_t year = m / 518400;
     uint64_t month = (m / 43200) % 12 + 1;
     uint64_t day = (m / 1440) % 30;
@@ -31,7 +25,7 @@ std::string Clock::label() const {
 }
 
 std::string duration_label(double minutes) {
-    uint64_t h = to_u64(std::round(minutes / 60.0));
+    uint64_t h = whole_minutes(std::round(minutes / 60.0));  // the same guarded truncation, on hours
     if (h == 0) return std::string(i18n::tr("less than an hour"));
     if (h < 24) return i18n::fill(i18n::tr("{h} h"), {{"h", h}});
     if (h % 24 == 0) return i18n::fill(i18n::tr("{d} d"), {{"d", h / 24}});

@@ -2,6 +2,7 @@
 // and the duration label of waits and routes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace rules::clock {
@@ -19,5 +20,9 @@ struct Clock {
 };
 
 std::string duration_label(double minutes);
+
+// Whole minutes of a time: 0 for negative and not-a-number times, saturating
+// above the range.
+uint64_t whole_minutes(double minutes);
 
 }  // namespace rules::clock

@@ -70,23 +70,25 @@ bool Fog::set(int32_t x, int32_t y) {
     uint64_t m = uint64_t{1} << (i % 64);
     if (bits[i / 64] & m) return false;
     bits[i / 64] |= m;
-    generation = FogGeneration::fresh();
     return true;
 }
 
 bool Fog::reveal(int32_t x, int32_t y, int32_t r) {
     r = std::clamp(r, 0, 24);
-    bool any = false;
+    bool changed = false;
     for (Offset o : stamp::stamps()[2 * r]) {
         int64_t cx = int64_t{x} + o.dx, cy = int64_t{y} + o.dy;
         if (cx < 0 || cy < 0 || cx >= w || cy >= h) continue;
-        if (set(static_cast<int32_t>(cx), static_cast<int32_t>(cy)) && enabled) any = true;
+        changed = set(static_cast<int32_t>(cx), static_cast<int32_t>(cy)) || changed;
     }
-    return any;
+    // One new generation a change, not one a cell.
+    if (changed) generation = FogGeneration::fresh();
+    return changed && enabled;
 }
 
 bool Fog::mark(int32_t x, int32_t y) {
     if (!inside(x, y) || !set(x, y)) return false;
+    generation = FogGeneration::fresh();
     return enabled;
 }
 
@@ -110,7 +112,6 @@ Fog for_scenario(const map::TileMap& m, const qm::qmm::Scenario* s, bool enabled
     if (enabled && s)
         for (const auto& p : s->points)
             if (world::point_active(p) && p.radius != 0) f.reveal(p.x, p.y, p.radius);
-    f.generation = FogGeneration::fresh();
     return f;
 }
 

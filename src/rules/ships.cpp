@@ -58,7 +58,7 @@ bool of_kind(const world::World& w, std::optional<uint32_t> i, LocationKind k) {
 }
 
 bool is_bridge(const world::World& w, uint32_t i) {
-    return of_kind(w, i, LocationKind::StoneBridge) || of_kind(w, i, LocationKind::WoodenBridge);
+    return i < w.locations.size() && world::is_bridge(w.locations[i].kind);
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void Game::move_to_cell(int32_t from_column, int32_t from_row, int32_t to_column
     // Within one shipyard a ship just rented counts as boarded already.
     const bool within_yard = to && from == to && of_kind(world, to, LocationKind::Shipyard);
     const bool sea_mode = aboard() || (within_yard && ship_bought);
-    const uint16_t cost = sea_mode ? world.mixed_cost(to_column, to_row) : m.cost(to_column, to_row).value_or(0);
+    const uint16_t cost = ships::sailing_cost(world, sea_mode, to_column, to_row);
     const uint32_t pace = speed_set ? *speed_set : (archetype == 3 ? 4 : 5);
     // A pace read from a save may be anything: the cost saturates.
     step_base = static_cast<uint32_t>(
@@ -114,9 +114,7 @@ void Game::move_to_cell(int32_t from_column, int32_t from_row, int32_t to_column
         location.reset();
     } else {
         if (from) location = to;
-        if (from != to && ship_yard == to && script &&
-            !events::EventEngine::flag_test(script->flags, "EnterShipyard"))
-            script->set_engine_flag("EnterShipyard", true);
+        if (from != to && ship_yard == to && script) script->set_engine_flag("EnterShipyard", true);
         // Coming ashore from the water at a shipyard remembers the yard.
         if (water_at(m, from_column, from_row))
             ship_yard = of_kind(world, to, LocationKind::Shipyard) ? to : std::nullopt;

@@ -10,22 +10,28 @@
 
 namespace rules::ai {
 
-std::optional<uint8_t> wear(const content::Content& c, world::Troop& t, uint32_t item) {
+namespace {
+
+// The squad unit a troop wears and fights as.
+units::Unit as_unit(const world::Troop& t) {
     units::Unit u;
     u.def = t.unit;
     u.level = t.level;
     u.items = t.worn;
-    auto cell = items::slot_for(c, u, item);
+    return u;
+}
+
+}  // namespace
+
+std::optional<uint8_t> wear(const content::Content& c, world::Troop& t, uint32_t item) {
+    auto cell = items::slot_for(c, as_unit(t), item);
     if (!cell) return std::nullopt;
     t.worn[*cell] = item;
     return *cell;
 }
 
 std::pair<int32_t, int32_t> tactical_modes(const content::Content& c, const world::Troop& t, uint32_t) {
-    units::Unit u;
-    u.def = t.unit;
-    u.level = t.level;
-    u.items = t.worn;
+    const units::Unit u = as_unit(t);
     uint32_t bare = experience::tactical(c, u.def, units::Stats::of_level(c, u.def, u.level), 0);
     uint32_t worn = u.tactical(c, 0);
     auto clip = [](uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); };

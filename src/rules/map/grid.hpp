@@ -38,6 +38,14 @@ inline Neighbours neighbours(Grid g, int32_t x, int32_t y) {
     return n;
 }
 
+// Steps between two cells of the hex layout (odd rows shifted right).
+inline int64_t hex_distance(int32_t x, int32_t y, int32_t tx, int32_t ty) {
+    const int64_t q = int64_t{x} - (y >> 1), tq = int64_t{tx} - (ty >> 1);
+    auto mag = [](int64_t v) { return v < 0 ? -v : v; };
+    const int64_t a = mag(q - tq), b = mag((tq + ty) - (q + y)), c = mag(int64_t{y} - ty);
+    return a > b ? (a > c ? a : c) : (b > c ? b : c);
+}
+
 Point center(Grid g, int32_t x, int32_t y);
 Cell tile_at(Grid g, float px, float py);
 

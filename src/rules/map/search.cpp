@@ -42,15 +42,9 @@ struct SearchScratch {
 constinit local::Local<local::Cell<SearchScratch>> SEARCH{[] { return local::Cell<SearchScratch>(); }};
 
 int64_t heuristic(Grid grid, int32_t x, int32_t y, int32_t tx, int32_t ty) {
-    int64_t h;
-    if (grid == Grid::Square) {
-        int64_t dx = std::llabs(int64_t{x} - tx), dy = std::llabs(int64_t{y} - ty);
-        h = std::min(dx, dy) + 2 * std::max(dx, dy);
-    } else {
-        int64_t q = int64_t{x} - (y >> 1), tq = int64_t{tx} - (ty >> 1);
-        h = 2 * std::max({std::llabs(q - tq), std::llabs((tq + ty) - (q + y)), std::llabs(int64_t{y} - ty)});
-    }
-    return h;
+    if (grid == Grid::Hex) return 2 * hex_distance(x, y, tx, ty);
+    int64_t dx = std::llabs(int64_t{x} - tx), dy = std::llabs(int64_t{y} - ty);
+    return std::min(dx, dy) + 2 * std::max(dx, dy);
 }
 
 }  // namespace

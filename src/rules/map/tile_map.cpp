@@ -175,19 +175,16 @@ TileMap TileMap::parse(std::string_view picture) {
     return m;
 }
 
-std::optional<uint16_t> TileMap::cost(int32_t x, int32_t y) const {
+std::optional<uint16_t> TileMap::cost_in(const std::vector<uint16_t>& costs, int32_t x, int32_t y) const {
     if (!inside(x, y)) return std::nullopt;
-    uint16_t c = land[index(x, y)];
+    uint16_t c = costs[index(x, y)];
     if (c == 0) return std::nullopt;
     return c;
 }
 
-std::optional<uint16_t> TileMap::water_cost(int32_t x, int32_t y) const {
-    if (!inside(x, y)) return std::nullopt;
-    uint16_t c = water[index(x, y)];
-    if (c == 0) return std::nullopt;
-    return c;
-}
+std::optional<uint16_t> TileMap::cost(int32_t x, int32_t y) const { return cost_in(land, x, y); }
+
+std::optional<uint16_t> TileMap::water_cost(int32_t x, int32_t y) const { return cost_in(water, x, y); }
 
 uint8_t TileMap::surface_code(int32_t x, int32_t y) const { return inside(x, y) ? codes[index(x, y)] : 2; }
 

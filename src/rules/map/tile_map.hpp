@@ -155,6 +155,8 @@ public:
     }
 
 private:
+    // A cell's cost in one of the cost layers; none outside or where 0.
+    std::optional<uint16_t> cost_in(const std::vector<uint16_t>& costs, int32_t x, int32_t y) const;
     [[noreturn]] static void no_width();
 };
 

@@ -40,9 +40,7 @@ public:
     // The rules' draw: 0 for n = 0, else the 15-bit output modulo |n|.
     int32_t random(int32_t n, trace::Site site = trace::Site::current()) {
         if (trace::tracing()) trace::trace_draw(state, n, site);
-        state = state * MUL + INC;
-        if (n == 0) return 0;
-        return static_cast<int32_t>((state >> 16) & 0x7fff) % n;
+        return step(state, n);
     }
 
     // Re-seeds `state` from the last plant cell of the layer; false (state

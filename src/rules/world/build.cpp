@@ -29,30 +29,23 @@ size_t filled(const units::Cells& cells) {
 // equals); false when nobody can wear it.
 bool hand_out(const content::Content& c, std::vector<Troop>& troops, uint32_t item) {
     std::optional<size_t> chosen;
-    int64_t best = 0;
+    int32_t best = 0;
     for (size_t i = 0; i < troops.size(); ++i) {
-        Troop copy = troops[i];
-        if (!ai::wear(c, copy, item)) continue;
-        auto [before, after] = ai::tactical_modes(c, copy, 0);
-        int64_t gain = int64_t{after} - before;
-        if (gain > 0 && gain > best) {
-            best = gain;
+        std::optional<int32_t> gain = troops[i].gain_of(c, item, 0);
+        if (gain && *gain > best) {
+            best = *gain;
             chosen = i;
         }
     }
     if (!chosen) return false;
-    ai::wear(c, troops[*chosen], item);
+    troops[*chosen].wear_item(c, item);
     return true;
 }
 
-bool has_item(const content::Content& c, uint32_t id) { return id != 0 && c.try_item(id) != nullptr; }
+// Counts troops that found no formation cell, saturating.
+void count_dropped(uint64_t& dropped, uint64_t n) { dropped = dropped + n < dropped ? UINT64_MAX : dropped + n; }
 
-// Wage time of the world's start: the minutes truncated, guarded.
-uint64_t whole_minutes(double m) {
-    if (!(m > 0.0)) return 0;
-    if (m >= 18446744073709551616.0) return UINT64_MAX;
-    return static_cast<uint64_t>(m);
-}
+bool has_item(const content::Content& c, uint32_t id) { return id != 0 && c.try_item(id) != nullptr; }
 
 Location location_from(const qm::qmm::Building& b, size_t index, size_t count, const content::Content& c,
                        uint64_t start, uint64_t& dropped) {
@@ -85,7 +78,7 @@ Location location_from(const qm::qmm::Building& b, size_t index, size_t count, c
                       l.kind == LocationKind::Ruins;
     if (garrisoned) {
         Placed p = place_troops(c, {}, groups_of(b.garrison));
-        dropped = dropped + p.not_placed < dropped ? UINT64_MAX : dropped + p.not_placed;
+        count_dropped(dropped, p.not_placed);
         l.garrison = std::move(p.troops);
         for (auto& t : l.garrison) t.last_paid = start;
     }
@@ -226,7 +219,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
     for (const auto& n : s.named_characters) w.character_names.push_back(n.name);
     for (const auto& a : s.armies) w.army_names.push_back(qm::qmm::collapse_spaces(a.name));
 
-    uint64_t start = whole_minutes(w.start.minutes);
+    uint64_t start = clock::whole_minutes(w.start.minutes);  // wage time of the start
     for (size_t i = 0; i < s.buildings.size(); ++i)
         w.locations.push_back(location_from(s.buildings[i], i, s.buildings.size(), c, start, w.dropped_units));
     w.place_buildings();
@@ -239,7 +232,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
         if (led) groups.push_back({ma.leader, f.leader_level + 1, 1});
         for (const auto& g : groups_of(ma.troops)) groups.push_back(g);
         Placed p = place_troops(c, {}, groups);
-        w.dropped_units = w.dropped_units + p.not_placed < w.dropped_units ? UINT64_MAX : w.dropped_units + p.not_placed;
+        count_dropped(w.dropped_units, p.not_placed);
         Army a;
         a.troops = std::move(p.troops);
         if (led && !a.troops.empty()) a.troops[0].kind = content::WageKind::Leader;
@@ -248,9 +241,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
         map::Point centre = m.center(ma.x, ma.y);
         a.pos = {centre.first, centre.second};
         auto cover = w.location_covering(ma.x, ma.y);
-        bool bridge = cover && *cover < w.locations.size() &&
-                      (w.locations[*cover].kind == LocationKind::StoneBridge ||
-                       w.locations[*cover].kind == LocationKind::WoodenBridge);
+        bool bridge = cover && *cover < w.locations.size() && is_bridge(w.locations[*cover].kind);
         uint8_t code = m.surface_code(ma.x, ma.y);
         bool at_sea = !bridge && m.inside(ma.x, ma.y) && map::is_sea_code(code);
         a.ship = at_sea ? std::max<uint8_t>(f.ship, 1) : 0;
@@ -280,9 +271,6 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
             for (auto& t : a.troops) t.spells[0] = units::SpellSlot{ma.spell, 1036800000};
         (f.inactive ? w.inactive : w.armies).push_back(std::move(a));
     }
-    map::Regions r = w.map->regions();
-    w.regions = std::move(r.labels);
-    w.region_sizes = std::move(r.sizes);
     return w;
 }
 

@@ -10,9 +10,6 @@ namespace rules::world {
 
 namespace {
 
-constexpr std::string_view NAMES[LOCATION_KINDS] = {
-    "Palace", "Town", "Village", "Castle", "Fort", "Tavern", "Market", "Church", "Smithy",
-    "Shipyard", "Altar", "Entrance", "Ruins", "StoneBridge", "WoodenBridge", "Obelisk", "Camp"};
 constexpr std::string_view LABELS[LOCATION_KINDS] = {
     "Palace", "Town", "Village", "Castle", "Fort", "Tavern", "Market", "Church", "Smithy",
     "Shipyard", "Altar", "Dungeon entrance", "Ruins", "Stone bridge", "Wooden bridge", "Obelisk", "Bandit camp"};
@@ -20,7 +17,6 @@ constexpr std::string_view LABELS[LOCATION_KINDS] = {
 }  // namespace
 
 std::string_view label(LocationKind k) { return i18n::tr(LABELS[static_cast<size_t>(k)]); }
-std::string_view name_of(LocationKind k) { return NAMES[static_cast<size_t>(k)]; }
 
 std::optional<uint32_t> Shop::take(size_t n) {
     for (auto& p : places) {

@@ -25,10 +25,12 @@ enum class LocationKind : uint8_t {
 };
 inline constexpr size_t LOCATION_KINDS = 17;
 
+inline constexpr bool is_bridge(LocationKind k) {
+    return k == LocationKind::StoneBridge || k == LocationKind::WoodenBridge;
+}
+
 // The kind's interface name in the language in force.
 std::string_view label(LocationKind k);
-// The kind's written name ("StoneBridge").
-std::string_view name_of(LocationKind k);
 
 struct PlayerOwner {
     bool operator==(const PlayerOwner&) const = default;

@@ -163,9 +163,6 @@ World World::standard(const content::Content& c) {
     };
     w.spawn_gang(find("Bandit camp"), 39, 16);
     w.spawn_gang(find("Bandit lair"), 14, 24);
-    map::Regions r = w.map->regions();
-    w.regions = std::move(r.labels);
-    w.region_sizes = std::move(r.sizes);
     w.demo = true;
     return w;
 }

@@ -11,8 +11,7 @@ namespace {
 
 int64_t ring_distance(const map::TileMap& m, int32_t x, int32_t y, int32_t px, int32_t py) {
     if (m.grid == map::Grid::Square) return std::max(std::llabs(int64_t{x} - px), std::llabs(int64_t{y} - py));
-    int64_t q = int64_t{x} - (y >> 1), pq = int64_t{px} - (py >> 1);
-    return std::max({std::llabs(q - pq), std::llabs((pq + py) - (q + y)), std::llabs(int64_t{y} - py)});
+    return map::hex_distance(x, y, px, py);
 }
 
 }  // namespace

@@ -8,12 +8,6 @@
 
 namespace rules::world {
 
-namespace {
-
-bool is_bridge(LocationKind k) { return k == LocationKind::StoneBridge || k == LocationKind::WoodenBridge; }
-
-}  // namespace
-
 World World::empty(std::string name, map::TileMap tiles, double start_minutes) {
     World w;
     w.name = std::move(name);
@@ -63,6 +57,9 @@ void World::place_buildings() {
             uint8_t code = m.codes[k];
             navigable[k] = map::is_sea_code(code) && m.water[k] != 0 && !cell_locations.count(cell_key(x, y));
         }
+    map::Regions r = m.regions();
+    regions = std::move(r.labels);
+    region_sizes = std::move(r.sizes);
     map = std::make_shared<const map::TileMap>(std::move(m));
 }
 
@@ -94,12 +91,9 @@ void World::spawn_army(uint8_t id, int32_t column, int32_t row, uint8_t faction,
     a.faction = faction;
     a.troops = std::move(troops);
     a.speed = speed;
+    a.attitude = attitude_of(faction, 0);
     std::array<uint8_t, 4> row_f{};
-    if (faction >= 1 && faction <= 4) {
-        int rel = relation(relations[0][faction - 1]);
-        a.attitude = static_cast<int8_t>(rel < 0 ? rel : rel / 2);
-        row_f = relations[faction - 1];
-    }
+    if (faction >= 1 && faction <= 4) row_f = relations[faction - 1];
     a.ai = ai::package_army(model, row_f);
     armies.push_back(std::move(a));
 }

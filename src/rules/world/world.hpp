@@ -119,8 +119,8 @@ struct World {
     // The built-in demo world.
     static World standard(const content::Content& c);
 
-    // Tiles, cell map, building costs and the navigable mask from the
-    // locations' anchors and sizes.
+    // Tiles, cell map, building costs, the navigable mask and the land
+    // regions from the locations' anchors and sizes.
     void place_buildings();
     std::vector<uint32_t> start_buildings(const qm::qmm::Scenario& s, uint8_t hero_class) const;
     HeroStart hero_start(const qm::qmm::Scenario& s, const content::Content& c, uint8_t hero_class) const;

@@ -26,12 +26,6 @@ std::uint32_t add_saturated(std::uint32_t a, std::uint32_t b) {
 
 std::uint64_t day_number(std::uint64_t at, std::uint64_t from) { return (at > from ? at - from : 0) / 1440 + 1; }
 
-std::uint64_t whole_minutes(double minutes) {
-    if (!(minutes > 0)) return 0;  // negative and NaN
-    if (minutes >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(minutes);
-}
-
 Chapter& Chronicle::current(std::uint64_t t) {
     if (chapters.empty()) chapters.push_back(Chapter{{}, t, {}, {}, {}, {}});
     return chapters.back();

@@ -3,6 +3,7 @@
 // append to it; the interface reads it (texts in chronicle_text).
 #pragma once
 
+#include "rules/clock.hpp"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -179,8 +180,7 @@ private:
     Chapter& current(std::uint64_t t);
 };
 
-// Truncates a game-clock minute count toward zero; negative and NaN give 0.
-std::uint64_t whole_minutes(double minutes);
+using clock::whole_minutes;
 
 // The day (from 1) that minute `at` falls on in a story begun at `from`.
 std::uint64_t day_number(std::uint64_t at, std::uint64_t from);

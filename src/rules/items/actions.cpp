@@ -2,7 +2,7 @@
 // dropping or giving the item in hand. Each runs inside its recording scope.
 #include "rules/items/actions.hpp"
 
-#include "rules/chronicle/chronicle.hpp"
+#include "rules/clock.hpp"
 #include "rules/game/game.hpp"
 #include "rules/items/effective.hpp"
 #include "rules/recording/actions.hpp"
@@ -11,7 +11,7 @@ namespace rules::game {
 
 using namespace items;
 namespace rec = recording::actions;
-using chronicle::whole_minutes;
+using clock::whole_minutes;
 
 namespace {
 

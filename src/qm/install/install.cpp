@@ -41,13 +41,6 @@ void log_warnings(std::string_view file, const std::vector<std::string>& warning
     for (const auto& w : warnings) diag::log("install: " + std::string(file) + ": " + w);
 }
 
-// Keys looked up from the last entry backwards, compared exactly.
-const std::string_view* last_value(const qm::ini::Section& s, std::string_view key) {
-    for (auto it = s.entries.rbegin(); it != s.entries.rend(); ++it)
-        if (it->first == key) return &it->second;
-    return nullptr;
-}
-
 }  // namespace
 
 QmResult<qm::ini::Ini> read_ini(const fs::path& folder, std::string_view name) {
@@ -62,8 +55,8 @@ PlayOptions PlayOptions::from_ini(const qm::ini::Ini& ini) {
     PlayOptions p;
     const qm::ini::Section* s = ini.section("Options");
     if (!s || s->entries.empty()) return p;
-    if (const std::string_view* v = last_value(*s, "OptValue11")) p.six_columns = !v->empty() && qm::ini::loose_int(*v) == 1;
-    if (const std::string_view* v = last_value(*s, "OptValue10")) p.full_sale_price = !v->empty() && qm::ini::loose_int(*v) == 1;
+    if (const std::string_view* v = s->get("OptValue11")) p.six_columns = !v->empty() && qm::ini::loose_int(*v) == 1;
+    if (const std::string_view* v = s->get("OptValue10")) p.full_sale_price = !v->empty() && qm::ini::loose_int(*v) == 1;
     return p;
 }
 
@@ -82,7 +75,7 @@ bool drain_rule(const fs::path& folder, const qm::ini::Ini& global) {
         }
     }
     const qm::ini::Section* s = global.section("GlobalOptions");
-    if (s && last_value(*s, "MinSpellLife")) return false;
+    if (s && s->get("MinSpellLife")) return false;
     return true;
 }
 

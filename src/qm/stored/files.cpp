@@ -113,6 +113,12 @@ base::Result<std::string, IoError> read_all(const Fd& fd, const fs::path& p) {
     return out;
 }
 
+base::Result<std::string, IoError> read_file(const fs::path& p) {
+    Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return base::err(sys_error(p));
+    return read_all(fd, p);
+}
+
 base::Status<IoError> write_new_file(const fs::path& p, std::string_view bytes, bool sync) {
     auto fd = create_fresh(p);
     if (!fd) return base::err(fd.error());
@@ -120,6 +126,13 @@ base::Status<IoError> write_new_file(const fs::path& p, std::string_view bytes, 
     if (sync && ::fsync(fd->get()) != 0) return base::err(sys_error(p));
     if (!fd->close()) return base::err(sys_error(p));
     return base::Unit{};
+}
+
+base::Status<IoError> replace_file(const fs::path& p, std::string_view bytes, const fs::path& work) {
+    auto w = write_new_file(work, bytes, true);
+    if (w && ::rename(work.c_str(), p.c_str()) != 0) w = base::err(sys_error(p));
+    if (!w) (void)::unlink(work.c_str());
+    return w;
 }
 
 base::Status<IoError> copy_file(const fs::path& from, const fs::path& to) {

@@ -12,6 +12,7 @@
 #include "qm/install/names.hpp"
 #include "search/ascii.hpp"
 #include "qm/install/overlay.hpp"
+#include "qm/stored/files.hpp"
 #include "qm/stored/frame.hpp"
 
 namespace qm::stored {
@@ -52,27 +53,11 @@ std::optional<Stored> Stored::converted() const {
 
 namespace {
 
+// The error text is the cause alone: callers name the file themselves.
 base::Result<std::string, IoError> read_whole(const fs::path& p) {
-    auto sys = [] { return IoError::of(std::error_code(errno, std::generic_category())); };
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return base::err(sys());
-    std::string out;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
-    while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            auto e = sys();
-            ::close(fd);
-            return base::err(e);
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return out;
+    auto bytes = read_file(p);
+    if (!bytes) return base::err(IoError::of(bytes.error().code));
+    return bytes;
 }
 
 }  // namespace

@@ -142,8 +142,8 @@ std::optional<fs::path> target(const std::optional<fs::path>& current, const std
 }
 
 bool repair_allowed(const fs::path& install, const std::optional<fs::path>& owned) {
-    return target(install, owned) && owned && qm::stored::same_dir(install, *owned) &&
-           qm::stored::may_write_game(*owned);
+    // The install itself must be the program's own folder.
+    return owned && qm::stored::same_dir(install, *owned) && qm::stored::may_write_game(*owned);
 }
 
 base::Result<Found, Error> examine(const fs::path& source, std::string_view display_name) {

@@ -267,9 +267,7 @@ fs::path sibling(const fs::path& path, std::string_view tag) {
 base::Status<IoError> collect_files(const fs::path& base, const fs::path& folder, std::vector<fs::path>& list) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    auto error = [](const fs::path& p, std::error_code e) {
-        return base::err(IoError{e, p.string() + ": " + e.message()});
-    };
+    auto error = [](const fs::path& p, std::error_code e) { return base::err(qm::stored::path_error(p, e)); };
     if (ec) return error(folder, ec);
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return error(folder, ec);

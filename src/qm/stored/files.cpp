@@ -16,9 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-IoError errno_error(int e, const fs::path& p) {
-    return IoError{std::error_code(e, std::generic_category()), p.string() + ": " + std::strerror(e)};
-}
+IoError errno_error(int e, const fs::path& p) { return path_error(p, std::error_code(e, std::generic_category())); }
 
 // Removes one entry of an open folder; a folder is emptied first, through
 // descriptors opened without following links. Gives 0 or the first errno.
@@ -71,6 +69,8 @@ bool Fd::close() {
     fd_ = -1;
     return r == 0;
 }
+
+IoError path_error(const fs::path& p, std::error_code ec) { return IoError{ec, p.string() + ": " + ec.message()}; }
 
 IoError sys_error(const fs::path& p) { return errno_error(errno, p); }
 

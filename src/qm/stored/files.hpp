@@ -40,7 +40,9 @@ private:
     int fd_ = -1;
 };
 
-// The current errno as an error whose text is the path, ": " and the cause.
+// The error as one whose text is the path, ": " and the cause.
+IoError path_error(const std::filesystem::path& p, std::error_code ec);
+// The current errno as a path_error.
 IoError sys_error(const std::filesystem::path& p);
 
 // Creates a new file for reading and writing at the path; whatever stood

@@ -167,26 +167,19 @@ QmResult<fs::path> find_dir(const fs::path& folder, const std::string& rel, List
     const std::string key = folder.native() + '\0' + rel;
     if (auto it = memo->resolved.find(key); it != memo->resolved.end()) return it->second;
     fs::path cur = folder;
-    size_t i = 0;
-    while (i <= rel.size()) {
-        size_t j = rel.find('/', i);
-        if (j == std::string::npos) j = rel.size();
-        if (j > i) {
-            const std::string part = rel.substr(i, j - i);
-            const auto& f = memo->folder(cur);
-            std::optional<fs::path> next;
-            if (f.listed) {
-                if (auto m = f.by_lower_name.find(search::ascii::lower(part)); m != f.by_lower_name.end()) {
-                    for (const auto& e : m->second)
-                        if (e.name == part && e.exists) next = e.path;
-                    if (!next) next = m->second.front().path;
-                }
+    for (const std::string_view part : qm::install::rel_parts(rel)) {
+        const auto& f = memo->folder(cur);
+        std::optional<fs::path> next;
+        if (f.listed) {
+            if (auto m = f.by_lower_name.find(search::ascii::lower(part)); m != f.by_lower_name.end()) {
+                for (const auto& e : m->second)
+                    if (e.name == part && e.exists) next = e.path;
+                if (!next) next = m->second.front().path;
             }
-            // Overlays and errors take the plain lookup.
-            if (!next) return qm::install::find_path(folder, rel);
-            cur = *next;
         }
-        i = j + 1;
+        // Overlays and errors take the plain lookup.
+        if (!next) return qm::install::find_path(folder, rel);
+        cur = *next;
     }
     memo->resolved.emplace(key, cur);
     return cur;
@@ -222,14 +215,7 @@ std::optional<Stored> find(const fs::path& folder, std::string_view name, Listin
 }
 
 QmResult<Stored> find_path(const fs::path& folder, std::string_view rel, Listings* memo) {
-    std::vector<std::string_view> parts;
-    size_t i = 0;
-    while (i <= rel.size()) {
-        size_t j = rel.find('/', i);
-        if (j == std::string_view::npos) j = rel.size();
-        if (j > i) parts.push_back(rel.substr(i, j - i));
-        i = j + 1;
-    }
+    const std::vector<std::string_view> parts = qm::install::rel_parts(rel);
     if (parts.empty()) return base::err(qm::install::not_found(folder));
     fs::path dir = folder;
     if (parts.size() > 1) {

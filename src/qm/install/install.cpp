@@ -1,5 +1,9 @@
 #include "qm/install/install.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <mutex>
 #include <variant>
 
@@ -15,6 +19,7 @@
 #include "qm/install/pe.hpp"
 #include "qm/install/problem.hpp"
 #include "qm/stored/convert.hpp"
+#include "qm/stored/files.hpp"
 #include "qm/stored/stored.hpp"
 
 namespace qm::install {
@@ -36,6 +41,40 @@ constexpr unsigned char NEAR_JUMP = 0xE9;
 
 // Every read of a game file goes through the stored-file access.
 base::Result<std::string, qm::stored::IoError> read_file(const fs::path& p) { return qm::stored::Stored{p, false}.read(); }
+
+// The program file's byte at the loaded address. Its headers sit at the
+// start, so the first 64 KiB and the one byte are read, not the megabytes
+// between; headers reaching further take the whole file.
+std::optional<unsigned char> exe_byte(const fs::path& exe, uint64_t address) {
+    constexpr size_t HEAD = size_t{1} << 16;
+    qm::stored::Fd fd(::open(exe.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return std::nullopt;
+    std::string head(HEAD, '\0');
+    size_t got = 0;
+    while (got < HEAD) {
+        const ssize_t n = ::pread(fd.get(), head.data() + got, HEAD - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    head.resize(got);
+    if (auto at = pe_file_offset(head, address)) {
+        if (*at < got) return static_cast<unsigned char>(head[*at]);
+        char byte;
+        ssize_t n;
+        do n = ::pread(fd.get(), &byte, 1, static_cast<off_t>(*at));
+        while (n < 0 && errno == EINTR);
+        if (n != 1) return std::nullopt;
+        return static_cast<unsigned char>(byte);
+    }
+    if (got < HEAD) return std::nullopt;
+    auto bytes = read_file(exe);
+    if (!bytes) return std::nullopt;
+    const std::string& b = bytes.value();
+    if (auto at = pe_file_offset(b, address); at && *at < b.size()) return static_cast<unsigned char>(b[*at]);
+    return std::nullopt;
+}
 
 void log_warnings(std::string_view file, const std::vector<std::string>& warnings) {
     for (const auto& w : warnings) diag::log("install: " + std::string(file) + ": " + w);
@@ -68,11 +107,7 @@ PlayOptions PlayOptions::read(const fs::path& folder) {
 
 bool drain_rule(const fs::path& folder, const qm::ini::Ini& global) {
     if (auto exe = find(folder, "Quelmarch.exe")) {
-        if (auto bytes = read_file(*exe)) {
-            const std::string& b = bytes.value();
-            if (auto at = pe_file_offset(b, BUILD_PROBE_ADDRESS); at && *at < b.size())
-                return static_cast<unsigned char>(b[*at]) != NEAR_JUMP;
-        }
+        if (auto probe = exe_byte(*exe, BUILD_PROBE_ADDRESS)) return *probe != NEAR_JUMP;
     }
     const qm::ini::Section* s = global.section("GlobalOptions");
     if (s && s->get("MinSpellLife")) return false;

@@ -1,9 +1,7 @@
 #include "qm/install/install.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <mutex>
 #include <variant>
 
@@ -49,26 +47,15 @@ std::optional<unsigned char> exe_byte(const fs::path& exe, uint64_t address) {
     constexpr size_t HEAD = size_t{1} << 16;
     qm::stored::Fd fd(::open(exe.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return std::nullopt;
-    std::string head(HEAD, '\0');
-    size_t got = 0;
-    while (got < HEAD) {
-        const ssize_t n = ::pread(fd.get(), head.data() + got, HEAD - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
+    auto head = qm::stored::read_at(fd.get(), 0, HEAD, exe);
+    if (!head) return std::nullopt;
+    if (auto at = pe_file_offset(*head, address)) {
+        if (*at < head->size()) return static_cast<unsigned char>((*head)[*at]);
+        auto byte = qm::stored::read_at(fd.get(), *at, 1, exe);
+        if (!byte || byte->empty()) return std::nullopt;
+        return static_cast<unsigned char>((*byte)[0]);
     }
-    head.resize(got);
-    if (auto at = pe_file_offset(head, address)) {
-        if (*at < got) return static_cast<unsigned char>(head[*at]);
-        char byte;
-        ssize_t n;
-        do n = ::pread(fd.get(), &byte, 1, static_cast<off_t>(*at));
-        while (n < 0 && errno == EINTR);
-        if (n != 1) return std::nullopt;
-        return static_cast<unsigned char>(byte);
-    }
-    if (got < HEAD) return std::nullopt;
+    if (head->size() < HEAD) return std::nullopt;
     auto bytes = read_file(exe);
     if (!bytes) return std::nullopt;
     const std::string& b = bytes.value();

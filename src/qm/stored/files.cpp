@@ -113,6 +113,22 @@ base::Result<std::string, IoError> read_all(const Fd& fd, const fs::path& p) {
     return out;
 }
 
+base::Result<std::string, IoError> read_at(int fd, uint64_t at, size_t n, const fs::path& p) {
+    std::string out(n, '\0');
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, out.data() + got, n - got, static_cast<off_t>(at + got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return base::err(sys_error(p));
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    out.resize(got);
+    return out;
+}
+
 base::Result<std::string, IoError> read_file(const fs::path& p) {
     Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return base::err(sys_error(p));

@@ -5,6 +5,7 @@
 // files elsewhere.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ base::Status<IoError> write_all(const Fd& fd, std::string_view bytes, const std:
 
 // Reads the file from its current position to its end.
 base::Result<std::string, IoError> read_all(const Fd& fd, const std::filesystem::path& p);
+// Reads up to n bytes at the offset without moving the file's position;
+// fewer at the file's end.
+base::Result<std::string, IoError> read_at(int fd, uint64_t at, size_t n, const std::filesystem::path& p);
 // Reads the whole file at the path (a link is followed).
 base::Result<std::string, IoError> read_file(const std::filesystem::path& p);
 

@@ -1,8 +1,6 @@
 #include "qm/stored/stored.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -79,23 +77,11 @@ base::Result<std::string, IoError> Stored::read() const {
 
 base::Result<uint64_t, IoError> Stored::logical_len() const {
     if (lz4) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return base::err(IoError::of(std::error_code(errno, std::generic_category())));
-        char head[14];
-        size_t got = 0;
-        while (got < sizeof head) {
-            ssize_t n = ::read(fd, head + got, sizeof head - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                auto e = IoError::of(std::error_code(errno, std::generic_category()));
-                ::close(fd);
-                return base::err(e);
-            }
-            if (n == 0) break;
-            got += static_cast<size_t>(n);
-        }
-        ::close(fd);
-        if (auto n = header_content_size(std::string_view(head, got))) return *n;
+        Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() < 0) return base::err(IoError::of(std::error_code(errno, std::generic_category())));
+        auto head = read_at(fd.get(), 0, 14, path);
+        if (!head) return base::err(IoError::of(head.error().code));
+        if (auto n = header_content_size(*head)) return *n;
         return base::err(IoError::invalid_data(path.string() + ": no content size in the frame header"));
     }
     std::error_code ec;

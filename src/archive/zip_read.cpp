@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "archive/error_text.hpp"
+
 namespace archive_zip {
 
 namespace {
@@ -27,11 +29,6 @@ struct ReaderFree {
 
 Outcome fail(Failure f, std::string error) { return Outcome{f, std::move(error), {}}; }
 
-std::string reader_error(struct archive* a, const char* fallback) {
-    const char* e = archive_error_string(a);
-    return e && *e ? e : fallback;
-}
-
 }  // namespace
 
 Outcome read_member(const char* zip_path, const std::string& name, size_t limit) {
@@ -43,13 +40,13 @@ Outcome read_member(const char* zip_path, const std::string& name, size_t limit)
     if (!ar) return fail(Failure::Directory, "out of memory");
     archive_read_support_format_zip_seekable(ar.get());
     if (archive_read_open_fd(ar.get(), file.fd, 64 * 1024) != ARCHIVE_OK)
-        return fail(Failure::Directory, reader_error(ar.get(), "not a zip archive"));
+        return fail(Failure::Directory, error_text(ar.get(), "not a zip archive"));
 
     struct archive_entry* entry = nullptr;
     while (true) {
         int r = archive_read_next_header(ar.get(), &entry);
         if (r == ARCHIVE_EOF || r == ARCHIVE_FATAL)
-            return fail(Failure::NoMember, reader_error(ar.get(), "file not found in archive"));
+            return fail(Failure::NoMember, error_text(ar.get(), "file not found in archive"));
         if (r == ARCHIVE_RETRY) continue;
         const char* stored = archive_entry_pathname(entry);
         if (stored && name == stored) break;
@@ -60,7 +57,7 @@ Outcome read_member(const char* zip_path, const std::string& name, size_t limit)
     char buf[64 * 1024];
     while (out.bytes.size() <= limit) {
         la_ssize_t got = archive_read_data(ar.get(), buf, sizeof buf);
-        if (got < 0) return fail(Failure::Read, reader_error(ar.get(), "cannot be read"));
+        if (got < 0) return fail(Failure::Read, error_text(ar.get(), "cannot be read"));
         if (got == 0) break;
         size_t keep = std::min(static_cast<size_t>(got), limit + 1 - out.bytes.size());
         out.bytes.append(buf, keep);

@@ -142,8 +142,8 @@ std::optional<fs::path> target(const std::optional<fs::path>& current, const std
 }
 
 bool repair_allowed(const fs::path& install, const std::optional<fs::path>& owned) {
-    return target(install, owned) && owned && qm::stored::same_dir(install, *owned) &&
-           qm::stored::may_write_game(*owned);
+    // The install itself must be the program's own folder.
+    return owned && qm::stored::same_dir(install, *owned) && qm::stored::may_write_game(*owned);
 }
 
 base::Result<Found, Error> examine(const fs::path& source, std::string_view display_name) {
@@ -267,9 +267,7 @@ fs::path sibling(const fs::path& path, std::string_view tag) {
 base::Status<IoError> collect_files(const fs::path& base, const fs::path& folder, std::vector<fs::path>& list) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    auto error = [](const fs::path& p, std::error_code e) {
-        return base::err(IoError{e, p.string() + ": " + e.message()});
-    };
+    auto error = [](const fs::path& p, std::error_code e) { return base::err(qm::stored::path_error(p, e)); };
     if (ec) return error(folder, ec);
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return error(folder, ec);

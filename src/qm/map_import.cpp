@@ -30,6 +30,8 @@ base::Result<std::vector<std::string>, std::string> write_maps(const fs::path& f
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return base::err(ec.message());
+    // Listed once: after that only this loop adds names to the folder.
+    std::vector<std::string> names = existing_names(folder);
     std::vector<std::string> written;
     for (size_t i = 0; i < maps.size(); ++i) {
         const Map& map = maps[i];
@@ -38,7 +40,7 @@ base::Result<std::vector<std::string>, std::string> write_maps(const fs::path& f
         if (!is_plain_name(map.name)) return base::err(map.name + ": not a file of the maps folder");
         std::string file = map.name;
         bool exists = false;
-        for (auto& n : existing_names(folder)) {
+        for (const auto& n : names) {
             if (search::ascii::iequals(n, map.name)) {
                 file = n;
                 exists = true;
@@ -52,13 +54,10 @@ base::Result<std::vector<std::string>, std::string> write_maps(const fs::path& f
         // The temporary file is made fresh (a link standing at its name is
         // removed, not written through) and the rename replaces a link at
         // the destination rather than following it.
-        auto w = qm::stored::write_new_file(tmp, map.bytes, true);
-        if (w && ::rename(tmp.c_str(), dest.c_str()) != 0) w = base::err(qm::stored::sys_error(dest));
-        if (!w) {
-            (void)::unlink(tmp.c_str());
+        if (auto w = qm::stored::replace_file(dest, map.bytes, tmp); !w)
             return base::err(map.name + ": " + w.error().code.message());
-        }
         written.push_back(qm::install::name_text(dest));
+        if (!exists) names.push_back(written.back());
     }
     return written;
 }

@@ -1,14 +1,13 @@
 #include "qm/install/dotenv.hpp"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "diag/log.hpp"
 #include "diag/secret.hpp"
 #include "platform/env.hpp"
 #include "qm/install/locate.hpp"
 #include "qm/install/names.hpp"
+#include "qm/stored/files.hpp"
 
 namespace qm::install {
 
@@ -45,12 +44,9 @@ std::vector<EnvPair> parse_env(std::string_view text) {
 std::string shown_value(std::string_view value) { return diag::escaped(diag::without_credentials(value)); }
 
 bool load_dotenv_file(const fs::path& file, bool morvek_only) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    const std::string text = lossy_utf8(ss.str());
+    auto bytes = qm::stored::read_file(file);
+    if (!bytes) return false;
+    const std::string text = lossy_utf8(*bytes);
 
     std::error_code ec;
     fs::path shown = fs::canonical(file, ec);

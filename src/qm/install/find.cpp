@@ -36,18 +36,24 @@ QmResult<fs::path> find(const fs::path& folder, std::string_view name) {
     return here;
 }
 
-QmResult<fs::path> find_path(const fs::path& folder, std::string_view rel) {
-    fs::path cur = folder;
+std::vector<std::string_view> rel_parts(std::string_view rel) {
+    std::vector<std::string_view> parts;
     size_t i = 0;
     while (i <= rel.size()) {
         size_t j = rel.find('/', i);
         if (j == std::string_view::npos) j = rel.size();
-        if (j > i) {
-            auto next = find(cur, rel.substr(i, j - i));
-            if (!next) return next;
-            cur = std::move(next.value());
-        }
+        if (j > i) parts.push_back(rel.substr(i, j - i));
         i = j + 1;
+    }
+    return parts;
+}
+
+QmResult<fs::path> find_path(const fs::path& folder, std::string_view rel) {
+    fs::path cur = folder;
+    for (const std::string_view part : rel_parts(rel)) {
+        auto next = find(cur, part);
+        if (!next) return next;
+        cur = std::move(next.value());
     }
     return cur;
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "qm/error.hpp"
 
@@ -14,6 +15,8 @@ namespace qm::install {
 QmResult<std::filesystem::path> find_here(const std::filesystem::path& folder, std::string_view name);
 // The folder, then its overlay fallback.
 QmResult<std::filesystem::path> find(const std::filesystem::path& folder, std::string_view name);
+// The '/'-separated components of rel, empty ones left out.
+std::vector<std::string_view> rel_parts(std::string_view rel);
 // Component by component; rel separates components with '/'.
 QmResult<std::filesystem::path> find_path(const std::filesystem::path& folder, std::string_view rel);
 

@@ -1,5 +1,7 @@
 #include "qm/install/install.hpp"
 
+#include <fcntl.h>
+
 #include <mutex>
 #include <variant>
 
@@ -15,6 +17,7 @@
 #include "qm/install/pe.hpp"
 #include "qm/install/problem.hpp"
 #include "qm/stored/convert.hpp"
+#include "qm/stored/files.hpp"
 #include "qm/stored/stored.hpp"
 
 namespace qm::install {
@@ -37,15 +40,31 @@ constexpr unsigned char NEAR_JUMP = 0xE9;
 // Every read of a game file goes through the stored-file access.
 base::Result<std::string, qm::stored::IoError> read_file(const fs::path& p) { return qm::stored::Stored{p, false}.read(); }
 
-void log_warnings(std::string_view file, const std::vector<std::string>& warnings) {
-    for (const auto& w : warnings) diag::log("install: " + std::string(file) + ": " + w);
+// The program file's byte at the loaded address. Its headers sit at the
+// start, so the first 64 KiB and the one byte are read, not the megabytes
+// between; headers reaching further take the whole file.
+std::optional<unsigned char> exe_byte(const fs::path& exe, uint64_t address) {
+    constexpr size_t HEAD = size_t{1} << 16;
+    qm::stored::Fd fd(::open(exe.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return std::nullopt;
+    auto head = qm::stored::read_at(fd.get(), 0, HEAD, exe);
+    if (!head) return std::nullopt;
+    if (auto at = pe_file_offset(*head, address)) {
+        if (*at < head->size()) return static_cast<unsigned char>((*head)[*at]);
+        auto byte = qm::stored::read_at(fd.get(), *at, 1, exe);
+        if (!byte || byte->empty()) return std::nullopt;
+        return static_cast<unsigned char>((*byte)[0]);
+    }
+    if (head->size() < HEAD) return std::nullopt;
+    auto bytes = read_file(exe);
+    if (!bytes) return std::nullopt;
+    const std::string& b = bytes.value();
+    if (auto at = pe_file_offset(b, address); at && *at < b.size()) return static_cast<unsigned char>(b[*at]);
+    return std::nullopt;
 }
 
-// Keys looked up from the last entry backwards, compared exactly.
-const std::string_view* last_value(const qm::ini::Section& s, std::string_view key) {
-    for (auto it = s.entries.rbegin(); it != s.entries.rend(); ++it)
-        if (it->first == key) return &it->second;
-    return nullptr;
+void log_warnings(std::string_view file, const std::vector<std::string>& warnings) {
+    for (const auto& w : warnings) diag::log("install: " + std::string(file) + ": " + w);
 }
 
 }  // namespace
@@ -62,8 +81,8 @@ PlayOptions PlayOptions::from_ini(const qm::ini::Ini& ini) {
     PlayOptions p;
     const qm::ini::Section* s = ini.section("Options");
     if (!s || s->entries.empty()) return p;
-    if (const std::string_view* v = last_value(*s, "OptValue11")) p.six_columns = !v->empty() && qm::ini::loose_int(*v) == 1;
-    if (const std::string_view* v = last_value(*s, "OptValue10")) p.full_sale_price = !v->empty() && qm::ini::loose_int(*v) == 1;
+    if (const std::string_view* v = s->get("OptValue11")) p.six_columns = !v->empty() && qm::ini::loose_int(*v) == 1;
+    if (const std::string_view* v = s->get("OptValue10")) p.full_sale_price = !v->empty() && qm::ini::loose_int(*v) == 1;
     return p;
 }
 
@@ -75,14 +94,10 @@ PlayOptions PlayOptions::read(const fs::path& folder) {
 
 bool drain_rule(const fs::path& folder, const qm::ini::Ini& global) {
     if (auto exe = find(folder, "Quelmarch.exe")) {
-        if (auto bytes = read_file(*exe)) {
-            const std::string& b = bytes.value();
-            if (auto at = pe_file_offset(b, BUILD_PROBE_ADDRESS); at && *at < b.size())
-                return static_cast<unsigned char>(b[*at]) != NEAR_JUMP;
-        }
+        if (auto probe = exe_byte(*exe, BUILD_PROBE_ADDRESS)) return *probe != NEAR_JUMP;
     }
     const qm::ini::Section* s = global.section("GlobalOptions");
-    if (s && last_value(*s, "MinSpellLife")) return false;
+    if (s && s->get("MinSpellLife")) return false;
     return true;
 }
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "diag/log.hpp"
 #include "qm/install/folder.hpp"
 #include "qm/install/names.hpp"
+#include "qm/stored/files.hpp"
 #include "search/unicode.hpp"
 #include "platform/folders.hpp"
 
@@ -28,12 +27,9 @@ std::optional<std::string> env(const char* name) {
 }
 
 std::optional<std::string> read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return lossy_utf8(ss.str());
+    auto bytes = qm::stored::read_file(p);
+    if (!bytes) return std::nullopt;
+    return lossy_utf8(*bytes);
 }
 
 }  // namespace
@@ -145,18 +141,7 @@ void remember(const std::optional<fs::path>& file, const fs::path& found) {
     // A crash half-way must not leave a truncated path behind.
     fs::path tmp = *file;
     tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return;
-        out << lossy_utf8(found.native());
-        out.close();
-        if (!out) {
-            fs::remove(tmp, ec);
-            return;
-        }
-    }
-    fs::rename(tmp, *file, ec);
-    if (ec) fs::remove(tmp, ec);
+    (void)qm::stored::replace_file(*file, lossy_utf8(found.native()), tmp);
 }
 
 }  // namespace qm::install

@@ -12,26 +12,13 @@ std::atomic<bool> PLAYER_COPY_ALLOWED{false};
 }  // namespace
 
 Problem Problem::not_found(std::filesystem::path folder, std::vector<std::string> lacks) {
-    Problem p;
-    p.kind = Kind::NotFound;
-    p.folder = std::move(folder);
-    p.files = std::move(lacks);
-    return p;
+    return {Kind::NotFound, std::move(folder), std::move(lacks), {}};
 }
 
-Problem Problem::load_failed(std::string text) {
-    Problem p;
-    p.kind = Kind::LoadFailed;
-    p.text = std::move(text);
-    return p;
-}
+Problem Problem::load_failed(std::string text) { return {Kind::LoadFailed, {}, {}, std::move(text)}; }
 
 Problem Problem::missing_files(std::filesystem::path install, std::vector<std::string> files) {
-    Problem p;
-    p.kind = Kind::MissingFiles;
-    p.folder = std::move(install);
-    p.files = std::move(files);
-    return p;
+    return {Kind::MissingFiles, std::move(install), std::move(files), {}};
 }
 
 void set_problem(std::optional<Problem> p) {

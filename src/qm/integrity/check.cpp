@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "search/ascii.hpp"
-#include "qm/text.hpp"
+#include "search/unicode.hpp"
 #include "update/sha256.hpp"
 
 namespace qm::integrity {
@@ -11,22 +11,6 @@ namespace qm::integrity {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Lower case for the scripts the game's folder names use (Latin and
-// Cyrillic); other characters stay as they are.
-std::string lower_text(std::string_view s) {
-    std::string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        char32_t c = qm::text::next_utf8(s, i);
-        if (c >= 'A' && c <= 'Z') c += 32;
-        else if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c += 32;
-        else if (c >= 0x410 && c <= 0x42F) c += 32;
-        else if (c >= 0x400 && c <= 0x40F) c += 80;
-        qm::text::append_utf8(out, c);
-    }
-    return out;
-}
 
 bool is_regular(const fs::path& p) {
     std::error_code ec;
@@ -38,11 +22,11 @@ bool is_regular(const fs::path& p) {
 bool needed_to_play(std::string_view path) {
     const size_t last_slash = path.rfind('/');
     const std::string_view last = last_slash == std::string_view::npos ? path : path.substr(last_slash + 1);
-    const std::string last_lower = lower_text(last);
+    const std::string last_lower = search::unicode::lower(last);
     if (last_lower.size() >= 4 && last_lower.ends_with(".ico")) return false;
     if (last_slash != std::string_view::npos) {
         const std::string_view first = path.substr(0, path.find('/'));
-        if (lower_text(first) == lower_text("Дополнительные файлы")) return false;
+        if (search::unicode::lower(first) == search::unicode::lower("Дополнительные файлы")) return false;
         if (first.size() == 4 && search::ascii::iequals(first, "help")) return false;
         return true;
     }

@@ -5,10 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
+#include "archive/error_text.hpp"
 #include "archive/utf8_names.hpp"
 #include "qm/install/names.hpp"
 #include "qm/stored/files.hpp"
@@ -26,13 +25,6 @@ struct ArchiveFree {
 };
 using Reader = std::unique_ptr<archive, ArchiveFree>;
 
-std::string sys_error() { return std::strerror(errno); }
-
-std::string reader_error(archive* a) {
-    const char* s = archive_error_string(a);
-    return s ? s : "unknown error";
-}
-
 // Opens the zip afresh over the file descriptor; the central directory is
 // read on the first header.
 Reader open_zip(int fd) {
@@ -42,7 +34,8 @@ Reader open_zip(int fd) {
     // Names without the UTF-8 flag come from a Russian system's DOS code page
     // (the game's folder of extra files has a Cyrillic name).
     archive_read_set_format_option(a.get(), "zip", "hdrcharset", "CP866");
-    if (archive_read_open_fd(a.get(), fd, 1 << 16) != ARCHIVE_OK) return a;
+    // A failed open shows in the first header read.
+    (void)archive_read_open_fd(a.get(), fd, 1 << 16);
     return a;
 }
 
@@ -59,13 +52,13 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
     if (names.empty()) return uint64_t{0};
     archive_zip::Utf8Names utf8;
     qm::stored::Fd zip(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (zip.get() < 0) return base::err(archive_path.string() + ": " + sys_error());
+    if (zip.get() < 0) return base::err(qm::stored::sys_error(archive_path).text);
     {
         Reader a = open_zip(zip.get());
         archive_entry* e = nullptr;
         int r = archive_read_next_header(a.get(), &e);
         if (r != ARCHIVE_OK && r != ARCHIVE_EOF && r != ARCHIVE_WARN)
-            return base::err("the archive cannot be read: " + reader_error(a.get()) + ".");
+            return base::err("the archive cannot be read: " + archive_zip::error_text(a.get()) + ".");
     }
 
     for (const auto& name : names) {
@@ -85,7 +78,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         while (true) {
             int r = archive_read_next_header(a.get(), &e);
             if (r == ARCHIVE_EOF) break;
-            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return base::err(name + ": " + reader_error(a.get()));
+            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return base::err(name + ": " + archive_zip::error_text(a.get()));
             if (member_name(e) == member) {
                 found = true;
                 break;
@@ -101,9 +94,8 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         fs::path tmp = dest;
         tmp += ".morvek-part";
         // A link planted under the work file's name must not redirect the write.
-        ::unlink(tmp.c_str());
-        qm::stored::Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (out.get() < 0) return base::err(tmp.string() + ": " + sys_error());
+        auto out = qm::stored::create_fresh(tmp);
+        if (!out) return base::err(out.error().text);
 
         // At most one byte more than expected: a longer member fails the size test.
         const uint64_t limit = entry->size + 1;
@@ -113,31 +105,22 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         while (written < limit) {
             la_ssize_t n = archive_read_data(a.get(), buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, limit - written)));
             if (n < 0) {
-                copy_error = reader_error(a.get());
+                copy_error = archive_zip::error_text(a.get());
                 break;
             }
             if (n == 0) break;
-            const char* p = buf;
-            la_ssize_t left = n;
-            while (left > 0) {
-                ssize_t w = ::write(out.get(), p, static_cast<size_t>(left));
-                if (w < 0 && errno == EINTR) continue;
-                if (w < 0) {
-                    copy_error = sys_error();
-                    break;
-                }
-                p += w;
-                left -= w;
+            if (auto w = qm::stored::write_all(*out, std::string_view(buf, static_cast<size_t>(n)), tmp); !w) {
+                copy_error = w.error().code.message();
+                break;
             }
-            if (!copy_error.empty()) break;
             written += static_cast<uint64_t>(n);
         }
         if (!copy_error.empty()) {
-            out.close();
+            out->close();
             fs::remove(tmp, ec);
             return base::err(name + ": " + copy_error);
         }
-        const bool closed = out.close();
+        const bool closed = out->close();
 
         auto len = fs::file_size(tmp, ec);
         auto sha = file_sha(tmp);

@@ -36,8 +36,6 @@ ProgressMap PROGRESS;
 
 namespace {
 
-IoError listing_error(const fs::path& p, std::error_code ec) { return IoError{ec, p.string() + ": " + ec.message()}; }
-
 bool ends_with_part(std::string_view name) {
     constexpr std::string_view tail = ".lz4.part";
     return name.size() >= tail.size() && search::ascii::iequals(name.substr(name.size() - tail.size()), tail);
@@ -60,14 +58,14 @@ base::Result<std::vector<Listed>, IoError> list_folder(const fs::path& dir) {
     std::vector<Listed> out;
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
-    if (ec) return base::err(listing_error(dir, ec));
+    if (ec) return base::err(path_error(dir, ec));
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) return base::err(listing_error(dir, ec));
+        if (ec) return base::err(path_error(dir, ec));
         const auto status = it->symlink_status(ec);
-        if (ec) return base::err(listing_error(it->path(), ec));
+        if (ec) return base::err(path_error(it->path(), ec));
         out.push_back({it->path(), qm::install::name_text(it->path()), status.type()});
     }
-    if (ec) return base::err(listing_error(dir, ec));
+    if (ec) return base::err(path_error(dir, ec));
     return out;
 }
 
@@ -202,7 +200,7 @@ base::Status<IoError> convert_folder(std::vector<Listed>& entries, const std::st
         if (stale) ++report.replaced;
         std::error_code ec;
         const uint64_t size = fs::file_size(pic.path, ec);
-        if (ec) return base::err(listing_error(pic.path, ec));
+        if (ec) return base::err(path_error(pic.path, ec));
         report.plain_bytes += size;
         auto copy = compress_file(pic.path);
         if (!copy) return base::err(copy.error());
@@ -212,7 +210,7 @@ base::Status<IoError> convert_folder(std::vector<Listed>& entries, const std::st
             if (it != PROGRESS.entries.end()) it->second.first = report.compressed + 1;
         }
         const uint64_t stored = fs::file_size(*copy, ec);
-        if (ec) return base::err(listing_error(*copy, ec));
+        if (ec) return base::err(path_error(*copy, ec));
         report.stored_bytes += stored;
         ++report.compressed;
     }

@@ -16,9 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-IoError errno_error(int e, const fs::path& p) {
-    return IoError{std::error_code(e, std::generic_category()), p.string() + ": " + std::strerror(e)};
-}
+IoError errno_error(int e, const fs::path& p) { return path_error(p, std::error_code(e, std::generic_category())); }
 
 // Removes one entry of an open folder; a folder is emptied first, through
 // descriptors opened without following links. Gives 0 or the first errno.
@@ -72,6 +70,8 @@ bool Fd::close() {
     return r == 0;
 }
 
+IoError path_error(const fs::path& p, std::error_code ec) { return IoError{ec, p.string() + ": " + ec.message()}; }
+
 IoError sys_error(const fs::path& p) { return errno_error(errno, p); }
 
 base::Result<Fd, IoError> create_fresh(const fs::path& p) {
@@ -113,6 +113,28 @@ base::Result<std::string, IoError> read_all(const Fd& fd, const fs::path& p) {
     return out;
 }
 
+base::Result<std::string, IoError> read_at(int fd, uint64_t at, size_t n, const fs::path& p) {
+    std::string out(n, '\0');
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, out.data() + got, n - got, static_cast<off_t>(at + got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return base::err(sys_error(p));
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    out.resize(got);
+    return out;
+}
+
+base::Result<std::string, IoError> read_file(const fs::path& p) {
+    Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return base::err(sys_error(p));
+    return read_all(fd, p);
+}
+
 base::Status<IoError> write_new_file(const fs::path& p, std::string_view bytes, bool sync) {
     auto fd = create_fresh(p);
     if (!fd) return base::err(fd.error());
@@ -120,6 +142,13 @@ base::Status<IoError> write_new_file(const fs::path& p, std::string_view bytes, 
     if (sync && ::fsync(fd->get()) != 0) return base::err(sys_error(p));
     if (!fd->close()) return base::err(sys_error(p));
     return base::Unit{};
+}
+
+base::Status<IoError> replace_file(const fs::path& p, std::string_view bytes, const fs::path& work) {
+    auto w = write_new_file(work, bytes, true);
+    if (w && ::rename(work.c_str(), p.c_str()) != 0) w = base::err(sys_error(p));
+    if (!w) (void)::unlink(work.c_str());
+    return w;
 }
 
 base::Status<IoError> copy_file(const fs::path& from, const fs::path& to) {

@@ -1,8 +1,6 @@
 #include "qm/stored/stored.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include "qm/install/names.hpp"
 #include "search/ascii.hpp"
 #include "qm/install/overlay.hpp"
+#include "qm/stored/files.hpp"
 #include "qm/stored/frame.hpp"
 
 namespace qm::stored {
@@ -52,27 +51,11 @@ std::optional<Stored> Stored::converted() const {
 
 namespace {
 
+// The error text is the cause alone: callers name the file themselves.
 base::Result<std::string, IoError> read_whole(const fs::path& p) {
-    auto sys = [] { return IoError::of(std::error_code(errno, std::generic_category())); };
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return base::err(sys());
-    std::string out;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
-    while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            auto e = sys();
-            ::close(fd);
-            return base::err(e);
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return out;
+    auto bytes = read_file(p);
+    if (!bytes) return base::err(IoError::of(bytes.error().code));
+    return bytes;
 }
 
 }  // namespace
@@ -94,23 +77,11 @@ base::Result<std::string, IoError> Stored::read() const {
 
 base::Result<uint64_t, IoError> Stored::logical_len() const {
     if (lz4) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return base::err(IoError::of(std::error_code(errno, std::generic_category())));
-        char head[14];
-        size_t got = 0;
-        while (got < sizeof head) {
-            ssize_t n = ::read(fd, head + got, sizeof head - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                auto e = IoError::of(std::error_code(errno, std::generic_category()));
-                ::close(fd);
-                return base::err(e);
-            }
-            if (n == 0) break;
-            got += static_cast<size_t>(n);
-        }
-        ::close(fd);
-        if (auto n = header_content_size(std::string_view(head, got))) return *n;
+        Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() < 0) return base::err(IoError::of(std::error_code(errno, std::generic_category())));
+        auto head = read_at(fd.get(), 0, 14, path);
+        if (!head) return base::err(IoError::of(head.error().code));
+        if (auto n = header_content_size(*head)) return *n;
         return base::err(IoError::invalid_data(path.string() + ": no content size in the frame header"));
     }
     std::error_code ec;
@@ -182,26 +153,19 @@ QmResult<fs::path> find_dir(const fs::path& folder, const std::string& rel, List
     const std::string key = folder.native() + '\0' + rel;
     if (auto it = memo->resolved.find(key); it != memo->resolved.end()) return it->second;
     fs::path cur = folder;
-    size_t i = 0;
-    while (i <= rel.size()) {
-        size_t j = rel.find('/', i);
-        if (j == std::string::npos) j = rel.size();
-        if (j > i) {
-            const std::string part = rel.substr(i, j - i);
-            const auto& f = memo->folder(cur);
-            std::optional<fs::path> next;
-            if (f.listed) {
-                if (auto m = f.by_lower_name.find(search::ascii::lower(part)); m != f.by_lower_name.end()) {
-                    for (const auto& e : m->second)
-                        if (e.name == part && e.exists) next = e.path;
-                    if (!next) next = m->second.front().path;
-                }
+    for (const std::string_view part : qm::install::rel_parts(rel)) {
+        const auto& f = memo->folder(cur);
+        std::optional<fs::path> next;
+        if (f.listed) {
+            if (auto m = f.by_lower_name.find(search::ascii::lower(part)); m != f.by_lower_name.end()) {
+                for (const auto& e : m->second)
+                    if (e.name == part && e.exists) next = e.path;
+                if (!next) next = m->second.front().path;
             }
-            // Overlays and errors take the plain lookup.
-            if (!next) return qm::install::find_path(folder, rel);
-            cur = *next;
         }
-        i = j + 1;
+        // Overlays and errors take the plain lookup.
+        if (!next) return qm::install::find_path(folder, rel);
+        cur = *next;
     }
     memo->resolved.emplace(key, cur);
     return cur;
@@ -237,14 +201,7 @@ std::optional<Stored> find(const fs::path& folder, std::string_view name, Listin
 }
 
 QmResult<Stored> find_path(const fs::path& folder, std::string_view rel, Listings* memo) {
-    std::vector<std::string_view> parts;
-    size_t i = 0;
-    while (i <= rel.size()) {
-        size_t j = rel.find('/', i);
-        if (j == std::string_view::npos) j = rel.size();
-        if (j > i) parts.push_back(rel.substr(i, j - i));
-        i = j + 1;
-    }
+    const std::vector<std::string_view> parts = qm::install::rel_parts(rel);
     if (parts.empty()) return base::err(qm::install::not_found(folder));
     fs::path dir = folder;
     if (parts.size() > 1) {

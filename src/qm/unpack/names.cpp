@@ -2,10 +2,9 @@
 // where each lands in the game folder, and what the archive holds.
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "qm/install/folder.hpp"
 #include "qm/install/names.hpp"
+#include "qm/stored/files.hpp"
 #include "qm/text.hpp"
 #include "qm/unpack/sizes.hpp"
 #include "qm/unpack/unpack.hpp"
@@ -21,19 +20,9 @@ bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 // Reads up to n bytes from the start of fd, leaving it at its start.
 std::optional<std::string> first_bytes(int fd, size_t n) {
-    if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
-    std::string out(n, '\0');
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::read(fd, out.data() + got, n - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return std::nullopt;
-        if (r == 0) break;
-        got += static_cast<size_t>(r);
-    }
-    if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
-    out.resize(got);
-    return out;
+    auto out = stored::read_at(fd, 0, n, {});
+    if (!out || ::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+    return std::move(*out);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "archive/error_text.hpp"
 #include "archive/utf8_names.hpp"
 #include "qm/text.hpp"
 
@@ -25,11 +26,6 @@ constexpr char32_t CP866_HIGH[128] = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, 0x0401, 0x0451, 0x0404, 0x0454, 0x0407,
     0x0457, 0x040E, 0x045E, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
-
-std::string reader_error(archive* a) {
-    const char* s = archive_error_string(a);
-    return s && *s ? s : "unknown error";
-}
 
 // The archive is read in 64 KiB blocks: with 8 KiB ones, reading and
 // inflating a zip costs a fifth more time, spent in system calls.
@@ -85,7 +81,7 @@ base::Result<std::unique_ptr<ArchiveReader>, std::string> ArchiveReader::open(in
         archive_read_support_format_zip_seekable(impl->a);
     else
         archive_read_support_format_7zip(impl->a);
-    if (archive_read_open_fd(impl->a, fd, READ_BLOCK) != ARCHIVE_OK) return base::err(reader_error(impl->a));
+    if (archive_read_open_fd(impl->a, fd, READ_BLOCK) != ARCHIVE_OK) return base::err(archive_zip::error_text(impl->a));
     return std::unique_ptr<ArchiveReader>(new ArchiveReader(std::move(impl)));
 }
 
@@ -97,12 +93,12 @@ base::Result<std::optional<Member>, std::string> ArchiveReader::next() {
     do r = archive_read_next_header(m.a, &e);
     while (r == ARCHIVE_RETRY);
     if (r == ARCHIVE_EOF) return std::optional<Member>();
-    if (r < ARCHIVE_WARN) return base::err(reader_error(m.a));
+    if (r < ARCHIVE_WARN) return base::err(archive_zip::error_text(m.a));
     const char* raw = archive_entry_pathname(e);
     // A warning about the name alone leaves the member out; any other
     // warning (sizes that disagree between the two zip directories) is a
     // damaged archive.
-    if (r == ARCHIVE_WARN && raw) return base::err(reader_error(m.a));
+    if (r == ARCHIVE_WARN && raw) return base::err(archive_zip::error_text(m.a));
 
     Member out;
     if (raw) {
@@ -132,12 +128,12 @@ base::Result<std::string_view, stored::IoError> ArchiveReader::read_view(size_t 
             return std::string_view();
         }
         if (r < ARCHIVE_WARN || r == ARCHIVE_RETRY)
-            return base::err(stored::IoError{std::make_error_code(std::errc::io_error), reader_error(m.a)});
+            return base::err(stored::IoError{std::make_error_code(std::errc::io_error), archive_zip::error_text(m.a)});
         // A warning (a bad check value, a size that disagrees) arrives with
         // the entry's last block: the block is handed out first, so a member
         // that holds more than it declares is caught by its size, and the
         // warning fails the member after that.
-        if (r == ARCHIVE_WARN) m.warned = reader_error(m.a);
+        if (r == ARCHIVE_WARN) m.warned = archive_zip::error_text(m.a);
         m.block = static_cast<const char*>(data);
         m.left = size;
     }
@@ -158,7 +154,7 @@ base::Result<size_t, stored::IoError> ArchiveReader::read(char* buf, size_t n) {
 base::Result<base::Unit, std::string> ArchiveReader::skip() {
     Impl& m = *impl_;
     m.reset();
-    if (archive_read_data_skip(m.a) < ARCHIVE_WARN) return base::err(reader_error(m.a));
+    if (archive_read_data_skip(m.a) < ARCHIVE_WARN) return base::err(archive_zip::error_text(m.a));
     return base::Unit{};
 }
 

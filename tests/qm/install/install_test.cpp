@@ -116,6 +116,14 @@ TEST(InstallLoad, DrainRule) {
     // Mapped past the end of the file: the ini decides.
     write(t / "QUELMARCH.EXE", testpe::pe(true, 0x84000, 0x1000, 0x200, 0x600));
     EXPECT_TRUE(qm::install::drain_rule(t.path(), key_in_first_only));
+    // The probed byte far past the headers.
+    exe = testpe::pe(true, 0x84000, 0x1000, 0x30000, 0x40000);
+    exe[0x30466] = '\x90';
+    write(t / "QUELMARCH.EXE", exe);
+    EXPECT_TRUE(qm::install::drain_rule(t.path(), with_key));
+    exe[0x30466] = '\xE9';
+    write(t / "QUELMARCH.EXE", exe);
+    EXPECT_FALSE(qm::install::drain_rule(t.path(), key_in_first_only));
 }
 
 TEST(InstallLoad, PlayOptions) {

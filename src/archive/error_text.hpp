@@ -1,0 +1,16 @@
+// The error text of a libarchive reader or writer, with a fallback for the
+// calls that fail without setting one.
+#pragma once
+
+#include <archive.h>
+
+#include <string>
+
+namespace archive_zip {
+
+inline std::string error_text(struct archive* a, const char* fallback = "unknown error") {
+    const char* e = archive_error_string(a);
+    return e && *e ? e : fallback;
+}
+
+}  // namespace archive_zip

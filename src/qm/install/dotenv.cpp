@@ -77,7 +77,11 @@ bool load_dotenv_file(const fs::path& file, bool morvek_only) {
 
 void load_dotenv() {
     load_dotenv_file(".env", true);
-    if (auto dir = exe_folder()) load_dotenv_file(*dir / ".env", false);
+    // Started in its own folder, the program's file is the working folder's
+    // one: read once, under the working folder's stricter rule.
+    std::error_code ec;
+    if (auto dir = exe_folder(); dir && !fs::equivalent(".env", *dir / ".env", ec))
+        load_dotenv_file(*dir / ".env", false);
 }
 
 }  // namespace qm::install

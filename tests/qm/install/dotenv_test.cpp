@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "qm/install/locate.hpp"
 #include "qm/install/log_lines.hpp"
 #include "qm/install/tree.hpp"
 
@@ -67,6 +71,31 @@ TEST(Dotenv, AppliesWithItsLogLines) {
     EXPECT_STREQ(std::getenv("TEST_ENV_OTHER"), "y");
 
     EXPECT_FALSE(qm::install::load_dotenv_file(t / "none/.env", true));
+}
+
+// Started in its own folder, the program reads its .env once, as the
+// working folder's file: only MORVEK_ names.
+TEST(Dotenv, ProgramFolderAsWorkingFolderReadsOnce) {
+    auto exe = qm::install::exe_folder();
+    ASSERT_TRUE(exe);
+    const auto file = *exe / ".env";
+    ASSERT_FALSE(std::filesystem::exists(file)) << "a stray " << file;
+    EnvVar ours("MORVEK_TEST_ONCE", std::nullopt);
+    EnvVar other("TEST_ENV_ONCE", std::nullopt);
+    write(file, "MORVEK_TEST_ONCE=1\nTEST_ENV_ONCE=x\n");
+    const auto was = std::filesystem::current_path();
+    std::filesystem::current_path(*exe);
+
+    LogLines log;
+    qm::install::load_dotenv();
+    const auto lines = log.take();
+    std::filesystem::current_path(was);
+    std::filesystem::remove(file);
+
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with(".env: "); }),
+              1);
+    EXPECT_STREQ(std::getenv("MORVEK_TEST_ONCE"), "1");
+    EXPECT_EQ(std::getenv("TEST_ENV_ONCE"), nullptr);
 }
 
 }  // namespace

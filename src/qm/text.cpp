@@ -134,9 +134,9 @@ struct Utf8Of {
 
 static_assert(std::endian::native == std::endian::little, "the packed words store low byte first");
 
-// Writes the UTF-8 form of every byte to out, which has room for
-// 3 * bytes.size() + 1 bytes; returns the length written.
-size_t cp1251_into(std::string_view bytes, char* out) {
+}  // namespace
+
+size_t decode_cp1251_into(std::string_view bytes, char* out) {
     static const Utf8Of utf8;
     // Each store writes four bytes; the one spare byte keeps the last in bounds.
     char* w = out;
@@ -148,13 +148,15 @@ size_t cp1251_into(std::string_view bytes, char* out) {
     return static_cast<size_t>(w - out);
 }
 
+namespace {
+
 void cp1251_to(std::string_view bytes, std::string& out) {
     out.resize(bytes.size() * 3 + 1);
-    out.resize(cp1251_into(bytes, out.data()));
+    out.resize(decode_cp1251_into(bytes, out.data()));
 }
 
-// Whether the bytes read as Windows-1251: they have a high byte and are not
-// UTF-8 with a character Windows-1251 lacks.
+}  // namespace
+
 bool reads_as_cp1251(std::string_view bytes) {
     size_t first = 0;
     while (first < bytes.size() && static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
@@ -168,8 +170,6 @@ bool reads_as_cp1251(std::string_view bytes) {
     return true;
 }
 
-}  // namespace
-
 std::string decode_cp1251(std::string_view bytes) {
     std::string out;
     cp1251_to(bytes, out);
@@ -178,7 +178,7 @@ std::string decode_cp1251(std::string_view bytes) {
 
 std::string_view decode_into(std::string_view bytes, char* room) {
     if (!reads_as_cp1251(bytes)) return bytes;
-    return {room, cp1251_into(bytes, room)};
+    return {room, decode_cp1251_into(bytes, room)};
 }
 
 std::string decode(std::string_view bytes) {

@@ -4,6 +4,7 @@
 // wrote.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ std::string encode_any(std::string_view text);
 
 // Plain Windows-1251 decoding of every byte, without the UTF-8 rule.
 std::string decode_cp1251(std::string_view bytes);
+// The same into out, which has room for 3 * bytes.size() + 1 bytes; the
+// length written.
+size_t decode_cp1251_into(std::string_view bytes, char* out);
+// Whether decode rewrites the bytes: they have a high byte and are not
+// UTF-8 with a character Windows-1251 lacks.
+bool reads_as_cp1251(std::string_view bytes);
 
 // Whether the bytes are valid UTF-8 (no overlong forms, no surrogates).
 bool is_utf8(std::string_view bytes);

@@ -82,7 +82,7 @@ std::optional<ini::Ini> read(const fs::path& folder, std::string_view file) {
     if (!found) return std::nullopt;
     auto bytes = read_bytes(found.value());
     if (!bytes) return std::nullopt;
-    return ini::Ini::from_cp1251(*bytes);
+    return ini::Ini::from_cp1251(std::move(*bytes));
 }
 
 std::string data_file(std::string_view prefix, std::string_view russian_file) {

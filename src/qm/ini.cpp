@@ -95,6 +95,7 @@ Line scan_line(std::string_view bytes, size_t start) {
 // them stay valid for the store's life.
 struct Ini::Store {
     std::vector<std::unique_ptr<char[]>> blocks;
+    std::string adopted;  // the bytes read, when handed over
 };
 
 // Builds an Ini line by line. The current section's entries and lines
@@ -147,6 +148,14 @@ public:
         std::memcpy(store_->blocks.back().get(), bytes.data(), bytes.size());
         return store_->blocks.back().get();
     }
+
+    // The bytes themselves, kept in the store.
+    std::string_view adopt(std::string&& bytes) {
+        store_->adopted = std::move(bytes);
+        return store_->adopted;
+    }
+
+    Ini read_cp1251(std::string_view bytes, const char* kept) &&;
 
     Ini finish() && {
         end_section();
@@ -211,10 +220,48 @@ private:
     std::vector<std::string_view> lines_;
 };
 
+namespace {
+
+// Decodes a line in pieces cut at its marks: the marks are ASCII bytes,
+// which decoding keeps as they are, so their places in the text are where
+// the pieces before them end.
+std::string_view decode_marked(std::string_view raw, Marks& m, char* room) {
+    size_t* cuts[3];
+    size_t n = 0;
+    for (size_t* c : {&m.open, &m.close, &m.eq})
+        if (*c != std::string_view::npos) cuts[n++] = c;
+    for (size_t i = 1; i < n; ++i)
+        for (size_t j = i; j > 0 && *cuts[j] < *cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+    char* w = room;
+    size_t from = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t at = *cuts[i];
+        w += text::decode_cp1251_into(raw.substr(from, at - from), w);
+        from = at;
+        *cuts[i] = static_cast<size_t>(w - room);
+    }
+    w += text::decode_cp1251_into(raw.substr(from), w);
+    return {room, static_cast<size_t>(w - room)};
+}
+
+}  // namespace
+
 Ini Ini::from_cp1251(std::string_view bytes) {
     Reader r(bytes.size());
-    // Lines that need no change are views into one copy of the bytes.
-    const char* const kept = r.keep_all(bytes);
+    return std::move(r).read_cp1251(bytes, r.keep_all(bytes));
+}
+
+Ini Ini::adopting_cp1251(std::string&& bytes) {
+    Reader r(bytes.size());
+    // The bytes move into the store as they are, and lines are views into them.
+    const std::string_view kept = r.adopt(std::move(bytes));
+    return std::move(r).read_cp1251(kept, kept.data());
+}
+
+// kept: where a copy of the bytes lies in the store (or the bytes themselves).
+Ini Ini::Reader::read_cp1251(std::string_view bytes, const char* kept) && {
+    Reader& r = *this;
+    // Lines that need no change are views into the kept bytes.
     auto in_copy = [&](std::string_view raw) { return std::string_view(kept + (raw.data() - bytes.data()), raw.size()); };
     std::string cleaned;
     size_t at = 0;
@@ -230,26 +277,21 @@ Ini Ini::from_cp1251(std::string_view bytes) {
             for (unsigned char b : raw)
                 if (!is_dropped(b)) cleaned += static_cast<char>(b);
             raw = cleaned;
-        }
-        if (l.high) {
             // Decoding writes every byte it hands back, straight into the store.
             char* room = r.room(raw.size() * 3 + 1);
-            const std::string_view text = text::decode_into(raw, room);
-            if (text.data() == room) {
-                r.take_line(text, Reader::Where::room);
-            } else if (!l.dropped) {
-                r.take_line(in_copy(raw), Reader::Where::store);
-            } else {
-                r.take_line(text, Reader::Where::outside);
-            }
-        } else if (l.dropped) {
-            r.take_line(raw, Reader::Where::outside);
+            const std::string_view text = l.high ? text::decode_into(raw, room) : raw;
+            r.take_line(text, text.data() == room ? Where::room : Where::outside);
+            continue;
+        }
+        // Trailing spaces hold no marks, so the scan's marks stand. A ']'
+        // matters only after a '[', which few lines have.
+        Marks marks = l.marks;
+        if (marks.open != std::string_view::npos) marks.close = raw.find(']');
+        if (l.high && text::reads_as_cp1251(raw)) {
+            const std::string_view text = decode_marked(raw, marks, r.room(raw.size() * 3 + 1));
+            r.take_marked(without_trailing_spaces(text), marks, Where::room);
         } else {
-            // Trailing spaces hold no marks, so the scan's marks stand. A ']'
-            // matters only after a '[', which few lines have.
-            Marks marks = l.marks;
-            if (marks.open != std::string_view::npos) marks.close = raw.find(']');
-            r.take_marked(without_trailing_spaces(in_copy(raw)), marks, Reader::Where::store);
+            r.take_marked(without_trailing_spaces(in_copy(raw)), marks, Where::store);
         }
     }
     return std::move(r).finish();

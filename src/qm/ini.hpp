@@ -8,6 +8,7 @@
 // as long as any copy of the Ini lives.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,12 @@ public:
 
     // Raw file bytes: lines end at CR only, each decoded on its own.
     static Ini from_cp1251(std::string_view bytes);
+    // The same, keeping the bytes themselves instead of a copy.
+    template <class S>
+        requires std::same_as<S, std::string>
+    static Ini from_cp1251(S&& bytes) {
+        return adopting_cp1251(std::move(bytes));
+    }
     // Text already in UTF-8 (built-in ini text): lines end at LF.
     static Ini parse(std::string_view text);
 
@@ -56,6 +63,7 @@ public:
 private:
     struct Store;
     class Reader;
+    static Ini adopting_cp1251(std::string&& bytes);
     std::shared_ptr<const Store> store_;
 };
 

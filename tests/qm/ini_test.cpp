@@ -76,6 +76,19 @@ TEST(Ini, CopiesKeepTheTextAfterTheOriginalIsGone) {
     EXPECT_EQ(copy, moved);
 }
 
+TEST(Ini, HandedOverBytesReadAsACopyDoes) {
+    // Short bytes live inside their string; the Ini must not point at the moved-from one.
+    for (const std::string& bytes : {std::string("[A]\rk=1"), std::string("[\xC2\xEE\xE8\xED]\r\nName=\xC2\xEE\xE8\xED\r\n") +
+                                                               std::string(300, 'x') + "=[y]\r\nnote\r\n"}) {
+        auto handed = std::make_unique<std::string>(bytes);
+        const Ini ini = Ini::from_cp1251(std::move(*handed));
+        handed.reset();
+        const Ini copy = ini;
+        EXPECT_EQ(copy, Ini::from_cp1251(std::string_view(bytes)));
+        ASSERT_FALSE(copy.sections.empty());
+    }
+}
+
 TEST(Ini, Headers) {
     struct Case {
         const char* line;

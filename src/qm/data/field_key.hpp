@@ -29,26 +29,34 @@ constexpr uint64_t load(const char* p, size_t n) {
     return w;
 }
 
-// Longer keys that differ only in the middle collide and are told apart by
-// comparing.
-constexpr size_t hash_of(std::string_view key) {
+// The bytes of a key the hash reads: the first and last eight (or four,
+// or three single bytes). For keys of up to 16 bytes they and the length
+// are the whole key.
+struct Words {
+    uint64_t a, b;
+};
+
+constexpr Words words_of(std::string_view key) {
     const char* p = key.data();
     const size_t n = key.size();
-    uint64_t a, b;
-    if (n >= 8) {
-        a = load(p, 8), b = load(p + n - 8, 8);
-    } else if (n >= 4) {
-        a = load(p, 4), b = load(p + n - 4, 4);
-    } else if (n > 0) {
-        a = static_cast<unsigned char>(p[0]) | uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
-            uint64_t(static_cast<unsigned char>(p[n - 1])) << 16;
-        b = 0;
-    } else {
-        a = b = 0;
-    }
-    const unsigned __int128 r = static_cast<unsigned __int128>(a ^ 0x9E3779B97F4A7C15ull ^ n) * (b ^ 0xBF58476D1CE4E5B9ull);
+    if (n >= 8) return {load(p, 8), load(p + n - 8, 8)};
+    if (n >= 4) return {load(p, 4), load(p + n - 4, 4)};
+    if (n > 0)
+        return {static_cast<unsigned char>(p[0]) | uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
+                    uint64_t(static_cast<unsigned char>(p[n - 1])) << 16,
+                0};
+    return {0, 0};
+}
+
+constexpr size_t mix(Words w, size_t n) {
+    const unsigned __int128 r =
+        static_cast<unsigned __int128>(w.a ^ 0x9E3779B97F4A7C15ull ^ n) * (w.b ^ 0xBF58476D1CE4E5B9ull);
     return static_cast<size_t>(static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64));
 }
+
+// Longer keys that differ only in the middle collide and are told apart by
+// comparing.
+constexpr size_t hash_of(std::string_view key) { return mix(words_of(key), key.size()); }
 
 // Key equality without a library call for the usual short key.
 inline bool same_key(std::string_view a, std::string_view b) {
@@ -139,6 +147,14 @@ public:
         const uint8_t s = table_[(hash >> shift_) & (TABLE - 1)];
         return s != NONE && hashes_[s] == hash && key_hash::same_key(keys_[s], key) ? s : NONE;
     }
+    // The same for a key whose words are at hand: they settle keys of up to
+    // 16 bytes without reading the listed key's text.
+    uint32_t slot_of(std::string_view key, key_hash::Words w) const {
+        const size_t n = key.size();
+        const uint8_t s = table_[(key_hash::mix(w, n) >> shift_) & (TABLE - 1)];
+        if (s == NONE || words_[s].a != w.a || words_[s].b != w.b || keys_[s].size() != n) return NONE;
+        return n <= 16 || keys_[s] == key ? s : NONE;
+    }
     // The slot of the first modifier key of the prefix, or NONE.
     uint32_t mods_at(std::string_view prefix) const {
         for (size_t p = 0; p < 3; ++p)
@@ -155,11 +171,13 @@ private:
             if (keys_[i] == k) throw "key listed twice";
         keys_[count_] = k;
         hashes_[count_] = key_hash::hash_of(k);
+        words_[count_] = key_hash::words_of(k);
         ++count_;
     }
 
     std::array<std::string_view, MAX> keys_{};
     std::array<size_t, MAX> hashes_{};
+    std::array<key_hash::Words, MAX> words_{};
     std::array<uint8_t, TABLE> table_{};
     std::array<uint8_t, 3> mod_base_{NONE, NONE, NONE};
     size_t count_ = 0;

@@ -67,7 +67,7 @@ Fields::Fields(const ini::Section& section, const KeyList& list) : section_(sect
     uint64_t present = 0, has_value = 0, any_value = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         const auto& [k, v] = entries[i];
-        const uint32_t s = list.slot_of(k, hash_of(k));
+        const uint32_t s = list.slot_of(k, key_hash::words_of(k));
         if (s == KeyList::NONE) {
             unlisted_.push_back(static_cast<uint32_t>(i));
             continue;

@@ -74,7 +74,7 @@ QmResult<qm::ini::Ini> read_ini(const fs::path& folder, std::string_view name) {
     if (!path) return base::err(path.error());
     auto bytes = read_file(*path);
     if (!bytes) return base::err(QmError::io(path->string(), bytes.error().text));
-    return qm::ini::Ini::from_cp1251(bytes.value());
+    return qm::ini::Ini::from_cp1251(std::move(bytes).value());
 }
 
 PlayOptions PlayOptions::from_ini(const qm::ini::Ini& ini) {
@@ -105,15 +105,15 @@ QmResult<std::pair<std::vector<qm::data::UnitDef>, std::vector<qm::data::Artefac
     const fs::path& folder, const TableReader& reader) {
     auto global_bytes = reader("_Global.ini");
     if (!global_bytes) return base::err(not_found(folder / "_Global.ini"));
-    const auto global = qm::ini::Ini::from_cp1251(*global_bytes);
+    const auto global = qm::ini::Ini::from_cp1251(std::move(*global_bytes));
     (void)qm::data::GlobalOptions::from_ini(global);
     const bool drain = drain_rule(folder, global);
     auto unit_bytes = reader("Rus_Units.ini");
     if (!unit_bytes) return base::err(not_found(folder / "Rus_Units.ini"));
-    auto units = qm::data::parse_units(qm::ini::Ini::from_cp1251(*unit_bytes));
+    auto units = qm::data::parse_units(qm::ini::Ini::from_cp1251(std::move(*unit_bytes)));
     auto item_bytes = reader("Rus_Artefacts.ini");
     if (!item_bytes) return base::err(not_found(folder / "Rus_Artefacts.ini"));
-    auto items = qm::data::parse_artefacts(qm::ini::Ini::from_cp1251(*item_bytes));
+    auto items = qm::data::parse_artefacts(qm::ini::Ini::from_cp1251(std::move(*item_bytes)));
     qm::data::apply_build(units.value, items.value, drain);
     return std::make_pair(std::move(units.value), std::move(items.value));
 }

@@ -51,7 +51,7 @@ QmResult<SoundTable> read_table(const std::filesystem::path& folder) {
     if (!found) return base::err(std::move(found).error());
     auto bytes = read_found(*found);
     if (!bytes) return base::err(std::move(bytes).error());
-    return SoundTable::from_ini(ini::Ini::from_cp1251(*bytes));
+    return SoundTable::from_ini(ini::Ini::from_cp1251(std::move(*bytes)));
 }
 
 QmResult<Pcm> read_sound(const std::filesystem::path& folder, const std::string& name, uint32_t raw_rate) {

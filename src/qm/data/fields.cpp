@@ -221,7 +221,7 @@ Extra Fields::listed_extra() const {
     const uint32_t* at = from.begin();
     for (size_t i = 0; i < from.size(); ++i)
         if (i + 1 == from.size() || entries[at[i + 1]].first != entries[at[i]].first)
-            out.emplace_hint(out.end(), entries[at[i]].first, entries[at[i]].second);
+            out.push_back_sorted(entries[at[i]].first, entries[at[i]].second);
     return out;
 }
 
@@ -245,7 +245,7 @@ Extra Fields::extra() const {
     Extra out;
     // Sorted first, so each insert lands at the end.
     for (size_t i = 0; i < n; ++i)
-        out.emplace_hint(out.end(), left[i]->key(), section_.entries[static_cast<size_t>(left[i]->last_nonempty)].second);
+        out.push_back_sorted(left[i]->key(), section_.entries[static_cast<size_t>(left[i]->last_nonempty)].second);
     return out;
 }
 

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,14 +12,13 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "qm/data/extra.hpp"
 #include "qm/data/field_key.hpp"
 #include "qm/data/mods.hpp"
 #include "qm/data/vocab.hpp"
 #include "qm/ini.hpp"
 
 namespace qm::data {
-
-using Extra = std::map<std::string, std::string>;
 
 class Fields {
 public:

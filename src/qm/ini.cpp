@@ -365,18 +365,5 @@ std::string Section::field(std::string_view key, size_t n) const {
     return std::string(field_of(*v, n));
 }
 
-int32_t loose_int(std::string_view value) {
-    // Unsigned arithmetic wraps by definition; the conversion back is modular.
-    uint32_t v = 0;
-    bool negative = false;
-    for (char ch : value) {
-        if (ch >= '0' && ch <= '9') {
-            v = v * 10u + static_cast<uint32_t>(ch - '0');
-        } else if (ch == '-') {
-            negative = true;
-        }
-    }
-    return static_cast<int32_t>(negative ? 0u - v : v);
-}
 
 }  // namespace qm::ini

@@ -77,6 +77,19 @@ std::string_view field_of(std::string_view value, size_t n);
 // The lenient integer of every numeric ini value: spaces and other
 // characters are skipped, digits accumulate with 32-bit wrap-around, and any
 // '-' negates.
-int32_t loose_int(std::string_view value);
+// Inline: every numeric table value goes through it.
+inline int32_t loose_int(std::string_view value) {
+    // Unsigned arithmetic wraps by definition; the conversion back is modular.
+    uint32_t v = 0;
+    bool negative = false;
+    for (char ch : value) {
+        if (ch >= '0' && ch <= '9') {
+            v = v * 10u + static_cast<uint32_t>(ch - '0');
+        } else if (ch == '-') {
+            negative = true;
+        }
+    }
+    return static_cast<int32_t>(negative ? 0u - v : v);
+}
 
 }  // namespace qm::ini

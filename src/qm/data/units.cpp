@@ -138,30 +138,32 @@ Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
     keep_last_of_each_id(out.value);
     out.value.shrink_to_fit();
 
-    // Several types may share a name; it stands for the highest id. Sorted
-    // by name, then id, the last of each name's run holds it. Names are
-    // ordered by their hash first, which settles most comparisons; names
-    // share long beginnings ("Воин номер ...").
+    // Several types may share a name; it stands for the highest id. Names
+    // go into an open-addressing table by their hash, which settles most
+    // comparisons (names share long beginnings: "Воин номер ...").
     struct Named {
-        size_t hash;
+        size_t hash = 0;
         std::string_view name;
-        uint32_t id;
+        uint32_t id = 0;  // 0: a free place (ids start at 1)
     };
-    auto before = [](size_t h, std::string_view n, const Named& e) {
-        return h != e.hash ? h < e.hash : n < e.name;
+    size_t places = 16;
+    while (places < 2 * out.value.size()) places *= 2;
+    std::vector<Named> by_name(places);
+    auto place_of = [&](std::string_view name, size_t hash) -> Named& {
+        size_t at = hash & (places - 1);
+        while (by_name[at].id != 0 && (by_name[at].hash != hash || by_name[at].name != name)) at = (at + 1) & (places - 1);
+        return by_name[at];
     };
-    std::vector<Named> by_name;
-    by_name.reserve(out.value.size());
-    for (const UnitDef& u : out.value) by_name.push_back({key_hash::hash_of(u.name), u.name, u.global_index});
-    std::sort(by_name.begin(), by_name.end(), [&](const Named& a, const Named& b) {
-        return before(a.hash, a.name, b) || (!before(b.hash, b.name, a) && a.id < b.id);
-    });
+    for (const UnitDef& u : out.value) {
+        const size_t hash = key_hash::hash_of(u.name);
+        Named& place = place_of(u.name, hash);
+        if (place.id == 0) place = {hash, u.name, u.global_index};
+        place.id = std::max(place.id, u.global_index);
+    }
     auto id_of = [&](std::string_view name) -> std::optional<uint32_t> {
-        const size_t h = key_hash::hash_of(name);
-        auto it = std::upper_bound(by_name.begin(), by_name.end(), name,
-                                   [&](std::string_view n, const Named& e) { return before(h, n, e); });
-        if (it == by_name.begin() || std::prev(it)->hash != h || std::prev(it)->name != name) return std::nullopt;
-        return std::prev(it)->id;
+        const Named& place = place_of(name, key_hash::hash_of(name));
+        if (place.id == 0) return std::nullopt;
+        return place.id;
     };
 
     // A row takes its upgrade keys from the section whose position in the

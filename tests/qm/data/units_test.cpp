@@ -99,6 +99,30 @@ TEST(Units, SlotNormalisation) {
     }
 }
 
+TEST(Units, ASharedNameStandsForItsHighestId) {
+    // Section 1 upgrades to "B", which ids 3 and 2 share; many other names
+    // around fill the name table past its first size.
+    auto unit = [](int id, const std::string& name, const std::string& next) {
+        std::string s = "[" + name + "]\r\nGlobalIndex=" + std::to_string(id) + "\r\nName=" + name +
+                        "\r\nStartExpirience=1\r\nCost=1\r\n";
+        if (!next.empty()) s += "NextUnit2=" + next + "\r\n";
+        return s;
+    };
+    std::string bytes = unit(1, "A", "B") + unit(3, "B", "") + unit(2, "B", "A");
+    for (int i = 4; i < 40; ++i) bytes += unit(i, "C" + std::to_string(i), "C" + std::to_string(i - 1));
+    const auto loaded = parse_units(qm::ini::Ini::from_cp1251(bytes));
+    ASSERT_EQ(loaded.value.size(), 39u);
+    ASSERT_EQ(loaded.value[0].upgrades.size(), 1u);
+    EXPECT_EQ(loaded.value[0].upgrades[0].target, 3u);
+    // Id 3 takes the keys of section 3 ("A", id 1); id 2 those of section
+    // 2, which name nothing.
+    EXPECT_EQ(loaded.value[1].upgrades.at(0).target, 1u);
+    EXPECT_TRUE(loaded.value[2].upgrades.empty());
+    EXPECT_EQ(loaded.value[38].upgrades.at(0).target, 38u);
+    // "C3" names no unit.
+    EXPECT_EQ(loaded.warnings.size(), 1u);
+}
+
 TEST(Units, ApplyBuild) {
     auto units = parse_units(test_tables::fixture("Rus_Units.ini")).value;
     std::vector<ArtefactDef> items;

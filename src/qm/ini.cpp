@@ -104,7 +104,12 @@ struct Ini::Store {
 class Ini::Reader {
 public:
     explicit Reader(size_t input_size)
-        : store_(std::make_shared<Store>()), next_block_(std::clamp<size_t>(input_size * 4, 256, MAX_BLOCK)) {}
+        : store_(std::make_shared<Store>()), next_block_(std::clamp<size_t>(input_size * 4, 256, MAX_BLOCK)) {
+        // A table section is some forty lines, and a row of them some 300
+        // bytes; room for that saves the lists growing step by step.
+        entries_.reserve(64);
+        ini_.sections.reserve(std::min<size_t>(input_size / 256, 4096));
+    }
 
     // Space for n bytes at the store's end, not yet taken.
     char* room(size_t n) {
@@ -122,6 +127,11 @@ public:
         take_marked(line, marks_of(line), where);
     }
 
+    // An entry line of an open section, already in the store.
+    void take_entry(std::string_view line, size_t eq) {
+        entries_.emplace_back(std::string_view(line.data(), eq), std::string_view(line.data() + eq + 1, line.size() - eq - 1));
+    }
+
     // One cleaned line without trailing spaces, with its marks.
     void take_marked(std::string_view line, const Marks& m, Where where) {
         if (auto name = header_view(line, m)) {
@@ -137,7 +147,7 @@ public:
         if (m.eq == std::string_view::npos) {
             lines_.push_back(kept);
         } else {
-            entries_.emplace_back(kept.substr(0, m.eq), kept.substr(m.eq + 1));
+            take_entry(kept, m.eq);
         }
     }
 
@@ -215,7 +225,7 @@ private:
     char* end_ = nullptr;
     size_t next_block_;
     Ini ini_;
-    bool open_ = false;
+    bool open_ = false;  // a section has begun
     std::vector<Entry> entries_;
     std::vector<std::string_view> lines_;
 };
@@ -283,8 +293,15 @@ Ini Ini::Reader::read_cp1251(std::string_view bytes, const char* kept) && {
             r.take_line(text, text.data() == room ? Where::room : Where::outside);
             continue;
         }
-        // Trailing spaces hold no marks, so the scan's marks stand. A ']'
-        // matters only after a '[', which few lines have.
+        // The usual line, a plain key=value in a section, goes straight to
+        // the entries. Trailing spaces hold no marks, so the scan's marks
+        // stand.
+        if (!l.high && l.marks.open == std::string_view::npos && l.marks.eq != std::string_view::npos &&
+            r.open_) {
+            r.take_entry(without_trailing_spaces(in_copy(raw)), l.marks.eq);
+            continue;
+        }
+        // A ']' matters only after a '[', which few lines have.
         Marks marks = l.marks;
         if (marks.open != std::string_view::npos) marks.close = raw.find(']');
         if (l.high && text::reads_as_cp1251(raw)) {

@@ -48,10 +48,12 @@ constexpr Words words_of(std::string_view key) {
     return {0, 0};
 }
 
+// One multiply: the high bits, which a KeyList's table takes, depend on
+// every bit of the words.
 constexpr size_t mix(Words w, size_t n) {
-    const unsigned __int128 r =
-        static_cast<unsigned __int128>(w.a ^ 0x9E3779B97F4A7C15ull ^ n) * (w.b ^ 0xBF58476D1CE4E5B9ull);
-    return static_cast<size_t>(static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64));
+    const uint64_t x = w.a ^ ((w.b << 29) | (w.b >> 35)) ^ (n * 0xBF58476D1CE4E5B9ull);
+    const uint64_t h = x * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 32));
 }
 
 // Longer keys that differ only in the middle collide and are told apart by
@@ -152,7 +154,9 @@ public:
     uint32_t slot_of(std::string_view key, key_hash::Words w) const {
         const size_t n = key.size();
         const uint8_t s = table_[(key_hash::mix(w, n) >> shift_) & (TABLE - 1)];
-        if (s == NONE || words_[s].a != w.a || words_[s].b != w.b || keys_[s].size() != n) return NONE;
+        if (s == NONE) return NONE;
+        const Listed& k = listed_[s];
+        if (((k.words.a ^ w.a) | (k.words.b ^ w.b) | (k.size ^ n)) != 0) return NONE;
         return n <= 16 || keys_[s] == key ? s : NONE;
     }
     // The slot of the first modifier key of the prefix, or NONE.
@@ -171,13 +175,18 @@ private:
             if (keys_[i] == k) throw "key listed twice";
         keys_[count_] = k;
         hashes_[count_] = key_hash::hash_of(k);
-        words_[count_] = key_hash::words_of(k);
+        listed_[count_] = {key_hash::words_of(k), k.size()};
         ++count_;
     }
 
     std::array<std::string_view, MAX> keys_{};
     std::array<size_t, MAX> hashes_{};
-    std::array<key_hash::Words, MAX> words_{};
+    // What a key is told apart by, together.
+    struct Listed {
+        key_hash::Words words{};
+        size_t size = 0;
+    };
+    std::array<Listed, MAX> listed_{};
     std::array<uint8_t, TABLE> table_{};
     std::array<uint8_t, 3> mod_base_{NONE, NONE, NONE};
     size_t count_ = 0;

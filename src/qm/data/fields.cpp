@@ -74,7 +74,7 @@ Fields::Fields(const ini::Section& section, const KeyList& list) : section_(sect
         }
         const uint64_t bit = uint64_t{1} << s;
         present |= bit;
-        last_[s] = static_cast<uint32_t>(i);
+        last_[s] = &v;
         if (v.empty()) {
             has_value &= ~bit;
         } else {
@@ -151,7 +151,7 @@ Mods Fields::listed_mods(uint32_t first) const {
         const uint32_t s = first + i;
         if (!present(s)) continue;
         marked_ |= uint64_t{1} << s;
-        if ((has_value_ >> s) & 1) out.emplace(STATS[i], ini::loose_int(section_.entries[last_[s]].second));
+        if ((has_value_ >> s) & 1) out.emplace(STATS[i], ini::loose_int(*last_[s]));
     }
     return out;
 }

@@ -138,14 +138,14 @@ private:
     std::vector<uint32_t> more_slots_;
     size_t mask_;
 
-    // With a key list: per slot, the entry for the key and its last entry
-    // with a value; the entries whose keys are not listed, in order.
+    // With a key list: per slot, the value of the entry for the key and the
+    // last entry with a value; the entries whose keys are not listed, in order.
     const KeyList* list_ = nullptr;
     uint64_t present_ = 0;
     uint64_t has_value_ = 0;  // the entry for the key has a value
     uint64_t any_value_ = 0;  // some entry for the key has one
     mutable uint64_t marked_ = 0;
-    std::array<uint32_t, KeyList::MAX> last_;
+    std::array<const std::string_view*, KeyList::MAX> last_;
     std::array<uint32_t, KeyList::MAX> last_value_;
     SmallList unlisted_;
 
@@ -157,7 +157,7 @@ inline const std::string_view* Fields::entry(FieldKey key) const {
     if (list_) {
         const uint32_t s = slot(key);
         marked_ |= uint64_t{1} << s;
-        return present(s) ? &section_.entries[last_[s]].second : nullptr;
+        return present(s) ? last_[s] : nullptr;
     }
     const Key* k = find(key);
     if (!k) return nullptr;

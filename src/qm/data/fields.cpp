@@ -146,12 +146,14 @@ base::Result<uint32_t, std::string> Fields::global_index() const {
 
 Mods Fields::listed_mods(uint32_t first) const {
     static const auto STATS = Stat::all();
+    constexpr uint64_t ALL = (uint64_t{1} << Stat::COUNT) - 1;
+    // Only the stats the section has; most have one or two.
+    const uint64_t here = (present_ >> first) & ALL;
+    marked_ |= here << first;
     Mods out;
-    for (uint32_t i = 0; i < Stat::COUNT; ++i) {
-        const uint32_t s = first + i;
-        if (!present(s)) continue;
-        marked_ |= uint64_t{1} << s;
-        if ((has_value_ >> s) & 1) out.emplace(STATS[i], ini::loose_int(*last_[s]));
+    for (uint64_t valued = here & (has_value_ >> first); valued != 0; valued &= valued - 1) {
+        const auto i = static_cast<uint32_t>(std::countr_zero(valued));
+        out.emplace(STATS[i], ini::loose_int(*last_[first + i]));
     }
     return out;
 }

@@ -153,7 +153,7 @@ private:
 };
 
 // The reads every row makes many of, inline so each costs one probe.
-inline const std::string_view* Fields::entry(FieldKey key) const {
+[[gnu::always_inline]] inline const std::string_view* Fields::entry(FieldKey key) const {
     if (list_) {
         const uint32_t s = slot(key);
         marked_ |= uint64_t{1} << s;
@@ -176,7 +176,7 @@ inline std::optional<int32_t> Fields::opt_int(FieldKey key) const {
     return ini::loose_int(*v);
 }
 
-inline bool Fields::has_value(FieldKey key) const {
+[[gnu::always_inline]] inline bool Fields::has_value(FieldKey key) const {
     if (list_) return (has_value_ >> slot(key)) & 1;
     const Key* k = find(key);
     return k && !section_.entries[k->last].second.empty();

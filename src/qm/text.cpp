@@ -1,9 +1,14 @@
 #include "qm/text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace qm::text {
 
@@ -119,33 +124,278 @@ namespace {
 
 // The UTF-8 form of every byte packed in one word (bytes low first, the
 // length in the top byte), so decoding is one load and one store a byte.
-struct Utf8Of {
+constexpr std::array<uint32_t, 256> make_packed() {
     std::array<uint32_t, 256> packed{};
-    Utf8Of() {
-        for (int b = 0; b < 256; ++b) {
-            std::string s;
-            append_utf8(s, cp1251_char(static_cast<unsigned char>(b)));
-            uint32_t w = static_cast<uint32_t>(s.size()) << 24;
-            for (size_t i = 0; i < s.size(); ++i) w |= uint32_t(static_cast<unsigned char>(s[i])) << (8 * i);
-            packed[b] = w;
-        }
+    for (uint32_t b = 0; b < 256; ++b) {
+        const uint32_t c = b < 0x80 ? b : uint32_t(HIGH[b - 0x80]);
+        if (c < 0x80)
+            packed[b] = (1u << 24) | c;
+        else if (c < 0x800)
+            packed[b] = (2u << 24) | ((0x80 | (c & 0x3F)) << 8) | (0xC0 | (c >> 6));
+        else
+            packed[b] = (3u << 24) | ((0x80 | (c & 0x3F)) << 16) | ((0x80 | ((c >> 6) & 0x3F)) << 8) | (0xE0 | (c >> 12));
     }
-};
+    return packed;
+}
+
+constexpr std::array<uint32_t, 256> PACKED = make_packed();
 
 static_assert(std::endian::native == std::endian::little, "the packed words store low byte first");
 
-}  // namespace
-
-size_t decode_cp1251_into(std::string_view bytes, char* out) {
-    static const Utf8Of utf8;
-    // Each store writes four bytes; the one spare byte keeps the last in bounds.
-    char* w = out;
-    for (unsigned char b : bytes) {
-        const uint32_t u = utf8.packed[b];
+// Each store writes four bytes; the one spare byte of the room keeps the
+// last in bounds.
+char* decode_by_table(const unsigned char* p, const unsigned char* end, char* w) {
+    for (; p != end; ++p) {
+        const uint32_t u = PACKED[*p];
         std::memcpy(w, &u, 4);
         w += u >> 24;
     }
-    return static_cast<size_t>(w - out);
+    return w;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// Sixteen (or 32) bytes a chunk, each made a (lead, trail) pair: ASCII
+// keeps only its trail (the byte itself), the letters 0xC0..0xFF
+// (U+0410..U+044F) get 0xD0 or 0xD1 and b - 0x30 or b - 0x70 by their high
+// nibble, and the two-byte characters of rows 0xA0..0xBF (ё, Ё, «, » and
+// the like) by lookup. A shuffle per eight pairs drops the leads of ASCII.
+// A three-byte character or a byte of rows 0x80..0x9F goes by table.
+//
+// The last chunk is the last 16 (or 32) bytes; those already done are
+// written again to the same place with the same bytes, unless one of them
+// went by table. The stores of a chunk end at most 32 (or 64) bytes past
+// where its output starts, which a whole chunk of input leaves room for.
+
+struct Tables {
+    // By the letters among eight pairs, the shuffle that keeps both bytes
+    // of a letter and only the trail of the rest.
+    alignas(16) uint8_t compress[256][16];
+    // By high nibble: the lead of a letter and what turns it into the trail.
+    alignas(16) uint8_t letter_lead[16];
+    alignas(16) uint8_t letter_adjust[16];
+    // By low nibble for rows 0xA and 0xB: the lead of a two-byte character
+    // (0 for a three-byte one) and what turns the byte into its trail.
+    alignas(16) uint8_t row_lead[2][16];
+    alignas(16) uint8_t row_adjust[2][16];
+};
+
+constexpr Tables make_tables() {
+    Tables t{};
+    for (int m = 0; m < 256; ++m) {
+        int o = 0;
+        for (int k = 0; k < 8; ++k) {
+            if (m >> k & 1) t.compress[m][o++] = uint8_t(2 * k);
+            t.compress[m][o++] = uint8_t(2 * k + 1);
+        }
+        while (o < 16) t.compress[m][o++] = 0x80;
+    }
+    for (int b = 0x80; b < 0x100; ++b) {
+        const uint32_t u = PACKED[b];
+        if (u >> 24 != 2) continue;
+        const auto lead = uint8_t(u), adjust = uint8_t((u >> 8) - uint32_t(b));
+        if (b >= 0xC0) {
+            t.letter_lead[b >> 4] = lead;
+            t.letter_adjust[b >> 4] = adjust;
+        } else if (b >= 0xA0) {
+            t.row_lead[(b >> 4) - 0xA][b & 0xF] = lead;
+            t.row_adjust[(b >> 4) - 0xA][b & 0xF] = adjust;
+        }
+    }
+    return t;
+}
+
+constexpr Tables TABLES = make_tables();
+
+// The high nibble settles the lead and trail of every letter.
+static_assert(TABLES.letter_lead[0xC] == 0xD0 && TABLES.letter_lead[0xF] == 0xD1);
+
+[[gnu::target("ssse3,popcnt")]] inline __m128i load16(const uint8_t* p) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Past a chunk from byte c whose output starts at w, where other marks the
+// bytes without a pair: the output up to the first, then that byte by
+// table, or with more such bytes the run through the last; a loop of one
+// or two turns would be hard to predict.
+[[gnu::target("ssse3,popcnt")]] inline char* past_others(const unsigned char* in, size_t c, size_t& i, char* w,
+                                                         unsigned high, unsigned other) {
+    const unsigned first = unsigned(__builtin_ctz(other));
+    w += first + unsigned(__builtin_popcount(high & ((1u << first) - 1)));
+    if (other & (other - 1)) {
+        const unsigned past = 32 - unsigned(__builtin_clz(other));
+        i = c + past;
+        return decode_by_table(in + c + first, in + i, w);
+    }
+    const uint32_t u = PACKED[in[c + first]];
+    std::memcpy(w, &u, 4);
+    i = c + first + 1;
+    return w + (u >> 24);
+}
+
+// From byte i on, the output so far ending at w.
+[[gnu::target("ssse3,popcnt")]] inline size_t decode_16s(std::string_view bytes, char* out, size_t i, char* w) {
+    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    const __m128i letter_lead = load16(TABLES.letter_lead), letter_adjust = load16(TABLES.letter_adjust);
+    const __m128i lead_a = load16(TABLES.row_lead[0]), adjust_a = load16(TABLES.row_adjust[0]);
+    const __m128i lead_b = load16(TABLES.row_lead[1]), adjust_b = load16(TABLES.row_adjust[1]);
+    const __m128i low4 = _mm_set1_epi8(0x0F), row_a = _mm_set1_epi8(char(0xA0)), row_b = _mm_set1_epi8(char(0xB0));
+    // Added to b - row, keeps 0..15 below 0x80 and takes the rest above,
+    // where a shuffle gives 0.
+    const __m128i in_row = _mm_set1_epi8(0x70);
+    while (n >= 16 && i < n) {
+        const size_t c = std::min(i, n - 16);
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c));
+        const __m128i nibble = _mm_and_si128(_mm_srli_epi16(x, 4), low4);
+        const __m128i at_a = _mm_adds_epu8(_mm_sub_epi8(x, row_a), in_row);
+        const __m128i at_b = _mm_adds_epu8(_mm_sub_epi8(x, row_b), in_row);
+        const __m128i lead = _mm_or_si128(_mm_shuffle_epi8(letter_lead, nibble),
+                                          _mm_or_si128(_mm_shuffle_epi8(lead_a, at_a), _mm_shuffle_epi8(lead_b, at_b)));
+        const __m128i adjust = _mm_add_epi8(_mm_shuffle_epi8(letter_adjust, nibble),
+                                            _mm_add_epi8(_mm_shuffle_epi8(adjust_a, at_a), _mm_shuffle_epi8(adjust_b, at_b)));
+        const __m128i trail = _mm_add_epi8(x, adjust);
+        const unsigned high = unsigned(_mm_movemask_epi8(x));
+        const unsigned other = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(lead, _mm_setzero_si128()))) & high;
+        const unsigned redone = (1u << (i - c)) - 1;
+        if (other & redone) break;
+        w -= (i - c) + unsigned(__builtin_popcount(high & redone));
+        const __m128i lo = _mm_shuffle_epi8(_mm_unpacklo_epi8(lead, trail), load16(TABLES.compress[high & 0xFF]));
+        const __m128i hi = _mm_shuffle_epi8(_mm_unpackhi_epi8(lead, trail), load16(TABLES.compress[high >> 8]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8 + __builtin_popcount(high & 0xFF)), hi);
+        if (!other) {
+            w += 16 + unsigned(__builtin_popcount(high));
+            i = c + 16;
+            continue;
+        }
+        w = past_others(in, c, i, w, high, other);
+    }
+    return size_t(decode_by_table(in + i, in + n, w) - out);
+}
+
+[[gnu::target("ssse3,popcnt")]] size_t decode_by_ssse3(std::string_view bytes, char* out) {
+    return decode_16s(bytes, out, 0, out);
+}
+
+[[gnu::target("avx2,popcnt")]] inline __m256i load32(const uint8_t* p) {
+    return _mm256_broadcastsi128_si256(load16(p));
+}
+
+// The shuffles for the pairs in the two lanes of an unpacked chunk.
+[[gnu::target("avx2,popcnt")]] inline __m256i compress32(unsigned lane0, unsigned lane1) {
+    return _mm256_set_m128i(load16(TABLES.compress[lane1 & 0xFF]), load16(TABLES.compress[lane0 & 0xFF]));
+}
+
+// The same over 32 bytes a chunk; shorter text and a last chunk redoing a
+// byte that went by table take the 16-byte chunks.
+[[gnu::target("avx2,popcnt")]] size_t decode_by_avx2(std::string_view bytes, char* out) {
+    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    const __m256i letter_lead = load32(TABLES.letter_lead), letter_adjust = load32(TABLES.letter_adjust);
+    const __m256i lead_a = load32(TABLES.row_lead[0]), adjust_a = load32(TABLES.row_adjust[0]);
+    const __m256i lead_b = load32(TABLES.row_lead[1]), adjust_b = load32(TABLES.row_adjust[1]);
+    const __m256i low4 = _mm256_set1_epi8(0x0F), row_a = _mm256_set1_epi8(char(0xA0));
+    const __m256i row_b = _mm256_set1_epi8(char(0xB0)), in_row = _mm256_set1_epi8(0x70);
+    char* w = out;
+    size_t i = 0;
+    while (n >= 32 && i < n) {
+        const size_t c = std::min(i, n - 32);
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + c));
+        const __m256i nibble = _mm256_and_si256(_mm256_srli_epi16(x, 4), low4);
+        const __m256i at_a = _mm256_adds_epu8(_mm256_sub_epi8(x, row_a), in_row);
+        const __m256i at_b = _mm256_adds_epu8(_mm256_sub_epi8(x, row_b), in_row);
+        const __m256i lead = _mm256_or_si256(
+            _mm256_shuffle_epi8(letter_lead, nibble),
+            _mm256_or_si256(_mm256_shuffle_epi8(lead_a, at_a), _mm256_shuffle_epi8(lead_b, at_b)));
+        const __m256i adjust = _mm256_add_epi8(
+            _mm256_shuffle_epi8(letter_adjust, nibble),
+            _mm256_add_epi8(_mm256_shuffle_epi8(adjust_a, at_a), _mm256_shuffle_epi8(adjust_b, at_b)));
+        const __m256i trail = _mm256_add_epi8(x, adjust);
+        const unsigned high = unsigned(_mm256_movemask_epi8(x));
+        const unsigned other = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lead, _mm256_setzero_si256()))) & high;
+        const unsigned redone = unsigned((uint64_t(1) << (i - c)) - 1);
+        if (other & redone) break;
+        w -= (i - c) + unsigned(__builtin_popcount(high & redone));
+        // Unpacking keeps to the 16-byte lanes: lo holds the pairs of bytes
+        // 0..7 and 16..23, hi those of 8..15 and 24..31.
+        const __m256i lo = _mm256_shuffle_epi8(_mm256_unpacklo_epi8(lead, trail), compress32(high, high >> 16));
+        const __m256i hi = _mm256_shuffle_epi8(_mm256_unpackhi_epi8(lead, trail), compress32(high >> 8, high >> 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm256_castsi256_si128(lo));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8 + __builtin_popcount(high & 0xFF)),
+                         _mm256_castsi256_si128(hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 16 + __builtin_popcount(high & 0xFFFF)),
+                         _mm256_extracti128_si256(lo, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 24 + __builtin_popcount(high & 0xFFFFFF)),
+                         _mm256_extracti128_si256(hi, 1));
+        if (!other) {
+            w += 32 + unsigned(__builtin_popcount(high));
+            i = c + 32;
+            continue;
+        }
+        w = past_others(in, c, i, w, high, other);
+    }
+    return decode_16s(bytes, out, i, w);
+}
+
+#endif
+
+using Decoder = size_t (*)(std::string_view, char*);
+
+size_t decode_by_table(std::string_view bytes, char* out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    return size_t(decode_by_table(p, p + bytes.size(), out) - out);
+}
+
+struct Path {
+    Decoder decode;
+    const char* name;
+};
+
+Path pick_path() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return {decode_by_avx2, "avx2"};
+    if (__builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt")) return {decode_by_ssse3, "ssse3"};
+#endif
+    return {decode_by_table, "table"};
+}
+
+const Path& path() {
+    static const Path PATH = pick_path();
+    return PATH;
+}
+
+}  // namespace
+
+namespace detail {
+
+// The paths apart, for the tests and the benchmark: the table, the vector
+// ones by name where this build and CPU have them, and the name of the one
+// decode_cp1251_into takes.
+size_t decode_cp1251_by_table(std::string_view bytes, char* out);
+size_t (*decode_cp1251_by(const char* name))(std::string_view, char*);
+const char* decode_cp1251_path();
+
+size_t decode_cp1251_by_table(std::string_view bytes, char* out) { return decode_by_table(bytes, out); }
+
+size_t (*decode_cp1251_by(const char* name))(std::string_view, char*) {
+    const std::string_view want = name;
+    if (want == "table") return decode_by_table;
+#if defined(__x86_64__) || defined(__i386__)
+    if (want == "avx2" && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return decode_by_avx2;
+    if (want == "ssse3" && __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt")) return decode_by_ssse3;
+#endif
+    return nullptr;
+}
+
+const char* decode_cp1251_path() { return path().name; }
+
+}  // namespace detail
+
+size_t decode_cp1251_into(std::string_view bytes, char* out) {
+    // Short text has no whole chunk for the vector paths.
+    if (bytes.size() < 16) return decode_by_table(bytes, out);
+    return path().decode(bytes, out);
 }
 
 namespace {

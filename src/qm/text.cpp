@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -160,7 +161,7 @@ char* decode_by_table(const unsigned char* p, const unsigned char* end, char* w)
 // (U+0410..U+044F) get 0xD0 or 0xD1 and b - 0x30 or b - 0x70 by their high
 // nibble, and the two-byte characters of rows 0xA0..0xBF (ё, Ё, «, » and
 // the like) by lookup. A shuffle per eight pairs drops the leads of ASCII.
-// A three-byte character or a byte of rows 0x80..0x9F goes by table.
+// The other bytes (rows 0x80..0x9F and №) go by table.
 //
 // The last chunk is the last 16 (or 32) bytes; those already done are
 // written again to the same place with the same bytes, unless one of them
@@ -171,13 +172,14 @@ struct Tables {
     // By the letters among eight pairs, the shuffle that keeps both bytes
     // of a letter and only the trail of the rest.
     alignas(16) uint8_t compress[256][16];
-    // By high nibble: the lead of a letter and what turns it into the trail.
-    alignas(16) uint8_t letter_lead[16];
-    alignas(16) uint8_t letter_adjust[16];
-    // By low nibble for rows 0xA and 0xB: the lead of a two-byte character
-    // (0 for a three-byte one) and what turns the byte into its trail.
-    alignas(16) uint8_t row_lead[2][16];
-    alignas(16) uint8_t row_adjust[2][16];
+    // By high nibble: the lead of a letter and what turns it into the
+    // trail; by low nibble for rows 0xA and 0xB: the lead of a two-byte
+    // character (0 for №) and what turns the byte into its trail. Twice
+    // over, for both lanes of a 32-byte register.
+    alignas(32) uint8_t letter_lead[32];
+    alignas(32) uint8_t letter_adjust[32];
+    alignas(32) uint8_t row_lead[2][32];
+    alignas(32) uint8_t row_adjust[2][32];
 };
 
 constexpr Tables make_tables() {
@@ -194,25 +196,32 @@ constexpr Tables make_tables() {
         const uint32_t u = PACKED[b];
         if (u >> 24 != 2) continue;
         const auto lead = uint8_t(u), adjust = uint8_t((u >> 8) - uint32_t(b));
-        if (b >= 0xC0) {
-            t.letter_lead[b >> 4] = lead;
-            t.letter_adjust[b >> 4] = adjust;
-        } else if (b >= 0xA0) {
-            t.row_lead[(b >> 4) - 0xA][b & 0xF] = lead;
-            t.row_adjust[(b >> 4) - 0xA][b & 0xF] = adjust;
-        }
+        for (int lane = 0; lane < 32; lane += 16)
+            if (b >= 0xC0) {
+                t.letter_lead[lane + (b >> 4)] = lead;
+                t.letter_adjust[lane + (b >> 4)] = adjust;
+            } else if (b >= 0xA0) {
+                t.row_lead[(b >> 4) - 0xA][lane + (b & 0xF)] = lead;
+                t.row_adjust[(b >> 4) - 0xA][lane + (b & 0xF)] = adjust;
+            }
     }
     return t;
 }
 
 constexpr Tables TABLES = make_tables();
 
-// The high nibble settles the lead and trail of every letter.
-static_assert(TABLES.letter_lead[0xC] == 0xD0 && TABLES.letter_lead[0xF] == 0xD1);
-
-[[gnu::target("ssse3,popcnt")]] inline __m128i load16(const uint8_t* p) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+// Which bytes go by table is tested straight on the bytes: those below
+// 0xA0 and №, the one three-byte character of rows 0xA0..0xBF. Every
+// letter takes its lead and trail from its high nibble.
+constexpr bool pairs_cover(const Tables& t) {
+    for (int b = 0xA0; b < 0xC0; ++b)
+        if ((t.row_lead[(b >> 4) - 0xA][b & 0xF] == 0) != (b == 0xB9)) return false;
+    for (int b = 0xC0; b < 0x100; ++b)
+        if (uint8_t(PACKED[b]) != t.letter_lead[b >> 4] || uint8_t(PACKED[b] >> 8) != uint8_t(b + t.letter_adjust[b >> 4]))
+            return false;
+    return true;
 }
+static_assert(pairs_cover(TABLES));
 
 // Past a chunk from byte c whose output starts at w, where other marks the
 // bytes without a pair: the output up to the first, then that byte by
@@ -233,20 +242,35 @@ static_assert(TABLES.letter_lead[0xC] == 0xD0 && TABLES.letter_lead[0xF] == 0xD1
     return w + (u >> 24);
 }
 
-// From byte i on, the output so far ending at w.
-[[gnu::target("ssse3,popcnt")]] inline size_t decode_16s(std::string_view bytes, char* out, size_t i, char* w) {
-    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    const __m128i letter_lead = load16(TABLES.letter_lead), letter_adjust = load16(TABLES.letter_adjust);
-    const __m128i lead_a = load16(TABLES.row_lead[0]), adjust_a = load16(TABLES.row_adjust[0]);
-    const __m128i lead_b = load16(TABLES.row_lead[1]), adjust_b = load16(TABLES.row_adjust[1]);
-    const __m128i low4 = _mm_set1_epi8(0x0F), row_a = _mm_set1_epi8(char(0xA0)), row_b = _mm_set1_epi8(char(0xB0));
-    // Added to b - row, keeps 0..15 below 0x80 and takes the rest above,
-    // where a shuffle gives 0.
-    const __m128i in_row = _mm_set1_epi8(0x70);
-    while (n >= 16 && i < n) {
-        const size_t c = std::min(i, n - 16);
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c));
+[[gnu::target("ssse3,popcnt")]] inline __m128i load16(const uint8_t* p) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// A chunk decoded into w, the bytes not ASCII (high) and those going by
+// table (other) marked by bit.
+struct Marks {
+    unsigned high, other;
+};
+
+struct Chunk16 {
+    __m128i letter_lead, letter_adjust, lead_a, adjust_a, lead_b, adjust_b;
+    __m128i low4, row_a, row_b, in_row, below_a0, numero;
+
+    [[gnu::target("ssse3,popcnt")]] Chunk16()
+        : letter_lead(load16(TABLES.letter_lead)), letter_adjust(load16(TABLES.letter_adjust)),
+          lead_a(load16(TABLES.row_lead[0])), adjust_a(load16(TABLES.row_adjust[0])),
+          lead_b(load16(TABLES.row_lead[1])), adjust_b(load16(TABLES.row_adjust[1])), low4(_mm_set1_epi8(0x0F)),
+          row_a(_mm_set1_epi8(char(0xA0))), row_b(_mm_set1_epi8(char(0xB0))),
+          // Added to b - row, keeps 0..15 below 0x80 and takes the rest
+          // above, where a shuffle gives 0.
+          in_row(_mm_set1_epi8(0x70)), below_a0(_mm_set1_epi8(char(0xA0))), numero(_mm_set1_epi8(char(0xB9))) {}
+
+    [[gnu::target("ssse3,popcnt")]] Marks marks(__m128i x) const {
+        const __m128i other = _mm_or_si128(_mm_cmplt_epi8(x, below_a0), _mm_cmpeq_epi8(x, numero));
+        return {unsigned(_mm_movemask_epi8(x)), unsigned(_mm_movemask_epi8(other))};
+    }
+
+    [[gnu::target("ssse3,popcnt")]] void put(__m128i x, unsigned high, char* w) const {
         const __m128i nibble = _mm_and_si128(_mm_srli_epi16(x, 4), low4);
         const __m128i at_a = _mm_adds_epu8(_mm_sub_epi8(x, row_a), in_row);
         const __m128i at_b = _mm_adds_epu8(_mm_sub_epi8(x, row_b), in_row);
@@ -255,21 +279,40 @@ static_assert(TABLES.letter_lead[0xC] == 0xD0 && TABLES.letter_lead[0xF] == 0xD1
         const __m128i adjust = _mm_add_epi8(_mm_shuffle_epi8(letter_adjust, nibble),
                                             _mm_add_epi8(_mm_shuffle_epi8(adjust_a, at_a), _mm_shuffle_epi8(adjust_b, at_b)));
         const __m128i trail = _mm_add_epi8(x, adjust);
-        const unsigned high = unsigned(_mm_movemask_epi8(x));
-        const unsigned other = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(lead, _mm_setzero_si128()))) & high;
-        const unsigned redone = (1u << (i - c)) - 1;
-        if (other & redone) break;
-        w -= (i - c) + unsigned(__builtin_popcount(high & redone));
         const __m128i lo = _mm_shuffle_epi8(_mm_unpacklo_epi8(lead, trail), load16(TABLES.compress[high & 0xFF]));
-        const __m128i hi = _mm_shuffle_epi8(_mm_unpackhi_epi8(lead, trail), load16(TABLES.compress[high >> 8]));
+        const __m128i hi = _mm_shuffle_epi8(_mm_unpackhi_epi8(lead, trail), load16(TABLES.compress[high >> 8 & 0xFF]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w), lo);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8 + __builtin_popcount(high & 0xFF)), hi);
-        if (!other) {
-            w += 16 + unsigned(__builtin_popcount(high));
-            i = c + 16;
+    }
+};
+
+// From byte i on, the output so far ending at w.
+[[gnu::target("ssse3,popcnt")]] inline size_t decode_16s(std::string_view bytes, char* out, size_t i, char* w) {
+    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    const Chunk16 chunk;
+    while (n - i >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const Marks m = chunk.marks(x);
+        chunk.put(x, m.high, w);
+        if (m.other) {
+            w = past_others(in, i, i, w, m.high, m.other);
             continue;
         }
-        w = past_others(in, c, i, w, high, other);
+        w += 16 + unsigned(__builtin_popcount(m.high));
+        i += 16;
+    }
+    if (i < n && n >= 16) {
+        const size_t c = n - 16;
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c));
+        const Marks m = chunk.marks(x);
+        const unsigned redone = (1u << (i - c)) - 1;
+        if (!(m.other & redone)) {
+            w -= (i - c) + unsigned(__builtin_popcount(m.high & redone));
+            chunk.put(x, m.high, w);
+            if (!m.other) return size_t(w + 16 + __builtin_popcount(m.high) - out);
+            w = past_others(in, c, i, w, m.high, m.other);
+        }
     }
     return size_t(decode_by_table(in + i, in + n, w) - out);
 }
@@ -279,29 +322,32 @@ static_assert(TABLES.letter_lead[0xC] == 0xD0 && TABLES.letter_lead[0xF] == 0xD1
 }
 
 [[gnu::target("avx2,popcnt")]] inline __m256i load32(const uint8_t* p) {
-    return _mm256_broadcastsi128_si256(load16(p));
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// The shuffles for the pairs in the two lanes of an unpacked chunk.
-[[gnu::target("avx2,popcnt")]] inline __m256i compress32(unsigned lane0, unsigned lane1) {
-    return _mm256_set_m128i(load16(TABLES.compress[lane1 & 0xFF]), load16(TABLES.compress[lane0 & 0xFF]));
-}
+struct Chunk32 {
+    __m256i letter_lead, letter_adjust, lead_a, adjust_a, lead_b, adjust_b;
+    __m256i low4, row_a, row_b, in_row, below_a0, numero;
 
-// The same over 32 bytes a chunk; shorter text and a last chunk redoing a
-// byte that went by table take the 16-byte chunks.
-[[gnu::target("avx2,popcnt")]] size_t decode_by_avx2(std::string_view bytes, char* out) {
-    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    const __m256i letter_lead = load32(TABLES.letter_lead), letter_adjust = load32(TABLES.letter_adjust);
-    const __m256i lead_a = load32(TABLES.row_lead[0]), adjust_a = load32(TABLES.row_adjust[0]);
-    const __m256i lead_b = load32(TABLES.row_lead[1]), adjust_b = load32(TABLES.row_adjust[1]);
-    const __m256i low4 = _mm256_set1_epi8(0x0F), row_a = _mm256_set1_epi8(char(0xA0));
-    const __m256i row_b = _mm256_set1_epi8(char(0xB0)), in_row = _mm256_set1_epi8(0x70);
-    char* w = out;
-    size_t i = 0;
-    while (n >= 32 && i < n) {
-        const size_t c = std::min(i, n - 32);
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + c));
+    [[gnu::target("avx2,popcnt")]] Chunk32()
+        : letter_lead(load32(TABLES.letter_lead)), letter_adjust(load32(TABLES.letter_adjust)),
+          lead_a(load32(TABLES.row_lead[0])), adjust_a(load32(TABLES.row_adjust[0])),
+          lead_b(load32(TABLES.row_lead[1])), adjust_b(load32(TABLES.row_adjust[1])),
+          low4(_mm256_set1_epi8(0x0F)), row_a(_mm256_set1_epi8(char(0xA0))), row_b(_mm256_set1_epi8(char(0xB0))),
+          in_row(_mm256_set1_epi8(0x70)), below_a0(_mm256_set1_epi8(char(0xA0))),
+          numero(_mm256_set1_epi8(char(0xB9))) {}
+
+    [[gnu::target("avx2,popcnt")]] Marks marks(__m256i x) const {
+        const __m256i other = _mm256_or_si256(_mm256_cmpgt_epi8(below_a0, x), _mm256_cmpeq_epi8(x, numero));
+        return {unsigned(_mm256_movemask_epi8(x)), unsigned(_mm256_movemask_epi8(other))};
+    }
+
+    // The shuffles for the pairs in the two lanes of an unpacked chunk.
+    [[gnu::target("avx2,popcnt")]] static __m256i compress(unsigned lane0, unsigned lane1) {
+        return _mm256_set_m128i(load16(TABLES.compress[lane1 & 0xFF]), load16(TABLES.compress[lane0 & 0xFF]));
+    }
+
+    [[gnu::target("avx2,popcnt")]] void put(__m256i x, unsigned high, char* w) const {
         const __m256i nibble = _mm256_and_si256(_mm256_srli_epi16(x, 4), low4);
         const __m256i at_a = _mm256_adds_epu8(_mm256_sub_epi8(x, row_a), in_row);
         const __m256i at_b = _mm256_adds_epu8(_mm256_sub_epi8(x, row_b), in_row);
@@ -312,15 +358,10 @@ static_assert(TABLES.letter_lead[0xC] == 0xD0 && TABLES.letter_lead[0xF] == 0xD1
             _mm256_shuffle_epi8(letter_adjust, nibble),
             _mm256_add_epi8(_mm256_shuffle_epi8(adjust_a, at_a), _mm256_shuffle_epi8(adjust_b, at_b)));
         const __m256i trail = _mm256_add_epi8(x, adjust);
-        const unsigned high = unsigned(_mm256_movemask_epi8(x));
-        const unsigned other = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lead, _mm256_setzero_si256()))) & high;
-        const unsigned redone = unsigned((uint64_t(1) << (i - c)) - 1);
-        if (other & redone) break;
-        w -= (i - c) + unsigned(__builtin_popcount(high & redone));
         // Unpacking keeps to the 16-byte lanes: lo holds the pairs of bytes
         // 0..7 and 16..23, hi those of 8..15 and 24..31.
-        const __m256i lo = _mm256_shuffle_epi8(_mm256_unpacklo_epi8(lead, trail), compress32(high, high >> 16));
-        const __m256i hi = _mm256_shuffle_epi8(_mm256_unpackhi_epi8(lead, trail), compress32(high >> 8, high >> 24));
+        const __m256i lo = _mm256_shuffle_epi8(_mm256_unpacklo_epi8(lead, trail), compress(high, high >> 16));
+        const __m256i hi = _mm256_shuffle_epi8(_mm256_unpackhi_epi8(lead, trail), compress(high >> 8, high >> 24));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm256_castsi256_si128(lo));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8 + __builtin_popcount(high & 0xFF)),
                          _mm256_castsi256_si128(hi));
@@ -328,12 +369,40 @@ static_assert(TABLES.letter_lead[0xC] == 0xD0 && TABLES.letter_lead[0xF] == 0xD1
                          _mm256_extracti128_si256(lo, 1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 24 + __builtin_popcount(high & 0xFFFFFF)),
                          _mm256_extracti128_si256(hi, 1));
-        if (!other) {
-            w += 32 + unsigned(__builtin_popcount(high));
-            i = c + 32;
+    }
+};
+
+// The same over 32 bytes a chunk; shorter text and a last chunk redoing a
+// byte that went by table take the 16-byte chunks.
+[[gnu::target("avx2,popcnt")]] size_t decode_by_avx2(std::string_view bytes, char* out) {
+    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    if (n < 32) return decode_16s(bytes, out, 0, out);
+    const Chunk32 chunk;
+    char* w = out;
+    size_t i = 0;
+    while (n - i >= 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const Marks m = chunk.marks(x);
+        chunk.put(x, m.high, w);
+        if (m.other) {
+            w = past_others(in, i, i, w, m.high, m.other);
             continue;
         }
-        w = past_others(in, c, i, w, high, other);
+        w += 32 + unsigned(__builtin_popcount(m.high));
+        i += 32;
+    }
+    if (i < n) {
+        const size_t c = n - 32;
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + c));
+        const Marks m = chunk.marks(x);
+        const unsigned redone = (1u << (i - c)) - 1;
+        if (!(m.other & redone)) {
+            w -= (i - c) + unsigned(__builtin_popcount(m.high & redone));
+            chunk.put(x, m.high, w);
+            if (!m.other) return size_t(w + 32 + __builtin_popcount(m.high) - out);
+            w = past_others(in, c, i, w, m.high, m.other);
+        }
     }
     return decode_16s(bytes, out, i, w);
 }
@@ -348,21 +417,35 @@ size_t decode_by_table(std::string_view bytes, char* out) {
 }
 
 struct Path {
-    Decoder decode;
     const char* name;
+    Decoder decode;
+    bool (*runs)();
 };
 
-Path pick_path() {
+// Best first; the table runs everywhere.
+constexpr Path PATHS[] = {
 #if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return {decode_by_avx2, "avx2"};
-    if (__builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt")) return {decode_by_ssse3, "ssse3"};
+    {"avx2", decode_by_avx2, [] { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"); }},
+    {"ssse3", decode_by_ssse3, [] { return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt"); }},
 #endif
-    return {decode_by_table, "table"};
+    {"table", decode_by_table, [] { return true; }},
+};
+
+const Path& best_path() {
+    static const Path& BEST = *std::find_if(std::begin(PATHS), std::end(PATHS), [](const Path& p) { return p.runs(); });
+    return BEST;
 }
 
-const Path& path() {
-    static const Path PATH = pick_path();
-    return PATH;
+size_t decode_first(std::string_view bytes, char* out);
+
+// Starts at decode_first, which sets the best path; a plain load a call
+// after that, where a guarded static would test its guard every line.
+std::atomic<Decoder> DECODE{decode_first};
+
+size_t decode_first(std::string_view bytes, char* out) {
+    const Decoder best = best_path().decode;
+    DECODE.store(best, std::memory_order_relaxed);
+    return best(bytes, out);
 }
 
 }  // namespace
@@ -379,23 +462,19 @@ const char* decode_cp1251_path();
 size_t decode_cp1251_by_table(std::string_view bytes, char* out) { return decode_by_table(bytes, out); }
 
 size_t (*decode_cp1251_by(const char* name))(std::string_view, char*) {
-    const std::string_view want = name;
-    if (want == "table") return decode_by_table;
-#if defined(__x86_64__) || defined(__i386__)
-    if (want == "avx2" && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return decode_by_avx2;
-    if (want == "ssse3" && __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt")) return decode_by_ssse3;
-#endif
+    for (const Path& p : PATHS)
+        if (std::string_view(p.name) == name) return p.runs() ? p.decode : nullptr;
     return nullptr;
 }
 
-const char* decode_cp1251_path() { return path().name; }
+const char* decode_cp1251_path() { return best_path().name; }
 
 }  // namespace detail
 
 size_t decode_cp1251_into(std::string_view bytes, char* out) {
     // Short text has no whole chunk for the vector paths.
     if (bytes.size() < 16) return decode_by_table(bytes, out);
-    return path().decode(bytes, out);
+    return DECODE.load(std::memory_order_relaxed)(bytes, out);
 }
 
 namespace {

@@ -227,8 +227,7 @@ static_assert(pairs_cover(TABLES));
 // bytes without a pair: the output up to the first, then that byte by
 // table, or with more such bytes the run through the last; a loop of one
 // or two turns would be hard to predict.
-[[gnu::target("ssse3,popcnt")]] inline char* past_others(const unsigned char* in, size_t c, size_t& i, char* w,
-                                                         unsigned high, unsigned other) {
+inline char* past_others(const unsigned char* in, size_t c, size_t& i, char* w, unsigned high, unsigned other) {
     const unsigned first = unsigned(__builtin_ctz(other));
     w += first + unsigned(__builtin_popcount(high & ((1u << first) - 1)));
     if (other & (other - 1)) {
@@ -242,38 +241,76 @@ static_assert(pairs_cover(TABLES));
     return w + (u >> 24);
 }
 
-[[gnu::target("ssse3,popcnt")]] inline __m128i load16(const uint8_t* p) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-// A chunk decoded into w, the bytes not ASCII (high) and those going by
-// table (other) marked by bit.
+// Of the chunk at a byte: the bytes not ASCII (high) and those going by
+// table (other), a bit each.
 struct Marks {
     unsigned high, other;
 };
 
+// Whole chunks from byte i on, the output so far ending at w, then the
+// last chunk over the done bytes; i stays short of the end where that last
+// chunk would redo a byte that went by table. Only masks and pointers pass
+// through here, the vectors stay inside the chunk's own functions, which
+// the flattened callers inline with their targets.
+template <class Chunk>
+inline char* decode_chunks(const Chunk& chunk, const unsigned char* in, size_t n, size_t& i, char* w) {
+    constexpr size_t SIZE = Chunk::SIZE;
+    if (n < SIZE) return w;
+    while (n - i >= SIZE) {
+        const Marks m = chunk.marks(in + i);
+        chunk.put(in + i, m.high, w);
+        if (m.other) {
+            w = past_others(in, i, i, w, m.high, m.other);
+            continue;
+        }
+        w += SIZE + unsigned(__builtin_popcount(m.high));
+        i += SIZE;
+    }
+    if (i == n) return w;
+    const size_t c = n - SIZE;
+    const Marks m = chunk.marks(in + c);
+    const unsigned redone = (1u << (i - c)) - 1;
+    if (m.other & redone) return w;
+    w -= (i - c) + unsigned(__builtin_popcount(m.high & redone));
+    chunk.put(in + c, m.high, w);
+    if (m.other) return past_others(in, c, i, w, m.high, m.other);
+    i = n;
+    return w + SIZE + unsigned(__builtin_popcount(m.high));
+}
+
+[[gnu::target("ssse3,popcnt")]] inline __m128i load16(const uint8_t* p) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+[[gnu::target("ssse3,popcnt")]] inline __m128i loadu16(const unsigned char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
 struct Chunk16 {
+    static constexpr size_t SIZE = 16;
     __m128i letter_lead, letter_adjust, lead_a, adjust_a, lead_b, adjust_b;
-    __m128i low4, row_a, row_b, in_row, below_a0, numero;
+    __m128i low4, row_a, in_row, numero;
 
     [[gnu::target("ssse3,popcnt")]] Chunk16()
         : letter_lead(load16(TABLES.letter_lead)), letter_adjust(load16(TABLES.letter_adjust)),
           lead_a(load16(TABLES.row_lead[0])), adjust_a(load16(TABLES.row_adjust[0])),
           lead_b(load16(TABLES.row_lead[1])), adjust_b(load16(TABLES.row_adjust[1])), low4(_mm_set1_epi8(0x0F)),
-          row_a(_mm_set1_epi8(char(0xA0))), row_b(_mm_set1_epi8(char(0xB0))),
+          row_a(_mm_set1_epi8(char(0xA0))),
           // Added to b - row, keeps 0..15 below 0x80 and takes the rest
           // above, where a shuffle gives 0.
-          in_row(_mm_set1_epi8(0x70)), below_a0(_mm_set1_epi8(char(0xA0))), numero(_mm_set1_epi8(char(0xB9))) {}
+          in_row(_mm_set1_epi8(0x70)), numero(_mm_set1_epi8(char(0xB9))) {}
 
-    [[gnu::target("ssse3,popcnt")]] Marks marks(__m128i x) const {
-        const __m128i other = _mm_or_si128(_mm_cmplt_epi8(x, below_a0), _mm_cmpeq_epi8(x, numero));
+    [[gnu::target("ssse3,popcnt")]] Marks marks(const unsigned char* p) const {
+        const __m128i x = loadu16(p);
+        const __m128i other = _mm_or_si128(_mm_cmplt_epi8(x, row_a), _mm_cmpeq_epi8(x, numero));
         return {unsigned(_mm_movemask_epi8(x)), unsigned(_mm_movemask_epi8(other))};
     }
 
-    [[gnu::target("ssse3,popcnt")]] void put(__m128i x, unsigned high, char* w) const {
+    [[gnu::target("ssse3,popcnt")]] void put(const unsigned char* p, unsigned high, char* w) const {
+        const __m128i x = loadu16(p);
         const __m128i nibble = _mm_and_si128(_mm_srli_epi16(x, 4), low4);
         const __m128i at_a = _mm_adds_epu8(_mm_sub_epi8(x, row_a), in_row);
-        const __m128i at_b = _mm_adds_epu8(_mm_sub_epi8(x, row_b), in_row);
+        const __m128i at_b = _mm_adds_epu8(_mm_sub_epi8(x, _mm_set1_epi8(char(0xB0))), in_row);
         const __m128i lead = _mm_or_si128(_mm_shuffle_epi8(letter_lead, nibble),
                                           _mm_or_si128(_mm_shuffle_epi8(lead_a, at_a), _mm_shuffle_epi8(lead_b, at_b)));
         const __m128i adjust = _mm_add_epi8(_mm_shuffle_epi8(letter_adjust, nibble),
@@ -286,59 +323,45 @@ struct Chunk16 {
     }
 };
 
-// From byte i on, the output so far ending at w.
-[[gnu::target("ssse3,popcnt")]] inline size_t decode_16s(std::string_view bytes, char* out, size_t i, char* w) {
-    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    const Chunk16 chunk;
-    while (n - i >= 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const Marks m = chunk.marks(x);
-        chunk.put(x, m.high, w);
-        if (m.other) {
-            w = past_others(in, i, i, w, m.high, m.other);
-            continue;
-        }
-        w += 16 + unsigned(__builtin_popcount(m.high));
-        i += 16;
-    }
-    if (i < n && n >= 16) {
-        const size_t c = n - 16;
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c));
-        const Marks m = chunk.marks(x);
-        const unsigned redone = (1u << (i - c)) - 1;
-        if (!(m.other & redone)) {
-            w -= (i - c) + unsigned(__builtin_popcount(m.high & redone));
-            chunk.put(x, m.high, w);
-            if (!m.other) return size_t(w + 16 + __builtin_popcount(m.high) - out);
-            w = past_others(in, c, i, w, m.high, m.other);
-        }
-    }
-    return size_t(decode_by_table(in + i, in + n, w) - out);
-}
+// Two of those a chunk, so that a chunk costs one branch for 32 bytes.
+struct Chunk2x16 {
+    static constexpr size_t SIZE = 32;
+    Chunk16 half;
 
-[[gnu::target("ssse3,popcnt")]] size_t decode_by_ssse3(std::string_view bytes, char* out) {
-    return decode_16s(bytes, out, 0, out);
-}
+    [[gnu::target("ssse3,popcnt")]] Marks marks(const unsigned char* p) const {
+        const Marks lo = half.marks(p), hi = half.marks(p + 16);
+        return {lo.high | hi.high << 16, lo.other | hi.other << 16};
+    }
+
+    [[gnu::target("ssse3,popcnt")]] void put(const unsigned char* p, unsigned high, char* w) const {
+        half.put(p, high, w);
+        half.put(p + 16, high >> 16, w + 16 + __builtin_popcount(high & 0xFFFF));
+    }
+};
 
 [[gnu::target("avx2,popcnt")]] inline __m256i load32(const uint8_t* p) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
 }
 
 struct Chunk32 {
+    static constexpr size_t SIZE = 32;
     __m256i letter_lead, letter_adjust, lead_a, adjust_a, lead_b, adjust_b;
-    __m256i low4, row_a, row_b, in_row, below_a0, numero;
+    __m256i low4, row_a, in_row, numero;
 
     [[gnu::target("avx2,popcnt")]] Chunk32()
         : letter_lead(load32(TABLES.letter_lead)), letter_adjust(load32(TABLES.letter_adjust)),
           lead_a(load32(TABLES.row_lead[0])), adjust_a(load32(TABLES.row_adjust[0])),
           lead_b(load32(TABLES.row_lead[1])), adjust_b(load32(TABLES.row_adjust[1])),
-          low4(_mm256_set1_epi8(0x0F)), row_a(_mm256_set1_epi8(char(0xA0))), row_b(_mm256_set1_epi8(char(0xB0))),
-          in_row(_mm256_set1_epi8(0x70)), below_a0(_mm256_set1_epi8(char(0xA0))),
+          low4(_mm256_set1_epi8(0x0F)), row_a(_mm256_set1_epi8(char(0xA0))), in_row(_mm256_set1_epi8(0x70)),
           numero(_mm256_set1_epi8(char(0xB9))) {}
 
-    [[gnu::target("avx2,popcnt")]] Marks marks(__m256i x) const {
-        const __m256i other = _mm256_or_si256(_mm256_cmpgt_epi8(below_a0, x), _mm256_cmpeq_epi8(x, numero));
+    [[gnu::target("avx2,popcnt")]] static __m256i loadu32(const unsigned char* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+
+    [[gnu::target("avx2,popcnt")]] Marks marks(const unsigned char* p) const {
+        const __m256i x = loadu32(p);
+        const __m256i other = _mm256_or_si256(_mm256_cmpgt_epi8(row_a, x), _mm256_cmpeq_epi8(x, numero));
         return {unsigned(_mm256_movemask_epi8(x)), unsigned(_mm256_movemask_epi8(other))};
     }
 
@@ -347,10 +370,11 @@ struct Chunk32 {
         return _mm256_set_m128i(load16(TABLES.compress[lane1 & 0xFF]), load16(TABLES.compress[lane0 & 0xFF]));
     }
 
-    [[gnu::target("avx2,popcnt")]] void put(__m256i x, unsigned high, char* w) const {
+    [[gnu::target("avx2,popcnt")]] void put(const unsigned char* p, unsigned high, char* w) const {
+        const __m256i x = loadu32(p);
         const __m256i nibble = _mm256_and_si256(_mm256_srli_epi16(x, 4), low4);
         const __m256i at_a = _mm256_adds_epu8(_mm256_sub_epi8(x, row_a), in_row);
-        const __m256i at_b = _mm256_adds_epu8(_mm256_sub_epi8(x, row_b), in_row);
+        const __m256i at_b = _mm256_adds_epu8(_mm256_sub_epi8(x, _mm256_set1_epi8(char(0xB0))), in_row);
         const __m256i lead = _mm256_or_si256(
             _mm256_shuffle_epi8(letter_lead, nibble),
             _mm256_or_si256(_mm256_shuffle_epi8(lead_a, at_a), _mm256_shuffle_epi8(lead_b, at_b)));
@@ -372,39 +396,25 @@ struct Chunk32 {
     }
 };
 
-// The same over 32 bytes a chunk; shorter text and a last chunk redoing a
-// byte that went by table take the 16-byte chunks.
-[[gnu::target("avx2,popcnt")]] size_t decode_by_avx2(std::string_view bytes, char* out) {
+// 32-byte chunks, then 16-byte ones for what is left (text under 32 bytes,
+// or a last chunk that would redo a byte gone by table), then the table.
+template <class Wide>
+inline size_t decode_by_vector(std::string_view bytes, char* out, const Wide& wide, const Chunk16& narrow) {
     const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
-    if (n < 32) return decode_16s(bytes, out, 0, out);
-    const Chunk32 chunk;
-    char* w = out;
     size_t i = 0;
-    while (n - i >= 32) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        const Marks m = chunk.marks(x);
-        chunk.put(x, m.high, w);
-        if (m.other) {
-            w = past_others(in, i, i, w, m.high, m.other);
-            continue;
-        }
-        w += 32 + unsigned(__builtin_popcount(m.high));
-        i += 32;
-    }
-    if (i < n) {
-        const size_t c = n - 32;
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + c));
-        const Marks m = chunk.marks(x);
-        const unsigned redone = (1u << (i - c)) - 1;
-        if (!(m.other & redone)) {
-            w -= (i - c) + unsigned(__builtin_popcount(m.high & redone));
-            chunk.put(x, m.high, w);
-            if (!m.other) return size_t(w + 32 + __builtin_popcount(m.high) - out);
-            w = past_others(in, c, i, w, m.high, m.other);
-        }
-    }
-    return decode_16s(bytes, out, i, w);
+    char* w = decode_chunks(wide, in, n, i, out);
+    if (i < n) w = decode_chunks(narrow, in, n, i, w);
+    return size_t(decode_by_table(in + i, in + n, w) - out);
+}
+
+[[gnu::target("ssse3,popcnt"), gnu::flatten]] size_t decode_by_ssse3(std::string_view bytes, char* out) {
+    const Chunk16 narrow;
+    return decode_by_vector(bytes, out, Chunk2x16{narrow}, narrow);
+}
+
+[[gnu::target("avx2,popcnt"), gnu::flatten]] size_t decode_by_avx2(std::string_view bytes, char* out) {
+    return decode_by_vector(bytes, out, Chunk32{}, Chunk16{});
 }
 
 #endif

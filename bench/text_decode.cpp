@@ -1,6 +1,7 @@
-// Windows-1251 decoding of ini-table text (Cyrillic names and descriptions)
-// by the plain table loop against decode_cp1251_into, on line-sized pieces
-// and on one long text.
+// Windows-1251 decoding of ini-table text (Cyrillic names and descriptions):
+// the plain table loop, a 4-byte store a byte, which decode_cp1251_into
+// used to be, against decode_cp1251_into and each of its vector paths, on
+// line-sized pieces and on one long text.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -27,15 +28,16 @@ const char* const WORDS[] = {
     "проклятия", "гном", "кузнец", "мастер", "оружия", "доспехов", "Тёмный", "Лес", "Ёж", "Северная", "Башня",
 };
 
-// Sentences of those words in Windows-1251 with spaces, commas, numbers and
-// now and then «», — or №, cut into pieces of 20..160 bytes.
+// Sentences of those words in Windows-1251 with spaces, commas and numbers;
+// one word in about 30 is in «», one in 50 followed by — and one in 100 a
+// № with a number. The text is cut into pieces of 20..160 bytes.
 struct Corpus {
     std::string text;
     std::vector<std::string_view> lines;
     explicit Corpus(size_t size) {
         std::mt19937 rng(3);
-        std::string utf8;
-        while (utf8.size() < 2 * size) {
+        while (text.size() < size) {
+            std::string utf8;
             const unsigned words = 4 + rng() % 10;
             for (unsigned k = 0; k < words; ++k) {
                 const std::string word = WORDS[rng() % std::size(WORDS)];
@@ -52,8 +54,9 @@ struct Corpus {
                     utf8 += word;
                 utf8 += k + 1 < words ? " " : ". ";
             }
+            text += qm::text::encode_any(utf8);
         }
-        text = qm::text::encode_any(utf8).substr(0, size);
+        text.resize(size);
         for (size_t at = 0; at + 160 <= text.size();) {
             const size_t len = 20 + rng() % 141;
             lines.push_back(std::string_view(text).substr(at, len));

@@ -141,7 +141,7 @@ std::vector<std::pair<std::string, Decoder>> decoders() {
 void expect_every_path(const std::vector<std::pair<std::string, Decoder>>& paths, const std::string& bytes) {
     std::string expected;
     for (unsigned char b : bytes) qm::text::append_utf8(expected, qm::text::cp1251_char(b));
-    for (const auto& [name, decode] : paths) ASSERT_EQ(decode_guarded(bytes, decode), expected) << name << ": " << bytes;
+    for (const auto& [name, decode] : paths) ASSERT_EQ(decode_guarded(bytes, decode), expected) << name << " on " << bytes.size() << " bytes";
 }
 
 std::string repeat(const std::string& s, size_t n) {
@@ -152,8 +152,8 @@ std::string repeat(const std::string& s, size_t n) {
 }
 
 TEST(Cp1251, FastPathMatchesTheTable) {
-    // Runs of letters and ASCII, other high bytes at and around the 16-byte
-    // chunk edges, and tails too short or too long for the room left.
+    // Runs of letters and ASCII, bytes that go by table at and around the
+    // chunk edges, and last chunks that overlap such a byte.
     const std::string letters = "\xCE\xEF\xFB\xF2\xED\xFB\xE9 \xE2\xEE\xE8\xED, 12 \xFF\xC0\xDF\xE0\xF0";
     std::string every;
     for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
@@ -171,6 +171,7 @@ TEST(Cp1251, FastPathMatchesTheTable) {
         "\x97" + repeat("\xE0", 31),
         repeat("\xE0", 15) + "\xAB" + repeat("\xE0", 15) + "\xBB",
         repeat("\xE0", 31) + "\xB9",
+        repeat("\xE0", 20) + "\x97" + repeat("\xE0", 25),
         repeat("\x88", 40),
         "\xAB" + repeat(letters, 40) + "\xBB \x97 \xB9" + "5",
         every,

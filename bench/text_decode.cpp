@@ -12,7 +12,6 @@
 #include "qm/text.hpp"
 
 namespace qm::text::detail {
-size_t decode_cp1251_by_table(std::string_view bytes, char* out);
 size_t (*decode_cp1251_by(const char* name))(std::string_view, char*);
 const char* decode_cp1251_path();
 }  // namespace qm::text::detail
@@ -103,7 +102,7 @@ void long_text(benchmark::State& state, Decoder decode) {
 // each vector path this CPU runs on its own.
 const bool REGISTERED = [] {
     std::vector<std::pair<std::string, Decoder>> decoders = {
-        {"table", qm::text::detail::decode_cp1251_by_table},
+        {"table", qm::text::detail::decode_cp1251_by("table")},
         {std::string("into_") + qm::text::detail::decode_cp1251_path(), qm::text::decode_cp1251_into}};
     for (const char* name : {"ssse3", "avx2"})
         if (Decoder d = qm::text::detail::decode_cp1251_by(name)) decoders.emplace_back(name, d);

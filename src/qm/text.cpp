@@ -125,6 +125,7 @@ namespace {
 
 // The UTF-8 form of every byte packed in one word (bytes low first, the
 // length in the top byte), so decoding is one load and one store a byte.
+// Built at compile time, so that a call tests no guard.
 constexpr std::array<uint32_t, 256> make_packed() {
     std::array<uint32_t, 256> packed{};
     for (uint32_t b = 0; b < 256; ++b) {
@@ -462,14 +463,11 @@ size_t decode_first(std::string_view bytes, char* out) {
 
 namespace detail {
 
-// The paths apart, for the tests and the benchmark: the table, the vector
-// ones by name where this build and CPU have them, and the name of the one
+// The paths apart, for the tests and the benchmark: each by name ("table",
+// "ssse3", "avx2") where this build and CPU have it, and the name of the one
 // decode_cp1251_into takes.
-size_t decode_cp1251_by_table(std::string_view bytes, char* out);
 size_t (*decode_cp1251_by(const char* name))(std::string_view, char*);
 const char* decode_cp1251_path();
-
-size_t decode_cp1251_by_table(std::string_view bytes, char* out) { return decode_by_table(bytes, out); }
 
 size_t (*decode_cp1251_by(const char* name))(std::string_view, char*) {
     for (const Path& p : PATHS)

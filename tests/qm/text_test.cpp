@@ -8,7 +8,6 @@
 #include <vector>
 
 namespace qm::text::detail {
-size_t decode_cp1251_by_table(std::string_view bytes, char* out);
 size_t (*decode_cp1251_by(const char* name))(std::string_view, char*);
 }  // namespace qm::text::detail
 
@@ -130,9 +129,8 @@ using Decoder = size_t (*)(std::string_view, char*);
 
 // The table, each vector path this CPU runs, and the public entry.
 std::vector<std::pair<std::string, Decoder>> decoders() {
-    std::vector<std::pair<std::string, Decoder>> out = {{"table", qm::text::detail::decode_cp1251_by_table},
-                                                        {"into", qm::text::decode_cp1251_into}};
-    for (const char* name : {"ssse3", "avx2"})
+    std::vector<std::pair<std::string, Decoder>> out = {{"into", qm::text::decode_cp1251_into}};
+    for (const char* name : {"table", "ssse3", "avx2"})
         if (Decoder d = qm::text::detail::decode_cp1251_by(name)) out.emplace_back(name, d);
     return out;
 }

@@ -287,6 +287,8 @@ inline char* decode_chunks(const Chunk& chunk, const unsigned char* in, size_t n
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// The lookups for 16 bytes held in registers: marks reads a chunk's
+// masks, put writes its pairs.
 struct Chunk16 {
     static constexpr size_t SIZE = 16;
     __m128i letter_lead, letter_adjust, lead_a, adjust_a, lead_b, adjust_b;
@@ -344,6 +346,7 @@ struct Chunk2x16 {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
 }
 
+// The same for 32 bytes.
 struct Chunk32 {
     static constexpr size_t SIZE = 32;
     __m256i letter_lead, letter_adjust, lead_a, adjust_a, lead_b, adjust_b;
@@ -433,7 +436,8 @@ struct Path {
     bool (*runs)();
 };
 
-// Best first; the table runs everywhere.
+// Best first: CPUs with AVX2 take 32-byte chunks, those with SSSE3 and
+// POPCNT two 16-byte chunks, the rest (and other machines) the table.
 constexpr Path PATHS[] = {
 #if defined(__x86_64__) || defined(__i386__)
     {"avx2", decode_by_avx2, [] { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"); }},

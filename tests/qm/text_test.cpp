@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
+
+namespace qm::text::detail {
+size_t (*decode_cp1251_by(const char* name))(std::string_view, char*);
+}  // namespace qm::text::detail
 
 namespace {
 
@@ -103,4 +108,94 @@ TEST(Cp1251, DecodeReadsBackWhatEncodeWrote) {
     }
 }
 
+// Decodes into a room of exactly 3 * size + 1 bytes followed by guard bytes
+// and checks the guard; the text written.
+template <class Decode>
+std::string decode_guarded(const std::string& bytes, Decode decode) {
+    constexpr unsigned char GUARD = 0xA5;
+    const size_t room = 3 * bytes.size() + 1;
+    std::vector<char> buf(room + 32, static_cast<char>(GUARD));
+    const size_t n = decode(std::string_view(bytes), buf.data());
+    EXPECT_LE(n, 3 * bytes.size());
+    for (size_t k = room; k < buf.size(); ++k)
+        if (static_cast<unsigned char>(buf[k]) != GUARD) {
+            ADD_FAILURE() << "written past the room at " << k - room << " of " << bytes.size() << " bytes";
+            break;
+        }
+    return std::string(buf.data(), n);
+}
+
+using Decoder = size_t (*)(std::string_view, char*);
+
+// The table, each vector path this CPU runs, and the public entry.
+std::vector<std::pair<std::string, Decoder>> decoders() {
+    std::vector<std::pair<std::string, Decoder>> out = {{"into", qm::text::decode_cp1251_into}};
+    for (const char* name : {"table", "ssse3", "avx2"})
+        if (Decoder d = qm::text::detail::decode_cp1251_by(name)) out.emplace_back(name, d);
+    return out;
+}
+
+// Every path against the character table, one byte at a time.
+void expect_every_path(const std::vector<std::pair<std::string, Decoder>>& paths, const std::string& bytes) {
+    std::string expected;
+    for (unsigned char b : bytes) qm::text::append_utf8(expected, qm::text::cp1251_char(b));
+    for (const auto& [name, decode] : paths) ASSERT_EQ(decode_guarded(bytes, decode), expected) << name << " on " << bytes.size() << " bytes";
+}
+
+std::string repeat(const std::string& s, size_t n) {
+    std::string out;
+    while (out.size() < n) out += s;
+    out.resize(n);
+    return out;
+}
+
+TEST(Cp1251, FastPathMatchesTheTable) {
+    // Runs of letters and ASCII, bytes that go by table at and around the
+    // chunk edges, and last chunks that overlap such a byte.
+    const std::string letters = "\xCE\xEF\xFB\xF2\xED\xFB\xE9 \xE2\xEE\xE8\xED, 12 \xFF\xC0\xDF\xE0\xF0";
+    std::string every;
+    for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+    const std::vector<std::string> cases = {
+        "",
+        "Name=Stone golem",
+        repeat("\xC0\xFF", 16),
+        repeat("\xC0\xFF", 17),
+        repeat(letters, 15),
+        repeat(letters, 31),
+        repeat(letters, 33),
+        repeat(letters, 160),
+        repeat("\xB8\xA8\xAB\xBB\x97\xB9\x80\xBF", 40),
+        repeat("a", 15) + "\x97" + repeat("\xE0", 16),
+        "\x97" + repeat("\xE0", 31),
+        repeat("\xE0", 15) + "\xAB" + repeat("\xE0", 15) + "\xBB",
+        repeat("\xE0", 31) + "\xB9",
+        repeat("\xE0", 20) + "\x97" + repeat("\xE0", 25),
+        repeat("\x88", 40),
+        "\xAB" + repeat(letters, 40) + "\xBB \x97 \xB9" + "5",
+        every,
+        every.substr(128) + every.substr(0, 128),
+    };
+    const auto paths = decoders();
+    for (const auto& c : cases) expect_every_path(paths, c);
+
+    // Random mixes: every byte, text-like Cyrillic, letters with the odd
+    // other high byte, and other high bytes alone.
+    const std::string text_pool = repeat(letters, 200) + "  ,,..0123456789\xB8\xA8\xAB\xBB\x97\xB9";
+    const std::string few_others = repeat("\xC0\xDF\xE0\xEF\xF0\xFF a", 64) + "\x80\xBF";
+    const std::string others = "\x80\x97\x98\xA8\xAB\xB8\xB9\xBB\xBF\xC0\x7F\x00";
+    const std::string* pools[] = {&every, &text_pool, &few_others, &others};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 4000; ++round) {
+        const std::string& pool = *pools[round % std::size(pools)];
+        // Half the lengths near a multiple of 16.
+        size_t len = rng() % 201;
+        if (round % 2) len = 16 * (1 + rng() % 12) + rng() % 3 - 1;
+        std::string s;
+        for (size_t k = 0; k < len; ++k) s += pool[rng() % pool.size()];
+        expect_every_path(paths, s);
+        if (HasFatalFailure()) return;
+    }
+}
+
 }  // namespace
+

@@ -41,6 +41,39 @@ std::string_view without_trailing_spaces(std::string_view line) {
 
 bool is_dropped(unsigned char b) { return b <= 0x0C; }
 
+// A list a reader fills and empties again and again; it grows out of
+// line, so adding an item is a test and a store.
+template <class T>
+class Gathered {
+public:
+    void push_back(const T& item) {
+        if (size_ == capacity_) grow();
+        items_[size_++] = item;
+    }
+    template <class... A>
+    void emplace_back(A&&... args) {
+        push_back(T(std::forward<A>(args)...));
+    }
+    const T* begin() const { return items_.get(); }
+    const T* end() const { return items_.get() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+
+private:
+    [[gnu::noinline]] void grow() {
+        const size_t capacity = std::max<size_t>(64, capacity_ * 2);
+        auto more = std::make_unique<T[]>(capacity);
+        std::copy(begin(), end(), more.get());
+        items_ = std::move(more);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<T[]> items_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 // One line of raw bytes: where it ends and what it holds, found in one pass.
 struct Line {
     size_t end;     // the CR that ends it, or the end of the bytes
@@ -56,7 +89,7 @@ Line scan_line(std::string_view bytes, size_t start) {
 #if defined(__SSE2__)
     // Sixteen bytes at a time; the bytes from the CR on belong to the next line.
     auto first = [&](size_t& slot, uint32_t mask) {
-        if (slot == std::string_view::npos && mask) slot = i + static_cast<size_t>(__builtin_ctz(mask)) - start;
+        if (mask && slot == std::string_view::npos) slot = i + static_cast<size_t>(__builtin_ctz(mask)) - start;
     };
     const __m128i CR = _mm_set1_epi8('\r'), OPEN = _mm_set1_epi8('['), EQ = _mm_set1_epi8('='),
                   LAST_DROPPED = _mm_set1_epi8(0x0C);
@@ -107,7 +140,6 @@ public:
         : store_(std::make_shared<Store>()), next_block_(std::clamp<size_t>(input_size * 4, 256, MAX_BLOCK)) {
         // A table section is some forty lines, and a row of them some 300
         // bytes; room for that saves the lists growing step by step.
-        entries_.reserve(64);
         ini_.sections.reserve(std::min<size_t>(input_size / 256, 4096));
     }
 
@@ -200,7 +232,7 @@ private:
     }
 
     template <class T>
-    std::span<const T> move_to_store(std::vector<T>& items) {
+    std::span<const T> move_to_store(Gathered<T>& items) {
         if (items.empty()) return {};
         const size_t align = alignof(T);
         char* p = room(items.size() * sizeof(T) + align);
@@ -226,8 +258,8 @@ private:
     size_t next_block_;
     Ini ini_;
     bool open_ = false;  // a section has begun
-    std::vector<Entry> entries_;
-    std::vector<std::string_view> lines_;
+    Gathered<Entry> entries_;
+    Gathered<std::string_view> lines_;
 };
 
 namespace {
@@ -236,6 +268,12 @@ namespace {
 // which decoding keeps as they are, so their places in the text are where
 // the pieces before them end.
 std::string_view decode_marked(std::string_view raw, Marks& m, char* room) {
+    // The usual line: an ASCII key before the '=', which stays where it is.
+    if (m.open == std::string_view::npos && m.eq != std::string_view::npos) {
+        bool ascii = true;
+        for (size_t i = 0; i < m.eq && ascii; ++i) ascii = static_cast<unsigned char>(raw[i]) < 0x80;
+        if (ascii) return {room, text::decode_cp1251_into(raw, room)};
+    }
     size_t* cuts[3];
     size_t n = 0;
     for (size_t* c : {&m.open, &m.close, &m.eq})

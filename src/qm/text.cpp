@@ -500,6 +500,11 @@ void cp1251_to(std::string_view bytes, std::string& out) {
 
 bool reads_as_cp1251(std::string_view bytes) {
     size_t first = 0;
+    // The ASCII start (a table line's key) eight bytes at a time.
+    for (uint64_t w; first + 8 <= bytes.size(); first += 8) {
+        std::memcpy(&w, bytes.data() + first, 8);
+        if (w & 0x8080808080808080ull) break;
+    }
     while (first < bytes.size() && static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
     if (first == bytes.size()) return false;
     // An ASCII start is valid UTF-8 and all in Windows-1251; the rest decides.

@@ -59,15 +59,31 @@ Fields::Fields(const ini::Section& section) : section_(section) {
     key_count_ = count;
 }
 
-Fields::Fields(const ini::Section& section, const KeyList& list) : section_(section), list_(&list) {
+Fields::Fields(const ini::Section& section, const KeyList& list) : section_(section), list_(&list) { index(nullptr); }
+
+Fields::Fields(const ini::Section& section, SlotCache& cache) : section_(section), list_(cache.list_) {
+    index(&cache);
+}
+
+void Fields::index(SlotCache* cache) {
     keys_ = inline_keys_.data();
     slots_ = inline_slots_.data();
     mask_ = 0;
-    const auto& entries = section.entries;
+    const KeyList& list = *list_;
+    const auto& entries = section_.entries;
     uint64_t present = 0, has_value = 0, any_value = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         const auto& [k, v] = entries[i];
-        const uint32_t s = list.slot_of(k, key_hash::words_of(k));
+        const key_hash::Words w = key_hash::words_of(k);
+        uint32_t s;
+        // Words and length settle a key of up to 16 bytes.
+        SlotCache::Place* place = cache && i < SlotCache::PLACES ? &cache->places_[i] : nullptr;
+        if (place && ((place->words.a ^ w.a) | (place->words.b ^ w.b) | (place->size ^ k.size())) == 0) {
+            s = place->slot;
+        } else {
+            s = list.slot_of(k, w);
+            if (place && k.size() <= 16) *place = {w, k.size(), s};
+        }
         if (s == KeyList::NONE) {
             unlisted_.push_back(static_cast<uint32_t>(i));
             continue;

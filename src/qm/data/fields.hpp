@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,25 @@ public:
     // A reader for a table whose reads all use keys of the list (a key
     // outside it panics): indexing the section is one pass over it.
     Fields(const ini::Section& section, const KeyList& list);
+    // The sections of a table list their keys in much the same order:
+    // the slot found for each place in one section is tried first in the
+    // next. A cache serves one key list.
+    class SlotCache {
+    public:
+        explicit SlotCache(const KeyList& list) : list_(&list) {}
+
+    private:
+        friend class Fields;
+        static constexpr size_t PLACES = 64;
+        struct Place {
+            key_hash::Words words{};
+            size_t size = SIZE_MAX;  // nothing cached
+            uint32_t slot = KeyList::NONE;
+        };
+        const KeyList* list_;
+        std::array<Place, PLACES> places_{};
+    };
+    Fields(const ini::Section& section, SlotCache& cache);
     Fields(const Fields&) = delete;
     Fields& operator=(const Fields&) = delete;
 
@@ -114,6 +134,8 @@ private:
         return s;
     }
     [[noreturn]] static void not_listed(std::string_view key);
+    // Indexes the section against list_, through the cache if one is given.
+    void index(SlotCache* cache);
     bool present(uint32_t slot) const { return (present_ >> slot) & 1; }
     Mods listed_mods(uint32_t first) const;
     Extra listed_extra() const;

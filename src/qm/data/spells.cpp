@@ -92,10 +92,11 @@ bool is_spell(const ini::Section& s) { return is_spell(Fields(s)); }
 Loaded<std::vector<SpellDef>> parse_spells(const ini::Ini& ini) {
     Loaded<std::vector<SpellDef>> out;
     reserve_rows(out.value, ini.sections.size());
+    Fields::SlotCache cache(SPELL_KEYS);
     for (size_t i = 0; i < ini.sections.size(); ++i) {
         // Positions past the 32-bit range cannot be ids; stop there.
         if (i >= static_cast<size_t>(INT32_MAX)) break;
-        const Fields f(ini.sections[i], SPELL_KEYS);
+        const Fields f(ini.sections[i], cache);
         if (!is_spell(f)) continue;
         SpellDef& d = out.value.emplace_back();
         d.id = static_cast<int32_t>(i + 1);

@@ -128,8 +128,9 @@ Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
     std::vector<Candidates> upgrade_keys(ini.sections.size());
     std::vector<bool> unit_section(ini.sections.size());
     reserve_rows(out.value, ini.sections.size());
+    Fields::SlotCache cache(UNIT_KEYS);
     for (size_t i = 0; i < ini.sections.size(); ++i) {
-        const Fields f(ini.sections[i], UNIT_KEYS);
+        const Fields f(ini.sections[i], cache);
         if (!is_unit(f)) continue;
         unit_section[i] = true;
         upgrade_keys[i] = candidates(f);

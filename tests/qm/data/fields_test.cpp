@@ -131,6 +131,39 @@ TEST(Fields, KeyListReadsAsTheSectionIndex) {
     EXPECT_FALSE(diag::quiet([&] { return f.integer("Kept"); }));
 }
 
+TEST(Fields, ASlotCacheReadsAsTheKeyList) {
+    // Sections whose keys move about between them: the same places hold
+    // other keys, keys of one length that differ only in the middle, long
+    // keys, unlisted keys and keys of one or two bytes.
+    constexpr KeyList LIST({"Name", "Cost", "Gold", "Magic", "Goal", "Goal2", "Last", "Unread", "LongKeyNumber1Alpha",
+                            "LongKeyNumber2Alpha", "a", "ab"},
+                           "d");
+    const std::vector<std::vector<const char*>> sections = {
+        {"Name=A", "Cost=5", "Gold=1", "LongKeyNumber1Alpha=1", "a=1", "x=1"},
+        {"Cost=6", "Name=B", "LongKeyNumber2Alpha=2", "Gold=", "ab=2", "x=2"},
+        {"Name=C", "Cost=7", "LongKeyNumber3Alpha=3", "Gold=3", "b=3", "d-Hits=4", "Last=z"},
+        {"Name=D", "Kost=8", "Gold=4", "LongKeyNumber1Alpha=4", "a=", "d-Regen=1", "Goal=1,2,3"},
+    };
+    std::string text;
+    for (const auto& lines : sections) {
+        text += "[S]\n";
+        for (const char* line : lines) text += std::string(line) + "\n";
+    }
+    const auto ini = qm::ini::Ini::parse(text);
+    ASSERT_EQ(ini.sections.size(), sections.size());
+    Fields::SlotCache cache(LIST);
+    for (int round = 0; round < 2; ++round)
+        for (const auto& section : ini.sections) {
+            auto reads = [](const Fields& f) {
+                std::string out = reads_of(f);
+                for (const char* k : {"LongKeyNumber1Alpha", "LongKeyNumber2Alpha", "a", "ab"})
+                    out += f.text(FieldKey(k)) + ";";
+                return out;
+            };
+            EXPECT_EQ(reads(Fields(section, cache)), reads(Fields(section, LIST)));
+        }
+}
+
 TEST(Mods, BehavesAsAMapInStatOrder) {
     Mods m{{Stat::Regen, 7}, {Stat::Hits, 0}, {Stat::Regen, 9}};  // a repeated stat keeps its first value
     EXPECT_EQ(m.size(), 2u);

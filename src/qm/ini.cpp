@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,20 +43,30 @@ std::string_view without_trailing_spaces(std::string_view line) {
 bool is_dropped(unsigned char b) { return b <= 0x0C; }
 
 // A list a reader fills and empties again and again; it grows out of
-// line, so adding an item is a test and a store.
+// line, so adding an item is a test and a store. Its items are views,
+// which need no constructing or destroying.
 template <class T>
 class Gathered {
+    static_assert(std::is_trivially_destructible_v<T>);
+
 public:
+    Gathered() = default;
+    Gathered(const Gathered&) = delete;
+    Gathered& operator=(const Gathered&) = delete;
+    ~Gathered() {
+        if (items_) std::allocator<T>().deallocate(items_, capacity_);
+    }
+
     void push_back(const T& item) {
         if (size_ == capacity_) grow();
-        items_[size_++] = item;
+        std::construct_at(items_ + size_++, item);
     }
     template <class... A>
     void emplace_back(A&&... args) {
         push_back(T(std::forward<A>(args)...));
     }
-    const T* begin() const { return items_.get(); }
-    const T* end() const { return items_.get() + size_; }
+    const T* begin() const { return items_; }
+    const T* end() const { return items_ + size_; }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }
@@ -63,13 +74,14 @@ public:
 private:
     [[gnu::noinline]] void grow() {
         const size_t capacity = std::max<size_t>(64, capacity_ * 2);
-        auto more = std::make_unique<T[]>(capacity);
-        std::copy(begin(), end(), more.get());
-        items_ = std::move(more);
+        T* more = std::allocator<T>().allocate(capacity);
+        std::uninitialized_copy_n(items_, size_, more);
+        if (items_) std::allocator<T>().deallocate(items_, capacity_);
+        items_ = more;
         capacity_ = capacity;
     }
 
-    std::unique_ptr<T[]> items_;
+    T* items_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
 };

@@ -48,7 +48,7 @@ void Extra::push_back_sorted(std::string_view key, std::string_view value) {
 Extra::value_type& Extra::insert_at(size_t at, value_type item) {
     if (empty()) return one_.emplace(std::move(item));
     if (one_) {
-        many_.reserve(2);
+        many_.reserve(std::max<size_t>(2, many_.capacity()));
         many_.push_back(std::move(*one_));
         one_.reset();
     }

@@ -49,6 +49,10 @@ public:
     // The value of the key, added empty when missing.
     std::string& operator[](std::string_view key);
 
+    // Room for n entries in all, so adding them moves none.
+    void reserve(size_t n) {
+        if (n > 1) many_.reserve(n);
+    }
     // Adds an entry after all others: its key must sort after theirs.
     void push_back_sorted(std::string_view key, std::string_view value);
 

@@ -235,6 +235,7 @@ Extra Fields::listed_extra() const {
         return c != 0 ? c < 0 : a < b;
     });
     Extra out;
+    out.reserve(from.size());
     // Sorted by key, then position: the last of each run wins.
     const uint32_t* at = from.begin();
     for (size_t i = 0; i < from.size(); ++i)
@@ -261,6 +262,7 @@ Extra Fields::extra() const {
         if (!k.marked && k.last_nonempty >= 0) left[n++] = &k;
     std::sort(left, left + n, [](const Key* a, const Key* b) { return a->key() < b->key(); });
     Extra out;
+    out.reserve(n);
     // Sorted first, so each insert lands at the end.
     for (size_t i = 0; i < n; ++i)
         out.push_back_sorted(left[i]->key(), section_.entries[static_cast<size_t>(left[i]->last_nonempty)].second);

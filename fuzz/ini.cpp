@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto ini = qm::ini::Ini::from_cp1251(bytes);
     check_utf8(ini);
     read_tables(ini);
+    // Bytes handed over read as a copy of them does.
+    check(qm::ini::Ini::from_cp1251(std::string(bytes)) == ini);
     if (qm::text::is_utf8(bytes)) {
         const auto parsed = qm::ini::Ini::parse(bytes);
         check_utf8(parsed);

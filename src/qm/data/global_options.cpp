@@ -1,5 +1,7 @@
 #include "qm/data/global_options.hpp"
 
+#include <algorithm>
+
 #include "qm/data/pieces.hpp"
 
 namespace qm::data {
@@ -78,8 +80,10 @@ constexpr GoalKey GOALS[] = {
 constexpr size_t MAX_ID_WARNINGS_PER_ENTRY = 16;
 
 void read_army_generation(const ini::Section& s, GlobalOptions& g, std::vector<std::string>& warnings) {
+    g.ai_army_generation.reserve(s.entries.size());
     for (const auto& [key, value] : s.entries) {
         std::vector<uint32_t> ids;
+        ids.reserve(static_cast<size_t>(std::count(value.begin(), value.end(), ',')) + 1);
         size_t warned = 0;
         std::string_view rest = value;
         while (true) {

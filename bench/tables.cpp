@@ -177,12 +177,17 @@ struct Install {
     }
 };
 
-const Install& install() {
-    // Each iteration frees everything it built; without this glibc hands the
-    // heap top back to the system every time, and the loop would measure
-    // that (an install load reads once and keeps its tables).
-    static const int no_trim = mallopt(M_TRIM_THRESHOLD, 256 << 20);
+// Each iteration frees everything it built; without this glibc hands the
+// heap top back to the system (and unmaps its big blocks) every time, and
+// the loop would measure the system handing fresh pages back in (an install
+// load reads once and keeps its tables).
+void keep_heap() {
+    static const int no_trim = mallopt(M_TRIM_THRESHOLD, 256 << 20) + mallopt(M_MMAP_THRESHOLD, 64 << 20);
     (void)no_trim;
+}
+
+const Install& install() {
+    keep_heap();
     static const Install i;
     return i;
 }
@@ -251,6 +256,7 @@ BENCHMARK(BM_ReadIniOnly);
 // One section of n keys outside the schema, read as a unit row: the cost per
 // key must stay flat as n grows.
 void BM_ManyKeysInOneSection(benchmark::State& state) {
+    keep_heap();
     Writer w;
     w.line("[Big]");
     w.kv("GlobalIndex", "1");

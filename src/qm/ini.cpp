@@ -143,9 +143,9 @@ struct Ini::Store {
     std::string adopted;  // the bytes read, when handed over
 };
 
-// Builds an Ini line by line. The current section's entries and lines
-// gather in reused lists and move to the store when the section ends, so a
-// section's entries lie together.
+// Builds an Ini line by line. A section's entries are written in place,
+// together, in blocks of their own; its other lines gather in a reused
+// list and move to the store when the section ends.
 class Ini::Reader {
 public:
     explicit Reader(size_t input_size)
@@ -153,6 +153,7 @@ public:
         // A table section is some forty lines, and a row of them some 300
         // bytes; room for that saves the lists growing step by step.
         ini_.sections.reserve(std::min<size_t>(input_size / 256, 4096));
+        next_entries_ = std::clamp<size_t>(input_size / 16, 64, MAX_BLOCK / sizeof(Entry));
     }
 
     // Space for n bytes at the store's end, not yet taken.
@@ -173,7 +174,9 @@ public:
 
     // An entry line of an open section, already in the store.
     void take_entry(std::string_view line, size_t eq) {
-        entries_.emplace_back(std::string_view(line.data(), eq), std::string_view(line.data() + eq + 1, line.size() - eq - 1));
+        if (entry_at_ == entry_end_) grow_entries();
+        ::new (static_cast<void*>(entry_at_++))
+            Entry(std::string_view(line.data(), eq), std::string_view(line.data() + eq + 1, line.size() - eq - 1));
     }
 
     // One cleaned line without trailing spaces, with its marks.
@@ -257,10 +260,33 @@ private:
         return {to, n};
     }
 
+    // A section's entries lie together in blocks of their own, written
+    // in place; one that outgrows its block moves to a bigger one.
+    [[gnu::noinline]] void grow_entries() {
+        const size_t have = static_cast<size_t>(entry_at_ - section_entries_);
+        const size_t count = std::max(next_entries_, 2 * have);
+        next_entries_ = MAX_BLOCK / sizeof(Entry);
+        auto block = std::make_unique_for_overwrite<char[]>(count * sizeof(Entry));
+        Entry* to = reinterpret_cast<Entry*>(block.get());
+        std::uninitialized_copy(section_entries_, entry_at_, to);
+        // A block that held only this section's entries is let go, so a
+        // section of very many keys grows its block as a list would.
+        if (have > 0 && reinterpret_cast<char*>(section_entries_) == store_->blocks[entries_block_].get()) {
+            store_->blocks[entries_block_] = std::move(block);
+        } else {
+            entries_block_ = store_->blocks.size();
+            store_->blocks.push_back(std::move(block));
+        }
+        section_entries_ = to;
+        entry_at_ = to + have;
+        entry_end_ = to + count;
+    }
+
     void end_section() {
         if (!open_) return;
         Section& s = ini_.sections.back();
-        s.entries = move_to_store(entries_);
+        s.entries = {section_entries_, static_cast<size_t>(entry_at_ - section_entries_)};
+        section_entries_ = entry_at_;
         s.lines = move_to_store(lines_);
     }
 
@@ -270,7 +296,11 @@ private:
     size_t next_block_;
     Ini ini_;
     bool open_ = false;  // a section has begun
-    Gathered<Entry> entries_;
+    Entry* section_entries_ = nullptr;
+    Entry* entry_at_ = nullptr;
+    Entry* entry_end_ = nullptr;
+    size_t next_entries_;  // the first block: about a line in sixteen bytes
+    size_t entries_block_ = 0;  // the entries' block, in the store's list
     Gathered<std::string_view> lines_;
 };
 

@@ -89,6 +89,27 @@ TEST(Ini, HandedOverBytesReadAsACopyDoes) {
     }
 }
 
+TEST(Ini, BigSectionsKeepEveryEntry) {
+    // Sections past any block of entries, one after the other and between
+    // small ones: each keeps its own entries, in order.
+    const int sizes[] = {3, 5000, 2, 3000, 1};
+    std::string bytes;
+    for (int s = 0; s < 5; ++s) {
+        bytes += "[S" + std::to_string(s) + "]\r\n";
+        for (int i = 0; i < sizes[s]; ++i) bytes += "k" + std::to_string(i) + "=" + std::to_string(s) + "\r\n";
+    }
+    const Ini ini = Ini::from_cp1251(std::string(bytes));
+    ASSERT_EQ(ini.sections.size(), 5u);
+    for (int s = 0; s < 5; ++s) {
+        const auto& entries = ini.sections[s].entries;
+        ASSERT_EQ(entries.size(), static_cast<size_t>(sizes[s])) << s;
+        for (int i = 0; i < sizes[s]; ++i) {
+            ASSERT_EQ(entries[i].first, "k" + std::to_string(i));
+            ASSERT_EQ(entries[i].second, std::to_string(s));
+        }
+    }
+}
+
 TEST(Ini, Headers) {
     struct Case {
         const char* line;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,50 +40,6 @@ std::string_view without_trailing_spaces(std::string_view line) {
 }
 
 bool is_dropped(unsigned char b) { return b <= 0x0C; }
-
-// A list a reader fills and empties again and again; it grows out of
-// line, so adding an item is a test and a store. Its items are views,
-// which need no constructing or destroying.
-template <class T>
-class Gathered {
-    static_assert(std::is_trivially_destructible_v<T>);
-
-public:
-    Gathered() = default;
-    Gathered(const Gathered&) = delete;
-    Gathered& operator=(const Gathered&) = delete;
-    ~Gathered() {
-        if (items_) std::allocator<T>().deallocate(items_, capacity_);
-    }
-
-    void push_back(const T& item) {
-        if (size_ == capacity_) grow();
-        std::construct_at(items_ + size_++, item);
-    }
-    template <class... A>
-    void emplace_back(A&&... args) {
-        push_back(T(std::forward<A>(args)...));
-    }
-    const T* begin() const { return items_; }
-    const T* end() const { return items_ + size_; }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    void clear() { size_ = 0; }
-
-private:
-    [[gnu::noinline]] void grow() {
-        const size_t capacity = std::max<size_t>(64, capacity_ * 2);
-        T* more = std::allocator<T>().allocate(capacity);
-        std::uninitialized_copy_n(items_, size_, more);
-        if (items_) std::allocator<T>().deallocate(items_, capacity_);
-        items_ = more;
-        capacity_ = capacity;
-    }
-
-    T* items_ = nullptr;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
-};
 
 // One line of raw bytes: where it ends and what it holds, found in one pass.
 struct Line {
@@ -247,7 +202,7 @@ private:
     }
 
     template <class T>
-    std::span<const T> move_to_store(Gathered<T>& items) {
+    std::span<const T> move_to_store(std::vector<T>& items) {
         if (items.empty()) return {};
         const size_t align = alignof(T);
         char* p = room(items.size() * sizeof(T) + align);
@@ -301,7 +256,7 @@ private:
     Entry* entry_end_ = nullptr;
     size_t next_entries_;  // the first block: about a line in sixteen bytes
     size_t entries_block_ = 0;  // the entries' block, in the store's list
-    Gathered<std::string_view> lines_;
+    std::vector<std::string_view> lines_;
 };
 
 namespace {
@@ -311,11 +266,8 @@ namespace {
 // the pieces before them end.
 std::string_view decode_marked(std::string_view raw, Marks& m, char* room) {
     // The usual line: an ASCII key before the '=', which stays where it is.
-    if (m.open == std::string_view::npos && m.eq != std::string_view::npos) {
-        bool ascii = true;
-        for (size_t i = 0; i < m.eq && ascii; ++i) ascii = static_cast<unsigned char>(raw[i]) < 0x80;
-        if (ascii) return {room, text::decode_cp1251_into(raw, room)};
-    }
+    if (m.open == std::string_view::npos && m.eq != std::string_view::npos && text::ascii_start(raw) >= m.eq)
+        return {room, text::decode_cp1251_into(raw, room)};
     size_t* cuts[3];
     size_t n = 0;
     for (size_t* c : {&m.open, &m.close, &m.eq})
@@ -350,7 +302,6 @@ Ini Ini::adopting_cp1251(std::string&& bytes) {
 
 // kept: where a copy of the bytes lies in the store (or the bytes themselves).
 Ini Ini::Reader::read_cp1251(std::string_view bytes, const char* kept) && {
-    Reader& r = *this;
     // Lines that need no change are views into the kept bytes.
     auto in_copy = [&](std::string_view raw) { return std::string_view(kept + (raw.data() - bytes.data()), raw.size()); };
     std::string cleaned;
@@ -368,30 +319,30 @@ Ini Ini::Reader::read_cp1251(std::string_view bytes, const char* kept) && {
                 if (!is_dropped(b)) cleaned += static_cast<char>(b);
             raw = cleaned;
             // Decoding writes every byte it hands back, straight into the store.
-            char* room = r.room(raw.size() * 3 + 1);
-            const std::string_view text = l.high ? text::decode_into(raw, room) : raw;
-            r.take_line(text, text.data() == room ? Where::room : Where::outside);
+            char* const into = room(raw.size() * 3 + 1);
+            const std::string_view text = l.high ? text::decode_into(raw, into) : raw;
+            take_line(text, text.data() == into ? Where::room : Where::outside);
             continue;
         }
         // The usual line, a plain key=value in a section, goes straight to
         // the entries. Trailing spaces hold no marks, so the scan's marks
         // stand.
         if (!l.high && l.marks.open == std::string_view::npos && l.marks.eq != std::string_view::npos &&
-            r.open_) {
-            r.take_entry(without_trailing_spaces(in_copy(raw)), l.marks.eq);
+            open_) {
+            take_entry(without_trailing_spaces(in_copy(raw)), l.marks.eq);
             continue;
         }
         // A ']' matters only after a '[', which few lines have.
         Marks marks = l.marks;
         if (marks.open != std::string_view::npos) marks.close = raw.find(']');
         if (l.high && text::reads_as_cp1251(raw)) {
-            const std::string_view text = decode_marked(raw, marks, r.room(raw.size() * 3 + 1));
-            r.take_marked(without_trailing_spaces(text), marks, Where::room);
+            const std::string_view text = decode_marked(raw, marks, room(raw.size() * 3 + 1));
+            take_marked(without_trailing_spaces(text), marks, Where::room);
         } else {
-            r.take_marked(without_trailing_spaces(in_copy(raw)), marks, Where::store);
+            take_marked(without_trailing_spaces(in_copy(raw)), marks, Where::store);
         }
     }
-    return std::move(r).finish();
+    return std::move(*this).finish();
 }
 
 Ini Ini::parse(std::string_view text) {

@@ -498,14 +498,19 @@ void cp1251_to(std::string_view bytes, std::string& out) {
 
 }  // namespace
 
-bool reads_as_cp1251(std::string_view bytes) {
-    size_t first = 0;
-    // The ASCII start (a table line's key) eight bytes at a time.
-    for (uint64_t w; first + 8 <= bytes.size(); first += 8) {
-        std::memcpy(&w, bytes.data() + first, 8);
+size_t ascii_start(std::string_view bytes) {
+    size_t n = 0;
+    // Eight bytes at a time: the start is often a table line's whole key.
+    for (uint64_t w; n + 8 <= bytes.size(); n += 8) {
+        std::memcpy(&w, bytes.data() + n, 8);
         if (w & 0x8080808080808080ull) break;
     }
-    while (first < bytes.size() && static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
+    while (n < bytes.size() && static_cast<unsigned char>(bytes[n]) < 0x80) ++n;
+    return n;
+}
+
+bool reads_as_cp1251(std::string_view bytes) {
+    const size_t first = ascii_start(bytes);
     if (first == bytes.size()) return false;
     // An ASCII start is valid UTF-8 and all in Windows-1251; the rest decides.
     const std::string_view rest = bytes.substr(first);

@@ -1,10 +1,10 @@
 #include "rules/marks/records.hpp"
 
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "diag/log.hpp"
+#include "platform/read_file.hpp"
 #include "rules/marks/date.hpp"
 #include "rules/save/writer.hpp"
 #include "search/unicode.hpp"
@@ -14,15 +14,6 @@ namespace rules::marks {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(s).str();
-}
 
 std::optional<Records> parse(std::string_view text) {
     auto r = record::read<Records>(text);
@@ -38,7 +29,7 @@ void log_failure(const fs::path& p, const std::string& why) { diag::log(p.string
 void move_aside_unreadable(const fs::path& p) {
     std::error_code ec;
     if (!fs::exists(p, ec)) return;
-    auto text = read_text(p);
+    auto text = platform::read_file(p);
     if (text && parse(*text)) return;
     fs::path bad = p;
     bad += ".bad";
@@ -57,7 +48,7 @@ std::optional<fs::path> Records::path() {
 Records Records::load() {
     auto p = path();
     if (!p) return {};
-    auto text = read_text(*p);
+    auto text = platform::read_file(*p);
     if (!text) return {};
     return from_json(*text);
 }

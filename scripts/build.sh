@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 # this machine's ccache.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
-jobs=$(nproc)
+# MORVEK_JOBS caps the parallel compilers (several builds sharing a machine).
+jobs=${MORVEK_JOBS:-$(nproc)}
 if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "i18n/lang.hpp"
-#include "rules/chronicle_text/chronicle_text.hpp"
+#include "rules/chronicle/text.hpp"
 
 namespace {
 
@@ -27,8 +27,8 @@ ch::Chronicle big() {
     return c;
 }
 
-rules::chronicle_text::GameView view(const ch::Chronicle& c) {
-    rules::chronicle_text::GameView v;
+rules::chronicle::GameView view(const ch::Chronicle& c) {
+    rules::chronicle::GameView v;
     v.chronicle = &c;
     v.unit_name = [](std::uint32_t) -> std::optional<std::string> { return "Archer"; };
     v.location_name = [](std::uint16_t) -> std::optional<std::string> { return "Oakford"; };
@@ -40,7 +40,7 @@ void rows(benchmark::State& s, i18n::Lang lang) {
     const ch::Chronicle c = big();
     const auto v = view(c);
     i18n::OVERRIDE.slot() = lang;
-    for (auto _ : s) benchmark::DoNotOptimize(rules::chronicle_text::rows(v));
+    for (auto _ : s) benchmark::DoNotOptimize(rules::chronicle::rows(v));
     i18n::OVERRIDE.slot() = std::nullopt;
 }
 void BM_rows_english(benchmark::State& s) { rows(s, i18n::Lang::English); }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "rules/content/content.hpp"
-#include "rules/experience.hpp"
+#include "rules/experience/experience.hpp"
 #include "rules/items/effective.hpp"
 #include "rules/units/unit.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "record/record.hpp"
 #include "rules/content/experimental_json.hpp"
-#include "rules/pack_json.hpp"
+#include "rules/items/inventory_json.hpp"
 #include "rules/units/unit_json.hpp"
 
 namespace {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (data[0] % 3) {
         case 0: round_trip<rules::content::ExperimentalRules>(text); break;
         case 1: round_trip<rules::units::Unit>(text); break;
-        default: round_trip<rules::pack::Pack>(text); break;
+        default: round_trip<rules::items::Inventory>(text); break;
     }
     return 0;
 }

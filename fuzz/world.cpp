@@ -7,7 +7,7 @@
 #include "qm/qmm.hpp"
 #include "record/record.hpp"
 #include "rules/content/content.hpp"
-#include "rules/fog.hpp"
+#include "rules/fog/fog.hpp"
 #include "rules/world/map_fields.hpp"
 #include "rules/world/world.hpp"
 #include "rules/world/world_json.hpp"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "rules/content/content.hpp"
-#include "rules/experience.hpp"
+#include "rules/experience/experience.hpp"
 #include "rules/items/equip.hpp"
 #include "rules/world/troop.hpp"
 

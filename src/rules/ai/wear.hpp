@@ -1,7 +1,6 @@
+// Stand-in for rules::ai: the profiles are real; wearing and the tactical values are placeholders following the squad unit's rules.
 // What the world builder asks of the world-map AI when it hands artefacts to
-// troops, and the profiles of map and scripted armies. (Stand-in until the
-// world-map AI arrives: wearing and the tactical values follow the squad
-// unit's rules.)
+// troops, and the profiles of map and scripted armies.
 #pragma once
 
 #include <array>

@@ -3,7 +3,7 @@
 // append to it; the interface reads it (texts in chronicle_text).
 #pragma once
 
-#include "rules/clock.hpp"
+#include "rules/clock/clock.hpp"
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "rules/content/content.hpp"
-#include "rules/experience.hpp"
+#include "rules/experience/experience.hpp"
 #include "rules/units/stats.hpp"
 
 namespace rules::content {

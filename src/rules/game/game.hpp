@@ -1,7 +1,5 @@
-// The root of one play-through. (Stand-in until the game rules arrive: the
-// fields the item rules, the content checks and the ships use, the item
-// actions, which live in rules/items/actions.cpp, and the ship operations,
-// which live in rules/ships.cpp.)
+// Stand-in for rules::game: the fields below, the item actions (rules/items/actions.cpp) and the ship operations (rules/ships/ships.cpp) are real; `minutes` is a placeholder for the clock record, and the other save-body fields, the save form and the day cycle are missing.
+// The root of one play-through.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +10,10 @@
 #include "base/result.hpp"
 #include "rules/content/content.hpp"
 #include "rules/events/engine.hpp"
-#include "rules/fog.hpp"
+#include "rules/fog/fog.hpp"
 #include "rules/items/actions.hpp"
-#include "rules/pack.hpp"
-#include "rules/ships.hpp"
+#include "rules/items/inventory.hpp"
+#include "rules/ships/ships.hpp"
 #include "rules/units/unit.hpp"
 #include "rules/world/world.hpp"
 
@@ -24,7 +22,7 @@ namespace rules::game {
 class Game {
 public:
     std::vector<units::Unit> squad;  // index 0 is the hero
-    pack::Pack pack;
+    items::Inventory pack;
     std::optional<uint32_t> held_item;
     world::World world;
     std::shared_ptr<const content::Content> content;
@@ -59,9 +57,8 @@ public:
     // The ship's cell while it lies parked (the hero not aboard).
     std::optional<map::Cell> parked_ship() const;
     bool aboard() const { return ship && ship->aboard; }
-    // The shipyard service, recorded as a player action: 0 not in a
-    // shipyard, 1 not enough gold, 2 rented.
-    uint8_t rent_ship();
+    // The shipyard service, recorded as a player action.
+    ships::Rent rent_ship();
     // The step rule, run as the hero begins a step from one cell to the
     // next (or onto the cell he stands on): location, bridge, ship state,
     // the step's cost and the story flags of sailing.

@@ -2,7 +2,7 @@
 // dropping or giving the item in hand. Each runs inside its recording scope.
 #include "rules/items/actions.hpp"
 
-#include "rules/clock.hpp"
+#include "rules/clock/clock.hpp"
 #include "rules/game/game.hpp"
 #include "rules/items/effective.hpp"
 #include "rules/recording/actions.hpp"

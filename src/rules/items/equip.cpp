@@ -7,7 +7,7 @@
 #include "rules/content/content.hpp"
 #include "rules/items/effective.hpp"
 #include "rules/units/unit.hpp"
-#include "rules/words.hpp"
+#include "rules/words/words.hpp"
 
 namespace rules::items {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "qm/data/bonus.hpp"
-#include "rules/words.hpp"
+#include "rules/words/words.hpp"
 
 namespace rules::content {
 class Content;

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "rules/content/content.hpp"
-#include "rules/words.hpp"
+#include "rules/words/words.hpp"
 
 namespace rules::units {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "rules/content/content.hpp"
-#include "rules/experience.hpp"
+#include "rules/experience/experience.hpp"
 #include "rules/items/effective.hpp"
 #include "rules/items/equip.hpp"
 

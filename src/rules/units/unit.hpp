@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rules/content/kinds.hpp"
-#include "rules/formation.hpp"
+#include "rules/formation/formation.hpp"
 #include "rules/units/stats.hpp"
 
 namespace rules::units {

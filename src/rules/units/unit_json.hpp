@@ -5,7 +5,7 @@
 
 #include "record/record.hpp"
 #include "rules/content/experimental_json.hpp"
-#include "rules/formation_json.hpp"
+#include "rules/formation/formation_json.hpp"
 #include "rules/items/cells_json.hpp"
 #include "rules/units/unit.hpp"
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "rules/content/kinds.hpp"
-#include "rules/formation.hpp"
+#include "rules/formation/formation.hpp"
 #include "rules/units/unit.hpp"
 
 namespace rules::content {

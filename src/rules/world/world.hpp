@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "rules/clock.hpp"
+#include "rules/clock/clock.hpp"
 #include "rules/map/tile_map.hpp"
 #include "rules/world/army.hpp"
 #include "rules/world/location.hpp"
 
 namespace rules::ai {
 
-// An AI army waiting to come back. (Stand-in until the world-map AI arrives.)
+// An AI army waiting to come back.
+// Stand-in for rules::ai: the respawn record is real; the world-map AI that fills it is missing.
 struct Respawn {
     double due = 0.0;
     world::Army army;

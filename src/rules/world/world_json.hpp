@@ -5,9 +5,9 @@
 
 #include "record/record.hpp"
 #include "rules/ai/profile_json.hpp"
-#include "rules/clock_json.hpp"
+#include "rules/clock/clock_json.hpp"
 #include "rules/content/experimental_json.hpp"
-#include "rules/formation_json.hpp"
+#include "rules/formation/formation_json.hpp"
 #include "rules/items/cells_json.hpp"
 #include "rules/units/unit_json.hpp"
 #include "rules/world/world.hpp"

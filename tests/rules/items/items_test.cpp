@@ -9,9 +9,9 @@
 #include "rules/items/effective.hpp"
 #include "rules/items/equip.hpp"
 #include "rules/items/texts.hpp"
-#include "rules/item_text.hpp"
-#include "rules/pack_json.hpp"
-#include "rules/pack_order.hpp"
+#include "rules/items/source_text.hpp"
+#include "rules/items/inventory_json.hpp"
+#include "rules/items/list_order.hpp"
 #include "rules/recording/actions.hpp"
 #include "rules/units/unit.hpp"
 
@@ -196,7 +196,7 @@ TEST(Drink, HealsRevivesAndLimits) {
 }
 
 TEST(Pack, CellsTrimAndFarIndexes) {
-    pack::Pack p;
+    items::Inventory p;
     p.add(5);
     p.add(6);
     EXPECT_EQ(p.set(0, std::nullopt), 5u);
@@ -218,10 +218,10 @@ TEST(Pack, CellsTrimAndFarIndexes) {
     EXPECT_EQ(empty_cell.error().message(), "an empty pack cell");
 
     EXPECT_EQ(record::to_text(p), "[7,6,null,1]");
-    auto back = record::read<pack::Pack>("[1,null,2,null,null]");
+    auto back = record::read<items::Inventory>("[1,null,2,null,null]");
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back->size(), 3u);
-    EXPECT_FALSE(record::read<pack::Pack>(R"([1,"x"])").ok());
+    EXPECT_FALSE(record::read<items::Inventory>(R"([1,"x"])").ok());
 }
 
 struct GameFixture : ::testing::Test {
@@ -309,11 +309,11 @@ TEST_F(GameFixture, GivingTheHeldItem) {
 }
 
 TEST(PackOrder, GroupsAlphabetAndPrice) {
-    EXPECT_TRUE(pack_order::holds(pack_order::ItemGroup::Weapons, qm::data::ArtefactType::Staff));
-    EXPECT_FALSE(pack_order::holds(pack_order::ItemGroup::Weapons, qm::data::ArtefactType::Armor));
-    EXPECT_TRUE(pack_order::holds(pack_order::ItemGroup::Goods, qm::data::ArtefactType::Item));
-    EXPECT_FALSE(pack_order::holds(pack_order::ItemGroup::Goods, qm::data::ArtefactType::Potion));
-    auto k = pack_order::alphabet_key;
+    EXPECT_TRUE(items::holds(items::ItemGroup::Weapons, qm::data::ArtefactType::Staff));
+    EXPECT_FALSE(items::holds(items::ItemGroup::Weapons, qm::data::ArtefactType::Armor));
+    EXPECT_TRUE(items::holds(items::ItemGroup::Goods, qm::data::ArtefactType::Item));
+    EXPECT_FALSE(items::holds(items::ItemGroup::Goods, qm::data::ArtefactType::Potion));
+    auto k = items::alphabet_key;
     EXPECT_LT(k("еж"), k("ёж"));
     EXPECT_LT(k("ежа"), k("ёж"));
     EXPECT_LT(k("ёж"), k("ж"));
@@ -321,8 +321,8 @@ TEST(PackOrder, GroupsAlphabetAndPrice) {
     EXPECT_EQ(k("Sword"), k("sword"));
     auto c = table();
     c.items[c.item_index.at(12)].cost = -5;
-    EXPECT_EQ(pack_order::price_cmp(c, 12, 999), std::strong_ordering::equal);
-    EXPECT_EQ(pack_order::price_cmp(c, 12, 10), std::strong_ordering::less);
+    EXPECT_EQ(items::price_cmp(c, 12, 999), std::strong_ordering::equal);
+    EXPECT_EQ(items::price_cmp(c, 12, 10), std::strong_ordering::less);
 }
 
 TEST(ItemTexts, DescribeAndSearch) {
@@ -351,10 +351,10 @@ TEST(ItemTexts, DescribeAndSearch) {
 }
 
 TEST(ItemTexts, SourceGameWords) {
-    item_text::Lookup lookup = [](std::string_view key) { return "<" + std::string(key) + ">"; };
-    EXPECT_EQ(item_text::bonus_line("Ghost", lookup), "<GetBonus> \"Ghost\"");
-    EXPECT_EQ(item_text::bonus_title("  Ghost - passes walls"), "Ghost");
-    EXPECT_EQ(item_text::bonus_title("  Plain  "), "Plain");
+    items::Lookup lookup = [](std::string_view key) { return "<" + std::string(key) + ">"; };
+    EXPECT_EQ(items::bonus_line("Ghost", lookup), "<GetBonus> \"Ghost\"");
+    EXPECT_EQ(items::bonus_title("  Ghost - passes walls"), "Ghost");
+    EXPECT_EQ(items::bonus_title("  Plain  "), "Plain");
     auto item = [](std::string_view type, std::string_view keys) {
         return test::items_of(item_ini(1, type, keys)).at(0);
     };
@@ -375,7 +375,7 @@ TEST(ItemTexts, SourceGameWords) {
         {"Ring", "p-DefenceBlow=5\np-DefenceShot=5\nd-AttackBlow=-1", "<SAttackBlow> -1 <SPhysicalDefence> +5% "},
         {"Ring", "", ""},
     };
-    for (const Case& k : cases) EXPECT_EQ(item_text::effect_text(item(k.type, k.keys), lookup), k.text) << k.keys;
+    for (const Case& k : cases) EXPECT_EQ(items::effect_text(item(k.type, k.keys), lookup), k.text) << k.keys;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "i18n/lang.hpp"
-#include "rules/clock_json.hpp"
+#include "rules/clock/clock_json.hpp"
 #include "rules/world/world_json.hpp"
 
 using namespace rules::world;

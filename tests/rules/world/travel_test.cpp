@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "rules/ships_json.hpp"
+#include "rules/ships/ships_json.hpp"
 #include "rules/world/world.hpp"
 
 using namespace rules::world;

@@ -1,0 +1,14 @@
+// The JSON form of the game clock: {"minutes": m}, or [m].
+#pragma once
+
+#include "record/record.hpp"
+#include "rules/clock/clock.hpp"
+
+namespace rules::clock {
+
+inline const auto& describe(record::Of<Clock>) {
+    static const auto d = record::fields<Clock>("Clock", record::field("minutes", &Clock::minutes));
+    return d;
+}
+
+}  // namespace rules::clock

@@ -1,0 +1,41 @@
+#include "rules/items/inventory.hpp"
+
+#include <string>
+
+#include "diag/panic.hpp"
+
+namespace rules::items {
+
+void Inventory::trim() {
+    while (!cells_.empty() && !cells_.back()) cells_.pop_back();
+}
+
+bool Inventory::add(uint32_t item) {
+    for (auto& c : cells_)
+        if (!c) {
+            c = item;
+            return true;
+        }
+    cells_.emplace_back(item);
+    return true;
+}
+
+std::optional<uint32_t> Inventory::set(size_t index, std::optional<uint32_t> value) {
+    if (index >= cells_.size()) {
+        if (!value || !reachable(index)) return std::nullopt;
+        cells_.resize(index + 1);
+    }
+    std::optional<uint32_t> prev = cells_[index];
+    cells_[index] = value;
+    trim();
+    return prev;
+}
+
+uint32_t Inventory::operator[](size_t index) const {
+    if (index >= cells_.size())
+        diag::panic("pack index " + std::to_string(index) + " out of range " + std::to_string(cells_.size()));
+    if (!cells_[index]) diag::panic("an empty pack cell");
+    return *cells_[index];
+}
+
+}  // namespace rules::items

@@ -1,5 +1,5 @@
-// Stand-in for the tactical battle until its owner builds it: only the
-// fighter and hit fields that the audio-visual log reads.
+// Stand-in for rules::battle: OptionKind, Fighter::unit, Fighter::bonuses and the Hit fields are real; Fighter's echo_gate, curse_power and curse_resist are placeholders for the battle model's fields, and Battle holds only its fighters and content.
+// The tactical battle, as far as the battle sounds and echoes read it.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +19,14 @@ struct Fighter {
     int32_t curse_resist = 0;  // the target side of the Ghost test
 };
 
+// What one fighter can do to another; the numbers are stored in recorded
+// battle commands.
+enum class OptionKind : uint8_t { Melee, LongStrike, Shot, MagicStrike, Curse, Heal, Bless, None };
+
 // One hit of a battle step.
 struct Hit {
     int32_t flags = 0;  // nonzero: no echo
-    uint8_t kind = 0;   // 0, 1 melee; 2 shot; 3, 4 magic; 5 cure; 6 bless
+    OptionKind kind = OptionKind::Melee;
     uint32_t target = 0;
 };
 

@@ -1,10 +1,11 @@
-#include "av/av.hpp"
+#include "rules/battle/sound.hpp"
 
 #include <gtest/gtest.h>
 
 #include "rules/battle/battle.hpp"
 
-using av::BattleSound;
+using rules::battle::BattleSound;
+using rules::battle::OptionKind;
 using qm::data::Bonus;
 
 namespace {
@@ -28,40 +29,32 @@ rules::battle::Battle battle(int32_t attack_shot) {
 
 }  // namespace
 
-TEST(Av, LogKeepsOrder) {
-    av::AvLog log;
-    log.push(0, "Battle-Cure", "Archer -> Knight");
-    log.push(1, "BkgMap2");
-    ASSERT_EQ(log.events.size(), 2u);
-    EXPECT_EQ(log.events[0], (av::AvEvent{0, "Battle-Cure", "Archer -> Knight"}));
-    EXPECT_EQ(log.events[1], (av::AvEvent{1, "BkgMap2", std::nullopt}));
-}
-
-TEST(Av, BattleSoundOfAHit) {
+TEST(BattleSounds, OfAHit) {
     const BattleSound want[] = {BattleSound::Melee, BattleSound::Melee, BattleSound::WeakShot, BattleSound::Magic,
                                 BattleSound::Magic, BattleSound::Cure,  BattleSound::Bless};
     auto b = battle(59);
-    for (uint8_t k = 0; k < 7; ++k) EXPECT_EQ(av::battle_sound_of(b, 0, k), want[k]) << int(k);
-    EXPECT_EQ(av::battle_sound_of(b, 0, 9), BattleSound::Bless);
-    EXPECT_EQ(av::battle_sound_of(battle(60), 0, 2), BattleSound::StrongShot);
-    EXPECT_EQ(av::sound_name(BattleSound::Magic), "Battle-Sorcery");
-    EXPECT_EQ(av::sound_name(BattleSound::WeakShot), "Battle-Shoot");
+    for (uint8_t k = 0; k < 7; ++k)
+        EXPECT_EQ(rules::battle::battle_sound_of(b, 0, static_cast<OptionKind>(k)), want[k]) << int(k);
+    EXPECT_EQ(rules::battle::battle_sound_of(b, 0, static_cast<OptionKind>(9)), BattleSound::Bless);
+    EXPECT_EQ(rules::battle::battle_sound_of(battle(60), 0, OptionKind::Shot), BattleSound::StrongShot);
+    EXPECT_EQ(rules::battle::sound_name(BattleSound::Magic), "Battle-Sorcery");
+    EXPECT_EQ(rules::battle::sound_name(BattleSound::WeakShot), "Battle-Shoot");
 }
 
-TEST(Av, Echo) {
+TEST(BattleSounds, Echo) {
     auto b = battle(0);
-    rules::battle::Hit hit{0, 1, 1};
-    EXPECT_EQ(av::echo(b, 0, hit), 2);
+    rules::battle::Hit hit{0, OptionKind::LongStrike, 1};
+    EXPECT_EQ(rules::battle::echo(b, 0, hit), 2);
     b.fighters[1].bonuses = {Bonus(Bonus::Ghost)};
     b.fighters[0].curse_power = 59;
     b.fighters[1].curse_resist = 2;
-    EXPECT_EQ(av::echo(b, 0, hit), 1);  // 59 < 60
+    EXPECT_EQ(rules::battle::echo(b, 0, hit), 1);  // 59 < 60
     b.fighters[0].curse_power = 60;
-    EXPECT_EQ(av::echo(b, 0, hit), 2);
+    EXPECT_EQ(rules::battle::echo(b, 0, hit), 2);
     b.fighters[1].bonuses = {Bonus::other("x"), Bonus(Bonus::DeathCurse)};
-    EXPECT_EQ(av::echo(b, 0, hit), 1);
+    EXPECT_EQ(rules::battle::echo(b, 0, hit), 1);
     b.fighters[0].echo_gate = 1;
-    EXPECT_EQ(av::echo(b, 0, hit), 2);
-    EXPECT_EQ(av::echo(b, 0, rules::battle::Hit{0, 2, 1}), 2);
-    EXPECT_EQ(av::echo(b, 0, rules::battle::Hit{4, 1, 1}), 0);
+    EXPECT_EQ(rules::battle::echo(b, 0, hit), 2);
+    EXPECT_EQ(rules::battle::echo(b, 0, rules::battle::Hit{0, OptionKind::Shot, 1}), 2);
+    EXPECT_EQ(rules::battle::echo(b, 0, rules::battle::Hit{4, OptionKind::LongStrike, 1}), 0);
 }

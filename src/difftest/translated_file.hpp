@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-namespace translate::job {
+namespace difftest {
 
 bool is_translated_file(std::string_view path);
 
-}  // namespace translate::job
+}  // namespace difftest

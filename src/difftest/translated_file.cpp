@@ -1,11 +1,11 @@
-#include "translate/job.hpp"
+#include "difftest/translated_file.hpp"
 
-#include "transfer/transfer.hpp"
+#include "rules/save/file_names.hpp"
 
-namespace translate::job {
+namespace difftest {
 
 bool is_translated_file(std::string_view path) {
-    auto stem = transfer::split_name(path).stem;
+    auto stem = rules::save::split_name(path).stem;
     if (!stem) return false;
     size_t us = stem->rfind('_');
     if (us == std::string::npos) return false;
@@ -19,4 +19,4 @@ bool is_translated_file(std::string_view path) {
     return false;
 }
 
-}  // namespace translate::job
+}  // namespace difftest

@@ -1,8 +1,8 @@
-#include "transfer/transfer.hpp"
+#include "rules/save/file_names.hpp"
 
 #include "qm/install/names.hpp"
 
-namespace transfer {
+namespace rules::save {
 
 NameParts split_name(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -22,4 +22,4 @@ std::string numbered_name(std::string_view name, uint32_t n) {
     return out;
 }
 
-}  // namespace transfer
+}  // namespace rules::save

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace transfer {
+namespace rules::save {
 
 // The final path component's stem (without its last extension) and that
 // extension, both as UTF-8 with invalid bytes replaced by U+FFFD. A name
@@ -21,4 +21,4 @@ NameParts split_name(std::string_view path);
 // "stem (n).ext" of its final component.
 std::string numbered_name(std::string_view name, uint32_t n);
 
-}  // namespace transfer
+}  // namespace rules::save

@@ -1,4 +1,4 @@
-// Stand-in until cloud saves arrive.
+// Stand-in for cloud: there is no worker, so finishing always succeeds at once.
 #include "cloud/cloud.hpp"
 
 namespace cloud {

@@ -1,4 +1,5 @@
-// The cloud worker and its jobs. (Stand-in until cloud saves arrive.)
+// Stand-in for cloud: only the worker's finish at exit is real; there is no worker yet.
+// The cloud worker and its jobs.
 #pragma once
 
 #include <chrono>

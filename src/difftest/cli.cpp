@@ -1,5 +1,4 @@
-// Stand-in until the differential tests arrive: the command is recognised
-// and refused.
+// Stand-in for difftest: the command is recognised and refused.
 #include "difftest/cli.hpp"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
+// Stand-in for difftest: the command-line entry is real; running an action list is a placeholder.
 // The differential tests' command line ("--replay" with an action list).
-// (Stand-in until the differential tests arrive.)
 #pragma once
 
 #include <string>

@@ -7,7 +7,7 @@
 
 namespace frame_probe {
 
-// Stand-in until performance measurement arrives.
+// Stand-in for frame_probe: flush and tex_rebuilt do nothing yet.
 void flush() {}
 void tex_rebuilt() {}
 

@@ -1,5 +1,5 @@
-// The frame probe, as far as the foundations call it. (Stand-in until
-// performance measurement arrives, except the sharp-sampling switch.)
+// Stand-in for frame_probe: the sharp-sampling switch is real; flush and tex_rebuilt are placeholders.
+// The frame probe, as far as the foundations call it.
 #pragma once
 
 #include <utility>

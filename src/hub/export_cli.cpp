@@ -1,4 +1,4 @@
-// Stand-in until the hub arrives: the command is recognised and refused.
+// Stand-in for hub: the command is recognised and refused.
 #include "hub/export_cli.hpp"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
+// Stand-in for hub: the command-line entry is real; the picture export is a placeholder.
 // The hub's command line (a map's scenario picture written as PNG).
-// (Stand-in until the hub arrives.)
 #pragma once
 
 #include <string>

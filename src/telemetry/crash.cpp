@@ -1,4 +1,4 @@
-// Stand-in until telemetry arrives.
+// Stand-in for telemetry: only the panicked mark.
 #include "telemetry/crash.hpp"
 
 namespace telemetry::crash {

@@ -1,5 +1,5 @@
-// The crash note of a panic. (Stand-in until telemetry arrives: it only
-// marks the process as panicked; no crash record is kept without telemetry.)
+// Stand-in for telemetry: the panicked mark is real; no crash record is kept without telemetry.
+// The crash note of a panic.
 #pragma once
 
 #include <atomic>

@@ -1,4 +1,5 @@
-// The analytics tracker of a play session. (Stand-in until telemetry arrives.)
+// Stand-in for telemetry: the tracker's constructor and session_end are placeholders that record nothing.
+// The analytics tracker of a play session.
 #pragma once
 
 #include "telemetry/hub.hpp"

@@ -1,4 +1,4 @@
-// Stand-in until telemetry arrives.
+// Stand-in for telemetry: there is never a hub.
 #include "telemetry/hub.hpp"
 
 #include <chrono>

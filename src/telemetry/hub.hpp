@@ -1,5 +1,5 @@
-// The telemetry hub. (Stand-in until telemetry arrives: there is never a
-// hub, as without the user's consent.)
+// Stand-in for telemetry: the hub's interface is real; there is never a hub, as without the user's consent.
+// The telemetry hub.
 #pragma once
 
 namespace telemetry {

@@ -1,4 +1,4 @@
-// Stand-in until telemetry arrives: only the statics.
+// Stand-in for telemetry: only the statics are real.
 #include "telemetry/native.hpp"
 
 namespace telemetry::native {

@@ -1,5 +1,6 @@
+// Stand-in for telemetry: the statics are real; the native crash handler is missing.
 // Crash-capture statics: the panic hook fills them, the native crash
-// handler reads them without locks. (Stand-in until telemetry arrives.)
+// handler reads them without locks.
 #pragma once
 
 #include <atomic>

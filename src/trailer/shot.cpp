@@ -1,4 +1,4 @@
-// Stand-in until the trailer recorder arrives.
+// Stand-in for trailer: only the size, fps and duration lines are read.
 #include "trailer/shot.hpp"
 
 #include <cstdlib>

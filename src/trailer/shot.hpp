@@ -1,5 +1,5 @@
-// A parsed trailer shot file. (Stand-in until the trailer recorder arrives:
-// it reads only the size, fps and duration lines and ignores the rest.)
+// Stand-in for trailer: the size, fps and duration lines are real; the rest of a shot file is ignored.
+// A parsed trailer shot file.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Stand-in until the interface's telemetry glue arrives.
+// Stand-in for ui::analytics: the slot is real and stays empty.
 #include "ui/analytics.hpp"
 
 namespace ui::analytics {

@@ -1,5 +1,5 @@
-// The running session's analytics tracker, per thread. (Stand-in until the
-// interface's telemetry glue arrives.)
+// Stand-in for ui::analytics: the per-thread slot is real; the telemetry glue is missing.
+// The running session's analytics tracker, per thread.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-// Stand-in until the application shell arrives.
+// Stand-in for ui: only what the orderly exit needs.
 #include "ui/app.hpp"
 
 namespace ui {

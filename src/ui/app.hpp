@@ -1,5 +1,5 @@
-// The application record. (Stand-in until the application shell arrives:
-// only what the orderly exit needs.)
+// Stand-in for ui: only what the orderly exit needs of the application record is real.
+// The application record.
 #pragma once
 
 namespace ui {

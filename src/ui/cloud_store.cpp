@@ -1,4 +1,4 @@
-// Stand-in until cloud saves arrive.
+// Stand-in for ui::cloud_store: the store is never active.
 #include "ui/cloud_store.hpp"
 
 namespace ui::cloud_store {

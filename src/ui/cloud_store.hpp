@@ -1,5 +1,5 @@
-// The interface's cloud store. (Stand-in until cloud saves arrive: the
-// store is never active.)
+// Stand-in for ui::cloud_store: the store's interface is real; the store is never active.
+// The interface's cloud store.
 #pragma once
 
 #include <atomic>

@@ -1,4 +1,4 @@
-// Stand-in until performance reports arrive.
+// Stand-in for ui::perf_analytics: nothing is ever sent.
 #include "ui/perf_analytics.hpp"
 
 namespace ui::perf_analytics {

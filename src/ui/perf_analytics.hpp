@@ -1,5 +1,5 @@
+// Stand-in for ui::perf_analytics: the per-thread state is real; performance reports are missing.
 // The run's performance-report state, per thread, and its sending.
-// (Stand-in until performance reports arrive.)
 #pragma once
 
 #include <optional>

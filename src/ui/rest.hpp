@@ -28,7 +28,8 @@ struct Pointer {
 };
 
 // The pointer from the active shell's input snapshot (mouse position, a
-// button down or a touch alive); stands in until the input layer arrives.
+// button down or a touch alive).
+// Stand-in for ui::input: reads the shell's snapshot in place of the input layer.
 Pointer pointer_from_shell();
 
 // Updates `state` for one frame at interface time `now` and returns it.

@@ -1,4 +1,4 @@
-// Stand-in until staging arrives.
+// Stand-in for ui::snapshot: only the window size is read.
 #include "ui/snapshot.hpp"
 
 #include <charconv>

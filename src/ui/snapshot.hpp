@@ -1,4 +1,5 @@
-// The scripted screenshot's window size. (Stand-in until staging arrives.)
+// Stand-in for ui::snapshot: the window size is real; the staging is missing.
+// The scripted screenshot's window size.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Stand-in until the trailer recorder arrives.
+// Stand-in for ui::trailer: the record and its slot only.
 #include "ui/trailer.hpp"
 
 namespace ui::trailer {

@@ -1,5 +1,5 @@
-// The trailer run's configuration, set once at start-up. (Stand-in until
-// the trailer recorder arrives: the record and its slot only.)
+// Stand-in for ui::trailer: the record and its slot are real; the recorder is missing.
+// The trailer run's configuration, set once at start-up.
 #pragma once
 
 #include <cstdint>

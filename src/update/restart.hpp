@@ -1,5 +1,5 @@
-// Starting the program again after an update asked for it. (Stand-in until
-// updates arrive: only the request flag and the restart itself.)
+// Stand-in for update: the request flag and the restart itself are real; the updates that ask for it are missing.
+// Starting the program again after an update asked for it.
 #pragma once
 
 namespace update {

@@ -1,5 +1,5 @@
-// An army's world-map AI settings and working state. (Stand-in until the
-// world-map AI arrives: the records with their keys, so armies save whole.)
+// Stand-in for rules::ai: the records and their keys are real, so armies save whole; the AI behind them is missing.
+// An army's world-map AI settings and working state.
 #pragma once
 
 #include <array>

@@ -1,7 +1,6 @@
+// Stand-in for rules::events: the scenario's events, each one's last firing, the quest lists and the plain flags are real; the interpreter is missing.
 // The map-event interpreter's state, as far as the journal, the chronicle
-// texts and the ships read it. (Stand-in until scripted events arrive: the
-// events of the scenario, each one's last firing, the quest lists and the
-// flag store with its plain flags.)
+// texts and the ships read it.
 #pragma once
 
 #include <algorithm>

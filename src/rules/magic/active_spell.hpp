@@ -1,6 +1,6 @@
+// Stand-in for rules::magic: only the fields the save migration needs are real.
 // An active spell effect as old saves listed it under "effects"; only read,
-// then moved onto spell slots by the save migration. (Stand-in until the
-// magic rules arrive: the fields the migration needs.)
+// then moved onto spell slots by the save migration.
 #pragma once
 
 #include <cstdint>

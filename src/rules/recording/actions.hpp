@@ -1,6 +1,6 @@
+// Stand-in for rules::recording: the scope is real; the outermost scope notes the action's command in a per-thread list in place of the stream.
 // The recording scope every player action opens, so that it is recorded
-// exactly once, at the outermost level. (Stand-in until recording arrives:
-// the outermost scope notes the action in a per-thread list.)
+// exactly once, at the outermost level.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,9 @@ class Game;
 
 namespace rules::recording::actions {
 
-// A recorded player action as the recording stream carries it (stand-in:
-// the command and its text, which may own heap memory).
+// A recorded player action as the recording stream carries it; its text may
+// own heap memory.
+// Stand-in for rules::recording: only the command is real; the action's own fields are missing.
 struct PlayerAction {
     std::string command;
     bool operator==(const PlayerAction&) const = default;

@@ -1,7 +1,6 @@
+// Stand-in for rules::recording: the hook and record_entry, the one way in, are real; the hook's record is a placeholder.
 // The per-thread recording hook: every recordable event of a play-through is
 // handed to it exactly once, for the battle tap and the session recorder.
-// The hook's record is a stand-in until recording is built; record_entry is
-// the one way in.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Stand-in for the recording stream's entries until recording is built: a
-// payload (a player action, or a plain engine outcome) and its stamp.
+// Stand-in for rules::recording: the entry's payload (a player action, or a plain engine outcome) and its stamp are real; the stream itself is missing.
+// The recording stream's entries.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Stand-in until saved games arrive: there is no writer thread yet.
+// Stand-in for rules::save: there is no writer thread yet.
 #include "rules/save/writer.hpp"
 
 #include <cstdlib>

@@ -1,5 +1,6 @@
+// Stand-in for rules::save: the saves folder is real; the autosave writer is a placeholder.
 // The background autosave writer, as far as the exit needs it, and the
-// saves folder. (Stand-in until saved games arrive.)
+// saves folder.
 #pragma once
 
 #include <filesystem>

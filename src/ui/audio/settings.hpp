@@ -1,6 +1,5 @@
-// Stand-in for the user's settings record in "audio.json" until the settings
-// are built: only the old keep-experience switch that "settings.json" took
-// over.
+// Stand-in for ui::audio: only the old keep-experience switch that "settings.json" took over is real.
+// The user's settings record in "audio.json".
 #pragma once
 
 namespace ui::audio {

@@ -1,6 +1,6 @@
-// The chosen data language (stand-in for the language choice until it is
-// built: only setting the choice and reading its data prefix). No prefix
-// means the source game's own Russian data; "Eng" its English data.
+// Stand-in for ui::language: setting the choice and reading its data prefix are real; the rest of the language choice is missing.
+// The chosen data language. No prefix means the source game's own Russian
+// data; "Eng" its English data.
 #pragma once
 
 #include <optional>

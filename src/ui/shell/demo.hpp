@@ -1,6 +1,6 @@
-// The stand-in main until the screens arrive: a black frame with the
-// program's title, ending after `frame_limit` presented frames when given or
-// when the window is closed.
+// Stand-in for ui: a black frame with the program's title in place of the screens.
+// The main until the screens arrive, ending after `frame_limit` presented
+// frames when given or when the window is closed.
 #pragma once
 
 #include <cstdint>

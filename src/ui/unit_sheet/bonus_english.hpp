@@ -1,5 +1,4 @@
-// Stand-in for the unit sheet's English bonus descriptions until that screen
-// is built: every bonus is described by its interface name.
+// Stand-in for ui::unit_sheet: every bonus is described by its interface name in place of its English description.
 #pragma once
 
 #include <string>

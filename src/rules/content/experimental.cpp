@@ -6,29 +6,31 @@ namespace rules::content {
 
 using R = ExperimentalRules;
 
-const std::array<Switch, 19> SWITCHES = {{
-    {"fast_ai", "Faster AI", &R::fast_ai, 0, Group::Fix},
-    {"bless_once", "Bless once a turn", &R::bless_once, INHERIT_BLESS_ONCE, Group::Fix},
-    {"undead_poison_immune", "Poison spares the Undead", &R::undead_poison_immune, INHERIT_UNDEAD_POISON_IMMUNE,
-     Group::Fix},
-    {"unlimited_spells", "No spell book limit", &R::unlimited_spells, INHERIT_UNLIMITED_SPELLS, Group::Fix},
-    {"merchant_item", "Merchant discount from an item", &R::merchant_item, INHERIT_MERCHANT_ITEM, Group::Fix},
-    {"rear_service_flat", "Rear Service always \u221230%", &R::rear_service_flat, INHERIT_REAR_SERVICE_FLAT,
-     Group::Fix},
-    {"building_store", "Store in your own buildings", &R::building_store, INHERIT_BUILDING_STORE, Group::Fix},
-    {"death_curse_counter", "Death curse on counter blows", &R::death_curse_counter, 0, Group::Fix},
-    {"no_corpse_garrison", "No corpses in garrisons", &R::no_corpse_garrison, 0, Group::Fix},
-    {"strict_initiative", "Strict initiative order", &R::strict_initiative, 0, Group::Fix},
-    {"arrange_new_units", "Arrange new units", &R::arrange_new_units, 0, Group::Fix},
-    {"keep_xp", "Experience kept on promotion", &R::keep_xp, 0, Group::Fix},
-    {"simultaneous_bonuses", "All special bonuses simultaneously", &R::simultaneous_bonuses, 0, Group::Cheat},
-    {"unlimited_items", "No item limits", &R::unlimited_items, 0, Group::Cheat},
-    {"two_potions", "At most two potions per character", &R::two_potions, 0, Group::Cheat},
-    {"six_cells", "Six equipment cells", &R::six_cells, 0, Group::Cheat},
-    {"free_units", "Free units", &R::free_units, 0, Group::Cheat},
-    {"auto_promotion", "Automatic promotion", &R::auto_promotion, 0, Group::Cheat},
-    {"undying_units", "Units don't die", &R::undying_units, 0, Group::Cheat},
-}};
+namespace {
+
+// The table in its own order, and each row's place on the screens.
+#define MORVEK_RULE_ROW(name, title, group, place, form, bit) Switch{#name, title, &R::name, bit, Group::group},
+constexpr Switch IN_RECORD_ORDER[] = {MORVEK_RULE_SWITCHES(MORVEK_RULE_ROW)};
+#undef MORVEK_RULE_ROW
+#define MORVEK_RULE_PLACE(name, title, group, place, form, bit) place,
+constexpr size_t PLACE[] = {MORVEK_RULE_SWITCHES(MORVEK_RULE_PLACE)};
+#undef MORVEK_RULE_PLACE
+
+constexpr std::array<Switch, SWITCH_COUNT> in_screen_order() {
+    std::array<Switch, SWITCH_COUNT> out{};
+    std::array<bool, SWITCH_COUNT> taken{};
+    for (size_t i = 0; i < SWITCH_COUNT; ++i) {
+        // Two rows on one place would leave another empty: refuse to compile.
+        if (PLACE[i] >= SWITCH_COUNT || taken[PLACE[i]]) throw "switch places must be 0 to n-1, each once";
+        taken[PLACE[i]] = true;
+        out[PLACE[i]] = IN_RECORD_ORDER[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+constinit const std::array<Switch, SWITCH_COUNT> SWITCHES = in_screen_order();
 
 void ExperimentalRules::set_fixes(bool on) {
     for (const Switch& s : SWITCHES)
@@ -49,72 +51,61 @@ Preset ExperimentalRules::preset() const {
 
 namespace {
 
-// The six inheritable fixes in table order, with their wire fields.
-struct Inheritable {
-    std::optional<bool> RulesWire::*wire;
-    const Switch* sw;
-};
+bool listed(const std::vector<std::string>& keys, std::string_view key) {
+    for (const std::string& k : keys)
+        if (k == key) return true;
+    return false;
+}
 
-std::array<Inheritable, 6> inheritable() {
-    return {{
-        {&RulesWire::bless_once, &SWITCHES[1]},
-        {&RulesWire::undead_poison_immune, &SWITCHES[2]},
-        {&RulesWire::unlimited_spells, &SWITCHES[3]},
-        {&RulesWire::merchant_item, &SWITCHES[4]},
-        {&RulesWire::rear_service_flat, &SWITCHES[5]},
-        {&RulesWire::building_store, &SWITCHES[6]},
-    }};
+// One switch from its file form into the rules, and back.
+template <WireForm F>
+void from_wire(const WireType<F>& v, std::string_view key, uint32_t bit, const std::vector<std::string>& inherited,
+               bool& on, uint32_t& inherited_bits) {
+    if constexpr (F == WireForm::Plain || F == WireForm::WhenOn) {
+        on = v;
+    } else if constexpr (F == WireForm::Inherited) {
+        on = v.value_or(true);
+        if (!v || listed(inherited, key)) inherited_bits |= bit;
+    } else {
+        on = v.value_or(false);
+    }
+}
+
+template <WireForm F>
+void to_wire(bool on, std::string_view key, uint32_t bit, uint32_t inherited_bits, WireType<F>& v,
+             std::vector<std::string>& inherited) {
+    if constexpr (F == WireForm::OptionalWhenOn) {
+        if (on) v = true;
+    } else {
+        v = on;
+    }
+    if constexpr (F == WireForm::Inherited)
+        if (inherited_bits & bit) inherited.emplace_back(key);
 }
 
 }  // namespace
 
 ExperimentalRules RulesWire::rules() const {
     ExperimentalRules r;
+#define MORVEK_RULE_IN(name, title, group, place, form, bit) \
+    from_wire<WireForm::form>(name, #name, bit, inherited, r.name, r.inherited);
+    MORVEK_RULE_SWITCHES(MORVEK_RULE_IN)
+#undef MORVEK_RULE_IN
+    // Older records kept the item limits as separate switches.
     bool allow = allow_duplicate_items ? *allow_duplicate_items
                  : no_duplicate_items  ? !*no_duplicate_items
                                        : false;
     r.six_cells = six_cells ? *six_cells : (multiple_rings || multiple_amulets);
     r.unlimited_items = unlimited_items || multiple_rings || multiple_amulets || multiple_weapons || allow;
-    for (const Inheritable& f : inheritable()) {
-        const std::optional<bool>& v = this->*f.wire;
-        f.sw->set(r, v.value_or(true));
-        bool listed = false;
-        for (const std::string& k : inherited) listed = listed || k == f.sw->key;
-        if (!v || listed) r.inherited |= f.sw->inherit_bit;
-    }
-    r.keep_xp = keep_xp.value_or(false);
-    r.simultaneous_bonuses = simultaneous_bonuses;
-    r.two_potions = two_potions;
-    r.free_units = free_units;
-    r.auto_promotion = auto_promotion;
-    r.undying_units = undying_units;
-    r.fast_ai = fast_ai;
-    r.death_curse_counter = death_curse_counter;
-    r.no_corpse_garrison = no_corpse_garrison;
-    r.strict_initiative = strict_initiative;
-    r.arrange_new_units = arrange_new_units;
     return r;
 }
 
 RulesWire RulesWire::of(const ExperimentalRules& r) {
     RulesWire w;
-    w.simultaneous_bonuses = r.simultaneous_bonuses;
-    w.two_potions = r.two_potions;
-    w.six_cells = r.six_cells;
-    w.unlimited_items = r.unlimited_items;
-    w.free_units = r.free_units;
-    w.auto_promotion = r.auto_promotion;
-    w.undying_units = r.undying_units;
-    w.fast_ai = r.fast_ai;
-    for (const Inheritable& f : inheritable()) {
-        w.*f.wire = f.sw->get(r);
-        if (r.inherited & f.sw->inherit_bit) w.inherited.emplace_back(f.sw->key);
-    }
-    w.death_curse_counter = r.death_curse_counter;
-    w.no_corpse_garrison = r.no_corpse_garrison;
-    w.strict_initiative = r.strict_initiative;
-    w.arrange_new_units = r.arrange_new_units;
-    if (r.keep_xp) w.keep_xp = true;
+#define MORVEK_RULE_OUT(name, title, group, place, form, bit) \
+    to_wire<WireForm::form>(r.name, #name, bit, r.inherited, w.name, w.inherited);
+    MORVEK_RULE_SWITCHES(MORVEK_RULE_OUT)
+#undef MORVEK_RULE_OUT
     return w;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,27 +22,46 @@ enum InheritBit : uint32_t {
 
 enum class Preset : uint8_t { Source, Morvek, Custom };
 
+// How a switch is kept in the file form: a plain flag; a flag written only
+// when on; one of the six fixes that may be inherited (absent reads as on
+// and inherited); an optional flag that older keys may stand in for; an
+// optional flag written only when on.
+enum class WireForm : uint8_t { Plain, WhenOn, Inherited, Optional, OptionalWhenOn };
+
+// Every rule switch, in the order of the record and its file form: the
+// field and key, the screens' title, its group, its place in the screens'
+// list (SWITCHES), its file form and, for an inheritable fix, its flag.
+// A new switch is one row here.
+#define MORVEK_RULE_SWITCHES(X)                                                                               \
+    X(simultaneous_bonuses, "All special bonuses simultaneously", Cheat, 12, Plain, 0)                        \
+    X(two_potions, "At most two potions per character", Cheat, 14, Plain, 0)                                  \
+    X(six_cells, "Six equipment cells", Cheat, 15, Optional, 0)                                               \
+    X(unlimited_items, "No item limits", Cheat, 13, Plain, 0)                                                 \
+    X(free_units, "Free units", Cheat, 16, Plain, 0)                                                          \
+    X(auto_promotion, "Automatic promotion", Cheat, 17, Plain, 0)                                             \
+    X(undying_units, "Units don't die", Cheat, 18, Plain, 0)                                                  \
+    X(fast_ai, "Faster AI", Fix, 0, Plain, 0)                                                                 \
+    X(bless_once, "Bless once a turn", Fix, 1, Inherited, INHERIT_BLESS_ONCE)                                 \
+    X(undead_poison_immune, "Poison spares the Undead", Fix, 2, Inherited, INHERIT_UNDEAD_POISON_IMMUNE)      \
+    X(unlimited_spells, "No spell book limit", Fix, 3, Inherited, INHERIT_UNLIMITED_SPELLS)                   \
+    X(merchant_item, "Merchant discount from an item", Fix, 4, Inherited, INHERIT_MERCHANT_ITEM)              \
+    X(rear_service_flat, "Rear Service always \u221230%", Fix, 5, Inherited, INHERIT_REAR_SERVICE_FLAT)       \
+    X(building_store, "Store in your own buildings", Fix, 6, Inherited, INHERIT_BUILDING_STORE)               \
+    X(death_curse_counter, "Death curse on counter blows", Fix, 7, Plain, 0)                                  \
+    X(no_corpse_garrison, "No corpses in garrisons", Fix, 8, WhenOn, 0)                                       \
+    X(strict_initiative, "Strict initiative order", Fix, 9, WhenOn, 0)                                        \
+    X(arrange_new_units, "Arrange new units", Fix, 10, WhenOn, 0)                                             \
+    X(keep_xp, "Experience kept on promotion", Fix, 11, OptionalWhenOn, 0)
+
+#define MORVEK_RULE_COUNT(name, title, group, place, form, bit) +1
+inline constexpr size_t SWITCH_COUNT = 0 MORVEK_RULE_SWITCHES(MORVEK_RULE_COUNT);
+#undef MORVEK_RULE_COUNT
+
 struct ExperimentalRules {
     uint32_t inherited = 0;
-    bool simultaneous_bonuses = false;
-    bool two_potions = false;
-    bool six_cells = false;
-    bool unlimited_items = false;
-    bool free_units = false;
-    bool auto_promotion = false;
-    bool undying_units = false;
-    bool fast_ai = false;
-    bool bless_once = false;
-    bool undead_poison_immune = false;
-    bool unlimited_spells = false;
-    bool merchant_item = false;
-    bool rear_service_flat = false;
-    bool building_store = false;
-    bool death_curse_counter = false;
-    bool no_corpse_garrison = false;
-    bool strict_initiative = false;
-    bool arrange_new_units = false;
-    bool keep_xp = false;
+#define MORVEK_RULE_FIELD(name, title, group, place, form, bit) bool name = false;
+    MORVEK_RULE_SWITCHES(MORVEK_RULE_FIELD)
+#undef MORVEK_RULE_FIELD
 
     // Every Fix switch on or off; cheats and inherited stay.
     void set_fixes(bool on);
@@ -64,6 +84,7 @@ struct Switch {
     void set(ExperimentalRules& r, bool on) const { r.*field = on; }
 };
 
-extern const std::array<Switch, 19> SWITCHES;
+// In the order the screens list them: the fixes, then the cheats.
+extern const std::array<Switch, SWITCH_COUNT> SWITCHES;
 
 }  // namespace rules::content

@@ -6,7 +6,7 @@
 #include "diag/panic.hpp"
 #include "qm/ini.hpp"
 #include "rules/content/builtin_text.hpp"
-#include "rules/words.hpp"
+#include "rules/words/words.hpp"
 
 namespace rules::content {
 
@@ -15,37 +15,21 @@ std::ostream& operator<<(std::ostream& os, ItemId i) { return os << "ItemId(" <<
 
 std::optional<uint32_t> TacticalCache::find(uint32_t unit, int32_t level) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (broken_) return std::nullopt;
     auto it = costs_.find(key(unit, level));
     if (it == costs_.end()) return std::nullopt;
     return it->second;
 }
 
 void TacticalCache::insert(uint32_t unit, int32_t level, uint32_t cost) const {
+    // A failed insert leaves the table as it was, so the lock needs no
+    // broken state.
     std::lock_guard<std::mutex> lock(mutex_);
-    if (broken_) return;
-    try {
-        costs_[key(unit, level)] = cost;
-    } catch (...) {
-        // A half-done insert may have left the table in any state.
-        broken_ = true;
-        throw;
-    }
+    costs_[key(unit, level)] = cost;
 }
 
 size_t TacticalCache::size() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return costs_.size();
-}
-
-bool TacticalCache::broken() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return broken_;
-}
-
-void TacticalCache::break_lock() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    broken_ = true;
 }
 
 Content::Content() : Content({}, {}, {}, qm::data::GlobalOptions{}, formation::Formation{true, 6}) {}

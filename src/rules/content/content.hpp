@@ -19,7 +19,7 @@
 #include "qm/data/units.hpp"
 #include "rules/content/experimental.hpp"
 #include "rules/content/kinds.hpp"
-#include "rules/formation.hpp"
+#include "rules/formation/formation.hpp"
 
 namespace rules::content {
 
@@ -48,10 +48,6 @@ public:
     std::optional<uint32_t> find(uint32_t unit, int32_t level) const;
     void insert(uint32_t unit, int32_t level, uint32_t cost) const;
     size_t size() const;
-    // Whether a failure while the lock was held left it unusable.
-    bool broken() const;
-    // Test hook: the state after such a failure.
-    void break_lock() const;
 
 private:
     static uint64_t key(uint32_t unit, int32_t level) {
@@ -59,7 +55,6 @@ private:
     }
     mutable std::mutex mutex_;
     mutable std::unordered_map<uint64_t, uint32_t> costs_;
-    mutable bool broken_ = false;
 };
 
 class Content {

@@ -10,7 +10,7 @@
 #include "qm/data/spells.hpp"
 #include "qm/text.hpp"
 #include "rules/content/from_qm.hpp"
-#include "rules/experience.hpp"
+#include "rules/experience/experience.hpp"
 #include "rules/fixture.hpp"
 
 namespace rules::content {
@@ -269,9 +269,7 @@ TEST(ContentRules, TacticalCostCachesByLevel) {
     int32_t s = experience::strength(units::Stats::of_level(c, 2, 1), 0, c.options.shot_weapon_range);
     ASSERT_GT(s, 50);
     EXPECT_EQ(c.tactical_cost(2, 1), static_cast<uint32_t>(1 + 4 * s / 100));
-    c.tactical.break_lock();
     EXPECT_EQ(c.tactical_cost(3, 5), c.tactical_cost(3, 5));
-    EXPECT_FALSE(c.tactical.find(3, 5));
 }
 
 TEST(ContentRules, TacticalCostFromEightThreads) {

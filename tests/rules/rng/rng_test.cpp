@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+
 #include "qm/qmm.hpp"
-#include "rules/idle.hpp"
+#include "rules/idle/idle.hpp"
+#include "support/digest.hpp"
 
 using rules::rng::Rng;
 namespace trace = rules::rng::trace;
@@ -119,4 +123,37 @@ TEST(Idle, FramesAndSway) {
     EXPECT_EQ(rules::idle::ship_idle_frame(1000, 600), 0);   // (1600 / 200) mod 8
     EXPECT_EQ(rules::idle::ship_idle_frame(-1000, 0), 0);
     EXPECT_EQ(rules::idle::hero_ship_idle_frame(1400), 7);
+}
+
+namespace {
+
+uint64_t bits(double d) { return std::bit_cast<uint64_t>(d); }
+
+}  // namespace
+
+// The seeds go through the maths library's sin and cos: a library that
+// rounds one of them differently seeds other plants and draws other numbers.
+TEST(PlantSeed, GoldenOverAWholeGrid) {
+    test::Digest sines, cosines, seeds;
+    for (int64_t row = 0; row < 258; ++row)
+        for (int64_t column = 0; column < 264; ++column) {
+            sines.add(bits(std::sin(static_cast<double>(row) * 800.0 + static_cast<double>(column))));
+            cosines.add(bits(std::cos(static_cast<double>(column) * 600.0 + static_cast<double>(row))));
+            seeds.add(rules::rng::plant_seed(column, row, static_cast<uint16_t>(0x0900 + (row * 7 + column) % 0x300)));
+        }
+    EXPECT_EQ(sines.h, 0xaabe94c99e80bbb4ull) << std::hex << sines.h;
+    EXPECT_EQ(cosines.h, 0x42dc7fb0142086ccull) << std::hex << cosines.h;
+    EXPECT_EQ(seeds.h, 0x2b267b24c18a0f93ull) << std::hex << seeds.h;
+
+    struct Case {
+        int64_t column, row;
+        uint16_t c;
+        uint32_t seed;
+    };
+    const Case cases[] = {
+        {0, 0, 0x0900, 12304u}, {1, 0, 0x0900, 833784u}, {0, 1, 0x0a01, 901933u}, {63, 43, 0x0b05, 4294710137u},
+        {263, 257, 0x0900, 649671u}, {100, 7, 0x0a10, 907252u}, {-1, 0, 0x0900, 4294118139u}, {17, 200, 0x0bff, 27280u},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(rules::rng::plant_seed(k.column, k.row, k.c), k.seed) << k.column << "," << k.row;
 }

@@ -31,7 +31,7 @@ enum class WireForm : uint8_t { Plain, WhenOn, Inherited, Optional, OptionalWhen
 // Every rule switch, in the order of the record and its file form: the
 // field and key, the screens' title, its group, its place in the screens'
 // list (SWITCHES), its file form and, for an inheritable fix, its flag.
-// A new switch is one row here.
+// A new switch is one row here (an inheritable fix also takes a flag above).
 #define MORVEK_RULE_SWITCHES(X)                                                                               \
     X(simultaneous_bonuses, "All special bonuses simultaneously", Cheat, 12, Plain, 0)                        \
     X(two_potions, "At most two potions per character", Cheat, 14, Plain, 0)                                  \

@@ -20,7 +20,7 @@ TEST(Locate, NotAnInstallReasons) {
     EXPECT_EQ(qm::install::why_not_install(t / "empty"), "missing Maps_Rus/, Rus_Units.ini");
     EXPECT_EQ(qm::install::why_not_install(t / "maps_only"), "missing Rus_Units.ini");
     EXPECT_EQ(qm::install::why_not_install(t / "units_only"), "missing Maps_Rus/");
-    EXPECT_EQ(qm::install::why_not_install(t / "units_only/Rus_Units.ini"), "no such folder");
+    EXPECT_EQ(qm::install::why_not_install(t / "units_only/Rus_Units.ini"), "a file, not a folder");
     EXPECT_EQ(qm::install::why_not_install(t / "nowhere"), "no such folder");
 }
 

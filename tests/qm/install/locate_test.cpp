@@ -114,6 +114,17 @@ TEST(Locate, FromTheEnvironmentWithItsLogLines) {
     EXPECT_NE(std::find(more.begin(), more.end(),
                         "install: none found (set MORVEK_QM_DIR, or put Morvek into the game folder)"),
               more.end());
+    // Each root searched is named with the reason it gave nothing.
+    EXPECT_NE(std::find(more.begin(), more.end(),
+                        "install: searched " + (t / "Documents/Quelmarch").string() + ": no such folder"),
+              more.end());
+    fs::create_directories(t / "Documents/Other");
+    LogLines empty;
+    EXPECT_EQ(qm::install::locate(), std::nullopt);
+    auto lines3 = empty.take();
+    EXPECT_NE(std::find(lines3.begin(), lines3.end(),
+                        "install: searched " + (t / "Documents").string() + ": no install within three levels"),
+              lines3.end());
 }
 
 TEST(Locate, ArchiveListings) {

@@ -6,6 +6,7 @@
 
 #include "../tests/qm/gfx/encoders.hpp"
 #include "qm/gfx/bmp.hpp"
+#include "qm/gfx/image.hpp"
 #include "qm/gfx/spi.hpp"
 #include "qm/gfx/ugs.hpp"
 
@@ -35,13 +36,17 @@ std::vector<uint8_t> bmp24(const Image& im) {
     return o;
 }
 
-// The reference: the decoded bytes copied into a new buffer, as every decode
-// returns one.
-void copy_rgba(benchmark::State& state, size_t bytes) {
+// The reference: the decoded bytes copied into fresh picture buffers, one a
+// frame, left unset before the copy as the decoders leave theirs.
+void copy_rgba(benchmark::State& state, size_t bytes, size_t pieces = 1) {
     std::vector<uint8_t> src(bytes, 7);
+    const size_t each = bytes / pieces;
     for (auto _ : state) {
-        std::vector<uint8_t> dst(src.size());
-        std::memcpy(dst.data(), src.data(), bytes);
+        std::vector<qm::gfx::PixelBytes> dst(pieces);
+        for (size_t i = 0; i < pieces; ++i) {
+            dst[i].resize(each);
+            std::memcpy(dst[i].data(), src.data() + i * each, each);
+        }
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
@@ -63,7 +68,7 @@ void BM_ugs_decode(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(qm::gfx::decode_ugs(bytes));
     state.SetBytesProcessed(int64_t(state.iterations() * 64 * 128 * 128 * 4));
 }
-void BM_ugs_memcpy(benchmark::State& state) { copy_rgba(state, 64 * 128 * 128 * 4); }
+void BM_ugs_memcpy(benchmark::State& state) { copy_rgba(state, 64 * 128 * 128 * 4, 64); }
 
 void BM_bmp_decode(benchmark::State& state) {
     auto bytes = bmp24(enc::nibble_picture(1024, 768));

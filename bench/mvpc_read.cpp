@@ -54,8 +54,9 @@ void BM_mvpc_warm_read(benchmark::State& state) {
 void BM_lz4_decompress(benchmark::State& state) {
     auto& f = fixture();
     for (auto _ : state) {
-        // All pictures held at once, as a read returns them.
-        std::vector<std::vector<uint8_t>> outs(f.blocks.size());
+        // All pictures held at once in unset picture buffers, as a read
+        // returns them.
+        std::vector<qm::gfx::PixelBytes> outs(f.blocks.size());
         for (size_t i = 0; i < f.blocks.size(); ++i) {
             outs[i].resize(f.pics[i].rgba.size());
             benchmark::DoNotOptimize(LZ4_decompress_safe(f.blocks[i].data(), reinterpret_cast<char*>(outs[i].data()),

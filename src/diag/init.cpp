@@ -1,6 +1,7 @@
 #include "diag/init.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,6 +16,7 @@
 #include "diag/panic.hpp"
 #include "diag/run_clock.hpp"
 #include "diag/secret.hpp"
+#include "diag/signals.hpp"
 #include "platform/folders.hpp"
 #include "platform/read_file.hpp"
 #include "qm/install/names.hpp"
@@ -51,19 +53,29 @@ void move_aside(const fs::path& from, const fs::path& to) {
 namespace {
 
 // Points the standard output and error at the log file when the standard
-// error is no terminal; true when both went.
+// error is no terminal; true when both went. Only a regular file takes them:
+// MORVEK_LOG=/dev/null or /dev/full must not swallow the standard error.
 bool redirect(int fd) {
     if (::isatty(2)) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    {
+        auto& file = detail::log_file();
+        std::lock_guard guard(file.lock);
+        if (file.original_stderr < 0) file.original_stderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    }
     if (::dup2(fd, 1) < 0) return false;
     return ::dup2(fd, 2) >= 0;
 }
 
-void store(int fd, bool in_log) {
+void store(int fd, bool in_log, const std::optional<fs::path>& path) {
     auto& file = detail::log_file();
     std::lock_guard guard(file.lock);
     if (file.fd >= 0) ::close(file.fd);
     file.fd = fd;
     file.stderr_in_log = in_log;
+    file.path = path ? path->string() : std::string();
+    set_signal_log(fd, in_log);
 }
 
 const char* processor() {
@@ -129,9 +141,16 @@ void init() {
         if (opened.ok()) {
             fd = opened.value();
             in_log = redirect(fd);
+        } else {
+            detail::report_log_failure(path->string(), opened.error().value());
         }
+    } else if (const char* v = std::getenv("MORVEK_LOG"); !v) {
+        // (An empty MORVEK_LOG asks for no file: nothing to say then.)
+        const std::string m = "morvek: no folder for the log (HOME is not set?); log lines go to the standard error\n";
+        (void)detail::write_all(2, m.data(), m.size());
     }
-    store(fd, in_log);
+    store(fd, in_log, path);
+    install_signal_handlers();
     install_panic_hook();
     summary(path);
     if (const char* test = std::getenv("MORVEK_CRASH_TEST")) {
@@ -163,7 +182,7 @@ void open_log_append() {
     std::error_code ec;
     if (path->has_parent_path()) fs::create_directories(path->parent_path(), ec);
     int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd >= 0) store(fd, false);
+    if (fd >= 0) store(fd, false, path);
 }
 
 void summary(const std::optional<fs::path>& path) {
@@ -175,33 +194,30 @@ void summary(const std::optional<fs::path>& path) {
     s += "\nlog: " + (path ? path->string() : std::string("(none)"));
     std::error_code ec;
     auto exe = fs::read_symlink("/proc/self/exe", ec);
-    s += "\nprogram: " + (ec ? std::string("(unknown)") : escaped(exe.string()));
+    s += "\nprogram: " + (ec ? std::string("(unknown)") : shown(exe.string()));
     auto cwd = fs::current_path(ec);
-    s += "\nworking folder: " + (ec ? std::string("(unknown)") : escaped(cwd.string()));
-    s += "\narguments: [";
+    s += "\nworking folder: " + (ec ? std::string("(unknown)") : shown(cwd.string()));
     std::string cmdline = ::platform::read_file("/proc/self/cmdline").value_or("");
+    std::vector<std::string> args;
     std::size_t pos = cmdline.find('\0');  // skip the program name
-    bool first = true;
     while (pos != std::string::npos && pos + 1 < cmdline.size()) {
         std::size_t end = cmdline.find('\0', pos + 1);
         if (end == std::string::npos) end = cmdline.size();
-        if (!first) s += ", ";
-        s += escaped(std::string_view(cmdline).substr(pos + 1, end - pos - 1));
-        first = false;
+        args.emplace_back(cmdline, pos + 1, end - pos - 1);
         pos = end < cmdline.size() ? end : std::string::npos;
     }
-    s += "]";
+    s += "\narguments: " + shown_arguments(args);
     for (char** e = environ; e && *e; ++e) {
         std::string_view entry(*e);
         if (entry.rfind("MORVEK_", 0) != 0) continue;
         auto eq = entry.find('=');
-        std::string name = qm::install::lossy_utf8(entry.substr(0, eq));
+        std::string name = cut(qm::install::lossy_utf8(entry.substr(0, eq)), 128);
         std::string_view value = eq == std::string_view::npos ? std::string_view() : entry.substr(eq + 1);
         s += "\n" + name;
         if (is_secret_name(name)) {
             s += VALUE_NOT_LOGGED;
         } else {
-            s += "=" + escaped(without_credentials(value));
+            s += "=" + shown(value);
         }
     }
     log(s);

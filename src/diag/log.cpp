@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "diag/init.hpp"
 #include "diag/log_file.hpp"
 #include "diag/run_clock.hpp"
+#include "diag/signals.hpp"
 
 namespace diag {
 
@@ -27,16 +29,29 @@ PlayFile& play_file() {
 
 std::atomic<bool> PLAY_ON{false};
 
-void write_all(int fd, const char* data, std::size_t size) {
+bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
         }
         data += n;
         size -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+void report_log_failure(const std::string& path, int error) {
+    static std::atomic<bool> said{false};
+    if (said.exchange(true)) return;
+    std::string m = "morvek: the log " + path + " cannot be written (" + std::strerror(error) +
+                    "); going on, log lines go to the standard error\n";
+    (void)write_all(2, m.data(), m.size());
 }
 
 }  // namespace detail
@@ -95,8 +110,17 @@ void log(std::string_view text) {
     if (buf.empty()) return;
     auto& file = detail::log_file();
     std::lock_guard guard(file.lock);
-    if (file.fd >= 0) detail::write_all(file.fd, buf.data(), buf.size());
-    if (!file.stderr_in_log) detail::write_all(2, buf.data(), buf.size());
+    if (file.fd >= 0 && !detail::write_all(file.fd, buf.data(), buf.size())) {
+        // A full disk or a device such as /dev/full: say so once and go on
+        // with the standard error alone.
+        const int error = errno;
+        ::close(file.fd);
+        file.fd = -1;
+        file.stderr_in_log = false;
+        set_signal_log(-1, false);
+        detail::report_log_failure(file.path, error);
+    }
+    if (!file.stderr_in_log) (void)detail::write_all(2, buf.data(), buf.size());
 }
 
 void step(std::string_view text) {
@@ -121,7 +145,7 @@ void play(std::string_view when, std::string_view text) {
         if (file.fd < 0) return;
     }
     std::string buf = format_play_lines(seconds, when, text);
-    detail::write_all(file.fd, buf.data(), buf.size());
+    (void)detail::write_all(file.fd, buf.data(), buf.size());
 }
 
 }  // namespace diag

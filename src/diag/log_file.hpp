@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 namespace diag::detail {
 
@@ -10,6 +11,10 @@ struct LogFile {
     std::mutex lock;
     int fd = -1;
     bool stderr_in_log = false;
+    std::string path;  // as the message of a failed write names it
+    // The standard error as the program found it, kept when it was pointed
+    // at the log, so a fatal message still reaches whoever started us.
+    int original_stderr = -1;
 };
 LogFile& log_file();
 
@@ -20,7 +25,11 @@ struct PlayFile {
 PlayFile& play_file();
 extern std::atomic<bool> PLAY_ON;
 
-// Writes all of the buffer, retrying short writes; errors are dropped.
-void write_all(int fd, const char* data, std::size_t size);
+// Writes all of the buffer, retrying short writes; false on an error.
+bool write_all(int fd, const char* data, std::size_t size);
+
+// Says on the standard error, once per run, that the log cannot be written,
+// with the path and the reason.
+void report_log_failure(const std::string& path, int error);
 
 }  // namespace diag::detail

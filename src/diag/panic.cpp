@@ -12,6 +12,7 @@
 
 #include "diag/init.hpp"
 #include "diag/log.hpp"
+#include "diag/log_file.hpp"
 #include "diag/quiet.hpp"
 #include "diag/thread.hpp"
 #include "telemetry/crash.hpp"
@@ -132,11 +133,19 @@ void panic(std::string message, diag::SourceLocation where) {
 }
 
 void fatal(std::string_view text) {
-    if (stderr_in_log()) return;
     std::string out = "Morvek has failed to run:\n\n" + std::string(text);
     if (auto path = log_path()) out += "\n\nDetails: " + path->string();
     out += '\n';
-    [[maybe_unused]] auto r = ::write(2, out.data(), out.size());
+    int fd = 2;
+    {
+        auto& file = detail::log_file();
+        std::lock_guard guard(file.lock);
+        // With the standard error pointed at the log, the log has the
+        // details already: the message goes to the standard error we began
+        // with.
+        if (file.stderr_in_log) fd = file.original_stderr;
+    }
+    if (fd >= 0) [[maybe_unused]] auto r = ::write(fd, out.data(), out.size());
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "cloud/cloud.hpp"
 #include "diag/log.hpp"
 #include "diag/quiet.hpp"
+#include "diag/secret.hpp"
 #include "diag/run_clock.hpp"
 #include "diag/switches.hpp"
 #include "frame_probe/frame_probe.hpp"
@@ -48,7 +49,7 @@ void guarded(F&& f) {
 
 }  // namespace
 
-void exit_now(ui::App& app, std::string_view path) {
+void exit_now(ui::App& app, std::string_view path, int code) {
     if (telemetry::Hub* hub = telemetry::hub()) {
         guarded([&] {
             ui::analytics::TRACKER.with_borrow_mut([&](std::optional<telemetry::events::Tracker>& tracker) {
@@ -103,14 +104,22 @@ void exit_now(ui::App& app, std::string_view path) {
                   " ms, app shutdown " + ms(t2, t3) + " ms, hide " + ms(t3, t4) + " ms, restart " +
                   ms(t4, Clock::now()) + " ms");
     }
-    diag::log("exit: ending the process now (the last line of a clean exit)");
-    _exit(0);
+    if (code == 0) {
+        diag::log("exit: ending the process now (the last line of a clean exit)");
+    } else {
+        diag::log("exit: ending the process now with exit code " + std::to_string(code));
+    }
+    _exit(code);
 }
 
 std::optional<uint64_t> quit_after() {
     auto v = platform::env_text("MORVEK_QUIT_AFTER");
     if (!v) return std::nullopt;
-    return platform::parse_unsigned(platform::trim(*v));
+    auto n = platform::parse_unsigned(platform::trim(*v));
+    if (!n)
+        diag::log("MORVEK_QUIT_AFTER=" + diag::shown(*v) +
+                  " is not a frame count (a whole number from 0); the run goes on until the window is closed");
+    return n;
 }
 
 void export_exit_png(const Picture& picture, const std::filesystem::path& path, std::string_view label) {

@@ -1,6 +1,6 @@
 // The orderly exit: every planned end of the program goes through exit_now,
-// which runs a fixed sequence of logged steps and ends the process with
-// code 0 without running any further clean-up.
+// which runs a fixed sequence of logged steps and ends the process with its
+// code (0 unless the run could not go on) without any further clean-up.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,13 @@ class App;
 
 namespace main_app {
 
-[[noreturn]] void exit_now(ui::App& app, std::string_view path);
+// The process's exit codes besides 0: a bad command line or trailer shot
+// file (2), a window that could not open (3) and a panic on the main thread
+// (70, written by the panic report).
+inline constexpr int EXIT_USAGE = 2;
+inline constexpr int EXIT_NO_WINDOW = 3;
+
+[[noreturn]] void exit_now(ui::App& app, std::string_view path, int code = 0);
 
 // MORVEK_QUIT_AFTER as a frame count.
 std::optional<uint64_t> quit_after();

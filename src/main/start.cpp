@@ -2,12 +2,16 @@
 
 #include "diag/init.hpp"
 #include "diag/log.hpp"
+#include "diag/secret.hpp"
 #include "diag/thread.hpp"
 #include "difftest/cli.hpp"
 #include "hub/export_cli.hpp"
 #include "lab/flags.hpp"
+#include "main/exit.hpp"
 #include "main/lock.hpp"
+#include "main/usage.hpp"
 #include "main/window.hpp"
+#include "platform/env.hpp"
 #include "platform/instance_lock.hpp"
 #include "qm/install/dotenv.hpp"
 #include "qm/picture_cache.hpp"
@@ -19,7 +23,14 @@ namespace main_app {
 
 std::pair<uint32_t, uint32_t> window_size() {
     if (const auto* slot = ui::trailer::CONFIG.get(); slot && *slot) return {(*slot)->width, (*slot)->height};
-    if (auto s = ui::snapshot::size()) return {static_cast<uint32_t>(s->first), static_cast<uint32_t>(s->second)};
+    const auto text = platform::env_text("MORVEK_SIZE");
+    if (!text) return {1280, 800};
+    const auto s = ui::snapshot::size();
+    if (s && s->first >= 1 && s->second >= 1 && s->first <= MAX_WINDOW_SIDE && s->second <= MAX_WINDOW_SIDE)
+        return {static_cast<uint32_t>(s->first), static_cast<uint32_t>(s->second)};
+    diag::log("MORVEK_SIZE=" + diag::shown(*text) +
+              (s ? " is outside 1 to " + std::to_string(MAX_WINDOW_SIDE) + " on a side" : std::string(" is not WIDTHxHEIGHT")) +
+              "; the window is 1280x800");
     return {1280, 800};
 }
 
@@ -43,10 +54,11 @@ int run(int argc, char** argv) {
 
     if (auto r = difftest::cli(args); r.handled) return r.code;
     if (auto r = hub::export_cli(args); r.handled) return r.code;
+    if (auto usage = check_arguments(args); usage.exit_code) return *usage.exit_code;
 
     auto trailer = read_trailer_options(args);
     if (trailer.exit_code != 0) return trailer.exit_code;
-    if (trailer.config && trailer.config->shot && !prepare_trailer_run(*trailer.config)) return 2;
+    if (trailer.config && trailer.config->shot && !prepare_trailer_run(*trailer.config)) return EXIT_USAGE;
     ui::trailer::CONFIG.set(std::move(trailer.config));
     if (const auto* slot = ui::trailer::CONFIG.get(); slot && *slot && (*slot)->shot) {
         ui::clock::STEP.store(1.0 / static_cast<double>((*slot)->shot->fps));

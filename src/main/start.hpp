@@ -14,8 +14,12 @@ namespace main_app {
 // The whole start-up; gives the process's exit code when it ends early.
 int run(int argc, char** argv);
 
+// The largest window side MORVEK_SIZE may ask for.
+inline constexpr int32_t MAX_WINDOW_SIDE = 16384;
+
 // The window size: the trailer configuration's, else the scripted
-// screenshot size, else 1280 x 800.
+// screenshot size (MORVEK_SIZE, each side 1 to MAX_WINDOW_SIDE; another value
+// is logged with the size taken instead), else 1280 x 800.
 std::pair<uint32_t, uint32_t> window_size();
 
 }  // namespace main_app

@@ -1,14 +1,19 @@
 #include "main/window.hpp"
 
+#include "diag/log.hpp"
 #include "diag/panic.hpp"
+#include "diag/signals.hpp"
 #include "main/exit.hpp"
+#include "platform/env.hpp"
 #include "platform/folders.hpp"
 #include "qm/game_import.hpp"
 #include "qm/install/install.hpp"
 #include "ui/app.hpp"
+#include "ui/frame_cap.hpp"
 #include "ui/shell/demo.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
+#include "ui/trailer.hpp"
 
 namespace main_app {
 
@@ -34,13 +39,26 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     qm::install::begin_load();
     std::optional<qm::install::Loading> loading = qm::install::spawn_load();
     ui::shell::FrameTask title = ui::shell::demo_main(shell, quit_after());
+    // Scripted screenshots and trailers run as fast as they can draw.
+    const bool trailer = [] {
+        const auto* slot = ui::trailer::CONFIG.get();
+        return slot && *slot;
+    }();
+    const bool pace_allowed = !platform::env_text("MORVEK_SNAPSHOT") && !trailer;
+    if (pace_allowed && !shell.display_paced() && ui::frame_cap::cap_now() == 0)
+        diag::log("frame pacing: presenting does not wait for a display; holding " +
+                  std::to_string(ui::frame_cap::NO_DISPLAY_CAP) + " frames a second");
+    ui::frame_cap::Pacer pacer;
     for (;;) {
         if (loading && loading->poll()) loading.reset();
         title.resume();
         if (title.done()) break;
         co_await ui::shell::next_frame();
+        pacer.pace(ui::frame_cap::cap_for_display(ui::frame_cap::cap_now(), shell.display_paced()), pace_allowed);
     }
     ui::App app;
+    if (const int sig = diag::termination_signal())
+        exit_now(app, std::string("the process was asked to end (") + diag::signal_name(sig) + ")");
     exit_now(app, shell.input().quit_requested ? "the window was closed" : "the frame limit was reached");
 }
 
@@ -48,8 +66,9 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
 
 int open_window(const ui::shell::WindowConfig& config) {
     if (ui::shell::run(config, amain) != 0) {
-        diag::fatal("Morvek could not open its window (see the log for the reason).");
-        return 1;
+        diag::fatal("Morvek could not open its window (the log says why).");
+        ui::App app;
+        exit_now(app, "the window could not open", EXIT_NO_WINDOW);
     }
     // The loop ended without the orderly exit (it always calls it); end the
     // same way all the same.

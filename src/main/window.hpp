@@ -10,8 +10,8 @@ namespace main_app {
 ui::shell::WindowConfig window_config(uint32_t width, uint32_t height);
 
 // Opens the window and runs the frame loop in it. Every planned end goes
-// through the orderly exit; returns only when the window cannot open, with
-// the process's exit code.
+// through the orderly exit, a window that cannot open included (with
+// EXIT_NO_WINDOW). The int return only keeps the entry's "return" form.
 int open_window(const ui::shell::WindowConfig& config);
 
 }  // namespace main_app

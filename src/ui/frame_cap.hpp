@@ -36,6 +36,13 @@ uint32_t cap_for(std::optional<uint32_t> override_cap, int32_t setting, bool idl
 // This frame's cap from the statics (takes and lowers IDLE).
 uint32_t cap_now();
 
+// With no display to wait for (the offscreen driver), an uncapped loop would
+// draw as fast as the processor allows: it holds this rate instead.
+inline constexpr uint32_t NO_DISPLAY_CAP = 60;
+// The cap to pace with: NO_DISPLAY_CAP in place of "none" when presenting
+// does not wait for a display.
+uint32_t cap_for_display(uint32_t cap, bool display_paced);
+
 class PaceClock {
 public:
     using Instant = std::chrono::steady_clock::time_point;

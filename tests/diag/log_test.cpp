@@ -116,7 +116,10 @@ TEST_F(LogFiles, CrashTestRaisesTheSegmentationFault) {
             diag::init();
         },
         testing::KilledBySignal(SIGSEGV), "");
-    EXPECT_NE(read_file(log).find("] MORVEK_CRASH_TEST=\"crash\"\n"), std::string::npos);
+    const std::string text = read_file(log);
+    EXPECT_NE(text.find("] MORVEK_CRASH_TEST=\"crash\"\n"), std::string::npos);
+    // One line from the handler, stamped like every other.
+    EXPECT_NE(text.find("] fatal signal SIGSEGV: the process ends\n"), std::string::npos) << text;
 }
 
 TEST(Secret, NamesMatchInAnyCaseAndUrlsLoseTheirCredentials) {
@@ -128,6 +131,39 @@ TEST(Secret, NamesMatchInAnyCaseAndUrlsLoseTheirCredentials) {
     EXPECT_EQ(diag::without_credentials("https://host.example/x"), "https://host.example/x");
     EXPECT_EQ(diag::without_credentials("/home/me@work/games"), "/home/me@work/games");
     EXPECT_EQ(diag::without_credentials("a ftp://me@h/ and http://x:y@z"), "a ftp://h/ and http://z");
+    for (const char* name : {"MORVEK_AUTH_HEADER", "session_cookie", "MORVEK_CREDENTIALS"})
+        EXPECT_TRUE(diag::is_secret_name(name)) << name;
+}
+
+TEST(Secret, RedactionOfOutsideValues) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"https://u:p@host.example:8080/a@b", "https://host.example:8080/a@b"},
+        {"https://user:pa/ss@host/x", "https://host/x"},             // a password holding "/"
+        {"user:pw@proxy:8080", "proxy:8080"},                         // no scheme
+        {"--proxy=user:pw@proxy:8080", "--proxy=proxy:8080"},         //
+        {"/home/me@work/games", "/home/me@work/games"},               // a path is no credential
+        {"mail me@host", "mail me@host"},                             // nor an address without a password
+        {"db password=hunter2 port=5", "db password=(not logged) port=5"},
+        {"https://h/x?token=abc&y=1", "https://h/x?token=(not logged)&y=1"},
+        {"Authorization: Bearer", "Authorization: (not logged)"},
+        {"C:\\Games\\Quelmarch", "C:\\Games\\Quelmarch"},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(diag::redact(c.in), c.out) << c.in;
+
+    const std::string big(2 << 20, 'a');
+    const std::string shown = diag::shown(big);
+    EXPECT_LT(shown.size(), 600u);
+    EXPECT_NE(shown.find("… (2097152 bytes)"), std::string::npos);
+    // A cut never splits a character.
+    EXPECT_EQ(diag::cut("\xD0\x98\xD0\x98", 3), "\xD0\x98… (4 bytes)");
+
+    EXPECT_EQ(diag::shown_arguments({"--api-token", "X", "--password=Y", "https://u:p@h", "-v"}),
+              "[\"--api-token\", (not logged), \"--password=(not logged)\", \"https://h\", \"-v\"]");
+    EXPECT_EQ(diag::shown_arguments({"--token"}), "[\"--token\"]");
 }
 
 TEST(Switches, SlowFrameThresholdComesFromTheVariableThenTheFile) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using morvek_test::read_file;
+using morvek_test::write_file;
 
 class Program : public ::testing::Test {
 protected:
@@ -27,9 +29,26 @@ protected:
     void TearDown() override { fs::remove_all(home); }
 
     // Runs morvek with a fresh HOME; gives the exit code, stderr in err.
-    int run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
+    int run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {},
+            int signal_after_first_frame = 0) {
         fs::path err_file = home / "stderr.txt";
+        fs::path out_file = home / "stdout.txt";
         int code = morvek_test::in_child([&] {
+            if (signal_after_first_frame) {
+                // A helper process signals the program once its first frame
+                // is in the log (or gives up after a minute).
+                const pid_t program = ::getpid();
+                if (::fork() == 0) {
+                    for (int i = 0; i < 600; ++i) {
+                        if (read_file(log).find("first black frame shown") != std::string::npos) {
+                            ::kill(program, signal_after_first_frame);
+                            break;
+                        }
+                        ::usleep(100000);
+                    }
+                    ::_exit(0);
+                }
+            }
             ::setenv("HOME", home.c_str(), 1);
             ::setenv("XDG_RUNTIME_DIR", run_dir.c_str(), 1);
             for (const char* v : {"MORVEK_LOG", "MORVEK_CRASH_TEST", "MORVEK_TRAILER_SHOT", "MORVEK_TRAILER_FLY",
@@ -42,6 +61,8 @@ protected:
             for (auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
             int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, 2);
+            int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
             std::vector<char*> argv{exe.string().data()};
             std::string path = exe.string();
             argv[0] = path.data();
@@ -51,6 +72,7 @@ protected:
             return 97;
         });
         err = read_file(err_file);
+        out = read_file(out_file);
         return code;
     }
 
@@ -58,7 +80,7 @@ protected:
     fs::path run_dir = home / "run";
     fs::path log = home / "Documents" / "Morvek" / "morvek.log";
     fs::path exe;
-    std::string err;
+    std::string err, out;
 };
 
 TEST_F(Program, StartsInOrderAndEndsThroughTheOrderlyExit) {
@@ -111,6 +133,70 @@ TEST_F(Program, ExitCodesOfEarlyEnds) {
     EXPECT_NE(text.find(": MORVEK_CRASH_TEST=panic\n"), std::string::npos);
     EXPECT_NE(text.find("] exit: the main thread panicked, the process ends after this report\n"), std::string::npos);
     EXPECT_EQ(text.find("opening the window"), std::string::npos);
+}
+
+TEST_F(Program, HelpAndUnknownArguments) {
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_TRUE(out.starts_with("Usage: morvek [options]\n")) << out;
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_EQ(run({"--bogus", "x"}), 2);
+    EXPECT_TRUE(err.starts_with("morvek: unknown argument \"--bogus\"\n\nUsage: morvek")) << err;
+    EXPECT_EQ(run({"--out"}), 2);
+    EXPECT_TRUE(err.starts_with("morvek: --out needs a value\n")) << err;
+    EXPECT_FALSE(fs::exists(log));
+}
+
+TEST_F(Program, BadWindowSizesAreLoggedWithTheSizeTaken) {
+    for (const char* size : {"abc", "0x0", "-5x-5", "100000000000x1", "20000x10"}) {
+        ASSERT_EQ(run({}, {{"MORVEK_SIZE", size}}), 0) << size;
+        const std::string text = read_file(log);
+        EXPECT_NE(text.find("] MORVEK_SIZE=\"" + std::string(size) + "\" is "), std::string::npos) << text;
+        EXPECT_NE(text.find("-- opening the window (1280x800, OpenGL)"), std::string::npos) << size;
+    }
+}
+
+TEST_F(Program, SecretArgumentsStayOutOfTheLog) {
+    ASSERT_EQ(run({"--hashes", "x?password=pw0rd", "--encoder", "https://u:hunter2@h/x"},
+                  {{"MORVEK_PROXY", "user:s3cr3t@proxy:8080"}}),
+              0)
+        << err;
+    const std::string text = read_file(log);
+    for (const char* secret : {"pw0rd", "hunter2", "s3cr3t"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    EXPECT_NE(text.find("arguments: [\"--hashes\", \"x?password=(not logged)\", \"--encoder\", \"https://h/x\"]"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("MORVEK_PROXY=\"proxy:8080\""), std::string::npos) << text;
+}
+
+TEST_F(Program, AWindowThatCannotOpenEndsThroughTheExit) {
+    EXPECT_EQ(run({}, {{"SDL_VIDEODRIVER", "no-such-driver"}}), 3);
+    EXPECT_NE(err.find("Morvek could not open its window"), std::string::npos) << err;
+    const std::string text = read_file(log);
+    EXPECT_NE(text.find("] window: starting SDL video failed: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("window: window:"), std::string::npos);
+    EXPECT_NE(text.find("] exit: path: the window could not open\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] exit: ending the process now with exit code 3\n"), std::string::npos);
+}
+
+TEST_F(Program, HangupEndsThroughTheExitAndNamesTheSignal) {
+    ASSERT_EQ(run({}, {{"MORVEK_QUIT_AFTER", "100000"}}, SIGHUP), 0) << err;
+    const std::string text = read_file(log);
+    EXPECT_NE(text.find("] exit: path: the process was asked to end (SIGHUP)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] window: video driver offscreen, no display pacing\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] frame pacing: presenting does not wait for a display; holding 60 frames a second\n"),
+              std::string::npos);
+}
+
+TEST_F(Program, ALogThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
+    fs::create_directories(home / "a-folder");
+    write_file(home / "a-file", "x");
+    for (const fs::path& bad : {home / "a-folder", home / "a-file" / "morvek.log", fs::path("/dev/full")}) {
+        ASSERT_EQ(run({}, {{"MORVEK_LOG", bad.string()}}), 0) << bad;
+        const std::string line = "morvek: the log " + bad.string() + " cannot be written (";
+        ASSERT_NE(err.find(line), std::string::npos) << bad << ": " << err;
+        EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "said twice: " << err;
+        EXPECT_NE(err.find("exit: ending the process now"), std::string::npos) << err;
+    }
 }
 
 }  // namespace

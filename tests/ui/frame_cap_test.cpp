@@ -41,6 +41,14 @@ TEST(FrameCap, TheCapForAFrame) {
             << c.setting << " " << c.idle << c.battery;
 }
 
+TEST(FrameCap, WithNoDisplayToWaitForTheLoopHoldsItsOwnPace) {
+    using ui::frame_cap::cap_for_display;
+    EXPECT_EQ(cap_for_display(0, false), ui::frame_cap::NO_DISPLAY_CAP);
+    EXPECT_EQ(cap_for_display(0, true), 0u);  // the display's refresh paces
+    EXPECT_EQ(cap_for_display(30, false), 30u);
+    EXPECT_EQ(cap_for_display(10, true), 10u);
+}
+
 TEST(FrameCap, EachReadLowersTheIdleFlag) {
     BATTERY = true;
     SETTING = -1;

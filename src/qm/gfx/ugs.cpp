@@ -4,6 +4,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "qm/pixels.hpp"
 
 namespace qm::gfx {
@@ -30,13 +34,33 @@ Image ugs_pixels(Bytes bytes, uint64_t start, uint32_t width, uint32_t height) {
     const uint8_t* in = bytes.data() + start;
     uint8_t* out = im.rgba.data();
     uint64_t n = uint64_t(width) * height;
-    // Eight words at a time as vectors (the same bit operations as
-    // unscramble and expand4444), the rest one by one.
-    typedef uint16_t v8h __attribute__((vector_size(16)));
-    typedef uint32_t v8u __attribute__((vector_size(32)));
     const unsigned r = UGS_SCRAMBLE.rotation & 15;
     const uint32_t mask = UGS_SCRAMBLE.mask;
     uint64_t i = 0;
+#if defined(__SSE2__)
+    // Eight words at a time (the same bit operations as unscramble and
+    // expand4444). A word's low byte holds G and B, its high byte A and R:
+    // the low nibbles give B and R, the high ones G and A, each widened by
+    // times 17; swapping the B and R bytes lets one byte interleave make
+    // R, G, B, A.
+    const __m128i nibbles = _mm_set1_epi8(0x0F);
+    const __m128i xor_mask = _mm_set1_epi16(int16_t(uint16_t(mask)));
+    const __m128i rot_left = _mm_cvtsi32_si128(int(r)), rot_right = _mm_cvtsi32_si128(int(16 - r));
+    for (; i + 8 <= n; i += 8) {
+        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
+        if (r) w = _mm_or_si128(_mm_sll_epi16(w, rot_left), _mm_srl_epi16(w, rot_right));
+        w = _mm_xor_si128(w, xor_mask);
+        __m128i br = _mm_and_si128(w, nibbles);
+        __m128i ga = _mm_and_si128(_mm_srli_epi16(w, 4), nibbles);
+        br = _mm_or_si128(br, _mm_slli_epi16(br, 4));
+        ga = _mm_or_si128(ga, _mm_slli_epi16(ga, 4));
+        const __m128i rb = _mm_or_si128(_mm_slli_epi16(br, 8), _mm_srli_epi16(br, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_unpacklo_epi8(rb, ga));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 16), _mm_unpackhi_epi8(rb, ga));
+    }
+#else
+    typedef uint16_t v8h __attribute__((vector_size(16)));
+    typedef uint32_t v8u __attribute__((vector_size(32)));
     for (; i + 8 <= n; i += 8) {
         v8h h;
         std::memcpy(&h, in + 2 * i, sizeof h);
@@ -47,6 +71,7 @@ Image ugs_pixels(Bytes bytes, uint64_t start, uint32_t width, uint32_t height) {
         v |= v << 4;
         std::memcpy(out + 4 * i, &v, sizeof v);  // little-endian: R first
     }
+#endif
     for (; i < n; ++i) {
         uint16_t w = uint16_t(in[2 * i] | in[2 * i + 1] << 8);
         put32(out + 4 * i, expand4444(unscramble(w, UGS_SCRAMBLE)));

@@ -4,6 +4,7 @@
 
 #include "diag/log.hpp"
 #include "diag/secret.hpp"
+#include "lab/flags.hpp"
 #include "platform/env.hpp"
 #include "qm/install/locate.hpp"
 #include "qm/install/names.hpp"
@@ -20,6 +21,8 @@ constexpr std::string_view MORVEK_PREFIX = "MORVEK_";
 }  // namespace
 
 std::vector<EnvPair> parse_env(std::string_view text) {
+    // Editors on Windows start the file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<EnvPair> out;
     size_t i = 0;
     while (i < text.size()) {
@@ -33,15 +36,35 @@ std::vector<EnvPair> parse_env(std::string_view text) {
         if (eq == std::string_view::npos) continue;
         std::string_view key = platform::trim(line.substr(0, eq));
         std::string_view value = platform::trim(line.substr(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
+        const bool quoted = !value.empty() && (value.front() == '"' || value.front() == '\'');
+        if (size_t close = quoted ? value.find(value.front(), 1) : std::string_view::npos;
+            close != std::string_view::npos) {
+            // What follows the closing quote is white space or a comment.
+            std::string_view rest = platform::trim(value.substr(close + 1));
+            if (rest.empty() || rest.front() == '#') value = value.substr(1, close - 1);
+        } else if (!quoted) {
+            // An unquoted value ends where " #" starts a comment.
+            for (size_t h = value.find('#'); h != std::string_view::npos; h = value.find('#', h + 1)) {
+                if (h > 0 && (value[h - 1] == ' ' || value[h - 1] == '\t')) {
+                    value = platform::trim(value.substr(0, h));
+                    break;
+                }
+            }
+        }
         if (key.empty()) continue;
         out.push_back({std::string(key), std::string(value)});
     }
     return out;
 }
 
-std::string shown_value(std::string_view value) { return diag::escaped(diag::without_credentials(value)); }
+std::string shown_value(std::string_view value) { return diag::shown(value); }
+
+bool read_before_dotenv(std::string_view key) {
+    if (key == "MORVEK_LOG" || key == "MORVEK_CRASH_TEST" || key.starts_with("MORVEK_TRAILER_")) return true;
+    for (std::string_view flag : lab::FLAG_VARIABLES)
+        if (key == flag) return true;
+    return false;
+}
 
 bool load_dotenv_file(const fs::path& file, bool morvek_only) {
     auto bytes = qm::stored::read_file(file);
@@ -51,23 +74,28 @@ bool load_dotenv_file(const fs::path& file, bool morvek_only) {
     std::error_code ec;
     fs::path shown = fs::canonical(file, ec);
     if (ec) shown = file;
-    diag::log(".env: " + shown.string());
-    for (const auto& [key, value] : parse_env(text)) {
-        const bool morvek = key.starts_with(MORVEK_PREFIX);
+    diag::log(".env: " + diag::cut(diag::redact(shown.string())));
+    for (const auto& [raw_key, value] : parse_env(text)) {
+        const std::string key = diag::cut(raw_key, 128);
+        const bool morvek = raw_key.starts_with(MORVEK_PREFIX);
         // A stray file in the working folder must not steer child processes
         // (PATH, LD_PRELOAD and the like).
         if (morvek_only && !morvek) {
             diag::log("  " + key + " ignored (only MORVEK_ variables are read from this file)");
             continue;
         }
-        if (std::getenv(key.c_str()) != nullptr) {
+        if (read_before_dotenv(raw_key)) {
+            diag::log("  " + key + " ignored (it is read before this file; set it in the environment)");
+            continue;
+        }
+        if (std::getenv(raw_key.c_str()) != nullptr) {
             diag::log("  " + key + " already set, the file's value is not used");
             continue;
         }
-        if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos ||
-            ::setenv(key.c_str(), value.c_str(), 0) != 0)
+        if (raw_key.find('\0') != std::string::npos || value.find('\0') != std::string::npos ||
+            ::setenv(raw_key.c_str(), value.c_str(), 0) != 0)
             continue;
-        if (morvek && !diag::is_secret_name(key))
+        if (morvek && !diag::is_secret_name(raw_key))
             diag::log("  " + key + "=" + shown_value(value));
         else
             diag::log("  " + key + std::string(diag::VALUE_NOT_LOGGED));
@@ -77,11 +105,12 @@ bool load_dotenv_file(const fs::path& file, bool morvek_only) {
 
 void load_dotenv() {
     load_dotenv_file(".env", true);
-    // Started in its own folder, the program's file is the working folder's
-    // one: read once, under the working folder's stricter rule.
+    // Neither file may steer the processes Morvek starts (LD_PRELOAD, PATH):
+    // both take only MORVEK_ variables. Started in its own folder, the
+    // program reads the one file once.
     std::error_code ec;
     if (auto dir = exe_folder(); dir && !fs::equivalent(".env", *dir / ".env", ec))
-        load_dotenv_file(*dir / ".env", false);
+        load_dotenv_file(*dir / ".env", true);
 }
 
 }  // namespace qm::install

@@ -16,8 +16,10 @@ struct EnvPair {
     bool operator==(const EnvPair&) const = default;
 };
 
-// The key=value lines of the file: "export " prefixes dropped, matching
-// outer quotes removed, "#" lines, lines without "=" and empty keys skipped.
+// The key=value lines of the file: a leading byte-order mark and "export "
+// prefixes dropped, matching outer quotes removed (with a " # comment" after
+// them), an unquoted value cut at " #", "#" lines, lines without "=" and
+// empty keys skipped.
 std::vector<EnvPair> parse_env(std::string_view text);
 
 // How a variable's value may appear in the log: in double quotes with
@@ -25,12 +27,17 @@ std::vector<EnvPair> parse_env(std::string_view text);
 // part of any URL left out.
 std::string shown_value(std::string_view value);
 
+// Whether the program reads the variable before the ".env" files are
+// loaded (the log, the crash test, the trailer and the lab flags), so a
+// file's value could never take effect.
+bool read_before_dotenv(std::string_view key);
+
 // Reads one file; with morvek_only, keys not beginning "MORVEK_" are logged
-// as ignored. False when the file cannot be read (nothing is logged then).
+// as ignored; a variable read before the file is logged as ignored. False when the file cannot be read (nothing is logged then).
 bool load_dotenv_file(const std::filesystem::path& file, bool morvek_only = false);
 
-// ".env" in the working folder (MORVEK_ variables only), then ".env" in the
-// executable's folder. Called once by the entry before any other thread
+// ".env" in the working folder, then ".env" in the executable's folder,
+// both MORVEK_ variables only. Called once by the entry before any other thread
 // starts.
 void load_dotenv();
 

@@ -18,7 +18,12 @@ bool is_install(const fs::path& folder) { return missing(folder).empty(); }
 
 std::string why_not_install(const fs::path& folder) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return "no such folder";
+    const fs::file_status st = fs::status(folder, ec);
+    if (st.type() == fs::file_type::not_found) return "no such folder";
+    if (ec) return ec.message();
+    if (st.type() != fs::file_type::directory) return "a file, not a folder";
+    // An unreadable folder would otherwise look empty.
+    if (fs::directory_iterator it(folder, ec); ec) return ec.message();
     std::string s = "missing ";
     auto lacks = missing(folder);
     for (size_t i = 0; i < lacks.size(); ++i) {

@@ -214,6 +214,10 @@ QmResult<QmInstall> detail::from_env_with(const GameFileGuard& guard) {
     const QmInstall& in = loaded.value();
     diag::log("install loaded: " + std::to_string(in.units.size()) + " units, " + std::to_string(in.artefacts.size()) +
               " items, " + std::to_string(in.spells.size()) + " spells, " + std::to_string(in.maps.size()) + " maps");
+    // A table that loads but holds nothing is almost always the wrong file.
+    if (in.units.empty()) diag::log("install: warning: Rus_Units.ini yields no unit");
+    if (in.artefacts.empty()) diag::log("install: warning: Rus_Artefacts.ini yields no item");
+    if (in.spells.empty()) diag::log("install: warning: Rus_Spells.ini yields no spell");
     return loaded;
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "diag/log.hpp"
+#include "diag/secret.hpp"
 #include "qm/install/folder.hpp"
 #include "qm/install/names.hpp"
 #include "qm/stored/files.hpp"
@@ -63,14 +64,16 @@ std::optional<fs::path> locate_with(const std::optional<std::string>& qm_dir,
             remember(config, p);
             return p;
         }
-        diag::log("install: MORVEK_QM_DIR=" + *qm_dir + " is not an install (" + why_not_install(p) + ")");
+        diag::log("install: MORVEK_QM_DIR=" + diag::cut(diag::redact(*qm_dir)) + " is not an install (" +
+                  why_not_install(p) + ")");
     }
     if (exe_install) return exe_install;
     if (config) {
         if (auto text = read_text(*config)) {
             fs::path p(std::string(search::unicode::trim(*text)));
             if (is_install(p)) return p;
-            diag::log("install: the remembered " + p.string() + " is not an install (" + why_not_install(p) + ")");
+            diag::log("install: the remembered " + diag::cut(diag::redact(p.string())) + " is not an install (" +
+                      why_not_install(p) + ")");
         }
     }
     for (const auto& root : roots) {
@@ -78,6 +81,10 @@ std::optional<fs::path> locate_with(const std::optional<std::string>& qm_dir,
             remember(config, *found);
             return found;
         }
+        std::error_code ec;
+        const bool folder = fs::is_directory(root, ec);
+        diag::log("install: searched " + diag::cut(diag::redact(root.string())) + ": " +
+                  (folder ? std::string("no install within three levels") : why_not_install(root)));
     }
     return std::nullopt;
 }

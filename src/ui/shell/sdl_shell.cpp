@@ -8,6 +8,7 @@
 #include <malloc.h>
 #endif
 
+#include "diag/log.hpp"
 #include "ui/shell/gl_gpu.hpp"
 #include "ui/shell/sdl_keys.hpp"
 
@@ -33,7 +34,9 @@ Uint32 mode_flags(WindowMode mode) {
     return 0;
 }
 
-std::string sdl_error(const char* step) { return std::string(step) + ": " + SDL_GetError(); }
+// "creating the window failed: …", as the shell's caller logs it after its
+// own "window: ".
+std::string sdl_error(const char* step) { return std::string(step) + " failed: " + SDL_GetError(); }
 
 class SdlShell final : public Shell {
 public:
@@ -58,7 +61,7 @@ public:
         // GL ES through EGL on every driver, the offscreen one included.
         SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
         SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, config.high_dpi ? "0" : "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return base::err(sdl_error("SDL video"));
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return base::err(sdl_error("starting SDL video"));
         std::unique_ptr<SdlShell> s(new SdlShell());
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -74,13 +77,20 @@ public:
         s->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       int(std::max<uint32_t>(config.width, 1)),
                                       int(std::max<uint32_t>(config.height, 1)), flags);
-        if (!s->window_) return base::err(sdl_error("window"));
+        if (!s->window_) return base::err(sdl_error("creating the window"));
         s->mode_ = config.mode;
         s->set_icon(config.icons);
         s->context_ = SDL_GL_CreateContext(s->window_);
-        if (!s->context_) return base::err(sdl_error("OpenGL ES context"));
+        if (!s->context_) return base::err(sdl_error("creating the OpenGL ES context"));
         SDL_GL_MakeCurrent(s->window_, s->context_);
-        SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string driver_name = driver ? driver : "(unknown)";
+        const bool swap_waits = SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) == 0 && config.vsync;
+        // The offscreen and dummy drivers accept a swap interval but have no
+        // display to wait for.
+        s->paced_ = swap_waits && driver_name != "offscreen" && driver_name != "dummy";
+        diag::log("window: video driver " + driver_name + (s->paced_ ? ", presents wait for the display"
+                                                                       : ", no display pacing"));
         auto gpu = GlGpu::create(config.batch);
         if (!gpu.ok()) return base::err(gpu.error());
         s->gpu_ = std::move(*gpu);
@@ -199,6 +209,7 @@ protected:
     }
 
     void present() override { SDL_GL_SwapWindow(window_); }
+    bool display_paced() const override { return paced_; }
     BatchingGpu& batcher() override { return *gpu_; }
 
 private:
@@ -222,6 +233,7 @@ private:
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<GlGpu> gpu_;
     WindowMode mode_ = WindowMode::Windowed;
+    bool paced_ = false;
     std::array<SDL_Cursor*, SYSTEM_CURSORS> cursors_{};
     bool touch_mouse_ = true;
 };

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "diag/signals.hpp"
+
 namespace ui::shell {
 
 namespace {
@@ -52,6 +54,8 @@ void Shell::begin_frame() {
     pump(pending_);
     for (const InputEvent& e : pending_) deliver(e);
     for (const InputEvent& e : script_.events(frame_)) deliver(e);
+    // SIGHUP, SIGTERM and SIGINT end the run as closing the window does.
+    if (diag::termination_signal() != 0) input_.quit_requested = true;
     batcher().begin_frame(screen_size(), drawable_size());
 }
 

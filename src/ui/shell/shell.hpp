@@ -86,6 +86,9 @@ public:
     virtual void show_keyboard(bool shown) = 0;
     // Touches stop producing mouse events and the mouse stops producing touches.
     virtual void disable_touch_mouse_emulation() = 0;
+    // Whether presenting waits for the display's refresh. Off screen nothing
+    // does, and the frame loop must hold its pace itself.
+    virtual bool display_paced() const { return false; }
 
     // When on, a quit request only raises FrameInput::quit_requested; when off
     // (the default) the frame loop ends at it.

@@ -24,16 +24,25 @@ TEST(Dotenv, Lines) {
         "=empty key\n"
         "MORVEK_C=a=b\n"
         "MORVEK_D=\"\n"
-        "MORVEK_E=\n");
+        "MORVEK_E=\n"
+        "MORVEK_F=\"quoted # kept\" # a comment\n"
+        "MORVEK_G=plain # a comment\n"
+        "MORVEK_H=no#comment\n"
+        "MORVEK_I='x' tail\n");
     std::vector<EnvPair> want = {{"MORVEK_QM_DIR", "/games/Quel march"}, {"MORVEK_A", "x"}, {"MORVEK_B", "\"mixed'"},
-                                 {"MORVEK_C", "a=b"}, {"MORVEK_D", "\""}, {"MORVEK_E", ""}};
+                                 {"MORVEK_C", "a=b"}, {"MORVEK_D", "\""}, {"MORVEK_E", ""},
+                                 {"MORVEK_F", "quoted # kept"}, {"MORVEK_G", "plain"}, {"MORVEK_H", "no#comment"},
+                                 {"MORVEK_I", "'x' tail"}};
     EXPECT_EQ(pairs, want);
+    // A byte-order mark before the first name.
+    EXPECT_EQ(qm::install::parse_env("\xEF\xBB\xBFMORVEK_A=1\n"), (std::vector<EnvPair>{{"MORVEK_A", "1"}}));
 }
 
 TEST(Dotenv, ShownValues) {
     EXPECT_EQ(qm::install::shown_value("a\"b\\c\n"), "\"a\\\"b\\\\c\\n\"");
     EXPECT_EQ(qm::install::shown_value("https://user:pw@host.example/x?y"), "\"https://host.example/x?y\"");
     EXPECT_EQ(qm::install::shown_value("mail me@host"), "\"mail me@host\"");
+    EXPECT_EQ(qm::install::shown_value("user:pw@proxy:8080"), "\"proxy:8080\"");
 }
 
 TEST(Dotenv, AppliesWithItsLogLines) {
@@ -61,14 +70,15 @@ TEST(Dotenv, AppliesWithItsLogLines) {
     EXPECT_STREQ(std::getenv("MORVEK_TEST_TOKEN"), "s3cret");
     EXPECT_EQ(std::getenv("TEST_ENV_OTHER"), nullptr);
 
-    // Outside the working folder any name is set, its value unlogged.
+    // A variable the program reads before the file cannot take effect there.
     LogLines log2;
-    write(t / "exe/.env", "TEST_ENV_OTHER=y\n");
-    ASSERT_TRUE(qm::install::load_dotenv_file(t / "exe/.env", false));
+    EnvVar log_var("MORVEK_LOG", std::nullopt);
+    write(t / "early/.env", "MORVEK_LOG=/tmp/elsewhere.log\nMORVEK_TRAILER_SHOT=x\n");
+    ASSERT_TRUE(qm::install::load_dotenv_file(t / "early/.env", true));
     auto lines2 = log2.take();
-    ASSERT_GE(lines2.size(), 2u);
-    EXPECT_EQ(lines2[1], "  TEST_ENV_OTHER set (value not logged)");
-    EXPECT_STREQ(std::getenv("TEST_ENV_OTHER"), "y");
+    ASSERT_EQ(lines2.size(), 3u);
+    EXPECT_EQ(lines2[1], "  MORVEK_LOG ignored (it is read before this file; set it in the environment)");
+    EXPECT_EQ(std::getenv("MORVEK_LOG"), nullptr);
 
     EXPECT_FALSE(qm::install::load_dotenv_file(t / "none/.env", true));
 }
@@ -96,6 +106,37 @@ TEST(Dotenv, ProgramFolderAsWorkingFolderReadsOnce) {
               1);
     EXPECT_STREQ(std::getenv("MORVEK_TEST_ONCE"), "1");
     EXPECT_EQ(std::getenv("TEST_ENV_ONCE"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The file beside the program must not steer the processes Morvek starts
+// either (LD_PRELOAD and the like): MORVEK_ names only.
+TEST(Dotenv, ProgramFolderFileTakesOnlyMorvekVariables) {
+    auto exe = qm::install::exe_folder();
+    ASSERT_TRUE(exe);
+    const auto file = *exe / ".env";
+    ASSERT_FALSE(std::filesystem::exists(file)) << "a stray " << file;
+    TempDir t;
+    EnvVar ours("MORVEK_TEST_BESIDE", std::nullopt);
+    EnvVar other("TEST_ENV_BESIDE", std::nullopt);
+    write(file, "MORVEK_TEST_BESIDE=1\nTEST_ENV_BESIDE=x\n");
+    const auto was = std::filesystem::current_path();
+    std::filesystem::current_path(t.path());
+
+    LogLines log;
+    qm::install::load_dotenv();
+    const auto lines = log.take();
+    std::filesystem::current_path(was);
+    std::filesystem::remove(file);
+
+    EXPECT_STREQ(std::getenv("MORVEK_TEST_BESIDE"), "1");
+    EXPECT_EQ(std::getenv("TEST_ENV_BESIDE"), nullptr);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "  TEST_ENV_BESIDE ignored (only MORVEK_ variables are read from this file)"),
+              lines.end());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST(Locate, NotAnInstallReasons) {
     EXPECT_EQ(qm::install::why_not_install(t / "empty"), "missing Maps_Rus/, Rus_Units.ini");
     EXPECT_EQ(qm::install::why_not_install(t / "maps_only"), "missing Rus_Units.ini");
     EXPECT_EQ(qm::install::why_not_install(t / "units_only"), "missing Maps_Rus/");
-    EXPECT_EQ(qm::install::why_not_install(t / "units_only/Rus_Units.ini"), "no such folder");
+    EXPECT_EQ(qm::install::why_not_install(t / "units_only/Rus_Units.ini"), "a file, not a folder");
     EXPECT_EQ(qm::install::why_not_install(t / "nowhere"), "no such folder");
 }
 
@@ -114,6 +114,17 @@ TEST(Locate, FromTheEnvironmentWithItsLogLines) {
     EXPECT_NE(std::find(more.begin(), more.end(),
                         "install: none found (set MORVEK_QM_DIR, or put Morvek into the game folder)"),
               more.end());
+    // Each root searched is named with the reason it gave nothing.
+    EXPECT_NE(std::find(more.begin(), more.end(),
+                        "install: searched " + (t / "Documents/Quelmarch").string() + ": no such folder"),
+              more.end());
+    fs::create_directories(t / "Documents/Other");
+    LogLines empty;
+    EXPECT_EQ(qm::install::locate(), std::nullopt);
+    auto lines3 = empty.take();
+    EXPECT_NE(std::find(lines3.begin(), lines3.end(),
+                        "install: searched " + (t / "Documents").string() + ": no install within three levels"),
+              lines3.end());
 }
 
 TEST(Locate, ArchiveListings) {

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs the program off screen for FRAMES frames (default 20000; at the
+# 60-a-second pace that is about five and a half minutes) and reports its
+# resident memory after 1,000 frames and at the end, to show that a long run
+# does not grow. Usage: scripts/soak-frames.sh [FRAMES]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+frames=${1:-20000}
+exe=build/morvek
+[ -x "$exe" ] || { echo "soak: build the program first (scripts/build.sh morvek)"; exit 2; }
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" XDG_RUNTIME_DIR="$home" SDL_VIDEODRIVER=offscreen MORVEK_QUIT_AFTER="$frames"
+"$exe" >/dev/null 2>&1 &
+pid=$!
+rss() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0; }
+# The pace is 60 frames a second: frame N is shown about N/60 s in.
+start=$(date +%s.%N)
+early=""
+peak=0
+while kill -0 "$pid" 2>/dev/null; do
+  now=$(date +%s.%N)
+  shown=$(awk -v a="$start" -v b="$now" 'BEGIN {printf "%d", (b - a) * 60}')
+  r=$(rss)
+  [ "${r:-0}" -gt "$peak" ] && peak=$r
+  if [ -z "$early" ] && [ "$shown" -ge 1000 ]; then early=$r; echo "soak: about 1000 frames: ${r} kB resident"; fi
+  last=$r
+  sleep 1
+done
+wait "$pid" || true
+echo "soak: at the end (${frames} frames): ${last:-0} kB resident, peak ${peak} kB"

@@ -1,0 +1,58 @@
+#include "main/usage.hpp"
+
+#include <cstdio>
+#include <string_view>
+
+#include "diag/secret.hpp"
+
+namespace main_app {
+
+namespace {
+
+// Options with a value after them, and plain flags.
+constexpr std::string_view WITH_VALUE[] = {"--trailer", "--out", "--frames", "--hashes", "--every", "--encoder"};
+constexpr std::string_view FLAGS[] = {"--plan", "--preview"};
+
+bool in(std::string_view a, const auto& list) {
+    for (std::string_view s : list)
+        if (a == s) return true;
+    return false;
+}
+
+}  // namespace
+
+UsageCheck check_arguments(const std::vector<std::string>& args) {
+    UsageCheck out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(USAGE, stdout);
+            std::fflush(stdout);
+            out.exit_code = 0;
+            return out;
+        }
+        if (in(a, WITH_VALUE)) {
+            if (i + 1 == args.size()) {
+                out.refused = std::string(a) + " needs a value";
+                break;
+            }
+            ++i;
+            continue;
+        }
+        if (in(a, FLAGS)) continue;
+        if (a == "--studio") {
+            out.refused = "the package studio (--studio) is not part of this build yet";
+            break;
+        }
+        out.refused = "unknown argument " + diag::shown(a);
+        break;
+    }
+    if (!out.refused.empty()) {
+        std::fprintf(stderr, "morvek: %s\n\n%s", out.refused.c_str(), USAGE);
+        std::fflush(stderr);
+        out.exit_code = 2;
+    }
+    return out;
+}
+
+}  // namespace main_app

@@ -59,10 +59,12 @@ bool redirect(int fd) {
     if (::isatty(2)) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    {
-        auto& file = detail::log_file();
-        std::lock_guard guard(file.lock);
-        if (file.original_stderr < 0) file.original_stderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    // (Callers may hold the log's lock: the copy is kept without it.)
+    auto& original = detail::log_file().original_stderr;
+    if (original.load() < 0) {
+        const int copy = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+        int none = -1;
+        if (copy >= 0 && !original.compare_exchange_strong(none, copy)) ::close(copy);
     }
     if (::dup2(fd, 1) < 0) return false;
     return ::dup2(fd, 2) >= 0;

@@ -14,7 +14,7 @@ struct LogFile {
     std::string path;  // as the message of a failed write names it
     // The standard error as the program found it, kept when it was pointed
     // at the log, so a fatal message still reaches whoever started us.
-    int original_stderr = -1;
+    std::atomic<int> original_stderr{-1};
 };
 LogFile& log_file();
 

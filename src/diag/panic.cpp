@@ -143,7 +143,7 @@ void fatal(std::string_view text) {
         // With the standard error pointed at the log, the log has the
         // details already: the message goes to the standard error we began
         // with.
-        if (file.stderr_in_log) fd = file.original_stderr;
+        if (file.stderr_in_log) fd = file.original_stderr.load();
     }
     if (fd >= 0) [[maybe_unused]] auto r = ::write(fd, out.data(), out.size());
 }

@@ -17,7 +17,7 @@
 #include "diag/secret.hpp"
 #include "platform/folders.hpp"
 #include "platform/read_file.hpp"
-#include "qm/install/names.hpp"
+#include "text/utf8.hpp"
 
 extern char** environ;
 
@@ -171,7 +171,7 @@ void summary(const std::optional<fs::path>& path) {
     s += system_name();
     s += ' ';
     s += processor();
-    if (auto os = platform::os_version()) s += ", " + *os;
+    if (auto os = os::os_version()) s += ", " + *os;
     s += "\nlog: " + (path ? path->string() : std::string("(none)"));
     std::error_code ec;
     auto exe = fs::read_symlink("/proc/self/exe", ec);
@@ -195,7 +195,7 @@ void summary(const std::optional<fs::path>& path) {
         std::string_view entry(*e);
         if (entry.rfind("MORVEK_", 0) != 0) continue;
         auto eq = entry.find('=');
-        std::string name = qm::install::lossy_utf8(entry.substr(0, eq));
+        std::string name = text::lossy_utf8(entry.substr(0, eq));
         std::string_view value = eq == std::string_view::npos ? std::string_view() : entry.substr(eq + 1);
         s += "\n" + name;
         if (is_secret_name(name)) {

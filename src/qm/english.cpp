@@ -13,8 +13,8 @@
 #include "qm/install/find.hpp"
 #include "qm/install/overlay.hpp"
 #include "qm/text.hpp"
-#include "search/ascii.hpp"
 #include "search/unicode.hpp"
+#include "text/ascii.hpp"
 
 namespace qm::english {
 
@@ -73,7 +73,7 @@ void translate(const Dictionary& d, Row& row, bool descript) {
 
 std::optional<std::string_view> bundled(std::string_view name) {
     for (const BundledFile* f = BUNDLED_FILES; f->name; ++f)
-        if (search::ascii::iequals(f->name, name)) return std::string_view(reinterpret_cast<const char*>(f->bytes), f->size);
+        if (::text::ascii::iequals(f->name, name)) return std::string_view(reinterpret_cast<const char*>(f->bytes), f->size);
     return std::nullopt;
 }
 
@@ -150,10 +150,10 @@ std::optional<std::string> header_name(std::string_view first_line) {
 
 std::optional<std::string> units_prefix(std::string_view file_name) {
     const std::string suffix = data_file("", "Rus_Units.ini");
-    if (file_name.size() < suffix.size() || !search::ascii::iequals(file_name.substr(file_name.size() - suffix.size()), suffix))
+    if (file_name.size() < suffix.size() || !::text::ascii::iequals(file_name.substr(file_name.size() - suffix.size()), suffix))
         return std::nullopt;
     std::string_view prefix = file_name.substr(0, file_name.size() - suffix.size());
-    if (prefix.empty() || search::ascii::iequals(prefix, "Rus")) return std::nullopt;
+    if (prefix.empty() || ::text::ascii::iequals(prefix, "Rus")) return std::nullopt;
     return std::string(prefix);
 }
 
@@ -163,7 +163,7 @@ std::vector<DataLanguage> discover(const fs::path& folder) {
     if (!entries) return out;
     for (const install::DirEntry& entry : entries.value()) {
         auto prefix = units_prefix(entry.name);
-        if (!prefix || search::ascii::iequals(*prefix, "Eng")) continue;
+        if (!prefix || ::text::ascii::iequals(*prefix, "Eng")) continue;
         auto head = read_bytes(entry.path, HEADER_READ_LIMIT);
         if (!head) continue;
         size_t end = head->find_first_of("\r\n");

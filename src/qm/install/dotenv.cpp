@@ -6,8 +6,8 @@
 #include "diag/secret.hpp"
 #include "platform/env.hpp"
 #include "qm/install/locate.hpp"
-#include "qm/install/names.hpp"
 #include "qm/stored/files.hpp"
+#include "text/utf8.hpp"
 
 namespace qm::install {
 
@@ -46,7 +46,7 @@ std::string shown_value(std::string_view value) { return diag::escaped(diag::wit
 bool load_dotenv_file(const fs::path& file, bool morvek_only) {
     auto bytes = qm::stored::read_file(file);
     if (!bytes) return false;
-    const std::string text = lossy_utf8(*bytes);
+    const std::string text = ::text::lossy_utf8(*bytes);
 
     std::error_code ec;
     fs::path shown = fs::canonical(file, ec);

@@ -5,11 +5,11 @@
 #include <mutex>
 
 #include "diag/log.hpp"
+#include "platform/folders.hpp"
 #include "qm/install/folder.hpp"
-#include "qm/install/names.hpp"
 #include "qm/stored/files.hpp"
 #include "search/unicode.hpp"
-#include "platform/folders.hpp"
+#include "text/utf8.hpp"
 
 namespace qm::install {
 
@@ -29,7 +29,7 @@ std::optional<std::string> env(const char* name) {
 std::optional<std::string> read_text(const fs::path& p) {
     auto bytes = qm::stored::read_file(p);
     if (!bytes) return std::nullopt;
-    return lossy_utf8(*bytes);
+    return ::text::lossy_utf8(*bytes);
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ void remember(const std::optional<fs::path>& file, const fs::path& found) {
     // A crash half-way must not leave a truncated path behind.
     fs::path tmp = *file;
     tmp += ".tmp";
-    (void)qm::stored::replace_file(*file, lossy_utf8(found.native()), tmp);
+    (void)qm::stored::replace_file(*file, ::text::lossy_utf8(found.native()), tmp);
 }
 
 }  // namespace qm::install

@@ -1,18 +1,17 @@
 #include "qm/integrity/repair.hpp"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
 
 #include "archive/error_text.hpp"
+#include "archive/libarchive.hpp"
 #include "archive/utf8_names.hpp"
-#include "qm/install/names.hpp"
-#include "qm/stored/files.hpp"
-#include "search/ascii.hpp"
 #include "qm/integrity/check.hpp"
+#include "qm/stored/files.hpp"
+#include "text/ascii.hpp"
+#include "text/utf8.hpp"
 
 namespace qm::integrity {
 
@@ -21,9 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct ArchiveFree {
-    void operator()(archive* a) const { archive_read_free(a); }
+    void operator()(archive::Handle* a) const { archive_read_free(a); }
 };
-using Reader = std::unique_ptr<archive, ArchiveFree>;
+using Reader = std::unique_ptr<archive::Handle, ArchiveFree>;
 
 // Opens the zip afresh over the file descriptor; the central directory is
 // read on the first header.
@@ -41,7 +40,7 @@ Reader open_zip(int fd) {
 
 std::string member_name(archive_entry* e) {
     if (const char* u = archive_entry_pathname_utf8(e)) return u;
-    if (const char* p = archive_entry_pathname(e)) return qm::install::lossy_utf8(p);
+    if (const char* p = archive_entry_pathname(e)) return ::text::lossy_utf8(p);
     return {};
 }
 
@@ -50,7 +49,7 @@ std::string member_name(archive_entry* e) {
 base::Result<uint64_t, std::string> repair(const fs::path& install, const Manifest& m, const fs::path& archive_path,
                                            const std::vector<std::string>& names) {
     if (names.empty()) return uint64_t{0};
-    archive_zip::Utf8Names utf8;
+    archive::Utf8Names utf8;
     qm::stored::Fd zip(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
     if (zip.get() < 0) return base::err(qm::stored::sys_error(archive_path).text);
     {
@@ -58,7 +57,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         archive_entry* e = nullptr;
         int r = archive_read_next_header(a.get(), &e);
         if (r != ARCHIVE_OK && r != ARCHIVE_EOF && r != ARCHIVE_WARN)
-            return base::err("the archive cannot be read: " + archive_zip::error_text(a.get()) + ".");
+            return base::err("the archive cannot be read: " + archive::error_text(a.get()) + ".");
     }
 
     for (const auto& name : names) {
@@ -78,7 +77,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         while (true) {
             int r = archive_read_next_header(a.get(), &e);
             if (r == ARCHIVE_EOF) break;
-            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return base::err(name + ": " + archive_zip::error_text(a.get()));
+            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return base::err(name + ": " + archive::error_text(a.get()));
             if (member_name(e) == member) {
                 found = true;
                 break;
@@ -105,7 +104,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         while (written < limit) {
             la_ssize_t n = archive_read_data(a.get(), buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, limit - written)));
             if (n < 0) {
-                copy_error = archive_zip::error_text(a.get());
+                copy_error = archive::error_text(a.get());
                 break;
             }
             if (n == 0) break;
@@ -124,7 +123,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
 
         auto len = fs::file_size(tmp, ec);
         auto sha = file_sha(tmp);
-        if (!closed || ec || len != entry->size || !sha || *sha != search::ascii::lower(entry->sha256)) {
+        if (!closed || ec || len != entry->size || !sha || *sha != ::text::ascii::lower(entry->sha256)) {
             fs::remove(tmp, ec);
             return base::err("the archive's copy of " + name + " is not the expected file");
         }

@@ -1,4 +1,4 @@
-#include "main/exit.hpp"
+#include "entry/exit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ TEST(ExitDeathTest, RunsItsLoggedStepsAndEndsWithZero) {
     EXPECT_EXIT(
         {
             ui::App app;
-            main_app::exit_now(app, "quit from a menu or the game");
+            entry::exit_now(app, "quit from a menu or the game");
         },
         testing::ExitedWithCode(0),
         "\\] -- quitting\n.*\\] exit: path: quit from a menu or the game\n"
@@ -31,7 +31,7 @@ TEST(ExitDeathTest, ProfilingAddsTheTimingLine) {
         {
             ::setenv("MORVEK_PROFILE", "", 1);
             ui::App app;
-            main_app::exit_now(app, "x");
+            entry::exit_now(app, "x");
         },
         testing::ExitedWithCode(0),
         "exit timing: frame probe [0-9]+\\.[0-9] ms, autosave join [0-9]+\\.[0-9] ms, app shutdown [0-9]+\\.[0-9] "
@@ -47,18 +47,18 @@ TEST(Exit, QuitAfterReadsAFrameCount) {
                           {"+", std::nullopt},  {" +12 ", 12},        {"300", 300}};
     for (const auto& c : cases) {
         ::setenv("MORVEK_QUIT_AFTER", c.value, 1);
-        EXPECT_EQ(main_app::quit_after(), c.frames) << c.value;
+        EXPECT_EQ(entry::quit_after(), c.frames) << c.value;
     }
     ::unsetenv("MORVEK_QUIT_AFTER");
-    EXPECT_EQ(main_app::quit_after(), std::nullopt);
+    EXPECT_EQ(entry::quit_after(), std::nullopt);
 }
 
 TEST(Exit, ExitPictureIsWrittenAndReported) {
     auto dir = morvek_test::scratch_dir();
-    main_app::Picture pic{2, 2, std::vector<uint8_t>(16, 200)};
+    entry::Picture pic{2, 2, std::vector<uint8_t>(16, 200)};
     testing::internal::CaptureStderr();
-    main_app::export_exit_png(pic, dir / "end.png", "snapshot");
-    main_app::export_exit_png(pic, dir / "no" / "end.png", "snapshot");
+    entry::export_exit_png(pic, dir / "end.png", "snapshot");
+    entry::export_exit_png(pic, dir / "no" / "end.png", "snapshot");
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("] exit: writing the snapshot to " + (dir / "end.png").string() + " (16 bytes of RGBA)\n"),
               std::string::npos);

@@ -13,7 +13,7 @@ namespace ui {
 class App;
 }
 
-namespace main_app {
+namespace entry {
 
 [[noreturn]] void exit_now(ui::App& app, std::string_view path);
 
@@ -29,4 +29,4 @@ struct Picture {
 // Writes the picture as a PNG file, syncs it and logs the result.
 void export_exit_png(const Picture& picture, const std::filesystem::path& path, std::string_view label);
 
-}  // namespace main_app
+}  // namespace entry

@@ -7,8 +7,8 @@
 
 #include "base/result.hpp"
 
-namespace update {
+namespace digest {
 
 base::Result<std::string, std::error_code> sha256_file(const std::filesystem::path& p);
 
-}  // namespace update
+}  // namespace digest

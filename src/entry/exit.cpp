@@ -1,4 +1,4 @@
-#include "main/exit.hpp"
+#include "entry/exit.hpp"
 
 #include <fcntl.h>
 #include <png.h>
@@ -14,8 +14,8 @@
 #include "diag/quiet.hpp"
 #include "diag/run_clock.hpp"
 #include "diag/switches.hpp"
+#include "entry/lock.hpp"
 #include "frame_probe/frame_probe.hpp"
-#include "main/lock.hpp"
 #include "platform/env.hpp"
 #include "platform/instance_lock.hpp"
 #include "rules/save/writer.hpp"
@@ -27,7 +27,7 @@
 #include "ui/perf_analytics.hpp"
 #include "update/restart.hpp"
 
-namespace main_app {
+namespace entry {
 
 namespace {
 
@@ -139,4 +139,4 @@ void export_exit_png(const Picture& picture, const std::filesystem::path& path, 
               " bytes on disk, synced: " + (synced ? "true" : "false"));
 }
 
-}  // namespace main_app
+}  // namespace entry

@@ -1,4 +1,4 @@
-#include "main/trailer_options.hpp"
+#include "entry/trailer_options.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,9 +13,9 @@
 
 #include "diag/log.hpp"
 #include "platform/env.hpp"
-#include "qm/text.hpp"
+#include "text/utf8.hpp"
 
-namespace main_app {
+namespace entry {
 
 std::optional<std::string> option_value(const Args& args, std::string_view option) {
     auto it = std::find(args.begin(), args.end(), option);
@@ -100,7 +100,7 @@ TrailerOptions read_trailer_options(const Args& args) {
         return out;
     }
     std::string& text = read.value();
-    if (!qm::text::is_utf8(text)) {
+    if (!text::is_utf8(text)) {
         to_stderr(*path + ": cannot read the shot file: stream did not contain valid UTF-8\n");
         out.exit_code = 2;
         return out;
@@ -150,4 +150,4 @@ bool prepare_trailer_run(const ui::trailer::Config& c) {
     return true;
 }
 
-}  // namespace main_app
+}  // namespace entry

@@ -1,4 +1,4 @@
-#include "update/sha256.hpp"
+#include "digest/sha256.hpp"
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -9,7 +9,7 @@
 
 #include "diag/panic.hpp"
 
-namespace update {
+namespace digest {
 
 namespace {
 struct MdFree {
@@ -50,4 +50,4 @@ base::Result<std::string, std::error_code> sha256_file(const std::filesystem::pa
     return out;
 }
 
-}  // namespace update
+}  // namespace digest

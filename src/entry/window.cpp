@@ -1,7 +1,8 @@
-#include "main/window.hpp"
+#include "entry/window.hpp"
 
 #include "diag/panic.hpp"
-#include "main/exit.hpp"
+#include "entry/exit.hpp"
+#include "hub/mods/active.hpp"
 #include "platform/folders.hpp"
 #include "qm/game_import.hpp"
 #include "qm/install/install.hpp"
@@ -10,7 +11,7 @@
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
 
-namespace main_app {
+namespace entry {
 
 ui::shell::WindowConfig window_config(uint32_t width, uint32_t height) {
     ui::shell::WindowConfig config;
@@ -31,8 +32,9 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     // A game import cut off between its two renames is set right before the
     // install is looked for.
     if (auto owned = platform::unpack_dir()) qm::game_import::recover(*owned);
-    qm::install::begin_load();
-    std::optional<qm::install::Loading> loading = qm::install::spawn_load();
+    const qm::install::ModFolders mods = hub::mods::folders();
+    qm::install::begin_load(mods);
+    std::optional<qm::install::Loading> loading = qm::install::spawn_load(mods);
     ui::shell::FrameTask title = ui::shell::demo_main(shell, quit_after());
     for (;;) {
         if (loading && loading->poll()) loading.reset();
@@ -57,4 +59,4 @@ int open_window(const ui::shell::WindowConfig& config) {
     exit_now(app, "the frame loop ended");
 }
 
-}  // namespace main_app
+}  // namespace entry

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "qm/stored/files.hpp"
+#include "platform/write_file.hpp"
 #include "text/ascii.hpp"
 #include "text/file_name.hpp"
 
@@ -50,11 +50,8 @@ base::Result<std::vector<std::string>, std::string> write_maps(const fs::path& f
         if (exists && !replace) continue;
         if (!is_plain_name(file)) return base::err(map.name + ": not a file of the maps folder");
         const fs::path dest = folder / file;
-        const fs::path tmp = folder / (".import-" + std::to_string(::getpid()) + "-" + std::to_string(i) + ".tmp");
-        // The temporary file is made fresh (a link standing at its name is
-        // removed, not written through) and the rename replaces a link at
-        // the destination rather than following it.
-        if (auto w = qm::stored::replace_file(dest, map.bytes, tmp); !w)
+        // The rename replaces a link at the destination rather than following it.
+        if (auto w = platform::replace_file(dest, map.bytes); !w)
             return base::err(map.name + ": " + w.error().code.message());
         written.push_back(::text::name_text(dest));
         if (!exists) names.push_back(written.back());

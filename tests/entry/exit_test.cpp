@@ -67,7 +67,22 @@ TEST(Exit, ExitPictureIsWrittenAndReported) {
                        " bytes on disk, synced: true\n"),
               std::string::npos)
         << err;
-    EXPECT_NE(err.find("] exit: snapshot written: (unknown) bytes on disk, synced: false\n"), std::string::npos);
+    // A write that fails is reported as such, never as written.
+    EXPECT_NE(err.find("] exit: snapshot not written: " + (dir / "no").string()), std::string::npos) << err;
+    EXPECT_EQ(err.find("written: (unknown)"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Exit, ExitPictureWithoutItsPixelsIsNotWritten) {
+    auto dir = morvek_test::scratch_dir();
+    testing::internal::CaptureStderr();
+    entry::export_exit_png(entry::Picture{2, 2, std::vector<uint8_t>(15, 200)}, dir / "short.png", "snapshot");
+    entry::export_exit_png(entry::Picture{0, 0, {}}, dir / "empty.png", "snapshot");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("] exit: snapshot not written: the picture has no pixels\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("snapshot written"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "short.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "empty.png"));
     std::filesystem::remove_all(dir);
 }
 

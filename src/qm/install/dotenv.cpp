@@ -5,6 +5,7 @@
 #include "diag/log.hpp"
 #include "diag/secret.hpp"
 #include "platform/env.hpp"
+#include "platform/read_file.hpp"
 #include "qm/install/locate.hpp"
 #include "qm/stored/files.hpp"
 #include "text/utf8.hpp"
@@ -44,7 +45,7 @@ std::vector<EnvPair> parse_env(std::string_view text) {
 std::string shown_value(std::string_view value) { return diag::escaped(diag::without_credentials(value)); }
 
 bool load_dotenv_file(const fs::path& file, bool morvek_only) {
-    auto bytes = qm::stored::read_file(file);
+    auto bytes = platform::read_file(file);
     if (!bytes) return false;
     const std::string text = ::text::lossy_utf8(*bytes);
 

@@ -7,6 +7,8 @@
 
 #include "diag/log.hpp"
 #include "diag/thread.hpp"
+#include "platform/fd.hpp"
+#include "platform/read_file.hpp"
 #include "qm/data/build.hpp"
 #include "qm/install/find.hpp"
 #include "qm/install/folder.hpp"
@@ -43,13 +45,13 @@ base::Result<std::string, qm::stored::IoError> read_file(const fs::path& p) { re
 // between; headers reaching further take the whole file.
 std::optional<unsigned char> exe_byte(const fs::path& exe, uint64_t address) {
     constexpr size_t HEAD = size_t{1} << 16;
-    qm::stored::Fd fd(::open(exe.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::Fd fd(::open(exe.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return std::nullopt;
-    auto head = qm::stored::read_at(fd.get(), 0, HEAD, exe);
+    auto head = platform::read_at(fd.get(), 0, HEAD, exe);
     if (!head) return std::nullopt;
     if (auto at = pe_file_offset(*head, address)) {
         if (*at < head->size()) return static_cast<unsigned char>((*head)[*at]);
-        auto byte = qm::stored::read_at(fd.get(), *at, 1, exe);
+        auto byte = platform::read_at(fd.get(), *at, 1, exe);
         if (!byte || byte->empty()) return std::nullopt;
         return static_cast<unsigned char>((*byte)[0]);
     }

@@ -8,6 +8,9 @@
 #include "archive/error_text.hpp"
 #include "archive/libarchive.hpp"
 #include "archive/utf8_names.hpp"
+#include "platform/fd.hpp"
+#include "platform/file_error.hpp"
+#include "platform/write_file.hpp"
 #include "qm/integrity/check.hpp"
 #include "qm/stored/files.hpp"
 #include "text/ascii.hpp"
@@ -50,8 +53,8 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
                                            const std::vector<std::string>& names) {
     if (names.empty()) return uint64_t{0};
     archive::Utf8Names utf8;
-    qm::stored::Fd zip(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (zip.get() < 0) return base::err(qm::stored::sys_error(archive_path).text);
+    platform::Fd zip(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (zip.get() < 0) return base::err(platform::sys_error(archive_path).text);
     {
         Reader a = open_zip(zip.get());
         archive_entry* e = nullptr;
@@ -93,7 +96,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         fs::path tmp = dest;
         tmp += ".morvek-part";
         // A link planted under the work file's name must not redirect the write.
-        auto out = qm::stored::create_fresh(tmp);
+        auto out = platform::create_fresh(tmp);
         if (!out) return base::err(out.error().text);
 
         // At most one byte more than expected: a longer member fails the size test.
@@ -108,7 +111,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
                 break;
             }
             if (n == 0) break;
-            if (auto w = qm::stored::write_all(*out, std::string_view(buf, static_cast<size_t>(n)), tmp); !w) {
+            if (auto w = platform::write_all(*out, std::string_view(buf, static_cast<size_t>(n)), tmp); !w) {
                 copy_error = w.error().code.message();
                 break;
             }

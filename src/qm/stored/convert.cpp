@@ -13,7 +13,11 @@
 
 #include "diag/log.hpp"
 #include "diag/thread.hpp"
+#include "platform/fd.hpp"
+#include "platform/file_error.hpp"
 #include "platform/folders.hpp"
+#include "platform/read_file.hpp"
+#include "platform/write_file.hpp"
 #include "qm/stored/files.hpp"
 #include "qm/stored/frame.hpp"
 #include "qm/stored/stored.hpp"
@@ -23,6 +27,13 @@
 namespace qm::stored {
 
 namespace fs = std::filesystem;
+using platform::Fd;
+using platform::create_fresh;
+using platform::path_error;
+using platform::read_all;
+using platform::sys_error;
+using platform::write_all;
+using platform::write_new_file;
 
 #if defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
 const bool MARKER_REQUIRED = false;

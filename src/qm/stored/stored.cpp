@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <set>
 
+#include "platform/fd.hpp"
+#include "platform/read_file.hpp"
 #include "qm/install/find.hpp"
 #include "qm/install/overlay.hpp"
 #include "qm/stored/files.hpp"
@@ -16,6 +18,9 @@
 namespace qm::stored {
 
 namespace fs = std::filesystem;
+using platform::Fd;
+using platform::read_at;
+using platform::read_file;
 using ::text::name_text;
 
 bool is_compressible(std::string_view name) {

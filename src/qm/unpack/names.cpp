@@ -2,6 +2,7 @@
 // where each lands in the game folder, and what the archive holds.
 #include <unistd.h>
 
+#include "platform/read_file.hpp"
 #include "qm/install/folder.hpp"
 #include "qm/stored/files.hpp"
 #include "qm/unpack/sizes.hpp"
@@ -20,7 +21,7 @@ bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 // Reads up to n bytes from the start of fd, leaving it at its start.
 std::optional<std::string> first_bytes(int fd, size_t n) {
-    auto out = stored::read_at(fd, 0, n, {});
+    auto out = platform::read_at(fd, 0, n, {});
     if (!out || ::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
     return std::move(*out);
 }

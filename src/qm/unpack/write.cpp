@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/fd.hpp"
 #include "qm/stored/files.hpp"
 #include "qm/unpack/sizes.hpp"
 #include "qm/unpack/unpack.hpp"
@@ -28,7 +29,7 @@ constexpr size_t NAME_MAX_BYTES = 255;
 
 IoError sys(int e) { return IoError::of(std::error_code(e, std::system_category())); }
 
-using stored::Fd;
+using platform::Fd;
 
 // The components of a path relative to the destination; none unless every
 // one is a plain name (callers pass what target() made).

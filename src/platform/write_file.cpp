@@ -36,7 +36,7 @@ base::Result<fs::path, FileError> write_sibling(const fs::path& p, std::string_v
     auto made = create_sibling(p);
     if (!made) return base::err(made.error());
     auto& [fd, work] = made.value();
-    auto w = write_all(fd, bytes, work);
+    auto w = write_all(fd.get(), bytes, work);
     if (w && ::fsync(fd.get()) != 0) w = base::err(sys_error(work));
     if (w && !fd.close()) w = base::err(sys_error(work));
     if (!w) {
@@ -55,11 +55,11 @@ base::Result<Fd, FileError> create_fresh(const fs::path& p) {
     return fd;
 }
 
-base::Status<FileError> write_all(const Fd& fd, std::string_view bytes, const fs::path& p) {
+base::Status<FileError> write_all(int fd, std::string_view bytes, const fs::path& p) {
     const char* at = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd.get(), at, left);
+        const ssize_t n = ::write(fd, at, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             return base::err(sys_error(p));
@@ -73,7 +73,7 @@ base::Status<FileError> write_all(const Fd& fd, std::string_view bytes, const fs
 base::Status<FileError> write_new_file(const fs::path& p, std::string_view bytes, bool sync) {
     auto fd = create_fresh(p);
     if (!fd) return base::err(fd.error());
-    if (auto w = write_all(*fd, bytes, p); !w) return w;
+    if (auto w = write_all(fd->get(), bytes, p); !w) return w;
     if (sync && ::fsync(fd->get()) != 0) return base::err(sys_error(p));
     if (!fd->close()) return base::err(sys_error(p));
     return base::Unit{};
@@ -107,7 +107,7 @@ base::Result<std::optional<fs::path>, FileError> keep_bad(const fs::path& p, std
             if (auto old = read_file(bad); old && *old == bytes) return std::optional<fs::path>();
             continue;
         }
-        auto w = write_all(fd, bytes, bad);
+        auto w = write_all(fd.get(), bytes, bad);
         if (w && ::fsync(fd.get()) != 0) w = base::err(sys_error(bad));
         if (w && !fd.close()) w = base::err(sys_error(bad));
         if (w) w = sync_folder(folder_of(p));

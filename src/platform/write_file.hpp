@@ -18,8 +18,8 @@ namespace platform {
 // process mask).
 base::Result<Fd, FileError> create_fresh(const std::filesystem::path& p);
 
-// Writes all bytes at the file's current position.
-base::Status<FileError> write_all(const Fd& fd, std::string_view bytes, const std::filesystem::path& p);
+// Writes all bytes at the descriptor's current position; errors name p.
+base::Status<FileError> write_all(int fd, std::string_view bytes, const std::filesystem::path& p);
 
 // Writes the bytes as a new file at the path (whatever stood there, link or
 // file, is removed first); with `sync`, flushed to stable storage before it

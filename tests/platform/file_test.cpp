@@ -101,7 +101,7 @@ TEST_F(Files, FailedReadsAndWritesReportTheirCause) {
     // A device that is always full refuses every write.
     platform::Fd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
     ASSERT_GE(full.get(), 0);
-    auto w = platform::write_all(full, "bytes", "/dev/full");
+    auto w = platform::write_all(full.get(), "bytes", "/dev/full");
     ASSERT_FALSE(w);
     EXPECT_EQ(w.error().code, std::errc::no_space_on_device);
 

@@ -8,11 +8,11 @@
 #include "archive/error_text.hpp"
 #include "archive/libarchive.hpp"
 #include "archive/utf8_names.hpp"
+#include "digest/sha256.hpp"
 #include "platform/fd.hpp"
 #include "platform/file_error.hpp"
 #include "platform/write_file.hpp"
 #include "qm/integrity/check.hpp"
-#include "qm/stored/files.hpp"
 #include "text/ascii.hpp"
 #include "text/utf8.hpp"
 
@@ -93,49 +93,20 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         fs::create_directories(dest.parent_path(), ec);
         if (ec) return base::err(dest.parent_path().string() + ": " + ec.message());
 
-        fs::path tmp = dest;
-        tmp += ".morvek-part";
-        // A link planted under the work file's name must not redirect the write.
-        auto out = platform::create_fresh(tmp);
-        if (!out) return base::err(out.error().text);
-
         // At most one byte more than expected: a longer member fails the size test.
         const uint64_t limit = entry->size + 1;
-        uint64_t written = 0;
+        std::string bytes;
         char buf[1 << 16];
-        std::string copy_error;
-        while (written < limit) {
-            la_ssize_t n = archive_read_data(a.get(), buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, limit - written)));
-            if (n < 0) {
-                copy_error = archive::error_text(a.get());
-                break;
-            }
+        while (bytes.size() < limit) {
+            la_ssize_t n = archive_read_data(a.get(), buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, limit - bytes.size())));
+            if (n < 0) return base::err(name + ": " + archive::error_text(a.get()));
             if (n == 0) break;
-            if (auto w = platform::write_all(*out, std::string_view(buf, static_cast<size_t>(n)), tmp); !w) {
-                copy_error = w.error().code.message();
-                break;
-            }
-            written += static_cast<uint64_t>(n);
+            bytes.append(buf, static_cast<size_t>(n));
         }
-        if (!copy_error.empty()) {
-            out->close();
-            fs::remove(tmp, ec);
-            return base::err(name + ": " + copy_error);
-        }
-        const bool closed = out->close();
-
-        auto len = fs::file_size(tmp, ec);
-        auto sha = file_sha(tmp);
-        if (!closed || ec || len != entry->size || !sha || *sha != ::text::ascii::lower(entry->sha256)) {
-            fs::remove(tmp, ec);
+        if (bytes.size() != entry->size || digest::sha256(bytes) != ::text::ascii::lower(entry->sha256))
             return base::err("the archive's copy of " + name + " is not the expected file");
-        }
-        fs::rename(tmp, dest, ec);
-        if (ec) {
-            std::error_code ignored;
-            fs::remove(tmp, ignored);
-            return base::err(dest.string() + ": " + ec.message());
-        }
+        // Verified before anything is written; the old file stands until the rename.
+        if (auto w = platform::replace_file(dest, bytes); !w) return base::err(w.error().text);
     }
     return static_cast<uint64_t>(names.size());
 }

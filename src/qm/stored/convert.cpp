@@ -112,7 +112,7 @@ base::Status<IoError> compress_steps(const fs::path& path, const std::string& na
 
     auto out = create_fresh(work);
     if (!out) return base::err(out.error());
-    if (auto w = write_all(*out, encode(*bytes), work); !w) return w;
+    if (auto w = write_all(out->get(), encode(*bytes), work); !w) return w;
     // The copy keeps the picture's times, so keys made from them (the
     // picture cache's) stay valid across the conversion.
     const struct timespec times[2] = {st.st_atim, st.st_mtim};

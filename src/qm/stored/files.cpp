@@ -81,7 +81,7 @@ base::Status<IoError> copy_file(const fs::path& from, const fs::path& to) {
                 return base::err(sys_error(from));
             }
             if (n == 0) break;
-            if (auto w = write_all(*out, std::string_view(buf.data(), static_cast<size_t>(n)), work); !w) return w;
+            if (auto w = write_all(out->get(), std::string_view(buf.data(), static_cast<size_t>(n)), work); !w) return w;
         }
         if (::fsync(out->get()) != 0 || !out->close()) return base::err(sys_error(work));
         if (::rename(work.c_str(), to.c_str()) != 0) return base::err(sys_error(to));

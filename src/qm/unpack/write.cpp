@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/fd.hpp"
+#include "platform/write_file.hpp"
 #include "qm/stored/files.hpp"
 #include "qm/unpack/sizes.hpp"
 #include "qm/unpack/unpack.hpp"
@@ -77,14 +78,9 @@ base::Result<Fd, IoError> open_folders(const fs::path& dest, const std::vector<s
     return dir;
 }
 
+// The cause alone: callers name the file themselves.
 IoDone write_all(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) return base::err(sys(errno));
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
+    if (auto w = platform::write_all(fd, std::string_view(p, n), {}); !w) return base::err(IoError::of(w.error().code));
     return base::Unit{};
 }
 

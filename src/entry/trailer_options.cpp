@@ -13,6 +13,7 @@
 
 #include "diag/log.hpp"
 #include "platform/env.hpp"
+#include "platform/read_file.hpp"
 #include "text/utf8.hpp"
 
 namespace entry {
@@ -62,26 +63,6 @@ std::optional<std::string> shot_path(const Args& args) {
     return std::nullopt;
 }
 
-base::Result<std::string, int> read_whole(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return base::err(errno);
-    std::string text;
-    char buf[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            return base::err(err);
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
-
 void to_stderr(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stderr); }
 
 }  // namespace
@@ -93,9 +74,9 @@ TrailerOptions read_trailer_options(const Args& args) {
         if (fly_on()) out.config = ui::trailer::Config{};  // Fly, 1280 x 720, nothing else
         return out;
     }
-    auto read = read_whole(*path);
+    auto read = platform::read_file(*path);
     if (!read.ok()) {
-        to_stderr(*path + ": cannot read the shot file: " + std::strerror(read.error()) + "\n");
+        to_stderr(*path + ": cannot read the shot file: " + read.error().code.message() + "\n");
         out.exit_code = 2;
         return out;
     }

@@ -1,11 +1,11 @@
 #include "qm/english.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <utility>
 
 #include "diag/log.hpp"
+#include "platform/read_file.hpp"
 #include "qm/data/items.hpp"
 #include "qm/data/spells.hpp"
 #include "qm/data/units.hpp"
@@ -28,18 +28,14 @@ using search::unicode::trim;
 constexpr size_t HEADER_READ_LIMIT = 4096;
 
 std::optional<std::string> read_bytes(const fs::path& path, size_t limit = std::string::npos) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string out;
-    if (limit == std::string::npos) {
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        out.resize(limit);
-        in.read(out.data(), static_cast<std::streamsize>(limit));
-        out.resize(static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) return std::nullopt;
-    return out;
+    auto read = [&]() -> base::Result<std::string, platform::FileError> {
+        if (limit == std::string::npos) return platform::read_file(path);
+        platform::Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() < 0) return base::err(platform::sys_error(path));
+        return platform::read_at(fd.get(), 0, limit, path);
+    }();
+    if (!read) return std::nullopt;
+    return std::move(*read);
 }
 
 // Adds the translations of one translated file T of the Russian file R.

@@ -10,6 +10,7 @@
 #include "diag/init.hpp"
 #include "diag/log_file.hpp"
 #include "diag/run_clock.hpp"
+#include "platform/write_file.hpp"
 
 namespace diag {
 
@@ -28,15 +29,8 @@ PlayFile& play_file() {
 std::atomic<bool> PLAY_ON{false};
 
 void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
+    // A log line that cannot be written has nowhere to be reported.
+    (void)platform::write_all(fd, std::string_view(data, size), {});
 }
 
 }  // namespace detail

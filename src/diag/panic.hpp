@@ -1,9 +1,9 @@
 // A panic is a violated invariant: panic() runs the report first (the run
 // log's "PANIC in thread" report with a backtrace, and what the registered
 // observer keeps: the crash-capture copy and the crash note) and then throws
-// Panic, which the thread's spawn helper
-// catches. Inside diag::quiet the report is one short line. On the main
-// thread the process ends after the report with PANIC_EXIT_CODE.
+// Panic, which the thread's spawn helper catches. Inside diag::quiet the
+// report is one short line. On the main thread the process ends after the
+// report with PANIC_EXIT_CODE.
 #pragma once
 
 #include <exception>

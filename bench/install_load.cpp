@@ -7,14 +7,14 @@
 #include <unistd.h>
 
 #include "../tests/qm/install/synthetic.hpp"
-#include "qm/install/game_files.hpp"
+#include "digest/sha256.hpp"
 #include "qm/container.hpp"
 #include "qm/ini.hpp"
+#include "qm/install/game_files.hpp"
 #include "qm/install/install.hpp"
 #include "qm/integrity/check.hpp"
 #include "qm/qmm/scenario.hpp"
 #include "qm/stored/frame.hpp"
-#include "update/sha256.hpp"
 
 namespace {
 
@@ -64,7 +64,7 @@ struct Fixture {
         std::sort(manifest.files.begin(), manifest.files.end(),
                   [](const auto& a, const auto& b) { return a.path < b.path; });
         for (auto& e : manifest.files)
-            if (e.path == "Quelmarch.exe") e.sha256 = update::sha256_file(install / e.path).value();
+            if (e.path == "Quelmarch.exe") e.sha256 = digest::sha256_file(install / e.path).value();
     }
 };
 
@@ -127,7 +127,7 @@ void BM_Floor(benchmark::State& state) {
             n += split ? qm::ini::Ini::from_cp1251(bytes).sections.size() : bytes.size();
         }
         n += testtree::read(f.install / "Quelmarch.exe").size();
-        benchmark::DoNotOptimize(update::sha256_file(f.install / "Quelmarch.exe"));
+        benchmark::DoNotOptimize(digest::sha256_file(f.install / "Quelmarch.exe"));
         benchmark::DoNotOptimize(n);
     }
 }

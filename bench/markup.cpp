@@ -5,7 +5,7 @@
 #include <string>
 
 #include "qm/markup.hpp"
-#include "qm/text.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -32,7 +32,7 @@ void BM_reference_width_sum(benchmark::State& s) {
     for (auto _ : s) {
         float w = 0;
         size_t i = 0;
-        while (i < t.size()) w += measure(qm::text::next_utf8(t, i), 14.0f);
+        while (i < t.size()) w += measure(text::next_utf8(t, i), 14.0f);
         benchmark::DoNotOptimize(w);
     }
 }

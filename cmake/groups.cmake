@@ -31,7 +31,7 @@ endfunction()
 # A folder under src/ that no group claims would be silently left out.
 function(morvek_check_groups)
   get_property(claimed GLOBAL PROPERTY MORVEK_CLAIMED_DIRS)
-  list(APPEND claimed ui main)
+  list(APPEND claimed ui entry)
   file(GLOB tops LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/*)
   foreach(t IN LISTS tops)
     if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${t} AND NOT t IN_LIST claimed)

@@ -11,7 +11,7 @@
 #include "qm/data/spells.hpp"
 #include "qm/data/units.hpp"
 #include "qm/ini.hpp"
-#include "qm/text.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -21,14 +21,14 @@ void check(bool ok) {
 
 void check_utf8(const qm::ini::Ini& ini) {
     for (const auto& s : ini.sections) {
-        check(qm::text::is_utf8(s.name));
-        for (const auto& [k, v] : s.entries) check(qm::text::is_utf8(k) && qm::text::is_utf8(v));
-        for (const auto& l : s.lines) check(qm::text::is_utf8(l));
+        check(text::is_utf8(s.name));
+        for (const auto& [k, v] : s.entries) check(text::is_utf8(k) && text::is_utf8(v));
+        for (const auto& l : s.lines) check(text::is_utf8(l));
     }
 }
 
 void check_utf8(const std::vector<std::string>& warnings) {
-    for (const auto& w : warnings) check(qm::text::is_utf8(w));
+    for (const auto& w : warnings) check(text::is_utf8(w));
 }
 
 void read_tables(const qm::ini::Ini& ini) {
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_tables(ini);
     // Bytes handed over read as a copy of them does.
     check(qm::ini::Ini::from_cp1251(std::string(bytes)) == ini);
-    if (qm::text::is_utf8(bytes)) {
+    if (text::is_utf8(bytes)) {
         const auto parsed = qm::ini::Ini::parse(bytes);
         check_utf8(parsed);
         read_tables(parsed);

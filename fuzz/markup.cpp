@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "qm/markup.hpp"
-#include "qm/text.hpp"
+#include "text/utf8.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (rows.empty() || !rows.back().last || rows.size() > l.text.size() + 2) std::abort();
         for (const qm::markup::Row& r : rows) {
             size_t chars = 0, i = 0;
-            while (i < r.text.size()) qm::text::next_utf8(r.text, i), ++chars;
+            while (i < r.text.size()) text::next_utf8(r.text, i), ++chars;
             if (qm::markup::justify(r.text, 12.0f, width, measure).size() != chars) std::abort();
         }
     }

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "qm/text.hpp"
 #include "search/search.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 size_t chars(std::string_view s) {
     size_t n = 0, i = 0;
-    while (i < s.size()) qm::text::next_utf8(s, i), ++n;
+    while (i < s.size()) text::next_utf8(s, i), ++n;
     return n;
 }
 }  // namespace

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/text.hpp"
 #include "qm/unpack/reader.hpp"
 #include "qm/unpack/unpack.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 auto entries = entries_of(fd, data[0] % 3 == 1 ? Format::Zip : Format::SevenZ);
                 if (entries.ok()) {
                     for (const auto& e : entries.value())
-                        if (!qm::text::is_utf8(e.name)) std::abort();
+                        if (!text::is_utf8(e.name)) std::abort();
                     check_entries(entries.value());
                 }
             }

@@ -25,8 +25,8 @@ base::Result<std::string, std::string> member_within(const std::filesystem::path
                                                      size_t limit) {
     const std::string n(name);
     if (!plain_member(name)) return base::err("the archive's file " + n + " is not a plain name");
-    archive_zip::Outcome r = archive_zip::read_member(zip.c_str(), n, limit);
-    using archive_zip::Failure;
+    archive::Outcome r = archive::read_member(zip.c_str(), n, limit);
+    using archive::Failure;
     switch (r.failure) {
         case Failure::None: return std::move(r.bytes);
         case Failure::Open: return base::err(zip.string() + ": " + r.error);

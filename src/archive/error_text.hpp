@@ -2,15 +2,15 @@
 // calls that fail without setting one.
 #pragma once
 
-#include <archive.h>
+#include "archive/libarchive.hpp"
 
 #include <string>
 
-namespace archive_zip {
+namespace archive {
 
-inline std::string error_text(struct archive* a, const char* fallback = "unknown error") {
+inline std::string error_text(Handle* a, const char* fallback = "unknown error") {
     const char* e = archive_error_string(a);
     return e && *e ? e : fallback;
 }
 
-}  // namespace archive_zip
+}  // namespace archive

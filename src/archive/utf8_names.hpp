@@ -5,7 +5,7 @@
 
 #include <locale.h>
 
-namespace archive_zip {
+namespace archive {
 
 class Utf8Names {
 public:
@@ -30,4 +30,4 @@ private:
     locale_t old_ = LC_GLOBAL_LOCALE;
 };
 
-}  // namespace archive_zip
+}  // namespace archive

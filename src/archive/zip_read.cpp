@@ -1,7 +1,5 @@
 #include "archive/zip_read.hpp"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,20 +9,15 @@
 #include <memory>
 
 #include "archive/error_text.hpp"
+#include "archive/libarchive.hpp"
+#include "platform/fd.hpp"
 
-namespace archive_zip {
+namespace archive {
 
 namespace {
 
-struct Fd {
-    int fd;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 struct ReaderFree {
-    void operator()(struct archive* a) const { archive_read_free(a); }
+    void operator()(Handle* a) const { archive_read_free(a); }
 };
 
 Outcome fail(Failure f, std::string error) { return Outcome{f, std::move(error), {}}; }
@@ -33,13 +26,13 @@ Outcome fail(Failure f, std::string error) { return Outcome{f, std::move(error),
 
 Outcome read_member(const char* zip_path, const std::string& name, size_t limit) {
     // Declared before the reader, so the file closes after the reader is freed.
-    Fd file{::open(zip_path, O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return fail(Failure::Open, std::strerror(errno));
+    platform::Fd file(::open(zip_path, O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) return fail(Failure::Open, std::strerror(errno));
 
-    std::unique_ptr<struct archive, ReaderFree> ar(archive_read_new());
+    std::unique_ptr<Handle, ReaderFree> ar(archive_read_new());
     if (!ar) return fail(Failure::Directory, "out of memory");
     archive_read_support_format_zip_seekable(ar.get());
-    if (archive_read_open_fd(ar.get(), file.fd, 64 * 1024) != ARCHIVE_OK)
+    if (archive_read_open_fd(ar.get(), file.get(), 64 * 1024) != ARCHIVE_OK)
         return fail(Failure::Directory, error_text(ar.get(), "not a zip archive"));
 
     struct archive_entry* entry = nullptr;
@@ -66,4 +59,4 @@ Outcome read_member(const char* zip_path, const std::string& name, size_t limit)
     return out;
 }
 
-}  // namespace archive_zip
+}  // namespace archive

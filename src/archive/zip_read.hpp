@@ -1,12 +1,10 @@
-// The libarchive side of archive::member, in a namespace of its own:
-// libarchive declares a global `struct archive`, which cannot share a
-// translation unit with the namespace `archive`.
+// The libarchive side of archive::member.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-namespace archive_zip {
+namespace archive {
 
 enum class Failure { None, Open, Directory, NoMember, Read, TooBig };
 
@@ -19,4 +17,4 @@ struct Outcome {
 // Reads the member stored under exactly `name`, at most limit + 1 bytes.
 Outcome read_member(const char* zip_path, const std::string& name, size_t limit);
 
-}  // namespace archive_zip
+}  // namespace archive

@@ -19,7 +19,7 @@
 #include "diag/signals.hpp"
 #include "platform/folders.hpp"
 #include "platform/read_file.hpp"
-#include "qm/install/names.hpp"
+#include "text/utf8.hpp"
 
 extern char** environ;
 
@@ -192,7 +192,7 @@ void summary(const std::optional<fs::path>& path) {
     s += system_name();
     s += ' ';
     s += processor();
-    if (auto os = platform::os_version()) s += ", " + *os;
+    if (auto os = os::os_version()) s += ", " + *os;
     s += "\nlog: " + (path ? path->string() : std::string("(none)"));
     std::error_code ec;
     auto exe = fs::read_symlink("/proc/self/exe", ec);
@@ -213,7 +213,7 @@ void summary(const std::optional<fs::path>& path) {
         std::string_view entry(*e);
         if (entry.rfind("MORVEK_", 0) != 0) continue;
         auto eq = entry.find('=');
-        std::string name = cut(qm::install::lossy_utf8(entry.substr(0, eq)), 128);
+        std::string name = cut(text::lossy_utf8(entry.substr(0, eq)), 128);
         std::string_view value = eq == std::string_view::npos ? std::string_view() : entry.substr(eq + 1);
         s += "\n" + name;
         if (is_secret_name(name)) {

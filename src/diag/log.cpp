@@ -12,6 +12,7 @@
 #include "diag/log_file.hpp"
 #include "diag/run_clock.hpp"
 #include "diag/signals.hpp"
+#include "platform/write_file.hpp"
 
 namespace diag {
 
@@ -30,20 +31,10 @@ PlayFile& play_file() {
 std::atomic<bool> PLAY_ON{false};
 
 bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    auto written = platform::write_all(fd, std::string_view(data, size), {});
+    if (written.ok()) return true;
+    errno = written.error().code.value() ? written.error().code.value() : EIO;
+    return false;
 }
 
 void report_log_failure(const std::string& path, int error) {

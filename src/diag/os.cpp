@@ -2,7 +2,7 @@
 
 #include "platform/read_file.hpp"
 
-namespace diag::platform {
+namespace diag::os {
 
 std::optional<std::string> os_version_from(std::string_view text) {
     constexpr std::string_view KEY = "PRETTY_NAME=";
@@ -28,4 +28,4 @@ std::optional<std::string> os_version() {
     return os_version_from(*text);
 }
 
-}  // namespace diag::platform
+}  // namespace diag::os

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace diag::platform {
+namespace diag::os {
 
 std::optional<std::string> os_version();
 // The name in the text of an os-release file.
 std::optional<std::string> os_version_from(std::string_view os_release);
 
-}  // namespace diag::platform
+}  // namespace diag::os

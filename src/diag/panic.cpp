@@ -15,8 +15,6 @@
 #include "diag/log_file.hpp"
 #include "diag/quiet.hpp"
 #include "diag/thread.hpp"
-#include "telemetry/crash.hpp"
-#include "telemetry/native.hpp"
 
 namespace diag {
 
@@ -37,24 +35,10 @@ std::string location_text(diag::SourceLocation where) {
     return " at " + std::string(where.file_name()) + ":" + std::to_string(where.line());
 }
 
-// The first panic of the process keeps a printable copy for the native
-// crash handler, which cannot take locks or allocate.
-void crash_copy(std::string_view message, std::string_view location) {
-    using namespace telemetry::native;
-    HOOK_ENTRIES.fetch_add(1);
-    if (HOOK_MSG_CLAIMED.exchange(true)) return;
-    std::size_t n = 0;
-    auto put = [&](std::string_view s) {
-        for (char c : s) {
-            if (n == HOOK_MSG_CAPACITY) return;
-            auto b = static_cast<unsigned char>(c);
-            HOOK_MSG_BUF[n++] = (b >= 0x20 && b <= 0x7E) ? c : ' ';
-        }
-    };
-    put(message);
-    put(location);
-    HOOK_MSG_LEN.store(n, std::memory_order_release);
-}
+// Set before threads start and rarely after: a pair of atomics, so the hook
+// takes no lock.
+std::atomic<decltype(PanicObserver::first)> OBSERVE_FIRST{nullptr};
+std::atomic<decltype(PanicObserver::reported)> OBSERVE_REPORTED{nullptr};
 
 std::string demangled(const char* symbol) {
     // "file(mangled+0x12) [0xaddr]": demangle the part between ( and +.
@@ -93,10 +77,15 @@ bool in_sound_output(std::string_view file) { return file.find("/ui/audio/") != 
 
 }  // namespace
 
+void observe_panics(PanicObserver observer) {
+    OBSERVE_FIRST.store(observer.first, std::memory_order_release);
+    OBSERVE_REPORTED.store(observer.reported, std::memory_order_release);
+}
+
 void report_panic(std::string_view message, diag::SourceLocation where) {
     try {
         std::string location = location_text(where);
-        crash_copy(message, location);
+        if (auto first = OBSERVE_FIRST.load(std::memory_order_acquire)) first(message, location);
         std::string name(thread_name());
         std::string msg(message);
         if (is_quiet()) {
@@ -109,7 +98,7 @@ void report_panic(std::string_view message, diag::SourceLocation where) {
         }
         std::string trace = backtrace_text();
         log("PANIC in thread '" + name + "'" + location + ": " + msg + "\nbacktrace:\n" + trace);
-        telemetry::crash::note_panic(msg + location + "\n" + trace);
+        if (auto reported = OBSERVE_REPORTED.load(std::memory_order_acquire)) reported(msg + location + "\n" + trace);
         if (!is_main_thread()) return;
         log("exit: the main thread panicked, the process ends after this report");
         if (msg.find("WGL_ARB_pixel_format") != std::string::npos || msg.rfind("WGL:", 0) == 0) {

@@ -1,8 +1,9 @@
 // A panic is a violated invariant: panic() runs the report first (the run
-// log's "PANIC in thread" report with a backtrace, the crash-capture copy and
-// the crash note) and then throws Panic, which the thread's spawn helper
-// catches. Inside diag::quiet the report is one short line. On the main
-// thread the process ends after the report with PANIC_EXIT_CODE.
+// log's "PANIC in thread" report with a backtrace, and what the registered
+// observer keeps: the crash-capture copy and the crash note) and then throws
+// Panic, which the thread's spawn helper catches. Inside diag::quiet the
+// report is one short line. On the main thread the process ends after the
+// report with PANIC_EXIT_CODE.
 #pragma once
 
 #include <exception>
@@ -50,6 +51,19 @@ void report_panic(std::string_view message, diag::SourceLocation where);
 // The hook's last step for a main-thread panic: shows the text where a user
 // sees it (the standard error, unless that already goes into the log).
 void fatal(std::string_view text);
+
+// Who hears of panics beyond the log; telemetry registers at start, since
+// the foundations cannot call it. `first` sees every panic before anything
+// else, with its message and " at file:line"; `reported` gets the whole
+// text (message, location, backtrace) of a panic reported in full, not one
+// made quiet or the sound thread's stop. Neither may throw.
+struct PanicObserver {
+    void (*first)(std::string_view message, std::string_view location) noexcept = nullptr;
+    void (*reported)(std::string_view text) noexcept = nullptr;
+};
+
+// Replaces the observer; safe from any thread.
+void observe_panics(PanicObserver observer);
 
 // Makes the hook the handler of exceptions that escape a thread not started
 // through spawn; diag::init calls it, and a window shell that replaces the

@@ -9,7 +9,7 @@
 #include "platform/env.hpp"
 #include "platform/folders.hpp"
 #include "platform/read_file.hpp"
-#include "qm/text.hpp"
+#include "text/utf8.hpp"
 
 namespace diag {
 
@@ -63,7 +63,7 @@ uint32_t slow_frame_ms() {
         auto env = ::platform::env_text("MORVEK_PROFILE");
         std::optional<std::string> text;
         if (auto file = profile_file())
-            if (auto read = ::platform::read_file(*file); read && qm::text::is_utf8(*read)) text = std::move(read);
+            if (auto read = ::platform::read_file(*file); read && text::is_utf8(*read)) text = std::move(*read);
         return slow_frame_ms_from(env, text);
     }();
     return MS;

@@ -1,7 +1,7 @@
 #include "i18n/lang.hpp"
 
-#include "search/ascii.hpp"
 #include "search/unicode.hpp"
+#include "text/ascii.hpp"
 
 namespace i18n {
 
@@ -10,8 +10,8 @@ std::atomic<uint8_t> LANG{0};
 std::optional<Lang> lang_from_code(std::string_view code) {
     code = search::unicode::trim(code);
     if (code.size() != 2) return std::nullopt;
-    if (search::ascii::iequals(code, "en")) return Lang::English;
-    if (search::ascii::iequals(code, "ru")) return Lang::Russian;
+    if (text::ascii::iequals(code, "en")) return Lang::English;
+    if (text::ascii::iequals(code, "ru")) return Lang::Russian;
     return std::nullopt;
 }
 

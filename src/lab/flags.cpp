@@ -1,7 +1,7 @@
 #include "lab/flags.hpp"
 
 #include "platform/env.hpp"
-#include "search/ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace lab {
 
@@ -27,7 +27,7 @@ bool on_from(std::optional<std::string_view> value) {
     if (!value) return false;
     std::string_view v = platform::trim(*value);
     if (v.empty()) return false;
-    return !(v == "0" || search::ascii::iequals(v, "false") || search::ascii::iequals(v, "off"));
+    return !(v == "0" || text::ascii::iequals(v, "false") || text::ascii::iequals(v, "off"));
 }
 
 Flags Flags::from_env() {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "qm/text.hpp"
+#include "text/utf8.hpp"
 
 namespace platform {
 
@@ -10,7 +10,7 @@ std::optional<std::string> env_text(const char* name) {
     const char* v = std::getenv(name);
     if (!v) return std::nullopt;
     std::string_view s(v);
-    if (!qm::text::is_utf8(s)) return std::nullopt;
+    if (!text::is_utf8(s)) return std::nullopt;
     return std::string(s);
 }
 

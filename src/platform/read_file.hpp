@@ -1,14 +1,26 @@
-// Reading a whole file into memory, for the small files the program reads in
-// one go (settings records, switch files, /proc entries).
+// Reading files: whole into memory, from an open descriptor, or a range at
+// an offset. The one reader of the program's files and the game's.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "base/result.hpp"
+#include "platform/fd.hpp"
+#include "platform/file_error.hpp"
 
 namespace platform {
 
-// The file's bytes; none when it cannot be opened or a read fails.
-std::optional<std::string> read_file(const std::filesystem::path& path);
+// Reads the whole file at the path (a link is followed).
+base::Result<std::string, FileError> read_file(const std::filesystem::path& path);
+
+// Reads the file from its current position to its end.
+base::Result<std::string, FileError> read_all(const Fd& fd, const std::filesystem::path& p);
+
+// Reads up to n bytes at the offset without moving the file's position;
+// fewer at the file's end.
+base::Result<std::string, FileError> read_at(int fd, uint64_t at, size_t n, const std::filesystem::path& p);
 
 }  // namespace platform

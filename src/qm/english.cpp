@@ -1,11 +1,11 @@
 #include "qm/english.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <utility>
 
 #include "diag/log.hpp"
+#include "platform/read_file.hpp"
 #include "qm/data/items.hpp"
 #include "qm/data/spells.hpp"
 #include "qm/data/units.hpp"
@@ -13,8 +13,8 @@
 #include "qm/install/find.hpp"
 #include "qm/install/overlay.hpp"
 #include "qm/text.hpp"
-#include "search/ascii.hpp"
 #include "search/unicode.hpp"
+#include "text/ascii.hpp"
 
 namespace qm::english {
 
@@ -28,18 +28,14 @@ using search::unicode::trim;
 constexpr size_t HEADER_READ_LIMIT = 4096;
 
 std::optional<std::string> read_bytes(const fs::path& path, size_t limit = std::string::npos) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string out;
-    if (limit == std::string::npos) {
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        out.resize(limit);
-        in.read(out.data(), static_cast<std::streamsize>(limit));
-        out.resize(static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) return std::nullopt;
-    return out;
+    auto read = [&]() -> base::Result<std::string, platform::FileError> {
+        if (limit == std::string::npos) return platform::read_file(path);
+        platform::Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() < 0) return base::err(platform::sys_error(path));
+        return platform::read_at(fd.get(), 0, limit, path);
+    }();
+    if (!read) return std::nullopt;
+    return std::move(*read);
 }
 
 // Adds the translations of one translated file T of the Russian file R.
@@ -73,7 +69,7 @@ void translate(const Dictionary& d, Row& row, bool descript) {
 
 std::optional<std::string_view> bundled(std::string_view name) {
     for (const BundledFile* f = BUNDLED_FILES; f->name; ++f)
-        if (search::ascii::iequals(f->name, name)) return std::string_view(reinterpret_cast<const char*>(f->bytes), f->size);
+        if (::text::ascii::iequals(f->name, name)) return std::string_view(reinterpret_cast<const char*>(f->bytes), f->size);
     return std::nullopt;
 }
 
@@ -150,10 +146,10 @@ std::optional<std::string> header_name(std::string_view first_line) {
 
 std::optional<std::string> units_prefix(std::string_view file_name) {
     const std::string suffix = data_file("", "Rus_Units.ini");
-    if (file_name.size() < suffix.size() || !search::ascii::iequals(file_name.substr(file_name.size() - suffix.size()), suffix))
+    if (file_name.size() < suffix.size() || !::text::ascii::iequals(file_name.substr(file_name.size() - suffix.size()), suffix))
         return std::nullopt;
     std::string_view prefix = file_name.substr(0, file_name.size() - suffix.size());
-    if (prefix.empty() || search::ascii::iequals(prefix, "Rus")) return std::nullopt;
+    if (prefix.empty() || ::text::ascii::iequals(prefix, "Rus")) return std::nullopt;
     return std::string(prefix);
 }
 
@@ -163,7 +159,7 @@ std::vector<DataLanguage> discover(const fs::path& folder) {
     if (!entries) return out;
     for (const install::DirEntry& entry : entries.value()) {
         auto prefix = units_prefix(entry.name);
-        if (!prefix || search::ascii::iequals(*prefix, "Eng")) continue;
+        if (!prefix || ::text::ascii::iequals(*prefix, "Eng")) continue;
         auto head = read_bytes(entry.path, HEADER_READ_LIMIT);
         if (!head) continue;
         size_t end = head->find_first_of("\r\n");

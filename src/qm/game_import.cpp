@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "diag/log.hpp"
+#include "platform/file_error.hpp"
 #include "platform/folders.hpp"
 #include "qm/install/folder.hpp"
 #include "qm/stored/convert.hpp"
@@ -53,9 +54,9 @@ base::Status<IoError> make_folders(const fs::path& base, const fs::path& rel) {
         at /= part;
         struct stat st;
         if (::lstat(at.c_str(), &st) != 0) {
-            if (errno != ENOENT) return base::err(qm::stored::sys_error(at));
-            if (::mkdir(at.c_str(), 0777) != 0 && errno != EEXIST) return base::err(qm::stored::sys_error(at));
-            if (::lstat(at.c_str(), &st) != 0) return base::err(qm::stored::sys_error(at));
+            if (errno != ENOENT) return base::err(platform::sys_error(at));
+            if (::mkdir(at.c_str(), 0777) != 0 && errno != EEXIST) return base::err(platform::sys_error(at));
+            if (::lstat(at.c_str(), &st) != 0) return base::err(platform::sys_error(at));
         }
         if (!S_ISDIR(st.st_mode))
             return base::err(IoError{std::make_error_code(std::errc::not_a_directory),
@@ -74,7 +75,7 @@ Outcome merge_patch(const fs::path& staging, const fs::path& target) {
         // rename replaces a link standing at the destination, never its target.
         if (::rename(from.c_str(), to.c_str()) == 0) continue;
         if (auto c = qm::stored::copy_file(from, to); !c) return fail(Error::Failed{c.error().text});
-        if (::unlink(from.c_str()) != 0) return fail(Error::Failed{qm::stored::sys_error(from).text});
+        if (::unlink(from.c_str()) != 0) return fail(Error::Failed{platform::sys_error(from).text});
     }
     return Done{files.size()};
 }
@@ -222,11 +223,11 @@ base::Status<IoError> swap_in(const fs::path& given, const fs::path& staging) {
     }
     bool moved = false;
     if (exists_here(target)) {
-        if (::rename(target.c_str(), old.c_str()) != 0) return base::err(qm::stored::sys_error(target));
+        if (::rename(target.c_str(), old.c_str()) != 0) return base::err(platform::sys_error(target));
         moved = true;
     }
     if (::rename(staging.c_str(), target.c_str()) != 0) {
-        IoError e = qm::stored::sys_error(target);
+        IoError e = platform::sys_error(target);
         if (moved) (void)::rename(old.c_str(), target.c_str());
         return base::err(std::move(e));
     }
@@ -267,7 +268,7 @@ fs::path sibling(const fs::path& path, std::string_view tag) {
 base::Status<IoError> collect_files(const fs::path& base, const fs::path& folder, std::vector<fs::path>& list) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    auto error = [](const fs::path& p, std::error_code e) { return base::err(qm::stored::path_error(p, e)); };
+    auto error = [](const fs::path& p, std::error_code e) { return base::err(platform::path_error(p, e)); };
     if (ec) return error(folder, ec);
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return error(folder, ec);

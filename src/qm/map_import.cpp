@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "qm/install/names.hpp"
-#include "qm/stored/files.hpp"
-#include "search/ascii.hpp"
+#include "platform/write_file.hpp"
+#include "text/ascii.hpp"
+#include "text/file_name.hpp"
 
 namespace qm::map_import {
 
@@ -21,7 +21,7 @@ std::vector<std::string> existing_names(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(qm::install::name_text(it->path()));
+        names.push_back(::text::name_text(it->path()));
     return names;
 }
 
@@ -41,7 +41,7 @@ base::Result<std::vector<std::string>, std::string> write_maps(const fs::path& f
         std::string file = map.name;
         bool exists = false;
         for (const auto& n : names) {
-            if (search::ascii::iequals(n, map.name)) {
+            if (::text::ascii::iequals(n, map.name)) {
                 file = n;
                 exists = true;
                 break;
@@ -50,13 +50,10 @@ base::Result<std::vector<std::string>, std::string> write_maps(const fs::path& f
         if (exists && !replace) continue;
         if (!is_plain_name(file)) return base::err(map.name + ": not a file of the maps folder");
         const fs::path dest = folder / file;
-        const fs::path tmp = folder / (".import-" + std::to_string(::getpid()) + "-" + std::to_string(i) + ".tmp");
-        // The temporary file is made fresh (a link standing at its name is
-        // removed, not written through) and the rename replaces a link at
-        // the destination rather than following it.
-        if (auto w = qm::stored::replace_file(dest, map.bytes, tmp); !w)
+        // The rename replaces a link at the destination rather than following it.
+        if (auto w = platform::replace_file(dest, map.bytes); !w)
             return base::err(map.name + ": " + w.error().code.message());
-        written.push_back(qm::install::name_text(dest));
+        written.push_back(::text::name_text(dest));
         if (!exists) names.push_back(written.back());
     }
     return written;

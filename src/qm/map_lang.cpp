@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "qm/qmm/scenario.hpp"
-#include "qm/text.hpp"
-#include "search/ascii.hpp"
 #include "search/unicode.hpp"
+#include "text/ascii.hpp"
+#include "text/utf8.hpp"
 
 namespace qm::map_lang {
 
 std::optional<MapLang> of_code(std::string_view code) {
-    std::string c = search::ascii::lower(search::unicode::trim(code));
+    std::string c = ::text::ascii::lower(search::unicode::trim(code));
     if (c == "ru") return MapLang::Russian;
     if (c == "en") return MapLang::English;
     return std::nullopt;
@@ -22,7 +22,7 @@ std::optional<MapLang> of_texts(std::span<const std::string_view> texts) {
     for (std::string_view t : texts) {
         size_t i = 0;
         while (i < t.size()) {
-            char32_t c = text::next_utf8(t, i);
+            char32_t c = ::text::next_utf8(t, i);
             if (!search::unicode::is_alphabetic(c)) continue;
             if (c >= 0x400 && c <= 0x4FF)
                 ++cyr;
@@ -52,7 +52,7 @@ std::optional<MapLang> of_scenario(const qmm::Scenario& map) {
 
 std::optional<MapLang> of_file_name(std::string_view name) {
     size_t dot = name.rfind('.');
-    std::string stem = search::ascii::lower(dot == std::string_view::npos ? name : name.substr(0, dot));
+    std::string stem = ::text::ascii::lower(dot == std::string_view::npos ? name : name.substr(0, dot));
     size_t first_end = stem.find('_');
     size_t last_start = stem.rfind('_');
     std::string_view s(stem);

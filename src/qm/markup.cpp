@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "qm/text.hpp"
+#include "text/utf8.hpp"
 
 namespace qm::markup {
 
@@ -13,14 +13,14 @@ std::vector<char32_t> chars_of(std::string_view text) {
     std::vector<char32_t> out;
     out.reserve(text.size());
     size_t i = 0;
-    while (i < text.size()) out.push_back(text::next_utf8(text, i));
+    while (i < text.size()) out.push_back(::text::next_utf8(text, i));
     return out;
 }
 
 std::string utf8_of(const std::vector<char32_t>& cs, size_t from, size_t to) {
     while (to > from && cs[to - 1] == U' ') --to;
     std::string out;
-    for (size_t k = from; k < to; ++k) text::append_utf8(out, cs[k]);
+    for (size_t k = from; k < to; ++k) ::text::append_utf8(out, cs[k]);
     return out;
 }
 

@@ -13,7 +13,9 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/fd.hpp"
 #include "platform/folders.hpp"
+#include "platform/write_file.hpp"
 #include "qm/stored/files.hpp"
 #include "qm/stored/stored.hpp"
 
@@ -190,7 +192,7 @@ std::optional<std::vector<gfx::Image>> decode(uint64_t expected_key, std::span<c
 std::optional<std::vector<gfx::Image>> read(const fs::path& folder, uint64_t key) {
     // Read into a buffer that is not zeroed first: a warm read is mostly
     // memory traffic. (Mapping the file measured slower: page faults.)
-    const stored::Fd fd(::open(entry_path(folder, key).c_str(), O_RDONLY | O_CLOEXEC));
+    const platform::Fd fd(::open(entry_path(folder, key).c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return std::nullopt;
     struct stat st;
     if (::fstat(fd.get(), &st) != 0 || st.st_size < 0) return std::nullopt;
@@ -237,17 +239,9 @@ void write(const fs::path& folder, uint64_t key, const std::vector<gfx::Image>& 
         if (t <= CAP_BYTES) BUDGET.total = t;
     }
     if (t > CAP_BYTES) return;
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    long long ns = std::max<long long>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
-    fs::path tmp = folder / ("." + hex16(key) + "." + std::to_string(::getpid()) + "." + std::to_string(ns) + ".tmp");
-    bool ok = bool(stored::write_new_file(
-        tmp, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), false));
-    if (ok) {
-        fs::rename(tmp, entry_path(folder, key), ec);
-        ok = !ec;
-    }
+    const bool ok = bool(platform::replace_file(
+        entry_path(folder, key), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     if (!ok) {
-        fs::remove(tmp, ec);
         std::lock_guard lock(BUDGET.mutex);
         if (BUDGET.total) BUDGET.total = *BUDGET.total >= n ? *BUDGET.total - n : 0;
     }
@@ -292,7 +286,8 @@ void prune_in(const fs::path& root, const std::string& keep) {
     for (auto it = fs::directory_iterator(kept, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (name.size() <= 3 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
-        // ".<key>.<pid>.<ns>.tmp": the third piece is the writer's process id.
+        // "....<pid>.<n>.tmp": the third piece from the end is the writer's
+        // process id.
         std::vector<std::string> pieces;
         size_t s = 0;
         for (;;) {
@@ -301,7 +296,7 @@ void prune_in(const fs::path& root, const std::string& keep) {
             if (d == std::string::npos) break;
             s = d + 1;
         }
-        if (pieces.size() >= 3 && pieces[2] == pid) continue;
+        if (pieces.size() >= 4 && pieces[pieces.size() - 3] == pid) continue;
         stale.push_back(it->path());
     }
     for (auto& p : stale) fs::remove(p, ec);

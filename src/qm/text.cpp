@@ -11,6 +11,8 @@
 #include <immintrin.h>
 #endif
 
+#include "text/utf8.hpp"
+
 namespace qm::text {
 
 namespace {
@@ -52,74 +54,6 @@ std::optional<unsigned char> cp1251_byte(char32_t c) {
 }
 
 bool in_cp1251(char32_t c) { return cp1251_byte(c).has_value(); }
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-char32_t next_utf8(std::string_view s, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int len;
-    char32_t c;
-    char32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2, c = b0 & 0x1F, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3, c = b0 & 0x0F, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4, c = b0 & 0x07, min = 0x10000;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += len;
-    return c;
-}
-
-bool is_utf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const size_t at = i;
-        const char32_t c = next_utf8(s, i);
-        // A real U+FFFD takes three bytes; a replacement for bad input takes one.
-        if (c == 0xFFFD && i - at != 3) return false;
-    }
-    return true;
-}
 
 namespace {
 
@@ -514,10 +448,10 @@ bool reads_as_cp1251(std::string_view bytes) {
     if (first == bytes.size()) return false;
     // An ASCII start is valid UTF-8 and all in Windows-1251; the rest decides.
     const std::string_view rest = bytes.substr(first);
-    if (!is_utf8(rest)) return true;
+    if (!::text::is_utf8(rest)) return true;
     size_t i = 0;
     while (i < rest.size())
-        if (!in_cp1251(next_utf8(rest, i))) return false;
+        if (!in_cp1251(::text::next_utf8(rest, i))) return false;
     return true;
 }
 
@@ -545,7 +479,7 @@ std::string encode_any(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const size_t at = i;
-        const char32_t c = next_utf8(text, i);
+        const char32_t c = ::text::next_utf8(text, i);
         auto b = cp1251_byte(c);
         // Invalid UTF-8 has no characters to map; keep the bytes as they are.
         if (!b || (c == 0xFFFD && i - at != 3)) return std::string(text);

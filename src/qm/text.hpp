@@ -1,7 +1,7 @@
 // The one conversion between source-game bytes (Windows-1251, sometimes
 // UTF-8) and the program's UTF-8 text. A text is written either entirely in
 // Windows-1251 or entirely in UTF-8, and decode reads back what encode_any
-// wrote.
+// wrote. UTF-8 itself is text/utf8.hpp.
 #pragma once
 
 #include <cstddef>
@@ -36,15 +36,5 @@ size_t ascii_start(std::string_view bytes);
 // Whether decode rewrites the bytes: they have a high byte and are not
 // UTF-8 with a character Windows-1251 lacks.
 bool reads_as_cp1251(std::string_view bytes);
-
-// Whether the bytes are valid UTF-8 (no overlong forms, no surrogates).
-bool is_utf8(std::string_view bytes);
-
-// Appends the UTF-8 form of a character.
-void append_utf8(std::string& out, char32_t c);
-
-// Reads the UTF-8 character at bytes[i] and moves i past it; invalid input
-// gives U+FFFD and moves one byte.
-char32_t next_utf8(std::string_view bytes, size_t& i);
 
 }  // namespace qm::text

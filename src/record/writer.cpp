@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "diag/panic.hpp"
+#include "text/utf8.hpp"
 
 namespace record {
 
@@ -24,29 +25,6 @@ void append_float(std::string& out, F v) {
     out += ".0";
 }
 
-// Length of the UTF-8 sequence at s[i], or 0 when it is not well formed.
-std::size_t utf8_len(std::string_view s, std::size_t i) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    std::size_t n;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else return 0;
-    if (i + n > s.size()) return 0;
-    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-    for (std::size_t k = 2; k < n; ++k)
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-    return n;
-}
-
 }  // namespace
 
 void append_f32(std::string& out, float v) { append_float(out, v); }
@@ -63,7 +41,7 @@ void append_string(std::string& out, std::string_view s) {
             continue;
         }
         if (c >= 0x80) {
-            std::size_t n = utf8_len(s, i);
+            std::size_t n = text::utf8_size(s, i);
             if (n != 0) {
                 i += n;
                 continue;

@@ -1,7 +1,7 @@
 #include "search/search.hpp"
 
-#include "qm/text.hpp"
 #include "search/unicode.hpp"
+#include "text/utf8.hpp"
 
 namespace search {
 
@@ -34,7 +34,7 @@ inline char32_t fold_at(const FoldTable& ft, std::string_view text, size_t& i) {
             return ft.fold[((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu)];
         }
     }
-    return fold_char(qm::text::next_utf8(text, i));
+    return fold_char(text::next_utf8(text, i));
 }
 
 void fold_chars(std::string_view text, std::vector<char32_t>& out) {
@@ -70,7 +70,7 @@ std::string fold(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
-    while (i < text.size()) qm::text::append_utf8(out, fold_at(ft, text, i));
+    while (i < text.size()) text::append_utf8(out, fold_at(ft, text, i));
     return out;
 }
 
@@ -90,13 +90,13 @@ std::optional<Match> matches(std::string_view query, std::string_view main, std:
         size_t start = i;
         while (start < query.size()) {
             size_t next = start;
-            if (!unicode::is_white_space(qm::text::next_utf8(query, next))) break;
+            if (!unicode::is_white_space(text::next_utf8(query, next))) break;
             start = next;
         }
         size_t end = start;
         while (end < query.size()) {
             size_t next = end;
-            if (unicode::is_white_space(qm::text::next_utf8(query, next))) break;
+            if (unicode::is_white_space(text::next_utf8(query, next))) break;
             end = next;
         }
         i = end;
@@ -119,7 +119,7 @@ std::vector<size_t> jump_positions(std::span<const std::string_view> entries, ch
         std::string_view e = entries[n];
         size_t i = 0;
         while (i < e.size()) {
-            char32_t c = qm::text::next_utf8(e, i);
+            char32_t c = text::next_utf8(e, i);
             if (unicode::is_white_space(c)) continue;
             if (fold_char(c) == folded) out.push_back(n);
             break;

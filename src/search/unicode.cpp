@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "qm/text.hpp"
 #include "search/unicode_tables.hpp"
+#include "text/utf8.hpp"
 
 namespace search::unicode {
 
@@ -44,11 +44,11 @@ std::string lower(std::string_view text) {
             ++i;
             continue;
         }
-        char32_t c = qm::text::next_utf8(text, i);
+        char32_t c = text::next_utf8(text, i);
         if (const t::LowerLong* l = lower_long(c)) {
-            for (uint8_t k = 0; k < l->len; ++k) qm::text::append_utf8(out, l->lower[k]);
+            for (uint8_t k = 0; k < l->len; ++k) text::append_utf8(out, l->lower[k]);
         } else {
-            qm::text::append_utf8(out, lower_first(c));
+            text::append_utf8(out, lower_first(c));
         }
     }
     return out;
@@ -65,7 +65,7 @@ std::string_view trim(std::string_view text) {
     size_t start = 0;
     while (start < text.size()) {
         size_t next = start;
-        if (!is_white_space(qm::text::next_utf8(text, next))) break;
+        if (!is_white_space(text::next_utf8(text, next))) break;
         start = next;
     }
     size_t end = text.size();
@@ -74,7 +74,7 @@ std::string_view trim(std::string_view text) {
         size_t b = end - 1;
         while (b > start && (static_cast<unsigned char>(text[b]) & 0xC0) == 0x80) --b;
         size_t probe = b;
-        char32_t c = qm::text::next_utf8(text, probe);
+        char32_t c = text::next_utf8(text, probe);
         if (probe != end || !is_white_space(c)) break;
         end = b;
     }

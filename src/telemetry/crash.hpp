@@ -13,4 +13,9 @@ extern std::atomic<bool> PANICKED;
 // Takes the full panic text; never panics towards the hook.
 void note_panic(std::string_view text) noexcept;
 
+// Registers the crash-capture copy and the crash note as the panic
+// observer. Start-up calls it; a binary that links the crash note has it
+// registered before main as well.
+void observe_panics();
+
 }  // namespace telemetry::crash

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace telemetry::native {
 
@@ -15,5 +16,10 @@ extern std::atomic<uint64_t> HOOK_ENTRIES;
 extern char HOOK_MSG_BUF[HOOK_MSG_CAPACITY];
 extern std::atomic<std::size_t> HOOK_MSG_LEN;
 extern std::atomic<bool> HOOK_MSG_CLAIMED;
+
+// The panic observer's first step: counts the entry, and the first panic of
+// the process keeps a printable copy for the native crash handler, which
+// cannot take locks or allocate.
+void copy_panic(std::string_view message, std::string_view location) noexcept;
 
 }  // namespace telemetry::native

@@ -177,9 +177,9 @@ TEST(Switches, SlowFrameThresholdComesFromTheVariableThenTheFile) {
 }
 
 TEST(OsVersion, TakesThePrettyName) {
-    EXPECT_EQ(diag::platform::os_version_from("NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
+    EXPECT_EQ(diag::os::os_version_from("NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
               "Debian GNU/Linux 12 (bookworm)");
-    EXPECT_EQ(diag::platform::os_version_from("PRETTY_NAME=\nNAME=x"), std::nullopt);
+    EXPECT_EQ(diag::os::os_version_from("PRETTY_NAME=\nNAME=x"), std::nullopt);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "qm/data/spells.hpp"
 #include "qm/data/units.hpp"
 #include "qm/text.hpp"
+#include "text/utf8.hpp"
 
 namespace fs = std::filesystem;
 using qm::english::DataLanguage;
@@ -22,7 +23,7 @@ std::string cp1251(std::string_view utf8_lines) {
     std::string out;
     size_t i = 0;
     while (i < utf8_lines.size()) {
-        char32_t c = qm::text::next_utf8(utf8_lines, i);
+        char32_t c = ::text::next_utf8(utf8_lines, i);
         if (c == U'\n') {
             out += "\r\n";
             continue;

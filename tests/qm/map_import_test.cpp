@@ -79,8 +79,6 @@ TEST(MapImport, CreatesTheFolderAndNeverWritesThroughLinks) {
     EXPECT_TRUE(fs::is_directory(maps));
 
     write(t / "victim", "keep");
-    const std::string tmp = ".import-" + std::to_string(::getpid()) + "-0.tmp";
-    fs::create_symlink(t / "victim", maps / tmp);
     fs::create_symlink(t / "victim", maps / "linked.qmm");
     auto r = mi::write_maps(maps, {{"LINKED.QMM", "map"}}, true);
     ASSERT_TRUE(r) << r.error();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "text/utf8.hpp"
+
 namespace qm::text::detail {
 size_t (*decode_cp1251_by(const char* name))(std::string_view, char*);
 }  // namespace qm::text::detail
@@ -97,13 +99,13 @@ TEST(Cp1251, DecodeReadsBackWhatEncodeWrote) {
     for (int round = 0; round < 3000; ++round) {
         std::string t;
         const int len = static_cast<int>(rng() % 8);
-        for (int i = 0; i < len; ++i) qm::text::append_utf8(t, pool[rng() % std::size(pool)]);
+        for (int i = 0; i < len; ++i) ::text::append_utf8(t, pool[rng() % std::size(pool)]);
         const std::string bytes = encode_any(t);
         const std::string back = decode(bytes);
         if (back == t) continue;
         // The one documented exception: cp1251 bytes that happen to be UTF-8
         // holding a character outside cp1251.
-        EXPECT_TRUE(qm::text::is_utf8(bytes)) << t;
+        EXPECT_TRUE(::text::is_utf8(bytes)) << t;
         EXPECT_EQ(back, bytes) << t;
     }
 }
@@ -138,7 +140,7 @@ std::vector<std::pair<std::string, Decoder>> decoders() {
 // Every path against the character table, one byte at a time.
 void expect_every_path(const std::vector<std::pair<std::string, Decoder>>& paths, const std::string& bytes) {
     std::string expected;
-    for (unsigned char b : bytes) qm::text::append_utf8(expected, qm::text::cp1251_char(b));
+    for (unsigned char b : bytes) ::text::append_utf8(expected, qm::text::cp1251_char(b));
     for (const auto& [name, decode] : paths) ASSERT_EQ(decode_guarded(bytes, decode), expected) << name << " on " << bytes.size() << " bytes";
 }
 

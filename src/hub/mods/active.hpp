@@ -4,11 +4,16 @@
 
 #include <filesystem>
 
+#include "qm/install/mod_folders.hpp"
+
 namespace hub::mods {
 
 std::filesystem::path active_install_dir(const std::filesystem::path& install);
 
 // Whether the active mod must wait for the install's picture conversion.
 bool install_waits_for_conversion(const std::filesystem::path& hub, const std::filesystem::path& install);
+
+// The two above over the hub's local folder, for the install loader.
+qm::install::ModFolders folders();
 
 }  // namespace hub::mods

@@ -6,9 +6,9 @@
 #include "qm/gfx/objects.hpp"
 #include "qm/gfx/spi.hpp"
 #include "qm/gfx/ugs.hpp"
-#include "search/ascii.hpp"
 #include "qm/preload.hpp"
 #include "qm/stored/stored.hpp"
+#include "text/ascii.hpp"
 
 namespace qm::gfx {
 
@@ -28,7 +28,7 @@ QmResult<std::vector<Image>> decode_uncached(const std::filesystem::path& path) 
     auto read = read_whole(file);
     if (!read) return base::err(std::move(read).error());
     const Bytes bytes = bytes_of(*read);
-    std::string name = search::ascii::lower(file.logical_name());
+    std::string name = ::text::ascii::lower(file.logical_name());
     size_t dot = name.rfind('.');
     std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
     if (ext == "lit") return one(decode_lit(bytes));

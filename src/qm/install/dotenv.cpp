@@ -6,9 +6,10 @@
 #include "diag/secret.hpp"
 #include "lab/flags.hpp"
 #include "platform/env.hpp"
+#include "platform/read_file.hpp"
 #include "qm/install/locate.hpp"
-#include "qm/install/names.hpp"
 #include "qm/stored/files.hpp"
+#include "text/utf8.hpp"
 
 namespace qm::install {
 
@@ -67,9 +68,9 @@ bool read_before_dotenv(std::string_view key) {
 }
 
 bool load_dotenv_file(const fs::path& file, bool morvek_only) {
-    auto bytes = qm::stored::read_file(file);
+    auto bytes = platform::read_file(file);
     if (!bytes) return false;
-    const std::string text = lossy_utf8(*bytes);
+    const std::string text = ::text::lossy_utf8(*bytes);
 
     std::error_code ec;
     fs::path shown = fs::canonical(file, ec);

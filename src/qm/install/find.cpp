@@ -1,8 +1,8 @@
 #include "qm/install/find.hpp"
 
-#include "qm/install/names.hpp"
-#include "search/ascii.hpp"
 #include "qm/install/overlay.hpp"
+#include "text/ascii.hpp"
+#include "text/file_name.hpp"
 
 namespace qm::install {
 
@@ -20,7 +20,7 @@ QmResult<fs::path> find_here(const fs::path& folder, std::string_view name) {
     if (ec) return base::err(QmError::io(folder, ec));
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return base::err(QmError::io(folder, ec));
-        if (search::ascii::iequals(name_text(it->path()), name)) return it->path();
+        if (::text::ascii::iequals(::text::name_text(it->path()), name)) return it->path();
     }
     if (ec) return base::err(QmError::io(folder, ec));
     return base::err(not_found(joined));

@@ -1,6 +1,6 @@
 #include "qm/install/folder.hpp"
 
-#include "search/ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace qm::install {
 
@@ -36,9 +36,9 @@ std::string why_not_install(const fs::path& folder) {
 static std::string_view first_component(std::string_view rel) { return rel.substr(0, rel.find('/')); }
 
 bool is_install_path(std::string_view rel) {
-    if (search::ascii::iequals(first_component(rel), MAPS_DIR)) return true;
+    if (::text::ascii::iequals(first_component(rel), MAPS_DIR)) return true;
     for (std::string_view n : {"_Global.ini", "Rus_Units.ini", "Rus_Spells.ini", "Rus_Artefacts.ini", "Rus_Quelmarch.ini"})
-        if (search::ascii::iequals(rel, n)) return true;
+        if (::text::ascii::iequals(rel, n)) return true;
     return false;
 }
 
@@ -46,9 +46,9 @@ bool listing_is_install(const std::vector<std::string>& rels) {
     bool maps = false, units = false;
     for (const auto& r : rels) {
         auto slash = r.find('/');
-        if (slash != std::string::npos && slash + 1 < r.size() && search::ascii::iequals(r.substr(0, slash), MAPS_DIR))
+        if (slash != std::string::npos && slash + 1 < r.size() && ::text::ascii::iequals(r.substr(0, slash), MAPS_DIR))
             maps = true;
-        if (search::ascii::iequals(r, UNITS_FILE)) units = true;
+        if (::text::ascii::iequals(r, UNITS_FILE)) units = true;
     }
     return maps && units;
 }

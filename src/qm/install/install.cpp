@@ -7,8 +7,8 @@
 
 #include "diag/log.hpp"
 #include "diag/thread.hpp"
-#include "hub/local_dir.hpp"
-#include "hub/mods/active.hpp"
+#include "platform/fd.hpp"
+#include "platform/read_file.hpp"
 #include "qm/data/build.hpp"
 #include "qm/install/find.hpp"
 #include "qm/install/folder.hpp"
@@ -45,13 +45,13 @@ base::Result<std::string, qm::stored::IoError> read_file(const fs::path& p) { re
 // between; headers reaching further take the whole file.
 std::optional<unsigned char> exe_byte(const fs::path& exe, uint64_t address) {
     constexpr size_t HEAD = size_t{1} << 16;
-    qm::stored::Fd fd(::open(exe.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::Fd fd(::open(exe.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return std::nullopt;
-    auto head = qm::stored::read_at(fd.get(), 0, HEAD, exe);
+    auto head = platform::read_at(fd.get(), 0, HEAD, exe);
     if (!head) return std::nullopt;
     if (auto at = pe_file_offset(*head, address)) {
         if (*at < head->size()) return static_cast<unsigned char>((*head)[*at]);
-        auto byte = qm::stored::read_at(fd.get(), *at, 1, exe);
+        auto byte = platform::read_at(fd.get(), *at, 1, exe);
         if (!byte || byte->empty()) return std::nullopt;
         return static_cast<unsigned char>((*byte)[0]);
     }
@@ -174,9 +174,9 @@ std::optional<size_t> QmInstall::unit_picture_frame(int32_t key) const {
     return it->second;
 }
 
-QmResult<QmInstall> QmInstall::from_env() { return detail::from_env_with(guard_game_files); }
+QmResult<QmInstall> QmInstall::from_env(const ModFolders& mods) { return detail::from_env_with(guard_game_files, mods); }
 
-QmResult<QmInstall> detail::from_env_with(const GameFileGuard& guard) {
+QmResult<QmInstall> detail::from_env_with(const GameFileGuard& guard, const ModFolders& mods) {
     Pending pending;
     {
         std::lock_guard lock(PENDING_LOCK);
@@ -204,7 +204,7 @@ QmResult<QmInstall> detail::from_env_with(const GameFileGuard& guard) {
         return base::err(QmError::missing_files(std::move(*lacks)));
     }
 
-    const fs::path play = hub::mods::active_install_dir(*found);
+    const fs::path play = mods.play(*found);
     auto loaded = QmInstall::load(play);
     if (!loaded) {
         diag::log("install failed to load: " + loaded.error().text());
@@ -221,13 +221,13 @@ QmResult<QmInstall> detail::from_env_with(const GameFileGuard& guard) {
     return loaded;
 }
 
-bool begin_load() {
+bool begin_load(const ModFolders& mods) {
     auto found = locate();
     bool waits = false;
     if (found) {
         set_located(*found);
         qm::stored::compress_owned_in_background(*found);
-        if (auto hub = hub::local_dir()) waits = hub::mods::install_waits_for_conversion(*hub, *found);
+        waits = mods.waits(*found);
     }
     std::lock_guard lock(PENDING_LOCK);
     if (found)
@@ -253,10 +253,10 @@ bool Loading::closed() const {
     return shared_->closed;
 }
 
-std::optional<Loading> spawn_load() {
+std::optional<Loading> spawn_load(ModFolders mods) {
     auto shared = std::make_shared<Loading::Shared>();
     try {
-        diag::spawn("install-load", [shared] {
+        diag::spawn("install-load", [shared, mods = std::move(mods)] {
             // Closed on every way out, a panic included, so the receiver never waits forever.
             struct Close {
                 Loading::Shared& s;
@@ -265,7 +265,7 @@ std::optional<Loading> spawn_load() {
                     s.closed = true;
                 }
             } close{*shared};
-            auto r = QmInstall::from_env();
+            auto r = QmInstall::from_env(mods);
             std::lock_guard lock(shared->lock);
             shared->result.emplace(std::move(r));
         }).detach();

@@ -21,6 +21,7 @@
 #include "qm/error.hpp"
 #include "qm/ini.hpp"
 #include "qm/install/maps.hpp"
+#include "qm/install/mod_folders.hpp"
 
 namespace qm::gfx {
 struct Image;
@@ -51,9 +52,9 @@ struct QmInstall {
     std::optional<qm::english::Dictionary> english;  // English texts for the Russian tables
     PlayOptions play;
 
-    // Locates, checks and loads the install; logs the outcome and records
-    // the last problem.
-    static QmResult<QmInstall> from_env();
+    // Locates, checks and loads the install (or the active mod over it);
+    // logs the outcome and records the last problem.
+    static QmResult<QmInstall> from_env(const ModFolders& mods = {});
     // Reads one folder.
     static QmResult<QmInstall> load(const std::filesystem::path& folder);
 
@@ -83,13 +84,13 @@ namespace detail {
 // from_env with the game-file check given, so tests can check against a
 // manifest of their own.
 using GameFileGuard = std::function<std::optional<std::vector<std::string>>(const std::filesystem::path&)>;
-QmResult<QmInstall> from_env_with(const GameFileGuard& guard);
+QmResult<QmInstall> from_env_with(const GameFileGuard& guard, const ModFolders& mods = {});
 }  // namespace detail
 
 // Locates the install ahead of the first from_env; true when the install
 // must be loaded on the "install-load" thread (the active mod waits for the
 // picture conversion).
-bool begin_load();
+bool begin_load(const ModFolders& mods = {});
 
 // The receiving end of the "install-load" thread: one result, then closed.
 class Loading {
@@ -108,6 +109,6 @@ private:
 
 // Starts the "install-load" thread, which runs from_env and sends its result
 // once; none when the thread cannot be started.
-std::optional<Loading> spawn_load();
+std::optional<Loading> spawn_load(ModFolders mods = {});
 
 }  // namespace qm::install

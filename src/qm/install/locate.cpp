@@ -6,11 +6,13 @@
 
 #include "diag/log.hpp"
 #include "diag/secret.hpp"
+#include "platform/folders.hpp"
+#include "platform/read_file.hpp"
+#include "platform/write_file.hpp"
 #include "qm/install/folder.hpp"
-#include "qm/install/names.hpp"
 #include "qm/stored/files.hpp"
 #include "search/unicode.hpp"
-#include "platform/folders.hpp"
+#include "text/utf8.hpp"
 
 namespace qm::install {
 
@@ -28,9 +30,9 @@ std::optional<std::string> env(const char* name) {
 }
 
 std::optional<std::string> read_text(const fs::path& p) {
-    auto bytes = qm::stored::read_file(p);
+    auto bytes = platform::read_file(p);
     if (!bytes) return std::nullopt;
-    return lossy_utf8(*bytes);
+    return ::text::lossy_utf8(*bytes);
 }
 
 }  // namespace
@@ -146,9 +148,8 @@ void remember(const std::optional<fs::path>& file, const fs::path& found) {
     std::error_code ec;
     if (file->has_parent_path()) fs::create_directories(file->parent_path(), ec);
     // A crash half-way must not leave a truncated path behind.
-    fs::path tmp = *file;
-    tmp += ".tmp";
-    (void)qm::stored::replace_file(*file, lossy_utf8(found.native()), tmp);
+    if (auto w = platform::replace_file(*file, ::text::lossy_utf8(found.native())); !w)
+        diag::log("install: the found folder is not remembered: " + w.error().text);
 }
 
 }  // namespace qm::install

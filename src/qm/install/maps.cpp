@@ -4,11 +4,11 @@
 
 #include "qm/install/find.hpp"
 #include "qm/install/folder.hpp"
-#include "qm/install/names.hpp"
-#include "search/ascii.hpp"
-#include "search/unicode.hpp"
 #include "qm/install/overlay.hpp"
 #include "qm/qmm/scenario.hpp"
+#include "search/unicode.hpp"
+#include "text/ascii.hpp"
+#include "text/utf8.hpp"
 
 namespace qm::install {
 
@@ -22,10 +22,10 @@ QmResult<std::vector<MapEntry>> list_maps(const fs::path& folder) {
     std::vector<MapEntry> out;
     for (const auto& e : entries.value()) {
         const std::string ext = e.path.extension().native();
-        if (ext.size() != 4 || !search::ascii::iequals(ext, ".qmm")) continue;
+        if (ext.size() != 4 || !::text::ascii::iequals(ext, ".qmm")) continue;
         std::error_code ec;
         if (!fs::is_regular_file(e.path, ec)) continue;
-        out.push_back({lossy_utf8(e.path.stem().native()), e.path});
+        out.push_back({::text::lossy_utf8(e.path.stem().native()), e.path});
     }
     std::stable_sort(out.begin(), out.end(), [](const MapEntry& a, const MapEntry& b) { return a.name < b.name; });
     return out;
@@ -35,7 +35,7 @@ QmResult<qm::qmm::Scenario> MapEntry::load() const { return qm::qmm::Scenario::l
 
 std::string_view map_stem(std::string_view name) {
     std::string_view t = search::unicode::trim(name);
-    if (t.size() >= 5 && t[t.size() - 4] == '.' && search::ascii::iequals(t.substr(t.size() - 3), "qmm"))
+    if (t.size() >= 5 && t[t.size() - 4] == '.' && ::text::ascii::iequals(t.substr(t.size() - 3), "qmm"))
         t.remove_suffix(4);
     return t;
 }

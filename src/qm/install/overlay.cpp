@@ -4,8 +4,8 @@
 #include <set>
 #include <utility>
 
-#include "qm/install/names.hpp"
-#include "search/ascii.hpp"
+#include "text/ascii.hpp"
+#include "text/file_name.hpp"
 
 namespace qm::install {
 
@@ -56,7 +56,7 @@ std::error_code list_into(const fs::path& folder, std::vector<DirEntry>& out, bo
     if (ec) return ec;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return ec;
-        out.push_back({name_text(it->path()), it->path()});
+        out.push_back({::text::name_text(it->path()), it->path()});
     }
     return ec;
 }
@@ -80,11 +80,11 @@ base::Result<std::vector<DirEntry>, std::error_code> read_dir_overlaid(const fs:
     }
     if (!fallback) return out;
     std::set<std::string> seen;
-    for (const auto& e : out) seen.insert(search::ascii::lower(e.name));
+    for (const auto& e : out) seen.insert(::text::ascii::lower(e.name));
     auto under = read_dir_overlaid(*fallback);
     if (under) {
         for (auto& e : under.value()) {
-            if (seen.insert(search::ascii::lower(e.name)).second) out.push_back(std::move(e));
+            if (seen.insert(::text::ascii::lower(e.name)).second) out.push_back(std::move(e));
         }
     }
     return out;

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "search/ascii.hpp"
+#include "digest/sha256.hpp"
 #include "search/unicode.hpp"
-#include "update/sha256.hpp"
+#include "text/ascii.hpp"
 
 namespace qm::integrity {
 
@@ -27,7 +27,7 @@ bool needed_to_play(std::string_view path) {
     if (last_slash != std::string_view::npos) {
         const std::string_view first = path.substr(0, path.find('/'));
         if (search::unicode::lower(first) == search::unicode::lower("Дополнительные файлы")) return false;
-        if (first.size() == 4 && search::ascii::iequals(first, "help")) return false;
+        if (first.size() == 4 && ::text::ascii::iequals(first, "help")) return false;
         return true;
     }
     const size_t dot = last_lower.rfind('.');
@@ -52,7 +52,7 @@ std::optional<qm::stored::Stored> stored_file(const fs::path& install, std::stri
 }
 
 std::optional<std::string> file_sha(const fs::path& p) {
-    auto d = update::sha256_file(p);
+    auto d = digest::sha256_file(p);
     if (!d) return std::nullopt;
     return d.value();
 }
@@ -85,7 +85,7 @@ Report check(const fs::path& install, const Manifest& m) {
         if (f.path != "Quelmarch.exe") continue;
         if (auto exe = stored_file(install, f.path, &memo); exe && !exe->lz4) {
             auto sha = file_sha(exe->path);
-            exe_matches = sha && search::ascii::lower(*sha) == search::ascii::lower(f.sha256);
+            exe_matches = sha && ::text::ascii::lower(*sha) == ::text::ascii::lower(f.sha256);
         }
         break;
     }

@@ -1,18 +1,20 @@
 #include "qm/integrity/repair.hpp"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
 
 #include "archive/error_text.hpp"
+#include "archive/libarchive.hpp"
 #include "archive/utf8_names.hpp"
-#include "qm/install/names.hpp"
-#include "qm/stored/files.hpp"
-#include "search/ascii.hpp"
+#include "digest/sha256.hpp"
+#include "platform/fd.hpp"
+#include "platform/file_error.hpp"
+#include "platform/write_file.hpp"
 #include "qm/integrity/check.hpp"
+#include "text/ascii.hpp"
+#include "text/utf8.hpp"
 
 namespace qm::integrity {
 
@@ -21,9 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct ArchiveFree {
-    void operator()(archive* a) const { archive_read_free(a); }
+    void operator()(archive::Handle* a) const { archive_read_free(a); }
 };
-using Reader = std::unique_ptr<archive, ArchiveFree>;
+using Reader = std::unique_ptr<archive::Handle, ArchiveFree>;
 
 // Opens the zip afresh over the file descriptor; the central directory is
 // read on the first header.
@@ -41,7 +43,7 @@ Reader open_zip(int fd) {
 
 std::string member_name(archive_entry* e) {
     if (const char* u = archive_entry_pathname_utf8(e)) return u;
-    if (const char* p = archive_entry_pathname(e)) return qm::install::lossy_utf8(p);
+    if (const char* p = archive_entry_pathname(e)) return ::text::lossy_utf8(p);
     return {};
 }
 
@@ -50,15 +52,15 @@ std::string member_name(archive_entry* e) {
 base::Result<uint64_t, std::string> repair(const fs::path& install, const Manifest& m, const fs::path& archive_path,
                                            const std::vector<std::string>& names) {
     if (names.empty()) return uint64_t{0};
-    archive_zip::Utf8Names utf8;
-    qm::stored::Fd zip(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (zip.get() < 0) return base::err(qm::stored::sys_error(archive_path).text);
+    archive::Utf8Names utf8;
+    platform::Fd zip(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (zip.get() < 0) return base::err(platform::sys_error(archive_path).text);
     {
         Reader a = open_zip(zip.get());
         archive_entry* e = nullptr;
         int r = archive_read_next_header(a.get(), &e);
         if (r != ARCHIVE_OK && r != ARCHIVE_EOF && r != ARCHIVE_WARN)
-            return base::err("the archive cannot be read: " + archive_zip::error_text(a.get()) + ".");
+            return base::err("the archive cannot be read: " + archive::error_text(a.get()) + ".");
     }
 
     for (const auto& name : names) {
@@ -78,7 +80,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         while (true) {
             int r = archive_read_next_header(a.get(), &e);
             if (r == ARCHIVE_EOF) break;
-            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return base::err(name + ": " + archive_zip::error_text(a.get()));
+            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return base::err(name + ": " + archive::error_text(a.get()));
             if (member_name(e) == member) {
                 found = true;
                 break;
@@ -91,49 +93,20 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         fs::create_directories(dest.parent_path(), ec);
         if (ec) return base::err(dest.parent_path().string() + ": " + ec.message());
 
-        fs::path tmp = dest;
-        tmp += ".morvek-part";
-        // A link planted under the work file's name must not redirect the write.
-        auto out = qm::stored::create_fresh(tmp);
-        if (!out) return base::err(out.error().text);
-
         // At most one byte more than expected: a longer member fails the size test.
         const uint64_t limit = entry->size + 1;
-        uint64_t written = 0;
+        std::string bytes;
         char buf[1 << 16];
-        std::string copy_error;
-        while (written < limit) {
-            la_ssize_t n = archive_read_data(a.get(), buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, limit - written)));
-            if (n < 0) {
-                copy_error = archive_zip::error_text(a.get());
-                break;
-            }
+        while (bytes.size() < limit) {
+            la_ssize_t n = archive_read_data(a.get(), buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, limit - bytes.size())));
+            if (n < 0) return base::err(name + ": " + archive::error_text(a.get()));
             if (n == 0) break;
-            if (auto w = qm::stored::write_all(*out, std::string_view(buf, static_cast<size_t>(n)), tmp); !w) {
-                copy_error = w.error().code.message();
-                break;
-            }
-            written += static_cast<uint64_t>(n);
+            bytes.append(buf, static_cast<size_t>(n));
         }
-        if (!copy_error.empty()) {
-            out->close();
-            fs::remove(tmp, ec);
-            return base::err(name + ": " + copy_error);
-        }
-        const bool closed = out->close();
-
-        auto len = fs::file_size(tmp, ec);
-        auto sha = file_sha(tmp);
-        if (!closed || ec || len != entry->size || !sha || *sha != search::ascii::lower(entry->sha256)) {
-            fs::remove(tmp, ec);
+        if (bytes.size() != entry->size || digest::sha256(bytes) != ::text::ascii::lower(entry->sha256))
             return base::err("the archive's copy of " + name + " is not the expected file");
-        }
-        fs::rename(tmp, dest, ec);
-        if (ec) {
-            std::error_code ignored;
-            fs::remove(tmp, ignored);
-            return base::err(dest.string() + ": " + ec.message());
-        }
+        // Verified before anything is written; the old file stands until the rename.
+        if (auto w = platform::replace_file(dest, bytes); !w) return base::err(w.error().text);
     }
     return static_cast<uint64_t>(names.size());
 }

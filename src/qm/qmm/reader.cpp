@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/read_file.hpp"
 #include "qm/container.hpp"
 #include "qm/qmm/cursor.hpp"
 #include "qm/qmm/scenario.hpp"
@@ -102,17 +103,9 @@ QmResult<Scenario> Scenario::from_file_bytes(std::span<const uint8_t> bytes) {
 }
 
 QmResult<Scenario> Scenario::load(const std::filesystem::path& path) {
-    auto failed = [&] { return base::err(QmError::io(path, std::error_code(errno, std::generic_category()))); };
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return failed();
-    std::vector<uint8_t> bytes;
-    uint8_t buf[64 * 1024];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    const bool bad = std::ferror(f);
-    std::fclose(f);
-    if (bad) return failed();
-    return from_file_bytes(bytes);
+    auto bytes = platform::read_file(path);
+    if (!bytes) return base::err(QmError::io(path, bytes.error().code));
+    return from_file_bytes(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
 }
 
 std::optional<uint8_t> Scenario::terrain_at(uint32_t x, uint32_t y) const {

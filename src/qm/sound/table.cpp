@@ -2,17 +2,17 @@
 
 #include <cstdlib>
 
-#include "qm/install/find.hpp"
-#include "search/ascii.hpp"
-#include "qm/stored/stored.hpp"
-#include "qm/sound/decode.hpp"
 #include "qm/ini.hpp"
+#include "qm/install/find.hpp"
+#include "qm/sound/decode.hpp"
+#include "qm/stored/stored.hpp"
+#include "text/ascii.hpp"
 
 namespace qm::sound {
 
 namespace {
 
-bool same_ci(const std::string& a, const std::string& b) { return search::ascii::iequals(a, b); }
+bool same_ci(const std::string& a, const std::string& b) { return ::text::ascii::iequals(a, b); }
 
 QmResult<std::string> read_found(const std::filesystem::path& p) { return read_whole(stored::Stored::at(p)); }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "qm/sound/decode.hpp"
-#include "search/ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace qm::sound {
 
@@ -54,8 +54,8 @@ QmResult<Pcm> parse_wav(Bytes b) {
 QmResult<Pcm> decode(const std::string& name, Bytes bytes, uint32_t raw_rate) {
     size_t dot = name.rfind('.');
     const std::string_view ext = dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot + 1);
-    if (search::ascii::iequals(ext, "ogg")) return parse_ogg(bytes);
-    if (search::ascii::iequals(ext, "raw")) {
+    if (::text::ascii::iequals(ext, "ogg")) return parse_ogg(bytes);
+    if (::text::ascii::iequals(ext, "raw")) {
         Pcm p;
         p.data.assign(bytes.begin(), bytes.begin() + bytes.size() / 2 * 2);
         p.rate = raw_rate;

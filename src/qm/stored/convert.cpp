@@ -13,16 +13,27 @@
 
 #include "diag/log.hpp"
 #include "diag/thread.hpp"
+#include "platform/fd.hpp"
+#include "platform/file_error.hpp"
 #include "platform/folders.hpp"
-#include "qm/install/names.hpp"
+#include "platform/read_file.hpp"
+#include "platform/write_file.hpp"
 #include "qm/stored/files.hpp"
 #include "qm/stored/frame.hpp"
 #include "qm/stored/stored.hpp"
-#include "search/ascii.hpp"
+#include "text/ascii.hpp"
+#include "text/file_name.hpp"
 
 namespace qm::stored {
 
 namespace fs = std::filesystem;
+using platform::Fd;
+using platform::create_fresh;
+using platform::path_error;
+using platform::read_all;
+using platform::sys_error;
+using platform::write_all;
+using platform::write_new_file;
 
 #if defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
 const bool MARKER_REQUIRED = false;
@@ -38,7 +49,7 @@ namespace {
 
 bool ends_with_part(std::string_view name) {
     constexpr std::string_view tail = ".lz4.part";
-    return name.size() >= tail.size() && search::ascii::iequals(name.substr(name.size() - tail.size()), tail);
+    return name.size() >= tail.size() && ::text::ascii::iequals(name.substr(name.size() - tail.size()), tail);
 }
 
 // Deletes a file; one already gone counts as deleted.
@@ -63,7 +74,7 @@ base::Result<std::vector<Listed>, IoError> list_folder(const fs::path& dir) {
         if (ec) return base::err(path_error(dir, ec));
         const auto status = it->symlink_status(ec);
         if (ec) return base::err(path_error(it->path(), ec));
-        out.push_back({it->path(), qm::install::name_text(it->path()), status.type()});
+        out.push_back({it->path(), ::text::name_text(it->path()), status.type()});
     }
     if (ec) return base::err(path_error(dir, ec));
     return out;
@@ -101,7 +112,7 @@ base::Status<IoError> compress_steps(const fs::path& path, const std::string& na
 
     auto out = create_fresh(work);
     if (!out) return base::err(out.error());
-    if (auto w = write_all(*out, encode(*bytes), work); !w) return w;
+    if (auto w = write_all(out->get(), encode(*bytes), work); !w) return w;
     // The copy keeps the picture's times, so keys made from them (the
     // picture cache's) stay valid across the conversion.
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -152,7 +163,7 @@ bool is_owned(const fs::path& folder) {
 }
 
 base::Result<fs::path, IoError> compress_file(const fs::path& path) {
-    const std::string name = qm::install::name_text(path);
+    const std::string name = ::text::name_text(path);
     if (name.empty()) return base::err(IoError::invalid_data("no file name"));
     if (!is_compressible(name))
         return base::err(IoError::invalid_data(name + ": only .ugs and .lit files are stored compressed"));
@@ -187,7 +198,7 @@ base::Status<IoError> convert_folder(std::vector<Listed>& entries, const std::st
     for (const auto& pic : plain) {
         bool stale = false;
         for (auto it = copies.begin(); it != copies.end();) {
-            if (!search::ascii::iequals(it->first, pic.name)) {
+            if (!::text::ascii::iequals(it->first, pic.name)) {
                 ++it;
                 continue;
             }

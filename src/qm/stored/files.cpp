@@ -10,13 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/fd.hpp"
+#include "platform/write_file.hpp"
+
 namespace qm::stored {
 
 namespace fs = std::filesystem;
+using platform::create_fresh;
+using platform::Fd;
+using platform::sys_error;
+using platform::write_all;
 
 namespace {
 
-IoError errno_error(int e, const fs::path& p) { return path_error(p, std::error_code(e, std::generic_category())); }
+IoError errno_error(int e, const fs::path& p) { return platform::path_error(p, std::error_code(e, std::generic_category())); }
 
 // Removes one entry of an open folder; a folder is emptied first, through
 // descriptors opened without following links. Gives 0 or the first errno.
@@ -58,99 +65,6 @@ int remove_at(int dirfd, const char* name) {
 
 }  // namespace
 
-void Fd::reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
-bool Fd::close() {
-    if (fd_ < 0) return true;
-    const int r = ::close(fd_);
-    fd_ = -1;
-    return r == 0;
-}
-
-IoError path_error(const fs::path& p, std::error_code ec) { return IoError{ec, p.string() + ": " + ec.message()}; }
-
-IoError sys_error(const fs::path& p) { return errno_error(errno, p); }
-
-base::Result<Fd, IoError> create_fresh(const fs::path& p) {
-    if (::unlink(p.c_str()) != 0 && errno != ENOENT && errno != EISDIR) return base::err(sys_error(p));
-    Fd fd(::open(p.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (fd.get() < 0) return base::err(sys_error(p));
-    return fd;
-}
-
-base::Status<IoError> write_all(const Fd& fd, std::string_view bytes, const fs::path& p) {
-    const char* at = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd.get(), at, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return base::err(sys_error(p));
-        }
-        at += n;
-        left -= static_cast<size_t>(n);
-    }
-    return base::Unit{};
-}
-
-base::Result<std::string, IoError> read_all(const Fd& fd, const fs::path& p) {
-    std::string out;
-    struct stat st;
-    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return base::err(sys_error(p));
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
-}
-
-base::Result<std::string, IoError> read_at(int fd, uint64_t at, size_t n, const fs::path& p) {
-    std::string out(n, '\0');
-    size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(fd, out.data() + got, n - got, static_cast<off_t>(at + got));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return base::err(sys_error(p));
-        }
-        if (r == 0) break;
-        got += static_cast<size_t>(r);
-    }
-    out.resize(got);
-    return out;
-}
-
-base::Result<std::string, IoError> read_file(const fs::path& p) {
-    Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return base::err(sys_error(p));
-    return read_all(fd, p);
-}
-
-base::Status<IoError> write_new_file(const fs::path& p, std::string_view bytes, bool sync) {
-    auto fd = create_fresh(p);
-    if (!fd) return base::err(fd.error());
-    if (auto w = write_all(*fd, bytes, p); !w) return w;
-    if (sync && ::fsync(fd->get()) != 0) return base::err(sys_error(p));
-    if (!fd->close()) return base::err(sys_error(p));
-    return base::Unit{};
-}
-
-base::Status<IoError> replace_file(const fs::path& p, std::string_view bytes, const fs::path& work) {
-    auto w = write_new_file(work, bytes, true);
-    if (w && ::rename(work.c_str(), p.c_str()) != 0) w = base::err(sys_error(p));
-    if (!w) (void)::unlink(work.c_str());
-    return w;
-}
-
 base::Status<IoError> copy_file(const fs::path& from, const fs::path& to) {
     Fd in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0) return base::err(sys_error(from));
@@ -167,7 +81,7 @@ base::Status<IoError> copy_file(const fs::path& from, const fs::path& to) {
                 return base::err(sys_error(from));
             }
             if (n == 0) break;
-            if (auto w = write_all(*out, std::string_view(buf.data(), static_cast<size_t>(n)), work); !w) return w;
+            if (auto w = write_all(out->get(), std::string_view(buf.data(), static_cast<size_t>(n)), work); !w) return w;
         }
         if (::fsync(out->get()) != 0 || !out->close()) return base::err(sys_error(work));
         if (::rename(work.c_str(), to.c_str()) != 0) return base::err(sys_error(to));

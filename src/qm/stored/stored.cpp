@@ -6,26 +6,31 @@
 #include <cerrno>
 #include <set>
 
+#include "platform/fd.hpp"
+#include "platform/read_file.hpp"
 #include "qm/install/find.hpp"
-#include "qm/install/names.hpp"
-#include "search/ascii.hpp"
 #include "qm/install/overlay.hpp"
 #include "qm/stored/files.hpp"
 #include "qm/stored/frame.hpp"
+#include "text/ascii.hpp"
+#include "text/file_name.hpp"
 
 namespace qm::stored {
 
 namespace fs = std::filesystem;
-using qm::install::name_text;
+using platform::Fd;
+using platform::read_at;
+using platform::read_file;
+using ::text::name_text;
 
 bool is_compressible(std::string_view name) {
     if (name.size() < 5) return false;
     auto tail = name.substr(name.size() - 4);
-    return search::ascii::iequals(tail, ".ugs") || search::ascii::iequals(tail, ".lit");
+    return ::text::ascii::iequals(tail, ".ugs") || ::text::ascii::iequals(tail, ".lit");
 }
 
 std::optional<std::string> strip_lz4(std::string_view name) {
-    if (name.size() < 4 || !search::ascii::iequals(name.substr(name.size() - 4), ".lz4")) return std::nullopt;
+    if (name.size() < 4 || !::text::ascii::iequals(name.substr(name.size() - 4), ".lz4")) return std::nullopt;
     return std::string(name.substr(0, name.size() - 4));
 }
 
@@ -108,7 +113,7 @@ const Listings::Folder& Listings::folder(const fs::path& dir) {
         // The listing's own file kinds; only links cost a lookup.
         e.exists = di->exists(tec);
         e.regular = e.exists && di->is_regular_file(tec);
-        f.by_lower_name[search::ascii::lower(e.name)].push_back(std::move(e));
+        f.by_lower_name[::text::ascii::lower(e.name)].push_back(std::move(e));
     }
     return folders_.emplace(dir.native(), std::move(f)).first->second;
 }
@@ -117,7 +122,7 @@ const Listings::Entry* Listings::entry(const fs::path& p) {
     const Folder& f = folder(p.parent_path());
     if (!f.listed) return nullptr;
     const std::string name = name_text(p);
-    auto m = f.by_lower_name.find(search::ascii::lower(name));
+    auto m = f.by_lower_name.find(::text::ascii::lower(name));
     if (m == f.by_lower_name.end()) return nullptr;
     for (const auto& e : m->second)
         if (e.name == name) return &e;
@@ -136,7 +141,7 @@ bool qualifies(const fs::path& p, bool files_only) {
 // named() answered from a listing: the exact name first, then the first
 // entry in listing order, as a fresh lookup would.
 std::optional<fs::path> named_listed(const Listings::Folder& f, std::string_view name, bool files_only) {
-    auto m = f.by_lower_name.find(search::ascii::lower(name));
+    auto m = f.by_lower_name.find(::text::ascii::lower(name));
     if (m == f.by_lower_name.end()) return std::nullopt;
     auto ok = [&](const Listings::Entry& e) { return files_only ? e.regular : e.exists; };
     for (const auto& e : m->second)
@@ -157,7 +162,7 @@ QmResult<fs::path> find_dir(const fs::path& folder, const std::string& rel, List
         const auto& f = memo->folder(cur);
         std::optional<fs::path> next;
         if (f.listed) {
-            if (auto m = f.by_lower_name.find(search::ascii::lower(part)); m != f.by_lower_name.end()) {
+            if (auto m = f.by_lower_name.find(::text::ascii::lower(part)); m != f.by_lower_name.end()) {
                 for (const auto& e : m->second)
                     if (e.name == part && e.exists) next = e.path;
                 if (!next) next = m->second.front().path;
@@ -185,7 +190,7 @@ std::optional<fs::path> named(const fs::path& folder, std::string_view name, boo
     if (ec) return std::nullopt;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
-        if (search::ascii::iequals(name_text(it->path()), name) && qualifies(it->path(), files_only)) return it->path();
+        if (::text::ascii::iequals(name_text(it->path()), name) && qualifies(it->path(), files_only)) return it->path();
     }
     return std::nullopt;
 }
@@ -232,7 +237,7 @@ std::vector<std::pair<std::string, Stored>> list_here(const fs::path& folder) {
         std::error_code sec;
         if (!fs::is_regular_file(it->path(), sec)) continue;
         std::string name = name_text(it->path());
-        std::string lower = search::ascii::lower(name);
+        std::string lower = ::text::ascii::lower(name);
         if (lower.ends_with(".lz4.part")) continue;
         std::string game = name;
         bool lz4 = false;
@@ -242,7 +247,7 @@ std::vector<std::pair<std::string, Stored>> list_here(const fs::path& folder) {
             lz4 = true;
         }
         Stored st{it->path(), lz4};
-        auto key = search::ascii::lower(game);
+        auto key = ::text::ascii::lower(game);
         auto found = kept.find(key);
         if (found == kept.end()) {
             kept.emplace(std::move(key), std::make_pair(std::move(game), std::move(st)));
@@ -262,9 +267,9 @@ std::vector<std::pair<std::string, Stored>> list(const fs::path& folder) {
     auto under = qm::install::overlay_fallback(folder);
     if (!under) return out;
     std::set<std::string> seen;
-    for (const auto& [name, s] : out) seen.insert(search::ascii::lower(name));
+    for (const auto& [name, s] : out) seen.insert(::text::ascii::lower(name));
     for (auto& pair : list(*under))
-        if (!seen.count(search::ascii::lower(pair.first))) out.push_back(std::move(pair));
+        if (!seen.count(::text::ascii::lower(pair.first))) out.push_back(std::move(pair));
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }

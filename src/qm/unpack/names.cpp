@@ -2,13 +2,14 @@
 // where each lands in the game folder, and what the archive holds.
 #include <unistd.h>
 
+#include "platform/read_file.hpp"
 #include "qm/install/folder.hpp"
-#include "qm/install/names.hpp"
 #include "qm/stored/files.hpp"
-#include "qm/text.hpp"
 #include "qm/unpack/sizes.hpp"
 #include "qm/unpack/unpack.hpp"
-#include "search/ascii.hpp"
+#include "text/ascii.hpp"
+#include "text/file_name.hpp"
+#include "text/utf8.hpp"
 
 namespace qm::unpack {
 
@@ -20,7 +21,7 @@ bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 // Reads up to n bytes from the start of fd, leaving it at its start.
 std::optional<std::string> first_bytes(int fd, size_t n) {
-    auto out = stored::read_at(fd, 0, n, {});
+    auto out = platform::read_at(fd, 0, n, {});
     if (!out || ::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
     return std::move(*out);
 }
@@ -29,10 +30,10 @@ std::optional<std::string> first_bytes(int fd, size_t n) {
 
 std::optional<Format> format_of(const fs::path& p) {
     const std::string ext = p.extension().native();
-    if (ext.size() < 2 || !text::is_utf8(ext)) return std::nullopt;
+    if (ext.size() < 2 || !::text::is_utf8(ext)) return std::nullopt;
     std::string_view e = std::string_view(ext).substr(1);
-    if (search::ascii::iequals(e, "zip")) return Format::Zip;
-    if (search::ascii::iequals(e, "7z")) return Format::SevenZ;
+    if (::text::ascii::iequals(e, "zip")) return Format::Zip;
+    if (::text::ascii::iequals(e, "7z")) return Format::SevenZ;
     return std::nullopt;
 }
 
@@ -125,7 +126,7 @@ Plan plan(const std::vector<Entry>& entries) {
 std::optional<Found> found_from(const std::vector<Entry>& entries, const fs::path& archive) {
     Plan p = plan(entries);
     if (!p.holds) return std::nullopt;
-    return Found{archive, install::name_text(archive), std::move(p.top), p.total, *p.holds};
+    return Found{archive, ::text::name_text(archive), std::move(p.top), p.total, *p.holds};
 }
 
 }  // namespace qm::unpack

@@ -1,14 +1,12 @@
 #include "qm/unpack/reader.hpp"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "archive/error_text.hpp"
+#include "archive/libarchive.hpp"
 #include "archive/utf8_names.hpp"
-#include "qm/text.hpp"
+#include "text/utf8.hpp"
 
 namespace qm::unpack {
 
@@ -34,21 +32,21 @@ constexpr size_t READ_BLOCK = 65536;
 }  // namespace
 
 std::string zip_name_text(std::string_view raw) {
-    if (text::is_utf8(raw)) return std::string(raw);
+    if (::text::is_utf8(raw)) return std::string(raw);
     std::string out;
     out.reserve(raw.size() * 2);
     for (unsigned char c : raw) {
         if (c < 0x80)
             out += static_cast<char>(c);
         else
-            text::append_utf8(out, CP866_HIGH[c - 0x80]);
+            ::text::append_utf8(out, CP866_HIGH[c - 0x80]);
     }
     return out;
 }
 
 struct ArchiveReader::Impl {
-    archive_zip::Utf8Names locale;  // first in, last out: names are converted while the reader lives
-    archive* a = nullptr;
+    archive::Utf8Names locale;  // first in, last out: names are converted while the reader lives
+    archive::Handle* a = nullptr;
     Format format = Format::Zip;
     // The current data block, handed out piece by piece.
     const char* block = nullptr;
@@ -81,7 +79,7 @@ base::Result<std::unique_ptr<ArchiveReader>, std::string> ArchiveReader::open(in
         archive_read_support_format_zip_seekable(impl->a);
     else
         archive_read_support_format_7zip(impl->a);
-    if (archive_read_open_fd(impl->a, fd, READ_BLOCK) != ARCHIVE_OK) return base::err(archive_zip::error_text(impl->a));
+    if (archive_read_open_fd(impl->a, fd, READ_BLOCK) != ARCHIVE_OK) return base::err(archive::error_text(impl->a));
     return std::unique_ptr<ArchiveReader>(new ArchiveReader(std::move(impl)));
 }
 
@@ -93,18 +91,18 @@ base::Result<std::optional<Member>, std::string> ArchiveReader::next() {
     do r = archive_read_next_header(m.a, &e);
     while (r == ARCHIVE_RETRY);
     if (r == ARCHIVE_EOF) return std::optional<Member>();
-    if (r < ARCHIVE_WARN) return base::err(archive_zip::error_text(m.a));
+    if (r < ARCHIVE_WARN) return base::err(archive::error_text(m.a));
     const char* raw = archive_entry_pathname(e);
     // A warning about the name alone leaves the member out; any other
     // warning (sizes that disagree between the two zip directories) is a
     // damaged archive.
-    if (r == ARCHIVE_WARN && raw) return base::err(archive_zip::error_text(m.a));
+    if (r == ARCHIVE_WARN && raw) return base::err(archive::error_text(m.a));
 
     Member out;
     if (raw) {
         if (m.format == Format::Zip)
             out.name = zip_name_text(raw);
-        else if (text::is_utf8(raw))
+        else if (::text::is_utf8(raw))
             out.name = std::string(raw);
     }
     out.size = archive_entry_size_is_set(e) && archive_entry_size(e) > 0
@@ -128,12 +126,12 @@ base::Result<std::string_view, stored::IoError> ArchiveReader::read_view(size_t 
             return std::string_view();
         }
         if (r < ARCHIVE_WARN || r == ARCHIVE_RETRY)
-            return base::err(stored::IoError{std::make_error_code(std::errc::io_error), archive_zip::error_text(m.a)});
+            return base::err(stored::IoError{std::make_error_code(std::errc::io_error), archive::error_text(m.a)});
         // A warning (a bad check value, a size that disagrees) arrives with
         // the entry's last block: the block is handed out first, so a member
         // that holds more than it declares is caught by its size, and the
         // warning fails the member after that.
-        if (r == ARCHIVE_WARN) m.warned = archive_zip::error_text(m.a);
+        if (r == ARCHIVE_WARN) m.warned = archive::error_text(m.a);
         m.block = static_cast<const char*>(data);
         m.left = size;
     }
@@ -154,7 +152,7 @@ base::Result<size_t, stored::IoError> ArchiveReader::read(char* buf, size_t n) {
 base::Result<base::Unit, std::string> ArchiveReader::skip() {
     Impl& m = *impl_;
     m.reset();
-    if (archive_read_data_skip(m.a) < ARCHIVE_WARN) return base::err(archive_zip::error_text(m.a));
+    if (archive_read_data_skip(m.a) < ARCHIVE_WARN) return base::err(archive::error_text(m.a));
     return base::Unit{};
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "diag/log.hpp"
+#include "platform/fd.hpp"
 #include "qm/stored/files.hpp"
 #include "qm/unpack/reader.hpp"
 #include "qm/unpack/sizes.hpp"
@@ -38,7 +39,7 @@ uint64_t total_of(const std::vector<Found>& founds) {
 Done unpack_one(const Found& found, const fs::path& dest, const Counter& count) {
     auto format = format_of(found.path);
     if (!format) return base::err(UnpackError::message(found.name + ": " + std::string(NOT_AN_ARCHIVE)));
-    stored::Fd file(::open(found.path.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::Fd file(::open(found.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) return base::err(UnpackError::message(found.name + ": " + sys_text()));
     auto done = unpack_stream(file.get(), *format, found, dest, count);
     if (!done) return base::err(prefixed(std::move(done.error()), found.name));
@@ -57,7 +58,7 @@ Done make_dest(const fs::path& dest) {
 base::Result<std::optional<Found>, std::string> inspect(const fs::path& archive) {
     auto format = format_of(archive);
     if (!format) return base::err(std::string(NOT_AN_ARCHIVE));
-    stored::Fd file(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::Fd file(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) return base::err(sys_text());
     auto entries = entries_of(file.get(), *format);
     if (!entries) return base::err(std::move(entries.error()));

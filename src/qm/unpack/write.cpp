@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/fd.hpp"
+#include "platform/write_file.hpp"
 #include "qm/stored/files.hpp"
 #include "qm/unpack/sizes.hpp"
 #include "qm/unpack/unpack.hpp"
@@ -28,7 +30,7 @@ constexpr size_t NAME_MAX_BYTES = 255;
 
 IoError sys(int e) { return IoError::of(std::error_code(e, std::system_category())); }
 
-using stored::Fd;
+using platform::Fd;
 
 // The components of a path relative to the destination; none unless every
 // one is a plain name (callers pass what target() made).
@@ -76,14 +78,9 @@ base::Result<Fd, IoError> open_folders(const fs::path& dest, const std::vector<s
     return dir;
 }
 
+// The cause alone: callers name the file themselves.
 IoDone write_all(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) return base::err(sys(errno));
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
+    if (auto w = platform::write_all(fd, std::string_view(p, n), {}); !w) return base::err(IoError::of(w.error().code));
     return base::Unit{};
 }
 

@@ -1,8 +1,8 @@
 #include "rules/items/list_order.hpp"
 
-#include "qm/text.hpp"
 #include "rules/content/content.hpp"
 #include "search/unicode.hpp"
+#include "text/utf8.hpp"
 
 namespace rules::items {
 
@@ -26,7 +26,7 @@ bool holds(ItemGroup g, ArtefactType kind) {
 AlphabetKey alphabet_key(std::string_view name) {
     AlphabetKey key;
     for (size_t i = 0; i < name.size();) {
-        char32_t c = search::unicode::lower_first(qm::text::next_utf8(name, i));
+        char32_t c = search::unicode::lower_first(text::next_utf8(name, i));
         if (c == 0x451) key.emplace_back(0x435, true);  // ё after е
         else key.emplace_back(c, false);
     }

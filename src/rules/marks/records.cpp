@@ -1,10 +1,10 @@
 #include "rules/marks/records.hpp"
 
-#include <fstream>
 #include <system_error>
 
 #include "diag/log.hpp"
 #include "platform/read_file.hpp"
+#include "platform/write_file.hpp"
 #include "rules/marks/date.hpp"
 #include "rules/save/writer.hpp"
 #include "search/unicode.hpp"
@@ -25,16 +25,11 @@ std::optional<Records> parse(std::string_view text) {
 void log_failure(const fs::path& p, const std::string& why) { diag::log(p.string() + ": " + why); }
 
 // An existing file we cannot read would be overwritten by the next save:
-// keep it beside the new one instead.
-void move_aside_unreadable(const fs::path& p) {
-    std::error_code ec;
-    if (!fs::exists(p, ec)) return;
+// keep a copy beside it instead.
+void keep_unreadable(const fs::path& p) {
     auto text = platform::read_file(p);
-    if (text && parse(*text)) return;
-    fs::path bad = p;
-    bad += ".bad";
-    fs::rename(p, bad, ec);
-    if (ec) log_failure(bad, ec.message());
+    if (!text || parse(*text)) return;
+    if (auto kept = platform::keep_bad(p, *text); !kept) diag::log(kept.error().text);
 }
 
 }  // namespace
@@ -63,28 +58,8 @@ void Records::save() const {
     std::error_code ec;
     fs::create_directories(p->parent_path(), ec);
     if (ec) return log_failure(*p, ec.message());
-    move_aside_unreadable(*p);
-    fs::path tmp = *p;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return log_failure(*p, std::error_code(errno, std::generic_category()).message());
-        const std::string text = to_json();
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            const std::string why = std::error_code(errno, std::generic_category()).message();
-            out.close();
-            fs::remove(tmp, ec);
-            return log_failure(*p, why);
-        }
-    }
-    fs::rename(tmp, *p, ec);
-    if (ec) {
-        log_failure(*p, ec.message());
-        std::error_code ignore;
-        fs::remove(tmp, ignore);
-    }
+    keep_unreadable(*p);
+    if (auto w = platform::replace_file(*p, to_json()); !w) log_failure(*p, w.error().code.message());
 }
 
 const Record* Records::get(std::string_view name) const {

@@ -1,6 +1,6 @@
 #include "rules/save/file_names.hpp"
 
-#include "qm/install/names.hpp"
+#include "text/utf8.hpp"
 
 namespace rules::save {
 
@@ -10,8 +10,8 @@ NameParts split_name(std::string_view path) {
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (name.empty() || name == "." || name == "..") return {};
     size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {qm::install::lossy_utf8(name), std::nullopt};
-    return {qm::install::lossy_utf8(name.substr(0, dot)), qm::install::lossy_utf8(name.substr(dot + 1))};
+    if (dot == std::string_view::npos || dot == 0) return {text::lossy_utf8(name), std::nullopt};
+    return {text::lossy_utf8(name.substr(0, dot)), text::lossy_utf8(name.substr(dot + 1))};
 }
 
 std::string numbered_name(std::string_view name, uint32_t n) {

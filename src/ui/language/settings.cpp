@@ -1,14 +1,10 @@
 #include "ui/language/settings.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 
 #include "diag/log.hpp"
 #include "platform/read_file.hpp"
+#include "platform/write_file.hpp"
 #include "record/record.hpp"
 #include "rules/content/experimental_json.hpp"
 #include "rules/save/writer.hpp"
@@ -57,48 +53,14 @@ const auto& describe(record::Of<Wire>) {
     return d;
 }
 
-// Writes through a temporary sibling and a rename, so a crash never leaves
-// half a file. Gives the operating system's error text on failure.
-std::optional<std::string> write_atomically(const fs::path& p, std::string_view bytes) {
-    fs::path tmp = p;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return std::strerror(errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            std::string e = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return e;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        std::string e = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return e;
-    }
-    if (::rename(tmp.c_str(), p.c_str()) != 0) {
-        std::string e = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return e;
-    }
-    return std::nullopt;
-}
-
 // A file that reads as defaults would be overwritten by the next save: keep
 // its bytes beside it first, so a player's progress is never silently lost.
 void keep_bad_copy(const fs::path& p, const std::string& bytes) {
-    fs::path bad = p;
-    bad += ".bad";
-    if (platform::read_file(bad) == bytes) return;
-    if (auto e = write_atomically(bad, bytes))
-        diag::log("settings: " + bad.string() + ": " + *e);
-    else
-        diag::log("settings: " + p.string() + " cannot be read; a copy is kept as " + bad.filename().string());
+    auto kept = platform::keep_bad(p, bytes);
+    if (!kept)
+        diag::log("settings: " + kept.error().text);
+    else if (*kept)
+        diag::log("settings: " + p.string() + " cannot be read; a copy is kept as " + (*kept)->filename().string());
 }
 
 std::optional<Settings> from_wire(Wire w) {
@@ -149,7 +111,9 @@ Settings Settings::load() {
     Settings s;
     std::optional<record::Value> generic;
     auto path = settings_path();
-    std::optional<std::string> bytes = path ? platform::read_file(*path) : std::nullopt;
+    std::optional<std::string> bytes;
+    if (path)
+        if (auto read = platform::read_file(*path)) bytes = std::move(*read);
     if (bytes) {
         // One tokenizing pass serves both the generic view and the record.
         record::Tokens tokens;
@@ -198,7 +162,7 @@ void Settings::save() const {
         diag::log(path->string() + ": " + ec.message());
         return;
     }
-    if (auto e = write_atomically(*path, record::to_pretty(root))) diag::log(path->string() + ": " + *e);
+    if (auto w = platform::replace_file(*path, record::to_pretty(root)); !w) diag::log(w.error().text);
 }
 
 void update(const std::function<bool(Settings&)>& change) {

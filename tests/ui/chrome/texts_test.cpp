@@ -8,6 +8,7 @@
 #include "diag/quiet.hpp"
 #include "i18n/lang.hpp"
 #include "qm/text.hpp"
+#include "text/utf8.hpp"
 #include "ui/chrome/bonus_labels.hpp"
 #include "ui/language/language.hpp"
 
@@ -20,7 +21,7 @@ void write_cp1251(const fs::path& p, std::string_view utf8) {
     std::string out;
     size_t i = 0;
     while (i < utf8.size()) {
-        char32_t c = qm::text::next_utf8(utf8, i);
+        char32_t c = text::next_utf8(utf8, i);
         if (c == U'\n')
             out += "\r\n";
         else

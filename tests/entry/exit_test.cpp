@@ -1,4 +1,4 @@
-#include "main/exit.hpp"
+#include "entry/exit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ TEST(ExitDeathTest, RunsItsLoggedStepsAndEndsWithZero) {
     EXPECT_EXIT(
         {
             ui::App app;
-            main_app::exit_now(app, "quit from a menu or the game");
+            entry::exit_now(app, "quit from a menu or the game");
         },
         testing::ExitedWithCode(0),
         "\\] -- quitting\n.*\\] exit: path: quit from a menu or the game\n"
@@ -31,7 +31,7 @@ TEST(ExitDeathTest, ProfilingAddsTheTimingLine) {
         {
             ::setenv("MORVEK_PROFILE", "", 1);
             ui::App app;
-            main_app::exit_now(app, "x");
+            entry::exit_now(app, "x");
         },
         testing::ExitedWithCode(0),
         "exit timing: frame probe [0-9]+\\.[0-9] ms, autosave join [0-9]+\\.[0-9] ms, app shutdown [0-9]+\\.[0-9] "
@@ -47,18 +47,18 @@ TEST(Exit, QuitAfterReadsAFrameCount) {
                           {"+", std::nullopt},  {" +12 ", 12},        {"300", 300}};
     for (const auto& c : cases) {
         ::setenv("MORVEK_QUIT_AFTER", c.value, 1);
-        EXPECT_EQ(main_app::quit_after(), c.frames) << c.value;
+        EXPECT_EQ(entry::quit_after(), c.frames) << c.value;
     }
     ::unsetenv("MORVEK_QUIT_AFTER");
-    EXPECT_EQ(main_app::quit_after(), std::nullopt);
+    EXPECT_EQ(entry::quit_after(), std::nullopt);
 }
 
 TEST(Exit, ExitPictureIsWrittenAndReported) {
     auto dir = morvek_test::scratch_dir();
-    main_app::Picture pic{2, 2, std::vector<uint8_t>(16, 200)};
+    entry::Picture pic{2, 2, std::vector<uint8_t>(16, 200)};
     testing::internal::CaptureStderr();
-    main_app::export_exit_png(pic, dir / "end.png", "snapshot");
-    main_app::export_exit_png(pic, dir / "no" / "end.png", "snapshot");
+    entry::export_exit_png(pic, dir / "end.png", "snapshot");
+    entry::export_exit_png(pic, dir / "no" / "end.png", "snapshot");
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("] exit: writing the snapshot to " + (dir / "end.png").string() + " (16 bytes of RGBA)\n"),
               std::string::npos);
@@ -67,7 +67,22 @@ TEST(Exit, ExitPictureIsWrittenAndReported) {
                        " bytes on disk, synced: true\n"),
               std::string::npos)
         << err;
-    EXPECT_NE(err.find("] exit: snapshot written: (unknown) bytes on disk, synced: false\n"), std::string::npos);
+    // A write that fails is reported as such, never as written.
+    EXPECT_NE(err.find("] exit: snapshot not written: " + (dir / "no").string()), std::string::npos) << err;
+    EXPECT_EQ(err.find("written: (unknown)"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Exit, ExitPictureWithoutItsPixelsIsNotWritten) {
+    auto dir = morvek_test::scratch_dir();
+    testing::internal::CaptureStderr();
+    entry::export_exit_png(entry::Picture{2, 2, std::vector<uint8_t>(15, 200)}, dir / "short.png", "snapshot");
+    entry::export_exit_png(entry::Picture{0, 0, {}}, dir / "empty.png", "snapshot");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("] exit: snapshot not written: the picture has no pixels\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("snapshot written"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "short.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "empty.png"));
     std::filesystem::remove_all(dir);
 }
 

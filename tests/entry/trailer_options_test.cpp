@@ -1,4 +1,4 @@
-#include "main/trailer_options.hpp"
+#include "entry/trailer_options.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using main_app::Args;
+using entry::Args;
 using Mode = ui::trailer::Mode;
 
 TEST(TrailerOptions, ModeAndSizeFromTheShot) {
@@ -25,7 +25,7 @@ TEST(TrailerOptions, ModeAndSizeFromTheShot) {
         {1280, 720, false, false, Mode::Render, 1280, 720},
     };
     for (const auto& c : cases) {
-        auto ms = main_app::mode_and_size(c.w, c.h, c.plan, c.preview);
+        auto ms = entry::mode_and_size(c.w, c.h, c.plan, c.preview);
         EXPECT_EQ(ms.mode, c.mode);
         EXPECT_EQ(ms.width, c.width) << c.w << "x" << c.h;
         EXPECT_EQ(ms.height, c.height) << c.w << "x" << c.h;
@@ -34,15 +34,15 @@ TEST(TrailerOptions, ModeAndSizeFromTheShot) {
 
 TEST(TrailerOptions, ValuesAndNumbers) {
     Args args{"--every", "--trailer"};
-    EXPECT_EQ(main_app::option_value(args, "--trailer"), std::nullopt);  // last counts as absent
-    EXPECT_EQ(main_app::option_value(args, "--every"), "--trailer");
-    EXPECT_EQ(main_app::every_from(std::nullopt), 10u);
-    EXPECT_EQ(main_app::every_from("0"), 1u);
-    EXPECT_EQ(main_app::every_from("-3"), 10u);
-    EXPECT_EQ(main_app::every_from("4a"), 10u);
-    EXPECT_EQ(main_app::every_from("+25"), 25u);
-    EXPECT_EQ(main_app::frame_count(2.5, 3), 8u);  // 7.5 rounds away from zero
-    EXPECT_EQ(main_app::frame_count(-1, 60), 0u);
+    EXPECT_EQ(entry::option_value(args, "--trailer"), std::nullopt);  // last counts as absent
+    EXPECT_EQ(entry::option_value(args, "--every"), "--trailer");
+    EXPECT_EQ(entry::every_from(std::nullopt), 10u);
+    EXPECT_EQ(entry::every_from("0"), 1u);
+    EXPECT_EQ(entry::every_from("-3"), 10u);
+    EXPECT_EQ(entry::every_from("4a"), 10u);
+    EXPECT_EQ(entry::every_from("+25"), 25u);
+    EXPECT_EQ(entry::frame_count(2.5, 3), 8u);  // 7.5 rounds away from zero
+    EXPECT_EQ(entry::frame_count(-1, 60), 0u);
 }
 
 TEST(TrailerOptions, ShotFilesAndVariables) {
@@ -54,32 +54,32 @@ TEST(TrailerOptions, ShotFilesAndVariables) {
     int code = morvek_test::in_child([&] {
         ::unsetenv("MORVEK_TRAILER_SHOT");
         ::setenv("MORVEK_TRAILER_FLY", " 1 ", 1);
-        auto fly = main_app::read_trailer_options({"--trailer"});
+        auto fly = entry::read_trailer_options({"--trailer"});
         if (!fly.config || fly.config->mode != Mode::Fly || fly.config->width != 1280 || fly.config->shot) return 1;
         ::setenv("MORVEK_TRAILER_FLY", "true", 1);
-        if (main_app::read_trailer_options({}).config) return 2;
+        if (entry::read_trailer_options({}).config) return 2;
 
         ::setenv("MORVEK_TRAILER_SHOT", shot.c_str(), 1);
         ::setenv("MORVEK_TRAILER_RECORD", "", 1);
-        auto run = main_app::read_trailer_options({"--preview", "--trailer"});
+        auto run = entry::read_trailer_options({"--preview", "--trailer"});
         if (!run.config || run.config->mode != Mode::Preview || run.config->height != 360) return 3;
         if (run.config->out != std::string() || run.config->encoder != "h264_nvenc" || run.config->every != 10) return 4;
         if (run.config->shot->fps != 30 || run.config->shot_file != shot.string()) return 5;
 
-        if (main_app::read_trailer_options({"--trailer", bad.string()}).exit_code != 2) return 6;
-        if (main_app::read_trailer_options({"--trailer", (dir / "none").string()}).exit_code != 2) return 7;
+        if (entry::read_trailer_options({"--trailer", bad.string()}).exit_code != 2) return 6;
+        if (entry::read_trailer_options({"--trailer", (dir / "none").string()}).exit_code != 2) return 7;
 
         // The trailer's save folder is private and new.
         ::unsetenv("MORVEK_SAVE_DIR");
         ::setenv("TMPDIR", dir.c_str(), 1);
-        if (!main_app::prepare_trailer_run(*run.config)) return 8;
+        if (!entry::prepare_trailer_run(*run.config)) return 8;
         const char* saves = std::getenv("MORVEK_SAVE_DIR");
         if (!saves || std::filesystem::path(saves).parent_path() != dir) return 9;
         auto perms = std::filesystem::status(saves).permissions();
         if (perms != std::filesystem::perms::owner_all) return 10;
         ::setenv("TMPDIR", (dir / "missing").c_str(), 1);
         ::unsetenv("MORVEK_SAVE_DIR");
-        return main_app::prepare_trailer_run(*run.config) ? 11 : 0;
+        return entry::prepare_trailer_run(*run.config) ? 11 : 0;
     });
     EXPECT_EQ(code, 0);
     std::filesystem::remove_all(dir);

@@ -13,7 +13,7 @@ namespace ui {
 class App;
 }
 
-namespace main_app {
+namespace entry {
 
 // The process's exit codes besides 0: a bad command line or trailer shot
 // file (2), a window that could not open (3) and a panic on the main thread
@@ -35,4 +35,4 @@ struct Picture {
 // Writes the picture as a PNG file, syncs it and logs the result.
 void export_exit_png(const Picture& picture, const std::filesystem::path& path, std::string_view label);
 
-}  // namespace main_app
+}  // namespace entry

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace main_app {
+namespace entry {
 
 inline constexpr const char* USAGE =
     "Usage: morvek [options]\n"
@@ -35,4 +35,4 @@ struct UsageCheck {
 // run.
 UsageCheck check_arguments(const std::vector<std::string>& args);
 
-}  // namespace main_app
+}  // namespace entry

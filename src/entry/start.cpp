@@ -1,25 +1,26 @@
-#include "main/start.hpp"
+#include "entry/start.hpp"
 
 #include "diag/init.hpp"
 #include "diag/log.hpp"
 #include "diag/secret.hpp"
 #include "diag/thread.hpp"
 #include "difftest/cli.hpp"
+#include "entry/exit.hpp"
+#include "entry/lock.hpp"
+#include "entry/usage.hpp"
+#include "entry/window.hpp"
 #include "hub/export_cli.hpp"
 #include "lab/flags.hpp"
-#include "main/exit.hpp"
-#include "main/lock.hpp"
-#include "main/usage.hpp"
-#include "main/window.hpp"
 #include "platform/env.hpp"
 #include "platform/instance_lock.hpp"
 #include "qm/install/dotenv.hpp"
 #include "qm/picture_cache.hpp"
+#include "telemetry/crash.hpp"
 #include "ui/clock.hpp"
 #include "ui/snapshot.hpp"
 #include "ui/trailer.hpp"
 
-namespace main_app {
+namespace entry {
 
 std::pair<uint32_t, uint32_t> window_size() {
     if (const auto* slot = ui::trailer::CONFIG.get(); slot && *slot) return {(*slot)->width, (*slot)->height};
@@ -50,6 +51,7 @@ platform::InstanceLock try_lock() {
 
 int run(int argc, char** argv) {
     diag::mark_main_thread();
+    telemetry::crash::observe_panics();
     Args args(argv + (argc > 0 ? 1 : 0), argv + argc);
 
     if (auto r = difftest::cli(args); r.handled) return r.code;
@@ -94,4 +96,4 @@ int run(int argc, char** argv) {
     return open_window(window_config(width, height));
 }
 
-}  // namespace main_app
+}  // namespace entry

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "main/trailer_options.hpp"
+#include "entry/trailer_options.hpp"
 
-namespace main_app {
+namespace entry {
 
 // The whole start-up; gives the process's exit code when it ends early.
 int run(int argc, char** argv);
@@ -22,4 +22,4 @@ inline constexpr int32_t MAX_WINDOW_SIDE = 16384;
 // is logged with the size taken instead), else 1280 x 800.
 std::pair<uint32_t, uint32_t> window_size();
 
-}  // namespace main_app
+}  // namespace entry

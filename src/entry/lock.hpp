@@ -4,9 +4,9 @@
 
 #include "local/once.hpp"
 
-namespace main_app {
+namespace entry {
 
 // The descriptor of the locked "morvek.lock".
 extern local::Once<int> LOCK;
 
-}  // namespace main_app
+}  // namespace entry

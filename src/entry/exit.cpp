@@ -1,4 +1,4 @@
-#include "main/exit.hpp"
+#include "entry/exit.hpp"
 
 #include <fcntl.h>
 #include <png.h>
@@ -15,10 +15,11 @@
 #include "diag/secret.hpp"
 #include "diag/run_clock.hpp"
 #include "diag/switches.hpp"
+#include "entry/lock.hpp"
 #include "frame_probe/frame_probe.hpp"
-#include "main/lock.hpp"
 #include "platform/env.hpp"
 #include "platform/instance_lock.hpp"
+#include "platform/write_file.hpp"
 #include "rules/save/writer.hpp"
 #include "telemetry/events.hpp"
 #include "telemetry/hub.hpp"
@@ -28,7 +29,7 @@
 #include "ui/perf_analytics.hpp"
 #include "update/restart.hpp"
 
-namespace main_app {
+namespace entry {
 
 namespace {
 
@@ -127,25 +128,35 @@ void export_exit_png(const Picture& picture, const std::filesystem::path& path, 
     std::size_t bytes = static_cast<std::size_t>(picture.width) * picture.height * 4;
     diag::log("exit: writing the " + name + " to " + path.string() + " (" + std::to_string(bytes) +
               " bytes of RGBA)");
-    if (picture.rgba.size() >= bytes && bytes > 0) {
+    auto written = [&]() -> base::Status<std::string> {
+        if (bytes == 0 || picture.rgba.size() < bytes) return base::err(std::string("the picture has no pixels"));
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         image.width = picture.width;
         image.height = picture.height;
         image.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&image, path.c_str(), 0, picture.rgba.data(), 0, nullptr);
+        png_alloc_size_t size = 0;
+        std::string png;
+        if (png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgba.data(), 0, nullptr)) {
+            png.resize(size);
+            if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.rgba.data(), 0, nullptr)) png.clear();
+            png.resize(size);
+        }
+        const std::string why = image.warning_or_error ? image.message : "the PNG encoder failed";
         png_image_free(&image);
-    }
-    bool synced = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        synced = ::fsync(fd) == 0;
-        ::close(fd);
+        if (png.empty()) return base::err(why);
+        // Flushed to storage before the process ends without its exit handlers.
+        if (auto w = platform::replace_file(path, png); !w) return base::err(w.error().text);
+        return base::Unit{};
+    }();
+    if (!written) {
+        diag::log("exit: " + name + " not written: " + written.error());
+        return;
     }
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     diag::log("exit: " + name + " written: " + (ec ? std::string("(unknown)") : std::to_string(size)) +
-              " bytes on disk, synced: " + (synced ? "true" : "false"));
+              " bytes on disk, synced: true");
 }
 
-}  // namespace main_app
+}  // namespace entry

@@ -1,12 +1,12 @@
-// The process entry; start-up lives in main/start.cpp.
+// The process entry; start-up lives in entry/start.cpp.
 #include <exception>
 
 #include "diag/panic.hpp"
-#include "main/start.hpp"
+#include "entry/start.hpp"
 
 int main(int argc, char** argv) {
     try {
-        return main_app::run(argc, argv);
+        return entry::run(argc, argv);
     } catch (const diag::Panic&) {
         return diag::PANIC_EXIT_CODE;  // reported when it was raised
     } catch (const std::exception& e) {

@@ -1,11 +1,11 @@
-#include "main/usage.hpp"
+#include "entry/usage.hpp"
 
 #include <cstdio>
 #include <string_view>
 
 #include "diag/secret.hpp"
 
-namespace main_app {
+namespace entry {
 
 namespace {
 
@@ -55,4 +55,4 @@ UsageCheck check_arguments(const std::vector<std::string>& args) {
     return out;
 }
 
-}  // namespace main_app
+}  // namespace entry

@@ -4,7 +4,7 @@
 
 #include "ui/shell/shell.hpp"
 
-namespace main_app {
+namespace entry {
 
 // The window the program opens: title "Morvek", its three icons, w x h.
 ui::shell::WindowConfig window_config(uint32_t width, uint32_t height);
@@ -14,4 +14,4 @@ ui::shell::WindowConfig window_config(uint32_t width, uint32_t height);
 // EXIT_NO_WINDOW). The int return only keeps the entry's "return" form.
 int open_window(const ui::shell::WindowConfig& config);
 
-}  // namespace main_app
+}  // namespace entry

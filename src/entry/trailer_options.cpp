@@ -1,4 +1,4 @@
-#include "main/trailer_options.hpp"
+#include "entry/trailer_options.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,9 +13,10 @@
 
 #include "diag/log.hpp"
 #include "platform/env.hpp"
-#include "qm/text.hpp"
+#include "platform/read_file.hpp"
+#include "text/utf8.hpp"
 
-namespace main_app {
+namespace entry {
 
 std::optional<std::string> option_value(const Args& args, std::string_view option) {
     auto it = std::find(args.begin(), args.end(), option);
@@ -62,26 +63,6 @@ std::optional<std::string> shot_path(const Args& args) {
     return std::nullopt;
 }
 
-base::Result<std::string, int> read_whole(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return base::err(errno);
-    std::string text;
-    char buf[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            return base::err(err);
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
-
 void to_stderr(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stderr); }
 
 }  // namespace
@@ -93,14 +74,14 @@ TrailerOptions read_trailer_options(const Args& args) {
         if (fly_on()) out.config = ui::trailer::Config{};  // Fly, 1280 x 720, nothing else
         return out;
     }
-    auto read = read_whole(*path);
+    auto read = platform::read_file(*path);
     if (!read.ok()) {
-        to_stderr(*path + ": cannot read the shot file: " + std::strerror(read.error()) + "\n");
+        to_stderr(*path + ": cannot read the shot file: " + read.error().code.message() + "\n");
         out.exit_code = 2;
         return out;
     }
     std::string& text = read.value();
-    if (!qm::text::is_utf8(text)) {
+    if (!text::is_utf8(text)) {
         to_stderr(*path + ": cannot read the shot file: stream did not contain valid UTF-8\n");
         out.exit_code = 2;
         return out;
@@ -150,4 +131,4 @@ bool prepare_trailer_run(const ui::trailer::Config& c) {
     return true;
 }
 
-}  // namespace main_app
+}  // namespace entry

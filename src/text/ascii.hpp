@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace search::ascii {
+namespace text::ascii {
 
 inline char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -22,4 +22,4 @@ inline bool iequals(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace search::ascii
+}  // namespace text::ascii

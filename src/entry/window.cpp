@@ -1,9 +1,10 @@
-#include "main/window.hpp"
+#include "entry/window.hpp"
 
 #include "diag/log.hpp"
 #include "diag/panic.hpp"
 #include "diag/signals.hpp"
-#include "main/exit.hpp"
+#include "entry/exit.hpp"
+#include "hub/mods/active.hpp"
 #include "platform/env.hpp"
 #include "platform/folders.hpp"
 #include "qm/game_import.hpp"
@@ -15,7 +16,7 @@
 #include "ui/shell/icons.hpp"
 #include "ui/trailer.hpp"
 
-namespace main_app {
+namespace entry {
 
 ui::shell::WindowConfig window_config(uint32_t width, uint32_t height) {
     ui::shell::WindowConfig config;
@@ -36,8 +37,9 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     // A game import cut off between its two renames is set right before the
     // install is looked for.
     if (auto owned = platform::unpack_dir()) qm::game_import::recover(*owned);
-    qm::install::begin_load();
-    std::optional<qm::install::Loading> loading = qm::install::spawn_load();
+    const qm::install::ModFolders mods = hub::mods::folders();
+    qm::install::begin_load(mods);
+    std::optional<qm::install::Loading> loading = qm::install::spawn_load(mods);
     ui::shell::FrameTask title = ui::shell::demo_main(shell, quit_after());
     // Scripted screenshots and trailers run as fast as they can draw.
     const bool trailer = [] {
@@ -76,4 +78,4 @@ int open_window(const ui::shell::WindowConfig& config) {
     exit_now(app, "the frame loop ended");
 }
 
-}  // namespace main_app
+}  // namespace entry

@@ -10,7 +10,7 @@
 
 #include "ui/trailer.hpp"
 
-namespace main_app {
+namespace entry {
 
 using Args = std::vector<std::string>;
 
@@ -44,4 +44,4 @@ TrailerOptions read_trailer_options(const Args& args);
 // folder can be made.
 bool prepare_trailer_run(const ui::trailer::Config& config);
 
-}  // namespace main_app
+}  // namespace entry

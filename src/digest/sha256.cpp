@@ -1,0 +1,66 @@
+#include "digest/sha256.hpp"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "diag/panic.hpp"
+#include "platform/fd.hpp"
+
+namespace digest {
+
+namespace {
+struct MdFree {
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+using Md = std::unique_ptr<EVP_MD_CTX, MdFree>;
+
+Md start() {
+    Md ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) diag::panic("SHA-256 is not available");
+    return ctx;
+}
+
+std::string finish(const Md& ctx) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(ctx.get(), md, &len);
+    static const char* const HEX = "0123456789abcdef";
+    std::string out;
+    for (unsigned i = 0; i < len; ++i) {
+        out += HEX[md[i] >> 4];
+        out += HEX[md[i] & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string sha256(std::string_view bytes) {
+    Md ctx = start();
+    EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size());
+    return finish(ctx);
+}
+
+base::Result<std::string, std::error_code> sha256_file(const std::filesystem::path& p) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return base::err(std::error_code(errno, std::generic_category()));
+    platform::Fd file(fd);
+    Md ctx = start();
+    static thread_local char buf[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return base::err(std::error_code(errno, std::generic_category()));
+        }
+        if (n == 0) break;
+        EVP_DigestUpdate(ctx.get(), buf, static_cast<size_t>(n));
+    }
+    return finish(ctx);
+}
+
+}  // namespace digest

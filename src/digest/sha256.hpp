@@ -1,0 +1,18 @@
+// SHA-256 of bytes in memory or of a file's bytes, streamed, as 64
+// lowercase hexadecimal digits.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "base/result.hpp"
+
+namespace digest {
+
+std::string sha256(std::string_view bytes);
+
+base::Result<std::string, std::error_code> sha256_file(const std::filesystem::path& p);
+
+}  // namespace digest

@@ -1,0 +1,7 @@
+#include "entry/lock.hpp"
+
+namespace entry {
+
+local::Once<int> LOCK;
+
+}  // namespace entry

@@ -1,0 +1,122 @@
+#include "platform/write_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "platform/read_file.hpp"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<unsigned long long> NEXT_SIBLING{0};
+
+fs::path folder_of(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
+
+// A new temporary sibling; a name already taken (another writer, a planted
+// link) is passed over, never opened.
+base::Result<std::pair<Fd, fs::path>, FileError> create_sibling(const fs::path& p) {
+    const std::string stem = "." + p.filename().string() + "." + std::to_string(::getpid()) + ".";
+    for (;;) {
+        fs::path work = folder_of(p) / (stem + std::to_string(NEXT_SIBLING.fetch_add(1)) + ".tmp");
+        Fd fd(::open(work.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd.get() >= 0) return std::make_pair(std::move(fd), std::move(work));
+        if (errno != EEXIST) return base::err(sys_error(work));
+    }
+}
+
+// The bytes in a flushed, closed temporary sibling of p.
+base::Result<fs::path, FileError> write_sibling(const fs::path& p, std::string_view bytes) {
+    auto made = create_sibling(p);
+    if (!made) return base::err(made.error());
+    auto& [fd, work] = made.value();
+    auto w = write_all(fd.get(), bytes, work);
+    if (w && ::fsync(fd.get()) != 0) w = base::err(sys_error(work));
+    if (w && !fd.close()) w = base::err(sys_error(work));
+    if (!w) {
+        (void)::unlink(work.c_str());
+        return base::err(w.error());
+    }
+    return work;
+}
+
+}  // namespace
+
+base::Result<Fd, FileError> create_fresh(const fs::path& p) {
+    if (::unlink(p.c_str()) != 0 && errno != ENOENT && errno != EISDIR) return base::err(sys_error(p));
+    Fd fd(::open(p.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return base::err(sys_error(p));
+    return fd;
+}
+
+base::Status<FileError> write_all(int fd, std::string_view bytes, const fs::path& p) {
+    const char* at = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return base::err(sys_error(p));
+        }
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    return base::Unit{};
+}
+
+base::Status<FileError> write_new_file(const fs::path& p, std::string_view bytes, bool sync) {
+    auto fd = create_fresh(p);
+    if (!fd) return base::err(fd.error());
+    if (auto w = write_all(fd->get(), bytes, p); !w) return w;
+    if (sync && ::fsync(fd->get()) != 0) return base::err(sys_error(p));
+    if (!fd->close()) return base::err(sys_error(p));
+    return base::Unit{};
+}
+
+base::Status<FileError> sync_folder(const fs::path& folder) {
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0 || ::fsync(dir.get()) != 0) return base::err(sys_error(folder));
+    return base::Unit{};
+}
+
+base::Status<FileError> replace_file(const fs::path& p, std::string_view bytes) {
+    auto work = write_sibling(p, bytes);
+    if (!work) return base::err(work.error());
+    if (::rename(work->c_str(), p.c_str()) != 0) {
+        const FileError e = sys_error(p);
+        (void)::unlink(work->c_str());
+        return base::err(e);
+    }
+    return sync_folder(folder_of(p));
+}
+
+base::Result<std::optional<fs::path>, FileError> keep_bad(const fs::path& p, std::string_view bytes) {
+    for (int n = 1;; ++n) {
+        fs::path bad = p;
+        bad += n == 1 ? std::string(".bad") : ".bad." + std::to_string(n);
+        // Created only while the name is free: an older copy is never replaced.
+        Fd fd(::open(bad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd.get() < 0) {
+            if (errno != EEXIST) return base::err(sys_error(bad));
+            if (auto old = read_file(bad); old && *old == bytes) return std::optional<fs::path>();
+            continue;
+        }
+        auto w = write_all(fd.get(), bytes, bad);
+        if (w && ::fsync(fd.get()) != 0) w = base::err(sys_error(bad));
+        if (w && !fd.close()) w = base::err(sys_error(bad));
+        if (w) w = sync_folder(folder_of(p));
+        if (!w) {
+            (void)::unlink(bad.c_str());
+            return base::err(w.error());
+        }
+        return std::optional<fs::path>(bad);
+    }
+}
+
+}  // namespace platform

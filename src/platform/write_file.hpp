@@ -1,0 +1,46 @@
+// Writing files: a fresh file that never writes through a link, all bytes
+// at once, and the atomic replace every record, cache entry and save goes
+// through (a crash leaves the old file or the new one, never a part).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "base/result.hpp"
+#include "platform/fd.hpp"
+#include "platform/file_error.hpp"
+
+namespace platform {
+
+// Creates a new file for reading and writing at the path; whatever stood
+// there, link or file, is removed first (permission bits 0666 before the
+// process mask).
+base::Result<Fd, FileError> create_fresh(const std::filesystem::path& p);
+
+// Writes all bytes at the descriptor's current position; errors name p.
+base::Status<FileError> write_all(int fd, std::string_view bytes, const std::filesystem::path& p);
+
+// Writes the bytes as a new file at the path (whatever stood there, link or
+// file, is removed first); with `sync`, flushed to stable storage before it
+// is closed.
+base::Status<FileError> write_new_file(const std::filesystem::path& p, std::string_view bytes, bool sync);
+
+// Flushes a folder's entries (a rename or a new name in it) to stable storage.
+base::Status<FileError> sync_folder(const std::filesystem::path& folder);
+
+// Puts the bytes at the path atomically: written to a temporary sibling of
+// a name no other writer uses (".<name>.<pid>.<n>.tmp", never opened through
+// a link), flushed, renamed over the path (a link there is replaced, not
+// followed), and the folder flushed. On failure the path is untouched and
+// the sibling removed.
+base::Status<FileError> replace_file(const std::filesystem::path& p, std::string_view bytes);
+
+// Keeps the bytes of an unreadable file beside it before a save replaces
+// it: as "<name>.bad", or "<name>.bad.2", ".bad.3"... when an older copy
+// with other bytes stands there, so no copy is ever overwritten. Gives the
+// copy's path, or none when a copy with these bytes is already kept.
+base::Result<std::optional<std::filesystem::path>, FileError> keep_bad(const std::filesystem::path& p,
+                                                                        std::string_view bytes);
+
+}  // namespace platform

@@ -1,0 +1,9 @@
+#include "text/file_name.hpp"
+
+#include "text/utf8.hpp"
+
+namespace text {
+
+std::string name_text(const std::filesystem::path& p) { return lossy_utf8(p.filename().native()); }
+
+}  // namespace text

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 #include "search/search.hpp"
 
 namespace {

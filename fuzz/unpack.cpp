@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 #include "qm/unpack/reader.hpp"
 #include "qm/unpack/unpack.hpp"
 

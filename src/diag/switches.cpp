@@ -9,7 +9,7 @@
 #include "platform/env.hpp"
 #include "platform/folders.hpp"
 #include "platform/read_file.hpp"
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 
 namespace diag {
 

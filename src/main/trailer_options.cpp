@@ -13,7 +13,7 @@
 
 #include "diag/log.hpp"
 #include "platform/env.hpp"
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 
 namespace main_app {
 

@@ -3,7 +3,7 @@
 #include "diag/panic.hpp"
 #include "main/exit.hpp"
 #include "platform/folders.hpp"
-#include "qm/game_import.hpp"
+#include "qm/install/game_import.hpp"
 #include "qm/install/install.hpp"
 #include "ui/app.hpp"
 #include "ui/shell/demo.hpp"
@@ -30,7 +30,7 @@ namespace {
 ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     // A game import cut off between its two renames is set right before the
     // install is looked for.
-    if (auto owned = platform::unpack_dir()) qm::game_import::recover(*owned);
+    if (auto owned = platform::unpack_dir()) qm::install::game_import::recover(*owned);
     qm::install::begin_load();
     std::optional<qm::install::Loading> loading = qm::install::spawn_load();
     ui::shell::FrameTask title = ui::shell::demo_main(shell, quit_after());

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "rules/pack_order.hpp"
 
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 #include "rules/content/content.hpp"
 #include "search/unicode.hpp"
 

@@ -1,6 +1,6 @@
 #include "search/search.hpp"
 
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 #include "search/unicode.hpp"
 
 namespace search {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 #include "search/unicode_tables.hpp"
 
 namespace search::unicode {

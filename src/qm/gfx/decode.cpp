@@ -1,13 +1,13 @@
 #include "qm/gfx/decode.hpp"
 
-#include "qm/bytes.hpp"
+#include "qm/gfx/bytes.hpp"
 #include "qm/gfx/bmp.hpp"
 #include "qm/gfx/lit.hpp"
 #include "qm/gfx/objects.hpp"
 #include "qm/gfx/spi.hpp"
 #include "qm/gfx/ugs.hpp"
 #include "search/ascii.hpp"
-#include "qm/preload.hpp"
+#include "qm/gfx/preload.hpp"
 #include "qm/stored/stored.hpp"
 
 namespace qm::gfx {

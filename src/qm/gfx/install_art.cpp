@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "qm/bytes.hpp"
+#include "qm/gfx/bytes.hpp"
 #include "qm/gfx/decode.hpp"
 #include "qm/stored/stored.hpp"
 #include "qm/gfx/water.hpp"

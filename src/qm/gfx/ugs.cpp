@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "qm/pixels.hpp"
+#include "qm/gfx/pixels.hpp"
 
 namespace qm::gfx {
 

@@ -1,6 +1,6 @@
 #include "qm/install/names.hpp"
 
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 
 namespace qm::install {
 

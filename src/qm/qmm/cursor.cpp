@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 
 namespace qm::qmm {
 

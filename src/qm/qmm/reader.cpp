@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "qm/container.hpp"
+#include "qm/qmm/container.hpp"
 #include "qm/qmm/cursor.hpp"
 #include "qm/qmm/scenario.hpp"
 #include "qm/qmm/terrain.hpp"

@@ -5,7 +5,7 @@
 #include "qm/install/folder.hpp"
 #include "qm/install/names.hpp"
 #include "qm/stored/files.hpp"
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 #include "qm/unpack/sizes.hpp"
 #include "qm/unpack/unpack.hpp"
 #include "search/ascii.hpp"

@@ -8,7 +8,7 @@
 
 #include "archive/error_text.hpp"
 #include "archive/utf8_names.hpp"
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 
 namespace qm::unpack {
 

@@ -5,7 +5,7 @@
 #include "qm/install/maps.hpp"
 #include "qm/install/overlay.hpp"
 #include "qm/install/tree.hpp"
-#include "qm/container.hpp"
+#include "qm/qmm/container.hpp"
 #include "qm/qmm/scenario.hpp"
 
 namespace {
@@ -93,7 +93,7 @@ TEST(Maps, EntryLoadsItsMap) {
     sc.header.height = 2;
     sc.terrain = {1, 2, 3, 4};
     sc.texts[0] = "Долина";
-    auto bytes = qm::container::encode(qm::container::DEFAULT_TAG, sc.to_payload());
+    auto bytes = qm::qmm::container::encode(qm::qmm::container::DEFAULT_TAG, sc.to_payload());
     write(t / "Maps_Rus/Valley.qmm", std::string(bytes.begin(), bytes.end()));
     write(t / "Maps_Rus/Broken.qmm", "not a map");
     auto maps = qm::install::list_maps(t.path());

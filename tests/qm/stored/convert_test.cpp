@@ -12,7 +12,7 @@
 #include "qm/install/log_lines.hpp"
 #include "qm/install/tree.hpp"
 #include "qm/stored/owned_home.hpp"
-#include "qm/picture_cache.hpp"
+#include "qm/gfx/picture_cache.hpp"
 #include "qm/stored/files.hpp"
 #include "qm/stored/frame.hpp"
 #include "qm/stored/stored.hpp"
@@ -56,7 +56,7 @@ TEST(CompressFile, ReplacesThePictureAndKeepsItsTimesAndCacheKey) {
         const std::string bytes = bytes_of(c.len, static_cast<uint32_t>(c.len));
         write(pic, bytes);
         set_mtime(pic, 1600000000, 123456789);
-        const auto key = qm::picture_cache::source_key(pic);
+        const auto key = qm::gfx::picture_cache::source_key(pic);
         ASSERT_TRUE(key);
 
         auto copy = st::compress_file(pic);
@@ -74,7 +74,7 @@ TEST(CompressFile, ReplacesThePictureAndKeepsItsTimesAndCacheKey) {
 
         EXPECT_EQ(mtime_of(*copy).tv_sec, 1600000000);
         EXPECT_EQ(mtime_of(*copy).tv_nsec, 123456789);
-        EXPECT_EQ(qm::picture_cache::source_key(pic), key) << c.len;
+        EXPECT_EQ(qm::gfx::picture_cache::source_key(pic), key) << c.len;
     }
 }
 

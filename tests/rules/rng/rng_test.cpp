@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qm/qmm.hpp"
+#include "qm/qmm/qmm.hpp"
 #include "rules/idle.hpp"
 
 using rules::rng::Rng;

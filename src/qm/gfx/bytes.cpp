@@ -1,0 +1,13 @@
+#include "qm/gfx/bytes.hpp"
+
+#include "qm/stored/stored.hpp"
+
+namespace qm::gfx {
+
+QmResult<std::string> read_whole(const stored::Stored& file) {
+    auto bytes = file.read();
+    if (!bytes) return base::err(QmError::io(file.path.string(), bytes.error().text));
+    return std::move(bytes).value();
+}
+
+}  // namespace qm::gfx

@@ -24,7 +24,7 @@ bool documented(const qm::QmError& e) {
         case K::Truncated:
         case K::Bzip2:
         case K::Terrain:
-        case K::BadValue:
+        case K::BadIniValue:
             return true;
         default:
             return false;

@@ -48,7 +48,7 @@ QmResult<std::vector<Image>> decode_uncached(const std::filesystem::path& path) 
         if (name == "stnd-1.ugs" || name == "stnd-2.ugs") return one(argb4444_still(bytes, true));
         return decode_ugs(bytes);
     }
-    return base::err(QmError::bad_magic("known graphics file (.ugs/.lit/.spi/.bmp)"));
+    return base::err(QmError::BadMagic{"known graphics file (.ugs/.lit/.spi/.bmp)"});
 }
 
 QmResult<std::vector<Image>> decode_file(const std::filesystem::path& path) {

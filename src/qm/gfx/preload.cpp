@@ -239,7 +239,7 @@ QmResult<Loaded> load(const std::string& path) {
 QmResult<Pictures> finish(const std::string& path, QmResult<Loaded> loaded, uint64_t g, bool cap_applies) {
     std::optional<CacheJob> job;
     std::string line;
-    QmResult<Pictures> result = base::err(QmError::bad_data("picture", 0));
+    QmResult<Pictures> result = base::err(QmError::BadValue{"picture", 0});
     {
         std::lock_guard l(STORE_MUTEX);
         Store& s = STORE;
@@ -318,7 +318,7 @@ QmResult<Pictures> decode_shared(const std::string& path) {
         was_dropped = s.dropped.count(path) != 0;
         g = s.generation;
     }
-    QmResult<Loaded> r = base::err(QmError::bad_data("picture", 0));
+    QmResult<Loaded> r = base::err(QmError::BadValue{"picture", 0});
     const auto t1 = Clock_::now();
     try {
         r = run_loader(path);

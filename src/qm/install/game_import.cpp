@@ -18,7 +18,6 @@
 namespace qm::install::game_import {
 
 namespace fs = std::filesystem;
-using qm::stored::IoError;
 using qm::unpack::Found;
 
 namespace {
@@ -47,7 +46,7 @@ std::string mb_up(uint64_t bytes) { return std::to_string(bytes / 1048576 + (byt
 
 // Creates the folders of `rel` below `base` one by one; anything but a real
 // folder standing on the way (a link above all) stops the walk.
-base::Status<IoError> make_folders(const fs::path& base, const fs::path& rel) {
+base::Status<QmError::Io> make_folders(const fs::path& base, const fs::path& rel) {
     fs::path at = base;
     for (const auto& part : rel) {
         at /= part;
@@ -58,23 +57,25 @@ base::Status<IoError> make_folders(const fs::path& base, const fs::path& rel) {
             if (::lstat(at.c_str(), &st) != 0) return base::err(qm::stored::sys_error(at));
         }
         if (!S_ISDIR(st.st_mode))
-            return base::err(IoError{std::make_error_code(std::errc::not_a_directory),
-                                     at.string() + ": not a folder (links are not followed)"});
+            return base::err(QmError::Io{.path = at.string(),
+                                         .op = IoOp::Write,
+                                         .code = std::make_error_code(std::errc::not_a_directory),
+                                         .cause = "not a folder (links are not followed)"});
     }
     return base::Unit{};
 }
 
 Outcome merge_patch(const fs::path& staging, const fs::path& target) {
     std::vector<fs::path> files;
-    if (auto c = collect_files(staging, staging, files); !c) return fail(Error::Failed{c.error().text});
+    if (auto c = collect_files(staging, staging, files); !c) return fail(Error::Failed{c.error().detail()});
     for (const auto& rel : files) {
-        if (auto m = make_folders(target, rel.parent_path()); !m) return fail(Error::Failed{m.error().text});
+        if (auto m = make_folders(target, rel.parent_path()); !m) return fail(Error::Failed{m.error().detail()});
         const fs::path from = staging / rel;
         const fs::path to = target / rel;
         // rename replaces a link standing at the destination, never its target.
         if (::rename(from.c_str(), to.c_str()) == 0) continue;
-        if (auto c = qm::stored::copy_file(from, to); !c) return fail(Error::Failed{c.error().text});
-        if (::unlink(from.c_str()) != 0) return fail(Error::Failed{qm::stored::sys_error(from).text});
+        if (auto c = qm::stored::copy_file(from, to); !c) return fail(Error::Failed{c.error().detail()});
+        if (::unlink(from.c_str()) != 0) return fail(Error::Failed{qm::stored::sys_error(from).detail()});
     }
     return Done{files.size()};
 }
@@ -199,7 +200,7 @@ Outcome stage_and_apply(const Found& plan, const fs::path& given, const qm::unpa
         auto own = platform::unpack_dir();
         if (own && qm::stored::same_dir(*own, target)) {
             if (auto m = qm::stored::mark_owned(staging); !m)
-                diag::log("game import: the owned marker is not written: " + m.error().text);
+                diag::log("game import: the owned marker is not written: " + m.error().detail());
         }
         result = import_folder(staging, target);
     }
@@ -210,11 +211,11 @@ Outcome stage_and_apply(const Found& plan, const fs::path& given, const qm::unpa
 
 Outcome import_folder(const fs::path& staging, const fs::path& target) {
     if (!qm::install::is_install(staging)) return fail(Error::NotInstall{});
-    if (auto s = swap_in(target, staging); !s) return fail(Error::Failed{s.error().text});
+    if (auto s = swap_in(target, staging); !s) return fail(Error::Failed{s.error().detail()});
     return Done{};
 }
 
-base::Status<IoError> swap_in(const fs::path& given, const fs::path& staging) {
+base::Status<QmError::Io> swap_in(const fs::path& given, const fs::path& staging) {
     const fs::path target = folder_path(given);
     const fs::path old = sibling(target, "old");
     if (exists_here(old)) {
@@ -226,7 +227,7 @@ base::Status<IoError> swap_in(const fs::path& given, const fs::path& staging) {
         moved = true;
     }
     if (::rename(staging.c_str(), target.c_str()) != 0) {
-        IoError e = qm::stored::sys_error(target);
+        QmError::Io e = qm::stored::sys_error(target);
         if (moved) (void)::rename(old.c_str(), target.c_str());
         return base::err(std::move(e));
     }
@@ -264,7 +265,7 @@ fs::path sibling(const fs::path& path, std::string_view tag) {
     return out;
 }
 
-base::Status<IoError> collect_files(const fs::path& base, const fs::path& folder, std::vector<fs::path>& list) {
+base::Status<QmError::Io> collect_files(const fs::path& base, const fs::path& folder, std::vector<fs::path>& list) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     auto error = [](const fs::path& p, std::error_code e) { return base::err(qm::stored::path_error(p, e)); };

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "qm/stored/io_error.hpp"
+#include "qm/error.hpp"
+#include "qm/install/game_import_error.hpp"
 #include "qm/unpack/unpack.hpp"
 
 namespace qm::install::game_import {
@@ -28,66 +29,6 @@ inline constexpr uint64_t SPACE_RESERVE = 67108864ull;    // 64 MiB on top of th
 struct Done {
     std::optional<uint64_t> merged;  // files moved over the game by a patch; none for a whole game
     bool operator==(const Done&) const = default;
-};
-
-struct Error {
-    struct NotGame {
-        std::string name;
-        bool operator==(const NotGame&) const = default;
-    };
-    struct Unreadable {
-        std::string why;
-        bool operator==(const Unreadable&) const = default;
-    };
-    struct TooBig {
-        std::string name;
-        bool operator==(const TooBig&) const = default;
-    };
-    struct PatchWithoutGame {
-        bool operator==(const PatchWithoutGame&) const = default;
-    };
-    struct NotInstall {
-        bool operator==(const NotInstall&) const = default;
-    };
-    struct Unpack {
-        qm::unpack::UnpackError error;
-        bool operator==(const Unpack&) const = default;
-    };
-    struct NotArchive {
-        bool operator==(const NotArchive&) const = default;
-    };
-    struct Failed {
-        std::string why;
-        bool operator==(const Failed&) const = default;
-    };
-    struct NoSpace {
-        uint64_t need = 0;
-        uint64_t free = 0;
-        bool operator==(const NoSpace&) const = default;
-    };
-    struct Download {
-        std::string why;
-        bool operator==(const Download&) const = default;
-    };
-    struct NoMirror {
-        bool operator==(const NoMirror&) const = default;
-    };
-    struct Cancelled {
-        bool operator==(const Cancelled&) const = default;
-    };
-    // The target holds files the program did not write: a player's own copy
-    // is never written over.
-    struct NotOwned {
-        std::filesystem::path folder;
-        bool operator==(const NotOwned&) const = default;
-    };
-    std::variant<NotGame, Unreadable, TooBig, PatchWithoutGame, NotInstall, Unpack, NotArchive, Failed, NoSpace,
-                 Download, NoMirror, Cancelled, NotOwned>
-        what;
-
-    // The import screen's text.
-    std::string text() const;
-    bool operator==(const Error&) const = default;
 };
 
 using Outcome = base::Result<Done, Error>;
@@ -119,7 +60,7 @@ Outcome import_file(int fd, const qm::unpack::Found& plan, const std::filesystem
 Outcome stage_and_apply(const qm::unpack::Found& plan, const std::filesystem::path& target,
                         const qm::unpack::Progress& progress, const UnpackStep& step);
 Outcome import_folder(const std::filesystem::path& staging, const std::filesystem::path& target);
-base::Status<qm::stored::IoError> swap_in(const std::filesystem::path& target, const std::filesystem::path& staging);
+base::Status<qm::QmError::Io> swap_in(const std::filesystem::path& target, const std::filesystem::path& staging);
 void recover(const std::filesystem::path& target);
 
 // The body of the "game-import" thread: imports the plan's own archive, or
@@ -131,12 +72,7 @@ Outcome import_job(const qm::unpack::Found& plan, const std::filesystem::path& t
 // The path with its file name replaced by file name + "." + tag.
 std::filesystem::path sibling(const std::filesystem::path& path, std::string_view tag);
 // Appends every file (and link) below the folder, relative to the base.
-base::Status<qm::stored::IoError> collect_files(const std::filesystem::path& base, const std::filesystem::path& folder,
+base::Status<qm::QmError::Io> collect_files(const std::filesystem::path& base, const std::filesystem::path& folder,
                                                 std::vector<std::filesystem::path>& list);
 
 }  // namespace qm::install::game_import
-
-namespace qm {
-// The import's own name across the program: qm::game_import::Error and the rest.
-namespace game_import = install::game_import;
-}  // namespace qm

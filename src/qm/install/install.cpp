@@ -38,7 +38,7 @@ constexpr uint64_t BUILD_PROBE_ADDRESS = 0x484466;
 constexpr unsigned char NEAR_JUMP = 0xE9;
 
 // Every read of a game file goes through the stored-file access.
-base::Result<std::string, qm::stored::IoError> read_file(const fs::path& p) { return qm::stored::Stored{p, false}.read(); }
+base::Result<std::string, qm::QmError::Io> read_file(const fs::path& p) { return qm::stored::Stored{p, false}.read(); }
 
 // The program file's byte at the loaded address. Its headers sit at the
 // start, so the first 64 KiB and the one byte are read, not the megabytes
@@ -73,7 +73,7 @@ QmResult<qm::text::ini::Ini> read_ini(const fs::path& folder, std::string_view n
     auto path = find(folder, name);
     if (!path) return base::err(path.error());
     auto bytes = read_file(*path);
-    if (!bytes) return base::err(QmError::io(path->string(), bytes.error().text));
+    if (!bytes) return base::err(QmError::Io{.path = *path, .code = bytes.error().code, .cause = bytes.error().detail()});
     return qm::text::ini::Ini::from_cp1251(std::move(bytes).value());
 }
 
@@ -194,14 +194,14 @@ QmResult<QmInstall> detail::from_env_with(const GameFileGuard& guard) {
         std::optional<Problem> problem;
         if (auto own = exe_folder()) problem = Problem::not_found(*own, missing(*own));
         set_problem(std::move(problem));
-        return base::err(QmError::no_install());
+        return base::err(QmError::NoInstall{});
     }
     set_located(*found);
 
     if (auto lacks = guard(*found)) {
         diag::log("install: " + found->string() + " lacks " + std::to_string(lacks->size()) + " game file(s)");
         set_problem(Problem::missing_files(*found, *lacks));
-        return base::err(QmError::missing_files(std::move(*lacks)));
+        return base::err(QmError::MissingGameFiles{std::move(*lacks)});
     }
 
     const fs::path play = hub::mods::active_install_dir(*found);

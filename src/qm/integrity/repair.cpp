@@ -52,7 +52,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
     if (names.empty()) return uint64_t{0};
     archive_zip::Utf8Names utf8;
     qm::stored::Fd zip(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (zip.get() < 0) return base::err(qm::stored::sys_error(archive_path).text);
+    if (zip.get() < 0) return base::err(qm::stored::sys_error(archive_path).detail());
     {
         Reader a = open_zip(zip.get());
         archive_entry* e = nullptr;
@@ -95,7 +95,7 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         tmp += ".morvek-part";
         // A link planted under the work file's name must not redirect the write.
         auto out = qm::stored::create_fresh(tmp);
-        if (!out) return base::err(out.error().text);
+        if (!out) return base::err(out.error().detail());
 
         // At most one byte more than expected: a longer member fails the size test.
         const uint64_t limit = entry->size + 1;

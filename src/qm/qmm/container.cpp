@@ -46,7 +46,7 @@ struct Decompressor {
 
 QmResult<Decoded> decode_chunked(std::span<const uint8_t> file, Tag tag) {
     const uint8_t kind = file[6];
-    if (kind > 63) return base::err(QmError::bzip2("scrambled chunks cannot be read"));
+    if (kind > 63) return base::err(QmError::Bzip2{"scrambled chunks cannot be read"});
     const uint32_t chunk_size = (uint32_t(file[5]) * 256 + file[4]) * 1024;
     const uint32_t declared = u32_at(file, 8);
     const uint64_t chunks = chunk_size == 0 ? 1 : uint64_t(declared / chunk_size) + 1;
@@ -55,10 +55,10 @@ QmResult<Decoded> decode_chunked(std::span<const uint8_t> file, Tag tag) {
     out.payload.reserve(reservation(declared));
     uint64_t at = HEADER;
     for (uint64_t i = 0; i < chunks; ++i) {
-        if (at + 4 > file.size()) return base::err(QmError::truncated("container chunk", at));
+        if (at + 4 > file.size()) return base::err(QmError::Truncated{"container chunk", at});
         const uint64_t len = u32_at(file, at);
         at += 4;
-        if (at + len > file.size()) return base::err(QmError::truncated("container chunk", at));
+        if (at + len > file.size()) return base::err(QmError::Truncated{"container chunk", at});
         auto done = bunzip_into(file.subspan(at, len), out.payload);
         if (!done) return base::err(std::move(done).error());
         at += len;
@@ -78,7 +78,7 @@ void scramble(std::span<uint8_t> body, Scramble f) {
 
 base::Status<QmError> bunzip_into(std::span<const uint8_t> in, std::vector<uint8_t>& out, uint64_t limit) {
     Decompressor d;
-    if (d.rc != BZ_OK) return base::err(QmError::bzip2(bz_message(d.rc)));
+    if (d.rc != BZ_OK) return base::err(QmError::Bzip2{bz_message(d.rc)});
     // libbz2 counts input in unsigned ints; a body is never near that, but
     // feed it in pieces all the same.
     constexpr size_t STEP_IN = 1u << 30;
@@ -94,8 +94,8 @@ base::Status<QmError> bunzip_into(std::span<const uint8_t> in, std::vector<uint8
     for (;;) {
         if (used == out.size()) {
             if (out.size() >= limit)
-                return base::err(QmError::bzip2("the map decompresses to more than " + std::to_string(limit >> 20) +
-                                                " MiB"));
+                return base::err(QmError::Bzip2{"the map decompresses to more than " + std::to_string(limit >> 20) +
+                                                " MiB"});
             // Doubling, but filling the capacity reserved from the declared
             // length before moving to a bigger buffer. A false declared length
             // so costs no more than the output it really has.
@@ -111,12 +111,12 @@ base::Status<QmError> bunzip_into(std::span<const uint8_t> in, std::vector<uint8
         if (rc == BZ_STREAM_END) break;
         if (rc != BZ_OK) {
             out.resize(used);
-            return base::err(QmError::bzip2(bz_message(rc)));
+            return base::err(QmError::Bzip2{bz_message(rc)});
         }
         if (d.s.avail_in == 0 && fed < in.size()) feed();
         if (d.s.avail_in == 0 && d.s.avail_out != 0) {
             out.resize(used);
-            return base::err(QmError::bzip2("the stream ends before its end marker"));
+            return base::err(QmError::Bzip2{"the stream ends before its end marker"});
         }
     }
     out.resize(used);
@@ -134,17 +134,17 @@ QmResult<Decoded> decode(std::span<const uint8_t> file) { return decode(file, MO
 
 QmResult<Decoded> decode(std::span<const uint8_t> file, Scramble mode1) {
     if (file.size() < HEADER) {
-        if (file.size() < 4 || has_magic(file)) return base::err(QmError::truncated("container header", file.size()));
-        return base::err(QmError::bad_magic("AIpf container"));
+        if (file.size() < 4 || has_magic(file)) return base::err(QmError::Truncated{"container header", file.size()});
+        return base::err(QmError::BadMagic{"AIpf container"});
     }
-    if (!has_magic(file)) return base::err(QmError::bad_magic("AIpf container"));
+    if (!has_magic(file)) return base::err(QmError::BadMagic{"AIpf container"});
     const uint8_t kind = file[6];
     const uint8_t mode = file[7];
     const Tag tag = static_cast<Tag>(kind | mode << 8);
     if (file[1] != 'I') return decode_chunked(file, tag);
 
     if (mode > 1 || (mode == 1 && mode1 == nullptr))
-        return base::err(QmError::bzip2("scramble mode " + std::to_string(mode) + " cannot be read"));
+        return base::err(QmError::Bzip2{"scramble mode " + std::to_string(mode) + " cannot be read"});
     auto body = file.subspan(HEADER);
     Decoded out;
     out.tag = tag;

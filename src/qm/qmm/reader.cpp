@@ -23,14 +23,14 @@ std::vector<R> read_all(const Records& recs) {
 
 QmResult<Scenario> Scenario::parse_payload(std::span<const uint8_t> p) {
     // Only the version digit of the signature is looked at.
-    if (p.size() >= 10 && p[9] < '4') return base::err(QmError::bad_magic("QMm payload"));
-    if (p.size() < Header::SIZE) return base::err(QmError::truncated("header", p.size()));
+    if (p.size() >= 10 && p[9] < '4') return base::err(QmError::BadMagic{"QMm payload"});
+    if (p.size() < Header::SIZE) return base::err(QmError::Truncated{"header", p.size()});
 
     Scenario s;
     s.header = fields::read_record<Header>(p.data());
     const auto frame = fields::read_record<Frame>(p.data());
     if (frame.named_count > Header::MAX_NAMED_CHARACTERS)
-        return base::err(QmError::bad_value("header", "named character count", std::to_string(frame.named_count)));
+        return base::err(QmError::BadIniValue{"header", "named character count", std::to_string(frame.named_count)});
     std::fill_n(s.header.character_units.begin(), frame.named_count, 0);
 
     Cursor c{p, Header::SIZE};
@@ -102,7 +102,7 @@ QmResult<Scenario> Scenario::from_file_bytes(std::span<const uint8_t> bytes) {
 }
 
 QmResult<Scenario> Scenario::load(const std::filesystem::path& path) {
-    auto failed = [&] { return base::err(QmError::io(path, std::error_code(errno, std::generic_category()))); };
+    auto failed = [&] { return base::err(QmError::Io{.path = path, .code = std::error_code(errno, std::generic_category())}); };
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return failed();
     std::vector<uint8_t> bytes;

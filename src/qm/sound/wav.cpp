@@ -13,12 +13,12 @@ uint64_t sat_add(uint64_t a, uint64_t b) { return a + b < a ? UINT64_MAX : a + b
 
 }  // namespace
 
-QmError bad(std::string message) { return QmError::sound(std::move(message)); }
+QmError bad(std::string message) { return QmError::Sound{std::move(message)}; }
 
 QmResult<Pcm> parse_wav(gfx::Bytes b) {
     const uint64_t len = b.size();
     if (len < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-        return base::err(QmError::bad_magic("WAV file"));
+        return base::err(QmError::BadMagic{"WAV file"});
     bool have_fmt = false;
     Pcm fmt;
     uint64_t head = 12;

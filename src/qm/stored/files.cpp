@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-IoError errno_error(int e, const fs::path& p) { return path_error(p, std::error_code(e, std::generic_category())); }
+QmError::Io errno_error(int e, const fs::path& p) { return path_error(p, std::error_code(e, std::generic_category())); }
 
 // Removes one entry of an open folder; a folder is emptied first, through
 // descriptors opened without following links. Gives 0 or the first errno.
@@ -70,18 +70,18 @@ bool Fd::close() {
     return r == 0;
 }
 
-IoError path_error(const fs::path& p, std::error_code ec) { return IoError{ec, p.string() + ": " + ec.message()}; }
+QmError::Io path_error(const fs::path& p, std::error_code ec) { return QmError::Io{.path = p.string(), .code = ec}; }
 
-IoError sys_error(const fs::path& p) { return errno_error(errno, p); }
+QmError::Io sys_error(const fs::path& p) { return errno_error(errno, p); }
 
-base::Result<Fd, IoError> create_fresh(const fs::path& p) {
+base::Result<Fd, QmError::Io> create_fresh(const fs::path& p) {
     if (::unlink(p.c_str()) != 0 && errno != ENOENT && errno != EISDIR) return base::err(sys_error(p));
     Fd fd(::open(p.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd.get() < 0) return base::err(sys_error(p));
     return fd;
 }
 
-base::Status<IoError> write_all(const Fd& fd, std::string_view bytes, const fs::path& p) {
+base::Status<QmError::Io> write_all(const Fd& fd, std::string_view bytes, const fs::path& p) {
     const char* at = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
@@ -96,7 +96,7 @@ base::Status<IoError> write_all(const Fd& fd, std::string_view bytes, const fs::
     return base::Unit{};
 }
 
-base::Result<std::string, IoError> read_all(const Fd& fd, const fs::path& p) {
+base::Result<std::string, QmError::Io> read_all(const Fd& fd, const fs::path& p) {
     std::string out;
     struct stat st;
     if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
@@ -113,7 +113,7 @@ base::Result<std::string, IoError> read_all(const Fd& fd, const fs::path& p) {
     return out;
 }
 
-base::Result<std::string, IoError> read_at(int fd, uint64_t at, size_t n, const fs::path& p) {
+base::Result<std::string, QmError::Io> read_at(int fd, uint64_t at, size_t n, const fs::path& p) {
     std::string out(n, '\0');
     size_t got = 0;
     while (got < n) {
@@ -129,13 +129,13 @@ base::Result<std::string, IoError> read_at(int fd, uint64_t at, size_t n, const 
     return out;
 }
 
-base::Result<std::string, IoError> read_file(const fs::path& p) {
+base::Result<std::string, QmError::Io> read_file(const fs::path& p) {
     Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return base::err(sys_error(p));
     return read_all(fd, p);
 }
 
-base::Status<IoError> write_new_file(const fs::path& p, std::string_view bytes, bool sync) {
+base::Status<QmError::Io> write_new_file(const fs::path& p, std::string_view bytes, bool sync) {
     auto fd = create_fresh(p);
     if (!fd) return base::err(fd.error());
     if (auto w = write_all(*fd, bytes, p); !w) return w;
@@ -144,21 +144,21 @@ base::Status<IoError> write_new_file(const fs::path& p, std::string_view bytes, 
     return base::Unit{};
 }
 
-base::Status<IoError> replace_file(const fs::path& p, std::string_view bytes, const fs::path& work) {
+base::Status<QmError::Io> replace_file(const fs::path& p, std::string_view bytes, const fs::path& work) {
     auto w = write_new_file(work, bytes, true);
     if (w && ::rename(work.c_str(), p.c_str()) != 0) w = base::err(sys_error(p));
     if (!w) (void)::unlink(work.c_str());
     return w;
 }
 
-base::Status<IoError> copy_file(const fs::path& from, const fs::path& to) {
+base::Status<QmError::Io> copy_file(const fs::path& from, const fs::path& to) {
     Fd in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0) return base::err(sys_error(from));
     fs::path work = to;
     work += ".morvek-copy";
     auto out = create_fresh(work);
     if (!out) return base::err(out.error());
-    auto copied = [&]() -> base::Status<IoError> {
+    auto copied = [&]() -> base::Status<QmError::Io> {
         std::string buf(size_t{1} << 18, '\0');
         for (;;) {
             const ssize_t n = ::read(in.get(), buf.data(), buf.size());
@@ -177,7 +177,7 @@ base::Status<IoError> copy_file(const fs::path& from, const fs::path& to) {
     return copied;
 }
 
-base::Status<IoError> remove_tree(const fs::path& given) {
+base::Status<QmError::Io> remove_tree(const fs::path& given) {
     fs::path p = given;
     if (p.filename().empty() && p.has_parent_path()) p = p.parent_path();
     const std::string name = p.filename().string();

@@ -203,7 +203,7 @@ TEST_F(Preload, ThrowingLoaderLeavesNoWaiterHanging) {
     wait_until([] { return !in_states("t/boom2"); });
     // Errors pass through and are not stored.
     pl::set_loader_for_tests([](const std::string&) -> qm::QmResult<pl::Loaded> {
-        return base::err(qm::QmError::bad_data("SPI size", 0));
+        return base::err(qm::QmError::BadValue{"SPI size", 0});
     });
     auto e = pl::decode_shared("t/err");
     ASSERT_FALSE(e);

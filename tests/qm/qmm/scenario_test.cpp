@@ -222,8 +222,10 @@ TEST(QmmScenario, ReaderErrors) {
         auto r = Scenario::parse_payload(cases[13].payload);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind(), qm::QmError::Kind::Truncated);
-        EXPECT_EQ(r.error().a(), "scenario picture");
-        EXPECT_EQ(r.error().offset(), good.size() - 706 - 5);
+        const auto* t = r.error().as<qm::QmError::Truncated>();
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->what, "scenario picture");
+        EXPECT_EQ(t->offset, good.size() - 706 - 5);
         cases[13].text = r.error().text();
     }
     for (const auto& c : cases) EXPECT_EQ(error_of(c.payload), c.text);

@@ -64,7 +64,9 @@ TEST(Overlay, FallbackListingAndFind) {
     auto gone = qm::install::read_dir_overlaid(t / "mods/gone/Maps_Rus");
     ASSERT_TRUE(gone.ok());
     EXPECT_EQ(gone->size(), 2u);
-    EXPECT_FALSE(qm::install::read_dir_overlaid(t / "nothing").ok());
+    auto nothing = qm::install::read_dir_overlaid(t / "nothing");
+    ASSERT_FALSE(nothing.ok());
+    EXPECT_EQ(nothing.error().text(), "cannot read " + (t / "nothing").string() + ": No such file or directory");
 }
 
 TEST(Maps, ListedSortedBytewise) {

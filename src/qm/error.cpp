@@ -23,7 +23,9 @@ const char* verb(IoOp op) {
     return "read";
 }
 
-std::string show(const E::Io& e) { return std::string("cannot ") + verb(e.op) + " " + e.path.string() + ": " + e.reason(); }
+std::string show(const E::Io& e) {
+    return std::string("cannot ") + verb(e.op) + " " + e.path.string() + ": " + e.reason();
+}
 std::string show(const E::NoInstall&) {
     return "no Quelmarch install found (set MORVEK_QM_DIR once, or put the game in ~/Games)";
 }

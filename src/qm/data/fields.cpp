@@ -59,7 +59,9 @@ Fields::Fields(const text::ini::Section& section) : section_(section) {
     key_count_ = count;
 }
 
-Fields::Fields(const text::ini::Section& section, const KeyList& list) : section_(section), list_(&list) { index(nullptr); }
+Fields::Fields(const text::ini::Section& section, const KeyList& list) : section_(section), list_(&list) {
+    index(nullptr);
+}
 
 Fields::Fields(const text::ini::Section& section, SlotCache& cache) : section_(section), list_(cache.list_) {
     index(&cache);
@@ -157,7 +159,8 @@ base::Result<uint32_t, std::string> Fields::global_index() const {
         const int32_t id = text::ini::loose_int(*v);
         if (id > 0) return static_cast<uint32_t>(id);
     }
-    return base::err(warning_line(section_.name, "GlobalIndex", v ? *v : std::string_view(), "not an id, entry skipped"));
+    return base::err(
+        warning_line(section_.name, "GlobalIndex", v ? *v : std::string_view(), "not an id, entry skipped"));
 }
 
 Mods Fields::listed_mods(uint32_t first) const {

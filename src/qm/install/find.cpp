@@ -8,7 +8,10 @@ namespace qm::install {
 
 namespace fs = std::filesystem;
 
-QmError not_found(const fs::path& p) { return QmError::Io{.path = p, .code = std::make_error_code(std::errc::no_such_file_or_directory), .cause = "entity not found"}; }
+QmError not_found(const fs::path& p) {
+    return QmError::Io{
+        .path = p, .code = std::make_error_code(std::errc::no_such_file_or_directory), .cause = "entity not found"};
+}
 
 QmResult<fs::path> find_here(const fs::path& folder, std::string_view name) {
     fs::path joined = folder / name;

@@ -73,7 +73,8 @@ QmResult<qm::text::ini::Ini> read_ini(const fs::path& folder, std::string_view n
     auto path = find(folder, name);
     if (!path) return base::err(path.error());
     auto bytes = read_file(*path);
-    if (!bytes) return base::err(QmError::Io{.path = *path, .code = bytes.error().code, .cause = bytes.error().detail()});
+    if (!bytes)
+        return base::err(QmError::Io{.path = *path, .code = bytes.error().code, .cause = bytes.error().detail()});
     return qm::text::ini::Ini::from_cp1251(std::move(bytes).value());
 }
 
@@ -81,8 +82,10 @@ PlayOptions PlayOptions::from_ini(const qm::text::ini::Ini& ini) {
     PlayOptions p;
     const qm::text::ini::Section* s = ini.section("Options");
     if (!s || s->entries.empty()) return p;
-    if (const std::string_view* v = s->get("OptValue11")) p.six_columns = !v->empty() && qm::text::ini::loose_int(*v) == 1;
-    if (const std::string_view* v = s->get("OptValue10")) p.full_sale_price = !v->empty() && qm::text::ini::loose_int(*v) == 1;
+    if (const std::string_view* v = s->get("OptValue11"))
+        p.six_columns = !v->empty() && qm::text::ini::loose_int(*v) == 1;
+    if (const std::string_view* v = s->get("OptValue10"))
+        p.full_sale_price = !v->empty() && qm::text::ini::loose_int(*v) == 1;
     return p;
 }
 

@@ -57,7 +57,8 @@ QmResult<Scenario> Scenario::parse_payload(std::span<const uint8_t> p) {
     s.points = read_all<Point>(*points);
     s.events = read_all<Event>(*events);
     std::vector<uint16_t> picture_lengths(s.events.size());
-    for (size_t i = 0; i < s.events.size(); ++i) fields::get((*events)[i] + Event::PICTURE_LENGTH_AT, picture_lengths[i]);
+    for (size_t i = 0; i < s.events.size(); ++i)
+        fields::get((*events)[i] + Event::PICTURE_LENGTH_AT, picture_lengths[i]);
 
     c.pos = frame.text_offset;
     for (auto& t : s.texts) t = c.cstr();
@@ -102,7 +103,9 @@ QmResult<Scenario> Scenario::from_file_bytes(std::span<const uint8_t> bytes) {
 }
 
 QmResult<Scenario> Scenario::load(const std::filesystem::path& path) {
-    auto failed = [&] { return base::err(QmError::Io{.path = path, .code = std::error_code(errno, std::generic_category())}); };
+    auto failed = [&] {
+        return base::err(QmError::Io{.path = path, .code = std::error_code(errno, std::generic_category())});
+    };
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return failed();
     std::vector<uint8_t> bytes;

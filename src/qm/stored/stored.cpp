@@ -71,7 +71,9 @@ base::Result<std::string, QmError::Io> Stored::read() const {
     }
     if (!lz4) return bytes;
     auto plain = decode(bytes.value());
-    if (!plain) return base::err(QmError::Io{.path = path.string(), .code = plain.error().code, .cause = plain.error().detail()});
+    if (!plain)
+        return base::err(
+            QmError::Io{.path = path.string(), .code = plain.error().code, .cause = plain.error().detail()});
     return plain;
 }
 

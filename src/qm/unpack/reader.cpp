@@ -117,7 +117,8 @@ base::Result<std::optional<Member>, std::string> ArchiveReader::next() {
 base::Result<std::string_view, QmError::Io> ArchiveReader::read_view(size_t n, char*) {
     Impl& m = *impl_;
     while (m.left == 0) {
-        if (m.warned) return base::err(QmError::Io{.code = std::make_error_code(std::errc::io_error), .cause = *m.warned});
+        if (m.warned)
+            return base::err(QmError::Io{.code = std::make_error_code(std::errc::io_error), .cause = *m.warned});
         if (m.ended) return std::string_view();
         const void* data = nullptr;
         size_t size = 0;
@@ -128,7 +129,8 @@ base::Result<std::string_view, QmError::Io> ArchiveReader::read_view(size_t n, c
             return std::string_view();
         }
         if (r < ARCHIVE_WARN || r == ARCHIVE_RETRY)
-            return base::err(QmError::Io{.code = std::make_error_code(std::errc::io_error), .cause = archive_zip::error_text(m.a)});
+            return base::err(
+                QmError::Io{.code = std::make_error_code(std::errc::io_error), .cause = archive_zip::error_text(m.a)});
         // A warning (a bad check value, a size that disagrees) arrives with
         // the entry's last block: the block is handed out first, so a member
         // that holds more than it declares is caught by its size, and the

@@ -43,7 +43,8 @@ std::optional<std::vector<std::string>> plain_parts(const fs::path& rel) {
 }
 
 QmError::Io not_plain(const fs::path& rel) {
-    return {.code = std::make_error_code(std::errc::invalid_argument), .cause = rel.string() + " is not a plain relative path"};
+    return {.code = std::make_error_code(std::errc::invalid_argument),
+            .cause = rel.string() + " is not a plain relative path"};
 }
 
 // Opens dest and then parts[0..count) below it, creating missing folders,

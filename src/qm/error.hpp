@@ -141,6 +141,8 @@ public:
 private:
     Case case_;
 };
+static_assert(std::variant_size_v<QmError::Case> == static_cast<size_t>(QmError::Kind::Import) + 1,
+              "a Kind for every case, in the same order");
 
 template <class T>
 using QmResult = base::Result<T, QmError>;

@@ -8,8 +8,8 @@
 
 #include "../tests/qm/install/synthetic.hpp"
 #include "digest/sha256.hpp"
-#include "qm/container.hpp"
-#include "qm/ini.hpp"
+#include "qm/qmm/container.hpp"
+#include "qm/text/ini.hpp"
 #include "qm/install/game_files.hpp"
 #include "qm/install/install.hpp"
 #include "qm/integrity/check.hpp"
@@ -40,7 +40,7 @@ struct Fixture {
             sc.header.height = 96;
             sc.terrain.assign(96 * 96, static_cast<uint8_t>(i));
             sc.texts[0] = "Map " + std::to_string(i);
-            auto file = qm::container::encode(qm::container::DEFAULT_TAG, sc.to_payload());
+            auto file = qm::qmm::container::encode(qm::qmm::container::DEFAULT_TAG, sc.to_payload());
             return std::string(file.begin(), file.end());
         };
         s.pictures = 520;
@@ -124,7 +124,7 @@ void BM_Floor(benchmark::State& state) {
         }
         for (const char* t : {"_Global.ini", "Rus_Units.ini", "Rus_Artefacts.ini", "Rus_Spells.ini", "Rus_Quelmarch.ini"}) {
             std::string bytes = testtree::read(f.install / t);
-            n += split ? qm::ini::Ini::from_cp1251(bytes).sections.size() : bytes.size();
+            n += split ? qm::text::ini::Ini::from_cp1251(bytes).sections.size() : bytes.size();
         }
         n += testtree::read(f.install / "Quelmarch.exe").size();
         benchmark::DoNotOptimize(digest::sha256_file(f.install / "Quelmarch.exe"));

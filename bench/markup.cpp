@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "qm/markup.hpp"
+#include "qm/text/markup.hpp"
+#include "qm/text/text.hpp"
 #include "text/utf8.hpp"
 
 namespace {
@@ -20,9 +21,9 @@ float measure(char32_t c, float) { return c == U' ' ? 4.0f : 9.0f; }
 void BM_wrap_and_justify(benchmark::State& s) {
     const std::string t = text();
     for (auto _ : s) {
-        auto rows = qm::markup::wrap(t, 420.0f, 14.0f, measure);
+        auto rows = qm::text::markup::wrap(t, 420.0f, 14.0f, measure);
         for (const auto& r : rows)
-            if (!r.last) benchmark::DoNotOptimize(qm::markup::justify(r.text, 14.0f, 420.0f, measure));
+            if (!r.last) benchmark::DoNotOptimize(qm::text::markup::justify(r.text, 14.0f, 420.0f, measure));
     }
 }
 BENCHMARK(BM_wrap_and_justify)->Unit(benchmark::kMicrosecond);

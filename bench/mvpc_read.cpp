@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "../tests/qm/gfx/encoders.hpp"
-#include "qm/picture_cache.hpp"
+#include "qm/gfx/picture_cache.hpp"
 
 namespace {
 
-namespace pc = qm::picture_cache;
+namespace pc = qm::gfx::picture_cache;
 
 // 16 pictures of 512 x 512 (16 MiB of RGBA) per entry.
 std::vector<qm::gfx::Image> pictures() {

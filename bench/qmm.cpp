@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "qm/container.hpp"
-#include "qm/qmm.hpp"
+#include "qm/qmm/container.hpp"
+#include "qm/qmm/qmm.hpp"
 
 namespace {
 
@@ -116,7 +116,7 @@ struct Maps {
         for (uint32_t i = 0; i < 50; ++i) {
             scenarios.push_back(realistic(i));
             payloads.push_back(scenarios.back().to_payload());
-            files.push_back(qm::container::encode(qm::container::DEFAULT_TAG, payloads.back()));
+            files.push_back(qm::qmm::container::encode(qm::qmm::container::DEFAULT_TAG, payloads.back()));
             payload_bytes += payloads.back().size();
         }
     }
@@ -151,7 +151,7 @@ void bunzip_bodies(const Maps& m) {
 
 void write_maps(const Maps& m) {
     for (const auto& s : m.scenarios) {
-        auto f = qm::container::encode(qm::container::DEFAULT_TAG, s.to_payload());
+        auto f = qm::qmm::container::encode(qm::qmm::container::DEFAULT_TAG, s.to_payload());
         benchmark::DoNotOptimize(f.data());
     }
 }

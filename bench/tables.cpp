@@ -17,8 +17,8 @@
 #include "qm/data/items.hpp"
 #include "qm/data/spells.hpp"
 #include "qm/data/units.hpp"
-#include "qm/ini.hpp"
-#include "qm/text.hpp"
+#include "qm/text/ini.hpp"
+#include "qm/text/text.hpp"
 
 namespace {
 
@@ -228,10 +228,10 @@ void BM_ReadTables(benchmark::State& state) {
     const Install& in = install();
     size_t rows = 0;
     for (auto _ : state) {
-        auto units = qm::data::parse_units(qm::ini::Ini::from_cp1251(read_file(in.files[0])));
-        auto items = qm::data::parse_artefacts(qm::ini::Ini::from_cp1251(read_file(in.files[1])));
-        const auto spells = qm::data::parse_spells(qm::ini::Ini::from_cp1251(read_file(in.files[2])));
-        const auto options = qm::data::GlobalOptions::from_ini(qm::ini::Ini::from_cp1251(read_file(in.files[3])));
+        auto units = qm::data::parse_units(qm::text::ini::Ini::from_cp1251(read_file(in.files[0])));
+        auto items = qm::data::parse_artefacts(qm::text::ini::Ini::from_cp1251(read_file(in.files[1])));
+        const auto spells = qm::data::parse_spells(qm::text::ini::Ini::from_cp1251(read_file(in.files[2])));
+        const auto options = qm::data::GlobalOptions::from_ini(qm::text::ini::Ini::from_cp1251(read_file(in.files[3])));
         qm::data::apply_build(units.value, items.value, false);
         rows = units.value.size() + items.value.size() + spells.value.size();
         benchmark::DoNotOptimize(options.value.healing_const);
@@ -246,7 +246,7 @@ void BM_ReadIniOnly(benchmark::State& state) {
     const Install& in = install();
     for (auto _ : state) {
         size_t sections = 0;
-        for (const auto& p : in.files) sections += qm::ini::Ini::from_cp1251(read_file(p)).sections.size();
+        for (const auto& p : in.files) sections += qm::text::ini::Ini::from_cp1251(read_file(p)).sections.size();
         benchmark::DoNotOptimize(sections);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.bytes));
@@ -265,7 +265,7 @@ void BM_ManyKeysInOneSection(benchmark::State& state) {
     w.kv("Cost", "1");
     for (int64_t i = 0; i < state.range(0); ++i) w.kv("Key" + std::to_string(i * 7919 % state.range(0)), "1");
     for (auto _ : state) {
-        const auto ini = qm::ini::Ini::from_cp1251(w.bytes);
+        const auto ini = qm::text::ini::Ini::from_cp1251(w.bytes);
         const auto units = qm::data::parse_units(ini);
         benchmark::DoNotOptimize(units.value.front().extra.size());
     }

@@ -25,7 +25,7 @@ void check_one(const R& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    qm::Bytes b(data + 1, size - 1);
+    qm::gfx::Bytes b(data + 1, size - 1);
     switch (data[0] % 8) {
         case 0: {
             auto r = qm::gfx::decode_ugs(b);

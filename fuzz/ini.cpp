@@ -10,7 +10,8 @@
 #include "qm/data/items.hpp"
 #include "qm/data/spells.hpp"
 #include "qm/data/units.hpp"
-#include "qm/ini.hpp"
+#include "qm/text/ini.hpp"
+#include "qm/text/text.hpp"
 #include "text/utf8.hpp"
 
 namespace {
@@ -19,7 +20,7 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-void check_utf8(const qm::ini::Ini& ini) {
+void check_utf8(const qm::text::ini::Ini& ini) {
     for (const auto& s : ini.sections) {
         check(text::is_utf8(s.name));
         for (const auto& [k, v] : s.entries) check(text::is_utf8(k) && text::is_utf8(v));
@@ -31,7 +32,7 @@ void check_utf8(const std::vector<std::string>& warnings) {
     for (const auto& w : warnings) check(text::is_utf8(w));
 }
 
-void read_tables(const qm::ini::Ini& ini) {
+void read_tables(const qm::text::ini::Ini& ini) {
     using namespace qm::data;
     auto units = parse_units(ini);
     auto items = parse_artefacts(ini);
@@ -57,13 +58,13 @@ void read_tables(const qm::ini::Ini& ini) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const auto ini = qm::ini::Ini::from_cp1251(bytes);
+    const auto ini = qm::text::ini::Ini::from_cp1251(bytes);
     check_utf8(ini);
     read_tables(ini);
     // Bytes handed over read as a copy of them does.
-    check(qm::ini::Ini::from_cp1251(std::string(bytes)) == ini);
+    check(qm::text::ini::Ini::from_cp1251(std::string(bytes)) == ini);
     if (text::is_utf8(bytes)) {
-        const auto parsed = qm::ini::Ini::parse(bytes);
+        const auto parsed = qm::text::ini::Ini::parse(bytes);
         check_utf8(parsed);
         read_tables(parsed);
     }

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "qm/markup.hpp"
+#include "qm/text/markup.hpp"
+#include "qm/text/text.hpp"
 #include "text/utf8.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&width, data, 4);
     std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
     auto measure = [](char32_t c, float) { return static_cast<float>(c % 17); };
-    for (const qm::markup::Line& l : qm::markup::parse(text)) {
-        auto rows = qm::markup::wrap(l.text, width, 12.0f, measure);
+    for (const qm::text::markup::Line& l : qm::text::markup::parse(text)) {
+        auto rows = qm::text::markup::wrap(l.text, width, 12.0f, measure);
         if (rows.empty() || !rows.back().last || rows.size() > l.text.size() + 2) std::abort();
-        for (const qm::markup::Row& r : rows) {
+        for (const qm::text::markup::Row& r : rows) {
             size_t chars = 0, i = 0;
             while (i < r.text.size()) text::next_utf8(r.text, i), ++chars;
-            if (qm::markup::justify(r.text, 12.0f, width, measure).size() != chars) std::abort();
+            if (qm::text::markup::justify(r.text, 12.0f, width, measure).size() != chars) std::abort();
         }
     }
     return 0;

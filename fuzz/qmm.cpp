@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "qm/container.hpp"
-#include "qm/qmm.hpp"
+#include "qm/qmm/container.hpp"
+#include "qm/qmm/qmm.hpp"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool documented(const qm::QmError& e) {
         case K::Truncated:
         case K::Bzip2:
         case K::Terrain:
-        case K::BadValue:
+        case K::BadIniValue:
             return true;
         default:
             return false;
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> in(data, size);
     if (size >= 8 && data[7] == 1) {
         // The mode-1 path with a stand-in function.
-        auto d = qm::container::decode(in, synthetic_scramble);
+        auto d = qm::qmm::container::decode(in, synthetic_scramble);
         if (!d) check(documented(d.error()));
     }
     auto s = qm::qmm::Scenario::from_file_bytes(in);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "qm/text/text.hpp"
 #include "search/search.hpp"
 #include "text/utf8.hpp"
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qm/text/text.hpp"
 #include "qm/unpack/reader.hpp"
 #include "qm/unpack/unpack.hpp"
 #include "text/utf8.hpp"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qm/qmm.hpp"
+#include "qm/qmm/qmm.hpp"
 #include "record/record.hpp"
 #include "rules/content/content.hpp"
 #include "rules/fog/fog.hpp"

@@ -33,6 +33,11 @@ public:
     Result(U&& v) : v_(std::in_place_index<0>, std::forward<U>(v)) {}
     template <class F>
     Result(Err<F> e) : v_(std::in_place_index<1>, std::move(e.error)) {}
+    // A result of a lower layer, its error turned into this layer's.
+    template <class F, class = std::enable_if_t<!std::is_same_v<F, E> && std::is_convertible_v<F&&, E>>>
+    Result(Result<T, F>&& o)
+        : v_(o.ok() ? std::variant<T, E>(std::in_place_index<0>, std::move(o).value())
+                    : std::variant<T, E>(std::in_place_index<1>, E(std::move(o).error()))) {}
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }

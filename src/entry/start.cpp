@@ -14,7 +14,7 @@
 #include "platform/env.hpp"
 #include "platform/instance_lock.hpp"
 #include "qm/install/dotenv.hpp"
-#include "qm/picture_cache.hpp"
+#include "qm/gfx/picture_cache.hpp"
 #include "telemetry/crash.hpp"
 #include "ui/clock.hpp"
 #include "ui/snapshot.hpp"
@@ -89,7 +89,7 @@ int run(int argc, char** argv) {
 
     // Old picture-cache versions are removed beside the start-up, never
     // waited for.
-    if (diag::Thread prune = qm::picture_cache::spawn_prune(); prune.joinable()) prune.detach();
+    if (diag::Thread prune = qm::gfx::picture_cache::spawn_prune(); prune.joinable()) prune.detach();
 
     auto [width, height] = window_size();
     diag::step("opening the window (" + std::to_string(width) + "x" + std::to_string(height) + ", OpenGL)");

@@ -14,6 +14,7 @@
 #include "diag/log.hpp"
 #include "platform/env.hpp"
 #include "platform/read_file.hpp"
+#include "qm/text/text.hpp"
 #include "text/utf8.hpp"
 
 namespace entry {

@@ -7,7 +7,7 @@
 #include "hub/mods/active.hpp"
 #include "platform/env.hpp"
 #include "platform/folders.hpp"
-#include "qm/game_import.hpp"
+#include "qm/install/game_import.hpp"
 #include "qm/install/install.hpp"
 #include "ui/app.hpp"
 #include "ui/frame_cap.hpp"
@@ -36,7 +36,7 @@ namespace {
 ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     // A game import cut off between its two renames is set right before the
     // install is looked for.
-    if (auto owned = platform::unpack_dir()) qm::game_import::recover(*owned);
+    if (auto owned = platform::unpack_dir()) qm::install::game_import::recover(*owned);
     const qm::install::ModFolders mods = hub::mods::folders();
     qm::install::begin_load(mods);
     std::optional<qm::install::Loading> loading = qm::install::spawn_load(mods);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "qm/text/text.hpp"
 #include "text/utf8.hpp"
 
 namespace platform {

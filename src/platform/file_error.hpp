@@ -2,6 +2,7 @@
 // callers show or log.
 #pragma once
 
+#include <concepts>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -21,6 +22,17 @@ struct FileError {
     bool invalid() const { return code == std::errc::bad_message; }
 
     bool operator==(const FileError&) const = default;
+
+    // A layer above turns it into its own I/O case (a type with a static
+    // from_file_error), so its functions can return file-layer errors as
+    // they are.
+    template <class T>
+        requires requires(const FileError& e) {
+            { T::from_file_error(e) } -> std::same_as<T>;
+        }
+    operator T() const {
+        return T::from_file_error(*this);
+    }
 };
 
 // The error as one whose text is the path, ": " and the cause.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qm/text/text.hpp"
 #include "search/unicode_tables.hpp"
 #include "text/utf8.hpp"
 

@@ -75,12 +75,17 @@ TEST_F(Zips, TheLimitCountsInflatedBytes) {
     EXPECT_EQ(archive::member_within(dir_ / "l.zip", "over", 1000).error(), "over is bigger than 1000 bytes");
 }
 
-// The real limit, with a size bomb made on the fly: 256 MiB plus one zero
-// byte deflate to a few hundred KiB.
+// A size bomb made on the fly against a lowered limit: 1 MiB plus one zero
+// byte deflates to about a thousandth of that, yet the inflated bytes are
+// what the limit counts. member() is member_within() at MEMBER_LIMIT.
 TEST_F(Zips, SizeBomb) {
+    constexpr size_t limit = 1u << 20;
     const std::string in = (dir_ / "in").string();
-    run("cd '" + in + "' && head -c 268435456 /dev/zero | zip -q ../exact.zip - && head -c 268435457 /dev/zero | zip -q ../bomb.zip -");
-    EXPECT_LT(fs::file_size(dir_ / "bomb.zip"), 1u << 20);
-    EXPECT_EQ(archive::member(dir_ / "exact.zip", "-").value().size(), archive::MEMBER_LIMIT);
-    EXPECT_EQ(archive::member(dir_ / "bomb.zip", "-").error(), "- is bigger than 268435456 bytes");
+    run("cd '" + in + "' && head -c " + std::to_string(limit) + " /dev/zero | zip -q ../exact.zip - && head -c " +
+        std::to_string(limit + 1) + " /dev/zero | zip -q ../bomb.zip -");
+    EXPECT_LT(fs::file_size(dir_ / "bomb.zip"), limit / 100);
+    EXPECT_EQ(archive::member_within(dir_ / "exact.zip", "-", limit).value().size(), limit);
+    EXPECT_EQ(archive::member_within(dir_ / "bomb.zip", "-", limit).error(), "- is bigger than 1048576 bytes");
+    // The real limit refuses nothing this small.
+    EXPECT_EQ(archive::member(dir_ / "bomb.zip", "-").value().size(), limit + 1);
 }

@@ -12,10 +12,10 @@
 namespace rules::test {
 
 inline std::vector<qm::data::UnitDef> units_of(std::string_view ini) {
-    return qm::data::parse_units(qm::ini::Ini::parse(ini)).value;
+    return qm::data::parse_units(qm::text::ini::Ini::parse(ini)).value;
 }
 inline std::vector<qm::data::ArtefactDef> items_of(std::string_view ini) {
-    return qm::data::parse_artefacts(qm::ini::Ini::parse(ini)).value;
+    return qm::data::parse_artefacts(qm::text::ini::Ini::parse(ini)).value;
 }
 
 // One unit section; the caller's lines are added after the required keys.

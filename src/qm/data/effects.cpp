@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "qm/data/pieces.hpp"
-#include "qm/ini.hpp"
+#include "qm/text/ini.hpp"
 
 namespace qm::data {
 
 BattleEffect BattleEffect::parse(std::string_view value) {
     BattleEffect e;
-    e.name = std::string(trim(ini::field_of(value, 1)));
+    e.name = std::string(trim(text::ini::field_of(value, 1)));
     int32_t* fields[] = {&e.red, &e.green, &e.blue, &e.alpha, &e.y_shift};
-    for (size_t i = 0; i < 5; ++i) *fields[i] = strict_i32(trim(ini::field_of(value, i + 2))).value_or(0);
+    for (size_t i = 0; i < 5; ++i) *fields[i] = strict_i32(trim(text::ini::field_of(value, i + 2))).value_or(0);
     return e;
 }
 

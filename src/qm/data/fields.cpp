@@ -10,7 +10,7 @@ namespace qm::data {
 using key_hash::hash_of;
 using key_hash::same_key;
 
-Fields::Fields(const ini::Section& section) : section_(section) {
+Fields::Fields(const text::ini::Section& section) : section_(section) {
     const auto& entries = section.entries;
     keys_ = inline_keys_.data();
     if (entries.size() > INLINE_KEYS) {
@@ -59,9 +59,11 @@ Fields::Fields(const ini::Section& section) : section_(section) {
     key_count_ = count;
 }
 
-Fields::Fields(const ini::Section& section, const KeyList& list) : section_(section), list_(&list) { index(nullptr); }
+Fields::Fields(const text::ini::Section& section, const KeyList& list) : section_(section), list_(&list) {
+    index(nullptr);
+}
 
-Fields::Fields(const ini::Section& section, SlotCache& cache) : section_(section), list_(cache.list_) {
+Fields::Fields(const text::ini::Section& section, SlotCache& cache) : section_(section), list_(cache.list_) {
     index(&cache);
 }
 
@@ -154,10 +156,11 @@ std::string Fields::text(FieldKey key) const {
 base::Result<uint32_t, std::string> Fields::global_index() const {
     const std::string_view* v = entry("GlobalIndex");
     if (v && !v->empty()) {
-        const int32_t id = ini::loose_int(*v);
+        const int32_t id = text::ini::loose_int(*v);
         if (id > 0) return static_cast<uint32_t>(id);
     }
-    return base::err(warning_line(section_.name, "GlobalIndex", v ? *v : std::string_view(), "not an id, entry skipped"));
+    return base::err(
+        warning_line(section_.name, "GlobalIndex", v ? *v : std::string_view(), "not an id, entry skipped"));
 }
 
 Mods Fields::listed_mods(uint32_t first) const {
@@ -169,7 +172,7 @@ Mods Fields::listed_mods(uint32_t first) const {
     Mods out;
     for (uint64_t valued = here & (has_value_ >> first); valued != 0; valued &= valued - 1) {
         const auto i = static_cast<uint32_t>(std::countr_zero(valued));
-        out.emplace(STATS[i], ini::loose_int(*last_[first + i]));
+        out.emplace(STATS[i], text::ini::loose_int(*last_[first + i]));
     }
     return out;
 }
@@ -199,7 +202,7 @@ Mods Fields::mods(std::string_view prefix) const {
             if (!same_key(NAMES[i], rest)) continue;
             k.marked = true;
             const std::string_view v = section_.entries[k.last].second;
-            if (!v.empty()) out.emplace(STATS[i], ini::loose_int(v));
+            if (!v.empty()) out.emplace(STATS[i], text::ini::loose_int(v));
             return;
         }
     };
@@ -216,7 +219,7 @@ std::optional<std::array<int32_t, 5>> Fields::int_array(FieldKey key) const {
     const std::string_view* v = entry(key);
     if (!v || v->empty()) return std::nullopt;
     std::array<int32_t, 5> out{};
-    for (size_t n = 1; n <= 5; ++n) out[n - 1] = ini::loose_int(ini::field_of(*v, n));
+    for (size_t n = 1; n <= 5; ++n) out[n - 1] = text::ini::loose_int(text::ini::field_of(*v, n));
     return out;
 }
 
@@ -279,8 +282,8 @@ bool is_item(const Fields& f) {
     return f.has_value("Icon") && f.has_value("Name") && f.has_value("Type") && f.has_value("Cost");
 }
 
-bool is_unit(const ini::Section& s) { return is_unit(Fields(s)); }
+bool is_unit(const text::ini::Section& s) { return is_unit(Fields(s)); }
 
-bool is_item(const ini::Section& s) { return is_item(Fields(s)); }
+bool is_item(const text::ini::Section& s) { return is_item(Fields(s)); }
 
 }  // namespace qm::data

@@ -17,17 +17,17 @@
 #include "qm/data/field_key.hpp"
 #include "qm/data/mods.hpp"
 #include "qm/data/vocab.hpp"
-#include "qm/ini.hpp"
+#include "qm/text/ini.hpp"
 
 namespace qm::data {
 
 class Fields {
 public:
     // The section must outlive the reader.
-    explicit Fields(const ini::Section& section);
+    explicit Fields(const text::ini::Section& section);
     // A reader for a table whose reads all use keys of the list (a key
     // outside it panics): indexing the section is one pass over it.
-    Fields(const ini::Section& section, const KeyList& list);
+    Fields(const text::ini::Section& section, const KeyList& list);
     // The sections of a table list their keys in much the same order:
     // the slot found for each place in one section is tried first in the
     // next. A cache serves one key list.
@@ -46,11 +46,11 @@ public:
         const KeyList* list_;
         std::array<Place, PLACES> places_{};
     };
-    Fields(const ini::Section& section, SlotCache& cache);
+    Fields(const text::ini::Section& section, SlotCache& cache);
     Fields(const Fields&) = delete;
     Fields& operator=(const Fields&) = delete;
 
-    const ini::Section& section() const { return section_; }
+    const text::ini::Section& section() const { return section_; }
 
     // Reads only mark keys and add warnings; they take the reader as const.
     void mark(FieldKey key) const;
@@ -140,7 +140,7 @@ private:
     Mods listed_mods(uint32_t first) const;
     Extra listed_extra() const;
 
-    const ini::Section& section_;
+    const text::ini::Section& section_;
     // Distinct keys in order of first appearance, found through an
     // open-addressing table, so each read costs the same however big the
     // section is. The usual section fits in place, without allocating.
@@ -189,13 +189,13 @@ private:
 
 inline int32_t Fields::integer(FieldKey key) const {
     const std::string_view* v = entry(key);
-    return v ? ini::loose_int(*v) : 0;
+    return v ? text::ini::loose_int(*v) : 0;
 }
 
 inline std::optional<int32_t> Fields::opt_int(FieldKey key) const {
     const std::string_view* v = entry(key);
     if (!v || v->empty()) return std::nullopt;
-    return ini::loose_int(*v);
+    return text::ini::loose_int(*v);
 }
 
 [[gnu::always_inline]] inline bool Fields::has_value(FieldKey key) const {
@@ -219,10 +219,10 @@ std::string warning_line(std::string_view section, std::string_view key, std::st
                          std::string_view message);
 
 // The entries for Name, StartExpirience and Cost all have values.
-bool is_unit(const ini::Section& section);
+bool is_unit(const text::ini::Section& section);
 bool is_unit(const Fields& fields);
 // The entries for Icon, Name, Type and Cost all have values.
-bool is_item(const ini::Section& section);
+bool is_item(const text::ini::Section& section);
 bool is_item(const Fields& fields);
 
 }  // namespace qm::data

@@ -79,7 +79,7 @@ constexpr GoalKey GOALS[] = {
 // would make the warnings grow with the square of its length.
 constexpr size_t MAX_ID_WARNINGS_PER_ENTRY = 16;
 
-void read_army_generation(const ini::Section& s, GlobalOptions& g, std::vector<std::string>& warnings) {
+void read_army_generation(const text::ini::Section& s, GlobalOptions& g, std::vector<std::string>& warnings) {
     g.ai_army_generation.reserve(s.entries.size());
     for (const auto& [key, value] : s.entries) {
         std::vector<uint32_t> ids;
@@ -105,22 +105,22 @@ void read_army_generation(const ini::Section& s, GlobalOptions& g, std::vector<s
 
 }  // namespace
 
-Loaded<GlobalOptions> GlobalOptions::from_ini(const ini::Ini& ini) {
+Loaded<GlobalOptions> GlobalOptions::from_ini(const text::ini::Ini& ini) {
     Loaded<GlobalOptions> out;
     GlobalOptions& g = out.value;
 
-    if (const ini::Section* s = ini.section("AIArmyGeneration")) read_army_generation(*s, g, out.warnings);
+    if (const text::ini::Section* s = ini.section("AIArmyGeneration")) read_army_generation(*s, g, out.warnings);
 
-    static const ini::Section EMPTY;
-    const ini::Section* options = ini.section("GlobalOptions");
+    static const text::ini::Section EMPTY;
+    const text::ini::Section* options = ini.section("GlobalOptions");
     if (!options) options = ini.sections.empty() ? &EMPTY : &ini.sections.front();
-    const ini::Section* effects = ini.section("BattleEffects");
+    const text::ini::Section* effects = ini.section("BattleEffects");
     if (!effects) effects = options;
-    const ini::Section* costs = ini.section("Costs");
+    const text::ini::Section* costs = ini.section("Costs");
     if (!costs) costs = effects;
 
     const std::string_view* ship = costs->get("ShipCost");
-    g.ship_cost = ship ? ini::loose_int(*ship) : 0;
+    g.ship_cost = ship ? text::ini::loose_int(*ship) : 0;
 
     for (size_t i = 0; i < g.battle_effects.size(); ++i) {
         const std::string_view* v = effects->get("Effect" + std::to_string(i));

@@ -13,7 +13,7 @@
 #include "qm/data/effects.hpp"
 #include "qm/data/fields.hpp"
 #include "qm/data/loaded.hpp"
-#include "qm/ini.hpp"
+#include "qm/text/ini.hpp"
 
 namespace qm::data {
 
@@ -83,7 +83,7 @@ struct GlobalOptions {
     bool drain_rule_hits = false;
     bool drain_rule_battle = false;
 
-    static Loaded<GlobalOptions> from_ini(const ini::Ini& ini);
+    static Loaded<GlobalOptions> from_ini(const text::ini::Ini& ini);
 
     bool operator==(const GlobalOptions&) const = default;
 };

@@ -47,11 +47,11 @@ std::optional<ArtefactType> ArtefactType::parse(std::string_view text) {
 std::string_view ArtefactType::name() const { return TYPE_NAMES[v_]; }
 std::ostream& operator<<(std::ostream& os, ArtefactType v) { return os << v.name(); }
 
-Loaded<std::vector<ArtefactDef>> parse_artefacts(const ini::Ini& ini) {
+Loaded<std::vector<ArtefactDef>> parse_artefacts(const text::ini::Ini& ini) {
     Loaded<std::vector<ArtefactDef>> out;
     reserve_rows(out.value, ini.sections.size());
     Fields::SlotCache cache(ITEM_KEYS);
-    for (const ini::Section& s : ini.sections) {
+    for (const text::ini::Section& s : ini.sections) {
         const Fields f(s, cache);
         if (!is_item(f)) continue;
         if (!read_item(f, out.value.emplace_back(), out.warnings)) out.value.pop_back();

@@ -13,7 +13,7 @@
 #include "qm/data/fields.hpp"
 #include "qm/data/loaded.hpp"
 #include "qm/data/vocab.hpp"
-#include "qm/ini.hpp"
+#include "qm/text/ini.hpp"
 
 namespace qm::data {
 
@@ -50,6 +50,6 @@ struct ArtefactDef {
 
 // Item sections in file order; a later row with the same id replaces an
 // earlier one at its own place.
-Loaded<std::vector<ArtefactDef>> parse_artefacts(const ini::Ini& ini);
+Loaded<std::vector<ArtefactDef>> parse_artefacts(const text::ini::Ini& ini);
 
 }  // namespace qm::data

@@ -46,9 +46,9 @@ void read_spell(const Fields& f, SpellDef& d, std::vector<std::string>& warnings
     for (size_t k = 0; k < 3; ++k) {
         if (const std::string_view* v = f.entry(ICON[k]); v && !v->empty()) d.icons[k].icon = std::string(*v);
         if (const std::string_view* v = f.entry(COLOR[k]); v && !v->empty()) {
-            d.icons[k].color = std::array<int32_t, 3>{ini::loose_int(ini::field_of(*v, 1)),
-                                                      ini::loose_int(ini::field_of(*v, 2)),
-                                                      ini::loose_int(ini::field_of(*v, 3))};
+            d.icons[k].color = std::array<int32_t, 3>{text::ini::loose_int(text::ini::field_of(*v, 1)),
+                                                      text::ini::loose_int(text::ini::field_of(*v, 2)),
+                                                      text::ini::loose_int(text::ini::field_of(*v, 3))};
         }
         if (const std::string_view* v = f.entry(EFFECT[k]); v && !v->empty()) {
             d.effects[k] = parse_effect(*v);
@@ -80,16 +80,16 @@ bool is_spell(const Fields& f) {
 
 }  // namespace
 
-SpellDef SpellDef::from_section(const ini::Section& s, int32_t id, std::vector<std::string>& warnings) {
+SpellDef SpellDef::from_section(const text::ini::Section& s, int32_t id, std::vector<std::string>& warnings) {
     SpellDef d;
     d.id = id;
     read_spell(Fields(s, SPELL_KEYS), d, warnings);
     return d;
 }
 
-bool is_spell(const ini::Section& s) { return is_spell(Fields(s)); }
+bool is_spell(const text::ini::Section& s) { return is_spell(Fields(s)); }
 
-Loaded<std::vector<SpellDef>> parse_spells(const ini::Ini& ini) {
+Loaded<std::vector<SpellDef>> parse_spells(const text::ini::Ini& ini) {
     Loaded<std::vector<SpellDef>> out;
     reserve_rows(out.value, ini.sections.size());
     Fields::SlotCache cache(SPELL_KEYS);

@@ -11,7 +11,7 @@
 #include "qm/data/fields.hpp"
 #include "qm/data/loaded.hpp"
 #include "qm/data/vocab.hpp"
-#include "qm/ini.hpp"
+#include "qm/text/ini.hpp"
 
 namespace qm::data {
 
@@ -49,15 +49,15 @@ struct SpellDef {
     Extra extra;
 
     // Reads one spell section; its warnings are appended to the list.
-    static SpellDef from_section(const ini::Section& section, int32_t id, std::vector<std::string>& warnings);
+    static SpellDef from_section(const text::ini::Section& section, int32_t id, std::vector<std::string>& warnings);
 
     bool operator==(const SpellDef&) const = default;
 };
 
 // Whether the section is a spell: Name, Type and CostGold have values.
-bool is_spell(const ini::Section& section);
+bool is_spell(const text::ini::Section& section);
 
 // Every spell section in file order; other sections still count towards ids.
-Loaded<std::vector<SpellDef>> parse_spells(const ini::Ini& ini);
+Loaded<std::vector<SpellDef>> parse_spells(const text::ini::Ini& ini);
 
 }  // namespace qm::data

@@ -70,7 +70,7 @@ Candidates candidates(const Fields& f) {
         const std::string_view* name = f.entry(NEXT_UNIT[k]);
         const std::string_view* level = f.entry(NEXT_UNIT_LEVEL[k]);
         if (!name || name->empty()) continue;
-        out.list[out.count++] = {*name, level ? ini::loose_int(*level) : 0, static_cast<uint8_t>(k + 1)};
+        out.list[out.count++] = {*name, level ? text::ini::loose_int(*level) : 0, static_cast<uint8_t>(k + 1)};
     }
     return out;
 }
@@ -122,7 +122,7 @@ void normalise_slots(std::vector<Upgrade>& ups) {
 
 }  // namespace
 
-Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
+Loaded<std::vector<UnitDef>> parse_units(const text::ini::Ini& ini) {
     Loaded<std::vector<UnitDef>> out;
     // Indexed by section position; count 0 for sections that are no unit.
     std::vector<Candidates> upgrade_keys(ini.sections.size());
@@ -190,14 +190,14 @@ Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini) {
     return out;
 }
 
-std::vector<std::pair<uint32_t, size_t>> unit_picture_frames(const ini::Ini& ini) {
+std::vector<std::pair<uint32_t, size_t>> unit_picture_frames(const text::ini::Ini& ini) {
     std::unordered_map<uint32_t, size_t> frames;
     size_t n = 0;
-    for (const ini::Section& s : ini.sections) {
+    for (const text::ini::Section& s : ini.sections) {
         if (!is_unit(Fields(s, UNIT_KEYS))) continue;
         const std::string_view* v = s.get("GlobalIndex");
         if (v && !v->empty()) {
-            const int32_t id = ini::loose_int(*v);
+            const int32_t id = text::ini::loose_int(*v);
             if (id >= 1) frames[static_cast<uint32_t>(id)] = n;
         }
         ++n;

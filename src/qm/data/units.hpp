@@ -13,7 +13,7 @@
 #include "qm/data/fields.hpp"
 #include "qm/data/loaded.hpp"
 #include "qm/data/vocab.hpp"
-#include "qm/ini.hpp"
+#include "qm/text/ini.hpp"
 
 namespace qm::data {
 
@@ -67,10 +67,10 @@ struct UnitDef {
 };
 
 // The unit rows in file order, duplicates resolved and upgrades linked.
-Loaded<std::vector<UnitDef>> parse_units(const ini::Ini& ini);
+Loaded<std::vector<UnitDef>> parse_units(const text::ini::Ini& ini);
 
 // (unit id, picture frame) sorted by id: a unit's frame is its position
 // among the file's unit sections, counted from 0.
-std::vector<std::pair<uint32_t, size_t>> unit_picture_frames(const ini::Ini& ini);
+std::vector<std::pair<uint32_t, size_t>> unit_picture_frames(const text::ini::Ini& ini);
 
 }  // namespace qm::data

@@ -31,16 +31,16 @@ const bool HAS_SSSE3 = __builtin_cpu_supports("ssse3");
 
 QmResult<Image> decode_bmp(Bytes b) {
     const uint64_t len = b.size();
-    if (len < 2 || b[0] != 'B' || b[1] != 'M') return base::err(QmError::bad_magic("BMP image"));
-    if (len < 34) return base::err(QmError::truncated("BMP header", 0));
+    if (len < 2 || b[0] != 'B' || b[1] != 'M') return base::err(QmError::BadMagic{"BMP image"});
+    if (len < 34) return base::err(QmError::Truncated{"BMP header", 0});
     int32_t width = int32_t(le32(b, 18));
     int32_t height = int32_t(le32(b, 22));
     uint16_t bits = le16(b, 28);
     uint32_t compression = le32(b, 30);
     if (width < 1 || height == 0 || (bits != 8 && bits != 24 && bits != 32) || compression != 0)
-        return base::err(QmError::bad_data("BMP (only uncompressed 8/24/32-bit)", 0));
+        return base::err(QmError::BadValue{"BMP (only uncompressed 8/24/32-bit)", 0});
     uint64_t rows = height < 0 ? uint64_t(-int64_t(height)) : uint64_t(height);
-    if (width > 16384 || rows > 16384) return base::err(QmError::bad_data("BMP size", 18));
+    if (width > 16384 || rows > 16384) return base::err(QmError::BadValue{"BMP size", 18});
     const uint64_t w = uint64_t(width);
     const bool bottom_up = height > 0;
 
@@ -49,13 +49,13 @@ QmResult<Image> decode_bmp(Bytes b) {
     auto out_row = [&](uint64_t stored) { return im.rgba.data() + 4 * w * (bottom_up ? rows - 1 - stored : stored); };
 
     if (bits == 8) {
-        if (len < 50) return base::err(QmError::truncated("BMP header", 0));
+        if (len < 50) return base::err(QmError::Truncated{"BMP header", 0});
         uint32_t used = le32(b, 46);
         uint64_t entries = used == 0 ? 256 : std::min<uint64_t>(used, 256);
         uint64_t pal_end = 54 + 4 * entries;
-        if (pal_end > len) return base::err(QmError::truncated("BMP palette", 54));
+        if (pal_end > len) return base::err(QmError::Truncated{"BMP palette", 54});
         uint64_t stride = (w + 3) / 4 * 4;
-        if (pal_end + rows * stride > len) return base::err(QmError::truncated("BMP pixels", pal_end));
+        if (pal_end + rows * stride > len) return base::err(QmError::Truncated{"BMP pixels", pal_end});
         im = unset(uint32_t(w), uint32_t(rows));
         uint32_t lut[256];
         for (uint64_t i = 0; i < 256; ++i) {
@@ -80,7 +80,7 @@ QmResult<Image> decode_bmp(Bytes b) {
     uint64_t offset = le32(b, 10);
     uint64_t bpp = bits / 8;
     uint64_t stride = (w * bpp + 3) / 4 * 4;
-    if (rows * stride + offset > len) return base::err(QmError::truncated("BMP pixels", offset));
+    if (rows * stride + offset > len) return base::err(QmError::Truncated{"BMP pixels", offset});
     im = unset(uint32_t(w), uint32_t(rows));
     for (uint64_t y = 0; y < rows; ++y) {
         const uint8_t* in = b.data() + offset + y * stride;

@@ -2,7 +2,7 @@
 // 32-bit, the 8-bit palette always at offset 54.
 #pragma once
 
-#include "qm/bytes.hpp"
+#include "qm/gfx/bytes.hpp"
 #include "qm/error.hpp"
 #include "qm/gfx/image.hpp"
 

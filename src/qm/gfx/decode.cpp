@@ -1,14 +1,14 @@
 #include "qm/gfx/decode.hpp"
 
-#include "qm/bytes.hpp"
+#include "qm/gfx/bytes.hpp"
 #include "qm/gfx/bmp.hpp"
 #include "qm/gfx/lit.hpp"
 #include "qm/gfx/objects.hpp"
 #include "qm/gfx/spi.hpp"
 #include "qm/gfx/ugs.hpp"
-#include "qm/preload.hpp"
-#include "qm/stored/stored.hpp"
+#include "qm/gfx/preload.hpp"
 #include "text/ascii.hpp"
+#include "qm/stored/stored.hpp"
 
 namespace qm::gfx {
 
@@ -48,7 +48,7 @@ QmResult<std::vector<Image>> decode_uncached(const std::filesystem::path& path) 
         if (name == "stnd-1.ugs" || name == "stnd-2.ugs") return one(argb4444_still(bytes, true));
         return decode_ugs(bytes);
     }
-    return base::err(QmError::bad_magic("known graphics file (.ugs/.lit/.spi/.bmp)"));
+    return base::err(QmError::BadMagic{"known graphics file (.ugs/.lit/.spi/.bmp)"});
 }
 
 QmResult<std::vector<Image>> decode_file(const std::filesystem::path& path) {

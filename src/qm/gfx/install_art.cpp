@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "qm/bytes.hpp"
+#include "qm/gfx/bytes.hpp"
 #include "qm/gfx/decode.hpp"
 #include "qm/stored/stored.hpp"
 #include "qm/gfx/water.hpp"
@@ -40,14 +40,14 @@ QmResult<Image> first_picture(const std::filesystem::path& install, const std::s
                               uint64_t at) {
     auto pics = graphic(install, rel);
     if (!pics) return base::err(std::move(pics).error());
-    if (pics->empty()) return base::err(QmError::bad_data(what, at));
+    if (pics->empty()) return base::err(QmError::BadValue{what, at});
     return std::move((*pics)[0]);
 }
 
 }  // namespace
 
 QmResult<Image> terrain_texture(const std::filesystem::path& install, uint8_t code) {
-    if (code > 15) return base::err(QmError::bad_data("terrain code", code));
+    if (code > 15) return base::err(QmError::BadValue{"terrain code", code});
     return first_picture(install, std::string("Graphics/Textures/") + TERRAIN_FILES[code], "terrain texture", code);
 }
 

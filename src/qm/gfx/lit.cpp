@@ -132,11 +132,11 @@ struct PlaneHead {
 
 QmResult<PlaneHead> plane_head(Bytes b, uint64_t p, uint32_t wp, uint32_t hp) {
     const uint64_t m = uint64_t(wp / 8) * (hp / 8);
-    if (p + 128 + 64 * m > b.size()) return base::err(QmError::truncated("LIT plane", p));
+    if (p + 128 + 64 * m > b.size()) return base::err(QmError::Truncated{"LIT plane", p});
     const uint8_t* q = b.data() + p;
     const uint8_t* r = q + 64;
     for (int i = 0; i < 64; ++i)
-        if (r[i] > 63) return base::err(QmError::bad_data("LIT coefficient rank", p + 64 + i));
+        if (r[i] > 63) return base::err(QmError::BadValue{"LIT coefficient rank", p + 64 + i});
     return PlaneHead{q, r, reinterpret_cast<const int8_t*>(q + 128), m, p + 128 + 64 * m};
 }
 
@@ -328,16 +328,16 @@ Image raw_body(Bytes b, uint32_t w, uint32_t h) {
 
 QmResult<Image> decode_lit(Bytes b) {
     const uint64_t len = b.size();
-    if (len < 2) return base::err(QmError::bad_magic("LIT image"));
+    if (len < 2) return base::err(QmError::BadMagic{"LIT image"});
     if (b[0] == 'B' && b[1] == 'M') return decode_bmp(b);
     if (len < 4 || b[0] != 'L' || b[1] != 'I' || b[2] != 'T' || b[3] != 0)
-        return base::err(QmError::bad_magic("LIT image"));
-    if (len < 16) return base::err(QmError::truncated("LIT header", 0));
+        return base::err(QmError::BadMagic{"LIT image"});
+    if (len < 16) return base::err(QmError::Truncated{"LIT header", 0});
     uint32_t w = le32(b, 4), h = le32(b, 8), flags = le32(b, 12);
-    if (w < 1 || w > 16384 || h < 1 || h > 16384) return base::err(QmError::bad_data("LIT size", 4));
+    if (w < 1 || w > 16384 || h < 1 || h > 16384) return base::err(QmError::BadValue{"LIT size", 4});
 
     if (flags & 4) {
-        if (len < 3ull * w * h + 16) return base::err(QmError::truncated("LIT raw pixels", 16));
+        if (len < 3ull * w * h + 16) return base::err(QmError::Truncated{"LIT raw pixels", 16});
         return raw_body(b, w, h);
     }
 
@@ -361,7 +361,7 @@ QmResult<Image> decode_lit(Bytes b) {
         end = a->next;
         alpha = std::move(a->bytes);
     }
-    if (end != len) return base::err(QmError::trailing_bytes(end, len - end));
+    if (end != len) return base::err(QmError::Trailing{end, len - end});
 
     filter_edges(cb->bytes.get(), cw, ch);
     filter_edges(cr->bytes.get(), cw, ch);

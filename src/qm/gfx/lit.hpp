@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "qm/bytes.hpp"
+#include "qm/gfx/bytes.hpp"
 #include "qm/error.hpp"
 #include "qm/gfx/image.hpp"
 

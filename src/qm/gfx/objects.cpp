@@ -17,12 +17,12 @@ QmResult<ObjectSprites> decode_objects_ugs(Bytes b) {
     uint32_t group = 0;
     int64_t prev_e = -1;
     while (r < n) {
-        if (r + 4 > n) return base::err(QmError::bad_data("Objects.ugs slot", r));
+        if (r + 4 > n) return base::err(QmError::BadValue{"Objects.ugs slot", r});
         if (le32(b, r) == 0) {
             r += 4;
             continue;
         }
-        if (r + 20 > n) return base::err(QmError::bad_data("Objects.ugs record", r));
+        if (r + 20 > n) return base::err(QmError::BadValue{"Objects.ugs record", r});
         ObjectSprite s;
         s.kind = le32(b, r);
         s.variant = le32(b, r + 4);
@@ -38,7 +38,7 @@ QmResult<ObjectSprites> decode_objects_ugs(Bytes b) {
                     break;
                 }
             }
-        if (e < 0) return base::err(QmError::bad_data("Objects.ugs record", r));
+        if (e < 0) return base::err(QmError::BadValue{"Objects.ugs record", r});
         if (prev_e >= 0 && e != prev_e) ++group;
         prev_e = e;
         s.group = group;

@@ -7,7 +7,7 @@ namespace qm::gfx {
 
 QmResult<Image> decode_spi(Bytes b) {
     uint64_t side = uint64_t(std::round(std::sqrt(double(b.size() / 4))));
-    if (side == 0 || 4 * side * side > b.size()) return base::err(QmError::bad_data("SPI size", 0));
+    if (side == 0 || 4 * side * side > b.size()) return base::err(QmError::BadValue{"SPI size", 0});
     Image im = unset(uint32_t(side), uint32_t(side));
     const uint8_t* in = b.data();
     uint8_t* o = im.rgba.data();

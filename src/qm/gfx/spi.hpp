@@ -1,7 +1,7 @@
 // .spi pictures: a headerless square of B, G, R, A pixels.
 #pragma once
 
-#include "qm/bytes.hpp"
+#include "qm/gfx/bytes.hpp"
 #include "qm/error.hpp"
 #include "qm/gfx/image.hpp"
 

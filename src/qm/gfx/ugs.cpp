@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "qm/pixels.hpp"
+#include "qm/gfx/pixels.hpp"
 
 namespace qm::gfx {
 
@@ -81,7 +81,7 @@ Image ugs_pixels(Bytes bytes, uint64_t start, uint32_t width, uint32_t height) {
 
 QmResult<std::vector<Image>> decode_ugs(Bytes b) {
     const uint64_t len = b.size();
-    if (len < 4) return base::err(QmError::truncated("UGS frame header", 0));
+    if (len < 4) return base::err(QmError::Truncated{"UGS frame header", 0});
     uint16_t w = le16(b, 0), h = le16(b, 2);
     uint64_t p = 2ull * w * h;
     bool repeats = len >= 8 && le16(b, 4) == w && le16(b, 6) == h;
@@ -94,7 +94,7 @@ QmResult<std::vector<Image>> decode_ugs(Bytes b) {
     while (len - off >= s) {
         uint32_t fw = le16(b, off), fh = le16(b, off + 2);
         uint64_t body = 2ull * fw * fh;
-        if (fw == 0 || fh == 0 || off + s + body > len) return base::err(QmError::bad_data("UGS frame", off));
+        if (fw == 0 || fh == 0 || off + s + body > len) return base::err(QmError::BadValue{"UGS frame", off});
         frames.push_back(ugs_pixels(b, off + s, fw, fh));
         off += s + body;
     }
@@ -104,9 +104,9 @@ QmResult<std::vector<Image>> decode_ugs(Bytes b) {
 namespace {
 
 QmResult<std::pair<uint32_t, uint32_t>> still_size(Bytes b) {
-    if (b.size() < 4) return base::err(QmError::truncated("UGS still header", 0));
+    if (b.size() < 4) return base::err(QmError::Truncated{"UGS still header", 0});
     uint32_t w = le16(b, 0), h = le16(b, 2);
-    if (b.size() < 2ull * w * h + 4) return base::err(QmError::truncated("UGS still pixels", 4));
+    if (b.size() < 2ull * w * h + 4) return base::err(QmError::Truncated{"UGS still pixels", 4});
     return std::pair{w, h};
 }
 

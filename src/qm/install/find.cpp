@@ -8,7 +8,10 @@ namespace qm::install {
 
 namespace fs = std::filesystem;
 
-QmError not_found(const fs::path& p) { return QmError::io(p.string(), "entity not found"); }
+QmError not_found(const fs::path& p) {
+    return QmError::Io{
+        .path = p, .code = std::make_error_code(std::errc::no_such_file_or_directory), .cause = "entity not found"};
+}
 
 QmResult<fs::path> find_here(const fs::path& folder, std::string_view name) {
     fs::path joined = folder / name;
@@ -17,12 +20,12 @@ QmResult<fs::path> find_here(const fs::path& folder, std::string_view name) {
     if (!ec && st.type() != fs::file_type::not_found) return joined;
 
     fs::directory_iterator it(folder, ec);
-    if (ec) return base::err(QmError::io(folder, ec));
+    if (ec) return base::err(QmError::Io{.path = folder, .code = ec});
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) return base::err(QmError::io(folder, ec));
+        if (ec) return base::err(QmError::Io{.path = folder, .code = ec});
         if (::text::ascii::iequals(::text::name_text(it->path()), name)) return it->path();
     }
-    if (ec) return base::err(QmError::io(folder, ec));
+    if (ec) return base::err(QmError::Io{.path = folder, .code = ec});
     return base::err(not_found(joined));
 }
 

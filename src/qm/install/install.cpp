@@ -38,7 +38,7 @@ constexpr uint64_t BUILD_PROBE_ADDRESS = 0x484466;
 constexpr unsigned char NEAR_JUMP = 0xE9;
 
 // Every read of a game file goes through the stored-file access.
-base::Result<std::string, qm::stored::IoError> read_file(const fs::path& p) { return qm::stored::Stored{p, false}.read(); }
+base::Result<std::string, qm::QmError::Io> read_file(const fs::path& p) { return qm::stored::Stored{p, false}.read(); }
 
 // The program file's byte at the loaded address. Its headers sit at the
 // start, so the first 64 KiB and the one byte are read, not the megabytes
@@ -69,20 +69,23 @@ void log_warnings(std::string_view file, const std::vector<std::string>& warning
 
 }  // namespace
 
-QmResult<qm::ini::Ini> read_ini(const fs::path& folder, std::string_view name) {
+QmResult<qm::text::ini::Ini> read_ini(const fs::path& folder, std::string_view name) {
     auto path = find(folder, name);
     if (!path) return base::err(path.error());
     auto bytes = read_file(*path);
-    if (!bytes) return base::err(QmError::io(path->string(), bytes.error().text));
-    return qm::ini::Ini::from_cp1251(std::move(bytes).value());
+    if (!bytes)
+        return base::err(QmError::Io{.path = *path, .code = bytes.error().code, .cause = bytes.error().detail()});
+    return qm::text::ini::Ini::from_cp1251(std::move(bytes).value());
 }
 
-PlayOptions PlayOptions::from_ini(const qm::ini::Ini& ini) {
+PlayOptions PlayOptions::from_ini(const qm::text::ini::Ini& ini) {
     PlayOptions p;
-    const qm::ini::Section* s = ini.section("Options");
+    const qm::text::ini::Section* s = ini.section("Options");
     if (!s || s->entries.empty()) return p;
-    if (const std::string_view* v = s->get("OptValue11")) p.six_columns = !v->empty() && qm::ini::loose_int(*v) == 1;
-    if (const std::string_view* v = s->get("OptValue10")) p.full_sale_price = !v->empty() && qm::ini::loose_int(*v) == 1;
+    if (const std::string_view* v = s->get("OptValue11"))
+        p.six_columns = !v->empty() && qm::text::ini::loose_int(*v) == 1;
+    if (const std::string_view* v = s->get("OptValue10"))
+        p.full_sale_price = !v->empty() && qm::text::ini::loose_int(*v) == 1;
     return p;
 }
 
@@ -92,11 +95,11 @@ PlayOptions PlayOptions::read(const fs::path& folder) {
     return from_ini(ini.value());
 }
 
-bool drain_rule(const fs::path& folder, const qm::ini::Ini& global) {
+bool drain_rule(const fs::path& folder, const qm::text::ini::Ini& global) {
     if (auto exe = find(folder, "Quelmarch.exe")) {
         if (auto probe = exe_byte(*exe, BUILD_PROBE_ADDRESS)) return *probe != NEAR_JUMP;
     }
-    const qm::ini::Section* s = global.section("GlobalOptions");
+    const qm::text::ini::Section* s = global.section("GlobalOptions");
     if (s && s->get("MinSpellLife")) return false;
     return true;
 }
@@ -105,15 +108,15 @@ QmResult<std::pair<std::vector<qm::data::UnitDef>, std::vector<qm::data::Artefac
     const fs::path& folder, const TableReader& reader) {
     auto global_bytes = reader("_Global.ini");
     if (!global_bytes) return base::err(not_found(folder / "_Global.ini"));
-    const auto global = qm::ini::Ini::from_cp1251(std::move(*global_bytes));
+    const auto global = qm::text::ini::Ini::from_cp1251(std::move(*global_bytes));
     (void)qm::data::GlobalOptions::from_ini(global);
     const bool drain = drain_rule(folder, global);
     auto unit_bytes = reader("Rus_Units.ini");
     if (!unit_bytes) return base::err(not_found(folder / "Rus_Units.ini"));
-    auto units = qm::data::parse_units(qm::ini::Ini::from_cp1251(std::move(*unit_bytes)));
+    auto units = qm::data::parse_units(qm::text::ini::Ini::from_cp1251(std::move(*unit_bytes)));
     auto item_bytes = reader("Rus_Artefacts.ini");
     if (!item_bytes) return base::err(not_found(folder / "Rus_Artefacts.ini"));
-    auto items = qm::data::parse_artefacts(qm::ini::Ini::from_cp1251(std::move(*item_bytes)));
+    auto items = qm::data::parse_artefacts(qm::text::ini::Ini::from_cp1251(std::move(*item_bytes)));
     qm::data::apply_build(units.value, items.value, drain);
     return std::make_pair(std::move(units.value), std::move(items.value));
 }
@@ -160,7 +163,7 @@ QmResult<QmInstall> QmInstall::load(const fs::path& folder) {
     if (!maps) return base::err(maps.error());
     in.maps = std::move(maps.value());
 
-    in.english = qm::english::Dictionary::load_prefix(folder, "Eng",
+    in.english = qm::text::english::Dictionary::load_prefix(folder, "Eng",
                                                       {&unit_ini.value(), &item_ini.value(), &spell_ini.value()});
 
     return in;
@@ -194,14 +197,14 @@ QmResult<QmInstall> detail::from_env_with(const GameFileGuard& guard, const ModF
         std::optional<Problem> problem;
         if (auto own = exe_folder()) problem = Problem::not_found(*own, missing(*own));
         set_problem(std::move(problem));
-        return base::err(QmError::no_install());
+        return base::err(QmError::NoInstall{});
     }
     set_located(*found);
 
     if (auto lacks = guard(*found)) {
         diag::log("install: " + found->string() + " lacks " + std::to_string(lacks->size()) + " game file(s)");
         set_problem(Problem::missing_files(*found, *lacks));
-        return base::err(QmError::missing_files(std::move(*lacks)));
+        return base::err(QmError::MissingGameFiles{std::move(*lacks)});
     }
 
     const fs::path play = mods.play(*found);

@@ -17,9 +17,9 @@
 #include "qm/data/items.hpp"
 #include "qm/data/spells.hpp"
 #include "qm/data/units.hpp"
-#include "qm/english.hpp"
+#include "qm/text/english.hpp"
 #include "qm/error.hpp"
-#include "qm/ini.hpp"
+#include "qm/text/ini.hpp"
 #include "qm/install/maps.hpp"
 #include "qm/install/mod_folders.hpp"
 
@@ -36,7 +36,7 @@ struct PlayOptions {
     bool six_columns = true;       // battle rows of 6 columns, else 4
 
     static PlayOptions read(const std::filesystem::path& folder);
-    static PlayOptions from_ini(const qm::ini::Ini& ini);
+    static PlayOptions from_ini(const qm::text::ini::Ini& ini);
 
     bool operator==(const PlayOptions&) const = default;
 };
@@ -49,7 +49,7 @@ struct QmInstall {
     std::vector<qm::data::SpellDef> spells;
     qm::data::GlobalOptions options;
     std::vector<MapEntry> maps;  // sorted by name
-    std::optional<qm::english::Dictionary> english;  // English texts for the Russian tables
+    std::optional<qm::text::english::Dictionary> english;  // English texts for the Russian tables
     PlayOptions play;
 
     // Locates, checks and loads the install (or the active mod over it);
@@ -70,7 +70,7 @@ struct QmInstall {
     std::optional<uint64_t> artefact_icon_frame(uint32_t id) const;
 };
 
-QmResult<qm::ini::Ini> read_ini(const std::filesystem::path& folder, std::string_view name);
+QmResult<qm::text::ini::Ini> read_ini(const std::filesystem::path& folder, std::string_view name);
 
 // The bytes of a table file by name, from wherever the caller keeps them.
 using TableReader = std::function<std::optional<std::string>(std::string_view name)>;
@@ -78,7 +78,7 @@ QmResult<std::pair<std::vector<qm::data::UnitDef>, std::vector<qm::data::Artefac
     const std::filesystem::path& folder, const TableReader& reader);
 
 // True for a build without the Hearthmend's rule changes.
-bool drain_rule(const std::filesystem::path& folder, const qm::ini::Ini& global);
+bool drain_rule(const std::filesystem::path& folder, const qm::text::ini::Ini& global);
 
 namespace detail {
 // from_env with the game-file check given, so tests can check against a

@@ -18,7 +18,7 @@ QmResult<std::vector<MapEntry>> list_maps(const fs::path& folder) {
     auto dir = find(folder, MAPS_DIR);
     if (!dir) return base::err(dir.error());
     auto entries = read_dir_overlaid(*dir);
-    if (!entries) return base::err(QmError::io(*dir, entries.error()));
+    if (!entries) return base::err(entries.error());
     std::vector<MapEntry> out;
     for (const auto& e : entries.value()) {
         const std::string ext = e.path.extension().native();

@@ -63,19 +63,19 @@ std::error_code list_into(const fs::path& folder, std::vector<DirEntry>& out, bo
 
 }  // namespace
 
-base::Result<std::vector<DirEntry>, std::error_code> read_dir(const fs::path& folder) {
+QmResult<std::vector<DirEntry>> read_dir(const fs::path& folder) {
     std::vector<DirEntry> out;
     bool opened = false;
-    if (auto ec = list_into(folder, out, opened)) return base::err(ec);
+    if (auto ec = list_into(folder, out, opened)) return base::err(QmError::Io{.path = folder, .code = ec});
     return out;
 }
 
-base::Result<std::vector<DirEntry>, std::error_code> read_dir_overlaid(const fs::path& folder) {
+QmResult<std::vector<DirEntry>> read_dir_overlaid(const fs::path& folder) {
     auto fallback = overlay_fallback(folder);
     std::vector<DirEntry> out;
     bool opened = false;
     if (auto ec = list_into(folder, out, opened)) {
-        if (opened || !fallback) return base::err(ec);
+        if (opened || !fallback) return base::err(QmError::Io{.path = folder, .code = ec});
         out.clear();
     }
     if (!fallback) return out;

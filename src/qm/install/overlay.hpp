@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "base/result.hpp"
+#include "qm/error.hpp"
 
 namespace qm::install {
 
@@ -30,9 +30,9 @@ std::optional<std::filesystem::path> overlay_fallback(const std::filesystem::pat
 // The folder's entries in listing order, then the entries of its base
 // counterpart (overlays chain) whose names, ASCII case ignored, are not yet
 // there.
-base::Result<std::vector<DirEntry>, std::error_code> read_dir_overlaid(const std::filesystem::path& folder);
+QmResult<std::vector<DirEntry>> read_dir_overlaid(const std::filesystem::path& folder);
 
 // The folder's own entries in listing order.
-base::Result<std::vector<DirEntry>, std::error_code> read_dir(const std::filesystem::path& folder);
+QmResult<std::vector<DirEntry>> read_dir(const std::filesystem::path& folder);
 
 }  // namespace qm::install

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 
 namespace qm::qmm {
 
 QmResult<std::span<const uint8_t>> Cursor::take(uint64_t length, const char* name) {
-    if (pos > bytes.size() || length > bytes.size() - pos) return base::err(QmError::truncated(name, pos));
+    if (pos > bytes.size() || length > bytes.size() - pos) return base::err(QmError::Truncated{name, pos});
     auto s = bytes.subspan(pos, length);
     pos += length;
     return s;

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/read_file.hpp"
-#include "qm/container.hpp"
+#include "qm/qmm/container.hpp"
 #include "qm/qmm/cursor.hpp"
 #include "qm/qmm/scenario.hpp"
 #include "qm/qmm/terrain.hpp"
@@ -24,14 +24,14 @@ std::vector<R> read_all(const Records& recs) {
 
 QmResult<Scenario> Scenario::parse_payload(std::span<const uint8_t> p) {
     // Only the version digit of the signature is looked at.
-    if (p.size() >= 10 && p[9] < '4') return base::err(QmError::bad_magic("QMm payload"));
-    if (p.size() < Header::SIZE) return base::err(QmError::truncated("header", p.size()));
+    if (p.size() >= 10 && p[9] < '4') return base::err(QmError::BadMagic{"QMm payload"});
+    if (p.size() < Header::SIZE) return base::err(QmError::Truncated{"header", p.size()});
 
     Scenario s;
     s.header = fields::read_record<Header>(p.data());
     const auto frame = fields::read_record<Frame>(p.data());
     if (frame.named_count > Header::MAX_NAMED_CHARACTERS)
-        return base::err(QmError::bad_value("header", "named character count", std::to_string(frame.named_count)));
+        return base::err(QmError::BadIniValue{"header", "named character count", std::to_string(frame.named_count)});
     std::fill_n(s.header.character_units.begin(), frame.named_count, 0);
 
     Cursor c{p, Header::SIZE};
@@ -58,7 +58,8 @@ QmResult<Scenario> Scenario::parse_payload(std::span<const uint8_t> p) {
     s.points = read_all<Point>(*points);
     s.events = read_all<Event>(*events);
     std::vector<uint16_t> picture_lengths(s.events.size());
-    for (size_t i = 0; i < s.events.size(); ++i) fields::get((*events)[i] + Event::PICTURE_LENGTH_AT, picture_lengths[i]);
+    for (size_t i = 0; i < s.events.size(); ++i)
+        fields::get((*events)[i] + Event::PICTURE_LENGTH_AT, picture_lengths[i]);
 
     c.pos = frame.text_offset;
     for (auto& t : s.texts) t = c.cstr();
@@ -104,7 +105,7 @@ QmResult<Scenario> Scenario::from_file_bytes(std::span<const uint8_t> bytes) {
 
 QmResult<Scenario> Scenario::load(const std::filesystem::path& path) {
     auto bytes = platform::read_file(path);
-    if (!bytes) return base::err(QmError::io(path, bytes.error().code));
+    if (!bytes) return base::err(QmError::Io{.path = path, .code = bytes.error().code});
     return from_file_bytes(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
 }
 

@@ -4,7 +4,7 @@
 #include "diag/panic.hpp"
 #include "qm/qmm/scenario.hpp"
 #include "qm/qmm/terrain.hpp"
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 
 namespace qm::qmm {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "qm/bytes.hpp"
+#include "qm/gfx/bytes.hpp"
 #include "qm/error.hpp"
 #include "qm/sound/pcm.hpp"
 
@@ -15,8 +15,8 @@ inline constexpr uint32_t MAX_RATE = 192000;
 inline constexpr uint64_t MAX_OGG_BYTES = 268435456;  // 256 MiB of samples
 
 QmError bad(std::string message);
-QmResult<Pcm> parse_wav(Bytes bytes);
-QmResult<Pcm> parse_ogg(Bytes bytes);
-QmResult<Pcm> decode(const std::string& name, Bytes bytes, uint32_t raw_rate);
+QmResult<Pcm> parse_wav(gfx::Bytes bytes);
+QmResult<Pcm> parse_ogg(gfx::Bytes bytes);
+QmResult<Pcm> decode(const std::string& name, gfx::Bytes bytes, uint32_t raw_rate);
 
 }  // namespace qm::sound

@@ -11,7 +11,7 @@ namespace qm::sound {
 namespace {
 
 struct Memory {
-    Bytes bytes;
+    gfx::Bytes bytes;
     size_t at = 0;
 };
 
@@ -55,7 +55,7 @@ std::string ov_text(long code) {
 
 }  // namespace
 
-QmResult<Pcm> parse_ogg(Bytes bytes) {
+QmResult<Pcm> parse_ogg(gfx::Bytes bytes) {
     Memory mem{bytes, 0};
     OggVorbis_File vf;
     ov_callbacks cb{mem_read, mem_seek, nullptr, mem_tell};

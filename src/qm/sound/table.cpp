@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "qm/ini.hpp"
+#include "qm/text/ini.hpp"
 #include "qm/install/find.hpp"
 #include "qm/sound/decode.hpp"
 #include "qm/stored/stored.hpp"
@@ -14,7 +14,7 @@ namespace {
 
 bool same_ci(const std::string& a, const std::string& b) { return ::text::ascii::iequals(a, b); }
 
-QmResult<std::string> read_found(const std::filesystem::path& p) { return read_whole(stored::Stored::at(p)); }
+QmResult<std::string> read_found(const std::filesystem::path& p) { return gfx::read_whole(stored::Stored::at(p)); }
 
 std::optional<std::string> lookup(const std::vector<std::pair<std::string, std::string>>& list, const std::string& key) {
     for (const auto& [k, v] : list)
@@ -24,10 +24,10 @@ std::optional<std::string> lookup(const std::vector<std::pair<std::string, std::
 
 }  // namespace
 
-SoundTable SoundTable::from_ini(const ini::Ini& ini) {
+SoundTable SoundTable::from_ini(const text::ini::Ini& ini) {
     SoundTable t;
     bool music = false, sfx = false;
-    for (const ini::Section& s : ini.sections) {
+    for (const text::ini::Section& s : ini.sections) {
         std::vector<std::pair<std::string, std::string>>* into = nullptr;
         if (!music && s.name == "Backgrounds") {
             into = &t.backgrounds;
@@ -51,7 +51,7 @@ QmResult<SoundTable> read_table(const std::filesystem::path& folder) {
     if (!found) return base::err(std::move(found).error());
     auto bytes = read_found(*found);
     if (!bytes) return base::err(std::move(bytes).error());
-    return SoundTable::from_ini(ini::Ini::from_cp1251(std::move(*bytes)));
+    return SoundTable::from_ini(text::ini::Ini::from_cp1251(std::move(*bytes)));
 }
 
 QmResult<Pcm> read_sound(const std::filesystem::path& folder, const std::string& name, uint32_t raw_rate) {
@@ -60,13 +60,13 @@ QmResult<Pcm> read_sound(const std::filesystem::path& folder, const std::string&
     if (auto ogg = install::find_path(folder, "Sounds/" + stem + ".ogg")) {
         auto bytes = read_found(*ogg);
         if (!bytes) return base::err(std::move(bytes).error());
-        return parse_ogg(bytes_of(*bytes));
+        return parse_ogg(gfx::bytes_of(*bytes));
     }
     auto found = install::find_path(folder, "Sounds/" + name);
     if (!found) return base::err(std::move(found).error());
     auto bytes = read_found(*found);
     if (!bytes) return base::err(std::move(bytes).error());
-    return decode(name, bytes_of(*bytes), raw_rate);
+    return decode(name, gfx::bytes_of(*bytes), raw_rate);
 }
 
 uint32_t parse_rate(const std::string& text) {

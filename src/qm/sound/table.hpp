@@ -12,7 +12,7 @@
 #include "qm/error.hpp"
 #include "qm/sound/pcm.hpp"
 
-namespace qm::ini {
+namespace qm::text::ini {
 struct Ini;
 }
 
@@ -22,7 +22,7 @@ struct SoundTable {
     std::vector<std::pair<std::string, std::string>> backgrounds;
     std::vector<std::pair<std::string, std::string>> effects;
 
-    static SoundTable from_ini(const ini::Ini& ini);
+    static SoundTable from_ini(const text::ini::Ini& ini);
 
     std::optional<std::string> background(const std::string& key) const;
     std::optional<std::string> effect(const std::string& key) const;

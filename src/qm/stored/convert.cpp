@@ -53,7 +53,7 @@ bool ends_with_part(std::string_view name) {
 }
 
 // Deletes a file; one already gone counts as deleted.
-base::Status<IoError> unlink_file(const fs::path& p) {
+base::Status<QmError::Io> unlink_file(const fs::path& p) {
     if (::unlink(p.c_str()) != 0 && errno != ENOENT) return base::err(sys_error(p));
     return base::Unit{};
 }
@@ -65,7 +65,7 @@ struct Listed {
 };
 
 // The folder's entries, each typed without following links.
-base::Result<std::vector<Listed>, IoError> list_folder(const fs::path& dir) {
+base::Result<std::vector<Listed>, QmError::Io> list_folder(const fs::path& dir) {
     std::vector<Listed> out;
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
@@ -83,7 +83,7 @@ base::Result<std::vector<Listed>, IoError> list_folder(const fs::path& dir) {
 // Visits the root and every folder below it (the last found is visited
 // next), handing each folder's whole listing to the visitor.
 template <class F>
-base::Status<IoError> walk(const fs::path& root, F&& visit) {
+base::Status<QmError::Io> walk(const fs::path& root, F&& visit) {
     std::vector<fs::path> stack{root};
     while (!stack.empty()) {
         fs::path dir = std::move(stack.back());
@@ -97,7 +97,7 @@ base::Status<IoError> walk(const fs::path& root, F&& visit) {
     return base::Unit{};
 }
 
-base::Status<IoError> compress_steps(const fs::path& path, const std::string& name, const fs::path& work,
+base::Status<QmError::Io> compress_steps(const fs::path& path, const std::string& name, const fs::path& work,
                                      const fs::path& target) {
     // Only a regular file is a picture: a link is not followed, and a pipe
     // or device must not block or feed the conversion.
@@ -105,7 +105,7 @@ base::Status<IoError> compress_steps(const fs::path& path, const std::string& na
     if (in.get() < 0) return base::err(sys_error(path));
     struct stat st;
     if (::fstat(in.get(), &st) != 0) return base::err(sys_error(path));
-    if (!S_ISREG(st.st_mode)) return base::err(IoError::invalid_data(name + ": not a regular file"));
+    if (!S_ISREG(st.st_mode)) return base::err(QmError::Io::invalid_data(name + ": not a regular file"));
     auto bytes = read_all(in, path);
     if (!bytes) return base::err(bytes.error());
     in.close();
@@ -125,7 +125,7 @@ base::Status<IoError> compress_steps(const fs::path& path, const std::string& na
     auto decoded = decode(*back);
     if (!decoded) return base::err(decoded.error());
     if (*decoded != *bytes)
-        return base::err(IoError::invalid_data(name + ": the converted copy does not decode to the original"));
+        return base::err(QmError::Io::invalid_data(name + ": the converted copy does not decode to the original"));
 
     if (::rename(work.c_str(), target.c_str()) != 0) return base::err(sys_error(target));
     fs::path dir = path.parent_path();
@@ -138,7 +138,7 @@ base::Status<IoError> compress_steps(const fs::path& path, const std::string& na
 
 }  // namespace
 
-base::Status<IoError> mark_owned(const fs::path& folder) {
+base::Status<QmError::Io> mark_owned(const fs::path& folder) {
     return write_new_file(folder / OWNED_MARKER, OWNED_TEXT, false);
 }
 
@@ -166,7 +166,7 @@ base::Result<fs::path, IoError> compress_file(const fs::path& path) {
     const std::string name = ::text::name_text(path);
     if (name.empty()) return base::err(IoError::invalid_data("no file name"));
     if (!is_compressible(name))
-        return base::err(IoError::invalid_data(name + ": only .ugs and .lit files are stored compressed"));
+        return base::err(QmError::Io::invalid_data(name + ": only .ugs and .lit files are stored compressed"));
     fs::path target = path;
     target += ".lz4";
     fs::path work = path;
@@ -181,7 +181,7 @@ base::Result<fs::path, IoError> compress_file(const fs::path& path) {
 
 namespace {
 
-base::Status<IoError> convert_folder(std::vector<Listed>& entries, const std::string& key, ConvertReport& report) {
+base::Status<QmError::Io> convert_folder(std::vector<Listed>& entries, const std::string& key, ConvertReport& report) {
     std::vector<std::pair<std::string, fs::path>> copies;  // (game name, path)
     std::vector<Listed> plain;
     for (auto& e : entries) {
@@ -232,7 +232,7 @@ base::Status<IoError> convert_folder(std::vector<Listed>& entries, const std::st
 
 ConvertOutcome convert_tree(const fs::path& root) {
     uint64_t total = 0;
-    auto counted = walk(root, [&](std::vector<Listed>& entries) -> base::Status<IoError> {
+    auto counted = walk(root, [&](std::vector<Listed>& entries) -> base::Status<QmError::Io> {
         for (const auto& e : entries)
             if (e.type == fs::file_type::regular && is_compressible(e.name)) ++total;
         return base::Unit{};
@@ -254,7 +254,7 @@ ConvertOutcome convert_tree(const fs::path& root) {
 
 void log_conversion(const fs::path& folder, const ConvertOutcome& outcome) {
     if (!outcome) {
-        diag::log("stored: " + folder.string() + ": the pictures are not compressed: " + outcome.error().text);
+        diag::log("stored: " + folder.string() + ": the pictures are not compressed: " + outcome.error().detail());
         return;
     }
     const ConvertReport& r = *outcome;
@@ -369,7 +369,7 @@ qm::unpack::Done unpack_owned_with(const fs::path& dest, const std::function<qm:
     if (!ec) (void)mark_owned(dest);
     auto done = step();
     if (!done) return done;
-    if (auto m = mark_owned(dest); !m) diag::log("unpack: the owned marker is not written: " + m.error().text);
+    if (auto m = mark_owned(dest); !m) diag::log("unpack: the owned marker is not written: " + m.error().detail());
     compress_owned(dest);
     return done;
 }

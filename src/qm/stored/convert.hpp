@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "qm/stored/io_error.hpp"
+#include "qm/error.hpp"
 #include "qm/unpack/unpack.hpp"
 
 namespace qm::stored {
@@ -37,7 +37,7 @@ static_assert(OWNED_TEXT.size() == 79);
 extern const bool MARKER_REQUIRED;
 
 // Writes the owned marker (any file or link of that name is replaced).
-base::Status<IoError> mark_owned(const std::filesystem::path& folder);
+base::Status<QmError::Io> mark_owned(const std::filesystem::path& folder);
 // The marker stands in the folder as a regular file.
 bool has_owned_marker(const std::filesystem::path& folder);
 // Whether the program may write a game into the folder: it does not exist,
@@ -47,7 +47,7 @@ bool may_write_game(const std::filesystem::path& folder);
 bool is_owned(const std::filesystem::path& folder);
 
 // Converts one picture; gives the converted copy's path.
-base::Result<std::filesystem::path, IoError> compress_file(const std::filesystem::path& path);
+base::Result<std::filesystem::path, QmError::Io> compress_file(const std::filesystem::path& path);
 
 struct ConvertReport {
     uint64_t compressed = 0;
@@ -57,7 +57,7 @@ struct ConvertReport {
     uint64_t stored_bytes = 0;
     bool operator==(const ConvertReport&) const = default;
 };
-using ConvertOutcome = base::Result<ConvertReport, IoError>;
+using ConvertOutcome = base::Result<ConvertReport, QmError::Io>;
 
 ConvertOutcome convert_tree(const std::filesystem::path& root);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "base/result.hpp"
+#include "qm/error.hpp"
 #include "qm/stored/io_error.hpp"
 
 namespace qm::stored {

@@ -38,13 +38,13 @@ std::optional<uint64_t> header_content_size(std::string_view head) {
     return le(head, 6, 8);
 }
 
-base::Result<std::string, IoError> decode(std::string_view frame) {
-    if (frame.size() < 5 || le(frame, 0, 4) != MAGIC) return base::err(IoError::invalid_data(NO_SIZE));
+base::Result<std::string, QmError::Io> decode(std::string_view frame) {
+    if (frame.size() < 5 || le(frame, 0, 4) != MAGIC) return base::err(QmError::Io::invalid_data(NO_SIZE));
     auto size = header_content_size(frame);
-    if (!size) return base::err(IoError::invalid_data(NO_SIZE));
+    if (!size) return base::err(QmError::Io::invalid_data(NO_SIZE));
     const uint64_t content = *size;
     if (content > MAX_CONTENT_SIZE)
-        return base::err(IoError::invalid_data("the frame says " + std::to_string(content) +
+        return base::err(QmError::Io::invalid_data("the frame says " + std::to_string(content) +
                                                " bytes, more than the " + std::to_string(MAX_CONTENT_SIZE) +
                                                " a converted copy may hold"));
 
@@ -56,17 +56,17 @@ base::Result<std::string, IoError> decode(std::string_view frame) {
         const uint64_t word = le(frame, at, 4);
         if (word == 0) {
             const uint64_t tail = (flg & 0x04) ? 8 : 4;
-            if (at + tail != len) return base::err(IoError::invalid_data(BAD_END));
+            if (at + tail != len) return base::err(QmError::Io::invalid_data(BAD_END));
             ended = true;
             break;
         }
         at += 4 + (word & 0x7FFFFFFF) + ((flg & 0x10) ? 4 : 0);
     }
-    if (!ended) return base::err(IoError::invalid_data(BAD_END));
+    if (!ended) return base::err(QmError::Io::invalid_data(BAD_END));
 
     LZ4F_dctx* raw = nullptr;
     if (LZ4F_isError(LZ4F_createDecompressionContext(&raw, LZ4F_VERSION)))
-        return base::err(IoError::invalid_data("the LZ4 decoder cannot start"));
+        return base::err(QmError::Io::invalid_data("the LZ4 decoder cannot start"));
     std::unique_ptr<LZ4F_dctx, DctxFree> dctx(raw);
 
     std::string out;
@@ -78,19 +78,19 @@ base::Result<std::string, IoError> decode(std::string_view frame) {
         size_t dst_size = chunk.size();
         size_t src_size = left;
         const size_t hint = LZ4F_decompress(dctx.get(), chunk.data(), &dst_size, src, &src_size, nullptr);
-        if (LZ4F_isError(hint)) return base::err(IoError::invalid_data(LZ4F_getErrorName(hint)));
+        if (LZ4F_isError(hint)) return base::err(QmError::Io::invalid_data(LZ4F_getErrorName(hint)));
         out.append(chunk.data(), dst_size);
         // Never produce more than the header promised.
         if (out.size() > content)
-            return base::err(IoError::invalid_data("decoded more than " + std::to_string(content) +
+            return base::err(QmError::Io::invalid_data("decoded more than " + std::to_string(content) +
                                                    " bytes, the frame says " + std::to_string(content)));
         src += src_size;
         left -= src_size;
         if (hint == 0) break;
-        if (left == 0 && dst_size == 0) return base::err(IoError::invalid_data(BAD_END));
+        if (left == 0 && dst_size == 0) return base::err(QmError::Io::invalid_data(BAD_END));
     }
     if (out.size() != content)
-        return base::err(IoError::invalid_data("decoded " + std::to_string(out.size()) + " bytes, the frame says " +
+        return base::err(QmError::Io::invalid_data("decoded " + std::to_string(out.size()) + " bytes, the frame says " +
                                                std::to_string(content)));
     return out;
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/result.hpp"
-#include "qm/stored/io_error.hpp"
+#include "qm/error.hpp"
 
 namespace qm::stored {
 
@@ -18,7 +18,7 @@ namespace qm::stored {
 inline constexpr uint64_t MAX_CONTENT_SIZE = uint64_t{1} << 30;
 
 // Checks the frame's structure (block sizes walked first), then decodes it.
-base::Result<std::string, IoError> decode(std::string_view frame);
+base::Result<std::string, QmError::Io> decode(std::string_view frame);
 
 // The content size from the first 14 bytes of a frame, when they declare one.
 std::optional<uint64_t> header_content_size(std::string_view head);

@@ -1,11 +1,11 @@
-// The I/O error of stored file access: the file layer's error, with the
-// system's error kind and a text that callers show or log.
+// The I/O error of stored file access: the qm layer's I/O case, which the
+// file layer's errors convert into.
 #pragma once
 
-#include "platform/file_error.hpp"
+#include "qm/error.hpp"
 
 namespace qm::stored {
 
-using IoError = platform::FileError;
+using IoError = QmError::Io;
 
 }  // namespace qm::stored

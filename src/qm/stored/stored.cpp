@@ -57,15 +57,15 @@ std::optional<Stored> Stored::converted() const {
 namespace {
 
 // The error text is the cause alone: callers name the file themselves.
-base::Result<std::string, IoError> read_whole(const fs::path& p) {
+base::Result<std::string, QmError::Io> read_whole(const fs::path& p) {
     auto bytes = read_file(p);
-    if (!bytes) return base::err(IoError::of(bytes.error().code));
+    if (!bytes) return base::err(QmError::Io{.code = bytes.error().code});
     return bytes;
 }
 
 }  // namespace
 
-base::Result<std::string, IoError> Stored::read() const {
+base::Result<std::string, QmError::Io> Stored::read() const {
     auto bytes = read_whole(path);
     if (!bytes) {
         // The conversion may have replaced the plain file after it was found.
@@ -76,18 +76,20 @@ base::Result<std::string, IoError> Stored::read() const {
     }
     if (!lz4) return bytes;
     auto plain = decode(bytes.value());
-    if (!plain) return base::err(IoError{plain.error().code, path.string() + ": " + plain.error().text});
+    if (!plain)
+        return base::err(
+            QmError::Io{.path = path.string(), .code = plain.error().code, .cause = plain.error().detail()});
     return plain;
 }
 
-base::Result<uint64_t, IoError> Stored::logical_len() const {
+base::Result<uint64_t, QmError::Io> Stored::logical_len() const {
     if (lz4) {
         Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (fd.get() < 0) return base::err(IoError::of(std::error_code(errno, std::generic_category())));
+        if (fd.get() < 0) return base::err(QmError::Io{.code = std::error_code(errno, std::generic_category())});
         auto head = read_at(fd.get(), 0, 14, path);
-        if (!head) return base::err(IoError::of(head.error().code));
+        if (!head) return base::err(QmError::Io{.code = head.error().code});
         if (auto n = header_content_size(*head)) return *n;
-        return base::err(IoError::invalid_data(path.string() + ": no content size in the frame header"));
+        return base::err(QmError::Io::invalid_data(path.string() + ": no content size in the frame header"));
     }
     std::error_code ec;
     auto n = fs::file_size(path, ec);
@@ -95,7 +97,7 @@ base::Result<uint64_t, IoError> Stored::logical_len() const {
     if (ec == std::errc::no_such_file_or_directory) {
         if (auto copy = converted()) return copy->logical_len();
     }
-    return base::err(IoError::of(ec));
+    return base::err(QmError::Io{.code = ec});
 }
 
 const Listings::Folder& Listings::folder(const fs::path& dir) {

@@ -16,7 +16,6 @@
 
 #include "base/result.hpp"
 #include "qm/error.hpp"
-#include "qm/stored/io_error.hpp"
 
 namespace qm::stored {
 
@@ -34,8 +33,8 @@ struct Stored {
     std::string logical_name() const;
     // The converted sibling of a plain picture, when it is a regular file.
     std::optional<Stored> converted() const;
-    base::Result<std::string, IoError> read() const;
-    base::Result<uint64_t, IoError> logical_len() const;
+    base::Result<std::string, QmError::Io> read() const;
+    base::Result<uint64_t, QmError::Io> logical_len() const;
 
     bool operator==(const Stored&) const = default;
 };

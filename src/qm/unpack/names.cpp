@@ -5,6 +5,7 @@
 #include "platform/read_file.hpp"
 #include "qm/install/folder.hpp"
 #include "qm/stored/files.hpp"
+#include "qm/text/text.hpp"
 #include "qm/unpack/sizes.hpp"
 #include "qm/unpack/unpack.hpp"
 #include "text/ascii.hpp"

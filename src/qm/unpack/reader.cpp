@@ -6,6 +6,7 @@
 #include "archive/error_text.hpp"
 #include "archive/libarchive.hpp"
 #include "archive/utf8_names.hpp"
+#include "qm/text/text.hpp"
 #include "text/utf8.hpp"
 
 namespace qm::unpack {
@@ -112,10 +113,11 @@ base::Result<std::optional<Member>, std::string> ArchiveReader::next() {
     return std::optional<Member>(std::move(out));
 }
 
-base::Result<std::string_view, stored::IoError> ArchiveReader::read_view(size_t n, char*) {
+base::Result<std::string_view, QmError::Io> ArchiveReader::read_view(size_t n, char*) {
     Impl& m = *impl_;
     while (m.left == 0) {
-        if (m.warned) return base::err(stored::IoError{std::make_error_code(std::errc::io_error), *m.warned});
+        if (m.warned)
+            return base::err(QmError::Io{.code = std::make_error_code(std::errc::io_error), .cause = *m.warned});
         if (m.ended) return std::string_view();
         const void* data = nullptr;
         size_t size = 0;
@@ -126,7 +128,8 @@ base::Result<std::string_view, stored::IoError> ArchiveReader::read_view(size_t 
             return std::string_view();
         }
         if (r < ARCHIVE_WARN || r == ARCHIVE_RETRY)
-            return base::err(stored::IoError{std::make_error_code(std::errc::io_error), archive::error_text(m.a)});
+            return base::err(
+                QmError::Io{.code = std::make_error_code(std::errc::io_error), .cause = archive::error_text(m.a)});
         // A warning (a bad check value, a size that disagrees) arrives with
         // the entry's last block: the block is handed out first, so a member
         // that holds more than it declares is caught by its size, and the
@@ -142,7 +145,7 @@ base::Result<std::string_view, stored::IoError> ArchiveReader::read_view(size_t 
     return out;
 }
 
-base::Result<size_t, stored::IoError> ArchiveReader::read(char* buf, size_t n) {
+base::Result<size_t, QmError::Io> ArchiveReader::read(char* buf, size_t n) {
     auto v = read_view(n, buf);
     if (!v) return base::err(std::move(v.error()));
     std::memcpy(buf, v.value().data(), v.value().size());

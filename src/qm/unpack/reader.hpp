@@ -32,8 +32,8 @@ public:
     // The next member, none after the last, or the reader's error text.
     base::Result<std::optional<Member>, std::string> next();
     // The current member's data.
-    base::Result<size_t, stored::IoError> read(char* buf, size_t n) override;
-    base::Result<std::string_view, stored::IoError> read_view(size_t n, char* room) override;
+    base::Result<size_t, QmError::Io> read(char* buf, size_t n) override;
+    base::Result<std::string_view, QmError::Io> read_view(size_t n, char* room) override;
     // Reads the current member's data to its end and drops it.
     base::Result<base::Unit, std::string> skip();
 

@@ -49,7 +49,7 @@ Done unpack_one(const Found& found, const fs::path& dest, const Counter& count) 
 Done make_dest(const fs::path& dest) {
     std::error_code ec;
     fs::create_directories(dest, ec);
-    if (ec) return base::err(write_error(stored::IoError::of(ec), dest));
+    if (ec) return base::err(write_error(QmError::Io{.code = ec}, dest));
     return base::Unit{};
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "qm/stored/io_error.hpp"
+#include "qm/error.hpp"
 
 namespace qm::unpack {
 
@@ -37,29 +37,11 @@ struct Found {
     bool operator==(const Found&) const = default;
 };
 
-struct UnpackError {
-    struct Folder {
-        std::filesystem::path folder;
-        bool operator==(const Folder&) const = default;
-    };
-    struct Message {
-        std::string text;
-        bool operator==(const Message&) const = default;
-    };
-    std::variant<Folder, Message> what;
-
-    static UnpackError folder(std::filesystem::path p) { return {Folder{std::move(p)}}; }
-    static UnpackError message(std::string t) { return {Message{std::move(t)}}; }
-    // "no room or no access to the folder …" or the message itself.
-    std::string text() const;
-    bool operator==(const UnpackError&) const = default;
-};
-
 // (bytes written so far, total bytes expected); called on the unpacking thread.
 using Progress = std::function<void(uint64_t done, uint64_t total)>;
 
 // One unpacking call's byte counter: takes a chunk length.
-using Counter = std::function<base::Result<base::Unit, stored::IoError>(uint64_t n)>;
+using Counter = std::function<base::Result<base::Unit, QmError::Io>(uint64_t n)>;
 
 inline constexpr uint64_t CALL_LIMIT = 4294967296ull;  // 4 GiB
 
@@ -96,19 +78,19 @@ Done unpack_stream(int fd, Format format, const Found& found, const std::filesys
                    const Counter& count);
 
 Counter counter(Progress progress, uint64_t limit, uint64_t total);
-UnpackError write_error(const stored::IoError& e, const std::filesystem::path& folder);
+UnpackError write_error(const QmError::Io& e, const std::filesystem::path& folder);
 
 // One member's data in stored order; a read of 0 bytes is its end.
 class MemberReader {
 public:
     virtual ~MemberReader() = default;
-    virtual base::Result<size_t, stored::IoError> read(char* buf, size_t n) = 0;
+    virtual base::Result<size_t, QmError::Io> read(char* buf, size_t n) = 0;
     // Up to n bytes, without a copy where the reader holds them already;
     // otherwise read into room (n bytes). Valid until the next call.
-    virtual base::Result<std::string_view, stored::IoError> read_view(size_t n, char* room);
+    virtual base::Result<std::string_view, QmError::Io> read_view(size_t n, char* room);
 };
 
-using IoDone = base::Result<base::Unit, stored::IoError>;
+using IoDone = base::Result<base::Unit, QmError::Io>;
 
 // Writes one member to dest/rel (rel: plain relative components) at most
 // `declared` bytes long, through a temporary file in the same folder that is

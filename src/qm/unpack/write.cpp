@@ -19,7 +19,6 @@
 namespace qm::unpack {
 
 namespace fs = std::filesystem;
-using stored::IoError;
 
 namespace {
 
@@ -28,7 +27,7 @@ constexpr size_t WRITE_BUFFER = 8192;
 constexpr std::string_view TEMP_SUFFIX = ".unpack-part";
 constexpr size_t NAME_MAX_BYTES = 255;
 
-IoError sys(int e) { return IoError::of(std::error_code(e, std::system_category())); }
+QmError::Io sys(int e) { return QmError::Io{.code = std::error_code(e, std::system_category())}; }
 
 using platform::Fd;
 
@@ -45,13 +44,14 @@ std::optional<std::vector<std::string>> plain_parts(const fs::path& rel) {
     return out;
 }
 
-IoError not_plain(const fs::path& rel) {
-    return {std::make_error_code(std::errc::invalid_argument), rel.string() + " is not a plain relative path"};
+QmError::Io not_plain(const fs::path& rel) {
+    return {.code = std::make_error_code(std::errc::invalid_argument),
+            .cause = rel.string() + " is not a plain relative path"};
 }
 
 // Opens dest and then parts[0..count) below it, creating missing folders,
 // never following a link that stands at one of those components.
-base::Result<Fd, IoError> open_folders(const fs::path& dest, const std::vector<std::string>& parts, size_t count) {
+base::Result<Fd, QmError::Io> open_folders(const fs::path& dest, const std::vector<std::string>& parts, size_t count) {
     Fd dir(::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) return base::err(sys(errno));
     std::string so_far;
@@ -69,8 +69,9 @@ base::Result<Fd, IoError> open_folders(const fs::path& dest, const std::vector<s
             int e = errno;
             struct stat st;
             if (::fstatat(dir.get(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-                return base::err(IoError{std::make_error_code(std::errc::too_many_symbolic_link_levels),
-                                         "a link stands at " + so_far + " and is not followed"});
+                return base::err(QmError::Io{.op = IoOp::Write,
+                                             .code = std::make_error_code(std::errc::too_many_symbolic_link_levels),
+                                             .cause = "a link stands at " + so_far + " and is not followed"});
             return base::err(sys(e));
         }
         dir = Fd(fd);
@@ -80,7 +81,7 @@ base::Result<Fd, IoError> open_folders(const fs::path& dest, const std::vector<s
 
 // The cause alone: callers name the file themselves.
 IoDone write_all(int fd, const char* p, size_t n) {
-    if (auto w = platform::write_all(fd, std::string_view(p, n), {}); !w) return base::err(IoError::of(w.error().code));
+    if (auto w = platform::write_all(fd, std::string_view(p, n), {}); !w) return base::err(QmError::Io{.code = w.error().code});
     return base::Unit{};
 }
 
@@ -117,7 +118,7 @@ std::string temp_name(const std::string& leaf) {
 
 // Creates the temporary file afresh: whatever stands under its name (a
 // leftover of an earlier run, or a link) is removed as it is, not followed.
-base::Result<Fd, IoError> create_temp(int dir, const std::string& name) {
+base::Result<Fd, QmError::Io> create_temp(int dir, const std::string& name) {
     constexpr int FLAGS = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::openat(dir, name.c_str(), FLAGS, 0666);
     if (fd < 0 && errno == EEXIST) {
@@ -130,7 +131,7 @@ base::Result<Fd, IoError> create_temp(int dir, const std::string& name) {
 
 }  // namespace
 
-base::Result<std::string_view, IoError> MemberReader::read_view(size_t n, char* room) {
+base::Result<std::string_view, QmError::Io> MemberReader::read_view(size_t n, char* room) {
     auto r = read(room, n);
     if (!r) return base::err(std::move(r.error()));
     return std::string_view(room, r.value());
@@ -141,19 +142,19 @@ std::string UnpackError::text() const {
     return std::get<Message>(what).text;
 }
 
-UnpackError write_error(const IoError& e, const fs::path& folder) {
+UnpackError write_error(const QmError::Io& e, const fs::path& folder) {
     const auto& c = e.code;
     if (c == std::errc::permission_denied || c == std::errc::operation_not_permitted ||
         c == std::errc::no_space_on_device || c == std::error_code(EDQUOT, std::system_category()))
         return UnpackError::folder(folder);
-    return UnpackError::message(e.text);
+    return UnpackError::message(e.detail());
 }
 
 Counter counter(Progress progress, uint64_t limit, uint64_t total) {
     auto done = std::make_shared<uint64_t>(0);
     return [progress = std::move(progress), limit, total, done](uint64_t n) -> IoDone {
         *done = add_capped(*done, n);
-        if (*done > limit) return base::err(IoError::invalid_data("the archive unpacks to more than it declares"));
+        if (*done > limit) return base::err(QmError::Io::invalid_data("the archive unpacks to more than it declares"));
         if (progress) progress(*done, total);
         return base::Unit{};
     };
@@ -180,7 +181,7 @@ IoDone write_file(MemberReader& member, const fs::path& dest, const fs::path& re
     auto file = create_temp(folder, temp);
     if (!file) return base::err(std::move(file.error()));
     Fd out = std::move(file.value());
-    auto fail = [&](IoError e) -> IoDone {
+    auto fail = [&](QmError::Io e) -> IoDone {
         out.close();
         ::unlinkat(folder, temp.c_str(), 0);
         return base::err(std::move(e));
@@ -202,7 +203,7 @@ IoDone write_file(MemberReader& member, const fs::path& dest, const fs::path& re
         size_t n = r.value().size();
         if (n == 0) break;
         got += n;
-        if (got > declared) return fail(IoError::invalid_data("an entry holds more bytes than it declares"));
+        if (got > declared) return fail(QmError::Io::invalid_data("an entry holds more bytes than it declares"));
         if (auto w = writer.write(r.value().data(), n); !w) return fail(std::move(w.error()));
         if (count) {
             if (auto c = count(n); !c) return fail(std::move(c.error()));

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "diag/panic.hpp"
-#include "qm/ini.hpp"
+#include "qm/text/ini.hpp"
 #include "rules/content/builtin_text.hpp"
 #include "rules/words/words.hpp"
 
@@ -53,8 +53,8 @@ namespace {
 
 template <class Row>
 std::vector<Row> read_table(std::string_view file, std::string_view text,
-                            qm::data::Loaded<std::vector<Row>> (*parse)(const qm::ini::Ini&)) {
-    auto loaded = parse(qm::ini::Ini::parse(text));
+                            qm::data::Loaded<std::vector<Row>> (*parse)(const qm::text::ini::Ini&)) {
+    auto loaded = parse(qm::text::ini::Ini::parse(text));
     if (!loaded.warnings.empty()) {
         std::string joined;
         for (const std::string& w : loaded.warnings) joined += (joined.empty() ? "" : "; ") + w;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qm/qmm.hpp"
+#include "qm/qmm/qmm.hpp"
 #include "rules/map/tile_map.hpp"
 #include "rules/world/map_fields.hpp"
 

@@ -1,5 +1,6 @@
 #include "rules/items/list_order.hpp"
 
+#include "qm/text/text.hpp"
 #include "rules/content/content.hpp"
 #include "search/unicode.hpp"
 #include "text/utf8.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qm/qmm.hpp"
+#include "qm/qmm/qmm.hpp"
 
 namespace rules::rng {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "diag/panic.hpp"
-#include "qm/qmm.hpp"
+#include "qm/qmm/qmm.hpp"
 #include "rules/ai/wear.hpp"
 #include "rules/content/content.hpp"
 #include "rules/world/map_fields.hpp"

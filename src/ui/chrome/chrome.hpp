@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "local/local.hpp"
-#include "qm/ini.hpp"
+#include "qm/text/ini.hpp"
 
 namespace ui::chrome {
 
@@ -18,14 +18,14 @@ namespace ui::chrome {
 struct EnglishTexts {
     std::optional<std::string> prefix;  // the data language it was loaded for
     bool loaded = false;
-    std::optional<qm::ini::Ini> data;   // that language's copy of "Rus_Quelmarch.ini"
+    std::optional<qm::text::ini::Ini> data;   // that language's copy of "Rus_Quelmarch.ini"
 };
 
 // "Rus_Quelmarch.ini" is read once per record; a missing file is remembered.
 struct InterfaceTexts {
     enum State : uint8_t { NotLoaded, Missing, Loaded };
     State state = NotLoaded;
-    qm::ini::Ini ini;
+    qm::text::ini::Ini ini;
 };
 
 struct Chrome {

@@ -1,6 +1,6 @@
 #include "ui/chrome/texts.hpp"
 
-#include "qm/english.hpp"
+#include "qm/text/english.hpp"
 #include "ui/language/language.hpp"
 
 namespace ui::chrome {
@@ -8,7 +8,7 @@ namespace ui::chrome {
 namespace {
 
 // Reads the texts the first time a record needs them.
-const qm::ini::Ini* loaded_texts(Chrome& c) {
+const qm::text::ini::Ini* loaded_texts(Chrome& c) {
     if (c.texts.state == InterfaceTexts::NotLoaded) {
         auto ini = read_texts(c.install);
         c.texts.state = ini ? InterfaceTexts::Loaded : InterfaceTexts::Missing;
@@ -18,8 +18,8 @@ const qm::ini::Ini* loaded_texts(Chrome& c) {
 }
 
 // The non-empty text under [section] key, as the file has it.
-std::optional<std::string> raw_text(const qm::ini::Ini& texts, std::string_view section, std::string_view key) {
-    const qm::ini::Section* s = texts.section(section);
+std::optional<std::string> raw_text(const qm::text::ini::Ini& texts, std::string_view section, std::string_view key) {
+    const qm::text::ini::Section* s = texts.section(section);
     if (!s) return std::nullopt;
     return s->get_nonempty(key);
 }
@@ -47,11 +47,11 @@ std::string line_breaks(std::string_view s) {
     return out;
 }
 
-std::optional<qm::ini::Ini> read_texts(const std::filesystem::path& install) {
-    return qm::english::read(install, "Rus_Quelmarch.ini");
+std::optional<qm::text::ini::Ini> read_texts(const std::filesystem::path& install) {
+    return qm::text::english::read(install, "Rus_Quelmarch.ini");
 }
 
-std::optional<std::string> text_of(const qm::ini::Ini& texts, std::string_view section, std::string_view key) {
+std::optional<std::string> text_of(const qm::text::ini::Ini& texts, std::string_view section, std::string_view key) {
     auto v = raw_text(texts, section, key);
     if (!v) return std::nullopt;
     return line_breaks(*v);
@@ -63,7 +63,7 @@ std::optional<std::string> english_of(Chrome& chrome, std::string_view section, 
     EnglishTexts& e = chrome.english;
     if (!e.loaded || e.prefix != prefix) {
         e.prefix = prefix;
-        e.data = qm::english::data_ini(chrome.install, *prefix, "Rus_Quelmarch.ini");
+        e.data = qm::text::english::data_ini(chrome.install, *prefix, "Rus_Quelmarch.ini");
         e.loaded = true;
     }
     if (!e.data) return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<std::string> ui_text(std::string_view section, std::string_view ke
     return CHROME.with_borrow_mut([&](std::optional<Chrome>& c) -> std::optional<std::string> {
         if (!c) return std::nullopt;
         if (auto e = english_of(*c, section, key)) return line_breaks(*e);
-        const qm::ini::Ini* texts = loaded_texts(*c);
+        const qm::text::ini::Ini* texts = loaded_texts(*c);
         if (!texts) return std::nullopt;
         return text_of(*texts, section, key);
     });
@@ -93,7 +93,7 @@ std::optional<std::string> ui_text(std::string_view section, std::string_view ke
 std::optional<std::string> option_text(std::string_view key) {
     return CHROME.with_borrow_mut([&](std::optional<Chrome>& c) -> std::optional<std::string> {
         if (!c) return std::nullopt;
-        const qm::ini::Ini* texts = loaded_texts(*c);
+        const qm::text::ini::Ini* texts = loaded_texts(*c);
         if (!texts) return std::nullopt;
         return raw_text(*texts, "Options", key);
     });
@@ -102,9 +102,9 @@ std::optional<std::string> option_text(std::string_view key) {
 std::optional<std::string> section_line(std::string_view section, size_t position) {
     return CHROME.with_borrow_mut([&](std::optional<Chrome>& c) -> std::optional<std::string> {
         if (!c) return std::nullopt;
-        const qm::ini::Ini* texts = loaded_texts(*c);
+        const qm::text::ini::Ini* texts = loaded_texts(*c);
         if (!texts) return std::nullopt;
-        const qm::ini::Section* s = texts->section(section);
+        const qm::text::ini::Section* s = texts->section(section);
         if (!s || position >= s->lines.size()) return std::nullopt;
         return std::string(s->lines[position]);
     });

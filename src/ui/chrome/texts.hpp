@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "qm/ini.hpp"
+#include "qm/text/ini.hpp"
 #include "ui/chrome/chrome.hpp"
 
 namespace ui::chrome {
@@ -31,10 +31,10 @@ std::optional<std::string> option_override(std::string_view key);
 std::optional<std::string> english_of(Chrome& chrome, std::string_view section, std::string_view key);
 
 // The sections of the install's "Rus_Quelmarch.ini", or none.
-std::optional<qm::ini::Ini> read_texts(const std::filesystem::path& install);
+std::optional<qm::text::ini::Ini> read_texts(const std::filesystem::path& install);
 
 // The non-empty value with "#\" replaced by newlines, or none.
-std::optional<std::string> text_of(const qm::ini::Ini& texts, std::string_view section, std::string_view key);
+std::optional<std::string> text_of(const qm::text::ini::Ini& texts, std::string_view section, std::string_view key);
 
 // Turns every "#\" into a newline, left to right.
 std::string line_breaks(std::string_view s);

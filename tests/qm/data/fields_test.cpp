@@ -82,7 +82,7 @@ TEST(Fields, BigSectionsReadAlike) {
     std::string text = "[Big]\nd-Hits=1\n";
     for (int i = 0; i < 100; ++i) text += "x-" + std::to_string(i) + "=" + std::to_string(i) + "\n";
     text += "d-Regen=7\nd-Hits=3\nLast=end\n";
-    const auto ini = qm::ini::Ini::parse(text);
+    const auto ini = qm::text::ini::Ini::parse(text);
     const Fields f(ini.sections.at(0));
     EXPECT_EQ(f.mods("d-"), (Mods{{Stat::Hits, 3}, {Stat::Regen, 7}}));
     EXPECT_EQ(f.text("Last"), "end");
@@ -122,7 +122,7 @@ TEST(Fields, KeyListReadsAsTheSectionIndex) {
         text += std::string(line) + "\n";
     for (int i = 0; i < 20; ++i) text += "x" + std::to_string(i) + "=" + std::to_string(i) + "\n";
     text += "Last=end\n";
-    const auto ini = qm::ini::Ini::parse(text);
+    const auto ini = qm::text::ini::Ini::parse(text);
     const std::string generic = reads_of(Fields(ini.sections.at(0)));
     EXPECT_EQ(reads_of(Fields(ini.sections.at(0), LIST)), generic);
     EXPECT_NE(generic.find("Kept=2;Unread=1;d-Foo=1;x0=0;"), std::string::npos) << generic;
@@ -149,7 +149,7 @@ TEST(Fields, ASlotCacheReadsAsTheKeyList) {
         text += "[S]\n";
         for (const char* line : lines) text += std::string(line) + "\n";
     }
-    const auto ini = qm::ini::Ini::parse(text);
+    const auto ini = qm::text::ini::Ini::parse(text);
     ASSERT_EQ(ini.sections.size(), sections.size());
     Fields::SlotCache cache(LIST);
     for (int round = 0; round < 2; ++round)

@@ -11,7 +11,7 @@ using qm::data::GlobalOptions;
 using test_tables::source_ini;
 
 TEST(GlobalOptions, EmptyFileGivesZeros) {
-    const auto loaded = GlobalOptions::from_ini(qm::ini::Ini{});
+    const auto loaded = GlobalOptions::from_ini(qm::text::ini::Ini{});
     const GlobalOptions& g = loaded.value;
     EXPECT_EQ(g.healing_const, 0);
     EXPECT_EQ(g.max_time_not_upkeep, 0);

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "qm/ini.hpp"
-#include "qm/text.hpp"
+#include "qm/text/ini.hpp"
+#include "qm/text/text.hpp"
 
 namespace test_tables {
 
@@ -18,15 +18,15 @@ inline std::string fixture_bytes(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline qm::ini::Ini fixture(const std::string& name) { return qm::ini::Ini::from_cp1251(fixture_bytes(name)); }
+inline qm::text::ini::Ini fixture(const std::string& name) { return qm::text::ini::Ini::from_cp1251(fixture_bytes(name)); }
 
-inline qm::ini::Ini source_ini(std::initializer_list<std::string_view> lines) {
+inline qm::text::ini::Ini source_ini(std::initializer_list<std::string_view> lines) {
     std::string bytes;
     for (std::string_view l : lines) {
         bytes += qm::text::encode_any(l);
         bytes += "\r\n";
     }
-    return qm::ini::Ini::from_cp1251(bytes);
+    return qm::text::ini::Ini::from_cp1251(bytes);
 }
 
 }  // namespace test_tables

@@ -91,7 +91,7 @@ TEST(Units, SlotNormalisation) {
     for (const auto& c : cases) {
         std::string bytes = "[A]\r\nGlobalIndex=1\r\nName=A\r\nStartExpirience=1\r\nCost=1\r\n";
         for (int k : c.keys) bytes += "NextUnit" + std::to_string(k) + "=A\r\n";
-        const auto rows = parse_units(qm::ini::Ini::from_cp1251(bytes)).value;
+        const auto rows = parse_units(qm::text::ini::Ini::from_cp1251(bytes)).value;
         ASSERT_EQ(rows.size(), 1u);
         std::vector<uint8_t> slots;
         for (const auto& u : rows[0].upgrades) slots.push_back(u.slot);
@@ -110,7 +110,7 @@ TEST(Units, ASharedNameStandsForItsHighestId) {
     };
     std::string bytes = unit(1, "A", "B") + unit(3, "B", "") + unit(2, "B", "A");
     for (int i = 4; i < 40; ++i) bytes += unit(i, "C" + std::to_string(i), "C" + std::to_string(i - 1));
-    const auto loaded = parse_units(qm::ini::Ini::from_cp1251(bytes));
+    const auto loaded = parse_units(qm::text::ini::Ini::from_cp1251(bytes));
     ASSERT_EQ(loaded.value.size(), 39u);
     ASSERT_EQ(loaded.value[0].upgrades.size(), 1u);
     EXPECT_EQ(loaded.value[0].upgrades[0].target, 3u);

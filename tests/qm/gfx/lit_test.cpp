@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "qm/cards.hpp"
+#include "qm/sprites/cards.hpp"
 #include "qm/gfx/encoders.hpp"
 #include "qm/gfx/lit.hpp"
 #include "qm/gfx/lit_colour.hpp"
@@ -182,7 +182,7 @@ TEST(Lit, DecodedPicturesStayBitForBit) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         auto im = decode_lit(cases[i].bytes);
         ASSERT_TRUE(im) << i << ": " << err_text(im);
-        EXPECT_EQ(qm::cards::sprite_key(*im), cases[i].hash) << i;
+        EXPECT_EQ(qm::sprites::cards::sprite_key(*im), cases[i].hash) << i;
     }
 }
 

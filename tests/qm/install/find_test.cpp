@@ -5,7 +5,7 @@
 #include "qm/install/maps.hpp"
 #include "qm/install/overlay.hpp"
 #include "qm/install/tree.hpp"
-#include "qm/container.hpp"
+#include "qm/qmm/container.hpp"
 #include "qm/qmm/scenario.hpp"
 
 namespace {
@@ -64,7 +64,9 @@ TEST(Overlay, FallbackListingAndFind) {
     auto gone = qm::install::read_dir_overlaid(t / "mods/gone/Maps_Rus");
     ASSERT_TRUE(gone.ok());
     EXPECT_EQ(gone->size(), 2u);
-    EXPECT_FALSE(qm::install::read_dir_overlaid(t / "nothing").ok());
+    auto nothing = qm::install::read_dir_overlaid(t / "nothing");
+    ASSERT_FALSE(nothing.ok());
+    EXPECT_EQ(nothing.error().text(), "cannot read " + (t / "nothing").string() + ": No such file or directory");
 }
 
 TEST(Maps, ListedSortedBytewise) {
@@ -93,7 +95,7 @@ TEST(Maps, EntryLoadsItsMap) {
     sc.header.height = 2;
     sc.terrain = {1, 2, 3, 4};
     sc.texts[0] = "Долина";
-    auto bytes = qm::container::encode(qm::container::DEFAULT_TAG, sc.to_payload());
+    auto bytes = qm::qmm::container::encode(qm::qmm::container::DEFAULT_TAG, sc.to_payload());
     write(t / "Maps_Rus/Valley.qmm", std::string(bytes.begin(), bytes.end()));
     write(t / "Maps_Rus/Broken.qmm", "not a map");
     auto maps = qm::install::list_maps(t.path());

@@ -12,7 +12,7 @@
 #include "qm/install/synthetic.hpp"
 #include "qm/install/tree.hpp"
 #include "rules/content/from_qm.hpp"
-#include "qm/container.hpp"
+#include "qm/qmm/container.hpp"
 #include "qm/qmm/scenario.hpp"
 
 namespace {
@@ -40,7 +40,7 @@ std::string map_file(int i) {
     sc.header.height = 2;
     sc.terrain.assign(6, static_cast<uint8_t>(i));
     sc.texts[0] = "Карта " + std::to_string(i);
-    auto file = qm::container::encode(qm::container::DEFAULT_TAG, sc.to_payload());
+    auto file = qm::qmm::container::encode(qm::qmm::container::DEFAULT_TAG, sc.to_payload());
     return std::string(file.begin(), file.end());
 }
 
@@ -99,7 +99,7 @@ TEST(InstallLoad, TablesMapsOptionsAndBuild) {
 
 TEST(InstallLoad, DrainRule) {
     TempDir t;
-    auto global = [](std::vector<std::string> lines) { return qm::ini::Ini::from_cp1251(cp1251_lines(lines)); };
+    auto global = [](std::vector<std::string> lines) { return qm::text::ini::Ini::from_cp1251(cp1251_lines(lines)); };
     const auto with_key = global({"[GlobalOptions]", "MinSpellLife=1"});
     const auto key_in_first_only = global({"[GlobalOptions]", "MinSpellLife=1", "[GlobalOptions]", "X=1"});
     EXPECT_FALSE(qm::install::drain_rule(t.path(), with_key));
@@ -127,7 +127,7 @@ TEST(InstallLoad, DrainRule) {
 }
 
 TEST(InstallLoad, PlayOptions) {
-    auto opts = [](std::vector<std::string> lines) { return PlayOptions::from_ini(qm::ini::Ini::from_cp1251(cp1251_lines(lines))); };
+    auto opts = [](std::vector<std::string> lines) { return PlayOptions::from_ini(qm::text::ini::Ini::from_cp1251(cp1251_lines(lines))); };
     EXPECT_EQ(opts({}), (PlayOptions{false, true}));
     EXPECT_EQ(opts({"[Options]"}), (PlayOptions{false, true}));
     EXPECT_EQ(opts({"[Options]", "OptValue11="}), (PlayOptions{false, false}));

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "qm/qmm.hpp"
+#include "qm/qmm/qmm.hpp"
 
 namespace {
 

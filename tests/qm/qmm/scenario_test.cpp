@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "diag/panic.hpp"
-#include "qm/container.hpp"
-#include "qm/qmm.hpp"
+#include "qm/qmm/container.hpp"
+#include "qm/qmm/qmm.hpp"
 
 namespace {
 
@@ -123,12 +123,12 @@ TEST(QmmScenario, BuiltMapWritesAndReadsBack) {
     EXPECT_EQ(back->to_payload(), p);
     EXPECT_EQ(back->events[0].flags->slash_value, "3");
 
-    auto from_file = Scenario::from_file_bytes(qm::container::encode(qm::container::DEFAULT_TAG, p));
+    auto from_file = Scenario::from_file_bytes(qm::qmm::container::encode(qm::qmm::container::DEFAULT_TAG, p));
     ASSERT_TRUE(from_file) << from_file.error().text();
     EXPECT_EQ(*from_file, s);
 
     const auto path = std::filesystem::temp_directory_path() / ("morvek-scenario-" + std::to_string(::getpid()) + ".qmm");
-    const Bytes file = qm::container::encode(0x13, p);
+    const Bytes file = qm::qmm::container::encode(0x13, p);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     auto loaded = Scenario::load(path);
     std::filesystem::remove(path);
@@ -222,8 +222,10 @@ TEST(QmmScenario, ReaderErrors) {
         auto r = Scenario::parse_payload(cases[13].payload);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind(), qm::QmError::Kind::Truncated);
-        EXPECT_EQ(r.error().a(), "scenario picture");
-        EXPECT_EQ(r.error().offset(), good.size() - 706 - 5);
+        const auto* t = r.error().as<qm::QmError::Truncated>();
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->what, "scenario picture");
+        EXPECT_EQ(t->offset, good.size() - 706 - 5);
         cases[13].text = r.error().text();
     }
     for (const auto& c : cases) EXPECT_EQ(error_of(c.payload), c.text);

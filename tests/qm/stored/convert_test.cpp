@@ -12,7 +12,7 @@
 #include "qm/install/log_lines.hpp"
 #include "qm/install/tree.hpp"
 #include "qm/stored/owned_home.hpp"
-#include "qm/picture_cache.hpp"
+#include "qm/gfx/picture_cache.hpp"
 #include "qm/stored/files.hpp"
 #include "qm/stored/frame.hpp"
 #include "qm/stored/stored.hpp"
@@ -56,11 +56,11 @@ TEST(CompressFile, ReplacesThePictureAndKeepsItsTimesAndCacheKey) {
         const std::string bytes = bytes_of(c.len, static_cast<uint32_t>(c.len));
         write(pic, bytes);
         set_mtime(pic, 1600000000, 123456789);
-        const auto key = qm::picture_cache::source_key(pic);
+        const auto key = qm::gfx::picture_cache::source_key(pic);
         ASSERT_TRUE(key);
 
         auto copy = st::compress_file(pic);
-        ASSERT_TRUE(copy) << copy.error().text;
+        ASSERT_TRUE(copy) << copy.error().detail();
         EXPECT_EQ(*copy, t / ("p" + std::to_string(c.len) + ".UGS.lz4"));
         EXPECT_FALSE(exists_here(pic));
         EXPECT_FALSE(exists_here(fs::path(pic).concat(".lz4.part")));
@@ -74,7 +74,7 @@ TEST(CompressFile, ReplacesThePictureAndKeepsItsTimesAndCacheKey) {
 
         EXPECT_EQ(mtime_of(*copy).tv_sec, 1600000000);
         EXPECT_EQ(mtime_of(*copy).tv_nsec, 123456789);
-        EXPECT_EQ(qm::picture_cache::source_key(pic), key) << c.len;
+        EXPECT_EQ(qm::gfx::picture_cache::source_key(pic), key) << c.len;
     }
 }
 
@@ -94,7 +94,7 @@ TEST(CompressFile, RefusalsTouchNothing) {
         auto r = st::compress_file(c.path);
         ASSERT_FALSE(r) << c.path;
         if (!c.text.empty()) {
-            EXPECT_EQ(r.error().text, c.text);
+            EXPECT_EQ(r.error().detail(), c.text);
         }
     }
     // The link is no picture of the folder: neither it nor its target changed.
@@ -133,7 +133,7 @@ TEST(ConvertTree, BringsEveryStateToConverted) {
     write(r / "Same/d.ugs.lz4", st::encode("old"));
 
     auto rep = st::convert_tree(r);
-    ASSERT_TRUE(rep) << rep.error().text;
+    ASSERT_TRUE(rep) << rep.error().detail();
     EXPECT_EQ(rep->compressed, 4u);
     EXPECT_EQ(rep->replaced, 2u);
     EXPECT_EQ(rep->leftover, 2u);
@@ -177,7 +177,7 @@ TEST(ConvertTree, AnUnlistableFolderChangesNothing) {
     ::close(fd);
     auto rep = st::convert_tree(t / "g");
     ASSERT_FALSE(rep);
-    EXPECT_EQ(rep.error().code, std::errc::filename_too_long) << rep.error().text;
+    EXPECT_EQ(rep.error().code, std::errc::filename_too_long) << rep.error().detail();
     EXPECT_EQ(read(t / "g/a.ugs"), "a");
     EXPECT_FALSE(st::conversion_progress(t / "g"));
     // Removal works below any depth, one folder descriptor at a time.

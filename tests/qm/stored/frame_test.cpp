@@ -80,13 +80,13 @@ TEST(Frame, ToolFramesDecode) {
         const std::string out = (t / "p.ugs.lz4").string();
         ASSERT_EQ(sh(std::string("lz4 -f -q ") + opts + " " + in + " " + out), 0) << opts;
         auto d = qm::stored::decode(read(out));
-        ASSERT_TRUE(d.ok()) << opts << ": " << d.error().text;
+        ASSERT_TRUE(d.ok()) << opts << ": " << d.error().detail();
         EXPECT_EQ(d.value(), plain) << opts;
     }
     ASSERT_EQ(sh("lz4 -f -q " + in + " " + (t / "nosize.lz4").string()), 0);
     auto d = qm::stored::decode(read(t / "nosize.lz4"));
     ASSERT_FALSE(d.ok());
-    EXPECT_EQ(d.error().text, "no content size in the frame header");
+    EXPECT_EQ(d.error().detail(), "no content size in the frame header");
 }
 
 TEST(Frame, DamagedFramesGiveTheirTexts) {
@@ -108,10 +108,10 @@ TEST(Frame, DamagedFramesGiveTheirTexts) {
         ASSERT_FALSE(d.ok());
         EXPECT_TRUE(d.error().invalid());
         if (!c.text.empty()) {
-            EXPECT_EQ(d.error().text, c.text);
+            EXPECT_EQ(d.error().detail(), c.text);
         }
     }
-    EXPECT_TRUE(qm::stored::decode(with_content_size(good, uint64_t{1} << 40)).error().text.find("more than") !=
+    EXPECT_TRUE(qm::stored::decode(with_content_size(good, uint64_t{1} << 40)).error().detail().find("more than") !=
                 std::string::npos);
     // A wrong size with a valid header checksum is still refused.
     EXPECT_FALSE(qm::stored::decode(with_content_size(good, 999)).ok());

@@ -127,12 +127,12 @@ TEST(StoredFile, DamagedCopyNamesItsPath) {
     write(t / "d.ugs.lz4", f);
     auto r = Stored::at(t / "d.ugs.lz4").read();
     ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(r.error().text.starts_with((t / "d.ugs.lz4").string() + ": ")) << r.error().text;
+    EXPECT_TRUE(r.error().detail().starts_with((t / "d.ugs.lz4").string() + ": ")) << r.error().detail();
 
     write(t / "short.ugs.lz4", "\x04\x22\x4d");
     auto len = Stored::at(t / "short.ugs.lz4").logical_len();
     ASSERT_FALSE(len.ok());
-    EXPECT_EQ(len.error().text, (t / "short.ugs.lz4").string() + ": no content size in the frame header");
+    EXPECT_EQ(len.error().detail(), (t / "short.ugs.lz4").string() + ": no content size in the frame header");
 }
 
 TEST(StoredDir, SameDir) {

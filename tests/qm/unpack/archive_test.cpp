@@ -343,10 +343,10 @@ TEST_F(UnpackArchives, AnEmptyListMakesTheDestination) {
 
 // A reader of fixed chunks that records what it was asked for.
 struct ScriptedReader : MemberReader {
-    std::vector<base::Result<std::string, qm::stored::IoError>> steps;
+    std::vector<base::Result<std::string, qm::QmError::Io>> steps;
     size_t next = 0;
     std::vector<size_t> asked;
-    base::Result<size_t, qm::stored::IoError> read(char* buf, size_t n) override {
+    base::Result<size_t, qm::QmError::Io> read(char* buf, size_t n) override {
         asked.push_back(n);
         if (next == steps.size()) return size_t{0};
         auto& s = steps[next++];
@@ -358,12 +358,12 @@ struct ScriptedReader : MemberReader {
 };
 
 TEST(UnpackWriteFile, WritesWholeMembersOrNothing) {
-    using qm::stored::IoError;
-    const IoError boom{std::make_error_code(std::errc::io_error), "boom"};
-    const IoError again{std::make_error_code(std::errc::interrupted), "again"};
+    using qm::QmError;
+    const QmError::Io boom{.code = std::make_error_code(std::errc::io_error), .cause = "boom"};
+    const QmError::Io again{.code = std::make_error_code(std::errc::interrupted), .cause = "again"};
     struct Case {
         std::string what;
-        std::vector<base::Result<std::string, IoError>> steps;
+        std::vector<base::Result<std::string, QmError::Io>> steps;
         uint64_t declared;
         std::optional<std::string> error;  // none: written
     } cases[] = {
@@ -391,10 +391,10 @@ TEST(UnpackWriteFile, WritesWholeMembersOrNothing) {
             if (s.ok()) content += s.value();
         if (c.error) {
             ASSERT_FALSE(done.ok()) << c.what;
-            EXPECT_EQ(done.error().text, *c.error) << c.what;
+            EXPECT_EQ(done.error().detail(), *c.error) << c.what;
             EXPECT_EQ(testtree::read(dir / "Rus_Units.ini"), "old") << c.what;
         } else {
-            ASSERT_TRUE(done.ok()) << c.what << ": " << done.error().text;
+            ASSERT_TRUE(done.ok()) << c.what << ": " << done.error().detail();
             EXPECT_EQ(testtree::read(dir / "Rus_Units.ini"), content) << c.what;
             EXPECT_EQ(counted, content.size()) << c.what;
         }
@@ -415,7 +415,7 @@ TEST(UnpackWriteFile, ACounterFailureRemovesTheMember) {
     Counter full = counter({}, 2, 2);
     auto done = write_file(r, dir.path(), "Maps_Rus/a.qmm", 3, full);
     ASSERT_FALSE(done.ok());
-    EXPECT_EQ(done.error().text, "the archive unpacks to more than it declares");
+    EXPECT_EQ(done.error().detail(), "the archive unpacks to more than it declares");
     EXPECT_TRUE(fs::is_empty(dir / "Maps_Rus"));
     EXPECT_FALSE(write_file(r, dir.path(), "../x", 3, full).ok());
 }

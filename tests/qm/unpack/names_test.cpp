@@ -156,20 +156,20 @@ TEST(UnpackCounter, ReportsProgressAndStopsPastItsLimit) {
     EXPECT_TRUE(copy(6).ok());
     auto over = c(1);
     ASSERT_FALSE(over.ok());
-    EXPECT_EQ(over.error().text, "the archive unpacks to more than it declares");
+    EXPECT_EQ(over.error().detail(), "the archive unpacks to more than it declares");
     EXPECT_TRUE(over.error().invalid());
     EXPECT_EQ(seen, (std::vector<std::pair<uint64_t, uint64_t>>{{4, 12}, {10, 12}}));
 }
 
 TEST(UnpackErrors, NoRoomOrNoAccessNamesTheFolder) {
-    auto io = [](std::errc e) { return qm::stored::IoError::of(std::make_error_code(e)); };
+    auto io = [](std::errc e) { return qm::QmError::Io{.code = std::make_error_code(e)}; };
     for (auto e : {std::errc::permission_denied, std::errc::operation_not_permitted, std::errc::no_space_on_device}) {
         UnpackError u = write_error(io(e), "/games/Quelmarch");
         EXPECT_EQ(u, UnpackError::folder("/games/Quelmarch"));
         EXPECT_EQ(u.text(), "no room or no access to the folder /games/Quelmarch");
     }
-    EXPECT_EQ(write_error(qm::stored::IoError::invalid_data("bad"), "/g"), UnpackError::message("bad"));
-    EXPECT_EQ(write_error(io(std::errc::io_error), "/g").text(), io(std::errc::io_error).text);
+    EXPECT_EQ(write_error(qm::QmError::Io::invalid_data("bad"), "/g"), UnpackError::message("bad"));
+    EXPECT_EQ(write_error(io(std::errc::io_error), "/g").text(), io(std::errc::io_error).detail());
 }
 
 TEST(UnpackNames, ZipNamesWithoutTheUtf8Flag) {

@@ -8,7 +8,7 @@
 #include "diag/quiet.hpp"
 #include "qm/data/global_options.hpp"
 #include "qm/data/spells.hpp"
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 #include "rules/content/from_qm.hpp"
 #include "rules/experience/experience.hpp"
 #include "rules/fixture.hpp"
@@ -155,10 +155,10 @@ std::string cp1251(std::string_view utf8) {
 
 FakeInstall synthetic_install() {
     FakeInstall qm;
-    auto units = qm::ini::Ini::from_cp1251(cp1251(unit_ini(1, "Витязь", "Hits=70\nAttackBlow=24\nDescript=Латник") +
+    auto units = qm::text::ini::Ini::from_cp1251(cp1251(unit_ini(1, "Витязь", "Hits=70\nAttackBlow=24\nDescript=Латник") +
                                                   unit_ini(2, "Маг", "Hits=40")));
-    auto items = qm::ini::Ini::from_cp1251(cp1251(item_ini(1, "BlowWeapon", "d-AttackBlow=3")));
-    auto spells = qm::ini::Ini::from_cp1251(cp1251("[1 x]\nName=Огонь\nType=Elemental\nCostGold=5\n"));
+    auto items = qm::text::ini::Ini::from_cp1251(cp1251(item_ini(1, "BlowWeapon", "d-AttackBlow=3")));
+    auto spells = qm::text::ini::Ini::from_cp1251(cp1251("[1 x]\nName=Огонь\nType=Elemental\nCostGold=5\n"));
     auto u = qm::data::parse_units(units);
     auto i = qm::data::parse_artefacts(items);
     auto s = qm::data::parse_spells(spells);

@@ -4,8 +4,7 @@
 
 #include <bit>
 #include <cmath>
-
-#include "qm/qmm.hpp"
+#include "qm/qmm/qmm.hpp"
 #include "rules/idle/idle.hpp"
 #include "support/digest.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "qm/qmm.hpp"
+#include "qm/qmm/qmm.hpp"
 #include "rules/content/content.hpp"
 #include "rules/world/map_fields.hpp"
 #include "rules/world/world.hpp"

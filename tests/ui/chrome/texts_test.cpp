@@ -7,7 +7,7 @@
 
 #include "diag/quiet.hpp"
 #include "i18n/lang.hpp"
-#include "qm/text.hpp"
+#include "qm/text/text.hpp"
 #include "text/utf8.hpp"
 #include "ui/chrome/bonus_labels.hpp"
 #include "ui/language/language.hpp"

@@ -1,0 +1,122 @@
+// The process-wide store of decoded pictures: decoded ahead of need by two
+// "art ahead" workers (disk cache first), shared by every reader so a path is
+// decoded once, written to the disk cache by one "art cache" writer, dropped
+// from memory once cached and unheld, and uploaded as textures within a time
+// budget per frame through an uploader the window shell implements.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qm/error.hpp"
+#include "qm/gfx/image.hpp"
+
+namespace qm::gfx::preload {
+
+using Pictures = std::shared_ptr<const std::vector<gfx::Image>>;
+
+enum class State { Queued, Loading };
+
+struct CacheSlot {
+    std::filesystem::path folder;
+    uint64_t key = 0;
+};
+
+// Where a loaded list came from; a decoded one carries the cache slot to
+// write it under, when the cache is on.
+struct Source {
+    enum class Kind { Cache, Decoded } kind = Kind::Decoded;
+    std::optional<CacheSlot> slot;
+};
+
+struct Loaded {
+    std::vector<gfx::Image> pictures;
+    Source source;
+};
+
+inline constexpr uint64_t CAP_BYTES = 268435456;  // 256 MiB of decoded pixels
+inline constexpr int WORKERS = 2;
+
+struct Store {
+    std::deque<std::string> queue;
+    std::optional<std::chrono::steady_clock::time_point> started;
+    std::map<std::string, Pictures> ready;
+    std::map<std::string, State> states;
+    std::map<std::string, uint64_t> holds;
+    std::set<std::string> cached;
+    std::set<std::string> dropped;
+    int workers = 0;
+    uint64_t generation = 0;
+    uint64_t ready_bytes = 0;
+    uint64_t finished_in_cap = 0;
+    bool logged = false;
+    uint64_t cap = CAP_BYTES;  // lowered only by tests
+};
+
+// The store and its one mutex; CHANGED is notified after every finish and
+// every preload. They live until the process ends (never destroyed, since
+// the workers wait on them to the last).
+extern std::mutex& STORE_MUTEX;
+extern Store& STORE;
+extern std::condition_variable& CHANGED;
+
+void preload(std::vector<std::string> paths);
+void hold(const std::vector<std::string>& paths);
+void release(const std::string& path);
+bool is_ready(const std::string& path);
+QmResult<Pictures> decode_shared(const std::string& path);
+void forget_ready();
+void mark_cached(const std::string& path, uint64_t generation);
+
+// Internal steps, open for tests.
+bool kept(const Store& store, const std::string& path);
+void drop_ready(Store& store, const std::string& path);
+QmResult<Loaded> load(const std::string& path);
+QmResult<Pictures> finish(const std::string& path, QmResult<Loaded> loaded, uint64_t generation, bool cap_applies);
+
+// Tests replace the loader (the disk cache, else the decoder); an empty
+// function restores it.
+void set_loader_for_tests(std::function<QmResult<Loaded>(const std::string&)> loader);
+// Waits until the cache writer has nothing queued or in hand.
+void wait_cache_writer_idle();
+
+// One texture to make, per frame, once its pictures are ready.
+enum class ArtKind { Terrain, Portrait, Item, Window };
+struct Pending {
+    std::string path;
+    ArtKind kind = ArtKind::Terrain;
+    uint32_t id = 0;   // terrain index, unit id or item id
+    std::string name;  // the window art's name under "Graphics/"
+};
+
+// Makes and keeps the texture of one item (the interface's art access).
+class Uploader {
+public:
+    virtual ~Uploader() = default;
+    virtual void upload(const Pending& item) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::chrono::steady_clock::time_point now() const = 0;
+};
+const Clock& steady_clock();
+
+// Uploads ready items from the front of `pending` while the frame's budget
+// lasts; items not ready stay queued without blocking the others.
+size_t upload_within_budget(std::deque<Pending>& pending, std::chrono::steady_clock::time_point frame_start,
+                            double budget_ms, Uploader& uploader, const Clock& clock = steady_clock());
+
+}  // namespace qm::gfx::preload

@@ -1,8 +1,0 @@
-// Source-game map files: qm::qmm::Scenario and its records; the container
-// around the payload is qm::container.
-#pragma once
-
-#include "qm/qmm/event_picture.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "qm/qmm/terrain.hpp"
-#include "qm/qmm/texts.hpp"

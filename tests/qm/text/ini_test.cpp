@@ -1,0 +1,160 @@
+#include "qm/text/ini.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+using qm::text::ini::Ini;
+using qm::text::ini::loose_int;
+using Entries = std::vector<qm::text::ini::Entry>;
+using Lines = std::vector<std::string_view>;
+
+Entries entries(const qm::text::ini::Section& s) { return {s.entries.begin(), s.entries.end()}; }
+
+TEST(Ini, CutsFileBytesAtCarriageReturns) {
+    // cp1251 and UTF-8 lines side by side, a TAB, a lone LF and a BOM header.
+    const std::string bytes =
+        "; preamble vanishes\r\n"
+        "\xEF\xBB\xBF[Units] ; comment\r\n"
+        "Name=\xC2\xEE\xE8\xED\r\n"   // Воин in cp1251
+        "Descript=Воин ä\r\n"         // UTF-8 with a character outside cp1251
+        "A\t=1\r\n"
+        "Long\x01Key\tName=\xC2\xEE\xE8\xED\xC2\xEE\xE8\xED and more\r\n"
+        "Cost = 5  \r\n"
+        "; note\r\n"
+        "\r\n"
+        "x=1\ny=2\r"
+        "Text=see [1]\r\n"
+        "last=end";
+    const Ini ini = Ini::from_cp1251(bytes);
+    ASSERT_EQ(ini.sections.size(), 2u);
+    EXPECT_EQ(ini.sections[0].name, "Units");
+    EXPECT_EQ(entries(ini.sections[0]), (Entries{{"Name", "Воин"},
+                                                {"Descript", "Воин ä"},
+                                                {"A", "1"},
+                                                {"LongKeyName", "ВоинВоин and more"},
+                                                {"Cost ", " 5"},
+                                                {"x", "1y=2"}}));
+    EXPECT_EQ(Lines(ini.sections[0].lines.begin(), ini.sections[0].lines.end()), Lines{"; note"});
+    EXPECT_EQ(ini.sections[1].name, "1");
+    EXPECT_EQ(entries(ini.sections[1]), (Entries{{"last", "end"}}));
+}
+
+TEST(Ini, LineEndsOfEachReader) {
+    // LF alone: one line for the file reader, many for the text reader.
+    const std::string lf = "[A]\nk=1\nj=2\n";
+    EXPECT_EQ(Ini::from_cp1251(lf).sections.size(), 1u);
+    EXPECT_EQ(Ini::from_cp1251(lf).sections[0].name, "A");
+    EXPECT_TRUE(Ini::from_cp1251(lf).sections[0].entries.empty());
+    const Ini parsed = Ini::parse(lf);
+    ASSERT_EQ(parsed.sections.size(), 1u);
+    EXPECT_EQ(entries(parsed.sections[0]), (Entries{{"k", "1"}, {"j", "2"}}));
+
+    // The text reader keeps a CR inside a line but drops one before LF or at the end.
+    const Ini crlf = Ini::parse("[A]\r\nk=a\rb\r\nj=2\r");
+    EXPECT_EQ(entries(crlf.sections[0]), (Entries{{"k", "a\rb"}, {"j", "2"}}));
+
+    // CR alone reads line by line.
+    EXPECT_EQ(entries(Ini::from_cp1251("[A]\rk=1\rj=2").sections[0]), (Entries{{"k", "1"}, {"j", "2"}}));
+
+    EXPECT_TRUE(Ini::from_cp1251("").sections.empty());
+    EXPECT_TRUE(Ini::parse("k=1\r\nno header").sections.empty());
+}
+
+TEST(Ini, CopiesKeepTheTextAfterTheOriginalIsGone) {
+    auto original = std::make_unique<Ini>(Ini::from_cp1251("[\xC2\xEE\xE8\xED]\r\nName=\xC2\xEE\xE8\xED\r\nnote\r\n"));
+    const Ini copy = *original;
+    const Ini moved = std::move(*original);
+    original.reset();
+    ASSERT_EQ(copy.sections.size(), 1u);
+    EXPECT_EQ(copy.sections[0].name, "Воин");
+    EXPECT_EQ(entries(copy.sections[0]), (Entries{{"Name", "Воин"}}));
+    EXPECT_EQ(Lines(copy.sections[0].lines.begin(), copy.sections[0].lines.end()), Lines{"note"});
+    EXPECT_EQ(copy, moved);
+}
+
+TEST(Ini, HandedOverBytesReadAsACopyDoes) {
+    // Short bytes live inside their string; the Ini must not point at the moved-from one.
+    for (const std::string& bytes : {std::string("[A]\rk=1"), std::string("[\xC2\xEE\xE8\xED]\r\nName=\xC2\xEE\xE8\xED\r\n") +
+                                                               std::string(300, 'x') + "=[y]\r\nnote\r\n"}) {
+        auto handed = std::make_unique<std::string>(bytes);
+        const Ini ini = Ini::from_cp1251(std::move(*handed));
+        handed.reset();
+        const Ini copy = ini;
+        EXPECT_EQ(copy, Ini::from_cp1251(std::string_view(bytes)));
+        ASSERT_FALSE(copy.sections.empty());
+    }
+}
+
+TEST(Ini, BigSectionsKeepEveryEntry) {
+    // Sections past any block of entries, one after the other and between
+    // small ones: each keeps its own entries, in order.
+    const int sizes[] = {3, 5000, 2, 3000, 1};
+    std::string bytes;
+    for (int s = 0; s < 5; ++s) {
+        bytes += "[S" + std::to_string(s) + "]\r\n";
+        for (int i = 0; i < sizes[s]; ++i) bytes += "k" + std::to_string(i) + "=" + std::to_string(s) + "\r\n";
+    }
+    const Ini ini = Ini::from_cp1251(std::string(bytes));
+    ASSERT_EQ(ini.sections.size(), 5u);
+    for (int s = 0; s < 5; ++s) {
+        const auto& entries = ini.sections[s].entries;
+        ASSERT_EQ(entries.size(), static_cast<size_t>(sizes[s])) << s;
+        for (int i = 0; i < sizes[s]; ++i) {
+            ASSERT_EQ(entries[i].first, "k" + std::to_string(i));
+            ASSERT_EQ(entries[i].second, std::to_string(s));
+        }
+    }
+}
+
+TEST(Ini, Headers) {
+    struct Case {
+        const char* line;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"[ A ]", " A "}, {"[]", ""}, {"[A", std::nullopt}, {"x]y[z", std::nullopt},
+        {"Text=see [1]", "1"}, {"junk[Units]tail]", "Units"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qm::text::ini::header(c.line), c.name) << c.line;
+}
+
+TEST(Ini, LookupsTakeTheLastExactMatch) {
+    const Ini ini = Ini::parse("[Units]\nCost=5\nCost=\nList=7,,9\nList=1,2,\n[units]\nx=1\n[Units]\nCost=8\n");
+    ASSERT_EQ(ini.sections.size(), 3u);
+    const auto* units = ini.section("Units");
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units, &ini.sections[2]);
+    EXPECT_EQ(ini.section("units"), &ini.sections[1]);
+    EXPECT_EQ(ini.section("UNITS"), nullptr);
+
+    const auto& first = ini.sections[0];
+    EXPECT_EQ(first.get_nonempty("Cost"), std::nullopt);  // the later, empty value wins
+    EXPECT_EQ(first.field("List", 0), "1");
+    EXPECT_EQ(first.field("List", 1), "1");
+    EXPECT_EQ(first.field("List", 3), "");
+    EXPECT_EQ(first.field("List", 9), "");
+    EXPECT_EQ(first.field("Missing", 1), "");
+    EXPECT_EQ(qm::text::ini::field_of("7,,9", 2), "");
+    EXPECT_EQ(qm::text::ini::field_of("7,,9", 3), "9");
+    EXPECT_EQ(units->get_nonempty("Cost"), "8");
+}
+
+TEST(Ini, LooseInt) {
+    struct Case {
+        const char* in;
+        int32_t out;
+    } cases[] = {
+        {"12", 12}, {" 1 2 ", 12}, {"-5", -5}, {"5-", -5}, {"--3", -3}, {"+7", 7}, {"1.5", 15},
+        {"12abc3", 123}, {"abc", 0}, {"", 0}, {"-12abc3", -123},
+        // Wraps in 32 bits instead of failing.
+        {"99999999999", 1215752191},
+        {"2147483648", INT32_MIN}, {"-2147483648", INT32_MIN}, {"4294967295", -1},
+        {"-99999999999999999999999", 159383553},
+    };
+    for (const auto& c : cases) EXPECT_EQ(loose_int(c.in), c.out) << c.in;
+}
+
+}  // namespace

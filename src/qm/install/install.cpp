@@ -271,4 +271,13 @@ std::optional<Loading> spawn_load() {
     return Loading(shared);
 }
 
+Loading start_load() {
+    if (begin_load())
+        if (auto on_thread = spawn_load()) return std::move(*on_thread);
+    auto shared = std::make_shared<Loading::Shared>();
+    shared->result.emplace(QmInstall::from_env());
+    shared->closed = true;
+    return Loading(shared);
+}
+
 }  // namespace qm::install

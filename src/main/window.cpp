@@ -6,6 +6,7 @@
 #include "qm/game_import.hpp"
 #include "qm/install/install.hpp"
 #include "ui/app.hpp"
+#include "ui/language/language.hpp"
 #include "ui/shell/demo.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
@@ -25,17 +26,22 @@ namespace {
 
 // The frame loop until the screens arrive: the shell's black title frame,
 // until MORVEK_QUIT_AFTER frames have been shown or the window is closed,
-// while the "install-load" thread locates and loads the source game (it logs
-// what it found).
+// while the source game is located and loaded (on the "install-load" thread
+// when the active mod waits for the picture conversion; the load logs what
+// it found).
 ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     // A game import cut off between its two renames is set right before the
     // install is looked for.
     if (auto owned = platform::unpack_dir()) qm::game_import::recover(*owned);
-    qm::install::begin_load();
-    std::optional<qm::install::Loading> loading = qm::install::spawn_load();
+    ui::language::init();
+    std::optional<qm::install::Loading> loading = qm::install::start_load();
     ui::shell::FrameTask title = ui::shell::demo_main(shell, quit_after());
     for (;;) {
-        if (loading && loading->poll()) loading.reset();
+        if (loading)
+            if (auto got = loading->poll()) {
+                if (got->ok()) ui::language::set_install(got->value().folder);
+                loading.reset();
+            }
         title.resume();
         if (title.done()) break;
         co_await ui::shell::next_frame();

@@ -204,7 +204,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
     for (const auto& o : s.objects) decorations.push_back(map::decoration(o.x, o.y, o.object_class, o.sprite));
     map::TileMap tiles = map::TileMap::from_codes(map::Grid::Square, width, height, std::move(codes), std::move(decorations));
 
-    World w = empty(s.texts[0], std::move(tiles), static_cast<double>(s.header.start_value) + 1.0);
+    World w = empty(s.texts[0], map::TileMap(), static_cast<double>(s.header.start_value) + 1.0);
     for (size_t i = 0; i < 4; ++i)
         for (size_t j = 0; j < 4; ++j) w.relations[i][j] = static_cast<uint8_t>(s.header.relations[i][j]);
     for (const auto& e : s.events) {
@@ -222,7 +222,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
     uint64_t start = clock::whole_minutes(w.start.minutes);  // wage time of the start
     for (size_t i = 0; i < s.buildings.size(); ++i)
         w.locations.push_back(location_from(s.buildings[i], i, s.buildings.size(), c, start, w.dropped_units));
-    w.place_buildings();
+    w.place_buildings(std::move(tiles));
 
     const map::TileMap& m = *w.map;
     for (const auto& ma : s.armies) {

@@ -190,6 +190,9 @@ Placed place_troops(const content::Content& c, std::vector<formation::Slot> take
 World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c) {
     int32_t width = static_cast<int32_t>(std::min<uint32_t>(s.header.width, INT32_MAX));
     int32_t height = static_cast<int32_t>(std::min<uint32_t>(s.header.height, INT32_MAX));
+    // A map of no cells has neither rows nor columns: the reader takes a side
+    // of any length when the other is 0, and a row table that long is absurd.
+    if (width == 0 || height == 0) width = height = 0;
     std::vector<uint8_t> codes = s.terrain;
     // A grid that is not width × height keeps only the rows it holds whole,
     // so the map never grows past the data given.

@@ -53,7 +53,8 @@ endforeach()
 
 # Fuzz targets also build with g++ as plain programs over their seed corpus
 # plus a fixed number of mutations, so every run of the tests exercises them.
-file(GLOB fuzz_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+# Those in fuzz/ui need the interface, which the libFuzzer build leaves out.
+file(GLOB fuzz_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp ${CMAKE_SOURCE_DIR}/fuzz/ui/*.cpp)
 foreach(f IN LISTS fuzz_srcs)
   get_filename_component(stem ${f} NAME_WE)
   add_executable(fuzz_${stem} ${f} ${CMAKE_SOURCE_DIR}/fuzz/driver/standalone.cpp)

@@ -11,6 +11,7 @@
 #include "qm/install/install.hpp"
 #include "ui/app.hpp"
 #include "ui/frame_cap.hpp"
+#include "ui/language/language.hpp"
 #include "ui/shell/demo.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
@@ -31,15 +32,15 @@ namespace {
 
 // The frame loop until the screens arrive: the shell's black title frame,
 // until MORVEK_QUIT_AFTER frames have been shown or the window is closed,
-// while the "install-load" thread locates and loads the source game (it logs
-// what it found).
+// while the source game is located and loaded (on the "install-load" thread
+// when the active mod waits for the picture conversion; the load logs what
+// it found).
 ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     // A game import cut off between its two renames is set right before the
     // install is looked for.
     if (auto owned = platform::unpack_dir()) qm::install::game_import::recover(*owned);
-    const qm::install::ModFolders mods = hub::mods::folders();
-    qm::install::begin_load(mods);
-    std::optional<qm::install::Loading> loading = qm::install::spawn_load(mods);
+    ui::language::init();
+    std::optional<qm::install::Loading> loading = qm::install::start_load(hub::mods::folders());
     ui::shell::FrameTask title = ui::shell::demo_main(shell, quit_after());
     // Scripted screenshots and trailers run as fast as they can draw.
     const bool trailer = [] {
@@ -52,7 +53,11 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
                   std::to_string(ui::frame_cap::NO_DISPLAY_CAP) + " frames a second");
     ui::frame_cap::Pacer pacer;
     for (;;) {
-        if (loading && loading->poll()) loading.reset();
+        if (loading)
+            if (auto got = loading->poll()) {
+                if (got->ok()) ui::language::set_install(got->value().folder);
+                loading.reset();
+            }
         title.resume();
         if (title.done()) break;
         co_await ui::shell::next_frame();

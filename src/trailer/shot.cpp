@@ -1,6 +1,7 @@
 // Stand-in for trailer: only the size, fps and duration lines are read.
 #include "trailer/shot.hpp"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/env.hpp"
@@ -44,8 +45,13 @@ base::Result<Shot, std::vector<std::string>> parse(std::string_view text) {
             if (!v.empty() && v.back() == 's') v.pop_back();
             char* end = nullptr;
             double d = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(d > 0)) {
+            // "inf" and "nan" read as numbers but are no time.
+            if (v.empty() || *end != '\0' || !std::isfinite(d)) {
                 errors.push_back(at + "`" + std::string(value) + "`: not a time (seconds, e.g. 16 or 16s)");
+            } else if (!(d > 0)) {
+                errors.push_back(at + "`" + std::string(value) + "`: must be above 0");
+            } else if (d > MAX_DURATION) {
+                errors.push_back(at + "`" + std::string(value) + "`: at most 86400 seconds");
             } else {
                 shot.duration = d;
             }

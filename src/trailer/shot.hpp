@@ -18,6 +18,9 @@ struct Shot {
     double duration = 0;
 };
 
+// The longest shot taken: a day, so its frame count always fits.
+inline constexpr double MAX_DURATION = 86400;
+
 base::Result<Shot, std::vector<std::string>> parse(std::string_view text);
 
 }  // namespace trailer

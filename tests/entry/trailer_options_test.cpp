@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "support/child.hpp"
 
@@ -43,6 +45,9 @@ TEST(TrailerOptions, ValuesAndNumbers) {
     EXPECT_EQ(entry::every_from("+25"), 25u);
     EXPECT_EQ(entry::frame_count(2.5, 3), 8u);  // 7.5 rounds away from zero
     EXPECT_EQ(entry::frame_count(-1, 60), 0u);
+    EXPECT_EQ(entry::frame_count(1e30, 120), UINT64_MAX);
+    EXPECT_EQ(entry::frame_count(std::numeric_limits<double>::infinity(), 60), UINT64_MAX);
+    EXPECT_EQ(entry::frame_count(std::nan(""), 60), 0u);
 }
 
 TEST(TrailerOptions, ShotFilesAndVariables) {

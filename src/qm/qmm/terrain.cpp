@@ -7,8 +7,7 @@ namespace qm::qmm {
 
 QmResult<std::vector<uint8_t>> expand_terrain(std::span<const uint8_t> section, uint32_t width, uint32_t height) {
     const uint64_t cells = uint64_t(width) * height;
-    // A side beyond the cell limit is absurd even when the other side is 0.
-    if (cells > MAX_CELLS || width > MAX_CELLS || height > MAX_CELLS)
+    if (cells > MAX_CELLS)
         return base::err(QmError::Terrain{std::to_string(width) + "x" + std::to_string(height) + " is too big a map"});
     std::vector<uint8_t> grid(cells);
     uint8_t* out = grid.data();

@@ -79,10 +79,11 @@ bool Fog::reveal(int32_t x, int32_t y, int32_t r) {
     for (Offset o : stamp::stamps()[2 * r]) {
         int64_t cx = int64_t{x} + o.dx, cy = int64_t{y} + o.dy;
         if (cx < 0 || cy < 0 || cx >= w || cy >= h) continue;
-        changed = set(static_cast<int32_t>(cx), static_cast<int32_t>(cy)) || changed;
+        if (set(static_cast<int32_t>(cx), static_cast<int32_t>(cy))) {
+            generation = FogGeneration::fresh();
+            changed = true;
+        }
     }
-    // One new generation a change, not one a cell.
-    if (changed) generation = FogGeneration::fresh();
     return changed && enabled;
 }
 

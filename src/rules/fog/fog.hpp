@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "qm/qmm/terrain.hpp"
+
 namespace qm::qmm {
 struct Scenario;
 }
@@ -22,8 +24,9 @@ struct FogGeneration {
     bool operator==(const FogGeneration&) const = default;
 };
 
-// The largest map a fog covers; larger saved sizes are refused.
-inline constexpr uint64_t MAX_CELLS = uint64_t{1} << 32;
+// The largest map a fog covers is the largest map the reader takes; larger
+// saved sizes are refused before anything is allocated.
+inline constexpr uint64_t MAX_CELLS = qm::qmm::MAX_CELLS;
 
 struct Offset {
     int8_t dx = 0;

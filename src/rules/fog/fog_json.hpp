@@ -35,7 +35,7 @@ struct record::Codec<rules::fog::Fog> {
         if (!Codec<rules::fog::FogSave>::read(r, s)) return false;
         if (s.w < 0 || s.h < 0) return r.invalid_value(at, "a fog of no negative size");
         if (static_cast<uint64_t>(s.w) * static_cast<uint64_t>(s.h) > rules::fog::MAX_CELLS)
-            return r.invalid_value(at, "a fog of at most 2^32 cells");
+            return r.invalid_value(at, "a fog of at most 2^26 cells");
         s.bits.resize(rules::fog::Fog::words_for(s.w, s.h), 0);
         out.w = s.w;
         out.h = s.h;

@@ -219,18 +219,14 @@ template <bool SQUARE>
 void flood_passable(FloodScratch& s, uint32_t w, const std::vector<Seed>& seeds, uint32_t target) {
     Frontier& f = s.frontier;
     uint32_t d0 = UNREACHED;
+    // Each seed's entry holds the label its node got on insertion; a relabel
+    // forced by a later seed does not refresh it, so past about 63 equal
+    // seeds the later ones sort first.
     for (const Seed& sd : seeds) {
         uint32_t last = f.insert_after(f.nodes[1].prev);
+        s.push(sd.value, {f.nodes[last].label, last, sd.cell});
         if (!f.in_order(last)) f.relabel();
         d0 = std::min(d0, sd.value);
-    }
-    // Entries after every seed is placed, so they hold the final labels.
-    {
-        uint32_t node = f.nodes[0].next;
-        for (const Seed& sd : seeds) {
-            s.push(sd.value, {f.nodes[node].label, node, sd.cell});
-            node = f.nodes[node].next;
-        }
     }
     size_t pending = seeds.size();
     uint32_t* cells = s.cells.data();

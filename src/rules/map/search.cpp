@@ -113,31 +113,47 @@ Path TileMap::path_by(Cell start, Cell goal, size_t budget, const StepCost& step
         start, [&](int32_t x, int32_t y) { return x == goal.first && y == goal.second; }, goal, 1, budget, step);
 }
 
+// Labels do not depend on the order cells are visited in, only on which
+// cell of a region comes first in row-major order: union-find over the
+// neighbours met earlier, each root the region's first cell, then one
+// row-major pass that numbers roots as met. Linear, and no stack that can
+// grow to the size of the map.
 Regions TileMap::regions() const {
     Regions r;
-    size_t n = cell_count();
-    r.labels.assign(n, -1);
-    std::vector<uint32_t> stack;
+    const size_t n = cell_count();
+    std::vector<int32_t>& a = r.labels;  // first the parent of each cell, then its label
+    a.assign(n, -1);
     const uint32_t w = static_cast<uint32_t>(width);
-    for (uint32_t i = 0; i < n; ++i) {
-        if (land[i] == 0 || r.labels[i] != -1) continue;
-        int32_t k = static_cast<int32_t>(r.sizes.size());
-        uint32_t size = 1;
-        r.labels[i] = k;
-        stack.push_back(i);
-        while (!stack.empty()) {
-            uint32_t c = stack.back();
-            stack.pop_back();
-            for (Cell t : neighbours(grid, static_cast<int32_t>(c % w), static_cast<int32_t>(c / w))) {
-                if (!inside(t.first, t.second)) continue;
-                size_t ti = index(t.first, t.second);
-                if (land[ti] == 0 || r.labels[ti] != -1) continue;
-                r.labels[ti] = k;
-                ++size;
-                stack.push_back(static_cast<uint32_t>(ti));
-            }
+    auto find = [&](uint32_t x) {
+        while (static_cast<uint32_t>(a[x]) != x) {
+            a[x] = a[static_cast<uint32_t>(a[x])];  // halving keeps every parent at or before its child
+            x = static_cast<uint32_t>(a[x]);
         }
-        r.sizes.push_back(size);
+        return x;
+    };
+    for (uint32_t i = 0; i < n; ++i) {
+        if (land[i] == 0) continue;
+        a[i] = static_cast<int32_t>(i);
+        for (Cell t : neighbours(grid, static_cast<int32_t>(i % w), static_cast<int32_t>(i / w))) {
+            if (!inside(t.first, t.second)) continue;
+            const uint32_t ti = static_cast<uint32_t>(index(t.first, t.second));
+            if (ti >= i || land[ti] == 0) continue;
+            const uint32_t ra = find(i), rb = find(ti);
+            if (ra < rb) a[rb] = static_cast<int32_t>(ra);
+            else if (rb < ra) a[ra] = static_cast<int32_t>(rb);
+        }
+    }
+    // A cell's parent lies at or before it, so it is already a label here.
+    for (uint32_t i = 0; i < n; ++i) {
+        if (a[i] < 0) continue;
+        const uint32_t p = static_cast<uint32_t>(a[i]);
+        if (p == i) {
+            a[i] = static_cast<int32_t>(r.sizes.size());
+            r.sizes.push_back(1);
+        } else {
+            a[i] = a[p];
+            ++r.sizes[static_cast<size_t>(a[i])];
+        }
     }
     return r;
 }

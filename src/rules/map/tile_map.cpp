@@ -81,8 +81,9 @@ TileMap TileMap::from_codes(Grid grid, int32_t width, int32_t height, std::vecto
             m.row_starts[r] = static_cast<uint32_t>(k);
         }
     }
-    m.bucket_columns = (width + 15) / 16;
-    int32_t bucket_rows = (height + 15) / 16;
+    // In 64 bits: a map may be a side of 2^31 - 1 cells with no rows.
+    m.bucket_columns = static_cast<int32_t>((int64_t{width} + 15) / 16);
+    int32_t bucket_rows = static_cast<int32_t>((int64_t{height} + 15) / 16);
     m.buckets.assign(static_cast<size_t>(m.bucket_columns) * static_cast<size_t>(bucket_rows), {});
     for (size_t i = 0; i < m.decorations.size(); ++i) {
         const auto& d = m.decorations[i];

@@ -190,6 +190,9 @@ Placed place_troops(const content::Content& c, std::vector<formation::Slot> take
 World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c) {
     int32_t width = static_cast<int32_t>(std::min<uint32_t>(s.header.width, INT32_MAX));
     int32_t height = static_cast<int32_t>(std::min<uint32_t>(s.header.height, INT32_MAX));
+    // A map of no cells has neither rows nor columns: the reader takes a side
+    // of any length when the other is 0, and a row table that long is absurd.
+    if (width == 0 || height == 0) width = height = 0;
     std::vector<uint8_t> codes = s.terrain;
     // A grid that is not width × height keeps only the rows it holds whole,
     // so the map never grows past the data given.
@@ -204,7 +207,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
     for (const auto& o : s.objects) decorations.push_back(map::decoration(o.x, o.y, o.object_class, o.sprite));
     map::TileMap tiles = map::TileMap::from_codes(map::Grid::Square, width, height, std::move(codes), std::move(decorations));
 
-    World w = empty(s.texts[0], std::move(tiles), static_cast<double>(s.header.start_value) + 1.0);
+    World w = empty(s.texts[0], map::TileMap(), static_cast<double>(s.header.start_value) + 1.0);
     for (size_t i = 0; i < 4; ++i)
         for (size_t j = 0; j < 4; ++j) w.relations[i][j] = static_cast<uint8_t>(s.header.relations[i][j]);
     for (const auto& e : s.events) {
@@ -222,7 +225,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
     uint64_t start = clock::whole_minutes(w.start.minutes);  // wage time of the start
     for (size_t i = 0; i < s.buildings.size(); ++i)
         w.locations.push_back(location_from(s.buildings[i], i, s.buildings.size(), c, start, w.dropped_units));
-    w.place_buildings();
+    w.place_buildings(std::move(tiles));
 
     const map::TileMap& m = *w.map;
     for (const auto& ma : s.armies) {

@@ -31,9 +31,10 @@ std::optional<uint32_t> World::location_at(int32_t column, int32_t row) const {
     return i;
 }
 
-void World::place_buildings() {
+void World::place_buildings() { place_buildings(map::TileMap(*map)); }
+
+void World::place_buildings(map::TileMap m) {
     cell_locations.clear();
-    map::TileMap m = *map;
     for (size_t i = 0; i < locations.size(); ++i) {
         Location& l = locations[i];
         int64_t ax = l.anchor[0], ay = l.anchor[1], w = l.size[0], h = l.size[1];
@@ -50,13 +51,13 @@ void World::place_buildings() {
                 m.water[k] = 3;
             }
     }
-    navigable.assign(m.cell_count(), 0);
-    for (int32_t y = 0; y < m.height; ++y)
-        for (int32_t x = 0; x < m.width; ++x) {
-            size_t k = m.index(x, y);
-            uint8_t code = m.codes[k];
-            navigable[k] = map::is_sea_code(code) && m.water[k] != 0 && !cell_locations.count(cell_key(x, y));
-        }
+    // Linear in the cells, then one pass over the few covered ones: a lookup
+    // per cell costs seconds on the largest maps.
+    const size_t n = m.cell_count();
+    navigable.assign(n, 0);
+    for (size_t k = 0; k < n; ++k) navigable[k] = map::is_sea_code(m.codes[k]) && m.water[k] != 0;
+    for (const auto& [key, location] : cell_locations)
+        navigable[m.index(static_cast<int32_t>(key & 0xffffffffu), static_cast<int32_t>(key >> 32))] = 0;
     map::Regions r = m.regions();
     regions = std::move(r.labels);
     region_sizes = std::move(r.sizes);

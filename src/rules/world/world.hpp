@@ -123,6 +123,9 @@ struct World {
     // Tiles, cell map, building costs, the navigable mask and the land
     // regions from the locations' anchors and sizes.
     void place_buildings();
+    // The same over the given tiles, which become the world's map (a build
+    // hands its fresh tiles over instead of copying them).
+    void place_buildings(map::TileMap tiles);
     std::vector<uint32_t> start_buildings(const qm::qmm::Scenario& s, uint8_t hero_class) const;
     HeroStart hero_start(const qm::qmm::Scenario& s, const content::Content& c, uint8_t hero_class) const;
     void spawn_army(uint8_t id, int32_t column, int32_t row, uint8_t faction, uint8_t model, std::vector<Troop> troops,

@@ -209,7 +209,8 @@ TEST(QmmScenario, ReaderErrors) {
          "terrain: 8192x8193 is too big a map"},
         {with([&](Bytes& p) { set32(p, 12, 0xffffffff), set32(p, 16, 0xffffffff); }),
          "terrain: 4294967295x4294967295 is too big a map"},
-        {with([&](Bytes& p) { set32(p, 12, 0x80000000), set32(p, 16, 0); }), "terrain: 2147483648x0 is too big a map"},
+        // Only the cell count decides: a long side with no cells is no grid to refuse.
+        {with([&](Bytes& p) { set32(p, 12, 0x80000000), set32(p, 16, 0); }), "ok"},
         {with([&](Bytes& p) { set32(p, 284, 0x7fffffff); }), ""},
         {Bytes(good.begin(), good.end() - 1), "event picture truncated at offset " + [&] {
              char buf[16];

@@ -45,6 +45,17 @@ TEST(Fog, StampsAndReveal) {
     EXPECT_EQ(ten.bits[1], 1u);
 }
 
+TEST(Fog, EachNewlySetCellTakesAGeneration) {
+    Fog f = Fog::of_size(20, 20, true);
+    const uint64_t before = rules::fog::FogGeneration::fresh().value;
+    EXPECT_TRUE(f.reveal(10, 10, 1));  // nine new cells
+    const uint64_t after = rules::fog::FogGeneration::fresh().value;
+    EXPECT_EQ(after - before, 10u);
+    EXPECT_EQ(f.generation.value, after - 1);
+    EXPECT_TRUE(f.reveal(11, 10, 1));  // three of the nine cells are new
+    EXPECT_EQ(rules::fog::FogGeneration::fresh().value - after, 4u);
+}
+
 TEST(Fog, SaveForm) {
     Fog f = Fog::of_size(10, 10, true);
     f.bits[0] = ~uint64_t{0};
@@ -64,7 +75,10 @@ TEST(Fog, SaveForm) {
     EXPECT_EQ(long_bits->bits.size(), 1u);
     for (const char* bad : {R"({"w":-1,"h":10,"enabled":true,"bits":[]})",
                             R"({"w":2147483647,"h":2147483647,"enabled":true,"bits":[]})",
-                            R"({"w":1,"h":1,"enabled":true})"})
+                            R"({"w":1,"h":1,"enabled":true})",
+                            // 2^32 cells in a few bytes would make 512 MiB of words.
+                            R"({"w":65536,"h":65536,"enabled":true,"bits":[]})",
+                            R"({"w":8193,"h":8192,"enabled":true,"bits":[]})"})
         EXPECT_FALSE(record::read<Fog>(bad).ok()) << bad;
     auto wrong = record::read<Fog>("3");
     ASSERT_FALSE(wrong.ok());

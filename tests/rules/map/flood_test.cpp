@@ -11,6 +11,36 @@ using namespace rules::map;
 
 namespace {
 
+// A cell's neighbours in the flood's relaxation order, with their step factor.
+std::vector<std::pair<Cell, uint32_t>> relaxation_order(const TileMap& m, uint32_t c) {
+    int32_t x = static_cast<int32_t>(c % m.width), y = static_cast<int32_t>(c / m.width);
+    if (m.grid == Grid::Square)
+        return {{{x - 1, y}, 2}, {{x - 1, y + 1}, 3}, {{x, y + 1}, 2}, {{x + 1, y + 1}, 3},
+                {{x + 1, y}, 2}, {{x + 1, y - 1}, 3}, {{x, y - 1}, 2}, {{x - 1, y - 1}, 3}};
+    std::vector<std::pair<Cell, uint32_t>> order;
+    auto n = neighbours(Grid::Hex, x, y);
+    for (int k = 5; k >= 0; --k) order.push_back({n.cells[k], 2});
+    return order;
+}
+
+// Lowers the neighbours of c reached at distance d, listing the (cell,
+// distance) improvements in order; true when the target was lowered.
+bool relax(const TileMap& m, const std::vector<uint16_t>& cost, std::vector<uint16_t>& field, uint32_t c, uint32_t d,
+           uint32_t target, std::vector<std::pair<uint32_t, uint32_t>>& improved) {
+    for (auto [t, factor] : relaxation_order(m, c)) {
+        if (!m.inside(t.first, t.second)) continue;
+        uint32_t ti = static_cast<uint32_t>(m.index(t.first, t.second));
+        if (cost[ti] == 0) continue;
+        uint32_t nd = d + factor * cost[ti];
+        if (nd < field[ti]) {
+            field[ti] = static_cast<uint16_t>(nd);
+            if (ti == target) return true;
+            improved.push_back({ti, nd});
+        }
+    }
+    return false;
+}
+
 // The flood as a plain ordered list: always expand the leftmost entry of the
 // smallest distance, its improvements taking its place in relaxation order.
 std::vector<uint16_t> reference_flood(const TileMap& m, const std::vector<uint16_t>& cost,
@@ -18,7 +48,6 @@ std::vector<uint16_t> reference_flood(const TileMap& m, const std::vector<uint16
     std::vector<uint16_t> field(m.cell_count(), UNREACHED);
     for (auto [c, v] : seeds) field[c] = static_cast<uint16_t>(v);
     std::list<std::pair<uint32_t, uint32_t>> list(seeds.begin(), seeds.end());
-    const bool sq = m.grid == Grid::Square;
     for (;;) {
         auto best = list.end();
         for (auto it = list.begin(); it != list.end(); ++it)
@@ -29,28 +58,86 @@ std::vector<uint16_t> reference_flood(const TileMap& m, const std::vector<uint16
             list.erase(best);
             continue;
         }
-        int32_t x = static_cast<int32_t>(c % m.width), y = static_cast<int32_t>(c / m.width);
-        std::vector<std::pair<Cell, uint32_t>> order;
-        if (sq)
-            order = {{{x - 1, y}, 2}, {{x - 1, y + 1}, 3}, {{x, y + 1}, 2}, {{x + 1, y + 1}, 3},
-                     {{x + 1, y}, 2}, {{x + 1, y - 1}, 3}, {{x, y - 1}, 2}, {{x - 1, y - 1}, 3}};
-        else {
-            auto n = neighbours(Grid::Hex, x, y);
-            for (int k = 5; k >= 0; --k) order.push_back({n.cells[k], 2});
-        }
         auto at = list.erase(best);
-        for (auto [t, factor] : order) {
-            if (!m.inside(t.first, t.second)) continue;
-            uint32_t ti = static_cast<uint32_t>(m.index(t.first, t.second));
-            if (cost[ti] == 0) continue;
-            uint32_t nd = d + factor * cost[ti];
-            if (nd < field[ti]) {
-                field[ti] = static_cast<uint16_t>(nd);
-                if (ti == target) return field;
-                list.insert(at, {ti, nd});
+        std::vector<std::pair<uint32_t, uint32_t>> improved;
+        if (relax(m, cost, field, c, d, target, improved)) return field;
+        for (auto imp : improved) list.insert(at, imp);
+    }
+}
+
+// The flood step by step: frontier labels halved between neighbours,
+// buckets by distance sorted by label when out of order, relabelling at the
+// first label that does not fit. Unlike the ordered list above, a seed's
+// entry keeps the label it was given, so many equal seeds change the order.
+std::vector<uint16_t> labelled_flood(const TileMap& m, const std::vector<uint16_t>& cost,
+                                     std::vector<std::pair<uint32_t, uint32_t>> seeds, uint32_t target) {
+    struct Node {
+        uint64_t label;
+        uint32_t cell, prev, next;
+    };
+    std::vector<Node> nodes{{0, 0, 0, 1}, {~uint64_t{0}, 0, 0, 1}};
+    using Entry = std::pair<uint64_t, uint32_t>;  // label, node
+    std::vector<std::vector<Entry>> buckets(65536);
+    std::vector<bool> touched(65536);
+    auto insert_after = [&](uint32_t p, uint32_t cell) {
+        uint32_t q = nodes[p].next;
+        nodes.push_back({nodes[q].label / 2 + nodes[p].label / 2, cell, p, q});
+        uint32_t k = static_cast<uint32_t>(nodes.size() - 1);
+        nodes[p].next = k;
+        nodes[q].prev = k;
+        return k;
+    };
+    auto remove = [&](uint32_t k) {
+        nodes[nodes[k].prev].next = nodes[k].next;
+        nodes[nodes[k].next].prev = nodes[k].prev;
+    };
+    auto fits = [&](uint32_t k) {
+        return nodes[nodes[k].prev].label < nodes[k].label && nodes[k].label < nodes[nodes[k].next].label;
+    };
+    auto relabel = [&] {
+        uint64_t k = 1;
+        for (uint32_t n = nodes[0].next; n != 1; n = nodes[n].next) nodes[n].label = (k++) << 32;
+    };
+    std::vector<uint16_t> field(m.cell_count(), UNREACHED);
+    for (auto [c, v] : seeds) field[c] = static_cast<uint16_t>(v);
+    uint32_t d0 = UNREACHED;
+    for (auto [c, v] : seeds) {
+        uint32_t k = insert_after(nodes[1].prev, c);
+        buckets[v].push_back({nodes[k].label, k});
+        touched[v] = true;
+        if (!fits(k)) relabel();
+        d0 = std::min(d0, v);
+    }
+    for (uint32_t d = d0; d < 65536; ++d) {
+        std::vector<Entry> work = std::move(buckets[d]);
+        buckets[d].clear();
+        std::stable_sort(work.begin(), work.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        for (auto [label, node] : work) {
+            uint32_t c = nodes[node].cell;
+            if (field[c] < d) {
+                remove(node);
+                continue;
+            }
+            std::vector<std::pair<uint32_t, uint32_t>> improved;
+            if (relax(m, cost, field, c, d, target, improved)) return field;
+            uint32_t at = nodes[node].prev;
+            remove(node);
+            bool ok = true;
+            for (auto [t, nd] : improved) {
+                at = insert_after(at, t);
+                buckets[nd].push_back({nodes[at].label, at});
+                touched[nd] = true;
+            }
+            for (uint32_t k = nodes.size() - improved.size(); k < nodes.size(); ++k) ok = ok && fits(k);
+            if (!ok) {
+                relabel();
+                for (uint32_t bd = 0; bd < 65536; ++bd)
+                    if (touched[bd])
+                        for (auto& e : buckets[bd]) e.first = nodes[e.second].label;
             }
         }
     }
+    return field;
 }
 
 std::vector<uint32_t> dijkstra(const TileMap& m, const std::vector<uint16_t>& cost,
@@ -123,7 +210,7 @@ TEST(Flood, EqualsOrderedListReference) {
         auto seeds = kept_seeds(m, m.land, goals, t);
         EXPECT_EQ(f.seeds, seeds.size());
         if (m.land[t] != 0) {
-            EXPECT_EQ(f.field, reference_flood(m, m.land, seeds, t)) << "round " << round;
+            EXPECT_EQ(f.field, labelled_flood(m, m.land, seeds, t)) << "round " << round;
         }
     }
     uint32_t relabels = SCRATCH.with_borrow([](const FloodScratch& s) { return s.frontier.relabels; });
@@ -178,10 +265,35 @@ TEST(Flood, EqualsOrderedListReferenceAtTheLimits) {
                     std::vector<uint16_t> cost(a.size());
                     for (size_t i = 0; i < a.size(); ++i) cost[i] = static_cast<uint16_t>(uint32_t{a[i]} * b[i]);
                     if (cost[t] != 0) {
-                        EXPECT_EQ(f.field, reference_flood(m, cost, seeds, t)) << k.name << " round " << round;
+                        EXPECT_EQ(f.field, labelled_flood(m, cost, seeds, t)) << k.name << " round " << round;
                     }
                 }
             }
+}
+
+// Past about 63 equal seeds the seeds' labels are used up: the later seeds
+// keep the smaller labels given after the relabel and go first, so the flood
+// reaches the target along another front than input order would give.
+TEST(Flood, ManyEqualSeedsFollowTheirLabels) {
+    std::vector<uint8_t> codes(40 * 40, 6);
+    TileMap m = TileMap::from_codes(Grid::Square, 40, 40, codes, {});
+    std::vector<uint16_t> one(m.cell_count(), 1);
+    std::mt19937 rng(5);
+    std::vector<Goal> goals;
+    for (int i = 0; i < 200; ++i)
+        goals.push_back({static_cast<int32_t>(rng() % 40), static_cast<int32_t>(rng() % 40), 0});
+    int told_apart = 0;
+    for (int y = 0; y < 40; y += 3)
+        for (int x = 0; x < 40; x += 3) {
+            uint32_t t = static_cast<uint32_t>(m.index(x, y));
+            auto seeds = kept_seeds(m, one, goals, t);
+            FloodField f = m.flood_maps(one, one, goals, {x, y});
+            std::vector<uint16_t> want = labelled_flood(m, one, seeds, t);
+            EXPECT_EQ(f.field, want) << x << "," << y;
+            told_apart += want != reference_flood(m, one, seeds, t);
+        }
+    // The fixture tells the two orders apart.
+    EXPECT_GT(told_apart, 0);
 }
 
 TEST(Flood, ToExhaustionEqualsDijkstra) {

@@ -103,3 +103,41 @@ TEST(Regions, LabelsInRowMajorOrder) {
     EXPECT_TRUE(w.sizes.empty());
     EXPECT_EQ(w.labels, std::vector<int32_t>(4, -1));
 }
+
+// The labels of a plain depth-first labelling, region k first met at the
+// k-th unlabelled land cell in row-major order.
+TEST(Regions, EqualDepthFirstLabellingOnRandomMaps) {
+    std::mt19937 rng(3);
+    for (int round = 0; round < 40; ++round) {
+        Grid g = round % 2 ? Grid::Hex : Grid::Square;
+        int w = 1 + static_cast<int>(rng() % 40), h = 1 + static_cast<int>(rng() % 40);
+        std::vector<uint8_t> codes(static_cast<size_t>(w * h));
+        // Mostly water, so land falls apart into many regions of odd shapes.
+        for (auto& c : codes) c = rng() % 5 < 2 ? 6 : 2;
+        TileMap m = TileMap::from_codes(g, w, h, codes, {});
+        std::vector<int32_t> labels(m.cell_count(), -1);
+        std::vector<uint32_t> sizes;
+        for (uint32_t i = 0; i < m.cell_count(); ++i) {
+            if (m.land[i] == 0 || labels[i] != -1) continue;
+            const int32_t k = static_cast<int32_t>(sizes.size());
+            sizes.push_back(0);
+            std::vector<uint32_t> stack{i};
+            labels[i] = k;
+            while (!stack.empty()) {
+                uint32_t c = stack.back();
+                stack.pop_back();
+                ++sizes.back();
+                for (Cell t : neighbours(g, static_cast<int32_t>(c % w), static_cast<int32_t>(c / w))) {
+                    if (!m.inside(t.first, t.second)) continue;
+                    uint32_t ti = static_cast<uint32_t>(m.index(t.first, t.second));
+                    if (m.land[ti] == 0 || labels[ti] != -1) continue;
+                    labels[ti] = k;
+                    stack.push_back(ti);
+                }
+            }
+        }
+        auto r = m.regions();
+        EXPECT_EQ(r.labels, labels) << "round " << round;
+        EXPECT_EQ(r.sizes, sizes) << "round " << round;
+    }
+}

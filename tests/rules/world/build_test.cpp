@@ -249,6 +249,22 @@ TEST(WorldBuild, RestoreFromSave) {
     fails([](World& b) { b.armies[0].id = 99; }, "army 99 is not on the map");
 }
 
+// The map reader takes a side of any length when the other is 0: such a map
+// holds no cell, and the world built from it neither.
+TEST(WorldBuild, MapsOfNoCellsWithALongSide) {
+    for (auto [w, h] : {std::pair<uint32_t, uint32_t>{0x80000000u, 0}, {0, 0xffffffffu}, {0x7fffffffu, 0}}) {
+        qm::qmm::Scenario s;
+        s.header.width = w;
+        s.header.height = h;
+        s.objects.push_back({3, 4, 9, 1});
+        s.points.push_back({});
+        World world = World::from_scenario(s, content());
+        EXPECT_EQ(world.tiles().cell_count(), 0u) << w << "x" << h;
+        EXPECT_TRUE(world.regions.empty());
+        EXPECT_EQ(world.tiles().cost(0, 0), std::nullopt);
+    }
+}
+
 TEST(WorldBuild, DemoWorld) {
     World w = World::standard(content());
     EXPECT_EQ(w.tiles().width, 64);

@@ -32,6 +32,11 @@ struct Hook {
     std::unique_ptr<Recorder> recorder;
     uint32_t depth = 0;
     uint32_t engine_depth = 0;
+    // Stand-in for the replay player: the seed a watched replay recorded.
+    std::optional<uint32_t> replay_seed;
+    // What the last game start noted: its kind (0 new, 1 loaded) and seed.
+    uint8_t started_kind = 0;
+    uint32_t started_seed = 0;
 };
 
 inline constinit local::Local<local::Cell<Hook>> HOOK{[] { return local::Cell<Hook>(); }};
@@ -39,6 +44,10 @@ inline constinit local::Local<local::Cell<Hook>> HOOK{[] { return local::Cell<Ho
 // Hands one event to the tap (a copy) and the recorder (the payload itself),
 // stamped with the given stamp or else the hook's last one. Nothing while
 // read-only.
+// The seed of a starting game's map-event generator: the replay's when one
+// is watched, else the clock's nanoseconds with their halves folded.
+uint32_t game_start(uint8_t kind);
+
 void record_entry(stream::Payload payload, std::optional<stream::Stamp> stamp = std::nullopt);
 
 }  // namespace rules::recording::hook

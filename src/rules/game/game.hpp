@@ -279,6 +279,9 @@ std::vector<std::pair<size_t, formation::Slot>> arranged(const content::Content&
                                                          int32_t building_defence);
 void arrange_troops(const content::Content& c, std::vector<world::Troop>& troops, int32_t building_defence);
 
+// The summed gold income of the player's castles and forts, saturated.
+int32_t castle_income(const world::World& w);
+
 // The squad member an army troop stands for.
 units::Unit troop_unit_stats(const content::Content& c, const world::Troop& t);
 std::vector<units::Unit> start_troops_to_members(const content::Content& c, const std::vector<world::Troop>& troops);

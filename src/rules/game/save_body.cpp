@@ -23,6 +23,9 @@ using recording::snapshot::hashing;
 // Only a save file and a full snapshot keep where a retreat leads.
 constexpr auto BACK_TO_SKIP = [](const std::optional<CellPair>& v) { return !v || hashing() != AT_REST; };
 constexpr auto RUN_MARK_SKIP = [](const std::optional<marks::RunMark>&) { return hashing() == 1; };
+// A body without the rules gets what a wire record without keys gives.
+content::ExperimentalRules wire_defaults() { return content::RulesWire{}.rules(); }
+
 constexpr auto TRIGGERS_SKIP = [](const triggers::TriggerState& t) { return t.empty(); };
 
 }  // namespace
@@ -31,7 +34,7 @@ inline const auto& describe(record::Of<Game>) {
     using record::field;
     using G = Game;
     static const auto d = record::fields<G>(
-        "Game", field("experimental", &G::experimental).or_default(), field("squad", &G::squad),
+        "Game", field("experimental", &G::experimental).or_value(wire_defaults()), field("squad", &G::squad),
         field("gold", &G::gold), field("mana", &G::mana), field("clock", &G::clock), field("pos", &G::pos),
         field("path", &G::path), field("world", &G::world), field("location", &G::location),
         field("bridge_stood_on", &G::bridge_stood_on), field("foe", &G::foe),

@@ -45,6 +45,15 @@ void seat(const content::Content& c, std::vector<units::Unit>& members) {
 
 }  // namespace
 
+int32_t castle_income(const world::World& w) {
+    int64_t income = 0;
+    for (const world::Location& l : w.locations)
+        if (std::holds_alternative<world::PlayerOwner>(l.owner) &&
+            (l.kind == world::LocationKind::Castle || l.kind == world::LocationKind::Fort))
+            income += l.gold_income;
+    return saturated(income);
+}
+
 units::Unit troop_unit_stats(const content::Content& c, const world::Troop& t) {
     units::Unit u;
     u.def = t.unit;
@@ -186,12 +195,7 @@ Game Game::unstarted(std::shared_ptr<const content::Content> content, const qm::
     for (world::Army& a : g.world.inactive) give_offset(a);
     for (ai::Respawn& r : g.world.respawns) give_offset(r.army);
 
-    int64_t income = 0;
-    for (const world::Location& l : g.world.locations)
-        if (std::holds_alternative<world::PlayerOwner>(l.owner) &&
-            (l.kind == world::LocationKind::Castle || l.kind == world::LocationKind::Fort))
-            income += l.gold_income;
-    g.stored_income = saturated(income);
+    g.stored_income = castle_income(g.world);
 
     std::optional<uint64_t> building = g.location;
     if (!building) {

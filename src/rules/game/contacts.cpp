@@ -1,4 +1,4 @@
-// Stand-in for rules::game contacts and squad actions: look_around reveals the fog at the hero's cell only, and auto_promote_unit promotes nobody.
+// Stand-in for rules::game: look_around only explores the hero's own cell, and auto_promote_unit promotes nobody.
 #include "rules/game/game.hpp"
 
 namespace rules::game {

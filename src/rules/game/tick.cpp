@@ -1,4 +1,4 @@
-// Stand-in for rules::game time slices: tick_within emits the events of slices finished outside a tick, each with its own stamp; no slice runs yet.
+// Stand-in for rules::game: tick_within only emits the events of slices finished outside a tick, each with its own stamp; no slice runs yet.
 #include "rules/game/game.hpp"
 
 namespace rules::game {

@@ -279,6 +279,10 @@ std::vector<std::pair<size_t, formation::Slot>> arranged(const content::Content&
                                                          int32_t building_defence);
 void arrange_troops(const content::Content& c, std::vector<world::Troop>& troops, int32_t building_defence);
 
+// Gives the player the start's locations, with the world's relations;
+// indices beyond the list (from the map file) are logged and skipped.
+void take_start_locations(world::World& w, const std::vector<uint32_t>& owned);
+
 // The summed gold income of the player's castles and forts, saturated.
 int32_t castle_income(const world::World& w);
 

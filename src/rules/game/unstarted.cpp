@@ -45,6 +45,22 @@ void seat(const content::Content& c, std::vector<units::Unit>& members) {
 
 }  // namespace
 
+void take_start_locations(world::World& w, const std::vector<uint32_t>& owned) {
+    for (uint32_t index : owned) {
+        // The list comes from the map file: a bad index is the map's fault.
+        if (index >= w.locations.size()) {
+            diag::log("Map start: owned location " + std::to_string(index) + " is beyond the " +
+                      std::to_string(w.locations.size()) + " locations; skipped.");
+            continue;
+        }
+        world::Location& l = w.locations[index];
+        l.owner = world::PlayerOwner{};
+        l.faction = 1;
+        l.attitude = static_cast<int8_t>(w.relations[0][0]);
+        l.relations = w.relations[0];
+    }
+}
+
 int32_t castle_income(const world::World& w) {
     int64_t income = 0;
     for (const world::Location& l : w.locations)
@@ -121,19 +137,7 @@ Game Game::unstarted(std::shared_ptr<const content::Content> content, const qm::
     world::World world = world::World::from_scenario(s, c);
     world::HeroStart start = world.hero_start(s, c, hero_class);
 
-    for (uint32_t index : start.owned) {
-        // The list comes from the map file: a bad index is the map's fault.
-        if (index >= world.locations.size()) {
-            diag::log("Map start: owned location " + std::to_string(index) + " is beyond the " +
-                      std::to_string(world.locations.size()) + " locations; skipped.");
-            continue;
-        }
-        world::Location& l = world.locations[index];
-        l.owner = world::PlayerOwner{};
-        l.faction = 1;
-        l.attitude = static_cast<int8_t>(world.relations[0][0]);
-        l.relations = world.relations[0];
-    }
+    take_start_locations(world, start.owned);
 
     const uint32_t def = static_cast<uint8_t>(hero_class + 1);
     units::Unit hero;

@@ -74,6 +74,19 @@ TEST(Unstarted, CastleIncomeCountsPlayerCastlesAndSaturates) {
     EXPECT_EQ(castle_income(w), INT32_MIN);
 }
 
+TEST(Unstarted, StartLocationsBeyondTheListAreSkipped) {
+    world::World w;
+    w.relations[0] = {2, 0xff, 1, 0};
+    w.locations.resize(2);
+    take_start_locations(w, {7, 1});
+    EXPECT_TRUE(std::holds_alternative<world::NeutralOwner>(w.locations[0].owner));
+    const world::Location& l = w.locations[1];
+    EXPECT_TRUE(std::holds_alternative<world::PlayerOwner>(l.owner));
+    EXPECT_EQ(l.faction, 1);
+    EXPECT_EQ(l.attitude, 2);
+    EXPECT_EQ(l.relations, w.relations[0]);
+}
+
 TEST(Unstarted, ArrangedSeatsEveryMember) {
     EXPECT_TRUE(arranged(*builtin(), {}, 0).empty());
     const units::Unit u = units::Unit::create(*builtin(), 2, {formation::Row::Reserve, 5});

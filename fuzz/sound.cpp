@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const NAMES[] = {"a.wav", "b.ogg", "c.raw", "D.WAV", "e.OGG", "f"};
     const std::string name = NAMES[pick % 6];
     if (pick / 6 % 2 == 0) {
-        auto pcm = qm::sound::decode(name, qm::Bytes(data + 1, size - 1), 22050);
+        auto pcm = qm::sound::decode(name, qm::gfx::Bytes(data + 1, size - 1), 22050);
         if (pcm.ok() && (pcm->channels < 1 || pcm->channels > 2 || pcm->rate < qm::sound::MIN_RATE ||
                          pcm->rate > qm::sound::MAX_RATE))
             std::abort();

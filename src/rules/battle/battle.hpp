@@ -1,13 +1,18 @@
-// Stand-in for rules::battle: OptionKind, Fighter::unit, Fighter::bonuses and the Hit fields are real; Fighter's echo_gate, curse_power and curse_resist are placeholders for the battle model's fields, and Battle holds only its fighters and content.
-// The tactical battle, as far as the battle sounds and echoes read it.
+// Stand-in for rules::battle: OptionKind, Fighter::unit, Fighter::bonuses and the Hit fields are real; a new battle keeps only each fighter's unit, side, origin and cell, its automatic arrangement seats fighters in order on the first free cells, and Fighter's echo_gate, curse_power and curse_resist are placeholders for the battle model's fields.
+// The tactical battle, as far as the battle sounds, echoes and the game's battle start read it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "qm/data/bonus.hpp"
 #include "rules/content/content.hpp"
+#include "rules/formation/formation.hpp"
+#include "rules/units/unit.hpp"
 
 namespace rules::battle {
 
@@ -17,6 +22,9 @@ struct Fighter {
     int32_t echo_gate = 0;     // above 0: the hit always echoes fully
     int32_t curse_power = 0;   // the acting side of the Ghost test
     int32_t curse_resist = 0;  // the target side of the Ghost test
+    uint8_t side = 0;          // 0 the player's, 1 the enemy's
+    std::optional<size_t> origin;  // the squad index of a player's fighter
+    formation::Slot cell;
 };
 
 // What one fighter can do to another; the numbers are stored in recorded
@@ -33,6 +41,40 @@ struct Hit {
 struct Battle {
     std::vector<Fighter> fighters;
     std::shared_ptr<const content::Content> content;
+    std::array<int32_t, 2> building_defence{};  // by side
+
+    static Battle create(std::shared_ptr<const content::Content> content,
+                         const std::vector<std::pair<size_t, units::Unit>>& player, const std::vector<units::Unit>& enemy,
+                         bool field) {
+        (void)field;
+        Battle b;
+        b.content = std::move(content);
+        for (const auto& [index, u] : player) {
+            Fighter f;
+            f.unit = u.def;
+            f.origin = index;
+            f.cell = u.slot;
+            b.fighters.push_back(f);
+        }
+        for (const units::Unit& u : enemy) {
+            Fighter f;
+            f.unit = u.def;
+            f.side = 1;
+            f.cell = u.slot;
+            b.fighters.push_back(f);
+        }
+        return b;
+    }
+    void auto_arrange(uint8_t side) {
+        const formation::Formation& form = content->formation;
+        const std::vector<uint8_t> order = form.col_order();
+        std::vector<formation::Slot> taken;
+        for (Fighter& f : fighters) {
+            if (f.side != side) continue;
+            if (auto s = form.first_free(taken, order)) f.cell = *s;
+            taken.push_back(f.cell);
+        }
+    }
 };
 
 }  // namespace rules::battle

@@ -1,6 +1,4 @@
-// Stand-in for rules::events: the scenario's events, each one's last firing, the quest lists and the plain flags are real; the interpreter is missing.
-// The map-event interpreter's state, as far as the journal, the chronicle
-// texts and the ships read it.
+// Stand-in for rules::events: the events of the scenario, each one's last firing, the quest lists and the flag store are real; the interpreter's other saved keys are kept as read and the interpreter itself is a placeholder.
 #pragma once
 
 #include <algorithm>
@@ -11,11 +9,14 @@
 #include <vector>
 
 #include "qm/qmm/event.hpp"
+#include "qm/qmm/scenario.hpp"
+#include "record/value.hpp"
 
 namespace rules::events {
 
 struct EventState {
     std::optional<std::uint64_t> last_fired;  // whole game minute
+    record::Members other;                    // the keys not modelled yet, as read
     bool operator==(const EventState&) const = default;
 };
 
@@ -27,6 +28,20 @@ struct EventEngine {
     // The flag store: each set flag's name followed by the byte 0xA0
     // (windows-1251 bytes); tests and changes are substring operations.
     std::string flags;
+    record::Members other;  // the saved keys not modelled yet, as read
+
+    // The interpreter of a scenario's events, none of them fired yet.
+    static EventEngine create(const qm::qmm::Scenario& s) {
+        EventEngine e;
+        e.events = s.events;
+        e.state.resize(s.events.size());
+        return e;
+    }
+    // The saved parts (the events themselves come from the map).
+    bool same_saved(const EventEngine& o) const {
+        return state == o.state && journal == o.journal && completed == o.completed && flags == o.flags &&
+               other == o.other;
+    }
 
     // Event n (counted from 1), or null.
     const qm::qmm::Event* event(std::uint16_t n) const {

@@ -1,45 +1,240 @@
-// Stand-in for rules::game: the fields below, the item actions (rules/items/actions.cpp) and the ship operations (rules/ships/ships.cpp) are real; `minutes` is a placeholder for the clock record, and the other save-body fields, the save form and the day cycle are missing.
-// The root of one play-through.
+// The root of one play-through: everything it changes, and the shared,
+// read-only content it plays with. Its saved fields are the save body
+// (save_body.hpp); the rest is working state rebuilt after a load.
+//
+// Members are implemented beside the rules they belong to: the start in
+// start.cpp and unstarted.cpp, the slice events in slice.cpp, the ships in
+// rules/ships.cpp, the item actions in rules/items/actions.cpp.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.hpp"
+#include "rules/ai/stats.hpp"
+#include "rules/cheats/state.hpp"
+#include "rules/chronicle/chronicle.hpp"
+#include "rules/clock/clock.hpp"
 #include "rules/content/content.hpp"
+#include "rules/economy/offer.hpp"
 #include "rules/events/engine.hpp"
 #include "rules/fog/fog.hpp"
+#include "rules/game/event.hpp"
 #include "rules/items/actions.hpp"
 #include "rules/items/inventory.hpp"
+#include "rules/journal/history.hpp"
+#include "rules/journal/rows.hpp"
+#include "rules/magic/active_spell.hpp"
+#include "rules/marks/mark.hpp"
+#include "rules/rng/rng.hpp"
+#include "rules/save/scenario_ref.hpp"
+#include "rules/script/next_map.hpp"
 #include "rules/ships/ships.hpp"
+#include "rules/triggers/state.hpp"
 #include "rules/units/unit.hpp"
 #include "rules/world/world.hpp"
 
+namespace qm::qmm {
+struct Scenario;
+}
+
 namespace rules::game {
+
+using CellPair = std::array<int32_t, 2>;
+
+// The rule settings the interface hands over from the user's settings.
+struct RuleSettings {
+    float walk_pace = 1.0f;
+    bool improved_ai = false;
+    bool max_ai = false;
+    bool max_guard = false;
+    bool keep_xp_on_promotion = false;
+    bool keep_formation = false;
+    bool allow_unit_benching = true;
+    bool pursue = true;
+    bool operator==(const RuleSettings&) const = default;
+};
+
+inline const auto& describe(record::Of<RuleSettings>) {
+    using record::field;
+    using S = RuleSettings;
+    static const auto d = record::fields<S>(
+        "Settings", field("improved_ai", &S::improved_ai), field("max_ai", &S::max_ai),
+        field("max_guard", &S::max_guard), field("keep_xp_on_promotion", &S::keep_xp_on_promotion),
+        field("keep_formation", &S::keep_formation), field("allow_unit_benching", &S::allow_unit_benching),
+        field("pursue", &S::pursue), field("walk_pace", &S::walk_pace));
+    return d;
+}
+
+// The hero's move of the current step, for drawing.
+struct Glide {
+    std::array<float, 2> from{};
+    std::array<float, 2> to{};
+    bool operator==(const Glide&) const = default;
+};
+
+// Answers whether world work may go on in this frame.
+using Budget = std::function<bool()>;
+
+using Stamped = std::pair<uint64_t, Event>;
 
 class Game {
 public:
+    // Saved, in the order the save body writes them.
+    content::ExperimentalRules experimental;
     std::vector<units::Unit> squad;  // index 0 is the hero
+    int32_t gold = 0;
+    int32_t mana = 0;
+    clock::Clock clock;
+    std::array<float, 2> pos{};  // map units
+    std::vector<CellPair> path;
+    world::World world;
+    std::optional<uint64_t> location;         // the location the hero is at
+    std::optional<uint64_t> bridge_stood_on;  // the bridge location he stands on
+    std::optional<Foe> foe;
+    std::optional<CellPair> back_to;  // where a retreat puts him
     items::Inventory pack;
     std::optional<uint32_t> held_item;
-    world::World world;
-    std::shared_ptr<const content::Content> content;
-    double minutes = 0.0;  // the game clock
-    int32_t gold = 0;
-    std::optional<uint32_t> location;         // the location the hero is at
-    std::optional<uint32_t> bridge_stood_on;  // the bridge location he stands on
+    std::vector<uint8_t> spells;
     fog::Fog fog;
+    std::optional<CellPair> goal;
+    uint64_t start_day = 0;
+    uint64_t battles = 0;
     std::optional<events::EventEngine> script;  // the map events, when the map has any
-    uint8_t archetype = 0;                      // 3 the ranger, who walks at pace 4
+    std::vector<Event> pending;
+    std::vector<Event> effect_events;
+    std::vector<std::array<int32_t, 3>> pending_reveals;  // column, row, radius
+    std::set<uint8_t> met_armies;
+    std::optional<uint32_t> talk_to;  // army uid
+    bool point_zeroed = false;
+    std::set<uint8_t> beaten_armies;
+    std::set<uint8_t> ai_beaten;
+    ai::AiStats ai_stats;
+    std::vector<ai::AiNews> ai_log;
+    uint8_t archetype = 1;  // 3 the ranger, who walks at pace 4
+    std::vector<magic::ActiveSpell> effects;  // read from older saves only
+    std::optional<uint64_t> map_start;
+    std::optional<save::ScenarioRef> origin;
+    std::optional<std::string> campaign;
+    std::optional<script::NextMap> carried;
+    bool wide_row = true;
     std::optional<ships::Ship> ship;
-    bool ship_bought = false;              // rented, not yet boarded: until the next step
-    std::optional<uint32_t> ship_yard;     // the shipyard where the hero last came ashore
-    std::optional<uint32_t> speed_set;     // a pace set by a map event, in place of the class's
-    // Never saved: the cost of the step just begun, in place of the terrain
-    // part of the step's time.
+    bool ship_bought = false;            // rented, not yet boarded: until the next step
+    std::optional<uint64_t> ship_yard;   // the shipyard where the hero last came ashore
+    std::optional<uint64_t> noon_due;
+    std::optional<uint32_t> speed_set;  // a pace set by a map event, in place of the class's
+    std::optional<uint8_t> hero_figure;
+    bool step_flag = false;
+    int32_t hero_strength_bd = 0;
+    std::optional<CellPair> facing;
+    std::optional<uint64_t> noon_from;
+    bool scan_on_close = false;
+    std::optional<std::string> hero_name_set;  // key "hero_name"
+    journal::History journal;
+    chronicle::Chronicle chronicle;
+    std::optional<std::pair<uint64_t, economy::VillageOffer>> offer;
+    int32_t offer_roll = 0;
+    int32_t offer_mana_due = 0;
+    std::optional<uint64_t> offered_at;
+    std::optional<economy::VillageOffer> last_offer;
+    int32_t stored_income = 0;
+    bool mana_short = false;
+    cheats::CheatState cheats;
+    std::optional<marks::RunMark> mark;  // key "run_mark"
+    triggers::TriggerState triggers;
+
+    // Never saved.
+    std::shared_ptr<const content::Content> content = std::make_shared<const content::Content>();
+    std::optional<std::shared_ptr<const std::vector<uint8_t>>> map_bytes;
+    rng::Rng rng;
+    uint32_t event_rng = 0;
+    std::optional<uint32_t> music_wait;
+    bool improved_ai = false;
+    bool max_ai = false;
+    bool max_guard = false;
+    bool keep_formation = false;
+    bool allow_unit_benching = true;
+    bool pursue = true;
+    float walk_pace = 1.0f;
+    bool keep_xp_unstated = false;
+    bool battle_marks = true;
+    bool army_list = false;
+    bool leader_caption = true;
+    // The cost of the step just begun, in place of the terrain part of the
+    // step's time; and the cost of the first step of a fresh start.
     std::optional<uint32_t> step_base;
+    std::optional<uint32_t> next_step_cost;
+    // Time slices.
+    uint64_t stretches = 0;
+    uint32_t asks = 0;
+    float since_step = 0.0f;
+    std::optional<Glide> hero_glide;
+    std::vector<Event> ai_events;
+    std::vector<Stamped> finished_events;
+    std::vector<Stamped> held;
+    std::vector<std::pair<uint64_t, uint64_t>> stamp_marks;  // stamp, result length
+    std::vector<Shown> revealed;
+    std::vector<std::pair<uint64_t, Shown>> held_revealed;
+
+    // Starting a game.
+    static Game with_world(std::shared_ptr<const content::Content> content, world::World world,
+                           std::vector<units::Unit> squad, int32_t column, int32_t row);
+    // A game on the built-in demo world.
+    static Game create(std::shared_ptr<const content::Content> content, uint8_t hero_class);
+    static Game from_scenario(std::shared_ptr<const content::Content> content, const qm::qmm::Scenario& s,
+                              uint8_t hero_class);
+    // A game made from a map and not yet started: its scripts have not run.
+    static Game unstarted(std::shared_ptr<const content::Content> content, const qm::qmm::Scenario& s,
+                          uint8_t hero_class);
+
+    void set_map(save::ScenarioRef ref, std::optional<std::shared_ptr<const std::vector<uint8_t>>> bytes);
+    void set_hero_name(std::string_view text);
+    void set_rule_settings(const RuleSettings& s);
+    RuleSettings rule_settings() const;
+    void adopt_keep_xp(bool value);
+    void take_old_keep_xp(bool value);
+
+    // The run mark.
+    void note_settings(std::span<const marks::SettingPair> pairs);
+    void keep_run_mark(const std::optional<marks::RunMark>& other);
+    void note_cheat(std::string_view command);
+    marks::RunMark run_mark() const;
+
+    const units::Unit& hero() const;
+    std::string hero_name() const;
+    map::Cell tile() const;
+    bool won() const;
+    uint64_t now() const { return clock::whole_minutes(clock.minutes); }
+
+    // Chronicle and journal.
+    // Records a Fell for every member alive before and dead now.
+    void chronicle_fallen(std::span<const bool> alive_before);
+    std::vector<journal::Row> journal_rows(uint8_t tab) const;
+    std::string fill_text(std::string_view text) const;
+
+    // The events of a time slice.
+    std::vector<Stamped> stamp_last(std::vector<Event> events);
+    std::vector<Event> tick_within(const Budget& budget, float seconds);
+    std::vector<Event> tick_shown_within(const Budget& budget, float seconds);
+    bool step_playing() const;
+    // The pending events, for the interface; the list empties.
+    std::vector<Event> drain_events();
+
+    // Services of the economy, the AI and the map events used at the start.
+    void restock_market(size_t location);
+    void ai_init(uint8_t kind);
+    std::vector<Event> run_script();
+    void look_around();
+    void auto_promote_unit(size_t member);
 
     // Item actions; each is recorded once as a player action.
     items::PackPress press_pack(size_t index);
@@ -71,6 +266,29 @@ public:
     ships::RouteGate route_gate(const std::vector<uint8_t>& factor) const;
     ships::RouteGate route_gate(std::vector<uint8_t>&&) const = delete;  // it would dangle
     ships::RouteEstimate route_estimate() const;
+
+    // Compares what the save body holds.
+    bool same_saved(const Game& o) const;
 };
+
+// The automatic seating of squad members (index, member) in the content's
+// formation; (index, cell) pairs.
+std::vector<std::pair<size_t, formation::Slot>> arranged(const content::Content& c,
+                                                         const std::vector<std::pair<size_t, units::Unit>>& members,
+                                                         int32_t building_defence);
+void arrange_troops(const content::Content& c, std::vector<world::Troop>& troops, int32_t building_defence);
+
+// Gives the player the start's locations, with the world's relations;
+// indices beyond the list (from the map file) are logged and skipped.
+void take_start_locations(world::World& w, const std::vector<uint32_t>& owned);
+
+// The summed gold income of the player's castles and forts, saturated.
+int32_t castle_income(const world::World& w);
+
+// The squad member an army troop stands for.
+units::Unit troop_unit_stats(const content::Content& c, const world::Troop& t);
+std::vector<units::Unit> start_troops_to_members(const content::Content& c, const std::vector<world::Troop>& troops);
+std::vector<units::Unit> troops_to_members(const content::Content& c, const std::vector<world::Troop>& troops);
+std::vector<int32_t> troops_to_hp(const content::Content& c, const std::vector<world::Troop>& troops);
 
 }  // namespace rules::game

@@ -103,7 +103,7 @@ GiveOutcome Game::give_held(size_t member) {
     uint32_t h = *held_item;
     units::Unit& m = squad[member];
     if (is_potion(c, h)) {
-        auto r = items::drink(c, m, h, whole_minutes(minutes));
+        auto r = items::drink(c, m, h, whole_minutes(clock.minutes));
         if (!r) return give::Refused{r.error()};
         held_item.reset();
         return give::Drunk{*r};
@@ -128,7 +128,7 @@ std::optional<EquipError> Game::held_refusal(size_t member) const {
     if (member >= squad.size() || !c.try_item(*held_item)) return EquipError::NoSuchItem;
     if (is_potion(c, *held_item)) {
         units::Unit copy = squad[member];
-        auto r = items::drink(c, copy, *held_item, whole_minutes(minutes));
+        auto r = items::drink(c, copy, *held_item, whole_minutes(clock.minutes));
         if (!r) return r.error();
         return std::nullopt;
     }
@@ -141,7 +141,7 @@ std::optional<EquipError> Game::held_refusal(size_t member) const {
 base::Result<int32_t, EquipError> Game::drink(size_t pack_cell) {
     if (pack_cell >= pack.size() || !pack.cell(pack_cell)) return base::err(EquipError::NoSuchItem);
     if (squad.empty()) return base::err(EquipError::NoSuchItem);
-    auto r = items::drink(*content, squad[0], *pack.cell(pack_cell), whole_minutes(minutes));
+    auto r = items::drink(*content, squad[0], *pack.cell(pack_cell), whole_minutes(clock.minutes));
     if (r) pack.set(pack_cell, std::nullopt);
     return r;
 }

@@ -31,9 +31,19 @@ struct Hook {
     std::unique_ptr<Recorder> recorder;
     uint32_t depth = 0;
     uint32_t engine_depth = 0;
+    // The seed a watched replay recorded, set by the replay player.
+    std::optional<uint32_t> replay_seed;
+    // What the last game start noted: its kind (0 new, 1 loaded) and seed.
+    uint8_t started_kind = 0;
+    uint32_t started_seed = 0;
 };
 
 inline constinit local::Local<local::Cell<Hook>> HOOK{[] { return local::Cell<Hook>(); }};
+
+// The seed of a starting game's map-event generator: the replay's when one
+// is watched, else the clock's nanoseconds with their halves folded.
+// Stand-in for rules::recording::hook: game_start takes a watched replay's seed from replay_seed and hands no battle settings over.
+uint32_t game_start(uint8_t kind);
 
 // Hands one event to the tap (a copy) and the recorder (the payload itself),
 // stamped with the given stamp or else the hook's last one. Nothing while

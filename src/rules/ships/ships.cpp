@@ -53,7 +53,7 @@ bool water_at(const map::TileMap& m, int32_t column, int32_t row) {
     return map::is_sea_code(m.surface_code(column, row));
 }
 
-bool of_kind(const world::World& w, std::optional<uint32_t> i, LocationKind k) {
+bool of_kind(const world::World& w, std::optional<uint64_t> i, LocationKind k) {
     return i && *i < w.locations.size() && w.locations[*i].kind == k;
 }
 

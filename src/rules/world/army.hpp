@@ -64,6 +64,7 @@ struct Army {
     std::string leader_name;
     std::string description;
     Walk walk;
+    int32_t idle_offset = 0;  // never saved: the idle animation's phase, 0 to 2999
     bool working = false;
     // Read from old saves only, emptied by the save migration.
     uint8_t named = 0;

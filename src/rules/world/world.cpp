@@ -127,6 +127,7 @@ bool World::same_saved(const World& o) const {
         a.leader_name.clear();
         a.description.clear();
         a.walk = {};
+        a.idle_offset = 0;
         a.working = false;
         return a;
     };

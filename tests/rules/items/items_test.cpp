@@ -295,7 +295,7 @@ TEST_F(GameFixture, GivingTheHeldItem) {
     EXPECT_FALSE(g.held_item);
     g.held_item = 19;
     g.squad[0].hp = 5;
-    g.minutes = 99.9;
+    g.clock.minutes = 99.9;
     EXPECT_EQ(g.give_held(0), GiveOutcome(Drunk{15}));
     g.held_item = 19;
     g.squad[2].hp = 0;

@@ -1,0 +1,24 @@
+// The save body reader on arbitrary text: no crash, no partial record, and
+// whatever reads writes back to a body that reads as the same game.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "record/record.hpp"
+#include "rules/game/game.hpp"
+#include "rules/game/save_body.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (auto events = record::read<std::vector<rules::game::Event>>(text)) {
+        auto again = record::read<std::vector<rules::game::Event>>(record::to_text(*events));
+        if (!again || !(*again == *events)) std::abort();
+    }
+    auto g = rules::game::read_body(text);
+    if (!g) return 0;
+    const std::string body = rules::game::body_text(*g);
+    auto again = rules::game::read_body(body);
+    if (!again || !again->same_saved(*g) || rules::game::body_text(*again) != body) std::abort();
+    return 0;
+}

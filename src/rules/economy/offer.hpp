@@ -1,0 +1,18 @@
+// Stand-in for rules::economy: the village offer's kind is real; the offers themselves are placeholders.
+#pragma once
+
+#include <cstdint>
+
+#include "record/record.hpp"
+
+namespace rules::economy {
+
+enum class VillageOffer : std::uint8_t { Blessing, Priest, Furs, Witch, Innkeeper };
+
+inline const auto& describe(record::Of<VillageOffer>) {
+    static const auto d =
+        record::enum_names<VillageOffer>("VillageOffer", {"Blessing", "Priest", "Furs", "Witch", "Innkeeper"});
+    return d;
+}
+
+}  // namespace rules::economy

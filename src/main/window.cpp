@@ -9,6 +9,8 @@
 #include "ui/shell/demo.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
+#include "ui/widgets/fonts.hpp"
+#include "ui/widgets/text.hpp"
 
 namespace main_app {
 
@@ -33,6 +35,8 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     if (auto owned = platform::unpack_dir()) qm::game_import::recover(*owned);
     qm::install::begin_load();
     std::optional<qm::install::Loading> loading = qm::install::spawn_load();
+    ui::widgets::load_fonts();
+    ui::widgets::install_shell_text();
     ui::shell::FrameTask title = ui::shell::demo_main(shell, quit_after());
     for (;;) {
         if (loading && loading->poll()) loading.reset();

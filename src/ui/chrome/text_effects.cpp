@@ -1,0 +1,82 @@
+#include "ui/chrome/text_effects.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "qm/text.hpp"
+#include "search/unicode.hpp"
+#include "ui/qm_font/fonts.hpp"
+#include "ui/sharp/sprites.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/widgets/text.hpp"
+
+namespace ui::chrome {
+
+float shadow_offset(float native) { return std::clamp(native / 14.0f, 1.0f, 2.0f); }
+
+void shadow_text(std::string_view text, shell::Color color, float x, float y, float size) {
+    const float s = qm_font::native_size(qm_font::FACE.slot(), widgets::clamp_size(size));
+    if (!qm_font::draw_shadow(text, x, y, s, color.a)) {
+        const float d = shadow_offset(s);
+        widgets::text_exact(text, {0, 0, 0, 0.75f * color.a}, x + d, y + d, s);
+    }
+    widgets::text_exact(text, color, x, y, s);
+}
+
+void shadow_centered(std::string_view text, shell::Color color, float x, float y, float size) {
+    shadow_text(text, color, x - widgets::measure(text, size).width / 2, y, size);
+}
+
+float hint_start_size(float h) { return std::max(std::round(0.62f * h), 11.0f); }
+
+void hint_text_in_face(shell::Rect r, std::string_view text, shell::Color color) {
+    const float start = qm_font::native_size(qm_font::Face::Regular, hint_start_size(r.h));
+    const float avail = r.w - 3 * r.h;
+    const float f = widgets::fit_size(text, avail, start);
+    const std::string shown = widgets::ellipsize(text, avail, f);
+    const float w = widgets::measure(shown, f).width;
+    shadow_text(shown, color, r.x + r.w / 2 - w / 2, r.y + r.h / 2 + 0.36f * f, f);
+}
+
+std::vector<std::string> wrap_words(std::string_view text, float size, float max_width) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    auto take = [&] {
+        if (word.empty()) return;
+        if (line.empty()) {
+            line = std::move(word);
+        } else {
+            std::string candidate = line + " " + word;
+            if (widgets::measure(candidate, size).width <= max_width) {
+                line = std::move(candidate);
+            } else {
+                lines.push_back(std::move(line));
+                line = std::move(word);
+            }
+        }
+        word.clear();
+    };
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const char32_t c = qm::text::next_utf8(text, i);
+        if (search::unicode::is_white_space(c))
+            take();
+        else
+            word.append(text.substr(at, i - at));
+    }
+    take();
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+void under_message() {
+    shell::Shell* s = shell::active();
+    if (!s) return;
+    const Biggest& b = BIGGEST.slot();
+    const shell::Size size = s->screen_size();
+    const shell::Rect r = b.set ? shell::Rect{b.x, b.y, b.w, b.h} : shell::Rect{0, 0, float(size.w), float(size.h)};
+    sharp::plain_draw(s->gpu());
+    s->gpu().draw_quad({r, {}, 0, {0, 0, 0, 0.35f}});
+}
+
+}  // namespace ui::chrome

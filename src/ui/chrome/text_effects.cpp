@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qm/text.hpp"
-#include "search/unicode.hpp"
 #include "ui/qm_font/fonts.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
@@ -39,34 +37,9 @@ void hint_text_in_face(shell::Rect r, std::string_view text, shell::Color color)
 }
 
 std::vector<std::string> wrap_words(std::string_view text, float size, float max_width) {
-    std::vector<std::string> lines;
-    std::string line, word;
-    auto take = [&] {
-        if (word.empty()) return;
-        if (line.empty()) {
-            line = std::move(word);
-        } else {
-            std::string candidate = line + " " + word;
-            if (widgets::measure(candidate, size).width <= max_width) {
-                line = std::move(candidate);
-            } else {
-                lines.push_back(std::move(line));
-                line = std::move(word);
-            }
-        }
-        word.clear();
-    };
-    for (size_t i = 0; i < text.size();) {
-        const size_t at = i;
-        const char32_t c = qm::text::next_utf8(text, i);
-        if (search::unicode::is_white_space(c))
-            take();
-        else
-            word.append(text.substr(at, i - at));
-    }
-    take();
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
+    return widgets::greedy_lines(
+        widgets::words_of(text), max_width,
+        [](const std::string& c, void* s) { return widgets::measure(c, *static_cast<float*>(s)).width; }, &size);
 }
 
 void under_message() {

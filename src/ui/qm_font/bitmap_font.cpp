@@ -101,12 +101,18 @@ std::optional<BitmapFont> BitmapFont::from_sheet(qm::gfx::Image img, shell::Gpu*
         p[3] = a;
     }
     if (img.width >= 65536 || img.height >= 65536) return std::nullopt;
-    if (gpu) {
-        font.sharp = gpu->create_texture(img.width, img.height, img.rgba, shell::Filter::Nearest);
-        font.smooth = gpu->create_texture(img.width, img.height, img.rgba, shell::Filter::Linear);
-    }
     font.width = img.width;
+    if (gpu) font.upload(*gpu);
     return font;
+}
+
+void BitmapFont::upload(shell::Gpu& gpu_now) {
+    const uint32_t h = width ? uint32_t(mask.size() / width) : 0;
+    std::vector<uint8_t> rgba(mask.size() * 4, 255);
+    for (size_t i = 0; i < mask.size(); ++i) rgba[i * 4 + 3] = mask[i];
+    sharp = gpu_now.create_texture(width, h, rgba, shell::Filter::Nearest);
+    smooth = gpu_now.create_texture(width, h, rgba, shell::Filter::Linear);
+    gpu = gpu_now.instance();
 }
 
 std::vector<Piece> BitmapFont::pieces(std::string_view text) const {

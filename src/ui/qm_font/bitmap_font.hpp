@@ -47,11 +47,16 @@ struct BitmapFont {
     float baseline = 0;
     float cap_height = 0;
     uint32_t width = 0;
+    // The GPU instance the textures live on (0: none).
+    uint64_t gpu = 0;
 
     // Null when the frames do not give 149 boxes (logged), "H" has no ink or
     // the sheet is 65,536 pixels or more across. Textures go to `gpu` when
     // one is given.
     static std::optional<BitmapFont> from_sheet(qm::gfx::Image sheet, shell::Gpu* gpu);
+
+    // (Re)makes both textures on a GPU from the mask.
+    void upload(shell::Gpu& gpu);
 
     std::vector<Piece> pieces(std::string_view text) const;
     bool covers(std::string_view text) const;

@@ -14,7 +14,12 @@ void forget_fonts() {
 
 const std::optional<BitmapFont>& load_into(FontTable& table, Face face, bool shadow) {
     const uint8_t key = uint8_t(face);
-    if (auto it = table.find(key); it != table.end()) return it->second;
+    if (auto it = table.find(key); it != table.end()) {
+        // A font made before this GPU existed gets its textures again.
+        if (shell::Gpu* gpu = sharp::gpu(); it->second && gpu && it->second->gpu != gpu->instance())
+            it->second->upload(*gpu);
+        return it->second;
+    }
     std::optional<BitmapFont> font;
     if (auto path = shadow ? shadow_path(face) : sheet_path(face))
         if (auto img = chrome::image(*path)) font = BitmapFont::from_sheet(std::move(*img), sharp::gpu());

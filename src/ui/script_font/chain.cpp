@@ -168,15 +168,18 @@ struct Chain::State {
     std::unordered_map<std::tuple<size_t, uint16_t, uint16_t>, std::shared_ptr<const GlyphTex>, GlyphHash> glyphs{
         16, GlyphHash{random_seed()}};
     // Atlas pages on the GPU the glyphs were uploaded to.
-    shell::Gpu* gpu = nullptr;
+    uint64_t gpu = 0;  // the instance the pages live on
     std::vector<shell::TextureId> pages;
     uint32_t pen_x = 0, pen_y = 0, shelf = 0;
     hb_buffer_t* buffer = hb_buffer_create();
     ~State() { hb_buffer_destroy(buffer); }
 
+    // Pages are freed only while their GPU is the one in use; a GPU that is
+    // gone took its textures with it.
     void drop_pages() {
-        if (gpu)
-            for (shell::TextureId t : pages) gpu->delete_texture(t);
+        shell::Gpu* now = sharp::gpu();
+        if (now && gpu == now->instance())
+            for (shell::TextureId t : pages) now->delete_texture(t);
         pages.clear();
         pen_x = pen_y = shelf = 0;
     }
@@ -322,11 +325,11 @@ std::optional<Coverage> Chain::raster(size_t f, uint16_t g, uint16_t size) const
 std::shared_ptr<const GlyphTex> Chain::glyph(size_t f, uint16_t g, uint16_t size) {
     State& st = *st_;
     shell::Gpu* gpu = sharp::gpu();
-    if (gpu != st.gpu) {
+    if ((gpu ? gpu->instance() : 0) != st.gpu) {
         // Textures belong to one GPU; a new one starts the atlas afresh.
         st.drop_pages();
         st.glyphs.clear();
-        st.gpu = gpu;
+        st.gpu = gpu ? gpu->instance() : 0;
     }
     if (st.glyphs.size() > GLYPH_LIMIT) {
         st.glyphs.clear();

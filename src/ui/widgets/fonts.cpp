@@ -66,6 +66,13 @@ base::Result<Font, std::string> parse_embedded(std::span<const uint8_t> bytes) {
     return Font(std::move(data));
 }
 
+std::optional<Font> take_font(std::string_view variable, std::vector<uint8_t> bytes) {
+    auto font = parse_font(std::move(bytes));
+    if (font) return *font;
+    diag::log(std::string(variable) + ": " + font.error());
+    return std::nullopt;
+}
+
 void load_fonts() {
     static constexpr const char* VARS[4] = {"MORVEK_FONT", "MORVEK_FONT_BOLD", "MORVEK_FONT_TITLE",
                                             "MORVEK_FONT_SUBTITLE"};
@@ -83,11 +90,8 @@ void load_fonts() {
             diag::log(std::string(VARS[i]) + "=" + path + ": " + why);
             continue;
         }
-        auto font = parse_font(std::vector<uint8_t>(bytes->begin(), bytes->end()));
-        if (!font) {
-            diag::log(std::string(VARS[i]) + ": " + font.error());
-            continue;
-        }
+        auto font = take_font(VARS[i], std::vector<uint8_t>(bytes->begin(), bytes->end()));
+        if (!font) continue;
         own[i] = *font;
         own_data[i] = *font;
     }

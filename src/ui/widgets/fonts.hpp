@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.hpp"
@@ -39,6 +40,10 @@ std::span<const uint8_t> fallback_file();
 // Checks that the bytes are a font FreeType can open; the error text says why not.
 base::Result<Font, std::string> parse_font(std::vector<uint8_t> bytes);
 base::Result<Font, std::string> parse_embedded(std::span<const uint8_t> bytes);
+
+// A user's font file for a variable; a font FreeType cannot open is logged
+// as "{variable}: {error}" and gives nothing.
+std::optional<Font> take_font(std::string_view variable, std::vector<uint8_t> bytes);
 
 // Fills the slots once at start: user fonts, built-in faces, fallback (each
 // failure logged), then the milestone "fonts loaded".

@@ -78,6 +78,16 @@ Measured joined(const std::vector<Measured>& parts) {
 
 bool is_space(char32_t c) { return search::unicode::is_white_space(c); }
 
+void pop_char(std::string& s) {
+    while (!s.empty()) {
+        const unsigned char c = (unsigned char)s.back();
+        s.pop_back();
+        if ((c & 0xC0) != 0x80) break;
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> words_of(std::string_view text) {
     std::vector<std::string> words;
     std::string word;
@@ -93,16 +103,6 @@ std::vector<std::string> words_of(std::string_view text) {
     if (!word.empty()) words.push_back(std::move(word));
     return words;
 }
-
-void pop_char(std::string& s) {
-    while (!s.empty()) {
-        const unsigned char c = (unsigned char)s.back();
-        s.pop_back();
-        if ((c & 0xC0) != 0x80) break;
-    }
-}
-
-}  // namespace
 
 float clamp_size(float size) {
     if (std::isnan(size)) return 1.0f;
@@ -304,32 +304,43 @@ std::string ellipsize(std::string_view t, float width, float size) {
     return rem + std::string(ELLIPSIS);
 }
 
-std::vector<std::string> wrap(std::string_view t, float width, float size) {
-    size = clamp_size(size);
+std::vector<std::string> greedy_lines(std::vector<std::string> words, float width, Measurer measure, void* context) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::string& word : words) {
+        if (line.empty()) {
+            line = std::move(word);
+            continue;
+        }
+        std::string candidate = line + " " + word;
+        if (width < measure(candidate, context)) {
+            lines.push_back(std::move(line));
+            line = std::move(word);
+        } else {
+            line = std::move(candidate);
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::vector<std::string> wrap_with(std::string_view t, float width, Measurer measure, void* context) {
     std::vector<std::string> lines;
     size_t start = 0;
     for (;;) {
         const size_t nl = t.find('\n', start);
         const std::string_view para = t.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        std::string line;
-        for (std::string& word : words_of(para)) {
-            if (line.empty()) {
-                line = std::move(word);
-                continue;
-            }
-            std::string candidate = line + " " + word;
-            if (width < measure(candidate, size).width) {
-                lines.push_back(std::move(line));
-                line = std::move(word);
-            } else {
-                line = std::move(candidate);
-            }
-        }
-        if (!line.empty()) lines.push_back(std::move(line));
+        for (std::string& l : greedy_lines(words_of(para), width, measure, context)) lines.push_back(std::move(l));
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
     return lines;
+}
+
+std::vector<std::string> wrap(std::string_view t, float width, float size) {
+    size = clamp_size(size);
+    return wrap_with(t, width, [](const std::string& c, void* s) { return measure(c, *static_cast<float*>(s)).width; },
+                     &size);
 }
 
 std::vector<std::string> wrap_cached(std::string_view t, float width, float size) {

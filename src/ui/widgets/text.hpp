@@ -50,6 +50,14 @@ float glyph_width(char32_t c, float size);
 float fit_size(std::string_view text, float width, float size);
 std::string ellipsize(std::string_view text, float width, float size);
 std::vector<std::string> wrap(std::string_view text, float width, float size);
+// The words of a text, cut at any Unicode white space.
+std::vector<std::string> words_of(std::string_view text);
+// Greedy lines of words: a word joins the line while the line measures at
+// most `width`; a word wider than that stands alone.
+using Measurer = float (*)(const std::string& candidate, void* context);
+std::vector<std::string> greedy_lines(std::vector<std::string> words, float width, Measurer measure, void* context);
+// `wrap` with its own measurer (paragraphs at "\n", blank ones dropped).
+std::vector<std::string> wrap_with(std::string_view text, float width, Measurer measure, void* context);
 
 struct WrapEntry {
     std::string text;

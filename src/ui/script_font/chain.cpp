@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <random>
 
@@ -56,6 +57,21 @@ struct FaceHandle {
     FT_Face ft = nullptr;
     hb_font_t* hb = nullptr;
     uint32_t upem = 1;
+    // Ink extents per glyph in font units (y maximum, y minimum), read once;
+    // INT32_MIN marks a glyph not read yet, INT32_MAX one without ink.
+    std::vector<std::pair<int32_t, int32_t>> extents;
+    std::pair<int32_t, int32_t> extent(hb_codepoint_t g) {
+        if (g >= extents.size()) extents.resize(g + 1, {INT32_MIN, 0});
+        auto& e = extents[g];
+        if (e.first == INT32_MIN) {
+            hb_glyph_extents_t x;
+            if (hb_font_get_glyph_extents(hb, g, &x) && (x.width != 0 || x.height != 0))
+                e = {x.y_bearing, x.y_bearing + x.height};
+            else
+                e = {INT32_MAX, 0};
+        }
+        return e;
+    }
     ~FaceHandle() {
         if (hb) hb_font_destroy(hb);
         if (ft) FT_Done_Face(ft);
@@ -222,6 +238,12 @@ std::vector<std::string> Chain::fallback_names() const {
     return names;
 }
 
+void Chain::forget_cached() {
+    st_->shaped.clear();
+    st_->glyphs.clear();
+    st_->drop_pages();
+}
+
 size_t Chain::shaped_entries() const { return st_->shaped.size(); }
 size_t Chain::glyph_entries() const { return st_->glyphs.size(); }
 
@@ -266,10 +288,9 @@ std::shared_ptr<const Shaped> Chain::shaped(size_t f, std::string_view text, uin
         p.glyph = uint16_t(info[i].codepoint);
         out->glyphs.push_back(p);
         pen += s * float(pos[i].x_advance);
-        hb_glyph_extents_t e;
-        if (hb_font_get_glyph_extents(h.hb, info[i].codepoint, &e) && (e.width != 0 || e.height != 0)) {
-            out->top = std::max(out->top, p.y + s * float(e.y_bearing));
-            out->bottom = std::min(out->bottom, p.y + s * float(e.y_bearing + e.height));
+        if (const auto [ymax, ymin] = h.extent(info[i].codepoint); ymax != INT32_MAX) {
+            out->top = std::max(out->top, p.y + s * float(ymax));
+            out->bottom = std::min(out->bottom, p.y + s * float(ymin));
         }
     }
     out->advance = pen;

@@ -83,6 +83,8 @@ public:
     std::vector<std::string> fallback_names() const;
     const std::set<char32_t>& missing() const { return missing_; }
     void note_missing(char32_t c) { missing_.insert(c); }
+    // Empties both caches whole, as reaching their limits does.
+    void forget_cached();
     size_t shaped_entries() const;
     size_t glyph_entries() const;
     const Loaded& face(size_t index) const;

@@ -5,6 +5,7 @@
 #include "ui/shell/headless_shell.hpp"
 #include "ui/widgets/fonts.hpp"
 #include "ui/widgets/text.hpp"
+#include "ui/widgets/quiet_fonts.hpp"
 
 namespace ui::chrome {
 namespace {
@@ -18,9 +19,7 @@ TEST(TextEffects, ShadowOffsetsAndHintSizes) {
 }
 
 TEST(TextEffects, WrapWordsInTheCurrentFace) {
-    testing::internal::CaptureStderr();
-    widgets::load_fonts();
-    (void)testing::internal::GetCapturedStderr();
+    morvek_test::load_fonts_quietly();
     EXPECT_EQ(wrap_words("", 20, 100), (std::vector<std::string>{}));
     EXPECT_EQ(wrap_words(" \t ", 20, 100), (std::vector<std::string>{}));
     EXPECT_EQ(wrap_words("a  b", 20, 1000), (std::vector<std::string>{"a b"}));

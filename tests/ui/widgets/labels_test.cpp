@@ -7,6 +7,7 @@
 #include "ui/shell/headless_shell.hpp"
 #include "ui/widgets/fonts.hpp"
 #include "ui/widgets/text.hpp"
+#include "ui/widgets/quiet_fonts.hpp"
 
 namespace ui::widgets {
 namespace {
@@ -14,10 +15,7 @@ namespace {
 class Labels : public testing::Test {
 protected:
     void SetUp() override {
-        testing::internal::CaptureStderr();
-        load_fonts();
-        (void)testing::internal::GetCapturedStderr();
-        qm_font::forget_fonts();
+        morvek_test::load_fonts_quietly();
     }
 };
 

@@ -20,6 +20,7 @@
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/widgets/fonts.hpp"
 #include "ui/widgets/text.hpp"
+#include "ui/widgets/quiet_fonts.hpp"
 
 namespace ui::widgets {
 namespace {
@@ -36,9 +37,7 @@ TEST(TextReference, RussianAndEnglishMatchTheStoredPicture) {
     if (!opened) GTEST_SKIP() << "no window: " << opened.error();
     std::unique_ptr<shell::Shell> window = std::move(*opened);
     shell::set_active(window.get());
-    testing::internal::CaptureStderr();
-    load_fonts();
-    (void)testing::internal::GetCapturedStderr();
+    morvek_test::load_fonts_quietly();
     window->begin_frame();
     window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
     qm_font::with_mode(qm_font::FontMode::Modern, [] {

@@ -12,6 +12,7 @@
 #include "ui/shell/ascii_font.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/widgets/fonts.hpp"
+#include "ui/widgets/quiet_fonts.hpp"
 
 namespace ui::widgets {
 namespace {
@@ -20,10 +21,7 @@ namespace {
 class Text : public testing::Test {
 protected:
     void SetUp() override {
-        testing::internal::CaptureStderr();
-        load_fonts();
-        (void)testing::internal::GetCapturedStderr();
-        qm_font::forget_fonts();
+        morvek_test::load_fonts_quietly();
         chrome::PICTURES.slot().clear();
         WRAPS.slot().clear();
     }

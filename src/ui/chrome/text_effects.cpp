@@ -42,6 +42,34 @@ std::vector<std::string> wrap_words(std::string_view text, float size, float max
         [](const std::string& c, void* s) { return widgets::measure(c, *static_cast<float*>(s)).width; }, &size);
 }
 
+void subtractive_text(std::string_view text, shell::Rect r, float size, uint8_t red, uint8_t green, uint8_t blue) {
+    widgets::text_centered(text, {float(red) / 255.0f, float(green) / 255.0f, float(blue) / 255.0f, 1},
+                           r.x + r.w / 2, r.y + r.h / 2 + 0.36f * size, size);
+}
+
+float engraved_centered(std::string_view text, shell::Color color, shell::Color outline, float cx, float cy,
+                        float cap_height, float max_width, float g, float bold) {
+    const int slot = qm_font::font_slot(qm_font::FACE.slot());
+    std::optional<widgets::Font> font = widgets::own_font(size_t(slot));
+    if (!font) font = widgets::face_font_entry(0, size_t(slot));
+    const float l = widgets::measure_in(font, text, 100).width / 100;
+    const float m = widgets::measure_in(font, "H", 100).offset_y / 100;
+    float size = cap_height / std::max(m, 0.001f);
+    if (l > 0) size = std::min(size, (max_width - bold) / l);
+    size = std::clamp(std::round(size), 1.0f, 65535.0f);
+    const float t = widgets::measure_in(font, text, size).width;
+    const float baseline = std::round(cy + m * size / 2);
+    const float left = std::round(cx - (t + bold) / 2);
+    const float offsets[5][2] = {{-g, 0}, {g, 0}, {0, -g}, {0, g}, {g, g}};
+    for (const auto& o : offsets) {
+        widgets::draw_in(font, text, outline, left + o[0], baseline + o[1], size);
+        widgets::draw_in(font, text, outline, left + o[0] + bold, baseline + o[1], size);
+    }
+    widgets::draw_in(font, text, color, left, baseline, size);
+    widgets::draw_in(font, text, color, left + bold, baseline, size);
+    return size;
+}
+
 void under_message() {
     shell::Shell* s = shell::active();
     if (!s) return;

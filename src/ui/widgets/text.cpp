@@ -156,9 +156,14 @@ std::string replace_for_slot(int slot, std::string_view text) {
     return out;
 }
 
-Measured measure_ttf(std::string_view raw, float size) {
+Measured measure_ttf(std::string_view raw, float size) { return measure_in(current_font(), raw, size); }
+
+float text_ttf(std::string_view raw, Color color, float x, float y, float size) {
+    return draw_in(current_font(), raw, color, x, y, size);
+}
+
+Measured measure_in(const std::optional<Font>& font, std::string_view raw, float size) {
     const uint16_t p = pixel_size(size);
-    const auto font = current_font();
     if (!font) return ascii_measure(raw, p);
     const std::string text = prepared(raw);
     std::optional<Measured> m = script_font::with_chain([&](script_font::Chain& chain) -> std::optional<Measured> {
@@ -179,9 +184,8 @@ Measured measure_ttf(std::string_view raw, float size) {
     return m ? *m : ascii_measure(raw, p);
 }
 
-float text_ttf(std::string_view raw, Color color, float x, float y, float size) {
+float draw_in(const std::optional<Font>& font, std::string_view raw, Color color, float x, float y, float size) {
     const uint16_t p = pixel_size(size);
-    const auto font = current_font();
     if (!font) return ascii_draw(raw, color, x, y, p);
     const std::string text = prepared(raw);
     std::optional<float> w = script_font::with_chain([&](script_font::Chain& chain) -> std::optional<float> {

@@ -14,6 +14,7 @@
 
 #include "local/local.hpp"
 #include "ui/shell/geometry.hpp"
+#include "ui/widgets/fonts.hpp"
 
 namespace ui::widgets {
 
@@ -36,6 +37,10 @@ std::string replace_for_slot(int slot, std::string_view text);
 Measured measure_ttf(std::string_view text, float size);
 // Answers the drawn width.
 float text_ttf(std::string_view text, Color color, float x, float y, float size);
+
+// The same with a given font (none: the shell's ASCII font).
+Measured measure_in(const std::optional<Font>& font, std::string_view text, float size);
+float draw_in(const std::optional<Font>& font, std::string_view text, Color color, float x, float y, float size);
 
 Measured measure(std::string_view text, float size);
 void text(std::string_view text, Color color, float x, float y, float size);

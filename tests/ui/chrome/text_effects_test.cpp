@@ -47,3 +47,33 @@ TEST(TextEffects, TheVeilCoversTheBiggestWindowOrTheScreen) {
 
 }  // namespace
 }  // namespace ui::chrome
+
+namespace ui::chrome {
+namespace {
+
+TEST(TextEffects, EngravedTextTakesItsSizeFromTheCapitalHeight) {
+    morvek_test::load_fonts_quietly();
+    shell::HeadlessShell shell({640, 480});
+    shell::set_active(&shell);
+    shell.begin_frame();
+    // Wide room: the capital height alone decides; a narrow one limits it.
+    const float free = engraved_centered("Play", {1, 1, 1, 1}, {0, 0, 0, 1}, 320, 240, 20, 10000, 1, 1);
+    const float h = widgets::measure_in(widgets::face_font_entry(0, 0), "H", free).offset_y;
+    EXPECT_NEAR(h, 20, 1.5);
+    shell.gpu().flush();
+    // Twelve copies: five outline offsets and the body, each doubled.
+    size_t glyphs = shell.recording().quads().size();
+    EXPECT_EQ(glyphs % 12, 0u);
+    const float narrow = engraved_centered("Play", {1, 1, 1, 1}, {0, 0, 0, 1}, 320, 240, 20, 41, 1, 1);
+    EXPECT_LT(narrow, free);
+    EXPECT_LE(widgets::measure_in(widgets::face_font_entry(0, 0), "Play", narrow).width, 41);
+    // Nothing to draw: no quads, and the cap height alone gives the size.
+    shell.recording().clear_records();
+    EXPECT_EQ(engraved_centered("", {1, 1, 1, 1}, {0, 0, 0, 1}, 0, 0, 20, 100, 1, 1), free);
+    shell.gpu().flush();
+    EXPECT_TRUE(shell.recording().quads().empty());
+    shell::set_active(nullptr);
+}
+
+}  // namespace
+}  // namespace ui::chrome

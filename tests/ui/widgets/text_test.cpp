@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "ui/chrome/image.hpp"
 #include "ui/chrome/text_effects.hpp"
@@ -183,6 +184,25 @@ TEST_F(Text, TheBitmapFontDrawsWhatItHasAndTrueTypeTheRest) {
     EXPECT_EQ(shell.recording().quads()[0].color, (shell::Color{0, 0, 0, 0.5f}));
     EXPECT_EQ(shell.recording().quads()[0].rect.x, 1.0f);  // offset 1.0 sheet pixel
     shell::set_active(nullptr);
+}
+
+TEST_F(Text, ANewGpuGetsItsOwnTexturesForSheetsAndGlyphs) {
+    const qm::gfx::Image sheet = morvek_test::make_sheet({});
+    chrome::PICTURES.slot()["Windows/SanSerif.lit"] = sheet;
+    for (int round = 0; round < 2; ++round) {
+        auto shell = std::make_unique<shell::HeadlessShell>();
+        shell::set_active(shell.get());
+        shell->begin_frame();
+        text_exact("ab€", {1, 1, 1, 1}, 0, 40, 9.72f);  // sheet cells and a TrueType glyph
+        shell->gpu().flush();
+        ASSERT_GE(shell->recording().quads().size(), 3u);
+        for (const auto& q : shell->recording().quads())
+            EXPECT_NE(shell->recording().texture(q.texture), nullptr) << "round " << round;
+        const auto* cells = shell->recording().texture(shell->recording().quads()[0].texture);
+        ASSERT_NE(cells, nullptr);
+        EXPECT_EQ(cells->size, (shell::Size{sheet.width, sheet.height})) << "round " << round;
+        shell::set_active(nullptr);
+    }
 }
 
 TEST_F(Text, NativeSizesDrawTheSheetAtTheWindowScale) {

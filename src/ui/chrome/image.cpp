@@ -1,3 +1,4 @@
+// Stand-in for ui::chrome: image (pictures of the adopted install, with per-thread substitutes for tests) and k (window scale from the active shell's screen) are real; the window override and the display-scale cap are placeholders.
 #include "ui/chrome/image.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Stand-in for ui::chrome: label_size is real (the size rule of control labels); the window art around it is not here.
 #include "ui/chrome/label_size.hpp"
 
 #include <algorithm>

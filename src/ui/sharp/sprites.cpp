@@ -1,3 +1,4 @@
+// Stand-in for ui::sharp: plain_draw, draw_sprites and draw_sprites_plain are real for the text layer (default material, one batch per call); the pixel-sharp material is a placeholder (the default material is used).
 #include "ui/sharp/sprites.hpp"
 
 #include "ui/shell/shell.hpp"

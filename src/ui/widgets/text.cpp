@@ -365,6 +365,22 @@ std::vector<std::string> wrap_cached(std::string_view t, float width, float size
     return lines;
 }
 
+std::vector<std::string> paragraph_lines(std::string_view t, float width, float margin, float size) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t nl = t.find('\n', start);
+        const std::string_view piece = t.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (piece.empty())
+            lines.emplace_back();
+        else
+            for (std::string& l : wrap(piece, width - margin, size)) lines.push_back(std::move(l));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
 std::vector<std::vector<Run>> wrap_coloured(const std::vector<Run>& runs, float width, float size) {
     std::vector<Run> words;
     std::string joined_text;

@@ -74,6 +74,9 @@ struct WrapEntry {
 inline constinit local::Local<std::vector<WrapEntry>> WRAPS{[] { return std::vector<WrapEntry>(); }};
 inline constexpr size_t WRAP_CACHE = 16;
 std::vector<std::string> wrap_cached(std::string_view text, float width, float size);
+// A text area's lines: split at line feeds, an empty piece one empty line,
+// every other piece wrapped to the width less the margin.
+std::vector<std::string> paragraph_lines(std::string_view text, float width, float margin, float size);
 
 using Run = std::pair<std::string, Color>;
 std::vector<std::vector<Run>> wrap_coloured(const std::vector<Run>& runs, float width, float size);

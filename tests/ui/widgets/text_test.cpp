@@ -88,6 +88,13 @@ TEST_F(Text, WrapBreaksAtWhiteSpaceOnly) {
     EXPECT_EQ(wrap("alpha beta be", two - 0.5f, size), (std::vector<std::string>{"alpha", "beta be"}));
 }
 
+TEST_F(Text, ParagraphLinesKeepEmptyLines) {
+    EXPECT_EQ(paragraph_lines("a\n\nb", 300, 40, 20), (std::vector<std::string>{"a", "", "b"}));
+    const float w = measure("one two", 20).width;
+    EXPECT_EQ(paragraph_lines("one two", w + 40, 40, 20), (std::vector<std::string>{"one two"}));
+    EXPECT_EQ(paragraph_lines("one two", w + 39, 40, 20), (std::vector<std::string>{"one", "two"}));
+}
+
 TEST_F(Text, WrapCachedKeepsTheSixteenNewestRequests) {
     auto& cache = WRAPS.slot();
     for (int i = 0; i < 16; ++i) wrap_cached("text " + std::to_string(i), 100, 20);

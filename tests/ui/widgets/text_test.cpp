@@ -12,6 +12,7 @@
 #include "ui/qm_font/sheet.hpp"
 #include "ui/shell/ascii_font.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/shell/text_path.hpp"
 #include "ui/widgets/fonts.hpp"
 #include "ui/widgets/quiet_fonts.hpp"
 
@@ -54,6 +55,13 @@ TEST_F(Text, WithoutAnyTrueTypeFontTheAsciiFontMeasuresTheTransliteration) {
     FONT.slot().reset();
     EXPECT_EQ(measure_ttf("Щука", 20).width, shell::measure_ascii_text("Schuka", 20).x);
     EXPECT_EQ(measure_ttf("abc", 16.7f).width, shell::measure_ascii_text("abc", 16).x);
+}
+
+TEST_F(Text, TheShellDrawsThroughTheTextLayerOnceInstalled) {
+    install_shell_text();
+    EXPECT_EQ(shell::measure_text("Мир", 20).x, measure_ttf("Мир", 20).width);
+    shell::set_text_path({});
+    EXPECT_EQ(shell::measure_text("Мир", 20).x, shell::measure_ascii_text("Мир", 20).x);
 }
 
 TEST_F(Text, FitSizeWalksDownToItsFloorAndAlwaysEnds) {

@@ -30,6 +30,10 @@ PACKAGES=(
   libsdl2-dev
   libgles-dev
   libegl-dev
+  libfreetype-dev
+  libharfbuzz-dev
+  fonts-paratype
+  fonts-noto-core
   libgl1-mesa-dri
   # tools the tests cross-check against
   bzip2

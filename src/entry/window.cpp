@@ -16,6 +16,8 @@
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/trailer.hpp"
+#include "ui/widgets/fonts.hpp"
+#include "ui/widgets/text.hpp"
 
 namespace entry {
 
@@ -39,6 +41,10 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     // A game import cut off between its two renames is set right before the
     // install is looked for.
     if (auto owned = platform::unpack_dir()) qm::install::game_import::recover(*owned);
+    // Fonts, then the language (which reads whether a TrueType font is
+    // there), then the install.
+    ui::widgets::load_fonts();
+    ui::widgets::install_shell_text();
     ui::language::init();
     std::optional<qm::install::Loading> loading = qm::install::start_load(hub::mods::folders());
     ui::shell::FrameTask title = ui::shell::demo_main(shell, quit_after());

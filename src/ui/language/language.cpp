@@ -8,7 +8,7 @@
 #include "qm/text/english.hpp"
 #include "text/ascii.hpp"
 #include "ui/language/settings.hpp"
-#include "ui/widgets/font.hpp"
+#include "ui/widgets/fonts.hpp"
 
 namespace ui::language {
 
@@ -128,7 +128,8 @@ bool russian_speaking(const std::optional<std::string>& locale) {
 
 void init() {
     const Settings settings = Settings::load();
-    const bool font = ui::widgets::FONT.slot() != nullptr;
+    const auto& loaded = ui::widgets::FONT.slot();
+    const bool font = loaded && *loaded;
     const bool russian = russian_speaking(platform::preferred_locale());
     const std::string_view stored = platform::trim(settings.language);
     if (auto lang = i18n::lang_from_code(stored)) {

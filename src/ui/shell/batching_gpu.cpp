@@ -1,12 +1,18 @@
 #include "ui/shell/batching_gpu.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
 #include "diag/panic.hpp"
 
 namespace ui::shell {
+
+uint64_t Gpu::next_instance() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1);
+}
 
 uint8_t color_byte(float c) {
     if (!(c > 0)) return 0;

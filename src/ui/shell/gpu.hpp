@@ -174,6 +174,14 @@ public:
 
     virtual std::string backend_name() const = 0;
     virtual std::string backend_version() const = 0;
+
+    // Unique for the life of the process: caches of textures tell GPUs apart by
+    // it (a new GPU may take a dead one's address).
+    uint64_t instance() const { return instance_; }
+
+private:
+    static uint64_t next_instance();
+    const uint64_t instance_ = next_instance();
 };
 
 // The four corners of a quad as batch vertices (top-left, top-right,

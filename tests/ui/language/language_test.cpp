@@ -8,7 +8,7 @@
 #include "i18n/lang.hpp"
 #include "support/child.hpp"
 #include "ui/language/settings.hpp"
-#include "ui/widgets/font.hpp"
+#include "ui/widgets/fonts.hpp"
 
 namespace fs = std::filesystem;
 using ui::language::Choice;
@@ -141,7 +141,7 @@ TEST_F(Language, StartUpFromTheStoredCodeTheFontAndTheLocale) {
     for (const auto& c : cases) {
         store(c.stored);
         if (c.font)
-            ui::widgets::FONT.slot() = std::make_shared<ui::widgets::TrueTypeFont>();
+            ui::widgets::FONT.slot() = std::make_shared<const ui::widgets::FontData>();
         else
             ui::widgets::FONT.slot().reset();
         if (*c.locale)

@@ -1,0 +1,136 @@
+// A frame's worth of interface labels (300 Russian and English strings of 10
+// to 60 characters) measured and drawn through the text layer, against a
+// reference doing the bare work: HarfBuzz shaping plus a cached-glyph lookup
+// per glyph. Cold runs empty the text layer's caches first; warm runs hit them.
+// Wrapping through the 16-entry cache: a hit against a miss.
+#include <benchmark/benchmark.h>
+#include <hb.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/script_font/chain.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/widgets/fonts.hpp"
+#include "ui/widgets/text.hpp"
+
+namespace {
+
+std::vector<std::string> labels() {
+    static const char* WORDS[] = {"Войско", "героя", "вступило", "в", "лес", "Gold", "mine", "of", "the", "north",
+                                  "Армия", "Castle", "walls", "Заклинание", "огня", "Level", "3", "hero", "Мана:",
+                                  "12/40"};
+    std::vector<std::string> out;
+    uint32_t seed = 7;
+    for (int i = 0; i < 300; ++i) {
+        std::string s;
+        const size_t target = 10 + size_t(i * 37 % 51);
+        while (s.size() < target) {
+            seed = seed * 1103515245u + 12345u;
+            if (!s.empty()) s += ' ';
+            s += WORDS[(seed >> 16) % 20];
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+struct Setup {
+    Setup() {
+        ui::widgets::load_fonts();
+        // The built-in fallback face, as every face uses without an install.
+    }
+};
+
+void measure_all(const std::vector<std::string>& ls) {
+    for (const auto& l : ls) benchmark::DoNotOptimize(ui::widgets::measure_ttf(l, 16));
+}
+
+void BM_measure_labels_warm(benchmark::State& s) {
+    static Setup setup;
+    const auto ls = labels();
+    measure_all(ls);
+    for (auto _ : s) measure_all(ls);
+}
+BENCHMARK(BM_measure_labels_warm)->Unit(benchmark::kMicrosecond);
+
+void BM_measure_labels_cold(benchmark::State& s) {
+    static Setup setup;
+    const auto ls = labels();
+    for (auto _ : s) {
+        ui::script_font::with_chain([](ui::script_font::Chain& c) { c.forget_cached(); });
+        measure_all(ls);
+    }
+}
+BENCHMARK(BM_measure_labels_cold)->Unit(benchmark::kMicrosecond);
+
+void BM_draw_labels_warm(benchmark::State& s) {
+    static Setup setup;
+    const auto ls = labels();
+    ui::shell::HeadlessShell shell;
+    ui::shell::set_active(&shell);
+    shell.begin_frame();
+    for (auto _ : s) {
+        float y = 20;
+        for (const auto& l : ls) benchmark::DoNotOptimize(ui::widgets::text_ttf(l, {1, 1, 1, 1}, 10, y += 2, 16));
+        shell.gpu().flush();
+        shell.recording().clear_records();
+    }
+    ui::shell::set_active(nullptr);
+}
+BENCHMARK(BM_draw_labels_warm)->Unit(benchmark::kMicrosecond);
+
+// The bare work: shape each label and look every glyph up in a filled map.
+void BM_reference_hb_shape_and_lookup(benchmark::State& s) {
+    const auto ls = labels();
+    const auto bytes = ui::widgets::fallback_file();
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()), unsigned(bytes.size()),
+                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(face);
+    hb_buffer_t* buf = hb_buffer_create();
+    std::unordered_map<uint32_t, float> glyphs;
+    for (uint32_t g = 0; g < 1000; ++g) glyphs[g] = float(g);
+    for (auto _ : s) {
+        float total = 0;
+        for (const auto& l : ls) {
+            hb_buffer_clear_contents(buf);
+            hb_buffer_add_utf8(buf, l.data(), int(l.size()), 0, int(l.size()));
+            hb_buffer_guess_segment_properties(buf);
+            hb_shape(font, buf, nullptr, 0);
+            unsigned n = 0;
+            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+            for (unsigned i = 0; i < n; ++i)
+                if (auto it = glyphs.find(info[i].codepoint); it != glyphs.end()) total += it->second;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    hb_buffer_destroy(buf);
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+}
+BENCHMARK(BM_reference_hb_shape_and_lookup)->Unit(benchmark::kMicrosecond);
+
+const std::string TIP = "Герой ведёт войско через древний лес; the road north leads to the gold mine and beyond.";
+
+void BM_wrap_cached_hit(benchmark::State& s) {
+    static Setup setup;
+    ui::widgets::wrap_cached(TIP, 200, 16);
+    for (auto _ : s) benchmark::DoNotOptimize(ui::widgets::wrap_cached(TIP, 200, 16));
+}
+BENCHMARK(BM_wrap_cached_hit)->Unit(benchmark::kMicrosecond);
+
+void BM_wrap_cached_miss(benchmark::State& s) {
+    static Setup setup;
+    float width = 200;
+    for (auto _ : s) {
+        // A new width each time: never in the cache, the shaped words still warm.
+        width = width >= 260 ? 200 : width + 0.25f;
+        benchmark::DoNotOptimize(ui::widgets::wrap_cached(TIP, width, 16));
+    }
+}
+BENCHMARK(BM_wrap_cached_miss)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,20 @@
+// The TrueType files compiled into the program (generated from the Debian
+// font packages by cmake/fonts.cmake).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace ui::fonts::generated {
+
+extern const std::span<const uint8_t> PT_SERIF_REGULAR;
+extern const std::span<const uint8_t> PT_SERIF_BOLD;
+// Free substitutes for the title and subtitle faces: PT Sans Caption Bold and
+// PT Serif Caption Regular.
+extern const std::span<const uint8_t> TITLE;
+extern const std::span<const uint8_t> SUBTITLE;
+extern const std::span<const uint8_t> PT_SANS_REGULAR;
+extern const std::span<const uint8_t> NOTO_SANS;
+extern const std::span<const uint8_t> NOTO_SANS_DEVANAGARI;
+
+}  // namespace ui::fonts::generated

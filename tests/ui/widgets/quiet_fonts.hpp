@@ -1,0 +1,18 @@
+// Loads the fonts as start-up does, without their log lines in the test output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "ui/qm_font/fonts.hpp"
+#include "ui/widgets/fonts.hpp"
+
+namespace morvek_test {
+
+inline void load_fonts_quietly() {
+    testing::internal::CaptureStderr();
+    ui::widgets::load_fonts();
+    (void)testing::internal::GetCapturedStderr();
+    ui::qm_font::forget_fonts();
+}
+
+}  // namespace morvek_test

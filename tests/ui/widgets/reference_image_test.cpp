@@ -1,0 +1,81 @@
+// Russian and English text drawn by the real GL window off screen, compared
+// with a stored picture within a small per-channel tolerance. After a
+// deliberate change of the text drawing, regenerate the picture with
+//   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_ui --gtest_filter='TextReference.*'
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "ui/qm_font/face.hpp"
+#include "ui/shell/sdl_shell.hpp"
+#include "ui/widgets/fonts.hpp"
+#include "ui/widgets/text.hpp"
+#include "ui/widgets/quiet_fonts.hpp"
+
+namespace ui::widgets {
+namespace {
+
+const std::string REFERENCE = std::string(MORVEK_TEST_DATA) + "/ui/text_reference.png";
+constexpr int TOLERANCE = 8;
+
+TEST(TextReference, RussianAndEnglishMatchTheStoredPicture) {
+    shell::WindowConfig config;
+    config.width = 320;
+    config.height = 120;
+    config.vsync = false;
+    auto opened = shell::open_window(config);
+    if (!opened) GTEST_SKIP() << "no window: " << opened.error();
+    std::unique_ptr<shell::Shell> window = std::move(*opened);
+    shell::set_active(window.get());
+    morvek_test::load_fonts_quietly();
+    window->begin_frame();
+    window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
+    qm_font::with_mode(qm_font::FontMode::Modern, [] {
+        text_ttf("Привет, мир! Hello, world!", {1, 1, 1, 1}, 8, 28, 20);
+        qm_font::with_face(qm_font::Face::Bold, [] {
+            text_ttf("Съешь же ещё этих булок", {1.0f, 0.82f, 0.42f, 1}, 8, 62, 17);
+        });
+        text_ttf("Quick fox → 42", {0.45f, 0.70f, 1.0f, 1}, 8, 100, 28);
+    });
+    window->gpu().flush();
+    const shell::Image screen = window->gpu().read_screen();
+    shell::set_active(nullptr);
+    window.reset();
+    ASSERT_EQ(screen.w, 320u);
+    ASSERT_EQ(screen.h, 120u);
+
+    if (std::getenv("MORVEK_WRITE_REFERENCE")) {
+        ASSERT_TRUE(stbi_write_png(REFERENCE.c_str(), int(screen.w), int(screen.h), 4, screen.rgba.data(),
+                                   int(screen.w * 4)));
+        GTEST_SKIP() << "wrote " << REFERENCE;
+    }
+    int w = 0, h = 0, n = 0;
+    std::unique_ptr<uint8_t, void (*)(void*)> want(stbi_load(REFERENCE.c_str(), &w, &h, &n, 4), stbi_image_free);
+    ASSERT_TRUE(want) << REFERENCE;
+    ASSERT_EQ(w, int(screen.w));
+    ASSERT_EQ(h, int(screen.h));
+    int worst = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < screen.rgba.size(); ++i) {
+        const int d = std::abs(int(screen.rgba[i]) - int(want.get()[i]));
+        if (d > worst) worst = d, at = i;
+    }
+    EXPECT_LE(worst, TOLERANCE) << "pixel " << (at / 4) % screen.w << "," << (at / 4) / screen.w;
+    // Something was drawn at all.
+    size_t lit = 0;
+    for (size_t i = 0; i < screen.rgba.size(); i += 4) lit += screen.rgba[i] > 128;
+    EXPECT_GT(lit, 500u);
+}
+
+}  // namespace
+}  // namespace ui::widgets

@@ -119,7 +119,8 @@ public:
 
     std::string clipboard() const override {
         char* t = SDL_GetClipboardText();
-        std::string s = t ? t : "";
+        // Other programs may put any bytes there.
+        std::string s = valid_utf8(t ? t : "");
         SDL_free(t);
         return s;
     }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "qm/text.hpp"
+
 namespace ui::shell {
 
 namespace {
@@ -58,6 +60,14 @@ void Shell::begin_frame() {
 void Shell::end_frame() {
     batcher().flush();
     present();
+}
+
+std::string valid_utf8(std::string_view bytes) {
+    if (qm::text::is_utf8(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    for (size_t i = 0; i < bytes.size();) qm::text::append_utf8(out, qm::text::next_utf8(bytes, i));
+    return out;
 }
 
 Shell* active() { return ACTIVE; }

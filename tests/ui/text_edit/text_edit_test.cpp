@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/shell/headless_shell.hpp"
+
 namespace ui::text_edit {
 namespace {
 
@@ -84,6 +86,23 @@ TEST(CaretXs, RunningSumsOfEachCharactersAdvance) {
     EXPECT_EQ(caret_xs("", 20), (std::vector<float>{0}));
     const auto wide = [](std::string_view ch, float size) { return ch.size() * size; };
     EXPECT_EQ(caret_xs("aж", 2, wide), (std::vector<float>{0, 2, 6}));
+}
+
+}  // namespace
+}  // namespace ui::text_edit
+
+namespace ui::text_edit {
+namespace {
+
+TEST(Clean, PastedClipboardBytesArriveValidBeforeCleaning) {
+    shell::HeadlessShell shell;
+    shell.set_clipboard("x\xff\r\ny\x01");
+    const std::string pasted = clean(shell.clipboard(), false);
+    EXPECT_EQ(pasted, "x\uFFFD y");
+    std::string field = "ab";
+    TextEdit e{1, 1};
+    EXPECT_TRUE(e.replace(field, pasted, 4));
+    EXPECT_EQ(field, "ax\uFFFDb");
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ Rect finger_hit_at(Rect t, bool grow, Rect win, const Rects& others, float dp, f
         top = win.y;
         bottom = B <= bar_line + 0.5f ? std::min(win.y + win.h, bar_line) : win.y + win.h;
     }
-    std::vector<const Rect*> diagonal;
+    // Reused from call to call: a screen asks this for every button each frame.
+    static thread_local std::vector<const Rect*> diagonal;
+    diagonal.clear();
     for (const Rect& o : others) {
         if (!(o.w > 0) || !(o.h > 0)) continue;
         const float oR = o.x + o.w, oB = o.y + o.h;

@@ -23,13 +23,6 @@ float wrap_angle(float a) {
     while (a < -pi) a += 2 * pi;
     return a;
 }
-// Whole steps of `size` taken out of `rest` (towards zero), the remainder kept.
-float take_steps(float& rest, float size) {
-    if (!(size > 0)) return 0;
-    const float steps = std::trunc(rest / size);
-    rest -= steps * size;
-    return steps;
-}
 }  // namespace
 
 bool enabled() { return !touchpad::enabled(); }
@@ -135,8 +128,8 @@ Mapped GestureMapper::step(std::span<const shell::Touch> touches, bool smooth, s
     if (blind) {
         // The gesture went on unseen: it can no longer tap or drag, and what
         // it held is released once the screen is back.
-        if (changed) multi = true;
-        if (fingers.empty()) {
+        if (changed) {
+            multi = true;
             left_release_due = left_release_due || left_held;
             right_release_due = right_release_due || right_held;
             left_held = right_held = false;
@@ -166,7 +159,7 @@ Mapped GestureMapper::step(std::span<const shell::Touch> touches, bool smooth, s
                 out.map_pan.y += move.y;
             } else if (f.kind == SwipeKind::Rows || f.kind == SwipeKind::VerticalRows) {
                 row_rest += move.y;
-                out.wheel += take_steps(row_rest, f.param);
+                out.wheel += input::take_steps(row_rest, f.param);
             }
         } else if (f.moved && !left_held && !right_held) {
             left_held = true;
@@ -209,7 +202,7 @@ Mapped GestureMapper::step(std::span<const shell::Touch> touches, bool smooth, s
                 twisting = true;
                 out.twist += add;
                 twist_rest += add;
-                out.twist_steps += int32_t(take_steps(twist_rest, 0.7853982f));
+                out.twist_steps += int32_t(input::take_steps(twist_rest, 0.7853982f));
             } else if (std::fabs(dd) <= mean_len) {
                 out.two_finger_pan.x += mean.x;
                 out.two_finger_pan.y += mean.y;
@@ -221,11 +214,11 @@ Mapped GestureMapper::step(std::span<const shell::Touch> touches, bool smooth, s
                     }
                 } else {
                     scroll_rest += mean.y;
-                    out.wheel += take_steps(scroll_rest, 40 * u);
+                    out.wheel += input::take_steps(scroll_rest, 40 * u);
                 }
             } else {
                 pinch_rest += dd;
-                out.wheel += take_steps(pinch_rest, 60 * u);
+                out.wheel += input::take_steps(pinch_rest, 60 * u);
             }
         }
         pair = Pair{a.id, b.id, dist, angle};

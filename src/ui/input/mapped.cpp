@@ -25,6 +25,17 @@ shell::Touch sanitized(const shell::Touch& t) {
 
 float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+float take_steps(float& rest, float size) {
+    const float q = rest / size;
+    if (!(size > 0) || !std::isfinite(q) || std::fabs(q) > 1e6f) {
+        rest = 0;
+        return 0;
+    }
+    const float steps = std::trunc(q);
+    rest -= steps * size;
+    return steps;
+}
+
 Point clamp_to_screen(Point p, float w, float h) { return {clamp_axis(p.x, w), clamp_axis(p.y, h)}; }
 
 Mapped merge(Mapped touch, Mapped pad) {

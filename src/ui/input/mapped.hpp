@@ -60,6 +60,11 @@ inline void report_due(bool& left_due, bool& right_due, Mapped& out) {
     left_due = right_due = false;
 }
 
+// Whole steps of `size` taken out of `rest` (towards zero), the remainder
+// kept. A size that is not above 0, or a count too large for a float to
+// hold, takes nothing and clears the remainder.
+float take_steps(float& rest, float size);
+
 // Clamps a point into 0..max(w - 1, 0) by 0..max(h - 1, 0); a NaN coordinate
 // becomes 0.
 Point clamp_to_screen(Point p, float w, float h);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/chrome/scale.hpp"
+#include "ui/crt.hpp"
 #include "ui/fake_touch.hpp"
 #include "ui/input/input.hpp"
 #include "ui/shell/shell.hpp"
@@ -75,12 +76,11 @@ void begin_frame(bool may_act, uint64_t screen_id, uint64_t dialogs) {
     f.may_act = may_act;
     f.screen = screen_id;
     f.dialogs = dialogs;
-    f.pointer = input::STATE.with_borrow([](const input::State& st) {
-        return st.pointer_on ? st.pointer : Point{};
-    });
     const shell::Shell* sh = shell::active();
-    bool pointer_on = input::STATE.with_borrow([](const input::State& st) { return st.pointer_on; });
-    if (!pointer_on && sh) f.pointer = {sh->input().mouse_x, sh->input().mouse_y};
+    const auto [pointer_on, virtual_pointer] =
+        input::STATE.with_borrow([](const input::State& st) { return std::pair{st.pointer_on, st.pointer}; });
+    const Point real = sh ? crt::pointer({sh->input().mouse_x, sh->input().mouse_y}) : Point{};
+    f.pointer = pointer_on ? virtual_pointer : real;
     f.middle_down = fake_touch::current_mode() == 2 && !input::HELD.slot() && sh && sh->input().mouse_down[1];
     f.map_pan = input::map_pan();
     Pan& p = PAN.slot();

@@ -142,14 +142,15 @@ Mapped TouchMapper::step(std::span<const shell::Touch> touches, bool smooth, flo
         }
     }
     if (blind) {
-        if (changed && !fingers.empty()) cancelled = true;
-        if (fingers.empty() && changed) {
-            // The gesture ended unseen: its held buttons are released next frame.
+        if (changed) {
+            // The gesture went on unseen: what it held is released next frame,
+            // and it reports nothing more until all fingers are up.
             left_release_due = left_release_due || left_held;
             right_release_due = right_release_due || right_held;
-            Mapped discard;
             left_held = right_held = false;
-            end_gesture(discard);
+            Mapped discard;
+            if (fingers.empty()) end_gesture(discard);
+            else cancelled = true;
         }
         return {};
     }
@@ -184,9 +185,7 @@ Mapped TouchMapper::step(std::span<const shell::Touch> touches, bool smooth, flo
                     }
                 } else {
                     scroll_rest += 0.5f * d.y;
-                    const float steps = std::trunc(scroll_rest / (40 * u));
-                    out.wheel += steps;
-                    scroll_rest -= steps * 40 * u;
+                    out.wheel += input::take_steps(scroll_rest, 40 * u);
                 }
             }
         }

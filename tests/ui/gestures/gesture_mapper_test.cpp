@@ -201,6 +201,15 @@ TEST(Gestures, AZeroHeightScreenReportsNothingAndSpoilsTheGesture) {
     f.step({end(1, 340, 300)}, false, 0);
     const Mapped back = f.step({});
     EXPECT_TRUE(back.left_released);
+    // A second finger landing unseen ends the drag: the release follows.
+    Fingers g;
+    g.step({start(1, 300, 300)});
+    EXPECT_TRUE(g.step({move(1, 330, 300)}).left_pressed);
+    g.step({still(1, 330, 300), start(2, 500, 300)}, false, 0);
+    const Mapped seen = g.step({end(1, 330, 300), end(2, 500, 300)});
+    EXPECT_TRUE(seen.left_released);
+    EXPECT_FALSE(seen.left_down);
+    EXPECT_FALSE(g.m.left_held);
     // A finger that landed unseen never taps.
     f.step({start(2, 100, 100)}, false, 0);
     EXPECT_FALSE(f.step({end(2, 100, 100)}).left_pressed);

@@ -81,6 +81,12 @@ TEST_F(Upright, ScaledPutsBackTheStackAndTheWindowScale) {
     EXPECT_EQ(display::WINDOW_K, 0.3f);
 }
 
+TEST_F(Upright, TheExitWindowTakesTheGameWindowsScale) {
+    display::WINDOW_K = 0;
+    EXPECT_EQ(exit_scale(), 0);
+    EXPECT_FLOAT_EQ(display::WINDOW_K, 384 / 594.375f);
+}
+
 TEST_F(Upright, MeasuresOfTitleWindowsAndTheBook) {
     EXPECT_GT(portrait_title_fill(500), 0);
     EXPECT_EQ(portrait_title_fill(0), 0);
@@ -106,6 +112,16 @@ TEST_F(Sideways, TheScaleStaysBetweenKAndTheDensity) {
     display::LARGE_WINDOWS = false;
     EXPECT_FALSE(sideways_now(600, 400).placed);
     EXPECT_FALSE(sideways_game_now(600, 400).placed);
+}
+
+TEST_F(Sideways, TheExitWindowNeverGoesBelowTheInterfaceScale) {
+    const float k = chrome::k();
+    exit_scale();
+    EXPECT_FLOAT_EQ(display::WINDOW_K, k);
+    display::WINDOW_K = 0;
+    display::DP = 3;
+    exit_scale();
+    EXPECT_FLOAT_EQ(display::WINDOW_K, (800 - 89 - 4) / 516.0f / 0.9375f);
 }
 
 TEST_F(Sideways, ATallGameWindowShrinksToTheWholeRoom) {

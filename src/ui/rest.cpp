@@ -4,22 +4,25 @@
 #include <cmath>
 
 #include "ui/clock.hpp"
-#include "ui/shell/shell.hpp"
+#include "ui/fake_touch.hpp"
+#include "ui/input/input.hpp"
+#include "ui/widgets/state.hpp"
 
 namespace ui::rest {
 
 thread_local State STATE;
 
-Pointer pointer_from_shell() {
+Pointer pointer_now() {
     Pointer p;
-    const shell::Shell* s = shell::active();
-    if (!s) return p;
-    const shell::FrameInput& in = s->input();
-    p.x = in.mouse_x;
-    p.y = in.mouse_y;
-    const bool button = std::any_of(in.mouse_down.begin(), in.mouse_down.end(), [](bool b) { return b; });
-    p.held = button;
-    p.touch_or_button = button || !in.touches.empty();
+    const input::Point at = widgets::pointer();
+    p.x = at.x;
+    p.y = at.y;
+    p.held = input::is_mouse_button_down(0) || input::is_mouse_button_down(2);
+    const bool fingers = input::STATE.with_borrow([](const input::State& s) {
+        return s.finger_down || s.mapped.left_down || s.mapped.right_down;
+    });
+    p.touch_or_button = fingers || p.held;
+    p.emulation_mode2_down = fake_touch::current_mode() == 2 && fake_touch::FINGER.slot().down;
     return p;
 }
 
@@ -40,6 +43,6 @@ State step(State& state, const Pointer& p, double now) {
     return state;
 }
 
-State tick() { return step(STATE, pointer_from_shell(), clock::now()); }
+State tick() { return step(STATE, pointer_now(), clock::now()); }
 
 }  // namespace ui::rest

@@ -27,14 +27,12 @@ struct Pointer {
     bool emulation_mode2_down = false;
 };
 
-// The pointer from the active shell's input snapshot (mouse position, a
-// button down or a touch alive).
-// Stand-in for ui::input: reads the shell's snapshot in place of the input layer.
-Pointer pointer_from_shell();
+// This frame's pointer as the input layer reports it.
+Pointer pointer_now();
 
 // Updates `state` for one frame at interface time `now` and returns it.
 State step(State& state, const Pointer& pointer, double now);
-// Once per frame: STATE with the shell's pointer and the interface clock.
+// Once per frame: STATE with the input layer's pointer and the interface clock.
 State tick();
 
 }  // namespace ui::rest

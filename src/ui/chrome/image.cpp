@@ -1,4 +1,4 @@
-// Stand-in for ui::chrome: image (pictures of the adopted install, with per-thread substitutes for tests) and k (window scale from the active shell's screen) are real; the window override and the display-scale cap are placeholders.
+// Stand-in for ui::chrome: image (pictures of the adopted install, with per-thread substitutes for tests) is real; the art caches are missing.
 #include "ui/chrome/image.hpp"
 
 #include <algorithm>
@@ -27,15 +27,6 @@ std::optional<qm::gfx::Image> image(std::string_view path) {
         return std::nullopt;
     }
     return std::move(decoded->front());
-}
-
-float k() {
-    if (auto o = K_OVERRIDE.slot()) return *o;
-    shell::Shell* s = shell::active();
-    if (!s) return 1.0f;
-    const shell::Size size = s->screen_size();
-    if (size.w == 0 || size.h == 0) return 1.0f;
-    return std::max(std::min(float(size.w) / 1024.0f, float(size.h) / 768.0f) / 0.9375f, 0.5f);
 }
 
 }  // namespace ui::chrome

@@ -1,4 +1,4 @@
-// Stand-in for ui::chrome: image (pictures of the adopted install, with per-thread substitutes for tests) and k (window scale from the active shell's screen) are real; the window override and the display-scale cap are placeholders.
+// Stand-in for ui::chrome: image (pictures of the adopted install, with per-thread substitutes for tests) is real; the art caches are missing.
 #pragma once
 
 #include <map>
@@ -8,6 +8,7 @@
 
 #include "local/local.hpp"
 #include "qm/gfx/image.hpp"
+#include "ui/chrome/scale.hpp"
 
 namespace ui::chrome {
 
@@ -15,12 +16,8 @@ namespace ui::chrome {
 // path); a test puts its sheets here.
 inline constinit local::Local<std::map<std::string, qm::gfx::Image, std::less<>>> PICTURES{
     [] { return std::map<std::string, qm::gfx::Image, std::less<>>(); }};
-// When set, k() answers this.
-inline constinit local::Local<std::optional<float>> K_OVERRIDE{[] { return std::optional<float>(); }};
 
 // The decoded picture at an install-relative path, or nothing (logged).
 std::optional<qm::gfx::Image> image(std::string_view path);
-// The window scale: min(width / 1024, height / 768) / 0.9375, at least 0.5.
-float k();
 
 }  // namespace ui::chrome

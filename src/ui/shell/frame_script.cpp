@@ -30,6 +30,7 @@ FrameScript& FrameScript::touch(uint64_t frame, uint64_t id, TouchPhase phase, f
     return at(frame, TouchEvent{id, phase, x, y});
 }
 FrameScript& FrameScript::quit(uint64_t frame) { return at(frame, QuitEvent{}); }
+FrameScript& FrameScript::pad(uint64_t frame, Pad pad) { return at(frame, PadEvent{pad}); }
 FrameScript& FrameScript::window(uint64_t frame, WindowChange change) { return at(frame, WindowEvent{change}); }
 
 const std::vector<InputEvent>& FrameScript::events(uint64_t frame) const {

@@ -33,6 +33,8 @@ public:
     FrameScript& wheel(uint64_t frame, float dx, float dy);
     FrameScript& touch(uint64_t frame, uint64_t id, TouchPhase phase, float x, float y);
     FrameScript& quit(uint64_t frame);
+    // The gamepad's state from this frame on.
+    FrameScript& pad(uint64_t frame, Pad pad);
     FrameScript& window(uint64_t frame, WindowChange change);
 
     // The events of one frame, in the order they were added.

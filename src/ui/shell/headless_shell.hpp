@@ -28,7 +28,7 @@ public:
     void set_window_mode(WindowMode mode) override { mode_ = mode; }
     WindowMode window_mode() const override { return mode_; }
 
-    std::string clipboard() const override { return clipboard_; }
+    std::string clipboard() const override { return valid_utf8(clipboard_); }
     void set_clipboard(std::string_view utf8) override { clipboard_ = std::string(utf8); }
     void show_cursor(bool shown) override { cursor_shown_ = shown; }
     void set_cursor(SystemCursor cursor) override { cursor_ = cursor; }

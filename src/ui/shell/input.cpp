@@ -77,6 +77,7 @@ void apply(FrameInput& in, const InputEvent& event) {
                        it->phase = e.phase == TouchPhase::Stationary ? it->phase : e.phase;
                    },
                    [&](const QuitEvent&) { in.quit_requested = true; },
+                   [&](const PadEvent& e) { in.pad = e.pad; },
                    [&](const WindowEvent& e) {
                        if (e.change == WindowChange::Minimized) in.minimized = true;
                        if (e.change == WindowChange::Restored) in.minimized = false;

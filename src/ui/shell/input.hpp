@@ -51,6 +51,19 @@ struct TouchEvent {
     TouchPhase phase = TouchPhase::Started;
     float x = 0, y = 0;
 };
+// A gamepad's state: sticks -1..1 (y positive downwards) and the button word
+// the gamepad mapper reads (bit 0 left button, 1 right button, 2 Enter,
+// 3 Space, 4 scroll up, 5 scroll down, 6 Escape, 7 to 10 pointer up, down,
+// left, right). Neutral when no pad is connected.
+struct Pad {
+    float left_x = 0, left_y = 0, right_x = 0, right_y = 0;
+    uint16_t buttons = 0;
+    bool operator==(const Pad&) const = default;
+};
+// The pad's whole state, replacing the previous one.
+struct PadEvent {
+    Pad pad;
+};
 struct QuitEvent {};
 enum class WindowChange : uint8_t { Minimized, Restored, Resized, FocusLost, FocusGained };
 struct WindowEvent {
@@ -58,7 +71,7 @@ struct WindowEvent {
 };
 
 using InputEvent = std::variant<KeyEvent, TextEvent, MouseMoveEvent, MouseButtonEvent, WheelEvent, TouchEvent,
-                                QuitEvent, WindowEvent>;
+                                QuitEvent, WindowEvent, PadEvent>;
 
 inline constexpr int MOUSE_BUTTONS = 3;
 
@@ -82,6 +95,8 @@ struct FrameInput {
     // The user asked to close the window (or the system to quit).
     bool quit_requested = false;
     bool minimized = false;
+    // Persists until the next PadEvent.
+    Pad pad;
 
     bool key_down(Key k) const;
     bool key_pressed(Key k) const;

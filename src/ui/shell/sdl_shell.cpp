@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -46,6 +48,8 @@ public:
             if (c) SDL_FreeCursor(c);
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
+        if (pad_) SDL_GameControllerClose(pad_);
+        if (pads_on_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -63,6 +67,8 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, config.high_dpi ? "0" : "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return base::err(sdl_error("starting SDL video"));
         std::unique_ptr<SdlShell> s(new SdlShell());
+        // Without a controller subsystem the pad simply stays neutral.
+        s->pads_on_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -123,7 +129,8 @@ public:
 
     std::string clipboard() const override {
         char* t = SDL_GetClipboardText();
-        std::string s = t ? t : "";
+        // Other programs may put any bytes there.
+        std::string s = valid_utf8(t ? t : "");
         SDL_free(t);
         return s;
     }
@@ -203,9 +210,43 @@ protected:
                         default: break;
                     }
                     break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
+                        SDL_GameControllerClose(pad_);
+                        pad_ = nullptr;
+                    }
+                    break;
                 default: break;
             }
         }
+        const Pad now = pad_state();
+        if (now != last_pad_) out.push_back(PadEvent{now});
+        last_pad_ = now;
+    }
+
+    Pad pad_state() const {
+        Pad p;
+        if (!pad_) return p;
+        auto axis = [&](SDL_GameControllerAxis a) {
+            return std::clamp(float(SDL_GameControllerGetAxis(pad_, a)) / 32767.0f, -1.0f, 1.0f);
+        };
+        p.left_x = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        p.left_y = axis(SDL_CONTROLLER_AXIS_LEFTY);
+        p.right_x = axis(SDL_CONTROLLER_AXIS_RIGHTX);
+        p.right_y = axis(SDL_CONTROLLER_AXIS_RIGHTY);
+        // Bit order of Pad::buttons.
+        static constexpr SDL_GameControllerButton BITS[] = {
+            SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_X,          SDL_CONTROLLER_BUTTON_START,
+            SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+            SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_DPAD_UP,    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+            SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+        };
+        for (size_t i = 0; i < std::size(BITS); ++i)
+            if (SDL_GameControllerGetButton(pad_, BITS[i])) p.buttons |= uint16_t(1u << i);
+        return p;
     }
 
     void present() override { SDL_GL_SwapWindow(window_); }
@@ -236,6 +277,9 @@ private:
     bool paced_ = false;
     std::array<SDL_Cursor*, SYSTEM_CURSORS> cursors_{};
     bool touch_mouse_ = true;
+    bool pads_on_ = false;
+    SDL_GameController* pad_ = nullptr;
+    Pad last_pad_;
 };
 
 }  // namespace

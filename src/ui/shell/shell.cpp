@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "diag/signals.hpp"
+#include "text/utf8.hpp"
 
 namespace ui::shell {
 
@@ -62,6 +63,14 @@ void Shell::begin_frame() {
 void Shell::end_frame() {
     batcher().flush();
     present();
+}
+
+std::string valid_utf8(std::string_view bytes) {
+    if (text::is_utf8(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    for (size_t i = 0; i < bytes.size();) text::append_utf8(out, text::next_utf8(bytes, i));
+    return out;
 }
 
 Shell* active() { return ACTIVE; }

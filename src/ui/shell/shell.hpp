@@ -76,6 +76,7 @@ public:
     virtual void set_window_mode(WindowMode mode) = 0;
     virtual WindowMode window_mode() const = 0;
 
+    // Always valid UTF-8: bad bytes read as U+FFFD.
     virtual std::string clipboard() const = 0;
     virtual void set_clipboard(std::string_view utf8) = 0;
     virtual void show_cursor(bool shown) = 0;
@@ -134,6 +135,9 @@ private:
     std::vector<std::function<void(const InputEvent&)>> listeners_;
     std::vector<InputEvent> pending_;
 };
+
+// The bytes as valid UTF-8, each bad byte replaced by U+FFFD.
+std::string valid_utf8(std::string_view bytes);
 
 // The shell that the frame loop is driving now, or nullptr.
 Shell* active();

@@ -118,6 +118,28 @@ TEST(FrameLoop, ATaskThatThrowsEndsTheLoopWithItsError) {
     EXPECT_EQ(active(), nullptr);
 }
 
+TEST(HeadlessShell, ClipboardTextIsAlwaysValidUtf8) {
+    HeadlessShell shell;
+    shell.set_clipboard("a\xff\xc3(b\xe2\x82");
+    EXPECT_EQ(shell.clipboard(), "a\uFFFD\uFFFD(b\uFFFD\uFFFD");
+    EXPECT_EQ(valid_utf8("Морвек"), "Морвек");
+}
+
+TEST(HeadlessShell, ThePadStateLastsUntilTheNextPadEvent) {
+    HeadlessShell shell;
+    shell.set_script(FrameScript().pad(1, Pad{0.5f, 0, 0, -1, 3}).pad(3, Pad{}));
+    shell.begin_frame();
+    EXPECT_EQ(shell.input().pad, Pad{});
+    shell.end_frame();
+    for (int f = 1; f <= 2; ++f) {
+        shell.begin_frame();
+        EXPECT_EQ(shell.input().pad, (Pad{0.5f, 0, 0, -1, 3}));
+        shell.end_frame();
+    }
+    shell.begin_frame();
+    EXPECT_EQ(shell.input().pad, Pad{});
+}
+
 TEST(HeadlessShell, ClipboardCursorKeyboardAndClock) {
     HeadlessShell shell;
     shell.set_clipboard("копия");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/chrome/label_size.hpp"
+#include "ui/chrome/scale.hpp"
 #include "ui/qm_font/fonts.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/widgets/fonts.hpp"
@@ -49,11 +50,13 @@ TEST_F(Labels, ButtonLabelsAreCentredOverTheirShadow) {
 }
 
 TEST(LabelSize, FollowsTheHeightWithinItsBounds) {
+    chrome::K_OVERRIDE.slot() = 1.0f;
     qm_font::with_mode(qm_font::FontMode::Modern, [] {
         EXPECT_EQ(chrome::label_size(10, 1), 12.0f);
         EXPECT_EQ(chrome::label_size(36, 1), 20.0f);
         EXPECT_EQ(chrome::label_size(200, 1), 22.0f);  // at most 22 k with k = 1
     });
+    chrome::K_OVERRIDE.slot().reset();
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// Button hit-testing: is the pointer over a button, is a press on it held,
+// was it clicked. A click counts only when the press began on the same
+// button (a press captures it) and the release happens on it. A button is
+// known by the rectangle it is drawn at.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "local/local.hpp"
+#include "ui/shell/geometry.hpp"
+
+namespace ui::widgets {
+
+struct Capture {
+    bool armed = false;
+    shell::Rect key;
+};
+inline constinit local::Local<Capture> BUTTON_CAPTURE{[] { return Capture(); }};
+
+// Flags of the returned word.
+inline constexpr uint32_t HOVERED = 1u << 0, HELD_DOWN = 1u << 8, CLICKED = 1u << 16;
+
+uint32_t button_state(shell::Rect r, bool enabled);
+uint32_t mark_button_state(shell::Rect r, std::optional<float> right_limit, bool enabled);
+uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled);
+
+}  // namespace ui::widgets

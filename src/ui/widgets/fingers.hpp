@@ -1,0 +1,35 @@
+// Finger targets: on a phone a small button is hit-tested through a larger
+// rectangle, grown towards 48 density points only into space no other touch
+// target of the previous frame occupies, never across the bottom bar's edge
+// nor out of its window.
+#pragma once
+
+#include <vector>
+
+#include "local/local.hpp"
+#include "ui/shell/geometry.hpp"
+
+namespace ui::widgets {
+
+using Rects = std::vector<shell::Rect>;
+inline constinit local::Local<local::Cell<Rects>> FINGER_NOW{[] { return local::Cell<Rects>(); }};
+inline constinit local::Local<local::Cell<Rects>> FINGER_LAST{[] { return local::Cell<Rects>(); }};
+inline constinit local::Local<local::Cell<Rects>> FINGER_WINDOWS_NOW{[] { return local::Cell<Rects>(); }};
+inline constinit local::Local<local::Cell<Rects>> FINGER_WINDOWS_LAST{[] { return local::Cell<Rects>(); }};
+
+// This frame's lists become last frame's; the new ones start empty.
+void rotate_fingers();
+void note_finger_target(shell::Rect r);
+// A window drawn this frame (the window art registers each one).
+void note_window(shell::Rect r);
+
+// The grown hit rectangle of `target` inside `window`, kept clear of `others`.
+shell::Rect finger_hit_at(shell::Rect target, bool grow, shell::Rect window, const Rects& others, float dp,
+                          float bar_line);
+// The smallest of last frame's windows that holds `target` whole (the first
+// on equal areas), else `fallback`.
+shell::Rect finger_window(shell::Rect target, shell::Rect fallback);
+// The rectangle in which a finger counts as hitting the button.
+shell::Rect finger_area(shell::Rect button, shell::Rect fallback_window, bool touch_screen, float dp);
+
+}  // namespace ui::widgets

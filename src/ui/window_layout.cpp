@@ -1,0 +1,265 @@
+#include "ui/window_layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
+#include "ui/shell/shell.hpp"
+
+namespace ui::main_menu {
+PortraitMenu portrait_menu(float, float h, float, float, float, float) { return {h - chrome::bar_height()}; }
+}  // namespace ui::main_menu
+
+namespace ui::window_layout {
+
+namespace {
+struct Terms {
+    float W = 0, H = 0, k = 0, bar = 0, fit = 0, base = 0, left = 0, top = 0, right = 0, dp4 = 0;
+    bool density = false;
+};
+Terms terms() {
+    Terms t;
+    if (const shell::Shell* s = shell::active()) {
+        t.W = float(s->screen_size().w);
+        t.H = float(s->screen_size().h);
+    }
+    t.k = chrome::k();
+    t.bar = chrome::bar_height();
+    t.fit = chrome::fit_k();
+    t.base = display::SCALE > 0 ? std::min(display::SCALE, t.fit) : t.fit;
+    const display::Insets in = display::safe_area();
+    t.left = in.left;
+    t.top = in.top;
+    t.right = in.right;
+    t.density = display::DP > 0;
+    t.dp4 = t.density ? 4 * display::DP : 0;
+    return t;
+}
+bool upright(const Terms& t) { return t.density && t.H > t.W; }
+float title_room_bottom(const Terms& t) {
+    return main_menu::portrait_menu(t.W, t.H, t.base, display::DP, t.top, main_menu::BLOCK_RESERVE).window_bottom;
+}
+
+Placement portrait(const Terms& t, float room, float w, float h) {
+    const float s = std::max(std::min((t.W - 16) / w, (room - 16) / h), t.base);
+    Placement p{true, s, 0, 0, std::round(w * s), std::round(h * s)};
+    p.x = std::round((t.W - p.w) / 2);
+    p.y = std::round(std::max((room - p.h) / 2 + t.top, t.top));
+    return p;
+}
+
+Placement sideways(const Terms& t, float w, float h, bool game) {
+    if (upright(t) || !display::LARGE_WINDOWS || !t.density) return {};
+    const float aw = t.W - t.left - t.right, ah = t.H - t.top - t.bar;
+    float s = std::max(t.k, std::min({display::DP, (aw - 12) / w, (ah - 4) / h}));
+    Placement p{true, s, 0, 0, std::round(w * s), std::round(h * s)};
+    if (game && ah < h * s) {
+        s = std::floor(ah) / h;
+        p.k = s;
+        p.h = std::floor(ah);
+        p.w = std::round(w * s);
+        p.x = (aw - p.w) / 2 + t.left;
+        p.y = std::max((ah - std::floor(ah)) / 2, 0.0f) + t.top;
+        return p;
+    }
+    p.x = (aw - p.w) / 2 + t.left;
+    p.y = std::max((ah - p.h) / 2, 0.0f) + t.top;
+    return p;
+}
+
+float b_of(const Terms& t) { return t.density ? display::DP / t.k : 1.0f; }
+
+float upper_y(uint8_t mode, const Terms& t) {
+    switch (mode) {
+        case 1: return 448;
+        case 2: return 306.65f;
+        case 3: return 6 * b_of(t) + 49;
+        default: return 28;
+    }
+}
+float divider_y(uint8_t mode) {
+    switch (mode) {
+        case 1: return 718.65f;
+        case 2: return 577.3f;
+        default: return 298.65f;
+    }
+}
+float set_window_k(float k) {
+    const float previous = display::WINDOW_K;
+    display::WINDOW_K = k;
+    return previous;
+}
+}  // namespace
+
+Placement portrait_game_now(float w, float h) {
+    const Terms t = terms();
+    if (!upright(t)) return {};
+    return portrait(t, t.H - t.bar - 8 * t.base - t.top, w, h);
+}
+
+Placement portrait_title_now(float w, float h) {
+    const Terms t = terms();
+    if (!upright(t)) return {};
+    return portrait(t, title_room_bottom(t) - 16 * t.base - t.top, w, h);
+}
+
+Placement sideways_now(float w, float h) { return sideways(terms(), w, h, false); }
+Placement sideways_game_now(float w, float h) { return sideways(terms(), w, h, true); }
+
+float window_scale(bool game, float w, float h) {
+    Placement p = game ? portrait_game_now(w, h) : portrait_title_now(w, h);
+    if (!p.placed) p = game ? sideways_game_now(w, h) : sideways_now(w, h);
+    if (p.placed) return set_window_k(p.k);
+    return set_window_k(display::WINDOW_K > 0 ? display::WINDOW_K : 0);
+}
+
+float exit_scale() {
+    const Terms t = terms();
+    if (upright(t)) return set_window_k(portrait_game_now(634 * 0.9375f, 516 * 0.9375f).k);
+    if (!t.density) return display::WINDOW_K;
+    const float small = 0.9375f * t.k;
+    const float s = display::LARGE_WINDOWS
+                        ? std::max(small, std::min({display::DP, (t.W - t.left - t.right - 12) / 634,
+                                                    (t.H - t.top - t.bar - 4) / 516}))
+                        : small;
+    return set_window_k(s / 0.9375f);
+}
+
+bool portrait() { return upright(terms()); }
+
+float title_bottom() {
+    const Terms t = terms();
+    return upright(t) ? title_room_bottom(t) - 16 * t.base : t.H;
+}
+
+float portrait_title_fill(float w) {
+    const Terms t = terms();
+    if (!upright(t) || !(w > 0)) return 0;
+    return std::floor((title_room_bottom(t) - 16 * t.base - t.top - 16) / std::max((t.W - 16) / w, t.base));
+}
+
+BookSize upright_book_video(float w) {
+    const Terms t = terms();
+    if (!upright(t)) return {};
+    return {true, w, std::floor((t.H - t.bar - 8 * t.base - t.top - 16) / std::max((t.W - 16) / w, t.base))};
+}
+
+float height_of(uint8_t mode) {
+    switch (mode) {
+        case 0: return 746;
+        case 1: return 1092;
+        case 2: return 1024.65f;
+        default: {
+            const Terms t = terms();
+            if (!(t.W > 0) || !(t.H > 0)) return 840;
+            return std::max((t.H - t.dp4 - t.top - t.bar - t.dp4) / (t.W / 590), 840.0f);
+        }
+    }
+}
+
+std::array<float, 4> portrait_k_for(uint8_t mode) {
+    const Terms t = terms();
+    if (mode == 1) {
+        const float a = (t.H - t.bar - 4) / 1092, e = std::min(t.W / 590, a);
+        return {std::max(e, t.k), e, a, 1092};
+    }
+    const float m = t.W / 590;
+    const float tt = std::min(std::max(std::min(m, (t.H - t.bar - 4) / 746), t.k),
+                              std::max(std::min(m, (t.H - t.top - t.bar - 4) / 1024.65f), t.k));
+    const float o = std::min(m, (t.H - (t.dp4 + t.top) - t.bar - 4) / height_of(3));
+    return {std::min(tt, std::max(o, t.k)), o, m, tt};
+}
+
+void scaled(uint8_t mode, const std::function<void()>& draw) {
+    if (!portrait()) {
+        draw();
+        return;
+    }
+    const float k = portrait_k_for(mode)[0];
+    const uint8_t old_stack = STACK.slot();
+    const float old_k = display::WINDOW_K;
+    STACK.slot() = mode;
+    display::WINDOW_K = k > 0 ? k : 0;
+    draw();
+    STACK.slot() = old_stack;
+    display::WINDOW_K = old_k;
+}
+
+shell::Rect window() {
+    const Terms t = terms();
+    const uint8_t mode = STACK.slot();
+    if (upright(t)) {
+        const float w = std::round(590 * t.k);
+        float h, y;
+        if (mode == 1) {
+            h = std::round(1092 * t.k);
+            y = std::max((t.H - t.bar - h) / 2, 2.0f);
+        } else {
+            h = std::round(t.k * height_of(mode));
+            y = std::max(t.H - t.bar - t.dp4 - h, 2.0f);
+        }
+        return {std::round((t.W - w) / 2), std::round(y), w, h};
+    }
+    const float w = std::round(836 * t.k), h = std::round(600 * t.k);
+    return {std::round((t.W - w) / 2), std::round(std::max((t.H - t.bar - h) / 2, 2.0f)), w, h};
+}
+
+shell::Rect upper(shell::Rect win) {
+    const Terms t = terms();
+    if (!upright(t)) return {win.x + 248 * t.k, win.y + 28 * t.k, 586 * t.k, 270.65f * t.k};
+    const uint8_t mode = STACK.slot();
+    return {win.x + 2 * t.k, win.y + upper_y(mode, t) * t.k, 586 * t.k,
+            mode == 3 ? 145 * b_of(t) * t.k : 270.65f * t.k};
+}
+
+shell::Rect divider(shell::Rect win) {
+    const Terms t = terms();
+    if (!upright(t)) return {win.x + 248 * t.k, win.y + 298.65f * t.k, 586 * t.k, 28.7f * t.k};
+    return {win.x + 2 * t.k, win.y + divider_y(STACK.slot()) * t.k, 586 * t.k, 28.7f * t.k};
+}
+
+shell::Rect at(shell::Vec2 origin, float x, float y, float w, float h) {
+    const Terms t = terms();
+    float ry = y, factor = 1;
+    if (y >= 326) {
+        factor = 0.9950367f;
+        ry = 327.35f + (y - 326) * factor;
+    } else if (y >= 300) {
+        factor = 1.1038462f;
+        ry = 298.65f + (y - 300) * factor;
+    } else if (y >= 28) {
+        factor = 0.9950367f;
+        ry = 28 + (y - 28) * factor;
+    }
+    if (upright(t)) {
+        static constexpr float STACK_OFFSET[4] = {0, 420, 278.65f, 0};
+        if (x >= 247) {
+            x -= 246;
+            ry += STACK_OFFSET[std::min<uint8_t>(STACK.slot(), 3)];
+        } else {
+            x += 171;
+        }
+    }
+    return {origin.x + x * t.k, origin.y + ry * t.k, w * t.k, h * factor * t.k};
+}
+
+MarketPanes market_panes_in(shell::Rect r, float s) {
+    MarketPanes m;
+    const float f = r.x + 2 * s;
+    const float b = display::DP > 0 ? display::DP / s : 1;
+    const float g = 6 * b + 28, B = g + 21 + 145 * b + 6, A = r.h / s - 210, L = A - 6 - (B + 86);
+    const float by = r.y + s * A;
+    m.buttons = {shell::Rect{f, by, 130 * s, 64 * s}, shell::Rect{r.x + 146 * s, by, 112 * s, 64 * s},
+                 shell::Rect{r.x + 272 * s, by, 104 * s, 64 * s}, shell::Rect{r.x + 390 * s, by, 198 * s, 64 * s}};
+    m.panes = {shell::Rect{f, r.y + s * (g + 21), 586 * s, 145 * b * s},
+               shell::Rect{f, r.y + s * (g + 21 + 145 * b + 6), 586 * s, 18 * s},
+               shell::Rect{f, r.y + s * (B + 21), 586 * s, 60 * s},
+               shell::Rect{f, r.y + s * (B + 86), 586 * s, L * s}};
+    m.rows = std::max(int(std::floor(L / 64)), 4);
+    m.row_h = L / float(m.rows);
+    m.caption_y = r.y + s * (g + 15);
+    return m;
+}
+
+}  // namespace ui::window_layout

@@ -1,0 +1,74 @@
+// Phone window layouts: where a window of a design size goes and at which
+// scale, upright or sideways, around the safe area and above the bottom bar;
+// and the two-pane game windows, whose right pane an upright phone stacks
+// under the left one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "local/local.hpp"
+#include "ui/shell/geometry.hpp"
+
+namespace ui::window_layout {
+
+struct Placement {
+    bool placed = false;
+    float k = 0;
+    float x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Placement&) const = default;
+};
+
+// The stack mode of the two-pane window being drawn, 0 to 3.
+inline constinit local::Local<uint8_t> STACK{[] { return uint8_t(0); }};
+
+Placement portrait_game_now(float w, float h);
+Placement portrait_title_now(float w, float h);
+Placement sideways_now(float w, float h);
+Placement sideways_game_now(float w, float h);
+
+// Each replaces ui::display::WINDOW_K and returns the previous value.
+float window_scale(bool game, float w, float h);
+float exit_scale();
+
+bool portrait();
+float title_bottom();
+// The design height a title window of width w can fill; 0 for none.
+float portrait_title_fill(float w);
+struct BookSize {
+    bool upright = false;
+    float w = 0, h = 0;
+    bool operator==(const BookSize&) const = default;
+};
+BookSize upright_book_video(float w);
+
+void scaled(uint8_t mode, const std::function<void()>& draw);
+std::array<float, 4> portrait_k_for(uint8_t mode);
+float height_of(uint8_t mode);
+// The two-pane window's rectangle for the current STACK.
+shell::Rect window();
+shell::Rect upper(shell::Rect win);
+shell::Rect divider(shell::Rect win);
+// An element given in the source game's window coordinates.
+shell::Rect at(shell::Vec2 origin, float x, float y, float w, float h);
+
+struct MarketPanes {
+    std::array<shell::Rect, 4> buttons;
+    std::array<shell::Rect, 4> panes;
+    int rows = 4;
+    float row_h = 0;
+    float caption_y = 0;
+};
+MarketPanes market_panes_in(shell::Rect r, float s);
+
+}  // namespace ui::window_layout
+
+namespace ui::main_menu {
+// Stand-in for ui::main_menu: portrait_menu gives only the window-area bottom, placed at the top of the bottom bar.
+struct PortraitMenu {
+    float window_bottom = 0;
+};
+PortraitMenu portrait_menu(float w, float h, float base, float dp, float top, float reserve);
+inline float BLOCK_RESERVE = 0;
+}  // namespace ui::main_menu

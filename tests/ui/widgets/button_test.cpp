@@ -1,0 +1,166 @@
+// Button capture and finger targets.
+#include "ui/widgets/button.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ui/input/frames.hpp"
+#include "ui/widgets/fingers.hpp"
+
+namespace ui::widgets {
+namespace {
+
+using shell::FrameScript;
+using shell::Rect;
+using testing::Frames;
+
+constexpr Rect SCREEN{0, 0, 1280, 800};
+constexpr float BAR = 700;
+
+TEST(FingerHit, ALoneButtonGrowsTo48DensityPointsCentred) {
+    EXPECT_EQ(finger_hit_at({500, 300, 40, 40}, true, SCREEN, {}, 3, BAR), (Rect{448, 248, 144, 144}));
+    // Not on a phone, or an empty target: unchanged.
+    EXPECT_EQ(finger_hit_at({500, 300, 40, 40}, false, SCREEN, {}, 3, BAR), (Rect{500, 300, 40, 40}));
+    EXPECT_EQ(finger_hit_at({500, 300, 0, 40}, true, SCREEN, {}, 3, BAR), (Rect{500, 300, 0, 40}));
+}
+
+TEST(FingerHit, NeighboursCutTheGrowthAtTheMiddleOfTheGap) {
+    const Rect a{500, 300, 40, 40}, b{560, 300, 40, 40};
+    const Rect ga = finger_hit_at(a, true, SCREEN, {a, b}, 3, BAR);
+    EXPECT_EQ(ga.x + ga.w, 550);  // 10 beyond its edge
+    EXPECT_EQ(ga.h, 144);
+    const Rect gb = finger_hit_at(b, true, SCREEN, {a, b}, 3, BAR);
+    EXPECT_EQ(gb.x, 550);
+    // Above and below likewise.
+    const Rect above{500, 200, 40, 40};
+    EXPECT_EQ(finger_hit_at(a, true, SCREEN, {above}, 3, BAR).y, 270);
+}
+
+TEST(FingerHit, ADiagonalNeighbourCutsAlongTheWiderGap) {
+    const Rect t{500, 300, 40, 40};
+    // Right and below: horizontal gap 10, vertical gap 30: cut vertically.
+    const Rect d{550, 370, 40, 40};
+    const Rect g = finger_hit_at(t, true, SCREEN, {d}, 3, BAR);
+    EXPECT_EQ(g.y + g.h, 355);
+    EXPECT_EQ(g.w, 144);
+    // Equal gaps cut horizontally.
+    const Rect e{560, 360, 40, 40};
+    const Rect h = finger_hit_at(t, true, SCREEN, {e}, 3, BAR);
+    EXPECT_EQ(h.x + h.w, 550);
+    EXPECT_EQ(h.h, 144);
+}
+
+TEST(FingerHit, TheWindowEdgeShiftsAndTheBarLineStops) {
+    const Rect win{100, 100, 600, 500};
+    const Rect g = finger_hit_at({100, 300, 40, 40}, true, win, {}, 3, BAR);
+    EXPECT_EQ(g, (Rect{100, 248, 144, 144}));  // shifted right, not cut
+    // Just above the bar: never below the bar line.
+    const Rect above = finger_hit_at({500, 650, 40, 40}, true, SCREEN, {}, 3, BAR);
+    EXPECT_EQ(above.y + above.h, BAR);
+    EXPECT_EQ(above.h, 144);
+    // Inside the bar: never above it.
+    const Rect in_bar = finger_hit_at({500, 720, 40, 40}, true, SCREEN, {}, 3, BAR);
+    EXPECT_GE(in_bar.y, BAR);
+    EXPECT_EQ(in_bar.y + in_bar.h, 800);
+}
+
+TEST(FingerWindow, TheSmallestWindowHoldingTheButtonWins) {
+    Frames f;
+    note_window({0, 0, 1280, 800});
+    note_window({100, 100, 400, 300});
+    note_window({600, 100, 400, 300});
+    f.next();
+    EXPECT_EQ(finger_window({150, 150, 20, 20}, SCREEN), (Rect{100, 100, 400, 300}));
+    EXPECT_EQ(finger_window({700, 150, 20, 20}, SCREEN), (Rect{600, 100, 400, 300}));
+    EXPECT_EQ(finger_window({1270, 790, 20, 20}, {1, 2, 3, 4}), (Rect{1, 2, 3, 4}));
+    // Two frames later the windows are gone.
+    f.next();
+    EXPECT_EQ(finger_window({150, 150, 20, 20}, {1, 2, 3, 4}), (Rect{1, 2, 3, 4}));
+}
+
+// One button drawn each frame; returns its state.
+uint32_t draw(Rect r) { return button_state(r, true); }
+
+TEST(ButtonCapture, APressMustBeginAndEndOnTheButton) {
+    const Rect a{100, 100, 50, 50}, b{300, 100, 50, 50};
+    struct Case {
+        const char* name;
+        FrameScript script;
+        bool a_clicked, b_clicked;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"press and release on A", FrameScript().mouse_down(1, 0, 120, 120).mouse_up(2, 0, 120, 120),
+                     true, false});
+    cases.push_back({"slide from A to B", FrameScript().mouse_down(1, 0, 120, 120).mouse_up(2, 0, 320, 120),
+                     false, false});
+    cases.push_back({"off A and back", FrameScript()
+                                           .mouse_down(1, 0, 120, 120)
+                                           .mouse_move(2, 600, 600)
+                                           .mouse_up(3, 0, 121, 121),
+                     true, false});
+    cases.push_back({"a tap within one frame", FrameScript().click(1, 0, 320, 120), false, true});
+    for (Case& c : cases) {
+        Frames f;
+        display::DP = 0;
+        f.shell.set_script(c.script);
+        bool a_clicked = false, b_clicked = false;
+        for (int i = 0; i < 5; ++i) {
+            f.next();
+            a_clicked |= (draw(a) & CLICKED) != 0;
+            b_clicked |= (draw(b) & CLICKED) != 0;
+        }
+        EXPECT_EQ(a_clicked, c.a_clicked) << c.name;
+        EXPECT_EQ(b_clicked, c.b_clicked) << c.name;
+    }
+}
+
+TEST(ButtonCapture, AMovedButtonIsAnotherButton) {
+    Frames f;
+    display::DP = 0;
+    f.shell.set_script(FrameScript().mouse_down(1, 0, 120, 120).mouse_up(2, 0, 120, 120));
+    f.next();
+    draw({100, 100, 50, 50});
+    f.next();
+    EXPECT_TRUE(draw({100, 100, 50, 50}) & HELD_DOWN);
+    f.next();
+    EXPECT_FALSE(draw({101, 100, 50, 50}) & CLICKED);
+}
+
+TEST(ButtonCapture, BlockedNeitherArmsNorDisarms) {
+    Frames f;
+    display::DP = 0;
+    f.shell.set_script(FrameScript().mouse_down(1, 0, 120, 120).mouse_up(3, 0, 120, 120));
+    f.run(2);
+    BLOCKED.slot() = true;
+    EXPECT_EQ(draw({100, 100, 50, 50}), 0u);  // not hovered either: pointer_in is blocked
+    EXPECT_FALSE(BUTTON_CAPTURE.slot().armed);
+    BLOCKED.slot() = false;
+    f.next();
+    draw({100, 100, 50, 50});
+    f.next();
+    EXPECT_FALSE(draw({100, 100, 50, 50}) & CLICKED);  // the press was never captured
+}
+
+TEST(ButtonCapture, OnAPhoneAFingerHitsThroughTheGrownRectangle) {
+    Frames f;
+    display::DP = 3;
+    f.shell.set_script(FrameScript().click(1, 0, 460, 260));
+    f.next();
+    draw({500, 300, 40, 40});
+    f.next();
+    // 40 pixels up and left of the button, inside its 144-pixel hit area.
+    EXPECT_TRUE(draw({500, 300, 40, 40}) & CLICKED);
+    EXPECT_EQ(FINGER_NOW.with_borrow([](const Rects& r) { return r.size(); }), 1u);
+}
+
+TEST(ButtonCapture, AMarkedRowStopsAtItsRightLimit) {
+    Frames f;
+    display::DP = 0;
+    f.shell.set_script(FrameScript().mouse_move(0, 190, 110));
+    f.next();
+    EXPECT_TRUE(mark_button_state({100, 100, 100, 20}, std::nullopt, true) & HOVERED);
+    EXPECT_FALSE(mark_button_state({100, 100, 100, 20}, 180.0f, true) & HOVERED);
+    EXPECT_FALSE(button_state({100, 100, 100, 20}, false) & HOVERED);
+}
+
+}  // namespace
+}  // namespace ui::widgets

@@ -66,6 +66,8 @@ foreach(b IN LISTS bench_srcs)
   add_executable(bench_${stem} ${b})
   target_link_libraries(bench_${stem} PRIVATE morvek_libs benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(bench_${stem} PRIVATE MORVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # Some benchmarks build their inputs with the tests' helpers.
+  target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endforeach()
 
 # Fuzz targets also build with g++ as plain programs over their seed corpus

@@ -24,6 +24,7 @@ struct SaveDir {
     morvek_test::TempDir tmp{"marks"};
     fs::path dir = tmp.path();
     morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", (dir / "saves").string()};
+    fs::path file() const { return dir / "saves" / "marks.json"; }
 };
 
 std::string slurp(const fs::path& p) {

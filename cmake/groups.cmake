@@ -1,5 +1,8 @@
-# One static library per module group. A group owns folders under src/; the
-# folders' sources are globbed so adding a file needs no edit here.
+# Layers of the house: one static library per module group. The groups are
+# declared bottom-up in CMakeLists.txt and each links only the one declared
+# before it (and so everything below); scripts/check-layout.sh reads the same
+# declarations to refuse an include of a higher group. A group owns folders
+# under src/; their sources are globbed so adding a file needs no edit here.
 
 add_library(morvek_common INTERFACE)
 target_include_directories(morvek_common INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
@@ -7,6 +10,7 @@ target_link_libraries(morvek_common INTERFACE Threads::Threads)
 
 set_property(GLOBAL PROPERTY MORVEK_GROUPS "")
 set_property(GLOBAL PROPERTY MORVEK_CLAIMED_DIRS "")
+set_property(GLOBAL PROPERTY MORVEK_TOP_GROUP "")
 
 function(morvek_group name)
   cmake_parse_arguments(G "" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
@@ -21,11 +25,20 @@ function(morvek_group name)
   set_property(GLOBAL APPEND PROPERTY MORVEK_CLAIMED_DIRS ${G_DIRS})
   set_property(GLOBAL PROPERTY MORVEK_GROUP_DIRS_${name} ${G_DIRS})
   set_property(GLOBAL PROPERTY MORVEK_GROUP_EXCLUDE_${name} ${G_EXCLUDE})
+  get_property(below GLOBAL PROPERTY MORVEK_TOP_GROUP)
+  if(NOT below)
+    set(below morvek_common)
+  endif()
+  # A group without sources yet is an interface library, so the chain holds.
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_link_libraries(${name} PUBLIC morvek_common ${G_LIBS})
-    set_property(GLOBAL APPEND PROPERTY MORVEK_GROUPS ${name})
+    target_link_libraries(${name} PUBLIC ${below} ${G_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${below} ${G_LIBS})
   endif()
+  set_property(GLOBAL APPEND PROPERTY MORVEK_GROUPS ${name})
+  set_property(GLOBAL PROPERTY MORVEK_TOP_GROUP ${name})
 endfunction()
 
 # A folder under src/ that no group claims would be silently left out.
@@ -40,13 +53,11 @@ function(morvek_check_groups)
   endforeach()
 endfunction()
 
-# Groups call each other in both directions (the panic report reaches
-# telemetry, telemetry logs), so they link as one rescanned group.
+# Everything: the top group, which carries all below it.
 function(morvek_all_libraries name)
-  get_property(groups GLOBAL PROPERTY MORVEK_GROUPS)
+  get_property(top GLOBAL PROPERTY MORVEK_TOP_GROUP)
   add_library(${name} INTERFACE)
-  string(REPLACE ";" "," joined "${groups}")
-  target_link_libraries(${name} INTERFACE morvek_common "$<LINK_GROUP:RESCAN,${joined}>")
+  target_link_libraries(${name} INTERFACE ${top})
 endfunction()
 
 find_package(Git QUIET)

@@ -1,45 +1,62 @@
 # Tests mirror src/: tests/<folder>/..._test.cpp belongs to the group owning
-# src/<folder>. Each group gets one GoogleTest binary. Other .cpp files under
-# tests/support are shared helpers linked into every test binary.
+# src/<folder>. Each group gets one GoogleTest binary that links only its own
+# group and those below, labelled with the group's short name (ctest -L rules).
+# Shared helpers: headers and .cpp files under tests/support; a .cpp in
+# tests/support/<folder>/ joins the support library of the group owning
+# src/<folder>, one directly in tests/support joins the lowest one.
 include(GoogleTest)
 
-file(GLOB_RECURSE support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
-if(support_srcs)
-  add_library(morvek_test_support STATIC ${support_srcs})
-  target_link_libraries(morvek_test_support PUBLIC morvek_libs GTest::gtest GTest::gmock PkgConfig::SNDFILE)
-else()
-  add_library(morvek_test_support INTERFACE)
-  target_link_libraries(morvek_test_support INTERFACE morvek_libs GTest::gtest GTest::gmock PkgConfig::SNDFILE)
-endif()
-target_include_directories(morvek_test_support INTERFACE ${CMAKE_SOURCE_DIR}/tests)
-target_compile_definitions(morvek_test_support INTERFACE
-  MORVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  MORVEK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+# Libraries only some groups' tests need.
+set(MORVEK_TEST_LIBS_morvek_qm PkgConfig::SNDFILE)
 
-function(morvek_group_tests group)
+get_property(morvek_groups GLOBAL PROPERTY MORVEK_GROUPS)
+set(support_below "")
+foreach(group IN LISTS morvek_groups)
   get_property(dirs GLOBAL PROPERTY MORVEK_GROUP_DIRS_${group})
   get_property(excl GLOBAL PROPERTY MORVEK_GROUP_EXCLUDE_${group})
+  string(REPLACE "morvek_" "" short ${group})
+
+  set(support_srcs "")
+  if(NOT support_below)
+    file(GLOB support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  endif()
   set(srcs "")
   foreach(d IN LISTS dirs)
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${d}/*_test.cpp)
     list(APPEND srcs ${s})
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/${d}/*.cpp)
+    list(APPEND support_srcs ${s})
   endforeach()
   foreach(e IN LISTS excl)
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${e}(/|$)")
+    list(FILTER support_srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/support/${e}(/|$)")
   endforeach()
+
+  set(support morvek_test_support_${short})
+  if(support_srcs)
+    add_library(${support} STATIC ${support_srcs})
+    set(scope PUBLIC)
+  else()
+    add_library(${support} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_link_libraries(${support} ${scope} ${group} ${support_below} GTest::gtest GTest::gmock ${MORVEK_TEST_LIBS_${group}})
+  if(NOT support_below)
+    target_include_directories(${support} ${scope} ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(${support} ${scope}
+      MORVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      MORVEK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  endif()
+  set(support_below ${support})
+
   if(srcs)
-    string(REPLACE "morvek_" "" short ${group})
     set(exe morvek_tests_${short})
     add_executable(${exe} ${srcs})
-    target_link_libraries(${exe} PRIVATE morvek_test_support GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${support} GTest::gtest_main)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" LABELS ${short})
   endif()
-endfunction()
-
-foreach(g morvek_base morvek_qm morvek_rules morvek_pack morvek_net morvek_tools morvek_shell morvek_ui morvek_app)
-  morvek_group_tests(${g})
 endforeach()
 
 # Benchmarks: one binary per file, each holding its reference beside it.
@@ -49,6 +66,8 @@ foreach(b IN LISTS bench_srcs)
   add_executable(bench_${stem} ${b})
   target_link_libraries(bench_${stem} PRIVATE morvek_libs benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(bench_${stem} PRIVATE MORVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # Some benchmarks build their inputs with the tests' helpers.
+  target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endforeach()
 
 # Fuzz targets also build with g++ as plain programs over their seed corpus
@@ -58,9 +77,12 @@ file(GLOB fuzz_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp ${CMAKE_SOU
 foreach(f IN LISTS fuzz_srcs)
   get_filename_component(stem ${f} NAME_WE)
   add_executable(fuzz_${stem} ${f} ${CMAKE_SOURCE_DIR}/fuzz/driver/standalone.cpp)
+  # Some targets cover the interface's headless parts (input mappers, text
+  # editing, fonts), so the plain programs link the whole program's groups.
   target_link_libraries(fuzz_${stem} PRIVATE morvek_libs)
   add_test(NAME fuzz.${stem} COMMAND fuzz_${stem} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${stem})
-  set_tests_properties(fuzz.${stem} PROPERTIES ENVIRONMENT "MORVEK_FUZZ_RUNS=3000")
+  set_tests_properties(fuzz.${stem} PROPERTIES ENVIRONMENT "MORVEK_FUZZ_RUNS=3000" LABELS fuzz)
 endforeach()
 
 add_test(NAME layout.rules COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layout.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(layout.rules PROPERTIES LABELS layout)

@@ -2,6 +2,7 @@
 # House rules that a compiler does not check:
 #  - only src/ui/shell and src/entry include SDL or GL headers;
 #  - nlohmann/json.hpp stays out of headers outside src/record;
+#  - no file includes a header of a higher module group;
 #  - stand-ins are marked one way, and listed with their owners.
 set -uo pipefail
 root=${1:-$(dirname "$0")/..}
@@ -15,6 +16,64 @@ if [ -n "$bad" ]; then echo "SDL or GL included outside the shell:"; echo "$bad"
 bad=$(grep -rlE '#\s*include\s*[<"]nlohmann/json' src --include='*.hpp' 2>/dev/null | grep -v '^src/record/' || true)
 if [ -n "$bad" ]; then echo "nlohmann/json.hpp in a header outside src/record:"; echo "$bad"; fail=1; fi
 
+# Module groups, bottom first, as CMakeLists.txt declares them (the one table
+# of allowed directions). A file in src/<dir> or tests/<dir> belongs to the
+# group owning <dir>; tests/support/<dir> likewise, tests/support itself to
+# the lowest; bench/ and fuzz/ (some targets cover the interface) to the
+# top. Quoted includes resolve beside the file, then under src/, then
+# under tests/.
+upward=$(perl - <<'PERL'
+use strict; use warnings;
+open my $cm, '<', 'CMakeLists.txt' or die "no CMakeLists.txt\n";
+my $text = do { local $/; <$cm> };
+# Groups of the libFuzzer build alone (after else()) are no layer of the program.
+$text =~ s/^\s*else\(\).*?^\s*endif\(\)//msg;
+my (@groups, %dir_group);
+while ($text =~ /^\s*morvek_group\(\s*(\S+)(.*?)\)/msg) {
+    my ($name, $args) = ($1, $2);
+    $args =~ s/#[^\n]*//g;
+    my $mode = '';
+    push @groups, $name;
+    for my $w (split ' ', $args) {
+        if ($w =~ /^(DIRS|EXCLUDE|LIBS)$/) { $mode = $w; next }
+        $dir_group{$w} = $#groups if $mode eq 'DIRS';
+    }
+}
+my %index = map { $groups[$_] => $_ } 0 .. $#groups;
+sub group_of {
+    my ($p) = @_;
+    return 0 if $p =~ m{^tests/support/[^/]+$};
+    return $#groups if $p =~ m{^(bench|fuzz)/};
+    $p =~ s{^(src|tests/support|tests)/}{} or return undef;
+    my @parts = split m{/}, $p;
+    pop @parts;
+    while (@parts) {
+        my $d = join '/', @parts;
+        return $dir_group{$d} if exists $dir_group{$d};
+        pop @parts;
+    }
+    return undef;
+}
+my @files = split /\n/, `find src tests bench fuzz -type f \\( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.c' \\) | sort`;
+for my $f (@files) {
+    my $g = group_of($f);
+    next unless defined $g;
+    open my $fh, '<', $f or next;
+    (my $dir = $f) =~ s{/[^/]*$}{};
+    while (<$fh>) {
+        next unless /^\s*#\s*include\s*"([^"]+)"/;
+        my $inc = $1;
+        my ($target) = grep { -f } ("$dir/$inc", "src/$inc", "tests/$inc");
+        next unless defined $target;
+        1 while $target =~ s{[^/]+/\.\./}{};
+        my $h = group_of($target);
+        print "$f $inc ($groups[$g] -> $groups[$h])\n" if defined $h && $h > $g;
+    }
+}
+PERL
+)
+bad=$(printf '%s\n' "$upward" | grep -v '^$' || true)
+if [ -n "$bad" ]; then echo "includes of a higher module group:"; echo "$bad"; fail=1; fi
 # Stand-ins: each is marked by one line, either the file's first line or the
 # line just above the stand-in function or type, reading
 #   // Stand-in for <owner namespace>: <what is real and what is a placeholder>.

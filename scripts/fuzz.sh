@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMORVEK_FUZZ=ON -DMORVEK_TESTS=OFF >/dev/null
-cmake --build build/fuzz
+  -DMORVEK_FUZZ=ON -DMORVEK_TESTS=OFF -DMORVEK_WERROR=ON >/dev/null
+cmake --build build/fuzz -j "${MORVEK_JOBS:-$(nproc)}"
 if [ $# -gt 0 ]; then
   name=$1; shift
   mkdir -p build/fuzz/corpus-"$name"

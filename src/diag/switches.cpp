@@ -9,7 +9,6 @@
 #include "platform/env.hpp"
 #include "platform/folders.hpp"
 #include "platform/read_file.hpp"
-#include "qm/text/text.hpp"
 #include "text/utf8.hpp"
 
 namespace diag {

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "qm/text/text.hpp"
 #include "text/utf8.hpp"
 
 namespace platform {

@@ -1,6 +1,5 @@
 #include "search/search.hpp"
 
-#include "qm/text/text.hpp"
 #include "search/unicode.hpp"
 #include "text/utf8.hpp"
 

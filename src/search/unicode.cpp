@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "qm/text/text.hpp"
 #include "search/unicode_tables.hpp"
 #include "text/utf8.hpp"
 

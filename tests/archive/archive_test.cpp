@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_dir.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -14,20 +16,18 @@ namespace {
 class Zips : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("morvek-archive-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "in" / "maps");
         write("in/maps/x.qmm", "map bytes");
         write("in/Notes.txt", "");
         write("in/plain.txt", "not a zip");
         run("cd '" + (dir_ / "in").string() + "' && zip -q -r ../a.zip maps Notes.txt");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void write(const std::string& rel, const std::string& bytes) { std::ofstream(dir_ / rel, std::ios::binary) << bytes; }
     static void run(const std::string& cmd) { ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd; }
 
-    fs::path dir_;
+    morvek_test::TempDir tmp_{"archive"};
+    const fs::path& dir_ = tmp_.path();
 };
 
 }  // namespace

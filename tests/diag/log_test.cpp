@@ -10,6 +10,8 @@
 #include "diag/secret.hpp"
 #include "diag/switches.hpp"
 #include "support/child.hpp"
+#include "support/temp_dir.hpp"
+#include "support/env.hpp"
 
 namespace {
 
@@ -40,8 +42,8 @@ TEST(Log, LinesAreSplitAndStamped) {
 // runs in a child with its own environment.
 class LogFiles : public ::testing::Test {
 protected:
-    fs::path dir = morvek_test::scratch_dir();
-    void TearDown() override { fs::remove_all(dir); }
+    morvek_test::TempDir tmp;
+    fs::path dir = tmp.path();
 };
 
 TEST_F(LogFiles, InitMovesThePreviousLogAsideAndPlayLinesGoBesideIt) {
@@ -50,11 +52,11 @@ TEST_F(LogFiles, InitMovesThePreviousLogAsideAndPlayLinesGoBesideIt) {
     morvek_test::write_file(log, "old run\n");
     morvek_test::write_file(log.parent_path() / "morvek-play.log", "old play\n");
     int code = in_child([&] {
-        ::setenv("MORVEK_LOG", log.c_str(), 1);
-        ::setenv("MORVEK_QM_DIR", "/games/Quel \"march\"", 1);
-        ::setenv("MORVEK_CLOUD_token", "s3cret-token", 1);
-        ::setenv("MORVEK_MIRROR", "https://user:hunter2@mirror.example/files", 1);
-        ::unsetenv("MORVEK_CRASH_TEST");
+        morvek_test::set_env("MORVEK_LOG", log.c_str());
+        morvek_test::set_env("MORVEK_QM_DIR", "/games/Quel \"march\"");
+        morvek_test::set_env("MORVEK_CLOUD_token", "s3cret-token");
+        morvek_test::set_env("MORVEK_MIRROR", "https://user:hunter2@mirror.example/files");
+        morvek_test::set_env("MORVEK_CRASH_TEST", std::nullopt);
         diag::init();
         diag::log("area: one\nsecond line");
         diag::play("day 1, 06:00", "hero: woke");
@@ -79,8 +81,8 @@ TEST_F(LogFiles, InitMovesThePreviousLogAsideAndPlayLinesGoBesideIt) {
 
 TEST_F(LogFiles, TheLogLivesInTheDataFolderAndReopensWhenItAppears) {
     int code = in_child([&] {
-        ::unsetenv("MORVEK_LOG");
-        ::setenv("HOME", dir.c_str(), 1);
+        morvek_test::set_env("MORVEK_LOG", std::nullopt);
+        morvek_test::set_env("HOME", dir.c_str());
         auto path = diag::log_path();
         if (!path || *path != dir / "Documents" / "Morvek" / "morvek.log") return 1;
         diag::reopen_log();
@@ -97,8 +99,8 @@ TEST_F(LogFiles, OnlyARegularFileIsMovedAside) {
     fs::path odd = dir / "not-a-file";
     fs::create_directory(odd);
     int code = in_child([&] {
-        ::setenv("MORVEK_LOG", odd.c_str(), 1);
-        ::unsetenv("MORVEK_CRASH_TEST");
+        morvek_test::set_env("MORVEK_LOG", odd.c_str());
+        morvek_test::set_env("MORVEK_CRASH_TEST", std::nullopt);
         diag::init();  // cannot open it either; lines reach the standard error only
         return 0;
     });
@@ -111,8 +113,8 @@ TEST_F(LogFiles, CrashTestRaisesTheSegmentationFault) {
     fs::path log = dir / "morvek.log";
     EXPECT_EXIT(
         {
-            ::setenv("MORVEK_LOG", log.c_str(), 1);
-            ::setenv("MORVEK_CRASH_TEST", "crash", 1);
+            morvek_test::set_env("MORVEK_LOG", log.c_str());
+            morvek_test::set_env("MORVEK_CRASH_TEST", "crash");
             diag::init();
         },
         testing::KilledBySignal(SIGSEGV), "");

@@ -2,22 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include "qm/install/tree.hpp"
+#include "support/child.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
-using namespace testtree;
+using morvek_test::TempDir;
+using morvek_test::write_file;
 
 TEST(Sha256File, KnownDigestsAndErrors) {
     TempDir t;
-    write(t / "abc", "abc");
-    write(t / "empty", "");
-    write(t / "big", std::string(200000, 'x'));
+    write_file(t / "abc", "abc");
+    write_file(t / "empty", "");
+    write_file(t / "big", std::string(200000, 'x'));
     EXPECT_EQ(digest::sha256_file(t / "abc").value(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(digest::sha256_file(t / "empty").value(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     std::string cmd = "sha256sum " + (t / "big").string() + " > " + (t / "sum").string();
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(digest::sha256_file(t / "big").value(), read(t / "sum").substr(0, 64));
+    EXPECT_EQ(digest::sha256_file(t / "big").value(), morvek_test::read_file(t / "sum").substr(0, 64));
     EXPECT_FALSE(digest::sha256_file(t / "none").ok());
     EXPECT_FALSE(digest::sha256_file(t.path()).ok());
 }

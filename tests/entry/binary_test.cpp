@@ -11,6 +11,8 @@
 
 #include "platform/instance_lock.hpp"
 #include "support/child.hpp"
+#include "support/temp_dir.hpp"
+#include "support/env.hpp"
 
 namespace {
 
@@ -26,7 +28,6 @@ protected:
         fs::create_directory(run_dir);
         fs::permissions(run_dir, fs::perms::owner_all);
     }
-    void TearDown() override { fs::remove_all(home); }
 
     // Runs morvek with a fresh HOME; gives the exit code, stderr in err.
     int run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {},
@@ -49,16 +50,16 @@ protected:
                     ::_exit(0);
                 }
             }
-            ::setenv("HOME", home.c_str(), 1);
-            ::setenv("XDG_RUNTIME_DIR", run_dir.c_str(), 1);
+            morvek_test::set_env("HOME", home.c_str());
+            morvek_test::set_env("XDG_RUNTIME_DIR", run_dir.c_str());
             for (const char* v : {"MORVEK_LOG", "MORVEK_CRASH_TEST", "MORVEK_TRAILER_SHOT", "MORVEK_TRAILER_FLY",
                                   "MORVEK_PROFILE", "MORVEK_SIZE"}) {
-                ::unsetenv(v);
+                morvek_test::set_env(v, std::nullopt);
             }
             // The window stays open until closed; end after two frames.
-            ::setenv("MORVEK_QUIT_AFTER", "2", 1);
+            morvek_test::set_env("MORVEK_QUIT_AFTER", "2");
             ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-            for (auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+            for (auto& [k, v] : env) morvek_test::set_env(k.c_str(), v.c_str());
             int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, 2);
             int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -76,7 +77,8 @@ protected:
         return code;
     }
 
-    fs::path home = morvek_test::scratch_dir();
+    morvek_test::TempDir tmp;
+    fs::path home = tmp.path();
     fs::path run_dir = home / "run";
     fs::path log = home / "Documents" / "Morvek" / "morvek.log";
     fs::path exe;

@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "support/child.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/app.hpp"
+#include "support/env.hpp"
 
 namespace {
 
 TEST(ExitDeathTest, RunsItsLoggedStepsAndEndsWithZero) {
-    ::unsetenv("MORVEK_PROFILE");
+    morvek_test::EnvVar profile{"MORVEK_PROFILE", std::nullopt};
     EXPECT_EXIT(
         {
             ui::App app;
@@ -29,7 +31,7 @@ TEST(ExitDeathTest, RunsItsLoggedStepsAndEndsWithZero) {
 TEST(ExitDeathTest, ProfilingAddsTheTimingLine) {
     EXPECT_EXIT(
         {
-            ::setenv("MORVEK_PROFILE", "", 1);
+            morvek_test::set_env("MORVEK_PROFILE", "");
             ui::App app;
             entry::exit_now(app, "x");
         },
@@ -45,16 +47,18 @@ TEST(Exit, QuitAfterReadsAFrameCount) {
     };
     const Case cases[] = {{"", std::nullopt},   {"-5", std::nullopt}, {"12a", std::nullopt},
                           {"+", std::nullopt},  {" +12 ", 12},        {"300", 300}};
+    morvek_test::EnvVar quit{"MORVEK_QUIT_AFTER"};
     for (const auto& c : cases) {
-        ::setenv("MORVEK_QUIT_AFTER", c.value, 1);
+        morvek_test::set_env("MORVEK_QUIT_AFTER", c.value);
         EXPECT_EQ(entry::quit_after(), c.frames) << c.value;
     }
-    ::unsetenv("MORVEK_QUIT_AFTER");
+    morvek_test::set_env("MORVEK_QUIT_AFTER", std::nullopt);
     EXPECT_EQ(entry::quit_after(), std::nullopt);
 }
 
 TEST(Exit, ExitPictureIsWrittenAndReported) {
-    auto dir = morvek_test::scratch_dir();
+    morvek_test::TempDir tmp;
+    const auto& dir = tmp.path();
     entry::Picture pic{2, 2, std::vector<uint8_t>(16, 200)};
     testing::internal::CaptureStderr();
     entry::export_exit_png(pic, dir / "end.png", "snapshot");
@@ -74,7 +78,7 @@ TEST(Exit, ExitPictureIsWrittenAndReported) {
 }
 
 TEST(Exit, ExitPictureWithoutItsPixelsIsNotWritten) {
-    auto dir = morvek_test::scratch_dir();
+    auto dir = morvek_test::make_temp_dir();
     testing::internal::CaptureStderr();
     entry::export_exit_png(entry::Picture{2, 2, std::vector<uint8_t>(15, 200)}, dir / "short.png", "snapshot");
     entry::export_exit_png(entry::Picture{0, 0, {}}, dir / "empty.png", "snapshot");

@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "support/child.hpp"
+#include "support/temp_dir.hpp"
+#include "support/env.hpp"
 
 namespace {
 
@@ -51,21 +53,22 @@ TEST(TrailerOptions, ValuesAndNumbers) {
 }
 
 TEST(TrailerOptions, ShotFilesAndVariables) {
-    auto dir = morvek_test::scratch_dir();
+    morvek_test::TempDir tmp;
+    const auto& dir = tmp.path();
     auto shot = dir / "shot.txt";
     morvek_test::write_file(shot, "# a shot\nsize 1920x1080\nfps 30\nduration 2s\n");
     auto bad = dir / "bad.txt";
     morvek_test::write_file(bad, "fps 500\nsize wide\n");
     int code = morvek_test::in_child([&] {
-        ::unsetenv("MORVEK_TRAILER_SHOT");
-        ::setenv("MORVEK_TRAILER_FLY", " 1 ", 1);
+        morvek_test::set_env("MORVEK_TRAILER_SHOT", std::nullopt);
+        morvek_test::set_env("MORVEK_TRAILER_FLY", " 1 ");
         auto fly = entry::read_trailer_options({"--trailer"});
         if (!fly.config || fly.config->mode != Mode::Fly || fly.config->width != 1280 || fly.config->shot) return 1;
-        ::setenv("MORVEK_TRAILER_FLY", "true", 1);
+        morvek_test::set_env("MORVEK_TRAILER_FLY", "true");
         if (entry::read_trailer_options({}).config) return 2;
 
-        ::setenv("MORVEK_TRAILER_SHOT", shot.c_str(), 1);
-        ::setenv("MORVEK_TRAILER_RECORD", "", 1);
+        morvek_test::set_env("MORVEK_TRAILER_SHOT", shot.c_str());
+        morvek_test::set_env("MORVEK_TRAILER_RECORD", "");
         auto run = entry::read_trailer_options({"--preview", "--trailer"});
         if (!run.config || run.config->mode != Mode::Preview || run.config->height != 360) return 3;
         if (run.config->out != std::string() || run.config->encoder != "h264_nvenc" || run.config->every != 10) return 4;
@@ -75,19 +78,18 @@ TEST(TrailerOptions, ShotFilesAndVariables) {
         if (entry::read_trailer_options({"--trailer", (dir / "none").string()}).exit_code != 2) return 7;
 
         // The trailer's save folder is private and new.
-        ::unsetenv("MORVEK_SAVE_DIR");
-        ::setenv("TMPDIR", dir.c_str(), 1);
+        morvek_test::set_env("MORVEK_SAVE_DIR", std::nullopt);
+        morvek_test::set_env("TMPDIR", dir.c_str());
         if (!entry::prepare_trailer_run(*run.config)) return 8;
         const char* saves = std::getenv("MORVEK_SAVE_DIR");
         if (!saves || std::filesystem::path(saves).parent_path() != dir) return 9;
         auto perms = std::filesystem::status(saves).permissions();
         if (perms != std::filesystem::perms::owner_all) return 10;
-        ::setenv("TMPDIR", (dir / "missing").c_str(), 1);
-        ::unsetenv("MORVEK_SAVE_DIR");
+        morvek_test::set_env("TMPDIR", (dir / "missing").c_str());
+        morvek_test::set_env("MORVEK_SAVE_DIR", std::nullopt);
         return entry::prepare_trailer_run(*run.config) ? 11 : 0;
     });
     EXPECT_EQ(code, 0);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

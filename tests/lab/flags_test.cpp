@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "support/child.hpp"
+#include "support/env.hpp"
 
 namespace {
 
@@ -30,18 +31,18 @@ TEST(Flags, DescribeNamesTheActiveSwitches) {
 
 TEST(Flags, StartUpReadsTheEnvironmentAndTheSwapChangeIsTakenOnce) {
     int code = morvek_test::in_child([] {
-        ::setenv("MORVEK_GPU_FINISH", " OFF ", 1);
-        ::setenv("MORVEK_STATIC_DRAW", "no", 1);
-        ::setenv("MORVEK_SWAP_INTERVAL", " 0 ", 1);
-        ::unsetenv("MORVEK_REPLAY_FLOOR");
-        ::unsetenv("MORVEK_CLEAR_TARGETS");
+        morvek_test::set_env("MORVEK_GPU_FINISH", " OFF ");
+        morvek_test::set_env("MORVEK_STATIC_DRAW", "no");
+        morvek_test::set_env("MORVEK_SWAP_INTERVAL", " 0 ");
+        morvek_test::set_env("MORVEK_REPLAY_FLOOR", std::nullopt);
+        morvek_test::set_env("MORVEK_CLEAR_TARGETS", std::nullopt);
         auto f = lab::Flags::from_env();
         if (f.gpu_finish || !f.static_draw || f.swap_interval != 0) return 1;
         lab::set(f);
         if (lab::take_swap() != 0 || lab::take_swap() != std::nullopt) return 2;
         if (!lab::static_draw() || lab::current() != f) return 3;
         // An explicit 1 reads back as none; so does an unreadable value.
-        ::setenv("MORVEK_SWAP_INTERVAL", "2", 1);
+        morvek_test::set_env("MORVEK_SWAP_INTERVAL", "2");
         auto g = lab::Flags::from_env();
         if (g.swap_interval) return 4;
         lab::set(lab::Flags{false, false, 1, false, false});

@@ -8,6 +8,7 @@
 #include "platform/read_file.hpp"
 #include "platform/write_file.hpp"
 #include "support/child.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    fs::path dir = morvek_test::scratch_dir();
+    fs::path dir = morvek_test::make_temp_dir();
 };
 
 TEST_F(Files, ReplaceLeavesTheNewContentOrTheOldOneAndNoSibling) {

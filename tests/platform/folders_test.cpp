@@ -6,6 +6,8 @@
 
 #include "platform/files_url.hpp"
 #include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -13,21 +15,11 @@ namespace fs = std::filesystem;
 
 class Home : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* h = std::getenv("HOME")) saved = h;
-    }
-    void TearDown() override {
-        if (saved) {
-            ::setenv("HOME", saved->c_str(), 1);
-        } else {
-            ::unsetenv("HOME");
-        }
-    }
-    std::optional<std::string> saved;
+    morvek_test::EnvVar home{"HOME"};
 };
 
 TEST_F(Home, FoldersFollowHome) {
-    ::setenv("HOME", "/var/mobile/X", 1);
+    morvek_test::set_env("HOME", "/var/mobile/X");
     EXPECT_EQ(platform::app_dir(), fs::path("/var/mobile/X/Documents/Morvek"));
     EXPECT_EQ(platform::cache_dir(), fs::path("/var/mobile/X/Library/Caches/Morvek"));
     EXPECT_EQ(platform::unpack_dir(), fs::path("/var/mobile/X/Documents/Quelmarch"));
@@ -35,7 +27,7 @@ TEST_F(Home, FoldersFollowHome) {
     EXPECT_EQ(platform::install_roots(), roots);
     EXPECT_EQ(platform::archive_dirs(), roots);
 
-    ::unsetenv("HOME");
+    morvek_test::set_env("HOME", std::nullopt);
     EXPECT_EQ(platform::app_dir(), std::nullopt);
     EXPECT_EQ(platform::cache_dir(), std::nullopt);
     EXPECT_EQ(platform::unpack_dir(), std::nullopt);
@@ -50,7 +42,8 @@ TEST(FilesUrl, PercentEncodesEveryOtherByte) {
 }
 
 TEST(RetireOldCache, RemovesOnlyThePictureCache) {
-    fs::path app = morvek_test::scratch_dir();
+    morvek_test::TempDir tmp;
+    const fs::path& app = tmp.path();
     platform::retire_old_cache(app);  // no cache folder: nothing happens
     fs::create_directories(app / "cache" / "pictures" / "deep");
     morvek_test::write_file(app / "cache" / "pictures" / "deep" / "a.bin", "x");
@@ -62,7 +55,6 @@ TEST(RetireOldCache, RemovesOnlyThePictureCache) {
     fs::create_directories(app / "cache" / "pictures");
     platform::retire_old_cache(app);
     EXPECT_FALSE(fs::exists(app / "cache"));
-    fs::remove_all(app);
 }
 
 }  // namespace

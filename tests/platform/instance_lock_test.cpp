@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "support/child.hpp"
+#include "support/temp_dir.hpp"
+#include "support/env.hpp"
 
 namespace {
 
@@ -15,7 +17,8 @@ namespace fs = std::filesystem;
 using Outcome = platform::InstanceLock::Outcome;
 
 TEST(InstanceLock, SecondTakerSeesItHeldUntilReleased) {
-    fs::path dir = morvek_test::scratch_dir();
+    morvek_test::TempDir scratch;
+    const fs::path& dir = scratch.path();
     fs::path file = dir / "morvek.lock";
     auto first = platform::take_instance_lock(file);
     ASSERT_EQ(first.outcome, Outcome::Taken) << first.why;
@@ -32,11 +35,11 @@ TEST(InstanceLock, SecondTakerSeesItHeldUntilReleased) {
     EXPECT_EQ(third.outcome, Outcome::Taken);
     ::close(first.fd);
     ::close(third.fd);
-    fs::remove_all(dir);
 }
 
 TEST(InstanceLock, ALinkOrAnUnopenableFileIsAFailureNotAHeldLock) {
-    fs::path dir = morvek_test::scratch_dir();
+    morvek_test::TempDir scratch;
+    const fs::path& dir = scratch.path();
     fs::create_symlink(dir / "elsewhere", dir / "morvek.lock");
     auto linked = platform::take_instance_lock(dir / "morvek.lock");
     EXPECT_EQ(linked.outcome, Outcome::Failed);
@@ -44,14 +47,14 @@ TEST(InstanceLock, ALinkOrAnUnopenableFileIsAFailureNotAHeldLock) {
     EXPECT_FALSE(fs::exists(dir / "elsewhere"));
     auto missing = platform::take_instance_lock(dir / "no" / "such" / "morvek.lock");
     EXPECT_EQ(missing.outcome, Outcome::Failed);
-    fs::remove_all(dir);
 }
 
 TEST(InstanceLock, WithoutRuntimeFolderTheLockFolderIsPrivate) {
-    fs::path tmp = morvek_test::scratch_dir();
+    morvek_test::TempDir scratch;
+    const fs::path& tmp = scratch.path();
     int code = morvek_test::in_child([&] {
-        ::unsetenv("XDG_RUNTIME_DIR");
-        ::setenv("TMPDIR", tmp.c_str(), 1);
+        morvek_test::set_env("XDG_RUNTIME_DIR", std::nullopt);
+        morvek_test::set_env("TMPDIR", tmp.c_str());
         auto dir = platform::lock_dir();
         if (!dir.ok()) return 1;
         if (dir.value() != tmp / ("morvek-" + std::to_string(::geteuid()))) return 2;
@@ -61,11 +64,10 @@ TEST(InstanceLock, WithoutRuntimeFolderTheLockFolderIsPrivate) {
         fs::remove(dir.value());
         fs::create_directory_symlink(tmp, dir.value());
         if (platform::lock_dir().ok()) return 4;
-        ::setenv("XDG_RUNTIME_DIR", "/run/user/77", 1);
+        morvek_test::set_env("XDG_RUNTIME_DIR", "/run/user/77");
         return platform::lock_dir().value() == "/run/user/77" ? 0 : 5;
     });
     EXPECT_EQ(code, 0);
-    fs::remove_all(tmp);
 }
 
 }  // namespace

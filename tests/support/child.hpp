@@ -1,5 +1,5 @@
 // Helpers for tests of once-per-process state: run a function in a forked
-// child and get its exit code; make a scratch folder; read a whole file.
+// child and get its exit code; read and write a whole file.
 #pragma once
 
 #include <sys/wait.h>
@@ -30,12 +30,6 @@ inline int in_child(const std::function<int()>& fn) {
     ::waitpid(pid, &status, 0);
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return 128 + WTERMSIG(status);
-}
-
-inline std::filesystem::path scratch_dir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvek-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return pattern;
 }
 
 inline std::string read_file(const std::filesystem::path& path) {

@@ -26,7 +26,11 @@ void put32(std::vector<uint8_t>& o, uint32_t v) {
     put16(o, uint16_t(v));
     put16(o, uint16_t(v >> 16));
 }
-void tag(std::vector<uint8_t>& o, const char* t) { o.insert(o.end(), t, t + 4); }
+// Byte by byte: g++ 12 misreads a four-byte range insert into the reserved
+// vector as an overflow.
+void tag(std::vector<uint8_t>& o, const char* t) {
+    for (int i = 0; i < 4; ++i) o.push_back(uint8_t(t[i]));
+}
 
 }  // namespace
 

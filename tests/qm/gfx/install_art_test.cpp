@@ -7,6 +7,7 @@
 #include "qm/gfx/temp_dir.hpp"
 #include "qm/gfx/water.hpp"
 #include "qm/install/install.hpp"
+#include "support/env.hpp"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::string err_text(const auto& r) { return r ? std::string("ok") : r.error().t
 // Pictures decoded here stay out of the user's picture cache.
 class InstallArt : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("MORVEK_NO_PICTURE_CACHE", "1", 1); }
+    morvek_test::EnvVar no_cache_{"MORVEK_NO_PICTURE_CACHE", "1"};
 };
 
 std::vector<uint8_t> raw_lit(uint8_t y) {

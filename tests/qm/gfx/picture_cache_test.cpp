@@ -10,6 +10,7 @@
 #include "platform/folders.hpp"
 #include "qm/gfx/encoders.hpp"
 #include "qm/gfx/temp_dir.hpp"
+#include "support/env.hpp"
 
 namespace {
 
@@ -158,22 +159,10 @@ TEST(PictureCache, PruneKeepsOnlyThisVersionAndLiveTemporaryFiles) {
 // test; put back afterwards.
 struct FreshHome {
     TempDir dir;
-    std::optional<std::string> old;
-    FreshHome() {
-        if (const char* h = std::getenv("HOME")) old = h;
-        setenv("HOME", dir.path.c_str(), 1);
-        clear_switches();
-    }
-    ~FreshHome() {
-        clear_switches();
-        if (old) setenv("HOME", old->c_str(), 1);
-        else unsetenv("HOME");
-    }
-    static void clear_switches() {
-        unsetenv("MORVEK_NO_PICTURE_CACHE");
-        unsetenv("MORVEK_SNAPSHOT");
-        unsetenv("MORVEK_DROP_PICTURES");
-    }
+    morvek_test::EnvVar home{"HOME", dir.path.string()};
+    morvek_test::EnvVar no_cache{"MORVEK_NO_PICTURE_CACHE", std::nullopt};
+    morvek_test::EnvVar snapshot{"MORVEK_SNAPSHOT", std::nullopt};
+    morvek_test::EnvVar drop{"MORVEK_DROP_PICTURES", std::nullopt};
 };
 
 TEST(PictureCache, StartUpPruneRunsOnItsOwnThread) {
@@ -195,11 +184,11 @@ TEST(PictureCache, EnvironmentSwitches) {
     FreshHome home;
     ASSERT_TRUE(platform::cache_dir());
     EXPECT_EQ(pc::cache_dir(), *platform::cache_dir() / "pictures" / "1.7.1-f3");
-    setenv("MORVEK_SNAPSHOT", "1", 1);
+    morvek_test::set_env("MORVEK_SNAPSHOT", "1");
     EXPECT_FALSE(pc::root_dir());
-    setenv("MORVEK_DROP_PICTURES", "1", 1);
+    morvek_test::set_env("MORVEK_DROP_PICTURES", "1");
     EXPECT_TRUE(pc::root_dir());
-    setenv("MORVEK_NO_PICTURE_CACHE", "", 1);
+    morvek_test::set_env("MORVEK_NO_PICTURE_CACHE", "");
     EXPECT_FALSE(pc::cache_dir());
 }
 

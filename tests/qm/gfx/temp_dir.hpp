@@ -1,26 +1,19 @@
-// A fresh temporary folder for one test, removed afterwards.
+// The shared temporary folder with a short way to put a binary file in it.
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.hpp"
+
 namespace testdir {
 
 struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        static std::atomic<int> n{0};
-        path = std::filesystem::temp_directory_path() /
-               ("morvek-qm-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
+    morvek_test::TempDir dir{"qm"};
+    std::filesystem::path path = dir.path();
     std::filesystem::path put(const std::string& name, const std::vector<uint8_t>& bytes) const {
         std::filesystem::path p = path / name;
         std::filesystem::create_directories(p.parent_path());

@@ -11,7 +11,6 @@
 #include "qm/install/problem.hpp"
 #include "qm/install/synthetic.hpp"
 #include "qm/install/tree.hpp"
-#include "rules/content/from_qm.hpp"
 #include "qm/qmm/container.hpp"
 #include "qm/qmm/scenario.hpp"
 
@@ -87,10 +86,6 @@ TEST(InstallLoad, TablesMapsOptionsAndBuild) {
     // The English copy of the unit table beside the Russian one.
     ASSERT_TRUE(in->english);
     EXPECT_EQ(in->english->english("Воин 2"), "Knight 2");
-    // A play-through's content takes the record as it is.
-    auto content = rules::content::Content::from_qm_in(in.value(), "Eng");
-    EXPECT_EQ(content.unit(2).name, "Knight 2");
-    EXPECT_EQ(content.formation.columns, 4);
     EXPECT_EQ(in->unit_picture_frame(99), std::nullopt);
 
     write(t / "Quelmarch.exe", std::string(10, 'x'));

@@ -1,4 +1,5 @@
 #include "qm/qmm/container.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -182,14 +183,6 @@ class ContainerCli : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::system("bzip2 --help >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bzip2 tool";
-        dir_ = std::filesystem::temp_directory_path() /
-               ("morvek-container-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     std::string path(const char* name) const { return (dir_ / name).string(); }
     static void write(const std::string& p, const Bytes& b) {
@@ -199,7 +192,7 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::filesystem::path dir_;
+    morvek_test::TempDir dir_{"container"};
 };
 
 TEST_F(ContainerCli, BodyMatchesTheTool) {

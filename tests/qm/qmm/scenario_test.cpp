@@ -7,6 +7,7 @@
 #include "diag/panic.hpp"
 #include "qm/qmm/container.hpp"
 #include "qm/qmm/qmm.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -127,11 +128,11 @@ TEST(QmmScenario, BuiltMapWritesAndReadsBack) {
     ASSERT_TRUE(from_file) << from_file.error().text();
     EXPECT_EQ(*from_file, s);
 
-    const auto path = std::filesystem::temp_directory_path() / ("morvek-scenario-" + std::to_string(::getpid()) + ".qmm");
+    morvek_test::TempDir tmp{"scenario"};
+    const auto path = tmp / "scenario.qmm";
     const Bytes file = qm::qmm::container::encode(0x13, p);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     auto loaded = Scenario::load(path);
-    std::filesystem::remove(path);
     ASSERT_TRUE(loaded) << loaded.error().text();
     EXPECT_EQ(*loaded, s);
 

@@ -10,6 +10,7 @@
 #include "qm/gfx/temp_dir.hpp"
 #include "qm/sound/decode.hpp"
 #include "qm/sound/table.hpp"
+#include "support/env.hpp"
 
 namespace {
 
@@ -197,9 +198,11 @@ TEST(SoundFiles, MusicRate) {
     std::pair<const char*, uint32_t> cases[] = {{" 44100 ", 44100}, {"+8000", 8000}, {"3999", 22050}, {"192001", 22050},
                                                 {"-44100", 22050},  {"fast", 22050}, {"", 22050},      {"99999999999", 22050}};
     for (auto [text, rate] : cases) EXPECT_EQ(parse_rate(text), rate) << text;
-    setenv("MORVEK_MUSIC_RATE", "32000", 1);
-    EXPECT_EQ(raw_rate_from_env(), 32000u);
-    unsetenv("MORVEK_MUSIC_RATE");
+    {
+        morvek_test::EnvVar rate{"MORVEK_MUSIC_RATE", "32000"};
+        EXPECT_EQ(raw_rate_from_env(), 32000u);
+    }
+    morvek_test::EnvVar rate{"MORVEK_MUSIC_RATE", std::nullopt};
     EXPECT_EQ(raw_rate_from_env(), 22050u);
 }
 

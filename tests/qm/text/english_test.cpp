@@ -10,6 +10,7 @@
 #include "qm/data/spells.hpp"
 #include "qm/data/units.hpp"
 #include "qm/text/text.hpp"
+#include "support/temp_dir.hpp"
 #include "text/utf8.hpp"
 
 namespace fs = std::filesystem;
@@ -51,9 +52,6 @@ std::optional<std::string_view> fake_bundled(std::string_view name) {
 class English : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("morvek-english-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         built_in() = {
             {"Eng_Units.ini", cp1251(std::string(ENG_HEADER) + "[Рыцарь]\nName=Knight\nDescript= A knight. \n[Лучник]\nName=Archer\n")},
             {"Eng_Artefacts.ini", cp1251(std::string(ENG_HEADER) + "[Меч]\nName=Sword\nDescript=\n")},
@@ -64,14 +62,14 @@ protected:
         write("Rus_Artefacts.ini", "[Меч]\nName=Меч\nDescript=  Острый.  \n");
         write("Rus_Spells.ini", "[Огонь]\nName=Огонь\n");
     }
-    void TearDown() override { fs::remove_all(dir_); }
     void write(const std::string& name, const std::string& utf8) {
         std::ofstream(dir_ / name, std::ios::binary) << cp1251(utf8);
     }
     void write_raw(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
     }
-    fs::path dir_;
+    morvek_test::TempDir tmp_{"english"};
+    const fs::path& dir_ = tmp_.path();
 };
 
 }  // namespace

@@ -9,7 +9,8 @@
 #include <thread>
 
 #include "rules/marks/date.hpp"
-#include "wire/cloud/mark_record.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace rules::marks;
 namespace fs = std::filesystem;
@@ -20,24 +21,9 @@ RunMark mark(Level l, Reason r = Honest{}) { return RunMark{l, std::move(r), {}}
 
 // A fresh save folder for one test, set through MORVEK_SAVE_DIR.
 struct SaveDir {
-    fs::path dir;
-    std::string old;
-    bool had = false;
-    SaveDir() {
-        dir = fs::temp_directory_path() / ("morvek-marks-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        if (const char* v = std::getenv("MORVEK_SAVE_DIR")) {
-            had = true;
-            old = v;
-        }
-        ::setenv("MORVEK_SAVE_DIR", (dir / "saves").c_str(), 1);
-    }
-    ~SaveDir() {
-        if (had) ::setenv("MORVEK_SAVE_DIR", old.c_str(), 1);
-        else ::unsetenv("MORVEK_SAVE_DIR");
-        fs::remove_all(dir);
-    }
+    morvek_test::TempDir tmp{"marks"};
+    fs::path dir = tmp.path();
+    morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", (dir / "saves").string()};
     fs::path file() const { return dir / "saves" / "marks.json"; }
 };
 
@@ -184,21 +170,4 @@ TEST(Records, SaveFailureLeavesNothingBehind) {
     r.put_key("k", Record{});
     r.save();  // logged, not thrown
     EXPECT_TRUE(fs::is_regular_file(s.dir / "saves"));
-}
-
-TEST(MarkRecord, NeedsAllThreeKeys) {
-    auto m = record::read<wire::cloud::MarkRecord>(R"({"date":"2024-01-01","level":"red","mark":{"x":1},"other":2})");
-    ASSERT_TRUE(m) << m.error().text();
-    EXPECT_EQ(m->level, Level::Red);
-    EXPECT_TRUE(m->mark.is_object());
-    auto a = record::read<wire::cloud::MarkRecord>(R"(["bogus","d",null])");
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a->level, Level::Yellow);
-    for (const char* bad : {R"({"level":"red","date":"d"})", R"({"level":"red","mark":1})",
-                            R"({"level":"red","date":"d","mark":1,"date":"e"})", R"(["red","d"])"}) {
-        auto r = record::read<wire::cloud::MarkRecord>(bad);
-        EXPECT_FALSE(r) << bad;
-    }
-    auto missing = record::read<wire::cloud::MarkRecord>(R"({"level":"red","date":"d"})");
-    EXPECT_NE(missing.error().text().find("mark"), std::string::npos);
 }

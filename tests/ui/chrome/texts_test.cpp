@@ -11,6 +11,7 @@
 #include "text/utf8.hpp"
 #include "ui/chrome/bonus_labels.hpp"
 #include "ui/language/language.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using qm::data::Bonus;
@@ -33,9 +34,6 @@ void write_cp1251(const fs::path& p, std::string_view utf8) {
 class Chrome : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("morvek-chrome-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         write_cp1251(dir_ / "Rus_Quelmarch.ini",
                      "[Options]\nSound=Звук#\\\nEmpty=\n[Army]\nBonus1=Защита от копий\nBonus52=Дар судьбы\n"
                      "[Hero]\nпервая строка\nвторая строка\nKey=a#\\b#\\\nOdd=a#b\\c\n");
@@ -46,9 +44,9 @@ protected:
         ui::chrome::OPTION_OVERRIDES.with_borrow_mut([](auto& o) { o.clear(); });
         ui::language::set(std::nullopt);
         i18n::set_lang(i18n::Lang::English);
-        fs::remove_all(dir_);
     }
-    fs::path dir_;
+    morvek_test::TempDir tmp_{"chrome"};
+    const fs::path& dir_ = tmp_.path();
 };
 
 }  // namespace

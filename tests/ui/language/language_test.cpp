@@ -7,6 +7,7 @@
 
 #include "i18n/lang.hpp"
 #include "support/child.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/language/settings.hpp"
 #include "ui/widgets/fonts.hpp"
 
@@ -19,7 +20,7 @@ namespace {
 class Language : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = morvek_test::scratch_dir();
+        root_ = morvek_test::make_temp_dir();
         saves_ = root_ / "saves";
         ::setenv("MORVEK_SAVE_DIR", saves_.c_str(), 1);
         for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(v);

@@ -8,6 +8,8 @@
 
 #include "record/record.hpp"
 #include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using morvek_test::read_file;
@@ -18,20 +20,14 @@ namespace {
 
 class SettingsFile : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = morvek_test::scratch_dir() / "saves";  // created by the first save
-        ::setenv("MORVEK_SAVE_DIR", dir_.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("MORVEK_SAVE_DIR");
-        fs::remove_all(dir_.parent_path());
-    }
+    morvek_test::TempDir tmp_;
+    fs::path dir_ = tmp_ / "saves";  // created by the first save
+    morvek_test::EnvVar save_dir_{"MORVEK_SAVE_DIR", dir_.string()};
     fs::path file() const { return dir_ / "settings.json"; }
     void put(const std::string& text) {
         fs::create_directories(dir_);
         write_file(file(), text);
     }
-    fs::path dir_;
 };
 
 const char* const DEFAULTS_WRITTEN = R"({
@@ -162,8 +158,8 @@ TEST_F(SettingsFile, ConcurrentUpdatesLoseNothing) {
 
 TEST(SettingsNoFolder, LoadsDefaultsAndWritesNothing) {
     EXPECT_EQ(morvek_test::in_child([] {
-                  ::unsetenv("MORVEK_SAVE_DIR");
-                  ::unsetenv("HOME");
+                  morvek_test::set_env("MORVEK_SAVE_DIR", std::nullopt);
+                  morvek_test::set_env("HOME", std::nullopt);
                   Settings s = Settings::load();
                   s.language = "ru";
                   s.save();

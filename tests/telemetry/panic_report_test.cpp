@@ -34,7 +34,7 @@ TEST(Panic, WorkerPanicIsReportedWithItsFullNameAndCaughtBySpawn) {
     EXPECT_FALSE(other_finished);
     auto at = err.find("] PANIC in thread 'install-load worker thread' at ");
     ASSERT_NE(at, std::string::npos) << err;
-    EXPECT_NE(err.find("panic_test.cpp:", at), std::string::npos);
+    EXPECT_NE(err.find("panic_report_test.cpp:", at), std::string::npos);
     EXPECT_NE(err.find(": table: row 3 broke\n", at), std::string::npos);
     EXPECT_NE(err.find("] backtrace:\n", at), std::string::npos);
     EXPECT_NE(err.find("] PANIC in thread 'thrower' at "), std::string::npos);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "diag/secret.hpp"
 #include "qm/install/dotenv.hpp"
 #include "qm/install/maps.hpp"
 #include "qm/install/pe.hpp"
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)qm::install::pe_file_offset(in, 0x484466);
     for (const auto& p : qm::install::parse_env(in)) {
         if (p.key.empty()) std::abort();
-        (void)qm::install::shown_value(p.value);
+        (void)diag::shown(p.value);
     }
     auto stem = qm::install::map_stem(in);
     if (stem.size() > in.size()) std::abort();

@@ -114,29 +114,9 @@ bool is_secret_name(std::string_view name) {
     return false;
 }
 
-std::string without_credentials(std::string_view value) {
-    std::string out;
-    std::size_t pos = 0;
-    // Every URL inside the value, not only a leading one.
-    while (true) {
-        auto scheme = value.find("://", pos);
-        if (scheme == std::string_view::npos) break;
-        std::size_t authority = scheme + 3;
-        std::size_t end = value.find_first_of("/?# \t\"'", authority);
-        if (end == std::string_view::npos) end = value.size();
-        auto at = value.rfind('@', end == 0 ? 0 : end - 1);
-        out.append(value.substr(pos, authority - pos));
-        if (at != std::string_view::npos && at >= authority && at < end) {
-            pos = at + 1;
-        } else {
-            pos = authority;
-        }
-    }
-    out.append(value.substr(pos));
-    return out;
-}
+std::string without_credentials(std::string_view value) { return strip_userinfo(value); }
 
-std::string redact(std::string_view value) { return strip_pairs(strip_userinfo(value)); }
+std::string redact(std::string_view value) { return strip_pairs(without_credentials(value)); }
 
 std::string cut(std::string_view value, std::size_t limit) {
     if (value.size() <= limit) return std::string(value);

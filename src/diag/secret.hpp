@@ -15,13 +15,13 @@
 namespace diag {
 
 bool is_secret_name(std::string_view name);
-// The value with the credentials of a URL ("scheme://user:pass@host")
-// removed; other values unchanged.
+// The value with the credentials of addresses removed: after a scheme any
+// "user@" or "user:pass@", without one a "user:pass@" ("user:pw@proxy:8080"
+// keeps "proxy:8080"); a '@' in a path stays.
 std::string without_credentials(std::string_view value);
 
-// The value with every credential withheld: URL credentials (with or without
-// a scheme: "user:pw@proxy:8080" keeps "proxy:8080") and the values of
-// secret-named pairs ("password=x" becomes "password=(not logged)").
+// The value with every credential withheld: without_credentials, then the
+// values of secret-named pairs ("password=x" becomes "password=(not logged)").
 std::string redact(std::string_view value);
 
 // Longer values are cut at this many bytes (on a character boundary) and say

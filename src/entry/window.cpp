@@ -54,7 +54,8 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
         return slot && *slot;
     }();
     const bool pace_allowed = !platform::env_text("MORVEK_SNAPSHOT") && !trailer;
-    if (pace_allowed && !shell.display_paced() && ui::frame_cap::cap_now() == 0)
+    // (Read without cap_now, which would take this frame's idle flag.)
+    if (pace_allowed && !shell.display_paced() && !ui::frame_cap::in_use::SWITCH().cap)
         diag::log("frame pacing: presenting does not wait for a display; holding " +
                   std::to_string(ui::frame_cap::NO_DISPLAY_CAP) + " frames a second");
     ui::frame_cap::Pacer pacer;

@@ -58,8 +58,6 @@ std::vector<EnvPair> parse_env(std::string_view text) {
     return out;
 }
 
-std::string shown_value(std::string_view value) { return diag::shown(value); }
-
 bool read_before_dotenv(std::string_view key) {
     if (key == "MORVEK_LOG" || key == "MORVEK_CRASH_TEST" || key.starts_with("MORVEK_TRAILER_")) return true;
     for (std::string_view flag : lab::FLAG_VARIABLES)
@@ -97,7 +95,7 @@ bool load_dotenv_file(const fs::path& file, bool morvek_only) {
             ::setenv(raw_key.c_str(), value.c_str(), 0) != 0)
             continue;
         if (morvek && !diag::is_secret_name(raw_key))
-            diag::log("  " + key + "=" + shown_value(value));
+            diag::log("  " + key + "=" + diag::shown(value));
         else
             diag::log("  " + key + std::string(diag::VALUE_NOT_LOGGED));
     }

@@ -22,11 +22,6 @@ struct EnvPair {
 // empty keys skipped.
 std::vector<EnvPair> parse_env(std::string_view text);
 
-// How a variable's value may appear in the log: in double quotes with
-// quotes, backslashes and control characters escaped, and the user:password
-// part of any URL left out.
-std::string shown_value(std::string_view value);
-
 // Whether the program reads the variable before the ".env" files are
 // loaded (the log, the crash test, the trailer and the lab flags), so a
 // file's value could never take effect.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "diag/secret.hpp"
 #include "qm/install/locate.hpp"
 #include "qm/install/log_lines.hpp"
 #include "qm/install/tree.hpp"
@@ -39,10 +40,10 @@ TEST(Dotenv, Lines) {
 }
 
 TEST(Dotenv, ShownValues) {
-    EXPECT_EQ(qm::install::shown_value("a\"b\\c\n"), "\"a\\\"b\\\\c\\n\"");
-    EXPECT_EQ(qm::install::shown_value("https://user:pw@host.example/x?y"), "\"https://host.example/x?y\"");
-    EXPECT_EQ(qm::install::shown_value("mail me@host"), "\"mail me@host\"");
-    EXPECT_EQ(qm::install::shown_value("user:pw@proxy:8080"), "\"proxy:8080\"");
+    EXPECT_EQ(diag::shown("a\"b\\c\n"), "\"a\\\"b\\\\c\\n\"");
+    EXPECT_EQ(diag::shown("https://user:pw@host.example/x?y"), "\"https://host.example/x?y\"");
+    EXPECT_EQ(diag::shown("mail me@host"), "\"mail me@host\"");
+    EXPECT_EQ(diag::shown("user:pw@proxy:8080"), "\"proxy:8080\"");
 }
 
 TEST(Dotenv, AppliesWithItsLogLines) {

@@ -14,6 +14,7 @@
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "rules/recording/hook.hpp"
+#include "support/golden.hpp"
 
 namespace rules::game::test {
 
@@ -104,19 +105,9 @@ inline Game map_game(uint32_t seed = 77) {
     return g;
 }
 
-// Compares with a file under tests/data/rules/game; MORVEK_UPDATE_GOLDEN=1
-// rewrites it instead.
+// Compares with a file under tests/data/rules/game.
 inline void expect_golden(const std::string& name, const std::string& text) {
-    const std::string path = std::string(MORVEK_TEST_DATA) + "/rules/game/" + name;
-    if (const char* u = std::getenv("MORVEK_UPDATE_GOLDEN"); u && std::string(u) == "1") {
-        std::ofstream(path, std::ios::binary) << text;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "missing golden file " << path;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), text) << "differs from " << path;
+    morvek_test::expect_golden("rules/game/" + name, text);
 }
 
 }  // namespace rules::game::test

@@ -1,4 +1,4 @@
-// Stand-in for rules::formation: the plain values and the slot's JSON form are real; the formation rules are missing.
+// Stand-in for rules::formation: the plain values and the slot's JSON form are real; the formation rules are missing; after_battle_slot gives the first free cell in column order.
 // A side's battle grid and a unit's cell in it.
 #pragma once
 
@@ -56,6 +56,9 @@ struct Formation {
             }
         return std::nullopt;
     }
+
+    // The cell a unit takes after a battle.
+    std::optional<Slot> after_battle_slot(const std::vector<Slot>& taken) const { return first_free(taken, col_order()); }
 
     bool operator==(const Formation&) const = default;
 };

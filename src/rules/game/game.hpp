@@ -29,6 +29,7 @@
 #include "rules/events/engine.hpp"
 #include "rules/fog/fog.hpp"
 #include "rules/game/event.hpp"
+#include "rules/game/cycle_types.hpp"
 #include "rules/items/actions.hpp"
 #include "rules/items/inventory.hpp"
 #include "rules/journal/history.hpp"
@@ -45,6 +46,12 @@
 
 namespace qm::qmm {
 struct Scenario;
+}
+namespace rules::battle {
+struct Battle;
+}
+namespace qm::data {
+class Bonus;
 }
 
 namespace rules::game {
@@ -269,6 +276,147 @@ public:
 
     // Compares what the save body holds.
     bool same_saved(const Game& o) const;
+
+    // ---- The day cycle: slices, waits, days, routes, contacts, battles and
+    // the squad and market actions (cycle_*.cpp). Never saved.
+    using Path = std::vector<CellPair>;
+    std::optional<Pause> pause;
+    uint32_t wait_ticks = 0;
+    std::optional<uint32_t> endless_wait;
+    std::optional<uint32_t> reading;  // the spell reading's steps left
+    float step_elapsed = 0.0f;
+    float stretch_minutes = 0.0f;
+    std::optional<CellPair> step_from;
+    std::array<bool, 2> walk_flags{};  // a step, a wait slice
+    bool snap_due = false;
+    bool snapped = false;
+    bool idle_reroll_due = false;
+    bool met_this_tick = false;
+    std::optional<uint64_t> zero_step;
+    std::optional<uint32_t> stop_ask;
+    double plan_average = 0.0;
+    uint32_t plans_made = 0;
+    // The location at the route's target and at its start.
+    std::array<std::optional<uint64_t>, 2> click_buildings{};
+    std::optional<uint64_t> waiting_entry;
+    std::optional<std::string> noon_label;
+    std::vector<Arrival> arrivals;
+    std::vector<uint16_t> lost_buildings;  // story numbers queued for "building_lost"
+    std::optional<BattleUndo> battle_undo;
+    std::vector<size_t> battle_troops;
+    std::optional<std::vector<formation::Slot>> formation_before_battle;
+    std::optional<std::vector<uint8_t>> meeting_marks;
+
+    // Time slices.
+    void finish_pause();
+    void begin_slice(uint8_t kind, std::vector<Event>& events, double minutes);
+    // None while the budget stopped the world's work.
+    std::optional<SliceEnd> run_pause(const Budget& budget, std::vector<Event>& out);
+    void slice_tail(const Pause& p, std::vector<Event>& events, bool contacts);
+    void start_stretch(double minutes);
+    void pass_time(std::vector<Event>& events, double minutes);
+    std::vector<Event> wait(uint32_t hours);
+    void begin_wait(uint32_t hours);
+    void begin_endless_wait();
+    void end_endless_wait();
+    void cut_wait();
+    bool zero_time_next();
+    double step_minutes(CellPair from, CellPair to, bool noclip) const;
+    uint64_t minutes_left() const;
+    std::pair<uint8_t, uint32_t> music_rotate(uint32_t current);
+    int32_t event_chord();
+
+    // Days.
+    void midnight();
+    void pay_noon_report(uint64_t day, std::vector<Event>& events);
+    std::optional<DayReport> new_day(uint64_t day);
+
+    // Routes.
+    bool set_destination(int32_t column, int32_t row);
+    Path plan(int32_t column, int32_t row) const;
+    Path route_to(int32_t column, int32_t row) const { return plan(column, row); }
+    Path plan_from(CellPair from, CellPair to, std::array<std::optional<uint64_t>, 2> skip, bool army_on_target,
+                   std::optional<uint32_t> target_uid, bool force) const;
+    Chase chase() const;
+    uint64_t travel_minutes(const Path& route) const;
+    std::optional<std::array<float, 2>> display_heading() const;
+    std::array<float, 2> army_display_pos(const world::Army& a) const;
+    std::optional<uint8_t> army_walk_frame(const world::Army& a) const;
+    bool step_under_way() const;
+
+    // Contacts and building entry.
+    StepContact step_contact(int32_t column, int32_t row) const;
+    std::optional<Event> contact_army() const;
+    void enter_building(uint64_t location, bool scripts_first, std::vector<Event>& events);
+    std::vector<Event> reenter_building();
+    std::vector<Event> enter_waiting_building();
+    void army_window_opened();
+    int32_t own_building_defence() const;
+    // The hero's location, else the location covering his cell.
+    std::optional<uint64_t> hero_building() const;
+    bool can_target(int32_t column, int32_t row) const;
+    bool spell_can_reach(int32_t column, int32_t row) const;
+    std::vector<uint64_t> visible_armies() const;
+    std::vector<bool> occupied_locations() const;
+    std::vector<CellPair> unshown_cells() const;
+    std::optional<std::vector<uint32_t>> market_here() const;
+    bool meeting_marked(uint8_t army) const;
+    void refresh_meeting_marks();
+    void capture(uint64_t location);
+
+    // The battle hand-off.
+    battle::Battle start_battle();
+    void battle_write_back(const battle::Battle& b);
+    BattleResult resolve_battle(const battle::Battle& b);
+    bool can_retreat() const;
+    bool retreat_battle();
+    int32_t hero_building_defence() const;
+    void reseat_all();
+
+    // Squad, trade and items.
+    std::optional<HireError> hire(uint32_t unit);
+    std::pair<int32_t, bool> hire_price(uint32_t unit) const;
+    size_t max_squad() const;
+    base::Result<uint32_t, TradeError> buy(size_t good);
+    base::Result<int32_t, TradeError> sell(size_t pack_cell);
+    std::optional<items::EquipError> equip(size_t member, size_t pack_cell);
+    std::optional<items::EquipError> unequip(size_t member, size_t worn_cell);
+    std::optional<items::EquipError> drink(size_t member, size_t pack_cell);
+    bool promote(size_t member, uint32_t type);
+    bool move_unit(size_t member, formation::Slot cell);
+    bool set_unit_battle_disabled(size_t member, bool flag);
+    void set_formation(bool reserve, uint8_t columns);
+    std::vector<uint32_t> take_items(const std::vector<uint32_t>& items);
+    std::optional<uint32_t> roll_item(uint8_t source);
+
+    // What the day cycle asks of the economy, the AI and the story.
+    struct NoonPay {
+        std::vector<uint32_t> deserted;
+        uint64_t unpaid = 0;
+        int32_t mana_wages = 0;
+    };
+    std::optional<NoonPay> pay_noon();
+    void ranger_heal(int32_t percent);
+    std::pair<int32_t, bool> unit_wage(const units::Unit& u) const;
+    bool squad_has_any(const qm::data::Bonus& bonus) const;
+    int32_t buy_price(uint32_t item) const;
+    int32_t sell_price(uint32_t item) const;
+    std::optional<uint64_t> village_ready() const;
+    std::optional<Tribute> collect_tribute();
+    void end_reading(std::vector<Event>& events);
+    // The AI's share of a slice; false while the budget stopped it.
+    bool ai_move_run(Pause& p, const Budget& budget);
+    void armies_snap();
+    void apply_plans();
+    void army_beaten(size_t army, bool by_ai);
+    void rescore_buildings(size_t army);
+    enum class AiContact : uint8_t { None, Meet, Attack };
+    AiContact ai_contact(const world::Army& a) const;
+    bool has_story() const;
+    std::vector<Event> story_events(std::string_view moment, int64_t value);
+    bool meet_as(const Event& contact, std::vector<Event>& events, bool standing);
+    std::string squad_label(size_t member) const;
+    std::string unit_label(const units::Unit& u) const;
 };
 
 // The automatic seating of squad members (index, member) in the content's

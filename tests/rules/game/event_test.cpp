@@ -111,7 +111,8 @@ TEST(SliceEvent, HeldUntilTheStepIsShown) {
     g.revealed = {Shown{{}, 1, 1, 2}};
     auto always = [] { return true; };
 
-    EXPECT_EQ(g.tick_shown_within(always, 0.1f), std::vector<Event>{Arrived{1}});
+    // No time passes: a real tick would move since_step past the step.
+    EXPECT_EQ(g.tick_shown_within(always, 0.0f), std::vector<Event>{Arrived{1}});
     ASSERT_EQ(g.held.size(), 1u);
     EXPECT_EQ(g.held[0].first, 5u);
     EXPECT_EQ(g.revealed.size(), 1u);  // shown before this tick: untouched

@@ -1,0 +1,55 @@
+// One game day (48 wait slices) on a 256 x 256 map with 200 armies: once
+// with the armies patrolling through the slice tail, once with their moves
+// left to the AI, whose share is stubbed out, so the slice machinery alone
+// is what the second one costs.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
+
+namespace {
+
+using namespace rules;
+
+game::Game day_game(bool ai_moves) {
+    static const auto content = std::make_shared<const content::Content>(content::Content::builtin());
+    std::vector<uint8_t> codes(256 * 256, 6);
+    world::World w = world::World::empty("day", map::TileMap::from_codes(map::Grid::Square, 256, 256, codes, {}), 1440);
+    w.place_buildings();
+    for (int i = 0; i < 200; ++i) {
+        world::Army a;
+        a.id = static_cast<uint8_t>(i % 250 + 1);
+        a.uid = static_cast<uint32_t>(i + 1);
+        a.post = {(i * 37) % 240 + 8, (i * 53) % 240 + 8};
+        const map::Point c = w.tiles().center(a.post[0], a.post[1]);
+        a.pos = {c.first, c.second};
+        a.patrols = true;
+        a.patrol_radius = 5;
+        a.speed = 5;
+        a.ai.enabled = ai_moves;
+        w.armies.push_back(a);
+    }
+    units::Unit hero = units::Unit::create(*content, 1, {});
+    game::Game g = game::Game::with_world(content, std::move(w), {hero}, 128, 128);
+    g.fog = fog::Fog::of_size(256, 256, false);
+    return g;
+}
+
+void run_day(benchmark::State& state, bool ai_moves) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        game::Game g = day_game(ai_moves);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(g.wait(24));
+    }
+}
+
+void BM_DayArmiesPatrolling(benchmark::State& state) { run_day(state, false); }
+void BM_DayAiStubbed(benchmark::State& state) { run_day(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_DayArmiesPatrolling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayAiStubbed)->Unit(benchmark::kMillisecond);

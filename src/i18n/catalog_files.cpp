@@ -73,6 +73,7 @@ Unknown army = Неизвестная армия
 # The game clock.
 {year}, month {month}, day {day}, {hour} h = {year}, месяц {month}, день {day}, {hour} ч
 less than an hour = меньше часа
+Less than an hour = Меньше часа
 {h} h = {h} ч
 {d} d = {d} дн.
 {d} d {h} h = {d} дн. {h} ч

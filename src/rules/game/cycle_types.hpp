@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -145,6 +146,13 @@ std::string_view name(TradeError e);
 // saturating at the 32-bit range.
 int32_t add_saturated(int64_t a, int64_t b);
 int32_t saturate(int64_t v);
+
+// The planner threads the world AI wants for a map: the cap (the setting
+// MORVEK_PLAN_THREADS when it reads as a whole number, capped at 7) and the
+// map's size and plan rate decide.
+std::optional<uint32_t> plan_threads_setting(std::string_view text);
+uint32_t planner_pool_size(int32_t width, int32_t height, double plan_average, uint32_t cores,
+                           std::optional<uint32_t> setting, bool fast_ai);
 
 // The walking pace of a speed setting (100 is 1.0).
 float walk_pace(int32_t setting);

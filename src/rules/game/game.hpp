@@ -296,6 +296,7 @@ public:
     std::optional<uint32_t> stop_ask;
     double plan_average = 0.0;
     uint32_t plans_made = 0;
+    uint32_t planner_threads = 0;  // the pool's active size the last slice asked for
     // The location at the route's target and at its start.
     std::array<std::optional<uint64_t>, 2> click_buildings{};
     std::optional<uint64_t> waiting_entry;
@@ -340,6 +341,9 @@ public:
     Chase chase() const;
     uint64_t travel_minutes(const Path& route) const;
     std::optional<std::array<float, 2>> display_heading() const;
+    std::optional<std::array<float, 2>> standing_heading() const;
+    bool hero_hidden() const;
+    bool army_hidden(const world::Army& a) const;
     std::array<float, 2> army_display_pos(const world::Army& a) const;
     std::optional<uint8_t> army_walk_frame(const world::Army& a) const;
     bool step_under_way() const;

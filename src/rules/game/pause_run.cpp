@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <thread>
 
 #include "diag/panic.hpp"
 #include "rules/game/game.hpp"
@@ -160,6 +162,15 @@ void Game::begin_slice(uint8_t kind, std::vector<Event>& events, double minutes)
         ai_stats.respawns = ai_stats.respawns == UINT32_MAX ? UINT32_MAX : ai_stats.respawns + 1;
     }
     for (ai::Respawn& r : kept) world.respawns.push_back(std::move(r));
+
+    // Read once per run.
+    static const std::optional<uint32_t> setting = [] {
+        const char* v = std::getenv("MORVEK_PLAN_THREADS");
+        return v ? plan_threads_setting(v) : std::nullopt;
+    }();
+    const map::TileMap& tiles = world.tiles();
+    planner_threads = planner_pool_size(tiles.width, tiles.height, plan_average, std::thread::hardware_concurrency(),
+                                        setting, experimental.fast_ai);
 
     // Bank the armies' time.
     for (size_t i = 0; i < world.armies.size(); ++i) {

@@ -178,6 +178,39 @@ std::optional<std::array<float, 2>> Game::display_heading() const {
     return std::array<float, 2>{c.first, c.second};
 }
 
+std::optional<std::array<float, 2>> Game::standing_heading() const {
+    if (!facing) return std::nullopt;
+    std::array<float, 2> at = pos;
+    if (step_under_way()) {
+        const float t = clamp01(since_step / 0.15f);
+        at = {hero_glide->from[0] + (hero_glide->to[0] - hero_glide->from[0]) * t,
+              hero_glide->from[1] + (hero_glide->to[1] - hero_glide->from[1]) * t};
+    }
+    const map::TileMap& m = world.tiles();
+    const map::Cell c = tile();
+    const map::Point here = m.center(c.first, c.second);
+    const map::Point there = m.center(c.first + (*facing)[0], c.second + (*facing)[1]);
+    return std::array<float, 2>{at[0] + (there.first - here.first), at[1] + (there.second - here.second)};
+}
+
+bool Game::hero_hidden() const {
+    const map::Cell c = tile();
+    map::Cell drawn = c;
+    if (step_under_way()) drawn = world.tiles().tile_at(hero_glide->from[0], hero_glide->from[1]);
+    return world.location_at(c.first, c.second) && world.location_covering(drawn.first, drawn.second);
+}
+
+bool Game::army_hidden(const world::Army& a) const {
+    const map::TileMap& m = world.tiles();
+    map::Cell c = a.tile(m), drawn = c;
+    const auto& w = a.walk.points;
+    if (w.size() >= 2 && w.back() == a.pos && since_step < 0.15f) {
+        c = m.tile_at(w.back()[0], w.back()[1]);
+        drawn = m.tile_at(w[w.size() - 2][0], w[w.size() - 2][1]);
+    }
+    return world.location_at(c.first, c.second) && world.location_covering(drawn.first, drawn.second);
+}
+
 std::array<float, 2> Game::army_display_pos(const world::Army& a) const {
     const world::Walk& w = a.walk;
     if (w.points.empty() || w.points.back() != a.pos || w.minutes.size() + 1 != w.points.size()) return a.pos;

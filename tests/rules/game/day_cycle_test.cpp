@@ -137,6 +137,32 @@ TEST(TimeSlices, AStoppedSliceResumesAsAnUnbrokenOne) {
     EXPECT_EQ(body_text(a), body_text(b));
 }
 
+TEST(TimeSlices, PlannerPoolSize) {
+    EXPECT_EQ(planner_pool_size(200, 200, 20.0, 8, std::nullopt, false), 3u);  // log2(8)
+    EXPECT_EQ(planner_pool_size(199, 201, 4.0, 8, std::nullopt, false), 0u);
+    EXPECT_EQ(planner_pool_size(200, 200, 0.0, 8, std::nullopt, false), 0u);
+    EXPECT_EQ(planner_pool_size(200, 200, 4.0, 1, std::nullopt, false), 0u);
+    EXPECT_EQ(planner_pool_size(200, 200, 4.0, 1, 3u, false), 3u);
+    EXPECT_EQ(planner_pool_size(200, 200, 12.0, 8, std::nullopt, true), 4u);
+    EXPECT_EQ(planner_pool_size(500, 500, 30.0, 8, std::nullopt, true), 2u);
+    struct Case {
+        const char* text;
+        std::optional<uint32_t> value;
+    };
+    const Case cases[] = {{" 3 ", 3u}, {"+2", 2u}, {"12", 7u}, {"99999999999999999999", 7u}, {"-1", std::nullopt},
+                          {"two", std::nullopt}, {"", std::nullopt}, {"3x", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(plan_threads_setting(c.text), c.value) << c.text;
+}
+
+TEST(TimeSlices, ArrivalsLeaveTheClockAtTheSliceEnd) {
+    Game g = map_game();
+    g.arrivals.push_back({3, 3, 99999, std::nullopt, 1});
+    std::vector<Event> ev;
+    g.pass_time(ev, 30);
+    EXPECT_DOUBLE_EQ(g.clock.minutes, 1470);
+    EXPECT_TRUE(g.arrivals.empty());
+}
+
 TEST(TimeSlices, PassTime) {
     Game g = map_game();
     const double start = g.clock.minutes;
@@ -228,6 +254,20 @@ TEST(Days, NoonIncomeAndThreshold) {
     EXPECT_FALSE(h.noon_due.has_value());
 }
 
+TEST(Days, SumsSaturate) {
+    Game g = map_game();
+    g.world.locations[0].gold_income = INT32_MAX;
+    g.world.locations[1].kind = world::LocationKind::Castle;
+    g.world.locations[1].owner = world::PlayerOwner{};
+    g.world.locations[1].gold_income = INT32_MAX;
+    g.gold = INT32_MAX - 5;
+    const std::optional<DayReport> r = g.new_day(2);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->income, INT32_MAX);
+    EXPECT_GT(g.gold, INT32_MAX - 1000);  // the wages went, nothing wrapped
+    EXPECT_EQ(add_saturated(INT32_MIN, -1), INT32_MIN);
+}
+
 TEST(Days, NoonWaitsForAQuestion) {
     Game g = map_game();
     g.wait(24);
@@ -281,6 +321,28 @@ TEST(Routes, TravelMinutes) {
     g.archetype = 3;
     EXPECT_EQ(g.travel_minutes(straight), 32u);
     EXPECT_EQ(g.travel_minutes({}), 0u);
+}
+
+TEST(Routes, WhereWalkersAreDrawn) {
+    Game g = map_game();
+    world::Army a;
+    a.pos = {2, 0};
+    a.walk.points = {{0, 0}, {1, 0}, {2, 0}};
+    a.walk.minutes = {1, 3};  // the first step takes a quarter of the slice
+    g.since_step = 0.075f;
+    EXPECT_FLOAT_EQ(g.army_display_pos(a)[0], 1.0f + 1.0f / 3.0f);
+    g.since_step = 0.3f;
+    EXPECT_FLOAT_EQ(g.army_display_pos(a)[0], 2.0f);
+    a.walk.minutes = {1};  // not one weight a step: drawn where it stands
+    EXPECT_FLOAT_EQ(g.army_display_pos(a)[0], 2.0f);
+
+    EXPECT_TRUE(g.hero_hidden());  // in his castle
+    EXPECT_FALSE(g.standing_heading().has_value());
+    g.facing = CellPair{1, 0};
+    EXPECT_EQ(g.standing_heading(), (std::optional<std::array<float, 2>>{{5.0f, 2.75f}}));
+    ASSERT_TRUE(g.set_destination(7, 4));
+    tick_until(g, [](const Game& x) { return x.path.empty(); });
+    EXPECT_FALSE(g.hero_hidden());
 }
 
 TEST(Contacts, WhatACellHolds) {

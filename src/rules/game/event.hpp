@@ -199,3 +199,5 @@ inline const auto& describe(record::Of<Event>) {
 }
 
 }  // namespace rules::game
+
+MORVEK_RECORD_FAMILY(rules::game::Event)

@@ -186,3 +186,5 @@ inline const auto& describe(record::Of<World>) {
 }
 
 }  // namespace rules::world
+
+MORVEK_RECORD_FAMILY(rules::world::World)

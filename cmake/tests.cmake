@@ -53,6 +53,16 @@ foreach(group IN LISTS morvek_groups)
     set(exe morvek_tests_${short})
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE ${support} GTest::gtest_main)
+    # Every test file starts with the test framework and the same few
+    # standard headers: parse them once per binary.
+    if(MORVEK_TEST_PCH)
+      target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <optional> <filesystem> <functional>)
+      # Through a precompiled header g++ 12 no longer treats libstdc++ as a
+      # system header and reports its known false bounds warnings.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${exe} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+      endif()
+    endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" LABELS ${short})

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "ui/chrome/image.hpp"
+#include "ui/chrome/scale.hpp"
+#include "support/ui/chrome/pictures.hpp"
 #include "ui/chrome/text_effects.hpp"
 #include "ui/qm_font/fonts.hpp"
 #include "ui/qm_font/sheet.hpp"
@@ -24,12 +26,12 @@ class Text : public testing::Test {
 protected:
     void SetUp() override {
         morvek_test::load_fonts_quietly();
-        chrome::PICTURES.slot().clear();
+        morvek_test::drop_memory_pictures();
         WRAPS.slot().clear();
     }
     void TearDown() override {
         qm_font::forget_fonts();
-        chrome::PICTURES.slot().clear();
+        morvek_test::drop_memory_pictures();
     }
 };
 
@@ -170,7 +172,7 @@ TEST_F(Text, TheBitmapFontDrawsWhatItHasAndTrueTypeTheRest) {
     shell::HeadlessShell shell;
     shell::set_active(&shell);
     shell.begin_frame();
-    chrome::PICTURES.slot()["Windows/SanSerif.lit"] = morvek_test::make_sheet({});
+    morvek_test::memory_pictures().put("Graphics/Windows/SanSerif.lit", morvek_test::make_sheet({}));
     // Cap height 7: size 9.72 draws the sheet at scale 1.
     const auto m = measure("ab€", 9.72f);
     const auto euro = measure_ttf("€", 9.72f).width;
@@ -191,7 +193,7 @@ TEST_F(Text, TheBitmapFontDrawsWhatItHasAndTrueTypeTheRest) {
     EXPECT_EQ(shell.recording().quads()[0].rect.x, 1.0f);
     // With one, its cells are the shadow.
     qm_font::forget_fonts();
-    chrome::PICTURES.slot()["Windows/SanSerif_Shadow.lit"] = morvek_test::make_sheet({});
+    morvek_test::memory_pictures().put("Graphics/Windows/SanSerif_Shadow.lit", morvek_test::make_sheet({}));
     shell.recording().clear_records();
     chrome::shadow_text("ab", {1, 1, 1, 0.5f}, 0, 40, 9.72f);
     shell.gpu().flush();
@@ -203,7 +205,7 @@ TEST_F(Text, TheBitmapFontDrawsWhatItHasAndTrueTypeTheRest) {
 
 TEST_F(Text, ANewGpuGetsItsOwnTexturesForSheetsAndGlyphs) {
     const qm::gfx::Image sheet = morvek_test::make_sheet({});
-    chrome::PICTURES.slot()["Windows/SanSerif.lit"] = sheet;
+    morvek_test::memory_pictures().put("Graphics/Windows/SanSerif.lit", sheet);
     for (int round = 0; round < 2; ++round) {
         auto shell = std::make_unique<shell::HeadlessShell>();
         shell::set_active(shell.get());
@@ -221,7 +223,7 @@ TEST_F(Text, ANewGpuGetsItsOwnTexturesForSheetsAndGlyphs) {
 }
 
 TEST_F(Text, NativeSizesDrawTheSheetAtTheWindowScale) {
-    chrome::PICTURES.slot()["Windows/SanSerif.lit"] = morvek_test::make_sheet({});
+    morvek_test::memory_pictures().put("Graphics/Windows/SanSerif.lit", morvek_test::make_sheet({}));
     chrome::K_OVERRIDE.slot() = 1.5f;
     EXPECT_EQ(qm_font::native_size(qm_font::Face::Regular, 30), 30.0f);
     qm_font::with_native_metrics([] {
@@ -237,7 +239,7 @@ TEST_F(Text, NativeSizesDrawTheSheetAtTheWindowScale) {
 TEST_F(Text, FaceFourAndMissingSheetsHaveNoBitmapFont) {
     EXPECT_FALSE(qm_font::face_has_bitmap(qm_font::Face(4)));
     EXPECT_FALSE(qm_font::face_has_bitmap(qm_font::Face::Title));
-    chrome::PICTURES.slot()["Windows/Tessevar.lit"] = morvek_test::make_sheet({});
+    morvek_test::memory_pictures().put("Graphics/Windows/Tessevar.lit", morvek_test::make_sheet({}));
     EXPECT_FALSE(qm_font::face_has_bitmap(qm_font::Face::Title));  // the absence is remembered
     EXPECT_TRUE(qm_font::face_has_bitmap(qm_font::Face::Label));
     EXPECT_EQ(qm_font::draw_bitmap_shadow(qm_font::Face::Label, qm_font::Face::Label, "a", 0, 0, 10, 1), 0);

@@ -1,0 +1,57 @@
+// The window art: the source game's interface pictures found in the adopted
+// folder, recoloured by a numbered effect, made into textures and cached per
+// install; warmed ahead of use within a per-frame budget.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "qm/gfx/image.hpp"
+#include "qm/gfx/preload.hpp"
+#include "ui/chrome/chrome.hpp"
+
+namespace ui::chrome {
+
+// The 116 pictures (below "Graphics/") the interface uses most.
+extern const std::array<std::string_view, 116> WINDOW_ART;
+
+// "Windows/" + name + ".lit" with effect 0, an effect 0..11, or ".ugs".
+std::optional<Texture> win(std::string_view name);
+std::optional<Texture> win_fx(std::string_view name, int effect);
+std::optional<Texture> win_ugs(std::string_view name);
+// Any picture below "Graphics/" under an effect.
+std::optional<Texture> art(std::string_view path, int effect);
+// Each channel c becomes clamp(offset + factor * c / 1024, 0, 255).
+std::optional<Texture> win_scaled(std::string_view name, std::array<int32_t, 3> factors,
+                                  std::array<int32_t, 3> offsets);
+// The caller's step run over a decoded copy, cached under the tag.
+std::optional<Texture> win_adjusted(std::string_view name, std::string_view tag,
+                                    const std::function<void(qm::gfx::Image&)>& adjust);
+// The key suffix of win_scaled: "[1024, 1024, 1024][0, 0, 0]".
+std::string scaled_suffix(std::array<int32_t, 3> factors, std::array<int32_t, 3> offsets);
+
+// A texture built by code from four numbers: the cached one when its numbers
+// are equal, else built now (none stays remembered with its numbers).
+std::optional<Texture> visual(std::string_view name, std::array<float, 4> spec,
+                              const std::function<std::optional<Texture>()>& build);
+// A decoded picture kept for the install (image, cached with its absence).
+std::optional<qm::gfx::Image> cached_image(std::string_view path);
+
+// Uploads queued window art while the budget (ms) lasts; answers the ms spent.
+double warm(double budget_ms, const qm::gfx::preload::Clock& clock = qm::gfx::preload::steady_clock());
+
+// The per-frame warm-up: 4 ms for the window art, what is left for the
+// source-game art; what both spend is a debt paid back 4 ms a frame, and
+// nothing warms while it is above zero.
+struct WarmDebt {
+    static constexpr double BUDGET_MS = 4.0;
+    double debt = 0;
+    // Answers whether warming ran this frame.
+    bool frame(const std::function<double(double)>& window_art, const std::function<double(double)>& game_art);
+};
+
+}  // namespace ui::chrome

@@ -39,17 +39,13 @@ struct SteppingClock : qm::gfx::preload::Clock {
     }
 };
 
-class Art : public testing::Test {
+class Art : public testing::Test, public morvek_test::ArtScreen {
 protected:
-    shell::HeadlessShell shell;
-    MemoryPictures* pics = nullptr;
     void SetUp() override {
-        shell::set_active(&shell);
-        pics = &morvek_test::memory_pictures();
+        open();
     }
     void TearDown() override {
-        morvek_test::drop_memory_pictures();
-        shell::set_active(nullptr);
+        close();
     }
     std::vector<uint8_t> texels(const std::optional<Texture>& t) { return shell.recording().texture(t->id)->rgba; }
 };

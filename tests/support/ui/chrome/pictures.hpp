@@ -6,6 +6,7 @@
 
 #include "ui/chrome/chrome.hpp"
 #include "ui/chrome/source.hpp"
+#include "ui/shell/headless_shell.hpp"
 
 namespace morvek_test {
 
@@ -22,5 +23,19 @@ inline void drop_memory_pictures() {
     ui::chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
     ui::chrome::SOURCE.slot().reset();
 }
+
+// A headless shell made active with window art from memory, for a fixture.
+struct ArtScreen {
+    ui::shell::HeadlessShell shell;
+    ui::chrome::MemoryPictures* pics = nullptr;
+    void open() {
+        ui::shell::set_active(&shell);
+        pics = &memory_pictures();
+    }
+    void close() {
+        drop_memory_pictures();
+        ui::shell::set_active(nullptr);
+    }
+};
 
 }  // namespace morvek_test

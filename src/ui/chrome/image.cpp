@@ -32,11 +32,15 @@ std::optional<qm::gfx::Image> image(std::string_view path) {
 }
 
 std::optional<Texture> make_texture(const qm::gfx::Image& p) {
-    if (p.width == 0 || p.height == 0 || p.width > 65535 || p.height > 65535) return std::nullopt;
-    if (p.rgba.size() < size_t(p.width) * p.height * 4) return std::nullopt;
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu) return std::nullopt;
-    const shell::TextureId id = gpu->create_texture(
+    return make_texture_on(*gpu, p);
+}
+
+std::optional<Texture> make_texture_on(shell::Gpu& gpu, const qm::gfx::Image& p) {
+    if (p.width == 0 || p.height == 0 || p.width > 65535 || p.height > 65535) return std::nullopt;
+    if (p.rgba.size() < size_t(p.width) * p.height * 4) return std::nullopt;
+    const shell::TextureId id = gpu.create_texture(
         p.width, p.height, std::span<const uint8_t>(p.rgba.data(), size_t(p.width) * p.height * 4),
         shell::Filter::Linear);
     return Texture{id, p.width, p.height};

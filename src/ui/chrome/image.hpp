@@ -23,5 +23,6 @@ std::optional<qm::gfx::Image> first_picture(const std::filesystem::path& root, s
 // wider or taller than 65,535, with fewer bytes than its size says, or
 // without a GPU.
 std::optional<Texture> make_texture(const qm::gfx::Image& picture);
+std::optional<Texture> make_texture_on(shell::Gpu& gpu, const qm::gfx::Image& picture);
 
 }  // namespace ui::chrome

@@ -1,6 +1,7 @@
 #include "ui/chrome/art.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -8,6 +9,10 @@
 #include "text/ascii.hpp"
 #include "ui/chrome/image.hpp"
 #include "ui/chrome/source.hpp"
+#include "ui/chrome/builders.hpp"
+#include "ui/chrome/draw.hpp"
+#include "ui/chrome/materials.hpp"
+#include "ui/chrome/surfaces.hpp"
 #include "ui/chrome/transform.hpp"
 
 namespace ui::chrome {
@@ -212,6 +217,102 @@ std::optional<Texture> win_scaled(std::string_view name, std::array<int32_t, 3> 
             for (int c = 0; c < 3; ++c)
                 p[c] = uint8_t(std::clamp<int64_t>(o[c] + int64_t(f[c]) * p[c] / 1024, 0, 255));
     });
+}
+
+std::optional<Texture> spell_icon(std::string_view picture, std::array<int32_t, 3> k) {
+    const std::string path = "Spells/" + std::string(picture) + ".lit";
+    const std::string key =
+        path + "#" + std::to_string(k[0]) + "," + std::to_string(k[1]) + "," + std::to_string(k[2]);
+    return cached(key, 0, [&](const std::filesystem::path& root) -> std::optional<Texture> {
+        auto img = first_picture(root, path, path, true);
+        if (!img) return std::nullopt;
+        minus(*img, k[0], k[1], k[2]);
+        transform(*img, 2);
+        return make_texture(*img);
+    });
+}
+
+size_t effect_frame(size_t n, float phase) {
+    if (n == 0) return 0;
+    const float p = std::clamp(std::isnan(phase) ? 0.0f : phase, 0.0f, 0.999f);
+    return std::min(size_t(std::floor(p * float(n))), n - 1);
+}
+
+bool effect(std::string_view path, shell::Color colour, float x, float y, float width, float phase) {
+    auto root = CHROME.with_borrow([](const std::optional<Chrome>& c) -> std::optional<std::filesystem::path> {
+        if (!c) return std::nullopt;
+        return c->root;
+    });
+    if (!root) return false;
+    const std::string key(path);
+    auto hit = CHROME.with_borrow([&](const std::optional<Chrome>& c) -> std::optional<std::optional<std::vector<Texture>>> {
+        auto it = c->effects.find(key);
+        if (it == c->effects.end()) return std::nullopt;
+        return it->second;
+    });
+    if (!hit) {
+        std::optional<std::vector<Texture>> made;
+        PictureSource& src = source();
+        auto file = src.find(*root, "Graphics/" + key);
+        auto frames = file ? src.decode(*file) : qm::QmResult<qm::gfx::preload::Pictures>(base::err(file.error()));
+        if (!frames) {
+            diag::log("Quelmarch art: " + key + ": " + frames.error().text());
+        } else {
+            std::vector<qm::gfx::Image> pictures(**frames);
+            const bool additive = qm::gfx::is_additive(pictures);
+            made.emplace();
+            for (qm::gfx::Image& p : pictures) {
+                if (additive) transform(p, 2);
+                if (auto t = make_texture(p)) made->push_back(*t);
+            }
+        }
+        CHROME.with_borrow_mut([&](std::optional<Chrome>& c) {
+            if (c) c->effects[key] = made;
+        });
+        hit = made;
+    }
+    if (!*hit || (*hit)->empty()) return false;
+    const Texture& t = (**hit)[effect_frame((*hit)->size(), phase)];
+    const float h = width * float(t.h) / float(std::max(t.w, 1u));
+    tex(t, {x - width / 2, y - h / 2, width, h}, colour);
+    return true;
+}
+
+std::optional<qm::gfx::Image> win_masked(std::string_view name) {
+    auto root = CHROME.with_borrow([](const std::optional<Chrome>& c) -> std::optional<std::filesystem::path> {
+        if (!c) return std::nullopt;
+        return c->root;
+    });
+    if (!root) return std::nullopt;
+    PictureSource& src = source();
+    auto file = src.find(*root, "Graphics/Windows/" + std::string(name) + ".lit");
+    if (!file) return std::nullopt;
+    auto frames = src.decode(*file);
+    if (!frames || (*frames)->empty()) return std::nullopt;
+    return (*frames)->front();
+}
+
+void unit_panel_fade(shell::Rect rect) {
+    auto fade = fade_texture();
+    if (!fade) return;
+    multiply([&] { tex(*fade, rect, {1, 1, 1, 1}); });
+}
+
+std::optional<Credits> make_credits() {
+    auto colour = image("Windows/Credits_Color.lit"), alpha = image("Windows/Credits_Alpha.lit");
+    if (!colour || !alpha || colour->width != alpha->width || colour->height != alpha->height) return std::nullopt;
+    const size_t n = size_t(colour->width) * colour->height;
+    if (colour->rgba.size() < 4 * n || alpha->rgba.size() < 4 * n) return std::nullopt;
+    for (size_t i = 0; i < n; ++i) {
+        colour->rgba[4 * i + 3] = 255;
+        uint8_t* a = alpha->rgba.data() + 4 * i;
+        const uint8_t m = std::max({a[0], a[1], a[2]});
+        a[0] = a[1] = a[2] = 0;
+        a[3] = m;
+    }
+    auto mask = make_texture(*alpha), shown = make_texture(*colour);
+    if (!mask || !shown) return std::nullopt;
+    return Credits{*mask, *shown};
 }
 
 std::optional<Texture> visual(std::string_view name, std::array<float, 4> spec,

@@ -13,6 +13,7 @@
 #include "qm/gfx/image.hpp"
 #include "qm/gfx/preload.hpp"
 #include "ui/chrome/chrome.hpp"
+#include "ui/shell/geometry.hpp"
 
 namespace ui::chrome {
 
@@ -33,6 +34,27 @@ std::optional<Texture> win_adjusted(std::string_view name, std::string_view tag,
                                     const std::function<void(qm::gfx::Image&)>& adjust);
 // The key suffix of win_scaled: "[1024, 1024, 1024][0, 0, 0]".
 std::string scaled_suffix(std::array<int32_t, 3> factors, std::array<int32_t, 3> offsets);
+
+// A spell's icon picture with its channel offsets taken off, then turned into
+// coloured transparency; cached under "Spells/" + name + ".lit#r,g,b".
+std::optional<Texture> spell_icon(std::string_view picture, std::array<int32_t, 3> offsets);
+// One frame of an animated picture (phase 0..1) drawn `width` wide centred
+// on (x, y); false when nothing is cached for the path.
+bool effect(std::string_view path, shell::Color colour, float x, float y, float width, float phase);
+// The frame an animation of n frames shows at a phase.
+size_t effect_frame(size_t frames, float phase);
+// The first picture of "Graphics/Windows/" + name + ".lit", silently none.
+std::optional<qm::gfx::Image> win_masked(std::string_view name);
+// The unit panel's fade: the gradient multiplied over the rectangle.
+void unit_panel_fade(shell::Rect rect);
+
+// The authors window's picture: the colour opaque and a mask from the alpha
+// picture's brightest channel; none unless both exist at one size.
+struct Credits {
+    Texture mask;
+    Texture colour;
+};
+std::optional<Credits> make_credits();
 
 // A texture built by code from four numbers: the cached one when its numbers
 // are equal, else built now (none stays remembered with its numbers).

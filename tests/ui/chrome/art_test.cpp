@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/env.hpp"
 #include "support/ui/chrome/pictures.hpp"
 #include "ui/chrome/image.hpp"
@@ -180,6 +182,82 @@ TEST(WarmDebt, OverrunsArePaidBackFourMillisecondsAFrame) {
     EXPECT_FALSE(d.frame(window(1), game));  // 2.5
     EXPECT_TRUE(d.frame(window(1), game));   // paid
     EXPECT_EQ(budgets.back(), 3.0);
+}
+
+}  // namespace
+}  // namespace ui::chrome
+
+namespace ui::chrome {
+namespace {
+
+class ArtExtras : public testing::Test, public morvek_test::ArtScreen {
+protected:
+    void SetUp() override { open(); }
+    void TearDown() override { close(); }
+    std::vector<uint8_t> texels(const Texture& t) { return shell.recording().texture(t.id)->rgba; }
+};
+
+TEST_F(ArtExtras, SpellIconsTakeTheirOffsetsThenGlow) {
+    pics->put("Graphics/Spells/Fire.lit", pixel(100, 50, 200));
+    auto icon = spell_icon("Fire", {10, -5, 300});
+    ASSERT_TRUE(icon);
+    // (90, 55, 0) after the offsets, then coloured transparency over 90.
+    EXPECT_EQ(texels(*icon), (std::vector<uint8_t>{255, 155, 0, 90}));
+    EXPECT_EQ(spell_icon("Fire", {10, -5, 300}), icon);
+    EXPECT_NE(spell_icon("Fire", {0, 0, 0})->id, icon->id);
+    CHROME.with_borrow([](const auto& c) { EXPECT_TRUE(c->art.contains("Spells/Fire.lit#10,-5,300")); });
+}
+
+TEST_F(ArtExtras, EffectFramesFollowThePhase) {
+    struct Case {
+        float phase;
+        size_t frame;
+    };
+    for (Case c : {Case{-1, 0}, Case{0, 0}, Case{0.49f, 1}, Case{1.0f, 3}, Case{7, 3}, Case{std::nanf(""), 0}})
+        EXPECT_EQ(effect_frame(4, c.phase), c.frame) << c.phase;
+    // Additive frames (transparent but coloured) glow as effect 2 makes them.
+    std::vector<qm::gfx::Image> frames;
+    for (uint8_t i = 1; i <= 4; ++i) frames.push_back(pixel(uint8_t(40 * i), 0, 0, 0));
+    frames.back() = qm::gfx::blank(2, 4);
+    frames.back().rgba[0] = 7;
+    pics->put_frames("Graphics/Battle/Fire.ugs", frames);
+    EXPECT_FALSE(effect("Battle/Missing.ugs", {1, 1, 1, 1}, 0, 0, 10, 0));
+    EXPECT_TRUE(effect("Battle/Fire.ugs", {1, 1, 1, 1}, 50, 50, 10, 1.0f));
+    shell.gpu().flush();
+    const auto& q = shell.recording().quads();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].rect, (shell::Rect{45, 40, 10, 20}));  // the last frame, 2 x 4, centred
+    const auto* first = shell.recording().texture(q[0].texture - 3);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->rgba, (std::vector<uint8_t>{255, 0, 0, 40}));
+    EXPECT_EQ(pics->decodes, 1);  // the missing one was never found
+    EXPECT_TRUE(effect("Battle/Fire.ugs", {1, 1, 1, 1}, 50, 50, 10, -3));
+    EXPECT_EQ(pics->decodes, 1);  // cached
+}
+
+TEST_F(ArtExtras, CreditsNeedBothPicturesAtOneSize) {
+    qm::gfx::Image colour = qm::gfx::blank(2, 1), alpha = qm::gfx::blank(2, 1);
+    colour.rgba = {10, 20, 30, 0, 40, 50, 60, 7};
+    alpha.rgba = {5, 200, 9, 0, 0, 0, 0, 255};
+    pics->put("Graphics/Windows/Credits_Color.lit", colour);
+    EXPECT_FALSE(make_credits());
+    pics->put("Graphics/Windows/Credits_Alpha.lit", qm::gfx::blank(3, 1));
+    EXPECT_FALSE(make_credits());
+    pics->put("Graphics/Windows/Credits_Alpha.lit", alpha);
+    auto credits = make_credits();
+    ASSERT_TRUE(credits);
+    EXPECT_EQ(texels(credits->colour), (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
+    EXPECT_EQ(texels(credits->mask), (std::vector<uint8_t>{0, 0, 0, 200, 0, 0, 0, 0}));
+}
+
+TEST_F(ArtExtras, MaskedPicturesFailSilently) {
+    pics->put("Graphics/Windows/army-alpha.lit", pixel(1, 2, 3));
+    pics->put_broken("Graphics/Windows/Broken.lit");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(win_masked("army-alpha")->rgba, (std::vector<uint8_t>{1, 2, 3, 255}));
+    EXPECT_FALSE(win_masked("Broken"));
+    EXPECT_FALSE(win_masked("Nothing"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

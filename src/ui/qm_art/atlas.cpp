@@ -89,11 +89,15 @@ std::optional<Cut> copies(const std::vector<qm::gfx::Image>& pictures, uint32_t 
     return cut;
 }
 
-void append_rows(qm::gfx::Image& into, const qm::gfx::Image& rows) {
-    const size_t at = into.rgba.size();
-    into.rgba.resize(at + rows.rgba.size());
-    std::memcpy(into.rgba.data() + at, rows.rgba.data(), rows.rgba.size());
-    into.height += rows.height;
+// The three pictures top to bottom in one allocation.
+qm::gfx::Image stack(const qm::gfx::Image& a, const qm::gfx::Image& b, const qm::gfx::Image& c) {
+    qm::gfx::Image out = qm::gfx::unset(a.width, a.height + b.height + c.height);
+    uint8_t* at = out.rgba.data();
+    for (const qm::gfx::Image* p : {&a, &b, &c}) {
+        std::memcpy(at, p->rgba.data(), p->rgba.size());
+        at += p->rgba.size();
+    }
+    return out;
 }
 
 }  // namespace
@@ -123,8 +127,7 @@ std::optional<Atlas> build_atlas(const std::vector<qm::gfx::ObjectSprite>& sprit
             const float quarter_top = half_top + float(half->picture.height);
             for (Slot& s : half->slots) s.rect.y += half_top;
             for (Slot& s : quarter->slots) s.rect.y += quarter_top;
-            append_rows(full->picture, half->picture);
-            append_rows(full->picture, quarter->picture);
+            full->picture = stack(full->picture, half->picture, quarter->picture);
             stacked = true;
             diag::log("map atlas copies 1/2 and 1/4 stacked: " + size + " (GL limit " + std::to_string(limit) + ")");
         }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/ui/chrome/pictures.hpp"
+#include "ui/chrome/draw.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -116,6 +119,45 @@ TEST_F(Surfaces, PapersWithoutPixelsAreMissingTextures) {
     surface_alpha({0, 0, 10, 10}, 2, 1);
     ASSERT_EQ(quads().size(), 1u);
     EXPECT_EQ(quads()[0].texture, NOISE.slot()->id);
+}
+
+}  // namespace
+}  // namespace ui::chrome
+
+namespace ui::chrome {
+namespace {
+
+std::vector<shell::RecordedQuad> drawn(shell::HeadlessShell& shell, const std::function<void()>& draw) {
+    shell.recording().clear_records();
+    draw();
+    shell.gpu().flush();
+    return shell.recording().quads();
+}
+
+TEST(Drawing, TilesStopHalfAPixelShortAndThreeSlicesKeepTheirCaps) {
+    shell::HeadlessShell shell;
+    shell::set_active(&shell);
+    const Texture t{0, 10, 4};
+    // 10 x 4 at scale 2: 20 x 8 tiles; a last sliver under half a pixel is left out.
+    auto q = drawn(shell, [&] { tile(t, {0, 0, 40.4f, 12}, {1, 1, 1, 1}, 2); });
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[3].rect, (shell::Rect{20, 8, 20, 4}));
+    EXPECT_EQ(q[3].source, (shell::Rect{0, 0, 10, 2}));
+    EXPECT_TRUE(drawn(shell, [&] { tile(t, {0, 0, 40, 12}, {1, 1, 1, 1}, 0.05f); }).empty());  // under a pixel
+    // Height 8 doubles the texels; caps of 3 texels are 6 wide.
+    q = drawn(shell, [&] { three_slice(t, {5, 0, 50, 8}, {1, 1, 1, 1}, 3); });
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_EQ(q[0].rect, (shell::Rect{5, 0, 6, 8}));
+    EXPECT_EQ(q[0].source, (shell::Rect{0, 0, 3, 4}));
+    EXPECT_EQ(q[1].rect, (shell::Rect{11, 0, 38, 8}));
+    EXPECT_EQ(q[1].source, (shell::Rect{3, 0, 4, 4}));
+    EXPECT_EQ(q[2].rect, (shell::Rect{49, 0, 6, 8}));
+    EXPECT_EQ(q[2].source, (shell::Rect{7, 0, 3, 4}));
+    // Narrower than both caps: each takes half.
+    q = drawn(shell, [&] { three_slice(t, {0, 0, 8, 8}, {1, 1, 1, 1}, 3); });
+    EXPECT_EQ(q[0].rect.w, 4);
+    EXPECT_EQ(q[1].rect.w, 0);
+    shell::set_active(nullptr);
 }
 
 }  // namespace

@@ -70,11 +70,14 @@ foreach(group IN LISTS morvek_groups)
 endforeach()
 
 # Benchmarks: one binary per file, each holding its reference beside it.
+# Libraries only some references need.
+set(MORVEK_BENCH_LIBS_chrome_art morvek_opencv)
 file(GLOB_RECURSE bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
 foreach(b IN LISTS bench_srcs)
   get_filename_component(stem ${b} NAME_WE)
   add_executable(bench_${stem} ${b})
-  target_link_libraries(bench_${stem} PRIVATE morvek_libs benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(bench_${stem} PRIVATE morvek_libs benchmark::benchmark benchmark::benchmark_main
+    ${MORVEK_BENCH_LIBS_${stem}})
   target_compile_definitions(bench_${stem} PRIVATE MORVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Some benchmarks build their inputs with the tests' helpers.
   target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/tests)

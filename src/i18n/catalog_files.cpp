@@ -23,6 +23,14 @@ Windowed = В окне
 Keys = Клавиши
 Auto = Авто
 Interface scale = Масштаб интерфейса
+Borderless = Без рамки
+Full screen = Полный экран
+Bar normal = Панель обычная
+Bar medium = Панель средняя
+Bar large = Панель крупная
+Normal = Обычный
+Large = Крупный
+Largest = Самый крупный
 # What a saved game or map refers to that the content lacks.
 units {units}; items {items} = отряды {units}; предметы {items}
 units {units} = отряды {units}

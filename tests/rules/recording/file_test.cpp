@@ -1,6 +1,8 @@
 #include "rules/recording/file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -251,4 +253,30 @@ TEST(ReplayCut, CarriesHeaderBattleAndEntries) {
     const std::string want = start() + rec(1, header::to_json(h)) + rec(5, battle_start::to_json(b)) + rec(4, std::string("\1\0", 2));
     EXPECT_EQ(*bytes, want);
     EXPECT_EQ(file::parse(*bytes).error(), "a battle before any segment");
+}
+
+TEST(ReplayWriter, AFailedWriteLeavesWholeRecords) {
+    morvek_test::TempDir dir;
+    const auto path = dir.path() / "replay-1.mvreplay";
+    // In a child whose files may not grow past 4000 bytes, a record that
+    // does not fit is cut back off and the next one lands where it was.
+    const int code = morvek_test::in_child([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{4000, 4000};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 3;
+        auto w = file::Writer::open(path, {}, std::nullopt);
+        if (!w) return 4;
+        (*w)->send(file::RecordJob{file::KEYFRAME, block(1, 0, 0, 1)});
+        const uint64_t before = (*w)->position();
+        (*w)->send(file::RecordJob{file::ENTRIES, std::string(6000, 'x')});
+        if ((*w)->position() != before) return 5;
+        (*w)->send(file::RecordJob{file::ENTRIES, entries({wait(3)})});
+        return (*w)->position() == std::filesystem::file_size(path) ? 0 : 6;
+    });
+    ASSERT_EQ(code, 0);
+    auto r = file::read(path);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->end, std::filesystem::file_size(path));
+    ASSERT_EQ(r->segments.size(), 1u);
+    EXPECT_EQ(r->segments[0].entries, std::vector<stream::Entry>{wait(3)});
 }

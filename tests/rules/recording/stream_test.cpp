@@ -123,6 +123,7 @@ TEST(StreamBlock, ErrorTexts) {
         {bytes({2, 0}), "not a replay stream of this version"},
         {bytes({1}), "the stream ends inside a number"},
         {bytes({1, 0, 0}), "bytes after the last entry"},
+        {block_of({128, 128, 128, 128, 128, 128, 128, 128, 128, 128}), "a number longer than 64 bits"},
         {block_of({0, 128, 128, 128, 128, 16, 0, 3}), "a number out of range"},
         {block_of({0, 0, 2}), "an unknown input kind 2"},
         {block_of({0, 0, 1, 37}), "an unknown record 37"},

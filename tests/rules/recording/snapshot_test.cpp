@@ -8,7 +8,9 @@
 #include "rules/battle/patch.hpp"
 #include "rules/game/fixture.hpp"
 #include "rules/game/game.hpp"
+#include "support/child.hpp"
 #include "support/golden.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace rules;
 using namespace rules::recording;
@@ -171,4 +173,33 @@ TEST(Snapshot, DecompressionIsCapped) {
     EXPECT_EQ(snapshot::unpack(packed, 1000).error(), "a snapshot larger than 1000 bytes");
     EXPECT_FALSE(snapshot::unpack(packed.substr(0, packed.size() / 2), big.size()).ok());
     EXPECT_FALSE(snapshot::unpack("not bzip2", 100).ok());
+}
+
+TEST(Snapshot, MapGamesFindTheirMap) {
+    const std::vector<uint8_t> payload = game::test::small_map().to_payload();
+    const std::string map(payload.begin(), payload.end());
+    Game g = game::test::map_game();
+    g.origin = save::MapRef{"Small", snapshot::fnv1a(map)};
+    const auto snap = stored(g);
+    morvek_test::TempDir install;
+    std::filesystem::create_directories(install.path() / "Maps_Rus");
+    const snapshot::Install in{install.path(), game::test::builtin()};
+    const auto content = game::test::builtin();
+
+    EXPECT_EQ(snap.restore(content, in, std::nullopt).error(), "map Small is not in the install");
+    EXPECT_EQ(snap.restore(content, in, std::string("other bytes")).error(), "map Small is not in the install");
+    auto from_bytes = snap.restore(content, in, map);
+    ASSERT_TRUE(from_bytes.ok()) << from_bytes.error();
+    EXPECT_EQ(snapshot::state_hash(*from_bytes), snapshot::state_hash(g));
+    ASSERT_TRUE(from_bytes->map_bytes);
+    EXPECT_EQ(**from_bytes->map_bytes, payload);
+
+    morvek_test::write_file(install.path() / "Maps_Rus" / "Small.qmm", map);
+    auto from_install = snap.restore(content, in, std::nullopt);
+    ASSERT_TRUE(from_install.ok()) << from_install.error();
+    EXPECT_EQ(snapshot::body_json(*from_install, 0), snapshot::body_json(g, 0));
+
+    morvek_test::write_file(install.path() / "Maps_Rus" / "Small.qmm", map + "x");
+    EXPECT_EQ(snap.restore(content, in, std::nullopt).error(), "map Small has changed since the snapshot");
+    EXPECT_TRUE(snap.restore(content, in, map).ok());
 }

@@ -97,6 +97,8 @@ TEST(RecordingSession, PumpSavePointsAndClose) {
     g.clock.minutes += 1440;  // a day change writes the pending entries
     command(g, actions::Sell{1});
     s->pump(g);
+    g.clock.minutes += 10 * 1440;  // ten days within 30 seconds: no checkpoint yet
+    s->pump(g);
     battle_start::BattleStart bs;
     bs.ordinal = 1;
     hook::hand_battle_start(bs);

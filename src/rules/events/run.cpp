@@ -6,10 +6,8 @@ namespace rules::game {
 
 std::vector<Event> Game::run_script() {
     if (!script) return std::exchange(effect_events, {});
-    recording::hook::HOOK.with_borrow_mut([](recording::hook::Hook& h) { ++h.engine_depth; });
-    std::vector<Event> out = std::exchange(effect_events, {});
-    recording::hook::HOOK.with_borrow_mut([](recording::hook::Hook& h) { --h.engine_depth; });
-    return out;
+    recording::hook::EngineScope engine;
+    return std::exchange(effect_events, {});
 }
 
 }  // namespace rules::game

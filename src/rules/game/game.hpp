@@ -269,6 +269,29 @@ public:
 
     // Compares what the save body holds.
     bool same_saved(const Game& o) const;
+
+    // Recording and replay: run-time state a snapshot carries beside the save
+    // body, and the steps a recording scope and the session ask of the game.
+    uint32_t wait_ticks = 0;
+    std::optional<uint32_t> endless_wait;
+    std::optional<record::Value> reading;  // the spell being read
+    std::vector<uint32_t> queued_casts;
+    std::optional<CellPair> step_from;
+    std::vector<uint64_t> battle_troops;
+    std::array<std::optional<uint64_t>, 2> click_buildings{};
+    std::optional<uint64_t> waiting_entry;
+    std::optional<std::vector<formation::Slot>> formation_before_battle;
+    std::array<bool, 2> walk_flags{};
+    float step_elapsed = 0.0f;
+    float stretch_minutes = 0.0f;
+    bool snap_due = false;
+    bool snapped = false;
+    bool pause_pending = false;    // a slice stopped part-way, its AI moves unfinished
+    bool armies_snap_due = false;  // an idle re-roll of the armies is pending
+    // Runs a pending paused slice to its end (pause.cpp).
+    void finish_pause();
+    // Applies a pending idle re-roll of the armies.
+    void armies_snap();
 };
 
 // The automatic seating of squad members (index, member) in the content's

@@ -75,7 +75,7 @@ std::optional<map::Cell> Game::parked_ship() const {
 }
 
 ships::Rent Game::rent_ship() {
-    auto recorded = recording::actions::scope(*this, "rent_ship", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::RentShip{});
     if (!of_kind(world, location, LocationKind::Shipyard)) return ships::Rent::NotAtShipyard;
     const int32_t price = ship_price();
     if (gold < price) return ships::Rent::TooLittleGold;

@@ -2,6 +2,7 @@
 
 #include "qm/qmm/scenario.hpp"
 #include "record/record.hpp"
+#include "rules/events/engine_json.hpp"
 #include "rules/game/fixture.hpp"
 #include "rules/game/game.hpp"
 #include "rules/script/game_world.hpp"
@@ -191,6 +192,82 @@ TEST(ScriptOps, EventWorldOnTheGame) {
     EXPECT_TRUE(w.start_battle(1));
     ASSERT_TRUE(g.foe);
     EXPECT_TRUE(std::holds_alternative<game::ArmyFoe>(*g.foe));
+}
+
+}  // namespace
+}  // namespace rules::script
+
+namespace rules::script {
+namespace {
+
+TEST(GameEvents, AVillageEventRunsThroughTheGame) {
+    const auto item = static_cast<std::uint8_t>(builtin()->items.at(0).global_index);
+    const auto archer = game::test::unit("archer");
+    const auto swordsman = game::test::unit("swordsman");
+    qm::qmm::Event quest = global();
+    quest.kind = 3;
+    quest.subordinate = 1;
+    qm::qmm::Event visit = global();
+    visit.kind = 2;
+    visit.title = "Toll %+paid";
+    visit.message = "The elder takes his due";
+    visit.results.artifacts_remove = {item, 0, 0, 0};
+    visit.results.units_remove = {archer, 0, 0, 0};
+    visit.results.units_add = {swordsman, 0, 0, 0};
+    visit.results.completes_quest = 1;
+    visit.results.mana = 7;
+    qm::qmm::Scenario s = with_events({quest, visit}, 0);
+    s.buildings[1].local_event_count = 1;
+    s.buildings[1].local_events[0] = 2;
+    s = *qm::qmm::Scenario::parse_payload(s.to_payload());
+
+    Game g = Game::from_scenario(builtin(), s, 1);
+    g.force_event(1);
+    ASSERT_EQ(g.script->journal, std::vector<std::uint16_t>{1});
+    g.pack.add(item);
+    const std::size_t squad = g.squad.size();
+    g.location = 1;  // the hero walks into the village
+    auto out = g.run_script();
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out[0], game::Event(game::ScriptEvent{events::Fired{2, true}}));
+    EXPECT_EQ(out[1], (game::Event(game::ScriptEvent{events::ItemsLost{2, {item}}})));
+    EXPECT_EQ(out[2], (game::Event(game::ScriptEvent{events::UnitsLost{2, {archer}}})));
+    EXPECT_TRUE(g.pack.empty());
+    EXPECT_EQ(g.squad.size(), squad);  // one archer left, one swordsman came
+    EXPECT_EQ(g.squad.back().def, swordsman);
+    EXPECT_TRUE(g.squad.back().from_event);
+    EXPECT_EQ(g.script->window, 2);
+    EXPECT_TRUE(g.run_script().empty());  // the window holds the rest
+
+    const std::int32_t mana = g.mana;
+    out = g.close_event_window();
+    EXPECT_EQ(out, (std::vector<game::Event>{game::ScriptEvent{events::QuestCompleted{1, 2}}}));
+    EXPECT_EQ(g.mana, mana + 7);
+    EXPECT_EQ(g.script->flags, std::string("paid\xA0"));
+    EXPECT_EQ(g.script->completed, std::vector<std::uint16_t>{1});
+
+    // The engine's state survives a save and a restore from the map.
+    auto back = record::read<events::EventEngine>(record::to_text(*g.script));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back->restore_statics(events::EventEngine::create(s)), std::nullopt);
+    EXPECT_TRUE(back->same_saved(*g.script));
+}
+
+TEST(GameEvents, AJoiningUnitReplacesTheWeakestOfAFullSquad) {
+    Game g = Game::from_scenario(builtin(), small_map(), 1);
+    GameWorld w(g);
+    const auto archer = game::test::unit("archer");
+    const auto item = static_cast<std::uint32_t>(builtin()->items.at(0).global_index);
+    while (g.squad.size() < g.content->formation.capacity()) w.add_unit(static_cast<std::uint8_t>(archer), 0, false, 0);
+    ASSERT_EQ(g.squad.size(), g.content->formation.capacity());
+    g.squad[1].items[0] = item;
+    g.squad[1].level = 1;
+    for (std::size_t i = 2; i < g.squad.size(); ++i) g.squad[i].level = 5;
+    g.pack = items::Inventory();
+    w.add_unit(static_cast<std::uint8_t>(game::test::unit("swordsman")), 9, false, 0);
+    EXPECT_EQ(g.squad.size(), g.content->formation.capacity());
+    EXPECT_EQ(g.squad.back().named, 9);
+    EXPECT_EQ(g.pack.cells(), (std::vector<std::optional<std::uint32_t>>{item}));
 }
 
 }  // namespace

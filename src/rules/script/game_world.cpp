@@ -203,8 +203,11 @@ void GameWorld::add_unit(std::uint8_t unit, std::uint8_t named, bool from_army, 
         std::int64_t low = std::numeric_limits<std::int64_t>::max();
         for (std::size_t i = 1; i < g_.squad.size(); ++i) {
             const auto& u = g_.squad[i];
-            const std::int64_t v = std::int64_t{c.unit(u.def).cost_multipler} *
-                                   experience::strength(u.stats(c), 0, c.options.shot_weapon_range) / 100;
+            const qm::data::UnitDef* def = c.try_unit(u.def);
+            // A member of a type the content lacks (an old save) counts as weakest.
+            const std::int64_t v = def ? std::int64_t{def->cost_multipler} *
+                                             experience::strength(u.stats(c), 0, c.options.shot_weapon_range) / 100
+                                       : std::numeric_limits<std::int64_t>::min();
             if (v < low) {
                 low = v;
                 weakest = i;

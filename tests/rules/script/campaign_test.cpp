@@ -192,6 +192,18 @@ TEST(ScriptOps, EventWorldOnTheGame) {
     EXPECT_TRUE(w.start_battle(1));
     ASSERT_TRUE(g.foe);
     EXPECT_TRUE(std::holds_alternative<game::ArmyFoe>(*g.foe));
+
+    // The hero's ship marker stays where it is; only the shipyard is forgotten.
+    world::Army marker;
+    marker.id = 40;
+    marker.ship_marker = true;
+    g.world.inactive.push_back(marker);
+    g.ship_yard = 2;
+    g.script->set_engine_flag("EnterShipyard", true);
+    w.deactivate_army(40);
+    EXPECT_TRUE(w.army_inactive(40));
+    EXPECT_FALSE(g.ship_yard);
+    EXPECT_FALSE(events::EventEngine::flag_test(g.script->flags, "EnterShipyard"));
 }
 
 }  // namespace

@@ -292,6 +292,32 @@ public:
     void finish_pause();
     // Applies a pending idle re-roll of the armies.
     void armies_snap();
+
+    // Map events and campaigns (rules/script, rules/game/event_world.cpp).
+    // The game operations shared by scripts; none is recorded.
+    std::pair<bool, uint64_t> activate(uint8_t army);
+    void unit_gains(size_t member, int64_t xp);
+    // holder: kind in the low byte (0 the squad, 2 a building's garrison,
+    // else an army), army id in the second byte, building id in the high half.
+    void retype_unit(uint32_t holder, uint8_t index, uint32_t unit);
+    int64_t strength_of(const units::Unit& member) const;
+    // strength_of of every squad member with hit points left, squad order.
+    std::vector<int64_t> squad_strengths() const;
+    void reveal_area(int32_t x, int32_t y, int32_t radius);
+    std::vector<Event> pass_time(uint64_t minutes);
+    // The player's commands to the map events; each returns the game events
+    // of its outcomes.
+    std::vector<Event> answer_event(bool yes);
+    std::vector<Event> close_event_window();
+    std::vector<Event> force_event(uint16_t event);
+    std::vector<Event> take_hall_offer(uint16_t event);
+    // Campaigns.
+    std::optional<script::NextMap> next_map() const;
+    static Game from_campaign(std::shared_ptr<const content::Content> content, const qm::qmm::Scenario& s,
+                              const script::NextMap& record);
+    // The map title names the new journal and chronicle chapter.
+    void apply_carry_over(const script::NextMap& record, std::string_view map_title);
+    Game restart(std::shared_ptr<const content::Content> content, const qm::qmm::Scenario& s) const;
 };
 
 // The automatic seating of squad members (index, member) in the content's

@@ -218,7 +218,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
                                  static_cast<uint8_t>(e.kind < 5 ? e.kind : 0)});
     }
     for (const auto& p : s.points)
-        w.points.push_back({p.x, p.y, p.radius, p.model, p.radius != 0 && point_active(p)});
+        w.points.push_back({p.x, p.y, p.radius, p.model, p.radius != 0 && point_active(p), p.id});
     for (const auto& n : s.named_characters) w.character_names.push_back(n.name);
     for (const auto& a : s.armies) w.army_names.push_back(qm::qmm::collapse_spaces(a.name));
 

@@ -55,6 +55,7 @@ struct MapPoint {
     uint32_t radius = 0;
     uint8_t model = 0;
     bool lit = false;
+    uint8_t id = 0;  // the number map events name the point by
     bool operator==(const MapPoint&) const = default;
 };
 

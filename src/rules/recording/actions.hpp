@@ -37,11 +37,16 @@ public:
 
 private:
     friend Scope scope(game::Game&, std::string_view, std::initializer_list<int64_t>);
+    friend Scope battle_scope(std::string_view, std::initializer_list<int64_t>);
     Scope() = default;
 };
 
 // Raises the recording depth; only the outermost scope records.
 [[nodiscard]] Scope scope(game::Game& game, std::string_view action, std::initializer_list<int64_t> args);
+
+// The scope of one battle command: recorded only at the outermost level and
+// while the battle engine itself is not acting (hook::EngineScope).
+[[nodiscard]] Scope battle_scope(std::string_view action, std::initializer_list<int64_t> args);
 
 // What the outermost scopes of this thread recorded, oldest first.
 const std::vector<Recorded>& recorded();

@@ -40,6 +40,22 @@ struct Hook {
 
 inline constinit local::Local<local::Cell<Hook>> HOOK{[] { return local::Cell<Hook>(); }};
 
+// Raises the thread's engine depth while the battle engine itself acts, so
+// the battle commands it issues are not recorded as the player's.
+class EngineScope {
+public:
+    EngineScope() {
+        HOOK.with_borrow_mut([](Hook& h) { ++h.engine_depth; });
+    }
+    ~EngineScope() {
+        HOOK.with_borrow_mut([](Hook& h) {
+            if (h.engine_depth > 0) --h.engine_depth;
+        });
+    }
+    EngineScope(const EngineScope&) = delete;
+    EngineScope& operator=(const EngineScope&) = delete;
+};
+
 // The seed of a starting game's map-event generator: the replay's when one
 // is watched, else the clock's nanoseconds with their halves folded.
 // Stand-in for rules::recording::hook: game_start takes a watched replay's seed from replay_seed and hands no battle settings over.

@@ -17,6 +17,8 @@ namespace {
 int32_t at_least_1(int32_t v) { return std::max(v, 1); }
 
 Buff bless_table(const qm::data::GlobalOptions& o, uint8_t school, int32_t p, bool hm) {
+    // A package may give a negative power; a blessing still never harms.
+    p = std::max(p, 0);
     const int64_t q = p;
     switch (school) {
         case 0:

@@ -77,7 +77,7 @@ struct Resolver {
         if (!has_k(x, Bonus::Berserk)) return;
         const int64_t h = std::max(x.stats.max_hp(), 1);
         const int64_t missing = h - std::clamp<int64_t>(x.hp, 0, h);
-        x.buff.attack = arith::sat(int64_t{x.stats[Stat::AttackBlow]} * missing * 75 / h / 100);
+        x.buff.attack = arith::sat128(__int128{x.stats[Stat::AttackBlow]} * missing * 75 / h / 100);
         b.refresh(target);
     }
 

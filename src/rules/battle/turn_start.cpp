@@ -115,7 +115,7 @@ void Battle::start_turn() {
         if (has_k(f, Bonus::Berserk)) {
             const int64_t m = std::max(f.stats.max_hp(), 1);
             const int64_t h = std::clamp<int64_t>(f.hp, 0, m);
-            f.buff.attack = arith::sat(int64_t{f.stats[Stat::AttackBlow]} * (m - h) * 75 / m / 100);
+            f.buff.attack = arith::sat128(__int128{f.stats[Stat::AttackBlow]} * (m - h) * 75 / m / 100);
         }
         if (has_k(f, Bonus::Fortify) && round >= 2) {
             const int64_t step = std::max<int64_t>(1, int64_t{hm ? 20 : 25} * f.stats[Stat::DefenceBlow] / 100);

@@ -103,4 +103,37 @@ inline Battle make(std::shared_ptr<const rules::content::Content> c, const std::
     return b;
 }
 
+// Twelve against twelve on the pyramid, every type on both sides.
+inline Battle twelve_against_twelve() {
+    const uint32_t types[] = {SWORD, ARCHER, HEALER, NECRO, WIZARD, SPEAR, BRUTE, GUARD, BLEEDER, SWORD, ARCHER, SPEAR};
+    const Slot cells[] = {{Row::Front, 0}, {Row::Back, 1},  {Row::Back, 2},    {Row::Back, 3},
+                          {Row::Back, 4},  {Row::Front, 1}, {Row::Front, 2},   {Row::Front, 3},
+                          {Row::Front, 4}, {Row::Front, 5}, {Row::Reserve, 2}, {Row::Reserve, 3}};
+    std::vector<Side> player, enemy;
+    for (size_t i = 0; i < 12; ++i) {
+        player.push_back({types[i], cells[i]});
+        enemy.push_back({types[(i + 5) % 12], cells[i]});
+    }
+    return make(content(), player, enemy);
+}
+
+// The scripted player of the log tests and benchmarks: the active fighter
+// uses its first option on an enemy, else its first option at all, else
+// acts on its own cell.
+inline void script_step(Battle& b) {
+    const auto a = b.active_fighter();
+    if (!a) return;
+    const auto opts = b.all_options(*a);
+    for (const auto& [t, k] : opts)
+        if (b.fighters[t].team != b.fighters[*a].team) {
+            b.act_with(t, k);
+            return;
+        }
+    if (!opts.empty()) {
+        b.act_with(opts.front().first, opts.front().second);
+        return;
+    }
+    b.own_cell();
+}
+
 }  // namespace battle_fixture

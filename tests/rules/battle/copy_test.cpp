@@ -13,19 +13,6 @@ using namespace battle_fixture;
 using rules::battle::OptionKind;
 using rules::battle::Team;
 
-Battle twelve() {
-    const uint32_t types[] = {SWORD, ARCHER, HEALER, NECRO, WIZARD, SPEAR, BRUTE, GUARD, BLEEDER, SWORD, ARCHER, SPEAR};
-    const Slot cells[] = {{Row::Front, 0}, {Row::Back, 1},    {Row::Back, 2},  {Row::Back, 3},
-                          {Row::Back, 4},  {Row::Front, 1},   {Row::Front, 2}, {Row::Front, 3},
-                          {Row::Front, 4}, {Row::Front, 5},   {Row::Reserve, 2}, {Row::Reserve, 3}};
-    std::vector<Side> player, enemy;
-    for (size_t i = 0; i < 12; ++i) {
-        player.push_back({types[i], cells[i]});
-        enemy.push_back({types[(i + 5) % 12], cells[i]});
-    }
-    return make(content(), player, enemy);
-}
-
 // One random command: act with any kind on any fighter (out-of-range ones
 // too), move, pass or skip.
 void command(Battle& b, std::mt19937& rng) {
@@ -41,11 +28,11 @@ void command(Battle& b, std::mt19937& rng) {
 }
 
 TEST(BattleCopy, ReusedStorageEqualsAFreshClone) {
-    Battle source = twelve();
+    Battle source = twelve_against_twelve();
     source.begin();
     std::mt19937 rng(7);
     for (int i = 0; i < 30; ++i) command(source, rng);
-    Battle reused = twelve();  // another battle's storage
+    Battle reused = twelve_against_twelve();  // another battle's storage
     for (int i = 0; i < 50; ++i) command(reused, rng);
     reused = source;
     const Battle fresh = source;
@@ -55,11 +42,11 @@ TEST(BattleCopy, ReusedStorageEqualsAFreshClone) {
 
 TEST(BattleCopy, CopiesPlayTheSameCommandsAlike) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
-        Battle a = twelve();
+        Battle a = twelve_against_twelve();
         a.begin();
         std::mt19937 rng(seed);
         Battle b = a;
-        Battle reused = twelve();
+        Battle reused = twelve_against_twelve();
         for (int step = 0; step < 300 && a.outcome() == rules::battle::Outcome::Ongoing; ++step) {
             std::mt19937 r2 = rng;
             const auto patch = rules::battle::patch_globals();

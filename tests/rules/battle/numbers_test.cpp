@@ -103,6 +103,11 @@ TEST(BattleNumbers, BlessingsAndCurses) {
     EXPECT_EQ(rules::battle::bless_effect(o, 1, 300).actions, 0);
     EXPECT_EQ(rules::battle::action_step(19, false), 0);
     EXPECT_EQ(rules::battle::action_step(20, true), 1);
+    // A negative power blesses with nothing rather than cursing.
+    for (uint8_t school : {0, 1, 2}) {
+        const Buff b = rules::battle::bless_effect(o, school, -500);
+        EXPECT_GE(std::min({b.attack, b.defence, b.initiative, b.actions}), 0) << int(school);
+    }
     EXPECT_EQ((Buff{0, -3, 0, 1}).describe(), "Defence -3, Actions +1");
     EXPECT_EQ((Buff{}).describe(), "");
 

@@ -51,7 +51,8 @@ void mana_rule(const Battle& b, Fighter& f) {
         f.mana = std::max(r, 0);
         return;
     }
-    if (f.mana < 1 || !def.magic.has_value()) return;
+    // The unit table's magic power stands for its magic flag.
+    if (f.mana < 1 || def.magic_power == 0) return;
     const int32_t own_dec = given(def.mana_drain);
     const int32_t d = own_dec != 0 ? own_dec : dec_of(o, school);
     int32_t floor = given(def.min_magic_power);

@@ -63,7 +63,7 @@ Game Game::with_world(std::shared_ptr<const content::Content> content, world::Wo
     g.map_start = start;
     g.archetype = 1;
     const formation::Formation& f = g.content->formation;
-    g.wide_row = f.columns == 6 && f.reserve_row;
+    g.wide_row = f.columns == 6 && f.with_reserve;
     g.mark = marks::RunMark{};
     g.event_rng = recording::hook::game_start(0);
     g.rng.state = 1;

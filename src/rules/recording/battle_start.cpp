@@ -1,6 +1,7 @@
 #include "rules/recording/battle_start.hpp"
 
 #include "record/record.hpp"
+#include "rules/battle/patch_json.hpp"
 #include "rules/formation/formation_json.hpp"
 #include "rules/units/unit_json.hpp"
 

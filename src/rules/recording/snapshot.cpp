@@ -12,7 +12,7 @@
 #include "qm/install/maps.hpp"
 #include "qm/qmm/scenario.hpp"
 #include "record/record.hpp"
-#include "rules/battle/patch.hpp"
+#include "rules/battle/patch_json.hpp"
 #include "rules/formation/formation_json.hpp"
 #include "rules/game/game.hpp"
 #include "rules/game/save_body.hpp"
@@ -408,7 +408,7 @@ base::Result<game::Game, std::string> Snapshot::restore(std::shared_ptr<const co
     if (g.script && !engine) return base::err(std::string("events saved for the demo"));
 
     const formation::Formation& f = base->formation;
-    const bool wide = f.columns == 6 && f.reserve_row;
+    const bool wide = f.columns == 6 && f.with_reserve;
     content::Content built = wide != g.wide_row
                                  ? base->with_formation(formation::Formation{true, uint8_t(g.wide_row ? 6 : 4)})
                                  : *base;

@@ -19,7 +19,7 @@ BattleStart sample() {
     b.xp_correction = -20;
     b.god = true;
     b.building_defence = {2, -1};
-    b.patch = {1, 2, 3, {4, 5}};
+    b.patch = {{4, 5}, 1, 2, 3};
     b.day = 431;
     return b;
 }

@@ -107,12 +107,12 @@ TEST(Snapshot, RestoresTheDemoGame) {
     g.since_step = 1.25f;
     g.queued_casts = {3, 4};
     g.finished_events = {{9, game::Event{}}};
-    battle::PATCH.slot() = {1, 2, 3, {4, 5}};
+    battle::PATCH.slot() = {{4, 5}, 1, 2, 3};
     const auto snap = stored(g);
     battle::PATCH.slot() = {};
     auto back = snap.restore(game::test::builtin(), std::nullopt, std::nullopt);
     ASSERT_TRUE(back.ok()) << back.error();
-    EXPECT_EQ(battle::PATCH.slot(), (battle::PatchGlobals{1, 2, 3, {4, 5}}));
+    EXPECT_EQ(battle::PATCH.slot(), (battle::PatchGlobals{{4, 5}, 1, 2, 3}));
     EXPECT_EQ(snapshot::body_json(*back, 0), snapshot::body_json(g, 0));
     EXPECT_EQ(snapshot::state_hash(*back), snapshot::state_hash(g));
     battle::PATCH.slot() = {};

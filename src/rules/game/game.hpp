@@ -25,7 +25,9 @@
 #include "rules/chronicle/chronicle.hpp"
 #include "rules/clock/clock.hpp"
 #include "rules/content/content.hpp"
+#include "rules/economy/noon.hpp"
 #include "rules/economy/offer.hpp"
+#include "rules/economy/village.hpp"
 #include "rules/events/engine.hpp"
 #include "rules/fog/fog.hpp"
 #include "rules/game/event.hpp"
@@ -266,6 +268,29 @@ public:
     ships::RouteGate route_gate(const std::vector<uint8_t>& factor) const;
     ships::RouteGate route_gate(std::vector<uint8_t>&&) const = delete;  // it would dangle
     ships::RouteEstimate route_estimate() const;
+
+    // Economy: wages, prices, the noon pay, markets and villages
+    // (implemented in rules/economy).
+    std::pair<int32_t, bool> unit_wage(const units::Unit& u) const;  // amount, in mana
+    int32_t wage(size_t index) const;
+    int32_t daily_wages() const;
+    int32_t daily_mana_wages() const;
+    int32_t daily_income() const;
+    bool squad_has_any(const qm::data::Bonus& ability) const;
+    bool buyer_is_merchant() const;
+    int32_t buy_price(uint32_t item) const;
+    uint32_t sell_price(uint32_t item) const;
+    bool can_sell(uint32_t item) const;
+    std::optional<std::pair<int32_t, bool>> heal_price(size_t index) const;       // price, in mana
+    std::optional<std::pair<int32_t, bool>> resurrect_price(size_t index) const;  // price, in mana
+    void ranger_heal(int32_t percent);
+    economy::NoonPay pay_noon();
+    std::pair<bool, size_t> village_ready() const;
+    std::optional<economy::VillageOffer> village_offer() const;
+    economy::TributeOutcome collect_tribute();
+    economy::OfferOutcome accept_offer();
+    economy::TributeOutcome decline_offer();
+    void finish_offer();
 
     // Compares what the save body holds.
     bool same_saved(const Game& o) const;

@@ -133,18 +133,21 @@ economy::NoonPay Game::pay_noon() {
             a.mind.clean.clear();
     }
 
-    // 11. The defence bonus of the player's building the hero stands in.
+    // 11.
+    refresh_hero_strength();
+    return result;
+}
+
+void Game::refresh_hero_strength() {
     std::optional<uint64_t> here = location;
     if (!here) {
         const auto cell = tile();
         if (auto i = world.location_covering(cell.first, cell.second)) here = *i;
     }
     hero_strength_bd = 0;
-    if (here) {
-        const auto& l = locs.at(*here);
-        if (is_player(l.owner)) hero_strength_bd = std::max(l.garrison_defence, 0);
-    }
-    return result;
+    if (!here) return;
+    const auto& l = world.locations.at(*here);
+    if (is_player(l.owner)) hero_strength_bd = std::max(l.garrison_defence, 0);
 }
 
 }  // namespace rules::game

@@ -51,6 +51,9 @@ struct EventEngine {
         return n == 0 || n > state.size() ? nullptr : &state[n - 1];
     }
 
+    // Whether a scripted meeting with the army (by its id) is waiting.
+    bool meeting_waiting(std::uint8_t army_id) const;
+
     // Sets or clears one of the game's own plain flags ("Sea", "EnterShipyard").
     void set_engine_flag(std::string_view name, bool set) {
         if (name.size() < 2) return;  // the source game ignores one-letter flags

@@ -36,6 +36,7 @@
 #include "rules/journal/history.hpp"
 #include "rules/journal/rows.hpp"
 #include "rules/magic/active_spell.hpp"
+#include "rules/magic/cast.hpp"
 #include "rules/marks/mark.hpp"
 #include "rules/rng/rng.hpp"
 #include "rules/save/scenario_ref.hpp"
@@ -291,6 +292,37 @@ public:
     economy::OfferOutcome accept_offer();
     economy::TributeOutcome decline_offer();
     void finish_offer();
+    // The defence bonus of the player's building the hero is in or stands on.
+    void refresh_hero_strength();
+
+    // Map magic (implemented in rules/magic). Never saved: the reading
+    // under way, its steps of 30 minutes left, and the spells scripted
+    // events cast meanwhile.
+    std::optional<magic::Reading> reading;
+    uint32_t reading_steps = 0;
+    std::vector<uint32_t> queued_casts;
+    magic::CastOutcome spell_on_player(uint32_t spell, bool lasting);
+    bool army_fallen() const;
+    std::vector<const qm::data::SpellDef*> book() const;
+    const qm::data::SpellDef* spell(uint32_t id) const;
+    bool in_cast_reach(uint32_t id) const;
+    bool caster_in_army() const;
+    int32_t card_cast_hours(const qm::data::SpellDef& spell) const;
+    std::pair<int64_t, int32_t> cast_cost(const qm::data::SpellDef& spell) const;  // minutes, mana
+    std::vector<size_t> spell_targets() const;
+    bool can_curse(size_t army) const;
+    magic::CurseAim curse_aim(int32_t column, int32_t row) const;
+    std::optional<magic::CastError> check_cast(uint32_t spell, const magic::CastTarget& target) const;
+    base::Result<magic::Cast, magic::CastError> begin_cast(uint32_t spell, const magic::CastTarget& target);
+    base::Result<std::pair<std::vector<Event>, magic::CastOutcome>, magic::CastError> cast(
+        uint32_t spell, const magic::CastTarget& target);
+    void end_reading(std::vector<Event>& events);
+    magic::CastOutcome curse_army(size_t army, const qm::data::SpellDef& spell);
+    // Day-cycle, world-AI and item services the economy and magic call.
+    bool can_target(int32_t column, int32_t row) const;
+    void pass_time(std::vector<Event>& events, int64_t minutes);
+    std::optional<uint32_t> roll_item(content::Source source);
+    void army_beaten(size_t army);
 
     // Compares what the save body holds.
     bool same_saved(const Game& o) const;

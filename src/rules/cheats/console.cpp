@@ -270,6 +270,71 @@ std::string among(std::string_view name, size_t hits) {
                       {{"name", name}, {"hits", hits}});
 }
 
+Names Names::of(const content::Content& c) {
+    Names n;
+    for (const auto& i : c.items) n.items.push_back(i.name);
+    for (const auto& s : c.spells) n.spells.push_back(s.name);
+    for (const auto& u : c.units)
+        if (u.hits > 0) n.units.push_back(u.name);
+    return n;
+}
+
+std::vector<Suggestion> suggestions(std::string_view input, const Names& names) {
+    constexpr size_t MAX = 8;
+    std::vector<Suggestion> out;
+    const auto p = points(input);
+    size_t b = 0;
+    while (b < p.size() && is_space(p[b].c)) ++b;
+    if (b == p.size()) return out;
+    input = input.substr(p[b].at);
+    const auto [word, rest] = split_word(input);
+    if (word.size() == input.size()) {
+        const std::string folded = search::fold(input);
+        for (size_t r = 0; r < ROWS && out.size() < MAX; ++r) {
+            const std::string_view name = row_name(r);
+            if (!search::fold(name).starts_with(folded)) continue;
+            const std::string_view command = TABLE[r].command;
+            out.push_back({std::string(name) + " ", std::string(command), say(TABLE[r].help),
+                           command.find(' ') == std::string_view::npos});
+        }
+        return out;
+    }
+    const std::string command = text::ascii::lower(word);
+    const std::vector<std::string>* list = command == "item"    ? &names.items
+                                           : command == "spell" ? &names.spells
+                                           : command == "unit"  ? &names.units
+                                                                : nullptr;
+    if (!list) return out;
+    auto w = words(rest);
+    std::string suffix;
+    if (command == "unit" && w.size() >= 2 && signed_number(w.back())) {
+        suffix = " " + std::string(w.back());
+        w.pop_back();
+    }
+    std::string query;
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (i) query += ' ';
+        query += w[i];
+    }
+    if (query.empty()) return out;
+    const std::string folded = search::fold(query);
+    auto add = [&](const std::string& name) {
+        out.push_back({command + " " + name + suffix, name, "", false});
+    };
+    for (const auto& name : *list)
+        if (out.size() < MAX && search::fold(name).starts_with(folded)) add(name);
+    for (const auto& name : *list)
+        if (out.size() < MAX && !search::fold(name).starts_with(folded) && search::find(name, query)) add(name);
+    return out;
+}
+
+std::vector<Route> routes(const game::Game& g) {
+    std::vector<Route> out;
+    for (const auto& a : g.world.armies)
+        if (a.attitude < 0 && !a.path.empty()) out.push_back({a.path, a.tile(g.world.tiles())});
+    return out;
+}
+
 std::optional<size_t> cycle(bool has_current, size_t current, size_t count, bool forward) {
     if (count == 0) return std::nullopt;
     if (!has_current) return forward ? 0 : count - 1;

@@ -1,6 +1,7 @@
 // The typed cheat console: the command table, the parser and the runner.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -91,6 +92,28 @@ std::string among(std::string_view name, size_t hits);
 
 // A refusal is the single text instead of a Done.
 base::Result<Done, std::string> run(const Cheat& cheat, game::Game* game, battle::Battle* battle);
+
+// The display names the suggestions draw on, built once per content.
+struct Names {
+    std::vector<std::string> items, spells, units;
+    static Names of(const content::Content& c);
+};
+
+struct Suggestion {
+    std::string line;  // what goes into the input line
+    std::string shown;
+    std::string help;
+    bool complete = false;  // the command needs no argument
+    bool operator==(const Suggestion&) const = default;
+};
+std::vector<Suggestion> suggestions(std::string_view input, const Names& names);
+
+// One enemy army's planned path and where it stands.
+struct Route {
+    std::vector<std::array<int32_t, 2>> path;
+    std::pair<int32_t, int32_t> at;
+};
+std::vector<Route> routes(const game::Game& g);
 
 std::optional<size_t> cycle(bool has_current, size_t current, size_t count, bool forward);
 

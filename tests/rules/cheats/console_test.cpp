@@ -201,3 +201,25 @@ TEST(CheatCycle, WrapsBothWays) {
     EXPECT_EQ(cheats::cycle(true, 2, 3, true), 0u);
     EXPECT_EQ(cheats::cycle(true, 0, 3, false), 2u);
 }
+
+TEST_F(Console, Suggestions) {
+    const auto names = cheats::Names::of(*content);
+    auto sp = cheats::suggestions("  sp", names);
+    ASSERT_EQ(sp.size(), 2u);
+    EXPECT_EQ(sp[0], (cheats::Suggestion{"spell ", "spell <id | name>", "writes the spell into the book", false}));
+    EXPECT_EQ(sp[1].line, "speed ");
+    EXPECT_TRUE(cheats::suggestions("g", names)[1].complete);  // god, after gold
+    EXPECT_TRUE(cheats::suggestions("", names).empty());
+    EXPECT_TRUE(cheats::suggestions("gold 5", names).empty());
+    // Names starting with the query come first, then other matches.
+    auto fire = cheats::suggestions("SPELL fi", names);
+    ASSERT_EQ(fire.size(), 2u);
+    EXPECT_EQ(fire[0].line, "spell Fire rain");
+    auto swords = cheats::suggestions("item word", names);
+    ASSERT_EQ(swords.size(), 3u);
+    EXPECT_EQ(swords[0].shown, "Long sword");
+    // A unit line keeps its level at the end.
+    auto units = cheats::suggestions("unit u3 4", names);
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0].line, "unit u3 4");
+}

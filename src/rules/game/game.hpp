@@ -25,7 +25,9 @@
 #include "rules/chronicle/chronicle.hpp"
 #include "rules/clock/clock.hpp"
 #include "rules/content/content.hpp"
+#include "rules/economy/noon.hpp"
 #include "rules/economy/offer.hpp"
+#include "rules/economy/village.hpp"
 #include "rules/events/engine.hpp"
 #include "rules/fog/fog.hpp"
 #include "rules/game/event.hpp"
@@ -34,6 +36,7 @@
 #include "rules/journal/history.hpp"
 #include "rules/journal/rows.hpp"
 #include "rules/magic/active_spell.hpp"
+#include "rules/magic/cast.hpp"
 #include "rules/marks/mark.hpp"
 #include "rules/rng/rng.hpp"
 #include "rules/save/scenario_ref.hpp"
@@ -266,6 +269,60 @@ public:
     ships::RouteGate route_gate(const std::vector<uint8_t>& factor) const;
     ships::RouteGate route_gate(std::vector<uint8_t>&&) const = delete;  // it would dangle
     ships::RouteEstimate route_estimate() const;
+
+    // Economy: wages, prices, the noon pay, markets and villages
+    // (implemented in rules/economy).
+    std::pair<int32_t, bool> unit_wage(const units::Unit& u) const;  // amount, in mana
+    int32_t wage(size_t index) const;
+    int32_t daily_wages() const;
+    int32_t daily_mana_wages() const;
+    int32_t daily_income() const;
+    bool squad_has_any(const qm::data::Bonus& ability) const;
+    bool buyer_is_merchant() const;
+    int32_t buy_price(uint32_t item) const;
+    uint32_t sell_price(uint32_t item) const;
+    bool can_sell(uint32_t item) const;
+    std::optional<std::pair<int32_t, bool>> heal_price(size_t index) const;       // price, in mana
+    std::optional<std::pair<int32_t, bool>> resurrect_price(size_t index) const;  // price, in mana
+    void ranger_heal(int32_t percent);
+    economy::NoonPay pay_noon();
+    std::pair<bool, size_t> village_ready() const;
+    std::optional<economy::VillageOffer> village_offer() const;
+    economy::TributeOutcome collect_tribute();
+    economy::OfferOutcome accept_offer();
+    economy::TributeOutcome decline_offer();
+    void finish_offer();
+    // The defence bonus of the player's building the hero is in or stands on.
+    void refresh_hero_strength();
+
+    // Map magic (implemented in rules/magic). Never saved: the reading
+    // under way, its steps of 30 minutes left, and the spells scripted
+    // events cast meanwhile.
+    std::optional<magic::Reading> reading;
+    uint32_t reading_steps = 0;
+    std::vector<uint32_t> queued_casts;
+    magic::CastOutcome spell_on_player(uint32_t spell, bool lasting);
+    bool army_fallen() const;
+    std::vector<const qm::data::SpellDef*> book() const;
+    const qm::data::SpellDef* spell(uint32_t id) const;
+    bool in_cast_reach(uint32_t id) const;
+    bool caster_in_army() const;
+    int32_t card_cast_hours(const qm::data::SpellDef& spell) const;
+    std::pair<int64_t, int32_t> cast_cost(const qm::data::SpellDef& spell) const;  // minutes, mana
+    std::vector<size_t> spell_targets() const;
+    bool can_curse(size_t army) const;
+    magic::CurseAim curse_aim(int32_t column, int32_t row) const;
+    std::optional<magic::CastError> check_cast(uint32_t spell, const magic::CastTarget& target) const;
+    base::Result<magic::Cast, magic::CastError> begin_cast(uint32_t spell, const magic::CastTarget& target);
+    base::Result<std::pair<std::vector<Event>, magic::CastOutcome>, magic::CastError> cast(
+        uint32_t spell, const magic::CastTarget& target);
+    void end_reading(std::vector<Event>& events);
+    magic::CastOutcome curse_army(size_t army, const qm::data::SpellDef& spell);
+    // Day-cycle, world-AI and item services the economy and magic call.
+    bool can_target(int32_t column, int32_t row) const;
+    void pass_time(std::vector<Event>& events, int64_t minutes);
+    std::optional<uint32_t> roll_item(content::Source source);
+    void army_beaten(size_t army);
 
     // Compares what the save body holds.
     bool same_saved(const Game& o) const;

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "diag/log.hpp"
 #include "diag/panic.hpp"
 #include "diag/thread.hpp"
 #include "rules/ai/direct/path.hpp"
@@ -190,7 +191,10 @@ std::optional<uint32_t> parse_threads(std::string_view text) {
 std::optional<uint32_t> env_threads() {
     static const std::optional<uint32_t> setting = [] {
         const char* v = std::getenv("MORVEK_PLAN_THREADS");
-        return v ? parse_threads(v) : std::nullopt;
+        if (!v) return std::optional<uint32_t>();
+        std::optional<uint32_t> n = parse_threads(v);
+        if (!n) diag::log("MORVEK_PLAN_THREADS is not a whole number; planner threads follow the core count");
+        return n;
     }();
     return setting;
 }

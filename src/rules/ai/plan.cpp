@@ -413,7 +413,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
     if (!self) return true;
     const Army& me = g.world.armies[*self];
     const std::vector<uint16_t>& costs = me.ship ? m.water : m.land;
-    const bool fast = false;  // the experimental switch is not among the content's rules yet
+    const bool fast = g.experimental.fast_ai;
     const flood_pool::Options opts{fast && m.cell_count() > 89999, 64, fast};
     const uint32_t tag = static_cast<uint32_t>(std::max(o.ai_get_path_distance, 0));
     if (m.cell_count() / 64 >= 625 && flood_pool::ACTIVE.load() != 0) {

@@ -26,7 +26,7 @@ void BM_AiDay(benchmark::State& state) {
         game::Game g = day_start();
         ai::flood_pool::set_active(active);
         state.ResumeTiming();
-        ai::test::play_day(g);
+        ai::test::play_day(g, 0);  // plans drain once per slice
         benchmark::DoNotOptimize(g.ai_stats.paths);
     }
     ai::flood_pool::set_active(0);

@@ -115,16 +115,18 @@ inline game::Game soak_game(int32_t w = 200, int32_t h = 200, size_t armies = 6)
     return g;
 }
 
-// One day in slices of 30 minutes, as the day cycle runs them.
-inline void play_day(game::Game& g) {
+// One day in slices of 30 minutes, as the day cycle runs them; a frame
+// budget of `frame` steps (0: none) splits each slice over several calls.
+inline void play_day(game::Game& g, int frame = 5) {
     for (int s = 0; s < 48; ++s) {
         ai::respawn_due(g);
         const map::Cell hero = g.tile();
         ai::HeroSpots spots{hero, hero, hero, false};
         ai::AiMove mv = ai::begin_move(g, 30.0, std::nullopt);
         int frames = 0;
-        // A frame budget of a few steps: the run resumes where it stopped.
-        while (!ai::ai_move_run(g, mv, spots, spots, [&frames] { return ++frames % 5 != 0; })) {
+        // The run resumes where it stopped.
+        auto budget = [&frames, frame] { return frame == 0 || ++frames % frame != 0; };
+        while (!ai::ai_move_run(g, mv, spots, spots, budget)) {
         }
         g.clock.minutes = mv.start + 30.0;
     }

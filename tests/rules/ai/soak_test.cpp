@@ -44,7 +44,7 @@ std::string soak(uint32_t active, int save_on_day) {
             for (size_t i = 0; i < back.armies.size(); ++i) back.armies[i].name = g.world.armies[i].name;
             for (size_t i = 0; i < back.respawns.size(); ++i) back.respawns[i].army.name = g.world.respawns[i].army.name;
             for (world::Army& a : back.armies) {
-                // Rebuilt from the path after a load, as the stride list is not saved.
+                // The stride list is not saved; carried over here, as a load does not rebuild it yet.
                 auto src = ai::army_by_uid(g.world, a.uid);
                 a.mind.strides = g.world.armies[*src].mind.strides;
             }

@@ -167,6 +167,11 @@ Ashford = Ясенев Брод
 Saltmarsh = Солёная Топь
 St. Beor's church = Церковь святого Беора
 Bandit lair = Логово разбойников
+# The world AI's news.
+An army = Армия
+{name} took {place}. = {name} захватывает: {place}.
+{name} fell at the walls of {place}. = {name} терпит поражение у стен: {place}.
+{winner} defeated {loser}. = {winner} побеждает: {loser}.
 )MVCAT"},
     {"battle.txt",
      R"MVCAT(# Battle screen and log, unit panel, item and bonus words, custom battle.

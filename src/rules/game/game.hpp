@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "rules/ai/pending.hpp"
 #include "rules/ai/stats.hpp"
 #include "rules/cheats/state.hpp"
 #include "rules/chronicle/chronicle.hpp"
@@ -187,6 +188,10 @@ public:
     std::vector<std::pair<uint64_t, uint64_t>> stamp_marks;  // stamp, result length
     std::vector<Shown> revealed;
     std::vector<std::pair<uint64_t, Shown>> held_revealed;
+    // World-map AI working state (never saved): plans waiting to be applied,
+    // and the flag raised when the world comes to rest.
+    ai::PendingPlans pending_plans;
+    bool snap_due = false;
 
     // Starting a game.
     static Game with_world(std::shared_ptr<const content::Content> content, world::World world,

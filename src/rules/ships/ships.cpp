@@ -130,7 +130,7 @@ void Game::move_to_cell(int32_t from_column, int32_t from_row, int32_t to_column
         for (world::Army& a : world.armies)
             if ((a.ship != 0) == at_sea) {
                 a.budget = 0.0f;
-                a.mind.countdown = 0.0f;
+                a.mind.countdown = 0;
             }
     }
 

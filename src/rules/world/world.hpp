@@ -19,7 +19,6 @@
 namespace rules::ai {
 
 // An AI army waiting to come back.
-// Stand-in for rules::ai: the respawn record is real; the world-map AI that fills it is missing.
 struct Respawn {
     double due = 0.0;
     world::Army army;

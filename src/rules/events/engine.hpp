@@ -1,6 +1,8 @@
 // Stand-in for rules::events: the events of the scenario, each one's last firing, the quest lists and the flag store are real; the interpreter's other saved keys are kept as read and the interpreter itself is a placeholder.
 #pragma once
 
+#include "base/result.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -37,6 +39,10 @@ struct EventEngine {
         e.state.resize(s.events.size());
         return e;
     }
+    // Takes the events from a freshly made engine of the same map; the
+    // message says why the saved state does not belong to it.
+    base::Status<std::string> restore_statics(EventEngine fresh);
+
     // The saved parts (the events themselves come from the map).
     bool same_saved(const EventEngine& o) const {
         return state == o.state && journal == o.journal && completed == o.completed && flags == o.flags &&

@@ -35,6 +35,7 @@
 #include "rules/journal/rows.hpp"
 #include "rules/magic/active_spell.hpp"
 #include "rules/marks/mark.hpp"
+#include "rules/recording/replay_ref.hpp"
 #include "rules/rng/rng.hpp"
 #include "rules/save/scenario_ref.hpp"
 #include "rules/script/next_map.hpp"
@@ -45,6 +46,9 @@
 
 namespace qm::qmm {
 struct Scenario;
+}
+namespace rules::triggers {
+struct Story;
 }
 
 namespace rules::game {
@@ -269,6 +273,16 @@ public:
 
     // Compares what the save body holds.
     bool same_saved(const Game& o) const;
+
+    // Saved games: what a load sets besides the save body.
+    // The place in the replay file a loaded game resumes recording from.
+    std::optional<recording::file::ReplayRef> replay;
+    // Every unit of the squad, the locations and the armies re-seated into
+    // the content's formation.
+    void reseat_all();
+    // The k-th offset to each army whose scenario number k is in range.
+    void set_idle_offsets(const std::vector<int32_t>& offsets);
+    void attach_story(const triggers::Story& story);
 };
 
 // The automatic seating of squad members (index, member) in the content's

@@ -33,9 +33,10 @@ using SaveResult = base::Result<T, SaveError>;
 
 using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-// The most a save or its metadata may inflate to; a larger stream is refused
-// while it is read, so a small hostile file cannot take the memory.
-inline constexpr std::size_t UNPACK_CAP = std::size_t{256} << 20;
+// The most a save or its metadata may inflate to (the largest maps' games
+// are a few megabytes); a larger stream is refused while it is read, so a
+// small hostile file cannot take the memory.
+inline constexpr std::size_t UNPACK_CAP = std::size_t{64} << 20;
 inline constexpr int SAVE_LEVEL = 6;
 
 std::uint64_t fnv1a(std::string_view bytes);

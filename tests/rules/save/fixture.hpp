@@ -13,6 +13,8 @@
 #include "rules/save/codec.hpp"
 #include "rules/save/load.hpp"
 #include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 
 namespace rules::save::test {
 
@@ -67,5 +69,19 @@ inline Install install_with_map(const std::filesystem::path& folder, const std::
     if (!name.empty()) morvek_test::write_file(folder / "Maps_Rus" / (name + ".qmm"), bytes);
     return Install{folder, builtin(), nullptr};
 }
+
+// A temporary folder in memory when the system has one: the tests that
+// write a file thousands of times pay for the writes, not the disk's flushes.
+struct MemoryDir {
+    static std::string where() {
+        std::error_code ec;
+        return std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                   ? std::string("/dev/shm")
+                   : std::filesystem::temp_directory_path().string();
+    }
+    morvek_test::EnvVar tmp{"TMPDIR", where()};
+    morvek_test::TempDir dir{"saves"};
+    const std::filesystem::path& path() const { return dir.path(); }
+};
 
 }  // namespace rules::save::test

@@ -318,8 +318,7 @@ base::Status<platform::FileError> write_waiting(const fs::path& root, const std:
             return base::err(platform::path_error(root / "moved.txt", ec));
         return base::Unit{};
     }
-    fs::create_directories(root, ec);
-    if (ec) return base::err(platform::path_error(root, ec));
+    if (auto r = ready_folder(root); !r) return r;
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
     return platform::replace_file(root / "moved.txt", text);

@@ -247,6 +247,7 @@ SaveResult<fs::path> write_session(const fs::path& games, const SaveMeta& meta, 
     if (!bytes) return base::err(bytes.error());
     auto path = put_bytes(session_path(games), meta, *bytes);
     if (!path) return path;
+    if (auto r = ready_folder(games); !r) return base::err(SaveError(r.error()));
     // Replaced, not recreated: two writers of the session never trip on each other.
     if (auto w = platform::replace_file(session_marker(games), ""); !w) return base::err(SaveError(w.error()));
     return path;

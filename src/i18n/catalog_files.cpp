@@ -35,6 +35,24 @@ Largest = Самый крупный
 units {units}; items {items} = отряды {units}; предметы {items}
 units {units} = отряды {units}
 items {items} = предметы {items}
+# Saved games: errors and the names of automatic saves.
+cannot read or write the save: {e} = не удаётся прочитать или записать сохранение: {e}
+the save is damaged: {e} = сохранение повреждено: {e}
+the save is from another version (format {v}, this one reads {current}) = сохранение из другой версии (формат {v}, эта версия читает {current})
+this game's scenario is unknown, it cannot be saved = сценарий этой игры неизвестен, её нельзя сохранить
+this save needs your Quelmarch install: set MORVEK_QM_DIR = для этого сохранения нужна ваша установленная Quelmarch: задайте MORVEK_QM_DIR
+this save needs the package {name}: open it and load the save again = для этого сохранения нужен пакет {name}: откройте его и загрузите сохранение снова
+the scenario's map file "{m}.QMm" is missing from the game folder (Maps_Rus) = файла карты сценария «{m}.QMm» нет в папке игры (Maps_Rus)
+the map "{m}" has changed since the game was saved = карта «{m}» изменилась с тех пор, как игра была сохранена
+the save does not fit the map or the data: {e} = сохранение не подходит к карте или данным: {e}
+The save «{name}» uses units or items that are not in your game ({ids}). It was made with another mod: choose that mod and load it again. = Сохранение «{name}» использует отряды или предметы, которых нет в вашей игре ({ids}). Оно сделано с другим модом: выберите этот мод и загрузите его снова.
+there are {n} unpinned saves already: save over one, delete one or pin one = незакреплённых сохранений уже {n}: сохраните поверх одного, удалите или закрепите одно
+that save is pinned: unpin it first = это сохранение закреплено: сначала открепите его
+the map's size differs = размер карты другой
+events saved for the demo = события сохранены для демо
+no hero = нет героя
+Less than an hour = Меньше часа
+{date}, {hour} h = {date}, {hour} ч
 # Journal tabs and chapters.
 Quests = Задания
 Done = Выполнено

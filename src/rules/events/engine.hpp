@@ -136,9 +136,6 @@ struct EventEngine {
         const EventState* s = state_of(n);
         return s ? s->times : 0;
     }
-
-    // Whether a scripted meeting with the army (by its id) is waiting.
-    bool meeting_waiting(std::uint8_t army_id) const;
     std::vector<std::uint16_t> events_at(const Place& p) const;
     std::size_t count() const { return events.size(); }
 

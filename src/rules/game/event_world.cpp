@@ -63,4 +63,11 @@ std::vector<Event> Game::take_hall_offer(uint16_t n) {
     return engine_call(*this, [n](events::EventEngine& e, events::EventWorld& w) { return e.take(w, n); });
 }
 
+bool Game::meeting_waiting(uint8_t army) const {
+    if (!script) return false;
+    // The meeting test only reads the world; the event world's calls are not const.
+    script::GameWorld world(const_cast<Game&>(*this));
+    return script->meeting_waiting(world, army);
+}
+
 }  // namespace rules::game

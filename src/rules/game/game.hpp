@@ -39,6 +39,7 @@
 #include "rules/magic/active_spell.hpp"
 #include "rules/magic/cast.hpp"
 #include "rules/marks/mark.hpp"
+#include "rules/recording/replay_ref.hpp"
 #include "rules/rng/rng.hpp"
 #include "rules/save/scenario_ref.hpp"
 #include "rules/script/next_map.hpp"
@@ -49,6 +50,9 @@
 
 namespace qm::qmm {
 struct Scenario;
+}
+namespace rules::triggers {
+struct Story;
 }
 
 namespace rules::game {
@@ -373,6 +377,8 @@ public:
     std::vector<Event> close_event_window();
     std::vector<Event> force_event(uint16_t event);
     std::vector<Event> take_hall_offer(uint16_t event);
+    // Whether a map event waits to meet the army (by its id).
+    bool meeting_waiting(uint8_t army) const;
     // Campaigns.
     std::optional<script::NextMap> next_map() const;
     static Game from_campaign(std::shared_ptr<const content::Content> content, const qm::qmm::Scenario& s,
@@ -380,6 +386,16 @@ public:
     // The map title names the new journal and chronicle chapter.
     void apply_carry_over(const script::NextMap& record, std::string_view map_title);
     Game restart(std::shared_ptr<const content::Content> content, const qm::qmm::Scenario& s) const;
+
+    // Saved games: what a load sets besides the save body.
+    // The place in the replay file a loaded game resumes recording from.
+    std::optional<recording::file::ReplayRef> replay;
+    // Every unit of the squad, the locations and the armies re-seated into
+    // the content's formation.
+    void reseat_all();
+    // The k-th offset to each army whose scenario number k is in range.
+    void set_idle_offsets(const std::vector<int32_t>& offsets);
+    void attach_story(const triggers::Story& story);
 };
 
 // The automatic seating of squad members (index, member) in the content's

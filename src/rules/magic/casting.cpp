@@ -111,7 +111,7 @@ bool Game::can_curse(size_t index) const {
     const auto cell = army.tile(world.tiles());
     if (!open_to_curse(*this, cell.first, cell.second)) return false;
     const auto relation = static_cast<int8_t>(army.ai.relations[0]);
-    if (relation > 0 && script && script->meeting_waiting(army.id)) return false;
+    if (relation > 0 && meeting_waiting(army.id)) return false;
     return true;
 }
 

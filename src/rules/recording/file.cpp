@@ -10,17 +10,10 @@
 #include "platform/fd.hpp"
 #include "platform/read_file.hpp"
 #include "record/record.hpp"
+#include "rules/recording/replay_ref_json.hpp"
 #include "rules/recording/snapshot.hpp"
 
 namespace rules::recording::file {
-
-inline const auto& describe(record::Of<ReplayRef>) {
-    using record::field;
-    static const auto d = record::fields<ReplayRef>("ReplayRef", field("file", &ReplayRef::file),
-                                                    field("pos", &ReplayRef::pos),
-                                                    field("tag", &ReplayRef::tag).or_default().skip_if(record::when_none));
-    return d;
-}
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "diag/thread.hpp"
 #include "rules/recording/battle_start.hpp"
 #include "rules/recording/header.hpp"
+#include "rules/recording/replay_ref.hpp"
 #include "rules/recording/stream.hpp"
 
 namespace record {
@@ -27,22 +28,6 @@ class Reader;
 }
 
 namespace rules::recording::file {
-
-// Where a save stands in a replay file.
-struct ReplayRef {
-    std::string file;
-    uint64_t pos = 0;
-    std::optional<uint64_t> tag;
-    bool operator==(const ReplayRef&) const = default;
-};
-std::string to_json(const ReplayRef& r);
-base::Result<ReplayRef, std::string> ref_from_json(std::string_view text);
-// The save metadata's "replay" value: null, or a reference whose bad name
-// turns it into none.
-bool replay_place(record::Reader& r, std::optional<ReplayRef>& out);
-
-// "replay-", one or more ASCII digits, ".mvreplay".
-bool replay_name_ok(std::string_view name);
 
 // FNV-1a 64 of the up to 64 bytes before pos.
 base::Result<uint64_t, std::string> tag_in(int fd, uint64_t pos);

@@ -29,7 +29,7 @@ std::optional<economy::VillageOffer> Game::village_offer() const {
 }
 
 economy::TributeOutcome Game::collect_tribute() {
-    auto recorded = recording::actions::scope(*this, "collect_tribute", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::CollectTribute{});
     using K = economy::TributeOutcome::Kind;
     const auto [ready, at] = village_ready();
     if (!ready) return {};
@@ -52,7 +52,7 @@ economy::TributeOutcome Game::collect_tribute() {
 }
 
 economy::OfferOutcome Game::accept_offer() {
-    auto recorded = recording::actions::scope(*this, "accept_offer", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::AcceptOffer{});
     using economy::VillageOffer;
     using K = economy::OfferOutcome::Kind;
     if (!offer || !location || offer->first != *location) return {};
@@ -92,14 +92,14 @@ economy::OfferOutcome Game::accept_offer() {
 }
 
 economy::TributeOutcome Game::decline_offer() {
-    auto recorded = recording::actions::scope(*this, "decline_offer", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::DeclineOffer{});
     if (!village_offer()) return {};
     offer.reset();
     return collect_tribute();
 }
 
 void Game::finish_offer() {
-    auto recorded = recording::actions::scope(*this, "finish_offer", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::FinishOffer{});
     mana = static_cast<int32_t>(std::clamp<int64_t>(int64_t{mana} + offer_mana_due, 0, INT32_MAX));
     offer_mana_due = 0;
 }

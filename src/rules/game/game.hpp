@@ -340,8 +340,7 @@ public:
     // body, and the steps a recording scope and the session ask of the game.
     uint32_t wait_ticks = 0;
     std::optional<uint32_t> endless_wait;
-    std::optional<record::Value> reading;  // the spell being read
-    std::vector<uint32_t> queued_casts;
+    // (the reading under way and the queued casts are the magic block's)
     std::optional<CellPair> step_from;
     std::vector<uint64_t> battle_troops;
     std::array<std::optional<uint64_t>, 2> click_buildings{};
@@ -350,8 +349,7 @@ public:
     std::array<bool, 2> walk_flags{};
     float step_elapsed = 0.0f;
     float stretch_minutes = 0.0f;
-    bool snap_due = false;
-    bool snapped = false;
+    bool snapped = false;  // (snap_due is the world-map AI block's)
     bool pause_pending = false;    // a slice stopped part-way, its AI moves unfinished
     bool armies_snap_due = false;  // an idle re-roll of the armies is pending
     // Runs a pending paused slice to its end (pause.cpp).

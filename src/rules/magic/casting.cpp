@@ -31,9 +31,10 @@ constexpr size_t BOOK_REACH = 15;
 
 bool curse_spell(const qm::data::SpellDef& s) { return s.target == SpellTarget::Enemy || s.target == SpellTarget::OneEnemy; }
 
-int64_t target_arg(const magic::CastTarget& t) {
-    if (const auto* a = std::get_if<magic::Army>(&t)) return a->uid;
-    return -1;
+// The recorded form: none for the hero's own side, else the army's number.
+recording::actions::Target target_arg(const magic::CastTarget& t) {
+    if (const auto* a = std::get_if<magic::Army>(&t)) return static_cast<uint32_t>(a->uid);
+    return std::nullopt;
 }
 
 // Not the hero's cell, in sight, and no building on it (bridges aside).
@@ -162,7 +163,7 @@ std::optional<magic::CastError> Game::check_cast(uint32_t id, const magic::CastT
 }
 
 base::Result<magic::Cast, magic::CastError> Game::begin_cast(uint32_t id, const magic::CastTarget& target) {
-    auto recorded = recording::actions::scope(*this, "begin_cast", {int64_t{id}, target_arg(target)});
+    auto recorded = recording::actions::scope(*this, recording::actions::BeginCast{id, target_arg(target)});
     const auto* s = start_reading(*this, id, target);
     if (!s) return base::err(*check_cast(id, target));
     const int64_t steps = cast_cost(*s).first / 30;
@@ -182,7 +183,7 @@ base::Result<magic::Cast, magic::CastError> Game::begin_cast(uint32_t id, const 
 
 base::Result<std::pair<std::vector<Event>, magic::CastOutcome>, magic::CastError> Game::cast(
     uint32_t id, const magic::CastTarget& target) {
-    auto recorded = recording::actions::scope(*this, "cast", {int64_t{id}, target_arg(target)});
+    auto recorded = recording::actions::scope(*this, recording::actions::Cast{id, target_arg(target)});
     const auto* s = start_reading(*this, id, target);
     if (!s) return base::err(*check_cast(id, target));
     std::vector<Event> events;

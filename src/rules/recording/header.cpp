@@ -85,7 +85,7 @@ ReplayHeader ReplayHeader::of(const game::Game& g, uint64_t install) {
     h.install = install;
     if (g.origin) {
         if (const auto* m = std::get_if<save::MapRef>(&*g.origin)) {
-            h.map = m->name;
+            h.map = m->file;
             h.map_hash = m->hash;
         }
     }

@@ -107,7 +107,7 @@ struct Rules {
     uint32_t asks = 0;
     uint32_t wait_ticks = 0;
     std::optional<uint32_t> endless_wait;
-    std::optional<record::Value> reading;
+    std::optional<magic::Reading> reading;
     std::vector<uint32_t> queued_casts;
     std::optional<uint32_t> step_base;
     std::optional<game::CellPair> step_from;
@@ -372,16 +372,16 @@ base::Result<game::Game, std::string> Snapshot::restore(std::shared_ptr<const co
         } else {
             const qm::install::MapEntry* entry = nullptr;
             for (const auto& m : *maps)
-                if (m.name == on_map->name) {
+                if (m.name == on_map->file) {
                     entry = &m;
                     break;
                 }
             if (!entry) {
-                why = "map " + on_map->name + " is not in the install";
+                why = "map " + on_map->file + " is not in the install";
             } else if (auto file = platform::read_file(entry->path); !file) {
                 why = file.error().text;
             } else if (fnv1a(*file) != on_map->hash) {
-                why = "map " + on_map->name + " has changed since the snapshot";
+                why = "map " + on_map->file + " has changed since the snapshot";
             } else {
                 found = std::move(file).value();
             }

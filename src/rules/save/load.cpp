@@ -181,21 +181,6 @@ SaveResult<Fresh> fresh_of(const SaveMeta& meta, std::optional<Bytes> embedded,
     return f;
 }
 
-// Lowers the hook's engine depth on every way out of a restore.
-class EngineDepth {
-public:
-    EngineDepth() {
-        recording::hook::HOOK.with_borrow_mut([](recording::hook::Hook& h) { ++h.engine_depth; });
-    }
-    ~EngineDepth() {
-        recording::hook::HOOK.with_borrow_mut([](recording::hook::Hook& h) {
-            if (h.engine_depth > 0) --h.engine_depth;
-        });
-    }
-    EngineDepth(const EngineDepth&) = delete;
-    EngineDepth& operator=(const EngineDepth&) = delete;
-};
-
 }  // namespace
 
 SaveResult<SaveMeta> decode_meta(std::string_view file_bytes) {
@@ -232,7 +217,7 @@ SaveResult<std::pair<SaveMeta, game::Game>> decode(std::string_view file_bytes) 
 SaveResult<game::Game> restore(const SaveMeta& meta, game::Game g, std::shared_ptr<const content::Content> content,
                                const Install* install) {
     if (!version_ok(meta.version)) return base::err(SaveError::Version{meta.version});
-    EngineDepth engine;
+    recording::hook::EngineScope engine;
     g.replay = meta.replay;
     std::optional<Bytes> embedded = std::move(g.map_bytes);
     g.map_bytes.reset();
@@ -263,7 +248,7 @@ SaveResult<game::Game> restore(const SaveMeta& meta, game::Game g, std::shared_p
     g.music_wait = draws.countdown + 90000u;
     g.event_rng = recording::hook::game_start(1);
 
-    const bool wide = in_use->formation.columns == 6 && in_use->formation.reserve_row;
+    const bool wide = in_use->formation.columns == 6 && in_use->formation.with_reserve;
     if (wide != g.wide_row) {
         in_use = std::make_shared<const content::Content>(
             in_use->with_formation(formation::Formation{true, static_cast<uint8_t>(g.wide_row ? 6 : 4)}));

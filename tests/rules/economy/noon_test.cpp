@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -200,16 +202,16 @@ TEST_F(Noon, OnlyTheFirstElevenManaPaidGoUnpaidWhenShort) {
 TEST_F(Noon, ArmyMemoryAndTheBuildingsDefence) {
     world::Army a;
     a.uid = 7;
-    a.mind.clean = {{0, 1}, {3, 2}};
+    a.mind.clean = {0, 3};
     world::Army b;
     b.uid = 0;
-    b.mind.clean = {{0, 1}, {3, 2}};
+    b.mind.clean = {0, 3};
     g.world.armies = {a, b};
     const size_t keep = m.add_location(LocationKind::Castle, true);
     g.world.locations[keep].garrison_defence = 12;
     g.location = keep;
     g.pay_noon();
-    EXPECT_EQ(g.world.armies[0].mind.clean, (std::map<uint32_t, uint32_t>{{3, 2}}));
+    EXPECT_EQ(g.world.armies[0].mind.clean, (std::set<uint32_t>{3}));
     EXPECT_TRUE(g.world.armies[1].mind.clean.empty());
     EXPECT_EQ(g.hero_strength_bd, 12);
     g.world.locations[keep].garrison_defence = -3;

@@ -2,6 +2,7 @@
 
 #include "rules/economy/fixture.hpp"
 #include "rules/recording/actions.hpp"
+#include "rules/recording/capture.hpp"
 
 using namespace rules;
 using economy::OfferOutcome;
@@ -13,6 +14,7 @@ namespace t = economy::test;
 namespace {
 
 struct Village : ::testing::Test {
+    morvek_test::Capture capture;
     std::shared_ptr<content::Content> content;
     game::Game g;
     size_t village = 0;
@@ -39,7 +41,7 @@ struct Village : ::testing::Test {
         l.tribute_mana = 5;
         g.world.locations.push_back(l);
         g.location = village;
-        recording::actions::clear_recorded();
+        capture.clear();
     }
     world::Location& here() { return g.world.locations[village]; }
 };
@@ -66,7 +68,7 @@ TEST_F(Village, ReadinessAndTribute) {
     content->units[t::HERO - 1].nature = qm::data::Nature::Normal;
     g.location.reset();
     EXPECT_EQ(g.village_ready(), std::pair(false, size_t{0}));
-    EXPECT_EQ(recording::actions::recorded().size(), 2u);  // each collection, refused or not
+    EXPECT_EQ(capture.actions().size(), 2u);  // each collection, refused or not
 }
 
 TEST_F(Village, EachOfferAccepted) {

@@ -3,6 +3,7 @@
 #include "rules/economy/fixture.hpp"
 #include "rules/magic/spell.hpp"
 #include "rules/recording/actions.hpp"
+#include "rules/recording/capture.hpp"
 
 using namespace rules;
 using content::WageKind;
@@ -49,6 +50,7 @@ std::vector<qm::data::SpellDef> spells() {
 }
 
 struct Magic : ::testing::Test {
+    morvek_test::Capture capture;
     std::shared_ptr<content::Content> content;
     game::Game g;
     uint64_t now = 0;
@@ -67,7 +69,7 @@ struct Magic : ::testing::Test {
         place_hero(5, 5);
         g.spells = {HEAL, BLESS, WITHER, DRAIN, PLAGUE, SMITE, QUICK};
         g.mana = 100;
-        recording::actions::clear_recorded();
+        capture.clear();
     }
     void place_hero(int32_t x, int32_t y) {
         const auto p = map::center(g.world.tiles().grid, x, y);
@@ -352,7 +354,7 @@ TEST_F(Magic, AReadingBegunInterruptedAndFinished) {
     ASSERT_TRUE(quick.ok());
     EXPECT_EQ(*quick, (magic::Cast{magic::CastOutcome{magic::Done{5, 0, false}}}));
     EXPECT_EQ(g.mana, 72);
-    EXPECT_EQ(recording::actions::recorded().size(), 4u);
+    EXPECT_EQ(capture.actions().size(), 4u);
 }
 
 TEST_F(Magic, CursesOnArmies) {

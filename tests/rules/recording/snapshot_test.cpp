@@ -149,7 +149,7 @@ TEST(Snapshot, RestoreRefusals) {
               "a map snapshot needs the install");
 
     Game packaged = g;
-    packaged.origin = save::PackRef{"north"};
+    packaged.origin = save::PackRef{"north", "", 0, "", ""};
     EXPECT_EQ(restored(snapshot::body_json(packaged, 0)).error(), "a package snapshot needs its package (north)");
 
     // One army more in the game than in the rules records.

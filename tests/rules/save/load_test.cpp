@@ -6,6 +6,7 @@
 #include "rules/save/fixture.hpp"
 #include "rules/save/load.hpp"
 #include "support/temp_dir.hpp"
+#include "rules/recording/capture.hpp"
 
 namespace rules::save {
 namespace {
@@ -194,10 +195,10 @@ TEST(SaveLoad, SavesThatDoNotFitAreMismatches) {
 TEST(SaveLoad, HeroLessSaveRecordsNoGameStart) {
     record::Value doc = document(save_bytes(demo_game()));
     doc["game"]["squad"] = record::Value::array();
-    recording::hook::HOOK.with_borrow_mut([](recording::hook::Hook& h) { h.started_seed = 12345; });
+    morvek_test::Capture capture;
     EXPECT_EQ(error_of(load_bytes(repack(doc))), "the save does not fit the map or the data: no hero");
-    const uint32_t seed = recording::hook::HOOK.with_borrow([](const recording::hook::Hook& h) { return h.started_seed; });
-    EXPECT_EQ(seed, 12345u);
+    for (const auto& e : capture.entries())
+        EXPECT_FALSE(std::holds_alternative<recording::stream::GameStart>(e.input)) << "a failed load recorded a game start";
 }
 
 TEST(SaveLoad, LoadReadsTheFile) {

@@ -53,6 +53,16 @@ foreach(group IN LISTS morvek_groups)
     set(exe morvek_tests_${short})
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE ${support} GTest::gtest_main)
+    # Every test file starts with the test framework and the same few
+    # standard headers: parse them once per binary.
+    if(MORVEK_TEST_PCH)
+      target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <optional> <filesystem> <functional>)
+      # Through a precompiled header g++ 12 no longer treats libstdc++ as a
+      # system header and reports its known false bounds warnings.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${exe} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+      endif()
+    endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" LABELS ${short})
@@ -60,11 +70,14 @@ foreach(group IN LISTS morvek_groups)
 endforeach()
 
 # Benchmarks: one binary per file, each holding its reference beside it.
+# Libraries only some references need.
+set(MORVEK_BENCH_LIBS_chrome_art morvek_opencv)
 file(GLOB_RECURSE bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
 foreach(b IN LISTS bench_srcs)
   get_filename_component(stem ${b} NAME_WE)
   add_executable(bench_${stem} ${b})
-  target_link_libraries(bench_${stem} PRIVATE morvek_libs benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(bench_${stem} PRIVATE morvek_libs benchmark::benchmark benchmark::benchmark_main
+    ${MORVEK_BENCH_LIBS_${stem}})
   target_compile_definitions(bench_${stem} PRIVATE MORVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Some benchmarks build their inputs with the tests' helpers.
   target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/tests)

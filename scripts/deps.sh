@@ -16,6 +16,7 @@ PACKAGES=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  libopencv-imgproc-dev
   # libraries
   nlohmann-json3-dev
   zlib1g-dev

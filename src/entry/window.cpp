@@ -10,6 +10,8 @@
 #include "qm/install/game_import.hpp"
 #include "qm/install/install.hpp"
 #include "ui/app.hpp"
+#include "ui/audio/settings.hpp"
+#include "ui/display/display.hpp"
 #include "ui/frame_cap.hpp"
 #include "ui/language/language.hpp"
 #include "ui/shell/demo.hpp"
@@ -59,7 +61,9 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
         diag::log("frame pacing: presenting does not wait for a display; holding " +
                   std::to_string(ui::frame_cap::NO_DISPLAY_CAP) + " frames a second");
     ui::frame_cap::Pacer pacer;
+    const ui::audio::Settings settings = ui::audio::Settings::load();
     for (;;) {
+        ui::display::follow_settings(settings);
         if (loading)
             if (auto got = loading->poll()) {
                 if (got->ok()) ui::language::set_install(got->value().folder);

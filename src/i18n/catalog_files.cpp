@@ -23,10 +23,36 @@ Windowed = В окне
 Keys = Клавиши
 Auto = Авто
 Interface scale = Масштаб интерфейса
+Borderless = Без рамки
+Full screen = Полный экран
+Bar normal = Панель обычная
+Bar medium = Панель средняя
+Bar large = Панель крупная
+Normal = Обычный
+Large = Крупный
+Largest = Самый крупный
 # What a saved game or map refers to that the content lacks.
 units {units}; items {items} = отряды {units}; предметы {items}
 units {units} = отряды {units}
 items {items} = предметы {items}
+# Saved games: errors and the names of automatic saves.
+cannot read or write the save: {e} = не удаётся прочитать или записать сохранение: {e}
+the save is damaged: {e} = сохранение повреждено: {e}
+the save is from another version (format {v}, this one reads {current}) = сохранение из другой версии (формат {v}, эта версия читает {current})
+this game's scenario is unknown, it cannot be saved = сценарий этой игры неизвестен, её нельзя сохранить
+this save needs your Quelmarch install: set MORVEK_QM_DIR = для этого сохранения нужна ваша установленная Quelmarch: задайте MORVEK_QM_DIR
+this save needs the package {name}: open it and load the save again = для этого сохранения нужен пакет {name}: откройте его и загрузите сохранение снова
+the scenario's map file "{m}.QMm" is missing from the game folder (Maps_Rus) = файла карты сценария «{m}.QMm» нет в папке игры (Maps_Rus)
+the map "{m}" has changed since the game was saved = карта «{m}» изменилась с тех пор, как игра была сохранена
+the save does not fit the map or the data: {e} = сохранение не подходит к карте или данным: {e}
+The save «{name}» uses units or items that are not in your game ({ids}). It was made with another mod: choose that mod and load it again. = Сохранение «{name}» использует отряды или предметы, которых нет в вашей игре ({ids}). Оно сделано с другим модом: выберите этот мод и загрузите его снова.
+there are {n} unpinned saves already: save over one, delete one or pin one = незакреплённых сохранений уже {n}: сохраните поверх одного, удалите или закрепите одно
+that save is pinned: unpin it first = это сохранение закреплено: сначала открепите его
+the map's size differs = размер карты другой
+events saved for the demo = события сохранены для демо
+no hero = нет героя
+Less than an hour = Меньше часа
+{date}, {hour} h = {date}, {hour} ч
 # Journal tabs and chapters.
 Quests = Задания
 Done = Выполнено
@@ -66,6 +92,61 @@ Biggest battle — day {day}: against {foe}, {result} (losses {own} : {theirs}) 
 Most hired at once — {count} {unit} (day {day}) = Больше всего нанято за раз — {count} {unit} (день {day})
 Richest moment — {gold} (day {day}) = Самый богатый момент — {gold} (день {day})
 Longest walk — {steps} cells (day {day}) = Самый долгий переход — клеток: {steps} (день {day})
+# The cheat console.
+Type a command; help lists them. = Введите команду; help покажет их список.
+Unknown command "{word}"; help lists them. = Неизвестная команда «{word}»; help покажет их список.
+Usage: {usage} = Использование: {usage}
+this list = этот список
+gives N gold (a negative N takes it) = даёт N золота (отрицательное N отнимает)
+gives N mana (a negative N takes it) = даёт N маны (отрицательное N отнимает)
+explores the whole map = открывает всю карту
+heals the army and raises its dead = лечит армию и воскрешает павших
+gives N experience to every living unit of the army = даёт N опыта каждому живому отряду армии
+puts the hero at level N = ставит герою уровень N
+puts the item into the pack = кладёт предмет в рюкзак
+writes the spell into the book = вписывает заклинание в книгу
+the unit joins the army, if there is room = отряд вступает в армию, если есть место
+lets H hours pass, as a wait = пропускает H часов, как ожидание
+fires the map's event N now, its conditions ignored = запускает событие карты N сейчас, без его условий
+in battle: the enemy falls, you win = в бою: враг падает, вы побеждаете
+in battle: your army falls, you lose = в бою: ваша армия падает, вы проигрываете
+on / off: your army takes no damage in battle = вкл / выкл: ваша армия не получает урона в бою
+the hero walks N times faster (1: normal) = герой ходит в N раз быстрее (1 — обычно)
+on / off: the hero walks through anything to any cell = вкл / выкл: герой проходит сквозь всё в любую клетку
+on / off: enemy armies do not attack or chase the hero = вкл / выкл: вражеские армии не нападают и не преследуют героя
+on / off: the minimap shows the enemy armies' routes and where they head = вкл / выкл: мини-карта показывает пути вражеских армий и их цели
+Only in battle. = Только в бою.
+The battle is over. = Бой окончен.
+Not available yet. = Пока недоступно.
+God mode on: your army takes no damage. = Режим бога включён: ваша армия не получает урона.
+God mode off. = Режим бога выключен.
+Only in a game (not in a custom battle). = Только в игре (не в своём бою).
+Not during a battle: the army is fighting. = Не во время боя: армия сражается.
+Gold: {gold}. = Золото: {gold}.
+Mana: {mana}. = Мана: {mana}.
+This map has no fog: everything is in sight. = На этой карте нет тумана: всё на виду.
+The whole map is explored. = Вся карта открыта.
+The army is healed; {raised} raised from the dead. = Армия вылечена; воскрешено: {raised}.
++{n} XP to every living unit; {levels} levels gained. = +{n} опыта каждому живому отряду; получено уровней: {levels}.
+The hero is at level {n}. = Герой на уровне {n}.
+{item} is in the pack. = {item} в рюкзаке.
+{spell} is in the book already. = {spell} уже есть в книге.
+{spell} is written into the book. = {spell} вписано в книгу.
+No room in the army. = В армии нет места.
+{unit} (level {level}) joins the army. = {unit} (уровень {level}) вступает в армию.
+Time passes: {from} → {to}. = Время идёт: {from} → {to}.
+This game has no events. = В этой игре нет событий.
+Nothing has event {n}. = Нет события {n}.
+Nothing has id {id}. = Нет ничего с номером {id}.
+Nothing is called "{query}". = Нет ничего с именем «{query}».
+{name} (of {hits} that match; type more of the name or the id) = {name} (из {hits} подходящих; введите имя точнее или номер)
+The hero walks {n} times faster. = Герой ходит в {n} раз быстрее.
+Noclip on: the hero walks through anything. = Сквозь стены включено: герой проходит сквозь всё.
+Noclip off. = Сквозь стены выключено.
+Peace on: enemy armies leave the hero alone. = Мир включён: вражеские армии не трогают героя.
+Peace off. = Мир выключен.
+Routes on: the minimap (M) shows where the enemy armies are heading. = Пути включены: мини-карта (M) показывает, куда идут вражеские армии.
+Routes off. = Пути выключены.
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.
@@ -105,6 +186,11 @@ Ashford = Ясенев Брод
 Saltmarsh = Солёная Топь
 St. Beor's church = Церковь святого Беора
 Bandit lair = Логово разбойников
+# The world AI's news.
+An army = Армия
+{name} took {place}. = {name} захватывает: {place}.
+{name} fell at the walls of {place}. = {name} терпит поражение у стен: {place}.
+{winner} defeated {loser}. = {winner} побеждает: {loser}.
 )MVCAT"},
     {"battle.txt",
      R"MVCAT(# Battle screen and log, unit panel, item and bonus words, custom battle.
@@ -204,6 +290,48 @@ Bloodthirst = Кровожадность
 Assault = Штурм
 Lasting gift = Вечный дар
 Gift of fate = Дар судьбы
+# The battle log and the end of a battle.
+-- Turn {round} -- = -- Ход {round} --
+{name} hits {tname} for {dealt} = {name} бьёт {tname}: {dealt}
+{name} kills {tname} ({dealt}) = {name} убивает {tname} ({dealt})
+{name} hits {tname} with a long strike for {dealt} = {name} бьёт {tname} длинным ударом: {dealt}
+{name} kills {tname} with a long strike ({dealt}) = {name} убивает {tname} длинным ударом ({dealt})
+{name} hits back for {dmg} = {name} отвечает ударом: {dmg}
+{name} strikes first for {dmg} = {name} бьёт первым: {dmg}
+{name} hits {tname} with magic for {dealt} = {name} поражает {tname} магией: {dealt}
+{name} kills {tname} with magic = {name} убивает {tname} магией
+{name} curses {tname}: {what} = {name} проклинает {tname}: {what}
+{name} heals {tname} +{healed} = {name} лечит {tname} +{healed}
+{name} blesses {tname}: {what} = {name} благословляет {tname}: {what}
+{name} dies by {caster}'s curse = {name} гибнет от проклятия {caster}
+{name} finishes {tname} = {name} добивает {tname}
+{name} is spared by fate = Судьба щадит {name}
+{name} gives its life = {name} отдаёт жизнь
+{name} bleeds for {loss} = {name} истекает кровью: {loss}
+{name} loses {loss} to poison = {name} теряет от яда: {loss}
+{name} regenerates +{change} = {name} восстанавливается +{change}
+{name} waits = {name} ждёт
+{name} moves = {name} перемещается
+Your rear steps forward = Ваш задний ряд выходит вперёд
+The enemy rear steps forward = Задний ряд врага выходит вперёд
+Your reserve steps forward = Ваш резерв выходит вперёд
+The enemy reserve steps forward = Резерв врага выходит вперёд
+Your army surrenders = Ваша армия сдаётся
+The enemy surrenders = Враг сдаётся
+Turn {round} ends the battle = Ход {round} завершает битву
+The enemy falls to a cheat = Враг повержен чит-кодом
+Your army falls to a cheat = Ваша армия повержена чит-кодом
+Your army surrenders. = Ваша армия сдаётся.
+The enemy surrenders. = Враг сдаётся.
+Your whole army has fallen. = Вся ваша армия пала.
+The whole enemy army has fallen. = Вся армия врага пала.
+The turns run out; the field is yours. = Ходы закончились; поле боя за вами.
+Your army wins! = Ваша армия побеждает!
+The enemy army wins! = Армия врага побеждает!
+Attack = Атака
+Defence = Защита
+Initiative = Инициатива
+Actions = Действия
 )MVCAT"},
     {"editor.txt",
      R"MVCAT(# Map editor.

@@ -531,11 +531,24 @@ VariantDesc<V> variant_names(const char* name, std::initializer_list<const char*
 
 // The codec of a declared type: found through describe(record::Of<T>) by
 // argument-dependent lookup, so the declaration sits next to the type.
+// write and read are defined outside the class so that a record family's
+// explicit instantiation declaration (MORVEK_RECORD_FAMILY) keeps other files
+// from compiling them again.
 template <class T, class>
 struct Codec {
     static const auto& desc() { return describe(Of<T>{}); }
-    static void write(Writer& w, const T& v) { desc().write(w, v); }
-    static bool read(Reader& r, T& out) { return desc().read(r, out); }
+    static void write(Writer& w, const T& v);
+    static bool read(Reader& r, T& out);
 };
+
+template <class T, class U>
+void Codec<T, U>::write(Writer& w, const T& v) {
+    desc().write(w, v);
+}
+
+template <class T, class U>
+bool Codec<T, U>::read(Reader& r, T& out) {
+    return desc().read(r, out);
+}
 
 }  // namespace record

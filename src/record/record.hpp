@@ -102,6 +102,14 @@
 #include "record/value.hpp"
 #include "record/writer.hpp"
 
+// A large record family read or written in many files (the world, a game
+// event) is compiled once: its _json.hpp ends with MORVEK_RECORD_FAMILY(T)
+// at global scope, and one source file of the family holds
+// MORVEK_RECORD_FAMILY_DEFINE(T). Families nested inside T are compiled there
+// too; a file that reads only a nested record compiles that one itself.
+#define MORVEK_RECORD_FAMILY(...) extern template struct ::record::Codec<__VA_ARGS__>;
+#define MORVEK_RECORD_FAMILY_DEFINE(...) template struct ::record::Codec<__VA_ARGS__>;
+
 namespace record {
 
 // Reads a T from tokens; never returns a partly read record.

@@ -83,6 +83,12 @@ struct GlobalOptions {
     bool drain_rule_hits = false;
     bool drain_rule_battle = false;
 
+    // The battle's edition switches and the second experience factor: no
+    // table key sets them; the install's rules may.
+    bool hearthmend_rules = false;
+    bool fixed_mana = false;
+    int32_t hero_xp_scale = 120;
+
     static Loaded<GlobalOptions> from_ini(const text::ini::Ini& ini);
 
     bool operator==(const GlobalOptions&) const = default;

@@ -13,7 +13,7 @@
 #include "qm/sound/pcm.hpp"
 
 namespace qm::text::ini {
-struct Ini;
+class Ini;
 }
 
 namespace qm::sound {

@@ -18,11 +18,6 @@ void Game::armies_snap() {
 
 void Game::apply_plans() {}
 
-void Game::army_beaten(size_t army, bool) {
-    if (army >= world.armies.size()) return;
-    beaten_armies.insert(world.armies[army].id);
-    world.armies.erase(world.armies.begin() + static_cast<std::ptrdiff_t>(army));
-}
 
 void Game::rescore_buildings(size_t) {}
 

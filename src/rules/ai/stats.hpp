@@ -1,4 +1,4 @@
-// Stand-in for rules::ai: the AI's counters and news records with their JSON forms are real; nothing fills them yet.
+// The world AI's counters over a play-through and its news items, with their JSON forms.
 #pragma once
 
 #include <array>

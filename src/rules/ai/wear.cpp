@@ -1,59 +1,93 @@
 #include "rules/ai/wear.hpp"
 
-#include "qm/qmm/army.hpp"
 #include <algorithm>
+#include <limits>
 
+#include "diag/panic.hpp"
 #include "rules/content/content.hpp"
 #include "rules/experience/experience.hpp"
+#include "rules/game/game.hpp"
 #include "rules/items/equip.hpp"
 #include "rules/world/troop.hpp"
 
 namespace rules::ai {
 
+std::pair<int32_t, int32_t> troop_hp(const content::Content& c, const world::Troop& t) {
+    const units::Unit u = game::troop_unit_stats(c, t);
+    const int32_t max = std::max(u.max_hp(c), 1);
+    if (t.died_at) return {0, max};
+    return {std::max(u.max_hp(c) - t.hurt, 1), max};
+}
+
+int32_t troop_max_hp(const content::Content& c, const world::Troop& t) { return troop_hp(c, t).second; }
+
+int32_t strength_measure(int32_t cost_multipler, int32_t strength) {
+    const int64_t q = int64_t{cost_multipler} * int64_t{strength} / 100;
+    const int64_t m = q > 0 ? q : 1 - q;
+    return static_cast<int32_t>(std::min<int64_t>(m, std::numeric_limits<int32_t>::max()));
+}
+
 namespace {
 
-// The squad unit a troop wears and fights as.
-units::Unit as_unit(const world::Troop& t) {
-    units::Unit u;
-    u.def = t.unit;
-    u.level = t.level;
-    u.items = t.worn;
-    return u;
+int32_t measure_of(const content::Content& c, uint32_t unit, const units::Stats& s, int32_t defence) {
+    const auto& def = c.unit(unit);
+    return strength_measure(def.cost_multipler,
+                            experience::strength(s, defence, c.options.shot_weapon_range));
 }
 
 }  // namespace
 
-std::optional<uint8_t> wear(const content::Content& c, world::Troop& t, uint32_t item) {
-    auto cell = items::slot_for(c, as_unit(t), item);
-    if (!cell) return std::nullopt;
+int32_t tactical_now(const content::Content& c, const world::Troop& t, int32_t defence) {
+    const units::Unit u = game::troop_unit_stats(c, t);
+    return measure_of(c, t.unit, u.stats(c), defence);
+}
+
+std::pair<int32_t, int32_t> tactical_modes(const content::Content& c, const world::Troop& t, int32_t defence) {
+    const int32_t base = measure_of(c, t.unit, units::Stats::of_level(c, t.unit, std::max(t.level, 1)), defence);
+    return {base, tactical_now(c, t, defence)};
+}
+
+uint8_t attack_kind(const content::Content& c, uint32_t unit) {
+    const auto& d = c.unit(unit);
+    const double b = d.attack_blow, a = d.attack_shot, p = d.magic_power;
+    if (b * 0.5 < p && a * 0.5 < p) return KIND_MAGE;
+    if (b < a && p < a) return KIND_SHOOTER;
+    if (p < b && a < b) return KIND_WARRIOR;
+    return KIND_NONE;
+}
+
+std::pair<bool, uint8_t> wear(const content::Content& c, world::Troop& t, uint32_t item) {
+    units::Unit u = game::troop_unit_stats(c, t);
+    auto cell = items::slot_for(c, u, item);
+    if (!cell) return {false, 0};
+    if (*cell > 5) diag::panic("an item cell below 6");
+    const int32_t m = u.max_hp(c);
+    u.items[*cell] = item;
+    u.follow_max(c, m);
     t.worn[*cell] = item;
-    return *cell;
+    if (u.hp > 0) {
+        t.hurt = std::max(u.max_hp(c) - u.hp, 0);
+        t.carry = u.carry;
+    }
+    return {true, *cell};
 }
 
-std::pair<int32_t, int32_t> tactical_modes(const content::Content& c, const world::Troop& t, uint32_t) {
-    const units::Unit u = as_unit(t);
-    uint32_t bare = experience::tactical(c, u.def, units::Stats::of_level(c, u.def, u.level), 0);
-    uint32_t worn = u.tactical(c, 0);
-    auto clip = [](uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); };
-    return {std::max(clip(bare), 1), clip(worn)};
-}
-
-AiProfile from_qm(const qm::qmm::Army& a) {
-    AiProfile p;
-    p.enabled = true;
-    p.model = a.model;
-    for (size_t i = 0; i < 4; ++i) p.relations[i] = static_cast<uint8_t>(a.attitudes[i]);
-    return p;
-}
-
-AiProfile package_army(uint8_t model, const std::array<uint8_t, 4>& relations) {
-    AiProfile p;
-    p.enabled = true;
-    p.model = model;
-    p.relations = relations;
-    p.garrison_level = 50;
-    p.exp_correction = 100;
-    return p;
+void give_item_to(const content::Content& c, std::vector<world::Troop>& troops, std::vector<uint32_t>& items,
+                  uint32_t item) {
+    std::optional<size_t> chosen;
+    int32_t best = 0;
+    for (size_t i = 0; i < troops.size(); ++i) {
+        world::Troop copy = troops[i];
+        if (!wear(c, copy, item).first) continue;
+        auto [base, now] = tactical_modes(c, copy, 0);
+        const int32_t d = now - base;
+        if (d > best) {
+            best = d;
+            chosen = i;
+        }
+    }
+    if (chosen) wear(c, troops[*chosen], item);
+    else if (items.size() <= 11) items.push_back(item);
 }
 
 }  // namespace rules::ai

@@ -1,18 +1,12 @@
-// Stand-in for rules::ai: the profiles are real; wearing and the tactical values are placeholders following the squad unit's rules.
-// What the world builder asks of the world-map AI when it hands artefacts to
-// troops, and the profiles of map and scripted armies.
+// The world AI's operations on single troops: hit points, the two strength
+// measures it values units and items by, the attack kind of a unit type,
+// and wearing and giving items.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <utility>
+#include <vector>
 
-#include "rules/ai/profile.hpp"
-
-namespace qm::qmm {
-struct Army;
-}
 namespace rules::content {
 class Content;
 }
@@ -22,13 +16,35 @@ struct Troop;
 
 namespace rules::ai {
 
-// Puts the item into a free cell that fits it; the cell, or none (troop
-// unchanged).
-std::optional<uint8_t> wear(const content::Content& c, world::Troop& t, uint32_t item);
-// (strength scaled by the unit's factor, at least 1; tactical value).
-std::pair<int32_t, int32_t> tactical_modes(const content::Content& c, const world::Troop& t, uint32_t mode);
+inline constexpr uint8_t KIND_NONE = 0;
+inline constexpr uint8_t KIND_WARRIOR = 4;
+inline constexpr uint8_t KIND_SHOOTER = 7;
+inline constexpr uint8_t KIND_MAGE = 17;
 
-AiProfile from_qm(const qm::qmm::Army& a);
-AiProfile package_army(uint8_t model, const std::array<uint8_t, 4>& relations);
+// (hit points, maximum): 0 for a dead troop, at least 1 for a living one;
+// the maximum at least 1.
+std::pair<int32_t, int32_t> troop_hp(const content::Content& c, const world::Troop& t);
+int32_t troop_max_hp(const content::Content& c, const world::Troop& t);
+
+// CostMultipler × strength ÷ 100 in 64 bits; q when positive, else 1 − q.
+int32_t strength_measure(int32_t cost_multipler, int32_t strength);
+// The measure of the troop with everything it wears.
+int32_t tactical_now(const content::Content& c, const world::Troop& t, int32_t defence);
+// (bare unit type at the troop's level, as worn): their difference is what
+// the items add.
+std::pair<int32_t, int32_t> tactical_modes(const content::Content& c, const world::Troop& t, int32_t defence);
+
+// 17 caster, 7 shooter, 4 warrior, 0 none.
+uint8_t attack_kind(const content::Content& c, uint32_t unit);
+
+// Puts the item into the cell it fits (replacing what is there), hit points
+// following the new maximum; (false, 0) and the troop unchanged when it
+// cannot be worn.
+std::pair<bool, uint8_t> wear(const content::Content& c, world::Troop& t, uint32_t item);
+
+// The first troop that gains most wears the item; else it goes to the list
+// while that holds at most 11 ids, else it is lost.
+void give_item_to(const content::Content& c, std::vector<world::Troop>& troops, std::vector<uint32_t>& items,
+                  uint32_t item);
 
 }  // namespace rules::ai

@@ -32,13 +32,16 @@ uint8_t echo(const Battle& b, size_t acting, const Hit& hit) {
     using qm::data::Bonus;
     const Fighter& a = b.fighters[acting];
     if (hit.flags != 0) return 0;
-    if (hit.kind != OptionKind::LongStrike || a.echo_gate > 0) return 2;
+    // Only an attacker that fell in the exchange sees its blow echoed.
+    if (hit.kind != OptionKind::LongStrike || a.hp > 0) return 2;
     const Fighter& t = b.fighters[hit.target];
     auto has = [&](Bonus::Kind k) {
-        return std::any_of(t.bonuses.begin(), t.bonuses.end(), [k](const Bonus& x) { return x.kind() == k; });
+        const auto& list = t.stats.abilities;
+        return std::any_of(list.begin(), list.end(), [k](const Bonus& x) { return x.kind() == k; });
     };
     // The same pair of values as the battle's own curse rule compares for Ghost.
-    if (has(Bonus::DeathCurse) || (has(Bonus::Ghost) && int64_t{a.curse_power} < 30 * int64_t{t.curse_resist}))
+    const int64_t guard = a.now[qm::data::Stat::ProtectDeath];
+    if (has(Bonus::DeathCurse) || (has(Bonus::Ghost) && guard < 30 * int64_t{t.stats[qm::data::Stat::Manevres]}))
         return 1;
     return 2;
 }

@@ -1,4 +1,4 @@
-// Stand-in for rules::cheats: the saved cheat state and its JSON form are real; the console is a placeholder.
+// The console's state saved in the game under "cheats".
 #pragma once
 
 #include <cstdint>

@@ -116,3 +116,5 @@ void Chronicle::fallen(std::uint64_t t, std::span<const bool> alive_before, std:
 }
 
 }  // namespace rules::chronicle
+
+MORVEK_RECORD_FAMILY_DEFINE(rules::chronicle::Chronicle)

@@ -302,3 +302,5 @@ inline const auto& describe(record::Of<Chronicle>) {
 }
 
 }  // namespace rules::chronicle
+
+MORVEK_RECORD_FAMILY(rules::chronicle::Chronicle)

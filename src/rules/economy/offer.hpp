@@ -1,4 +1,4 @@
-// Stand-in for rules::economy: the village offer's kind is real; the offers themselves are placeholders.
+// The kind of offer a village makes to the hero.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,13 @@
-// Stand-in for rules::formation: the plain values and the slot's JSON form are real; the formation rules are missing; after_battle_slot gives the first free cell in column order.
-// A side's battle grid and a unit's cell in it.
+// A side's battle grid: which rows exist and how many columns each has, the
+// cell type, the drawing positions of cells and every free-cell search. One
+// shape, the content's, serves the squad, garrisons, armies and both sides of
+// a battle.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace rules::formation {
@@ -18,47 +22,48 @@ struct Slot {
 };
 
 struct Formation {
-    bool reserve_row = true;  // three rows (front, back, reserve), else two
-    uint8_t columns = 6;      // 4 or 6
+    bool with_reserve = true;  // three rows (front, back, reserve), else two
+    uint8_t columns = 6;
 
+    // The rows in order: Front, Back and, with a reserve row, Reserve.
+    std::span<const Row> rows() const;
     // Six columns with a reserve row narrow toward the back: row r holds
     // columns r to 5 - r.
-    bool valid(Slot s) const {
-        unsigned r = static_cast<unsigned>(s.row);
-        if (r >= (reserve_row ? 3u : 2u) || s.col >= columns) return false;
-        if (columns == 6 && reserve_row) return s.col >= r && s.col <= 5 - r;
-        return true;
-    }
-    size_t capacity() const {
-        if (columns == 6 && reserve_row) return 12;
-        return size_t{columns} * (reserve_row ? 3 : 2);
-    }
-    // The middle column, then alternately one to the left and one to the right.
-    std::vector<uint8_t> col_order() const {
-        std::vector<uint8_t> out;
-        int mid = columns / 2;
-        if (columns > 0) out.push_back(static_cast<uint8_t>(mid));
-        for (int k = 1; static_cast<int>(out.size()) < columns; ++k) {
-            if (mid - k >= 0) out.push_back(static_cast<uint8_t>(mid - k));
-            if (mid + k < columns && static_cast<int>(out.size()) < columns) out.push_back(static_cast<uint8_t>(mid + k));
-        }
-        return out;
-    }
-    // The first valid cell not taken, rows front to back, columns in order.
-    std::optional<Slot> first_free(const std::vector<Slot>& taken, const std::vector<uint8_t>& order) const {
-        for (uint8_t r = 0; r < 3; ++r)
-            for (uint8_t c : order) {
-                Slot s{static_cast<Row>(r), c};
-                if (!valid(s)) continue;
-                bool used = false;
-                for (const Slot& t : taken) used = used || t == s;
-                if (!used) return s;
-            }
-        return std::nullopt;
-    }
+    bool contains(Row row, uint8_t col) const;
+    bool contains(Slot s) const { return contains(s.row, s.col); }
+    bool valid(Slot s) const { return contains(s); }
+    size_t capacity() const;
+    // The middle column (the right-hand one of two), then alternately one
+    // to the left and one to the right.
+    std::vector<uint8_t> col_order() const;
+    // Rows Reserve, Back, Front; columns in the given order.
+    std::optional<Slot> first_free(std::span<const Slot> occupied, std::span<const uint8_t> cols) const;
+    std::optional<Slot> new_unit_slot(std::span<const Slot> occupied) const;
+    std::optional<Slot> after_battle_slot(std::span<const Slot> occupied) const;
+    std::optional<Slot> free_in_row(std::span<const Slot> occupied, Row row) const;
+    // The preferred row first, then the others in row order; centre first.
+    std::optional<Slot> free_slot(std::span<const Slot> occupied, Row preferred) const;
+    // (display line, display column) on a grid of two lines by six columns.
+    std::pair<uint8_t, uint8_t> display(Row row, uint8_t col) const;
+    std::optional<Slot> at_display(uint8_t line, uint8_t col) const;
+    // The cells of a row, left to right.
+    std::pair<uint8_t, uint8_t> col_range(Row row) const;
 
-    // The cell a unit takes after a battle.
-    std::optional<Slot> after_battle_slot(const std::vector<Slot>& taken) const { return first_free(taken, col_order()); }
+    // Seats members whose cell the shape lacks on free cells; the member type
+    // is anything with a `slot`.
+    template <class Member>
+    void reseat(std::vector<Member>& members) const {
+        std::vector<Slot> occupied;
+        for (const Member& m : members)
+            if (contains(m.slot)) occupied.push_back(m.slot);
+        for (Member& m : members) {
+            if (contains(m.slot)) continue;
+            if (auto s = free_slot(occupied, m.slot.row)) {
+                m.slot = *s;
+                occupied.push_back(*s);
+            }
+        }
+    }
 
     bool operator==(const Formation&) const = default;
 };

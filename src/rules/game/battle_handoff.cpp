@@ -324,7 +324,7 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
         l.loot_rolls = 0;
         l.treasure.clear();
         for (uint32_t i = 0; i < rolls; ++i)
-            if (auto item = roll_item(1)) loot.push_back(*item);
+            if (auto item = roll_item(content::Source::Loot)) loot.push_back(*item);
         if (world.locations[g->location].kind != world::LocationKind::Camp) {
             capture(g->location);
             captured = g->location;
@@ -353,7 +353,7 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
         result.gold = add_saturated(share, bonus);
         gold = add_saturated(gold, int64_t{share} + bonus);
         if (id == 0 && rng.random(100) <= 29)
-            if (auto item = roll_item(1)) loot.push_back(*item);
+            if (auto item = roll_item(content::Source::Loot)) loot.push_back(*item);
         if (home && *home < world.locations.size()) {
             const world::Location& h = world.locations[*home];
             if ((h.kind == world::LocationKind::Castle || h.kind == world::LocationKind::Fort) &&

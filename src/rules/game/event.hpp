@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -110,6 +111,7 @@ struct Shown {
     std::int32_t column = 0;
     std::int32_t row = 0;
     std::int32_t radius = 1;
+    std::optional<std::uint16_t> by_event = std::nullopt;  // the map event that caused it
     bool operator==(const Shown&) const = default;
 };
 
@@ -199,3 +201,5 @@ inline const auto& describe(record::Of<Event>) {
 }
 
 }  // namespace rules::game
+
+MORVEK_RECORD_FAMILY(rules::game::Event)

@@ -20,12 +20,15 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "rules/ai/pending.hpp"
 #include "rules/ai/stats.hpp"
 #include "rules/cheats/state.hpp"
 #include "rules/chronicle/chronicle.hpp"
 #include "rules/clock/clock.hpp"
 #include "rules/content/content.hpp"
+#include "rules/economy/noon.hpp"
 #include "rules/economy/offer.hpp"
+#include "rules/economy/village.hpp"
 #include "rules/events/engine.hpp"
 #include "rules/fog/fog.hpp"
 #include "rules/game/event.hpp"
@@ -35,7 +38,9 @@
 #include "rules/journal/history.hpp"
 #include "rules/journal/rows.hpp"
 #include "rules/magic/active_spell.hpp"
+#include "rules/magic/cast.hpp"
 #include "rules/marks/mark.hpp"
+#include "rules/recording/replay_ref.hpp"
 #include "rules/rng/rng.hpp"
 #include "rules/save/scenario_ref.hpp"
 #include "rules/script/next_map.hpp"
@@ -46,6 +51,9 @@
 
 namespace qm::qmm {
 struct Scenario;
+}
+namespace rules::triggers {
+struct Story;
 }
 namespace rules::battle {
 struct Battle;
@@ -191,6 +199,10 @@ public:
     std::vector<std::pair<uint64_t, uint64_t>> stamp_marks;  // stamp, result length
     std::vector<Shown> revealed;
     std::vector<std::pair<uint64_t, Shown>> held_revealed;
+    // World-map AI working state (never saved): plans waiting to be applied,
+    // and the flag raised when the world comes to rest.
+    ai::PendingPlans pending_plans;
+    bool snap_due = false;
 
     // Starting a game.
     static Game with_world(std::shared_ptr<const content::Content> content, world::World world,
@@ -274,22 +286,123 @@ public:
     ships::RouteGate route_gate(std::vector<uint8_t>&&) const = delete;  // it would dangle
     ships::RouteEstimate route_estimate() const;
 
+    // Economy: wages, prices, the noon pay, markets and villages
+    // (implemented in rules/economy).
+    std::pair<int32_t, bool> unit_wage(const units::Unit& u) const;  // amount, in mana
+    int32_t wage(size_t index) const;
+    int32_t daily_wages() const;
+    int32_t daily_mana_wages() const;
+    int32_t daily_income() const;
+    bool squad_has_any(const qm::data::Bonus& ability) const;
+    bool buyer_is_merchant() const;
+    int32_t buy_price(uint32_t item) const;
+    uint32_t sell_price(uint32_t item) const;
+    bool can_sell(uint32_t item) const;
+    std::optional<std::pair<int32_t, bool>> heal_price(size_t index) const;       // price, in mana
+    std::optional<std::pair<int32_t, bool>> resurrect_price(size_t index) const;  // price, in mana
+    void ranger_heal(int32_t percent);
+    economy::NoonPay pay_noon();
+    std::pair<bool, size_t> village_ready() const;
+    std::optional<economy::VillageOffer> village_offer() const;
+    economy::TributeOutcome collect_tribute();
+    economy::OfferOutcome accept_offer();
+    economy::TributeOutcome decline_offer();
+    void finish_offer();
+    // The defence bonus of the player's building the hero is in or stands on.
+    void refresh_hero_strength();
+
+    // Map magic (implemented in rules/magic). Never saved: the reading
+    // under way, its steps of 30 minutes left, and the spells scripted
+    // events cast meanwhile.
+    std::optional<magic::Reading> reading;
+    uint32_t reading_steps = 0;
+    std::vector<uint32_t> queued_casts;
+    magic::CastOutcome spell_on_player(uint32_t spell, bool lasting);
+    bool army_fallen() const;
+    std::vector<const qm::data::SpellDef*> book() const;
+    const qm::data::SpellDef* spell(uint32_t id) const;
+    bool in_cast_reach(uint32_t id) const;
+    bool caster_in_army() const;
+    int32_t card_cast_hours(const qm::data::SpellDef& spell) const;
+    std::pair<int64_t, int32_t> cast_cost(const qm::data::SpellDef& spell) const;  // minutes, mana
+    std::vector<size_t> spell_targets() const;
+    bool can_curse(size_t army) const;
+    magic::CurseAim curse_aim(int32_t column, int32_t row) const;
+    std::optional<magic::CastError> check_cast(uint32_t spell, const magic::CastTarget& target) const;
+    base::Result<magic::Cast, magic::CastError> begin_cast(uint32_t spell, const magic::CastTarget& target);
+    base::Result<std::pair<std::vector<Event>, magic::CastOutcome>, magic::CastError> cast(
+        uint32_t spell, const magic::CastTarget& target);
+    void end_reading(std::vector<Event>& events);
+    magic::CastOutcome curse_army(size_t army, const qm::data::SpellDef& spell);
+    // Day-cycle, world-AI and item services the economy and magic call.
+    bool can_target(int32_t column, int32_t row) const;
+    std::optional<uint32_t> roll_item(content::Source source);
+
     // Compares what the save body holds.
     bool same_saved(const Game& o) const;
 
+    // Recording and replay: run-time state a snapshot carries beside the save
+    // body, and the steps a recording scope and the session ask of the game.
+    uint32_t wait_ticks = 0;
+    std::optional<uint32_t> endless_wait;
+    // (the reading under way and the queued casts are the magic block's)
+    std::optional<CellPair> step_from;
+    std::vector<uint64_t> battle_troops;
+    std::array<std::optional<uint64_t>, 2> click_buildings{};
+    std::optional<uint64_t> waiting_entry;
+    std::optional<std::vector<formation::Slot>> formation_before_battle;
+    std::array<bool, 2> walk_flags{};
+    float step_elapsed = 0.0f;
+    float stretch_minutes = 0.0f;
+    bool snapped = false;  // (snap_due is the world-map AI block's)
+    bool pause_pending = false;    // a slice stopped part-way, its AI moves unfinished
+    bool armies_snap_due = false;  // an idle re-roll of the armies is pending
+    // Runs a pending paused slice to its end (pause.cpp).
+    void finish_pause();
+    // Applies a pending idle re-roll of the armies.
+    void armies_snap();
+
+    // Map events and campaigns (rules/script, rules/game/event_world.cpp).
+    // The game operations shared by scripts; none is recorded.
+    std::pair<bool, uint64_t> activate(uint8_t army);
+    void unit_gains(size_t member, int64_t xp);
+    // holder: kind in the low byte (0 the squad, 2 a building's garrison,
+    // else an army), army id in the second byte, building id in the high half.
+    void retype_unit(uint32_t holder, uint8_t index, uint32_t unit);
+    int64_t strength_of(const units::Unit& member) const;
+    // strength_of of every squad member with hit points left, squad order.
+    std::vector<int64_t> squad_strengths() const;
+    void reveal_area(int32_t x, int32_t y, int32_t radius);
+    std::vector<Event> pass_time(uint64_t minutes);
+    // The player's commands to the map events; each returns the game events
+    // of its outcomes.
+    std::vector<Event> answer_event(bool yes);
+    std::vector<Event> close_event_window();
+    std::vector<Event> force_event(uint16_t event);
+    std::vector<Event> take_hall_offer(uint16_t event);
+    // Whether a map event waits to meet the army (by its id).
+    bool meeting_waiting(uint8_t army) const;
+    // Campaigns.
+    std::optional<script::NextMap> next_map() const;
+    static Game from_campaign(std::shared_ptr<const content::Content> content, const qm::qmm::Scenario& s,
+                              const script::NextMap& record);
+    // The map title names the new journal and chronicle chapter.
+    void apply_carry_over(const script::NextMap& record, std::string_view map_title);
+    Game restart(std::shared_ptr<const content::Content> content, const qm::qmm::Scenario& s) const;
+
+    // Saved games: what a load sets besides the save body.
+    // The place in the replay file a loaded game resumes recording from.
+    std::optional<recording::file::ReplayRef> replay;
+    // Every unit of the squad, the locations and the armies re-seated into
+    // the content's formation.
+    void reseat_all();
+    // The k-th offset to each army whose scenario number k is in range.
+    void set_idle_offsets(const std::vector<int32_t>& offsets);
+    void attach_story(const triggers::Story& story);
     // ---- The day cycle: slices, waits, days, routes, contacts, battles and
     // the squad and market actions (cycle_*.cpp). Never saved.
     using Path = std::vector<CellPair>;
     std::optional<Pause> pause;
-    uint32_t wait_ticks = 0;
-    std::optional<uint32_t> endless_wait;
-    std::optional<uint32_t> reading;  // the spell reading's steps left
-    float step_elapsed = 0.0f;
-    float stretch_minutes = 0.0f;
-    std::optional<CellPair> step_from;
-    std::array<bool, 2> walk_flags{};  // a step, a wait slice
-    bool snap_due = false;
-    bool snapped = false;
     bool idle_reroll_due = false;
     bool met_this_tick = false;
     std::optional<uint64_t> zero_step;
@@ -298,18 +411,13 @@ public:
     uint32_t plans_made = 0;
     uint32_t planner_threads = 0;  // the pool's active size the last slice asked for
     // The location at the route's target and at its start.
-    std::array<std::optional<uint64_t>, 2> click_buildings{};
-    std::optional<uint64_t> waiting_entry;
     std::optional<std::string> noon_label;
     std::vector<Arrival> arrivals;
     std::vector<uint16_t> lost_buildings;  // story numbers queued for "building_lost"
     std::optional<BattleUndo> battle_undo;
-    std::vector<size_t> battle_troops;
-    std::optional<std::vector<formation::Slot>> formation_before_battle;
     std::optional<std::vector<uint8_t>> meeting_marks;
 
     // Time slices.
-    void finish_pause();
     void begin_slice(uint8_t kind, std::vector<Event>& events, double minutes);
     // None while the budget stopped the world's work.
     std::optional<SliceEnd> run_pause(const Budget& budget, std::vector<Event>& out);
@@ -358,7 +466,6 @@ public:
     int32_t own_building_defence() const;
     // The hero's location, else the location covering his cell.
     std::optional<uint64_t> hero_building() const;
-    bool can_target(int32_t column, int32_t row) const;
     bool spell_can_reach(int32_t column, int32_t row) const;
     std::vector<uint64_t> visible_armies() const;
     std::vector<bool> occupied_locations() const;
@@ -375,7 +482,6 @@ public:
     bool can_retreat() const;
     bool retreat_battle();
     int32_t hero_building_defence() const;
-    void reseat_all();
 
     // Squad, trade and items.
     std::optional<HireError> hire(uint32_t unit);
@@ -391,26 +497,10 @@ public:
     bool set_unit_battle_disabled(size_t member, bool flag);
     void set_formation(bool reserve, uint8_t columns);
     std::vector<uint32_t> take_items(const std::vector<uint32_t>& items);
-    std::optional<uint32_t> roll_item(uint8_t source);
 
-    // What the day cycle asks of the economy, the AI and the story.
-    struct NoonPay {
-        std::vector<uint32_t> deserted;
-        uint64_t unpaid = 0;
-        int32_t mana_wages = 0;
-    };
-    std::optional<NoonPay> pay_noon();
-    void ranger_heal(int32_t percent);
-    std::pair<int32_t, bool> unit_wage(const units::Unit& u) const;
-    bool squad_has_any(const qm::data::Bonus& bonus) const;
-    int32_t buy_price(uint32_t item) const;
-    int32_t sell_price(uint32_t item) const;
-    std::optional<uint64_t> village_ready() const;
-    std::optional<Tribute> collect_tribute();
-    void end_reading(std::vector<Event>& events);
+    // What the day cycle asks of the AI and the story.
     // The AI's share of a slice; false while the budget stopped it.
     bool ai_move_run(Pause& p, const Budget& budget);
-    void armies_snap();
     void apply_plans();
     void army_beaten(size_t army, bool by_ai);
     void rescore_buildings(size_t army);

@@ -390,4 +390,10 @@ void Game::slice_tail(const Pause& p, std::vector<Event>& events, bool contacts)
         }
 }
 
+std::vector<Event> Game::pass_time(uint64_t minutes) {
+    std::vector<Event> events;
+    pass_time(events, static_cast<double>(minutes));
+    return events;
+}
+
 }  // namespace rules::game

@@ -76,4 +76,6 @@ base::Result<Game, record::Error> read_body(std::string_view text) { return reco
 
 base::Result<Game, record::Error> read_body_value(const record::Value& v) { return record::from_value<Game>(v); }
 
+bool read_body_from(record::Reader& r, Game& out) { return record::Codec<Game>::read(r, out); }
+
 }  // namespace rules::game

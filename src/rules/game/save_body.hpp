@@ -14,6 +14,7 @@
 
 namespace record {
 class Writer;
+class Reader;
 }
 
 namespace rules::game {
@@ -28,5 +29,7 @@ void write_body(record::Writer& w, const Game& g);
 // A game whose content is empty: the loader restores the rest.
 base::Result<Game, record::Error> read_body(std::string_view text);
 base::Result<Game, record::Error> read_body_value(const record::Value& v);
+// Reads the body at the reader's place, as a field of a larger record.
+bool read_body_from(record::Reader& r, Game& out);
 
 }  // namespace rules::game

@@ -193,17 +193,6 @@ std::vector<uint32_t> Game::take_items(const std::vector<uint32_t>& list) {
     return list;
 }
 
-std::optional<uint32_t> Game::roll_item(uint8_t source) {
-    std::vector<uint32_t> candidates;
-    for (const auto& item : content->items) {
-        const auto sources = content->sources(item.global_index);
-        if (std::find(sources.begin(), sources.end(), static_cast<content::Source>(source)) != sources.end())
-            candidates.push_back(item.global_index);
-    }
-    if (candidates.empty()) return std::nullopt;
-    const int32_t n = static_cast<int32_t>(std::min<size_t>(candidates.size(), 2147483647));
-    return candidates[static_cast<size_t>(rng.random(n))];
-}
 
 std::pair<uint8_t, uint32_t> Game::music_rotate(uint32_t current) {
     return music::rotate(current, rng);

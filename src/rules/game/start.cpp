@@ -63,7 +63,7 @@ Game Game::with_world(std::shared_ptr<const content::Content> content, world::Wo
     g.map_start = start;
     g.archetype = 1;
     const formation::Formation& f = g.content->formation;
-    g.wide_row = f.columns == 6 && f.reserve_row;
+    g.wide_row = f.columns == 6 && f.with_reserve;
     g.mark = marks::RunMark{};
     g.event_rng = recording::hook::game_start(0);
     g.rng.state = 1;
@@ -130,7 +130,7 @@ void Game::set_map(save::ScenarioRef ref, std::optional<std::shared_ptr<const st
 }
 
 void Game::set_hero_name(std::string_view text) {
-    auto scope = recording::actions::scope(*this, "set hero name", {});
+    auto scope = recording::actions::scope(*this, recording::actions::SetHeroName{std::string(text)});
     std::string_view t = trimmed(text);
     if (t.empty()) hero_name_set.reset();
     else hero_name_set = std::string(t);
@@ -143,7 +143,9 @@ RuleSettings Game::rule_settings() const {
 
 void Game::set_rule_settings(const RuleSettings& s) {
     if (s == rule_settings()) return;
-    auto scope = recording::actions::scope(*this, "rule settings", {});
+    auto scope = recording::actions::scope(
+        *this, recording::actions::SetRuleSettings{{s.improved_ai, s.max_ai, s.max_guard, s.keep_xp_on_promotion,
+                                                    s.keep_formation, s.allow_unit_benching, s.pursue, s.walk_pace}});
     improved_ai = s.improved_ai;
     max_ai = s.max_ai;
     max_guard = s.max_guard;

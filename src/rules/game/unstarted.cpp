@@ -119,7 +119,7 @@ std::vector<std::pair<size_t, formation::Slot>> arranged(const content::Content&
     b.auto_arrange(0);
     std::vector<std::pair<size_t, formation::Slot>> out;
     for (const battle::Fighter& f : b.fighters)
-        if (f.origin) out.emplace_back(*f.origin, f.cell);
+        if (f.origin) out.emplace_back(*f.origin, f.slot);
     return out;
 }
 

@@ -23,7 +23,7 @@ bool is_potion(const content::Content& c, uint32_t id) {
 }  // namespace
 
 PackPress Game::press_pack(size_t index) {
-    auto s = rec::scope(*this, "press_pack", {static_cast<int64_t>(index)});
+    auto s = rec::scope(*this, rec::PressPack{static_cast<uint32_t>(index)});
     if (index < pack.size()) {
         std::optional<uint32_t> c = pack.cell(index);
         if (c) {
@@ -47,7 +47,7 @@ PackPress Game::press_pack(size_t index) {
 }
 
 WornPress Game::press_worn(size_t member, size_t cell) {
-    auto s = rec::scope(*this, "press_worn", {static_cast<int64_t>(member), static_cast<int64_t>(cell)});
+    auto s = rec::scope(*this, rec::PressWorn{static_cast<uint32_t>(member), static_cast<uint32_t>(cell)});
     if (cell > 5 || member >= squad.size()) return worn_press::Nothing{};
     const content::Content& c = *content;
     units::Unit& m = squad[member];
@@ -90,14 +90,14 @@ WornPress Game::press_worn(size_t member, size_t cell) {
 }
 
 bool Game::drop_held() {
-    auto s = rec::scope(*this, "drop_held", {});
+    auto s = rec::scope(*this, rec::DropHeld{});
     if (held_item) pack.add(*held_item);
     held_item.reset();
     return true;
 }
 
 GiveOutcome Game::give_held(size_t member) {
-    auto s = rec::scope(*this, "give_held", {static_cast<int64_t>(member)});
+    auto s = rec::scope(*this, rec::GiveHeld{static_cast<uint32_t>(member)});
     const content::Content& c = *content;
     if (!held_item || member >= squad.size() || !c.try_item(*held_item)) return give::Refused{EquipError::NoSuchItem};
     uint32_t h = *held_item;

@@ -11,6 +11,7 @@ namespace rules::magic {
 struct ActiveSpell {
     uint32_t spell = 0;
     std::optional<uint64_t> until;
+    bool leader = false;  // on the leader only, not the whole squad
     bool operator==(const ActiveSpell&) const = default;
 };
 

@@ -1,53 +1,125 @@
-// Stand-in for rules::recording: the hook and record_entry, the one way in, are real; the hook's record is a placeholder.
-// The per-thread recording hook: every recordable event of a play-through is
-// handed to it exactly once, for the battle tap and the session recorder.
+// The per-thread recording hook: every recordable input of a play-through
+// is handed to it exactly once, for the battle tap and the session
+// recorder; during playback it feeds the recorded engine inputs back.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "local/local.hpp"
+#include "rules/battle/patch.hpp"
+#include "rules/recording/battle_start.hpp"
 #include "rules/recording/stream.hpp"
 
 namespace rules::recording::hook {
 
-// The battle's capture of what it records.
-struct Tap {
-    std::vector<stream::Entry> entries;
-};
-
 class Recorder {
 public:
     virtual ~Recorder() = default;
+    // Takes the entry; runs while the hook is borrowed, so it must not use it.
     virtual void record(stream::Entry entry) = 0;
 };
 
+// The recorded engine inputs of the part of a replay being played back.
+struct Playback {
+    std::deque<std::pair<uint32_t, stream::Patch>> starts;          // seed, patch
+    std::deque<std::tuple<uint64_t, uint32_t, uint8_t>> music;      // stretch, ask, track
+    std::map<std::pair<uint32_t, uint32_t>, stream::Decision> maxes;  // (battle, move index)
+    std::map<uint32_t, stream::Patch> patches;                      // by battle number
+    std::map<uint32_t, bool> deploys;                               // by battle number
+
+    static Playback of(const std::vector<stream::Entry>& entries);
+};
+
+struct CapturedBattle {
+    battle_start::BattleStart start;
+    std::vector<stream::Entry> entries;
+};
+using Tap = CapturedBattle;
+
 struct Hook {
-    bool read_only = false;  // while a replay is watched
-    stream::Stamp last;      // set by the recording scopes
+    std::vector<battle_start::BattleStart> battles;
+    std::optional<Playback> playback;
     std::optional<Tap> tap;
+    std::optional<std::pair<stream::Stamp, bool>> saved;
     std::unique_ptr<Recorder> recorder;
+    stream::Stamp stamp;
     uint32_t depth = 0;
-    uint32_t engine_depth = 0;
-    // The seed a watched replay recorded, set by the replay player.
-    std::optional<uint32_t> replay_seed;
-    // What the last game start noted: its kind (0 new, 1 loaded) and seed.
-    uint8_t started_kind = 0;
-    uint32_t started_seed = 0;
+    uint32_t engine = 0;
+    uint32_t read_only = 0;
+    bool battle_seen = false;
+    bool tap_armed = false;
+
+    bool listening() const { return read_only == 0 && (recorder || tap_armed); }
 };
 
 inline constinit local::Local<local::Cell<Hook>> HOOK{[] { return local::Cell<Hook>(); }};
 
-// The seed of a starting game's map-event generator: the replay's when one
-// is watched, else the clock's nanoseconds with their halves folded.
-// Stand-in for rules::recording::hook: game_start takes a watched replay's seed from replay_seed and hands no battle settings over.
-uint32_t game_start(uint8_t kind);
+// Engine work: commands issued inside it are not the player's.
+class EngineScope {
+public:
+    EngineScope();
+    ~EngineScope();
+    EngineScope(const EngineScope&) = delete;
+    EngineScope& operator=(const EngineScope&) = delete;
+};
 
-// Hands one event to the tap (a copy) and the recorder (the payload itself),
-// stamped with the given stamp or else the hook's last one. Nothing while
-// read-only.
-void record_entry(stream::Payload payload, std::optional<stream::Stamp> stamp = std::nullopt);
+// While a replay is watched: nothing is recorded, and the outermost guard
+// puts the stamp and the battle flag back when it closes.
+class ReadOnly {
+public:
+    ReadOnly(const ReadOnly&) = delete;
+    ReadOnly& operator=(const ReadOnly&) = delete;
+    ~ReadOnly();
+
+private:
+    friend ReadOnly read_only();
+    ReadOnly();
+};
+[[nodiscard]] ReadOnly read_only();
+
+// Hands one input to the tap (a copy) and the recorder, stamped with the
+// given stamp or else the hook's current one; nothing while read-only.
+void record_input(stream::Input input, std::optional<stream::Stamp> stamp = std::nullopt);
+
+// Replaces the recorder; the one replaced is destroyed.
+void install_recorder(std::unique_ptr<Recorder> recorder);
+
+// The seed of a starting (or restored) game's event generator: the
+// playback's next one, else the clock's.
+uint32_t game_start(bool restored);
+
+// The battle-start steps of Game::start_battle, with the battle's number:
+// takes or records the battle patch; true when a BattleStart is wanted.
+bool battle_patch(uint32_t battle);
+// Hands the BattleStart of a battle being built to the tap and the session.
+void hand_battle_start(const battle_start::BattleStart& start);
+// After the battle is built: asks the session for a checkpoint.
+void battle_built();
+
+// The session's side: takes the battles begun since the last step, and
+// reads-and-clears (or sets again) the request for a checkpoint.
+std::vector<battle_start::BattleStart> take_battles();
+bool take_battle_seen();
+void ask_checkpoint_again();
+
+std::optional<stream::Decision> playback_max(uint32_t battle, uint32_t index);
+bool playback_deploys(uint32_t battle);
+void install_playback(std::optional<Playback> playback);
+std::optional<Playback> take_playback();
+
+void arm_battle_tap(bool armed);
+bool battle_tap_open();
+std::optional<CapturedBattle> take_battle_tap();
+
+// The patch globals as recorded (low 32 bits, with the key) and back.
+stream::Patch patch_of(const battle::PatchGlobals& g, uint32_t key);
+battle::PatchGlobals globals_of(const stream::Patch& p);
 
 }  // namespace rules::recording::hook

@@ -1,31 +1,74 @@
-// Stand-in for rules::recording::snapshot: the hashing mode slot, the settings record and the state hashes over the body are real; the body's "rules" and "timing" parts hold only the rule settings and the slice counters.
+// Snapshots of a game in play (the bodies of replay keyframes and
+// checkpoints) and the state hashes taken over their reduced forms.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "base/result.hpp"
 #include "local/local.hpp"
+#include "rules/recording/settings.hpp"
 
+namespace rules::content {
+class Content;
+}
 namespace rules::game {
 class Game;
 }
 
 namespace rules::recording::snapshot {
 
-// The mode the game writers consult: 3 at rest, 1 while state_hash writes,
-// 2 while recorded_state_hash writes.
+// The mode the game's JSON writer consults: 1 while the state hash is
+// written, 2 while the recorded-state hash is, 3 otherwise.
 inline constexpr uint8_t AT_REST = 3;
 inline constinit local::Local<uint8_t> HASHING{[] { return AT_REST; }};
 
 inline uint8_t hashing() { return HASHING.slot(); }
 
-// The snapshot body {"version", "game", "rules", "timing"}; modes 1 and 2
-// set the slot for the write and put it back at rest.
+// Nothing when the game may be captured now, else why not.
+std::optional<std::string> at_rest(const game::Game& g);
+
+struct Captured {
+    std::string body;  // mode 0, uncompressed
+    uint64_t hash = 0;  // the state hash of the same moment
+};
+base::Result<Captured, std::string> capture(const game::Game& g);
+
+// The body in mode 0 (stored), 1 (state hash) or 2 (recorded-state hash).
+// The JSON writer cannot fail on a game, so the body is always given.
 std::string body_json(const game::Game& g, uint8_t mode);
-// 64-bit FNV-1a of the body written in mode 1 (2 for the recorded hash).
 uint64_t state_hash(const game::Game& g);
 uint64_t recorded_state_hash(const game::Game& g);
 
-uint64_t fnv1a(const std::string& bytes);
+uint64_t fnv1a(std::string_view bytes);
+
+Settings settings_of(const game::Game& g);
+
+// The largest body a snapshot may decompress to.
+inline constexpr size_t MAX_BODY = size_t{256} << 20;
+
+struct Install {
+    std::filesystem::path maps;
+    std::shared_ptr<const content::Content> content;
+};
+
+// A stored body: the JSON compressed as one bzip2 stream.
+struct Snapshot {
+    std::string bytes;
+
+    base::Result<game::Game, std::string> restore(std::shared_ptr<const content::Content> content,
+                                                  const std::optional<Install>& install,
+                                                  const std::optional<std::string>& map) const;
+};
+
+// One bzip2 stream at a level, and its capped inverse.
+base::Result<std::string, std::string> pack(std::string_view bytes, int level);
+base::Result<std::string, std::string> unpack(std::string_view bytes, size_t cap);
 
 }  // namespace rules::recording::snapshot

@@ -1,4 +1,6 @@
-// Stand-in for rules::save: the Demo and Map references are real; a package reference holds only its id.
+// What a play-through was started from: the built-in demo world, a
+// source-game map file (its name in the install's map list and the FNV-1a
+// hash of its bytes) or a package map. The game keeps it as its `origin`.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +15,16 @@ struct DemoRef {
     bool operator==(const DemoRef&) const = default;
 };
 struct MapRef {
-    std::string name;
+    std::string file;        // the map's name without its extension
     std::uint64_t hash = 0;  // 64-bit FNV-1a of the file's bytes
     bool operator==(const MapRef&) const = default;
 };
 struct PackRef {
     std::string id;
+    std::string version;
+    std::uint64_t hash = 0;
+    std::string path;  // where the package lay; never opened from a save
+    std::string map;
     bool operator==(const PackRef&) const = default;
 };
 
@@ -30,11 +36,14 @@ inline const auto& describe(record::Of<DemoRef>) {
 }
 inline const auto& describe(record::Of<MapRef>) {
     using record::field;
-    static const auto d = record::fields<MapRef>("Map", field("name", &MapRef::name), field("hash", &MapRef::hash));
+    static const auto d = record::fields<MapRef>("Map", field("file", &MapRef::file), field("hash", &MapRef::hash));
     return d;
 }
 inline const auto& describe(record::Of<PackRef>) {
-    static const auto d = record::fields<PackRef>("Pack", record::field("id", &PackRef::id));
+    using record::field;
+    static const auto d = record::fields<PackRef>("Pack", field("id", &PackRef::id),
+                                                  field("version", &PackRef::version), field("hash", &PackRef::hash),
+                                                  field("path", &PackRef::path), field("map", &PackRef::map));
     return d;
 }
 inline const auto& describe(record::Of<ScenarioRef>) {

@@ -1,16 +1,57 @@
-// Stand-in for rules::save: the saves folder is real; the autosave writer is a placeholder.
-// The background autosave writer, as far as the exit needs it, and the
-// saves folder.
+// Writing saves into a games folder: manual saves under a typed name,
+// rotating quick and automatic saves (at once or on the "autosave" thread),
+// the session save and one slot per map file. Every file goes through the
+// one atomic replace and primes the metadata cache.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "rules/save/codec.hpp"
+#include "rules/save/folders.hpp"
+
+namespace rules::game {
+class Game;
+}
 
 namespace rules::save {
 
-// Waits until every save handed to the writer is written.
+inline constexpr size_t QUICK_LIMIT = 5;
+inline constexpr size_t AUTO_LIMIT = 30;
+inline constexpr std::string_view QUICK_NAME = "Quick save";
+inline constexpr std::string_view SESSION_NAME = "Last session";
+
+SaveResult<fs::path> write(const fs::path& games, std::string_view name, bool automatic, const game::Game& g);
+SaveResult<fs::path> put(const fs::path& path, std::string_view name, const game::Game& g);
+SaveResult<fs::path> put_bytes(const fs::path& path, const SaveMeta& meta, std::string_view bytes);
+SaveResult<fs::path> quick_save(const fs::path& games, const game::Game& g);
+std::optional<fs::path> quick_save_path(const fs::path& games);
+SaveResult<fs::path> write_autosave(const fs::path& games, std::string_view name, const game::Game& g,
+                                    std::optional<std::string> foe);
+SaveResult<fs::path> store_autosave(const fs::path& games, const SaveMeta& meta, std::string_view bytes, bool foe);
+base::Status<SaveError> write_autosave_in_background(const fs::path& games, std::string_view name,
+                                                     const game::Game& g);
+// Waits until the background autosave, if any, is written.
 void finish_pending_writes();
-// MORVEK_SAVE_DIR when set and not empty, else the data folder's "saves".
-std::optional<std::filesystem::path> default_dir();
+SaveResult<std::pair<SaveMeta, std::string>> session_json(const game::Game& g);
+SaveResult<fs::path> write_session(const fs::path& games, const SaveMeta& meta, std::string_view json);
+SaveResult<fs::path> write_map_slot(const fs::path& games, std::string_view name, const game::Game& g);
+SaveResult<fs::path> store_slot(const fs::path& games, std::string_view key, const SaveMeta& meta,
+                                std::string_view bytes);
+
+// The file name of a manual save: the slug, kept apart from the quick saves'
+// "Quick_save-<n>" form.
+std::string manual_file_name(std::string_view name);
+// Whether a file name has the quick saves' form.
+bool quick_form(std::string_view file_name);
+
+// How the background autosave's thread is started; tests replace it to see
+// a thread that cannot start. Returns false when no thread started.
+using AutosaveStarter = std::function<bool(std::function<void()>)>;
+void set_autosave_starter(AutosaveStarter starter);
 
 }  // namespace rules::save

@@ -75,7 +75,7 @@ std::optional<map::Cell> Game::parked_ship() const {
 }
 
 ships::Rent Game::rent_ship() {
-    auto recorded = recording::actions::scope(*this, "rent_ship", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::RentShip{});
     if (!of_kind(world, location, LocationKind::Shipyard)) return ships::Rent::NotAtShipyard;
     const int32_t price = ship_price();
     if (gold < price) return ships::Rent::TooLittleGold;
@@ -130,7 +130,7 @@ void Game::move_to_cell(int32_t from_column, int32_t from_row, int32_t to_column
         for (world::Army& a : world.armies)
             if ((a.ship != 0) == at_sea) {
                 a.budget = 0.0f;
-                a.mind.countdown = 0.0f;
+                a.mind.countdown = 0;
             }
     }
 

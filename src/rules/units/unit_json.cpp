@@ -23,3 +23,5 @@ bool sign_off_from_save(record::Reader& r, bool& out) {
 bool SignOffCodec::read(record::Reader& r, bool& out) { return sign_off_from_save(r, out); }
 
 }  // namespace rules::units
+
+MORVEK_RECORD_FAMILY_DEFINE(rules::units::Unit)

@@ -53,3 +53,5 @@ inline const auto& describe(record::Of<Unit>) {
 }
 
 }  // namespace rules::units
+
+MORVEK_RECORD_FAMILY(rules::units::Unit)

@@ -65,6 +65,11 @@ struct Army {
     std::string description;
     Walk walk;
     int32_t idle_offset = 0;  // never saved: the idle animation's phase, 0 to 2999
+    // Never saved; carried by replay snapshots.
+    uint32_t idle_restarts = 0;
+    bool fallen = false;
+    std::vector<uint8_t> path_weights;
+    bool arriving = false;  // its arrival is still being played
     bool working = false;
     // Read from old saves only, emptied by the save migration.
     uint8_t named = 0;

@@ -218,7 +218,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
                                  static_cast<uint8_t>(e.kind < 5 ? e.kind : 0)});
     }
     for (const auto& p : s.points)
-        w.points.push_back({p.x, p.y, p.radius, p.model, p.radius != 0 && point_active(p)});
+        w.points.push_back({p.x, p.y, p.radius, p.model, p.radius != 0 && point_active(p), p.id});
     for (const auto& n : s.named_characters) w.character_names.push_back(n.name);
     for (const auto& a : s.armies) w.army_names.push_back(qm::qmm::collapse_spaces(a.name));
 
@@ -262,7 +262,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
         int32_t speed = std::max(5 - int32_t{f.speed}, 1);
         if (ma.leader == 2) speed = std::max(speed - 1, 1);
         a.speed = static_cast<uint32_t>(speed);
-        a.ai = ai::from_qm(ma);
+        a.ai = ai::AiProfile::from_qm(ma);
         a.name = qm::qmm::collapse_spaces(ma.name);
         a.leader_name = qm::qmm::collapse_spaces(ma.leader_name);
         a.description = qm::qmm::collapse_spaces(ma.description);

@@ -95,7 +95,7 @@ void World::spawn_army(uint8_t id, int32_t column, int32_t row, uint8_t faction,
     a.attitude = attitude_of(faction, 0);
     std::array<uint8_t, 4> row_f{};
     if (faction >= 1 && faction <= 4) row_f = relations[faction - 1];
-    a.ai = ai::package_army(model, row_f);
+    a.ai = ai::AiProfile::package_army(model, row_f);
     armies.push_back(std::move(a));
 }
 

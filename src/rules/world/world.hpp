@@ -19,7 +19,6 @@
 namespace rules::ai {
 
 // An AI army waiting to come back.
-// Stand-in for rules::ai: the respawn record is real; the world-map AI that fills it is missing.
 struct Respawn {
     double due = 0.0;
     world::Army army;
@@ -55,6 +54,7 @@ struct MapPoint {
     uint32_t radius = 0;
     uint8_t model = 0;
     bool lit = false;
+    uint8_t id = 0;  // the number map events name the point by
     bool operator==(const MapPoint&) const = default;
 };
 

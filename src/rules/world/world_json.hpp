@@ -17,7 +17,8 @@ namespace rules::magic {
 inline const auto& describe(record::Of<ActiveSpell>) {
     using record::field;
     static const auto d = record::fields<ActiveSpell>("ActiveSpell", field("spell", &ActiveSpell::spell).or_default(),
-                                                      field("until", &ActiveSpell::until));
+                                                      field("until", &ActiveSpell::until),
+                                                      field("leader", &ActiveSpell::leader).or_default());
     return d;
 }
 
@@ -186,3 +187,5 @@ inline const auto& describe(record::Of<World>) {
 }
 
 }  // namespace rules::world
+
+MORVEK_RECORD_FAMILY(rules::world::World)

@@ -1,32 +1,49 @@
-// Stand-in for ui::chrome: image (pictures of the adopted install, with per-thread substitutes for tests) is real; the art caches are missing.
 #include "ui/chrome/image.hpp"
 
-#include <algorithm>
-
 #include "diag/log.hpp"
-#include "qm/gfx/decode.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/shell/shell.hpp"
+#include "ui/chrome/source.hpp"
+#include "ui/sharp/sprites.hpp"
 
 namespace ui::chrome {
 
-std::optional<qm::gfx::Image> image(std::string_view path) {
-    auto& pictures = PICTURES.slot();
-    if (auto it = pictures.find(path); it != pictures.end()) return it->second;
-    auto install = CHROME.with_borrow([](const std::optional<Chrome>& c) {
-        return c ? std::optional<std::filesystem::path>(c->install) : std::nullopt;
-    });
-    if (!install) return std::nullopt;
-    const std::filesystem::path file = *install / std::filesystem::path(std::string(path));
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return std::nullopt;
-    auto decoded = qm::gfx::decode_file(file);
-    if (!decoded || decoded->empty()) {
-        diag::log("Quelmarch art: " + std::string(path) + ": " +
-                  (decoded ? std::string("no picture") : decoded.error().text()));
+std::optional<qm::gfx::Image> first_picture(const std::filesystem::path& root, std::string_view path,
+                                            std::string_view what, bool log_not_found) {
+    PictureSource& src = source();
+    auto file = src.find(root, "Graphics/" + std::string(path));
+    if (!file) {
+        if (log_not_found) diag::log("Quelmarch art: " + std::string(what) + ": " + file.error().text());
         return std::nullopt;
     }
-    return std::move(decoded->front());
+    auto decoded = src.decode(*file);
+    if (!decoded) {
+        diag::log("Quelmarch art: " + std::string(what) + ": " + decoded.error().text());
+        return std::nullopt;
+    }
+    if ((*decoded)->empty()) return std::nullopt;
+    return (*decoded)->front();
+}
+
+std::optional<qm::gfx::Image> image(std::string_view path) {
+    auto root = CHROME.with_borrow([](const std::optional<Chrome>& c) {
+        return c ? std::optional<std::filesystem::path>(c->root) : std::nullopt;
+    });
+    if (!root) return std::nullopt;
+    return first_picture(*root, path, path, false);
+}
+
+std::optional<Texture> make_texture(const qm::gfx::Image& p) {
+    shell::Gpu* gpu = sharp::gpu();
+    if (!gpu) return std::nullopt;
+    return make_texture_on(*gpu, p);
+}
+
+std::optional<Texture> make_texture_on(shell::Gpu& gpu, const qm::gfx::Image& p) {
+    if (p.width == 0 || p.height == 0 || p.width > 65535 || p.height > 65535) return std::nullopt;
+    if (p.rgba.size() < size_t(p.width) * p.height * 4) return std::nullopt;
+    const shell::TextureId id = gpu.create_texture(
+        p.width, p.height, std::span<const uint8_t>(p.rgba.data(), size_t(p.width) * p.height * 4),
+        shell::Filter::Linear);
+    return Texture{id, p.width, p.height};
 }
 
 }  // namespace ui::chrome

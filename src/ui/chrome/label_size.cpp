@@ -1,10 +1,10 @@
-// Stand-in for ui::chrome: label_size is real (the size rule of control labels); the window art around it is not here.
 #include "ui/chrome/label_size.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/image.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
 #include "ui/qm_font/fonts.hpp"
 
 namespace ui::chrome {
@@ -13,8 +13,7 @@ float label_size(float h, float factor) {
     const float m = std::max(factor * 22.0f * k(), 12.0f);
     float size = std::round(std::clamp(0.56f * h, 12.0f, m));
     if (qm_font::MODE.slot() == qm_font::FontMode::Original) {
-        float n = h / 36.0f;
-        if (const float r = std::round(n); r >= 0.85f * n && r >= 1 && r <= 1.12f * n) n = r;
+        const float n = display::snap(h / 36.0f);
         const float cap = qm_font::with_face(qm_font::Face::Label, [] {
                               return qm_font::with_current([](const qm_font::BitmapFont& f) { return f.cap_height; });
                           }).value_or(11.0f);

@@ -1,4 +1,4 @@
-// Stand-in for ui::chrome: label_size is real (the size rule of control labels); the window art around it is not here.
+// The size rule of control labels.
 #pragma once
 
 namespace ui::chrome {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/chrome/materials.hpp"
 #include "ui/qm_font/fonts.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
@@ -43,8 +44,10 @@ std::vector<std::string> wrap_words(std::string_view text, float size, float max
 }
 
 void subtractive_text(std::string_view text, shell::Rect r, float size, uint8_t red, uint8_t green, uint8_t blue) {
-    widgets::text_centered(text, {float(red) / 255.0f, float(green) / 255.0f, float(blue) / 255.0f, 1},
-                           r.x + r.w / 2, r.y + r.h / 2 + 0.36f * size, size);
+    subtract_with(MaterialSlot::SUBTRACT_TEXT, false, [&] {
+        widgets::text_centered(text, {float(red) / 255.0f, float(green) / 255.0f, float(blue) / 255.0f, 1},
+                               r.x + r.w / 2, r.y + r.h / 2 + 0.36f * size, size);
+    });
 }
 
 float engraved_centered(std::string_view text, shell::Color color, shell::Color outline, float cx, float cy,

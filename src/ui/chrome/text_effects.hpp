@@ -27,7 +27,7 @@ void shadow_centered(std::string_view text, shell::Color color, float x, float y
 float hint_start_size(float h);
 void hint_text_in_face(shell::Rect rect, std::string_view text, shell::Color color);
 // Centred in the rectangle, the colour subtracted from what lies below (with
-// ordinary blending while the subtractive material is not there).
+// ordinary blending when the subtractive material cannot be built).
 void subtractive_text(std::string_view text, shell::Rect rect, float size, uint8_t red, uint8_t green, uint8_t blue);
 // Centred on a point at the size its capital height asks for, with an
 // outline of five offset copies and a doubled stroke. Answers the size used.

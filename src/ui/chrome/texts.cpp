@@ -1,20 +1,26 @@
 #include "ui/chrome/texts.hpp"
 
 #include "qm/text/english.hpp"
+#include "text/ascii.hpp"
 #include "ui/language/language.hpp"
 
 namespace ui::chrome {
 
 namespace {
 
-// Reads the texts the first time a record needs them.
-const qm::text::ini::Ini* loaded_texts(Chrome& c) {
-    if (c.texts.state == InterfaceTexts::NotLoaded) {
-        auto ini = read_texts(c.install);
-        c.texts.state = ini ? InterfaceTexts::Loaded : InterfaceTexts::Missing;
-        if (ini) c.texts.ini = std::move(*ini);
+// Reads a file the first time a record needs it.
+template <class Read>
+const qm::text::ini::Ini* lazy(LazyIni& f, Read&& read) {
+    if (f.state == LazyIni::NotLoaded) {
+        auto ini = read();
+        f.state = ini ? LazyIni::Loaded : LazyIni::Missing;
+        if (ini) f.ini = std::move(*ini);
     }
-    return c.texts.state == InterfaceTexts::Loaded ? &c.texts.ini : nullptr;
+    return f.state == LazyIni::Loaded ? &f.ini : nullptr;
+}
+
+const qm::text::ini::Ini* loaded_texts(Chrome& c) {
+    return lazy(c.russian_texts, [&] { return read_texts(c.root); });
 }
 
 // The non-empty text under [section] key, as the file has it.
@@ -25,13 +31,6 @@ std::optional<std::string> raw_text(const qm::text::ini::Ini& texts, std::string
 }
 
 }  // namespace
-
-void set_install(const std::filesystem::path& folder) {
-    CHROME.with_borrow_mut([&](std::optional<Chrome>& c) {
-        c.emplace();
-        c->install = folder;
-    });
-}
 
 std::string line_breaks(std::string_view s) {
     std::string out;
@@ -60,14 +59,15 @@ std::optional<std::string> text_of(const qm::text::ini::Ini& texts, std::string_
 std::optional<std::string> english_of(Chrome& chrome, std::string_view section, std::string_view key) {
     std::optional<std::string> prefix = ui::language::data_prefix();
     if (!prefix) return std::nullopt;
-    EnglishTexts& e = chrome.english;
-    if (!e.loaded || e.prefix != prefix) {
-        e.prefix = prefix;
-        e.data = qm::text::english::data_ini(chrome.install, *prefix, "Rus_Quelmarch.ini");
-        e.loaded = true;
-    }
-    if (!e.data) return std::nullopt;
-    return raw_text(*e.data, section, key);
+    if (!chrome.data_texts || chrome.data_texts->prefix != *prefix)
+        chrome.data_texts = DataTexts{*prefix, qm::text::english::data_ini(chrome.root, *prefix, "Rus_Quelmarch.ini")};
+    if (chrome.data_texts->ini)
+        if (auto v = raw_text(*chrome.data_texts->ini, section, key)) return v;
+    if (text::ascii::iequals(*prefix, "eng")) return std::nullopt;
+    const qm::text::ini::Ini* english =
+        lazy(chrome.english_texts, [&] { return qm::text::english::english_ini(chrome.root, "Rus_Quelmarch.ini"); });
+    if (!english) return std::nullopt;
+    return raw_text(*english, section, key);
 }
 
 std::optional<std::string> option_override(std::string_view key) {

@@ -1,6 +1,7 @@
 #include "ui/qm_font/fonts.hpp"
 
 #include "ui/chrome/image.hpp"
+#include "ui/chrome/scale.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/widgets/fonts.hpp"
 #include "ui/widgets/text.hpp"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/chrome/image.hpp"
+#include "ui/chrome/scale.hpp"
 #include "ui/chrome/label_size.hpp"
 #include "ui/chrome/text_effects.hpp"
 #include "ui/qm_font/fonts.hpp"

@@ -8,6 +8,7 @@
 #include "qm/text/text.hpp"
 #include "search/unicode.hpp"
 #include "ui/chrome/image.hpp"
+#include "ui/chrome/scale.hpp"
 #include "ui/chrome/text_effects.hpp"
 #include "ui/qm_font/fonts.hpp"
 #include "ui/script_font/chain.hpp"

@@ -45,15 +45,18 @@ TEST(BattleSounds, Echo) {
     auto b = battle(0);
     rules::battle::Hit hit{0, OptionKind::LongStrike, 1};
     EXPECT_EQ(rules::battle::echo(b, 0, hit), 2);
-    b.fighters[1].bonuses = {Bonus(Bonus::Ghost)};
-    b.fighters[0].curse_power = 59;
-    b.fighters[1].curse_resist = 2;
+    using qm::data::Stat;
+    // The attacker fell in the exchange; the Ghost test compares its death
+    // protection with 30 times the target's actions per turn.
+    b.fighters[1].stats.abilities = {Bonus(Bonus::Ghost)};
+    b.fighters[0].now[Stat::ProtectDeath] = 59;
+    b.fighters[1].stats[Stat::Manevres] = 2;
     EXPECT_EQ(rules::battle::echo(b, 0, hit), 1);  // 59 < 60
-    b.fighters[0].curse_power = 60;
+    b.fighters[0].now[Stat::ProtectDeath] = 60;
     EXPECT_EQ(rules::battle::echo(b, 0, hit), 2);
-    b.fighters[1].bonuses = {Bonus::other("x"), Bonus(Bonus::DeathCurse)};
+    b.fighters[1].stats.abilities = {Bonus::other("x"), Bonus(Bonus::DeathCurse)};
     EXPECT_EQ(rules::battle::echo(b, 0, hit), 1);
-    b.fighters[0].echo_gate = 1;
+    b.fighters[0].hp = 1;
     EXPECT_EQ(rules::battle::echo(b, 0, hit), 2);
     EXPECT_EQ(rules::battle::echo(b, 0, rules::battle::Hit{0, OptionKind::Shot, 1}), 2);
     EXPECT_EQ(rules::battle::echo(b, 0, rules::battle::Hit{4, OptionKind::LongStrike, 1}), 0);

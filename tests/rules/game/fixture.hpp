@@ -26,7 +26,11 @@ inline std::shared_ptr<const content::Content> builtin() {
 inline uint8_t unit(const char* key) { return static_cast<uint8_t>(*builtin()->unit_by_key(key)); }
 
 inline void seed_events(std::optional<uint32_t> seed) {
-    recording::hook::HOOK.with_borrow_mut([&](recording::hook::Hook& h) { h.replay_seed = seed; });
+    // A playback whose one game start carries the seed.
+    if (!seed) return recording::hook::install_playback(std::nullopt);
+    recording::hook::Playback p;
+    p.starts.emplace_back(*seed, recording::stream::Patch{});
+    recording::hook::install_playback(std::move(p));
 }
 
 // A 16 x 10 grass map with a pond: the class-1 hero starts in his castle at

@@ -55,9 +55,9 @@ TEST(NestedRecords, NamedVariants) {
     EXPECT_FALSE(reads<events::EventOutcome>(R"("Question")"));
 }
 
-TEST(NestedRecords, EventEngineKeepsWhatItDoesNotModel) {
+TEST(NestedRecords, EventEngineSkipsKeysItDoesNotKnow) {
     const char* text = R"({"state":[{"last_fired":3,"times":2}],"flags":"Sea\u00a0","journal":[2],"completed":[],)"
-                       R"("branch":7})";
+                       R"("branch":[7,1],"later_key":5})";
     auto e = record::read<events::EventEngine>(text);
     ASSERT_TRUE(e.ok()) << e.error().text();
     EXPECT_EQ(e->flags, std::string("Sea") + events::EventEngine::FLAG_END);
@@ -65,6 +65,7 @@ TEST(NestedRecords, EventEngineKeepsWhatItDoesNotModel) {
     EXPECT_EQ(e->state.at(0).last_fired, 3u);
     const std::string back = record::to_text(*e);
     EXPECT_NE(back.find(R"("times":2)"), std::string::npos);
-    EXPECT_NE(back.find(R"("branch":7)"), std::string::npos);
+    EXPECT_NE(back.find(R"("branch":[7,1])"), std::string::npos);
+    EXPECT_EQ(back.find("later_key"), std::string::npos);
     EXPECT_EQ(record::read<events::EventEngine>(back)->flags, e->flags);
 }

@@ -1,5 +1,6 @@
 #include "rules/game/save_body.hpp"
 #include "rules/recording/actions.hpp"
+#include "rules/recording/capture.hpp"
 #include "rules/game/fixture.hpp"
 
 using namespace rules;
@@ -72,14 +73,18 @@ TEST(GameStart, StartSpellsAndFormationWidth) {
 
 TEST(GameStart, RuleSettingsRecordedOnlyOnChange) {
     Game g = demo_game();
-    recording::actions::clear_recorded();
+    morvek_test::Capture recorded;
     g.set_rule_settings(g.rule_settings());
-    EXPECT_TRUE(recording::actions::recorded().empty());
+    EXPECT_TRUE(recorded.actions().empty());
 
     RuleSettings s = g.rule_settings();
     s.walk_pace = 0.375f;
     g.set_rule_settings(s);
-    EXPECT_EQ(recording::actions::recorded().size(), 1u);
+    const auto actions = recorded.actions();
+    ASSERT_EQ(actions.size(), 1u);
+    const auto* set = std::get_if<recording::actions::SetRuleSettings>(&actions[0]);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->settings.walk_pace, 0.375f);
     EXPECT_EQ(g.walk_pace, 0.375f);
 
     auto before = g.content;
@@ -113,11 +118,12 @@ TEST(GameStart, KeepXpAdoption) {
 
 TEST(GameStart, HeroName) {
     Game g = demo_game();
-    recording::actions::clear_recorded();
+    morvek_test::Capture recorded;
     g.set_hero_name("  Edda \t");
     EXPECT_EQ(g.hero_name_set, "Edda");
     EXPECT_EQ(g.hero_name(), "Edda");
-    EXPECT_EQ(recording::actions::recorded().size(), 1u);
+    EXPECT_EQ(recorded.actions(), std::vector<recording::actions::PlayerAction>{
+                                      recording::actions::SetHeroName{"  Edda \t"}});
     g.set_hero_name("   ");
     EXPECT_FALSE(g.hero_name_set);
     EXPECT_EQ(g.hero_name(), g.hero().name(*g.content));

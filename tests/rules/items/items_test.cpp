@@ -13,6 +13,7 @@
 #include "rules/items/inventory_json.hpp"
 #include "rules/items/list_order.hpp"
 #include "rules/recording/actions.hpp"
+#include "rules/recording/capture.hpp"
 #include "rules/units/unit.hpp"
 
 namespace rules::items {
@@ -226,11 +227,11 @@ TEST(Pack, CellsTrimAndFarIndexes) {
 
 struct GameFixture : ::testing::Test {
     game::Game g;
+    morvek_test::Capture recorded;
     void SetUp() override {
         g.content = std::make_shared<content::Content>(table());
         g.squad = {Unit::create(*g.content, 4, {}), Unit::create(*g.content, 1, {}), Unit::create(*g.content, 2, {})};
         g.squad[0].wage_kind = content::WageKind::Leader;
-        recording::actions::clear_recorded();
     }
 };
 
@@ -248,9 +249,9 @@ TEST_F(GameFixture, PackPresses) {
     EXPECT_EQ(g.held_item, 10u);
     EXPECT_TRUE(g.drop_held());
     EXPECT_EQ(g.pack.cells()[0], 10u);
-    ASSERT_EQ(recording::actions::recorded().size(), 6u);
-    EXPECT_EQ(recording::actions::recorded()[0], (recording::actions::Recorded{"press_pack", {0}}));
-    EXPECT_EQ(recording::actions::recorded()[5], (recording::actions::Recorded{"drop_held", {}}));
+    ASSERT_EQ(recorded.actions().size(), 6u);
+    EXPECT_EQ(recorded.actions()[0], recording::actions::PlayerAction(recording::actions::PressPack{0}));
+    EXPECT_EQ(recorded.actions()[5], recording::actions::PlayerAction(recording::actions::DropHeld{}));
 }
 
 TEST_F(GameFixture, WornPressesAndRefusals) {

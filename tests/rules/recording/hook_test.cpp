@@ -4,19 +4,16 @@
 
 #include <thread>
 
+#include "rules/game/game.hpp"
+#include "rules/recording/actions.hpp"
+#include "rules/recording/capture.hpp"
 #include "rules/rng/trace.hpp"
 
 using namespace rules::recording;
+using actions::PlayerAction;
+using morvek_test::Capture;
 
 namespace {
-
-struct Recorded : hook::Recorder {
-    std::vector<stream::Entry>* into;
-    explicit Recorded(std::vector<stream::Entry>* v) : into(v) {}
-    void record(stream::Entry e) override { into->push_back(std::move(e)); }
-};
-
-stream::Payload action(const char* text) { return actions::PlayerAction{text}; }
 
 // Each test runs on a thread of its own, so it starts from a fresh hook.
 template <class F>
@@ -24,45 +21,212 @@ void on_fresh_thread(F f) {
     std::thread(f).join();
 }
 
+stream::Stamp hook_stamp() {
+    return hook::HOOK.with_borrow([](const hook::Hook& h) { return h.stamp; });
+}
+
+// A game command as the game writes one: its scope first.
+void command(rules::game::Game& g, PlayerAction a) { auto s = actions::scope(g, std::move(a)); }
+
 }  // namespace
 
-TEST(RecordEntry, NeitherTapNorRecorder) {
-    on_fresh_thread([] {
-        hook::record_entry(action("move"));
-        hook::HOOK.with_borrow([](const hook::Hook& h) {
-            EXPECT_FALSE(h.tap);
-            EXPECT_FALSE(h.recorder);
+TEST(RecordingScope, Table) {
+    // What one outer command records, finishes and stamps in each state.
+    struct Case {
+        const char* name;
+        bool recorder, engine, read_only, nested, tap;
+        bool records, finishes;
+    } cases[] = {
+        {"plain", true, false, false, false, false, true, true},
+        {"nested", true, false, false, true, false, false, false},
+        {"engine", true, true, false, false, false, false, false},
+        {"read-only", true, false, true, false, false, false, true},
+        {"no listener", false, false, false, false, false, false, true},
+        {"tap only", false, false, false, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        on_fresh_thread([&] {
+            rules::game::Game g;
+            g.stretches = 12;
+            g.asks = 4;
+            g.pause_pending = true;
+            std::optional<Capture> cap;
+            if (c.recorder) cap.emplace();
+            hook::arm_battle_tap(c.tap);
+            if (c.tap) hook::hand_battle_start({});
+            std::optional<hook::EngineScope> engine;
+            if (c.engine) engine.emplace();
+            auto hire = [&] {
+                g.pause_pending = true;
+                command(g, actions::Hire{3});
+            };
+            auto body = [&] {
+                if (!c.nested) return hire();
+                auto outer = actions::scope(g, actions::Drink{9, 9});
+                hire();
+            };
+            if (c.read_only) {
+                auto ro = hook::read_only();
+                body();
+            } else {
+                body();
+            }
+            EXPECT_EQ(g.pause_pending, !c.finishes) << c.name;
+            if (!c.read_only && !c.nested) {
+                EXPECT_EQ(hook_stamp(), (c.finishes ? stream::Stamp{12, 4} : stream::Stamp{})) << c.name;
+            }
+            auto hired = [](const std::vector<stream::Entry>& es) {
+                for (const auto& e : es)
+                    if (e.input == stream::Input(PlayerAction(actions::Hire{3}))) return e.stamp == stream::Stamp{12, 4};
+                return false;
+            };
+            if (cap) {
+                EXPECT_EQ(hired(cap->entries()), c.records) << c.name;
+            }
+            if (c.tap) {
+                EXPECT_EQ(hired(hook::take_battle_tap()->entries), c.records) << c.name;
+            }
+            engine.reset();
+            hook::HOOK.with_borrow([&](const hook::Hook& h) {
+                EXPECT_EQ(h.depth, 0u) << c.name;
+                EXPECT_EQ(h.engine, 0u) << c.name;
+                EXPECT_EQ(h.read_only, 0u) << c.name;
+            });
         });
+    }
+}
+
+TEST(RecordingScope, BattleScopes) {
+    on_fresh_thread([] {
+        Capture cap;
+        rules::game::Game g;
+        g.stretches = 3;
+        command(g, actions::Buy{1});
+        { auto s = actions::battle_scope(actions::battle_act::Pass{}); }
+        {
+            // A play-out inside engine work records none of its steps.
+            hook::EngineScope engine;
+            for (int i = 0; i < 3; ++i) auto s = actions::battle_scope(actions::battle_act::AutoStep{});
+        }
+        {
+            auto outer = actions::battle_scope(actions::battle_act::HeroAutoPlayToEnd{});
+            auto inner = actions::battle_scope(actions::battle_act::HeroAutoStep{});
+        }
+        const std::vector<PlayerAction> want{actions::Buy{1}, actions::Battle{actions::battle_act::Pass{}},
+                                             actions::Battle{actions::battle_act::HeroAutoPlayToEnd{}}};
+        EXPECT_EQ(cap.actions(), want);
+        EXPECT_EQ(cap.entries()[1].stamp, (stream::Stamp{3, 0}));
     });
 }
 
-TEST(RecordEntry, TapGetsACopyAndTheRecorderThePayload) {
+TEST(RecordingScope, ReadOnlyRestoresOnlyAtTheOuterGuard) {
     on_fresh_thread([] {
-        std::vector<stream::Entry> recorded;
-        hook::HOOK.with_borrow_mut([&](hook::Hook& h) {
-            h.tap.emplace();
-            h.recorder = std::make_unique<Recorded>(&recorded);
-            h.last = {7, 3};
-        });
-        hook::record_entry(action("hire"));
-        hook::record_entry(stream::EngineOutcome{1, 42}, stream::Stamp{9, 1});
-        std::vector<stream::Entry> want = {{action("hire"), {7, 3}}, {stream::EngineOutcome{1, 42}, {9, 1}}};
-        EXPECT_EQ(recorded, want);
-        hook::HOOK.with_borrow([&](const hook::Hook& h) { EXPECT_EQ(h.tap->entries, want); });
+        Capture cap;
+        rules::game::Game g;
+        g.stretches = 1;
+        command(g, actions::Sell{1});
+        hook::battle_built();
+        {
+            auto outer = hook::read_only();
+            {
+                auto inner = hook::read_only();
+                g.stretches = 50;
+                command(g, actions::Sell{2});
+                hook::take_battle_seen();
+                hook::record_input(stream::MusicPick{3});
+            }
+            EXPECT_EQ(hook_stamp(), (stream::Stamp{50, 0}));
+        }
+        EXPECT_EQ(hook_stamp(), (stream::Stamp{1, 0}));
+        EXPECT_TRUE(hook::take_battle_seen());
+        EXPECT_EQ(cap.entries().size(), 1u);
     });
 }
 
-TEST(RecordEntry, ReadOnlyRecordsNothing) {
+TEST(RecordingHook, EngineInputsAndTheTap) {
     on_fresh_thread([] {
-        std::vector<stream::Entry> recorded;
-        hook::HOOK.with_borrow_mut([&](hook::Hook& h) {
-            h.tap.emplace();
-            h.recorder = std::make_unique<Recorded>(&recorded);
-            h.read_only = true;
-        });
-        hook::record_entry(action("buy"));
-        EXPECT_TRUE(recorded.empty());
-        hook::HOOK.with_borrow([](const hook::Hook& h) { EXPECT_TRUE(h.tap->entries.empty()); });
+        Capture cap;
+        hook::HOOK.with_borrow_mut([](hook::Hook& h) { h.stamp = {7, 3}; });
+        {
+            hook::EngineScope engine;  // engine inputs record in engine work too
+            hook::record_input(stream::MusicPick{2});
+        }
+        hook::record_input(stream::StateHash{1}, stream::Stamp{9, 1});
+        const std::vector<stream::Entry> want{{stream::MusicPick{2}, {7, 3}}, {stream::StateHash{1}, {9, 1}}};
+        EXPECT_EQ(cap.entries(), want);
+
+        hook::arm_battle_tap(true);
+        EXPECT_FALSE(hook::battle_tap_open());
+        rules::recording::battle_start::BattleStart b;
+        b.ordinal = 4;
+        hook::hand_battle_start(b);
+        EXPECT_TRUE(hook::battle_tap_open());
+        hook::record_input(stream::MusicPick{5});
+        auto taken = hook::take_battle_tap();
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->start.ordinal, 4u);
+        EXPECT_EQ(taken->entries.size(), 1u);
+        EXPECT_FALSE(hook::take_battle_tap());
+        EXPECT_EQ(hook::take_battles().size(), 1u);
+        hook::hand_battle_start(b);
+        hook::arm_battle_tap(false);
+        EXPECT_FALSE(hook::battle_tap_open());
+    });
+}
+
+TEST(RecordingHook, GameStartAndBattlePatches) {
+    on_fresh_thread([] {
+        Capture cap;
+        hook::Playback p;
+        stream::Patch patch;
+        patch.p = {1, 2, 0, 3, 4, 5};
+        p.starts.emplace_back(99u, patch);
+        stream::Patch battle_patch;
+        battle_patch.p = {6, 7, 2, 8, 9, 10};
+        p.patches[2] = battle_patch;
+        hook::install_playback(std::move(p));
+        EXPECT_EQ(hook::game_start(true), 99u);
+        EXPECT_EQ(rules::battle::PATCH.slot().hunger_counter, 3u);
+        EXPECT_EQ(rules::battle::PATCH.slot().side_blocks[1], 2u);
+        ASSERT_EQ(cap.entries().size(), 1u);
+        EXPECT_EQ(cap.entries()[0].input, stream::Input(stream::GameStart{true, 99, patch}));
+
+        hook::game_start(false);  // the queue is empty: the clock's seed
+        EXPECT_EQ(cap.entries().size(), 2u);
+        EXPECT_TRUE(hook::battle_patch(2));
+        EXPECT_EQ(rules::battle::PATCH.slot().screen_living, 10u);
+        EXPECT_EQ(cap.entries().size(), 2u);  // a played-back patch is not recorded again
+        hook::battle_patch(3);
+        EXPECT_EQ(std::get<stream::BattlePatch>(cap.entries()[2].input).patch, hook::patch_of(rules::battle::PATCH.slot(), 3));
+    });
+}
+
+TEST(RecordingHook, PlaybackLookups) {
+    on_fresh_thread([] {
+        EXPECT_FALSE(hook::playback_max(1, 0));
+        EXPECT_TRUE(hook::playback_deploys(1));
+        using namespace actions;
+        stream::Patch k1, k2;
+        k1.p[2] = 1;
+        k2.p[2] = 2;
+        const std::vector<stream::Entry> entries{
+            {PlayerAction(StartBattle{}), {}},
+            {stream::BattlePatch{k1}, {}},
+            {PlayerAction(Battle{battle_act::MoveCard{}}), {}},
+            {stream::MaxDecision{1, 0, {1, 5, 6, 0}}, {}},
+            {stream::MaxDecision{1, 0, {2, 0, 1, 2}}, {}},
+            {PlayerAction(ResolveBattle{}), {}},
+            {PlayerAction(Battle{battle_act::Begin{}}), {}},  // outside a battle
+            {PlayerAction(StartBattle{}), {}},
+            {stream::BattlePatch{k2}, {}},
+            {PlayerAction(Battle{battle_act::Pass{}}), {}},
+        };
+        hook::install_playback(hook::Playback::of(entries));
+        EXPECT_TRUE(hook::playback_deploys(1));
+        EXPECT_FALSE(hook::playback_deploys(2));
+        EXPECT_TRUE(hook::playback_deploys(3));
+        EXPECT_EQ(hook::playback_max(1, 0), (stream::Decision{2, 0, 1, 2}));
+        EXPECT_FALSE(hook::playback_max(1, 1));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "diag/quiet.hpp"
 #include "rules/game/game.hpp"
 #include "rules/recording/actions.hpp"
+#include "rules/recording/capture.hpp"
 
 using namespace rules;
 using world::LocationKind;
@@ -17,6 +18,7 @@ constexpr uint32_t YARD = 0, BRIDGE = 1, TOWN = 2;
 // stone bridge at (5, 0) and a town at (0, 1).
 struct ShipWorld : ::testing::Test {
     game::Game g;
+    morvek_test::Capture recorded;
 
     void SetUp() override {
         map::TileMap t = map::TileMap::from_codes(map::Grid::Square, 6, 2, {5, 5, 5, 1, 1, 1, 5, 5, 5, 0, 1, 1}, {});
@@ -30,7 +32,6 @@ struct ShipWorld : ::testing::Test {
         g.script = events::EventEngine{};
         g.fog = fog::Fog::of_size(6, 2, false);
         price(250);
-        recording::actions::clear_recorded();
     }
     void add(LocationKind k, int32_t column, int32_t row) {
         world::Location l;
@@ -90,9 +91,9 @@ TEST_F(ShipWorld, RentingAtAShipyard) {
         EXPECT_EQ(g.ship_yard.has_value(), !rented);
         EXPECT_EQ(flag("EnterShipyard"), !rented);
     }
-    const auto& rec = recording::actions::recorded();
+    const auto rec = recorded.actions();
     ASSERT_EQ(rec.size(), std::size(cases));
-    for (const auto& r : rec) EXPECT_EQ(r, (recording::actions::Recorded{"rent_ship", {}}));
+    for (const auto& r : rec) EXPECT_EQ(r, recording::actions::PlayerAction(recording::actions::RentShip{}));
 
     // Without an event engine renting still works.
     g.script.reset();

@@ -59,7 +59,7 @@ Army sample_army() {
     a.ship = 2;
     a.ai.enabled = true;
     a.ai.garrison_level = -1;
-    a.mind.goal = 3;
+    a.mind.goal = rules::ai::goals::ArmyGoal{rules::ai::goals::Patrol{{{1, 2}, {3, 4}}}, 1, true};
     return a;
 }
 

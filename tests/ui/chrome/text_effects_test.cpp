@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/chrome/draw.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/widgets/fonts.hpp"
 #include "ui/widgets/text.hpp"
@@ -72,6 +73,30 @@ TEST(TextEffects, EngravedTextTakesItsSizeFromTheCapitalHeight) {
     EXPECT_EQ(engraved_centered("", {1, 1, 1, 1}, {0, 0, 0, 1}, 0, 0, 20, 100, 1, 1), free);
     shell.gpu().flush();
     EXPECT_TRUE(shell.recording().quads().empty());
+    shell::set_active(nullptr);
+}
+
+}  // namespace
+}  // namespace ui::chrome
+
+namespace ui::chrome {
+namespace {
+
+TEST(TextEffects, SubtractiveTextDrawsUnderThePlainSubtractiveMaterial) {
+    morvek_test::load_fonts_quietly();
+    shell::HeadlessShell shell({640, 480});
+    shell::set_active(&shell);
+    shell.begin_frame();
+    subtractive_text("Exit", {100, 100, 200, 40}, 20, 24, 24, 24);
+    fill({0, 0, 1, 1}, {1, 1, 1, 1});  // afterwards the default material again
+    shell.gpu().flush();
+    const auto& q = shell.recording().quads();
+    ASSERT_GE(q.size(), 2u);
+    for (size_t i = 0; i + 1 < q.size(); ++i) {
+        EXPECT_EQ(q[i].material_name, "subtractive text") << i;
+        EXPECT_EQ(q[i].color, (shell::Color{24 / 255.0f, 24 / 255.0f, 24 / 255.0f, 1})) << i;
+    }
+    EXPECT_EQ(q.back().material_name, "default");
     shell::set_active(nullptr);
 }
 

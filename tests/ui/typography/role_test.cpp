@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/chrome/image.hpp"
+#include "support/ui/chrome/pictures.hpp"
 #include "ui/qm_font/fonts.hpp"
 #include "ui/qm_font/sheet.hpp"
 
@@ -44,12 +45,12 @@ TEST(Roles, FixedSizeNeedsTheBitmapFontAtNativeMetrics) {
     qm_font::with_native_metrics([] {
         EXPECT_FALSE(fixed_size());  // no sheet
         qm_font::forget_fonts();
-        chrome::PICTURES.slot()["Windows/SanSerif.lit"] = morvek_test::make_sheet({});
+        morvek_test::memory_pictures().put("Graphics/Windows/SanSerif.lit", morvek_test::make_sheet({}));
         EXPECT_TRUE(fixed_size());
         qm_font::with_mode(qm_font::FontMode::Modern, [] { EXPECT_FALSE(fixed_size()); });
     });
     EXPECT_FALSE(fixed_size());
-    chrome::PICTURES.slot().clear();
+    morvek_test::drop_memory_pictures();
     qm_font::forget_fonts();
 }
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
 #include "ui/chrome/image.hpp"
+#include "ui/chrome/scale.hpp"
+#include "support/ui/chrome/pictures.hpp"
 #include "ui/chrome/text_effects.hpp"
 #include "ui/qm_font/fonts.hpp"
 #include "ui/qm_font/sheet.hpp"
@@ -24,12 +27,12 @@ class Text : public testing::Test {
 protected:
     void SetUp() override {
         morvek_test::load_fonts_quietly();
-        chrome::PICTURES.slot().clear();
+        morvek_test::drop_memory_pictures();
         WRAPS.slot().clear();
     }
     void TearDown() override {
         qm_font::forget_fonts();
-        chrome::PICTURES.slot().clear();
+        morvek_test::drop_memory_pictures();
     }
 };
 
@@ -170,7 +173,7 @@ TEST_F(Text, TheBitmapFontDrawsWhatItHasAndTrueTypeTheRest) {
     shell::HeadlessShell shell;
     shell::set_active(&shell);
     shell.begin_frame();
-    chrome::PICTURES.slot()["Windows/SanSerif.lit"] = morvek_test::make_sheet({});
+    morvek_test::memory_pictures().put("Graphics/Windows/SanSerif.lit", morvek_test::make_sheet({}));
     // Cap height 7: size 9.72 draws the sheet at scale 1.
     const auto m = measure("ab€", 9.72f);
     const auto euro = measure_ttf("€", 9.72f).width;
@@ -191,7 +194,7 @@ TEST_F(Text, TheBitmapFontDrawsWhatItHasAndTrueTypeTheRest) {
     EXPECT_EQ(shell.recording().quads()[0].rect.x, 1.0f);
     // With one, its cells are the shadow.
     qm_font::forget_fonts();
-    chrome::PICTURES.slot()["Windows/SanSerif_Shadow.lit"] = morvek_test::make_sheet({});
+    morvek_test::memory_pictures().put("Graphics/Windows/SanSerif_Shadow.lit", morvek_test::make_sheet({}));
     shell.recording().clear_records();
     chrome::shadow_text("ab", {1, 1, 1, 0.5f}, 0, 40, 9.72f);
     shell.gpu().flush();
@@ -203,7 +206,7 @@ TEST_F(Text, TheBitmapFontDrawsWhatItHasAndTrueTypeTheRest) {
 
 TEST_F(Text, ANewGpuGetsItsOwnTexturesForSheetsAndGlyphs) {
     const qm::gfx::Image sheet = morvek_test::make_sheet({});
-    chrome::PICTURES.slot()["Windows/SanSerif.lit"] = sheet;
+    morvek_test::memory_pictures().put("Graphics/Windows/SanSerif.lit", sheet);
     for (int round = 0; round < 2; ++round) {
         auto shell = std::make_unique<shell::HeadlessShell>();
         shell::set_active(shell.get());
@@ -221,7 +224,7 @@ TEST_F(Text, ANewGpuGetsItsOwnTexturesForSheetsAndGlyphs) {
 }
 
 TEST_F(Text, NativeSizesDrawTheSheetAtTheWindowScale) {
-    chrome::PICTURES.slot()["Windows/SanSerif.lit"] = morvek_test::make_sheet({});
+    morvek_test::memory_pictures().put("Graphics/Windows/SanSerif.lit", morvek_test::make_sheet({}));
     chrome::K_OVERRIDE.slot() = 1.5f;
     EXPECT_EQ(qm_font::native_size(qm_font::Face::Regular, 30), 30.0f);
     qm_font::with_native_metrics([] {
@@ -237,13 +240,89 @@ TEST_F(Text, NativeSizesDrawTheSheetAtTheWindowScale) {
 TEST_F(Text, FaceFourAndMissingSheetsHaveNoBitmapFont) {
     EXPECT_FALSE(qm_font::face_has_bitmap(qm_font::Face(4)));
     EXPECT_FALSE(qm_font::face_has_bitmap(qm_font::Face::Title));
-    chrome::PICTURES.slot()["Windows/Tessevar.lit"] = morvek_test::make_sheet({});
+    morvek_test::memory_pictures().put("Graphics/Windows/Tessevar.lit", morvek_test::make_sheet({}));
     EXPECT_FALSE(qm_font::face_has_bitmap(qm_font::Face::Title));  // the absence is remembered
     EXPECT_TRUE(qm_font::face_has_bitmap(qm_font::Face::Label));
     EXPECT_EQ(qm_font::draw_bitmap_shadow(qm_font::Face::Label, qm_font::Face::Label, "a", 0, 0, 10, 1), 0);
     EXPECT_EQ(qm_font::draw_bitmap_shadow(qm_font::Face::Title, qm_font::Face::Title, "a", 0, 0, 10, 1), 2);
     EXPECT_EQ(face_font_entry(0, 4), std::nullopt);
     EXPECT_EQ(own_font(4), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ui::widgets
+
+namespace ui::widgets {
+namespace {
+
+// What the drawing records, as comparable quads (positions to a thousandth:
+// run positions are sums and differences of widths).
+std::vector<shell::RecordedQuad> recorded(shell::HeadlessShell& shell, const std::function<void()>& draw) {
+    shell.recording().clear_records();
+    draw();
+    shell.gpu().flush();
+    return shell.recording().quads();
+}
+
+testing::AssertionResult same_quads(const std::vector<shell::RecordedQuad>& a,
+                                    const std::vector<shell::RecordedQuad>& b) {
+    if (a.size() != b.size()) return testing::AssertionFailure() << a.size() << " quads, want " << b.size();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i].rect.x - b[i].rect.x) > 1e-3f || std::fabs(a[i].rect.y - b[i].rect.y) > 1e-3f ||
+            a[i].rect.w != b[i].rect.w || a[i].rect.h != b[i].rect.h || a[i].color != b[i].color ||
+            a[i].texture != b[i].texture)
+            return testing::AssertionFailure() << "quad " << i << " at " << a[i].rect.x << "," << a[i].rect.y
+                                               << ", want " << b[i].rect.x << "," << b[i].rect.y;
+    return testing::AssertionSuccess();
+}
+
+TEST_F(Text, MarkedTextHighlightsWholeCharactersOnly) {
+    shell::HeadlessShell shell;
+    shell::set_active(&shell);
+    shell.begin_frame();
+    const std::string t = "Меч героя";  // "Меч" is 6 bytes
+    const Color normal{1, 1, 1, 1}, mark{1, 0.8f, 0, 1};
+    const auto marked = recorded(shell, [&] { text_marked(t, std::pair<size_t, size_t>{7, 17}, normal, mark, 10, 50, 20); });
+    const float l = measure("Меч ", 20).width, m = measure("героя", 20).width;
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(marked[0].rect, (shell::Rect{10 + l - 1, 50 - 17, m + 2, 22}));
+    EXPECT_EQ(marked[0].color, (Color{0.35f, 0.22f, 0.02f, 0.9f}));
+    const auto parts = recorded(shell, [&] {
+        text("Меч ", normal, 10, 50, 20);
+        text("героя", mark, 10 + l, 50, 20);
+        text("", normal, 10 + l + m, 50, 20);
+    });
+    EXPECT_TRUE(same_quads({marked.begin() + 1, marked.end()}, parts));
+    // Ranges off character boundaries, reversed or past the end draw it plain.
+    const auto plain = recorded(shell, [&] { text(t, normal, 10, 50, 20); });
+    for (auto bad : {std::pair<size_t, size_t>{1, 4}, {0, 3}, {8, 2}, {0, 99}}) {
+        EXPECT_TRUE(same_quads(recorded(shell, [&] { text_marked(t, bad, normal, mark, 10, 50, 20); }), plain))
+            << bad.first << "," << bad.second;
+    }
+    EXPECT_TRUE(same_quads(recorded(shell, [&] { text_marked(t, std::nullopt, normal, mark, 10, 50, 20); }), plain));
+    shell::set_active(nullptr);
+}
+
+TEST_F(Text, ColouredShadowRunsKeepTheLinesSpacing) {
+    shell::HeadlessShell shell;
+    shell::set_active(&shell);
+    shell.begin_frame();
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    const std::vector<widgets::Run> runs = {{"Gold", red}, {"12", blue}, {"мана", red}};
+    const float whole = measure("Gold 12 мана", 18).width;
+    for (bool centred : {false, true}) {
+        const float x = centred ? 100 - whole / 2 : 100;
+        const auto got = recorded(shell, [&] { shadow_coloured(runs, centred, 100, 40, 18); });
+        const auto want = recorded(shell, [&] {
+            chrome::shadow_text("Gold", red, x, 40, 18);
+            chrome::shadow_text("12", blue, x + measure("Gold 12", 18).width - measure("12", 18).width, 40, 18);
+            chrome::shadow_text("мана", red, x + whole - measure("мана", 18).width, 40, 18);
+        });
+        EXPECT_FALSE(got.empty());
+        EXPECT_TRUE(same_quads(got, want)) << centred;
+    }
+    EXPECT_TRUE(recorded(shell, [&] { shadow_coloured({}, true, 0, 0, 18); }).empty());
+    shell::set_active(nullptr);
 }
 
 }  // namespace

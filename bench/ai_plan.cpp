@@ -1,0 +1,84 @@
+// The world AI's planning: one game day of 300 AI armies on a 256² map
+// with 1 and 4 planner threads against the same day planned inline, and a
+// windowed plan (compute_with) against a plain flood of the same window.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "rules/ai/fixture.hpp"
+#include "rules/ai/flood_pool/pool.hpp"
+#include "rules/ai/window/window.hpp"
+
+namespace {
+
+using namespace rules;
+
+const game::Game& day_start() {
+    static const game::Game g = ai::test::soak_game(256, 256, 300);
+    return g;
+}
+
+// Arg: active planner workers (0 plans inline on the main thread).
+void BM_AiDay(benchmark::State& state) {
+    const uint32_t active = std::min<uint32_t>(static_cast<uint32_t>(state.range(0)), ai::flood_pool::thread_count());
+    for (auto _ : state) {
+        state.PauseTiming();
+        game::Game g = day_start();
+        ai::flood_pool::set_active(active);
+        state.ResumeTiming();
+        ai::test::play_day(g, 0);  // plans drain once per slice
+        benchmark::DoNotOptimize(g.ai_stats.paths);
+    }
+    ai::flood_pool::set_active(0);
+    state.counters["workers"] = active;
+}
+BENCHMARK(BM_AiDay)->Arg(0)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+struct Plan {
+    map::TileMap map;
+    std::vector<uint16_t> costs, mask;
+    std::vector<ai::flood_pool::Target> targets;
+    map::Cell from{256, 256};
+};
+
+const Plan& plan() {
+    static const Plan p = [] {
+        Plan p;
+        const int32_t n = 512;
+        std::mt19937 rng(11);
+        std::vector<uint8_t> codes(static_cast<size_t>(n) * n);
+        for (auto& c : codes) c = rng() % 10 == 0 ? 8 : 6;
+        p.map = map::TileMap::from_codes(map::Grid::Square, n, n, codes, {});
+        p.costs = p.map.land;
+        p.mask.assign(p.costs.size(), 1);
+        for (int k = 0; k < 8; ++k) p.targets.push_back({int32_t(rng() % n), int32_t(rng() % n), int32_t(rng() % 100)});
+        return p;
+    }();
+    return p;
+}
+
+void BM_ComputeWithWindow(benchmark::State& state) {
+    const Plan& p = plan();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ai::flood_pool::compute_with(p.map, p.costs, p.mask, p.targets, p.from, {}, 0,
+                                                              {true, 64, false}));
+}
+BENCHMARK(BM_ComputeWithWindow)->Unit(benchmark::kMicrosecond);
+
+// The reference: the same window closed in the mask, flooded from the raw
+// targets clamped into it, no estimate and no descent.
+void BM_PlainWindowFlood(benchmark::State& state) {
+    const Plan& p = plan();
+    const ai::window::Window w = ai::window::around(p.map, p.from, 64);
+    for (auto _ : state) {
+        std::vector<uint16_t> closed = p.mask;
+        ai::window::close_outside(closed, p.map.width, p.map.height, w);
+        std::vector<map::Goal> goals;
+        for (const auto& t : p.targets)
+            goals.push_back({std::clamp(t.x, w.x0, w.x1), std::clamp(t.y, w.y0, w.y1), static_cast<uint32_t>(t.weight)});
+        benchmark::DoNotOptimize(p.map.flood_maps(p.costs, closed, goals, p.from));
+    }
+}
+BENCHMARK(BM_PlainWindowFlood)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

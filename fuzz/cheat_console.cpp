@@ -1,0 +1,58 @@
+// Fuzzes the cheat console: any typed line parses or fails with a message,
+// and whatever parses runs on a small game without breaking it.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "rules/cheats/console.hpp"
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
+
+namespace {
+
+std::shared_ptr<const rules::content::Content> small_content() {
+    std::vector<qm::data::UnitDef> units(2);
+    for (uint32_t i = 0; i < 2; ++i) {
+        units[i].global_index = i + 1;
+        units[i].name = i == 0 ? "Hero" : "Guard";
+        units[i].hits = 10;
+        units[i].cost = 20;
+    }
+    std::vector<qm::data::ArtefactDef> items(2);
+    items[0].global_index = 10;
+    items[0].name = "Sword";
+    items[1].global_index = 11;
+    items[1].name = "Short sword";
+    std::vector<qm::data::SpellDef> spells(1);
+    spells[0].id = 1;
+    spells[0].name = "Heal";
+    return std::make_shared<const rules::content::Content>(units, items, spells, qm::data::GlobalOptions{},
+                                                           rules::formation::Formation{true, 6});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace rules;
+    static const auto content = small_content();
+    const std::string_view line(reinterpret_cast<const char*>(data), size);
+    auto cheat = cheats::parse(line);
+    if (!cheat.ok()) {
+        if (cheat.error().message().empty()) std::abort();
+        return 0;
+    }
+    game::Game g;
+    g.content = content;
+    g.squad.push_back(units::Unit::create(*content, 1, formation::Slot{}));
+    g.fog = fog::Fog::of_size(4, 4, true);
+    const int32_t gold = g.gold;
+    auto done = cheats::run(*cheat, &g, nullptr);
+    if (!done.ok()) {
+        // A refusal changes nothing and marks nothing.
+        if (done.error().empty() || g.cheats.used || g.gold != gold) std::abort();
+    } else if (done->lines.empty()) {
+        std::abort();
+    }
+    if (g.squad.empty() || g.squad.size() > content->formation.capacity()) std::abort();
+    return 0;
+}

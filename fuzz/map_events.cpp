@@ -1,0 +1,111 @@
+// Map events from other players' maps: any event records run against a
+// small game through the player's commands end without a crash or a hang,
+// keep the engine's invariants and leave a state that saves and reads back.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "qm/qmm/qmm.hpp"
+#include "record/record.hpp"
+#include "rules/content/content.hpp"
+#include "rules/events/engine_json.hpp"
+#include "rules/game/game.hpp"
+
+namespace {
+
+void check(bool holds) {
+    if (!holds) __builtin_trap();
+}
+
+const std::shared_ptr<const rules::content::Content>& content() {
+    static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    return c;
+}
+
+// A 12 x 8 grass map: the hero starts at (3, 3) with a village and one
+// roaming army beside him.
+qm::qmm::Scenario small_map() {
+    qm::qmm::Scenario s;
+    s.header.width = 12;
+    s.header.height = 8;
+    s.header.start_value = 1439;
+    s.terrain.assign(12 * 8, 6);
+    s.texts[0] = "Fuzz land";
+    auto& hc = s.header.hero_classes[0];
+    hc.start_x = 3;
+    hc.start_y = 3;
+    hc.gold = 100;
+    qm::qmm::Building village;
+    village.x = 6;
+    village.y = 3;
+    village.width = 1;
+    village.height = 1;
+    village.type_code = 2;
+    village.name = "Hamlet";
+    s.buildings.push_back(village);
+    qm::qmm::Army army;
+    army.x = 8;
+    army.y = 5;
+    army.id = 1;
+    army.model = 5;
+    army.faction = 4;
+    s.armies.push_back(army);
+    qm::qmm::Point point;
+    point.x = 3;
+    point.y = 3;
+    point.id = 1;
+    point.radius = 2;
+    s.points.push_back(point);
+    return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    constexpr size_t REC = qm::qmm::Event::SIZE;
+    const size_t count = std::min<size_t>((size + REC - 1) / REC, 12);
+    if (count == 0) return 0;
+    qm::qmm::Scenario s = small_map();
+    for (size_t i = 0; i < count; ++i) {
+        std::array<uint8_t, REC> rec{};
+        const size_t from = i * REC;
+        std::memcpy(rec.data(), data + from, std::min(REC, size - from));
+        qm::qmm::Event e = qm::qmm::Event::read(rec).event;
+        const uint8_t texts = rec[165];
+        if (texts & 1) e.message = "m";
+        if (texts & 2) e.question = "q";
+        if (texts & 4) e.title = "t %+ab^=ab";
+        if (texts & 8) e.title = "t %-ab^=/ab";
+        s.events.push_back(std::move(e));
+    }
+    s.header.victory_event = static_cast<uint16_t>(data[0] % (count + 1));
+    s.header.defeat_event = static_cast<uint16_t>(data[size - 1] % (count + 1));
+    s.points[0].events[0] = 1;
+    s.buildings[0].local_event_count = static_cast<uint8_t>(std::min<size_t>(count, 64));
+    for (size_t i = 0; i < count; ++i) s.buildings[0].local_events[i] = static_cast<uint16_t>(i + 1);
+
+    rules::game::Game g = rules::game::Game::from_scenario(content(), s, 0);
+    for (uint16_t round = 0; round < 6; ++round) {
+        g.run_script();
+        g.answer_event(round % 2 == 0);
+        g.close_event_window();
+        g.force_event(static_cast<uint16_t>(round + 1));
+        g.take_hall_offer(static_cast<uint16_t>(round + 1));
+        g.pos = {6.0f, 3.0f * 0.6875f};  // toward the village and back
+        g.location = round % 2 == 0 ? std::optional<uint64_t>(0) : std::nullopt;
+    }
+    check(g.script.has_value());
+    const rules::events::EventEngine& e = *g.script;
+    check(e.state.size() == e.events.size());
+    for (uint16_t n : e.journal) check(n >= 1 && n <= e.events.size());
+    for (uint16_t n : e.completed) check(n >= 1 && n <= e.events.size());
+    check(!(e.pending && e.window));
+    const std::string text = record::to_text(e);
+    auto back = record::read<rules::events::EventEngine>(text);
+    check(back.ok());
+    rules::events::EventEngine restored = std::move(*back);
+    check(!restored.restore_statics(rules::events::EventEngine::create(s)));
+    check(restored.same_saved(e));
+    return 0;
+}

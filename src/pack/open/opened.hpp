@@ -1,0 +1,25 @@
+// Stand-in for pack::open: Opened holds only what a save load compares and builds from (id, version, hash, map id, location, scenario, story).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "qm/qmm/scenario.hpp"
+#include "rules/save/scenario_ref.hpp"
+#include "rules/triggers/story.hpp"
+
+namespace pack::open {
+
+struct Opened {
+    std::string id;
+    std::string version;
+    std::uint64_t hash = 0;
+    std::string path;
+    std::string map;
+    qm::qmm::Scenario scenario;
+    rules::triggers::Story story;
+
+    rules::save::ScenarioRef origin() const { return rules::save::PackRef{id, version, hash, path, map}; }
+};
+
+}  // namespace pack::open

@@ -1,0 +1,166 @@
+#include "rules/ai/goals/follow.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "rules/ai/move.hpp"
+#include "rules/game/game.hpp"
+
+namespace rules::ai::goals {
+
+namespace {
+
+using world::CellXY;
+
+bool near(map::Cell a, map::Cell b) { return std::abs(a.first - b.first) <= 1 && std::abs(a.second - b.second) <= 1; }
+
+std::optional<map::Cell> army_cell(const game::Game& g, uint8_t id) {
+    for (const world::Army& a : g.world.armies)
+        if (a.id == id) return a.tile(g.world.tiles());
+    return std::nullopt;
+}
+
+std::optional<map::Cell> target_cell(const game::Game& g, const GoalTarget& t, const HeroSpots& spots) {
+    if (std::holds_alternative<HeroTarget>(t)) return spots.hero;
+    return army_cell(g, std::get<ArmyTarget>(t).id);
+}
+
+std::vector<CellXY> route(const game::Game& g, const world::Army& a, map::Cell from, map::Cell to) {
+    const map::TileMap& m = g.world.tiles();
+    map::Path p;
+    if (a.ship) {
+        p = m.path_by(from, to, ROUTE_LIMIT, [&](int32_t, int32_t, int32_t x, int32_t y) -> std::optional<uint16_t> {
+            if (!m.inside(x, y)) return std::nullopt;
+            const uint16_t c = m.water[m.index(x, y)];
+            if (c == 0) return std::nullopt;
+            return c;
+        });
+    } else {
+        p = m.path_where(from, to, ROUTE_LIMIT, [](int32_t, int32_t) { return true; });
+    }
+    std::vector<CellXY> out;
+    out.reserve(p.size());
+    for (map::Cell c : p) out.push_back({c.first, c.second});
+    return out;
+}
+
+}  // namespace
+
+void drop_goal(std::vector<world::Army>& armies, size_t army) {
+    world::Army& a = armies.at(army);
+    a.mind.goal.reset();
+    a.mind.countdown = 0;
+    a.path.clear();
+}
+
+void set_goal_path(game::Game& g, size_t army, std::vector<CellXY> path) {
+    world::Army& a = g.world.armies.at(army);
+    a.mind.no_path = false;
+    a.mind.walked = 0;
+    if (a.mind.strides.size() < path.size() + 1) a.mind.strides.resize(path.size() + 1, 0);
+    const bool square = g.world.tiles().grid == map::Grid::Square;
+    const map::Cell here = a.tile(g.world.tiles());
+    CellXY prev{here.first, here.second};
+    for (size_t i = 0; i < path.size(); ++i) {
+        a.mind.strides[i] = !square || path[i][0] == prev[0] || path[i][1] == prev[1] ? 2 : 3;
+        prev = path[i];
+    }
+    a.path = std::move(path);
+}
+
+void follow_goal(game::Game& g, size_t army, const HeroSpots& spots) {
+    world::Army& a = g.world.armies.at(army);
+    if (!a.mind.goal) return;
+    ArmyGoal goal = *a.mind.goal;
+    const map::TileMap& m = g.world.tiles();
+    const map::Cell cell = a.tile(m);
+    std::optional<map::Cell> target;
+    bool arrived = false;
+    if (auto* go = std::get_if<GoTo>(&goal.goal)) {
+        if (m.inside(go->cell[0], go->cell[1])) target = map::Cell{go->cell[0], go->cell[1]};
+    } else if (auto* b = std::get_if<GoToBuilding>(&goal.goal)) {
+        for (const world::Location& l : g.world.locations)
+            if (l.id == b->id) {
+                target = map::Cell{l.tile[0], l.tile[1]};
+                break;
+            }
+    } else if (auto* f = std::get_if<Follow>(&goal.goal)) {
+        target = target_cell(g, f->target, spots);
+    } else if (auto* at = std::get_if<Attack>(&goal.goal)) {
+        target = target_cell(g, at->target, spots);
+    } else if (auto* p = std::get_if<Patrol>(&goal.goal)) {
+        if (goal.leg < p->points.size()) target = map::Cell{p->points[goal.leg][0], p->points[goal.leg][1]};
+    }
+    if (!target) {
+        drop_goal(g.world.armies, army);
+        return;
+    }
+    const bool chasing = std::holds_alternative<Follow>(goal.goal) || std::holds_alternative<Attack>(goal.goal);
+    if (std::holds_alternative<GoTo>(goal.goal)) {
+        arrived = cell == *target;
+        goal.done = arrived;  // announcing to a story waits for the story runner
+    } else if (auto* b = std::get_if<GoToBuilding>(&goal.goal)) {
+        auto l = g.world.location_covering(cell.first, cell.second);
+        arrived = l && *l < g.world.locations.size() && g.world.locations[*l].id == b->id;
+        goal.done = arrived;
+    } else if (auto* p = std::get_if<Patrol>(&goal.goal)) {
+        if (cell == *target) {
+            const uint64_t n = std::max<uint64_t>(p->points.size(), 1);
+            bool moved = false;
+            for (uint64_t k = 0; k < n; ++k) {
+                goal.leg = (goal.leg + 1) % n;
+                const map::Cell next{p->points[goal.leg][0], p->points[goal.leg][1]};
+                if (next != cell) {
+                    target = next;
+                    moved = true;
+                    break;
+                }
+            }
+            if (!moved) target = cell;
+            goal.done = true;
+        } else {
+            goal.done = false;
+        }
+    } else {
+        goal.done = false;
+    }
+    a.mind.goal = goal;
+    if (cell == *target || arrived || (chasing && near(cell, *target))) {
+        set_goal_path(g, army, {});
+        return;
+    }
+    if (!a.path.empty() && a.path.back() == CellXY{target->first, target->second} &&
+        near(cell, {a.path.front()[0], a.path.front()[1]}))
+        return;
+    std::vector<CellXY> r = route(g, a, cell, *target);
+    if (r.empty()) drop_goal(g.world.armies, army);
+    else set_goal_path(g, army, std::move(r));
+}
+
+}  // namespace rules::ai::goals
+
+namespace rules::ai {
+
+void ai_wander(game::Game& g, size_t army) {
+    world::Army& a = g.world.armies.at(army);
+    const map::TileMap& m = g.world.tiles();
+    int32_t lo_x = 0, lo_y = 0, nx = std::max(m.width, 0), ny = std::max(m.height, 0);
+    if (a.patrols) {
+        const world::CellXY c = a.box_centre ? *a.box_centre : a.post;
+        const int32_t r = a.patrol_radius;
+        lo_x = std::max(c[0] - r, 0);
+        lo_y = std::max(c[1] - r, 0);
+        nx = std::max(std::min(m.width - 1, c[0] + r) - lo_x + 1, 0);
+        ny = std::max(std::min(m.height - 1, c[1] + r) - lo_y + 1, 0);
+    }
+    const map::Cell here = a.tile(m);
+    for (auto& p : a.mind.wander) {
+        const int32_t x = g.rng.random(nx);
+        const int32_t y = g.rng.random(ny);
+        p = {lo_x + x, lo_y + y};
+        if (p[0] == here.first && p[1] == here.second) p[0] = 0;
+    }
+}
+
+}  // namespace rules::ai

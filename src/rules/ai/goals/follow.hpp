@@ -1,0 +1,37 @@
+// Following a goal after every finished step, replacing an army's path with
+// its per-step strides, dropping a goal, and the wander points of an army
+// without one.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace rules::game {
+class Game;
+}
+namespace rules::world {
+struct Army;
+}
+
+namespace rules::ai {
+struct HeroSpots;
+}
+
+namespace rules::ai::goals {
+
+inline constexpr size_t ROUTE_LIMIT = 60000;
+
+void follow_goal(game::Game& g, size_t army, const HeroSpots& spots);
+void set_goal_path(game::Game& g, size_t army, std::vector<std::array<int32_t, 2>> path);
+void drop_goal(std::vector<world::Army>& armies, size_t army);
+
+}  // namespace rules::ai::goals
+
+namespace rules::ai {
+
+// Draws the four wander points: eight draws of the game's generator.
+void ai_wander(game::Game& g, size_t army);
+
+}  // namespace rules::ai

@@ -1,0 +1,41 @@
+// Target planning: the scores an army gives buildings, armies and the hero,
+// the planning mask that keeps it away from danger, and the plan handed to
+// the planner pool.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "rules/ai/move.hpp"
+
+namespace rules::ai {
+
+// Gold the army may spend: what it keeps for its pay and counts of its
+// income; never below 0.
+int32_t spare_gold(const game::Game& g, size_t army);
+// min(gold, r) without the floor at 0.
+int64_t spare_gold_raw(const game::Game& g, size_t army);
+
+// The score army gives a target army (or the hero when target is none).
+int32_t army_score_of(const game::Game& g, size_t army, std::optional<size_t> target, const Side& own);
+
+struct Contact {
+    bool hero = false;
+    size_t army = 0;
+};
+std::vector<Contact> contacts(const game::Game& g);
+
+int32_t building_score_with(const game::Game& g, size_t army, size_t location, int32_t spare, int32_t strength,
+                            const Side& own, const std::vector<Contact>& contacts);
+int32_t building_score(const game::Game& g, size_t army, size_t location);
+void rescore_buildings(game::Game& g, size_t army);
+
+// Always true: the army planned.
+bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spots);
+
+// The relation of an army toward a faction; 0 outside 1 to 4.
+int8_t relation_toward(const world::Army& a, uint8_t faction);
+
+}  // namespace rules::ai

@@ -1,0 +1,54 @@
+#include "rules/ai/sim.hpp"
+
+#include "rules/battle/ai_fight.hpp"
+#include "rules/experience/experience.hpp"
+
+namespace rules::ai {
+
+namespace {
+
+int64_t strength_of(const content::Content& c, const Side& s, const std::vector<int32_t>& hp) {
+    std::vector<experience::SideEntry> entries;
+    for (size_t k = 0; k < s.units.size() && k < hp.size(); ++k) {
+        if (hp[k] <= 0) continue;
+        const units::Unit& u = s.units[k];
+        const units::Stats st = u.stats(c);
+        experience::SideEntry e;
+        e.value = static_cast<int32_t>(experience::tactical(c, u.def, st, s.defence));
+        e.hp = hp[k];
+        e.max_hp = std::max(u.max_hp(c), 1);
+        e.row = static_cast<uint8_t>(u.slot.row);
+        e.role = experience::role_with(st, false);
+        entries.push_back(e);
+    }
+    return experience::side_strength(entries) + (entries.empty() ? 0 : s.strength_bd);
+}
+
+}  // namespace
+
+Fought fight(const content::Content& c, const Side& a, const Side& b) {
+    battle::AiFightResult r =
+        battle::ai_fight(c, {a.units, a.defence}, {b.units, b.defence}, c.options.battle_end_turn);
+    Fought f;
+    std::vector<int32_t> start[2];
+    for (const units::Unit& u : a.units) start[0].push_back(u.hp);
+    for (const units::Unit& u : b.units) start[1].push_back(u.hp);
+    f.result.attacker_before = strength_of(c, a, start[0]);
+    f.result.attacker_after = strength_of(c, a, r.hp[0]);
+    f.result.defender_before = strength_of(c, b, start[1]);
+    f.result.defender_after = strength_of(c, b, r.hp[1]);
+    f.result.turns = r.turns;
+    size_t alive_before = 0, alive_after = 0;
+    for (int32_t h : start[0]) alive_before += h > 0;
+    for (int32_t h : r.hp[0]) alive_after += h > 0;
+    f.result.attacker_lost = alive_after < alive_before;
+    for (int s = 0; s < 2; ++s) {
+        f.hp[s] = std::move(r.hp[s]);
+        f.xp_awards[s] = std::move(r.xp_awards[s]);
+    }
+    return f;
+}
+
+SimResult simulate(const content::Content& c, const Side& a, const Side& b) { return fight(c, a, b).result; }
+
+}  // namespace rules::ai

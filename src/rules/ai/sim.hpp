@@ -1,0 +1,23 @@
+// AI-against-AI fights: the battle engine's fight of two sides, read as the
+// four strengths, the turns and whether the attacker lost fighters.
+#pragma once
+
+#include "rules/ai/move.hpp"
+#include "rules/ai/score.hpp"
+
+namespace rules::content {
+class Content;
+}
+
+namespace rules::ai {
+
+struct Fought {
+    SimResult result;
+    std::vector<int32_t> hp[2];  // by fighter of each side
+    std::vector<std::pair<size_t, int32_t>> xp_awards[2];
+};
+
+Fought fight(const content::Content& c, const Side& a, const Side& b);
+SimResult simulate(const content::Content& c, const Side& a, const Side& b);
+
+}  // namespace rules::ai

@@ -1,0 +1,16 @@
+// Stand-in for rules::battle::max_ai: only MaxStakes and its JSON names are real.
+// What a "Maximum" battle is fought for.
+#pragma once
+
+#include "record/record.hpp"
+
+namespace rules::battle::max_ai {
+
+enum class MaxStakes : uint8_t { Campaign, Quick };
+
+inline const auto& describe(record::Of<MaxStakes>) {
+    static const auto d = record::enum_names<MaxStakes>("MaxStakes", {"Campaign", "Quick"});
+    return d;
+}
+
+}  // namespace rules::battle::max_ai

@@ -1,0 +1,14 @@
+// The JSON form of a battle side: "Player" or "Enemy".
+#pragma once
+
+#include "record/record.hpp"
+#include "rules/battle/battle.hpp"
+
+namespace rules::battle {
+
+inline const auto& describe(record::Of<Team>) {
+    static const auto d = record::enum_names<Team>("Team", {"Player", "Enemy"});
+    return d;
+}
+
+}  // namespace rules::battle

@@ -1,0 +1,39 @@
+// Loading a saved game: the file is unpacked and parsed once, and the game
+// read from it is rebuilt around the scenario the save names, checked
+// against it and migrated from older versions.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "rules/game/game.hpp"
+#include "rules/save/codec.hpp"
+
+namespace pack::open {
+struct Opened;
+}
+
+namespace rules::save {
+
+// A loaded source-game install, for saves of its maps and packages.
+struct Install {
+    std::filesystem::path folder;
+    std::shared_ptr<const content::Content> content;
+    const pack::open::Opened* opened = nullptr;  // the package the caller has open
+};
+
+// The metadata alone: the rest of the document is skipped, not built.
+SaveResult<SaveMeta> decode_meta(std::string_view file_bytes);
+SaveResult<std::pair<SaveMeta, game::Game>> decode(std::string_view file_bytes);
+SaveResult<game::Game> restore(const SaveMeta& meta, game::Game g, std::shared_ptr<const content::Content> content,
+                               const Install* install);
+SaveResult<game::Game> load(const std::filesystem::path& path, std::shared_ptr<const content::Content> content,
+                            const Install* install);
+
+// Older saves kept spells in lists; they move onto the units' spell slots.
+void migrate_spells(game::Game& g);
+
+}  // namespace rules::save

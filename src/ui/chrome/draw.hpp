@@ -1,0 +1,21 @@
+// Drawing window art: a texture stretched, tiled or in three slices, plain
+// filled rectangles and outlines; every quad goes through the sprite drawing.
+#pragma once
+
+#include "ui/chrome/chrome.hpp"
+#include "ui/shell/geometry.hpp"
+
+namespace ui::chrome {
+
+// A source rectangle with negative width or height draws mirrored.
+void tex_part(const Texture& t, shell::Rect dest, shell::Rect source, shell::Color color);
+void tex(const Texture& t, shell::Rect rect, shell::Color color);
+// The texture repeated at its size times scale from the rectangle's top-left.
+void tile(const Texture& t, shell::Rect rect, shell::Color color, float scale);
+// End pieces `cap` texels wide, the middle stretched.
+void three_slice(const Texture& t, shell::Rect rect, shell::Color color, float cap);
+void fill(shell::Rect rect, shell::Color color);
+// Four bands of the thickness inside the rectangle.
+void outline(shell::Rect rect, float thickness, shell::Color color);
+
+}  // namespace ui::chrome

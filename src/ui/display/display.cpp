@@ -1,0 +1,261 @@
+#include "ui/display/display.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "diag/log.hpp"
+#include "i18n/tr.hpp"
+#include "platform/env.hpp"
+#include "text/ascii.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/clock.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/snapshot.hpp"
+
+namespace ui::display {
+
+namespace {
+
+std::optional<std::string> trimmed_env(const char* name) {
+    auto v = platform::env_text(name);
+    if (!v) return std::nullopt;
+    return std::string(platform::trim(*v));
+}
+
+std::optional<float> read_float(std::string_view s) {
+    s = platform::trim(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    float v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<float> env_float(const char* name) {
+    auto v = trimmed_env(name);
+    if (!v) return std::nullopt;
+    return read_float(*v);
+}
+
+float positive_or_zero(std::optional<float> v) { return v && std::isfinite(*v) && *v > 0 ? *v : 0.0f; }
+
+float text_size_of(float v) {
+    if (std::fabs(v - 1.5f) <= 0.001f) return 1.5f;
+    if (std::fabs(v - 1.25f) <= 0.001f) return 1.25f;
+    return 1.0f;
+}
+
+// The display values of a staged screenshot, from the environment.
+void from_env() {
+    SCALE = positive_or_zero(env_float("MORVEK_UI_SCALE"));
+    auto ts = env_float("MORVEK_TEXT_SIZE");
+    TEXT_SIZE = ts ? text_size_of(*ts) : 1.0f;
+    LARGE_WINDOWS = trimmed_env("MORVEK_LARGE_WINDOWS") == "1";
+    auto bar = trimmed_env("MORVEK_BAR_SIZE");
+    BAR_SIZE = bar == "normal" ? BarSize::Normal : bar == "medium" ? BarSize::Medium : BarSize::Large;
+    DP = positive_or_zero(env_float("MORVEK_DP"));
+    const float keyboard = positive_or_zero(env_float("MORVEK_KEYBOARD"));
+    KEYBOARD_CLOSED = KEYBOARD > 0 && keyboard <= 0;
+    KEYBOARD = keyboard;
+}
+
+}  // namespace
+
+float snap(float s) {
+    const float n = std::round(s);
+    return n >= 0.85f * s && n >= 1 && n <= 1.12f * s ? n : s;
+}
+
+void follow_settings(const audio::Settings& settings) {
+    const auto font = qm_font::from_env();
+    qm_font::MODE.slot() = font ? *font : qm_font::from_record(settings.font);
+    if (snapshot::size()) {
+        from_env();
+        return;
+    }
+    if (!DP_READ.exchange(true)) DP = 1;
+    SCALE = settings.ui_scale;
+    TEXT_SIZE = settings.text_size;
+    LARGE_WINDOWS = settings.large_windows;
+    BAR_SIZE = settings.bottom_bar_size;
+    DisplayMode wanted = settings.display;
+    if (wanted == DisplayMode::Borderless && DP > 0) wanted = DisplayMode::Fullscreen;
+    apply_mode(clock::now(), wanted, [](bool full) {
+        if (shell::Shell* s = shell::active())
+            s->set_window_mode(full ? shell::WindowMode::Fullscreen : shell::WindowMode::Windowed);
+    });
+}
+
+void apply_mode(double now, DisplayMode wanted, const std::function<void(bool)>& request) {
+    ModeState& st = MODE_STATE.slot();
+    if (!st.first_use) st.first_use = now;
+    if (st.applied == wanted) {
+        if (st.confirmed || now - st.changed < 0.5) return;
+        st.confirmed = true;
+    } else if (!st.applied && wanted == DisplayMode::Windowed) {
+        st.applied = DisplayMode::Windowed;
+        return;
+    }
+    if (st.logged != wanted) {
+        diag::step("display mode " + std::string(debug_name(st.logged.value_or(DisplayMode::Windowed))) + " -> " +
+                   std::string(debug_name(wanted)));
+        st.logged = wanted;
+    }
+    request(wanted != DisplayMode::Windowed);
+    if (st.applied != wanted) {
+        st.applied = wanted;
+        st.confirmed = false;
+        st.changed = now;
+    }
+}
+
+DisplayMode next_mode(DisplayMode mode) {
+    switch (mode) {
+        case DisplayMode::Windowed: return DisplayMode::Borderless;
+        case DisplayMode::Borderless: return DisplayMode::Fullscreen;
+        case DisplayMode::Fullscreen: return DisplayMode::Windowed;
+    }
+    return DisplayMode::Windowed;
+}
+
+void post_notice(std::string text) { NOTICE.slot() = Notice{std::move(text), clock::now()}; }
+
+void notice(DisplayMode mode) { post_notice(std::string(i18n::tr("Screen")) + ": " + label(mode)); }
+
+std::optional<std::pair<std::string, float>> notice_at(double now) {
+    auto& n = NOTICE.slot();
+    if (!n) return std::nullopt;
+    const double e = n->posted - now + 2.0;
+    if (e <= 0) {
+        n.reset();
+        return std::nullopt;
+    }
+    return std::pair{n->text, float(std::min(std::max(2 * e, 0.0), 1.0))};
+}
+
+std::string label(DisplayMode mode) {
+    switch (mode) {
+        case DisplayMode::Windowed: return std::string(i18n::tr("Windowed"));
+        case DisplayMode::Borderless: return std::string(i18n::tr("Borderless"));
+        case DisplayMode::Fullscreen: return std::string(i18n::tr("Full screen"));
+    }
+    return {};
+}
+
+std::string bar_size_label(BarSize size) {
+    switch (size) {
+        case BarSize::Normal: return std::string(i18n::tr("Bar normal"));
+        case BarSize::Medium: return std::string(i18n::tr("Bar medium"));
+        case BarSize::Large: return std::string(i18n::tr("Bar large"));
+    }
+    return {};
+}
+
+std::string text_size_label(float size) {
+    if (std::fabs(size - 1.5f) <= 0.001f) return std::string(i18n::tr("Largest"));
+    if (std::fabs(size - 1.25f) <= 0.001f) return std::string(i18n::tr("Large"));
+    return std::string(i18n::tr("Normal"));
+}
+
+float next_scale(float c, float m) {
+    if (c > m + 0.01f) return 0;
+    std::vector<float> steps;
+    for (float s : SCALE_STEPS)
+        if (s == 0 || s <= m + 0.01f) steps.push_back(s);
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i] == c) return steps[(i + 1) % steps.size()];
+    return steps.size() > 1 ? steps[1] : steps[0];
+}
+
+namespace {
+std::string one_decimal(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", double(v));
+    return buf;
+}
+std::string shortest(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, end);
+}
+}  // namespace
+
+std::string scale_label(float s, float m) {
+    if (s <= 0) return std::string(i18n::tr("Auto")) + " (" + one_decimal(m) + "\u00d7)";
+    if (s > m + 0.01f) return one_decimal(m) + "\u00d7";
+    return shortest(s) + "\u00d7";
+}
+
+std::optional<Insets> parse_safe_area(std::string_view text) {
+    std::vector<float> v;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        auto piece = read_float(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+        if (!piece || !std::isfinite(*piece) || *piece < 0) return std::nullopt;
+        v.push_back(*piece);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    if (v.size() != 6 && v.size() != 8) return std::nullopt;
+    v.resize(8, 0.0f);
+    return Insets{v[0], v[1], v[2], v[3], {v[4], v[5], v[6], v[7]}};
+}
+
+Insets safe_area() {
+    static const std::optional<Insets> env = [] {
+        auto t = platform::env_text("MORVEK_SAFE_AREA");
+        return t ? parse_safe_area(*t) : std::nullopt;
+    }();
+    return env ? *env : SAFE;
+}
+
+std::optional<bool> env_switch(const char* name) {
+    auto v = trimmed_env(name);
+    if (!v) return std::nullopt;
+    return *v == "1";
+}
+
+std::optional<float> env_density() {
+    auto v = env_float("MORVEK_DECOR_DENSITY");
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return v;
+}
+
+namespace {
+float screen_w() {
+    const shell::Shell* s = shell::active();
+    return s ? float(s->screen_size().w) : 0;
+}
+float screen_h() {
+    const shell::Shell* s = shell::active();
+    return s ? float(s->screen_size().h) : 0;
+}
+float phone_scale(float k, float w, float h) {
+    const float f = std::min((screen_w() - 12) / w, (screen_h() - chrome::bar_height() - 4) / h);
+    float s = snap(std::max(k, std::min(DP, f)));
+    return std::max(std::min(s, (screen_w() - 12) / w), k);
+}
+}  // namespace
+
+float text_for(float k, float w, float h) {
+    const float s = DP > 0 ? phone_scale(k, w, h) : k;
+    return TEXT_SIZE != 1 ? snap(s * TEXT_SIZE) : s;
+}
+
+float spell_tip_text_for(float b, float k, float w, float h) {
+    const float t = TEXT_SIZE > 1.001f ? 1.2f : 1.0f;
+    if (DP > 0) {
+        float s = phone_scale(k, w, h);
+        if (t != 1) s = snap(s * t);
+        return std::max(s, 1.12f * DP);
+    }
+    float v = b;
+    if (TEXT_SIZE != 1) v = snap(b * TEXT_SIZE);
+    if (t != 1) v = snap(v * t);
+    return v;
+}
+
+}  // namespace ui::display

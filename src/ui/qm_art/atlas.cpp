@@ -1,0 +1,157 @@
+#include "ui/qm_art/atlas.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "diag/log.hpp"
+#include "qm/gfx/atlas.hpp"
+#include "ui/chrome/image.hpp"
+
+namespace ui::qm_art {
+
+namespace {
+bool whole(const qm::gfx::Image& p) {
+    return p.width > 0 && p.height > 0 && p.rgba.size() / 4 >= size_t(p.width) * p.height;
+}
+}  // namespace
+
+Box picture_box(const qm::gfx::Image& p) {
+    if (!whole(p)) return {};
+    uint32_t x0 = p.width, y0 = p.height, x1 = 0, y1 = 0;
+    for (uint32_t y = 0; y < p.height; ++y)
+        for (uint32_t x = 0; x < p.width; ++x)
+            if (p.rgba[4 * (size_t(y) * p.width + x) + 3] > 0) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+            }
+    if (x1 == 0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+qm::gfx::Image downscale(const qm::gfx::Image& p, uint32_t f) {
+    if (!whole(p) || f == 0) return {};
+    const uint32_t w = (p.width + f - 1) / f, h = (p.height + f - 1) / f;
+    qm::gfx::Image out = qm::gfx::unset(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint64_t sum[4] = {0, 0, 0, 0};
+            const uint32_t ye = std::min(p.height, (y + 1) * f), xe = std::min(p.width, (x + 1) * f);
+            for (uint32_t sy = y * f; sy < ye; ++sy) {
+                const uint8_t* s = p.rgba.data() + 4 * (size_t(sy) * p.width + size_t(x) * f);
+                for (uint32_t sx = x * f; sx < xe; ++sx, s += 4)
+                    for (int c = 0; c < 4; ++c) sum[c] += s[c];
+            }
+            const uint64_t n = uint64_t(ye - y * f) * (xe - x * f);
+            uint8_t* d = out.rgba.data() + 4 * (size_t(y) * w + x);
+            for (int c = 0; c < 4; ++c) d[c] = uint8_t((sum[c] + n / 2) / n);
+        }
+    return out;
+}
+
+std::optional<Cut> cut_pictures(const std::vector<qm::gfx::Image>& pictures, uint32_t max_width) {
+    auto packed = qm::gfx::pack_atlas(pictures, max_width);
+    if (!packed) return std::nullopt;
+    Cut cut{std::move(packed->image), {}};
+    cut.slots.reserve(pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const auto [x, y] = packed->places[i];
+        cut.slots.push_back(Slot{{float(x), float(y), float(pictures[i].width), float(pictures[i].height)},
+                                 picture_box(pictures[i]), 1});
+    }
+    return cut;
+}
+
+std::optional<uint32_t> key_index(uint32_t kind, uint32_t variant, uint32_t frame) {
+    if (kind > 1 || variant > 255 || frame > 255) return std::nullopt;
+    return kind * 65536 + variant * 256 + frame;
+}
+
+const Slot* Atlas::slot(uint32_t kind, uint32_t variant, uint32_t frame) const {
+    auto i = key_index(kind, variant, frame);
+    if (!i || *i >= full.size() || !full[*i]) return nullptr;
+    return &*full[*i];
+}
+
+namespace {
+
+// The copies of every picture reduced by the divisor, packed to the width.
+std::optional<Cut> copies(const std::vector<qm::gfx::Image>& pictures, uint32_t divisor, uint32_t width) {
+    std::vector<qm::gfx::Image> small;
+    small.reserve(pictures.size());
+    for (const auto& p : pictures) small.push_back(downscale(p, divisor));
+    auto cut = cut_pictures(small, width);
+    if (!cut) {
+        diag::log("sprite copies 1/" + std::to_string(divisor) +
+                  " do not fit the atlas width; full sprites only");
+        return std::nullopt;
+    }
+    for (Slot& s : cut->slots) s.scale = float(divisor);
+    return cut;
+}
+
+// The three pictures top to bottom in one allocation.
+qm::gfx::Image stack(const qm::gfx::Image& a, const qm::gfx::Image& b, const qm::gfx::Image& c) {
+    qm::gfx::Image out = qm::gfx::unset(a.width, a.height + b.height + c.height);
+    uint8_t* at = out.rgba.data();
+    for (const qm::gfx::Image* p : {&a, &b, &c}) {
+        std::memcpy(at, p->rgba.data(), p->rgba.size());
+        at += p->rgba.size();
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<Atlas> build_atlas(const std::vector<qm::gfx::ObjectSprite>& sprites, shell::Gpu& gpu) {
+    std::vector<qm::gfx::Image> pictures;
+    pictures.reserve(sprites.size());
+    for (const auto& s : sprites) pictures.push_back(s.picture);
+    auto full = cut_pictures(pictures, ATLAS_WIDTH);
+    if (!full) {
+        diag::log("Quelmarch art: map objects do not fit an atlas");
+        return std::nullopt;
+    }
+    const uint32_t width = full->picture.width;
+    std::optional<Cut> half = copies(pictures, 2, width);
+    std::optional<Cut> quarter = half ? copies(pictures, 4, width) : std::nullopt;
+    bool stacked = false;
+    if (half && quarter) {
+        const uint32_t limit = std::max<uint32_t>(gpu.max_texture_size(), 1);
+        const uint64_t rows = uint64_t(full->picture.height) + half->picture.height + quarter->picture.height;
+        const std::string size = std::to_string(width) + "x" + std::to_string(rows);
+        if (limit < width || limit < rows) {
+            diag::log("sprite copies: the stacked atlas " + size + " passes the GL limit " + std::to_string(limit) +
+                      "; full sprites only");
+        } else {
+            const float half_top = float(full->picture.height);
+            const float quarter_top = half_top + float(half->picture.height);
+            for (Slot& s : half->slots) s.rect.y += half_top;
+            for (Slot& s : quarter->slots) s.rect.y += quarter_top;
+            full->picture = stack(full->picture, half->picture, quarter->picture);
+            stacked = true;
+            diag::log("map atlas copies 1/2 and 1/4 stacked: " + size + " (GL limit " + std::to_string(limit) + ")");
+        }
+    }
+    auto texture = chrome::make_texture_on(gpu, full->picture);
+    if (!texture) return std::nullopt;
+    Atlas atlas;
+    atlas.texture = *texture;
+    atlas.width = full->picture.width;
+    atlas.height = full->picture.height;
+    atlas.bytes = full->picture.rgba.size();
+    diag::log("map atlas: " + std::to_string(atlas.width) + "x" + std::to_string(atlas.height) + " (" +
+              std::to_string(atlas.bytes) + " bytes)");
+    atlas.full.resize(KEYS);
+    if (stacked) atlas.copies.emplace(KEYS);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const auto& s = sprites[i];
+        if (s.kind == 1) atlas.buildings.push_back(i);
+        auto key = key_index(s.kind, s.variant, s.aux);
+        if (!key) continue;
+        atlas.full[*key] = full->slots[i];
+        if (stacked) (*atlas.copies)[*key] = CopySlots{half->slots[i], quarter->slots[i]};
+    }
+    return atlas;
+}
+
+}  // namespace ui::qm_art

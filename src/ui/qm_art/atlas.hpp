@@ -1,0 +1,70 @@
+// The map-object atlas: every map-object sprite packed once into one texture,
+// optionally with half- and quarter-size copies stacked below for distant
+// views, and each sprite's place in flat tables indexed by its key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "qm/gfx/image.hpp"
+#include "qm/gfx/objects.hpp"
+#include "ui/chrome/chrome.hpp"
+#include "ui/shell/gpu.hpp"
+
+namespace ui::qm_art {
+
+// The box of a picture's visible pixels (alpha above 0), in its own pixels.
+struct Box {
+    uint32_t x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Box&) const = default;
+};
+
+// One picture's place in an atlas; a copy's drawn size is its size times
+// `scale` so that it covers what the full sprite covers.
+struct Slot {
+    shell::Rect rect;
+    Box box;
+    float scale = 1;
+    bool operator==(const Slot&) const = default;
+};
+
+struct Cut {
+    qm::gfx::Image picture;
+    std::vector<Slot> slots;  // one per input, in input order
+};
+
+Box picture_box(const qm::gfx::Image& picture);
+// Each side divided by the factor, a remainder counting as one more pixel;
+// every pixel the average of the source pixels it covers.
+qm::gfx::Image downscale(const qm::gfx::Image& picture, uint32_t factor);
+// The pictures packed no wider than `max_width` (masks, when given, travel
+// with their pictures), or none when one does not fit.
+std::optional<Cut> cut_pictures(const std::vector<qm::gfx::Image>& pictures, uint32_t max_width);
+
+inline constexpr uint32_t KEYS = 2 * 256 * 256;
+inline constexpr uint32_t ATLAS_WIDTH = 2048;
+// kind * 65536 + variant * 256 + frame, for kinds 0 and 1 and codes up to 255.
+std::optional<uint32_t> key_index(uint32_t kind, uint32_t variant, uint32_t frame);
+
+struct CopySlots {
+    Slot half, quarter;
+    bool operator==(const CopySlots&) const = default;
+};
+
+struct Atlas {
+    chrome::Texture texture;
+    uint32_t width = 0, height = 0;
+    uint64_t bytes = 0;
+    std::vector<std::optional<Slot>> full;                     // KEYS entries
+    std::optional<std::vector<std::optional<CopySlots>>> copies;  // KEYS entries, when stacked
+    std::vector<size_t> buildings;                             // sprite indices of kind 1
+
+    const Slot* slot(uint32_t kind, uint32_t variant, uint32_t frame) const;
+};
+
+// Builds the atlas of the sprites on the GPU (frame is the sprite's `aux`);
+// logs what it did.
+std::optional<Atlas> build_atlas(const std::vector<qm::gfx::ObjectSprite>& sprites, shell::Gpu& gpu);
+
+}  // namespace ui::qm_art

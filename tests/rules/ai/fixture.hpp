@@ -1,0 +1,135 @@
+// A synthetic map with AI armies for the world-AI soak and benchmarks.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rules/ai/battles.hpp"
+#include "rules/ai/move.hpp"
+#include "rules/game/game.hpp"
+
+namespace rules::ai::test {
+
+inline std::shared_ptr<const content::Content> soak_content() {
+    static const auto c = [] {
+        content::Content k = content::Content::builtin();
+        auto& o = k.options;
+        o.min_atack_army_target = std::array<int32_t, 5>{20, 20, 20, 20, 20};
+        o.min_atack_castle_target = std::array<int32_t, 5>{40, 40, 40, 40, 40};
+        o.min_random_target = std::array<int32_t, 5>{60, 60, 60, 60, 60};
+        o.min_talking_target = std::array<int32_t, 5>{90, 90, 90, 90, 90};
+        o.min_healing_target = std::array<int32_t, 5>{10, 10, 10, 10, 10};
+        o.max_healing_target = std::array<int32_t, 5>{50, 50, 50, 50, 50};
+        o.min_purchase_target = std::array<int32_t, 5>{30, 30, 30, 30, 30};
+        o.max_purchase_target = std::array<int32_t, 5>{70, 70, 70, 70, 70};
+        o.gold_purchase_target = std::array<int32_t, 5>{1, 1, 1, 1, 1};
+        o.min_village_target = std::array<int32_t, 5>{25, 25, 25, 25, 25};
+        o.max_village_target = std::array<int32_t, 5>{80, 80, 80, 80, 80};
+        o.gold_village_target = std::array<int32_t, 5>{100, 100, 100, 100, 100};
+        return std::make_shared<const content::Content>(std::move(k));
+    }();
+    return c;
+}
+
+inline uint32_t unit(const char* key) { return *soak_content()->unit_by_key(key); }
+
+inline world::Troop troop(const char* key, int32_t level, uint8_t col) {
+    world::Troop t;
+    t.unit = unit(key);
+    t.level = level;
+    t.slot = {formation::Row::Front, col};
+    return t;
+}
+
+inline world::Location building(uint16_t id, world::LocationKind kind, int32_t x, int32_t y) {
+    world::Location l;
+    l.id = id;
+    l.kind = kind;
+    l.tile = l.anchor = {x, y};
+    l.size = {1, 1};
+    return l;
+}
+
+// A square grass map (200 × 200 is large enough for the planner pool)
+// with a lake, two villages, a castle with a garrison and a town that
+// recruits, and bandits against feudal bands; more armies than the six
+// repeat the bands across the map.
+inline game::Game soak_game(int32_t w = 200, int32_t h = 200, size_t armies = 6) {
+    std::vector<uint8_t> codes(static_cast<size_t>(w * h), 6);
+    for (int32_t y = h * 9 / 20; y < h * 11 / 20; ++y)
+        for (int32_t x = w / 5; x < w * 4 / 5; ++x) codes[static_cast<size_t>(y * w + x)] = 1;
+    world::World world = world::World::empty("soak", map::TileMap::from_codes(map::Grid::Square, w, h, codes, {}), 0);
+    world.locations.push_back(building(1, world::LocationKind::Village, 30, 30));
+    world.locations.back().tribute_gold = 40;
+    world.locations.push_back(building(2, world::LocationKind::Village, 170, 170));
+    world.locations.back().tribute_gold = 40;
+    world::Location castle = building(3, world::LocationKind::Castle, 100, 40);
+    castle.faction = 2;
+    castle.gold_income = 30;
+    castle.garrison = {troop("swordsman", 2, 2), troop("archer", 1, 3)};
+    castle.garrison_defence = 20;
+    world.locations.push_back(castle);
+    world::Location town = building(4, world::LocationKind::Town, 60, 150);
+    town.has_barracks = true;
+    town.recruits = {{unit("bandit"), 8, 8, 0, 0}, {unit("bandit_archer"), 6, 6, 0, 1},
+                     {unit("spearman"), 6, 6, 0, 2}, {unit("archer"), 6, 6, 0, 3}};
+    world.locations.push_back(town);
+    world.place_buildings();
+    struct Band {
+        uint8_t id, faction, kind;
+        int32_t x, y;
+        std::vector<const char*> troops;
+    };
+    const Band bands[] = {{1, 4, 5, 20, 20, {"bandit_chief", "bandit", "bandit"}},
+                          {2, 4, 5, 180, 20, {"bandit", "bandit_archer"}},
+                          {3, 2, 4, 100, 60, {"knight", "swordsman", "archer"}},
+                          {4, 3, 4, 60, 140, {"spearman", "spearman", "archer"}},
+                          {5, 4, 5, 150, 160, {"bandit_chief", "bandit_archer", "bandit_archer"}},
+                          {6, 2, 6, 30, 180, {"spearman"}}};
+    for (size_t n = 0; n < armies; ++n) {
+        Band b = bands[n % 6];
+        b.id = static_cast<uint8_t>(n % 250 + 1);
+        b.x = (b.x + static_cast<int32_t>(n / 6) * 37) % w;
+        b.y = (b.y + static_cast<int32_t>(n / 6) * 23) % h;
+        if (b.y >= h * 9 / 20 && b.y < h * 11 / 20) b.y = h / 3;
+        std::vector<world::Troop> troops;
+        uint8_t col = 2;
+        for (const char* k : b.troops) troops.push_back(troop(k, 1, col++));
+        world.spawn_army(b.id, b.x, b.y, b.faction, b.kind, std::move(troops), 2);
+        world::Army& a = world.armies.back();
+        a.gold = 200;
+        a.home = n % 6 == 2 ? std::optional<uint32_t>(2) : std::optional<uint32_t>(3);
+        a.ai.respawn_days = 2;
+        a.ai.aggression = 10;
+        a.name = "Band " + std::to_string(b.id);
+    }
+    units::Unit hero;
+    hero.def = unit("knight");
+    hero.level = 1;
+    hero.hp = 30;
+    game::Game g = game::Game::with_world(soak_content(), std::move(world), {hero}, 5, 195);
+    g.rng.state = 77;
+    g.ai_init(0);
+    return g;
+}
+
+// One day in slices of 30 minutes, as the day cycle runs them; a frame
+// budget of `frame` steps (0: none) splits each slice over several calls.
+inline void play_day(game::Game& g, int frame = 5) {
+    for (int s = 0; s < 48; ++s) {
+        ai::respawn_due(g);
+        const map::Cell hero = g.tile();
+        ai::HeroSpots spots{hero, hero, hero, false};
+        ai::AiMove mv = ai::begin_move(g, 30.0, std::nullopt);
+        int frames = 0;
+        // The run resumes where it stopped.
+        auto budget = [&frames, frame] { return frame == 0 || ++frames % frame != 0; };
+        while (!ai::ai_move_run(g, mv, spots, spots, budget)) {
+        }
+        g.clock.minutes = mv.start + 30.0;
+    }
+}
+
+}  // namespace rules::ai::test

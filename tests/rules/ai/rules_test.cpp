@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "rules/ai/arrive.hpp"
+#include "rules/ai/battles.hpp"
+#include "rules/ai/fixture.hpp"
+#include "rules/ai/goals/follow.hpp"
+#include "rules/ai/hire.hpp"
+#include "rules/ai/plan.hpp"
+#include "rules/ai/score.hpp"
+#include "rules/ai/totals.hpp"
+#include "rules/ai/wear.hpp"
+#include "rules/economy/relation_price.hpp"
+#include "rules/fixture.hpp"
+#include "rules/rng/rng.hpp"
+
+using namespace rules;
+using namespace rules::ai::test;
+
+TEST(AiArithmetic, RoundingPricesAndScores) {
+    const double cases[][2] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {NAN, 0}, {1e19, 0}, {-9.3e18, 0}, {INFINITY, 0}};
+    for (const auto& c : cases) EXPECT_EQ(ai::fpu_round(c[0]), static_cast<int64_t>(c[1])) << c[0];
+    EXPECT_EQ(economy::relation_price(15, 0, false), 17);
+    EXPECT_EQ(economy::relation_price(15, -3, false), 25);
+    EXPECT_EQ(economy::relation_price(15, 1, false), 15);   // no factor
+    EXPECT_EQ(economy::relation_price(15, 9, false), 15);   // outside the table
+    EXPECT_EQ(economy::relation_price(100, 1, true), 75);
+    EXPECT_EQ(economy::relation_price(-15, 0, false), -17);
+
+    const ai::SimResult none{100, 100, 100, 100, 3, false};
+    EXPECT_EQ(ai::army_score(none, 0, 0, 0, 5, 1, 1, 25), 0);
+    const ai::SimResult lost{100, 0, 100, 90, 3, true};
+    EXPECT_EQ(ai::army_score(lost, 0, 0, 0, 0, 1, 1, 25), -5);
+    EXPECT_GE(ai::army_score({10, 0, 100000, 100000, 3, true}, 0, 0, 0, 50, 9, 1, 25), -50);
+    const ai::SimResult won{100, 80, 100, 0, 3, false};
+    EXPECT_EQ(ai::army_score(won, 0, -4, 7, 5, 1, 1, 25), 0);
+    const int32_t plain = ai::army_score(won, 0, 0, 7, 5, 1, 1, 25);
+    EXPECT_GT(plain, 0);
+    EXPECT_EQ(ai::army_score(won, 0, -3, 7, 5, 1, 1, 25), plain + 7);
+    EXPECT_EQ(ai::army_score(won, 0, 0, 7, 5, 1, 1, 3), 0);  // a fight to the end turn says nothing
+    // Huge strengths stay in range.
+    const ai::SimResult big{INT64_MAX / 4, INT64_MAX / 4, 1, 0, 3, false};
+    EXPECT_LE(ai::army_score(big, 127, -3, INT32_MAX, 5, 1, 1, 25), INT32_MAX);
+}
+
+TEST(AiArithmetic, Repulsion) {
+    std::vector<uint16_t> mask(25, 1);
+    ai::repulsion(mask, 5, 5, 2, 2, 40, 0.00001f);  // spread rounds to 0
+    EXPECT_EQ(mask, std::vector<uint16_t>(25, 1));
+    ai::repulsion(mask, 5, 5, 2, 2, 1, 1.0f);
+    EXPECT_EQ(mask, std::vector<uint16_t>(25, 1));
+    ai::repulsion(mask, 5, 5, 2, 2, 2, 1.0f);
+    std::vector<uint16_t> want(25, 1);
+    want[12] = 3;
+    EXPECT_EQ(mask, want);
+    // Strength 3, spread 1: radius 2, value 3 − d ÷ 2 where d = 2 max + min.
+    std::vector<uint16_t> wide(25, 0);
+    ai::repulsion(wide, 5, 5, 0, 0, 3, 1.0f);
+    EXPECT_EQ(wide[0], 3);
+    EXPECT_EQ(wide[1], 2);   // d = 2
+    EXPECT_EQ(wide[6], 2);   // d = 3
+    EXPECT_EQ(wide[2], 0);   // d = 4 leaves 1, below 2
+    EXPECT_EQ(wide[15], 0);  // beyond the radius
+    // Adding wraps at 16 bits.
+    std::vector<uint16_t> full(25, 65535);
+    ai::repulsion(full, 5, 5, 2, 2, 2, 1.0f);
+    EXPECT_EQ(full[12], 1);
+}
+
+TEST(AiTroops, KindsTotalsAndOrder) {
+    const content::Content c = test::content_of(
+        test::unit_ini(1, "caster", "AttackBlow=10\nAttackShot=10\nMagicPower=6\nHits=10") +
+        test::unit_ini(2, "none", "AttackBlow=10\nAttackShot=10\nMagicPower=5\nHits=10") +
+        test::unit_ini(3, "shooter", "AttackBlow=10\nAttackShot=12\nMagicPower=5\nHits=10") +
+        test::unit_ini(4, "warrior", "AttackBlow=12\nAttackShot=3\nHits=10"));
+    EXPECT_EQ(ai::attack_kind(c, 1), ai::KIND_MAGE);
+    EXPECT_EQ(ai::attack_kind(c, 2), ai::KIND_NONE);
+    EXPECT_EQ(ai::attack_kind(c, 3), ai::KIND_SHOOTER);
+    EXPECT_EQ(ai::attack_kind(c, 4), ai::KIND_WARRIOR);
+    EXPECT_EQ(ai::totals(c, {}, 0), ai::TroopTotals{});
+    EXPECT_EQ(ai::role_order(c, {}, 0), (std::array<uint8_t, 3>{17, 7, 4}));
+    world::Troop alive;
+    alive.unit = 4;
+    alive.level = 1;
+    world::Troop dead = alive;
+    dead.died_at = 10;
+    const ai::TroopTotals one = ai::totals(c, {alive}, 0);
+    const ai::TroopTotals both = ai::totals(c, {alive, dead}, 0);
+    EXPECT_EQ(both.wages, one.wages);
+    EXPECT_EQ(both.upkeep, one.upkeep);
+    EXPECT_EQ(both.max_hp, one.max_hp);
+    EXPECT_EQ(both.strength, 2 * one.strength);
+    EXPECT_EQ(both.raise_cost, 120);  // 300 % of 40
+    EXPECT_EQ(ai::troop_hp(c, dead).first, 0);
+    EXPECT_GT(ai::troop_hp(c, dead).second, 0);
+    alive.hurt = 1000;
+    EXPECT_EQ(ai::troop_hp(c, alive).first, 1);
+    EXPECT_EQ(ai::strength_measure(100, 0), 1);
+    EXPECT_EQ(ai::strength_measure(100, -4), 5);
+    // A warrior army wants shooters or mages first.
+    EXPECT_EQ(ai::role_order(c, {alive}, 0)[2], 4);
+}
+
+TEST(AiTroops, LevellingIsBounded) {
+    const content::Content c = test::content_of(
+        test::unit_ini(1, "cheap", "StartExpirience=1\nLevelMultipler=100\nHits=10") +
+        test::unit_ini(2, "wild", "StartExpirience=1000000000\nLevelMultipler=1000000000\nHits=10"));
+    rng::Rng r;
+    std::vector<uint32_t> loot;
+    world::Troop t;
+    t.unit = 1;
+    t.level = 1;
+    ai::ai_hire_gain(c, r, t, std::numeric_limits<int32_t>::max(), loot);
+    EXPECT_GE(t.level, 2);
+    EXPECT_LE(t.level, 202);
+    world::Troop w;
+    w.unit = 2;
+    w.level = 1000;
+    ai::ai_hire_gain(c, r, w, 5, loot);  // the threshold overflows to a non-finite value
+    EXPECT_EQ(w.level, 1000);
+    EXPECT_EQ(w.xp, 5);
+}
+
+TEST(AiGame, WanderGoalsAndInsertion) {
+    game::Game g = soak_game();
+    ai::HeroSpots spots{};
+    world::Army& a = g.world.armies[0];
+    a.patrols = true;
+    a.patrol_radius = 2;
+    a.post = {0, 0};
+    a.box_centre.reset();
+    const uint32_t before = g.rng.state;
+    ai::ai_wander(g, 0);
+    EXPECT_NE(g.rng.state, before);
+    for (const ai::AiCell& p : g.world.armies[0].mind.wander) {
+        EXPECT_GE(p[0], 0);
+        EXPECT_LE(p[0], 2);
+        EXPECT_LE(p[1], 2);
+    }
+    // A patrol over (1, 1), (1, 1), (5, 5) standing at (1, 1) heads for (5, 5).
+    world::Army& p = g.world.armies[1];
+    const map::Point at = g.world.tiles().center(1, 1);
+    p.pos = {at.first, at.second};
+    p.mind.goal = ai::goals::ArmyGoal{ai::goals::Patrol{{{1, 1}, {1, 1}, {5, 5}}}, 0, false};
+    ai::goals::follow_goal(g, 1, spots);
+    ASSERT_TRUE(g.world.armies[1].mind.goal);
+    EXPECT_EQ(g.world.armies[1].mind.goal->leg, 2u);
+    EXPECT_TRUE(g.world.armies[1].mind.goal->done);
+    ASSERT_FALSE(g.world.armies[1].path.empty());
+    EXPECT_EQ(g.world.armies[1].path.back(), (world::CellXY{5, 5}));
+    // Following the hero stops next to him.
+    p.mind.goal = ai::goals::ArmyGoal{ai::goals::Follow{ai::goals::HeroTarget{}}, 0, false};
+    spots.hero = {2, 2};
+    ai::goals::follow_goal(g, 1, spots);
+    EXPECT_TRUE(g.world.armies[1].path.empty());
+    // A goal to a missing building is dropped.
+    g.world.armies[1].mind.goal = ai::goals::ArmyGoal{ai::goals::GoToBuilding{999}, 0, false};
+    ai::goals::follow_goal(g, 1, spots);
+    EXPECT_FALSE(g.world.armies[1].mind.goal);
+
+    world::Army extra = g.world.armies[2];
+    extra.uid = 9999;
+    g.foe = game::ArmyFoe{3};
+    ai::insert_army(g, extra);
+    EXPECT_EQ(g.world.armies[3].uid, 9999u);
+    EXPECT_EQ(std::get<game::ArmyFoe>(*g.foe).army, 4u);
+
+    world::Location l;
+    l.kind = world::LocationKind::Camp;
+    EXPECT_EQ(ai::building_name(l), "a bandit camp");
+    l.name = "  Keep ";
+    EXPECT_EQ(ai::building_name(l), "Keep");
+    EXPECT_EQ(ai::army_name(" \t"), "An army");
+}
+
+TEST(AiGame, MovePricing) {
+    game::Game g = soak_game();
+    for (world::Army& a : g.world.armies) a.ai.enabled = false;
+    world::Army& a = g.world.armies[0];
+    a.ai.enabled = true;
+    a.speed = 1;
+    a.path = {{21, 20}, {22, 20}};
+    a.mind.goal = ai::goals::ArmyGoal{ai::goals::GoTo{{22, 20}}, 0, false};
+    const float cost = static_cast<float>(g.world.tiles().land[g.world.tiles().index(20, 20)]);
+    const map::Cell hero{5, 195};
+    ai::HeroSpots spots{hero, hero, hero, false};
+    struct Case {
+        float budget;
+        uint32_t pace;
+        bool moves;
+    };
+    const Case cases[] = {{cost, 0, true}, {cost - 0.01f, 0, false}, {2 * cost, 50, true}, {2 * cost - 0.01f, 50, false}};
+    for (const Case& c : cases) {
+        game::Game h = g;
+        world::Army& m = h.world.armies[0];
+        m.mind.pace = c.pace;
+        ai::AiMove mv;
+        mv.start = h.clock.minutes;
+        mv.slice_length = 3000;
+        mv.budgets[m.uid] = 100000;
+        mv.queue.insert({0, 0, m.id, m.uid});
+        m.budget = c.budget;
+        ai::ai_move_run(h, mv, spots, spots, nullptr);
+        EXPECT_EQ(h.world.armies[0].tile(h.world.tiles()) == (map::Cell{21, 20}), c.moves) << c.budget << " " << c.pace;
+    }
+    // Pace caps the budget a slice grants.
+    game::Game k = g;
+    k.world.armies[0].mind.pace = 50;
+    k.world.armies[0].budget = 390;
+    ai::begin_move(k, 30, std::nullopt);
+    EXPECT_EQ(k.world.armies[0].budget, 400.0f);
+}
+
+TEST(AiGame, HiringStopsWhereTheFormationIsFull) {
+    content::Content small = *soak_content();
+    small.formation = formation::Formation{false, 2};  // four cells
+    game::Game g = soak_game();
+    g.content = std::make_shared<const content::Content>(small);
+    world::Army& a = g.world.armies[0];
+    a.troops.resize(1);
+    a.troops[0].slot = {formation::Row::Front, 0};
+    a.gold = 100000;
+    a.mind.income = 1000;
+    a.ai.style = ai::Style::Rogue;
+    const size_t town = 3;
+    ASSERT_EQ(g.world.locations[town].kind, world::LocationKind::Town);
+    for (auto& r : g.world.locations[town].recruits) r.stock = 50;
+    EXPECT_TRUE(ai::ai_hire(g, 0, town));
+    EXPECT_EQ(g.world.armies[0].troops.size(), 4u);
+    EXPECT_EQ(g.ai_stats.hired, 3u);
+}
+
+TEST(AiGame, BeatenDebtorPaysNoSpoils) {
+    game::Game g = soak_game();
+    world::Army& weak = g.world.armies[5];  // a lone spearman
+    weak.gold = -50;
+    weak.ai.style = ai::Style::Rogue;
+    world::Army& strong = g.world.armies[2];
+    strong.troops.push_back(troop("knight", 5, 1));
+    const int32_t gold = strong.gold;
+    const uint32_t weak_uid = weak.uid;
+    ai::ai_battle(g, 5, false, 2);
+    auto w = ai::army_by_uid(g.world, weak_uid);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(g.world.armies[*w].mind.beaten_mark);
+    EXPECT_EQ(g.world.armies[*w].gold, -50);
+    EXPECT_EQ(g.world.armies[2].gold, gold);
+    // The beaten army waits to come back with its first troop.
+    ai::army_beaten(g, *w, false);
+    ASSERT_EQ(g.world.respawns.size(), 1u);
+    EXPECT_EQ(g.world.respawns[0].army.troops.size(), 1u);
+    EXPECT_TRUE(g.beaten_armies.count(6));
+}

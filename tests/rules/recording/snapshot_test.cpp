@@ -1,0 +1,205 @@
+#include "rules/recording/snapshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "rules/battle/patch.hpp"
+#include "rules/game/fixture.hpp"
+#include "rules/game/game.hpp"
+#include "support/child.hpp"
+#include "support/golden.hpp"
+#include "support/temp_dir.hpp"
+
+using namespace rules;
+using namespace rules::recording;
+using rules::game::Game;
+
+namespace {
+
+Game demo() { return game::test::demo_game(); }
+
+snapshot::Snapshot stored(const Game& g) { return {*snapshot::pack(snapshot::body_json(g, 0), 2)}; }
+
+base::Result<Game, std::string> restored(const std::string& body) {
+    return snapshot::Snapshot{*snapshot::pack(body, 2)}.restore(game::test::builtin(), std::nullopt, std::nullopt);
+}
+
+world::Army an_army() {
+    world::Army a;
+    a.uid = 300;
+    a.walk.points = {{1.5f, 2.0f}};
+    a.walk.minutes = {3.0f};
+    return a;
+}
+
+}  // namespace
+
+TEST(Snapshot, GoldenBodiesOfTwoGames) {
+    morvek_test::expect_golden("rules/recording/demo_snapshot.json", snapshot::body_json(demo(), 0));
+    morvek_test::expect_golden("rules/recording/map_snapshot.json", snapshot::body_json(game::test::map_game(), 0));
+}
+
+TEST(Snapshot, WhatTheHashesIgnore) {
+    // Each change, and whether it moves the state hash and the recorded one.
+    using Change = std::function<void(Game&)>;
+    struct Case {
+        const char* name;
+        Change change;
+        bool state, recorded;
+    } cases[] = {
+        {"asks", [](Game& g) { g.asks += 5; }, false, false},
+        {"music wait", [](Game& g) { g.music_wait = 7; }, false, true},
+        {"idle offset", [](Game& g) { g.world.armies[0].idle_offset = 99; }, false, true},
+        {"back to", [](Game& g) { g.back_to = game::CellPair{1, 1}; }, false, false},
+        {"run mark", [](Game& g) { g.mark.reset(); }, false, true},
+        {"timing", [](Game& g) { g.since_step = 2.5f; g.snap_due = true; g.hero_glide = game::Glide{{1, 2}, {3, 4}}; }, false, false},
+        {"events moved to held", [](Game& g) { g.finished_events.push_back(std::move(g.held.back())); g.held.pop_back(); }, false, false},
+        {"stretches", [](Game& g) { g.stretches += 1; }, true, true},
+        {"gold", [](Game& g) { g.gold += 1; }, true, true},
+        {"event order", [](Game& g) { std::swap(g.held[0], g.held[1]); }, true, true},
+        {"patch", [](Game&) { battle::PATCH.slot().hunger_seen = 4; }, true, true},
+    };
+    for (const Case& c : cases) {
+        Game g = demo();
+        g.world.armies.push_back(an_army());
+        g.held = {{1, game::Event{}}, {2, game::Event{}}};
+        battle::PATCH.slot() = {};
+        const uint64_t state = snapshot::state_hash(g), recorded = snapshot::recorded_state_hash(g);
+        c.change(g);
+        EXPECT_EQ(snapshot::state_hash(g) != state, c.state) << c.name;
+        EXPECT_EQ(snapshot::recorded_state_hash(g) != recorded, c.recorded) << c.name;
+        EXPECT_EQ(snapshot::hashing(), snapshot::AT_REST) << c.name;
+        battle::PATCH.slot() = {};
+    }
+}
+
+TEST(Snapshot, AtRest) {
+    Game g = demo();
+    EXPECT_FALSE(snapshot::at_rest(g));
+    g.world.armies.push_back(an_army());
+    g.world.armies[0].arriving = true;
+    g.held_revealed.push_back({1, game::Shown{}});
+    g.pause_pending = true;
+    EXPECT_EQ(*snapshot::at_rest(g), "the game is mid-step (its AI moves are unfinished)");
+    EXPECT_EQ(snapshot::capture(g).error(), "the game is mid-step (its AI moves are unfinished)");
+    g.pause_pending = false;
+    EXPECT_EQ(*snapshot::at_rest(g), "an event's flight is held for its window");
+    g.held_revealed.clear();
+    EXPECT_EQ(*snapshot::at_rest(g), "an army's arrival is still being played");
+    g.world.armies[0].arriving = false;
+    auto c = snapshot::capture(g);
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(c->body, snapshot::body_json(g, 0));
+    EXPECT_EQ(c->hash, snapshot::state_hash(g));
+}
+
+TEST(Snapshot, RestoresTheDemoGame) {
+    Game g = demo();
+    ASSERT_FALSE(g.world.armies.empty());
+    g.world.armies[0].walk = an_army().walk;
+    g.world.armies[0].idle_restarts = 3;
+    g.world.armies[0].path_weights = {1, 2};
+    g.stretches = 40;
+    g.asks = 6;
+    g.walk_pace = 0.5f;
+    g.since_step = 1.25f;
+    g.queued_casts = {3, 4};
+    g.finished_events = {{9, game::Event{}}};
+    battle::PATCH.slot() = {{4, 5}, 1, 2, 3};
+    const auto snap = stored(g);
+    battle::PATCH.slot() = {};
+    auto back = snap.restore(game::test::builtin(), std::nullopt, std::nullopt);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(battle::PATCH.slot(), (battle::PatchGlobals{{4, 5}, 1, 2, 3}));
+    EXPECT_EQ(snapshot::body_json(*back, 0), snapshot::body_json(g, 0));
+    EXPECT_EQ(snapshot::state_hash(*back), snapshot::state_hash(g));
+    battle::PATCH.slot() = {};
+}
+
+TEST(Snapshot, NonFiniteFloatsReadBackAsNaN) {
+    Game g = demo();
+    g.world.armies.push_back(an_army());
+    g.since_step = std::numeric_limits<float>::infinity();
+    g.world.armies.back().walk.banked = std::nanf("");
+    g.walk_pace = -std::numeric_limits<float>::infinity();
+    const std::string body = snapshot::body_json(g, 0);
+    EXPECT_NE(body.find("\"since_step\":null"), std::string::npos);
+    EXPECT_NE(snapshot::body_json(g, 1).find("\"banked\":null"), std::string::npos);
+    auto back = restored(body);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_TRUE(std::isnan(back->since_step));
+    EXPECT_TRUE(std::isnan(back->world.armies.back().walk.banked));
+    EXPECT_TRUE(std::isnan(back->walk_pace));
+}
+
+TEST(Snapshot, RestoreRefusals) {
+    Game g = demo();
+    const std::string body = snapshot::body_json(g, 0);
+    auto version2 = body;
+    version2.replace(0, 12, "{\"version\":2");
+    EXPECT_EQ(restored(version2).error(), "a snapshot of version 2");
+
+    Game on_map = g;
+    on_map.origin = save::MapRef{"m", 1};
+    EXPECT_EQ(snapshot::Snapshot{*snapshot::pack(snapshot::body_json(on_map, 0), 2)}
+                  .restore(game::test::builtin(), std::nullopt, std::string("map bytes"))
+                  .error(),
+              "a map snapshot needs the install");
+
+    Game packaged = g;
+    packaged.origin = save::PackRef{"north", "", 0, "", ""};
+    EXPECT_EQ(restored(snapshot::body_json(packaged, 0)).error(), "a package snapshot needs its package (north)");
+
+    // One army more in the game than in the rules records.
+    Game more = g;
+    more.world.armies.push_back(an_army());
+    const std::string with_army = snapshot::body_json(more, 0);
+    const auto cut = [](const std::string& s, const char* key) { return s.find(key); };
+    const std::string spliced =
+        with_army.substr(0, cut(with_army, ",\"rules\":")) + body.substr(cut(body, ",\"rules\":"));
+    const size_t armies = more.world.armies.size() + more.world.inactive.size() + more.world.respawns.size();
+    EXPECT_EQ(restored(spliced).error(),
+              std::to_string(armies - 1) + " army records for " + std::to_string(armies) + " armies");
+
+    EXPECT_NE(restored("{\"version\":1}").error().find("missing field"), std::string::npos);
+}
+
+TEST(Snapshot, DecompressionIsCapped) {
+    const std::string big(1 << 20, 'a');
+    const auto packed = *snapshot::pack(big, 2);
+    EXPECT_EQ(*snapshot::unpack(packed, big.size()), big);
+    EXPECT_EQ(snapshot::unpack(packed, 1000).error(), "a snapshot larger than 1000 bytes");
+    EXPECT_FALSE(snapshot::unpack(packed.substr(0, packed.size() / 2), big.size()).ok());
+    EXPECT_FALSE(snapshot::unpack("not bzip2", 100).ok());
+}
+
+TEST(Snapshot, MapGamesFindTheirMap) {
+    const std::vector<uint8_t> payload = game::test::small_map().to_payload();
+    const std::string map(payload.begin(), payload.end());
+    Game g = game::test::map_game();
+    g.origin = save::MapRef{"Small", snapshot::fnv1a(map)};
+    const auto snap = stored(g);
+    morvek_test::TempDir install;
+    std::filesystem::create_directories(install.path() / "Maps_Rus");
+    const snapshot::Install in{install.path(), game::test::builtin()};
+    const auto content = game::test::builtin();
+
+    EXPECT_EQ(snap.restore(content, in, std::nullopt).error(), "map Small is not in the install");
+    EXPECT_EQ(snap.restore(content, in, std::string("other bytes")).error(), "map Small is not in the install");
+    auto from_bytes = snap.restore(content, in, map);
+    ASSERT_TRUE(from_bytes.ok()) << from_bytes.error();
+    EXPECT_EQ(snapshot::state_hash(*from_bytes), snapshot::state_hash(g));
+    ASSERT_TRUE(from_bytes->map_bytes);
+    EXPECT_EQ(**from_bytes->map_bytes, payload);
+
+    morvek_test::write_file(install.path() / "Maps_Rus" / "Small.qmm", map);
+    auto from_install = snap.restore(content, in, std::nullopt);
+    ASSERT_TRUE(from_install.ok()) << from_install.error();
+    EXPECT_EQ(snapshot::body_json(*from_install, 0), snapshot::body_json(g, 0));
+
+    morvek_test::write_file(install.path() / "Maps_Rus" / "Small.qmm", map + "x");
+    EXPECT_EQ(snap.restore(content, in, std::nullopt).error(), "map Small has changed since the snapshot");
+    EXPECT_TRUE(snap.restore(content, in, map).ok());
+}

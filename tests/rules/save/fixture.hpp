@@ -1,0 +1,87 @@
+// Games and save files for the saved-game tests: the demo game and the
+// small-map game of the game tests, a save document edited as a value tree
+// and packed again, and an install folder holding one map file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "record/record.hpp"
+#include "rules/game/fixture.hpp"
+#include "rules/save/codec.hpp"
+#include "rules/save/load.hpp"
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+
+namespace rules::save::test {
+
+using game::test::builtin;
+using game::test::demo_game;
+using game::test::small_map;
+
+inline std::string map_file_bytes() {
+    const auto payload = small_map().to_payload();
+    return std::string(payload.begin(), payload.end());
+}
+
+// The small-map game as started from a map file named "Small".
+inline game::Game map_file_game() {
+    game::Game g = game::test::map_game();
+    const std::string bytes = map_file_bytes();
+    g.set_map(MapRef{"Small", fnv1a(bytes)},
+              std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+    return g;
+}
+
+inline SaveMeta meta_for(const game::Game& g, SaveKind kind = SaveKind::Manual, std::string name = "Test") {
+    auto m = meta_of(g, kind, name);
+    EXPECT_TRUE(m.ok());
+    return m.ok() ? *m : SaveMeta{};
+}
+
+inline std::string save_bytes(const game::Game& g, const std::string& name = "Test") {
+    auto b = encode(meta_for(g, SaveKind::Manual, name), g);
+    EXPECT_TRUE(b.ok());
+    return b.ok() ? *b : std::string();
+}
+
+// The document of a save as a value tree, and back into a save file.
+inline record::Value document(const std::string& file) {
+    auto json = unpack(file);
+    EXPECT_TRUE(json.ok());
+    auto v = record::read<record::Value>(json.ok() ? *json : std::string("{}"));
+    EXPECT_TRUE(v.ok());
+    return v.ok() ? *v : record::Value();
+}
+inline std::string repack(const record::Value& doc) {
+    auto b = pack_with(record::to_text(doc), 6);
+    EXPECT_TRUE(b.ok());
+    return b.ok() ? *b : std::string();
+}
+
+// An install folder with Maps_Rus/<name>.qmm holding the bytes.
+inline Install install_with_map(const std::filesystem::path& folder, const std::string& name,
+                                const std::string& bytes) {
+    std::filesystem::create_directories(folder / "Maps_Rus");
+    if (!name.empty()) morvek_test::write_file(folder / "Maps_Rus" / (name + ".qmm"), bytes);
+    return Install{folder, builtin(), nullptr};
+}
+
+// A temporary folder in memory when the system has one: the tests that
+// write a file thousands of times pay for the writes, not the disk's flushes.
+struct MemoryDir {
+    static std::string where() {
+        std::error_code ec;
+        return std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                   ? std::string("/dev/shm")
+                   : std::filesystem::temp_directory_path().string();
+    }
+    morvek_test::EnvVar tmp{"TMPDIR", where()};
+    morvek_test::TempDir dir{"saves"};
+    const std::filesystem::path& path() const { return dir.path(); }
+};
+
+}  // namespace rules::save::test

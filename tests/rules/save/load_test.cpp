@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "i18n/lang.hpp"
+#include "pack/open/opened.hpp"
+#include "rules/recording/hook.hpp"
+#include "rules/save/fixture.hpp"
+#include "rules/save/load.hpp"
+#include "support/temp_dir.hpp"
+#include "rules/recording/capture.hpp"
+
+namespace rules::save {
+namespace {
+
+using namespace test;
+
+std::string damaged_text(const std::string& file) {
+    auto d = decode(file);
+    EXPECT_FALSE(d.ok());
+    if (d.ok()) return {};
+    EXPECT_TRUE(d.error().is<SaveError::Damaged>()) << d.error().text();
+    return d.error().text();
+}
+
+SaveResult<game::Game> load_bytes(const std::string& file, const Install* install = nullptr) {
+    auto d = decode(file);
+    if (!d) return base::err(d.error());
+    return restore(d->first, std::move(d->second), builtin(), install);
+}
+
+std::string error_of(const SaveResult<game::Game>& r) { return r.ok() ? std::string("loaded") : r.error().text(); }
+
+TEST(SaveLoad, DamagedFilesSayWhy) {
+    const std::string empty = damaged_text("");
+    const std::string not_bz = damaged_text("this is not bzip2 at all");
+    const std::string not_json = damaged_text(*pack_with("{not json", 6));
+    const std::string cut = damaged_text(save_bytes(demo_game()).substr(0, 200));
+    EXPECT_NE(empty, not_bz);
+    EXPECT_NE(not_bz, not_json);
+    EXPECT_NE(not_bz, cut);
+    EXPECT_NE(damaged_text(*pack_with("{\"meta\":{}}", 6)), not_json);
+}
+
+TEST(SaveLoad, BytesAfterTheStreamAreIgnored) {
+    auto d = decode(save_bytes(demo_game()) + "trailing garbage");
+    EXPECT_TRUE(d.ok()) << d.error().text();
+}
+
+TEST(SaveLoad, BombIsRefusedAtTheCap) {
+    const std::string bomb = morvek_test::read_file(MORVEK_TEST_DATA "/rules/save/bomb.mvsave");
+    ASSERT_FALSE(bomb.empty());
+    EXPECT_LT(bomb.size(), 64u * 1024);
+    auto d = decode(bomb);
+    ASSERT_FALSE(d.ok());
+    EXPECT_NE(d.error().text().find("too large"), std::string::npos) << d.error().text();
+    EXPECT_FALSE(decode_meta(bomb).ok());
+}
+
+TEST(SaveLoad, VersionsOutsideTheRangeAreRefusedBeforeTheGame) {
+    record::Value doc = document(save_bytes(demo_game()));
+    for (uint32_t v : {0u, 13u}) {
+        doc["meta"]["version"] = v;
+        doc["game"] = "not a game";  // never read
+        auto d = decode(repack(doc));
+        ASSERT_FALSE(d.ok());
+        ASSERT_TRUE(d.error().is<SaveError::Version>());
+        const std::string t = d.error().text();
+        EXPECT_NE(t.find("format " + std::to_string(v)), std::string::npos) << t;
+        EXPECT_NE(t.find("reads 12"), std::string::npos) << t;
+    }
+}
+
+// Older saves: spells in lists move onto the slots for versions up to 6.
+TEST(SaveLoad, OlderVersionsMigrateSpells) {
+    struct Case {
+        uint32_t version;
+        bool migrated;
+    };
+    for (const Case c : {Case{3, true}, Case{6, true}, Case{7, false}, Case{12, false}}) {
+        game::Game g = demo_game();
+        g.squad[0].spells[0] = units::SpellSlot{9, 100};
+        g.squad[0].spells[2] = units::SpellSlot{4, 5};
+        record::Value doc = document(save_bytes(g));
+        doc["meta"]["version"] = c.version;
+        doc["game"]["map_start"] = 1000u;
+        // The hero's own spell 4 (slot 2) is overwritten; spell 7 for all has no end.
+        doc["game"]["effects"] = record::Value(record::Array{
+            record::Value(record::Object{{"spell", 4u}, {"until", 77u}, {"leader", true}}),
+            record::Value(record::Object{{"spell", 7u}})});
+        auto r = load_bytes(repack(doc));
+        ASSERT_TRUE(r.ok()) << r.error().text();
+        EXPECT_EQ(r->effects.empty(), c.migrated) << c.version;
+        const auto& slots = r->squad[0].spells;
+        if (c.migrated) {
+            EXPECT_EQ(slots[2], (units::SpellSlot{4, 77})) << c.version;
+            EXPECT_EQ(slots[1], (units::SpellSlot{7, 1000 + 156588})) << c.version;
+        } else {
+            EXPECT_EQ(slots[2], (units::SpellSlot{4, 5})) << c.version;
+            EXPECT_FALSE(slots[1]) << c.version;
+        }
+    }
+}
+
+TEST(SaveLoad, MigrationSkipsFullUnitsAndKeepsTheLeaderAlone) {
+    game::Game g = game::test::map_game();
+    ASSERT_GE(g.squad.size(), 2u);
+    for (auto& s : g.squad[1].spells) s = units::SpellSlot{1, 1};
+    g.effects = {magic::ActiveSpell{3, 50, true}, magic::ActiveSpell{5, 60, false}};
+    migrate_spells(g);
+    EXPECT_EQ(g.squad[0].spells[0], (units::SpellSlot{3, 50}));
+    EXPECT_EQ(g.squad[0].spells[1], (units::SpellSlot{5, 60}));
+    for (const auto& s : g.squad[1].spells) EXPECT_EQ(s, (units::SpellSlot{1, 1}));
+}
+
+TEST(SaveLoad, KeepXpKeyTellsOlderSaves) {
+    record::Value doc = document(save_bytes(demo_game()));
+    auto with = load_bytes(repack(doc));
+    ASSERT_TRUE(with.ok());
+    EXPECT_FALSE(with->keep_xp_unstated);
+    doc["game"]["experimental"].as_object().erase("keep_xp");
+    auto without = decode(repack(doc));
+    ASSERT_TRUE(without.ok());
+    EXPECT_TRUE(without->second.keep_xp_unstated);
+}
+
+TEST(SaveLoad, MapSavesFindTheirMap) {
+    morvek_test::TempDir dir;
+    const std::string map = map_file_bytes();
+    const std::string file = save_bytes(map_file_game());
+    record::Value bare = document(file);
+    bare.as_object().erase("map");
+    const std::string without_copy = repack(bare);
+
+    const Install same = install_with_map(dir / "same", "Small", map);
+    const Install edited = install_with_map(dir / "edited", "Small", map + "x");
+    const Install empty = install_with_map(dir / "empty", "", "");
+    struct Case {
+        const char* what;
+        const std::string* file;
+        const Install* install;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"install map", &without_copy, &same, "loaded"},
+        {"embedded, map missing", &file, &empty, "loaded"},
+        {"embedded, map edited", &file, &edited, "loaded"},
+        {"neither, name absent", &without_copy, &empty, "the scenario's map file \"Small.QMm\" is missing from the game folder (Maps_Rus)"},
+        {"neither, name present", &without_copy, &edited, "the map \"Small\" has changed since the game was saved"},
+        {"no install", &file, nullptr, "this save needs your Quelmarch install: set MORVEK_QM_DIR"},
+    };
+    for (const Case& c : cases) {
+        auto r = load_bytes(*c.file, c.install);
+        EXPECT_EQ(error_of(r), c.want) << c.what;
+        if (r.ok()) {
+            ASSERT_TRUE(r->map_bytes);
+            EXPECT_EQ(std::string((*r->map_bytes)->begin(), (*r->map_bytes)->end()), map) << c.what;
+            EXPECT_EQ(r->origin, (ScenarioRef(MapRef{"Small", fnv1a(map)})));
+        }
+    }
+    record::Value bad = document(file);
+    for (const char* map_text : {"YWJjZ", "YQ==YWJj", "Y==="}) {
+        bad["map"] = map_text;
+        EXPECT_EQ(error_of(load_bytes(repack(bad), &same)), "the save is damaged: the save's map is not base64");
+    }
+}
+
+TEST(SaveLoad, PackageSavesNeedTheirPackage) {
+    game::Game g = game::test::map_game();
+    pack::open::Opened opened{"tales", "2", 42, "/packs/tales", "first", small_map(), {}};
+    g.origin = opened.origin();
+    const std::string file = save_bytes(g);
+    EXPECT_FALSE(document(file).find("map"));
+    morvek_test::TempDir dir;
+    Install install = install_with_map(dir.path(), "", "");
+    const std::string need = "this save needs the package tales 2: open it and load the save again";
+    EXPECT_EQ(error_of(load_bytes(file, &install)), need);
+    pack::open::Opened other = opened;
+    other.version = "3";
+    install.opened = &other;
+    EXPECT_EQ(error_of(load_bytes(file, &install)), need);
+    opened.path = "/elsewhere";  // not compared
+    install.opened = &opened;
+    EXPECT_EQ(error_of(load_bytes(file, &install)), "loaded");
+}
+
+TEST(SaveLoad, SavesThatDoNotFitAreMismatches) {
+    const std::string prefix = "the save does not fit the map or the data: ";
+    game::Game events = demo_game();
+    events.script = events::EventEngine{};
+    EXPECT_EQ(error_of(load_bytes(save_bytes(events))), prefix + "events saved for the demo");
+    game::Game fog = demo_game();
+    fog.fog = fog::Fog::of_size(fog.fog.w + 1, fog.fog.h, fog.fog.enabled);
+    EXPECT_EQ(error_of(load_bytes(save_bytes(fog))), prefix + "the map's size differs");
+}
+
+TEST(SaveLoad, HeroLessSaveRecordsNoGameStart) {
+    record::Value doc = document(save_bytes(demo_game()));
+    doc["game"]["squad"] = record::Value::array();
+    morvek_test::Capture capture;
+    EXPECT_EQ(error_of(load_bytes(repack(doc))), "the save does not fit the map or the data: no hero");
+    for (const auto& e : capture.entries())
+        EXPECT_FALSE(std::holds_alternative<recording::stream::GameStart>(e.input)) << "a failed load recorded a game start";
+}
+
+TEST(SaveLoad, LoadReadsTheFile) {
+    morvek_test::TempDir dir;
+    auto missing = load(dir / "none.mvsave", builtin(), nullptr);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().is<SaveError::Io>());
+    morvek_test::write_file(dir / "a.mvsave", save_bytes(demo_game()));
+    EXPECT_TRUE(load(dir / "a.mvsave", builtin(), nullptr).ok());
+}
+
+TEST(SaveErrors, TextsInBothLanguages) {
+    struct Case {
+        SaveError error;
+        std::string en, ru;
+    };
+    const Case cases[] = {
+        {SaveError::Io{"disk full"}, "cannot read or write the save: disk full",
+         "не удаётся прочитать или записать сохранение: disk full"},
+        {SaveError::Damaged{"x"}, "the save is damaged: x", "сохранение повреждено: x"},
+        {SaveError::Version{13}, "the save is from another version (format 13, this one reads 12)",
+         "сохранение из другой версии (формат 13, эта версия читает 12)"},
+        {SaveError::UnknownScenario{}, "this game's scenario is unknown, it cannot be saved",
+         "сценарий этой игры неизвестен, её нельзя сохранить"},
+        {SaveError::NoInstall{}, "this save needs your Quelmarch install: set MORVEK_QM_DIR",
+         "для этого сохранения нужна ваша установленная Quelmarch: задайте MORVEK_QM_DIR"},
+        {SaveError::NeedPackage{"tales 2"}, "this save needs the package tales 2: open it and load the save again",
+         "для этого сохранения нужен пакет tales 2: откройте его и загрузите сохранение снова"},
+        {SaveError::MapMissing{"Isle"}, "the scenario's map file \"Isle.QMm\" is missing from the game folder (Maps_Rus)",
+         "файла карты сценария «Isle.QMm» нет в папке игры (Maps_Rus)"},
+        {SaveError::MapChanged{"Isle"}, "the map \"Isle\" has changed since the game was saved",
+         "карта «Isle» изменилась с тех пор, как игра была сохранена"},
+        {SaveError::Mismatch{"y"}, "the save does not fit the map or the data: y",
+         "сохранение не подходит к карте или данным: y"},
+        {SaveError::MissingContent{"Trip", SaveMod{"m", "1"}, map_refs::Unknown{{301}, {12}}},
+         "The save «Trip» uses units or items that are not in your game (units 301; items 12). It was made with "
+         "another mod: choose that mod and load it again.",
+         "Сохранение «Trip» использует отряды или предметы, которых нет в вашей игре (отряды 301; предметы 12). "
+         "Оно сделано с другим модом: выберите этот мод и загрузите его снова."},
+        {SaveError::TooMany{}, "there are 50 unpinned saves already: save over one, delete one or pin one",
+         "незакреплённых сохранений уже 50: сохраните поверх одного, удалите или закрепите одно"},
+        {SaveError::Pinned{}, "that save is pinned: unpin it first", "это сохранение закреплено: сначала открепите его"},
+    };
+    const auto before = i18n::override_lang();
+    for (const Case& c : cases) {
+        i18n::set_override(i18n::Lang::English);
+        EXPECT_EQ(c.error.text(), c.en);
+        i18n::set_override(i18n::Lang::Russian);
+        EXPECT_EQ(c.error.text(), c.ru);
+    }
+    i18n::set_override(before);
+}
+
+}  // namespace
+}  // namespace rules::save

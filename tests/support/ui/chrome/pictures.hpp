@@ -1,0 +1,41 @@
+// Window art from memory for interface tests: one set of pictures per thread
+// adopted as the art folder "/memory" until it is dropped.
+#pragma once
+
+#include <memory>
+
+#include "ui/chrome/chrome.hpp"
+#include "ui/chrome/source.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace morvek_test {
+
+inline ui::chrome::MemoryPictures& memory_pictures() {
+    if (auto* m = dynamic_cast<ui::chrome::MemoryPictures*>(ui::chrome::SOURCE.slot().get())) return *m;
+    auto m = std::make_shared<ui::chrome::MemoryPictures>();
+    ui::chrome::SOURCE.slot() = m;
+    ui::chrome::set_install("/memory");
+    return *m;
+}
+
+inline void drop_memory_pictures() {
+    ui::chrome::WARM.with_borrow_mut([](auto& q) { q.clear(); });
+    ui::chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
+    ui::chrome::SOURCE.slot().reset();
+}
+
+// A headless shell made active with window art from memory, for a fixture.
+struct ArtScreen {
+    ui::shell::HeadlessShell shell;
+    ui::chrome::MemoryPictures* pics = nullptr;
+    void open() {
+        ui::shell::set_active(&shell);
+        pics = &memory_pictures();
+    }
+    void close() {
+        drop_memory_pictures();
+        ui::shell::set_active(nullptr);
+    }
+};
+
+}  // namespace morvek_test

@@ -42,7 +42,7 @@ int32_t Game::hero_building_defence() const {
 }
 
 battle::Battle Game::start_battle() {
-    auto recorded = recording::actions::scope(*this, "start_battle", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::StartBattle{});
     finish_pause();
     const content::Content& c = *content;
 
@@ -92,13 +92,14 @@ battle::Battle Game::start_battle() {
     battle::Battle b = battle::Battle::create(content, mine, enemy, army != nullptr);
     size_t k = 0;
     for (battle::Fighter& f : b.fighters) {
-        if (f.side == 0 && f.origin) f.name = squad_label(*f.origin);
-        else if (f.side == 1 && k < enemy.size()) f.name = unit_label(enemy[k++]);
+        if (f.team == battle::Team::Player && f.origin) f.name = squad_label(*f.origin);
+        else if (f.team == battle::Team::Enemy && k < enemy.size()) f.name = unit_label(enemy[k++]);
     }
-    b.strengths_bare = building && building->strengths_bare;
-    b.kept_out = kept_out;
-    b.exp_correction = exp_correction;
-    b.ai_level = improved_ai ? 2 : 1;
+    // A garrison whose building has its strengths bare is rated by its unit types' own statistics.
+    b.worth_by_level[static_cast<size_t>(battle::Team::Enemy)] = building && building->strengths_bare;
+    b.benched_slots = kept_out;
+    b.xp_correction = exp_correction;
+    b.improved_ai = improved_ai ? 2 : 1;
     b.max_ai = max_ai;
     b.max_guard = max_guard;
     b.god = cheats.god;
@@ -116,9 +117,9 @@ battle::Battle Game::start_battle() {
     }
     const int32_t player_defence = hero_building_defence();
     b.building_defence = {player_defence, enemy_defence};
-    b.auto_arrange(1);
+    b.auto_arrange(static_cast<uint8_t>(battle::Team::Enemy));
     for (const battle::Fighter& f : b.fighters)
-        if (f.side == 0 && f.origin) b.start_cells.emplace_back(*f.origin, f.cell);
+        if (f.team == battle::Team::Player && f.origin) b.start_slots.emplace_back(*f.origin, f.slot);
 
     std::string label = "?";
     if (army) {
@@ -135,8 +136,8 @@ battle::Battle Game::start_battle() {
     std::string text = "BATTLE starts against " + label + " at " + cell_text(tile()) + "; building defence player " +
                        std::to_string(player_defence) + " / enemy " + std::to_string(enemy_defence) + "; AI " + ai_name;
     for (const battle::Fighter& f : b.fighters)
-        text += "\n  " + std::string(f.side == 0 ? "Player" : "Enemy") + " " + slot_text(f.cell) + " " + f.name + " lv" +
-                std::to_string(f.level) + " hp " + std::to_string(f.hp) + "/" + std::to_string(f.max_hp);
+        text += "\n  " + std::string(f.team == battle::Team::Player ? "Player" : "Enemy") + " " + slot_text(f.slot) + " " + f.name + " lv" +
+                std::to_string(f.level) + " hp " + std::to_string(f.hp) + "/" + std::to_string(f.max_hp());
     play_log(clock, text);
     return b;
 }
@@ -153,7 +154,7 @@ void Game::battle_write_back(const battle::Battle& b) {
     }
     size_t k = 0;
     for (const battle::Fighter& f : b.fighters) {
-        if (f.side == 0) {
+        if (f.team == battle::Team::Player) {
             if (f.origin && *f.origin < squad.size()) squad[*f.origin].hp = std::max(f.hp, 0);
             continue;
         }
@@ -161,7 +162,7 @@ void Game::battle_write_back(const battle::Battle& b) {
         if (!troops || enemy_index >= battle_troops.size() || battle_troops[enemy_index] >= troops->size()) continue;
         world::Troop& t = (*troops)[battle_troops[enemy_index]];
         if (f.hp > 0) {
-            const int32_t full = c.try_unit(t.unit) ? troop_unit_stats(c, t).max_hp(c) : f.max_hp;
+            const int32_t full = c.try_unit(t.unit) ? troop_unit_stats(c, t).max_hp(c) : f.max_hp();
             t.hurt = std::max(full - f.hp, 0);
         } else if (!t.died_at) {
             t.died_at = now();
@@ -172,14 +173,14 @@ void Game::battle_write_back(const battle::Battle& b) {
 
 BattleResult Game::resolve_battle(const battle::Battle& b) {
     battle_undo.reset();
-    auto recorded = recording::actions::scope(*this, "resolve_battle", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::ResolveBattle{});
     const content::Content& c = *content;
-    const battle::Battle::Outcome outcome = b.outcome();
+    const battle::Outcome outcome = b.outcome();
     static constexpr const char* OUTCOMES[] = {"Ongoing", "Victory", "Defeat"};
     std::string log = "BATTLE log:\n  ";
     for (size_t i = 0; i < b.log.size(); ++i) log += (i ? "\n  " : "") + b.log[i];
     log += "\nBATTLE ends: " + std::string(OUTCOMES[static_cast<size_t>(outcome)]) + " after " +
-           std::to_string(b.turns) + " turns";
+           std::to_string(b.round) + " turns";
     play_log(clock, log);
 
     const map::Cell hero_cell = tile();
@@ -200,12 +201,14 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
     // Hit points and cells.
     const formation::Formation& form = c.formation;
     bool side_stands = false;
-    for (const battle::Fighter& f : b.fighters) side_stands |= f.side == 0 && (f.hp > 0 || f.sits_out);
+    // Members sitting the battle out keep the side standing.
+    for (const battle::Fighter& f : b.fighters) side_stands |= f.team == battle::Team::Player && f.living();
+    for (const battle::Fighter& f : b.benched) side_stands |= f.team == battle::Team::Player;
     std::vector<bool> fell(squad.size(), false), fought_here(squad.size(), false);
     std::vector<formation::Slot> taken;
     std::vector<bool> seated(squad.size(), false);
     for (const battle::Fighter& f : b.fighters) {
-        if (f.side != 0 || !f.origin || *f.origin >= squad.size()) continue;
+        if (f.team != battle::Team::Player || !f.origin || *f.origin >= squad.size()) continue;
         const size_t i = *f.origin;
         units::Unit& u = squad[i];
         fought_here[i] = true;
@@ -213,9 +216,9 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
         fell[i] = hp <= 0;
         if (hp <= 0 && side_stands && (i == 0 || experimental.undying_units)) hp = 1;
         u.hp = hp;
-        if (f.hp > 0 && form.valid(f.cell) && std::find(taken.begin(), taken.end(), f.cell) == taken.end()) {
-            u.slot = f.cell;
-            taken.push_back(f.cell);
+        if (f.hp > 0 && form.valid(f.slot) && std::find(taken.begin(), taken.end(), f.slot) == taken.end()) {
+            u.slot = f.slot;
+            taken.push_back(f.slot);
             seated[i] = true;
         }
     }
@@ -232,7 +235,7 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
     };
     seat_rest(seated);
     if (std::optional<std::vector<formation::Slot>> before = std::exchange(formation_before_battle, std::nullopt)) {
-        for (const auto& [i, cell] : b.start_cells)
+        for (const auto& [i, cell] : b.start_slots)
             if (i < before->size()) (*before)[i] = cell;
         if (keep_formation && before->size() == squad.size()) {
             taken.clear();
@@ -289,10 +292,6 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
             }
         }
 
-    if (outcome == battle::Battle::Outcome::Victory) {
-        result.mana = b.mana_gained;
-        mana = add_saturated(mana, b.mana_gained);
-    }
     std::vector<uint32_t> loot;
     std::optional<uint64_t> captured;
     const auto take_loot = [&](std::vector<world::Troop>& list) {
@@ -300,9 +299,9 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
             for (auto& cell : t.worn)
                 if (cell) loot.push_back(*std::exchange(cell, std::nullopt));
     };
-    if (b.fighters.empty() || outcome == battle::Battle::Outcome::Defeat) {
+    if (b.fighters.empty() || outcome == battle::Outcome::Defeat) {
         result.outcome = Lost{};
-    } else if (outcome == battle::Battle::Outcome::Ongoing) {
+    } else if (outcome == battle::Outcome::Ongoing) {
         if (fought)
             if (const auto* a = std::get_if<ArmyFoe>(&*fought)) world.armies[a->army].ignore_until = clock.minutes + 120.0;
         result.outcome = Unfinished{result.fallen};
@@ -336,7 +335,7 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
         const int32_t share = std::max(a.gold, 0) / std::max(c.options.victory_gold_div, 1);
         a.gold -= share;
         int64_t bonus = 0;
-        if (!a.ai.no_money && a.ai.style != 3) {
+        if (!a.ai.no_money && a.ai.style != ai::Style::Peasant) {
             if (a.ai.enabled) {
                 bonus = a.mind.wage_bill;
             } else {
@@ -371,7 +370,7 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
     const bool won = std::holds_alternative<WonNothing>(result.outcome) ||
                      std::holds_alternative<WonCaptured>(result.outcome);
     uint32_t own_losses = 0, foe_losses = 0;
-    for (const battle::Fighter& f : b.fighters) (f.side == 0 ? own_losses : foe_losses) += f.hp < 1;
+    for (const battle::Fighter& f : b.fighters) (f.team == battle::Team::Player ? own_losses : foe_losses) += f.hp < 1;
     chronicle.record(now(), chronicle::Battle{{hero_cell.first, hero_cell.second}, foe_ref, won, own_losses, foe_losses});
     for (const auto& [i, level] : result.level_ups)
         if (i == 0) chronicle.record(now(), chronicle::LevelUp{level});
@@ -398,7 +397,7 @@ bool Game::can_retreat() const {
 }
 
 bool Game::retreat_battle() {
-    auto recorded = recording::actions::scope(*this, "retreat", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::RetreatBattle{});
     if (!can_retreat()) return false;
     const std::optional<CellPair> back = std::exchange(back_to, std::nullopt);
     // After a load the battle may not have started yet: there is nothing to put back.

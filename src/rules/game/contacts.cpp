@@ -126,7 +126,7 @@ void Game::enter_building(uint64_t index, bool scripts_first, std::vector<Event>
         chronicle.note_first_visit(now(), l.id);
     offer.reset();
 
-    if (l.kind == K::Village && l.tribute_gold >= 1 && offered_at != index && village_ready() == index) {
+    if (l.kind == K::Village && l.tribute_gold >= 1 && offered_at != index && village_ready() == std::pair<bool, size_t>{true, index}) {
         using economy::VillageOffer;
         const content::Content& c = *content;
         const auto half = squad.size() / 2;
@@ -188,9 +188,13 @@ void Game::enter_building(uint64_t index, bool scripts_first, std::vector<Event>
     hero_strength_bd = own_building_defence();
     events.push_back(Arrived{index});
     const bool offer_here = offer && location && offer->first == *location;
-    if (!offer_here && village_ready() == index) {
-        if (std::optional<Tribute> t = collect_tribute())
-            events.push_back(TributeEvent{index, *t, world.locations[index].tribute_mana});
+    if (!offer_here && village_ready() == std::pair<bool, size_t>{true, index}) {
+        // The collection empties the village's mana, so read it first.
+        const int32_t tribute_mana = world.locations[index].tribute_mana;
+        using K = economy::TributeOutcome::Kind;
+        const economy::TributeOutcome t = collect_tribute();
+        if (t.kind == K::Gold) events.push_back(TributeEvent{index, GoldTribute{t.gold}, tribute_mana});
+        else if (t.kind == K::ItemFound) events.push_back(TributeEvent{index, ItemTribute{t.item}, tribute_mana});
     }
     if (has_story()) {
         std::vector<Event> story = story_events("hero_enters_building", world.locations[index].id);
@@ -216,7 +220,7 @@ int32_t Game::own_building_defence() const {
 }
 
 std::vector<Event> Game::reenter_building() {
-    auto recorded = recording::actions::scope(*this, "enter_again", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::ReenterBuilding{});
     finish_pause();
     std::vector<Event> out;
     const bool busy = script && events::busy(*script);
@@ -225,7 +229,7 @@ std::vector<Event> Game::reenter_building() {
 }
 
 std::vector<Event> Game::enter_waiting_building() {
-    auto recorded = recording::actions::scope(*this, "enter_waiting_building", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::EnterWaitingBuilding{});
     finish_pause();
     std::vector<Event> out;
     if (script && events::finishing(*script)) {
@@ -240,12 +244,12 @@ std::vector<Event> Game::enter_waiting_building() {
 }
 
 void Game::army_window_opened() {
-    auto recorded = recording::actions::scope(*this, "army_window_opened", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::ArmyWindowOpened{});
     hero_strength_bd = own_building_defence();
 }
 
 void Game::look_around() {
-    auto recorded = recording::actions::scope(*this, "look_around", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::LookAround{});
     const auto [column, row] = tile();
     fog.reveal(column, row, archetype == 2 ? 8 : archetype == 3 ? 10 : 9);
 }

@@ -8,7 +8,7 @@
 #include "diag/panic.hpp"
 #include "qm/data/bonus.hpp"
 #include "rules/game/game.hpp"
-#include "rules/save/date_name.hpp"
+#include "rules/save/folders.hpp"
 
 namespace rules::game {
 
@@ -123,7 +123,7 @@ void Game::pay_noon_report(uint64_t day, std::vector<Event>& events) {
     noon_from = clock::whole_minutes(clock.minutes) / 1440 + 1;
     if (std::optional<DayReport> r = new_day(day)) {
         events.push_back(*r);
-        noon_label = save::date_name(clock);
+        noon_label = save::date_name(clock.minutes);
     }
 }
 
@@ -152,7 +152,7 @@ std::optional<DayReport> Game::new_day(uint64_t day) {
     }
 
     const int32_t gold_before = gold, mana_before = mana;
-    const std::optional<NoonPay> paid = pay_noon();
+    const economy::NoonPay paid = pay_noon();
     const bool report = full_wages != 0 || income != 0;
     if (report) ranger_heal(20);
 
@@ -167,15 +167,15 @@ std::optional<DayReport> Game::new_day(uint64_t day) {
         }
     }
 
-    if (!report || !paid) return std::nullopt;
+    if (!report) return std::nullopt;
     chronicle.record(now(), chronicle::Noon{gold_before, saturate(income), saturate(wages)});
     DayReport r;
     r.day = day;
     r.income = saturate(income);
     r.wages = saturate(wages);
-    r.mana_wages = paid->mana_wages;
-    r.unpaid = paid->unpaid;
-    r.deserted = paid->deserted;
+    r.mana_wages = paid.mana_wages;
+    r.unpaid = paid.unpaid;
+    r.deserted = paid.deserted;
     r.gold = gold_before;
     r.mana_total = mana_before;
     return r;

@@ -10,7 +10,7 @@
 
 #include "diag/panic.hpp"
 #include "rules/game/game.hpp"
-#include "rules/ai/styles.hpp"
+#include "rules/ai/profile.hpp"
 #include "rules/world/world.hpp"
 
 namespace rules::game {
@@ -110,7 +110,7 @@ void Game::begin_slice(uint8_t kind, std::vector<Event>& events, double minutes)
         if (!a.home || *a.home >= world.locations.size()) continue;
         world::Location* home = &world.locations[*a.home];
         using K = world::LocationKind;
-        if ((a.ai.style == ai::STYLE_ROGUE || a.ai.style == ai::STYLE_PEASANT) &&
+        if ((a.ai.style == ai::Style::Rogue || a.ai.style == ai::Style::Peasant) &&
             (home->kind == K::Village || home->kind == K::Shipyard || home->kind == K::Altar || home->kind == K::Ruins)) {
             const bool was_players = std::holds_alternative<world::PlayerOwner>(home->owner);
             home->owner = world::ArmyOwner{a.id};
@@ -118,7 +118,7 @@ void Game::begin_slice(uint8_t kind, std::vector<Event>& events, double minutes)
             home->relations = a.ai.relations;
             home->attitude = world::relation(a.ai.relations[0]);
             if (was_players && has_story()) lost_buildings.push_back(home->id);
-        } else if (a.ai.style == ai::STYLE_FEUDAL) {
+        } else if (a.ai.style == ai::Style::Feudal) {
             const auto held_by = [&](const world::Location& l) {
                 const auto* o = std::get_if<world::ArmyOwner>(&l.owner);
                 return o && o->id == a.id;

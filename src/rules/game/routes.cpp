@@ -25,7 +25,7 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
 bool Game::set_destination(int32_t column, int32_t row) {
-    auto recorded = recording::actions::scope(*this, "set_destination", {column, row});
+    auto recorded = recording::actions::scope(*this, recording::actions::SetDestination{column, row});
     finish_pause();
     Path route = plan(column, row);
     if (route.empty()) return false;

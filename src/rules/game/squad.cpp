@@ -31,7 +31,7 @@ std::pair<int32_t, bool> Game::hire_price(uint32_t unit) const {
 }
 
 std::optional<HireError> Game::hire(uint32_t unit) {
-    auto recorded = recording::actions::scope(*this, "hire", {unit});
+    auto recorded = recording::actions::scope(*this, recording::actions::Hire{unit});
     finish_pause();
     world::Location* l = location && *location < world.locations.size() ? &world.locations[*location] : nullptr;
     world::Recruit* offered = nullptr;
@@ -65,7 +65,7 @@ std::optional<HireError> Game::hire(uint32_t unit) {
 }
 
 base::Result<uint32_t, TradeError> Game::buy(size_t good) {
-    auto recorded = recording::actions::scope(*this, "buy", {static_cast<int64_t>(good)});
+    auto recorded = recording::actions::scope(*this, recording::actions::Buy{static_cast<uint32_t>(good)});
     finish_pause();
     world::Location* l = shop_here(*this);
     if (!l) return base::err(TradeError::NoMarket);
@@ -83,7 +83,7 @@ base::Result<uint32_t, TradeError> Game::buy(size_t good) {
 }
 
 base::Result<int32_t, TradeError> Game::sell(size_t cell) {
-    auto recorded = recording::actions::scope(*this, "sell", {static_cast<int64_t>(cell)});
+    auto recorded = recording::actions::scope(*this, recording::actions::Sell{static_cast<uint32_t>(cell)});
     finish_pause();
     if (!shop_here(*this)) return base::err(TradeError::NoMarket);
     if (cell >= pack.size() || !pack.cell(cell)) return base::err(TradeError::NoSuchItem);
@@ -102,7 +102,7 @@ base::Result<int32_t, TradeError> Game::sell(size_t cell) {
 }
 
 std::optional<items::EquipError> Game::equip(size_t member, size_t cell) {
-    auto recorded = recording::actions::scope(*this, "equip", {static_cast<int64_t>(member), static_cast<int64_t>(cell)});
+    auto recorded = recording::actions::scope(*this, recording::actions::Equip{static_cast<uint32_t>(member), static_cast<uint32_t>(cell)});
     finish_pause();
     if (member >= squad.size() || cell >= pack.size() || !pack.cell(cell)) return items::EquipError::NoSuchItem;
     const uint32_t item = *pack.cell(cell);
@@ -118,7 +118,7 @@ std::optional<items::EquipError> Game::equip(size_t member, size_t cell) {
 
 std::optional<items::EquipError> Game::unequip(size_t member, size_t worn) {
     auto recorded =
-        recording::actions::scope(*this, "unequip", {static_cast<int64_t>(member), static_cast<int64_t>(worn)});
+        recording::actions::scope(*this, recording::actions::Unequip{static_cast<uint32_t>(member), static_cast<uint32_t>(worn)});
     finish_pause();
     if (member >= squad.size() || worn > 5 || !squad[member].items[worn]) return items::EquipError::NoSuchItem;
     units::Unit& u = squad[member];
@@ -130,7 +130,7 @@ std::optional<items::EquipError> Game::unequip(size_t member, size_t worn) {
 }
 
 std::optional<items::EquipError> Game::drink(size_t member, size_t cell) {
-    auto recorded = recording::actions::scope(*this, "drink", {static_cast<int64_t>(member), static_cast<int64_t>(cell)});
+    auto recorded = recording::actions::scope(*this, recording::actions::Drink{static_cast<uint32_t>(member), static_cast<uint32_t>(cell)});
     finish_pause();
     std::unique_ptr<bool[]> alive(new bool[squad.size()]);
     for (size_t i = 0; i < squad.size(); ++i) alive[i] = squad[i].hp > 0;
@@ -149,15 +149,14 @@ std::optional<items::EquipError> Game::drink(size_t member, size_t cell) {
 }
 
 bool Game::promote(size_t member, uint32_t type) {
-    auto recorded = recording::actions::scope(*this, "promote", {static_cast<int64_t>(member), type});
+    auto recorded = recording::actions::scope(*this, recording::actions::Promote{static_cast<uint32_t>(member), type});
     finish_pause();
     if (member == 0 || member >= squad.size()) return false;
     return !squad[member].promote(*content, type, experimental.keep_xp, false);
 }
 
 bool Game::move_unit(size_t member, formation::Slot cell) {
-    auto recorded = recording::actions::scope(
-        *this, "move_unit", {static_cast<int64_t>(member), static_cast<int64_t>(cell.row), cell.col});
+    auto recorded = recording::actions::scope(*this, recording::actions::MoveUnit{static_cast<uint32_t>(member), cell});
     finish_pause();
     if (member >= squad.size() || !content->formation.valid(cell)) return false;
     const formation::Slot old = squad[member].slot;
@@ -171,7 +170,7 @@ bool Game::move_unit(size_t member, formation::Slot cell) {
 }
 
 bool Game::set_unit_battle_disabled(size_t member, bool flag) {
-    auto recorded = recording::actions::scope(*this, "keep_out", {static_cast<int64_t>(member), flag});
+    auto recorded = recording::actions::scope(*this, recording::actions::SetUnitBattleDisabled{static_cast<uint32_t>(member), flag});
     finish_pause();
     if (member < 1 || !allow_unit_benching || member >= squad.size() || squad[member].hp <= 0) return false;
     squad[member].battle_disabled = flag;
@@ -179,7 +178,7 @@ bool Game::set_unit_battle_disabled(size_t member, bool flag) {
 }
 
 void Game::set_formation(bool reserve, uint8_t columns) {
-    auto recorded = recording::actions::scope(*this, "set_formation", {columns, reserve});
+    auto recorded = recording::actions::scope(*this, recording::actions::SetFormation{columns, reserve});
     finish_pause();
     const formation::Formation f{reserve, columns};
     if (f == content->formation || foe) return;

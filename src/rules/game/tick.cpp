@@ -31,23 +31,6 @@ bool message_or_question(const std::vector<Event>& events) {
     return false;
 }
 
-// The game's own commands while it runs: the actions it calls (looking
-// around, entering) nest inside this scope and are not recorded.
-struct EngineScope {
-    EngineScope() {
-        recording::hook::HOOK.with_borrow_mut([](recording::hook::Hook& h) {
-            ++h.engine_depth;
-            ++h.depth;
-        });
-    }
-    ~EngineScope() {
-        recording::hook::HOOK.with_borrow_mut([](recording::hook::Hook& h) {
-            if (h.engine_depth > 0) --h.engine_depth;
-            if (h.depth > 0) --h.depth;
-        });
-    }
-};
-
 CellPair pair_of(map::Cell c) { return {c.first, c.second}; }
 
 }  // namespace
@@ -121,7 +104,9 @@ void Game::finish_pause() {
 }
 
 std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
-    EngineScope engine;
+    // The game's own commands while it runs: the actions it calls (looking
+    // around, entering) nest inside this scope and are not recorded.
+    recording::hook::EngineScope engine;
     uint32_t count = asks;
     const Budget ask = [&] {
         if (stop_ask && count == *stop_ask) return false;
@@ -384,7 +369,7 @@ std::vector<Event> Game::wait(uint32_t hours) {
 }
 
 void Game::begin_wait(uint32_t hours) {
-    auto recorded = recording::actions::scope(*this, "begin_wait", {hours});
+    auto recorded = recording::actions::scope(*this, recording::actions::BeginWait{hours});
     finish_pause();
     if (foe) return;
     path.clear();
@@ -395,7 +380,7 @@ void Game::begin_wait(uint32_t hours) {
 }
 
 void Game::begin_endless_wait() {
-    auto recorded = recording::actions::scope(*this, "begin_endless_wait", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::BeginEndlessWait{});
     if (foe) return;
     begin_wait(0);
     wait_ticks = 1;
@@ -403,7 +388,7 @@ void Game::begin_endless_wait() {
 }
 
 void Game::end_endless_wait() {
-    auto recorded = recording::actions::scope(*this, "end_endless_wait", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::EndEndlessWait{});
     const std::optional<uint32_t> was = std::exchange(endless_wait, std::nullopt);
     if (was && *was >= 1) {
         step_elapsed = 0.0f;
@@ -418,7 +403,7 @@ void Game::cut_wait() {
 }
 
 int32_t Game::event_chord() {
-    auto recorded = recording::actions::scope(*this, "event_chord", {});
+    auto recorded = recording::actions::scope(*this, recording::actions::EventChord{});
     return rng.random(3);
 }
 

@@ -10,6 +10,7 @@
 #include "rules/game/save_body.hpp"
 #include "rules/music/rotate.hpp"
 #include "rules/recording/actions.hpp"
+#include "rules/recording/capture.hpp"
 #include "rules/recording/snapshot.hpp"
 #include "rules/game/fixture.hpp"
 
@@ -443,7 +444,7 @@ TEST(Battle, VictoryOverAnArmy) {
     g.world.armies[0].items = {1};
     battle::Battle b = meet_raiders(g);
     for (battle::Fighter& f : b.fighters)
-        if (f.side == 1) f.hp = 0;
+        if (f.team == battle::Team::Enemy) f.hp = 0;
     const int32_t gold = g.gold;
     const BattleResult r = g.resolve_battle(b);
     EXPECT_EQ(r.outcome, (BattleOutcome{WonNothing{}}));
@@ -469,7 +470,7 @@ TEST(Battle, AnUnfinishedBattleLeavesTheArmyIgnoringTheHero) {
     Game h = map_game();
     battle::Battle lost = meet_raiders(h);
     for (battle::Fighter& f : lost.fighters)
-        if (f.side == 0) f.hp = 0;
+        if (f.team == battle::Team::Player) f.hp = 0;
     EXPECT_EQ(h.resolve_battle(lost).outcome, (BattleOutcome{Lost{}}));
 }
 
@@ -567,7 +568,7 @@ TEST(Respawns, AFeudalArmyWithoutAHomeWaitsAtTheLargestFiniteMinute) {
     r.due = 0;
     r.army = g.world.armies[0];
     r.army.home = 1;  // the village, held by nobody
-    r.army.ai.style = 1;
+    r.army.ai.style = ai::Style::Feudal;
     g.world.respawns.push_back(r);
     std::vector<Event> ev;
     g.pass_time(ev, 30);
@@ -605,34 +606,33 @@ TEST(Music, RotationAndWalkPace) {
 // and a month.
 TEST(DemoPlay, EndsInAFrozenState) {
     Game g = town_game();
-    recording::actions::clear_recorded();
-    std::vector<std::string> expected;
-    const auto did = [&](const char* action) { expected.emplace_back(action); };
+    namespace act = recording::actions;
+    morvek_test::Capture capture;
+    std::vector<act::PlayerAction> expected;
+    const auto did = [&](act::PlayerAction action) { expected.push_back(std::move(action)); };
 
     EXPECT_EQ(g.hire(unit("archer")), std::nullopt);
-    did("hire");
+    did(act::Hire{unit("archer")});
     EXPECT_TRUE(g.buy(0).ok());
-    did("buy");
+    did(act::Buy{0});
     EXPECT_TRUE(g.set_destination(9, 2));
-    did("set_destination");
+    did(act::SetDestination{9, 2});
     tick_until(g, [](const Game& x) { return x.path.empty(); });
     EXPECT_EQ(g.location, 1u);
     battle::Battle b = meet_raiders(g);
-    did("set_destination");
-    did("start_battle");
+    did(act::SetDestination{10, 6});
+    did(act::StartBattle{});
     for (battle::Fighter& f : b.fighters)
-        if (f.side == 1) f.hp = 0;
+        if (f.team == battle::Team::Enemy) f.hp = 0;
     EXPECT_EQ(g.resolve_battle(b).outcome, (BattleOutcome{WonNothing{}}));
-    did("resolve_battle");
+    did(act::ResolveBattle{});
     g.wait(24);
     const double month = g.clock.minutes + clock::MONTH;
     int days = 0;
     while (g.clock.minutes < month) g.wait(24), ++days;
     EXPECT_GE(days, 29);
 
-    std::vector<std::string> recorded;
-    for (const auto& r : recording::actions::recorded()) recorded.push_back(r.action);
-    EXPECT_EQ(recorded, expected);
+    EXPECT_EQ(capture.actions(), expected);
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx\n",
                   static_cast<unsigned long long>(recording::snapshot::state_hash(g)));

@@ -357,7 +357,7 @@ public:
     bool snapped = false;  // (snap_due is the world-map AI block's)
     bool pause_pending = false;    // a slice stopped part-way, its AI moves unfinished
     bool armies_snap_due = false;  // an idle re-roll of the armies is pending
-    // Runs a pending paused slice to its end (pause.cpp).
+    // Runs a pending paused slice to its end (tick.cpp).
     void finish_pause();
     // Applies a pending idle re-roll of the armies.
     void armies_snap();

@@ -192,14 +192,17 @@ void Game::begin_slice(uint8_t kind, std::vector<Event>& events, double minutes)
     else p.forbidden = {p.hero_cell, p.ahead};
     p.events = std::exchange(events, {});
     pause = std::move(p);
+    pause_pending = true;
 }
 
 std::optional<SliceEnd> Game::run_pause(const Budget& budget, std::vector<Event>& out) {
     if (!pause) diag::panic("a paused slice to play on");
     Pause p = std::move(*pause);
     pause.reset();
+    pause_pending = false;
     if (!ai_move_run(p, budget)) {
         pause = std::move(p);
+        pause_pending = true;
         return std::nullopt;
     }
     out.insert(out.end(), std::make_move_iterator(p.events.begin()), std::make_move_iterator(p.events.end()));

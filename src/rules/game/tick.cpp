@@ -98,9 +98,14 @@ bool Game::zero_time_next() {
 }
 
 void Game::finish_pause() {
-    if (!pause) return;
+    // The flag is what the recorder and the snapshot read of a pending pause.
+    if (!pause) {
+        pause_pending = false;
+        return;
+    }
     const Budget yes = [] { return true; };
     for (Stamped& s : stamp_last(tick_within(yes, 0.0f))) finished_events.push_back(std::move(s));
+    pause_pending = pause.has_value();
 }
 
 std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {

@@ -163,13 +163,14 @@ void Game::begin_slice(uint8_t kind, std::vector<Event>& events, double minutes)
     }
     for (ai::Respawn& r : kept) world.respawns.push_back(std::move(r));
 
-    // Read once per run.
+    // Read once per run; the core count too, since asking costs a sysfs read.
+    static const uint32_t cores = std::thread::hardware_concurrency();
     static const std::optional<uint32_t> setting = [] {
         const char* v = std::getenv("MORVEK_PLAN_THREADS");
         return v ? plan_threads_setting(v) : std::nullopt;
     }();
     const map::TileMap& tiles = world.tiles();
-    planner_threads = planner_pool_size(tiles.width, tiles.height, plan_average, std::thread::hardware_concurrency(),
+    planner_threads = planner_pool_size(tiles.width, tiles.height, plan_average, cores,
                                         setting, experimental.fast_ai);
 
     // Bank the armies' time.

@@ -1,4 +1,4 @@
-// Stand-in for rules::game: roll_item is real; can_target answers only the noclip rule; pass_time only moves the clock in slices of 30 minutes, the world's armies and scripts are placeholders.
+// Stand-in for rules::game: roll_item is real; can_target answers only the noclip rule; pass_time hands the minutes to the clock-only pass_time of pass_time.cpp.
 #include "rules/game/game.hpp"
 
 namespace rules::game {
@@ -19,12 +19,8 @@ bool Game::can_target(int32_t column, int32_t row) const {
     return map::Cell{column, row} != tile();
 }
 
-void Game::pass_time(std::vector<Event>&, int64_t minutes) {
-    for (int64_t left = std::max<int64_t>(minutes, 0); left > 0;) {
-        const int64_t slice = std::min<int64_t>(left, 30);
-        clock.minutes += static_cast<double>(slice);
-        left -= slice;
-    }
+void Game::pass_time(std::vector<Event>& events, int64_t minutes) {
+    for (auto& e : pass_time(static_cast<uint64_t>(std::max<int64_t>(minutes, 0)))) events.push_back(std::move(e));
 }
 
 }  // namespace rules::game

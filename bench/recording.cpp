@@ -10,6 +10,7 @@
 
 #include "rules/game/game.hpp"
 #include "rules/game/save_body.hpp"
+#include "support/large_game.hpp"
 #include "rules/recording/actions.hpp"
 #include "rules/recording/hook.hpp"
 #include "rules/recording/snapshot.hpp"
@@ -58,36 +59,7 @@ void BM_EncodeEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeEntries);
 
-game::Game big_game() {
-    game::Game g;
-    std::vector<uint8_t> codes(256 * 256, 6);
-    g.world = world::World::empty("big", map::TileMap::from_codes(map::Grid::Square, 256, 256, codes, {}), 1440);
-    for (int i = 0; i < 300; ++i) {
-        world::Location l;
-        l.id = static_cast<uint16_t>(i + 1);
-        l.tile = {i % 256, i / 2};
-        for (int t = 0; t < 4; ++t) l.garrison.push_back({static_cast<uint32_t>(5 + t), t + 1});
-        g.world.locations.push_back(l);
-        world::Army a;
-        a.uid = static_cast<uint32_t>(i + 300);
-        for (int t = 0; t < 6; ++t) a.troops.push_back({static_cast<uint32_t>(5 + t), t + 1});
-        for (int p = 0; p < 20; ++p) a.walk.points.push_back({p * 0.5f, p * 0.25f});
-        a.walk.minutes.assign(20, 3.5f);
-        g.world.armies.push_back(a);
-    }
-    units::Unit u;
-    u.def = 2;
-    for (int i = 0; i < 12; ++i) g.squad.push_back(u);
-    g.fog = fog::Fog::of_size(256, 256, true);
-    g.chronicle.start("big", 1440);
-    for (int i = 0; i < 50000; ++i) g.chronicle.route_step(1440 + static_cast<uint64_t>(i), i % 256, (i / 256) % 256);
-    return g;
-}
-
-const game::Game& game() {
-    static const game::Game g = big_game();
-    return g;
-}
+const game::Game& game() { return morvek_bench::large_game(); }
 
 void BM_KeyframeOfLargeGame(benchmark::State& state) {
     for (auto _ : state) {

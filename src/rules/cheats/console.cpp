@@ -176,7 +176,7 @@ base::Result<Cheat, ParseError> parse(std::string_view line) {
         if (row_name(r) == word) row = r;
     if (row == ROWS) return base::err(ParseError{ParseError::Kind::Unknown, std::string(typed)});
 
-    auto number = [&](int64_t lo, int64_t hi) -> std::optional<int32_t> {
+    auto number = [&, &arg = arg](int64_t lo, int64_t hi) -> std::optional<int32_t> {
         const auto n = signed_number(arg);
         if (!n || *n < lo || *n > hi) return std::nullopt;
         return static_cast<int32_t>(*n);

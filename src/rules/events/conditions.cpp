@@ -86,7 +86,7 @@ bool artifacts_hold(const qm::qmm::EventConditions& c, EventWorld& w) {
         if (!faction[f]) faction[f] = w.faction_worn_items(f);
         return strike(*faction[f], item);
     };
-    auto player_holds = [&](std::uint8_t item) {
+    auto player_holds = [&, &pack = pack, &worn = worn](std::uint8_t item) {
         return std::find(pack.begin(), pack.end(), item) != pack.end() ||
                std::find(worn.begin(), worn.end(), item) != worn.end();
     };

@@ -42,7 +42,7 @@ bool EventEngine::show(std::uint16_t n, EventWorld& w, std::vector<EventOutcome>
 
     {
         auto [pack, worn] = w.player_items();
-        const bool held = std::any_of(r.artifacts_remove.begin(), r.artifacts_remove.end(), [&](std::uint8_t i) {
+        const bool held = std::any_of(r.artifacts_remove.begin(), r.artifacts_remove.end(), [&, &pack = pack, &worn = worn](std::uint8_t i) {
             return i != 0 && (std::find(pack.begin(), pack.end(), i) != pack.end() ||
                               std::find(worn.begin(), worn.end(), i) != worn.end());
         });

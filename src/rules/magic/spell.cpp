@@ -100,7 +100,7 @@ std::vector<SpellLine> spell_lines(std::span<const units::SpellSlots> groups, ui
         }
         for (const auto& [key, until] : mine) {
             auto it = std::find_if(lines.begin(), lines.end(),
-                                   [&](const SpellLine& l) { return l.spell == key.first && l.lasting == key.second; });
+                                   [&, &key = key](const SpellLine& l) { return l.spell == key.first && l.lasting == key.second; });
             if (it == lines.end()) {
                 lines.push_back({until, 1, groups.size(), key.first, key.second});
             } else {

@@ -286,10 +286,13 @@ base::Result<std::unique_ptr<Writer>, std::string> Writer::fresh(const std::file
                                                                  const header::ReplayHeader& header) {
     std::string last;
     for (uint64_t n = millis; n < millis + 1000; ++n) {
-        auto w = open(folder / ("replay-" + std::to_string(n) + ".mvreplay"), header, std::nullopt);
+        const auto path = folder / ("replay-" + std::to_string(n) + ".mvreplay");
+        auto w = open(path, header, std::nullopt);
         if (w) return w;
         last = std::move(w).error();
-        if (last != std::strerror(EEXIST)) break;
+        // Only a name taken by another file moves on to the next number.
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) break;
     }
     return base::err(std::move(last));
 }

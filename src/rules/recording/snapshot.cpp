@@ -3,7 +3,6 @@
 // GCC 12 misreads the record writer's inlined tree walks as out of bounds.
 #pragma GCC diagnostic ignored "-Warray-bounds"
 
-#include <bzlib.h>
 
 #include <cmath>
 #include <limits>
@@ -16,6 +15,7 @@
 #include "rules/formation/formation_json.hpp"
 #include "rules/game/game.hpp"
 #include "rules/game/save_body.hpp"
+#include "rules/save/codec.hpp"
 
 namespace rules::recording::snapshot {
 
@@ -287,14 +287,7 @@ std::string body_json(const game::Game& g, uint8_t mode) {
     return out;
 }
 
-uint64_t fnv1a(std::string_view bytes) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
+uint64_t fnv1a(std::string_view bytes) { return save::fnv1a(bytes); }
 
 uint64_t state_hash(const game::Game& g) { return fnv1a(body_json(g, 1)); }
 uint64_t recorded_state_hash(const game::Game& g) { return fnv1a(body_json(g, 2)); }
@@ -307,42 +300,19 @@ base::Result<Captured, std::string> capture(const game::Game& g) {
     return c;
 }
 
+// The save files' bzip2 codec, with the snapshot's own texts.
 base::Result<std::string, std::string> pack(std::string_view bytes, int level) {
-    // bzip2's bound: 1% more and 600 bytes.
-    unsigned int size = static_cast<unsigned int>(bytes.size() + bytes.size() / 100 + 601);
-    std::string out(size, '\0');
-    const int rc = BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(bytes.data()),
-                                            static_cast<unsigned int>(bytes.size()), level, 0, 0);
-    if (rc != BZ_OK) return base::err("bzip2 compression failed (" + std::to_string(rc) + ")");
-    out.resize(size);
-    return out;
+    auto out = save::pack_with(bytes, level);
+    if (!out) return base::err("bzip2 compression failed: " + out.error().text());
+    return std::move(out).value();
 }
 
 base::Result<std::string, std::string> unpack(std::string_view bytes, size_t cap) {
-    bz_stream s{};
-    if (BZ2_bzDecompressInit(&s, 0, 0) != BZ_OK) return base::err(std::string("bzip2 cannot start"));
-    std::string out;
-    char chunk[1 << 16];
-    s.next_in = const_cast<char*>(bytes.data());
-    s.avail_in = static_cast<unsigned int>(bytes.size());
-    int rc = BZ_OK;
-    while (rc == BZ_OK) {
-        s.next_out = chunk;
-        s.avail_out = sizeof chunk;
-        rc = BZ2_bzDecompress(&s);
-        out.append(chunk, sizeof chunk - s.avail_out);
-        if (out.size() > cap) {
-            BZ2_bzDecompressEnd(&s);
-            return base::err("a snapshot larger than " + std::to_string(cap) + " bytes");
-        }
-        if (rc == BZ_OK && s.avail_in == 0 && s.avail_out != 0) {
-            BZ2_bzDecompressEnd(&s);
-            return base::err(std::string("the snapshot's bzip2 stream is cut short"));
-        }
-    }
-    BZ2_bzDecompressEnd(&s);
-    if (rc != BZ_STREAM_END) return base::err("the snapshot's bzip2 stream is damaged (" + std::to_string(rc) + ")");
-    return out;
+    auto out = save::unpack(bytes, cap);
+    if (out) return std::move(out).value();
+    if (const auto* d = std::get_if<save::SaveError::Damaged>(&out.error().what); d && d->e == "the save is too large")
+        return base::err("a snapshot larger than " + std::to_string(cap) + " bytes");
+    return base::err("the snapshot's bzip2 stream is damaged: " + out.error().text());
 }
 
 base::Result<game::Game, std::string> Snapshot::restore(std::shared_ptr<const content::Content> content,

@@ -347,8 +347,15 @@ void GameWorld::learn_spell(std::uint8_t spell) {
 }
 
 void GameWorld::apply_spell(std::uint8_t spell) {
-    if (!g_.content->spell(spell)) return;
-    g_.effect_events.push_back(game::EventSpell{spell});
+    const uint32_t id = std::min<uint32_t>(spell, static_cast<uint32_t>(g_.content->spells.size()));
+    // During a reading the spell waits for its end (end_reading casts it).
+    if (g_.reading) {
+        g_.queued_casts.push_back(id);
+        return;
+    }
+    if (!g_.spell(id)) return;
+    g_.spell_on_player(id, true);
+    g_.effect_events.push_back(game::EventSpell{id});
 }
 
 void GameWorld::activate_army(std::uint8_t army) { g_.activate(army); }

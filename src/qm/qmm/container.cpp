@@ -1,10 +1,9 @@
 #include "qm/qmm/container.hpp"
 
-#include <bzlib.h>
-
 #include <algorithm>
 #include <string>
 
+#include "archive/bzip2.hpp"
 #include "diag/panic.hpp"
 
 namespace qm::qmm::container {
@@ -23,26 +22,6 @@ size_t reservation(uint32_t declared) { return size_t(std::min<uint64_t>(declare
 uint32_t u32_at(std::span<const uint8_t> b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
-
-std::string bz_message(int rc) {
-    switch (rc) {
-        case BZ_DATA_ERROR_MAGIC: return "not a bzip2 stream";
-        case BZ_DATA_ERROR: return "the compressed data is corrupt";
-        case BZ_MEM_ERROR: return "out of memory";
-        case BZ_PARAM_ERROR: return "bad parameters";
-        case BZ_CONFIG_ERROR: return "the library is miscompiled";
-        default: return "decompression failed (code " + std::to_string(rc) + ")";
-    }
-}
-
-struct Decompressor {
-    bz_stream s{};
-    Decompressor() { rc = BZ2_bzDecompressInit(&s, 0, 0); }
-    ~Decompressor() {
-        if (rc == BZ_OK) BZ2_bzDecompressEnd(&s);
-    }
-    int rc;
-};
 
 QmResult<Decoded> decode_chunked(std::span<const uint8_t> file, Tag tag) {
     const uint8_t kind = file[6];
@@ -77,50 +56,16 @@ void scramble(std::span<uint8_t> body, Scramble f) {
 }
 
 base::Status<QmError> bunzip_into(std::span<const uint8_t> in, std::vector<uint8_t>& out, uint64_t limit) {
-    Decompressor d;
-    if (d.rc != BZ_OK) return base::err(QmError::Bzip2{bz_message(d.rc)});
-    // libbz2 counts input in unsigned ints; a body is never near that, but
-    // feed it in pieces all the same.
-    constexpr size_t STEP_IN = 1u << 30;
-    size_t fed = 0;
-    auto feed = [&] {
-        const size_t n = std::min(in.size() - fed, STEP_IN);
-        d.s.next_in = const_cast<char*>(reinterpret_cast<const char*>(in.data() + fed));
-        d.s.avail_in = static_cast<unsigned>(n);
-        fed += n;
-    };
-    feed();
-    size_t used = out.size();
-    for (;;) {
-        if (used == out.size()) {
-            if (out.size() >= limit)
-                return base::err(QmError::Bzip2{"the map decompresses to more than " + std::to_string(limit >> 20) +
-                                                " MiB"});
-            // Doubling, but filling the capacity reserved from the declared
-            // length before moving to a bigger buffer. A false declared length
-            // so costs no more than the output it really has.
-            size_t grown = std::max<size_t>(out.size() * 2, 64 * 1024);
-            if (out.size() < out.capacity()) grown = std::min(grown, out.capacity());
-            out.resize(std::min<uint64_t>(grown, limit));
-        }
-        d.s.next_out = reinterpret_cast<char*>(out.data() + used);
-        d.s.avail_out = static_cast<unsigned>(std::min<size_t>(out.size() - used, 1u << 30));
-        const unsigned before = d.s.avail_out;
-        const int rc = BZ2_bzDecompress(&d.s);
-        used += before - d.s.avail_out;
-        if (rc == BZ_STREAM_END) break;
-        if (rc != BZ_OK) {
-            out.resize(used);
-            return base::err(QmError::Bzip2{bz_message(rc)});
-        }
-        if (d.s.avail_in == 0 && fed < in.size()) feed();
-        if (d.s.avail_in == 0 && d.s.avail_out != 0) {
-            out.resize(used);
-            return base::err(QmError::Bzip2{"the stream ends before its end marker"});
-        }
+    using Kind = archive::bzip2::Fault::Kind;
+    auto done = archive::bzip2::inflate_into(in, out, static_cast<size_t>(std::min<uint64_t>(limit, SIZE_MAX)));
+    if (done) return base::Unit{};
+    switch (done.error().kind) {
+        case Kind::TooLarge:
+            return base::err(QmError::Bzip2{"the map decompresses to more than " + std::to_string(limit >> 20) + " MiB"});
+        case Kind::Truncated: return base::err(QmError::Bzip2{"the stream ends before its end marker"});
+        case Kind::Library: break;
     }
-    out.resize(used);
-    return base::Unit{};
+    return base::err(QmError::Bzip2{archive::bzip2::code_text(done.error().code)});
 }
 
 QmResult<std::vector<uint8_t>> bunzip(std::span<const uint8_t> in) {
@@ -170,29 +115,8 @@ std::vector<uint8_t> encode(Tag tag, std::span<const uint8_t> payload) {
                                   static_cast<uint8_t>(len >> 16), static_cast<uint8_t>(len >> 24)};
     out.insert(out.end(), head, head + HEADER);
 
-    bz_stream s{};
-    if (BZ2_bzCompressInit(&s, 9, 0, 0) != BZ_OK) diag::panic("bzip2 compressor cannot start");
-    constexpr size_t STEP = 1u << 30;
-    size_t fed = 0;
-    size_t used = out.size();
-    for (;;) {
-        if (s.avail_in == 0 && fed < payload.size()) {
-            const size_t n = std::min(payload.size() - fed, STEP);
-            s.next_in = const_cast<char*>(reinterpret_cast<const char*>(payload.data() + fed));
-            s.avail_in = static_cast<unsigned>(n);
-            fed += n;
-        }
-        if (used == out.size()) out.resize(std::max<size_t>(out.size() * 2, used + 64 * 1024));
-        s.next_out = reinterpret_cast<char*>(out.data() + used);
-        s.avail_out = static_cast<unsigned>(std::min<size_t>(out.size() - used, STEP));
-        const unsigned before = s.avail_out;
-        const int rc = BZ2_bzCompress(&s, fed < payload.size() || s.avail_in != 0 ? BZ_RUN : BZ_FINISH);
-        used += before - s.avail_out;
-        if (rc == BZ_STREAM_END) break;
-        if (rc < 0) diag::panic("bzip2 compression failed with code " + std::to_string(rc));
-    }
-    BZ2_bzCompressEnd(&s);
-    out.resize(used);
+    if (auto done = archive::bzip2::deflate_into(payload, 9, out); !done)
+        diag::panic("bzip2 compression failed with code " + std::to_string(done.error()));
     return out;
 }
 

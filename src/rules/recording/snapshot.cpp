@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "archive/bzip2.hpp"
 #include "platform/read_file.hpp"
 #include "qm/install/maps.hpp"
 #include "qm/qmm/scenario.hpp"
@@ -300,19 +301,20 @@ base::Result<Captured, std::string> capture(const game::Game& g) {
     return c;
 }
 
-// The save files' bzip2 codec, with the snapshot's own texts.
+// The save files' bzip2 streams, with the snapshot's own texts.
 base::Result<std::string, std::string> pack(std::string_view bytes, int level) {
-    auto out = save::pack_with(bytes, level);
-    if (!out) return base::err("bzip2 compression failed: " + out.error().text());
+    auto out = archive::bzip2::deflate(bytes, level);
+    if (!out) return base::err("bzip2 compression failed: " + archive::bzip2::code_text(out.error()));
     return std::move(out).value();
 }
 
 base::Result<std::string, std::string> unpack(std::string_view bytes, size_t cap) {
-    auto out = save::unpack(bytes, cap);
-    if (out) return std::move(out).value();
-    if (const auto* d = std::get_if<save::SaveError::Damaged>(&out.error().what); d && d->e == "the save is too large")
+    std::string out;
+    auto done = archive::bzip2::inflate_into(bytes, out, cap);
+    if (done) return out;
+    if (done.error().kind == archive::bzip2::Fault::Kind::TooLarge)
         return base::err("a snapshot larger than " + std::to_string(cap) + " bytes");
-    return base::err("the snapshot's bzip2 stream is damaged: " + out.error().text());
+    return base::err("the snapshot's bzip2 stream is damaged: " + archive::bzip2::code_text(done.error().code));
 }
 
 base::Result<game::Game, std::string> Snapshot::restore(std::shared_ptr<const content::Content> content,

@@ -1,10 +1,9 @@
 #include "rules/save/codec.hpp"
 
-#include <bzlib.h>
-
 #include <chrono>
 #include <mutex>
 
+#include "archive/bzip2.hpp"
 #include "i18n/tr.hpp"
 #include "platform/read_file.hpp"
 #include "record/record.hpp"
@@ -24,18 +23,6 @@ int b64_value(char c) {
     if (c == '+') return 62;
     if (c == '/') return 63;
     return -1;
-}
-
-std::string bz_text(int code) {
-    switch (code) {
-        case BZ_DATA_ERROR: return "the compressed data is corrupt";
-        case BZ_DATA_ERROR_MAGIC: return "not bzip2 data";
-        case BZ_MEM_ERROR: return "out of memory";
-        case BZ_UNEXPECTED_EOF: return "the compressed data ends early";
-        case BZ_PARAM_ERROR: return "bad compressor parameters";
-        case BZ_CONFIG_ERROR: return "the bzip2 library is misbuilt";
-        default: return "bzip2 error " + std::to_string(code);
-    }
 }
 
 std::mutex PLAYED_MOD_LOCK;
@@ -136,77 +123,19 @@ SaveResult<std::string> encode(const SaveMeta& meta, const game::Game& g) {
 }
 
 SaveResult<std::string> pack_with(std::string_view bytes, int level) {
-    bz_stream s{};
-    int rc = BZ2_bzCompressInit(&s, level, 0, 0);
-    if (rc != BZ_OK) return base::err(SaveError::Io{bz_text(rc)});
-    std::string out;
-    out.resize(bytes.size() / 4 + 1024);
-    size_t used = 0;
-    s.next_in = const_cast<char*>(bytes.data());
-    s.avail_in = 0;
-    size_t left = bytes.size();
-    for (;;) {
-        // bzip2 counts in 32 bits: feed at most 1 GiB at a time.
-        if (s.avail_in == 0 && left > 0) {
-            const unsigned chunk = static_cast<unsigned>(std::min<size_t>(left, size_t{1} << 30));
-            s.avail_in = chunk;
-            left -= chunk;
-        }
-        if (used == out.size()) out.resize(out.size() * 2);
-        s.next_out = out.data() + used;
-        const size_t room = std::min<size_t>(out.size() - used, size_t{1} << 30);
-        s.avail_out = static_cast<unsigned>(room);
-        rc = BZ2_bzCompress(&s, left == 0 && s.avail_in == 0 ? BZ_FINISH : BZ_RUN);
-        used += room - s.avail_out;
-        if (rc == BZ_STREAM_END) break;
-        if (rc != BZ_RUN_OK && rc != BZ_FINISH_OK) {
-            BZ2_bzCompressEnd(&s);
-            return base::err(SaveError::Io{bz_text(rc)});
-        }
-    }
-    BZ2_bzCompressEnd(&s);
-    out.resize(used);
-    return out;
+    auto out = archive::bzip2::deflate(bytes, level);
+    if (!out) return base::err(SaveError::Io{archive::bzip2::code_text(out.error())});
+    return std::move(out).value();
 }
 
 SaveResult<std::string> unpack(std::string_view bytes, std::size_t cap) {
     if (bytes.empty()) return base::err(SaveError::Damaged{"the file is empty"});
-    bz_stream s{};
-    int rc = BZ2_bzDecompressInit(&s, 0, 0);
-    if (rc != BZ_OK) return base::err(SaveError::Damaged{bz_text(rc)});
     std::string out;
-    size_t used = 0;
-    char buffer[8192];
-    size_t fed = 0;
-    for (;;) {
-        if (s.avail_in == 0 && fed < bytes.size()) {
-            const size_t chunk = std::min<size_t>(bytes.size() - fed, size_t{1} << 30);
-            s.next_in = const_cast<char*>(bytes.data() + fed);
-            s.avail_in = static_cast<unsigned>(chunk);
-            fed += chunk;
-        }
-        s.next_out = buffer;
-        s.avail_out = sizeof buffer;
-        rc = BZ2_bzDecompress(&s);
-        const size_t got = sizeof buffer - s.avail_out;
-        if (got > cap - used) {
-            BZ2_bzDecompressEnd(&s);
-            return base::err(SaveError::Damaged{"the save is too large"});
-        }
-        out.append(buffer, got);
-        used += got;
-        if (rc == BZ_STREAM_END) break;
-        if (rc != BZ_OK) {
-            BZ2_bzDecompressEnd(&s);
-            return base::err(SaveError::Damaged{bz_text(rc)});
-        }
-        if (s.avail_in == 0 && fed == bytes.size() && got == 0) {
-            BZ2_bzDecompressEnd(&s);
-            return base::err(SaveError::Damaged{bz_text(BZ_UNEXPECTED_EOF)});
-        }
-    }
-    BZ2_bzDecompressEnd(&s);
-    return out;
+    auto done = archive::bzip2::inflate_into(bytes, out, cap);
+    if (done) return out;
+    if (done.error().kind == archive::bzip2::Fault::Kind::TooLarge)
+        return base::err(SaveError::Damaged{"the save is too large"});
+    return base::err(SaveError::Damaged{archive::bzip2::code_text(done.error().code)});
 }
 
 base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const std::filesystem::path& path,

@@ -67,9 +67,13 @@ TEST(SaveKill, EveryTargetSurvivesAKill) {
         }
     }
     EXPECT_EQ(kills, 200);
-    // The next write in each folder removes the dead writers' temporaries.
-    ASSERT_TRUE(write(games, "Named", false, g).ok());
-    ASSERT_TRUE(write_autosave(games, "Noon", g, std::nullopt).ok());
+    // The next write in each folder removes the dead writers' temporaries
+    // (the last writer may have left the named save pinned).
+    ASSERT_TRUE(set_pinned(games / "manual" / "Named.mvsave", false).ok());
+    auto named = write(games, "Named", false, g);
+    ASSERT_TRUE(named.ok()) << named.error().text();
+    auto noon = write_autosave(games, "Noon", g, std::nullopt);
+    ASSERT_TRUE(noon.ok()) << noon.error().text();
     for (const fs::path& p : files_under(games)) EXPECT_NE(p.extension(), ".tmp") << p;
 }
 

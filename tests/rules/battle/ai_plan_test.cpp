@@ -45,13 +45,15 @@ struct Case {
     size_t actor;
     bool for_player;
     Expect expect;
+    std::function<void(Battle&)> after_begin = nullptr;
 };
 
 class OrdinaryAi : public ::testing::TestWithParam<Case> {};
 
 TEST_P(OrdinaryAi, Plans) {
     const Case& c = GetParam();
-    const Battle b = at_turn(c.build(), c.actor);
+    Battle b = at_turn(c.build(), c.actor);
+    if (c.after_begin) c.after_begin(b);
     expect_plan(b.plan(c.for_player), c.expect);
 }
 
@@ -78,6 +80,16 @@ const Case CASES[] = {
          return b;
      },
      0, false, {Plan::Kind::Act, OptionKind::Melee, 2, {}}},
+    // Scores past 64 bits saturate rather than wrap: a mage with a huge power
+    // and no actions per turn is still the best target.
+    {"huge_products_saturate",
+     [] { return make(content(), {{SWORD, {Row::Front, 3}}}, {{SWORD, {Row::Front, 2}}, {WIZARD, {Row::Front, 4}}}); },
+     0, false, {Plan::Kind::Act, OptionKind::Melee, 2, {}},
+     [](Battle& b) {
+         b.fighters[2].stats[Stat::Manevres] = 0;
+         b.fighters[2].ai_role = 2;
+         b.fighters[2].power = 4000000000u;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, OrdinaryAi, ::testing::ValuesIn(CASES),

@@ -24,7 +24,9 @@ uint64_t per_hp_worth(const Fighter& t) {
 }
 int64_t kill_bonus(const Fighter& t) { return std::max<int64_t>(t.worth, 1) * 1000; }
 
-int64_t order_key(const Battle& b, size_t index, const MaxMove& m) {
+}  // namespace
+
+int64_t max_order_key(const Battle& b, size_t index, const MaxMove& m) {
     if (m.kind == MaxMove::Step) return 1;
     if (m.kind != MaxMove::Act) return 0;
     const size_t t = size_t(m.target);
@@ -36,6 +38,8 @@ int64_t order_key(const Battle& b, size_t index, const MaxMove& m) {
         return w * std::max(p.amount, 0) + (p.amount >= f.hp ? kill_bonus(f) : 0) + 2;
     return 2;
 }
+
+namespace {
 
 std::optional<MaxReport> mop_up(const Battle& b, uint8_t side) {
     const Team mine = Team(side);
@@ -138,7 +142,7 @@ std::vector<MaxMove> max_order(const Battle& b, size_t index, bool check_damage)
     }
     std::vector<std::pair<int64_t, MaxMove>> rest;
     for (const MaxMove& m : moves)
-        if (!(m == first)) rest.emplace_back(order_key(b, index, m), m);
+        if (!(m == first)) rest.emplace_back(max_order_key(b, index, m), m);
     std::stable_sort(rest.begin(), rest.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
     std::vector<MaxMove> out{first};
     for (const auto& r : rest) out.push_back(r.second);

@@ -90,10 +90,7 @@ void rollout_step(Battle& b, uint8_t side, bool model_opponent, bool human_playo
             if (m.kind != MaxMove::Act || !hurts(OptionKind(m.option))) continue;
             const Preview p = b.preview(a, size_t(m.target), OptionKind(m.option));
             if (p.kind != Preview::Kind::Damage || p.amount <= 0) continue;
-            const Fighter& t = b.at_index(size_t(m.target));
-            const int64_t w = std::max<int64_t>(t.worth, 1) * 1000;
-            const int64_t d = std::max(p.amount, 0);
-            const int64_t score = (d >= t.hp ? w : 0) + (w / std::max<int64_t>(t.now.max_hp(), 1)) * d;
+            const int64_t score = greedy_score(b, a, m);
             if (!best || score > top) {
                 best = m;
                 top = score;
@@ -115,6 +112,16 @@ void rollout_step(Battle& b, uint8_t side, bool model_opponent, bool human_playo
         }
     }
     b.skip();
+}
+
+int64_t greedy_score(const Battle& b, size_t index, const MaxMove& m) {
+    if (m.kind != MaxMove::Act || !hurts(OptionKind(m.option))) return 0;
+    const Preview p = b.preview(index, size_t(m.target), OptionKind(m.option));
+    if (p.kind != Preview::Kind::Damage) return 0;
+    const Fighter& t = b.at_index(size_t(m.target));
+    const int64_t w = std::max<int64_t>(t.worth, 1) * 1000;
+    const int64_t d = std::max(p.amount, 0);
+    return (d >= t.hp ? w : 0) + (w / std::max<int64_t>(t.now.max_hp(), 1)) * d;
 }
 
 Key mode_tag(bool model_opponent, bool human_playouts) {

@@ -61,6 +61,11 @@ struct PlayoutKeys {
 Key mode_tag(bool model_opponent, bool human_playouts);
 
 std::vector<MaxMove> max_order(const Battle& b, size_t index, bool check_damage);
+// The order key of one move of the fighter at `index` (higher first).
+int64_t max_order_key(const Battle& b, size_t index, const MaxMove& m);
+// The model opponent's score of a strike: a kill bonus and the worth of the
+// hit points taken; nothing for a move that does not damage.
+int64_t greedy_score(const Battle& b, size_t index, const MaxMove& m);
 std::pair<size_t, int64_t> root_pick(const Battle& b, const std::vector<MaxMove>& moves,
                                      const std::vector<int64_t>& values, int64_t margin, bool prefer_damage);
 std::optional<StepResult> play_max_move(Battle& b, const MaxMove& m);

@@ -70,6 +70,51 @@ TEST(MaxOrder, StartsWithTheOrdinaryPlanOrAWait) {
     EXPECT_EQ(order.back(), MaxMove::pass());
 }
 
+// A target of 10 of 40 hit points and worth 3, and an attack tuned to hit it
+// for the given amount: per-hit-point worth 75.
+struct Hit {
+    Battle b;
+    size_t actor = 0;
+    MaxMove move;
+};
+std::optional<Hit> hit_for(int32_t amount) {
+    Hit h{duel(), 0, {}};
+    Battle& b = h.b;
+    h.actor = *acting(b);
+    for (const auto& [t, k] : b.all_options(h.actor)) {
+        if (k != OptionKind::Melee && k != OptionKind::Shot) continue;
+        auto& f = b.fighters[t];
+        f.stats[Stat::Hits] = 40;
+        b.refresh(t);
+        f.hp = 10;
+        f.worth = 3;
+        h.move = MaxMove::act(k, t);
+        for (int32_t attack = 1; attack < 200; ++attack) {
+            b.fighters[h.actor].stats[Stat::AttackBlow] = attack;
+            b.fighters[h.actor].stats[Stat::AttackShot] = attack;
+            b.refresh(h.actor);
+            if (b.preview(h.actor, t, k).amount == amount) return h;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(MaxOrder, KeysOfHitsStepsAndPasses) {
+    const auto eight = hit_for(8);
+    ASSERT_TRUE(eight);
+    EXPECT_EQ(max_order_key(eight->b, eight->actor, eight->move), 602);
+    EXPECT_EQ(greedy_score(eight->b, eight->actor, eight->move), 600);
+    // The preview never shows more than the target's hit points, so a
+    // killing hit counts as 10 here.
+    const auto kill = hit_for(10);
+    ASSERT_TRUE(kill);
+    EXPECT_EQ(max_order_key(kill->b, kill->actor, kill->move), 75 * 10 + 3000 + 2);
+    EXPECT_EQ(greedy_score(kill->b, kill->actor, kill->move), 3000 + 75 * 10);
+    EXPECT_EQ(max_order_key(kill->b, kill->actor, MaxMove::step({Row::Back, 0})), 1);
+    EXPECT_EQ(max_order_key(kill->b, kill->actor, MaxMove::pass()), 0);
+    EXPECT_EQ(max_order_key(kill->b, kill->actor, MaxMove::wait()), 0);
+}
+
 TEST(RootPick, WorkedExamples) {
     Battle b = duel();
     const std::vector<MaxMove> plain = {MaxMove::pass(), MaxMove::wait(), MaxMove::step({Row::Back, 0})};

@@ -12,14 +12,16 @@ namespace max_positions {
 
 using namespace battle_fixture;
 
-// Two armies of 3 to 6 fighters each, both sides arranged.
-inline Battle random_battle(rules::rng::Rng& rng) {
+// Two armies of 3 to 6 fighters each (with `mirror`, one army on both
+// sides), both sides arranged.
+inline Battle random_battle(rules::rng::Rng& rng, bool mirror = false) {
     static const uint32_t types[] = {SWORD, ARCHER, HEALER, NECRO, WIZARD, SPEAR, BRUTE, GUARD, BLEEDER};
     std::vector<Side> sides[2];
     for (auto& s : sides) {
         const int n = 3 + rng.random(4);
         for (int i = 0; i < n; ++i) s.push_back({types[rng.random(9)], {Row::Front, 0}});
     }
+    if (mirror) sides[1] = sides[0];
     Battle b = make(content(), sides[0], sides[1]);
     b.logging = false;
     b.auto_arrange(0);

@@ -1,8 +1,8 @@
 // The strength match (a slow check, not in the default run):
 //   build/morvek_tests_rules --gtest_also_run_disabled_tests --gtest_filter='*StrengthMatch*'
-// Mirrored pairs of random battles: the search AI with the play-out preset on
-// one side and the ordinary AI on the other, then the same armies with the
-// sides swapped. MORVEK_MATCH_PAIRS sets the number of pairs (200).
+// Mirrored pairs of random battles, one army on both sides: the search AI
+// with the play-out preset on the player's side and the ordinary AI on the
+// enemy's, then the same battle with the two AIs swapped. MORVEK_MATCH_PAIRS sets the number of pairs (200).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,28 +40,21 @@ int play(Battle b, Team search_side) {
     return (player_won == (search_side == Team::Player)) ? 1 : -1;
 }
 
-// The same armies with the sides swapped.
-Battle swapped(const Battle& b) {
-    Battle s = b;
-    for (auto& f : s.fighters) f.team = f.team == Team::Player ? Team::Enemy : Team::Player;
-    std::stable_partition(s.fighters.begin(), s.fighters.end(), [](const auto& f) { return f.team == Team::Player; });
-    for (auto& f : s.fighters) f.origin = std::nullopt;
-    std::swap(s.cells[0], s.cells[1]);
-    return s;
-}
-
 TEST(MaxStrength, DISABLED_StrengthMatch) {
     const char* env = std::getenv("MORVEK_MATCH_PAIRS");
     const int pairs = env ? std::max(1, std::atoi(env)) : 200;
+    // One thread: the play-out preset gives the same moves with any count.
+    max_threads::override_threads(1);
     rules::rng::Rng rng{7};
     int wins = 0, losses = 0, draws = 0;
     for (int p = 0; p < pairs; ++p) {
-        const Battle b = max_positions::random_battle(rng);
+        const Battle b = max_positions::random_battle(rng, true);
         const auto saved = rules::battle::patch_globals();
-        const int score = play(b, Team::Player) + play(swapped(b), Team::Enemy);
+        const int score = play(b, Team::Player) + play(b, Team::Enemy);
         rules::battle::set_patch_globals(saved);
         (score > 0 ? wins : score < 0 ? losses : draws) += 1;
     }
+    max_threads::override_threads(0);
     const int decided = wins + losses;
     const double n = std::max(decided, 1), phat = wins / n, z = 1.96;
     // Wilson interval of the share of decided pairs won.

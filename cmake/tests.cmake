@@ -99,3 +99,7 @@ endforeach()
 
 add_test(NAME layout.rules COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layout.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(layout.rules PROPERTIES LABELS layout)
+
+# The battle's end positions under clang at -O0 and -O2 (opt-in, skips itself).
+add_test(NAME determinism.clang COMMAND ${CMAKE_SOURCE_DIR}/scripts/clang-determinism.sh)
+set_tests_properties(determinism.clang PROPERTIES LABELS determinism SKIP_RETURN_CODE 77)

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -232,13 +234,35 @@ struct Battle {
                          const std::vector<units::Unit>& enemy, bool field);
     void refresh(size_t f);
     void retitle(std::shared_ptr<const content::Content> c);
-    // Seats a side's fighters on its cells (the plain arrangement: in list
-    // order, centre first, reserve and back before the front).
+    // Seats the living fighters of one side of an unbegun battle: an anchor
+    // in front, the non-melee fighters behind by worth, the rest by worth
+    // into the rows that suit them (auto_arrange.cpp).
     void auto_arrange(uint8_t side);
 
-    // The ordinary battle AI's step for the active fighter; false when it
-    // has nothing to do (ai_step.cpp).
-    bool ai_step();
+    // The ordinary battle AI (ai_plan.cpp, ai_move.cpp, ai_magic.cpp): the
+    // active fighter's plan, never changing the battle.
+    std::optional<Plan> plan(bool for_player) const;
+    // The best positive candidate among the options whose kind is in the
+    // set: (score, target, kind), kind None when nothing was found.
+    struct Picked {
+        double score = 0;
+        size_t target = 0;
+        OptionKind kind = OptionKind::None;
+    };
+    Picked pick(const std::vector<std::pair<size_t, OptionKind>>& options, std::initializer_list<OptionKind> kinds,
+                const std::function<double(size_t, OptionKind)>& score) const;
+    Plan ai_move(size_t active, const std::vector<std::pair<size_t, OptionKind>>& options) const;
+    // The ordinary AI's step for the active fighter, as the engine's own
+    // work; nothing when it has no plan or the plan could not be carried out.
+    std::optional<StepResult> ai_step();
+
+    // Automatic play (auto_play.cpp).
+    std::optional<StepResult> auto_step_by(bool for_player);
+    std::optional<StepResult> hero_auto_step();
+    Outcome auto_play_to_end();
+    Outcome hero_auto_play_to_end();
+    // Both teams living, no end, an active fighter with hit points.
+    bool running() const;
 
     // Turn loop (turn.cpp).
     void begin();

@@ -121,16 +121,6 @@ void Battle::retitle(std::shared_ptr<const content::Content> c) {
     for (Fighter& f : fighters) f.name = content->unit(f.unit).name;
 }
 
-void Battle::auto_arrange(uint8_t side) {
-    const std::vector<uint8_t> order = formation.col_order();
-    std::vector<formation::Slot> taken;
-    for (Fighter& f : fighters) {
-        if (static_cast<uint8_t>(f.team) != side) continue;
-        if (auto s = formation.first_free(taken, order)) f.slot = *s;
-        taken.push_back(f.slot);
-    }
-}
-
 bool Battle::side_alive(Team side) const {
     return std::any_of(fighters.begin(), fighters.end(), [&](const Fighter& f) { return f.team == side && f.living(); });
 }

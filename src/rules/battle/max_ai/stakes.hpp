@@ -1,4 +1,3 @@
-// Stand-in for rules::battle::max_ai: only MaxStakes and its JSON names are real.
 // What a "Maximum" battle is fought for.
 #pragma once
 

@@ -1,0 +1,369 @@
+#include "rules/battle/max_ai/search.hpp"
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+#include "diag/panic.hpp"
+#include "diag/thread.hpp"
+#include "i18n/fill.hpp"
+#include "rules/battle/max_ai/prefetch.hpp"
+#include "rules/recording/hook.hpp"
+
+namespace rules::battle::max_ai {
+
+namespace {
+
+constexpr Key SHORT_TAG{0x4c4c4f5554202020ull, 0x53484f525420524full};
+
+int64_t smallest_worth(const Battle& b) {
+    if (b.fighters.empty()) return 1;
+    int64_t s = INT64_MAX;
+    for (const Fighter& f : b.fighters) s = std::min<int64_t>(s, std::max(f.worth, 1));
+    return s;
+}
+
+int64_t sign(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+// Restores the thread's battle counters when a node returns.
+struct KeepPatch {
+    PatchGlobals saved = patch_globals();
+    ~KeepPatch() { set_patch_globals(saved); }
+};
+
+}  // namespace
+
+int64_t root_margin(const Battle& b) { return 100 * smallest_worth(b); }
+int64_t root_preference(const Battle& b) { return 1000 * smallest_worth(b); }
+
+bool hint_matches(const MaxMove& hint, const MaxMove& m) { return hint == m; }
+
+bool Search::stop_test() const {
+    if (proof) return job && job->cancel.load(std::memory_order_relaxed);
+    if (deadline && std::chrono::steady_clock::now() >= *deadline) return true;
+    if (!job) return false;
+    if (job->cancel.load(std::memory_order_relaxed)) return true;
+    return job->elapsed_ns() >= job->budget_ns.load(std::memory_order_relaxed);
+}
+
+Search Search::sibling() const {
+    Search s;
+    s.side = side;
+    s.deadline = deadline;
+    s.job = job;
+    s.tables = tables;
+    s.node_budget = node_budget;
+    s.short_playouts = short_playouts;
+    s.proof = proof;
+    s.damaging = damaging;
+    s.tag = tag;
+    s.model_opponent = model_opponent;
+    s.human_playouts = human_playouts;
+    return s;
+}
+
+int64_t Search::leaf(const Battle& b, uint32_t ply) {
+    if (proof) {
+        if (b.side_alive(Team::Enemy) && b.side_alive(Team::Player) && !b.end) return 0;
+        const int64_t v = max_eval(b, side);
+        return v - int64_t(ply) * sign(v) * (int64_t{1} << 32);
+    }
+    if (b.fighters.empty() || !b.side_alive(Team::Player) || !b.side_alive(Team::Enemy) || ply > 8 || b.end)
+        return max_eval(b, side);
+    const StopTest stop = [this] { return stop_test(); };
+    if (ply <= 1 || !short_playouts) {
+        Key key;
+        if (tables) {
+            key = tables::max_key(b, side) ^ tag;
+            if (const auto hit = tables->rollout_get(key)) {
+                ++playout_hits;
+                return *hit;
+            }
+        }
+        ++playouts;
+        const Rolled r = rollout(tables, side, b, key, playout_battle, params(), stop);
+        if (!r.completed) {
+            stopped = true;
+            return 0;
+        }
+        return r.value;
+    }
+    // A short playout: cut off once one side clearly outweighs the other.
+    recording::hook::EngineScope engine;
+    PlayoutKeys keys{tables, {}};
+    const Key both = tag ^ SHORT_TAG;
+    if (tables) {
+        const Key key = tables::max_key(b, side) ^ both;
+        if (const auto hit = tables->rollout_get(key)) {
+            ++playout_hits;
+            return *hit;
+        }
+        keys.kept.push_back(key);
+    }
+    ++playouts;
+    if (playout_battle)
+        *playout_battle = b;
+    else
+        playout_battle.emplace(b);
+    Battle& copy = *playout_battle;
+    const uint32_t r0 = copy.round;
+    const int64_t limit = std::max(copy.content->options.battle_end_turn, 1);
+    std::optional<int64_t> value;
+    for (uint32_t i = 0; i < 20000 && undecided(copy);) {
+        if (i % 8 == 0 && stop_test()) {
+            stopped = true;
+            return 0;
+        }
+        rollout_step(copy, side, model_opponent, human_playouts);
+        ++i;
+        if (copy.round >= r0 + 1 && undecided(copy) && limit - int64_t{copy.round} >= 5) {
+            const int64_t W = material_of(copy, side), L = material_of(copy, uint8_t(1 - side));
+            const __int128 diff = W > L ? W - L : L - W;
+            if (diff * 1000 >= __int128{std::max<int64_t>(W + L, 1)} * 500) {
+                const double big = double(std::max(W, L)), small = double(std::min(W, L));
+                const int64_t s = int64_t(std::trunc(std::sqrt(std::max(big * big - small * small / 4, 0.0))));
+                value = W > L ? DECISIVE + s : -DECISIVE - s;
+                break;
+            }
+        }
+        int64_t hit;
+        if (keys.after_step(copy, side, both, i, hit)) {
+            value = hit;
+            break;
+        }
+    }
+    if (!value) value = max_eval(copy, side);
+    keys.store(*value);
+    return *value;
+}
+
+int64_t Search::child(const Battle& b, const MaxMove& m, uint32_t depth, uint32_t ply, int64_t alpha, int64_t beta) {
+    KeepPatch keep;
+    std::optional<Battle> copy;
+    if (ply < ply_battles.size()) copy = std::move(ply_battles[ply]);
+    if (copy)
+        *copy = b;
+    else
+        copy.emplace(b);
+    play_max_move(*copy, m);
+
+    auto finish = [&](int64_t v) {
+        if (ply >= ply_battles.size()) ply_battles.resize(ply + 1);
+        ply_battles[ply] = std::move(copy);
+        return v;
+    };
+    ++nodes;
+    if (stopped) return finish(0);
+    if (nodes >= node_budget || stop_test()) {
+        stopped = true;
+        return finish(0);
+    }
+    Battle& c = *copy;
+    if (c.unbegun || c.fighters.empty() || !undecided(c) || !c.active || c.at_index(*c.active).hp < 1)
+        return finish(leaf(c, ply));
+    if (depth == 0) {
+        horizon = true;
+        return finish(leaf(c, ply));
+    }
+    const uint8_t stored = uint8_t(std::min<uint32_t>(depth, 255));
+    const uint8_t ply_tag = depth + ply < 9 ? 255 : uint8_t(std::min<uint32_t>(ply, 9));
+    std::optional<MaxMove> hint;
+    Key untagged, key;
+    if (proof || tables) untagged = tables::max_key(c, side);
+    if (proof)
+        if (auto it = best_moves.find(untagged); it != best_moves.end()) hint = it->second;
+    if (tables) {
+        key = untagged ^ tag;
+        if (const auto entry = tables->tt_get(key)) {
+            hint = entry->best;
+            if (const auto r = entry->bound(stored, ply_tag); r && (r->lo >= beta || r->lo == r->hi || r->hi <= alpha)) {
+                ++table_hits;
+                horizon |= r->state == tables::HORIZON;
+                return finish(r->lo >= beta ? r->lo : r->hi);
+            }
+        }
+    }
+    const bool outer_horizon = horizon;
+    horizon = false;
+    const bool maximise = uint8_t(c.at_index(*c.active).team) == side;
+    std::vector<MaxMove> moves = max_order(c, *c.active, maximise && !proof);
+    if (hint) {
+        const auto it = std::find_if(moves.begin(), moves.end(), [&](const MaxMove& x) { return hint_matches(*hint, x); });
+        if (it != moves.end()) std::rotate(moves.begin(), it, it + 1);
+    }
+    const bool prefetching = prefetch_leaves(c, moves, depth, ply);
+    const int64_t alpha0 = alpha, beta0 = beta;
+    int64_t best = maximise ? -INF : INF;
+    std::optional<MaxMove> best_move;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        if (prefetching) prefetch->claim(i, *this);
+        const int64_t v = child(c, moves[i], depth - 1, ply + 1, alpha, beta);
+        if (stopped) {
+            if (prefetching) prefetch->release();
+            return finish(0);
+        }
+        if (maximise ? v > best : v < best) {
+            best = v;
+            best_move = moves[i];
+        }
+        if (maximise)
+            alpha = std::max(alpha, v);
+        else
+            beta = std::min(beta, v);
+        if (alpha >= beta) break;
+    }
+    if (prefetching) prefetch->release();
+    const bool sub = horizon;
+    horizon = sub || outer_horizon;
+    if (proof && best_move) best_moves[untagged] = *best_move;
+    if (tables) {
+        tables::TtBound range;
+        range.lo = best > alpha0 ? best : -INF;
+        range.hi = (best <= alpha0 || best < beta0) ? best : INF;
+        range.depth = stored;
+        range.tag = ply_tag;
+        range.state = sub ? tables::HORIZON : tables::EXACT_TO_END;
+        tables->tt_add(key, range, best_move);
+    }
+    return finish(best);
+}
+
+std::optional<RootResult> Search::root(const Battle& b, const std::vector<MaxMove>& moves, uint32_t depth) {
+    if (moves.empty()) diag::panic("an empty root move list");
+    const int64_t margin = proof ? 0 : root_margin(b);
+    const int64_t pref = root_preference(b);
+    const bool use_prefetch = prefetch_leaves(b, moves, depth, 0);
+    if (use_prefetch) prefetch->claim(0, *this);
+    auto release = [&] {
+        if (use_prefetch) prefetch->release();
+    };
+    RootResult r;
+    r.best = moves[0];
+    const int64_t F = child(b, moves[0], depth - 1, 1, -INF, INF);
+    if (stopped) {
+        release();
+        return std::nullopt;
+    }
+    int64_t G = F;
+    r.values.push_back(F);
+    const bool damage_mode = !proof && damaging;
+    int64_t D = damage_mode && damaging_root(b, moves[0]) ? F : -INF;
+    for (size_t i = 1; i < moves.size(); ++i) {
+        if (use_prefetch) prefetch->claim(i, *this);
+        int64_t alpha;
+        const bool dmg = damage_mode && damaging_root(b, moves[i]);
+        if (damage_mode)
+            alpha = dmg ? D - margin - 1 : std::max(G - margin, D + pref) - 1;
+        else if (proof)
+            alpha = G;
+        else
+            alpha = G - margin - 1;
+        const int64_t v = child(b, moves[i], depth - 1, 1, alpha, INF);
+        if (stopped) {
+            release();
+            return std::nullopt;
+        }
+        r.values.push_back(v);
+        if (dmg) D = std::max(D, v);
+        if (v > G) {
+            G = v;
+            r.best = moves[i];
+        }
+    }
+    release();
+    if (!proof) {
+        const auto [idx, value] = root_pick(b, moves, r.values, margin, damage_mode);
+        r.best = moves[idx];
+        G = value;
+    }
+    r.value = G;
+    r.first_value = F;
+    return r;
+}
+
+std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vector<MaxMove>& moves, uint32_t depth,
+                                                uint32_t threads) {
+    const size_t n = moves.size();
+    std::atomic<size_t> next{0};
+    std::mutex best_lock, values_lock;
+    int64_t best_value = -INF, best_damaging = -INF;
+    size_t best_index = SIZE_MAX;
+    std::vector<std::optional<int64_t>> values(n);
+    const int64_t margin = root_margin(b), pref = root_preference(b);
+    const bool damage_mode = !proof && damaging;
+    const bool margin_mode = !proof;
+    std::vector<bool> dmg(n);
+    for (size_t i = 0; i < n; ++i) dmg[i] = damage_mode && damaging_root(b, moves[i]);
+    const PatchGlobals patch = patch_globals();
+    const bool silent = i18n::SILENT.slot();
+    std::vector<Search> searches(threads, sibling());
+    std::vector<diag::Thread> pool;
+    for (uint32_t t = 0; t < threads; ++t)
+        pool.push_back(diag::spawn("max-root", [&, t] {
+            set_patch_globals(patch);
+            i18n::SILENT.slot() = silent;
+            Search& s = searches[t];
+            Battle own = b;
+            for (;;) {
+                const size_t i = next.fetch_add(1);
+                if (i >= n) break;
+                int64_t bv, dv;
+                size_t k;
+                {
+                    std::lock_guard g(best_lock);
+                    bv = best_value;
+                    k = best_index;
+                    dv = best_damaging;
+                }
+                int64_t alpha = -INF;
+                if (i != 0) {
+                    if (margin_mode)
+                        alpha = damage_mode ? (dmg[i] ? dv - margin - 1 : std::max(bv - margin, dv + pref) - 1)
+                                            : bv - margin - 1;
+                    else
+                        alpha = k >= i ? bv - 1 : bv;
+                }
+                const int64_t v = s.child(own, moves[i], depth - 1, 1, alpha, INF);
+                if (s.stopped) break;
+                {
+                    std::lock_guard g(values_lock);
+                    values[i] = v;
+                }
+                std::lock_guard g(best_lock);
+                if ((i == 0 || v > alpha) && (v > best_value || (v == best_value && i < best_index))) {
+                    best_value = v;
+                    best_index = i;
+                }
+                if (dmg[i]) best_damaging = std::max(best_damaging, v);
+            }
+        }));
+    bool failed = false;
+    for (diag::Thread& t : pool) failed |= !t.join();
+    if (failed) diag::panic("a search thread failed");
+    for (const Search& s : searches) {
+        nodes += s.nodes;
+        playouts += s.playouts;
+        table_hits += s.table_hits;
+        playout_hits += s.playout_hits;
+        stopped |= s.stopped;
+        horizon |= s.horizon;
+    }
+    if (stopped || best_index >= n) return std::nullopt;
+    RootResult r;
+    for (const auto& v : values) {
+        if (!v) return std::nullopt;
+        r.values.push_back(*v);
+    }
+    r.first_value = r.values[0];
+    if (margin_mode) {
+        const auto [idx, value] = root_pick(b, moves, r.values, margin, damage_mode);
+        r.best = moves[idx];
+        r.value = value;
+    } else {
+        r.best = moves[best_index];
+        r.value = best_value;
+    }
+    return r;
+}
+
+}  // namespace rules::battle::max_ai

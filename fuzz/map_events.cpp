@@ -90,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rules::game::Game g = rules::game::Game::from_scenario(content(), s, 0);
     for (uint16_t round = 0; round < 6; ++round) {
         g.run_script();
-        g.answer_event(round % 2 == 0);
-        g.close_event_window();
+        g.answer_question(round % 2 == 0);
+        g.event_window_closed();
         g.force_event(static_cast<uint16_t>(round + 1));
-        g.take_hall_offer(static_cast<uint16_t>(round + 1));
+        (void)g.take_hall_entry(static_cast<uint16_t>(round + 1));
         g.pos = {6.0f, 3.0f * 0.6875f};  // toward the village and back
         g.location = round % 2 == 0 ? std::optional<uint64_t>(0) : std::nullopt;
     }

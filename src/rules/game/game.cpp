@@ -12,7 +12,8 @@ void Game::chronicle_fallen(std::span<const bool> alive_before) {
 }
 
 std::vector<journal::Row> Game::journal_rows(uint8_t tab) const {
-    journal::GameView view{&journal, script ? &*script : nullptr, hero_name(), {}, now()};
+    journal::GameView view{&journal, script ? &*script : nullptr, hero_name(),
+                           [this](std::string_view key) { return story_text(key); }, now()};
     return view.journal_rows(tab);
 }
 
@@ -20,8 +21,6 @@ std::string Game::fill_text(std::string_view text) const {
     journal::GameView view{&journal, nullptr, hero_name(), {}, now()};
     return view.fill_text(text);
 }
-
-std::vector<Event> Game::drain_events() { return std::exchange(pending, {}); }
 
 bool Game::same_saved(const Game& o) const {
     const bool scripts = script.has_value() == o.script.has_value() && (!script || script->same_saved(*o.script));

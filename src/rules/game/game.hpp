@@ -54,6 +54,17 @@ struct Scenario;
 }
 namespace rules::triggers {
 struct Story;
+struct When;
+struct Cond;
+struct Act;
+struct Who;
+struct Moments;
+}
+namespace rules::town {
+enum class ServiceError : uint8_t;
+}
+namespace rules::script {
+struct HallEntry;
 }
 namespace rules::battle {
 struct Battle;
@@ -376,10 +387,7 @@ public:
     std::vector<Event> pass_time(uint64_t minutes);
     // The player's commands to the map events; each returns the game events
     // of its outcomes.
-    std::vector<Event> answer_event(bool yes);
-    std::vector<Event> close_event_window();
     std::vector<Event> force_event(uint16_t event);
-    std::vector<Event> take_hall_offer(uint16_t event);
     // Whether a map event waits to meet the army (by its id).
     bool meeting_waiting(uint8_t army) const;
     // Campaigns.
@@ -511,6 +519,39 @@ public:
     bool meet_as(const Event& contact, std::vector<Event>& events, bool standing);
     std::string squad_label(size_t member) const;
     std::string unit_label(const units::Unit& u) const;
+
+    // ---- Package stories (rules/triggers) and the game side of scripting
+    // (rules/script). The attached story is never saved: a load attaches it
+    // again.
+    std::shared_ptr<const triggers::Story> story;
+    void start_story();
+    std::vector<Event> story_events(const triggers::When& moment);
+    // The events of the dialogs the actions opened, and whether a trigger fired.
+    std::pair<std::vector<Event>, bool> run_queue_counted(const triggers::Story& story, triggers::Moments queue);
+    bool holds(const triggers::Cond& condition);
+    void set_var(const std::string& name, const pack::triggers::VarValue& value, triggers::Moments& queue);
+    void note(triggers::Trace entry);
+    std::vector<units::SpellSlots*> slots_mut(const triggers::Who& holder);
+    void recount_if_hero(const triggers::Who& holder);
+    std::string story_text(std::string_view key) const;
+    void act(const triggers::Act& action, const triggers::Story& story, triggers::Moments& queue);
+    // The player picks a choice of a story dialog he was shown: recorded.
+    std::vector<Event> pick_dialog_choice(std::string_view dialog, std::string_view choice);
+    // The AI armies forget their cached view of the hero and the hero's
+    // building defence is taken afresh.
+    void recount_hero();
+    // The recorded scripting commands and the hall offers.
+    std::vector<Event> answer_question(bool yes);
+    std::vector<Event> event_window_closed();
+    std::vector<Event> release_unshown_window(bool shown);
+    std::vector<Event> window_closed();
+    base::Result<std::vector<Event>, town::ServiceError> take_hall_entry(uint16_t event);
+    std::vector<script::HallEntry> hall_entries();
+    std::vector<uint16_t> hall_here();
+    std::optional<uint32_t> last_met_leader() const;
+    // The game events of engine outcomes: chronicle and journal entries, the
+    // hero recounted, the effects of the step appended, an encounter last.
+    std::vector<Event> outcome_step(std::vector<events::EventOutcome> outcomes);
 };
 
 // The automatic seating of squad members (index, member) in the content's

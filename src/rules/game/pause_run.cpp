@@ -11,6 +11,7 @@
 #include "diag/panic.hpp"
 #include "rules/game/game.hpp"
 #include "rules/ai/profile.hpp"
+#include "rules/triggers/story.hpp"
 #include "rules/world/world.hpp"
 
 namespace rules::game {
@@ -212,7 +213,8 @@ std::optional<SliceEnd> Game::run_pause(const Budget& budget, std::vector<Event>
     clock.minutes = p.end_minute;
     for (const Arrival& a : std::exchange(arrivals, {})) {
         clock.minutes = static_cast<double>(a.minute);
-        std::vector<Event> story = story_events("army_arrives", a.army);
+        const triggers::Cell cell{static_cast<int32_t>(a.x), static_cast<int32_t>(a.y)};
+        std::vector<Event> story = story_events(triggers::When{triggers::moment::ArmyArrives{a.army, cell, a.building}});
         ai_events.insert(ai_events.end(), story.begin(), story.end());
     }
     // The arrivals set the clock to their own minutes; the slice ends where it ends.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "rules/ai/goals/follow.hpp"
+#include "rules/ai/move.hpp"
 #include "rules/experience/experience.hpp"
 #include "rules/game/game.hpp"
 #include "rules/items/effective.hpp"
@@ -42,30 +44,37 @@ std::pair<bool, uint64_t> Game::activate(uint8_t id) {
     const auto at = w.location_at(cell->first, cell->second);
     const int32_t defence = at ? w.locations[*at].garrison_defence : 0;
     arrange_troops(*content, a.troops, defence);
-    if (a.ai.enabled) {
-        const uint64_t minute = now();
-        for (world::Troop& t : a.troops) {
-            if (t.died_at) t.hurt = 0;
-            t.died_at.reset();
-            t.kept_death.reset();
-            t.unpaid = false;
-            t.last_paid = minute;
-        }
-        a.mind.standing = at;
-        if (at && a.home == *at) {
-            world::Location& l = w.locations[*at];
-            l.owner = world::ArmyOwner{a.id};
-            l.faction = a.faction;
-            l.relations = a.ai.relations;
-            l.attitude = static_cast<int8_t>(a.ai.relations[0]);
-        }
-        for (world::Army& o : w.armies) {
-            if (o.uid == a.uid) o.mind.clean.clear();
-            else o.mind.clean.erase(a.uid);
-        }
+    if (!a.ai.enabled) {
+        w.armies.push_back(std::move(a));
+        return {true, w.armies.size() - 1};
     }
-    w.armies.push_back(std::move(a));
-    return {true, w.armies.size() - 1};
+    const uint64_t minute = now();
+    for (world::Troop& t : a.troops) {
+        if (t.died_at) t.hurt = 0;
+        t.died_at.reset();
+        t.kept_death.reset();
+        t.unpaid = false;
+        t.last_paid = minute;
+    }
+    a.mind.walked = 0;
+    a.mind.no_path = true;
+    a.mind.free_step = true;
+    a.mind.standing = at;
+    a.mind.defence = defence;
+    if (at && a.home == *at) {
+        world::Location& l = w.locations[*at];
+        l.owner = world::ArmyOwner{a.id};
+        l.faction = a.faction;
+        l.relations = a.ai.relations;
+        l.attitude = static_cast<int8_t>(a.ai.relations[0]);
+    }
+    const uint32_t uid = a.uid;
+    ai::insert_army(*this, std::move(a));
+    ai::mark_dirty(w.armies, uid);
+    const auto placed = std::find_if(w.armies.begin(), w.armies.end(), [uid](const world::Army& o) { return o.uid == uid; });
+    const auto index = static_cast<uint64_t>(placed - w.armies.begin());
+    ai::ai_wander(*this, index);
+    return {true, index};
 }
 
 void Game::unit_gains(size_t member, int64_t xp) {

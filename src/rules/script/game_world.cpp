@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "rules/battle/battle.hpp"
 #include "rules/experience/experience.hpp"
 #include "rules/game/game.hpp"
 #include "rules/items/effective.hpp"
+#include "rules/script/find.hpp"
 
 namespace rules::script {
 
@@ -21,11 +23,7 @@ auto* find_in(W& list, std::uint8_t id) {
     return it == list.end() ? nullptr : &*it;
 }
 
-// Active, then inactive armies.
-Army* listed(world::World& w, std::uint8_t id) {
-    if (Army* a = find_in(w.armies, id)) return a;
-    return find_in(w.inactive, id);
-}
+Army* listed(world::World& w, std::uint8_t id) { return listed_army(w, id); }
 
 // Active, inactive, then the armies waiting to respawn.
 Army* any_army(world::World& w, std::uint8_t id) {
@@ -52,11 +50,7 @@ events::UnitRecord record_of(const world::Troop& t) {
 
 std::int32_t clamp_i32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, MAX_I32)); }
 
-world::Location* building(world::World& w, std::uint16_t id) {
-    for (auto& l : w.locations)
-        if (l.id == id) return &l;
-    return nullptr;
-}
+world::Location* building(world::World& w, std::uint16_t id) { return building_by_code(w, id); }
 
 // The troops of a target army (active or inactive) or building garrison.
 std::vector<world::Troop>* troops_of(world::World& w, const events::EventTarget& t) {
@@ -240,6 +234,24 @@ void GameWorld::add_unit(std::uint8_t unit, std::uint8_t named, bool from_army, 
                 emptied = a->troops.empty();
             }
         }
+    }
+    if (g_.experimental.arrange_new_units) {
+        // The row by the newcomer's battle role; a weak one tries the reserve first.
+        std::vector<std::int64_t> strengths = g_.squad_strengths();
+        const std::int64_t mine = g_.strength_of(u);
+        strengths.push_back(mine);
+        const bool weak = is_weak(mine, strengths);
+        using formation::Row;
+        const Row role = battle::ai_power_role(u.stats(c), false).second != 0 ? Row::Back : Row::Front;
+        const Row other = role == Row::Back ? Row::Front : Row::Back;
+        std::vector<Row> rows{role, Row::Reserve, other};
+        if (weak) rows.insert(rows.begin(), Row::Reserve);
+        const std::vector<formation::Slot> taken = taken_cells(g_.squad);
+        for (Row r : rows)
+            if (auto free = c.formation.free_in_row(taken, r)) {
+                u.slot = *free;
+                break;
+            }
     }
     g_.squad.push_back(std::move(u));
     if (emptied) deactivate_army(army);
@@ -615,7 +627,9 @@ void GameWorld::give_unit_xp(const events::EventTarget& t, bool one_unit, std::s
     }
 }
 
-bool GameWorld::build() { return false; }
+// The build flag: a game build without the later rules, which ignores the
+// extended operations.
+bool GameWorld::build() { return g_.content->options.drain_rule_battle; }
 
 bool GameWorld::has_spells(const events::EventTarget& t, bool one_unit, std::size_t slot,
                            const std::vector<std::uint8_t>& spells) {
@@ -675,11 +689,13 @@ void GameWorld::teleport_player(std::int32_t column, std::int32_t row) {
     const map::TileMap& m = g_.world.tiles();
     auto passable = [&](std::int32_t x, std::int32_t y) { return m.inside(x, y) && m.cost(x, y).has_value(); };
     std::optional<map::Cell> cell;
-    for (std::int32_t ring = 0; ring <= 8 && !cell; ++ring)
-        for (std::int32_t dy = -ring; dy <= ring && !cell; ++dy)
-            for (std::int32_t dx = -ring; dx <= ring && !cell; ++dx)
-                if (std::max(std::abs(dx), std::abs(dy)) == ring && passable(column + dx, row + dy))
-                    cell = map::Cell{column + dx, row + dy};
+    if (passable(column, row)) cell = map::Cell{column, row};
+    for (std::int32_t ring = 1; ring <= 8 && !cell; ++ring)
+        for (const map::Cell& c : g_.world.ring(column, row, ring))
+            if (passable(c.first, c.second)) {
+                cell = c;
+                break;
+            }
     if (!cell) return;
     const auto [x, y] = m.center(cell->first, cell->second);
     g_.pos = {x, y};

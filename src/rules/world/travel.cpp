@@ -26,18 +26,26 @@ uint16_t World::mixed_cost(int32_t column, int32_t row) const {
     return static_cast<uint16_t>(std::min<uint32_t>(c, 65535));
 }
 
+std::vector<map::Cell> World::ring(int32_t px, int32_t py, int32_t d) const {
+    const map::TileMap& m = *map;
+    std::vector<map::Cell> out;
+    // Rows top to bottom, columns left to right; the hex ring fits in the
+    // square of the same radius.
+    for (int64_t y = int64_t{py} - d; y <= int64_t{py} + d; ++y)
+        for (int64_t x = int64_t{px} - d - 1; x <= int64_t{px} + d + 1; ++x) {
+            if (x < 0 || y < 0 || x >= m.width || y >= m.height) continue;
+            if (ring_distance(m, static_cast<int32_t>(x), static_cast<int32_t>(y), px, py) != d) continue;
+            out.emplace_back(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        }
+    return out;
+}
+
 std::optional<map::Cell> World::placement(const Army& a) const {
     const map::TileMap& m = *map;
     const int32_t px = a.post[0], py = a.post[1];
-    // Cells of a ring in rows top to bottom, columns left to right; the hex
-    // ring fits in the square of the same radius.
     auto ring = [&](int32_t d, auto&& take) {
-        for (int64_t y = int64_t{py} - d; y <= int64_t{py} + d; ++y)
-            for (int64_t x = int64_t{px} - d - 1; x <= int64_t{px} + d + 1; ++x) {
-                if (x < 0 || y < 0 || x >= m.width || y >= m.height) continue;
-                if (ring_distance(m, static_cast<int32_t>(x), static_cast<int32_t>(y), px, py) != d) continue;
-                if (take(static_cast<int32_t>(x), static_cast<int32_t>(y))) return true;
-            }
+        for (const map::Cell& c : this->ring(px, py, d))
+            if (take(c.first, c.second)) return true;
         return false;
     };
     if (a.ship != 0) {

@@ -141,6 +141,9 @@ struct World {
     uint16_t mixed_cost(int32_t column, int32_t row) const;
     // Where an army a script activates is put; none within 8 cells.
     std::optional<map::Cell> placement(const Army& a) const;
+    // The cells on the map at ring distance d around a cell, in the ring
+    // walk's order (rows top to bottom, columns left to right).
+    std::vector<map::Cell> ring(int32_t column, int32_t row, int32_t d) const;
 
     // Re-attaches a world read from a save to a world freshly built from
     // its map; the message says why the save does not belong to the map.

@@ -36,7 +36,7 @@ TEST(NestedRecords, AiAndTriggerDefaults) {
     auto t = record::read<triggers::TriggerState>("{}");
     ASSERT_TRUE(t.ok());
     EXPECT_TRUE(t->empty());
-    auto set = record::read<triggers::TriggerState>(R"({"spawned":[4,4,2],"ended":"won"})");
+    auto set = record::read<triggers::TriggerState>(R"({"spawned":[4,4,2],"ended":"Victory"})");
     ASSERT_TRUE(set.ok());
     EXPECT_EQ(set->spawned, (std::set<uint8_t>{2, 4}));
     EXPECT_FALSE(set->empty());

@@ -66,7 +66,7 @@ TEST(SaveBody, BothFormsReadBackEqual) {
         g.pending.push_back(LevelUp{{0, 3}});
         g.met_armies = {1, 7};
         g.offer = std::pair{uint64_t{1}, economy::VillageOffer::Witch};
-        g.triggers.vars["seen"] = 2;
+        g.triggers.vars["seen"] = pack::triggers::Int{2};
         g.effects.push_back({5, 10});
         Game from_text = read_ok(body_text(g));
         auto from_tree = read_body_value(tree(g));
@@ -202,9 +202,9 @@ TEST(SaveBody, TriggerStateWrittenOnlyWhenSet) {
         change(h.triggers);
         return has_key(body_text(h), "triggers");
     };
-    EXPECT_TRUE(with_state([](triggers::TriggerState& t) { t.vars["x"] = 1; }));
+    EXPECT_TRUE(with_state([](triggers::TriggerState& t) { t.vars["x"] = pack::triggers::Int{1}; }));
     EXPECT_TRUE(with_state([](triggers::TriggerState& t) { t.rng = 5; }));
-    EXPECT_TRUE(with_state([](triggers::TriggerState& t) { t.ended = "won"; }));
+    EXPECT_TRUE(with_state([](triggers::TriggerState& t) { t.ended = triggers::Ending::Defeat; }));
     EXPECT_TRUE(with_state([](triggers::TriggerState& t) { t.spawned.insert(3); }));
 }
 

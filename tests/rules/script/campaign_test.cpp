@@ -252,7 +252,7 @@ TEST(GameEvents, AVillageEventRunsThroughTheGame) {
     EXPECT_TRUE(g.run_script().empty());  // the window holds the rest
 
     const std::int32_t mana = g.mana;
-    out = g.close_event_window();
+    out = g.event_window_closed();
     EXPECT_EQ(out, (std::vector<game::Event>{game::ScriptEvent{events::QuestCompleted{1, 2}}}));
     EXPECT_EQ(g.mana, mana + 7);
     EXPECT_EQ(g.script->flags, std::string("paid\xA0"));

@@ -1,0 +1,34 @@
+// A story variable's value, with its saved form {"Int": n} or {"Bool": b}.
+#pragma once
+
+#include <cstdint>
+#include <variant>
+
+#include "record/record.hpp"
+
+namespace pack::triggers {
+
+struct Int {
+    std::int64_t value = 0;
+    bool operator==(const Int&) const = default;
+};
+struct Bool {
+    bool value = false;
+    bool operator==(const Bool&) const = default;
+};
+using VarValue = std::variant<Int, Bool>;
+
+inline const auto& describe(record::Of<Int>) {
+    static const auto d = record::fields<Int>("Int", record::field("value", &Int::value)).transparent();
+    return d;
+}
+inline const auto& describe(record::Of<Bool>) {
+    static const auto d = record::fields<Bool>("Bool", record::field("value", &Bool::value)).transparent();
+    return d;
+}
+inline const auto& describe(record::Of<VarValue>) {
+    static const auto d = record::variant_names<VarValue>("VarValue", {"Int", "Bool"});
+    return d;
+}
+
+}  // namespace pack::triggers

@@ -1,0 +1,227 @@
+#include "rules/triggers/acts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "rules/game/fixture.hpp"
+#include "rules/triggers/story.hpp"
+
+namespace rules::triggers {
+namespace {
+
+using game::Game;
+using game::test::demo_game;
+namespace pt = pack::triggers;
+using K = Who::Kind;
+
+constexpr std::int64_t MAX64 = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t MIN64 = std::numeric_limits<std::int64_t>::min();
+
+struct Played {
+    Game g = demo_game();
+    Story s;
+    Moments q;
+    Played() {
+        s.triggers.push_back(Trigger{"t", When{moment::DayStart{}}, {}, {}, false, 100});
+        s.vars = {{"v", pt::Int{0}}};
+        s.armies[200] = "wolves";
+        g.attach_story(s);
+        g.triggers.trace.emplace();
+    }
+    void run(Act a) { g.act(a, *g.story, q); }
+    std::int64_t var(const std::string& n) const { return std::get<pt::Int>(g.triggers.vars.at(n)).value; }
+};
+
+TEST(StoryActions, AddAndRandomVarBounds) {
+    struct AddCase {
+        pt::VarValue start;
+        std::int64_t amount;
+        std::optional<std::int64_t> min, max;
+        std::int64_t want;
+    };
+    const AddCase adds[] = {
+        {pt::Int{2}, 5, 0, 3, 3},         {pt::Bool{true}, 5, 0, 3, 3}, {pt::Int{MAX64}, 1, {}, {}, MAX64},
+        {pt::Int{MIN64}, -1, {}, {}, MIN64}, {pt::Int{1}, 1, 9, 4, 4},
+    };
+    for (const AddCase& k : adds) {
+        Played p;
+        p.g.triggers.vars["v"] = k.start;
+        p.run(Act{act::Add{"v", k.amount, k.min, k.max}});
+        EXPECT_EQ(p.var("v"), k.want) << k.amount;
+    }
+    struct RandomCase {
+        std::int64_t min, max, want;
+    };
+    // The state after one draw from 1 is 1103527590; span 10 gives 10 * 1103527590 >> 32 = 2.
+    const RandomCase randoms[] = {{4, 4, 4}, {5, 1, 5}, {MIN64, MAX64, MIN64}, {0, 9, 2}, {-10, -1, -8}};
+    for (const RandomCase& k : randoms) {
+        Played p;
+        p.g.triggers.rng = 1;
+        p.run(Act{act::RandomVar{"v", k.min, k.max}});
+        EXPECT_EQ(p.var("v"), k.want) << k.min << ".." << k.max;
+        EXPECT_EQ(p.g.triggers.rng, 1103527590u) << "every draw advances";
+    }
+}
+
+TEST(StoryActions, GoldStaysWithinItsRange) {
+    Played p;
+    p.g.gold = 300;
+    p.run(Act{act::GiveGold{-1000}});
+    EXPECT_EQ(p.g.gold, 0);
+    p.run(Act{act::GiveGold{MAX64}});
+    EXPECT_EQ(p.g.gold, std::numeric_limits<std::int32_t>::max());
+}
+
+TEST(StoryActions, ItemsGoToCellsOrThePack) {
+    for (const bool six : {false, true}) {
+        Played p;
+        p.g.experimental.six_cells = six;
+        units::Unit& u = p.g.squad.at(0);
+        u.named = 201;
+        for (std::size_t k = 0; k < 4; ++k) u.items[k] = 1;
+        p.g.pack = items::Inventory({5, std::nullopt, 6});
+        p.run(Act{act::GiveItem{9, Who{K::Character, 201}}});
+        if (six) {
+            EXPECT_EQ(p.g.squad[0].items[4], 9u);
+            EXPECT_EQ(p.g.pack.cells(), (std::vector<std::optional<std::uint32_t>>{5, std::nullopt, 6}));
+        } else {
+            EXPECT_FALSE(p.g.squad[0].items[4]);
+            EXPECT_EQ(p.g.pack.cells(), (std::vector<std::optional<std::uint32_t>>{5, 9, 6}));
+        }
+    }
+    // A named member's worn items go into a pack without gaps at its end.
+    Played p;
+    p.g.squad.push_back(p.g.squad.at(0));
+    p.g.squad[1].named = 202;
+    p.g.squad[1].items = {2, std::nullopt, 3, std::nullopt, std::nullopt, std::nullopt};
+    p.g.pack = items::Inventory({5});
+    p.run(Act{act::RemoveUnit{202, Who{K::Character, 202}}});
+    EXPECT_EQ(p.g.squad.size(), 1u);
+    EXPECT_EQ(p.g.pack.cells(), (std::vector<std::optional<std::uint32_t>>{5, 2, 3}));
+}
+
+TEST(StoryActions, SpawnArmyRefusesTakenIdsAndCellsOffTheMap) {
+    Played p;
+    const auto& m = p.g.world.tiles();
+    const std::size_t before = p.g.world.armies.size();
+    p.run(Act{act::SpawnArmy{200, {m.width, 0}, 4, 1, {1}}});
+    p.run(Act{act::SpawnArmy{200, {1, 1}, 4, 1, {}}});
+    EXPECT_EQ(p.g.world.armies.size(), before);
+
+    p.g.clock.minutes = 3 * 1440 + 800;  // past noon: the next is tomorrow's
+    p.run(Act{act::SpawnArmy{200, {1, 1}, 4, 1, {2, 8}}});
+    ASSERT_EQ(p.g.world.armies.size(), before + 1);
+    const world::Army& a = p.g.world.armies.back();
+    EXPECT_EQ(a.id, 200);
+    EXPECT_EQ(a.talk, 4) << "a first troop of type 2";
+    EXPECT_EQ(a.troops.size(), 2u);
+    EXPECT_EQ(a.troops[0].last_paid, p.g.now());
+    EXPECT_TRUE(a.mind.no_path);
+    EXPECT_EQ(a.mind.next_noon, 4 * 1440 + 720);
+    EXPECT_EQ(a.mind.village_avg, 50);
+    EXPECT_EQ(p.g.triggers.spawned, std::set<std::uint8_t>{200});
+    EXPECT_EQ(p.g.triggers.trace->back().second, (Trace{trace::Spawned{"wolves"}}));
+
+    p.run(Act{act::SpawnArmy{200, {2, 2}, 4, 1, {1}}});
+    EXPECT_EQ(p.g.world.armies.size(), before + 1) << "a second spawn of the id does nothing";
+
+    Played q;
+    ai::Respawn r;
+    r.army.id = 201;
+    q.g.world.respawns.push_back(r);
+    const std::size_t count = q.g.world.armies.size();
+    q.run(Act{act::SpawnArmy{201, {1, 1}, 4, 1, {1}}});
+    EXPECT_EQ(q.g.world.armies.size(), count) << "an id waiting to respawn is taken";
+}
+
+TEST(StoryActions, CastsRenewEndedSlotsAndLastForeverWhenPermanent) {
+    Played p;
+    p.g.clock.minutes = 1000;
+    units::SpellSlots& slots = p.g.squad.at(0).spells;
+    slots = {units::SpellSlot{3, 10}, units::SpellSlot{4, 5000}, units::SpellSlot{5, 5000}, units::SpellSlot{6, 5000}};
+    p.run(Act{act::CastOnArmy{3, Who{K::Player}, 60, false}});
+    EXPECT_EQ(slots[0], (units::SpellSlot{3, 1060})) << "the spell's own slot is renewed";
+    p.run(Act{act::CastOnArmy{7, Who{K::Player}, 60, false}});
+    EXPECT_EQ(slots, (units::SpellSlots{units::SpellSlot{3, 1060}, units::SpellSlot{4, 5000}, units::SpellSlot{5, 5000},
+                                        units::SpellSlot{6, 5000}}))
+        << "four running slots take nothing";
+    slots[2]->until = 1000;
+    p.run(Act{act::CastOnArmy{7, Who{K::Player}, 0, true}});
+    EXPECT_EQ(slots[2], (units::SpellSlot{7, 1036800000}));
+    p.run(Act{act::RemoveSpells{Who{K::Pack}}});
+    EXPECT_EQ(slots, units::SpellSlots{});
+}
+
+TEST(StoryActions, EndingsSpeedsGoalsAndTeleports) {
+    Played p;
+    p.run(Act{act::End{Ending::Victory}});
+    p.run(Act{act::End{Ending::Defeat}});
+    EXPECT_EQ(p.g.triggers.ended, Ending::Victory);
+
+    ASSERT_FALSE(p.g.world.armies.empty());
+    world::Army& a = p.g.world.armies[0];
+    p.run(Act{act::ArmySpeed{a.id, 100}});
+    EXPECT_EQ(a.mind.pace, 0u);
+    p.run(Act{act::ArmySpeed{a.id, 150}});
+    EXPECT_EQ(a.mind.pace, 150u);
+
+    a.path = {{1, 1}};
+    p.run(Act{act::SetGoal{a.id, ai::goals::Goal{ai::goals::GoTo{{4, 5}}}}});
+    ASSERT_TRUE(a.mind.goal);
+    EXPECT_TRUE(a.path.empty());
+    EXPECT_EQ(p.g.triggers.trace->back().second,
+              (Trace{trace::GoalSet{"#" + std::to_string(a.id), "go_to [4, 5]"}}));
+    p.run(Act{act::SetGoal{a.id, std::nullopt}});
+    EXPECT_FALSE(a.mind.goal);
+    EXPECT_EQ(std::get<trace::GoalSet>(p.g.triggers.trace->back().second).goal, "clear");
+
+    auto hex = std::make_shared<map::TileMap>(p.g.world.tiles());
+    hex->grid = map::Grid::Hex;
+    p.g.world.map = hex;
+    p.run(Act{act::TeleportArmy{a.id, Cell{3, 5}}});
+    EXPECT_FLOAT_EQ(a.pos[0], 3.5f);
+    EXPECT_FLOAT_EQ(a.pos[1], 4.330127f);
+    EXPECT_EQ(a.post, (world::CellXY{3, 5}));
+    p.run(Act{act::TeleportArmy{a.id, Cell{hex->width, 0}}});
+    EXPECT_EQ(a.post, (world::CellXY{3, 5})) << "a cell off the map does nothing";
+}
+
+TEST(StoryActions, GoalTexts) {
+    Story s;
+    s.armies[7] = "guard";
+    s.buildings[2] = "mill";
+    namespace ag = ai::goals;
+    EXPECT_EQ(acts::goal_text(s, ag::Goal{ag::GoToBuilding{2}}), "go_to_building mill");
+    EXPECT_EQ(acts::goal_text(s, ag::Goal{ag::GoToBuilding{3}}), "go_to_building #3");
+    EXPECT_EQ(acts::goal_text(s, ag::Goal{ag::Follow{ag::HeroTarget{}}}), "follow hero");
+    EXPECT_EQ(acts::goal_text(s, ag::Goal{ag::Attack{ag::ArmyTarget{7}}}), "attack guard");
+    EXPECT_EQ(acts::goal_text(s, ag::Goal{ag::Patrol{{{1, 1}, {2, 2}, {3, 3}}}}), "patrol through 3 cells");
+}
+
+TEST(StoryActions, DialogsQuestsAndRestoring) {
+    Played p;
+    DialogDef d{"gate", "gate.title", "Pay the toll?", std::nullopt,
+                {{"pay", "Pay", {Cond{cond::Gold{Cmp::Ge, 10}}}, {}}, {"fight", "Fight", {}, {}}}};
+    p.s.dialogs.push_back(d);
+    p.g.gold = 5;
+    p.run(Act{act::Dialog{"gate"}});
+    p.run(Act{act::Dialog{"nowhere"}});
+    ASSERT_EQ(p.g.triggers.dialogs.size(), 1u);
+    EXPECT_EQ(p.g.triggers.dialogs[0], (PendingDialog{"gate", {"fight"}}));
+    ASSERT_FALSE(p.g.journal.entries.empty());
+    EXPECT_EQ(p.g.journal.entries.back().story, "gate");
+
+    p.run(Act{act::Quest{"q1", "q.title", "q.text"}});
+    p.run(Act{act::CompleteQuest{"q1"}});
+    EXPECT_EQ(p.g.journal.entries.back().kind, journal::EntryKind::Completed);
+
+    p.g.squad.at(0).hp = 0;
+    p.g.squad[0].died_at = 5;
+    p.run(Act{act::RestoreArmy{}});
+    EXPECT_FALSE(p.g.squad[0].died_at);
+    EXPECT_EQ(p.g.squad[0].hp, p.g.squad[0].max_hp(*p.g.content));
+}
+
+}  // namespace
+}  // namespace rules::triggers

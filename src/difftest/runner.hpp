@@ -1,0 +1,103 @@
+// The differential tests' runner: plays an action list the way a player
+// plays, through the game's public operations only, and lets game time pass
+// after each action as the interface would until the game waits again.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "difftest/action.hpp"
+#include "difftest/av_log.hpp"
+#include "difftest/state.hpp"
+#include "record/value.hpp"
+#include "rules/battle/battle.hpp"
+#include "rules/game/game.hpp"
+
+namespace qm::install {
+struct QmInstall;
+}
+namespace qm::qmm {
+struct Scenario;
+}
+
+namespace difftest {
+
+enum class Screen : uint8_t { Map, Building, Battle, Ended };
+
+struct Window {
+    uint16_t kind = 0;  // 0 a report or offer, 1 an event window of the map's script
+    uint16_t id = 0;
+    bool chime = false;
+    bool question = false;
+    bool announced = false;
+    bool offer = false;
+};
+
+class Runner {
+public:
+    explicit Runner(std::shared_ptr<const qm::install::QmInstall> install = nullptr);
+    ~Runner();
+    Runner(Runner&&) noexcept;
+    Runner& operator=(Runner&&) noexcept;
+
+    // An error ends the replay; whatever else goes wrong becomes a note.
+    std::optional<std::string> apply(const Action& action);
+    void settle();
+
+    bool has_game() const { return game_.has_value(); }
+    rules::game::Game& game() { return *game_; }
+    const rules::game::Game& game() const { return *game_; }
+    Screen screen() const { return screen_; }
+    const std::deque<Window>& windows() const { return windows_; }
+
+    std::optional<State> state(uint64_t step) const;
+    // The fighters' statistics while a battle is on screen, else null.
+    record::Value raw() const;
+    // What is on screen, null without a game.
+    record::Value look() const;
+
+    std::vector<std::string> take_notes() { return std::exchange(notes_, {}); }
+    AvLog take_av() { return std::exchange(av_, {}); }
+    void note(std::string text) { notes_.push_back(std::move(text)); }
+
+private:
+    std::optional<std::string> new_game(const act::NewGame& a);
+    void handle(std::vector<rules::game::Event> events);
+    bool map_takes_input() const;
+    void close_dialog();
+    void ok();
+    void answer(bool yes);
+    void click(int32_t x, int32_t y);
+    void wait(uint32_t hours);
+    void close_building();
+    void chime();
+    // Battles.
+    void start_battle();
+    void enemy_turns();
+    void battle_auto();
+    void battle_act(const act::BattleAct& a);
+    void battle_pass();
+    void end_battle();
+
+    std::optional<rules::game::Game> game_;
+    Screen screen_ = Screen::Map;
+    std::optional<rules::battle::Battle> battle_;
+    std::string map_;
+    std::deque<Window> windows_;
+    std::vector<std::string> notes_;
+    AvLog av_;
+    std::unique_ptr<qm::qmm::Scenario> scenario_;
+    std::shared_ptr<const qm::install::QmInstall> install_;
+    std::shared_ptr<const rules::content::Content> content_;
+    uint32_t music_ = 1;
+    bool music_due_ = false;
+    bool was_in_building_ = false;
+    uint8_t tab_ = 8;
+    bool gold_chime_ = false;
+};
+
+}  // namespace difftest

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "diag/thread.hpp"
+#include "difftest/cli.hpp"
+#include "difftest/runner.hpp"
+#include "platform/read_file.hpp"
+#include "rules/rng/rng.hpp"
+#include "support/golden.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using namespace difftest;
+
+// A short scripted demo game: a walk, a wait, a day's turn and the windows
+// it brings, and a few refusals that become notes.
+constexpr const char* DEMO = R"(# demo
+{"op":"new_game","map":" demo ","hero":2}
+{"op":"click_map","x":6,"y":5}
+{"op":"snapshot"}
+{"op":"wait","hours":30}
+{"op":"ok"}
+{"op":"ok"}
+{"op":"answer","yes":true}
+{"op":"key","key":"Tab"}
+{"op":"battle_pass"}
+{"op":"equip","slot":0,"unit":0}
+{"op":"click_map","x":-5,"y":-5}
+)";
+
+std::string write(const morvek_test::TempDir& dir, const std::string& name, const std::string& text) {
+    const std::string path = (dir.path() / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::vector<Action> demo_actions() {
+    morvek_test::TempDir dir;
+    auto list = read_action_list(write(dir, "demo.jsonl", DEMO), std::nullopt, std::nullopt);
+    EXPECT_TRUE(list) << list.error();
+    return list ? *list : std::vector<Action>{};
+}
+
+Replay run(const std::vector<Action>& actions, const std::optional<std::vector<uint32_t>>& rng = std::nullopt) {
+    auto r = replay_traced(nullptr, actions, rng);
+    EXPECT_TRUE(r) << r.error();
+    return r ? std::move(*r) : Replay{};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+TEST(DiffReplay, ADemoGameTracesTheSameEveryTime) {
+    const auto actions = demo_actions();
+    const Replay a = run(actions);
+    const Replay b = run(actions);
+    ASSERT_EQ(a.states.size(), actions.size());
+    EXPECT_EQ(state_text(a, true), state_text(b, true));
+    EXPECT_EQ(run_text(a), run_text(b));
+    morvek_test::expect_golden("difftest/demo_states.jsonl", state_text(a, true));
+    morvek_test::expect_golden("difftest/demo_run.jsonl", run_text(a));
+}
+
+TEST(DiffReplay, RecordedGeneratorStatesRoundTripAndOnlyMoveLaterSteps) {
+    const auto actions = demo_actions();
+    const Replay plain = run(actions);
+    morvek_test::TempDir dir;
+    const std::string trace = write(dir, "trace.jsonl", state_text(plain, false));
+    auto states = read_rng_states(trace);
+    ASSERT_TRUE(states) << states.error();
+    ASSERT_EQ(states->size(), actions.size());
+
+    // Fed its own states back, a run is unchanged.
+    const Replay fed = run(actions, *states);
+    EXPECT_EQ(state_text(fed, false), state_text(plain, false));
+
+    // A changed state after step 2 changes nothing up to step 2.
+    auto changed = *states;
+    changed[2] ^= 0x5a5a5a5au;
+    const Replay moved = run(actions, changed);
+    const auto before = lines(state_text(plain, false));
+    const auto after = lines(state_text(moved, false));
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i <= 2; ++i) EXPECT_EQ(before[i], after[i]) << i;
+    EXPECT_NE(before[3], after[3]);
+}
+
+struct BadStates {
+    const char* text;
+    const char* message;  // after "<path>: "
+};
+
+TEST(DiffReplay, RandomStateFilesAreCheckedLineByLine) {
+    const BadStates cases[] = {
+        {"{\"step\":0,\"rng\":1}\n\nnot json\n", "line 2: "},
+        {"[1]\n", "line 1: no step"},
+        {"{\"step\":-1,\"rng\":1}\n", "line 1: no step"},
+        {"{\"step\":0.5,\"rng\":1}\n", "line 1: no step"},
+        {"{\"step\":0}\n", "line 1: no rng"},
+        {"{\"step\":0,\"rng\":\"1\"}\n", "line 1: no rng"},
+        {"{\"step\":0,\"rng\":1}\n{\"step\":2,\"rng\":1}\n", "line 2: step 2, expected 1"},
+    };
+    morvek_test::TempDir dir;
+    for (const BadStates& c : cases) {
+        const std::string path = write(dir, "rng.jsonl", c.text);
+        auto r = read_rng_states(path);
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error().rfind(path + ": " + c.message, 0), 0u) << r.error();
+    }
+    auto ok = read_rng_states(write(dir, "rng.jsonl", "\r\n {\"step\":0,\"rng\":4294967296,\"x\":[]} \r\n\n{\"step\":1,\"rng\":7}"));
+    ASSERT_TRUE(ok) << ok.error();
+    EXPECT_EQ(*ok, (std::vector<uint32_t>{0, 7}));
+}
+
+TEST(DiffReplay, OnlyTheTracingThreadsDrawsAreKept) {
+    namespace trace = rules::rng::trace;
+    trace::DRAWS.with_borrow_mut([](std::optional<std::vector<trace::Draw>>& d) { d.emplace(); });
+    diag::spawn("drawer", [] {
+        rules::rng::Rng other;
+        other.random(10);
+    }).join();
+    rules::rng::Rng mine;
+    mine.random(7);
+    const auto draws = trace::DRAWS.with_borrow_mut([](std::optional<std::vector<trace::Draw>>& d) {
+        auto out = *d;
+        d.reset();
+        return out;
+    });
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].bound, 7);
+}
+
+TEST(DiffRunner, RefusesActionsWithoutAGameAndBadHeroes) {
+    Runner r;
+    EXPECT_EQ(r.apply(act::Ok{}), "no game: the list must start with new_game");
+    EXPECT_EQ(r.apply(act::NewGame{"demo", 4, std::nullopt}), "hero 4: 1, 2 or 3");
+    EXPECT_EQ(r.apply(act::NewGame{"Demo", 1, std::nullopt}), "map Demo: no install, only the demo");
+    EXPECT_FALSE(r.has_game());
+    EXPECT_EQ(r.apply(act::NewGame{"demo.qmm.QMm", 1, std::nullopt}), std::nullopt);
+    EXPECT_TRUE(r.has_game());
+    EXPECT_EQ(r.apply(act::Key{"Tab"}), std::nullopt);
+    EXPECT_EQ(r.apply(act::Answer{true}), std::nullopt);
+    EXPECT_EQ(r.take_notes(), (std::vector<std::string>{"key Tab: not applied", "answer: no question shown"}));
+}
+
+struct CliRun {
+    int code;
+    std::string err;
+};
+
+CliRun cli_run(const std::vector<std::string>& args) {
+    testing::internal::CaptureStderr();
+    const Handled h = cli(args);
+    CliRun r{h.handled ? h.code : -1, testing::internal::GetCapturedStderr()};
+    return r;
+}
+
+TEST(DiffCli, FindsItsFlagAndExitsWithItsCodes) {
+    EXPECT_EQ(cli({"morvek", "--replayx", "-replay", "list"}).handled, false);
+    EXPECT_EQ(cli_run({"morvek", "--out", "x", "--replay"}).code, 2);
+    CliRun usage = cli_run({"morvek", "--replay"});
+    EXPECT_EQ(usage.err, "--replay needs an action list\n");
+
+    morvek_test::TempDir dir;
+    const std::string missing = (dir.path() / "none.jsonl").string();
+    CliRun m = cli_run({"morvek", "--replay", missing});
+    EXPECT_EQ(m.code, 1);
+    EXPECT_EQ(m.err.rfind("replay: " + missing + ": ", 0), 0u) << m.err;
+
+    const std::string first_not_new = write(dir, "a.jsonl", "{\"op\":\"ok\"}\n");
+    CliRun f = cli_run({"morvek", "--replay", first_not_new});
+    EXPECT_EQ(f.err, "replay: action 0: no game: the list must start with new_game\n");
+
+    const std::string needs_install = write(dir, "b.jsonl", "{\"op\":\"new_game\",\"map\":\"demo.QMm\",\"hero\":1}\n");
+    ::setenv("MORVEK_QM_DIR", (dir.path() / "no-install").c_str(), 1);
+    CliRun i = cli_run({"morvek", "--replay", needs_install});
+    ::unsetenv("MORVEK_QM_DIR");
+    EXPECT_EQ(i.code, 1);
+}
+
+TEST(DiffCli, WritesBothTracesAndKeepsOldOnesOnFailure) {
+    morvek_test::TempDir dir;
+    const std::string list = write(dir, "demo.jsonl", DEMO);
+    const std::string out = (dir.path() / "out" / "deep").string();
+    CliRun ok = cli_run({"morvek", "--replay", list, "--out", out, "--hero", "bad"});
+    ASSERT_EQ(ok.code, 0) << ok.err;
+    EXPECT_NE(ok.err.find("note: step 7: key Tab: not applied\n"), std::string::npos) << ok.err;
+    auto states = platform::read_file(out + "/morvek.jsonl");
+    auto runs = platform::read_file(out + "/morvek-run.jsonl");
+    ASSERT_TRUE(states && runs);
+    EXPECT_EQ(lines(*states).size(), 11u);
+    EXPECT_EQ(lines(*runs).size(), 11u);
+
+    const std::string bad = write(dir, "bad.jsonl", "{\"op\":\"new_game\",\"map\":\"demo\",\"hero\":1}\n{\"op\":\"bogus\"}\n");
+    CliRun failed = cli_run({"morvek", "--replay", bad, "--out", out});
+    EXPECT_EQ(failed.code, 1);
+    auto kept = platform::read_file(out + "/morvek.jsonl");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, *states);
+    // Nothing but the two traces is left in the folder.
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(out)) files += e.is_regular_file();
+    EXPECT_EQ(files, 2u);
+}
+
+}  // namespace

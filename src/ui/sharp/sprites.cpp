@@ -1,4 +1,4 @@
-// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain, the BLEND stack with push_blend and pop_blend, and the SIZES memo are real for the text layer and the blend runs (one batch per call); the pixel-sharp material is a placeholder (the default material is used).
+// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain, the BLEND stack with push_blend and pop_blend, and the SIZES memo are real for the text layer and the blend runs (one batch per call); the pixel-sharp material (the default material is used) and count_draw are placeholders.
 #include "ui/sharp/sprites.hpp"
 
 #include <algorithm>
@@ -26,6 +26,8 @@ shell::Vec2 texture_size(shell::Gpu& gpu, shell::TextureId texture) {
         return shell::Vec2{float(size.w), float(size.h)};
     });
 }
+
+void count_draw(shell::TextureId) {}
 
 void plain_draw(shell::Gpu& gpu) {
     // Inside a blend run the run's material stays bound.

@@ -1,4 +1,4 @@
-// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain, the BLEND stack with push_blend and pop_blend, and the SIZES memo are real for the text layer and the blend runs (one batch per call); the pixel-sharp material is a placeholder (the default material is used).
+// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain, the BLEND stack with push_blend and pop_blend, and the SIZES memo are real for the text layer and the blend runs (one batch per call); the pixel-sharp material (the default material is used) and count_draw are placeholders.
 #pragma once
 
 #include <optional>
@@ -30,6 +30,9 @@ void pop_blend();
 inline constinit local::Local<memo::Recent<shell::TextureId, shell::Vec2, 8>> SIZES{
     [] { return memo::Recent<shell::TextureId, shell::Vec2, 8>(); }};
 shell::Vec2 texture_size(shell::Gpu& gpu, shell::TextureId texture);
+
+// Counts one draw of a texture for the frame probe.
+void count_draw(shell::TextureId texture);
 
 // Ends a blend run: the batch is broken and the default material bound again.
 void leave_blend(shell::Gpu& gpu);

@@ -43,6 +43,8 @@ std::optional<shell::MaterialId> blend_material(shell::Gpu& gpu, const shell::Bl
 // The shader texts, for the compile tests.
 std::string sharp_vertex();
 std::string sharp_fragment(std::string_view extra, std::string_view last_line);
+// The same with the texel snapping on or off (the frame probe's switch decides above).
+std::string sharp_fragment(std::string_view extra, std::string_view last_line, bool snap);
 
 // Runs `draw` under the material: the material itself (sharp) or an empty
 // entry goes onto the blend stack; the run is left before returning.

@@ -146,7 +146,7 @@ std::optional<FigureFrames> QmArt::figure_frames(const std::string& name) {
     return made;
 }
 
-std::optional<chrome::Texture> QmArt::figure_sheet(const std::string& name) {
+std::optional<chrome::Texture> QmArt::figure_sheet_texture(const std::string& name) {
     if (auto it = figure_sheets_.find(name); it != figure_sheets_.end()) return it->second;
     std::optional<chrome::Texture> made;
     if (auto f = figure_frames(name)) made = sprite_texture(sheet_of(*f));
@@ -214,6 +214,24 @@ std::optional<std::array<uint8_t, 3>> QmArt::minimap_ground(uint8_t code, int32_
     const auto& t = minimap_source(code);
     if (!t) return std::nullopt;
     return ground_colour(*t, x, y);
+}
+
+std::optional<chrome::Texture> QmArt::object_texture(uint8_t first, uint8_t second) {
+    return cached({ArtKey::Object, uint32_t(first) << 8 | second}, [&]() -> std::optional<chrome::Texture> {
+        const qm::gfx::ObjectSprite* s = map_objects().decoration(first, second);
+        if (!s) return std::nullopt;
+        return sprite_texture(s->picture);
+    });
+}
+
+std::optional<qm::gfx::Image> QmArt::figure_sheet(const std::string& name) {
+    if (!figure_sheet_texture(name)) return std::nullopt;
+    return sheet_of(*figure_frames(name));
+}
+
+std::optional<qm::gfx::Image> QmArt::object(uint8_t first, uint8_t second) {
+    if (!object_texture(first, second)) return std::nullopt;
+    return map_objects().decoration(first, second)->picture;
 }
 
 const qm::gfx::ObjectSprites& QmArt::map_objects() {

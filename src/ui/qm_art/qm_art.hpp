@@ -24,6 +24,7 @@
 #include "qm/install/install.hpp"
 #include "ui/chrome/chrome.hpp"
 #include "ui/qm_art/atlas.hpp"
+#include "ui/studio/thumbs.hpp"
 
 namespace ui::qm_art {
 
@@ -87,7 +88,7 @@ struct FigureFrames {
 
 using PictureList = std::shared_ptr<const std::vector<qm::gfx::Image>>;
 
-class QmArt {
+class QmArt final : public studio::thumbs::Source {
 public:
     explicit QmArt(std::unique_ptr<ArtSource> source);
     static QmArt load(qm::install::QmInstall install);
@@ -103,7 +104,7 @@ public:
     std::optional<chrome::Texture> item_icon(uint32_t item);
 
     std::optional<FigureFrames> figure_frames(const std::string& name);
-    std::optional<chrome::Texture> figure_sheet(const std::string& name);
+    std::optional<chrome::Texture> figure_sheet_texture(const std::string& name);
     std::optional<FigureShadow> figure_shadow(const std::string& name);
 
     std::optional<std::array<uint8_t, 3>> minimap_ground(uint8_t code, int32_t x, int32_t y);
@@ -117,6 +118,13 @@ public:
     const std::deque<std::pair<std::string, Warm>>& warm_queue() const { return warm_; }
     // Uploads queued pictures within the budget; answers the ms spent.
     double warm(double budget_ms, const qm::gfx::preload::Clock& clock = qm::gfx::preload::steady_clock());
+
+    // A map object's decoration picture (kind 0) as a texture, cached.
+    std::optional<chrome::Texture> object_texture(uint8_t first, uint8_t second);
+
+    // The studio's thumbnails: the pictures behind the cached textures.
+    std::optional<qm::gfx::Image> figure_sheet(const std::string& name) override;
+    std::optional<qm::gfx::Image> object(uint8_t first, uint8_t second) override;
 
     // The lists of pictures, filled on first use.
     PictureList portraits();

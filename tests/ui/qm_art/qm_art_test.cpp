@@ -113,17 +113,21 @@ TEST_F(Holder, FiguresNeedSixtyFourEqualSquareFrames) {
     odd[5] = solid(2, 3, {0, 0, 0, 0});
     mem->files["Graphics/Units/Odd.ugs"] = odd;
     for (const char* bad : {"Short", "Long", "Odd"}) {
-        EXPECT_FALSE(art->figure_sheet(bad)) << bad;
+        EXPECT_FALSE(art->figure_sheet_texture(bad)) << bad;
         EXPECT_FALSE(art->figure_shadow(bad)) << bad;
-        EXPECT_FALSE(art->figure_sheet(bad)) << bad;
+        EXPECT_FALSE(art->figure_sheet_texture(bad)) << bad;
         EXPECT_EQ(mem->asked["Graphics/Units/" + std::string(bad) + ".ugs"], 1) << bad;
     }
-    auto sheet = art->figure_sheet("Knight");
+    auto sheet = art->figure_sheet_texture("Knight");
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->w, 16u);
     EXPECT_EQ(sheet->h, 16u);
     // Frame 9 sits at column 1, row 1.
     EXPECT_EQ(texels(*sheet)[(2 * 16 + 2) * 4], 9);
+    // The studio's thumbnail is the same sheet on the CPU side.
+    const auto thumb = art->figure_sheet("Knight");
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(std::vector<uint8_t>(thumb->rgba.begin(), thumb->rgba.end()), texels(*sheet));
     auto shadow = art->figure_shadow("Knight");
     ASSERT_TRUE(shadow);
     EXPECT_EQ(shadow->frame, 2.0f);
@@ -131,8 +135,19 @@ TEST_F(Holder, FiguresNeedSixtyFourEqualSquareFrames) {
     EXPECT_EQ(hard[0], 255);      // white
     EXPECT_EQ(hard[3], 200);      // the silhouette's coverage as alpha
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(art->figure_sheet("Nobody"));
+    EXPECT_FALSE(art->figure_sheet_texture("Nobody"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Quelmarch art: map figures: "), std::string::npos);
+}
+
+TEST_F(Holder, MapObjectsThatFailToLoadAreLoggedOnceAndLeaveAnEmptySet) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(art->object(1, 2));
+    EXPECT_FALSE(art->object(1, 3));
+    EXPECT_TRUE(art->map_objects().sprites.empty());
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string line = "Quelmarch art: map objects: ";
+    ASSERT_NE(log.find(line), std::string::npos);
+    EXPECT_EQ(log.find(line), log.rfind(line));
 }
 
 TEST_F(Holder, MinimapColoursAverageSixteenSamplesWithNonNegativeRemainders) {

@@ -1,10 +1,79 @@
 #include "ui/text_probe.hpp"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/env.hpp"
+#include "platform/write_file.hpp"
+#include "ui/display/display.hpp"
+#include "ui/shell/shell.hpp"
+
 namespace ui::text_probe {
 
 void log_drawn_text(std::string_view text, float x, float y, float width, float size, int32_t line_offset) {
     LOG.with_borrow_mut(
-        [&](std::vector<Drawn>& log) { log.push_back({std::string(text), x, y, width, size, line_offset}); });
+        [&](std::vector<Drawn>& log) { log.push_back({std::string(text), x, y, width, size, line_offset, 0}); });
+}
+
+namespace path {
+std::optional<std::filesystem::path> from_env() {
+    const char* v = std::getenv("MORVEK_TEXT_PROBE");
+    if (!v || !*v) return std::nullopt;
+    return std::filesystem::path(v);
+}
+
+std::optional<std::filesystem::path>& PATH() {
+    static std::optional<std::filesystem::path> P = from_env();
+    return P;
+}
+}  // namespace path
+
+bool on() { return path::PATH().has_value(); }
+
+void record(std::string_view text, float x, float y, float width, float size, float height) {
+    if (!on() || platform::trim(text).empty()) return;
+    LOG.with_borrow_mut(
+        [&](std::vector<Drawn>& log) { log.push_back({std::string(text), x, y, width, size, 0, height}); });
+}
+
+void begin_frame() {
+    if (on()) LOG.with_borrow_mut([](std::vector<Drawn>& log) { log.clear(); });
+}
+
+namespace {
+std::string one_decimal(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", double(v));
+    return buf;
+}
+}  // namespace
+
+std::string file_text(const std::vector<Drawn>& log, float dp, float screen_w, float screen_h) {
+    char head[128];
+    std::snprintf(head, sizeof head, "# dp\t%g\tscreen\t%.0fx%.0f\n", double(dp > 0 ? dp : 0.0f),
+                  double(std::round(screen_w)), double(std::round(screen_h)));
+    std::string out = head;
+    for (const Drawn& d : log) {
+        for (float v : {d.size, d.height, d.x, d.y, d.width}) out += one_decimal(v) + "\t";
+        for (char c : d.text) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+        out += '\n';
+    }
+    return out;
+}
+
+void write_to(const std::filesystem::path& file, float dp, float screen_w, float screen_h) {
+    const std::string text =
+        LOG.with_borrow([&](const std::vector<Drawn>& log) { return file_text(log, dp, screen_w, screen_h); });
+    (void)platform::replace_file(file, text);
+}
+
+void write() {
+    const auto& p = path::PATH();
+    if (!p) return;
+    const shell::Shell* s = shell::active();
+    const shell::Size size = s ? s->screen_size() : shell::Size{};
+    write_to(*p, display::DP, float(size.w), float(size.h));
 }
 
 }  // namespace ui::text_probe

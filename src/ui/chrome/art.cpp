@@ -6,7 +6,9 @@
 #include <set>
 
 #include "diag/log.hpp"
+#include "frame_probe/frame_probe.hpp"
 #include "text/ascii.hpp"
+#include "ui/chrome/animations.hpp"
 #include "ui/chrome/image.hpp"
 #include "ui/chrome/source.hpp"
 #include "ui/chrome/builders.hpp"
@@ -177,11 +179,13 @@ std::optional<Texture> cached(const std::string& key, int effect,
 
 std::optional<Texture> art(std::string_view path, int effect) {
     const std::string key(path);
-    return cached(key, effect, [&](const std::filesystem::path& root) -> std::optional<Texture> {
-        auto picture = first_picture(root, key, key, true);
-        if (!picture) return std::nullopt;
-        if (effect != 0) transform(*picture, effect);
-        return make_texture(*picture);
+    return cached(key, effect, [&](const std::filesystem::path& root) {
+        return frame_probe::time(61, [&]() -> std::optional<Texture> {
+            auto picture = first_picture(root, key, key, true);
+            if (!picture) return std::nullopt;
+            if (effect != 0) transform(*picture, effect);
+            return make_texture(*picture);
+        });
     });
 }
 
@@ -239,40 +243,9 @@ size_t effect_frame(size_t n, float phase) {
 }
 
 bool effect(std::string_view path, shell::Color colour, float x, float y, float width, float phase) {
-    auto root = CHROME.with_borrow([](const std::optional<Chrome>& c) -> std::optional<std::filesystem::path> {
-        if (!c) return std::nullopt;
-        return c->root;
-    });
-    if (!root) return false;
-    const std::string key(path);
-    auto hit = CHROME.with_borrow([&](const std::optional<Chrome>& c) -> std::optional<std::optional<std::vector<Texture>>> {
-        auto it = c->effects.find(key);
-        if (it == c->effects.end()) return std::nullopt;
-        return it->second;
-    });
-    if (!hit) {
-        std::optional<std::vector<Texture>> made;
-        PictureSource& src = source();
-        auto file = src.find(*root, "Graphics/" + key);
-        auto frames = file ? src.decode(*file) : qm::QmResult<qm::gfx::preload::Pictures>(base::err(file.error()));
-        if (!frames) {
-            diag::log("Quelmarch art: " + key + ": " + frames.error().text());
-        } else {
-            std::vector<qm::gfx::Image> pictures(**frames);
-            const bool additive = qm::gfx::is_additive(pictures);
-            made.emplace();
-            for (qm::gfx::Image& p : pictures) {
-                if (additive) transform(p, 2);
-                if (auto t = make_texture(p)) made->push_back(*t);
-            }
-        }
-        CHROME.with_borrow_mut([&](std::optional<Chrome>& c) {
-            if (c) c->effects[key] = made;
-        });
-        hit = made;
-    }
-    if (!*hit || (*hit)->empty()) return false;
-    const Texture& t = (**hit)[effect_frame((*hit)->size(), phase)];
+    const auto hit = effect_frames(path);
+    if (!hit) return false;
+    const Texture& t = (*hit)[effect_frame(hit->size(), phase)];
     const float h = width * float(t.h) / float(std::max(t.w, 1u));
     tex(t, {x - width / 2, y - h / 2, width, h}, colour);
     return true;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "diag/log.hpp"
+#include "frame_probe/frame_probe.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/shell/gl_gpu.hpp"
 
@@ -172,6 +173,10 @@ void main() {
 }
 
 std::string sharp_fragment(std::string_view extra, std::string_view last) {
+    return sharp_fragment(extra, last, !frame_probe::sharp_off());
+}
+
+std::string sharp_fragment(std::string_view extra, std::string_view last, bool snap) {
     std::string s = R"(#version 100
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -196,8 +201,10 @@ uniform vec2 Scale;
     return (c + f) / size;
 }
 vec4 sharp_texel(vec2 p) {
-    return texture2D(Texture, sharp_uv(p));
-}
+)";
+    // Profiling can switch the snapping off; the choice is made per build.
+    s += snap ? "    return texture2D(Texture, sharp_uv(p));\n" : "    return texture2D(Texture, p);\n";
+    s += R"(}
 void main() {
 )";
     s += last;

@@ -13,6 +13,7 @@
 
 #include "local/local.hpp"
 #include "ui/chrome/chrome.hpp"
+#include "ui/sharp/retain.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/shell/gpu.hpp"
 
@@ -42,6 +43,8 @@ std::optional<shell::MaterialId> blend_material(shell::Gpu& gpu, const shell::Bl
 // The shader texts, for the compile tests.
 std::string sharp_vertex();
 std::string sharp_fragment(std::string_view extra, std::string_view last_line);
+// The same with the texel snapping on or off (the frame probe's switch decides above).
+std::string sharp_fragment(std::string_view extra, std::string_view last_line, bool snap);
 
 // Runs `draw` under the material: the material itself (sharp) or an empty
 // entry goes onto the blend stack; the run is left before returning.
@@ -49,17 +52,17 @@ template <class F>
 decltype(auto) with_blend(std::optional<shell::MaterialId> m, bool sharp, F&& draw) {
     shell::Gpu* gpu = sharp::gpu();
     if (!m || !gpu) return std::forward<F>(draw)();
+    sharp::retain::segment_mark("blend", sharp::retain::CLIP.slot());
     gpu->flush();
     const shell::MaterialId outer = gpu->material();
     gpu->set_material(*m);
-    auto& stack = sharp::BLEND.slot();
-    stack.push_back(sharp ? m : std::nullopt);
+    sharp::push_blend(sharp ? m : std::nullopt);
     // A nested run hands the outer run its material back.
     struct Leave {
         shell::Gpu& gpu;
         shell::MaterialId outer;
         ~Leave() {
-            sharp::BLEND.slot().pop_back();
+            sharp::pop_blend();
             sharp::leave_blend(gpu);
             if (!sharp::BLEND.slot().empty()) gpu.set_material(outer);
         }

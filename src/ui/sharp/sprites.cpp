@@ -1,8 +1,9 @@
-// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain and the BLEND stack are real for the text layer and the blend runs (one batch per call); the pixel-sharp material is a placeholder (the default material is used).
+// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain, the BLEND stack with push_blend and pop_blend, and the SIZES memo are real for the text layer and the blend runs (one batch per call); the pixel-sharp material (the default material is used) and count_draw are placeholders.
 #include "ui/sharp/sprites.hpp"
 
 #include <algorithm>
 
+#include "ui/sharp/retain.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::sharp {
@@ -12,10 +13,28 @@ shell::Gpu* gpu() {
     return s ? &s->gpu() : nullptr;
 }
 
+void push_blend(std::optional<shell::MaterialId> material) { BLEND.slot().push_back(material); }
+
+void pop_blend() {
+    auto& stack = BLEND.slot();
+    if (!stack.empty()) stack.pop_back();
+}
+
+shell::Vec2 texture_size(shell::Gpu& gpu, shell::TextureId texture) {
+    return SIZES.slot().get_or_insert_with(texture, [&](shell::TextureId t) {
+        const shell::Size size = gpu.texture_size(t);
+        return shell::Vec2{float(size.w), float(size.h)};
+    });
+}
+
+void count_draw(shell::TextureId) {}
+
 void plain_draw(shell::Gpu& gpu) {
     // Inside a blend run the run's material stays bound.
     if (!BLEND.slot().empty()) return;
-    if (gpu.material() != 0) gpu.set_material(0);
+    if (gpu.material() == 0) return;
+    retain::segment_mark("plain", retain::CLIP.slot());
+    gpu.set_material(0);
 }
 
 namespace {
@@ -26,8 +45,8 @@ void draw(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> spr
     } else if (const auto& m = blend.back()) {
         // The run's sharp material, fed the texture's size.
         if (gpu.material() != *m) gpu.set_material(*m);
-        const shell::Size size = gpu.texture_size(texture);
-        gpu.set_uniform(*m, "TexSize", shell::Vec2{float(std::max(size.w, 1u)), float(std::max(size.h, 1u))});
+        const shell::Vec2 size = texture_size(gpu, texture);
+        gpu.set_uniform(*m, "TexSize", shell::Vec2{std::max(size.x, 1.0f), std::max(size.y, 1.0f)});
         gpu.set_uniform(*m, "Scale", shell::Vec2{1, 1});
     }
     for (const Sprite& s : sprites) gpu.draw_quad({s.dest, s.source, texture, s.color});

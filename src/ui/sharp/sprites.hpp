@@ -1,4 +1,4 @@
-// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain and the BLEND stack are real for the text layer and the blend runs (one batch per call); the pixel-sharp material is a placeholder (the default material is used).
+// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain, the BLEND stack with push_blend and pop_blend, and the SIZES memo are real for the text layer and the blend runs (one batch per call); the pixel-sharp material (the default material is used) and count_draw are placeholders.
 #pragma once
 
 #include <optional>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "local/local.hpp"
+#include "ui/memo/recent.hpp"
 
 #include "ui/shell/gpu.hpp"
 
@@ -21,6 +22,18 @@ struct Sprite {
 // fed "TexSize" and "Scale"; an empty entry draws under whatever is bound.
 inline constinit local::Local<std::vector<std::optional<shell::MaterialId>>> BLEND{
     [] { return std::vector<std::optional<shell::MaterialId>>(); }};
+void push_blend(std::optional<shell::MaterialId> material);
+// Removes the top entry; nothing when the stack is empty.
+void pop_blend();
+
+// The sizes of the last eight textures asked for, replaced round-robin.
+inline constinit local::Local<memo::Recent<shell::TextureId, shell::Vec2, 8>> SIZES{
+    [] { return memo::Recent<shell::TextureId, shell::Vec2, 8>(); }};
+shell::Vec2 texture_size(shell::Gpu& gpu, shell::TextureId texture);
+
+// Counts one draw of a texture for the frame probe.
+void count_draw(shell::TextureId texture);
+
 // Ends a blend run: the batch is broken and the default material bound again.
 void leave_blend(shell::Gpu& gpu);
 

@@ -15,6 +15,7 @@
 #include "ui/sharp/sprites.hpp"
 #include "ui/shell/ascii_font.hpp"
 #include "ui/shell/text_path.hpp"
+#include "ui/text_probe.hpp"
 #include "ui/typography/role.hpp"
 #include "ui/widgets/fonts.hpp"
 #include "text/utf8.hpp"
@@ -221,6 +222,7 @@ Measured measure(std::string_view text, float size) {
 void text_exact(std::string_view text, Color color, float x, float y, float size) {
     size = clamp_size(size);
     color = typography::color(color);
+    if (text_probe::on()) text_probe::record(text, x, y, measure(text, size).width, size, measure("Н", size).height);
     const bool drawn = qm_font::with_current([&](const qm_font::BitmapFont& f) {
                            if (shell::Gpu* gpu = sharp::gpu())
                                qm_font::BitmapFont::draw_cells(

@@ -203,5 +203,14 @@ TEST(CardHighlight, RingsPulseWithTheTime) {
     forget_materials();
 }
 
+TEST(SharpSampling, WithTheSwitchOnMaterialsSamplePlainly) {
+    const std::string snapped = "    return texture2D(Texture, sharp_uv(p));\n";
+    const std::string plain = "    return texture2D(Texture, p);\n";
+    const std::string off = sharp_fragment("", "", false), on = sharp_fragment("", "", true);
+    EXPECT_NE(off.find(plain), std::string::npos);
+    EXPECT_EQ(off.find(snapped), std::string::npos);
+    EXPECT_NE(on.find(snapped), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ui::chrome

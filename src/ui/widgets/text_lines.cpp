@@ -1,0 +1,64 @@
+#include "ui/widgets/text_lines.hpp"
+
+#include <algorithm>
+
+#include "qm/text/markup.hpp"
+#include "text/utf8.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/qm_font/fonts.hpp"
+#include "ui/widgets/text.hpp"
+
+namespace ui::widgets {
+
+namespace {
+template <class Wrap>
+std::vector<std::string> each_wrapped(const std::vector<std::string>& items, Wrap&& wrap_one) {
+    std::vector<std::string> out;
+    for (const std::string& item : items)
+        for (std::string& line : wrap_one(item)) out.push_back(std::move(line));
+    return out;
+}
+
+float row_width(std::string_view row, float size) {
+    float t = 0;
+    for (size_t i = 0; i < row.size();) t += glyph_width(::text::next_utf8(row, i), size);
+    return t;
+}
+}  // namespace
+
+std::vector<std::string> item_lines(const std::vector<std::string>& items, float width, float size) {
+    return each_wrapped(items, [&](const std::string& s) { return wrap(s, width, size); });
+}
+
+std::vector<std::string> item_lines_cached(const std::vector<std::string>& items, float width, float size) {
+    return each_wrapped(items, [&](const std::string& s) { return wrap_cached(s, width, size); });
+}
+
+std::vector<MarkupRow> markup_lines(std::string_view text, float width, float size) {
+    std::vector<MarkupRow> out;
+    const auto measure = [](char32_t c, float s) { return glyph_width(c, s); };
+    for (const auto& line : qm::text::markup::parse(text))
+        for (auto& row : qm::text::markup::wrap_by(line.text, [&](size_t) { return width; }, size, measure))
+            out.push_back({std::move(row.text), line.paragraph, row.last});
+    return out;
+}
+
+float widest_markup_row(const std::vector<MarkupRow>& rows, float size, float minimum) {
+    float widest = minimum;
+    for (const MarkupRow& r : rows) widest = std::max(widest, row_width(r.text, size));
+    return widest;
+}
+
+void draw_markup_row_face(const MarkupRow& row, shell::Color color, float x, float y, float width, float size) {
+    const float n = qm_font::native_size(qm_font::FACE.slot(), size);
+    draw_markup_row_in_face(
+        row, [&](std::string_view piece, float px, float py) { text_exact(piece, color, px, py, n); }, x, y, width, size);
+}
+
+void draw_markup_row_shadowed(const MarkupRow& row, shell::Color color, float x, float y, float width, float size) {
+    draw_markup_row_in_face(
+        row, [&](std::string_view piece, float px, float py) { chrome::shadow_text(piece, color, px, py, size); }, x, y,
+        width, size);
+}
+
+}  // namespace ui::widgets

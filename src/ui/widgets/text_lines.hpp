@@ -1,0 +1,32 @@
+// The lines of multi-line text areas (a list of items, cached or not, and
+// the source game's marked-up paragraphs), the widest of a set of markup
+// rows, and the two ways a markup row's words are drawn: in the current
+// face, or with the chrome's shadowed text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/shell/geometry.hpp"
+#include "ui/widgets/markup_row.hpp"
+
+namespace ui::widgets {
+
+// Each item word-wrapped to the width at the size, in order.
+std::vector<std::string> item_lines(const std::vector<std::string>& items, float width, float size);
+// The same through the wrap cache.
+std::vector<std::string> item_lines_cached(const std::vector<std::string>& items, float width, float size);
+// Each paragraph of the marked-up text broken into rows measured in the
+// current face; rows of a paragraph line are justified.
+std::vector<MarkupRow> markup_lines(std::string_view text, float width, float size);
+
+// The largest sum of the characters' widths over the rows, at least `minimum`.
+float widest_markup_row(const std::vector<MarkupRow>& rows, float size, float minimum);
+
+// Every word at its place, drawn in the current face at its native size.
+void draw_markup_row_face(const MarkupRow& row, shell::Color color, float x, float y, float width, float size);
+// Every word at its place, with the chrome's shadowed text at the row's size.
+void draw_markup_row_shadowed(const MarkupRow& row, shell::Color color, float x, float y, float width, float size);
+
+}  // namespace ui::widgets

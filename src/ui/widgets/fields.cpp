@@ -379,9 +379,11 @@ std::optional<int64_t> number_field(std::string_view label, int64_t value, int64
         if (wy > 0) nv = clamped(__int128(nv) + step, min, max);
         else if (wy < 0) nv = clamped(__int128(nv) - step, min, max);
     }
+    bool just_focused = false;
     if (hovered && pressed_now()) {
         CLAIMED.slot() = true;
         if (!focus_of(id)) {
+            just_focused = true;
             const std::string digits = std::to_string(value);
             FOCUS.with_borrow_mut(
                 [&](std::optional<Focus>& f) { f = Focus{digits, id, char_count(digits), 0}; });
@@ -409,7 +411,10 @@ std::optional<int64_t> number_field(std::string_view label, int64_t value, int64
     if (focused) chrome::outline(box, 2, GOLD);
     else chrome::outline(box, 1, hovered ? LIGHT : OUTLINE);
     const std::string shown = focused ? buffer : std::to_string(nv);
-    edit_line_kb(id, shown, s, focused, true, {x + 28, y, w - 56, 24}, {LIGHT, 17, true, false}, y + 17, focused);
+    // The press that gave the focus leaves the whole number selected, so
+    // that typing replaces it; later presses place the caret.
+    edit_line_kb(id, shown, s, focused, !just_focused, {x + 28, y, w - 56, 24}, {LIGHT, 17, true, false}, y + 17,
+                 focused);
     if (focused) save_focus(id, s, nullptr);
     if (nv != value) return nv;
     return std::nullopt;

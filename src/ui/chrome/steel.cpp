@@ -38,6 +38,10 @@ std::vector<SteelChunk> steel_chunks(uint32_t s, uint32_t n, uint32_t w, uint32_
 
 void steel_outline(Rect r, uint8_t weight, float step, float thickness) {
     const float t = thickness * (weight >= 2 ? 2 : 1);
+    // Less than half a source pixel across gets no outline at all, not even
+    // the grey fallback.
+    const uint32_t u = step > 0 ? whole(r.w / step) : 0, v = step > 0 ? whole(r.h / step) : 0;
+    if (u == 0 || v == 0) return;
     const auto line = win("SteelLine");
     if (!line) {
         outline(r, t, {0.8f, 0.8f, 0.84f, 1});
@@ -45,11 +49,9 @@ void steel_outline(Rect r, uint8_t weight, float step, float thickness) {
     }
     const auto across = steel_line_transposed();
     shell::Gpu* gpu = sharp::gpu();
-    if (!gpu || !(step > 0)) return;
+    if (!gpu) return;
     gpu->set_filter(line->id, shell::Filter::Nearest);
     if (across) gpu->set_filter(across->id, shell::Filter::Nearest);
-    const uint32_t u = whole(r.w / step), v = whole(r.h / step);
-    if (u == 0 || v == 0) return;
     const uint32_t W = line->w, H = line->h;
     sharp::plain_draw(*gpu);
     const auto fw = [](uint32_t x) { return float(x); };

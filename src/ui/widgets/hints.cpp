@@ -27,6 +27,17 @@ using shell::Rect;
 using qm_font::Face;
 
 Color times_alpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
+
+// The neutral panel's marble: its brightness in the brown of the missing
+// surface's stand-in (0.3, 0.2, 0.13).
+void neutral_tip(qm::gfx::Image& img) {
+    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
+        const int l = (img.rgba[i] + 2 * img.rgba[i + 1] + img.rgba[i + 2]) / 4;
+        img.rgba[i] = uint8_t(std::min(l * 3 / 2, 255));
+        img.rgba[i + 1] = uint8_t(l);
+        img.rgba[i + 2] = uint8_t(l * 13 / 20);
+    }
+}
 }  // namespace
 
 float hint_fade(const TipLines& lines, float max_alpha) {
@@ -128,8 +139,7 @@ void tip_corner_image(qm::gfx::Image& img, uint8_t style) {
 void tooltip_panel_styled(Rect r, uint8_t style, float u) {
     if (style <= 1) {
         chrome::surface_alpha(r, style, 1);
-    } else if (const auto t = chrome::win_adjusted("Win-marble", "neutral-tip",
-                                                   [](qm::gfx::Image& i) { tip_corner_image(i, 2); })) {
+    } else if (const auto t = chrome::win_adjusted("Win-marble", "neutral-tip", neutral_tip)) {
         chrome::tile(*t, r, {1, 1, 1, 1}, std::min(chrome::k(), 1.4f));
     } else {
         chrome::fill(r, {0.3f, 0.2f, 0.13f, 1});

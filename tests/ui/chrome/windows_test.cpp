@@ -161,6 +161,20 @@ TEST_F(Windows, SteelOutlineThicknessAndTheTinyRectangle) {
     EXPECT_TRUE(quads().empty());
 }
 
+TEST_F(Windows, GlowRingsAndTheGrownTitle) {
+    glow_frame({100, 100, 50, 40}, {1, 0.5f, 0, 0.8f}, true);
+    const auto q = quads();
+    ASSERT_EQ(q.size(), 12u);  // three rings of four bands, 3k thick
+    EXPECT_EQ(q[0].rect, (Rect{100, 100, 50, 3}));
+    EXPECT_FLOAT_EQ(q[4].color.a, 0.8f * 0.45f);
+    EXPECT_FLOAT_EQ(q[8].rect.x, 100 - 0.7f * 3 * 2);
+    EXPECT_FLOAT_EQ(q[8].rect.w, 50 + 1.4f * 3 * 2);
+    // A text size of 1.5 on the desktop: a title scale of 1.5 (2 is too far to snap).
+    display::TEXT_SIZE = 1.5f;
+    EXPECT_FLOAT_EQ(title_grow(), 13);
+    display::TEXT_SIZE = 1;
+}
+
 TEST(SteelChunks, PictureRowsBoundTheChunks) {
     // A 64 x 2 picture: a 100-texel top is 64 from row 0 and 36 from row 1.
     EXPECT_EQ(steel_chunks(0, 100, 64, 2), (std::vector<SteelChunk>{{0, 0, 64}, {64, 64, 36}}));

@@ -13,8 +13,11 @@
 #include <stb/stb_image_write.h>
 
 #include "ui/chrome/scale.hpp"
+#include "ui/chrome/surfaces.hpp"
 #include "ui/display/display.hpp"
+#include "ui/input/frames.hpp"
 #include "ui/input/input.hpp"
+#include "ui/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/widgets/fields.hpp"
 #include "ui/widgets/gallery.hpp"
@@ -46,10 +49,16 @@ void compare(const Reference& ref) {
     window->set_clock([] { return 0.0; });
     shell::set_active(window.get());
     morvek_test::load_fonts_quietly();
+    // Whatever earlier tests left in the per-thread state does not show.
+    testing::fresh_input_slots();
     display::DP = 0;
+    display::TEXT_SIZE = 1;
+    qm_font::MODE.slot() = qm_font::FontMode::Original;
+    qm_font::FACE.slot() = qm_font::Face::Regular;
+    qm_font::NATIVE_METRICS.slot() = false;
     chrome::K_OVERRIDE.slot() = 1.0f;
-    FOCUS.slot() = {};
-    POPUP.slot() = {};
+    // The noise texture is kept per thread, possibly from an earlier test's GPU.
+    chrome::NOISE.slot().reset();
     if (ref.art) use_synthetic_art();
     window->begin_frame();
     input::begin_frame();
@@ -58,9 +67,10 @@ void compare(const Reference& ref) {
     window->gpu().flush();
     const shell::Image screen = window->gpu().read_screen();
     drop_synthetic_art();
+    chrome::NOISE.slot().reset();
     chrome::K_OVERRIDE.slot().reset();
-    FOCUS.slot() = {};
-    POPUP.slot() = {};
+    testing::fresh_input_slots();
+    display::DP = 0;
     shell::set_active(nullptr);
     window.reset();
     ASSERT_EQ(screen.w, ref.w);

@@ -29,7 +29,7 @@ using qm_font::Face;
 Color times_alpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 
 // The neutral panel's marble: its brightness in the brown of the missing
-// surface's stand-in (0.3, 0.2, 0.13).
+// surface's flat colour (0.3, 0.2, 0.13).
 void neutral_tip(qm::gfx::Image& img) {
     for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
         const int l = (img.rgba[i] + 2 * img.rgba[i + 1] + img.rgba[i + 2]) / 4;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/ui/chrome/pictures.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/chrome/transform.hpp"
@@ -84,6 +86,33 @@ TEST_F(Marks, MissingVeilAndShadowFallBack) {
     EXPECT_FALSE(xp_glow({0, 0, 92, 92}, 0));
     EXPECT_FALSE(xp_veil({0, 0, 92, 92}, 0));
     EXPECT_TRUE(quads().empty());
+}
+
+TEST_F(Marks, EveryDrawingHasAFallbackWithoutItsPicture) {
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        size_t quads, meshes;
+    };
+    qm::data::SpellDef nameless;
+    const Case cases[] = {
+        {"trait shield", [] { trait_icon("Trait-Brave", 0, 0, 40); }, 1, 1},
+        {"badge circles", [] { badge("Sign-Upgrade", {1, 0, 0, 1}, 50, 50, 30); }, 0, 2},
+        {"death cross", [] { death_veil({0, 0, 92, 141}); }, 1, 2},
+        {"empty slot with its drop hint", [] { empty_cell({0, 0, 60, 60}, 0, true); }, 5, 1 + 1 + 1 + 6},
+        {"empty slot without", [] { empty_cell({0, 0, 60, 60}, 0, false); }, 5, 6},
+        {"spell letter on paper", [&] { spell_icon(nameless, {0, 0, 40, 40}); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        shell.recording().clear_records();
+        c.draw();
+        shell.recording().flush();
+        if (c.quads) {
+            EXPECT_EQ(shell.recording().quads().size(), c.quads) << c.name;
+        }
+        EXPECT_EQ(shell.recording().meshes().size(), c.meshes) << c.name;
+        EXPECT_FALSE(shell.recording().quads().empty() && shell.recording().meshes().empty()) << c.name;
+    }
 }
 
 qm::gfx::Image filled(uint32_t w, uint32_t h, std::array<uint8_t, 4> px) {

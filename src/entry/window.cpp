@@ -19,6 +19,7 @@
 #include "ui/shell/icons.hpp"
 #include "ui/trailer.hpp"
 #include "ui/widgets/fonts.hpp"
+#include "ui/widgets/gallery.hpp"
 #include "ui/widgets/text.hpp"
 
 namespace entry {
@@ -62,6 +63,10 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
                   std::to_string(ui::frame_cap::NO_DISPLAY_CAP) + " frames a second");
     ui::frame_cap::Pacer pacer;
     const ui::audio::Settings settings = ui::audio::Settings::load();
+    // The developer's widget gallery over the title frame: "plain" shows the
+    // drawn fallbacks, any other value art made by code.
+    const std::optional<std::string> gallery = platform::env_text("MORVEK_WIDGET_GALLERY");
+    if (gallery && *gallery != "plain") ui::widgets::use_synthetic_art();
     for (;;) {
         ui::display::follow_settings(settings);
         if (loading)
@@ -70,6 +75,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
                 loading.reset();
             }
         title.resume();
+        if (gallery) ui::widgets::gallery_frame();
         if (title.done()) break;
         co_await ui::shell::next_frame();
         pacer.pace(ui::frame_cap::cap_for_display(ui::frame_cap::cap_now(), shell.display_paced()), pace_allowed);

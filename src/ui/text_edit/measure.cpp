@@ -1,10 +1,20 @@
-// Stand-in for ui::widgets: caret_xs without a measurer gives every character an advance of half the size.
+#include <utility>
+
 #include "ui/text_edit/text_edit.hpp"
 
 namespace ui::text_edit {
 
-std::vector<float> caret_xs(std::string_view text, float size) {
-    return caret_xs(text, size, [](std::string_view, float s) { return s * 0.5f; });
+namespace {
+// Half the size a character until the interface registers its text measurer
+// (the headless fuzz build never does).
+Measure& registered() {
+    static Measure m = [](std::string_view, float s) { return s * 0.5f; };
+    return m;
 }
+}  // namespace
+
+void set_measure(Measure measure) { registered() = std::move(measure); }
+
+std::vector<float> caret_xs(std::string_view text, float size) { return caret_xs(text, size, registered()); }
 
 }  // namespace ui::text_edit

@@ -38,6 +38,8 @@ std::string clean(std::string_view text, bool multi_line);
 using Measure = std::function<float(std::string_view ch, float size)>;
 // n + 1 caret positions for n characters: 0, then the running sum of advances.
 std::vector<float> caret_xs(std::string_view text, float size, const Measure& measure);
+// With the measurer the interface registered (each character alone at the size).
 std::vector<float> caret_xs(std::string_view text, float size);
+void set_measure(Measure measure);
 
 }  // namespace ui::text_edit

@@ -48,13 +48,25 @@ void clear_focus() {
     FOCUS.with_borrow_mut([](std::optional<Focus>& f) { f.reset(); });
 }
 void set_keyboard_text(std::string_view text, uint64_t id) {
-    KEYBOARD_TEXT.with_borrow_mut([&](std::pair<std::string, uint64_t>& k) { k = {std::string(text), id}; });
+    KEYBOARD_TEXT.with_borrow_mut([&](KeyboardText& k) {
+        k.text = std::string(text);
+        k.id = id;
+    });
+}
+void ask_keyboard(std::string_view text, uint64_t id, size_t caret) {
+    KEYBOARD_WANTED.slot() = true;
+    KEYBOARD_TEXT.with_borrow_mut([&](KeyboardText& k) { k = {std::string(text), id, caret}; });
 }
 bool popup_open() {
     return POPUP.with_borrow([](const std::optional<Popup>& p) { return p.has_value(); });
 }
 void fields_end_frame() {
     if (input::is_mouse_button_pressed(0) && !CLAIMED.slot() && !popup_open()) clear_focus();
+}
+
+shell::Size screen_size() {
+    const shell::Shell* s = shell::active();
+    return s ? s->screen_size() : shell::Size{};
 }
 
 input::Point pointer() {

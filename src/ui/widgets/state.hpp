@@ -28,9 +28,57 @@ struct Focus {
     size_t anchor = UNSET;
 };
 
-// Stand-in for ui::widgets: Popup holds only the owning field's id; the list's rows and placement are placeholders.
+// A press followed in the phone list: whether it began on a row, that row,
+// the pointer then and the first visible row then.
+struct PopupPress {
+    bool on_row = false;
+    size_t row = 0;
+    float x = 0, y = 0;
+    size_t first_at_press = 0;
+};
+
+// The one open drop-down list.
 struct Popup {
+    std::optional<PopupPress> press;
+    std::vector<std::pair<int64_t, std::string>> items;
+    std::string filter;
+    bool phone = false;
+    float dp = 0;
     uint64_t id = 0;
+    shell::Rect rect;
+    size_t first = 0;
+    // The filter line's caret and anchor, both unset when opened.
+    size_t caret = UNSET, anchor = UNSET;
+    size_t rows = 0;
+    float scale = 1;
+    float row_h = 0, head_h = 0;
+    bool keyboard = false;
+};
+
+// The scrollbar whose thumb is being dragged.
+struct ScrollDrag {
+    bool active = false;
+    shell::Rect rect;
+    float grab = 0;
+};
+
+// The hint last drawn: its text key, when it appeared and when it was last drawn (ms).
+struct HintShown {
+    std::string key;
+    double start_ms = 0, last_ms = 0;
+};
+
+using TipLines = std::vector<std::pair<std::string, shell::Color>>;
+struct LaterTip {
+    TipLines lines;
+    float alpha = 0;
+};
+
+// The text the on-screen keyboard strip shows: the field's text, its id and its caret.
+struct KeyboardText {
+    std::string text;
+    uint64_t id = 0;
+    size_t caret = 0;
 };
 
 using KeyCode = uint16_t;
@@ -56,9 +104,17 @@ inline constinit local::Local<RepeatKey> REPEAT_KEY{[] { return RepeatKey(); }};
 inline constinit local::Local<std::optional<KeyCode>> HELD_KEY{[] { return std::optional<KeyCode>(); }};
 inline constinit local::Local<bool> OUTSIDE_TAP{[] { return false; }};
 inline constinit local::Local<std::optional<uint64_t>> DRAG{[] { return std::optional<uint64_t>(); }};
-// The text the on-screen keyboard strip edits, and its field.
-inline constinit Slot<std::pair<std::string, uint64_t>> KEYBOARD_TEXT{
-    [] { return local::Cell<std::pair<std::string, uint64_t>>(); }};
+// The text the on-screen keyboard strip edits, its field and caret.
+inline constinit Slot<KeyboardText> KEYBOARD_TEXT{[] { return local::Cell<KeyboardText>(); }};
+// Set by every focused field that wants the on-screen keyboard this frame.
+inline constinit local::Local<bool> KEYBOARD_WANTED{[] { return false; }};
+// Whether the system keyboard was last asked to show.
+inline constinit local::Local<bool> KEYBOARD_SHOWN{[] { return false; }};
+inline constinit Slot<ScrollDrag> SCROLL_DRAG{[] { return local::Cell<ScrollDrag>(); }};
+// Hover hints on (the player's setting).
+inline constinit local::Local<bool> HINTS{[] { return true; }};
+inline constinit Slot<HintShown> HINT_SHOWN{[] { return local::Cell<HintShown>(); }};
+inline constinit Slot<std::vector<LaterTip>> LATER{[] { return local::Cell<std::vector<LaterTip>>(); }};
 
 // Identity and focus.
 uint64_t field_id(std::string_view label);
@@ -66,8 +122,13 @@ void take_focus(std::string_view label);
 void set_focus(std::string text, uint64_t id);
 void clear_focus();
 void set_keyboard_text(std::string_view text, uint64_t id);
+// A focused field asks for the keyboard: the strip shows its text and caret.
+void ask_keyboard(std::string_view text, uint64_t id, size_t caret);
 void fields_end_frame();
 bool popup_open();
+
+// The active shell's screen size in screen units; 0 x 0 without one.
+shell::Size screen_size();
 
 // Pointer and presses.
 input::Point pointer();

@@ -1,5 +1,7 @@
 #include "ui/widgets/text.hpp"
 
+#include "ui/text_edit/text_edit.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -446,6 +448,7 @@ void install_shell_text() {
                               const Measured m = measure_ttf(t, size);
                               text_ttf(t, color, x, y_top + m.offset_y, size);
                           }});
+    text_edit::set_measure([](std::string_view ch, float size) { return measure(ch, size).width; });
 }
 
 }  // namespace ui::widgets

@@ -37,6 +37,14 @@ inline void fresh_input_slots() {
     widgets::FOCUS.slot() = {};
     widgets::POPUP.slot() = {};
     widgets::BUTTON_CAPTURE.slot() = {};
+    widgets::PICKED.slot() = {};
+    widgets::SCROLL_DRAG.slot() = {};
+    widgets::HINT_SHOWN.slot() = {};
+    widgets::LATER.slot() = {};
+    widgets::HINTS.slot() = true;
+    widgets::KEYBOARD_TEXT.slot() = {};
+    widgets::KEYBOARD_WANTED.slot() = widgets::KEYBOARD_SHOWN.slot() = false;
+    widgets::DRAG.slot().reset();
     pan::PAN.slot() = {};
     pan::ON.slot() = pan::COVER.slot() = pan::CAMERA.slot() = false;
     pan::FORCED.slot().reset();

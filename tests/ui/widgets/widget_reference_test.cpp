@@ -1,0 +1,128 @@
+// Widgets drawn by the real GL window off screen, compared with stored
+// pictures within a small per-channel tolerance: a window with and without
+// art made by code, an open popup list and a field with a selection. After a
+// deliberate change of the drawing, regenerate them with
+//   scripts/widget-references.sh
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/surfaces.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/frames.hpp"
+#include "ui/input/input.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/shell/sdl_shell.hpp"
+#include "ui/widgets/fields.hpp"
+#include "ui/widgets/gallery.hpp"
+#include "ui/widgets/popup.hpp"
+#include "ui/widgets/quiet_fonts.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace ui::widgets {
+namespace {
+
+constexpr int TOLERANCE = 8;
+
+struct Reference {
+    const char* name;
+    uint32_t w, h;
+    bool art;
+    std::function<void()> draw;
+};
+
+void compare(const Reference& ref) {
+    const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/widgets/" + ref.name + ".png";
+    shell::WindowConfig config;
+    config.width = ref.w;
+    config.height = ref.h;
+    config.vsync = false;
+    auto opened = shell::open_window(config);
+    if (!opened) GTEST_SKIP() << "no window: " << opened.error();
+    std::unique_ptr<shell::Shell> window = std::move(*opened);
+    window->set_clock([] { return 0.0; });
+    shell::set_active(window.get());
+    morvek_test::load_fonts_quietly();
+    // Whatever earlier tests left in the per-thread state does not show.
+    testing::fresh_input_slots();
+    display::DP = 0;
+    display::TEXT_SIZE = 1;
+    qm_font::MODE.slot() = qm_font::FontMode::Original;
+    qm_font::FACE.slot() = qm_font::Face::Regular;
+    qm_font::NATIVE_METRICS.slot() = false;
+    chrome::K_OVERRIDE.slot() = 1.0f;
+    // The noise texture is kept per thread, possibly from an earlier test's GPU.
+    chrome::NOISE.slot().reset();
+    if (ref.art) use_synthetic_art();
+    window->begin_frame();
+    input::begin_frame();
+    window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
+    ref.draw();
+    window->gpu().flush();
+    const shell::Image screen = window->gpu().read_screen();
+    drop_synthetic_art();
+    chrome::NOISE.slot().reset();
+    chrome::K_OVERRIDE.slot().reset();
+    testing::fresh_input_slots();
+    display::DP = 0;
+    shell::set_active(nullptr);
+    window.reset();
+    ASSERT_EQ(screen.w, ref.w);
+    ASSERT_EQ(screen.h, ref.h);
+    if (std::getenv("MORVEK_WRITE_REFERENCE")) {
+        ASSERT_TRUE(stbi_write_png(path.c_str(), int(screen.w), int(screen.h), 4, screen.rgba.data(), int(screen.w * 4)));
+        GTEST_SKIP() << "wrote " << path;
+    }
+    int w = 0, h = 0, n = 0;
+    std::unique_ptr<uint8_t, void (*)(void*)> want(stbi_load(path.c_str(), &w, &h, &n, 4), stbi_image_free);
+    ASSERT_TRUE(want) << path;
+    ASSERT_EQ(w, int(screen.w));
+    ASSERT_EQ(h, int(screen.h));
+    int worst = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < screen.rgba.size(); ++i) {
+        const int d = std::abs(int(screen.rgba[i]) - int(want.get()[i]));
+        if (d > worst) worst = d, at = i;
+    }
+    EXPECT_LE(worst, TOLERANCE) << ref.name << ": pixel " << (at / 4) % screen.w << "," << (at / 4) / screen.w;
+}
+
+const Items LIST{{1, "Marble"}, {2, "Red"}, {3, "Light paper"}, {4, "Brown box paper"}, {5, "Brown paper"}};
+
+TEST(WidgetReference, WindowWithArtMadeByCode) {
+    compare({"window_art", 460, 220, true, [] { gallery_window({10, 10, 440, 200}); }});
+}
+
+TEST(WidgetReference, WindowWithTheDrawnFallbacks) {
+    compare({"window_plain", 460, 220, false, [] { gallery_window({10, 10, 440, 200}); }});
+}
+
+TEST(WidgetReference, AnOpenPopupList) {
+    compare({"popup", 260, 200, false, [] {
+                 dropdown("Surface", 3, LIST, 10, 10, 200);
+                 open_list("Surface", {10, 10, 200, 24}, 3, LIST, 1);
+                 bool done = false;
+                 popup_frame(done);
+             }});
+}
+
+TEST(WidgetReference, AFieldWithASelection) {
+    compare({"field_selection", 240, 50, false, [] {
+                 take_focus("Name");
+                 FOCUS.with_borrow_mut([](std::optional<Focus>& f) {
+                     f->caret = 9;
+                     f->anchor = 4;
+                 });
+                 std::string text = "Quelmarch road";
+                 text_field_sized("Name", text, false, {10, 10, 220, 30}, 16);
+             }});
+}
+
+}  // namespace
+}  // namespace ui::widgets

@@ -147,6 +147,38 @@ Peace on: enemy armies leave the hero alone. = Мир включён: враже
 Peace off. = Мир выключен.
 Routes on: the minimap (M) shows where the enemy armies are heading. = Пути включены: мини-карта (M) показывает, куда идут вражеские армии.
 Routes off. = Пути выключены.
+# Event and report windows: the game's own wording where the install has none.
+OK = ОК
+Gold = Золото
+Mana = Мана
+Income = Доход
+Wages = Жалованье
+Experience = Опыт
+Items received: = Получены предметы:
+Items lost: = Потеряны предметы:
+New spells learnt: = Изучены новые заклинания:
+Characters joined: = Присоединились:
+Characters departed: = Покинули отряд:
+Load the last save = Загрузить последнее сохранение
+Exit to main menu = Выйти в главное меню
+Report on resources, income and expenses = Отчёт о ресурсах, доходах и расходах
+The report shows your gold, the daily income of your castles and the wages paid to your army. = В отчёте указаны ваше золото, ежедневный доход ваших замков и жалованье, выплаченное армии.
+Your gold and income do not cover the wages. = Вашего золота и дохода не хватает на жалованье.
+Mana today: - {paid} paid to elementals. = Мана сегодня: - {paid} выплачено элементалям.
+Left the army unpaid: {names}. = Ушли из армии без жалованья: {names}.
+{n} unpaid units refuse to fight until they are paid. = Отрядов без жалованья: {n}; они не будут сражаться, пока им не заплатят.
+Defeat in battle! = Поражение в битве!
+Your enemy proved stronger than your army, and you lost this battle. = Враг оказался сильнее вашей армии, и вы проиграли эту битву.
+You let your hero perish, and the game on this scenario cannot go on. = Вы позволили герою погибнуть, и игра по этому сценарию не может продолжаться.
+Victory over the enemy! = Победа над врагом!
+You have taken a fortress that had no owner. Now you will put it in order! = Вы захватили крепость, у которой не было хозяина. Теперь вы наведёте в ней порядок!
+You have plundered abandoned ruins. Now people can pass these grim walls without fear! = Вы разграбили заброшенные руины. Теперь люди смогут без страха проходить мимо этих мрачных стен!
+You have taken the fortress that belonged to #NAME2. = Вы захватили крепость, принадлежавшую #NAME2.
+You have plundered the ruins where #NAME2 ruled. = Вы разграбили руины, где правил #NAME2.
+The battle is over, and your enemy, #NAME1, is beaten! = Битва окончена, и ваш враг, #NAME1, разбит!
+This battle brought you nothing but new battle experience. = Эта битва не принесла вам ничего, кроме нового боевого опыта.
+Grateful for your mercy, the surrendered troops pray for you. = Благодарные за милосердие, сдавшиеся войска молятся за вас.
+{left_behind} items were left behind: the pack is full. = Предметов оставлено: {left_behind} — рюкзак полон.
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.

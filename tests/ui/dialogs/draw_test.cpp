@@ -1,0 +1,165 @@
+// The answers of drawn dialogs to scripted clicks and keys on the headless
+// shell.
+#include "ui/dialogs/draw.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ui/assets/assets.hpp"
+#include "ui/audio/cues.hpp"
+#include "ui/dialogs/layout.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/frames.hpp"
+#include "ui/shell/keys.hpp"
+
+namespace ui::dialog {
+
+std::vector<std::pair<std::string, Dialog>> sample_dialogs();
+
+namespace {
+
+using shell::FrameScript;
+using shell::Key;
+
+Dialog sample(std::string_view name) {
+    for (auto& [n, d] : sample_dialogs())
+        if (n == name) return d;
+    ADD_FAILURE() << "no sample " << name;
+    return {};
+}
+
+struct Runner {
+    testing::Frames f;
+    assets::Assets assets;
+    Runner() {
+        display::DP = 0;
+        display::LARGE_WINDOWS = false;
+        audio::CUES.slot().clear();
+    }
+    ~Runner() { display::DP = 0; }
+    // The answers of frames 0 .. n-1.
+    std::vector<uint8_t> answers(Dialog& d, FrameScript script, int n) {
+        f.shell.set_script(std::move(script));
+        std::vector<uint8_t> out;
+        for (int i = 0; i < n; ++i) {
+            f.next();
+            widgets::track_held_key();
+            out.push_back(draw_content(d, assets, nullptr));
+        }
+        return out;
+    }
+    // The answer of the first frame that is not 4.
+    uint8_t first(Dialog& d, FrameScript script, int n = 8) {
+        for (uint8_t a : answers(d, std::move(script), n))
+            if (a != OPEN) return a;
+        return OPEN;
+    }
+};
+
+TEST(DrawContent, AQuestionWaitsForYesOrNo) {
+    struct Case {
+        const char* name;
+        FrameScript script;
+        uint8_t want;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"no input", FrameScript(), OPEN});
+    cases.push_back({"the no key", FrameScript().key(2, Key::N), NO});
+    cases.push_back({"escape", FrameScript().key(2, Key::Escape), NO});
+    cases.push_back({"the yes key", FrameScript().key(2, Key::Y), YES});
+    for (Case& c : cases) {
+        Runner r;
+        Dialog d = sample("question");
+        EXPECT_EQ(r.first(d, std::move(c.script)), c.want) << c.name;
+    }
+    // The OK key never gives the OK answer here.
+    Runner r;
+    Dialog d = sample("question");
+    EXPECT_NE(r.first(d, FrameScript().key_down(2, Key::Enter).key_up(3, Key::Enter)), OK);
+    EXPECT_FALSE(d.ok_armed);
+}
+
+TEST(DrawContent, TheOkKeyAnswersOnlyWhenPressedWhileOpen) {
+    Runner r;
+    Dialog d = Dialog::create("Message");
+    d.lines = {"Saved."};
+    // Held down before the dialog is first drawn (frame 0) and let go while
+    // it is open; then pressed and released while it is open.
+    r.f.shell.set_script(
+        FrameScript().key_down(0, Key::Enter).key_up(2, Key::Enter).key_down(6, Key::Enter).key_up(8, Key::Enter));
+    r.f.next();
+    widgets::track_held_key();
+    std::vector<uint8_t> got;
+    for (int frame = 1; frame <= 9; ++frame) {
+        r.f.next();
+        widgets::track_held_key();
+        got.push_back(draw_content(d, r.assets, nullptr));
+        if (frame == 5) {
+            EXPECT_FALSE(d.ok_armed);
+        }
+    }
+    EXPECT_EQ(got, (std::vector<uint8_t>{OPEN, OPEN, OPEN, OPEN, OPEN, OPEN, OPEN, OK, OPEN}));
+}
+
+// Centres of the two defeat buttons of the frame's window.
+std::pair<input::Point, input::Point> defeat_buttons(const Dialog& d) {
+    const EventFrame f = event_frame(d, Screen::current());
+    const float cy = f.window.y + f.window.h - f.margin - f.band / 2;
+    return {{f.window.x + f.window.w * 0.25f, cy}, {f.window.x + f.window.w * 0.75f, cy}};
+}
+
+TEST(DrawContent, DefeatButtons) {
+    struct Case {
+        bool can_load;
+        bool load;  // which button is clicked
+        uint8_t want;
+    };
+    for (const Case& c : {Case{false, true, OPEN}, Case{true, true, LOAD_LAST}, Case{false, false, OK}}) {
+        Runner r;
+        Dialog d = Dialog::defeat_window(c.can_load);
+        const auto [load, exit] = defeat_buttons(d);
+        const input::Point p = c.load ? load : exit;
+        EXPECT_EQ(r.first(d, FrameScript().mouse_down(2, 0, p.x, p.y).mouse_up(3, 0, p.x, p.y)), c.want)
+            << c.can_load << c.load;
+        EXPECT_EQ(audio::CUES.slot().size(), c.want == OPEN ? 0u : 1u);
+    }
+}
+
+TEST(DrawContent, TheOfferBoxYesKeyDoesNothingForALoadingQuestion) {
+    for (bool load_on_yes : {false, true}) {
+        Runner r;
+        Dialog d = sample("offer box");
+        d.load_on_yes = load_on_yes;
+        EXPECT_EQ(r.first(d, FrameScript().key(2, Key::Y)), load_on_yes ? OPEN : YES);
+    }
+    Runner r;
+    Dialog d = sample("offer box");
+    d.load_on_yes = true;
+    EXPECT_EQ(r.first(d, FrameScript().key(2, Key::N)), NO);
+}
+
+TEST(DrawContent, AMinimisedWindowDrawsNothingAndStaysOpen) {
+    Runner r;
+    r.f.shell.set_screen_size({0, 0});
+    Dialog d = sample("report");
+    const std::vector<uint8_t> a = r.answers(d, FrameScript().key(1, Key::Enter), 3);
+    EXPECT_EQ(a, std::vector<uint8_t>(3, OPEN));
+    r.f.shell.gpu().flush();
+    EXPECT_TRUE(r.f.shell.recording().quads().empty());
+}
+
+TEST(DrawContent, EverySampleDrawsOnEveryScreen) {
+    for (shell::Size size : {shell::Size{1280, 800}, shell::Size{1080, 2340}, shell::Size{320, 240}}) {
+        for (auto& [name, sample] : sample_dialogs()) {
+            Runner r;
+            r.f.shell.set_screen_size(size);
+            display::DP = size.h > size.w ? 3 : 0;
+            Dialog d = sample;
+            EXPECT_EQ(r.answers(d, {}, 2), std::vector<uint8_t>(2, OPEN)) << name;
+            r.f.shell.gpu().flush();
+            EXPECT_FALSE(r.f.shell.recording().quads().empty()) << name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ui::dialog

@@ -1,0 +1,83 @@
+// Four dialogs drawn by the real GL window off screen, compared with stored
+// pictures within a small per-channel tolerance. After a deliberate change
+// of the drawing, regenerate them with
+//   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_ui --gtest_filter='DialogReference.*'
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "ui/assets/assets.hpp"
+#include "ui/dialogs/draw.hpp"
+#include "ui/display/display.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/shell/sdl_shell.hpp"
+#include "ui/widgets/quiet_fonts.hpp"
+
+namespace ui::dialog {
+
+std::vector<std::pair<std::string, Dialog>> sample_dialogs();
+
+namespace {
+
+constexpr int TOLERANCE = 8;
+
+void compare(const std::string& name, const shell::Image& screen) {
+    const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/dialogs/" + name + ".png";
+    if (std::getenv("MORVEK_WRITE_REFERENCE")) {
+        ASSERT_TRUE(stbi_write_png(path.c_str(), int(screen.w), int(screen.h), 4, screen.rgba.data(),
+                                   int(screen.w * 4)));
+        return;
+    }
+    int w = 0, h = 0, n = 0;
+    std::unique_ptr<uint8_t, void (*)(void*)> want(stbi_load(path.c_str(), &w, &h, &n, 4), stbi_image_free);
+    ASSERT_TRUE(want) << path;
+    ASSERT_EQ(w, int(screen.w));
+    ASSERT_EQ(h, int(screen.h));
+    size_t off = 0;
+    for (size_t i = 0; i < screen.rgba.size(); ++i)
+        off += std::abs(int(screen.rgba[i]) - int(want.get()[i])) > TOLERANCE;
+    // A few edge pixels may round the other way on another driver.
+    EXPECT_LE(off, screen.rgba.size() / 2000) << name;
+}
+
+TEST(DialogReference, FourDialogsMatchTheStoredPictures) {
+    shell::WindowConfig config;
+    config.width = 800;
+    config.height = 600;
+    config.vsync = false;
+    auto opened = shell::open_window(config);
+    if (!opened) GTEST_SKIP() << "no window: " << opened.error();
+    std::unique_ptr<shell::Shell> window = std::move(*opened);
+    shell::set_active(window.get());
+    morvek_test::load_fonts_quietly();
+    display::DP = 0;
+    display::LARGE_WINDOWS = false;
+    const assets::Assets assets;
+    for (auto& [name, sample] : sample_dialogs()) {
+        if (name != "report" && name != "victory with items" && name != "defeat" && name != "question") continue;
+        Dialog d = sample;
+        window->begin_frame();
+        window->gpu().clear({0.18f, 0.3f, 0.22f, 1});
+        qm_font::with_mode(qm_font::FontMode::Modern, [&] { draw_content(d, assets, nullptr); });
+        window->gpu().flush();
+        const shell::Image screen = window->gpu().read_screen();
+        window->end_frame();
+        std::string file = name;
+        for (char& c : file)
+            if (c == ' ') c = '_';
+        compare(file, screen);
+    }
+    shell::set_active(nullptr);
+    window.reset();
+}
+
+}  // namespace
+}  // namespace ui::dialog

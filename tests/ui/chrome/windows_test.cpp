@@ -11,6 +11,8 @@
 #include "ui/chrome/steel.hpp"
 #include "ui/chrome/text_effects.hpp"
 #include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/shell/frame_script.hpp"
 #include "ui/widgets/fingers.hpp"
 
 namespace ui::chrome {
@@ -90,6 +92,19 @@ TEST_F(Windows, CornersOnlyOnWindowsWiderThan400) {
     shell.recording().clear_records();
     window_styled({0, 0, 600, 300}, "Hi", 0, false);
     EXPECT_EQ(count(green), 0u);
+}
+
+TEST_F(Windows, TheCloseButtonClicksOnItsIcon) {
+    // Desktop, k = 1: the icon is (100 + 500 - 20 - 4, 103, 20, 20).
+    shell.set_script(shell::FrameScript().mouse_down(1, 0, 585, 110).mouse_up(2, 0, 585, 110));
+    std::vector<bool> closed;
+    for (int i = 0; i < 3; ++i) {
+        shell.end_frame();
+        shell.begin_frame();
+        input::begin_frame();
+        closed.push_back(window_styled({100, 100, 500, 300}, "Title", 0, true).closed);
+    }
+    EXPECT_EQ(closed, (std::vector<bool>{false, true, false}));  // frames 1, 2, 3: the release on 2
 }
 
 TEST_F(Windows, CloseButtonTargets) {

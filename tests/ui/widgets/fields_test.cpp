@@ -183,6 +183,29 @@ TEST(TextRows, TheCaretRowStaysInView) {
     EXPECT_EQ(first_row(rows, 0, 3), 0u);
 }
 
+TEST(TextRows, APointInAMultiLineFieldFindsItsCharacter) {
+    Frames f;
+    const float w = char_xs("a", 16)[1];
+    const std::string text = "abc\ndefg\nhi";
+    const std::vector<TextRow> rows = text_rows(text, 1000, 16);
+    const shell::Rect inner{10, 20, 200, 57};
+    EXPECT_EQ(edit_rows(text, rows, 0, inner, 16, 10 + 2 * w + 1, 20 + 19 + 5), 4u + 2);  // row 1, near position 2
+    EXPECT_EQ(edit_rows(text, rows, 0, inner, 16, 500, 20 + 19 * 9), 11u);               // below: the last row's end
+    EXPECT_EQ(edit_rows(text, rows, 1, inner, 16, 0, 0), 4u);                           // above: the first shown row
+}
+
+TEST(Caret, BlinksOffEveryOtherHalfSecond) {
+    Frames f;
+    double t = 0;
+    f.shell.set_clock([&] { return t; });
+    std::vector<bool> on;
+    for (double at : {0.0, 0.49, 0.5, 0.99, 1.0, 1.7}) {
+        t = at;
+        on.push_back(caret_blink_on());
+    }
+    EXPECT_EQ(on, (std::vector<bool>{true, true, false, false, true, false}));
+}
+
 TEST(Keyboard, AFocusedFieldAsksUntilEscape) {
     Frames f;
     display::DP = 0;

@@ -18,6 +18,17 @@ size_t later_count() {
     return LATER.with_borrow([](const std::vector<LaterTip>& l) { return l.size(); });
 }
 
+// Touchpad mode with the cursor long at rest: the pointer hovers.
+struct RestingCursor {
+    RestingCursor() {
+        touchpad::SETTING.slot() = true;
+        rest::STATE = {};
+        rest::STATE.resting = true;
+        rest::STATE.last_activity = -10;
+    }
+    ~RestingCursor() { rest::STATE = {}; }
+};
+
 const TipLines ONE{{"Sword", {1, 1, 1, 1}}};
 const TipLines TWO{{"Shield", {1, 1, 1, 1}}};
 
@@ -63,12 +74,8 @@ TEST(Tooltip, NearTheBottomRightItIsPulledInsideWithAFourPixelMargin) {
 TEST(QueueLater, HintsOffQueuesOnlyWhenAlwaysIsSet) {
     Frames f;
     display::DP = 0;
-    // Touchpad mode with the cursor long at rest: the pointer hovers.
     f.next();
-    touchpad::SETTING.slot() = true;
-    rest::STATE = {};
-    rest::STATE.resting = true;
-    rest::STATE.last_activity = -10;
+    const RestingCursor hover;
     ASSERT_TRUE(input::hint_hover());
     HINTS.slot() = false;
     queue_later(false, ONE);
@@ -77,7 +84,20 @@ TEST(QueueLater, HintsOffQueuesOnlyWhenAlwaysIsSet) {
     EXPECT_EQ(later_count(), 1u);
     draw_later();
     EXPECT_TRUE(later_count() == 0);
-    rest::STATE = {};
+}
+
+TEST(Tooltip, WithHintsOffNothingIsDrawn) {
+    Frames f;
+    display::DP = 0;
+    f.next();
+    const RestingCursor hover;
+    for (bool hints : {false, true}) {
+        HINTS.slot() = hints;
+        f.shell.recording().clear_records();
+        tooltip(ONE);
+        f.shell.recording().flush();
+        EXPECT_EQ(f.shell.recording().quads().empty(), !hints) << hints;
+    }
 }
 
 TEST(TipCorner, EachStyleRecolours) {

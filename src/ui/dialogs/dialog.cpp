@@ -21,8 +21,20 @@ constexpr std::string_view PARAGRAPH = "\r\n\r\n^";
 
 bool blank(std::string_view s) { return widgets::words_of(s).empty(); }
 
+// A source text for the markup: its own marks removed, and the line breaks
+// the text lookup made of "#\" written as the markup's "\r\n".
+std::string markup_text(std::string_view text) {
+    std::string out;
+    const std::string plain = strip_markup(text);
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i] == '\n' && (i == 0 || plain[i - 1] != '\r')) out += '\r';
+        out += plain[i];
+    }
+    return out;
+}
+
 std::string stripped_text(std::string_view key, std::string_view fallback) {
-    return strip_markup(caption_text(key, fallback));
+    return markup_text(caption_text(key, fallback));
 }
 
 void add_row(Dialog& d, Resource kind, std::string_view sign, int32_t value) {
@@ -64,7 +76,7 @@ std::string strip_markup(std::string_view text) {
 void victory_markup(std::string& markup, std::string_view prefix, std::string_view text) {
     markup += PARAGRAPH;
     markup += prefix;
-    markup += strip_markup(text);
+    markup += markup_text(text);
 }
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
@@ -160,7 +172,7 @@ std::optional<Dialog> Dialog::victory(const rules::game::BattleResult& r, uint32
     } else {
         main = beaten(caption_text("NoNameArmy", "Unknown army"));
     }
-    std::string markup = "^*" + strip_markup(main);
+    std::string markup = "^*" + markup_text(main);
     if (r.gold <= 0 && r.items.empty() && r.mana <= 0)
         victory_markup(markup, "",
                        caption_text("VictoryEmpty", "This battle brought you nothing but new battle experience."));

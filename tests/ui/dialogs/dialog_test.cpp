@@ -144,9 +144,9 @@ TEST_F(Dialogs, ARussianInterfaceTakesTheSourceTextsStrippedOfMarkup) {
     r.wages = 9;
     const Dialog d = Dialog::day_report(content(), r);
     EXPECT_EQ(d.title, "Отчёт о ресурсах");
-    // "#\" is a line break; "^", "*" and "|" are gone; the missing
+    // "#\" is a markup line break; "^", "*" and "|" are gone; the missing
     // "ResourceFail" comes from the program's own translation.
-    EXPECT_EQ(*d.markup, "^Ваши ресурсы\nна сегодня\r\n\r\n^@Вашего золота и дохода не хватает на жалованье.");
+    EXPECT_EQ(*d.markup, "^Ваши ресурсы\r\nна сегодня\r\n\r\n^@Вашего золота и дохода не хватает на жалованье.");
     EXPECT_EQ(d.resources[0].second, "Золото = 5");
     EXPECT_EQ(d.resources[1].second, "Расходы - 9");
     EXPECT_EQ(resource_word(4), "Опыт");

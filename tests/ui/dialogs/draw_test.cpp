@@ -137,6 +137,33 @@ TEST(DrawContent, TheOfferBoxYesKeyDoesNothingForALoadingQuestion) {
     EXPECT_EQ(r.first(d, FrameScript().key(2, Key::N)), NO);
 }
 
+// A press of the secondary button on an item icon pins its tooltip until
+// the press ends; a press elsewhere pins nothing.
+TEST(DrawContent, AHeldPressPinsTheItemUnderIt) {
+    for (bool on_item : {true, false}) {
+        Runner r;
+        Dialog d = sample("victory with items");
+        r.answers(d, {}, 1);
+        r.f.shell.gpu().flush();
+        // The placeholder icons are the 55-pixel squares of the lower part.
+        std::optional<shell::Rect> icon;
+        for (const shell::RecordedQuad& q : r.f.shell.recording().quads())
+            if (q.rect.w == 55 && q.rect.h == 55) icon = icon ? icon : q.rect;
+        ASSERT_TRUE(icon);
+        const float x = on_item ? icon->x + 20 : 5, y = on_item ? icon->y + 20 : 5;
+        r.f.shell.set_script(FrameScript().mouse_down(2, 2, x, y).mouse_up(5, 2, x, y));
+        std::vector<bool> pinned;
+        for (int frame = 1; frame <= 6; ++frame) {
+            r.f.next();
+            draw_content(d, r.assets, nullptr);
+            pinned.push_back(d.pinned_tip.has_value());
+        }
+        const std::vector<bool> want = on_item ? std::vector<bool>{false, true, true, true, false, false}
+                                               : std::vector<bool>(6, false);
+        EXPECT_EQ(pinned, want) << on_item;
+    }
+}
+
 TEST(DrawContent, AMinimisedWindowDrawsNothingAndStaysOpen) {
     Runner r;
     r.f.shell.set_screen_size({0, 0});

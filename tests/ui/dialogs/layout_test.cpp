@@ -10,9 +10,11 @@
 #include "rules/content/content.hpp"
 #include "rules/game/cycle_types.hpp"
 #include "rules/game/event.hpp"
+#include "i18n/lang.hpp"
 #include "support/golden.hpp"
 #include "ui/display/display.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/widgets/quiet_fonts.hpp"
 
 namespace ui::dialog {
 
@@ -97,6 +99,9 @@ struct Display {
 };
 
 TEST(DialogLayout, SixDialogsOnThreeScreens) {
+    // Widths are measured in the program's own faces, whichever tests ran before.
+    morvek_test::load_fonts_quietly();
+    i18n::set_lang(i18n::Lang::English);
     std::string out;
     for (const ScreenCase& c : SCREENS) {
         shell::HeadlessShell sh(c.size);

@@ -14,7 +14,10 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "i18n/lang.hpp"
 #include "ui/assets/assets.hpp"
+#include "ui/chrome/materials.hpp"
+#include "ui/chrome/surfaces.hpp"
 #include "ui/dialogs/draw.hpp"
 #include "ui/display/display.hpp"
 #include "ui/qm_font/face.hpp"
@@ -58,8 +61,18 @@ TEST(DialogReference, FourDialogsMatchTheStoredPictures) {
     std::unique_ptr<shell::Shell> window = std::move(*opened);
     shell::set_active(window.get());
     morvek_test::load_fonts_quietly();
+    // The same settings whichever tests ran before in this process; textures
+    // cached for an earlier window are not this window's.
+    i18n::set_lang(i18n::Lang::English);
+    chrome::NOISE.slot().reset();
+    chrome::FADE.slot().reset();
+    chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
+    chrome::forget_materials();
     display::DP = 0;
     display::LARGE_WINDOWS = false;
+    display::TEXT_SIZE = 1;
+    display::SCALE = 0;
+    display::WINDOW_K = 0;
     const assets::Assets assets;
     for (auto& [name, sample] : sample_dialogs()) {
         if (name != "report" && name != "victory with items" && name != "defeat" && name != "question") continue;

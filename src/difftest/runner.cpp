@@ -209,7 +209,7 @@ void Runner::close_dialog() {
         if (music_ < std::size(TRACKS)) av_.push(AvKind::Music, TRACKS[music_]);
         music_due_ = false;
     }
-    if (w.kind == 1 && !w.question) handle(game_->close_event_window());
+    if (w.kind == 1 && !w.question) handle(game_->event_window_closed());
 }
 
 void Runner::ok() {
@@ -236,7 +236,7 @@ void Runner::answer(bool yes) {
             screen_ = Screen::Building;
         }
     } else {
-        handle(game_->answer_event(yes));
+        handle(game_->answer_question(yes));
     }
     if (windows_.empty()) handle(game_->enter_waiting_building());
 }

@@ -4,7 +4,8 @@
 
 #include "ui/chrome/art.hpp"
 #include "ui/chrome/draw.hpp"
-#include "ui/chrome/frame_parts.hpp"
+#include "ui/chrome/steel.hpp"
+#include "ui/chrome/windows.hpp"
 #include "ui/chrome/materials.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/chrome/surfaces.hpp"

@@ -9,9 +9,9 @@
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "ui/assets/assets.hpp"
-#include "ui/audio/cues.hpp"
+#include "ui/audio/cue.hpp"
 #include "ui/chrome/art.hpp"
-#include "ui/chrome/dialog_need_windows.hpp"
+#include "ui/chrome/windows.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/chrome/label_size.hpp"
 #include "ui/chrome/scale.hpp"
@@ -27,7 +27,7 @@
 #include "ui/touchpad/touch_mapper.hpp"
 #include "ui/typography/role.hpp"
 #include "ui/widgets/button.hpp"
-#include "ui/widgets/dialog_need_scrollbar.hpp"
+#include "ui/widgets/scrollbar.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
 
@@ -171,7 +171,7 @@ bool dialog_button(std::string_view label, bool enabled, float x, float y, float
         widgets::text(label, c, x + (width - w) / 2, y + height / 2 + 0.36f * size, size);
     });
     if (!(state & widgets::CLICKED)) return false;
-    audio::CUES.slot().push_back(0);
+    audio::cue(audio::CLICK);
     return true;
 }
 

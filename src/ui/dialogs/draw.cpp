@@ -12,22 +12,25 @@
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "ui/assets/assets.hpp"
-#include "ui/audio/cues.hpp"
-#include "ui/chrome/dialog_need_windows.hpp"
+#include "ui/audio/cue.hpp"
 #include "ui/chrome/draw.hpp"
+#include "ui/chrome/marks.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/steel.hpp"
 #include "ui/chrome/surfaces.hpp"
 #include "ui/chrome/text_effects.hpp"
+#include "ui/chrome/windows.hpp"
 #include "ui/dialogs/controls.hpp"
 #include "ui/dialogs/layout.hpp"
 #include "ui/fake_touch.hpp"
 #include "ui/input/input.hpp"
 #include "ui/item_text/item_text.hpp"
-#include "ui/popup/popup.hpp"
+#include "ui/popup.hpp"
 #include "ui/qm_font/face.hpp"
 #include "ui/touchpad/touch_mapper.hpp"
 #include "ui/typography/role.hpp"
 #include "ui/widgets/button.hpp"
-#include "ui/widgets/dialog_need_scrollbar.hpp"
+#include "ui/widgets/scrollbar.hpp"
 #include "ui/widgets/markup_row.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
@@ -133,8 +136,7 @@ std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rule
     w += 2 * 0.8f * margin;
     h += 2 * 0.8f * margin;
     const Rect area{window.x + 10, window.y + 10, window.w - 20, window.h - 20};
-    const input::Point at = popup::placed(area, tip->x, tip->y, w, h);
-    return Tip{tip->id, tip->kind, {at.x, at.y, w, h}};
+    return Tip{tip->id, tip->kind, popup::placed(area, tip->x, tip->y, w, h)};
 }
 
 bool blocked_by(const std::optional<Tip>& tip, Rect button) {
@@ -146,8 +148,9 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::G
     const float s = o.s;
     const Rect win = o.window;
     chrome::window_grown(win, d.title, 0, 0);
-    chrome::steel_outline({win.x + 2 * s, win.y + win.h - 56 * s, win.w - 4 * s, 2 * s}, 2);
-    chrome::steel_outline({win.x + 4 * s, win.y + 31 * s + sc.title, win.w - 8 * s, win.h - 89 * s - sc.title}, 1);
+    const float px = chrome::opx();
+    chrome::steel_outline({win.x + 2 * s, win.y + win.h - 56 * s, win.w - 4 * s, 2 * s}, 2, px, px);
+    chrome::steel_outline({win.x + 4 * s, win.y + 31 * s + sc.title, win.w - 8 * s, win.h - 89 * s - sc.title}, 1, px, px);
     const float top = win.y + 45 * s + sc.title;
     if (d.picture)
         if (const auto* f = std::get_if<Framed>(&*d.picture)) {
@@ -225,9 +228,10 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
     else
         chrome::window_grown(win, d.title, 0, 0);
     const float extra = L.button_extra;
-    chrome::steel_outline({win.x + 2 * s, win.y + win.h - 56 * s - extra, win.w - 4 * s, 2 * s}, 2);
-    chrome::steel_outline(
-        {win.x + 4 * s, win.y + 31 * s + sc.title, win.w - 8 * s, win.h - 89 * s - sc.title - extra}, 1);
+    const float px = chrome::opx();
+    chrome::steel_outline({win.x + 2 * s, win.y + win.h - 56 * s - extra, win.w - 4 * s, 2 * s}, 2, px, px);
+    chrome::steel_outline({win.x + 4 * s, win.y + 31 * s + sc.title, win.w - 8 * s, win.h - 89 * s - sc.title - extra},
+                          1, px, px);
     const float left = win.x + m;  // the content's left edge
     const float top = win.y + m + sc.title + 46 * s;
     const bool beside = L.picture && !L.picture_above;
@@ -413,7 +417,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
             const uint32_t st = widgets::button_state(rects[i], enabled[i]);
             chrome::defeat_button(rects[i], labels[i], enabled[i], (st & widgets::HOVERED) != 0);
             if ((st & widgets::CLICKED) && answer == OPEN) {
-                audio::CUES.slot().push_back(0);
+                audio::cue(audio::CLICK);
                 answer = answers[i];
             }
         }
@@ -435,7 +439,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
                 });
             }
             click = (st & widgets::CLICKED) != 0;
-            if (click) audio::CUES.slot().push_back(0);
+            if (click) audio::cue(audio::CLICK);
         } else {
             click = dialog_button(label, enabled, ok.x, ok.y, ok.w, ok.h);
         }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "qm/text/markup.hpp"
-#include "ui/chrome/dialog_need_windows.hpp"
+#include "ui/chrome/windows.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/dialogs/fitting.hpp"
 #include "ui/display/display.hpp"

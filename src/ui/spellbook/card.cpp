@@ -5,7 +5,7 @@
 #include <string>
 
 #include "qm/data/spells.hpp"
-#include "ui/chrome/dialog_need_windows.hpp"
+#include "ui/chrome/marks.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/chrome/text_effects.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/audio/cues.hpp"
+#include "ui/audio/cue.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/frames.hpp"
 #include "ui/shell/keys.hpp"
@@ -73,7 +73,7 @@ TEST(DialogButton, AClickAnswersOnceAndQueuesTheClickCue) {
             clicks += dialog_button("OK", c.enabled, 100, 100, 95, 36);
         }
         EXPECT_EQ(clicks, c.clicked ? 1 : 0) << c.name;
-        EXPECT_EQ(audio::CUES.slot(), c.clicked ? std::vector<uint8_t>{0} : std::vector<uint8_t>{}) << c.name;
+        EXPECT_EQ(audio::CUES.slot(), c.clicked ? std::vector<audio::Cue>{{audio::CLICK}} : std::vector<audio::Cue>{}) << c.name;
     }
     display::DP = 0;
 }

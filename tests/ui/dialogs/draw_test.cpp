@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/assets/assets.hpp"
-#include "ui/audio/cues.hpp"
+#include "ui/audio/cue.hpp"
 #include "ui/dialogs/layout.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/frames.hpp"

@@ -96,6 +96,8 @@ inline constexpr int64_t LOSS_AT = -(int64_t{1} << 39);
 namespace max_threads {
 // The threads of a parallel root: the available parallelism minus one, kept
 // between 1 and 4; computed once per process.
+extern const uint32_t THREADS;
+// THREADS, or the count a test or benchmark pinned.
 uint32_t threads();
 // Tests and benchmarks pin the count; 0 goes back to the computed one.
 void override_threads(uint32_t n);

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "rules/cheats/console.hpp"
+#include "rules/battle/battle.hpp"
 #include "rules/content/content.hpp"
+#include "rules/custom/setup.hpp"
 #include "rules/game/game.hpp"
 
 namespace {
@@ -17,6 +19,7 @@ std::shared_ptr<const rules::content::Content> small_content() {
         units[i].name = i == 0 ? "Hero" : "Guard";
         units[i].hits = 10;
         units[i].cost = 20;
+        units[i].manevres = 1;
     }
     std::vector<qm::data::ArtefactDef> items(2);
     items[0].global_index = 10;
@@ -26,7 +29,9 @@ std::shared_ptr<const rules::content::Content> small_content() {
     std::vector<qm::data::SpellDef> spells(1);
     spells[0].id = 1;
     spells[0].name = "Heal";
-    return std::make_shared<const rules::content::Content>(units, items, spells, qm::data::GlobalOptions{},
+    qm::data::GlobalOptions options;
+    options.battle_end_turn = 30;  // a battle that lasts past its first turn
+    return std::make_shared<const rules::content::Content>(units, items, spells, options,
                                                            rules::formation::Formation{true, 6});
 }
 
@@ -54,5 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     if (g.squad.empty() || g.squad.size() > content->formation.capacity()) std::abort();
+
+    // The same line on a battle on screen, with the game and without it.
+    static const battle::Battle fresh = [] {
+        auto b = custom::Setup::create(*content).battle(*content, false);
+        b->begin();
+        return *b;
+    }();
+    for (game::Game* with : {&g, static_cast<game::Game*>(nullptr)}) {
+        battle::Battle b = fresh;
+        const bool used = g.cheats.used;
+        auto in_battle = cheats::run(*cheat, with, &b);
+        if (!in_battle.ok() && (in_battle.error().empty() || b != fresh || g.cheats.used != used)) std::abort();
+    }
     return 0;
 }

@@ -179,6 +179,38 @@ The battle is over, and your enemy, #NAME1, is beaten! = Битва оконче
 This battle brought you nothing but new battle experience. = Эта битва не принесла вам ничего, кроме нового боевого опыта.
 Grateful for your mercy, the surrendered troops pray for you. = Благодарные за милосердие, сдавшиеся войска молятся за вас.
 {left_behind} items were left behind: the pack is full. = Предметов оставлено: {left_behind} — рюкзак полон.
+The enemy falls: the battle is won. = Враг повержен: бой выигран.
+Your army falls: the battle is lost. = Ваша армия пала: бой проигран.
+Only in a game or in battle. = Только в игре или в бою.
+The scenario is over. = Сценарий окончен.
+An event's window is open: close it first. = Открыто окно события: сначала закройте его.
+A question is waiting for an answer. = Вопрос ждёт ответа.
+Event {n} fired. = Событие {n} запущено.
+
+# Town and building services.
+Not offered here. = Здесь этого нет.
+You cannot afford it. = Вам это не по карману.
+Not wounded. = Не ранен.
+Alive and well. = Жив и здоров.
+Your army is full. = Ваша армия полна.
+The garrison is full. = Гарнизон полон.
+The hero stays with his army. = Герой остаётся со своей армией.
+A named hero stays with the army. = Именной герой остаётся с армией.
+A fallen unit cannot be left in a garrison! = Павший отряд нельзя оставить в гарнизоне!
+Unpaid: {price} gold to take back. = Не оплачено: {price} золота, чтобы забрать.
+Already in your book. = Уже есть в вашей книге.
+Your spell book is full. = Ваша книга заклинаний полна.
+Nobody there. = Там никого нет.
+No such item. = Нет такого предмета.
+
+# Battle codes of custom battles.
+The clipboard is empty: copy a battle code first. = Буфер обмена пуст: сначала скопируйте код боя.
+The clipboard holds no battle code (it starts with MVB1:). = В буфере обмена нет кода боя (он начинается с MVB1:).
+This battle code was made by a newer Morvek: update the game. = Этот код боя создан более новой версией Morvek: обновите игру.
+The battle code is damaged: copy it whole and try again. = Код боя повреждён: скопируйте его целиком и попробуйте снова.
+Battle loaded without {units} units and {items} items this game lacks: the code was made on another install or mod. = Бой загружен без отрядов ({units}) и предметов ({items}), которых нет в этой игре: код создан в другой установке или моде.
+Battle loaded. The code was made on another install or mod: units may differ. = Бой загружен. Код создан в другой установке или моде: отряды могут отличаться.
+Battle loaded from the code. = Бой загружен из кода.
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.

@@ -6,6 +6,7 @@
 
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
+#include "rules/battle/battle.hpp"
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "search/search.hpp"
@@ -343,6 +344,12 @@ std::optional<size_t> cycle(bool has_current, size_t current, size_t count, bool
 
 namespace {
 
+// A command that took effect marks the play-through as cheated.
+void mark(game::Game& g, const Cheat& cheat) {
+    g.cheats.used = true;
+    g.note_cheat(cheat.name());
+}
+
 int32_t saturated(int32_t a, int32_t b) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
 }
@@ -355,16 +362,27 @@ base::Result<Done, std::string> run(const Cheat& cheat, game::Game* game, battle
         for (const auto& r : TABLE) d.lines.push_back(std::string(r.command) + " — " + say(r.help));
         return d;
     }
-    if (std::holds_alternative<Win>(cheat.v) || std::holds_alternative<Lose>(cheat.v)) {
+    const bool win = std::holds_alternative<Win>(cheat.v);
+    if (win || std::holds_alternative<Lose>(cheat.v)) {
         if (!battle) return base::err(say("Only in battle."));
-        return base::err(say("Not available yet."));
+        battle::Battle& b = *battle;
+        if (b.outcome() != battle::Outcome::Ongoing || b.end ||
+            !b.side_alive(battle::Team::Player) || !b.side_alive(battle::Team::Enemy))
+            return base::err(say("The battle is over."));
+        b.force_end(win ? battle::Team::Player : battle::Team::Enemy);
+        if (game) mark(*game, cheat);
+        return Done::line(say(win ? "The enemy falls: the battle is won." : "Your army falls: the battle is lost."));
     }
     if (std::holds_alternative<God>(cheat.v)) {
-        if (!game) return Done::line(say("God mode on: your army takes no damage."));
-        game->cheats.god = !game->cheats.god;
-        game->cheats.used = true;
-        game->note_cheat(cheat.name());
-        return Done::line(say(game->cheats.god ? "God mode on: your army takes no damage." : "God mode off."));
+        // Nothing to switch: answering "on" here would report a change that never happened.
+        if (!game && !battle) return base::err(say("Only in a game or in battle."));
+        bool& god = game ? game->cheats.god : battle->god;
+        god = !god;
+        if (game) {
+            mark(*game, cheat);
+            if (battle) battle->god = god;
+        }
+        return Done::line(say(god ? "God mode on: your army takes no damage." : "God mode off."));
     }
     if (!game) return base::err(say("Only in a game (not in a custom battle)."));
     game::Game& g = *game;
@@ -432,22 +450,29 @@ base::Result<Done, std::string> run(const Cheat& cheat, game::Game* game, battle
             } else if constexpr (std::is_same_v<C, Time>) {
                 const std::string from = g.clock.label();
                 Done d;
-                g.pass_time(d.events, int64_t{c.hours} * 60);
+                d.events = g.wait(static_cast<uint32_t>(c.hours));
                 d.lines.push_back(i18n::fill(i18n::tr("Time passes: {from} → {to}."),
                                              {{"from", from}, {"to", g.clock.label()}}));
                 return d;
             } else if constexpr (std::is_same_v<C, EventCheat>) {
                 if (!g.script) return base::err(say("This game has no events."));
-                if (c.number == 0 || c.number > g.script->events.size())
+                const events::EventEngine& e = *g.script;
+                if (c.number == 0 || c.number > e.events.size())
                     return base::err(i18n::fill(i18n::tr("Nothing has event {n}."), {{"n", c.number}}));
-                return base::err(say("Not available yet."));
+                if (e.ended) return base::err(say("The scenario is over."));
+                if (e.window) return base::err(say("An event's window is open: close it first."));
+                if (e.pending) return base::err(say("A question is waiting for an answer."));
+                Done d;
+                d.events = g.force_event(c.number);
+                d.lines.push_back(i18n::fill(i18n::tr("Event {n} fired."), {{"n", c.number}}));
+                return d;
             } else if constexpr (std::is_same_v<C, UnitCheat>) {
                 auto f = find_unit(content, c.name);
                 if (!f.ok()) return base::err(f.error());
                 std::vector<formation::Slot> taken;
                 for (const auto& u : g.squad) taken.push_back(u.slot);
-                const auto slot = content.formation.first_free(taken, content.formation.col_order());
-                if (!slot || g.squad.size() >= content.formation.capacity())
+                const auto slot = content.formation.new_unit_slot(taken);
+                if (!slot || g.squad.size() >= g.max_squad())
                     return base::err(say("No room in the army."));
                 auto member = units::Unit::create(content, f->id, *slot);
                 member.level = c.level.value_or(1);
@@ -476,10 +501,7 @@ base::Result<Done, std::string> run(const Cheat& cheat, game::Game* game, battle
             }
         },
         cheat.v);
-    if (out.ok()) {
-        g.cheats.used = true;
-        g.note_cheat(cheat.name());
-    }
+    if (out.ok()) mark(g, cheat);
     return out;
 }
 

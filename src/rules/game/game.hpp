@@ -45,6 +45,7 @@
 #include "rules/save/scenario_ref.hpp"
 #include "rules/script/next_map.hpp"
 #include "rules/ships/ships.hpp"
+#include "rules/town/service.hpp"
 #include "rules/triggers/state.hpp"
 #include "rules/units/unit.hpp"
 #include "rules/world/world.hpp"
@@ -552,6 +553,32 @@ public:
     // The game events of engine outcomes: chronicle and journal entries, the
     // hero recounted, the effects of the step appended, an encounter last.
     std::vector<Event> outcome_step(std::vector<events::EventOutcome> outcomes);
+    // ---- Town and building services (rules/town). Queries record nothing;
+    // each action is recorded once and a refusal changes nothing. A squad
+    // index counts in `squad`, a garrison index in the current location's
+    // `stationed`, a store index in its `treasure`.
+    // The location the hero's services are offered at: none aboard a ship
+    // at a shipyard.
+    const world::Location* service_location() const;
+    std::vector<town::Tab> tabs_here() const;
+    std::optional<town::Tab> window_at(uint64_t location) const;
+    bool heals_here() const;
+    bool resurrects_here() const;
+    std::vector<uint32_t> store_here() const;
+    bool knows_spell(uint32_t spell) const;
+    std::vector<const qm::data::SpellDef*> spells_here() const;
+    std::span<const world::Stationed> garrison_here() const;
+    int32_t garrison_defence_here() const;
+    std::optional<town::ServiceError> learn_spell(uint32_t spell);
+    base::Result<uint32_t, town::ServiceError> take_from_store(size_t index);
+    void open_garrison();
+    bool move_guard(size_t index, formation::Slot to);
+    std::optional<town::ServiceError> leave_in_garrison(size_t member, std::optional<formation::Slot> to);
+    std::optional<town::ServiceError> swap_with_garrison(size_t member, size_t index, bool renew_pay);
+    std::optional<town::ServiceError> take_from_garrison(size_t index, std::optional<formation::Slot> to, bool pay);
+    base::Result<std::vector<Event>, town::ServiceError> heal(size_t member);
+    base::Result<std::vector<Event>, town::ServiceError> resurrect(size_t member);
+    std::optional<town::ServiceError> dismiss(size_t member);
 };
 
 // The automatic seating of squad members (index, member) in the content's

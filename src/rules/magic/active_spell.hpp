@@ -1,4 +1,3 @@
-// Stand-in for rules::magic: only the fields the save migration needs are real.
 // An active spell effect as old saves listed it under "effects"; only read,
 // then moved onto spell slots by the save migration.
 #pragma once

@@ -3,6 +3,9 @@
 #include "rules/cheats/console.hpp"
 #include "rules/economy/fixture.hpp"
 #include "rules/battle/battle.hpp"
+#include "rules/custom/fixture.hpp"
+#include "rules/custom/setup.hpp"
+#include "rules/events/fake_world.hpp"
 
 using namespace rules;
 namespace t = economy::test;
@@ -187,9 +190,9 @@ TEST_F(Console, RefusalsChangeAndMarkNothing) {
     // Gold works during a battle; a map without fog still counts as revealed.
     EXPECT_EQ(said("gold 1", &b), "Gold: 1.");
     EXPECT_EQ(said("reveal"), "This map has no fog: everything is in sight.");
-    // Without a game: god answers and marks nothing; the rest are refused.
+    // Without a game or a battle god has nothing to switch: a refusal.
     auto god = cheats::run(*cheats::parse("god"), nullptr, nullptr);
-    EXPECT_EQ(god->lines.front(), "God mode on: your army takes no damage.");
+    EXPECT_EQ(god.error(), "Only in a game or in battle.");
     auto gold = cheats::run(*cheats::parse("gold 1"), nullptr, &b);
     EXPECT_EQ(gold.error(), "Only in a game (not in a custom battle).");
 }
@@ -222,4 +225,96 @@ TEST_F(Console, Suggestions) {
     auto units = cheats::suggestions("unit u3 4", names);
     ASSERT_EQ(units.size(), 1u);
     EXPECT_EQ(units[0].line, "unit u3 4");
+}
+
+namespace {
+
+// A begun battle of fighters that can strike one another.
+battle::Battle begun(const content::Content&) {
+    static const content::Content c = [] {
+        auto out = custom::test::battle_content();
+        out.options.battle_end_turn = 30;  // the default ends a battle at its first turn
+        return out;
+    }();
+    auto b = custom::Setup::create(c).battle(c, false);
+    b->begin();
+    return *b;
+}
+
+}  // namespace
+
+TEST_F(Console, WinAndLoseEndTheBattle) {
+    battle::Battle b = begun(*content);
+    EXPECT_EQ(said("win", &b), "The enemy falls: the battle is won.");
+    EXPECT_EQ(b.outcome(), battle::Outcome::Victory);
+    EXPECT_TRUE(g.cheats.used);
+
+    // Once over, nothing more happens and nothing is marked.
+    g.cheats.used = false;
+    const battle::Battle over = b;
+    EXPECT_EQ(said("lose", &b), "refused: The battle is over.");
+    EXPECT_EQ(b, over);
+    EXPECT_FALSE(g.cheats.used);
+
+    battle::Battle c = begun(*content);
+    EXPECT_EQ(said("lose", &c), "Your army falls: the battle is lost.");
+    EXPECT_EQ(c.outcome(), battle::Outcome::Defeat);
+
+    // In a custom battle there is no game to mark.
+    battle::Battle d = begun(*content);
+    auto r = cheats::run(*cheats::parse("win"), nullptr, &d);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(d.outcome(), battle::Outcome::Victory);
+}
+
+TEST_F(Console, GodInBattle) {
+    battle::Battle b = begun(*content);
+    EXPECT_EQ(said("god", &b), "God mode on: your army takes no damage.");
+    EXPECT_TRUE(g.cheats.god);
+    EXPECT_TRUE(b.god) << "the battle on screen takes the game's value";
+    EXPECT_TRUE(g.cheats.used);
+
+    // A custom battle flips only its own flag and marks nothing.
+    battle::Battle custom_round = begun(*content);
+    auto on = cheats::run(*cheats::parse("god"), nullptr, &custom_round);
+    EXPECT_EQ(on->lines.front(), "God mode on: your army takes no damage.");
+    EXPECT_TRUE(custom_round.god);
+    auto off = cheats::run(*cheats::parse("god"), nullptr, &custom_round);
+    EXPECT_EQ(off->lines.front(), "God mode off.");
+    EXPECT_FALSE(custom_round.god);
+}
+
+TEST_F(Console, EventStatesAndFiring) {
+    g.script = events::test::engine_of({events::test::global(), events::test::global()});
+    struct Case {
+        std::string_view line;
+        std::function<void(events::EventEngine&)> state;
+        std::string want;
+    } cases[] = {
+        {"event 3", [](events::EventEngine&) {}, "refused: Nothing has event 3."},
+        {"event 1", [](events::EventEngine& e) { e.ended = events::EventOutcome{}; }, "refused: The scenario is over."},
+        {"event 1", [](events::EventEngine& e) { e.window = 2; }, "refused: An event's window is open: close it first."},
+        {"event 1", [](events::EventEngine& e) { e.pending = 2; }, "refused: A question is waiting for an answer."},
+    };
+    for (const auto& c : cases) {
+        game::Game before = g;
+        c.state(*g.script);
+        const game::Game arranged = g;
+        EXPECT_EQ(said(c.line), c.want) << c.line;
+        EXPECT_TRUE(g.same_saved(arranged)) << c.line;
+        EXPECT_FALSE(g.cheats.used);
+        g = before;
+    }
+    battle::Battle b = begun(*content);
+    EXPECT_EQ(said("event 1", &b), "refused: Not during a battle: the army is fighting.");
+    EXPECT_EQ(said("event 2"), "Event 2 fired.");
+    EXPECT_TRUE(g.cheats.used);
+}
+
+TEST_F(Console, TimeWaitsTheHours) {
+    const double before = g.clock.minutes;
+    const std::string line = said("time 2");
+    EXPECT_EQ(line.rfind("Time passes: ", 0), 0u) << line;
+    EXPECT_EQ(g.clock.minutes, before + 120.0);
+    EXPECT_TRUE(g.cheats.used);
 }

@@ -70,4 +70,13 @@ bool Game::meeting_waiting(uint8_t army) const {
     return script->meeting_waiting(world, army);
 }
 
+void Game::refresh_meeting_marks() {
+    if (!script) {
+        meeting_marks = std::vector<uint8_t>{};
+        return;
+    }
+    script::GameWorld world(*this);
+    meeting_marks = script->meeting_marks(world);
+}
+
 }  // namespace rules::game

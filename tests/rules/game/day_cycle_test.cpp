@@ -640,6 +640,7 @@ TEST(Music, RotationAndWalkPace) {
 // and a month.
 TEST(DemoPlay, EndsInAFrozenState) {
     Game g = town_game();
+    raiders_stand(g);
     namespace act = recording::actions;
     morvek_test::Capture capture;
     std::vector<act::PlayerAction> expected;

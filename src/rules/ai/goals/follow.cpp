@@ -84,7 +84,7 @@ void rebuild_strides(const map::TileMap& m, world::Army& a) {
     // reaches (from an edited save) leaves the list empty, which prices the
     // same as zeros.
     const size_t walked = static_cast<size_t>(std::max(a.mind.walked, 0));
-    if (walked > 65536 || a.path.size() > 65536) return;
+    if (a.path.empty() || walked > 65536 || a.path.size() > 65536) return;
     write_strides(m, a, walked);
 }
 

@@ -24,12 +24,12 @@ void BM_AiDay(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         game::Game g = day_start();
-        ai::flood_pool::set_active(active);
+        ai::flood_pool::fix_active(active);
         state.ResumeTiming();
         ai::test::play_day(g, 0);  // plans drain once per slice
         benchmark::DoNotOptimize(g.ai_stats.paths);
     }
-    ai::flood_pool::set_active(0);
+    ai::flood_pool::fix_active(std::nullopt);
     state.counters["workers"] = active;
 }
 BENCHMARK(BM_AiDay)->Arg(0)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);

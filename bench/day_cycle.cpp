@@ -1,7 +1,7 @@
-// One game day (48 wait slices) on a 256 x 256 map with 200 armies: once
-// with the armies patrolling through the slice tail, once with their moves
-// left to the AI, whose share is stubbed out, so the slice machinery alone
-// is what the second one costs.
+// One game day (48 wait slices) on a 256 x 256 map with 200 armies: with
+// the world AI driving them, with the armies patrolling through the slice
+// tail, and with the AI stubbed out (nobody moves), so the slice machinery
+// alone is what the last one costs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,7 +13,9 @@ namespace {
 
 using namespace rules;
 
-game::Game day_game(bool ai_moves) {
+enum class Movers { Ai, Patrols, Nobody };
+
+game::Game day_game(Movers movers) {
     static const auto content = std::make_shared<const content::Content>(content::Content::builtin());
     std::vector<uint8_t> codes(256 * 256, 6);
     world::World w = world::World::empty("day", map::TileMap::from_codes(map::Grid::Square, 256, 256, codes, {}), 1440);
@@ -25,31 +27,34 @@ game::Game day_game(bool ai_moves) {
         a.post = {(i * 37) % 240 + 8, (i * 53) % 240 + 8};
         const map::Point c = w.tiles().center(a.post[0], a.post[1]);
         a.pos = {c.first, c.second};
-        a.patrols = true;
+        a.patrols = movers != Movers::Nobody;
         a.patrol_radius = 5;
         a.speed = 5;
-        a.ai.enabled = ai_moves;
+        a.ai.enabled = movers == Movers::Ai;
         w.armies.push_back(a);
     }
     units::Unit hero = units::Unit::create(*content, 1, {});
     game::Game g = game::Game::with_world(content, std::move(w), {hero}, 128, 128);
     g.fog = fog::Fog::of_size(256, 256, false);
+    if (movers == Movers::Ai) g.ai_init(0);
     return g;
 }
 
-void run_day(benchmark::State& state, bool ai_moves) {
+void run_day(benchmark::State& state, Movers movers) {
     for (auto _ : state) {
         state.PauseTiming();
-        game::Game g = day_game(ai_moves);
+        game::Game g = day_game(movers);
         state.ResumeTiming();
         benchmark::DoNotOptimize(g.wait(24));
     }
 }
 
-void BM_DayArmiesPatrolling(benchmark::State& state) { run_day(state, false); }
-void BM_DayAiStubbed(benchmark::State& state) { run_day(state, true); }
+void BM_DayWorldAi(benchmark::State& state) { run_day(state, Movers::Ai); }
+void BM_DayArmiesPatrolling(benchmark::State& state) { run_day(state, Movers::Patrols); }
+void BM_DayAiStubbed(benchmark::State& state) { run_day(state, Movers::Nobody); }
 
 }  // namespace
 
+BENCHMARK(BM_DayWorldAi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayArmiesPatrolling)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayAiStubbed)->Unit(benchmark::kMillisecond);

@@ -29,11 +29,6 @@ using world::LocationKind;
 // a Peasant army's scores.
 constexpr int64_t SIGHT = 25;
 
-int8_t attitude_toward(const Location& l, uint8_t faction) {
-    if (faction == 1) return l.attitude;
-    if (faction >= 2 && faction <= 4) return world::relation(l.relations[faction - 1]);
-    return 0;
-}
 
 int8_t hero_relation(const game::Game& g, uint8_t faction) {
     if (faction < 1 || faction > 4) return 0;
@@ -377,11 +372,22 @@ std::optional<uint8_t> ai_arrive_rules(game::Game& g, uint32_t uid, const HeroSp
                     bump(a.gold, v);
                     bump(a.mind.village_today, v);
                 }
-                if (owns(l, a) || attitude_toward(l, a.faction) >= 0) {
+                ai_trade(g, *ai, li);
+                Army& me = w.armies[*ai];
+                if (owns(w.locations[li], me) || attitude_toward(w.locations[li], me.faction) >= 0) {
                     bool changed = false;
-                    if (l.has_barracks) {
+                    if (w.locations[li].has_barracks) {
                         changed = ai_heal(g, *ai, li, g.clock.minutes);
                         changed = ai_hire(g, *ai, li) || changed;
+                    }
+                    const auto holds = [&] {
+                        const Army& now = w.armies[*ai];
+                        return ai_in_building(g, li, now.ai.garrison_level, now.id, *ai);
+                    };
+                    if (holds()) {
+                        ai_buy_garrison(g, *ai, li);
+                        if (holds()) ai_reshuffle(g, *ai, li);
+                        changed = true;
                     }
                     if (changed) mark_dirty(w.armies, uid);
                 }

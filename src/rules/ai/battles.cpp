@@ -138,27 +138,6 @@ void army_beaten(game::Game& g, size_t i, bool by_ai) {
     g.world.respawns.push_back({due, std::move(a)});
 }
 
-void respawn_due(game::Game& g) {
-    auto& list = g.world.respawns;
-    for (size_t k = 0; k < list.size();) {
-        if (list[k].due > g.clock.minutes) {
-            ++k;
-            continue;
-        }
-        world::Army a = std::move(list[k].army);
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
-        a.mind.just_respawned = true;
-        a.mind.beaten_mark = false;
-        if (a.home && *a.home < g.world.locations.size()) {
-            const auto tile = g.world.locations[*a.home].tile;
-            const map::Point p = g.world.tiles().center(tile[0], tile[1]);
-            a.pos = {p.first, p.second};
-        }
-        g.ai_stats.respawns += 1;
-        insert_army(g, std::move(a));
-    }
-}
-
 bool ai_battle(game::Game& g, size_t i, bool building, size_t t) {
     const content::Content& c = *g.content;
     const auto& o = c.options;

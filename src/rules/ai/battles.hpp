@@ -26,8 +26,6 @@ namespace rules::ai {
 bool ai_battle(game::Game& g, size_t army, bool building, size_t target);
 void army_beaten(game::Game& g, size_t army, bool by_ai);
 void report(game::Game& g, const std::string& text, int32_t column, int32_t row, bool forced);
-// Brings back every respawn that is due, oldest first in the list.
-void respawn_due(game::Game& g);
 
 uint32_t troop_gain_xp(const content::Content& c, world::Troop& t, int32_t amount);
 void ai_gain_xp(const content::Content& c, rng::Rng& r, world::Troop& t, int32_t award, int32_t percent,

@@ -22,11 +22,6 @@ int64_t strength_q(const content::Content& c, uint32_t unit, const units::Stats&
     return int64_t{d.cost_multipler} * experience::strength(s, 0, c.options.shot_weapon_range) / 100;
 }
 
-int8_t attitude_toward(const world::Location& l, uint8_t faction) {
-    if (faction == 1) return l.attitude;
-    if (faction >= 2 && faction <= 4) return world::relation(l.relations[faction - 1]);
-    return 0;
-}
 
 }  // namespace
 
@@ -102,21 +97,30 @@ std::optional<formation::Slot> free_slot(const content::Content& c, const std::v
     return c.formation.first_free(taken, c.formation.col_order());
 }
 
-bool ai_hire(game::Game& g, size_t army, size_t location) {
+namespace {
+
+// Hiring into the army's own troops, or buying for the garrison of a
+// building it owns: the same rounds over the offers, by the role order of
+// the list being filled.
+bool fill_from_offers(game::Game& g, size_t army, size_t location, bool garrison) {
     const content::Content& c = *g.content;
     const int32_t base = hire_base_xp(g, army);
     const uint64_t now = g.now();
+    // A garrison purchase keeps a third of the gold the army came with.
+    const int32_t reserve = garrison ? g.world.armies[army].gold / 3 : 0;
     // Never more than the formation holds: beyond it no cell is free.
     const size_t room = c.formation.capacity();
     size_t cap = std::min<size_t>(12, room);
     bool hired_any = false;
     for (;;) {
         world::Army& a = g.world.armies[army];
-        if (spare_gold(g, army) == 0 || a.troops.size() >= cap) break;
-        const auto order = role_order(c, a.troops, a.mind.defence);
-        const qm::data::Nature::Value nature = a.troops.empty() ? qm::data::Nature::Normal : qm::data::Nature::Value(c.unit(a.troops[0].unit).nature);
-        const bool x74 = !a.troops.empty() && a.troops[0].unit == 74;
         world::Location& l = g.world.locations.at(location);
+        std::vector<world::Troop>& list = garrison ? l.garrison : a.troops;
+        const int32_t spare = spare_gold(g, army);
+        if ((garrison ? spare <= reserve : spare == 0) || list.size() >= cap) break;
+        const auto order = role_order(c, list, garrison ? l.garrison_defence : a.mind.defence);
+        const qm::data::Nature::Value nature = a.troops.empty() ? qm::data::Nature::Normal : qm::data::Nature::Value(c.unit(a.troops[0].unit).nature);
+        const bool x74 = !garrison && !a.troops.empty() && a.troops[0].unit == 74;
         auto* owner = std::get_if<world::ArmyOwner>(&l.owner);
         const bool own = owner && owner->id == a.id;
         const int8_t rel = a.faction == 1 ? l.attitude : a.faction >= 2 && a.faction <= 4 ? attitude_toward(l, a.faction) : 0;
@@ -128,8 +132,10 @@ bool ai_hire(game::Game& g, size_t army, size_t location) {
                     const auto& d = c.unit(offer->unit);
                     const bool fits = d.nature == nature || (x74 && d.nature != qm::data::Nature::Undead);
                     const int32_t price = economy::relation_price(d.cost, rel, own);
-                    if (fits && price <= spare_gold(g, army)) {
-                        auto slot = free_slot(c, a.troops);
+                    // A purchase for the garrison may take the gold below the reserve.
+                    const bool affordable = garrison ? spare_gold(g, army) > reserve : price <= spare_gold(g, army);
+                    if (fits && affordable) {
+                        auto slot = free_slot(c, list);
                         if (!slot) {
                             ended = true;  // no free cell: hiring stops
                             break;
@@ -139,16 +145,21 @@ bool ai_hire(game::Game& g, size_t army, size_t location) {
                         t.unit = offer->unit;
                         t.level = 1;
                         t.slot = *slot;
-                        t.kind = own ? content::WageKind::Recruit : content::WageKind::Mercenary;
+                        t.kind = own || garrison ? content::WageKind::Recruit : content::WageKind::Mercenary;
                         t.last_paid = now;
                         const int32_t x = hire_xp(g, army, offer->unit, base);
                         std::vector<uint32_t> loot;
                         if (x != 0) ai_hire_gain(c, g.rng, t, x, loot);
                         world::Army& buyer = g.world.armies[army];
                         buyer.gold = saturate(int64_t{buyer.gold} - price);
-                        buyer.troops.push_back(std::move(t));
+                        if (garrison) {
+                            l.garrison.push_back(std::move(t));
+                            l.strengths_bare = false;
+                        } else {
+                            buyer.troops.push_back(std::move(t));
+                        }
                         for (uint32_t it : loot) buyer.items.push_back(it);
-                        g.ai_stats.hired += 1;
+                        g.ai_stats.hired = g.ai_stats.hired == UINT32_MAX ? UINT32_MAX : g.ai_stats.hired + 1;
                         hired = hired_any = true;
                     }
                 }
@@ -157,7 +168,8 @@ bool ai_hire(game::Game& g, size_t army, size_t location) {
                     cap = 0;
                     ended = true;
                 }
-                if (!hired && !ended && spare_gold_raw(g, army) < 1) ended = true;
+                if (!hired && !ended && (garrison ? spare_gold(g, army) < reserve : spare_gold_raw(g, army) < 1))
+                    ended = true;
             }
         }
         if (ended || !hired) break;
@@ -169,6 +181,12 @@ bool ai_hire(game::Game& g, size_t army, size_t location) {
     a.items = std::move(pack);
     return hired_any;
 }
+
+}  // namespace
+
+bool ai_hire(game::Game& g, size_t army, size_t location) { return fill_from_offers(g, army, location, false); }
+
+void ai_buy_garrison(game::Game& g, size_t army, size_t location) { fill_from_offers(g, army, location, true); }
 
 void hand_out(const content::Content& c, Holders h, std::vector<uint32_t>& pack, std::vector<uint32_t> work,
               int32_t defence) {

@@ -1,6 +1,7 @@
 // The world AI's start of a new game and its restart after a load.
 #include <cmath>
 
+#include "rules/ai/goals/follow.hpp"
 #include "rules/ai/move.hpp"
 #include "rules/ai/plan.hpp"
 #include "rules/ai/totals.hpp"
@@ -98,6 +99,9 @@ void Game::ai_init(uint8_t loaded) {
                     for (world::Troop& t : a.troops)
                         if (t.last_paid == 0) t.last_paid = today;
     }
+    // The stride lists are not saved: every route gets them back.
+    for (auto* list : {&w.armies, &w.inactive})
+        for (world::Army& a : *list) ai::goals::rebuild_strides(m, a);
     const auto& reach = content->options.ai_distance;
     for (size_t i : enabled) {
         if (ai::patrol_stand(w.armies[i])) continue;

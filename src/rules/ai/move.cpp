@@ -72,12 +72,13 @@ int64_t ai_distance(map::Grid g, map::Cell a, map::Cell b) {
     return std::max(dx, dy) + std::min(dx, dy) / 2;
 }
 
-AiMove begin_move(game::Game& g, double minutes, std::optional<size_t> foe) {
+AiMove begin_move(game::Game& g, double start, double minutes, std::vector<double> midnights,
+                  std::optional<size_t> foe) {
     AiMove mv;
-    mv.start = g.clock.minutes;
+    mv.start = start;
     mv.slice_length = round_away(minutes * 100.0);
+    mv.midnights = std::move(midnights);
     const double end = mv.start + minutes;
-    for (double d = (std::floor(mv.start / 1440.0) + 1) * 1440.0; d <= end; d += 1440.0) mv.midnights.push_back(d);
     for (size_t i = 0; i < g.world.armies.size(); ++i) {
         world::Army& a = g.world.armies[i];
         if (!a.ai.enabled || patrol_stand(a) || !(end > a.mind.busy_until)) continue;
@@ -149,7 +150,7 @@ bool ai_move_run(game::Game& g, AiMove& mv, const HeroSpots& during, const HeroS
         while (!mv.midnights.empty() && mv.midnights.front() < now) {
             g.clock.minutes = mv.midnights.front();
             mv.midnights.erase(mv.midnights.begin());
-            if (mv.midnight) mv.midnight(g);
+            g.midnight();
         }
         g.clock.minutes = now;
         const bool inside = t < mv.slice_length;
@@ -220,7 +221,13 @@ void ai_finish(game::Game& g, const PendingStep& step, const HeroSpots& spots) {
     const map::TileMap& m = g.world.tiles();
     {
         world::Army& a = g.world.armies[i];
+        a.working = true;
         const std::vector<uint16_t>& grid = grid_of(g, a);
+        // The day cycle draws the army along the cells it stood on.
+        const auto trail = [&] {
+            a.walk.points.push_back(a.pos);
+            a.walk.minutes.push_back(step.cost);
+        };
         auto impassable = [&](map::Cell c) { return cost_at(m, grid, c) == 0; };
         // A path emptied while the step was in flight ends as a standing step.
         const bool has_next = step.has_next && !a.path.empty();
@@ -230,15 +237,18 @@ void ai_finish(game::Game& g, const PendingStep& step, const HeroSpots& spots) {
             const map::Point p = m.center(step.next.first, step.next.second);
             a.pos = {p.first, p.second};
             a.path.erase(a.path.begin());
+            trail();
             a.mind.countdown -= 1;
             a.mind.idle = 0;
             if (blocked || a.path.empty()) reset_walk(g, i);
         } else if (has_next) {
             const bool blocked = impassable(step.next);
+            trail();
             a.mind.countdown -= 1;
             a.mind.idle = 0;
             if (blocked || a.path.empty()) reset_walk(g, i);
         } else {
+            trail();
             if (!step.clear && !a.mind.no_path && a.mind.walked == 0) {
                 a.mind.idle = 0;
             } else {

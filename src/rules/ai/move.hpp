@@ -44,6 +44,7 @@ struct PendingStep {
     uint32_t uid = 0;
     float cost = 0.0f;
     bool clear = true;  // the hero does not stand on next
+    bool operator==(const PendingStep&) const = default;
 };
 
 struct HeroSpots {
@@ -51,6 +52,7 @@ struct HeroSpots {
     std::optional<map::Cell> second;
     map::Cell hero{};
     bool engage = false;
+    bool operator==(const HeroSpots&) const = default;
 };
 
 struct AiMove {
@@ -60,8 +62,7 @@ struct AiMove {
     std::map<uint32_t, PendingStep> steps;
     int64_t slice_length = 0;  // hundredths of a minute
     double start = 0.0;
-    // The game's midnight step, run with the clock set to each midnight.
-    std::function<void(game::Game&)> midnight;
+    bool operator==(const AiMove&) const = default;
 };
 
 struct Sighting {
@@ -84,8 +85,10 @@ struct Side {
     std::vector<size_t> troops;  // indices of the fighting troops
 };
 
-// The slice start's grant for every AI army, and its first steps.
-AiMove begin_move(game::Game& g, double minutes, std::optional<size_t> foe_army);
+// The slice start's grant for every AI army, and its first steps; the
+// slice began at `start` and crosses the given midnights.
+AiMove begin_move(game::Game& g, double start, double minutes, std::vector<double> midnights,
+                  std::optional<size_t> foe_army);
 
 bool ai_move_run(game::Game& g, AiMove& mv, const HeroSpots& during, const HeroSpots& end,
                  const std::function<bool()>& keep_going);

@@ -51,6 +51,12 @@ int8_t relation_toward(const Army& a, uint8_t faction) {
     return world::relation(a.ai.relations[faction - 1]);
 }
 
+int8_t attitude_toward(const world::Location& l, uint8_t faction) {
+    if (faction == 1) return l.attitude;
+    if (faction >= 2 && faction <= 4) return world::relation(l.relations[faction - 1]);
+    return 0;
+}
+
 int64_t spare_gold_raw(const game::Game& g, size_t army) {
     const Army& a = g.world.armies.at(army);
     const TroopTotals t = totals(*g.content, a.troops, a.mind.defence);

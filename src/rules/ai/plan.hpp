@@ -37,5 +37,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
 
 // The relation of an army toward a faction; 0 outside 1 to 4.
 int8_t relation_toward(const world::Army& a, uint8_t faction);
+// A location's attitude toward a faction: its own for the hero's, else its relation.
+int8_t attitude_toward(const world::Location& l, uint8_t faction);
 
 }  // namespace rules::ai

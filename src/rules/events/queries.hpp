@@ -1,20 +1,13 @@
-// Stand-in for rules::events: the interpreter is never busy nor finishing and no meeting waits for any army; the interpreter's own answers replace these.
+// What the game asks of the map-event interpreter before it runs a building
+// entry again: whether one of its messages or questions is on screen, and
+// whether the map has ended in victory or defeat.
 #pragma once
-
-#include <cstdint>
-#include <vector>
 
 #include "rules/events/engine.hpp"
 
-namespace rules::game {
-class Game;
-}
-
 namespace rules::events {
 
-inline bool busy(const EventEngine&) { return false; }
-inline bool finishing(const EventEngine&) { return false; }
-inline bool meeting_waiting(const EventEngine&, const game::Game&, uint8_t) { return false; }
-inline std::vector<uint8_t> meeting_marks(const EventEngine&, const game::Game&) { return {}; }
+inline bool busy(const EventEngine& e) { return e.window.has_value() || e.pending.has_value(); }
+inline bool finishing(const EventEngine& e) { return e.ended.has_value(); }
 
 }  // namespace rules::events

@@ -369,6 +369,10 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
 
     const bool won = std::holds_alternative<WonNothing>(result.outcome) ||
                      std::holds_alternative<WonCaptured>(result.outcome);
+    if (won) {
+        result.mana = b.mana_gained;
+        mana = add_saturated(mana, b.mana_gained);
+    }
     uint32_t own_losses = 0, foe_losses = 0;
     for (const battle::Fighter& f : b.fighters) (f.team == battle::Team::Player ? own_losses : foe_losses) += f.hp < 1;
     chronicle.record(now(), chronicle::Battle{{hero_cell.first, hero_cell.second}, foe_ref, won, own_losses, foe_losses});

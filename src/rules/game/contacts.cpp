@@ -317,10 +317,10 @@ std::optional<std::vector<uint32_t>> Game::market_here() const {
 
 bool Game::meeting_marked(uint8_t army) const {
     if (meeting_marks) return std::find(meeting_marks->begin(), meeting_marks->end(), army) != meeting_marks->end();
-    return script && events::meeting_waiting(*script, *this, army);
+    return meeting_waiting(army);
 }
 
-void Game::refresh_meeting_marks() { meeting_marks = script ? events::meeting_marks(*script, *this) : std::vector<uint8_t>{}; }
+
 
 void Game::auto_promote_unit(size_t member) {
     if (member < 1 || member >= squad.size() || squad[member].hp <= 0 || !experimental.auto_promotion) return;

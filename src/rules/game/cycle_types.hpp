@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "rules/ai/move.hpp"
 #include "rules/formation/formation.hpp"
 #include "rules/game/event.hpp"
 #include "rules/units/unit.hpp"
@@ -44,17 +45,16 @@ struct Pause {
     double end_minute = 0.0;
     uint64_t hundredths = 0;  // slice length in hundredths of a minute
     uint32_t plans_at_start = 0;
-    std::vector<double> midnights;
     std::vector<Boundary> crossed;
     std::vector<Event> events;
     std::array<int32_t, 2> hero_cell{};
     std::array<std::array<int32_t, 2>, 2> forbidden{};
     std::array<int32_t, 2> ahead{};
-    // The AI's share: armies that plan this slice (by id) and their banked
-    // time in hundredths of a minute (by uid), and how far it got.
-    std::vector<uint8_t> planning;
-    std::map<uint32_t, uint64_t> budgets;
-    size_t ai_done = 0;
+    // The AI's share: its queued steps and the midnights not yet run, and
+    // where the hero stands for steps ending during the slice and at its end.
+    ai::AiMove ai;
+    ai::HeroSpots during;
+    ai::HeroSpots end;
     bool operator==(const Pause&) const = default;
 };
 
@@ -146,13 +146,6 @@ std::string_view name(TradeError e);
 // saturating at the 32-bit range.
 int32_t add_saturated(int64_t a, int64_t b);
 int32_t saturate(int64_t v);
-
-// The planner threads the world AI wants for a map: the cap (the setting
-// MORVEK_PLAN_THREADS when it reads as a whole number, capped at 7) and the
-// map's size and plan rate decide.
-std::optional<uint32_t> plan_threads_setting(std::string_view text);
-uint32_t planner_pool_size(int32_t width, int32_t height, double plan_average, uint32_t cores,
-                           std::optional<uint32_t> setting, bool fast_ai);
 
 // The walking pace of a speed setting (100 is 1.0).
 float walk_pace(int32_t setting);

@@ -367,7 +367,7 @@ public:
     float step_elapsed = 0.0f;
     float stretch_minutes = 0.0f;
     bool snapped = false;  // (snap_due is the world-map AI block's)
-    bool pause_pending = false;    // a slice stopped part-way, its AI moves unfinished
+    bool pause_pending() const { return pause.has_value(); }  // a slice stopped part-way, its AI moves unfinished
     bool armies_snap_due = false;  // an idle re-roll of the armies is pending
     // Runs a pending paused slice to its end (tick.cpp).
     void finish_pause();
@@ -412,7 +412,6 @@ public:
     // the squad and market actions (cycle_*.cpp). Never saved.
     using Path = std::vector<CellPair>;
     std::optional<Pause> pause;
-    bool idle_reroll_due = false;
     bool met_this_tick = false;
     std::optional<uint64_t> zero_step;
     std::optional<uint32_t> stop_ask;

@@ -6,10 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <thread>
 
 #include "diag/panic.hpp"
 #include "rules/game/game.hpp"
+#include "rules/ai/flood_pool/pool.hpp"
+#include "rules/ai/move.hpp"
 #include "rules/ai/profile.hpp"
 #include "rules/triggers/story.hpp"
 #include "rules/world/world.hpp"
@@ -83,8 +84,9 @@ void Game::begin_slice(uint8_t kind, std::vector<Event>& events, double minutes)
     p.hundredths = static_cast<uint64_t>(std::llround(p.minutes * 100.0));
     p.plans_at_start = plans_made;
     p.crossed = boundaries_between(before, clock.minutes);
+    std::vector<double> midnights;
     for (const Boundary& b : p.crossed)
-        if (!b.noon) p.midnights.push_back(static_cast<double>(b.day) * 1440.0);
+        if (!b.noon) midnights.push_back(static_cast<double>(b.day) * 1440.0);
 
     // Timed spells end.
     const uint64_t m1 = clock::whole_minutes(clock.minutes);
@@ -158,33 +160,23 @@ void Game::begin_slice(uint8_t kind, std::vector<Event>& events, double minutes)
         ai_beaten.erase(a.id);
         arrange_troops(c, a.troops, 0);
         a.mind.clean.clear();
+        a.mind.just_respawned = true;
+        a.mind.beaten_mark = false;
         for (world::Army& other : world.armies) other.mind.clean.erase(a.uid);
-        world.armies.push_back(std::move(a));
+        ai::insert_army(*this, std::move(a));
         ai_stats.respawns = ai_stats.respawns == UINT32_MAX ? UINT32_MAX : ai_stats.respawns + 1;
     }
     for (ai::Respawn& r : kept) world.respawns.push_back(std::move(r));
 
-    // Read once per run; the core count too, since asking costs a sysfs read.
-    static const uint32_t cores = std::thread::hardware_concurrency();
-    static const std::optional<uint32_t> setting = [] {
-        const char* v = std::getenv("MORVEK_PLAN_THREADS");
-        return v ? plan_threads_setting(v) : std::nullopt;
-    }();
     const map::TileMap& tiles = world.tiles();
-    planner_threads = planner_pool_size(tiles.width, tiles.height, plan_average, cores,
-                                        setting, experimental.fast_ai);
+    planner_threads = ai::flood_pool::wanted_active(tiles.width, tiles.height, plan_average, experimental.fast_ai);
+    ai::flood_pool::set_active(planner_threads);
 
-    // Bank the armies' time.
-    for (size_t i = 0; i < world.armies.size(); ++i) {
-        world::Army& a = world.armies[i];
-        if (a.patrols && a.patrol_radius == 0 && !a.mind.goal) continue;
-        if (a.mind.busy_until >= clock.minutes) continue;
-        const float cap = a.mind.pace != 0.0f ? 20000.0f / a.mind.pace : 200.0f;
-        a.budget = std::min(a.budget + static_cast<float>(p.minutes), cap);
-        p.budgets[a.uid] = static_cast<uint64_t>(std::llround(std::max(a.budget, 0.0f) * 100.0));
-        const bool is_foe = foe && std::holds_alternative<ArmyFoe>(*foe) && std::get<ArmyFoe>(*foe).army == i;
-        if (!is_foe) p.planning.push_back(a.id);
-    }
+    // Bank the AI armies' time and queue their first steps.
+    std::optional<size_t> foe_army;
+    if (foe)
+        if (const auto* f = std::get_if<ArmyFoe>(&*foe)) foe_army = static_cast<size_t>(f->army);
+    p.ai = ai::begin_move(*this, before, p.minutes, std::move(midnights), foe_army);
 
     const map::Cell hero = tile();
     p.hero_cell = {hero.first, hero.second};
@@ -192,19 +184,28 @@ void Game::begin_slice(uint8_t kind, std::vector<Event>& events, double minutes)
     p.ahead = {hero.first + face[0], hero.second + face[1]};
     if (step_from) p.forbidden = {*step_from, p.hero_cell};
     else p.forbidden = {p.hero_cell, p.ahead};
+    // Where armies may not step and whom they may engage: in the middle of
+    // a step the hero is still on the cell he left.
+    const map::Cell c_cell = hero;
+    const std::optional<map::Cell> ahead =
+        facing ? std::optional<map::Cell>(map::Cell{hero.first + (*facing)[0], hero.second + (*facing)[1]}) : std::nullopt;
+    if (step_from) {
+        const map::Cell from{(*step_from)[0], (*step_from)[1]};
+        p.during = {from, c_cell, from, false};
+    } else {
+        p.during = {c_cell, ahead, c_cell, step_flag};
+    }
+    p.end = {c_cell, ahead, c_cell, step_flag || step_from.has_value()};
     p.events = std::exchange(events, {});
     pause = std::move(p);
-    pause_pending = true;
 }
 
 std::optional<SliceEnd> Game::run_pause(const Budget& budget, std::vector<Event>& out) {
     if (!pause) diag::panic("a paused slice to play on");
     Pause p = std::move(*pause);
     pause.reset();
-    pause_pending = false;
     if (!ai_move_run(p, budget)) {
         pause = std::move(p);
-        pause_pending = true;
         return std::nullopt;
     }
     out.insert(out.end(), std::make_move_iterator(p.events.begin()), std::make_move_iterator(p.events.end()));
@@ -267,13 +268,11 @@ std::optional<SliceEnd> Game::run_pause(const Budget& budget, std::vector<Event>
             foe = ArmyFoe{e->index};
             snap_due = true;
             snapped = true;
-            idle_reroll_due = true;
             armies_snap();
             met_this_tick = true;
             meet_as(*contact, out, false);
             stops = true;
         } else if (meet_as(*contact, out, false)) {
-            idle_reroll_due = true;
             armies_snap();
             met_this_tick = true;
             stops = true;
@@ -367,7 +366,7 @@ void Game::slice_tail(const Pause& p, std::vector<Event>& events, bool contacts)
     }
 
     const double now_clock = clock.minutes;
-    for (double at : p.midnights) {
+    for (double at : p.ai.midnights) {
         clock.minutes = at;
         midnight();
     }

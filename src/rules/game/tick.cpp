@@ -47,6 +47,7 @@ void Game::start_stretch(double minutes) {
         a.walk.minutes.clear();
         a.walk.banked = std::min(allowance + a.budget, 200.0f);
         a.working = false;
+        a.mind.verdict.reset();
     }
 }
 
@@ -98,14 +99,9 @@ bool Game::zero_time_next() {
 }
 
 void Game::finish_pause() {
-    // The flag is what the recorder and the snapshot read of a pending pause.
-    if (!pause) {
-        pause_pending = false;
-        return;
-    }
+    if (!pause) return;
     const Budget yes = [] { return true; };
     for (Stamped& s : stamp_last(tick_within(yes, 0.0f))) finished_events.push_back(std::move(s));
-    pause_pending = pause.has_value();
 }
 
 std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {

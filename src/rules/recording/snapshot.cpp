@@ -251,7 +251,7 @@ Settings settings_of(const game::Game& g) {
 }
 
 std::optional<std::string> at_rest(const game::Game& g) {
-    if (g.pause_pending) return "the game is mid-step (its AI moves are unfinished)";
+    if (g.pause_pending()) return "the game is mid-step (its AI moves are unfinished)";
     if (!g.held_revealed.empty()) return "an event's flight is held for its window";
     for (const auto* list : {&g.world.armies, &g.world.inactive})
         for (const world::Army& a : *list)

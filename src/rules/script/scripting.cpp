@@ -216,6 +216,15 @@ bool Game::meeting_waiting(uint8_t army) const {
     return script->meeting_waiting(world, army);
 }
 
+void Game::refresh_meeting_marks() {
+    if (!script) {
+        meeting_marks = std::vector<uint8_t>{};
+        return;
+    }
+    script::GameWorld world(*this);
+    meeting_marks = script->meeting_marks(world);
+}
+
 bool Game::meet_as(const Event& contact, std::vector<Event>& out, bool by_hero) {
     const auto* enc = std::get_if<Encounter>(&contact);
     const auto* met = std::get_if<Met>(&contact);

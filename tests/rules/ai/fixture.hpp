@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "qm/qmm/qmm.hpp"
 #include "rules/ai/battles.hpp"
 #include "rules/ai/move.hpp"
 #include "rules/game/game.hpp"
+#include "rules/world/map_fields.hpp"
 
 namespace rules::ai::test {
 
@@ -115,20 +117,101 @@ inline game::Game soak_game(int32_t w = 200, int32_t h = 200, size_t armies = 6)
     return g;
 }
 
-// One day in slices of 30 minutes, as the day cycle runs them; a frame
-// budget of `frame` steps (0: none) splits each slice over several calls.
+// The same land as a map file, for games that are saved and loaded: the
+// armies' profiles come from their map records.
+inline qm::qmm::Scenario soak_map(uint16_t w = 200, uint16_t h = 200, size_t armies = 6) {
+    qm::qmm::Scenario s;
+    s.header.width = w;
+    s.header.height = h;
+    s.header.start_value = 1439;
+    s.texts[0] = "Soak";
+    s.terrain.assign(size_t{w} * h, 6);
+    for (int32_t y = h * 9 / 20; y < h * 11 / 20; ++y)
+        for (int32_t x = w / 5; x < w * 4 / 5; ++x) s.terrain[static_cast<size_t>(y * w + x)] = 1;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) s.header.relations[i][j] = static_cast<int8_t>(i == j ? 3 : -1);
+    auto& hc = s.header.hero_classes[1];
+    hc.start_x = 5;
+    hc.start_y = static_cast<uint16_t>(h - 5);
+    hc.troops[0] = {static_cast<uint8_t>(unit("archer")), 0, 2};
+    hc.gold = 300;
+    const auto building = [&](uint8_t type, uint16_t x, uint16_t y, const char* name) {
+        qm::qmm::Building b;
+        b.x = x;
+        b.y = y;
+        b.width = b.height = 1;
+        b.type_code = type;
+        b.name = name;
+        return b;
+    };
+    s.buildings.push_back(building(2, 30, 30, "North hamlet"));
+    s.buildings.push_back(building(2, 170, 170, "South hamlet"));
+    qm::qmm::Building castle = building(3, 100, 40, "Keep");
+    castle.faction = 2;
+    castle.garrison[0] = {static_cast<uint8_t>(unit("swordsman")), 1, 1};
+    castle.garrison[1] = {static_cast<uint8_t>(unit("archer")), 0, 1};
+    world::MapBuildingFields cf;
+    cf.gold_income = 30;
+    cf.extra_defence = 20;
+    world::set_fields(castle, cf);
+    s.buildings.push_back(castle);
+    qm::qmm::Building town = building(1, 60, 150, "Market town");
+    const char* hires[] = {"bandit", "bandit_archer", "spearman", "archer"};
+    for (size_t k = 0; k < 4; ++k) town.barracks[k] = {static_cast<uint8_t>(unit(hires[k])), 6, 8};
+    world::MapBuildingFields tf;
+    tf.has_barracks = true;
+    world::set_fields(town, tf);
+    s.buildings.push_back(town);
+    struct Band {
+        uint8_t faction, kind;
+        uint16_t x, y;
+        const char* leader;
+        std::vector<const char*> troops;
+    };
+    const Band bands[] = {{4, 5, 20, 20, "bandit_chief", {"bandit", "bandit"}},
+                          {4, 5, 180, 20, "bandit", {"bandit_archer"}},
+                          {2, 4, 100, 60, "knight", {"swordsman", "archer"}},
+                          {3, 4, 60, 140, "spearman", {"spearman", "archer"}},
+                          {4, 5, 150, 160, "bandit_chief", {"bandit_archer", "bandit_archer"}},
+                          {2, 6, 30, 180, "spearman", {}}};
+    for (size_t n = 0; n < armies; ++n) {
+        const Band& b = bands[n % 6];
+        qm::qmm::Army a;
+        a.id = static_cast<uint8_t>(n % 250 + 1);
+        a.model = b.kind;
+        a.faction = b.faction;
+        a.x = static_cast<uint16_t>((b.x + n / 6 * 37) % w);
+        a.y = static_cast<uint16_t>((b.y + n / 6 * 23) % h);
+        if (a.y >= h * 9 / 20 && a.y < h * 11 / 20) a.y = static_cast<uint16_t>(h / 3);
+        a.leader = static_cast<uint8_t>(unit(b.leader));
+        for (size_t k = 0; k < b.troops.size(); ++k) a.troops[k] = {static_cast<uint8_t>(unit(b.troops[k])), 0, 1};
+        for (size_t f = 0; f < 4; ++f) a.attitudes[f] = static_cast<int8_t>(f + 1 == b.faction ? 3 : -1);
+        a.home_building = n % 6 == 2 ? 3 : 4;
+        a.unknown_69[0] = 10;  // aggression
+        a.unknown_69[1] = 2;   // back after two days
+        a.name = "Band " + std::to_string(a.id);
+        world::MapArmyFields af;
+        af.gold = 200;
+        af.behaviour = 3;  // the style follows the kind
+        world::set_fields(a, af);
+        s.armies.push_back(std::move(a));
+    }
+    auto back = qm::qmm::Scenario::parse_payload(s.to_payload());
+    return back.ok() ? std::move(*back) : s;
+}
+
+// One day in slices of 30 minutes of passing time, through the day cycle;
+// a frame budget of `frame` steps (0: none) splits each slice over several
+// calls, and the run resumes where it stopped.
 inline void play_day(game::Game& g, int frame = 5) {
     for (int s = 0; s < 48; ++s) {
-        ai::respawn_due(g);
-        const map::Cell hero = g.tile();
-        ai::HeroSpots spots{hero, hero, hero, false};
-        ai::AiMove mv = ai::begin_move(g, 30.0, std::nullopt);
+        std::vector<game::Event> events;
+        g.start_stretch(30.0);
+        g.begin_slice(game::PASS, events, 30.0);
         int frames = 0;
-        // The run resumes where it stopped.
-        auto budget = [&frames, frame] { return frame == 0 || ++frames % frame != 0; };
-        while (!ai::ai_move_run(g, mv, spots, spots, budget)) {
+        const game::Budget budget = [&frames, frame] { return frame == 0 || ++frames % frame != 0; };
+        while (!g.run_pause(budget, events)) {
         }
-        g.clock.minutes = mv.start + 30.0;
     }
 }
 

@@ -217,6 +217,16 @@ TEST(AiPlanner, ThreadSetting) {
                           {"+", std::nullopt}, {"99999999999999999999", 7}};
     for (const Case& c : cases) EXPECT_EQ(ai::flood_pool::parse_threads(c.text), c.want) << c.text;
     EXPECT_EQ(ai::flood_pool::wanted_active(199, 200, 5.0, false), 0u);  // below 40000 cells
+    using ai::flood_pool::wanted_for;
+    EXPECT_EQ(wanted_for(200, 200, 20.0, false, 8, std::nullopt), 3u);  // log2(8)
+    EXPECT_EQ(wanted_for(199, 201, 4.0, false, 8, std::nullopt), 0u);
+    EXPECT_EQ(wanted_for(200, 200, 0.0, false, 8, std::nullopt), 0u);
+    EXPECT_EQ(wanted_for(200, 200, 0.0, false, 8, 2u), 2u);  // the setting wins over a quiet map
+    EXPECT_EQ(wanted_for(200, 200, 4.0, false, 1, std::nullopt), 0u);
+    EXPECT_EQ(wanted_for(200, 200, 4.0, false, 0, std::nullopt), 0u);  // no cores reported
+    EXPECT_EQ(wanted_for(200, 200, 4.0, false, 1, 3u), 3u);
+    EXPECT_EQ(wanted_for(200, 200, 12.0, true, 8, std::nullopt), 4u);
+    EXPECT_EQ(wanted_for(500, 500, 30.0, true, 8, std::nullopt), 2u);
     EXPECT_GE(ai::flood_pool::outstanding_cap(), 4u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "rules/ai/arrive.hpp"
 #include "rules/ai/battles.hpp"
@@ -209,7 +210,7 @@ TEST(AiGame, MovePricing) {
     game::Game k = g;
     k.world.armies[0].mind.pace = 50;
     k.world.armies[0].budget = 390;
-    ai::begin_move(k, 30, std::nullopt);
+    ai::begin_move(k, k.clock.minutes, 30, {}, std::nullopt);
     EXPECT_EQ(k.world.armies[0].budget, 400.0f);
 }
 
@@ -252,4 +253,123 @@ TEST(AiGame, BeatenDebtorPaysNoSpoils) {
     ASSERT_EQ(g.world.respawns.size(), 1u);
     EXPECT_EQ(g.world.respawns[0].army.troops.size(), 1u);
     EXPECT_TRUE(g.beaten_armies.count(6));
+}
+
+namespace {
+
+// The first item the troop gains more than 5 from, with its gain.
+std::optional<uint32_t> useful_item(const content::Content& c, const world::Troop& t) {
+    for (uint32_t id = 0; id < 256; ++id)
+        if (c.try_item(id))
+            if (auto g = t.gain_of(c, id, 0); g && *g > 5 && c.try_item(id)->cost > 0) return id;
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(AiGame, TradingSellsFirstThenBuysWhatTroopsGainMost) {
+    game::Game g = soak_game();
+    const content::Content& c = *g.content;
+    world::Army& a = g.world.armies[2];  // a knight's band
+    a.gold = 5000;
+    a.mind.income = 1000;
+    const auto item = useful_item(c, a.troops[0]);
+    ASSERT_TRUE(item);
+    a.items = {*item};  // carried, sold first
+    world::Location market = building(9, world::LocationKind::Market, 101, 60);
+    market.faction = a.faction;
+    market.relations = {0, 0, 0, 0};
+    market.shop = world::Shop{};
+    market.shop->places = {std::nullopt, world::Good{*item, false}, std::nullopt, world::Good{*item, true}};
+    g.world.locations.push_back(market);
+    const size_t at = g.world.locations.size() - 1;
+    const int32_t price = economy::relation_price(std::abs(c.try_item(*item)->cost), 0, false);
+    const int32_t sale = economy::relation_price(c.try_item(*item)->cost, 0, false) / 2;
+
+    game::Game altar = g;
+    altar.world.locations[at].kind = world::LocationKind::Altar;  // the living do not trade at altars
+    ai::ai_trade(altar, 2, at);
+    EXPECT_EQ(altar.world.armies[2].gold, 5000);
+    EXPECT_EQ(altar.world.armies[2].items.size(), 1u);
+
+    ai::ai_trade(g, 2, at);
+    const world::Army& after = g.world.armies[2];
+    EXPECT_TRUE(after.items.empty());
+    EXPECT_GE(g.ai_stats.bought, 1u);
+    EXPECT_EQ(after.gold, 5000 + sale - static_cast<int32_t>(g.ai_stats.bought) * price);
+    // The bought goods left the shop; the places kept their positions.
+    size_t left = 0;
+    for (const auto& p : g.world.locations[at].shop->places) left += p.has_value();
+    EXPECT_EQ(left, 2u - g.ai_stats.bought);
+    EXPECT_EQ(g.world.locations[at].shop->places.size(), 4u);
+}
+
+TEST(AiGame, GarrisonPurchaseKeepsAThirdOfTheGold) {
+    game::Game g = soak_game();
+    const size_t town = 3;
+    world::Army& a = g.world.armies[3];  // spearmen of faction 3
+    a.troops.resize(1);
+    a.gold = 900;
+    a.mind.income = 0;
+    world::Location& l = g.world.locations[town];
+    l.owner = world::ArmyOwner{a.id};
+    l.garrison.clear();
+    l.strengths_bare = true;
+    for (auto& r : l.recruits) r.stock = 50;
+    ai::ai_buy_garrison(g, 3, town);
+    const world::Army& after = g.world.armies[3];
+    EXPECT_GT(g.ai_stats.hired, 0u);
+    EXPECT_EQ(g.world.locations[town].garrison.size(), g.ai_stats.hired);
+    EXPECT_FALSE(g.world.locations[town].strengths_bare);
+    // The rounds end once the spare gold is down to the reserve.
+    EXPECT_LT(after.gold, 900);
+    EXPECT_TRUE(ai::spare_gold(g, 3) <= 300 || g.world.locations[town].garrison.size() >= 8);
+    const auto nature = g.content->unit(unit("spearman")).nature;
+    for (const world::Troop& t : g.world.locations[town].garrison) {
+        EXPECT_EQ(t.kind, content::WageKind::Recruit);
+        EXPECT_EQ(g.content->unit(t.unit).nature, nature);  // the leader's nature only
+    }
+}
+
+TEST(AiGame, ReshuffleKeepsTheLeaderAndDropsWhatFitsNowhere) {
+    content::Content k = *soak_content();
+    // Archers made neither warriors, shooters nor mages.
+    for (qm::data::UnitDef& d : k.units)
+        if (&d == &k.unit(unit("archer"))) {
+            d.attack_shot = d.attack_blow;
+            d.magic_power = 0;
+        }
+    game::Game g = soak_game();
+    g.content = std::make_shared<const content::Content>(std::move(k));
+    const size_t castle = 2;
+    world::Army& a = g.world.armies[2];  // knight, swordsman, archer
+    a.ai.garrison_level = 50;
+    a.gold = 100000;
+    a.mind.income = 10000;
+    const world::Troop leader = a.troops[0];
+    world::Location& l = g.world.locations[castle];
+    l.owner = world::ArmyOwner{a.id};
+    for (int i = 0; i < 14; ++i) l.garrison.push_back(troop("swordsman", 1, 0));
+    ai::ai_reshuffle(g, 2, castle);
+    const world::Army& after = g.world.armies[2];
+    const world::Location& lc = g.world.locations[castle];
+    ASSERT_FALSE(after.troops.empty());
+    EXPECT_EQ(after.troops[0].unit, leader.unit);
+    EXPECT_LE(after.troops.size(), 12u);
+    EXPECT_LE(lc.garrison.size(), 12u);
+    // 16 swordsmen (14 + the castle's 1 + the band's 1) find room; the archers none.
+    size_t swords = 0, archers = 0;
+    for (const auto* list : {&after.troops, &lc.garrison})
+        for (const world::Troop& t : *list) {
+            swords += t.unit == unit("swordsman");
+            archers += t.unit == unit("archer");
+        }
+    EXPECT_EQ(swords, 16u);
+    EXPECT_EQ(archers, 0u);
+    EXPECT_FALSE(lc.strengths_bare);
+    for (const auto* list : {&after.troops, &lc.garrison}) {
+        std::set<std::pair<int, int>> cells;
+        for (const world::Troop& t : *list) cells.insert({static_cast<int>(t.slot.row), t.slot.col});
+        EXPECT_EQ(cells.size(), list->size());
+    }
 }

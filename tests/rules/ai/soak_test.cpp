@@ -1,68 +1,90 @@
 // Armies on a synthetic map: they walk, plan, hire, fight each other and
-// come back, and the outcome is the same whatever the planner threads do.
+// come back through the day cycle, and the outcome is the same whatever
+// the planner threads do and across a saved and loaded game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "digest/sha256.hpp"
-#include "rules/ai/battles.hpp"
+#include "rules/ai/fixture.hpp"
 #include "rules/ai/flood_pool/pool.hpp"
 #include "rules/ai/move.hpp"
 #include "rules/game/game.hpp"
-#include "rules/world/world_json.hpp"
-#include "rules/ai/fixture.hpp"
+#include "rules/recording/hook.hpp"
+#include "rules/recording/snapshot.hpp"
+#include "rules/save/codec.hpp"
+#include "rules/save/load.hpp"
+#include "support/child.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace rules;
 using namespace rules::ai::test;
 
 namespace {
 
-std::string state_of(const game::Game& g) {
-    std::string out = record::to_text(g.world);
-    out += record::to_text(g.ai_stats);
-    out += record::to_text(g.ai_log);
-    out += std::to_string(g.rng.state);
-    out += std::to_string(g.clock.minutes);
-    return out;
-}
+struct MapFile {
+    morvek_test::TempDir dir{"soak"};
+    std::string bytes;
+    save::Install install;
 
-std::string soak(uint32_t active, int save_on_day) {
-    ai::flood_pool::set_active(active);
-    game::Game g = soak_game();
+    MapFile() {
+        const auto payload = soak_map().to_payload();
+        bytes.assign(payload.begin(), payload.end());
+        std::filesystem::create_directories(dir.path() / "Maps_Rus");
+        morvek_test::write_file(dir.path() / "Maps_Rus" / "Soak.qmm", bytes);
+        install = save::Install{dir.path(), soak_content(), nullptr};
+    }
+
+    game::Game start() const {
+        recording::hook::Playback p;
+        p.starts.emplace_back(77u, recording::stream::Patch{});
+        recording::hook::install_playback(std::move(p));
+        game::Game g = game::Game::from_scenario(soak_content(), soak_map(), 1);
+        recording::hook::install_playback(std::nullopt);
+        g.set_map(save::MapRef{"Soak", save::fnv1a(bytes)},
+                  std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+        return g;
+    }
+
+    // The game written as a save file and read back as a load does, with
+    // the event seed a replay would give it.
+    game::Game reloaded(const game::Game& g) const {
+        recording::hook::Playback p;
+        p.starts.emplace_back(78u, recording::stream::Patch{});
+        recording::hook::install_playback(std::move(p));
+        auto meta = save::meta_of(g, save::SaveKind::Manual, "Soak");
+        EXPECT_TRUE(meta.ok());
+        auto file = save::encode(*meta, g);
+        EXPECT_TRUE(file.ok());
+        auto decoded = save::decode(*file);
+        EXPECT_TRUE(decoded.ok());
+        auto back = save::restore(decoded->first, std::move(decoded->second), soak_content(), &install);
+        recording::hook::install_playback(std::nullopt);
+        EXPECT_TRUE(back.ok()) << (back.ok() ? "" : back.error().text());
+        return std::move(*back);
+    }
+};
+
+uint64_t soak(const MapFile& f, uint32_t active, int save_on_day) {
+    ai::flood_pool::fix_active(active);
+    game::Game g = f.start();
     for (int day = 0; day < 10; ++day) {
-        if (day == save_on_day) {
-            ai::drain_plans(g);
-            // What a save keeps: the world's, the counters' and the news'
-            // saved forms; the rest of the game stays as it was.
-            auto world = record::read<world::World>(record::to_text(g.world));
-            EXPECT_TRUE(world.ok());
-            world::World back = std::move(*world);
-            back.map = g.world.map;
-            back.cell_locations = g.world.cell_locations;
-            back.locations = g.world.locations;
-            for (size_t i = 0; i < back.armies.size(); ++i) back.armies[i].name = g.world.armies[i].name;
-            for (size_t i = 0; i < back.respawns.size(); ++i) back.respawns[i].army.name = g.world.respawns[i].army.name;
-            for (world::Army& a : back.armies) {
-                // The stride list is not saved; carried over here, as a load does not rebuild it yet.
-                auto src = ai::army_by_uid(g.world, a.uid);
-                a.mind.strides = g.world.armies[*src].mind.strides;
-            }
-            g.world = std::move(back);
-        }
+        if (day == save_on_day) g = f.reloaded(g);
         play_day(g);
     }
-    ai::flood_pool::set_active(0);
-    return digest::sha256(state_of(g));
+    ai::flood_pool::fix_active(std::nullopt);
+    return recording::snapshot::state_hash(g);
 }
 
 }  // namespace
 
 TEST(AiSoak, TenDaysLiveAndAlike) {
-    game::Game g = soak_game();
+    const MapFile f;
+    ai::flood_pool::fix_active(0);
+    game::Game g = f.start();
     const auto start = g.world.armies;
-    ai::flood_pool::set_active(0);
     for (int day = 0; day < 10; ++day) play_day(g);
+    ai::flood_pool::fix_active(std::nullopt);
     // The armies walked and planned; some fought.
     EXPECT_GT(g.ai_stats.paths, 50u);
     int moved = 0;
@@ -72,9 +94,17 @@ TEST(AiSoak, TenDaysLiveAndAlike) {
     EXPECT_GT(moved, 2);
     EXPECT_GT(g.ai_stats.battles, 0u);
     EXPECT_GT(g.ai_stats.respawns + g.world.respawns.size(), 0u);
-    const std::string inline_run = digest::sha256(state_of(g));
-    EXPECT_EQ(soak(0, -1), inline_run);
-    EXPECT_EQ(soak(1, -1), inline_run);
-    EXPECT_EQ(soak(std::min<uint32_t>(7, ai::flood_pool::thread_count()), -1), inline_run);
-    EXPECT_EQ(soak(1, 5), inline_run);
+    const uint64_t inline_run = recording::snapshot::state_hash(g);
+    EXPECT_EQ(soak(f, 0, -1), inline_run);
+    EXPECT_EQ(soak(f, 1, -1), inline_run);
+    EXPECT_EQ(soak(f, std::min<uint32_t>(7, ai::flood_pool::thread_count()), -1), inline_run);
+}
+
+TEST(AiSoak, ASaveAndLoadInTheMiddleReplaysAlike) {
+    const MapFile f;
+    // A load redraws the generator from the map and restarts the AI, so the
+    // loaded run is its own; it is the same whatever the planner threads do.
+    const uint64_t loaded = soak(f, 0, 5);
+    EXPECT_EQ(soak(f, 1, 5), loaded);
+    EXPECT_EQ(soak(f, std::min<uint32_t>(7, ai::flood_pool::thread_count()), 5), loaded);
 }

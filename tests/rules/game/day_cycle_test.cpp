@@ -138,23 +138,6 @@ TEST(TimeSlices, AStoppedSliceResumesAsAnUnbrokenOne) {
     EXPECT_EQ(body_text(a), body_text(b));
 }
 
-TEST(TimeSlices, PlannerPoolSize) {
-    EXPECT_EQ(planner_pool_size(200, 200, 20.0, 8, std::nullopt, false), 3u);  // log2(8)
-    EXPECT_EQ(planner_pool_size(199, 201, 4.0, 8, std::nullopt, false), 0u);
-    EXPECT_EQ(planner_pool_size(200, 200, 0.0, 8, std::nullopt, false), 0u);
-    EXPECT_EQ(planner_pool_size(200, 200, 4.0, 1, std::nullopt, false), 0u);
-    EXPECT_EQ(planner_pool_size(200, 200, 4.0, 1, 3u, false), 3u);
-    EXPECT_EQ(planner_pool_size(200, 200, 12.0, 8, std::nullopt, true), 4u);
-    EXPECT_EQ(planner_pool_size(500, 500, 30.0, 8, std::nullopt, true), 2u);
-    struct Case {
-        const char* text;
-        std::optional<uint32_t> value;
-    };
-    const Case cases[] = {{" 3 ", 3u}, {"+2", 2u}, {"12", 7u}, {"99999999999999999999", 7u}, {"-1", std::nullopt},
-                          {"two", std::nullopt}, {"", std::nullopt}, {"3x", std::nullopt}};
-    for (const Case& c : cases) EXPECT_EQ(plan_threads_setting(c.text), c.value) << c.text;
-}
-
 TEST(TimeSlices, ArrivalsLeaveTheClockAtTheSliceEnd) {
     Game g = map_game();
     g.arrivals.push_back({3, 3, 99999, std::nullopt, 1});
@@ -370,8 +353,11 @@ TEST(Contacts, WhatACellHolds) {
     EXPECT_EQ(g.step_contact(4, 4), (StepContact{ContactKind::Army, 0}));
 }
 
+void raiders_stand(Game& g);
+
 TEST(Contacts, WalkingIntoAVillageEntersIt) {
     Game g = map_game();
+    raiders_stand(g);
     g.world.locations[1].tribute_gold = 40;
     const int32_t gold = g.gold;
     ASSERT_TRUE(g.set_destination(9, 2));
@@ -386,8 +372,16 @@ TEST(Contacts, WalkingIntoAVillageEntersIt) {
     }
 }
 
+// The raiders hold their post: the world AI leaves a standing patrol where it is.
+void raiders_stand(Game& g) {
+    g.world.armies[0].patrols = true;
+    g.world.armies[0].patrol_radius = 0;
+    g.world.armies[0].mind.goal.reset();
+}
+
 // Walks the hero into the raiders and starts the battle.
 battle::Battle meet_raiders(Game& g) {
+    raiders_stand(g);
     EXPECT_TRUE(g.set_destination(10, 6));
     const std::vector<Event> ev = tick_until(g, [](const Game& x) { return x.foe.has_value(); });
     EXPECT_EQ(count_of<Encounter>(ev), 1u);
@@ -455,6 +449,20 @@ TEST(Battle, VictoryOverAnArmy) {
     EXPECT_FALSE(g.foe.has_value());
     EXPECT_FALSE(g.battle_undo.has_value());
     EXPECT_EQ(g.pack.cells().back(), 1u);
+}
+
+TEST(Battle, OnlyAVictoryBringsTheBattlesMana) {
+    for (const bool win : {true, false}) {
+        Game g = map_game();
+        g.mana = 10;
+        battle::Battle b = meet_raiders(g);
+        b.mana_gained = 7;
+        for (battle::Fighter& f : b.fighters)
+            if ((f.team == battle::Team::Enemy) == win) f.hp = 0;
+        const BattleResult r = g.resolve_battle(b);
+        EXPECT_EQ(g.mana, win ? 17 : 10) << win;
+        EXPECT_EQ(r.mana, win ? 7 : 0) << win;
+    }
 }
 
 TEST(Battle, AnUnfinishedBattleLeavesTheArmyIgnoringTheHero) {
@@ -562,6 +570,32 @@ TEST(Squad, FormationChangesOnlyOutsideABattle) {
     EXPECT_EQ(g.content->formation, (formation::Formation{false, 4}));
 }
 
+TEST(WorldAi, ArrivalVerdictsDecideTheArmysContact) {
+    Game g = map_game();
+    ASSERT_TRUE(g.world.armies[0].ai.enabled);
+    g.world.armies[0].mind.verdict = 1;
+    EXPECT_EQ(g.contact_army(), (std::optional<Event>{Met{0}}));
+    g.world.armies[0].mind.verdict = 0;
+    EXPECT_EQ(g.contact_army(), (std::optional<Event>{Encounter{0}}));
+    g.world.armies[0].ignore_until = g.clock.minutes + 60;  // just fled the hero
+    EXPECT_EQ(g.contact_army(), std::nullopt);
+    g.world.armies[0].mind.verdict.reset();
+    g.world.armies[0].ignore_until = 0;
+    EXPECT_EQ(g.contact_army(), std::nullopt);
+}
+
+TEST(WorldAi, ArmiesWalkInTheSlicesAndTheSliceEndsWhereItEnds) {
+    Game g = map_game();
+    const auto before = g.world.armies[0].pos;
+    const double clock = g.clock.minutes;
+    std::vector<Event> ev;
+    g.pass_time(ev, 600);
+    EXPECT_EQ(g.clock.minutes, clock + 600);
+    EXPECT_NE(g.world.armies[0].pos, before);
+    EXPECT_FALSE(g.pause.has_value());
+    EXPECT_TRUE(g.pending_plans.empty());
+}
+
 TEST(Respawns, AFeudalArmyWithoutAHomeWaitsAtTheLargestFiniteMinute) {
     Game g = map_game();
     ai::Respawn r;
@@ -606,6 +640,7 @@ TEST(Music, RotationAndWalkPace) {
 // and a month.
 TEST(DemoPlay, EndsInAFrozenState) {
     Game g = town_game();
+    raiders_stand(g);
     namespace act = recording::actions;
     morvek_test::Capture capture;
     std::vector<act::PlayerAction> expected;

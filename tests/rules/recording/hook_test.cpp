@@ -28,6 +28,18 @@ stream::Stamp hook_stamp() {
 // A game command as the game writes one: its scope first.
 void command(rules::game::Game& g, PlayerAction a) { auto s = actions::scope(g, std::move(a)); }
 
+// A game whose slice of passing time stopped part-way; finishing it is harmless.
+void leave_pending(rules::game::Game& g) {
+    if (g.world.tiles().width == 0) {
+        g.world = rules::world::World::empty(
+            "t", rules::map::TileMap::from_codes(rules::map::Grid::Square, 3, 3, std::vector<uint8_t>(9, 6), {}), 0);
+        g.squad.resize(1);
+    }
+    rules::game::Pause p;
+    p.kind = rules::game::PASS;
+    g.pause = std::move(p);
+}
+
 }  // namespace
 
 TEST(RecordingScope, Table) {
@@ -49,7 +61,7 @@ TEST(RecordingScope, Table) {
             rules::game::Game g;
             g.stretches = 12;
             g.asks = 4;
-            g.pause_pending = true;
+            leave_pending(g);
             std::optional<Capture> cap;
             if (c.recorder) cap.emplace();
             hook::arm_battle_tap(c.tap);
@@ -57,7 +69,7 @@ TEST(RecordingScope, Table) {
             std::optional<hook::EngineScope> engine;
             if (c.engine) engine.emplace();
             auto hire = [&] {
-                g.pause_pending = true;
+                leave_pending(g);
                 command(g, actions::Hire{3});
             };
             auto body = [&] {
@@ -71,7 +83,7 @@ TEST(RecordingScope, Table) {
             } else {
                 body();
             }
-            EXPECT_EQ(g.pause_pending, !c.finishes) << c.name;
+            EXPECT_EQ(g.pause_pending(), !c.finishes) << c.name;
             if (!c.read_only && !c.nested) {
                 EXPECT_EQ(hook_stamp(), (c.finishes ? stream::Stamp{12, 4} : stream::Stamp{})) << c.name;
             }

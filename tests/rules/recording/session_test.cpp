@@ -103,8 +103,8 @@ TEST(RecordingSession, PumpSavePointsAndClose) {
     bs.ordinal = 1;
     hook::hand_battle_start(bs);
     hook::battle_built();
-    g.pause_pending = true;  // not at rest: the checkpoint waits
-    g.pause_pending = false;
+    g.pause = game::Pause{};  // not at rest: the checkpoint waits
+    g.pause.reset();
     g.armies_snap_due = true;
     s->pump(g);
     g.armies_snap_due = false;

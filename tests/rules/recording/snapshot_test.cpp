@@ -81,10 +81,10 @@ TEST(Snapshot, AtRest) {
     g.world.armies.push_back(an_army());
     g.world.armies[0].arriving = true;
     g.held_revealed.push_back({1, game::Shown{}});
-    g.pause_pending = true;
+    g.pause = game::Pause{};
     EXPECT_EQ(*snapshot::at_rest(g), "the game is mid-step (its AI moves are unfinished)");
     EXPECT_EQ(snapshot::capture(g).error(), "the game is mid-step (its AI moves are unfinished)");
-    g.pause_pending = false;
+    g.pause.reset();
     EXPECT_EQ(*snapshot::at_rest(g), "an event's flight is held for its window");
     g.held_revealed.clear();
     EXPECT_EQ(*snapshot::at_rest(g), "an army's arrival is still being played");

@@ -212,14 +212,32 @@ uint32_t thread_count() {
 
 size_t outstanding_cap() { return 2 * size_t{std::max<uint32_t>(thread_count(), 1)} + 2; }
 
+namespace {
+
+std::optional<uint32_t> FIXED;
+
+}  // namespace
+
+void fix_active(std::optional<uint32_t> n) {
+    FIXED = n;
+    set_active(n.value_or(0));
+}
+
 uint32_t wanted_active(int64_t width, int64_t height, double avg, bool fast_ai) {
+    if (FIXED) return std::min(*FIXED, thread_count());
+    return wanted_for(width, height, avg, fast_ai, cores(), env_threads());
+}
+
+uint32_t wanted_for(int64_t width, int64_t height, double avg, bool fast_ai, uint32_t cores,
+                    std::optional<uint32_t> setting) {
     const int64_t cells = std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0);
+    const uint32_t count = setting ? *setting : cores == 0 ? 0 : std::min<uint32_t>(cores - 1, 7);
     uint32_t wanted;
     if (cells / 64 <= 624) wanted = 0;
-    else if (auto s = env_threads()) wanted = *s;
-    else if (avg <= 0 || cores() < 2) wanted = 0;
+    else if (setting) wanted = *setting;
+    else if (!(avg > 0) || cores < 2) wanted = 0;
     else {
-        const uint32_t cap = std::min<uint32_t>(cores() - 1, 7);
+        const uint32_t cap = std::min<uint32_t>(cores - 1, 7);
         if (fast_ai) {
             const int64_t side = std::max(width, height);
             const uint32_t s = side < 201 ? 6 : side < 401 ? 4 : 2;
@@ -232,7 +250,7 @@ uint32_t wanted_active(int64_t width, int64_t height, double avg, bool fast_ai) 
             wanted = std::min(cap, by_log);
         }
     }
-    return std::min(wanted, thread_count());
+    return std::min(wanted, count);
 }
 
 namespace {

@@ -116,6 +116,12 @@ size_t outstanding_cap();
 // The active count a slice wants (cells of the map, its longer side, the
 // smoothed plans per slice, the fast-AI switch); capped by thread_count().
 uint32_t wanted_active(int64_t width, int64_t height, double avg_plans, bool fast_ai);
+// The same for a given core count and setting.
+uint32_t wanted_for(int64_t width, int64_t height, double avg_plans, bool fast_ai, uint32_t cores,
+                    std::optional<uint32_t> setting);
+// Holds the active count at n whatever the slices want (none: the slices
+// decide again); comparisons of counts in tests and benchmarks use it.
+void fix_active(std::optional<uint32_t> n);
 // Publishes the active count and wakes the workers when it changed.
 void set_active(uint32_t n);
 

@@ -54,19 +54,38 @@ void drop_goal(std::vector<world::Army>& armies, size_t army) {
     a.path.clear();
 }
 
+namespace {
+
+// The strides of the army's path from its cell on, written from `at`.
+void write_strides(const map::TileMap& m, world::Army& a, size_t at) {
+    if (a.mind.strides.size() < at + a.path.size() + 1) a.mind.strides.resize(at + a.path.size() + 1, 0);
+    const bool square = m.grid == map::Grid::Square;
+    const map::Cell here = a.tile(m);
+    CellXY prev{here.first, here.second};
+    for (size_t i = 0; i < a.path.size(); ++i) {
+        a.mind.strides[at + i] = !square || a.path[i][0] == prev[0] || a.path[i][1] == prev[1] ? 2 : 3;
+        prev = a.path[i];
+    }
+}
+
+}  // namespace
+
 void set_goal_path(game::Game& g, size_t army, std::vector<CellXY> path) {
     world::Army& a = g.world.armies.at(army);
     a.mind.no_path = false;
     a.mind.walked = 0;
-    if (a.mind.strides.size() < path.size() + 1) a.mind.strides.resize(path.size() + 1, 0);
-    const bool square = g.world.tiles().grid == map::Grid::Square;
-    const map::Cell here = a.tile(g.world.tiles());
-    CellXY prev{here.first, here.second};
-    for (size_t i = 0; i < path.size(); ++i) {
-        a.mind.strides[i] = !square || path[i][0] == prev[0] || path[i][1] == prev[1] ? 2 : 3;
-        prev = path[i];
-    }
     a.path = std::move(path);
+    write_strides(g.world.tiles(), a, 0);
+}
+
+void rebuild_strides(const map::TileMap& m, world::Army& a) {
+    a.mind.strides.clear();
+    // The cells walked lie before the rest of the route; a count no route
+    // reaches (from an edited save) leaves the list empty, which prices the
+    // same as zeros.
+    const size_t walked = static_cast<size_t>(std::max(a.mind.walked, 0));
+    if (a.path.empty() || walked > 65536 || a.path.size() > 65536) return;
+    write_strides(m, a, walked);
 }
 
 void follow_goal(game::Game& g, size_t army, const HeroSpots& spots) {

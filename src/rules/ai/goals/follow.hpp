@@ -14,6 +14,9 @@ class Game;
 namespace rules::world {
 struct Army;
 }
+namespace rules::map {
+class TileMap;
+}
 
 namespace rules::ai {
 struct HeroSpots;
@@ -25,6 +28,9 @@ inline constexpr size_t ROUTE_LIMIT = 60000;
 
 void follow_goal(game::Game& g, size_t army, const HeroSpots& spots);
 void set_goal_path(game::Game& g, size_t army, std::vector<std::array<int32_t, 2>> path);
+// The strides of the army's remaining route, as its route search wrote them
+// (the cells already walked counted before it); a load rebuilds them.
+void rebuild_strides(const map::TileMap& m, world::Army& a);
 void drop_goal(std::vector<world::Army>& armies, size_t army);
 
 }  // namespace rules::ai::goals

@@ -125,6 +125,7 @@ TEST(ScriptMeetings, AFiredStoryTriggerMeansNoBattle) {
     Game g = demo_game();
     ASSERT_FALSE(g.world.armies.empty());
     world::Army& a = g.world.armies[0];
+    a.id = 9;  // id 0 is no army a meeting can name
     a.path = {{1, 1}};
     g.attach_story(meeting_story(a.id));
     std::vector<game::Event> out;
@@ -151,7 +152,7 @@ TEST(ScriptMeetings, AFiredStoryTriggerMeansNoBattle) {
 
 TEST(ScriptMeetings, AShownMeetingAfterNoonDefersTheReport) {
     Game g = demo_game();
-    const std::uint8_t id = g.world.armies.at(0).id;
+    const std::uint8_t id = g.world.armies.at(0).id = 9;
     g.attach_story(meeting_story(id));
     const std::uint64_t day = g.start_day + 1;
     g.clock.minutes = static_cast<double>(day * 1440 + 720);
@@ -164,7 +165,7 @@ TEST(ScriptMeetings, AShownMeetingAfterNoonDefersTheReport) {
 TEST(ScriptDialogs, APickedChoiceRunsOnceAndIsRecorded) {
     Game g = demo_game();
     g.gold = 50;
-    g.attach_story(meeting_story(g.world.armies.at(0).id));
+    g.attach_story(meeting_story(g.world.armies.at(0).id = 9));
     std::vector<game::Event> out;
     g.meet_as(game::Met{0}, out, true);
     ASSERT_EQ(g.triggers.open.size(), 1u);

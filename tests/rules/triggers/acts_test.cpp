@@ -204,6 +204,7 @@ TEST(StoryActions, DialogsQuestsAndRestoring) {
     DialogDef d{"gate", "gate.title", "Pay the toll?", std::nullopt,
                 {{"pay", "Pay", {Cond{cond::Gold{Cmp::Ge, 10}}}, {}}, {"fight", "Fight", {}, {}}}};
     p.s.dialogs.push_back(d);
+    p.g.attach_story(p.s);
     p.g.gold = 5;
     p.run(Act{act::Dialog{"gate"}});
     p.run(Act{act::Dialog{"nowhere"}});

@@ -75,7 +75,9 @@ TEST(StoryRunner, ChancesAndRandomConditionsDrawOnlyWhenReached) {
         {"a random after a false condition draws nothing", 100, {never, coin}, 1, 0},
         // (1103527590 * 100) >> 32 is 25: below 50.
         {"a random condition draws once", 100, {coin}, 1103527590u, 1},
-        {"a random condition and a chance draw twice", 30, {coin}, 2524885223u, 1},
+        // The second draw gives 58.
+        {"a random condition and a chance draw twice", 60, {coin}, 2524885223u, 1},
+        {"a chance below the draw does not fire", 58, {coin}, 2524885223u, 0},
     };
     for (const Case& k : cases) {
         Game g = demo_game();

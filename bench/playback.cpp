@@ -1,6 +1,7 @@
 // Playback: ticks run toward a far recorded stretch against the plain tick
-// loop of the same game, and reading a long replay (2,000 restore points)
-// into its segments against reading the file's bytes alone.
+// loop of the same game, and the replay player's open of a long replay
+// (2,000 restore points, each restored for the timeline) against reading
+// the file's bytes alone.
 // GCC 12 misreads the entries' nested variants as used uninitialized.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
@@ -14,6 +15,8 @@
 #include "rules/game/game.hpp"
 #include "rules/recording/file.hpp"
 #include "rules/recording/play.hpp"
+#include "rules/recording/snapshot.hpp"
+#include "rules/recording/watch.hpp"
 
 namespace {
 
@@ -51,7 +54,9 @@ const std::filesystem::path& long_replay() {
         const game::Game g = waiting_game();
         auto w = file::Writer::fresh(folder, 1, header::ReplayHeader::of(g, 0));
         if (!w) return std::filesystem::path();
-        const std::string body = "{}";
+        auto captured = snapshot::capture(g);
+        if (!captured) return std::filesystem::path();
+        const std::string body = captured->body;
         (*w)->send(file::BlockJob{file::KEYFRAME, body, {0, 0}, 0, 1});
         for (uint64_t i = 1; i < 2000; ++i) {
             std::vector<stream::Entry> entries{{actions::PlayerAction(actions::BeginWait{1}), {i, 0}},
@@ -73,12 +78,13 @@ BENCHMARK(BM_ReadReplayBytes);
 
 void BM_OpenLongReplay(benchmark::State& state) {
     const auto& path = long_replay();
+    const auto content = std::make_shared<const content::Content>(content::Content::builtin());
     for (auto _ : state) {
-        auto r = file::read(path);
-        if (!r || r->segments.empty() || r->segments[0].checkpoints.size() != 1999) state.SkipWithError("not read");
-        benchmark::DoNotOptimize(r);
+        auto p = watch::ReplayPlayer::open(path, content);
+        if (!p || p->marks().size() != 2000) state.SkipWithError("not opened");
+        benchmark::DoNotOptimize(p);
     }
 }
-BENCHMARK(BM_OpenLongReplay);
+BENCHMARK(BM_OpenLongReplay)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "capture.hpp"
+#include "play_through.hpp"
 #include "rules/battle/max_ai/ponder.hpp"
 #include "rules/battle/patch.hpp"
 #include "rules/content/content.hpp"
@@ -18,76 +19,17 @@ namespace {
 using namespace rules::recording;
 using rules::game::Game;
 namespace battle = rules::battle;
+using morvek_test::demo;
+using morvek_test::fight;
+using morvek_test::run_until_still;
+using morvek_test::stamp;
 
 constexpr float FOREVER = std::numeric_limits<float>::infinity();
 
-Game demo() {
-    return Game::create(std::make_shared<const rules::content::Content>(rules::content::Content::builtin()), 0);
-}
-
-stream::Stamp stamp(const Game& g) { return {g.stretches, g.asks}; }
-
-// Plays frames the way the interface does until the hero stands still.
-void run_until_still(Game& g) {
-    for (int i = 0; i < 20000 && (!g.path.empty() || g.wait_ticks > 0 || g.pause); ++i) {
-        g.tick_shown_within([] { return true; }, 1.0f / 60.0f);
-        g.drain_events();
-    }
-}
-
 // A checkpoint's hash, taken as the session takes it: once the game rests.
 void check_hash(Game& g) {
-    for (int i = 0; i < 1000 && (snapshot::at_rest(g) || !g.held.empty()); ++i) {
-        g.tick_shown_within([] { return true; }, 1.0f / 60.0f);
-        g.drain_events();
-    }
-    ASSERT_EQ(snapshot::at_rest(g), std::nullopt);
-    g.finish_pause();
-    g.armies_snap();
+    morvek_test::settle(g);
     hook::record_input(stream::StateHash{snapshot::state_hash(g)}, stamp(g));
-}
-
-// The enemy's moves between the player's commands, as the battle screen
-// makes them: the ordinary AI, or recorded search moves for a Maximum foe.
-void enemy_moves(Game& g, battle::Battle& b) {
-    for (int i = 0; i < 20000; ++i) {
-        g.battle_write_back(b);
-        if (b.outcome() != battle::Outcome::Ongoing) return;
-        const auto active = b.active_fighter();
-        if (!active || b.fighters[*active].hp <= 0 || b.fighters[*active].team == battle::Team::Player) return;
-        if (b.max_ai) battle::max_ai::apply_max(b, stream::Decision{1, b.ai_moves, 2, 0});
-        else play::enemy_step(b);
-    }
-}
-
-// Walks at the army until the game itself makes it the foe.
-bool meet(Game& g, size_t army) {
-    for (int i = 0; i < 200000 && !g.foe; ++i) {
-        if (g.path.empty()) {
-            const auto at = g.world.armies[army].tile(g.world.tiles());
-            g.set_destination(at.first, at.second);
-        }
-        g.tick_shown_within([] { return true; }, 1.0f / 60.0f);
-        g.drain_events();
-    }
-    return g.foe.has_value();
-}
-
-void fight(Game& g, size_t army) {
-    ASSERT_TRUE(meet(g, army));
-    battle::Battle b = g.start_battle();
-    b.start_play();
-    enemy_moves(g, b);
-    for (int turn = 0; turn < 2000 && b.outcome() == battle::Outcome::Ongoing; ++turn) {
-        const auto active = b.active_fighter();
-        const auto options = active ? b.all_options(*active) : std::vector<std::pair<size_t, battle::OptionKind>>{};
-        if (options.empty()) b.pass();
-        else (void)b.act_with(options.front().first, options.front().second);
-        enemy_moves(g, b);
-    }
-    if (b.outcome() == battle::Outcome::Ongoing) b.force_end(battle::Team::Player);
-    g.battle_write_back(b);
-    g.resolve_battle(b);
 }
 
 struct Recorded {

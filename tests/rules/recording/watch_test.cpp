@@ -290,3 +290,110 @@ TEST(ReplayPlayer, ABattleGivenBackOutOfPlaceDrifts) {
     ASSERT_TRUE(d);
     EXPECT_EQ(d->reason, "the battle's resolve is not at its place");
 }
+
+namespace {
+
+std::string body_of(const Game& g) {
+    auto packed = snapshot::pack(snapshot::body_json(g, 0), 2);
+    EXPECT_TRUE(packed.ok());
+    return packed.ok() ? *packed : std::string();
+}
+
+// A mark as one line, so a failing comparison reads.
+std::string line(const watch::Mark& m) {
+    std::string out = std::to_string(m.kind.index()) + " day " + std::to_string(m.day) + " at " +
+                      std::to_string(m.at.seg) + "," + std::to_string(m.at.index);
+    if (const auto* t = std::get_if<watch::mark::Taken>(&m.kind)) out += " " + t->name;
+    if (const auto* b = std::get_if<watch::mark::Battle>(&m.kind)) {
+        for (const auto& n : b->player) out += " " + n;
+        out += " vs";
+        for (const auto& n : b->enemy) out += " " + n;
+        out += b->attacker ? " attacking" : "";
+    }
+    return out;
+}
+
+std::vector<std::string> lines(const std::vector<watch::Mark>& marks) {
+    std::vector<std::string> out;
+    for (const auto& m : marks) out.push_back(line(m));
+    return out;
+}
+
+stream::Entry hash_entry(const Game& g, uint64_t flip = 0) {
+    return {stream::StateHash{snapshot::state_hash(g) ^ flip}, morvek_test::stamp(g)};
+}
+
+}  // namespace
+
+TEST(ReplayPlayer, TimelineMarksComeOnceAndNeverAtTheFirstPoint) {
+    const Game base = morvek_test::demo();
+    ASSERT_FALSE(base.world.locations.empty());
+    Game fallen = base;
+    for (auto& u : fallen.squad) u.hp = 0;
+    size_t other = 0;  // a place the hero does not hold yet
+    while (other < base.world.locations.size() &&
+           std::holds_alternative<rules::world::PlayerOwner>(base.world.locations[other].owner))
+        ++other;
+    ASSERT_LT(other, base.world.locations.size());
+    Game taken = base;
+    taken.world.locations[other].owner = rules::world::PlayerOwner{};
+    Game won = taken;
+    for (auto& l : won.world.locations) l.cleared = l.cleared || l.kind == rules::world::LocationKind::Camp;
+    for (auto& u : won.squad) u.hp = 0;
+
+    file::Segment s{body_of(fallen), {}, 0, snapshot::state_hash(fallen), {}, {}, {}};
+    for (const Game* g : {&taken, &won, &won})
+        s.checkpoints.push_back(file::Keyframe{body_of(*g), {}, 1, 0, s.checkpoints.size() + 1});
+    battle_start::BattleStart b;
+    b.enemy.push_back(rules::units::Unit{});
+    b.enemy.back().def = 0xfffffff;
+    b.attacker = true;
+    b.day = 3;
+    s.battles.emplace_back(2, b);
+    file::ReplayFile f;
+    f.segments.push_back(std::move(s));
+    watch::ReplayPlayer p(std::move(f), content(), std::nullopt, std::nullopt);
+
+    std::vector<watch::Mark> want{
+        {watch::mark::RestorePoint{}, 0, {0, 0}},
+        {watch::mark::RestorePoint{}, 1, {0, 1}},
+        {watch::mark::Taken{base.world.locations[other].name}, 1, {0, 1}},
+        {watch::mark::RestorePoint{}, 1, {0, 2}},
+        {watch::mark::HeroFell{}, 1, {0, 2}},
+        {watch::mark::Victory{}, 1, {0, 2}},
+        {watch::mark::Battle{{}, {"?"}, true}, 3, {0, 2}},
+        {watch::mark::RestorePoint{}, 1, {0, 3}},
+    };
+    EXPECT_EQ(lines(p.marks()), lines(want));
+    EXPECT_EQ(p.last_day(), 3u);
+}
+
+TEST(ReplayPlayer, SegmentStartsHashesAndHealingAcrossSegments) {
+    const Game g = morvek_test::demo();
+    // The keyframe's head may carry the recorded-state form of the hash.
+    const auto segment = [&](uint64_t head, std::vector<stream::Entry> entries) {
+        return file::Segment{body_of(g), {}, 0, head, std::move(entries), {}, {}};
+    };
+    file::ReplayFile f;
+    f.segments.push_back(segment(snapshot::recorded_state_hash(g), {hash_entry(g), hash_entry(g, 1)}));
+    f.segments.push_back(segment(snapshot::state_hash(g), {hash_entry(g, 1), hash_entry(g)}));
+
+    watch::ReplayPlayer stops(f, content(), std::nullopt, std::nullopt);
+    auto first = play_out(stops, false);
+    ASSERT_TRUE(std::holds_alternative<watch::Drift>(first));
+    EXPECT_EQ(std::get<watch::Drift>(first).at, (watch::Place{0, 1}));
+    for (int i = 0; i < 2; ++i) {
+        float budget = FOREVER;
+        EXPECT_EQ(stops.step(budget, false), first);
+    }
+
+    // Healing with no checkpoint after the drift goes on at the next
+    // segment's keyframe; a drift in the last segment ends the replay.
+    watch::ReplayPlayer heals(f, content(), std::nullopt, std::nullopt);
+    heals.heal = true;
+    EXPECT_EQ(play_out(heals, false), watch::StepResult(watch::Stepped::Ended));
+    ASSERT_EQ(heals.healed().size(), 2u);
+    EXPECT_EQ(heals.healed()[0].at, (watch::Place{0, 1}));
+    EXPECT_EQ(heals.healed()[1].at, (watch::Place{1, 0}));
+    EXPECT_EQ(heals.healed()[1].day, g.now() / 1440);
+}

@@ -10,6 +10,8 @@
 #include "rules/battle/battle.hpp"
 #include "rules/game/game.hpp"
 #include "rules/recording/actions.hpp"
+#include "rules/recording/battle_start.hpp"
+#include "rules/recording/hook.hpp"
 
 namespace rules::game {
 
@@ -88,8 +90,12 @@ battle::Battle Game::start_battle() {
         else kept_out.push_back(u.slot);
     }
     ++battles;
+    // Recording: the battle's patch globals come from the playback or are recorded.
+    const uint32_t number = static_cast<uint32_t>(battles);
+    const bool start_wanted = recording::hook::battle_patch(number);
 
     battle::Battle b = battle::Battle::create(content, mine, enemy, army != nullptr);
+    b.battle_no = number;
     size_t k = 0;
     for (battle::Fighter& f : b.fighters) {
         if (f.team == battle::Team::Player && f.origin) f.name = squad_label(*f.origin);
@@ -120,6 +126,27 @@ battle::Battle Game::start_battle() {
     b.auto_arrange(static_cast<uint8_t>(battle::Team::Enemy));
     for (const battle::Fighter& f : b.fighters)
         if (f.team == battle::Team::Player && f.origin) b.start_slots.emplace_back(*f.origin, f.slot);
+
+    if (start_wanted) {
+        recording::battle_start::BattleStart start;
+        start.ordinal = number;
+        start.attacker = army != nullptr;
+        for (const auto& [i, u] : mine) start.player.emplace_back(static_cast<uint32_t>(i), u);
+        start.enemy = enemy;
+        start.bench = kept_out;
+        start.xp_correction = exp_correction;
+        start.improved_ai = improved_ai;
+        start.max_ai = max_ai;
+        start.max_guard = max_guard;
+        start.god = cheats.god;
+        start.bare_enemy = building && building->strengths_bare;
+        start.building_defence = {player_defence, enemy_defence};
+        start.patch = battle::PATCH.slot();
+        start.day = now() / 1440;
+        start.formation_cols = c.formation.columns;
+        recording::hook::hand_battle_start(start);
+    }
+    recording::hook::battle_built();
 
     std::string label = "?";
     if (army) {

@@ -83,7 +83,12 @@ void record_input(stream::Input input, std::optional<stream::Stamp> stamp) {
 
 void install_recorder(std::unique_ptr<Recorder> recorder) {
     // The old recorder is destroyed outside the borrow: it may hold a session.
-    std::unique_ptr<Recorder> old = with_hook([&](Hook& h) { return std::exchange(h.recorder, std::move(recorder)); });
+    // Battle starts and the checkpoint request belong to the recorder that saw them.
+    std::unique_ptr<Recorder> old = with_hook([&](Hook& h) {
+        h.battles.clear();
+        h.battle_seen = false;
+        return std::exchange(h.recorder, std::move(recorder));
+    });
 }
 
 uint32_t game_start(bool restored) {

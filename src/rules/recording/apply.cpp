@@ -1,0 +1,126 @@
+#include "rules/recording/apply.hpp"
+
+#include <cstring>
+
+#include "rules/battle/battle.hpp"
+#include "rules/game/game.hpp"
+
+namespace rules::recording::actions {
+
+namespace {
+
+magic::CastTarget cast_target(const Target& t) {
+    if (t) return magic::Army{*t};
+    return magic::Own{};
+}
+
+// The automatic steps a recording holds: each one is the battle's own AI
+// step for the active fighter, under the scope the battle screen opens.
+constexpr uint32_t MAX_AUTO_STEPS = 20000;
+
+void auto_to_end(battle::Battle& b) {
+    for (uint32_t i = 0; i < MAX_AUTO_STEPS && b.outcome() == battle::Outcome::Ongoing; ++i)
+        if (!b.ai_step()) b.pass();
+}
+
+}  // namespace
+
+void apply_game(game::Game& g, const PlayerAction& action) {
+    std::visit(
+        [&](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, SetDestination>) g.set_destination(a.x, a.y);
+            else if constexpr (std::is_same_v<A, BeginWait>) g.begin_wait(a.a);
+            else if constexpr (std::is_same_v<A, BeginEndlessWait>) g.begin_endless_wait();
+            else if constexpr (std::is_same_v<A, EndEndlessWait>) g.end_endless_wait();
+            else if constexpr (std::is_same_v<A, LookAround>) g.look_around();
+            else if constexpr (std::is_same_v<A, EventChord>) g.event_chord();
+            else if constexpr (std::is_same_v<A, ReenterBuilding>) (void)g.reenter_building();
+            else if constexpr (std::is_same_v<A, EnterWaitingBuilding>) (void)g.enter_waiting_building();
+            else if constexpr (std::is_same_v<A, BeginCast>) (void)g.begin_cast(a.spell, cast_target(a.target));
+            else if constexpr (std::is_same_v<A, Cast>) (void)g.cast(a.spell, cast_target(a.target));
+            else if constexpr (std::is_same_v<A, ArmyWindowOpened>) g.army_window_opened();
+            else if constexpr (std::is_same_v<A, PressPack>) (void)g.press_pack(a.index);
+            else if constexpr (std::is_same_v<A, PressWorn>) (void)g.press_worn(a.member, a.cell);
+            else if constexpr (std::is_same_v<A, GiveHeld>) (void)g.give_held(a.member);
+            else if constexpr (std::is_same_v<A, DropHeld>) (void)g.drop_held();
+            else if constexpr (std::is_same_v<A, Drink>) (void)g.drink(size_t{a.member}, size_t{a.cell});
+            else if constexpr (std::is_same_v<A, Equip>) (void)g.equip(a.member, a.cell);
+            else if constexpr (std::is_same_v<A, Unequip>) (void)g.unequip(a.member, a.cell);
+            else if constexpr (std::is_same_v<A, Buy>) (void)g.buy(a.index);
+            else if constexpr (std::is_same_v<A, Sell>) (void)g.sell(a.index);
+            else if constexpr (std::is_same_v<A, Hire>) (void)g.hire(a.index);
+            else if constexpr (std::is_same_v<A, AcceptOffer>) (void)g.accept_offer();
+            else if constexpr (std::is_same_v<A, DeclineOffer>) (void)g.decline_offer();
+            else if constexpr (std::is_same_v<A, FinishOffer>) g.finish_offer();
+            else if constexpr (std::is_same_v<A, CollectTribute>) (void)g.collect_tribute();
+            else if constexpr (std::is_same_v<A, RentShip>) (void)g.rent_ship();
+            else if constexpr (std::is_same_v<A, SetUnitBattleDisabled>) (void)g.set_unit_battle_disabled(a.member, a.disabled);
+            else if constexpr (std::is_same_v<A, SetFormation>) g.set_formation(a.first, a.second);
+            else if constexpr (std::is_same_v<A, SetHeroName>) g.set_hero_name(a.name);
+            else if constexpr (std::is_same_v<A, MoveUnit>) (void)g.move_unit(a.member, a.to);
+            else if constexpr (std::is_same_v<A, Promote>) (void)g.promote(a.member, a.choice);
+            else if constexpr (std::is_same_v<A, SetRuleSettings>) {
+                const snapshot::Settings& s = a.settings;
+                g.set_rule_settings(game::RuleSettings{s.walk_pace, s.improved_ai, s.max_ai, s.max_guard,
+                                                       s.keep_xp_on_promotion, s.keep_formation,
+                                                       s.allow_unit_benching, s.pursue});
+            } else if constexpr (std::is_same_v<A, AnswerQuestion> || std::is_same_v<A, EventWindowClosed> ||
+                                 std::is_same_v<A, ReleaseUnshownWindow> || std::is_same_v<A, WindowClosed> ||
+                                 std::is_same_v<A, DrainEvents> || std::is_same_v<A, ForceEvent> ||
+                                 std::is_same_v<A, TakeHallEntry>) {
+                (void)apply_game_events(g, action);
+            }
+            // The town's services are applied by their owner's commands once
+            // they exist; the battle markers and battle actions change nothing
+            // here (playback handles them).
+        },
+        action);
+}
+
+std::vector<game::Event> apply_game_events(game::Game& g, const PlayerAction& action) {
+    if (const auto* q = std::get_if<AnswerQuestion>(&action)) return g.answer_event(q->yes);
+    if (std::holds_alternative<EventWindowClosed>(action)) return g.close_event_window();
+    if (const auto* f = std::get_if<ForceEvent>(&action)) return g.force_event(f->event);
+    if (const auto* t = std::get_if<TakeHallEntry>(&action)) return g.take_hall_offer(t->entry);
+    if (std::holds_alternative<WindowClosed>(action)) {
+        auto recorded = scope(g, WindowClosed{});
+        if (!g.scan_on_close) return {};
+        return g.run_script();
+    }
+    if (std::holds_alternative<DrainEvents>(action)) {
+        if (g.pending.empty()) return {};
+        auto recorded = scope(g, DrainEvents{});
+        return g.drain_events();
+    }
+    if (std::holds_alternative<ReleaseUnshownWindow>(action)) return {};
+    apply_game(g, action);
+    return {};
+}
+
+void apply_battle(battle::Battle& b, const BattleAct& act) {
+    using namespace battle_act;
+    std::visit(
+        [&](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, MoveCard>) (void)b.move_card(a.from, a.to);
+            else if constexpr (std::is_same_v<A, MoveActive>) (void)b.move_active(a.to.row, a.to.col);
+            else if constexpr (std::is_same_v<A, Pass>) b.pass();
+            else if constexpr (std::is_same_v<A, Act>) (void)b.act(a.option);
+            else if constexpr (std::is_same_v<A, ActWith>) {
+                if (a.with < 7) (void)b.act_with(a.option, static_cast<battle::OptionKind>(a.with));
+            } else if constexpr (std::is_same_v<A, AutoStep> || std::is_same_v<A, HeroAutoStep>) {
+                auto recorded = battle_scope(a);
+                if (!b.ai_step()) b.pass();
+            } else if constexpr (std::is_same_v<A, HeroAutoPlayToEnd> || std::is_same_v<A, MaxPlayToEnd>) {
+                auto recorded = battle_scope(a);
+                auto_to_end(b);
+            } else if constexpr (std::is_same_v<A, ForceEnd>) b.force_end(a.won ? battle::Team::Player : battle::Team::Enemy);
+            else if constexpr (std::is_same_v<A, OwnCell>) (void)b.own_cell();
+            else if constexpr (std::is_same_v<A, Begin>) b.start_play();
+            else if constexpr (std::is_same_v<A, SitOut>) (void)b.sit_out(a.member, a.out);
+        },
+        act);
+}
+
+}  // namespace rules::recording::actions

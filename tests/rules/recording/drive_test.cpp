@@ -1,0 +1,37 @@
+#include "rules/recording/drive.hpp"
+
+#include <gtest/gtest.h>
+
+#include "rules/game/fixture.hpp"
+#include "rules/recording/actions.hpp"
+#include "rules/recording/replay_ref.hpp"
+#include "rules/save/codec.hpp"
+#include "support/temp_dir.hpp"
+
+using namespace rules::recording;
+
+TEST(RecordingDrive, ASavePointComesFromTheSessionThisThreadDrives) {
+    morvek_test::TempDir dir;
+    rules::game::Game g = rules::game::test::demo_game();
+    EXPECT_EQ(session::current_save_point(), std::nullopt);
+
+    auto s = session::Session::start(session::replays_dir(dir.path()), g, header::ReplayHeader::of(g, 5));
+    ASSERT_TRUE(s) << s.error();
+    session::drive(std::move(*s), &g);
+    EXPECT_TRUE(session::driving());
+    { auto recorded = actions::scope(g, actions::Buy{1}); }
+    session::drive_frame(g);
+    const auto point = session::current_save_point();
+    ASSERT_TRUE(point);
+    EXPECT_TRUE(file::replay_name_ok(point->file)) << point->file;
+    EXPECT_GT(point->pos, 0u);
+    // A save's metadata carries it.
+    auto meta = rules::save::meta_of(g, rules::save::SaveKind::Manual, "x");
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->replay, point);
+
+    session::drive_close(&g);
+    EXPECT_FALSE(session::driving());
+    EXPECT_EQ(session::current_save_point(), std::nullopt);
+    { auto recorded = actions::scope(g, actions::Buy{2}); }  // nothing listens any more
+}

@@ -1,0 +1,92 @@
+// A demo game played the way the interface plays it, for the playback and
+// replay-player tests: walks, the enemy's moves and whole battles.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "rules/battle/battle.hpp"
+#include "rules/battle/max_ai/ponder.hpp"
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
+#include "rules/recording/play.hpp"
+#include "rules/recording/snapshot.hpp"
+#include "rules/recording/stream.hpp"
+
+namespace morvek_test {
+
+using rules::game::Game;
+namespace recording = rules::recording;
+
+inline Game demo() {
+    return Game::create(std::make_shared<const rules::content::Content>(rules::content::Content::builtin()), 0);
+}
+
+inline recording::stream::Stamp stamp(const Game& g) { return {g.stretches, g.asks}; }
+
+// Plays frames the way the interface does until the hero stands still.
+inline void run_until_still(Game& g) {
+    for (int i = 0; i < 20000 && (!g.path.empty() || g.wait_ticks > 0 || g.pause); ++i) {
+        g.tick_shown_within([] { return true; }, 1.0f / 60.0f);
+        g.drain_events();
+    }
+}
+
+// Ticks until the game may be captured, as the session waits for it.
+inline void settle(Game& g) {
+    for (int i = 0; i < 1000 && (recording::snapshot::at_rest(g) || !g.held.empty()); ++i) {
+        g.tick_shown_within([] { return true; }, 1.0f / 60.0f);
+        g.drain_events();
+    }
+    ASSERT_EQ(recording::snapshot::at_rest(g), std::nullopt);
+    g.finish_pause();
+    g.armies_snap();
+}
+
+// The enemy's moves between the player's commands, as the battle screen
+// makes them: the ordinary AI, or recorded search moves for a Maximum foe.
+inline void enemy_moves(Game& g, rules::battle::Battle& b) {
+    for (int i = 0; i < 20000; ++i) {
+        g.battle_write_back(b);
+        if (b.outcome() != rules::battle::Outcome::Ongoing) return;
+        const auto active = b.active_fighter();
+        if (!active || b.fighters[*active].hp <= 0 || b.fighters[*active].team == rules::battle::Team::Player) return;
+        if (b.max_ai) rules::battle::max_ai::apply_max(b, recording::stream::Decision{1, b.ai_moves, 2, 0});
+        else recording::play::enemy_step(b);
+    }
+}
+
+// Walks at the army until the game itself makes it the foe.
+inline bool meet(Game& g, size_t army) {
+    for (int i = 0; i < 200000 && !g.foe; ++i) {
+        if (g.path.empty()) {
+            const auto at = g.world.armies[army].tile(g.world.tiles());
+            g.set_destination(at.first, at.second);
+        }
+        g.tick_shown_within([] { return true; }, 1.0f / 60.0f);
+        g.drain_events();
+    }
+    return g.foe.has_value();
+}
+
+inline void fight(Game& g, size_t army) {
+    ASSERT_TRUE(meet(g, army));
+    rules::battle::Battle b = g.start_battle();
+    b.start_play();
+    enemy_moves(g, b);
+    for (int turn = 0; turn < 2000 && b.outcome() == rules::battle::Outcome::Ongoing; ++turn) {
+        const auto active = b.active_fighter();
+        const auto options = active ? b.all_options(*active) : std::vector<std::pair<size_t, rules::battle::OptionKind>>{};
+        if (options.empty()) b.pass();
+        else (void)b.act_with(options.front().first, options.front().second);
+        enemy_moves(g, b);
+    }
+    if (b.outcome() == rules::battle::Outcome::Ongoing) b.force_end(rules::battle::Team::Player);
+    g.battle_write_back(b);
+    g.resolve_battle(b);
+}
+
+}  // namespace morvek_test

@@ -61,9 +61,6 @@ struct Act;
 struct Who;
 struct Moments;
 }
-namespace rules::town {
-enum class ServiceError : uint8_t;
-}
 namespace rules::script {
 struct HallEntry;
 }

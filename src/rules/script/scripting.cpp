@@ -12,7 +12,7 @@
 #include "rules/recording/hook.hpp"
 #include "rules/script/game_world.hpp"
 #include "rules/script/hall.hpp"
-#include "rules/town/service_error.hpp"
+#include "rules/town/service.hpp"
 #include "rules/triggers/story.hpp"
 #include "search/unicode.hpp"
 
@@ -167,7 +167,7 @@ base::Result<std::vector<Event>, town::ServiceError> Game::take_hall_entry(uint1
     auto recorded = recording::actions::scope(*this, recording::actions::TakeHallEntry{n});
     const std::vector<uint16_t> offers = hall_here();
     if (std::find(offers.begin(), offers.end(), n) == offers.end() || (script && script->pending))
-        return base::err(town::ServiceError::NotHere);
+        return base::err(town::ServiceError{town::ServiceError::Kind::NotHere});
     return engine_step(*this, [n](ev::EventEngine& e, ev::EventWorld& w) { return e.take(w, n); });
 }
 

@@ -3,7 +3,7 @@
 #include "rules/game/fixture.hpp"
 #include "rules/recording/capture.hpp"
 #include "rules/script/hall.hpp"
-#include "rules/town/service_error.hpp"
+#include "rules/town/service.hpp"
 #include "rules/triggers/story.hpp"
 
 namespace rules::script {
@@ -80,7 +80,7 @@ TEST(ScriptCommands, EachIsRecordedOnce) {
     using namespace recording::actions;
     auto hall = g.take_hall_entry(3);
     ASSERT_FALSE(hall.ok());
-    EXPECT_EQ(hall.error(), town::ServiceError::NotHere);
+    EXPECT_EQ(hall.error().kind, town::ServiceError::Kind::NotHere);
     EXPECT_TRUE(g.release_unshown_window(true).empty());
     EXPECT_TRUE(g.drain_events().empty());
     g.pending.push_back(game::LevelUp{{0, 2}});

@@ -60,6 +60,16 @@ void apply_game(game::Game& g, const PlayerAction& action) {
             else if constexpr (std::is_same_v<A, SetHeroName>) g.set_hero_name(a.name);
             else if constexpr (std::is_same_v<A, MoveUnit>) (void)g.move_unit(a.member, a.to);
             else if constexpr (std::is_same_v<A, Promote>) (void)g.promote(a.member, a.choice);
+            else if constexpr (std::is_same_v<A, Heal>) (void)g.heal(a.member);
+            else if constexpr (std::is_same_v<A, Resurrect>) (void)g.resurrect(a.member);
+            else if constexpr (std::is_same_v<A, LearnSpell>) (void)g.learn_spell(a.spell);
+            else if constexpr (std::is_same_v<A, OpenGarrison>) g.open_garrison();
+            else if constexpr (std::is_same_v<A, LeaveInGarrison>) (void)g.leave_in_garrison(a.member, a.to);
+            else if constexpr (std::is_same_v<A, TakeFromStore>) (void)g.take_from_store(a.index);
+            else if constexpr (std::is_same_v<A, TakeFromGarrison>) (void)g.take_from_garrison(a.index, a.to, a.all);
+            else if constexpr (std::is_same_v<A, SwapWithGarrison>) (void)g.swap_with_garrison(a.member, a.index, a.all);
+            else if constexpr (std::is_same_v<A, MoveGuard>) (void)g.move_guard(a.index, a.to);
+            else if constexpr (std::is_same_v<A, Dismiss>) (void)g.dismiss(a.member);
             else if constexpr (std::is_same_v<A, SetRuleSettings>) {
                 const snapshot::Settings& s = a.settings;
                 g.set_rule_settings(game::RuleSettings{s.walk_pace, s.improved_ai, s.max_ai, s.max_guard,
@@ -68,32 +78,27 @@ void apply_game(game::Game& g, const PlayerAction& action) {
             } else if constexpr (std::is_same_v<A, AnswerQuestion> || std::is_same_v<A, EventWindowClosed> ||
                                  std::is_same_v<A, ReleaseUnshownWindow> || std::is_same_v<A, WindowClosed> ||
                                  std::is_same_v<A, DrainEvents> || std::is_same_v<A, ForceEvent> ||
-                                 std::is_same_v<A, TakeHallEntry>) {
+                                 std::is_same_v<A, TakeHallEntry> || std::is_same_v<A, PickDialogChoice>) {
                 (void)apply_game_events(g, action);
             }
-            // The town's services are applied by their owner's commands once
-            // they exist; the battle markers and battle actions change nothing
-            // here (playback handles them).
+            // The battle markers and battle actions change nothing here
+            // (playback handles them).
         },
         action);
 }
 
 std::vector<game::Event> apply_game_events(game::Game& g, const PlayerAction& action) {
-    if (const auto* q = std::get_if<AnswerQuestion>(&action)) return g.answer_event(q->yes);
-    if (std::holds_alternative<EventWindowClosed>(action)) return g.close_event_window();
+    if (const auto* q = std::get_if<AnswerQuestion>(&action)) return g.answer_question(q->yes);
+    if (std::holds_alternative<EventWindowClosed>(action)) return g.event_window_closed();
     if (const auto* f = std::get_if<ForceEvent>(&action)) return g.force_event(f->event);
-    if (const auto* t = std::get_if<TakeHallEntry>(&action)) return g.take_hall_offer(t->entry);
-    if (std::holds_alternative<WindowClosed>(action)) {
-        auto recorded = scope(g, WindowClosed{});
-        if (!g.scan_on_close) return {};
-        return g.run_script();
+    if (const auto* t = std::get_if<TakeHallEntry>(&action)) {
+        auto taken = g.take_hall_entry(t->entry);
+        return taken ? std::move(taken).value() : std::vector<game::Event>{};
     }
-    if (std::holds_alternative<DrainEvents>(action)) {
-        if (g.pending.empty()) return {};
-        auto recorded = scope(g, DrainEvents{});
-        return g.drain_events();
-    }
-    if (std::holds_alternative<ReleaseUnshownWindow>(action)) return {};
+    if (const auto* p = std::get_if<PickDialogChoice>(&action)) return g.pick_dialog_choice(p->dialog, p->choice);
+    if (std::holds_alternative<WindowClosed>(action)) return g.window_closed();
+    if (const auto* r = std::get_if<ReleaseUnshownWindow>(&action)) return g.release_unshown_window(r->yes);
+    if (std::holds_alternative<DrainEvents>(action)) return g.drain_events();
     apply_game(g, action);
     return {};
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "diag/panic.hpp"
+#include "rules/battle/max_ai/max_ai.hpp"
+#include "rules/battle/max_ai/ponder/ponder.hpp"
 #include "rules/recording/apply.hpp"
 #include "rules/recording/hook.hpp"
 #include "rules/recording/snapshot.hpp"
@@ -158,7 +160,7 @@ Step Player::apply_budget(const stream::Entry& entry, float& budget) {
     if (!std::holds_alternative<bool>(r) || !std::get<bool>(r)) return r;
     game::Game& g = played();
     if (std::holds_alternative<StartBattle>(*action)) {
-        battle.emplace(UnderWay{start_battle(), {}});
+        battle.emplace(UnderWay{start_battle()});
         if (auto d = run_enemy(next_act)) return *d;
         return true;
     }
@@ -207,9 +209,12 @@ Drifted Player::run_enemy(const std::optional<BattleAct>& next) {
             return std::nullopt;
         if (automatic_next && !(b.max_ai && recorded_max_move(b))) return std::nullopt;
         if (b.max_ai) {
-            const auto polled = battle->thinker.poll(b);
-            if (const auto* move = std::get_if<battle::max_ai::MaxMove>(&polled)) battle::max_ai::apply_max(b, *move);
-            else if (std::holds_alternative<battle::max_ai::ponder::UseBuiltIn>(polled)) enemy_step(b);
+            // Form 4 hands the move to the ordinary AI; any other entry is the
+            // search's recorded pick, played as it was.
+            const auto d = hook::playback_max(b.battle_no, b.ai_moves);
+            if (d && d->form == 4) enemy_step(b);
+            else if (const auto m = battle::max_ai::ponder::recorded_move(b))
+                (void)battle::max_ai::apply_max(b, battle::max_ai::MaxReport::direct(*m));
             else return "\u00abМаксимум\u00bb has no recorded move here";
         } else {
             enemy_step(b);
@@ -219,7 +224,7 @@ Drifted Player::run_enemy(const std::optional<BattleAct>& next) {
 }
 
 Drifted Player::give_back(battle::Battle b, const std::vector<BattleAct>& left, bool retreat) {
-    battle.emplace(UnderWay{std::move(b), {}});
+    battle.emplace(UnderWay{std::move(b)});
     if (!left.empty())
         if (auto d = run_enemy(left.front())) return d;
     for (size_t i = 0; i < left.size(); ++i) {

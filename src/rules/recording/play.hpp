@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "rules/battle/battle.hpp"
-#include "rules/battle/max_ai/ponder.hpp"
+#include "rules/battle/battle.hpp"
 #include "rules/game/game.hpp"
 #include "rules/recording/stream.hpp"
 
@@ -31,7 +31,6 @@ inline constexpr uint32_t MAX_ENEMY_STEPS = 20'000;
 
 struct UnderWay {
     battle::Battle battle;
-    battle::max_ai::ponder::MaxThinker thinker;
 };
 
 class Player {

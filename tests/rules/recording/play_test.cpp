@@ -7,7 +7,6 @@
 
 #include "capture.hpp"
 #include "play_through.hpp"
-#include "rules/battle/max_ai/ponder.hpp"
 #include "rules/battle/patch.hpp"
 #include "rules/content/content.hpp"
 #include "rules/recording/apply.hpp"
@@ -43,6 +42,9 @@ struct Recorded {
 // AI, whose moves are recorded) and state hashes between them.
 Recorded record_play() {
     Game g = demo();
+    // A hero who outlives the first battle, so the second is fought at all.
+    g.squad[0].level = 12;
+    g.squad[0].hp = g.squad[0].max_hp(*g.content);
     Recorded r{g, g, battle::PATCH.slot(), {}};
     morvek_test::Capture capture;
     uint32_t track = 1;

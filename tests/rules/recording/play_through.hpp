@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "rules/battle/battle.hpp"
-#include "rules/battle/max_ai/ponder.hpp"
+#include "rules/battle/max_ai/max_ai.hpp"
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "rules/recording/play.hpp"
@@ -54,7 +54,11 @@ inline void enemy_moves(Game& g, rules::battle::Battle& b) {
         if (b.outcome() != rules::battle::Outcome::Ongoing) return;
         const auto active = b.active_fighter();
         if (!active || b.fighters[*active].hp <= 0 || b.fighters[*active].team == rules::battle::Team::Player) return;
-        if (b.max_ai) rules::battle::max_ai::apply_max(b, recording::stream::Decision{1, b.ai_moves, 2, 0});
+        // A search move stands for the search's pick: the fighter's first
+        // move in the search's own list, recorded as the search records it.
+        const auto moves = b.max_ai ? rules::battle::max_ai::max_moves(b, *active, false)
+                                    : std::vector<rules::battle::max_ai::MaxMove>{};
+        if (!moves.empty()) (void)rules::battle::max_ai::apply_max(b, rules::battle::max_ai::MaxReport::direct(moves[0]));
         else recording::play::enemy_step(b);
     }
 }
@@ -80,7 +84,8 @@ inline void fight(Game& g, size_t army) {
     for (int turn = 0; turn < 2000 && b.outcome() == rules::battle::Outcome::Ongoing; ++turn) {
         const auto active = b.active_fighter();
         const auto options = active ? b.all_options(*active) : std::vector<std::pair<size_t, rules::battle::OptionKind>>{};
-        if (options.empty()) b.pass();
+        // The player's first turn is passed, so the enemy acts at least once.
+        if (options.empty() || turn == 0) b.pass();
         else (void)b.act_with(options.front().first, options.front().second);
         enemy_moves(g, b);
     }

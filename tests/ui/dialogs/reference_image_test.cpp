@@ -7,14 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 #include "i18n/lang.hpp"
+#include "support/reference_picture.hpp"
 #include "ui/assets/assets.hpp"
 #include "ui/chrome/materials.hpp"
 #include "ui/chrome/surfaces.hpp"
@@ -34,21 +29,8 @@ constexpr int TOLERANCE = 8;
 
 void compare(const std::string& name, const shell::Image& screen) {
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/dialogs/" + name + ".png";
-    if (std::getenv("MORVEK_WRITE_REFERENCE")) {
-        ASSERT_TRUE(stbi_write_png(path.c_str(), int(screen.w), int(screen.h), 4, screen.rgba.data(),
-                                   int(screen.w * 4)));
-        return;
-    }
-    int w = 0, h = 0, n = 0;
-    std::unique_ptr<uint8_t, void (*)(void*)> want(stbi_load(path.c_str(), &w, &h, &n, 4), stbi_image_free);
-    ASSERT_TRUE(want) << path;
-    ASSERT_EQ(w, int(screen.w));
-    ASSERT_EQ(h, int(screen.h));
-    size_t off = 0;
-    for (size_t i = 0; i < screen.rgba.size(); ++i)
-        off += std::abs(int(screen.rgba[i]) - int(want.get()[i])) > TOLERANCE;
     // A few edge pixels may round the other way on another driver.
-    EXPECT_LE(off, screen.rgba.size() / 2000) << name;
+    EXPECT_TRUE(morvek_test::matches_reference(path, screen, TOLERANCE, screen.rgba.size() / 2000)) << name;
 }
 
 TEST(DialogReference, FourDialogsMatchTheStoredPictures) {

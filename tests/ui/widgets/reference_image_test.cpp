@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
+// The picture helper first: its stb declarations, then the one implementation.
+#include "support/reference_picture.hpp"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -54,23 +57,9 @@ TEST(TextReference, RussianAndEnglishMatchTheStoredPicture) {
     ASSERT_EQ(screen.w, 320u);
     ASSERT_EQ(screen.h, 120u);
 
-    if (std::getenv("MORVEK_WRITE_REFERENCE")) {
-        ASSERT_TRUE(stbi_write_png(REFERENCE.c_str(), int(screen.w), int(screen.h), 4, screen.rgba.data(),
-                                   int(screen.w * 4)));
-        GTEST_SKIP() << "wrote " << REFERENCE;
-    }
-    int w = 0, h = 0, n = 0;
-    std::unique_ptr<uint8_t, void (*)(void*)> want(stbi_load(REFERENCE.c_str(), &w, &h, &n, 4), stbi_image_free);
-    ASSERT_TRUE(want) << REFERENCE;
-    ASSERT_EQ(w, int(screen.w));
-    ASSERT_EQ(h, int(screen.h));
-    int worst = 0;
-    size_t at = 0;
-    for (size_t i = 0; i < screen.rgba.size(); ++i) {
-        const int d = std::abs(int(screen.rgba[i]) - int(want.get()[i]));
-        if (d > worst) worst = d, at = i;
-    }
-    EXPECT_LE(worst, TOLERANCE) << "pixel " << (at / 4) % screen.w << "," << (at / 4) / screen.w;
+    bool wrote = false;
+    EXPECT_TRUE(morvek_test::matches_reference(REFERENCE, screen, TOLERANCE, 0, &wrote));
+    if (wrote) GTEST_SKIP() << "wrote " << REFERENCE;
     // Something was drawn at all.
     size_t lit = 0;
     for (size_t i = 0; i < screen.rgba.size(); i += 4) lit += screen.rgba[i] > 128;

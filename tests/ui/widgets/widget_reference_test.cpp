@@ -9,9 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
 
+#include "support/reference_picture.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/chrome/surfaces.hpp"
 #include "ui/display/display.hpp"
@@ -75,22 +74,9 @@ void compare(const Reference& ref) {
     window.reset();
     ASSERT_EQ(screen.w, ref.w);
     ASSERT_EQ(screen.h, ref.h);
-    if (std::getenv("MORVEK_WRITE_REFERENCE")) {
-        ASSERT_TRUE(stbi_write_png(path.c_str(), int(screen.w), int(screen.h), 4, screen.rgba.data(), int(screen.w * 4)));
-        GTEST_SKIP() << "wrote " << path;
-    }
-    int w = 0, h = 0, n = 0;
-    std::unique_ptr<uint8_t, void (*)(void*)> want(stbi_load(path.c_str(), &w, &h, &n, 4), stbi_image_free);
-    ASSERT_TRUE(want) << path;
-    ASSERT_EQ(w, int(screen.w));
-    ASSERT_EQ(h, int(screen.h));
-    int worst = 0;
-    size_t at = 0;
-    for (size_t i = 0; i < screen.rgba.size(); ++i) {
-        const int d = std::abs(int(screen.rgba[i]) - int(want.get()[i]));
-        if (d > worst) worst = d, at = i;
-    }
-    EXPECT_LE(worst, TOLERANCE) << ref.name << ": pixel " << (at / 4) % screen.w << "," << (at / 4) / screen.w;
+    bool wrote = false;
+    EXPECT_TRUE(morvek_test::matches_reference(path, screen, TOLERANCE, 0, &wrote)) << ref.name;
+    if (wrote) GTEST_SKIP() << "wrote " << path;
 }
 
 const Items LIST{{1, "Marble"}, {2, "Red"}, {3, "Light paper"}, {4, "Brown box paper"}, {5, "Brown paper"}};

@@ -1,112 +1,79 @@
 #include "difftest/state.hpp"
 
+#include "record/record.hpp"
+
 namespace difftest {
 
-namespace {
-
-record::Value value_of(int32_t v) { return record::Value(v); }
-record::Value value_of(const HeroUnit& u);
-record::Value value_of(const ArmyUnit& u);
-record::Value value_of(const ArmyState& a);
-record::Value value_of(const BuildingState& b);
-record::Value value_of(const BattleUnit& u);
-
-template <class T>
-record::Value list(const std::vector<T>& xs) {
-    record::Array out;
-    out.reserve(xs.size());
-    for (const T& x : xs) out.push_back(value_of(x));
-    return out;
+// Fields in name order: the trace's lines are compared as text.
+const auto& describe(record::Of<HeroUnit>) {
+    using record::field;
+    static const auto d = record::fields<HeroUnit>("HeroUnit", field("hp", &HeroUnit::hp),
+                                                   field("items", &HeroUnit::items), field("level", &HeroUnit::level),
+                                                   field("type", &HeroUnit::type), field("xp", &HeroUnit::xp));
+    return d;
 }
 
-record::Value value_of(const HeroUnit& u) {
-    record::Object o;
-    o["type"] = u.type;
-    o["level"] = u.level;
-    o["hp"] = u.hp;
-    o["xp"] = u.xp;
-    o["items"] = list(u.items);
-    return o;
+const auto& describe(record::Of<HeroState>) {
+    using record::field;
+    static const auto d = record::fields<HeroState>(
+        "HeroState", field("book", &HeroState::book), field("gold", &HeroState::gold),
+        field("mana", &HeroState::mana), field("pack", &HeroState::pack), field("units", &HeroState::units),
+        field("x", &HeroState::x), field("y", &HeroState::y));
+    return d;
 }
 
-record::Value value_of(const ArmyUnit& u) {
-    record::Object o;
-    o["type"] = u.type;
-    o["level"] = u.level;
-    o["hp"] = u.hp;
-    return o;
+const auto& describe(record::Of<ArmyUnit>) {
+    using record::field;
+    static const auto d = record::fields<ArmyUnit>("ArmyUnit", field("hp", &ArmyUnit::hp),
+                                                   field("level", &ArmyUnit::level), field("type", &ArmyUnit::type));
+    return d;
 }
 
-record::Value value_of(const ArmyState& a) {
-    record::Object o;
-    o["id"] = a.id;
-    o["alive"] = a.alive;
-    if (a.x) o["x"] = *a.x;
-    if (a.y) o["y"] = *a.y;
-    if (a.active) o["active"] = *a.active;
-    if (a.gold) o["gold"] = *a.gold;
-    if (a.units) o["units"] = list(*a.units);
-    return o;
+const auto& describe(record::Of<ArmyState>) {
+    using record::field;
+    using record::when_none;
+    static const auto d = record::fields<ArmyState>(
+        "ArmyState", field("active", &ArmyState::active).or_default().skip_if(when_none),
+        field("alive", &ArmyState::alive), field("gold", &ArmyState::gold).or_default().skip_if(when_none),
+        field("id", &ArmyState::id), field("units", &ArmyState::units).or_default().skip_if(when_none),
+        field("x", &ArmyState::x).or_default().skip_if(when_none),
+        field("y", &ArmyState::y).or_default().skip_if(when_none));
+    return d;
 }
 
-record::Value value_of(const BuildingState& b) {
-    record::Object o;
-    o["id"] = b.id;
-    o["owner"] = b.owner;
-    o["gold"] = b.gold;
-    o["mana"] = b.mana;
-    o["goods"] = list(b.goods);
-    return o;
+const auto& describe(record::Of<BuildingState>) {
+    using record::field;
+    static const auto d = record::fields<BuildingState>(
+        "BuildingState", field("gold", &BuildingState::gold), field("goods", &BuildingState::goods),
+        field("id", &BuildingState::id), field("mana", &BuildingState::mana), field("owner", &BuildingState::owner));
+    return d;
 }
 
-record::Value value_of(const BattleUnit& u) {
-    record::Object o;
-    o["type"] = u.type;
-    o["row"] = u.row;
-    o["col"] = u.col;
-    o["hp"] = u.hp;
-    o["actions"] = u.actions;
-    return o;
+const auto& describe(record::Of<BattleUnit>) {
+    using record::field;
+    static const auto d = record::fields<BattleUnit>(
+        "BattleUnit", field("actions", &BattleUnit::actions), field("col", &BattleUnit::col),
+        field("hp", &BattleUnit::hp), field("row", &BattleUnit::row), field("type", &BattleUnit::type));
+    return d;
 }
 
-record::Value value_of(const BattleState& b) {
-    record::Object o;
-    o["turn"] = b.turn;
-    record::Array sides;
-    sides.push_back(list(b.sides[0]));
-    sides.push_back(list(b.sides[1]));
-    o["sides"] = std::move(sides);
-    if (b.actor) {
-        record::Array actor;
-        for (int32_t v : *b.actor) actor.emplace_back(v);
-        o["actor"] = std::move(actor);
-    }
-    return o;
+const auto& describe(record::Of<BattleState>) {
+    using record::field;
+    static const auto d = record::fields<BattleState>(
+        "BattleState", field("actor", &BattleState::actor).or_default().skip_if(record::when_none),
+        field("sides", &BattleState::sides), field("turn", &BattleState::turn));
+    return d;
 }
 
-}  // namespace
-
-record::Value to_value(const State& s) {
-    const HeroState& h = s.hero;
-    record::Object hero;
-    hero["x"] = h.x;
-    hero["y"] = h.y;
-    hero["gold"] = h.gold;
-    hero["mana"] = h.mana;
-    hero["units"] = list(h.units);
-    hero["pack"] = list(h.pack);
-    hero["book"] = list(h.book);
-    record::Object o;
-    o["step"] = s.step;
-    o["map"] = s.map;
-    o["clock"] = s.clock;
-    o["rng"] = s.rng;
-    o["hero"] = std::move(hero);
-    o["armies"] = list(s.armies);
-    o["buildings"] = list(s.buildings);
-    o["events_done"] = list(s.events_done);
-    if (s.battle) o["battle"] = value_of(*s.battle);
-    return o;
+const auto& describe(record::Of<State>) {
+    using record::field;
+    static const auto d = record::fields<State>(
+        "State", field("armies", &State::armies), field("battle", &State::battle).or_default().skip_if(record::when_none),
+        field("buildings", &State::buildings), field("clock", &State::clock), field("events_done", &State::events_done),
+        field("hero", &State::hero), field("map", &State::map), field("rng", &State::rng), field("step", &State::step));
+    return d;
 }
+
+record::Value to_value(const State& s) { return record::to_value(s); }
 
 }  // namespace difftest

@@ -81,6 +81,9 @@ foreach(b IN LISTS bench_srcs)
   target_compile_definitions(bench_${stem} PRIVATE MORVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Some benchmarks build their inputs with the tests' helpers.
   target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Some seventy programs each carrying the whole engine's debug info would
+  # fill a small disk; benchmarks and fuzz programs are not debugged in place.
+  target_link_options(bench_${stem} PRIVATE LINKER:--strip-debug)
 endforeach()
 
 # Fuzz targets also build with g++ as plain programs over their seed corpus
@@ -93,6 +96,7 @@ foreach(f IN LISTS fuzz_srcs)
   # Some targets cover the interface's headless parts (input mappers, text
   # editing, fonts), so the plain programs link the whole program's groups.
   target_link_libraries(fuzz_${stem} PRIVATE morvek_libs)
+  target_link_options(fuzz_${stem} PRIVATE LINKER:--strip-debug)
   add_test(NAME fuzz.${stem} COMMAND fuzz_${stem} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${stem})
   set_tests_properties(fuzz.${stem} PROPERTIES ENVIRONMENT "MORVEK_FUZZ_RUNS=3000" LABELS fuzz)
 endforeach()

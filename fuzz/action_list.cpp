@@ -8,6 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto a = difftest::parse_action(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!a && a.error().find(" at line 1 column ") == std::string::npos) std::abort();
+    if (!a && a.error().find(" at column ") == std::string::npos) std::abort();
     return 0;
 }

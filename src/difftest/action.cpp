@@ -334,11 +334,13 @@ bool read_action(In& in, Action& out) {
     std::optional<size_t> kind;
     std::vector<std::pair<std::string_view, size_t>> held;
     while (in.cur().kind == Kind::Key) {
-        const std::string_view key = in.str(in.cur());
+        const Token& key_token = in.cur();
+        const std::string_view key = in.str(key_token);
         ++in.i;
         if (key == "op") {
             if (kind) {
-                in.at = in.cur().pos;
+                // Refused as soon as the second key is read.
+                in.at = key_token.pos;
                 return in.fail("duplicate field `op`");
             }
             size_t k = 0;
@@ -366,19 +368,27 @@ bool all_digits(std::string_view s) {
 
 std::string_view op_name(const Action& a) { return KINDS[a.index()].op; }
 
-base::Result<Action, std::string> parse_action(std::string_view line) {
+base::Result<Action, LineError> read_action_line(std::string_view line) {
     record::Tokens tokens;
     record::Error e;
     if (!record::tokenize(line, tokens, e)) {
         std::string message = e.message;
         // Something after a whole value is one fault, whatever the parser calls it.
         if (message.find("expected end of input") != std::string::npos) message = "trailing characters";
-        return base::err(message + " at line 1 column " + std::to_string(e.column));
+        return base::err(LineError{std::move(message), e.column});
     }
     In in(tokens);
     Action out;
-    if (!read_action(in, out)) return base::err(in.error + " at line 1 column " + std::to_string(in.at));
+    if (!read_action(in, out)) return base::err(LineError{std::move(in.error), in.at});
     return out;
+}
+
+std::string LineError::text() const { return message + " at column " + std::to_string(column); }
+
+base::Result<Action, std::string> parse_action(std::string_view line) {
+    auto a = read_action_line(line);
+    if (!a) return base::err(a.error().text());
+    return std::move(a).value();
 }
 
 base::Result<std::vector<Action>, std::string> read_action_list(const std::string& path,
@@ -396,8 +406,8 @@ base::Result<std::vector<Action>, std::string> read_action_list(const std::strin
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::string_view bare = trim(line);
         if (bare.empty() || bare.front() == '#') continue;
-        auto a = parse_action(line);
-        if (!a) return base::err("line " + std::to_string(number) + ": " + a.error());
+        auto a = read_action_line(line);
+        if (!a) return base::err("line " + std::to_string(number) + ": " + a.error().text());
         list.push_back(std::move(*a));
     }
     if (!map) return list;

@@ -2,6 +2,7 @@
 // gives them, read from a JSON-lines action list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,8 +59,17 @@ using Action = std::variant<act::NewGame, act::ClickMap, act::Wait, act::Key, ac
 // The "op" name of an action's kind.
 std::string_view op_name(const Action& a);
 
-// One line of an action list; the error is the reader's message with its
-// column ("missing field `y` at line 1 column 22").
+// Why a line is not an action: the reader's message and the column (from 1,
+// in bytes of the line) where it stopped.
+struct LineError {
+    std::string message;
+    size_t column = 0;
+    // "missing field `y` at column 22"
+    std::string text() const;
+};
+
+base::Result<Action, LineError> read_action_line(std::string_view line);
+// The same with the error as its text.
 base::Result<Action, std::string> parse_action(std::string_view line);
 
 // The whole list, in file order. With a map, a new game on it (hero text

@@ -63,45 +63,21 @@ std::optional<std::string> Runner::apply(const Action& action) {
             else if constexpr (std::is_same_v<A, act::BattleAct>) battle_act(a);
             else if constexpr (std::is_same_v<A, act::BattlePass>) battle_pass();
             else if constexpr (std::is_same_v<A, act::Snapshot>) {
-            } else if constexpr (std::is_same_v<A, act::Buy>) {
-                if (screen_ != Screen::Building || !windows_.empty()) return note("buy: no building window open");
-                auto r = game_->buy(a.slot);
-                if (!r) return note("buy " + std::to_string(a.slot) + ": not sold");
-                av_.push(AvKind::Sound, "Item-Gold");
-            } else if constexpr (std::is_same_v<A, act::Sell>) {
-                if (screen_ != Screen::Building || !windows_.empty()) return note("sell: no building window open");
-                std::optional<size_t> cell;
-                size_t k = 0;
-                const auto& cells = game_->pack.cells();
-                for (size_t i = 0; i < cells.size() && !cell; ++i) {
-                    if (!cells[i]) continue;
-                    const auto* def = game_->content->try_item(*cells[i]);
-                    if (def && def->cost > 1 && k++ == a.slot) cell = i;
-                }
-                if (!cell) return note("sell " + std::to_string(a.slot) + ": no such row");
-                if (!game_->sell(*cell)) return note("sell " + std::to_string(a.slot) + ": not bought");
-                av_.push(AvKind::Sound, "Item-Gold");
-            } else if constexpr (std::is_same_v<A, act::Equip>) {
-                const std::string what = "equip " + std::to_string(a.slot) + " on " + std::to_string(a.unit);
-                if (!map_takes_input()) return note("equip: the map takes no input now");
-                std::optional<size_t> cell;
-                size_t k = 0;
-                const auto& cells = game_->pack.cells();
-                for (size_t i = 0; i < cells.size() && !cell; ++i)
-                    if (cells[i] && k++ == a.slot) cell = i;
-                if (!cell) return note(what + ": no such pack item");
-                game_->army_window_opened();
-                if (game_->equip(a.unit, *cell)) return note(what + ": refused");
-                av_.push(AvKind::Sound, "Item-Equip");
-            } else {
-                note(std::string(op_name(action)) + ": not applied by this runner yet");
-            }
+            } else if constexpr (std::is_same_v<A, act::Buy>) buy(a.slot);
+            else if constexpr (std::is_same_v<A, act::Sell>) sell(a.slot);
+            else if constexpr (std::is_same_v<A, act::Hire>) hire(a.slot);
+            else if constexpr (std::is_same_v<A, act::Heal>) heal(a.unit, false);
+            else if constexpr (std::is_same_v<A, act::Resurrect>) heal(a.unit, true);
+            else if constexpr (std::is_same_v<A, act::Learn>) learn(a.slot);
+            else if constexpr (std::is_same_v<A, act::Take>) take(a.slot);
+            else if constexpr (std::is_same_v<A, act::Cast>) cast(a.slot, a.army);
+            else if constexpr (std::is_same_v<A, act::Equip>) equip(a.slot, a.unit);
+            else static_assert(std::is_same_v<A, act::NewGame>);
         },
         action);
     settle();
     return std::nullopt;
 }
-
 std::optional<std::string> Runner::new_game(const act::NewGame& a) {
     if (a.hero < 1 || a.hero > 3) return "hero " + std::to_string(a.hero) + ": 1, 2 or 3";
     const std::string name = strip_suffixes(trim(a.map));
@@ -155,7 +131,7 @@ std::optional<std::string> Runner::new_game(const act::NewGame& a) {
     screen_ = Screen::Map;
     battle_.reset();
     windows_.clear();
-    was_in_building_ = music_due_ = gold_chime_ = false;
+    was_in_building_ = music_due_ = gold_chime_ = selling_ = false;
     music_ = 1;
     tab_ = 8;
     settle();
@@ -188,8 +164,10 @@ void Runner::handle(std::vector<game::Event> events) {
                 windows_.push_back(Window{1, q->event, true, true, false, false});
         } else if (std::holds_alternative<game::TributeEvent>(e)) {
             gold_chime_ = true;
-        } else if (std::holds_alternative<game::SpellCast>(e)) {
+        } else if (const auto* c = std::get_if<game::SpellCast>(&e)) {
+            if (!std::holds_alternative<rules::magic::Done>(c->outcome)) continue;
             av_.push(AvKind::Visual, "world_spell");
+            av_.push(AvKind::Sound, std::holds_alternative<rules::magic::Army>(c->target) ? "Spell-Evil" : "Spell-Good");
         }
     }
 }
@@ -296,8 +274,14 @@ void Runner::settle() {
         handle(std::move(events));
 
         if (screen_ == Screen::Building && !was_in_building_) {
-            av_.push(AvKind::Sound, "InterfaceCastSpell");
-            tab_ = 0;
+            const rules::world::Location* l = game_->service_location();
+            if (l && (l->kind == rules::world::LocationKind::Village || l->kind == rules::world::LocationKind::Shipyard))
+                chime();
+            else
+                av_.push(AvKind::Sound, "InterfaceCastSpell");
+            const auto first = rules::town::first_of(game_->tabs_here());
+            tab_ = first ? static_cast<uint8_t>(*first) : 8;
+            selling_ = false;
         } else if (screen_ != Screen::Building && was_in_building_) {
             tab_ = 8;
         }

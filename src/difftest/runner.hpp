@@ -64,16 +64,33 @@ public:
     AvLog take_av() { return std::exchange(av_, {}); }
     void note(std::string text) { notes_.push_back(std::move(text)); }
 
+    // Map and town actions; a refusal is a note "<action> <argument>: <reason>".
+    void click(int32_t x, int32_t y);
+    void wait(uint32_t hours);
+    void cast(uint64_t slot, std::optional<int32_t> army);
+    void equip(uint64_t slot, uint64_t unit);
+    void buy(uint64_t slot);
+    void sell(uint64_t slot);
+    void hire(uint64_t slot);
+    void heal(uint64_t unit, bool resurrect);
+    void learn(uint64_t slot);
+    void take(uint64_t slot);
+    // Steps through the location's tabs to the one asked for, as clicks would.
+    void open_tab(uint8_t tab);
+    void close_building();
+    uint8_t tab() const { return tab_; }
+
 private:
     std::optional<std::string> new_game(const act::NewGame& a);
     void handle(std::vector<rules::game::Event> events);
     bool map_takes_input() const;
+    // Closes a building window first; false (with a note) while the map takes no input.
+    bool map_window(std::string_view what);
+    // A building window with no window over it; otherwise a note.
+    bool in_building(std::string_view what);
     void close_dialog();
     void ok();
     void answer(bool yes);
-    void click(int32_t x, int32_t y);
-    void wait(uint32_t hours);
-    void close_building();
     void chime();
     // Battles.
     void start_battle();
@@ -97,6 +114,7 @@ private:
     bool music_due_ = false;
     bool was_in_building_ = false;
     uint8_t tab_ = 8;
+    bool selling_ = false;
     bool gold_chime_ = false;
 };
 

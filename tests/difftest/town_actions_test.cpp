@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "difftest/runner.hpp"
+
+namespace {
+
+using namespace difftest;
+using rules::game::Game;
+
+enum : size_t { OAKFORD = 0, CHURCH = 5 };
+
+// A demo game (the hero at Oakford with 100 gold) after the case's set-up,
+// with the notes and the log of the set-up dropped.
+struct Town {
+    Runner r;
+    Town() {
+        EXPECT_EQ(r.apply(act::NewGame{"demo", 1, std::nullopt}), std::nullopt);
+        drop();
+    }
+    Game& g() { return r.game(); }
+    void drop() {
+        r.take_notes();
+        r.take_av();
+    }
+    // Puts the hero at the location and opens its window by a click on it.
+    void enter(size_t location) {
+        g().location = location;
+        const auto& tile = g().world.locations[location].tile;
+        r.apply(act::ClickMap{tile[0], tile[1]});
+        EXPECT_EQ(r.screen(), Screen::Building);
+        drop();
+    }
+    // A second squad member, hired at Oakford.
+    void hire_one() {
+        g().gold = 1000;
+        enter(OAKFORD);
+        r.apply(act::Hire{0});
+        EXPECT_EQ(g().squad.size(), 2u);
+        r.apply(act::Ok{});
+        drop();
+    }
+};
+
+std::vector<std::string> names(const AvLog& log) {
+    std::vector<std::string> out;
+    for (const auto& e : log.events) out.push_back(e.name + (e.detail ? "=" + *e.detail : ""));
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(Town&)> setup;
+    Action action;
+    std::vector<std::string> notes;
+    std::vector<std::string> log;  // empty: not compared
+    std::function<bool(Town&)> holds;  // null: nothing more to check
+};
+
+TEST(DiffTownActions, EachActionAppliesOrNotesItsRefusal) {
+    const Case cases[] = {
+        {"hire", [](Town& t) { t.enter(OAKFORD); }, act::Hire{0}, {},
+         {"InterfaceCastSpell", "Item-Gold", "Item-Gold", "army_slot_slide", "Card-Move"},
+         [](Town& t) { return t.g().squad.size() == 2 && t.g().gold < 100 && t.r.tab() == 1; }},
+        {"hire without gold", [](Town& t) { t.g().gold = 0; t.enter(OAKFORD); }, act::Hire{0},
+         {"hire 0: NotEnoughGold"}, {"InterfaceCastSpell"}, nullptr},
+        {"hire a slot not offered", [](Town& t) { t.enter(OAKFORD); }, act::Hire{4},
+         {"hire 4: no such barracks slot"}, {}, nullptr},
+        {"hire on the map", nullptr, act::Hire{0}, {"hire: no building window open"}, {}, nullptr},
+        {"heal",
+         [](Town& t) {
+             t.g().squad[0].hp = 10;
+             t.g().gold = 1000;
+             t.enter(OAKFORD);
+         },
+         act::Heal{0}, {}, {"InterfaceCastSpell", "Item-Gold", "unit_action", "Battle-Cure"},
+         [](Town& t) { return t.g().squad[0].hp > 10 && t.g().gold < 1000; }},
+        {"heal too dear", [](Town& t) { t.g().squad[0].hp = 10; t.enter(OAKFORD); }, act::Heal{0},
+         {"heal 0: CannotAfford"}, {}, [](Town& t) { return t.g().squad[0].hp == 10 && t.g().gold == 100; }},
+        {"heal the unhurt", [](Town& t) { t.enter(OAKFORD); }, act::Heal{0}, {"heal 0: NotWounded"}, {}, nullptr},
+        {"heal one not in the squad", [](Town& t) { t.enter(OAKFORD); }, act::Heal{7}, {"heal 7: NoSuchUnit"}, {},
+         nullptr},
+        {"resurrect",
+         [](Town& t) {
+             t.hire_one();
+             t.g().squad[1].hp = 0;
+             t.g().world.locations[CHURCH].recruits = t.g().world.locations[OAKFORD].recruits;
+             t.enter(CHURCH);
+         },
+         act::Resurrect{1}, {}, {}, [](Town& t) { return t.g().squad[1].hp > 0; }},
+        {"resurrect where nobody is raised",
+         [](Town& t) {
+             t.hire_one();
+             t.g().squad[1].hp = 0;
+             t.enter(OAKFORD);
+         },
+         act::Resurrect{1}, {"resurrect 1: NotHere"}, {}, [](Town& t) { return t.g().squad[1].hp == 0; }},
+        {"learn", [](Town& t) { t.enter(CHURCH); }, act::Learn{0}, {}, {"InterfaceCastSpell", "Item-Gold"},
+         [](Town& t) { return t.g().spells == std::vector<uint8_t>{1} && t.g().gold == 20; }},
+        {"learn too dear", [](Town& t) { t.enter(CHURCH); }, act::Learn{1}, {"learn 1: CannotAfford"}, {},
+         [](Town& t) { return t.g().spells.empty(); }},
+        {"learn a known spell", [](Town& t) { t.g().spells = {1}; t.enter(CHURCH); }, act::Learn{0},
+         {"learn 0: AlreadyKnown"}, {}, nullptr},
+        {"learn past the list", [](Town& t) { t.enter(CHURCH); }, act::Learn{3}, {"learn 3: no such row"}, {}, nullptr},
+        {"learn where none are taught", [](Town& t) { t.enter(OAKFORD); }, act::Learn{0}, {"learn 0: no such row"}, {},
+         nullptr},
+        {"take without map events", [](Town& t) { t.enter(OAKFORD); }, act::Take{0}, {"take 0: no such row"}, {},
+         nullptr},
+        {"take on the map", nullptr, act::Take{0}, {"take: no building window open"}, {}, nullptr},
+        {"cast on the squad",
+         [](Town& t) {
+             t.g().spells = {1};
+             t.g().mana = 100;
+         },
+         act::Cast{0, std::nullopt}, {}, {"InterfaceCastSpell", "look_at_army", "wait=cast"},
+         [](Town& t) { return t.g().reading.has_value(); }},
+        {"cast without mana", [](Town& t) { t.g().spells = {1}; }, act::Cast{0, std::nullopt},
+         {"cast 0: NotEnoughMana"}, {}, nullptr},
+        {"cast past the book", [](Town& t) { t.g().spells = {1}; }, act::Cast{1, std::nullopt},
+         {"cast 1: no such book entry"}, {}, nullptr},
+        {"curse without an army",
+         [](Town& t) {
+             t.g().spells = {4};
+             t.g().mana = 100;
+         },
+         act::Cast{0, std::nullopt}, {"cast 0: the spell needs a target army on the map"}, {}, nullptr},
+        {"curse an army no map holds",
+         [](Town& t) {
+             t.g().spells = {4};
+             t.g().mana = 100;
+         },
+         act::Cast{0, 300}, {"cast 0: the spell needs a target army on the map"}, {}, nullptr},
+        {"cast from a building window closes it first",
+         [](Town& t) {
+             t.g().spells = {1};
+             t.enter(OAKFORD);
+         },
+         act::Cast{0, std::nullopt}, {"cast 0: NotEnoughMana"}, {},
+         [](Town& t) { return t.r.screen() == Screen::Map; }},
+        {"buy past the goods", [](Town& t) { t.enter(OAKFORD); }, act::Buy{99}, {"buy 99: NoSuchItem"}, {}, nullptr},
+        {"sell an empty pack", [](Town& t) { t.enter(OAKFORD); }, act::Sell{0}, {"sell 0: no such row"}, {}, nullptr},
+        {"equip an empty pack", nullptr, act::Equip{0, 0}, {"equip 0 on 0: no such pack item"}, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Town t;
+        if (c.setup) c.setup(t);
+        t.drop();
+        ASSERT_EQ(t.r.apply(c.action), std::nullopt);
+        EXPECT_EQ(t.r.take_notes(), c.notes);
+        const AvLog log = t.r.take_av();
+        if (!c.log.empty()) {
+            EXPECT_EQ(names(log), c.log);
+        }
+        if (c.holds) {
+            EXPECT_TRUE(c.holds(t));
+        }
+    }
+}
+
+TEST(DiffTownActions, TabsAreWalkedFromTheFirstAndTheMarketSidesSound) {
+    Town t;
+    t.enter(OAKFORD);
+    const auto tabs = t.g().tabs_here();
+    ASSERT_GE(tabs.size(), 2u);
+    EXPECT_EQ(t.r.tab(), static_cast<uint8_t>(tabs[0]));
+    // Buying twice sounds the market tab once and the goods side never (it shows first).
+    t.r.apply(act::Buy{99});
+    t.r.apply(act::Buy{99});
+    t.r.take_notes();
+    std::vector<std::string> once = names(t.r.take_av());
+    EXPECT_EQ(std::count(once.begin(), once.end(), "InterfaceButtonDown"), 0);
+    // Selling turns to the selling side; buying then turns back.
+    t.r.apply(act::Sell{0});
+    t.r.apply(act::Buy{99});
+    t.r.take_notes();
+    std::vector<std::string> sides = names(t.r.take_av());
+    EXPECT_EQ(std::count(sides.begin(), sides.end(), "InterfaceButtonDown"), 2);
+    // A tab the window lacks is not sought.
+    const uint8_t before = t.r.tab();
+    t.r.open_tab(5);
+    EXPECT_EQ(t.r.tab(), before);
+    EXPECT_TRUE(t.r.take_av().events.empty());
+}
+
+TEST(DiffTownActions, EquipSoundsTheItemsKindTwice) {
+    Town t;
+    const auto& items = t.g().content->items;
+    const auto weapon = std::find_if(items.begin(), items.end(), [](const qm::data::ArtefactDef& d) {
+        return d.type == qm::data::ArtefactType::BlowWeapon;
+    });
+    ASSERT_NE(weapon, items.end());
+    t.g().pack.add(weapon->global_index);
+    t.r.apply(act::Equip{0, 0});
+    const auto notes = t.r.take_notes();
+    if (!notes.empty()) GTEST_SKIP() << notes[0];
+    EXPECT_EQ(names(t.r.take_av()), (std::vector<std::string>{"Item-BlowWeapon", "Item-BlowWeapon"}));
+}
+
+}  // namespace

@@ -376,10 +376,59 @@ void Runner::end_battle() {
 
 // Trace records.
 
+int32_t troop_hp(const rules::content::Content& c, const rules::world::Troop& t) {
+    return t.died_at ? 0 : std::max(game::troop_unit_stats(c, t).hp, 0);
+}
+
+std::vector<ArmyState> army_states(const Game& g, const qm::qmm::Scenario* map) {
+    const auto state_of = [&](const rules::world::Army& a, bool active, bool alive) {
+        const rules::map::Cell at = a.tile(g.world.tiles());
+        ArmyState st{a.id, at.first, at.second, active, alive, a.gold, std::vector<ArmyUnit>{}};
+        for (const auto& t : a.troops)
+            st.units->push_back(ArmyUnit{static_cast<int32_t>(t.unit), t.level - 1, troop_hp(*g.content, t)});
+        return st;
+    };
+    std::vector<ArmyState> out;
+    if (!map) {
+        for (const auto& a : g.world.armies) out.push_back(state_of(a, true, true));
+        return out;
+    }
+    // The map's armies in its order, wherever the world keeps each now.
+    const auto& on = g.world.armies;
+    const auto& off = g.world.inactive;
+    const auto& back = g.world.respawns;
+    for (const auto& m : map->armies) {
+        const auto by_id = [&](const rules::world::Army& a) { return a.id == m.id; };
+        if (auto a = std::find_if(on.begin(), on.end(), by_id); a != on.end())
+            out.push_back(state_of(*a, true, true));
+        else if (auto i = std::find_if(off.begin(), off.end(), by_id); i != off.end())
+            out.push_back(state_of(*i, false, true));
+        else if (auto r = std::find_if(back.begin(), back.end(), [&](const auto& x) { return by_id(x.army); });
+                 r != back.end())
+            out.push_back(state_of(r->army, false, false));
+        else
+            out.push_back(ArmyState{m.id, std::nullopt, std::nullopt, std::nullopt, false, std::nullopt, std::nullopt});
+    }
+    return out;
+}
+
+std::vector<int32_t> events_done(const Game& g, const qm::qmm::Scenario* map) {
+    std::vector<int32_t> out;
+    if (!g.script || !map) return out;
+    // A once-only event that has fired can never fire again: it is done.
+    const auto& e = *g.script;
+    const size_t n = std::min(map->events.size(), e.count());
+    for (size_t i = 1; i <= n; ++i) {
+        const auto number = static_cast<uint16_t>(i);
+        const auto* ev = e.event(number);
+        if (ev && ev->once != 0 && e.times_fired(number) > 0) out.push_back(number);
+    }
+    return out;
+}
+
 std::optional<State> Runner::state(uint64_t step) const {
     if (!game_) return std::nullopt;
     const Game& g = *game_;
-    const rules::content::Content& c = *g.content;
     State s;
     s.step = step;
     s.map = map_;
@@ -399,15 +448,7 @@ std::optional<State> Runner::state(uint64_t step) const {
     for (const auto& p : g.pack.cells())
         if (p) s.hero.pack.push_back(static_cast<int32_t>(*p));
     for (uint8_t spell : g.spells) s.hero.book.push_back(spell);
-    for (const auto& a : g.world.armies) {
-        const rules::map::Cell ac = a.tile(g.world.tiles());
-        ArmyState st{a.id, ac.first, ac.second, true, true, a.gold, std::vector<ArmyUnit>{}};
-        for (const auto& t : a.troops) {
-            const int32_t hp = t.died_at ? 0 : std::max(game::troop_unit_stats(c, t).hp, 0);
-            st.units->push_back(ArmyUnit{static_cast<int32_t>(t.unit), t.level - 1, hp});
-        }
-        s.armies.push_back(std::move(st));
-    }
+    s.armies = army_states(g, scenario_.get());
     for (const auto& l : g.world.locations) {
         BuildingState b{l.id, 255, l.tribute_gold, l.tribute_mana, {}};
         if (std::holds_alternative<rules::world::PlayerOwner>(l.owner)) b.owner = 0;
@@ -420,6 +461,7 @@ std::optional<State> Runner::state(uint64_t step) const {
         }
         s.buildings.push_back(std::move(b));
     }
+    s.events_done = events_done(g, scenario_.get());
     if (battle_) {
         BattleState b;
         b.turn = battle_->round;
@@ -439,54 +481,6 @@ std::optional<State> Runner::state(uint64_t step) const {
         s.battle = std::move(b);
     }
     return s;
-}
-
-record::Value Runner::raw() const {
-    if (!battle_) return nullptr;
-    std::array<record::Array, 2> sides;
-    for (const battle::Fighter& f : battle_->fighters) {
-        if (!on_field(f)) continue;
-        const size_t side = f.team == battle::Team::Player ? 0 : 1;
-        record::Object o;
-        o["maxhp"] = f.max_hp();
-        o["bld_def"] = battle_->building_defence[side];
-        sides[side].emplace_back(std::move(o));
-    }
-    record::Array both;
-    for (record::Array& s : sides) both.emplace_back(std::move(s));
-    record::Object inner;
-    inner["sides"] = std::move(both);
-    record::Object out;
-    out["battle_raw"] = std::move(inner);
-    return out;
-}
-
-record::Value Runner::look() const {
-    if (!game_) return nullptr;
-    std::string screen;
-    if (!windows_.empty()) {
-        const Window& w = windows_.front();
-        screen = screen_ == Screen::Ended ? "ended" : w.offer ? "offer" : w.question ? "question" : "dialog";
-    } else {
-        static constexpr const char* NAMES[] = {"map", "building", "battle", "ended"};
-        screen = NAMES[static_cast<size_t>(screen_)];
-    }
-    record::Object o;
-    o["screen"] = screen;
-    if (!windows_.empty() && windows_.front().kind == 1) o["event"] = windows_.front().id;
-    record::Array pack;
-    size_t k = 0;
-    for (const auto& p : game_->pack.cells()) {
-        if (!p) continue;
-        const auto* def = game_->content->try_item(*p);
-        record::Object entry;
-        entry["slot"] = k++;
-        entry["id"] = *p;
-        entry["name"] = def ? def->name : std::string();
-        pack.emplace_back(std::move(entry));
-    }
-    o["pack"] = std::move(pack);
-    return o;
 }
 
 }  // namespace difftest

@@ -37,6 +37,16 @@ struct Window {
     bool offer = false;
 };
 
+// A troop's hit points as the trace gives them: 0 for a fallen one, else
+// those of its effective statistics.
+int32_t troop_hp(const rules::content::Content& c, const rules::world::Troop& t);
+
+// The map's armies in its order as the trace lists them (the world's
+// armies on the map for the demo, without a map); and the numbers of the
+// map's events that are done.
+std::vector<ArmyState> army_states(const rules::game::Game& g, const qm::qmm::Scenario* map);
+std::vector<int32_t> events_done(const rules::game::Game& g, const qm::qmm::Scenario* map);
+
 class Runner {
 public:
     explicit Runner(std::shared_ptr<const qm::install::QmInstall> install = nullptr);
@@ -58,7 +68,7 @@ public:
     // The fighters' statistics while a battle is on screen, else null.
     record::Value raw() const;
     // What is on screen, null without a game.
-    record::Value look() const;
+    record::Value look();
 
     std::vector<std::string> take_notes() { return std::exchange(notes_, {}); }
     AvLog take_av() { return std::exchange(av_, {}); }

@@ -1,6 +1,6 @@
 // Playback: ticks run toward a far recorded stretch against the plain tick
 // loop of the same game, and the replay player's open of a long replay
-// (2,000 restore points, each restored for the timeline) against reading
+// (2,000 restore points, each read for the timeline) against reading
 // the file's bytes alone.
 // GCC 12 misreads the entries' nested variants as used uninitialized.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

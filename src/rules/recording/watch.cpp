@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "rules/battle/patch.hpp"
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "rules/recording/snapshot.hpp"
+#include "rules/recording/snapshot_facts.hpp"
 
 namespace rules::recording::watch {
 
@@ -31,13 +33,6 @@ bool ends_range(const stream::Entry& e) {
 }
 
 uint64_t day_of(const game::Game& g) { return g.now() / 1440; }
-
-std::set<uint16_t> hero_locations(const game::Game& g) {
-    std::set<uint16_t> out;
-    for (const auto& l : g.world.locations)
-        if (std::holds_alternative<world::PlayerOwner>(l.owner)) out.insert(l.id);
-    return out;
-}
 
 std::string unit_name(const content::Content& c, uint32_t def) {
     const auto* u = c.try_unit(def);
@@ -105,6 +100,13 @@ ReplayPlayer::ReplayPlayer(ReplayPlayer&&) noexcept = default;
 ReplayPlayer& ReplayPlayer::operator=(ReplayPlayer&&) noexcept = default;
 
 void ReplayPlayer::build_timeline() {
+    // A point is read for its facts alone; the statics (location ids and
+    // names) come from one full restore per origin, which also tells whether
+    // the points of that origin restore at all.
+    struct Statics {
+        std::vector<std::pair<uint16_t, std::string>> locations;  // id, name in the world's order
+    };
+    std::map<std::string, std::optional<Statics>> statics;
     std::optional<std::set<uint16_t>> held;
     bool fell = false, won = false;
     for (size_t seg = 0; seg < replay_.segments.size(); ++seg) {
@@ -113,23 +115,35 @@ void ReplayPlayer::build_timeline() {
         for (const auto& c : s.checkpoints) points.emplace_back(Place{seg, c.at}, c.day, c.body);
         for (const auto& [at, day, body] : points) {
             marks_.push_back(Mark{mark::RestorePoint{}, day, at});
-            auto g = restore(body);
-            if (!g) continue;
-            std::set<uint16_t> now = hero_locations(*g);
+            auto f = snapshot::facts(body);
+            if (!f) continue;
+            auto known = statics.find(f->origin);
+            if (known == statics.end()) {
+                std::optional<Statics> st;
+                if (auto g = restore(body)) {
+                    st.emplace();
+                    for (const auto& l : g->world.locations) st->locations.emplace_back(l.id, l.name);
+                }
+                known = statics.emplace(f->origin, std::move(st)).first;
+            }
+            const std::optional<Statics>& st = known->second;
+            if (!st || st->locations.size() != f->locations.size()) continue;
+            std::set<uint16_t> now;
+            for (size_t i = 0; i < f->locations.size(); ++i)
+                if (f->locations[i].owned) now.insert(st->locations[i].first);
             if (held) {
-                for (const auto& l : g->world.locations)
-                    if (now.count(l.id) && !held->count(l.id)) marks_.push_back(Mark{mark::Taken{l.name}, day, at});
-                if (!fell && std::none_of(g->squad.begin(), g->squad.end(), [](const units::Unit& u) { return u.hp > 0; })) {
+                for (size_t i = 0; i < f->locations.size(); ++i) {
+                    const auto& [id, name] = st->locations[i];
+                    if (now.count(id) && !held->count(id)) marks_.push_back(Mark{mark::Taken{name}, day, at});
+                }
+                if (!fell && f->fallen) {
                     fell = true;
                     marks_.push_back(Mark{mark::HeroFell{}, day, at});
                 }
-                const auto& ls = g->world.locations;
-                const bool camps = std::any_of(ls.begin(), ls.end(), [](const world::Location& l) {
-                    return l.kind == world::LocationKind::Camp;
-                });
-                if (!won && camps && std::all_of(ls.begin(), ls.end(), [](const world::Location& l) {
-                        return l.kind != world::LocationKind::Camp || l.cleared;
-                    })) {
+                const auto& ls = f->locations;
+                const auto camp = [](const snapshot::LocationFacts& l) { return l.kind == world::LocationKind::Camp; };
+                if (!won && std::any_of(ls.begin(), ls.end(), camp) &&
+                    std::all_of(ls.begin(), ls.end(), [&](const auto& l) { return !camp(l) || l.cleared; })) {
                     won = true;
                     marks_.push_back(Mark{mark::Victory{}, day, at});
                 }

@@ -8,6 +8,7 @@
 #include "rules/battle/patch.hpp"
 #include "rules/game/fixture.hpp"
 #include "rules/game/game.hpp"
+#include "rules/recording/snapshot_facts.hpp"
 #include "support/child.hpp"
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"
@@ -116,6 +117,33 @@ TEST(Snapshot, RestoresTheDemoGame) {
     EXPECT_EQ(snapshot::body_json(*back, 0), snapshot::body_json(g, 0));
     EXPECT_EQ(snapshot::state_hash(*back), snapshot::state_hash(g));
     battle::PATCH.slot() = {};
+}
+
+TEST(Snapshot, FactsAreWhatARestoreShows) {
+    Game g = demo();
+    g.world.locations.at(1).owner = world::PlayerOwner{};
+    g.world.locations.back().cleared = true;
+    g.squad[0].hp = 0;
+    const auto snap = stored(g);
+    auto f = snapshot::facts(snap.bytes);
+    ASSERT_TRUE(f.ok()) << f.error();
+    auto back = snap.restore(game::test::builtin(), std::nullopt, std::nullopt);
+    ASSERT_TRUE(back.ok()) << back.error();
+    battle::PATCH.slot() = {};
+    ASSERT_EQ(f->locations.size(), back->world.locations.size());
+    for (size_t i = 0; i < f->locations.size(); ++i) {
+        const auto& l = back->world.locations[i];
+        EXPECT_EQ(f->locations[i], (snapshot::LocationFacts{l.kind, std::holds_alternative<world::PlayerOwner>(l.owner),
+                                                            l.cleared}))
+            << i;
+    }
+    EXPECT_EQ(f->fallen, std::none_of(back->squad.begin(), back->squad.end(), [](const auto& u) { return u.hp > 0; }));
+    EXPECT_TRUE(f->fallen);
+    g.origin = save::MapRef{"x.QMm", 1};
+    auto other = snapshot::facts(stored(g).bytes);
+    ASSERT_TRUE(other.ok());
+    EXPECT_NE(other->origin, f->origin);
+    EXPECT_FALSE(snapshot::facts("not bzip2").ok());
 }
 
 TEST(Snapshot, NonFiniteFloatsReadBackAsNaN) {

@@ -299,6 +299,21 @@ std::string body_of(const Game& g) {
     return packed.ok() ? *packed : std::string();
 }
 
+// A segment of the game's keyframe and checkpoints of day 1 after each
+// entry.
+file::Segment one_segment(const Game& first, const std::vector<std::string>& checkpoints) {
+    file::Segment s{body_of(first), {}, 0, snapshot::state_hash(first), {}, {}, {}};
+    for (const std::string& body : checkpoints)
+        s.checkpoints.push_back(file::Keyframe{body, {}, 1, 0, s.checkpoints.size() + 1});
+    return s;
+}
+
+watch::ReplayPlayer player_of(file::Segment s) {
+    file::ReplayFile f;
+    f.segments.push_back(std::move(s));
+    return watch::ReplayPlayer(std::move(f), content(), std::nullopt, std::nullopt);
+}
+
 // A mark as one line, so a failing comparison reads.
 std::string line(const watch::Mark& m) {
     std::string out = std::to_string(m.kind.index()) + " day " + std::to_string(m.day) + " at " +
@@ -341,18 +356,14 @@ TEST(ReplayPlayer, TimelineMarksComeOnceAndNeverAtTheFirstPoint) {
     for (auto& l : won.world.locations) l.cleared = l.cleared || l.kind == rules::world::LocationKind::Camp;
     for (auto& u : won.squad) u.hp = 0;
 
-    file::Segment s{body_of(fallen), {}, 0, snapshot::state_hash(fallen), {}, {}, {}};
-    for (const Game* g : {&taken, &won, &won})
-        s.checkpoints.push_back(file::Keyframe{body_of(*g), {}, 1, 0, s.checkpoints.size() + 1});
+    file::Segment s = one_segment(fallen, {body_of(taken), body_of(won), body_of(won)});
     battle_start::BattleStart b;
     b.enemy.push_back(rules::units::Unit{});
     b.enemy.back().def = 0xfffffff;
     b.attacker = true;
     b.day = 3;
     s.battles.emplace_back(2, b);
-    file::ReplayFile f;
-    f.segments.push_back(std::move(s));
-    watch::ReplayPlayer p(std::move(f), content(), std::nullopt, std::nullopt);
+    watch::ReplayPlayer p = player_of(std::move(s));
 
     std::vector<watch::Mark> want{
         {watch::mark::RestorePoint{}, 0, {0, 0}},
@@ -366,6 +377,35 @@ TEST(ReplayPlayer, TimelineMarksComeOnceAndNeverAtTheFirstPoint) {
     };
     EXPECT_EQ(lines(p.marks()), lines(want));
     EXPECT_EQ(p.last_day(), 3u);
+}
+
+TEST(ReplayPlayer, TimelinePassesOverPointsThatDoNotRestore) {
+    const Game base = morvek_test::demo();
+    size_t other = 0;
+    while (std::holds_alternative<rules::world::PlayerOwner>(base.world.locations.at(other).owner)) ++other;
+    Game taken = base;
+    taken.world.locations[other].owner = rules::world::PlayerOwner{};
+    // A map game that cannot be restored without its install.
+    Game elsewhere = taken;
+    elsewhere.origin = rules::save::MapRef{"gone.QMm", 7};
+    Game more = taken;
+    size_t next = other + 1;
+    while (std::holds_alternative<rules::world::PlayerOwner>(more.world.locations.at(next).owner)) ++next;
+    more.world.locations[next].owner = rules::world::PlayerOwner{};
+
+    watch::ReplayPlayer p =
+        player_of(one_segment(base, {"damaged", body_of(elsewhere), body_of(taken), body_of(more)}));
+
+    std::vector<watch::Mark> want{
+        {watch::mark::RestorePoint{}, 0, {0, 0}},
+        {watch::mark::RestorePoint{}, 1, {0, 1}},
+        {watch::mark::RestorePoint{}, 1, {0, 2}},
+        {watch::mark::RestorePoint{}, 1, {0, 3}},
+        {watch::mark::Taken{base.world.locations[other].name}, 1, {0, 3}},
+        {watch::mark::RestorePoint{}, 1, {0, 4}},
+        {watch::mark::Taken{base.world.locations[next].name}, 1, {0, 4}},
+    };
+    EXPECT_EQ(lines(p.marks()), lines(want));
 }
 
 TEST(ReplayPlayer, SegmentStartsHashesAndHealingAcrossSegments) {

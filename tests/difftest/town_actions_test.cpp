@@ -105,6 +105,23 @@ TEST(DiffTownActions, EachActionAppliesOrNotesItsRefusal) {
         {"learn past the list", [](Town& t) { t.enter(CHURCH); }, act::Learn{3}, {"learn 3: no such row"}, {}, nullptr},
         {"learn where none are taught", [](Town& t) { t.enter(OAKFORD); }, act::Learn{0}, {"learn 0: no such row"}, {},
          nullptr},
+        {"take",
+         [](Town& t) {
+             qm::qmm::Event quest;
+             quest.kind = 3;
+             quest.once = 1;
+             t.g().script = rules::events::EventEngine::from_parts({quest.for_play()},
+                                                                   {{rules::events::AtBuilding{1}, {1}}}, 0, 0);
+             t.enter(OAKFORD);
+         },
+         act::Take{0}, {}, {"InterfaceButtonDown"},
+         [](Town& t) { return t.g().script->journal == std::vector<uint16_t>{1} && t.g().hall_here().empty(); }},
+        {"take past the hall",
+         [](Town& t) {
+             t.g().script = rules::events::EventEngine::from_parts({}, {}, 0, 0);
+             t.enter(OAKFORD);
+         },
+         act::Take{0}, {"take 0: no such row"}, {}, nullptr},
         {"take without map events", [](Town& t) { t.enter(OAKFORD); }, act::Take{0}, {"take 0: no such row"}, {},
          nullptr},
         {"take on the map", nullptr, act::Take{0}, {"take: no building window open"}, {}, nullptr},

@@ -238,8 +238,18 @@ void Runner::click(int32_t x, int32_t y) {
     close_building();
     const std::string what = "click_map " + cell_note(x, y);
     if (!windows_.empty() || screen_ != Screen::Map) return note(what + ": the map takes no input now");
-    if (game_->location && game_->world.location_covering(x, y) == game_->location) {
-        screen_ = Screen::Building;
+    if (game_->location && *game_->location < game_->world.locations.size() &&
+        game_->world.location_covering(x, y) == game_->location) {
+        using K = rules::world::LocationKind;
+        const rules::world::Location& l = game_->world.locations[*game_->location];
+        const bool held = l.kind == K::Castle || l.kind == K::Fort || l.kind == K::Ruins || l.kind == K::Camp;
+        // A guard that still stands fights when its own place is clicked.
+        if (held && !l.cleared && !l.garrison.empty() && (l.kind == K::Ruins || l.attitude < 1)) {
+            game_->foe = game::GarrisonFoe{*game_->location};
+            return;
+        }
+        if ((l.kind == K::Camp && l.cleared) || (l.kind == K::Shipyard && game_->ship)) return;
+        if (!game_->tabs_here().empty()) screen_ = Screen::Building;
         return;
     }
     const rules::map::Cell at = hero_cell(*game_);

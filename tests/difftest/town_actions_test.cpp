@@ -201,6 +201,18 @@ TEST(DiffTownActions, TabsAreWalkedFromTheFirstAndTheMarketSidesSound) {
     EXPECT_TRUE(t.r.take_av().events.empty());
 }
 
+TEST(DiffTownActions, AClickOnTheHerosOwnPlaceOpensOnlyAWindowWithTabs) {
+    Town t;
+    auto& camp = t.g().world.locations[6];
+    ASSERT_EQ(camp.kind, rules::world::LocationKind::Camp);
+    camp.cleared = true;
+    t.g().location = 6;
+    t.r.apply(act::ClickMap{camp.tile[0], camp.tile[1]});
+    EXPECT_EQ(t.r.screen(), Screen::Map);
+    EXPECT_FALSE(t.g().foe.has_value());
+    EXPECT_TRUE(t.r.take_notes().empty());
+}
+
 TEST(DiffTownActions, EquipSoundsTheItemsKindTwice) {
     Town t;
     const auto& items = t.g().content->items;

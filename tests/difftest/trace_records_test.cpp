@@ -101,9 +101,10 @@ TEST(DiffTrace, TheViewOfABuildingListsItsRows) {
 
 TEST(DiffTrace, MetaGivesEveryFightersStatisticsDuringABattle) {
     Runner r = demo();
+    // The hero at the bandit camp clicks it: its garrison fights.
     r.game().location = 6;
-    r.game().foe = rules::game::GarrisonFoe{6};
-    r.apply(act::Snapshot{});
+    const auto& tile = r.game().world.locations[6].tile;
+    r.apply(act::ClickMap{tile[0], tile[1]});
     ASSERT_EQ(r.screen(), Screen::Battle);
     const record::Value meta = r.raw();
     const auto& sides = meta.find("battle_raw")->find("sides")->as_array();

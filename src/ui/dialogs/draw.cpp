@@ -121,22 +121,29 @@ std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rule
     std::optional<PinnedTip> tip = d.pinned_tip;
     if (!tip && hovering())
         if (const std::optional<Hit> h = hit_at(hits, p)) tip = PinnedTip{h->id, h->kind, p.x, p.y};
-    if (!tip && sc.portrait_phone() && spell_only(d))
+    // The first spell's card stands in the middle of the window, away from any finger.
+    bool fixed = false;
+    if (!tip && sc.portrait_phone() && spell_only(d)) {
         tip = PinnedTip{d.spells_learnt.front(), TipKind::Spell, window.x + window.w / 2, window.y + window.h / 2};
+        fixed = true;
+    }
     if (!tip || !game) return std::nullopt;
     float w, h;
     if (tip->kind == TipKind::Item) {
         std::tie(w, h) = item_text::tooltip_size(game, tip->id, s);
+        w += 2 * 0.8f * margin;
+        h += 2 * 0.8f * margin;
     } else {
-        const float c = sc.k;
-        w = std::min(286 * s * (sc.ts > 1.001f ? 1.2f : 1.0f), sc.w - 12);
-        const float icon = std::min(112 * s - 12 * c, 100 * c);
-        h = std::max(std::min(std::max(6 * c + 112 * s, 112 * s), sc.h - 8), 1.5f * icon);
+        const std::optional<shell::Vec2> size = spell_tip_size(game, tip->id, sc, s, margin);
+        if (!size) return std::nullopt;
+        w = size->x;
+        h = size->y;
     }
-    w += 2 * 0.8f * margin;
-    h += 2 * 0.8f * margin;
-    const Rect area{window.x + 10, window.y + 10, window.w - 20, window.h - 20};
-    return Tip{tip->id, tip->kind, popup::placed(area, tip->x, tip->y, w, h)};
+    // Centred on the pointer, 10 pixels inside the window where it fits.
+    const auto keep = [](float v, float lo, float hi) { return std::max(std::min(v, hi), lo); };
+    const Rect r{keep(tip->x - w / 2, window.x + 10, window.x + window.w - 10 - w),
+                 keep(tip->y - h / 2, window.y + 10, window.y + window.h - 10 - h), w, h};
+    return Tip{tip->id, tip->kind, fixed ? r : popup::placed(r, tip->x, tip->y, w, h)};
 }
 
 bool blocked_by(const std::optional<Tip>& tip, Rect button) {
@@ -219,7 +226,7 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::G
 }
 
 uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::Game* game, const Screen& sc) {
-    const EventFrame f = event_frame(d, sc);
+    const EventFrame f = event_frame(d, sc, game);
     const EventLayout& L = f.layout;
     const float s = L.scale, t = L.text_scale, m = f.margin;
     const Rect win = f.window;

@@ -33,6 +33,8 @@ struct State {
     bool touchpad_was_on = false;
     bool lift_last = false;
     bool finger_down = false;
+    // The real mouse moved since the last touch began: its pointer hovers.
+    bool mouse_hover = false;
     bool shell_emulation_off = false;
 };
 

@@ -1,4 +1,4 @@
-// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain, the BLEND stack with push_blend and pop_blend, and the SIZES memo are real for the text layer and the blend runs (one batch per call); the pixel-sharp material (the default material is used) and count_draw are placeholders.
+// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain, the BLEND stack with push_blend and pop_blend, and the SIZES memo are real for the text layer and the blend runs (one batch per call, "TexSize" and "Scale" set once per run and texture); the pixel-sharp material (the default material is used) and count_draw are placeholders.
 #pragma once
 
 #include <optional>

@@ -27,6 +27,7 @@
 #include "ui/item_text/item_text.hpp"
 #include "ui/popup.hpp"
 #include "ui/qm_font/face.hpp"
+#include "ui/sharp/sprites.hpp"
 #include "ui/touchpad/touch_mapper.hpp"
 #include "ui/typography/role.hpp"
 #include "ui/widgets/button.hpp"
@@ -162,7 +163,7 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::G
     if (d.picture)
         if (const auto* f = std::get_if<Framed>(&*d.picture)) {
             const Rect r{win.x + 18 * s, top, float(f->texture.w) * s, std::min(float(f->texture.h) * s, o.text_box)};
-            chrome::tex(f->texture, r, {1, 1, 1, 1});
+            sharp::draw(f->texture.id, r.x, r.y, {1, 1, 1, 1}, sharp::DrawParams::sized(r.w, r.h));
             chrome::silver_frame(r, 1);
         }
     const Rect box{win.x + (o.picture_column + 32) * s, top, o.text_column * s, o.text_box};
@@ -257,10 +258,11 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
             chrome::tex(c->texture, r, {1, 1, 1, 1});
             chrome::outline({r.x - 2 * s, r.y - 2 * s, r.w + 4 * s, r.h + 4 * s}, 2 * s, {0.38f, 0.58f, 0.46f, 1});
         } else if (const auto* fr = std::get_if<Framed>(&*d.picture)) {
-            chrome::tex(fr->texture, r, {1, 1, 1, 1});
+            sharp::draw(fr->texture.id, r.x, r.y, {1, 1, 1, 1}, sharp::DrawParams::sized(r.w, r.h));
             chrome::outline({r.x - 1, r.y - 1, r.w + 2, r.h + 2}, 1, {1, 1, 1, 1});
         } else {
-            chrome::tex(std::get<Art>(*d.picture).texture, r, {1, 1, 1, 1});
+            sharp::draw(std::get<Art>(*d.picture).texture.id, r.x, r.y, {1, 1, 1, 1},
+                        sharp::DrawParams::sized(r.w, r.h));
         }
         float cy = r.y + r.h + 7 * s + L.row_height * 0.75f;
         for (const std::string& line : L.caption) {

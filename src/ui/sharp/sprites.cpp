@@ -1,4 +1,4 @@
-// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain, the BLEND stack with push_blend and pop_blend, and the SIZES memo are real for the text layer and the blend runs (one batch per call, "TexSize" and "Scale" set once per run and texture); the pixel-sharp material (the default material is used) and count_draw are placeholders.
+// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain, the BLEND stack with push_blend and pop_blend, and the SIZES memo are real for the text layer and the blend runs (one batch per call, "TexSize" and "Scale" set once per run and texture); draw is real for its destination size, source rectangle and flips; the pixel-sharp material (the default material is used), draw's rotation and pivot, and count_draw are placeholders.
 #include "ui/sharp/sprites.hpp"
 
 #include <algorithm>
@@ -52,7 +52,7 @@ void plain_draw(shell::Gpu& gpu) {
 }
 
 namespace {
-void draw(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites) {
+void draw_run(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites) {
     const auto& blend = BLEND.slot();
     if (blend.empty()) {
         plain_draw(gpu);
@@ -78,12 +78,30 @@ void leave_blend(shell::Gpu& gpu) {
     if (BLEND.slot().empty() && gpu.material() != 0) gpu.set_material(0);
 }
 
+void draw(shell::TextureId texture, float x, float y, shell::Color color, const DrawParams& p) {
+    shell::Gpu* g = gpu();
+    if (!g) return;
+    shell::Rect src;
+    if (p.source) {
+        src = *p.source;
+    } else {
+        const shell::Vec2 size = texture_size(*g, texture);
+        src = {0, 0, size.x, size.y};
+    }
+    const shell::Vec2 dest = p.dest_size.value_or(shell::Vec2{src.w, src.h});
+    // A mirrored quad reads its source from the far edge.
+    if (p.flip_x) src = {src.x + src.w, src.y, -src.w, src.h};
+    if (p.flip_y) src = {src.x, src.y + src.h, src.w, -src.h};
+    const Sprite s{{x, y, dest.x, dest.y}, src, color};
+    draw_sprites(*g, texture, {&s, 1});
+}
+
 void draw_sprites(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites) {
-    draw(gpu, texture, sprites);
+    draw_run(gpu, texture, sprites);
 }
 
 void draw_sprites_plain(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites) {
-    draw(gpu, texture, sprites);
+    draw_run(gpu, texture, sprites);
 }
 
 }  // namespace ui::sharp

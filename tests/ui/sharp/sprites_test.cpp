@@ -53,5 +53,37 @@ TEST(BlendRun, TexSizeIsSetOncePerTextureAndAgainInANewRun) {
     shell::set_active(nullptr);
 }
 
+// One quad: its own size and the whole texture by default; a given size and
+// source; a mirrored quad reads its source from the far edge.
+TEST(Draw, SizesSourcesAndFlips) {
+    shell::HeadlessShell sh({640, 480});
+    shell::set_active(&sh);
+    sh.begin_frame();
+    shell::RecordingGpu& gpu = sh.recording();
+    SIZES.slot() = {};
+    BLEND.slot().clear();
+    const std::vector<uint8_t> pixels(6 * 3 * 4, 255);
+    const shell::TextureId t = gpu.create_texture(6, 3, pixels, shell::Filter::Linear);
+    DrawParams mirrored = DrawParams::sized(12, 6, shell::Rect{1, 0, 4, 3});
+    mirrored.flip_x = true;
+    DrawParams upside_down;
+    upside_down.flip_y = true;
+    draw(t, 10, 20, {1, 1, 1, 1}, {});
+    draw(t, 0, 0, {1, 1, 1, 1}, DrawParams::sized(12, 6, shell::Rect{1, 0, 4, 3}));
+    draw(t, 0, 0, {1, 1, 1, 1}, mirrored);
+    draw(t, 0, 0, {1, 1, 1, 1}, upside_down);
+    gpu.flush();
+    const auto& q = gpu.quads();
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[0].rect, (shell::Rect{10, 20, 6, 3}));
+    EXPECT_EQ(q[0].source, (shell::Rect{0, 0, 6, 3}));
+    EXPECT_EQ(q[1].rect, (shell::Rect{0, 0, 12, 6}));
+    EXPECT_EQ(q[1].source, (shell::Rect{1, 0, 4, 3}));
+    EXPECT_EQ(q[2].source, (shell::Rect{5, 0, -4, 3}));
+    EXPECT_EQ(q[3].rect, (shell::Rect{0, 0, 6, 3}));
+    EXPECT_EQ(q[3].source, (shell::Rect{0, 3, 6, -3}));
+    shell::set_active(nullptr);
+}
+
 }  // namespace
 }  // namespace ui::sharp

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "depth/depth.hpp"
+#include "depth/fetch/fetch.hpp"
 #include "diag/log.hpp"
 #include "platform/env.hpp"
 #include "qm/gfx/install_art.hpp"
@@ -255,6 +257,32 @@ const std::optional<Atlas>& QmArt::atlas() {
     return *atlas_;
 }
 
+void QmArt::depth_tick(bool allowed) {
+    if (!allowed || !building_cards_on() || std::getenv("MORVEK_SNAPSHOT")) return;
+    if (!atlas()) return;
+    Atlas& a = **atlas_;
+    if (!depth_) {
+        if (a.depth_queue.empty()) return;
+        const std::optional<std::filesystem::path> model = depth::fetch::model_file();
+        if (!model) return;
+        depth_ = depth_start_(*model, depth::cache_folder());
+        if (!depth_) return;  // tried again next frame
+    }
+    for (depth::queue::Done& done : depth_->drain()) a.overlay.insert(done.key, std::move(done.cards));
+    const auto& sprites = map_objects().sprites;
+    while (depth_->pending < depth_->limit && !a.depth_queue.empty()) {
+        const size_t i = a.depth_queue.front();
+        a.depth_queue.pop_front();
+        if (i >= sprites.size()) continue;
+        const qm::gfx::ObjectSprite& s = sprites[i];
+        if (!depth_->submit({s.picture, {s.kind, s.variant, s.aux}})) {
+            a.depth_queue.push_front(i);
+            break;
+        }
+    }
+    depth::set_unknown(depth_->pending + a.depth_queue.size());
+}
+
 void QmArt::queue_warm(const std::string& picture, Warm warm) { warm_.emplace_back(picture, warm); }
 
 double QmArt::warm(double budget_ms, const qm::gfx::preload::Clock& clock) {
@@ -296,6 +324,7 @@ std::optional<chrome::Texture> sprite_texture(const qm::gfx::Image& picture) {
 bool building_cards_from(const char* value) { return value && platform::trim(value) == "1"; }
 
 bool building_cards_on() {
+    if (const std::optional<bool> set = BUILDING_CARDS.slot()) return *set;
     static const bool ON = building_cards_from(std::getenv("MORVEK_BUILDING_CARDS"));
     return ON;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "qm/gfx/image.hpp"
 #include "qm/gfx/objects.hpp"
 #include "qm/gfx/preload.hpp"
+#include "depth/work/work.hpp"
 #include "qm/install/install.hpp"
 #include "ui/chrome/chrome.hpp"
 #include "ui/qm_art/atlas.hpp"
@@ -119,6 +121,15 @@ public:
     // Uploads queued pictures within the budget; answers the ms spent.
     double warm(double budget_ms, const qm::gfx::preload::Clock& clock = qm::gfx::preload::steady_clock());
 
+    // One step of the depth-card work, once per frame before the map draws;
+    // `allowed` is false in the view modes that show no cards.
+    void depth_tick(bool allowed);
+    using DepthStart = std::function<std::optional<depth::work::Service>(
+        const std::filesystem::path& model, const std::optional<std::filesystem::path>& folder)>;
+    // How the service starts (depth::work::Service::start; tests hand in a worker).
+    void set_depth_start(DepthStart start) { depth_start_ = std::move(start); }
+    const std::optional<depth::work::Service>& depth_service() const { return depth_; }
+
     // A map object's decoration picture (kind 0) as a texture, cached.
     std::optional<chrome::Texture> object_texture(uint8_t first, uint8_t second);
 
@@ -145,6 +156,8 @@ private:
     std::unordered_map<std::string, std::optional<FigureShadow>> figure_shadows_;
     std::unordered_map<std::string, std::optional<FigureFrames>> figure_frames_;
     std::deque<std::pair<std::string, Warm>> warm_;
+    std::optional<depth::work::Service> depth_;
+    DepthStart depth_start_ = depth::work::Service::start;
 };
 
 // A texture of the picture (linear), its alpha registered for exact picking;
@@ -157,10 +170,6 @@ std::optional<FigureFrames> figure_grid(std::vector<qm::gfx::Image> frames);
 qm::gfx::Image sheet_of(const FigureFrames& frames);
 // The (r, g, b) average of 16 samples of a ground texture around a cell.
 std::optional<std::array<uint8_t, 3>> ground_colour(const qm::gfx::Image& texture, int32_t x, int32_t y);
-
-// MORVEK_BUILDING_CARDS, trimmed, exactly "1"; read once per run.
-bool building_cards_on();
-bool building_cards_from(const char* value);
 
 // The stored paths of the picture files under an install folder, sorted by
 // path and walked depth first (extensions lit, ugs, spi and bmp).

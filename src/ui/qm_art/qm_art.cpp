@@ -36,6 +36,7 @@ qm::QmResult<qm::gfx::preload::Pictures> InstallArt::sheet(const std::string& re
 qm::QmResult<std::vector<qm::gfx::Image>> InstallArt::graphic(const std::string& rel) { return install_.graphic(rel); }
 qm::QmResult<qm::gfx::ObjectSprites> InstallArt::map_objects() { return install_.map_objects(); }
 qm::QmResult<qm::gfx::Image> InstallArt::terrain_texture(uint8_t code) { return install_.terrain_texture(code); }
+qm::QmResult<std::vector<qm::gfx::Image>> InstallArt::water_frames() { return install_.water_frames(); }
 std::optional<size_t> InstallArt::unit_picture_frame(uint32_t unit) {
     return install_.unit_picture_frame(int32_t(unit));
 }
@@ -216,6 +217,26 @@ std::optional<std::array<uint8_t, 3>> QmArt::minimap_ground(uint8_t code, int32_
     const auto& t = minimap_source(code);
     if (!t) return std::nullopt;
     return ground_colour(*t, x, y);
+}
+
+const std::optional<terrain::TerrainLayer>& QmArt::terrain_layer() {
+    if (terrain_layer_) return *terrain_layer_;
+    std::array<std::optional<qm::gfx::Image>, 16> grounds;
+    std::array<uint32_t, 16> fallback{};
+    for (uint8_t c = 0; c < 16; ++c)
+        if (const std::optional<qm::gfx::Image>& t = minimap_source(c)) {
+            grounds[c] = *t;
+            if (const auto rgb = ground_colour(*t, 0, 0))
+                fallback[c] = uint32_t((*rgb)[0]) << 24 | uint32_t((*rgb)[1]) << 16 | uint32_t((*rgb)[2]) << 8 | 255;
+        }
+    std::vector<qm::gfx::Image> water;
+    if (auto w = source_->water_frames())
+        water = std::move(*w);
+    else
+        log_art("water frames", w.error());
+    terrain_layer_.emplace(terrain::TerrainLayer::create(std::move(grounds), fallback, std::move(water)));
+    if (!*terrain_layer_) diag::log("Quelmarch art: terrain layer: no ground picture");
+    return *terrain_layer_;
 }
 
 std::optional<chrome::Texture> QmArt::object_texture(uint8_t first, uint8_t second) {

@@ -27,6 +27,7 @@
 #include "ui/chrome/chrome.hpp"
 #include "ui/qm_art/atlas.hpp"
 #include "ui/studio/thumbs.hpp"
+#include "ui/terrain/terrain.hpp"
 
 namespace ui::qm_art {
 
@@ -41,6 +42,8 @@ public:
     virtual qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) = 0;
     virtual std::optional<size_t> unit_picture_frame(uint32_t unit) = 0;
     virtual std::optional<uint64_t> artefact_icon_frame(uint32_t item) = 0;
+    // The water animation's frames; a source without them has none.
+    virtual qm::QmResult<std::vector<qm::gfx::Image>> water_frames() { return std::vector<qm::gfx::Image>(); }
 };
 
 // The loaded install's art.
@@ -53,6 +56,7 @@ public:
     qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) override;
     std::optional<size_t> unit_picture_frame(uint32_t unit) override;
     std::optional<uint64_t> artefact_icon_frame(uint32_t item) override;
+    qm::QmResult<std::vector<qm::gfx::Image>> water_frames() override;
     const qm::install::QmInstall& install() const { return install_; }
 
 private:
@@ -111,6 +115,10 @@ public:
 
     std::optional<std::array<uint8_t, 3>> minimap_ground(uint8_t code, int32_t x, int32_t y);
 
+    // The ground drawing, made on the first ground drawing from the 16
+    // terrain pictures and the water frames; none (logged once) without any.
+    const std::optional<terrain::TerrainLayer>& terrain_layer();
+
     const qm::gfx::ObjectSprites& map_objects();
     // Built on first use; none when the map objects do not fit.
     const std::optional<Atlas>& atlas();
@@ -151,6 +159,7 @@ private:
     std::optional<qm::gfx::ObjectSprites> objects_;
     std::optional<std::optional<Atlas>> atlas_;
     std::optional<std::array<std::optional<qm::gfx::Image>, 16>> minimap_;
+    std::optional<std::optional<terrain::TerrainLayer>> terrain_layer_;
     std::unordered_map<ArtKey, std::optional<chrome::Texture>, ArtKeyHash> textures_;
     std::unordered_map<std::string, std::optional<chrome::Texture>> figure_sheets_;
     std::unordered_map<std::string, std::optional<FigureShadow>> figure_shadows_;

@@ -97,7 +97,8 @@ bool press_held() {
     if (fake_touch::current_mode() == 1) return input::is_mouse_button_down(0) || input::is_mouse_button_down(2);
     return input::is_mouse_button_down(2) || input::HELD.slot() || input::SNAPSHOT_RIGHT.slot();
 }
-bool hovering() { return !input::HELD.slot(); }
+// A mouse or the touchpad's cursor hovers; a bare touch does not.
+bool hovering() { return !input::HELD.slot() && (touchpad::enabled() || input::mouse_hovers()); }
 
 std::optional<Hit> hit_at(const std::vector<Hit>& hits, input::Point p) {
     for (const Hit& h : hits)
@@ -197,9 +198,10 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::G
         resource_icon(uint8_t(d.resources[i - 1].first), x, y0 + 56 * s, 65 * s);
     }
 
-    // Only the item under the pointer has a tooltip here.
+    // Only the item under the pointer has a tooltip here, while a press
+    // holds it or the pointer hovers.
     std::optional<Tip> tip;
-    if (game)
+    if (game && (press_held() || hovering()))
         if (const std::optional<Hit> h = hit_at(hits, widgets::pointer())) {
             const auto [w, hh] = item_text::tooltip_size(game, h->id, s);
             tip = Tip{h->id, TipKind::Item, {win.x + (win.w - w) / 2, h->rect.y - hh - 6, w, hh}};

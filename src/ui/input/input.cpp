@@ -268,9 +268,12 @@ bool hint_hover() {
         const rest::State& r = rest::STATE;
         return r.resting && clock::now() - r.last_activity >= double(0.35f);
     }
-    // Direct gestures: a long press holds the right button, or a real mouse
-    // hovers (moved since the last touch, no finger down).
-    return with_state([](State& s) { return s.gestures.right_held || (s.mouse_hover && !s.finger_down); });
+    // Direct gestures: a long press holds the right button, or a real mouse hovers.
+    return with_state([](State& s) { return s.gestures.right_held; }) || mouse_hovers();
+}
+
+bool mouse_hovers() {
+    return with_state([](State& s) { return s.mouse_hover && !s.finger_down; });
 }
 
 void swipe_area(float x, float y, float w, float h, SwipeKind kind, float param) {

@@ -202,6 +202,33 @@ TEST(DrawContent, AHoveredSpellShowsItsCardInsideTheWindow) {
     EXPECT_LE(tip.y + tip.h, f.window.y + f.window.h - 10);
 }
 
+// A finger lifted off a spell icon leaves no card behind: a bare touch
+// does not hover.
+TEST(DrawContent, ATapOnASpellShowsNoCardAfterTheFingerLifts) {
+    rules::game::Game game;
+    game.content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    Dialog d = Dialog::create("The book grows");
+    d.spells_learnt = {uint32_t(game.content->spells.front().id)};
+    Runner r;
+    const Screen sc = Screen::current();
+    const EventFrame f = event_frame(d, sc, &game);
+    const float s = f.layout.scale;
+    const float part_top = f.window.y + f.margin + sc.title + 46 * s + f.layout.box * s + 10 * s;
+    const float x = f.window.x + f.margin + (f.layout.width / 2) * s, y = part_top + 26 * s + 25 * s;
+    r.f.shell.set_script(FrameScript()
+                             .touch(1, 7, shell::TouchPhase::Started, x, y)
+                             .touch(2, 7, shell::TouchPhase::Ended, x, y));
+    for (int frame = 0; frame < 5; ++frame) {
+        r.f.next();
+        r.f.shell.recording().clear_records();
+        draw_content(d, r.assets, &game);
+        r.f.shell.gpu().flush();
+        if (frame < 3) continue;
+        for (const shell::RecordedQuad& q : r.f.shell.recording().quads())
+            EXPECT_FALSE(q.color == (shell::Color{0, 0, 0, 0.45f})) << frame;
+    }
+}
+
 TEST(DrawContent, AMinimisedWindowDrawsNothingAndStaysOpen) {
     Runner r;
     r.f.shell.set_screen_size({0, 0});

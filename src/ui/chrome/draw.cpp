@@ -7,10 +7,7 @@
 namespace ui::chrome {
 
 void tex_part(const Texture& t, shell::Rect dest, shell::Rect source, shell::Color color) {
-    shell::Gpu* gpu = sharp::gpu();
-    if (!gpu) return;
-    const sharp::Sprite s{dest, source, color};
-    sharp::draw_sprites(*gpu, t.id, {&s, 1});
+    sharp::draw(t.id, dest.x, dest.y, color, sharp::DrawParams::sized(dest.w, dest.h, source));
 }
 
 void tex(const Texture& t, shell::Rect rect, shell::Color color) {

@@ -147,7 +147,7 @@ void vector_icon(uint8_t kind, float x, float y, float s) {
 void resource_icon(uint8_t kind, float x, float y, float size) {
     if (const std::optional<std::string> name = resource_picture(kind, size))
         if (const std::optional<chrome::Texture> t = chrome::win(*name)) {
-            chrome::tex(*t, {x - size / 2, y - size / 2, size, size}, {1, 1, 1, 1});
+            sharp::draw(t->id, x - size / 2, y - size / 2, {1, 1, 1, 1}, sharp::DrawParams::sized(size, size));
             return;
         }
     vector_icon(kind, x, y, size);

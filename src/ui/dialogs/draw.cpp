@@ -27,6 +27,7 @@
 #include "ui/item_text/item_text.hpp"
 #include "ui/popup.hpp"
 #include "ui/qm_font/face.hpp"
+#include "ui/sharp/sprites.hpp"
 #include "ui/touchpad/touch_mapper.hpp"
 #include "ui/typography/role.hpp"
 #include "ui/widgets/button.hpp"
@@ -96,7 +97,8 @@ bool press_held() {
     if (fake_touch::current_mode() == 1) return input::is_mouse_button_down(0) || input::is_mouse_button_down(2);
     return input::is_mouse_button_down(2) || input::HELD.slot() || input::SNAPSHOT_RIGHT.slot();
 }
-bool hovering() { return !input::HELD.slot(); }
+// A mouse or the touchpad's cursor hovers; a bare touch does not.
+bool hovering() { return !input::HELD.slot() && (touchpad::enabled() || input::mouse_hovers()); }
 
 std::optional<Hit> hit_at(const std::vector<Hit>& hits, input::Point p) {
     for (const Hit& h : hits)
@@ -121,22 +123,29 @@ std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rule
     std::optional<PinnedTip> tip = d.pinned_tip;
     if (!tip && hovering())
         if (const std::optional<Hit> h = hit_at(hits, p)) tip = PinnedTip{h->id, h->kind, p.x, p.y};
-    if (!tip && sc.portrait_phone() && spell_only(d))
+    // The first spell's card stands in the middle of the window, away from any finger.
+    bool fixed = false;
+    if (!tip && sc.portrait_phone() && spell_only(d)) {
         tip = PinnedTip{d.spells_learnt.front(), TipKind::Spell, window.x + window.w / 2, window.y + window.h / 2};
+        fixed = true;
+    }
     if (!tip || !game) return std::nullopt;
     float w, h;
     if (tip->kind == TipKind::Item) {
         std::tie(w, h) = item_text::tooltip_size(game, tip->id, s);
+        w += 2 * 0.8f * margin;
+        h += 2 * 0.8f * margin;
     } else {
-        const float c = sc.k;
-        w = std::min(286 * s * (sc.ts > 1.001f ? 1.2f : 1.0f), sc.w - 12);
-        const float icon = std::min(112 * s - 12 * c, 100 * c);
-        h = std::max(std::min(std::max(6 * c + 112 * s, 112 * s), sc.h - 8), 1.5f * icon);
+        const std::optional<shell::Vec2> size = spell_tip_size(game, tip->id, sc, s, margin);
+        if (!size) return std::nullopt;
+        w = size->x;
+        h = size->y;
     }
-    w += 2 * 0.8f * margin;
-    h += 2 * 0.8f * margin;
-    const Rect area{window.x + 10, window.y + 10, window.w - 20, window.h - 20};
-    return Tip{tip->id, tip->kind, popup::placed(area, tip->x, tip->y, w, h)};
+    // Centred on the pointer, 10 pixels inside the window where it fits.
+    const auto keep = [](float v, float lo, float hi) { return std::max(std::min(v, hi), lo); };
+    const Rect r{keep(tip->x - w / 2, window.x + 10, window.x + window.w - 10 - w),
+                 keep(tip->y - h / 2, window.y + 10, window.y + window.h - 10 - h), w, h};
+    return Tip{tip->id, tip->kind, fixed ? r : popup::placed(r, tip->x, tip->y, w, h)};
 }
 
 bool blocked_by(const std::optional<Tip>& tip, Rect button) {
@@ -155,7 +164,7 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::G
     if (d.picture)
         if (const auto* f = std::get_if<Framed>(&*d.picture)) {
             const Rect r{win.x + 18 * s, top, float(f->texture.w) * s, std::min(float(f->texture.h) * s, o.text_box)};
-            chrome::tex(f->texture, r, {1, 1, 1, 1});
+            sharp::draw(f->texture.id, r.x, r.y, {1, 1, 1, 1}, sharp::DrawParams::sized(r.w, r.h));
             chrome::silver_frame(r, 1);
         }
     const Rect box{win.x + (o.picture_column + 32) * s, top, o.text_column * s, o.text_box};
@@ -189,9 +198,10 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::G
         resource_icon(uint8_t(d.resources[i - 1].first), x, y0 + 56 * s, 65 * s);
     }
 
-    // Only the item under the pointer has a tooltip here.
+    // Only the item under the pointer has a tooltip here, while a press
+    // holds it or the pointer hovers.
     std::optional<Tip> tip;
-    if (game)
+    if (game && (press_held() || hovering()))
         if (const std::optional<Hit> h = hit_at(hits, widgets::pointer())) {
             const auto [w, hh] = item_text::tooltip_size(game, h->id, s);
             tip = Tip{h->id, TipKind::Item, {win.x + (win.w - w) / 2, h->rect.y - hh - 6, w, hh}};
@@ -219,7 +229,7 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::G
 }
 
 uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::Game* game, const Screen& sc) {
-    const EventFrame f = event_frame(d, sc);
+    const EventFrame f = event_frame(d, sc, game);
     const EventLayout& L = f.layout;
     const float s = L.scale, t = L.text_scale, m = f.margin;
     const Rect win = f.window;
@@ -250,10 +260,11 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
             chrome::tex(c->texture, r, {1, 1, 1, 1});
             chrome::outline({r.x - 2 * s, r.y - 2 * s, r.w + 4 * s, r.h + 4 * s}, 2 * s, {0.38f, 0.58f, 0.46f, 1});
         } else if (const auto* fr = std::get_if<Framed>(&*d.picture)) {
-            chrome::tex(fr->texture, r, {1, 1, 1, 1});
+            sharp::draw(fr->texture.id, r.x, r.y, {1, 1, 1, 1}, sharp::DrawParams::sized(r.w, r.h));
             chrome::outline({r.x - 1, r.y - 1, r.w + 2, r.h + 2}, 1, {1, 1, 1, 1});
         } else {
-            chrome::tex(std::get<Art>(*d.picture).texture, r, {1, 1, 1, 1});
+            sharp::draw(std::get<Art>(*d.picture).texture.id, r.x, r.y, {1, 1, 1, 1},
+                        sharp::DrawParams::sized(r.w, r.h));
         }
         float cy = r.y + r.h + 7 * s + L.row_height * 0.75f;
         for (const std::string& line : L.caption) {

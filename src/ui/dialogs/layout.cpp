@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qm/data/spells.hpp"
 #include "qm/text/markup.hpp"
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
 #include "ui/chrome/windows.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/dialogs/fitting.hpp"
 #include "ui/display/display.hpp"
 #include "ui/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/spellbook/card.hpp"
 #include "ui/widgets/text.hpp"
 
 namespace ui::dialog {
@@ -208,7 +212,22 @@ EventLayout event_layout(const Dialog& d, bool phone, float s, float t, float w,
     return L;
 }
 
-EventFrame event_frame(const Dialog& d, const Screen& sc) {
+std::optional<shell::Vec2> spell_tip_size(const rules::game::Game* game, uint32_t id, const Screen& sc, float s,
+                                          float margin) {
+    const qm::data::SpellDef* spell = game ? game->content->spell(id) : nullptr;
+    if (!spell) return std::nullopt;
+    const float c = sc.k;
+    const float w = std::min(286 * s * (sc.ts > 1.001f ? 1.2f : 1.0f), sc.w - 12);
+    const float icon = std::min(112 * s - 12 * c, 100 * c);
+    const float text = spellbook::card_layout(game, *spell, false, w - 20 * c - icon,
+                                              display::spell_tip_text_for(c, s, 480, 211))
+                           .height();
+    const float h = std::max(std::min(std::max(6 * c + text, 112 * s), sc.h - 8), 1.5f * icon);
+    const float pad = 2 * 0.8f * margin;
+    return shell::Vec2{w + pad, h + pad};
+}
+
+EventFrame event_frame(const Dialog& d, const Screen& sc, const rules::game::Game* game) {
     EventFrame f;
     const bool phone = sc.dp > 0;
     const float base = positive(sc.base);
@@ -254,6 +273,12 @@ EventFrame event_frame(const Dialog& d, const Screen& sc) {
 
     const float ww = width * s + 2 * f.margin;
     float hh = sc.title + s * L.design_height + L.button_extra + 2 * f.margin;
+    // The first spell's card stands inside the window, 10 pixels in.
+    if (spell_only(d))
+        if (const std::optional<shell::Vec2> card = spell_tip_size(game, d.spells_learnt.front(), sc, s, f.margin)) {
+            f.card = std::max(card->y + 20 - hh, 0.0f);
+            hh += f.card;
+        }
     f.window = {std::floor((sc.w - ww) / 2), 0, ww, hh};
     f.window.y = f.margin + std::max(std::floor((sc.h - sc.bar - hh) / 2), 2.0f);
 

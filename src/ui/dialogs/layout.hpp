@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,9 +82,16 @@ struct EventFrame {
     float margin = 0;  // side margin, pixels
     float button_w = 0, button_h = 0, band = 0;  // pixels
     bool big_button = false;                     // the phone's large button
+    float card = 0;  // pixels the window grew so the first spell card fits
     shell::Rect window;
 };
-EventFrame event_frame(const Dialog& d, const Screen& screen);
+// With a game, a spell-only dialog grows to hold its first spell's card.
+EventFrame event_frame(const Dialog& d, const Screen& screen, const rules::game::Game* game = nullptr);
+
+// A spell's card as a tooltip, in pixels (the side margin's padding
+// included); none when the game lacks the spell.
+std::optional<shell::Vec2> spell_tip_size(const rules::game::Game* game, uint32_t spell, const Screen& screen,
+                                          float s, float margin);
 
 // The offer box as drawn this frame.
 struct OfferFrame {

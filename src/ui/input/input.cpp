@@ -97,8 +97,10 @@ void begin_frame() {
             sh->disable_touch_mouse_emulation();
             s.shell_emulation_off = true;
         }
+        bool mouse_moved = false;
         if (mode2()) {
-            if (s.last_real && !(*s.last_real == real)) s.pointer_on = false;
+            mouse_moved = s.last_real && !(*s.last_real == real);
+            if (mouse_moved) s.pointer_on = false;
             if (real_press) s.pointer_on = false;
             s.last_real = real;
         }
@@ -123,6 +125,8 @@ void begin_frame() {
             });
             if (started) s.lift_last = false;
             else if (ended) s.lift_last = true;
+            if (started) s.mouse_hover = false;
+            else if (mouse_moved && touches.empty()) s.mouse_hover = true;
             s.finger_down = std::any_of(touches.begin(), touches.end(), [](const shell::Touch& t) {
                 return t.phase == shell::TouchPhase::Started || t.phase == shell::TouchPhase::Moved ||
                        t.phase == shell::TouchPhase::Stationary;
@@ -264,7 +268,12 @@ bool hint_hover() {
         const rest::State& r = rest::STATE;
         return r.resting && clock::now() - r.last_activity >= double(0.35f);
     }
-    return with_state([](State& s) { return s.gestures.right_held; });
+    // Direct gestures: a long press holds the right button, or a real mouse hovers.
+    return with_state([](State& s) { return s.gestures.right_held; }) || mouse_hovers();
+}
+
+bool mouse_hovers() {
+    return with_state([](State& s) { return s.mouse_hover && !s.finger_down; });
 }
 
 void swipe_area(float x, float y, float w, float h, SwipeKind kind, float param) {

@@ -33,6 +33,8 @@ struct State {
     bool touchpad_was_on = false;
     bool lift_last = false;
     bool finger_down = false;
+    // The real mouse moved since the last touch began: its pointer hovers.
+    bool mouse_hover = false;
     bool shell_emulation_off = false;
 };
 
@@ -58,6 +60,8 @@ Point mouse_wheel();
 bool any_press();
 Point map_pan();
 bool hint_hover();
+// A real mouse moved since the last touch began and no finger is down.
+bool mouse_hovers();
 // Tells the gesture mapper, one frame later, what a drag means here.
 void swipe_area(float x, float y, float w, float h, SwipeKind kind, float param);
 // The key reads as pressed in the next frame only.

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "depth/depth.hpp"
 #include "diag/log.hpp"
 #include "qm/gfx/atlas.hpp"
+#include "qm/sprites/cards.hpp"
 #include "ui/chrome/image.hpp"
 
 namespace ui::qm_art {
@@ -151,7 +153,42 @@ std::optional<Atlas> build_atlas(const std::vector<qm::gfx::ObjectSprite>& sprit
         atlas.full[*key] = full->slots[i];
         if (stacked) (*atlas.copies)[*key] = CopySlots{half->slots[i], quarter->slots[i]};
     }
+    note_depth(atlas, sprites);
     return atlas;
+}
+
+void note_depth(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites) {
+    namespace cards = qm::sprites::cards;
+    atlas.flags.assign(sprites.size(), {});
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const auto& s = sprites[i];
+        if (s.kind != 1) continue;
+        SpriteFlags& f = atlas.flags[i];
+        f.building = true;
+        const uint64_t key = cards::sprite_key(s.picture);
+        const auto known = cards::builtin().find(key);
+        const std::optional<uint32_t> index = key_index(s.kind, s.variant, s.aux);
+        if (known != cards::builtin().end() && known->second.w == s.picture.width &&
+            known->second.h == s.picture.height) {
+            f.annotated = true;
+            if (index) atlas.builtin_cards[*index] = known->second.cards;
+        } else if (cards::builtin_one_card().contains(key)) {
+            f.annotated = true;
+        } else if (std::optional<std::vector<depth::queue::Card>> found = depth::cached(s.picture)) {
+            f.cached = true;
+            atlas.overlay.insert({s.kind, s.variant, s.aux}, std::move(*found));
+        } else {
+            atlas.depth_queue.push_back(i);
+        }
+    }
+    depth::set_unknown(atlas.depth_queue.size());
+}
+
+const std::vector<depth::queue::Card>* Atlas::building_cards(uint8_t first, uint8_t second) const {
+    if (!building_cards_on()) return nullptr;
+    if (const std::optional<uint32_t> index = key_index(1, first, second))
+        if (const auto it = builtin_cards.find(*index); it != builtin_cards.end()) return &it->second;
+    return overlay.get({1, first, second});
 }
 
 }  // namespace ui::qm_art

@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
+#include <unordered_map>
 #include <vector>
+
+#include "depth/queue/queue.hpp"
+#include "local/local.hpp"
 
 #include "qm/gfx/image.hpp"
 #include "qm/gfx/objects.hpp"
@@ -52,6 +57,14 @@ struct CopySlots {
     bool operator==(const CopySlots&) const = default;
 };
 
+// What is known of one map-object picture's depth.
+struct SpriteFlags {
+    bool building = false;
+    bool annotated = false;  // built-in cards, or one flat card
+    bool cached = false;     // cards found in the card cache
+    bool operator==(const SpriteFlags&) const = default;
+};
+
 struct Atlas {
     chrome::Texture texture;
     uint32_t width = 0, height = 0;
@@ -59,12 +72,29 @@ struct Atlas {
     std::vector<std::optional<Slot>> full;                     // KEYS entries
     std::optional<std::vector<std::optional<CopySlots>>> copies;  // KEYS entries, when stacked
     std::vector<size_t> buildings;                             // sprite indices of kind 1
+    std::vector<SpriteFlags> flags;                            // one per sprite
+    // Built-in cards by key index.
+    std::unordered_map<uint32_t, std::vector<depth::queue::Card>> builtin_cards;
+    // Cards computed at run time, and the sprite indices still waiting for them.
+    depth::queue::Overlay overlay;
+    std::deque<size_t> depth_queue;
 
     const Slot* slot(uint32_t kind, uint32_t variant, uint32_t frame) const;
+    // A building picture's cards, built-in first; none while building cards are off.
+    const std::vector<depth::queue::Card>* building_cards(uint8_t first, uint8_t second) const;
 };
 
 // Builds the atlas of the sprites on the GPU (frame is the sprite's `aux`);
 // logs what it did.
 std::optional<Atlas> build_atlas(const std::vector<qm::gfx::ObjectSprite>& sprites, shell::Gpu& gpu);
+// The buildings' flags, built-in and cached cards, the depth queue and the
+// count of pictures still without cards.
+void note_depth(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites);
+
+// MORVEK_BUILDING_CARDS, trimmed, exactly "1"; read once per run (tests
+// set BUILDING_CARDS instead).
+inline constinit local::Local<std::optional<bool>> BUILDING_CARDS{[] { return std::optional<bool>(); }};
+bool building_cards_on();
+bool building_cards_from(const char* value);
 
 }  // namespace ui::qm_art

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "depth/depth.hpp"
+#include "depth/fetch/fetch.hpp"
 #include "diag/log.hpp"
 #include "platform/env.hpp"
 #include "qm/gfx/install_art.hpp"
@@ -34,6 +36,7 @@ qm::QmResult<qm::gfx::preload::Pictures> InstallArt::sheet(const std::string& re
 qm::QmResult<std::vector<qm::gfx::Image>> InstallArt::graphic(const std::string& rel) { return install_.graphic(rel); }
 qm::QmResult<qm::gfx::ObjectSprites> InstallArt::map_objects() { return install_.map_objects(); }
 qm::QmResult<qm::gfx::Image> InstallArt::terrain_texture(uint8_t code) { return install_.terrain_texture(code); }
+qm::QmResult<std::vector<qm::gfx::Image>> InstallArt::water_frames() { return install_.water_frames(); }
 std::optional<size_t> InstallArt::unit_picture_frame(uint32_t unit) {
     return install_.unit_picture_frame(int32_t(unit));
 }
@@ -216,6 +219,26 @@ std::optional<std::array<uint8_t, 3>> QmArt::minimap_ground(uint8_t code, int32_
     return ground_colour(*t, x, y);
 }
 
+const std::optional<terrain::TerrainLayer>& QmArt::terrain_layer() {
+    if (terrain_layer_) return *terrain_layer_;
+    std::array<std::optional<qm::gfx::Image>, 16> grounds;
+    std::array<uint32_t, 16> fallback{};
+    for (uint8_t c = 0; c < 16; ++c)
+        if (const std::optional<qm::gfx::Image>& t = minimap_source(c)) {
+            grounds[c] = *t;
+            if (const auto rgb = ground_colour(*t, 0, 0))
+                fallback[c] = uint32_t((*rgb)[0]) << 24 | uint32_t((*rgb)[1]) << 16 | uint32_t((*rgb)[2]) << 8 | 255;
+        }
+    std::vector<qm::gfx::Image> water;
+    if (auto w = source_->water_frames())
+        water = std::move(*w);
+    else
+        log_art("water frames", w.error());
+    terrain_layer_.emplace(terrain::TerrainLayer::create(std::move(grounds), fallback, std::move(water)));
+    if (!*terrain_layer_) diag::log("Quelmarch art: terrain layer: no ground picture");
+    return *terrain_layer_;
+}
+
 std::optional<chrome::Texture> QmArt::object_texture(uint8_t first, uint8_t second) {
     return cached({ArtKey::Object, uint32_t(first) << 8 | second}, [&]() -> std::optional<chrome::Texture> {
         const qm::gfx::ObjectSprite* s = map_objects().decoration(first, second);
@@ -253,6 +276,32 @@ const std::optional<Atlas>& QmArt::atlas() {
         atlas_.emplace(gpu ? build_atlas(map_objects().sprites, *gpu) : std::nullopt);
     }
     return *atlas_;
+}
+
+void QmArt::depth_tick(bool allowed) {
+    if (!allowed || !building_cards_on() || std::getenv("MORVEK_SNAPSHOT")) return;
+    if (!atlas()) return;
+    Atlas& a = **atlas_;
+    if (!depth_) {
+        if (a.depth_queue.empty()) return;
+        const std::optional<std::filesystem::path> model = depth::fetch::model_file();
+        if (!model) return;
+        depth_ = depth_start_(*model, depth::cache_folder());
+        if (!depth_) return;  // tried again next frame
+    }
+    for (depth::queue::Done& done : depth_->drain()) a.overlay.insert(done.key, std::move(done.cards));
+    const auto& sprites = map_objects().sprites;
+    while (depth_->pending < depth_->limit && !a.depth_queue.empty()) {
+        const size_t i = a.depth_queue.front();
+        a.depth_queue.pop_front();
+        if (i >= sprites.size()) continue;
+        const qm::gfx::ObjectSprite& s = sprites[i];
+        if (!depth_->submit({s.picture, {s.kind, s.variant, s.aux}})) {
+            a.depth_queue.push_front(i);
+            break;
+        }
+    }
+    depth::set_unknown(depth_->pending + a.depth_queue.size());
 }
 
 void QmArt::queue_warm(const std::string& picture, Warm warm) { warm_.emplace_back(picture, warm); }
@@ -296,6 +345,7 @@ std::optional<chrome::Texture> sprite_texture(const qm::gfx::Image& picture) {
 bool building_cards_from(const char* value) { return value && platform::trim(value) == "1"; }
 
 bool building_cards_on() {
+    if (const std::optional<bool> set = BUILDING_CARDS.slot()) return *set;
     static const bool ON = building_cards_from(std::getenv("MORVEK_BUILDING_CARDS"));
     return ON;
 }

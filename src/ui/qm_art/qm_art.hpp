@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,10 +22,12 @@
 #include "qm/gfx/image.hpp"
 #include "qm/gfx/objects.hpp"
 #include "qm/gfx/preload.hpp"
+#include "depth/work/work.hpp"
 #include "qm/install/install.hpp"
 #include "ui/chrome/chrome.hpp"
 #include "ui/qm_art/atlas.hpp"
 #include "ui/studio/thumbs.hpp"
+#include "ui/terrain/terrain.hpp"
 
 namespace ui::qm_art {
 
@@ -39,6 +42,8 @@ public:
     virtual qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) = 0;
     virtual std::optional<size_t> unit_picture_frame(uint32_t unit) = 0;
     virtual std::optional<uint64_t> artefact_icon_frame(uint32_t item) = 0;
+    // The water animation's frames; a source without them has none.
+    virtual qm::QmResult<std::vector<qm::gfx::Image>> water_frames() { return std::vector<qm::gfx::Image>(); }
 };
 
 // The loaded install's art.
@@ -51,6 +56,7 @@ public:
     qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) override;
     std::optional<size_t> unit_picture_frame(uint32_t unit) override;
     std::optional<uint64_t> artefact_icon_frame(uint32_t item) override;
+    qm::QmResult<std::vector<qm::gfx::Image>> water_frames() override;
     const qm::install::QmInstall& install() const { return install_; }
 
 private:
@@ -109,6 +115,10 @@ public:
 
     std::optional<std::array<uint8_t, 3>> minimap_ground(uint8_t code, int32_t x, int32_t y);
 
+    // The ground drawing, made on the first ground drawing from the 16
+    // terrain pictures and the water frames; none (logged once) without any.
+    const std::optional<terrain::TerrainLayer>& terrain_layer();
+
     const qm::gfx::ObjectSprites& map_objects();
     // Built on first use; none when the map objects do not fit.
     const std::optional<Atlas>& atlas();
@@ -118,6 +128,15 @@ public:
     const std::deque<std::pair<std::string, Warm>>& warm_queue() const { return warm_; }
     // Uploads queued pictures within the budget; answers the ms spent.
     double warm(double budget_ms, const qm::gfx::preload::Clock& clock = qm::gfx::preload::steady_clock());
+
+    // One step of the depth-card work, once per frame before the map draws;
+    // `allowed` is false in the view modes that show no cards.
+    void depth_tick(bool allowed);
+    using DepthStart = std::function<std::optional<depth::work::Service>(
+        const std::filesystem::path& model, const std::optional<std::filesystem::path>& folder)>;
+    // How the service starts (depth::work::Service::start; tests hand in a worker).
+    void set_depth_start(DepthStart start) { depth_start_ = std::move(start); }
+    const std::optional<depth::work::Service>& depth_service() const { return depth_; }
 
     // A map object's decoration picture (kind 0) as a texture, cached.
     std::optional<chrome::Texture> object_texture(uint8_t first, uint8_t second);
@@ -140,11 +159,14 @@ private:
     std::optional<qm::gfx::ObjectSprites> objects_;
     std::optional<std::optional<Atlas>> atlas_;
     std::optional<std::array<std::optional<qm::gfx::Image>, 16>> minimap_;
+    std::optional<std::optional<terrain::TerrainLayer>> terrain_layer_;
     std::unordered_map<ArtKey, std::optional<chrome::Texture>, ArtKeyHash> textures_;
     std::unordered_map<std::string, std::optional<chrome::Texture>> figure_sheets_;
     std::unordered_map<std::string, std::optional<FigureShadow>> figure_shadows_;
     std::unordered_map<std::string, std::optional<FigureFrames>> figure_frames_;
     std::deque<std::pair<std::string, Warm>> warm_;
+    std::optional<depth::work::Service> depth_;
+    DepthStart depth_start_ = depth::work::Service::start;
 };
 
 // A texture of the picture (linear), its alpha registered for exact picking;
@@ -157,10 +179,6 @@ std::optional<FigureFrames> figure_grid(std::vector<qm::gfx::Image> frames);
 qm::gfx::Image sheet_of(const FigureFrames& frames);
 // The (r, g, b) average of 16 samples of a ground texture around a cell.
 std::optional<std::array<uint8_t, 3>> ground_colour(const qm::gfx::Image& texture, int32_t x, int32_t y);
-
-// MORVEK_BUILDING_CARDS, trimmed, exactly "1"; read once per run.
-bool building_cards_on();
-bool building_cards_from(const char* value);
 
 // The stored paths of the picture files under an install folder, sorted by
 // path and walked depth first (extensions lit, ugs, spi and bmp).

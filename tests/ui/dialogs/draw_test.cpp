@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
 #include "ui/assets/assets.hpp"
 #include "ui/audio/cue.hpp"
 #include "ui/dialogs/layout.hpp"
@@ -161,6 +163,69 @@ TEST(DrawContent, AHeldPressPinsTheItemUnderIt) {
         const std::vector<bool> want = on_item ? std::vector<bool>{false, true, true, true, false, false}
                                                : std::vector<bool>(6, false);
         EXPECT_EQ(pinned, want) << on_item;
+    }
+}
+
+// A hovered spell icon shows the spell's card at its own size, centred on
+// the pointer and kept 10 pixels inside the window.
+TEST(DrawContent, AHoveredSpellShowsItsCardInsideTheWindow) {
+    rules::game::Game game;
+    game.content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    ASSERT_FALSE(game.content->spells.empty());
+    Dialog d = Dialog::create("The book grows");
+    d.spells_learnt = {uint32_t(game.content->spells.front().id)};
+    Runner r;
+    const Screen sc = Screen::current();
+    const EventFrame f = event_frame(d, sc, &game);
+    const EventLayout& L = f.layout;
+    const float s = L.scale;
+    const float part_top = f.window.y + f.margin + sc.title + 46 * s + L.box * s + 10 * s;
+    const float x = f.window.x + f.margin + (L.width / 2) * s, y = part_top + 26 * s + 25 * s;
+    r.f.shell.set_script(FrameScript().mouse_move(0, x - 1, y).mouse_move(1, x, y));
+    r.f.next();
+    r.f.next();
+    r.f.shell.recording().clear_records();
+    draw_content(d, r.assets, &game);
+    r.f.shell.gpu().flush();
+    const std::optional<shell::Vec2> card = spell_tip_size(&game, d.spells_learnt.front(), sc, s, f.margin);
+    ASSERT_TRUE(card);
+    std::optional<shell::Rect> shadow;
+    for (const shell::RecordedQuad& q : r.f.shell.recording().quads())
+        if (q.color == shell::Color{0, 0, 0, 0.45f}) shadow = q.rect;
+    ASSERT_TRUE(shadow);
+    EXPECT_FLOAT_EQ(shadow->w, card->x);
+    EXPECT_FLOAT_EQ(shadow->h, card->y);
+    const shell::Rect tip{shadow->x - 8, shadow->y - 8, shadow->w, shadow->h};
+    EXPECT_GE(tip.x, f.window.x + 10);
+    EXPECT_LE(tip.x + tip.w, f.window.x + f.window.w - 10);
+    EXPECT_GE(tip.y, f.window.y + 10);
+    EXPECT_LE(tip.y + tip.h, f.window.y + f.window.h - 10);
+}
+
+// A finger lifted off a spell icon leaves no card behind: a bare touch
+// does not hover.
+TEST(DrawContent, ATapOnASpellShowsNoCardAfterTheFingerLifts) {
+    rules::game::Game game;
+    game.content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    Dialog d = Dialog::create("The book grows");
+    d.spells_learnt = {uint32_t(game.content->spells.front().id)};
+    Runner r;
+    const Screen sc = Screen::current();
+    const EventFrame f = event_frame(d, sc, &game);
+    const float s = f.layout.scale;
+    const float part_top = f.window.y + f.margin + sc.title + 46 * s + f.layout.box * s + 10 * s;
+    const float x = f.window.x + f.margin + (f.layout.width / 2) * s, y = part_top + 26 * s + 25 * s;
+    r.f.shell.set_script(FrameScript()
+                             .touch(1, 7, shell::TouchPhase::Started, x, y)
+                             .touch(2, 7, shell::TouchPhase::Ended, x, y));
+    for (int frame = 0; frame < 5; ++frame) {
+        r.f.next();
+        r.f.shell.recording().clear_records();
+        draw_content(d, r.assets, &game);
+        r.f.shell.gpu().flush();
+        if (frame < 3) continue;
+        for (const shell::RecordedQuad& q : r.f.shell.recording().quads())
+            EXPECT_FALSE(q.color == (shell::Color{0, 0, 0, 0.45f})) << frame;
     }
 }
 

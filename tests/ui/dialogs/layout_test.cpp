@@ -7,9 +7,11 @@
 #include <cmath>
 #include <sstream>
 
+#include "qm/data/spells.hpp"
 #include "rules/content/content.hpp"
 #include "rules/game/cycle_types.hpp"
 #include "rules/game/event.hpp"
+#include "rules/game/game.hpp"
 #include "i18n/lang.hpp"
 #include "support/golden.hpp"
 #include "ui/display/display.hpp"
@@ -98,10 +100,18 @@ struct Display {
     ~Display() { display::DP = 0; }
 };
 
+// A game whose content has the built-in spells, for the spell cards.
+rules::game::Game game_with_spells() {
+    rules::game::Game g;
+    g.content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    return g;
+}
+
 TEST(DialogLayout, SixDialogsOnThreeScreens) {
     // Widths are measured in the program's own faces, whichever tests ran before.
     morvek_test::load_fonts_quietly();
     i18n::set_lang(i18n::Lang::English);
+    const rules::game::Game game = game_with_spells();
     std::string out;
     for (const ScreenCase& c : SCREENS) {
         shell::HeadlessShell sh(c.size);
@@ -118,17 +128,67 @@ TEST(DialogLayout, SixDialogsOnThreeScreens) {
                        std::to_string(o.visible) + ", text box " + num(o.text_box) + ", window " + rect(o.window) + "\n";
                 continue;
             }
-            const EventFrame f = event_frame(d, sc);
+            const EventFrame f = event_frame(d, sc, &game);
             const EventLayout& L = f.layout;
             out += "s0 " + num(f.s0) + ", s " + num(L.scale) + ", t " + num(L.text_scale) + ", width " +
                    num(L.width) + ", wrap " + num(L.wrap) + ", rows " + std::to_string(L.rows.size()) +
                    ", visible " + std::to_string(L.visible) + ", box " + num(L.box) + ", lower " + num(L.lower) +
                    ", enlarge " + num(L.enlarge) + ", design height " + num(L.design_height) + ", window " +
-                   rect(f.window) + ", button " + num(f.button_w) + "x" + num(f.button_h) + "\n";
+                   rect(f.window) + ", button " + num(f.button_w) + "x" + num(f.button_h) +
+                   (f.card > 0 ? ", card " + num(f.card) : "") + "\n";
         }
         shell::set_active(nullptr);
     }
     morvek_test::expect_golden("ui/dialogs/event_layout.txt", out);
+}
+
+// The first spell card stands 10 pixels inside the window: a window too low
+// for it grows by what is missing, one high enough keeps its height. A name
+// of many lines makes the card taller than the window.
+TEST(DialogLayout, ASpellOnlyWindowGrowsToHoldItsFirstCard) {
+    morvek_test::load_fonts_quietly();
+    rules::game::Game game;
+    rules::content::Content content = rules::content::Content::builtin();
+    ASSERT_FALSE(content.spells.empty());
+    qm::data::SpellDef& first = content.spells.front();
+    const uint32_t id = first.id;
+    game.content = std::make_shared<const rules::content::Content>(content);
+    first.name = "The long forgotten and most terrible ward of the seven drowned kings of the old western sea";
+    rules::game::Game long_named;
+    long_named.content = std::make_shared<const rules::content::Content>(content);
+    Dialog d = Dialog::create("The book grows");
+    d.spells_learnt = {id};
+    struct Case {
+        shell::Size size;
+        float dp;
+        bool long_name;
+        bool grows;
+    };
+    const Case cases[] = {{{1280, 800}, 0, false, false},
+                          {{1080, 2340}, 3, false, false},
+                          {{320, 240}, 0, false, false},
+                          {{1080, 2340}, 3, true, true}};
+    for (const Case& c : cases) {
+        shell::HeadlessShell sh(c.size);
+        shell::set_active(&sh);
+        Display display(c.dp);
+        const rules::game::Game& g = c.long_name ? long_named : game;
+        const Screen sc = Screen::current();
+        const EventFrame plain = event_frame(d, sc);
+        const EventFrame f = event_frame(d, sc, &g);
+        const std::optional<shell::Vec2> card = spell_tip_size(&g, id, sc, f.layout.scale, f.margin);
+        ASSERT_TRUE(card);
+        const std::string what = std::to_string(c.size.w) + (c.long_name ? " long" : "");
+        EXPECT_EQ(plain.card, 0) << what;
+        EXPECT_EQ(f.card > 0, c.grows) << what;
+        EXPECT_FLOAT_EQ(f.window.h, std::max(plain.window.h, card->y + 20)) << what;
+        EXPECT_FLOAT_EQ(f.card, f.window.h - plain.window.h) << what;
+        // A spell the content lacks has no card and grows nothing.
+        Dialog unknown = d;
+        unknown.spells_learnt = {999999};
+        EXPECT_EQ(event_frame(unknown, sc, &g).window.h, plain.window.h) << what;
+        shell::set_active(nullptr);
+    }
 }
 
 TEST(DialogLayout, AMinimisedWindowGivesFiniteSizes) {

@@ -13,6 +13,8 @@
 #include "ui/assets/assets.hpp"
 #include "ui/chrome/materials.hpp"
 #include "ui/chrome/surfaces.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/chrome/windows.hpp"
 #include "ui/dialogs/draw.hpp"
 #include "ui/display/display.hpp"
 #include "ui/qm_font/face.hpp"
@@ -59,6 +61,9 @@ TEST(DialogReference, FourDialogsMatchTheStoredPictures) {
     for (auto& [name, sample] : sample_dialogs()) {
         if (name != "report" && name != "victory with items" && name != "defeat" && name != "question") continue;
         Dialog d = sample;
+        // Each picture is a frame of its own: no window of an earlier one counts.
+        chrome::DRAWN_WINDOWS.slot().clear();
+        chrome::BIGGEST.slot() = {};
         window->begin_frame();
         window->gpu().clear({0.18f, 0.3f, 0.22f, 1});
         qm_font::with_mode(qm_font::FontMode::Modern, [&] { draw_content(d, assets, nullptr); });

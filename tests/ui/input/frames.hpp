@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "ui/chrome/text_effects.hpp"
+#include "ui/chrome/windows.hpp"
 #include "ui/display/display.hpp"
 #include "ui/fake_touch.hpp"
 #include "ui/input/input.hpp"
@@ -68,6 +70,9 @@ struct Frames {
     void next() {
         if (started) shell.end_frame();
         started = true;
+        // The frame step empties the window records of the last frame.
+        chrome::DRAWN_WINDOWS.slot().clear();
+        chrome::BIGGEST.slot() = {};
         shell.begin_frame();
         input::begin_frame();
     }

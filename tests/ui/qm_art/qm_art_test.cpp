@@ -178,6 +178,36 @@ TEST_F(Holder, WarmUpDoesNothingWhileAShotIsStagedOrWhenEmpty) {
     EXPECT_EQ(art->warm_queue().front().second, (Warm{Warm::Portrait, 7}));
 }
 
+// The ground drawing is made once from the terrain pictures the install
+// has; without any it is absent, logged once, and not tried again.
+TEST_F(Holder, TheTerrainLayerTakesTheGroundsThereAreOnce) {
+    mem->grounds[0] = solid(64, 64, {10, 20, 30, 255});
+    mem->grounds[5] = solid(32, 32, {200, 100, 50, 255});
+    const auto& layer = art->terrain_layer();
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(layer->grounds()[0] && layer->grounds()[5]);
+    EXPECT_FALSE(layer->grounds()[1]);
+    EXPECT_EQ(layer->fallback()[5], 0xC8643200u | 255);
+    EXPECT_EQ(layer->fallback()[1], 0u);
+    EXPECT_EQ(layer->water_frames(), 0u);
+    EXPECT_EQ(&art->terrain_layer(), &layer);
+    EXPECT_EQ(mem->asked["terrain 5"], 1);
+
+    auto bare = std::make_unique<MemoryArt>();
+    MemoryArt* none = bare.get();
+    QmArt empty(std::move(bare));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(empty.terrain_layer());
+    EXPECT_FALSE(empty.terrain_layer());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(none->asked["terrain 0"], 1);
+    size_t lines = 0;
+    for (size_t at = log.find("terrain layer: no ground picture"); at != std::string::npos;
+         at = log.find("terrain layer: no ground picture", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u);
+}
+
 TEST(BuildingCards, OnlyATrimmedOne) {
     EXPECT_TRUE(building_cards_from(" 1 "));
     EXPECT_TRUE(building_cards_from("1"));

@@ -86,6 +86,31 @@ TEST(QueueLater, HintsOffQueuesOnlyWhenAlwaysIsSet) {
     EXPECT_TRUE(later_count() == 0);
 }
 
+// With direct gestures a real mouse that moved hovers; a touch ends that
+// until the mouse moves again, and a lifted finger never hovers.
+TEST(HintHover, AMovedMouseHoversUntilATouch) {
+    Frames f;
+    display::DP = 0;
+    f.shell.set_script(FrameScript()
+                           .mouse_move(0, 100, 100)
+                           .mouse_move(1, 200, 150)
+                           .touch(3, 1, shell::TouchPhase::Started, 400, 300)
+                           .touch(4, 1, shell::TouchPhase::Ended, 400, 300)
+                           .mouse_move(6, 210, 160));
+    std::vector<bool> hover, drawn;
+    for (int frame = 0; frame <= 6; ++frame) {
+        f.next();
+        hover.push_back(input::hint_hover());
+        f.shell.recording().clear_records();
+        tooltip(ONE);
+        f.shell.recording().flush();
+        drawn.push_back(!f.shell.recording().quads().empty());
+    }
+    const std::vector<bool> want{false, true, true, false, false, false, true};
+    EXPECT_EQ(hover, want);
+    EXPECT_EQ(drawn, want);
+}
+
 TEST(Tooltip, WithHintsOffNothingIsDrawn) {
     Frames f;
     display::DP = 0;

@@ -41,9 +41,65 @@ struct CountingIter {
     bool operator!=(const CountingIter& o) const { return p != o.p; }
 };
 
+// The offset the parser has reached in a whole text.
+struct TextAt {
+    const char* begin;
+    const char* const* probe;
+    std::size_t operator()() const { return static_cast<std::size_t>(*probe - begin); }
+};
+
+// Text read piece by piece; the iterators share it, as the parser copies them.
+struct PieceState {
+    Pieces* source = nullptr;
+    const char* begin = nullptr;  // the current piece; null at the end
+    const char* end = nullptr;
+    std::size_t base = 0;         // the current piece's offset in the whole text
+    const char* probe = nullptr;  // how far the parser has read in it
+
+    const char* advance() {
+        base += static_cast<std::size_t>(end - begin);
+        const std::string_view piece = source->next();
+        begin = piece.empty() ? nullptr : piece.data();
+        end = begin ? begin + piece.size() : nullptr;
+        probe = begin;
+        return begin;
+    }
+};
+
+struct PieceAt {
+    const PieceState* s;
+    std::size_t operator()() const { return s->base + static_cast<std::size_t>(s->probe - s->begin); }
+};
+
+struct PieceIter {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* p = nullptr;  // null: the end of the text
+    PieceState* s = nullptr;
+
+    reference operator*() const { return *p; }
+    PieceIter& operator++() {
+        if (++p == s->end) p = s->advance();
+        s->probe = p;
+        return *this;
+    }
+    PieceIter operator++(int) {
+        PieceIter old = *this;
+        ++*this;
+        return old;
+    }
+    bool operator==(const PieceIter& o) const { return p == o.p; }
+    bool operator!=(const PieceIter& o) const { return p != o.p; }
+};
+
+template <class At>
 class Sax {
 public:
-    Sax(Tokens& out, const char* begin, const char* const* probe) : out_(out), begin_(begin), probe_(probe) {}
+    Sax(Tokens& out, At at) : out_(out), at_(at) {}
 
     bool null() { return push(Kind::Null); }
     bool boolean(bool v) {
@@ -66,7 +122,7 @@ public:
         // 1e999 would become infinity, which no writer can give back.
         if (!std::isfinite(v)) {
             message_ = "syntax error: number out of range";
-            error_pos_ = static_cast<std::size_t>(*probe_ - begin_);
+            error_pos_ = at_();
             return false;
         }
         push(Kind::Float);
@@ -105,14 +161,14 @@ private:
     bool push(Kind k) {
         Token t;
         t.kind = k;
-        t.pos = static_cast<std::uint32_t>(*probe_ - begin_);
+        t.pos = static_cast<std::uint32_t>(at_());
         out_.list.push_back(t);
         return true;
     }
     bool open(Kind k) {
         if (++depth_ > MAX_DEPTH) {
             too_deep_ = true;
-            error_pos_ = static_cast<std::size_t>(*probe_ - begin_);
+            error_pos_ = at_();
             return false;
         }
         return push(k);
@@ -127,8 +183,7 @@ private:
     }
 
     Tokens& out_;
-    const char* begin_;
-    const char* const* probe_;
+    At at_;
     std::size_t depth_ = 0;
 };
 
@@ -184,35 +239,61 @@ void flatten(const Value& v, Tokens& out) {
     out.list.push_back(t);
 }
 
+// The parse shared by whole and piecewise texts; `text` gives the whole
+// text once parsing stopped (for locating an error, and for the tokens).
+template <class Iter, class At, class Text>
+bool parse(Iter first, Iter last, At at, Text&& text, Tokens& out, Error& error) {
+    Sax<At> sax(out, at);
+    bool ok = nlohmann::json::sax_parse(first, last, &sax, nlohmann::json::input_format_t::json, true, false);
+    out.text = text();
+    if (!ok) {
+        error = Error{};
+        error.kind = ErrorKind::Syntax;
+        error.message = sax.too_deep_ ? "nesting deeper than " + std::to_string(MAX_DEPTH) : sax.message_;
+        locate(error, out.text, sax.error_pos_);
+        out.list.clear();
+        return false;
+    }
+    if (out.text.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        error = Error{ErrorKind::Syntax, "text of 4 GiB or more", {}, {}, 0, 0, 0};
+        out.list.clear();
+        return false;
+    }
+    Token end;
+    end.kind = Kind::End;
+    end.pos = static_cast<std::uint32_t>(out.text.size());
+    out.list.push_back(end);
+    return true;
+}
+
+void start(Tokens& out, std::size_t expected) {
+    out.list.clear();
+    out.arena.clear();
+    out.text = {};
+    out.list.reserve(expected / 6 + 4);
+}
+
 }  // namespace
 
 bool tokenize(std::string_view text, Tokens& out, Error& error) {
-    out.list.clear();
-    out.arena.clear();
-    out.text = text;
+    start(out, 0);
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         error = Error{ErrorKind::Syntax, "text of 4 GiB or more", {}, {}, 0, 0, 0};
         return false;
     }
     out.list.reserve(text.size() / 6 + 4);
     const char* probe = text.data();
-    Sax sax(out, text.data(), &probe);
     CountingIter first{text.data(), &probe};
     CountingIter last{text.data() + text.size(), &probe};
-    bool ok = nlohmann::json::sax_parse(first, last, &sax, nlohmann::json::input_format_t::json, true, false);
-    if (!ok) {
-        error = Error{};
-        error.kind = ErrorKind::Syntax;
-        error.message = sax.too_deep_ ? "nesting deeper than " + std::to_string(MAX_DEPTH) : sax.message_;
-        locate(error, text, sax.error_pos_);
-        out.list.clear();
-        return false;
-    }
-    Token end;
-    end.kind = Kind::End;
-    end.pos = static_cast<std::uint32_t>(text.size());
-    out.list.push_back(end);
-    return true;
+    return parse(first, last, TextAt{text.data(), &probe}, [&] { return text; }, out, error);
+}
+
+bool tokenize(Pieces& source, std::size_t expected, Tokens& out, Error& error) {
+    start(out, expected);
+    PieceState state;
+    state.source = &source;
+    PieceIter first{state.advance(), &state};
+    return parse(first, PieceIter{}, PieceAt{&state}, [&] { return source.whole(); }, out, error);
 }
 
 void tokenize(const Value& value, Tokens& out) {

@@ -10,6 +10,7 @@
 #include "rules/map_refs/map_refs.hpp"
 #include "rules/recording/hook.hpp"
 #include "rules/rng/rng.hpp"
+#include "rules/save/document_tokens.hpp"
 #include "rules/save/writer.hpp"
 #include "rules/triggers/story.hpp"
 
@@ -69,19 +70,7 @@ const auto& describe(record::Of<KeepXpIn>) {
     return d;
 }
 
-SaveError damaged(const record::Error& e) { return SaveError::Damaged{e.text()}; }
-
 bool version_ok(std::uint32_t v) { return v >= 1 && v <= SAVE_VERSION; }
-
-SaveResult<record::Tokens> tokens_of(std::string_view file_bytes, std::string& text) {
-    auto unpacked = unpack(file_bytes);
-    if (!unpacked) return base::err(unpacked.error());
-    text = std::move(*unpacked);
-    record::Tokens tokens;
-    record::Error e;
-    if (!record::tokenize(text, tokens, e)) return base::err(damaged(e));
-    return tokens;
-}
 
 // Puts a spell into the first slot holding it, else the first empty one;
 // a unit whose four slots hold other spells is left as it is.
@@ -185,7 +174,7 @@ SaveResult<Fresh> fresh_of(const SaveMeta& meta, std::optional<Bytes> embedded,
 
 SaveResult<SaveMeta> decode_meta(std::string_view file_bytes) {
     std::string text;
-    auto tokens = tokens_of(file_bytes, text);
+    auto tokens = document_tokens(file_bytes, text);
     if (!tokens) return base::err(tokens.error());
     auto meta = record::read_tokens<MetaIn>(*tokens);
     if (!meta) return base::err(damaged(meta.error()));
@@ -194,7 +183,7 @@ SaveResult<SaveMeta> decode_meta(std::string_view file_bytes) {
 
 SaveResult<std::pair<SaveMeta, game::Game>> decode(std::string_view file_bytes) {
     std::string text;
-    auto tokens = tokens_of(file_bytes, text);
+    auto tokens = document_tokens(file_bytes, text);
     if (!tokens) return base::err(tokens.error());
     // One parse, three readings: the version is checked before the game is read.
     auto meta = record::read_tokens<MetaIn>(*tokens);

@@ -1,5 +1,6 @@
 #include "ui/shell/sdl_shell.hpp"
 
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -94,7 +95,8 @@ public:
         const bool swap_waits = SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) == 0 && config.vsync;
         // The offscreen and dummy drivers accept a swap interval but have no
         // display to wait for.
-        s->paced_ = swap_waits && driver_name != "offscreen" && driver_name != "dummy";
+        s->shown_ = driver_name != "offscreen" && driver_name != "dummy";
+        s->paced_ = swap_waits && s->shown_;
         diag::log("window: video driver " + driver_name + (s->paced_ ? ", presents wait for the display"
                                                                        : ", no display pacing"));
         auto gpu = GlGpu::create(config.batch);
@@ -249,7 +251,12 @@ protected:
         return p;
     }
 
-    void present() override { SDL_GL_SwapWindow(window_); }
+    void present() override {
+        // A swap of a surface nothing shows flushes nothing: the software
+        // renderer would keep every frame's commands queued and grow without end.
+        if (!shown_) glFlush();
+        SDL_GL_SwapWindow(window_);
+    }
     bool display_paced() const override { return paced_; }
     BatchingGpu& batcher() override { return *gpu_; }
 
@@ -275,6 +282,7 @@ private:
     std::unique_ptr<GlGpu> gpu_;
     WindowMode mode_ = WindowMode::Windowed;
     bool paced_ = false;
+    bool shown_ = true;  // false for the drivers without a display
     std::array<SDL_Cursor*, SYSTEM_CURSORS> cursors_{};
     bool touch_mouse_ = true;
     bool pads_on_ = false;

@@ -240,10 +240,8 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                             const bool same_yard = from_yard && from_yard == to_yard &&
                                                    world.locations[*from_yard].kind == world::LocationKind::Shipyard;
                             const uint8_t code = m.inside(b[0], b[1]) ? m.surface(b[0], b[1]) : 0;
-                            if (!same_yard && ((m.inside(b[0], b[1]) && code >= 3 && code <= 15) || to_yard)) {
-                                path.resize(1);
+                            if (!same_yard && ((m.inside(b[0], b[1]) && code >= 3 && code <= 15) || to_yard))
                                 land_ship(a[0], a[1]);
-                            }
                         }
                         const double minutes = step_minutes(a, b, false);
                         path.erase(path.begin());

@@ -149,6 +149,8 @@ void Game::move_to_cell(int32_t from_column, int32_t from_row, int32_t to_column
 
 void Game::land_ship(int32_t from_column, int32_t from_row) {
     if (!aboard()) return;
+    // The route ends with the step ashore.
+    if (!path.empty()) path.resize(1);
     // A ship brought back to a shipyard stays there: the hero has none.
     const auto yard = world.cell_locations.empty() ? std::nullopt : world.location_covering(from_column, from_row);
     if (of_kind(world, yard, LocationKind::Shipyard)) ship.reset();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Plays the fixed battles of BattleDeterminism under clang at -O0 and -O2 and
-# compares their end-position hashes with the golden file the g++ build checks,
-# so all three builds agree. Skips (exit 77) when clang is missing, and unless
+# Plays the fixed battles under clang at -O0 and -O2 and compares them with
+# the golden files the g++ build checks, so all three builds agree: the end
+# positions of BattleDeterminism, the 200-step position, the battle logs in
+# both languages and the search AI's play to the end. Skips (exit 77) when clang is missing, and unless
 # MORVEK_CLANG_CHECK=1 asks for it (two extra builds of the rules and their
 # tests take a while).
 set -euo pipefail
@@ -21,5 +22,6 @@ for opt in O0 O2; do
     -DCMAKE_CXX_FLAGS="-$opt" -DMORVEK_WERROR=OFF -DMORVEK_TEST_PCH=OFF >/dev/null
   cmake --build "$dir" -j "${MORVEK_JOBS:-2}" --target morvek_tests_rules
   echo "clang -$opt:"
-  "$dir"/morvek_tests_rules --gtest_filter='BattleDeterminism.*'
+  "$dir"/morvek_tests_rules \
+    --gtest_filter='BattleDeterminism.*:BattlePosition.*:*BattleLog.*:MaxPlayToEnd.*'
 done

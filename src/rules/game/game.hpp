@@ -280,6 +280,15 @@ public:
     // The ship's cell while it lies parked (the hero not aboard).
     std::optional<map::Cell> parked_ship() const;
     bool aboard() const { return ship && ship->aboard; }
+    // The hero's travel mode: sailing while aboard, else on land, unless a
+    // map event made him leave the ship since his last step.
+    ships::TravelMode travel_mode() const;
+    // Never saved: set by a map event, cleared by the next step.
+    bool left_ship = false;
+    // The ship landing of a step from that cell onto land (tick.cpp calls
+    // it before the step itself): the ship stays behind there, or is given
+    // up when the cell lies in a shipyard.
+    void land_ship(int32_t from_column, int32_t from_row);
     // The shipyard service, recorded as a player action.
     ships::Rent rent_ship();
     // The step rule, run as the hero begins a step from one cell to the

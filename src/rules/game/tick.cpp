@@ -241,7 +241,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                                                    world.locations[*from_yard].kind == world::LocationKind::Shipyard;
                             const uint8_t code = m.inside(b[0], b[1]) ? m.surface(b[0], b[1]) : 0;
                             if (!same_yard && ((m.inside(b[0], b[1]) && code >= 3 && code <= 15) || to_yard))
-                                path.resize(1);
+                                land_ship(a[0], a[1]);
                         }
                         const double minutes = step_minutes(a, b, false);
                         path.erase(path.begin());

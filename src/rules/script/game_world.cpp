@@ -375,7 +375,7 @@ void GameWorld::activate_army(std::uint8_t army) { g_.activate(army); }
 void GameWorld::deactivate_army(std::uint8_t id) {
     world::World& w = g_.world;
     if (Army* a = find_in(w.inactive, id); a && a->ship_marker) {
-        if (g_.ship) g_.ship->aboard = false;
+        g_.left_ship = true;
         if (g_.script) g_.script->set_engine_flag("EnterShipyard", false);
         g_.ship_yard.reset();
         return;
@@ -415,15 +415,17 @@ void GameWorld::move_army_to_hero(std::uint8_t id) {
     const auto [hc, hr] = g_.tile();
     static constexpr std::array<std::array<int, 2>, 8> AROUND{
         {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}};
+    const ships::TravelMode mode = g_.travel_mode();
     std::optional<map::Cell> best;
     std::int64_t best_cost = 0;
     for (const auto& d : AROUND) {
         const std::int32_t c = hc + d[0], r = hr + d[1];
         if (!m.inside(c, r)) continue;
-        const auto terrain = g_.aboard() ? m.water_cost(c, r) : m.cost(c, r);
+        const auto terrain = mode == ships::TravelMode::Sailing ? m.water_cost(c, r) : m.cost(c, r);
         std::int64_t cost = terrain && *terrain != 0 ? *terrain : 100000;
         if (g_.world.location_at(c, r)) cost += 50000;
-        const bool ship_here = g_.ship && !g_.aboard() && g_.parked_ship() == map::Cell{c, r};
+        const bool ship_here = mode == ships::TravelMode::Land && g_.ship &&
+                               map::Cell{g_.ship->tile[0], g_.ship->tile[1]} == map::Cell{c, r};
         bool army_here = false;
         for (const Army& a : g_.world.armies) army_here = army_here || a.tile(m) == map::Cell{c, r};
         if (ship_here || army_here) cost += 100000;
@@ -687,12 +689,17 @@ bool GameWorld::army_at(std::uint8_t id, std::int32_t column, std::int32_t row) 
 
 void GameWorld::teleport_player(std::int32_t column, std::int32_t row) {
     const map::TileMap& m = g_.world.tiles();
-    auto passable = [&](std::int32_t x, std::int32_t y) { return m.inside(x, y) && m.cost(x, y).has_value(); };
+    // A cell is passable when the hero's step onto it would cost something:
+    // the mixed land-and-sea cost while sailing, the land cost otherwise.
+    const bool sailing = g_.travel_mode() == ships::TravelMode::Sailing;
+    auto cost = [&](std::int32_t x, std::int32_t y) -> std::uint16_t {
+        return sailing ? g_.world.mixed_cost(x, y) : m.cost(x, y).value_or(0);
+    };
     std::optional<map::Cell> cell;
-    if (passable(column, row)) cell = map::Cell{column, row};
+    if (cost(column, row) != 0) cell = map::Cell{column, row};
     for (std::int32_t ring = 1; ring <= 8 && !cell; ++ring)
         for (const map::Cell& c : g_.world.ring(column, row, ring))
-            if (passable(c.first, c.second)) {
+            if (cost(c.first, c.second) != 0) {
                 cell = c;
                 break;
             }
@@ -703,10 +710,7 @@ void GameWorld::teleport_player(std::int32_t column, std::int32_t row) {
     g_.goal.reset();
     g_.location.reset();
     g_.bridge_stood_on.reset();
-    const std::uint32_t speed = g_.speed_set.value_or(g_.archetype == 3 ? 4 : 5);
-    const std::uint32_t terrain = g_.aboard() ? g_.world.mixed_cost(cell->first, cell->second)
-                                              : m.cost(cell->first, cell->second).value_or(0);
-    g_.next_step_cost = terrain * speed;
+    g_.step_base = ships::step_cost(cost(cell->first, cell->second), g_.speed_set, g_.archetype);
     g_.look_around();
 }
 

@@ -23,6 +23,12 @@ uint16_t sailing_cost(const world::World& w, bool sailing, int32_t column, int32
 
 }  // namespace
 
+uint32_t step_cost(uint16_t terrain, std::optional<uint32_t> speed_set, uint8_t archetype) {
+    const uint32_t pace = speed_set ? *speed_set : (archetype == 3 ? 4 : 5);
+    // A pace read from a save may be anything: the cost saturates.
+    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{terrain} * pace, std::numeric_limits<uint32_t>::max()));
+}
+
 uint16_t RouteCost::operator()(int32_t column, int32_t row) const {
     if (destination && *destination == map::Cell{column, row}) return 1;
     return sailing_cost(*world, sailing, column, row);
@@ -59,6 +65,21 @@ bool of_kind(const world::World& w, std::optional<uint64_t> i, LocationKind k) {
 
 bool is_bridge(const world::World& w, uint32_t i) {
     return i < w.locations.size() && world::is_bridge(w.locations[i].kind);
+}
+
+// The hero changes element: the sea flag follows, and the armies on his new
+// element plan afresh.
+void element_changed(Game& g, bool at_sea) {
+    if (g.script) g.script->set_engine_flag("Sea", at_sea);
+    if (at_sea) {
+        if (g.script) g.script->set_engine_flag("EnterShipyard", false);
+        g.ship_yard.reset();
+    }
+    for (world::Army& a : g.world.armies)
+        if ((a.ship != 0) == at_sea) {
+            a.budget = 0.0f;
+            a.mind.countdown = 0;
+        }
 }
 
 }  // namespace
@@ -99,11 +120,7 @@ void Game::move_to_cell(int32_t from_column, int32_t from_row, int32_t to_column
     // Within one shipyard a ship just rented counts as boarded already.
     const bool within_yard = to && from == to && of_kind(world, to, LocationKind::Shipyard);
     const bool sea_mode = aboard() || (within_yard && ship_bought);
-    const uint16_t cost = ships::sailing_cost(world, sea_mode, to_column, to_row);
-    const uint32_t pace = speed_set ? *speed_set : (archetype == 3 ? 4 : 5);
-    // A pace read from a save may be anything: the cost saturates.
-    step_base = static_cast<uint32_t>(
-        std::min<uint64_t>(uint64_t{cost} * pace, std::numeric_limits<uint32_t>::max()));
+    step_base = ships::step_cost(ships::sailing_cost(world, sea_mode, to_column, to_row), speed_set, archetype);
     bool at_sea = sea_mode;
 
     if (!to) {
@@ -120,25 +137,30 @@ void Game::move_to_cell(int32_t from_column, int32_t from_row, int32_t to_column
             ship_yard = of_kind(world, to, LocationKind::Shipyard) ? to : std::nullopt;
     }
 
-    if (at_sea != aboard()) {
-        if (script) script->set_engine_flag("Sea", at_sea);
-        if (at_sea) {
-            if (script) script->set_engine_flag("EnterShipyard", false);
-            ship_yard.reset();
-        }
-        // The armies on the hero's new element plan afresh.
-        for (world::Army& a : world.armies)
-            if ((a.ship != 0) == at_sea) {
-                a.budget = 0.0f;
-                a.mind.countdown = 0;
-            }
-    }
+    if (at_sea != aboard()) element_changed(*this, at_sea);
 
     if (at_sea)
         ship = ships::Ship{{to_column, to_row}, true};
     else if (!parked_ship())
         ship.reset();
     ship_bought = false;
+    left_ship = false;
+}
+
+void Game::land_ship(int32_t from_column, int32_t from_row) {
+    if (!aboard()) return;
+    // The route ends with the step ashore.
+    if (!path.empty()) path.resize(1);
+    // A ship brought back to a shipyard stays there: the hero has none.
+    const auto yard = world.cell_locations.empty() ? std::nullopt : world.location_covering(from_column, from_row);
+    if (of_kind(world, yard, LocationKind::Shipyard)) ship.reset();
+    else ship = ships::Ship{{from_column, from_row}, false};
+    element_changed(*this, false);
+}
+
+ships::TravelMode Game::travel_mode() const {
+    if (left_ship) return ships::TravelMode::LeftShip;
+    return aboard() ? ships::TravelMode::Sailing : ships::TravelMode::Land;
 }
 
 ships::RouteCost Game::route_cost(std::optional<map::Cell> destination) const {

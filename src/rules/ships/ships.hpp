@@ -23,11 +23,20 @@ namespace rules::ships {
 // The shipyard service's answer; the numbers are those the recorded games keep.
 enum class Rent : uint8_t { NotAtShipyard = 0, TooLittleGold = 1, Rented = 2 };
 
+// The hero's travel mode, as the map events read it; the numbers are the
+// source game's. Left the ship: a map event took the hero's ship marker off
+// the map; the hero's next step decides the mode afresh.
+enum class TravelMode : uint8_t { Land = 0, Sailing = 1, LeftShip = 2 };
+
 struct Ship {
     std::array<int32_t, 2> tile{};
     bool aboard = false;
     bool operator==(const Ship&) const = default;
 };
+
+// The hero's step cost on a cell of that terrain cost: the cost times his
+// pace (the set speed, else 4 for the Ranger and 5 for the other classes).
+uint32_t step_cost(uint16_t terrain, std::optional<uint32_t> speed_set, uint8_t archetype);
 
 // The step cost of a cell on the hero's route (the flood's A cost): the
 // mixed land-and-sea cost while sailing, else the land cost; 0 blocks.

@@ -42,6 +42,28 @@ TEST(MaxGen, ReadFromOldIntoFullCurrentStartsAGeneration) {
     EXPECT_TRUE(g.in_current(k(3)));
 }
 
+TEST(MaxGen, UpdateIsGetChangeAndInsert) {
+    // Each case against the same state reached through get and insert: a key
+    // of the current generation, one of the old (into a full current, so a
+    // generation starts), and a new one.
+    for (const uint64_t key : {8000ull, 3ull, 70000ull}) {
+        SCOPED_TRACE(key);
+        Gen<int64_t> a, b;
+        for (Gen<int64_t>* g : {&a, &b}) {
+            for (uint64_t i = 0; i < 8192; ++i) g->insert(k(i), int64_t(i));
+            g->insert(k(50000), 5);
+            for (uint64_t i = 60000; g->current_size() < 8191; ++i) g->insert(k(i), 0);
+            g->insert(k(8000), 8);
+        }
+        a.update(k(key), [](int64_t& v) { v += 100; });
+        b.insert(k(key), b.get(k(key)).value_or(0) + 100);
+        EXPECT_EQ(a.current_size(), b.current_size());
+        EXPECT_EQ(a.old_size(), b.old_size());
+        EXPECT_EQ(a.get(k(key)), b.get(k(key)));
+        EXPECT_EQ(a.get(k(1)), b.get(k(1)));
+    }
+}
+
 TtBound range(int64_t lo, int64_t hi, uint8_t depth, uint8_t tag, uint8_t state) { return {lo, hi, depth, tag, state}; }
 
 TEST(MaxTtEntry, BoundAnswersOnlyWhatItMay) {

@@ -47,9 +47,7 @@ std::optional<TtEntry> MaxTables::tt_get(const Key& k) {
 void MaxTables::tt_add(const Key& k, const TtBound& range, const std::optional<MaxMove>& best) {
     Locked& l = shards_[shard_of(k)];
     std::lock_guard g(l.lock);
-    TtEntry e = l.shard.tt.get(k).value_or(TtEntry{});
-    e.add(range, best);
-    l.shard.tt.insert(k, std::move(e));
+    l.shard.tt.update(k, [&](TtEntry& e) { e.add(range, best); });
 }
 
 std::optional<int64_t> MaxTables::rollout_get(const Key& k) {

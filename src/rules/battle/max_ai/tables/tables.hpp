@@ -68,6 +68,19 @@ public:
         }
         current_.insert_or_assign(k, std::move(v));
     }
+    // get, change and insert in one: an entry of the current generation is
+    // changed in place, without the copy and the second look-up.
+    template <class F>
+    void update(const Key& k, F&& change) {
+        if (auto it = current_.find(k); it != current_.end()) {
+            change(it->second);
+            return;
+        }
+        V v{};
+        if (auto node = old_.extract(k); !node.empty()) v = std::move(node.mapped());
+        change(v);
+        insert(k, std::move(v));
+    }
     size_t current_size() const { return current_.size(); }
     size_t old_size() const { return old_.size(); }
     bool in_current(const Key& k) const { return current_.contains(k); }

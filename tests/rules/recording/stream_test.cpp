@@ -73,7 +73,8 @@ TEST(StreamNumbers, ReadLimits) {
     std::string long_one = bytes({128, 128, 128, 128, 128, 128, 128, 128, 128, 128});
     stream::Reader r2(long_one);
     EXPECT_EQ(r2.u().error(), "a number longer than 64 bits");
-    stream::Reader r3(bytes({128}));
+    const std::string cut = bytes({128});  // the reader only views its bytes
+    stream::Reader r3(cut);
     EXPECT_EQ(r3.u().error(), "the stream ends inside a number");
     stream::Reader r4("");
     EXPECT_EQ(r4.u().error(), "the stream ends inside a number");

@@ -104,7 +104,7 @@ int32_t army_score_of(const game::Game& g, size_t army, std::optional<size_t> ta
         l = relation_toward(a, 1);
         m = hero_relation(g, a.faction);
     }
-    const SimResult sim = simulate(*g.content, own, def);
+    const SimResult sim = g.sim_cache.get(*g.content, own, def);
     const int8_t f = (l < 0 || m < 0) ? (l < -1 ? l : int8_t{-1}) : static_cast<int8_t>((l + m) / 2);
     return army_score(sim, a.ai.aggression, f, priorities_of(g, a).min_attack_army, o.zero_density,
                       static_cast<int32_t>(std::max<uint32_t>(a.speed, 1)), other_speed, o.battle_end_turn);
@@ -193,7 +193,7 @@ int32_t building_score_with(const game::Game& g, size_t army, size_t location, i
             for (const world::Stationed& s : l.stationed) d.units.push_back(s.unit);
             d.defence = d.strength_bd = l.garrison_defence;
             d.bare = l.strengths_bare;
-            const SimResult sim = simulate(c, own, d);
+            const SimResult sim = g.sim_cache.get(c, own, d);
             const double a0 = sim.attacker_before, a1 = sim.attacker_after, b0 = sim.defender_before,
                          b1 = sim.defender_after;
             if ((a1 < a0 || b1 < b0) && sim.turns != o.battle_end_turn) {

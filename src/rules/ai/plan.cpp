@@ -278,7 +278,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
     Army& a = g.world.armies[army];
     const Priorities pri = priorities_of(g, a);
     const int32_t W = std::max(m.width, 0), H = std::max(m.height, 0);
-    std::vector<uint16_t> mask(static_cast<size_t>(W) * static_cast<size_t>(H), 1);
+    std::vector<uint16_t> mask = flood_pool::take_mask(static_cast<size_t>(W) * static_cast<size_t>(H));
     std::vector<flood_pool::Target> targets;
     const map::Cell here = a.tile(m);
     // Healing wish.
@@ -427,7 +427,8 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
         in.map.width = m.width;
         in.map.height = m.height;
         in.map.grid = m.grid;
-        in.costs = costs;
+        // An alias of the world's own grid keeps it alive while the plan is out.
+        in.costs = flood_pool::Costs(g.world.map, &costs);
         in.mask = std::move(mask);
         in.targets = std::move(targets);
         in.from = here;
@@ -439,6 +440,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
         else g.pending_plans.push_back({uid, std::move(t)});
     } else {
         apply_plan(g, uid, flood_pool::compute_with(m, costs, mask, targets, here, blocked, tag, opts));
+        flood_pool::give_back(std::move(mask));
     }
     return true;
 }

@@ -160,7 +160,15 @@ bool ai_battle(game::Game& g, size_t i, bool building, size_t t) {
         b_uid = w.armies[t].uid;
         wb = w.armies[t].mind.wage_bill;
     }
-    const Fought f = fight(c, attacker, defender);
+    Fought f;
+    {
+        SimCache::Borrow held(g.sim_cache);
+        SideRecords& records = held.records();
+        put_hp(records[0], attacker.units);
+        put_hp(records[1], defender.units);
+        f = fight(c, attacker, defender, records);
+        records = f.records;
+    }
     g.ai_stats.battles += 1;
     g.battles += 1;
     const int64_t sa = f.result.attacker_after, sb = f.result.defender_after;

@@ -104,7 +104,7 @@ int32_t army_score_of(const game::Game& g, size_t army, std::optional<size_t> ta
         l = relation_toward(a, 1);
         m = hero_relation(g, a.faction);
     }
-    const SimResult sim = simulate(*g.content, own, def);
+    const SimResult sim = g.sim_cache.get(*g.content, own, def);
     const int8_t f = (l < 0 || m < 0) ? (l < -1 ? l : int8_t{-1}) : static_cast<int8_t>((l + m) / 2);
     return army_score(sim, a.ai.aggression, f, priorities_of(g, a).min_attack_army, o.zero_density,
                       static_cast<int32_t>(std::max<uint32_t>(a.speed, 1)), other_speed, o.battle_end_turn);
@@ -193,7 +193,7 @@ int32_t building_score_with(const game::Game& g, size_t army, size_t location, i
             for (const world::Stationed& s : l.stationed) d.units.push_back(s.unit);
             d.defence = d.strength_bd = l.garrison_defence;
             d.bare = l.strengths_bare;
-            const SimResult sim = simulate(c, own, d);
+            const SimResult sim = g.sim_cache.get(c, own, d);
             const double a0 = sim.attacker_before, a1 = sim.attacker_after, b0 = sim.defender_before,
                          b1 = sim.defender_after;
             if ((a1 < a0 || b1 < b0) && sim.turns != o.battle_end_turn) {
@@ -278,7 +278,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
     Army& a = g.world.armies[army];
     const Priorities pri = priorities_of(g, a);
     const int32_t W = std::max(m.width, 0), H = std::max(m.height, 0);
-    std::vector<uint16_t> mask(static_cast<size_t>(W) * static_cast<size_t>(H), 1);
+    std::vector<uint16_t> mask = flood_pool::take_mask(static_cast<size_t>(W) * static_cast<size_t>(H));
     std::vector<flood_pool::Target> targets;
     const map::Cell here = a.tile(m);
     // Healing wish.
@@ -427,7 +427,8 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
         in.map.width = m.width;
         in.map.height = m.height;
         in.map.grid = m.grid;
-        in.costs = costs;
+        // An alias of the world's own grid keeps it alive while the plan is out.
+        in.costs = flood_pool::Costs(g.world.map, &costs);
         in.mask = std::move(mask);
         in.targets = std::move(targets);
         in.from = here;
@@ -439,6 +440,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
         else g.pending_plans.push_back({uid, std::move(t)});
     } else {
         apply_plan(g, uid, flood_pool::compute_with(m, costs, mask, targets, here, blocked, tag, opts));
+        flood_pool::give_back(std::move(mask));
     }
     return true;
 }

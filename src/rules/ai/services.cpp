@@ -222,6 +222,13 @@ void ai_reshuffle(game::Game& g, size_t army, size_t location) {
     l.strengths_bare = false;
     game::arrange_troops(c, back.troops, l.garrison_defence);
     game::arrange_troops(c, l.garrison, l.garrison_defence);
+    // The garrison's hit points land over the army's, both from slot 0.
+    SimCache::Borrow held(g.sim_cache);
+    auto& first = held.records()[0];
+    for (const auto* list : {&back.troops, &l.garrison}) {
+        const std::vector<int32_t> hp = game::troops_to_hp(c, *list);
+        std::copy_n(hp.begin(), std::min<size_t>(hp.size(), first.size()), first.begin());
+    }
 }
 
 }  // namespace rules::ai

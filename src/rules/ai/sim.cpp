@@ -7,7 +7,9 @@ namespace rules::ai {
 
 namespace {
 
-int64_t strength_of(const content::Content& c, const Side& s, const std::vector<int32_t>& hp) {
+// Rows are the battle's own: where it seated and left each fighter.
+int64_t strength_of(const content::Content& c, const Side& s, const std::vector<int32_t>& hp,
+                    const std::vector<uint8_t>& rows) {
     std::vector<experience::SideEntry> entries;
     for (size_t k = 0; k < s.units.size() && k < hp.size(); ++k) {
         if (hp[k] <= 0) continue;
@@ -17,7 +19,7 @@ int64_t strength_of(const content::Content& c, const Side& s, const std::vector<
         e.value = static_cast<int32_t>(experience::tactical(c, u.def, st, s.defence));
         e.hp = hp[k];
         e.max_hp = std::max(u.max_hp(c), 1);
-        e.row = static_cast<uint8_t>(u.slot.row);
+        e.row = k < rows.size() ? rows[k] : 0;
         e.role = experience::role_with(st, false);
         entries.push_back(e);
     }
@@ -26,17 +28,17 @@ int64_t strength_of(const content::Content& c, const Side& s, const std::vector<
 
 }  // namespace
 
-Fought fight(const content::Content& c, const Side& a, const Side& b) {
+Fought fight(const content::Content& c, const Side& a, const Side& b, const SideRecords& records) {
     battle::AiFightResult r =
-        battle::ai_fight(c, {a.units, a.defence}, {b.units, b.defence}, c.options.battle_end_turn);
+        battle::ai_fight(c, {a.units, a.defence}, {b.units, b.defence}, c.options.battle_end_turn, &records);
     Fought f;
     std::vector<int32_t> start[2];
     for (const units::Unit& u : a.units) start[0].push_back(u.hp);
     for (const units::Unit& u : b.units) start[1].push_back(u.hp);
-    f.result.attacker_before = strength_of(c, a, start[0]);
-    f.result.attacker_after = strength_of(c, a, r.hp[0]);
-    f.result.defender_before = strength_of(c, b, start[1]);
-    f.result.defender_after = strength_of(c, b, r.hp[1]);
+    f.result.attacker_before = strength_of(c, a, start[0], r.start_rows[0]);
+    f.result.attacker_after = strength_of(c, a, r.hp[0], r.end_rows[0]);
+    f.result.defender_before = strength_of(c, b, start[1], r.start_rows[1]);
+    f.result.defender_after = strength_of(c, b, r.hp[1], r.end_rows[1]);
     f.result.turns = r.turns;
     size_t alive_before = 0, alive_after = 0;
     for (int32_t h : start[0]) alive_before += h > 0;
@@ -46,9 +48,8 @@ Fought fight(const content::Content& c, const Side& a, const Side& b) {
         f.hp[s] = std::move(r.hp[s]);
         f.xp_awards[s] = std::move(r.xp_awards[s]);
     }
+    f.records = r.records;
     return f;
 }
-
-SimResult simulate(const content::Content& c, const Side& a, const Side& b) { return fight(c, a, b).result; }
 
 }  // namespace rules::ai

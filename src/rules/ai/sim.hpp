@@ -4,6 +4,7 @@
 
 #include "rules/ai/move.hpp"
 #include "rules/ai/score.hpp"
+#include "rules/ai/sim_cache.hpp"
 
 namespace rules::content {
 class Content;
@@ -15,9 +16,10 @@ struct Fought {
     SimResult result;
     std::vector<int32_t> hp[2];  // by fighter of each side
     std::vector<std::pair<size_t, int32_t>> xp_awards[2];
+    SideRecords records{};  // the side records after the battle
 };
 
-Fought fight(const content::Content& c, const Side& a, const Side& b);
-SimResult simulate(const content::Content& c, const Side& a, const Side& b);
+// The battle starts from the given side records.
+Fought fight(const content::Content& c, const Side& a, const Side& b, const SideRecords& records);
 
 }  // namespace rules::ai

@@ -7,7 +7,36 @@
 
 namespace rules::battle {
 
-AiFightResult ai_fight(const content::Content& c, const AiFightSide& a, const AiFightSide& b, int32_t) {
+namespace {
+
+// Index of each fighter in its side's units: the player's by origin, the
+// enemy's in fighter order.
+std::vector<size_t> side_indices(const Battle& fight) {
+    std::vector<size_t> out(fight.fighters.size());
+    size_t enemy_seen = 0;
+    for (size_t i = 0; i < fight.fighters.size(); ++i) {
+        const Fighter& f = fight.fighters[i];
+        out[i] = f.team == Team::Player ? f.origin.value_or(0) : enemy_seen++;
+    }
+    return out;
+}
+
+void rows_of(const Battle& fight, std::vector<uint8_t> (&rows)[2], size_t na, size_t nb) {
+    rows[0].assign(na, 0);
+    rows[1].assign(nb, 0);
+    const std::vector<size_t> index = side_indices(fight);
+    for (size_t i = 0; i < fight.fighters.size(); ++i) {
+        const Fighter& f = fight.fighters[i];
+        if (f.team == Team::Player && !f.origin) continue;
+        auto& list = rows[f.team == Team::Player ? 0 : 1];
+        if (index[i] < list.size()) list[index[i]] = static_cast<uint8_t>(f.slot.row);
+    }
+}
+
+}  // namespace
+
+AiFightResult ai_fight(const content::Content& c, const AiFightSide& a, const AiFightSide& b, int32_t,
+                       const std::array<std::array<int32_t, 12>, 2>* records) {
     // The battle only borrows the content for the length of the call.
     std::shared_ptr<const content::Content> borrowed(std::shared_ptr<const content::Content>(), &c);
     std::vector<std::pair<size_t, units::Unit>> player;
@@ -22,25 +51,23 @@ AiFightResult ai_fight(const content::Content& c, const AiFightSide& a, const Ai
     fight.building_defence = {a.defence, b.defence};
     fight.auto_arrange(0);
     fight.auto_arrange(1);
+    if (records) fight.set_side_records(*records);
+    AiFightResult r;
+    rows_of(fight, r.start_rows, a.units.size(), b.units.size());
     fight.auto_play_to_end();
     set_patch_globals(saved);
+    rows_of(fight, r.end_rows, a.units.size(), b.units.size());
+    r.records = fight.side_records();
 
-    AiFightResult r;
     r.turns = static_cast<int32_t>(fight.round);
     for (const units::Unit& u : a.units) r.hp[0].push_back(u.hp);
     for (const units::Unit& u : b.units) r.hp[1].push_back(u.hp);
-    size_t enemy_seen = 0;
-    std::vector<size_t> side_index(fight.fighters.size());
+    const std::vector<size_t> side_index = side_indices(fight);
     for (size_t i = 0; i < fight.fighters.size(); ++i) {
         const Fighter& f = fight.fighters[i];
-        if (f.team == Team::Player) {
-            side_index[i] = f.origin.value_or(0);
-            if (f.origin && *f.origin < r.hp[0].size()) r.hp[0][*f.origin] = std::max(f.hp, 0);
-        } else {
-            side_index[i] = enemy_seen;
-            if (enemy_seen < r.hp[1].size()) r.hp[1][enemy_seen] = std::max(f.hp, 0);
-            ++enemy_seen;
-        }
+        if (f.team == Team::Player && !f.origin) continue;
+        std::vector<int32_t>& hp = r.hp[f.team == Team::Player ? 0 : 1];
+        if (side_index[i] < hp.size()) hp[side_index[i]] = std::max(f.hp, 0);
     }
     for (int s = 0; s < 2; ++s)
         for (const auto& [f, award] : fight.xp_awards(s == 0 ? Team::Player : Team::Enemy))

@@ -2,6 +2,7 @@
 // out by the ordinary battle AI over the real battle rules.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -20,10 +21,17 @@ struct AiFightResult {
     std::vector<int32_t> hp[2];
     std::vector<std::pair<size_t, int32_t>> xp_awards[2];  // (index in the side's units, award)
     int32_t turns = 0;
+    // The fighters' rows (by index in the side's units) once arranged and
+    // at the end, and the side records the battle gives back.
+    std::vector<uint8_t> start_rows[2];
+    std::vector<uint8_t> end_rows[2];
+    std::array<std::array<int32_t, 12>, 2> records{};
 };
 
 // `end_turn` is the round limit the content gives; the battle reads it from
 // the content itself, so it is kept only for the callers.
-AiFightResult ai_fight(const content::Content& c, const AiFightSide& a, const AiFightSide& b, int32_t end_turn);
+// `records`, when given, are the side records the battle starts from.
+AiFightResult ai_fight(const content::Content& c, const AiFightSide& a, const AiFightSide& b, int32_t end_turn,
+                       const std::array<std::array<int32_t, 12>, 2>* records = nullptr);
 
 }  // namespace rules::battle

@@ -21,6 +21,7 @@
 
 #include "base/result.hpp"
 #include "rules/ai/pending.hpp"
+#include "rules/ai/sim_cache.hpp"
 #include "rules/ai/stats.hpp"
 #include "rules/cheats/state.hpp"
 #include "rules/chronicle/chronicle.hpp"
@@ -212,6 +213,9 @@ public:
     // and the flag raised when the world comes to rest.
     ai::PendingPlans pending_plans;
     bool snap_due = false;
+    // The simulated AI battles the scores judge by; only time depends on
+    // what it holds.
+    mutable ai::SimCache sim_cache;
 
     // Starting a game.
     static Game with_world(std::shared_ptr<const content::Content> content, world::World world,
@@ -374,7 +378,6 @@ public:
     float stretch_minutes = 0.0f;
     bool snapped = false;  // (snap_due is the world-map AI block's)
     bool pause_pending() const { return pause.has_value(); }  // a slice stopped part-way, its AI moves unfinished
-    bool armies_snap_due = false;  // an idle re-roll of the armies is pending
     // Runs a pending paused slice to its end (tick.cpp).
     void finish_pause();
     // Applies a pending idle re-roll of the armies.

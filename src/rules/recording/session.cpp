@@ -91,7 +91,7 @@ void Session::pump(const game::Game& g) {
     bool due = d >= in.snap_day + CHECKPOINT_DAYS && now - in.snap_time >= CHECKPOINT_TIME;
     if (!due) due = hook::take_battle_seen();
     if (!due) return;
-    if (g.armies_snap_due) return hook::ask_checkpoint_again();
+    if (g.snap_due) return hook::ask_checkpoint_again();
     auto c = snapshot::capture(g);
     if (!c) return hook::ask_checkpoint_again();
     in.flush();

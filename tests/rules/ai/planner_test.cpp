@@ -234,10 +234,12 @@ TEST(AiPlanner, PoolEqualsInlineUnderStress) {
     std::mt19937 rng(2525);
     const int32_t w = 200, h = 200;
     std::vector<map::TileMap> maps = {shape(map::Grid::Square, w, h), shape(map::Grid::Hex, w, h)};
-    std::vector<std::vector<uint16_t>> grids = {random_costs(rng, w * h, 10), random_costs(rng, w * h, 10)};
+    const std::vector<std::vector<uint16_t>> grids = {random_costs(rng, w * h, 10), random_costs(rng, w * h, 10)};
+    const std::vector<ai::flood_pool::Costs> shared = {std::make_shared<const std::vector<uint16_t>>(grids[0]),
+                                                       std::make_shared<const std::vector<uint16_t>>(grids[1])};
     const std::vector<uint16_t> mask(w * h, 1);
     ai::flood_pool::set_active(ai::flood_pool::thread_count());
-    // Jobs go out in batches so that copies of the grids in flight stay small.
+    // Jobs go out in batches so that the masks in flight stay small.
     PlanInput last;
     for (uint32_t batch = 0; batch < 20; ++batch) {
         std::vector<PlanInput> inputs;
@@ -261,7 +263,7 @@ TEST(AiPlanner, PoolEqualsInlineUnderStress) {
         std::vector<ai::flood_pool::Ticket> tickets;
         for (const PlanInput& in : inputs) {
             PlanInput copy = in;
-            copy.costs = grids[in.tag % 2];
+            copy.costs = shared[in.tag % 2];
             copy.mask = mask;
             tickets.push_back(ai::flood_pool::dispatch(std::move(copy)));
         }
@@ -275,7 +277,7 @@ TEST(AiPlanner, PoolEqualsInlineUnderStress) {
     }
     ai::flood_pool::set_active(0);
     // With no active worker every dispatch is computed at once.
-    last.costs = grids[0];
+    last.costs = shared[0];
     last.mask = mask;
     EXPECT_TRUE(ai::flood_pool::dispatch(std::move(last)).is_ready());
 }
@@ -284,9 +286,20 @@ TEST(AiPlanner, WorkerFailureReachesTheWaiter) {
     ai::flood_pool::set_active(ai::flood_pool::thread_count());
     PlanInput in;
     in.map = shape(map::Grid::Square, 200, 200);
-    in.costs.assign(40000, 1);  // the mask is missing: computing fails
+    in.costs = std::make_shared<const std::vector<uint16_t>>(40000, 1);  // the mask is missing: computing fails
     in.targets.push_back({5, 5, 1});
     ai::flood_pool::Ticket t = ai::flood_pool::dispatch(std::move(in));
     EXPECT_ANY_THROW(t.wait());
     ai::flood_pool::set_active(0);
+}
+
+TEST(AiPlanner, RecycledMasksComeBackClean) {
+    std::vector<uint16_t> dirty(50, 0);
+    dirty[3] = 9;
+    ai::flood_pool::give_back(std::move(dirty));
+    for (const size_t n : {size_t{10}, size_t{80}, size_t{0}}) {
+        const std::vector<uint16_t> m = ai::flood_pool::take_mask(n);
+        EXPECT_EQ(m, std::vector<uint16_t>(n, 1)) << n;
+        ai::flood_pool::give_back(std::vector<uint16_t>(m.size() + 5, 7));
+    }
 }

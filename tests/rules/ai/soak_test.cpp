@@ -65,11 +65,45 @@ struct MapFile {
     }
 };
 
-uint64_t soak(const MapFile& f, uint32_t active, int save_on_day) {
+// What a load gives a game beyond its save, done to the running game: the
+// generators and idle offsets the load derived, the stretch count and the
+// armies' drawn walks a load starts afresh, and the AI restarted as a load
+// restarts it. A loaded game must then play on exactly like it.
+void as_loaded(game::Game& g, const game::Game& loaded) {
+    g.rng = loaded.rng;
+    g.event_rng = loaded.event_rng;
+    g.music_wait = loaded.music_wait;
+    g.stretches = loaded.stretches;
+    g.reseat_all();
+    g.ai_init(1);
+    auto offsets = [](auto& to, const auto& from, auto army) {
+        ASSERT_EQ(to.size(), from.size());
+        for (size_t k = 0; k < to.size(); ++k) {
+            army(to[k]).idle_offset = army(from[k]).idle_offset;
+            army(to[k]).walk = army(from[k]).walk;
+        }
+    };
+    const auto same = [](auto& a) -> auto& { return a; };
+    offsets(g.world.armies, loaded.world.armies, same);
+    offsets(g.world.inactive, loaded.world.inactive, same);
+    offsets(g.world.respawns, loaded.world.respawns, [](auto& r) -> auto& { return r.army; });
+}
+
+// save_on_day: -1 never; a loaded game replaces the running one; with
+// in_memory the running game goes on, given only what the load derived.
+uint64_t soak(const MapFile& f, uint32_t active, int save_on_day, bool in_memory = false) {
     ai::flood_pool::fix_active(active);
     game::Game g = f.start();
     for (int day = 0; day < 10; ++day) {
-        if (day == save_on_day) g = f.reloaded(g);
+        if (day == save_on_day) {
+            game::Game loaded = f.reloaded(g);
+            if (in_memory) {
+                as_loaded(g, loaded);
+                EXPECT_EQ(recording::snapshot::state_hash(g), recording::snapshot::state_hash(loaded));
+            } else {
+                g = std::move(loaded);
+            }
+        }
         play_day(g);
     }
     ai::flood_pool::fix_active(std::nullopt);
@@ -94,6 +128,9 @@ TEST(AiSoak, TenDaysLiveAndAlike) {
     EXPECT_GT(moved, 2);
     EXPECT_GT(g.ai_stats.battles, 0u);
     EXPECT_GT(g.ai_stats.respawns + g.world.respawns.size(), 0u);
+    // The scores judged the same fights more than once.
+    EXPECT_GT(g.sim_cache.hits(), 0u);
+    EXPECT_GT(g.sim_cache.misses(), 0u);
     const uint64_t inline_run = recording::snapshot::state_hash(g);
     EXPECT_EQ(soak(f, 0, -1), inline_run);
     EXPECT_EQ(soak(f, 1, -1), inline_run);
@@ -102,9 +139,14 @@ TEST(AiSoak, TenDaysLiveAndAlike) {
 
 TEST(AiSoak, ASaveAndLoadInTheMiddleReplaysAlike) {
     const MapFile f;
-    // A load redraws the generator from the map and restarts the AI, so the
-    // loaded run is its own; it is the same whatever the planner threads do.
+    // A load derives the generator and the idle offsets from the map, not
+    // from the save, and restarts the AI; past that, nothing the save leaves
+    // out (pending plans, strides, the planner's window, the simulation
+    // cache) may change the days that follow.
     const uint64_t loaded = soak(f, 0, 5);
-    EXPECT_EQ(soak(f, 1, 5), loaded);
-    EXPECT_EQ(soak(f, std::min<uint32_t>(7, ai::flood_pool::thread_count()), 5), loaded);
+    EXPECT_EQ(soak(f, 0, 5, true), loaded);
+    for (const uint32_t threads : {1u, std::min<uint32_t>(7, ai::flood_pool::thread_count())}) {
+        EXPECT_EQ(soak(f, threads, 5), loaded) << threads << " threads";
+        EXPECT_EQ(soak(f, threads, 5, true), loaded) << threads << " threads, in memory";
+    }
 }

@@ -105,9 +105,9 @@ TEST(RecordingSession, PumpSavePointsAndClose) {
     hook::battle_built();
     g.pause = game::Pause{};  // not at rest: the checkpoint waits
     g.pause.reset();
-    g.armies_snap_due = true;
+    g.snap_due = true;
     s->pump(g);
-    g.armies_snap_due = false;
+    g.snap_due = false;
     s->pump(g);
     command(g, actions::Hire{2});
     s->close(nullptr);  // the pending entry, no checkpoint

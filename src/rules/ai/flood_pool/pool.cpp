@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -107,8 +108,54 @@ PlanOutput compute_with(const map::TileMap& m, const std::vector<uint16_t>& cost
     return out;
 }
 
+namespace {
+
+// Enough for every plan that may be out at once.
+constexpr size_t KEPT_MASKS = 24;
+
+struct Masks {
+    std::mutex mutex;
+    std::vector<std::vector<uint16_t>> kept;
+};
+// Leaked like the pool: a worker may hand a mask back during the exit.
+Masks& masks() {
+    static Masks* m = new Masks;
+    return *m;
+}
+
+// Gives the mask back however the computation ends.
+struct MaskReturn {
+    std::vector<uint16_t>& mask;
+    ~MaskReturn() { give_back(std::move(mask)); }
+};
+
+}  // namespace
+
+std::vector<uint16_t> take_mask(size_t cells) {
+    std::vector<uint16_t> out;
+    {
+        Masks& m = masks();
+        std::lock_guard lock(m.mutex);
+        if (!m.kept.empty()) {
+            out = std::move(m.kept.back());
+            m.kept.pop_back();
+        }
+    }
+    out.assign(cells, 1);
+    return out;
+}
+
+void give_back(std::vector<uint16_t> mask) {
+    if (mask.capacity() == 0) return;
+    Masks& m = masks();
+    std::lock_guard lock(m.mutex);
+    if (m.kept.size() < KEPT_MASKS) m.kept.push_back(std::move(mask));
+}
+
 PlanOutput compute(PlanInput in) {
-    return compute_with(in.map, in.costs, in.mask, in.targets, in.from, in.blocked, in.tag, in.options);
+    MaskReturn back{in.mask};
+    if (!in.costs) diag::panic("a plan without its cost grid");
+    return compute_with(in.map, *in.costs, in.mask, in.targets, in.from, in.blocked, in.tag, in.options);
 }
 
 void Job::run() {
@@ -337,7 +384,7 @@ void set_active(uint32_t n) {
 }
 
 Ticket dispatch(PlanInput in) {
-    if (in.costs.size() >= POOL_CELLS && ACTIVE.load() != 0) {
+    if (in.costs && in.costs->size() >= POOL_CELLS && ACTIVE.load() != 0) {
         if (Pool* p = pool()) {
             auto job = std::make_shared<Job>(std::move(in));
             {

@@ -34,9 +34,13 @@ struct Options {
 
 using Target = window::Target;
 
+// The cost grid is shared, not copied: the map's grids never change while
+// a plan is out.
+using Costs = std::shared_ptr<const std::vector<uint16_t>>;
+
 struct PlanInput {
     map::TileMap map;  // only its size and layout are read
-    std::vector<uint16_t> costs;
+    Costs costs;
     std::vector<uint16_t> mask;
     std::vector<Target> targets;
     map::Cell from{};
@@ -89,6 +93,7 @@ private:
     std::variant<PlanOutput, std::shared_ptr<Job>> value_;
 };
 
+// Gives the input's mask back for later plans.
 PlanOutput compute(PlanInput in);
 PlanOutput compute_with(const map::TileMap& m, const std::vector<uint16_t>& costs, const std::vector<uint16_t>& mask,
                         const std::vector<Target>& targets, map::Cell from, const std::vector<map::Cell>& blocked,
@@ -97,6 +102,12 @@ PlanOutput compute_with(const map::TileMap& m, const std::vector<uint16_t>& cost
 // Queues the job when the grid has at least POOL_CELLS cells, workers are
 // active and the pool runs; otherwise computes at once.
 Ticket dispatch(PlanInput in);
+
+// Planning masks of the given size, all 1, recycled: a plan's mask is handed
+// back when it is computed, so masks keep their warm pages instead of
+// being freed on a worker and allocated afresh on the main thread.
+std::vector<uint16_t> take_mask(size_t cells);
+void give_back(std::vector<uint16_t> mask);
 
 // Workers allowed to take jobs.
 extern std::atomic<uint32_t> ACTIVE;

@@ -1,0 +1,105 @@
+// The game's cache of simulated AI battles: the scores judge the same pair
+// of sides again and again, so each fight is simulated once. The fight is
+// fed only what the key holds, so a hit is always the answer a fresh
+// simulation would give, and a cache that starts empty (after a load, in a
+// copy) changes nothing but the time taken.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "rules/ai/score.hpp"
+
+namespace rules::content {
+class Content;
+}
+namespace rules::units {
+struct Unit;
+}
+
+namespace rules::ai {
+
+struct Side;
+
+// Hit points by slot, one list per side, as the battle takes and gives them.
+using SideRecords = std::array<std::array<int32_t, 12>, 2>;
+
+// Per unit its spell cells, item cells, type, level, hit points and drain;
+// per side its unit count, defence, strength bonus and bare flag.
+struct SimKey {
+    std::vector<int64_t> values;
+    bool operator==(const SimKey&) const = default;
+};
+SimKey sim_key(const Side& attacker, const Side& defender);
+
+struct SimKeyHash {
+    size_t operator()(const SimKey& k) const;
+};
+
+// A comparison the simulated battle made on its side records; the entry
+// holds only while a new record compares the same way.
+struct SimCondition {
+    uint8_t side = 0;
+    uint8_t slot = 0;
+    int32_t threshold = 0;
+    bool outcome = false;  // true: the record was not above the threshold
+};
+
+struct SimEntry {
+    std::vector<SimCondition> conditions;
+    SimResult result;
+    std::array<std::vector<int32_t>, 2> after;  // the side records after the battle, by unit
+};
+
+bool applies(const SimEntry& e, const SideRecords& records);
+
+class SimCache {
+public:
+    // Beyond this many entries the whole map is dropped.
+    static constexpr size_t MAX_ENTRIES = 49999;
+    SimCache() = default;
+    explicit SimCache(size_t limit) : limit_(limit) {}
+
+    // Exclusive use of the cache; a borrow inside another is a violated
+    // invariant (a panic).
+    class Borrow {
+    public:
+        explicit Borrow(SimCache& cache);
+        ~Borrow();
+        Borrow(const Borrow&) = delete;
+        Borrow& operator=(const Borrow&) = delete;
+        SideRecords& records() { return cache_.scratch_; }
+
+    private:
+        SimCache& cache_;
+    };
+
+    // The simulated fight of the two sides, from the cache when it holds
+    // it; leaves the side records after the battle in the scratch.
+    SimResult get(const content::Content& c, const Side& attacker, const Side& defender);
+
+    const SideRecords& records() const { return scratch_; }
+    size_t size() const { return count_; }
+    size_t limit() const { return limit_; }
+    bool borrowed() const { return borrowed_; }
+    // What the frame probe reads.
+    uint64_t hits() const { return hits_; }
+    uint64_t misses() const { return misses_; }
+
+private:
+    std::unordered_map<SimKey, std::vector<SimEntry>, SimKeyHash> map_;
+    size_t count_ = 0;
+    size_t limit_ = MAX_ENTRIES;
+    SideRecords scratch_{};
+    bool borrowed_ = false;
+    uint64_t hits_ = 0;
+    uint64_t misses_ = 0;
+};
+
+// The first twelve units' hit points of a side into its scratch list.
+void put_hp(std::array<int32_t, 12>& list, const std::vector<units::Unit>& units);
+
+}  // namespace rules::ai

@@ -15,6 +15,4 @@ export SDL_VIDEODRIVER=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:handle_segv=0:verify_asan_link_order=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
-# Leaks inside the GL driver, never in our own code; each line says why.
-export LSAN_OPTIONS=suppressions=$PWD/scripts/sanitize-leaks.supp:print_suppressions=0
 ctest --test-dir build-sanitize -j "${MORVEK_JOBS:-$(nproc)}" --output-on-failure --timeout 1800 "$@"

@@ -9,6 +9,19 @@ include(GoogleTest)
 # Libraries only some groups' tests need.
 set(MORVEK_TEST_LIBS_morvek_qm PkgConfig::SNDFILE)
 
+# Under the sanitizers, the tests of groups that open windows keep Mesa's
+# driver loaded to the end: the driver is unloaded when the last GL display
+# closes, and LeakSanitizer, no longer seeing its globals, would report the
+# caches they hold (with frames it cannot name) as leaks.
+if(MORVEK_SANITIZE)
+  find_file(MORVEK_GL_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri NO_DEFAULT_PATH)
+  if(MORVEK_GL_DRIVER)
+    foreach(short shell ui app)
+      set(MORVEK_TEST_ENV_MODS_${short} ENVIRONMENT_MODIFICATION "LD_PRELOAD=path_list_prepend:${MORVEK_GL_DRIVER}")
+    endforeach()
+  endif()
+endif()
+
 get_property(morvek_groups GLOBAL PROPERTY MORVEK_GROUPS)
 set(support_below "")
 foreach(group IN LISTS morvek_groups)
@@ -65,7 +78,7 @@ foreach(group IN LISTS morvek_groups)
     endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" LABELS ${short})
+      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" LABELS ${short} ${MORVEK_TEST_ENV_MODS_${short}})
   endif()
 endforeach()
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with; only the
-# missing ones, with at most one `apt-get update`.
+# missing ones, with at most one `apt-get update`. Arguments name further
+# packages a script needs for itself (scripts/sanitize.sh: the symboliser).
 set -euo pipefail
 
 PACKAGES=(
@@ -51,6 +52,7 @@ PACKAGES=(
   vorbis-tools
   netpbm
   imagemagick
+  "$@"
 )
 
 missing=()

@@ -10,7 +10,7 @@
 
 namespace ui::rest {
 
-thread_local State STATE;
+thread_local constinit State STATE;
 
 Pointer pointer_now() {
     Pointer p;

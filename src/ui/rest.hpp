@@ -13,8 +13,10 @@ struct State {
     double last_activity = 0;
 };
 
-// Per thread (the main thread's).
-extern thread_local State STATE;
+// Per thread (the main thread's). constinit, so other files reach it without
+// the per-use initialisation wrapper, whose null check g++ 12 gets wrong
+// under UndefinedBehaviorSanitizer.
+extern thread_local constinit State STATE;
 
 // What the tracker looks at this frame.
 struct Pointer {

@@ -19,7 +19,7 @@
 #include "ui/display/display.hpp"
 #include "ui/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
+#include "ui/widgets/reference_window.hpp"
 
 namespace ui::dialog {
 
@@ -36,15 +36,9 @@ void compare(const std::string& name, const shell::Image& screen) {
 }
 
 TEST(DialogReference, FourDialogsMatchTheStoredPictures) {
-    shell::WindowConfig config;
-    config.width = 800;
-    config.height = 600;
-    config.vsync = false;
-    auto opened = shell::open_window(config);
-    if (!opened) GTEST_SKIP() << "no window: " << opened.error();
-    std::unique_ptr<shell::Shell> window = std::move(*opened);
-    shell::set_active(window.get());
-    morvek_test::load_fonts_quietly();
+    std::string why;
+    auto window = morvek_test::open_reference_window(800, 600, why);
+    if (!window) GTEST_SKIP() << "no window: " << why;
     // The same settings whichever tests ran before in this process; textures
     // cached for an earlier window are not this window's.
     i18n::set_lang(i18n::Lang::English);

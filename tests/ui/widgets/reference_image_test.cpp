@@ -22,6 +22,7 @@
 #include "ui/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/widgets/fonts.hpp"
+#include "ui/widgets/reference_window.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/widgets/quiet_fonts.hpp"
 
@@ -32,15 +33,9 @@ const std::string REFERENCE = std::string(MORVEK_TEST_DATA) + "/ui/text_referenc
 constexpr int TOLERANCE = 8;
 
 TEST(TextReference, RussianAndEnglishMatchTheStoredPicture) {
-    shell::WindowConfig config;
-    config.width = 320;
-    config.height = 120;
-    config.vsync = false;
-    auto opened = shell::open_window(config);
-    if (!opened) GTEST_SKIP() << "no window: " << opened.error();
-    std::unique_ptr<shell::Shell> window = std::move(*opened);
-    shell::set_active(window.get());
-    morvek_test::load_fonts_quietly();
+    std::string why;
+    auto window = morvek_test::open_reference_window(320, 120, why);
+    if (!window) GTEST_SKIP() << "no window: " << why;
     window->begin_frame();
     window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
     qm_font::with_mode(qm_font::FontMode::Modern, [] {

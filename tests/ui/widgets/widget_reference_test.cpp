@@ -21,7 +21,7 @@
 #include "ui/widgets/fields.hpp"
 #include "ui/widgets/gallery.hpp"
 #include "ui/widgets/popup.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
+#include "ui/widgets/reference_window.hpp"
 #include "ui/widgets/state.hpp"
 
 namespace ui::widgets {
@@ -38,16 +38,10 @@ struct Reference {
 
 void compare(const Reference& ref) {
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/widgets/" + ref.name + ".png";
-    shell::WindowConfig config;
-    config.width = ref.w;
-    config.height = ref.h;
-    config.vsync = false;
-    auto opened = shell::open_window(config);
-    if (!opened) GTEST_SKIP() << "no window: " << opened.error();
-    std::unique_ptr<shell::Shell> window = std::move(*opened);
+    std::string why;
+    auto window = morvek_test::open_reference_window(ref.w, ref.h, why);
+    if (!window) GTEST_SKIP() << "no window: " << why;
     window->set_clock([] { return 0.0; });
-    shell::set_active(window.get());
-    morvek_test::load_fonts_quietly();
     // Whatever earlier tests left in the per-thread state does not show.
     testing::fresh_input_slots();
     display::DP = 0;

@@ -1,5 +1,6 @@
-// Tokenizing through the JSON library's event (SAX) parser: unlike its value
-// tree, the events show every key, so duplicates are seen by the readers.
+// Tokenizing: the quick scanner first (scan.hpp); what it leaves goes through
+// the JSON library's event (SAX) parser. Unlike the library's value tree, the
+// events show every key, so duplicates are seen by the readers.
 #include "record/reader.hpp"
 
 #include <charconv>
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "record/scan.hpp"
 #include "record/value.hpp"
 
 namespace record {
@@ -46,54 +48,6 @@ struct TextAt {
     const char* begin;
     const char* const* probe;
     std::size_t operator()() const { return static_cast<std::size_t>(*probe - begin); }
-};
-
-// Text read piece by piece; the iterators share it, as the parser copies them.
-struct PieceState {
-    Pieces* source = nullptr;
-    const char* begin = nullptr;  // the current piece; null at the end
-    const char* end = nullptr;
-    std::size_t base = 0;         // the current piece's offset in the whole text
-    const char* probe = nullptr;  // how far the parser has read in it
-
-    const char* advance() {
-        base += static_cast<std::size_t>(end - begin);
-        const std::string_view piece = source->next();
-        begin = piece.empty() ? nullptr : piece.data();
-        end = begin ? begin + piece.size() : nullptr;
-        probe = begin;
-        return begin;
-    }
-};
-
-struct PieceAt {
-    const PieceState* s;
-    std::size_t operator()() const { return s->base + static_cast<std::size_t>(s->probe - s->begin); }
-};
-
-struct PieceIter {
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    const char* p = nullptr;  // null: the end of the text
-    PieceState* s = nullptr;
-
-    reference operator*() const { return *p; }
-    PieceIter& operator++() {
-        if (++p == s->end) p = s->advance();
-        s->probe = p;
-        return *this;
-    }
-    PieceIter operator++(int) {
-        PieceIter old = *this;
-        ++*this;
-        return old;
-    }
-    bool operator==(const PieceIter& o) const { return p == o.p; }
-    bool operator!=(const PieceIter& o) const { return p != o.p; }
 };
 
 template <class At>
@@ -239,8 +193,8 @@ void flatten(const Value& v, Tokens& out) {
     out.list.push_back(t);
 }
 
-// The parse shared by whole and piecewise texts; `text` gives the whole
-// text once parsing stopped (for locating an error, and for the tokens).
+// The library's parse; `text` gives the text once parsing stopped (for
+// locating an error, and for the tokens).
 template <class Iter, class At, class Text>
 bool parse(Iter first, Iter last, At at, Text&& text, Tokens& out, Error& error) {
     Sax<At> sax(out, at);
@@ -275,7 +229,7 @@ void start(Tokens& out, std::size_t expected) {
 
 }  // namespace
 
-bool tokenize(std::string_view text, Tokens& out, Error& error) {
+bool tokenize_with_library(std::string_view text, Tokens& out, Error& error) {
     start(out, 0);
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         error = Error{ErrorKind::Syntax, "text of 4 GiB or more", {}, {}, 0, 0, 0};
@@ -288,12 +242,17 @@ bool tokenize(std::string_view text, Tokens& out, Error& error) {
     return parse(first, last, TextAt{text.data(), &probe}, [&] { return text; }, out, error);
 }
 
+bool tokenize(std::string_view text, Tokens& out, Error& error) {
+    start(out, text.size());
+    if (scan::whole(text, out)) return true;
+    return tokenize_with_library(text, out, error);
+}
+
 bool tokenize(Pieces& source, std::size_t expected, Tokens& out, Error& error) {
     start(out, expected);
-    PieceState state;
-    state.source = &source;
-    PieceIter first{state.advance(), &state};
-    return parse(first, PieceIter{}, PieceAt{&state}, [&] { return source.whole(); }, out, error);
+    if (scan::pieces(source, out)) return true;
+    // The library's verdict, on the whole text once it is there.
+    return tokenize_with_library(source.whole(), out, error);
 }
 
 void tokenize(const Value& value, Tokens& out) {

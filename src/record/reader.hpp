@@ -1,5 +1,5 @@
 // The pull reader that record codecs read from. Text is first cut into a flat
-// list of tokens (by the JSON library's event parser, in reader.cpp), so a
+// list of tokens (reader.cpp), so a
 // malformed text fails before any record is filled and each token knows its
 // byte position. Codecs return false on failure after recording the error in
 // the reader through one of the fail helpers.
@@ -48,6 +48,9 @@ struct Tokens {
 // nesting deeper than MAX_DEPTH and texts of 4 GiB or more.
 inline constexpr std::size_t MAX_DEPTH = 512;
 bool tokenize(std::string_view text, Tokens& out, Error& error);
+// The same through the JSON library's parser alone, which tokenize() falls
+// back on for every fault; tests hold the two to the same tokens.
+bool tokenize_with_library(std::string_view text, Tokens& out, Error& error);
 // The tokens of a value tree, for reading a record from it.
 void tokenize(const Value& value, Tokens& out);
 

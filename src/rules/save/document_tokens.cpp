@@ -15,9 +15,10 @@ namespace rules::save {
 
 namespace {
 
-// Small enough that the parser starts early, large enough that handing a
-// piece over costs nothing next to inflating it.
-constexpr std::size_t PIECE = std::size_t{256} << 10;
+// Small enough that the parser starts early and has little left once the
+// last piece is inflated, large enough that handing a piece over costs
+// nothing next to inflating it.
+constexpr std::size_t PIECE = std::size_t{64} << 10;
 
 // The inflater's pieces, handed from its thread to the parser.
 class Inflating final : public record::Pieces {

@@ -1,0 +1,84 @@
+// Tokenizing text whole, in pieces and through the JSON library alone, and
+// telling where two results part, for the scanner's test and fuzz target.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "record/reader.hpp"
+
+namespace morvek_test {
+
+struct Tokenized {
+    bool ok = false;
+    record::Tokens tokens;
+    record::Error error;
+};
+
+// Hands the text over in pieces of the given sizes (the last one repeats).
+class SplitText final : public record::Pieces {
+public:
+    SplitText(std::string_view text, std::vector<std::size_t> sizes) : text_(text), sizes_(std::move(sizes)) {}
+    std::string_view next() override {
+        const std::size_t n = std::min(text_.size() - at_, std::max<std::size_t>(sizes_[std::min(i_, sizes_.size() - 1)], 1));
+        ++i_;
+        // A copy, so a scanner that kept a view past the next call reads garbage.
+        piece_.assign(text_.substr(at_, n));
+        at_ += n;
+        return piece_;
+    }
+    std::string_view whole() override { return text_; }
+
+private:
+    std::string_view text_;
+    std::vector<std::size_t> sizes_;
+    std::size_t at_ = 0, i_ = 0;
+    std::string piece_;
+};
+
+inline Tokenized tokenized(std::string_view text) {
+    Tokenized t;
+    t.ok = record::tokenize(text, t.tokens, t.error);
+    return t;
+}
+inline Tokenized by_library(std::string_view text) {
+    Tokenized t;
+    t.ok = record::tokenize_with_library(text, t.tokens, t.error);
+    return t;
+}
+inline Tokenized in_pieces(std::string_view text, std::vector<std::size_t> sizes) {
+    SplitText split(text, std::move(sizes));
+    Tokenized t;
+    t.ok = record::tokenize(split, text.size(), t.tokens, t.error);
+    return t;
+}
+
+// Empty when the two agree, else the first difference.
+inline std::string difference(const Tokenized& a, const Tokenized& b) {
+    if (a.ok != b.ok) return std::string("ok ") + (a.ok ? "true" : "false") + " against " + (b.ok ? "true" : "false");
+    if (!a.ok) return a.error == b.error ? "" : "error \"" + a.error.text() + "\" against \"" + b.error.text() + "\"";
+    if (a.tokens.text != b.tokens.text) return "text";
+    const auto& x = a.tokens.list;
+    const auto& y = b.tokens.list;
+    if (x.size() != y.size()) return "count " + std::to_string(x.size()) + " against " + std::to_string(y.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const std::string at = "token " + std::to_string(i) + ": ";
+        if (x[i].kind != y[i].kind) return at + "kind";
+        if (x[i].pos != y[i].pos) return at + "pos " + std::to_string(x[i].pos) + " against " + std::to_string(y[i].pos);
+        if (x[i].kind == record::Kind::String || x[i].kind == record::Kind::Key) {
+            const std::string_view sx(a.tokens.arena.data() + x[i].s.at, x[i].s.len);
+            const std::string_view sy(b.tokens.arena.data() + y[i].s.at, y[i].s.len);
+            if (sx != sy) return at + "text \"" + std::string(sx) + "\" against \"" + std::string(sy) + "\"";
+        } else if (x[i].kind == record::Kind::Bool) {
+            if (x[i].b != y[i].b) return at + "boolean";
+        } else if (std::memcmp(&x[i].u, &y[i].u, sizeof x[i].u) != 0) {
+            return at + "value";
+        }
+    }
+    return "";
+}
+
+}  // namespace morvek_test

@@ -289,7 +289,7 @@ template <size_t... K>
 bool read_kind_at(size_t kind, In& in, Action& out, const std::vector<std::pair<std::string_view, size_t>>* held,
                   std::index_sequence<K...>) {
     bool ok = false;
-    ((K == kind ? (ok = read_kind<K>(in, out, held), true) : false) || ...);
+    static_cast<void>(((K == kind ? (ok = read_kind<K>(in, out, held), true) : false) || ...));
     return ok;
 }
 

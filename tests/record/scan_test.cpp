@@ -110,7 +110,9 @@ TEST(RecordScan, PiecesCutAnywhereTokenizeAsTheWholeText) {
 TEST(RecordScan, MutatedTextsTokenizeAsTheLibraryDoes) {
     // Every single-byte change of a text that mixes all token kinds.
     const std::string base = R"({"k":[1,-2.5e3,"s\n\u00e9é",true,null,{"n":[]}],"z":0})";
-    const std::string bytes = std::string("{}[]\",:.-+eE0159tfnu\\ \n\x01\x7f\xc3\xa9\xff", 30);
+    // With its closing NUL, which the library takes for the end of the text.
+    static constexpr char BYTES[] = "{}[]\",:.-+eE0159tfnu\\ \n\x01\x7f\xc3\xa9\xff";
+    const std::string_view bytes(BYTES, sizeof BYTES);
     for (std::size_t i = 0; i < base.size(); ++i)
         for (char b : bytes) {
             std::string text = base;

@@ -50,10 +50,9 @@ struct TextAt {
     std::size_t operator()() const { return static_cast<std::size_t>(*probe - begin); }
 };
 
-template <class At>
 class Sax {
 public:
-    Sax(Tokens& out, At at) : out_(out), at_(at) {}
+    Sax(Tokens& out, TextAt at) : out_(out), at_(at) {}
 
     bool null() { return push(Kind::Null); }
     bool boolean(bool v) {
@@ -137,7 +136,7 @@ private:
     }
 
     Tokens& out_;
-    At at_;
+    TextAt at_;
     std::size_t depth_ = 0;
 };
 
@@ -193,33 +192,6 @@ void flatten(const Value& v, Tokens& out) {
     out.list.push_back(t);
 }
 
-// The library's parse; `text` gives the text once parsing stopped (for
-// locating an error, and for the tokens).
-template <class Iter, class At, class Text>
-bool parse(Iter first, Iter last, At at, Text&& text, Tokens& out, Error& error) {
-    Sax<At> sax(out, at);
-    bool ok = nlohmann::json::sax_parse(first, last, &sax, nlohmann::json::input_format_t::json, true, false);
-    out.text = text();
-    if (!ok) {
-        error = Error{};
-        error.kind = ErrorKind::Syntax;
-        error.message = sax.too_deep_ ? "nesting deeper than " + std::to_string(MAX_DEPTH) : sax.message_;
-        locate(error, out.text, sax.error_pos_);
-        out.list.clear();
-        return false;
-    }
-    if (out.text.size() >= std::numeric_limits<std::uint32_t>::max()) {
-        error = Error{ErrorKind::Syntax, "text of 4 GiB or more", {}, {}, 0, 0, 0};
-        out.list.clear();
-        return false;
-    }
-    Token end;
-    end.kind = Kind::End;
-    end.pos = static_cast<std::uint32_t>(out.text.size());
-    out.list.push_back(end);
-    return true;
-}
-
 void start(Tokens& out, std::size_t expected) {
     out.list.clear();
     out.arena.clear();
@@ -230,16 +202,30 @@ void start(Tokens& out, std::size_t expected) {
 }  // namespace
 
 bool tokenize_with_library(std::string_view text, Tokens& out, Error& error) {
-    start(out, 0);
+    start(out, text.size());
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         error = Error{ErrorKind::Syntax, "text of 4 GiB or more", {}, {}, 0, 0, 0};
         return false;
     }
-    out.list.reserve(text.size() / 6 + 4);
     const char* probe = text.data();
     CountingIter first{text.data(), &probe};
     CountingIter last{text.data() + text.size(), &probe};
-    return parse(first, last, TextAt{text.data(), &probe}, [&] { return text; }, out, error);
+    Sax sax(out, TextAt{text.data(), &probe});
+    const bool ok = nlohmann::json::sax_parse(first, last, &sax, nlohmann::json::input_format_t::json, true, false);
+    out.text = text;
+    if (!ok) {
+        error = Error{};
+        error.kind = ErrorKind::Syntax;
+        error.message = sax.too_deep_ ? "nesting deeper than " + std::to_string(MAX_DEPTH) : sax.message_;
+        locate(error, out.text, sax.error_pos_);
+        out.list.clear();
+        return false;
+    }
+    Token end;
+    end.kind = Kind::End;
+    end.pos = static_cast<std::uint32_t>(out.text.size());
+    out.list.push_back(end);
+    return true;
 }
 
 bool tokenize(std::string_view text, Tokens& out, Error& error) {
@@ -256,9 +242,7 @@ bool tokenize(Pieces& source, std::size_t expected, Tokens& out, Error& error) {
 }
 
 void tokenize(const Value& value, Tokens& out) {
-    out.list.clear();
-    out.arena.clear();
-    out.text = {};
+    start(out, 0);
     flatten(value, out);
     out.list.push_back(Token{});
 }

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "text/utf8.hpp"
+
 namespace record::scan {
 
 namespace {
@@ -30,35 +32,6 @@ constexpr std::array<bool, 256> STOP = [] {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 bool space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
-// Length of the well-formed UTF-8 sequence at q (2 to 4), 0 when there is
-// none, -1 when the bytes end inside it.
-int utf8(const unsigned char* q, const unsigned char* end) {
-    const unsigned c = q[0];
-    int n = 0;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c == 0xE0) n = 3, lo = 0xA0;
-    else if (c == 0xED) n = 3, hi = 0x9F;
-    else if (c >= 0xE1 && c <= 0xEF) n = 3;
-    else if (c == 0xF0) n = 4, lo = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3) n = 4;
-    else if (c == 0xF4) n = 4, hi = 0x8F;
-    else return 0;
-    for (int i = 1; i < n; ++i) {
-        if (q + i == end) return -1;
-        const unsigned b = q[i];
-        if (b < (i == 1 ? lo : 0x80u) || b > (i == 1 ? hi : 0xBFu)) return 0;
-    }
-    return n;
-}
-
-int hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 class Scanner {
 public:
@@ -96,6 +69,8 @@ private:
     // What a token scan gives when the bytes end inside the token.
     R cut() const { return eof_ ? R::Fail : R::More; }
     R string(Kind k);
+    // A key and its colon, p_ at the key's quote.
+    bool key();
     R literal(std::string_view word, Kind k);
     R number();
     R scalar();
@@ -163,23 +138,11 @@ R Scanner::string(Kind k) {
                         out_.arena.resize(mark);
                         return cut();
                     }
-                    int cp = 0;
-                    for (int i = 2; i < 6; ++i) {
-                        const int h = hex(q[i]);
-                        if (h < 0) return R::Fail;
-                        cp = cp * 16 + h;
-                    }
+                    unsigned cp = 0;
+                    const auto hex = std::from_chars(q + 2, q + 6, cp, 16);
+                    if (hex.ec != std::errc{} || hex.ptr != q + 6) return R::Fail;
                     if (cp >= 0xD800 && cp <= 0xDFFF) return R::Fail;  // pairs are the library's
-                    if (cp < 0x80) {
-                        out_.arena += static_cast<char>(cp);
-                    } else if (cp < 0x800) {
-                        out_.arena += static_cast<char>(0xC0 | (cp >> 6));
-                        out_.arena += static_cast<char>(0x80 | (cp & 0x3F));
-                    } else {
-                        out_.arena += static_cast<char>(0xE0 | (cp >> 12));
-                        out_.arena += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                        out_.arena += static_cast<char>(0x80 | (cp & 0x3F));
-                    }
+                    text::append_utf8(out_.arena, cp);
                     q += 6;
                     run = q;
                     continue;
@@ -192,11 +155,14 @@ R Scanner::string(Kind k) {
             continue;
         }
         if (c < 0x20) return R::Fail;
-        const int n = utf8(reinterpret_cast<const unsigned char*>(q), reinterpret_cast<const unsigned char*>(end_));
-        if (n == 0) return R::Fail;
-        if (n < 0) {
-            out_.arena.resize(mark);
-            return cut();
+        const std::size_t n = text::utf8_size(std::string_view(q, static_cast<std::size_t>(end_ - q)), 0);
+        if (n == 0) {
+            // A sequence cut by the piece's end is read again with the next piece.
+            if (end_ - q < 4 && !eof_) {
+                out_.arena.resize(mark);
+                return R::More;
+            }
+            return R::Fail;
         }
         q += n;
     }
@@ -304,6 +270,13 @@ R Scanner::scalar() {
     }
 }
 
+bool Scanner::key() {
+    if (p_ == end_ || *p_ != '"' || retry([&] { return string(Kind::Key); }) != R::Ok) return false;
+    if (retry([&] { return spaces(); }) != R::Ok || p_ == end_ || *p_ != ':') return false;
+    ++p_;
+    return true;
+}
+
 bool Scanner::run() {
     auto ws = [&] { return retry([&] { return spaces(); }) == R::Ok && p_ != end_; };
     for (;;) {
@@ -320,11 +293,7 @@ bool Scanner::run() {
                 ++p_;
                 push(c == '[' ? Kind::EndArray : Kind::EndObject, p_);
             } else {
-                if (c == '{') {
-                    if (*p_ != '"' || retry([&] { return string(Kind::Key); }) != R::Ok) return false;
-                    if (!ws() || *p_ != ':') return false;
-                    ++p_;
-                }
+                if (c == '{' && !key()) return false;
                 open_ += c;
                 continue;
             }
@@ -345,11 +314,7 @@ bool Scanner::run() {
             const bool array = open_.back() == '[';
             if (*p_ == ',') {
                 ++p_;
-                if (!array) {
-                    if (!ws() || *p_ != '"' || retry([&] { return string(Kind::Key); }) != R::Ok) return false;
-                    if (!ws() || *p_ != ':') return false;
-                    ++p_;
-                }
+                if (!array && (!ws() || !key())) return false;
                 break;
             }
             if (*p_ != (array ? ']' : '}')) return false;

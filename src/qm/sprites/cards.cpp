@@ -1,14 +1,17 @@
 #include "qm/sprites/cards.hpp"
 
+#include <string_view>
+
+#include "digest/fnv1a.hpp"
+
 namespace qm::sprites::cards {
 
 uint64_t sprite_key(const gfx::Image& im) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    auto eat = [&h](uint8_t b) { h = (h ^ b) * 0x100000001b3ull; };
-    for (int i = 0; i < 4; ++i) eat(uint8_t(im.width >> (8 * i)));
-    for (int i = 0; i < 4; ++i) eat(uint8_t(im.height >> (8 * i)));
-    for (uint8_t b : im.rgba) eat(b);
-    return h;
+    char size[8];
+    for (int i = 0; i < 4; ++i) size[i] = static_cast<char>(im.width >> (8 * i));
+    for (int i = 0; i < 4; ++i) size[4 + i] = static_cast<char>(im.height >> (8 * i));
+    const uint64_t h = digest::fnv1a(std::string_view(size, sizeof size));
+    return digest::fnv1a(std::string_view(reinterpret_cast<const char*>(im.rgba.data()), im.rgba.size()), h);
 }
 
 std::optional<Card> checked(const RawCard& raw) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "diag/panic.hpp"
+#include "digest/fnv1a.hpp"
 #include "rules/ai/sim.hpp"
 
 namespace rules::ai {
@@ -60,14 +61,9 @@ SimKey sim_key(const Side& attacker, const Side& defender) {
 }
 
 size_t SimKeyHash::operator()(const SimKey& k) const {
-    // FNV-1a over the values' bytes.
-    uint64_t h = 14695981039346656037ull;
-    for (int64_t v : k.values)
-        for (int b = 0; b < 8; ++b) {
-            h ^= static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * b));
-            h *= 1099511628211ull;
-        }
-    return static_cast<size_t>(h);
+    // Only a map's hash: the bytes' order on this machine is good enough.
+    return static_cast<size_t>(digest::fnv1a(
+        std::string_view(reinterpret_cast<const char*>(k.values.data()), k.values.size() * sizeof(int64_t))));
 }
 
 bool applies(const SimEntry& e, const SideRecords& records) {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "archive/bzip2.hpp"
+#include "digest/fnv1a.hpp"
 #include "i18n/tr.hpp"
 #include "platform/read_file.hpp"
 #include "record/record.hpp"
@@ -30,14 +31,7 @@ std::optional<SaveMod> PLAYED_MOD;
 
 }  // namespace
 
-std::uint64_t fnv1a(std::string_view bytes) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char b : bytes) {
-        h ^= b;
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
+std::uint64_t fnv1a(std::string_view bytes) { return digest::fnv1a(bytes); }
 
 std::string base64(std::string_view bytes) {
     std::string out;

@@ -86,15 +86,9 @@ public:
     bool key(std::string& s) { return text(Kind::Key, s); }
     bool binary(nlohmann::json::binary_t&) { return false; }
     bool start_object(std::size_t) { return open(Kind::BeginObject); }
-    bool end_object() {
-        --depth_;
-        return push(Kind::EndObject);
-    }
+    bool end_object() { return close(Kind::EndObject); }
     bool start_array(std::size_t) { return open(Kind::BeginArray); }
-    bool end_array() {
-        --depth_;
-        return push(Kind::EndArray);
-    }
+    bool end_array() { return close(Kind::EndArray); }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
         // Keep the library's description, drop its tags and position (ours follows).
         std::string what = ex.what();
@@ -119,11 +113,17 @@ private:
         return true;
     }
     bool open(Kind k) {
-        if (++depth_ > MAX_DEPTH) {
+        if (open_.size() + 1 > MAX_DEPTH) {
             too_deep_ = true;
             error_pos_ = at_();
             return false;
         }
+        open_.push_back(static_cast<std::uint32_t>(out_.list.size()));
+        return push(k);
+    }
+    bool close(Kind k) {
+        out_.list[open_.back()].close = static_cast<std::uint32_t>(out_.list.size());
+        open_.pop_back();
         return push(k);
     }
     bool text(Kind k, const std::string& s) {
@@ -137,7 +137,7 @@ private:
 
     Tokens& out_;
     TextAt at_;
-    std::size_t depth_ = 0;
+    std::vector<std::uint32_t> open_;  // the open containers' Begin tokens
 };
 
 void locate(Error& e, std::string_view text, std::size_t offset) {
@@ -155,6 +155,7 @@ void locate(Error& e, std::string_view text, std::size_t offset) {
 }
 
 void flatten(const Value& v, Tokens& out) {
+    const auto begin = static_cast<std::uint32_t>(out.list.size());
     Token t;
     switch (v.type()) {
         case Value::Type::Null: t.kind = Kind::Null; break;
@@ -189,6 +190,7 @@ void flatten(const Value& v, Tokens& out) {
             t.kind = Kind::EndObject;
             break;
     }
+    if (t.kind == Kind::EndArray || t.kind == Kind::EndObject) out.list[begin].close = static_cast<std::uint32_t>(out.list.size());
     out.list.push_back(t);
 }
 

@@ -34,6 +34,7 @@ struct Token {
         struct {
             std::uint32_t at, len;  // String and Key: a slice of the arena
         } s;
+        std::uint32_t close;  // BeginObject and BeginArray: the index of the matching end
     };
     Token() : u(0) {}
 };
@@ -80,15 +81,9 @@ public:
 
     // Skips one whole value (a scalar, or an array or object with its contents).
     void skip() {
-        std::size_t depth = 0;
-        do {
-            switch (take().kind) {
-                case Kind::BeginObject: case Kind::BeginArray: ++depth; break;
-                case Kind::EndObject: case Kind::EndArray: --depth; break;
-                case Kind::End: return;
-                default: break;
-            }
-        } while (depth != 0);
+        const Kind k = cur_->kind;
+        if (k == Kind::BeginObject || k == Kind::BeginArray) cur_ = tokens_->list.data() + cur_->close + 1;
+        else if (k != Kind::End) ++cur_;
     }
 
     // Failure helpers: record the error (the first one wins) and return false.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "text/utf8.hpp"
 
@@ -52,6 +53,11 @@ private:
         t.pos = at(after);
         out_.list.push_back(t);
     }
+    // The end of the container opened at token `begin`, which learns where it is.
+    void close(std::uint32_t begin, Kind k, const char* after) {
+        out_.list[begin].close = static_cast<std::uint32_t>(out_.list.size());
+        push(k, after);
+    }
     // Keeps the bytes from p_ on and appends the next piece.
     void refill();
     template <class F>
@@ -83,7 +89,7 @@ private:
     const char* end_ = nullptr;
     std::size_t base_ = 0;  // offset of buf_ in the whole text
     std::string carry_;     // a token cut by a piece's end, with the next piece
-    std::string open_;      // the open containers: '[' or '{'
+    std::vector<std::uint32_t> open_;  // the open containers' Begin tokens
 };
 
 void Scanner::refill() {
@@ -286,15 +292,15 @@ bool Scanner::run() {
         if (c == '[' || c == '{') {
             if (open_.size() + 1 > MAX_DEPTH) return false;
             ++p_;
+            const auto begin = static_cast<std::uint32_t>(out_.list.size());
             push(c == '[' ? Kind::BeginArray : Kind::BeginObject, p_);
             if (!ws()) return false;
-            const char close = c == '[' ? ']' : '}';
-            if (*p_ == close) {
+            if (*p_ == (c == '[' ? ']' : '}')) {
                 ++p_;
-                push(c == '[' ? Kind::EndArray : Kind::EndObject, p_);
+                close(begin, c == '[' ? Kind::EndArray : Kind::EndObject, p_);
             } else {
                 if (c == '{' && !key()) return false;
-                open_ += c;
+                open_.push_back(begin);
                 continue;
             }
         } else if (retry([&] { return scalar(); }) != R::Ok) {
@@ -311,7 +317,7 @@ bool Scanner::run() {
                 return true;
             }
             if (!ws()) return false;
-            const bool array = open_.back() == '[';
+            const bool array = out_.list[open_.back()].kind == Kind::BeginArray;
             if (*p_ == ',') {
                 ++p_;
                 if (!array && (!ws() || !key())) return false;
@@ -319,7 +325,7 @@ bool Scanner::run() {
             }
             if (*p_ != (array ? ']' : '}')) return false;
             ++p_;
-            push(array ? Kind::EndArray : Kind::EndObject, p_);
+            close(open_.back(), array ? Kind::EndArray : Kind::EndObject, p_);
             open_.pop_back();
         }
     }

@@ -89,6 +89,23 @@ TEST(RecordRead, RefusalsNameTheProblemTheRecordAndThePlace) {
     }
 }
 
+TEST(RecordRead, UnknownMembersAreSkippedWholeFromTextAndValueTree) {
+    const auto plain = record::read<Unit>(UNIT_JSON);
+    ASSERT_TRUE(plain.ok()) << plain.error().text();
+    // Nested unknown members before, between and after known fields.
+    const std::string text =
+        R"({"aa":{"x":[1,{"y":[]},[[]]],"z":{}},"def":7,"level":2,"mm":[],"slot":{"row":"Back","col":3,"q":[{}]},)"
+        R"("wage_kind":"Mercenary","died_at":null,"potions":[1,2],"xp":-5,"zz":[[{"a":"}"}]]})";
+    auto from_text = record::read<Unit>(text);
+    ASSERT_TRUE(from_text.ok()) << from_text.error().text();
+    EXPECT_EQ(*from_text, *plain);
+    auto tree = record::read<record::Value>(text);
+    ASSERT_TRUE(tree.ok());
+    auto from_tree = record::from_value<Unit>(*tree);
+    ASSERT_TRUE(from_tree.ok()) << from_tree.error().text();
+    EXPECT_EQ(*from_tree, *plain);
+}
+
 TEST(RecordRead, EnumsByNameOrOneKeyObject) {
     std::string u = UNIT_JSON;
     auto swap = [&](const std::string& v) {

@@ -56,11 +56,29 @@ inline Tokenized in_pieces(std::string_view text, std::vector<std::size_t> sizes
     return t;
 }
 
+// Empty when every container's Begin token names its own end, walked by depth.
+inline std::string unlinked(const record::Tokens& t) {
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < t.list.size(); ++i) {
+        const record::Kind k = t.list[i].kind;
+        if (k == record::Kind::BeginObject || k == record::Kind::BeginArray) open.push_back(i);
+        if (k != record::Kind::EndObject && k != record::Kind::EndArray) continue;
+        if (open.empty()) return "token " + std::to_string(i) + ": an end without a begin";
+        if (t.list[open.back()].close != i)
+            return "token " + std::to_string(open.back()) + ": closes at " + std::to_string(t.list[open.back()].close) +
+                   ", not " + std::to_string(i);
+        open.pop_back();
+    }
+    return open.empty() ? "" : "an unclosed container";
+}
+
 // Empty when the two agree, else the first difference.
 inline std::string difference(const Tokenized& a, const Tokenized& b) {
     if (a.ok != b.ok) return std::string("ok ") + (a.ok ? "true" : "false") + " against " + (b.ok ? "true" : "false");
     if (!a.ok) return a.error == b.error ? "" : "error \"" + a.error.text() + "\" against \"" + b.error.text() + "\"";
     if (a.tokens.text != b.tokens.text) return "text";
+    for (const Tokenized* t : {&a, &b})
+        if (auto why = unlinked(t->tokens); !why.empty()) return why;
     const auto& x = a.tokens.list;
     const auto& y = b.tokens.list;
     if (x.size() != y.size()) return "count " + std::to_string(x.size()) + " against " + std::to_string(y.size());

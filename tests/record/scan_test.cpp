@@ -8,6 +8,8 @@
 
 #include "record/reader.hpp"
 #include "record/scan.hpp"
+#include "record/record.hpp"
+#include "record/value.hpp"
 #include "same_tokens.hpp"
 
 namespace {
@@ -122,6 +124,26 @@ TEST(RecordScan, MutatedTextsTokenizeAsTheLibraryDoes) {
             text.erase(i, 1);
             EXPECT_EQ(difference(tokenized(text), by_library(text)), "") << "text: " << text;
         }
+}
+
+TEST(RecordScan, ValueTreeTokensLinkTheirContainers) {
+    record::Value tree;
+    {
+        record::Tokens tokens;
+        record::Error e;
+        const std::string text = R"({"a":[[],{},[1,{"b":[[[]]]}]],"c":{"d":{"e":[]}},"f":2})";
+        ASSERT_TRUE(record::tokenize(text, tokens, e));
+        record::Reader r(tokens);
+        // Skipping the whole value lands on the End token.
+        r.skip();
+        EXPECT_EQ(r.peek(), record::Kind::End);
+        auto v = record::read<record::Value>(text);
+        ASSERT_TRUE(v.ok());
+        tree = *v;
+    }
+    record::Tokens tokens;
+    record::tokenize(tree, tokens);
+    EXPECT_EQ(morvek_test::unlinked(tokens), "");
 }
 
 }  // namespace

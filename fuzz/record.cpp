@@ -1,7 +1,7 @@
 // Fuzzes the record reader: any input reads or fails cleanly, and whatever
 // reads writes back (as compact text, as a value tree and indented) to text
 // that reads to an equal record. The quick scanner gives the JSON library's
-// tokens and errors, whole and in pieces.
+// tokens and errors.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -33,8 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto library = morvek_test::by_library(text);
     if (!morvek_test::difference(morvek_test::tokenized(text), library).empty()) std::abort();
-    const std::size_t cut = size ? 1 + data[0] % 16 : 1;
-    if (!morvek_test::difference(morvek_test::in_pieces(text, {cut, 2 * cut + 1}), library).empty()) std::abort();
     round_trip<sample::Body>(text);
     round_trip<sample::Unit>(text);
     round_trip<sample::Settings>(text);

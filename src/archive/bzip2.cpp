@@ -10,10 +10,8 @@ namespace {
 // libbz2 counts in unsigned ints: feed and drain at most 1 GiB at a time.
 constexpr std::size_t STEP = std::size_t{1} << 30;
 
-// `made` hears of each stretch of new output; `step` bounds one stretch.
-template <class Buffer, class Made>
-base::Status<Fault> inflate_any(const char* in, std::size_t in_size, Buffer& out, std::size_t cap, std::size_t step,
-                                Made&& made) {
+template <class Buffer>
+base::Status<Fault> inflate_any(const char* in, std::size_t in_size, Buffer& out, std::size_t cap) {
     bz_stream s{};
     if (const int rc = BZ2_bzDecompressInit(&s, 0, 0); rc != BZ_OK) return base::err(Fault{Fault::Kind::Library, rc});
     struct End {
@@ -40,7 +38,7 @@ base::Status<Fault> inflate_any(const char* in, std::size_t in_size, Buffer& out
         // At the cap, one byte of scratch tells a stream that ends here from
         // one that would go on.
         s.next_out = full ? &probe : reinterpret_cast<char*>(out.data()) + used;
-        s.avail_out = full ? 1u : static_cast<unsigned>(std::min(out.size() - used, step));
+        s.avail_out = full ? 1u : static_cast<unsigned>(std::min(out.size() - used, STEP));
         const unsigned before = s.avail_out;
         const int rc = BZ2_bzDecompress(&s);
         const std::size_t got = before - s.avail_out;
@@ -48,7 +46,6 @@ base::Status<Fault> inflate_any(const char* in, std::size_t in_size, Buffer& out
             out.resize(used);
             return base::err(Fault{Fault::Kind::TooLarge});
         }
-        if (got > 0) made(std::string_view(reinterpret_cast<const char*>(out.data()) + used, got));
         used += got;
         if (rc == BZ_STREAM_END) break;
         if (rc != BZ_OK) {
@@ -115,16 +112,11 @@ std::string code_text(int code) {
 
 base::Status<Fault> inflate_into(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out,
                                  std::size_t cap) {
-    return inflate_any(reinterpret_cast<const char*>(in.data()), in.size(), out, cap, STEP, [](std::string_view) {});
+    return inflate_any(reinterpret_cast<const char*>(in.data()), in.size(), out, cap);
 }
 
 base::Status<Fault> inflate_into(std::string_view in, std::string& out, std::size_t cap) {
-    return inflate_any(in.data(), in.size(), out, cap, STEP, [](std::string_view) {});
-}
-
-base::Status<Fault> inflate_into(std::string_view in, std::string& out, std::size_t cap, std::size_t piece,
-                                 const std::function<void(std::string_view)>& made) {
-    return inflate_any(in.data(), in.size(), out, cap, std::clamp<std::size_t>(piece, 1, STEP), made);
+    return inflate_any(in.data(), in.size(), out, cap);
 }
 
 base::Result<std::string, int> deflate(std::string_view bytes, int level) {

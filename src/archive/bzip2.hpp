@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,11 +33,6 @@ std::string code_text(int code);
 base::Status<Fault> inflate_into(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out,
                                  std::size_t cap);
 base::Status<Fault> inflate_into(std::string_view in, std::string& out, std::size_t cap);
-// The same, handing each new stretch of out (at most `piece` bytes) to
-// `made` as soon as it is inflated, for a reader that starts on the text
-// before the stream has ended.
-base::Status<Fault> inflate_into(std::string_view in, std::string& out, std::size_t cap, std::size_t piece,
-                                 const std::function<void(std::string_view)>& made);
 
 // One stream at this block level (1 to 9); on failure the libbz2 code.
 base::Result<std::string, int> deflate(std::string_view bytes, int level);

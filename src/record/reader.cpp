@@ -198,7 +198,9 @@ void start(Tokens& out, std::size_t expected) {
     out.list.clear();
     out.arena.clear();
     out.text = {};
-    out.list.reserve(expected / 6 + 4);
+    // Compact documents of short numbers give a token for every two or three
+    // bytes; pages of the reserve that are never written cost nothing.
+    out.list.reserve(expected / 2 + 4);
 }
 
 }  // namespace
@@ -234,13 +236,6 @@ bool tokenize(std::string_view text, Tokens& out, Error& error) {
     start(out, text.size());
     if (scan::whole(text, out)) return true;
     return tokenize_with_library(text, out, error);
-}
-
-bool tokenize(Pieces& source, std::size_t expected, Tokens& out, Error& error) {
-    start(out, expected);
-    if (scan::pieces(source, out)) return true;
-    // The library's verdict, on the whole text once it is there.
-    return tokenize_with_library(source.whole(), out, error);
 }
 
 void tokenize(const Value& value, Tokens& out) {

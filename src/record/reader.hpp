@@ -55,21 +55,6 @@ bool tokenize_with_library(std::string_view text, Tokens& out, Error& error);
 // The tokens of a value tree, for reading a record from it.
 void tokenize(const Value& value, Tokens& out);
 
-// Text that arrives in pieces while it is being made (by a decompressor on
-// another thread), so tokenizing starts before the whole text exists.
-class Pieces {
-public:
-    virtual ~Pieces() = default;
-    // The next piece, valid until the next call; empty once the text ended.
-    virtual std::string_view next() = 0;
-    // The whole text, once next() gave its end or tokenizing stopped early
-    // (it waits for the rest); errors are located in it.
-    virtual std::string_view whole() = 0;
-};
-// As tokenize(text, ...) on the text the pieces make up; `expected` is a
-// guess of its length, for reserving.
-bool tokenize(Pieces& source, std::size_t expected, Tokens& out, Error& error);
-
 class Reader {
 public:
     explicit Reader(const Tokens& t) : tokens_(&t), cur_(t.list.data()) {}

@@ -15,12 +15,6 @@ namespace record::scan {
 
 namespace {
 
-enum class R : std::uint8_t {
-    Ok,
-    More,  // the bytes ran out inside a token: read on and scan it again
-    Fail,  // a fault, or a form left to the library
-};
-
 // Bytes a string scan stops at: the quote, the backslash, control bytes and
 // the first byte of every multi-byte sequence.
 constexpr std::array<bool, 256> STOP = [] {
@@ -34,101 +28,60 @@ constexpr std::array<bool, 256> STOP = [] {
 bool digit(char c) { return c >= '0' && c <= '9'; }
 bool space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
+// Each scan takes the place it starts at and gives the place after what it
+// read, or null on a fault, so the place stays in a register.
 class Scanner {
 public:
-    Scanner(Tokens& out, Pieces* source) : out_(out), source_(source), eof_(source == nullptr) {}
+    Scanner(Tokens& out, std::string_view text) : out_(out), buf_(text.data()), end_(buf_ + text.size()) {}
 
-    void begin(std::string_view text) {
-        buf_ = p_ = text.data();
-        end_ = p_ + text.size();
-    }
+    // False on a fault, or a form left to the library.
     bool run();
-    std::size_t total() const { return base_ + static_cast<std::size_t>(end_ - buf_); }
 
 private:
-    std::uint32_t at(const char* q) const { return static_cast<std::uint32_t>(base_ + static_cast<std::size_t>(q - buf_)); }
+    std::uint32_t at(const char* q) const { return static_cast<std::uint32_t>(q - buf_); }
     void push(Kind k, const char* after) {
         Token t;
         t.kind = k;
         t.pos = at(after);
         out_.list.push_back(t);
     }
-    // The end of the container opened at token `begin`, which learns where it is.
-    void close(std::uint32_t begin, Kind k, const char* after) {
-        out_.list[begin].close = static_cast<std::uint32_t>(out_.list.size());
-        push(k, after);
+    // The end of the innermost container, at its closing byte; its Begin
+    // token learns where it is.
+    const char* close(const char* p, Kind k) {
+        out_.list[open_.back()].close = static_cast<std::uint32_t>(out_.list.size());
+        open_.pop_back();
+        push(k, ++p);
+        return p;
     }
-    // Keeps the bytes from p_ on and appends the next piece.
-    void refill();
-    template <class F>
-    R retry(F scan) {
-        for (;;) {
-            const R r = scan();
-            if (r != R::More) return r;
-            refill();
-        }
+    const char* spaces(const char* p) const {
+        while (p != end_ && space(*p)) ++p;
+        return p;
     }
-    R spaces() {
-        while (p_ != end_ && space(*p_)) ++p_;
-        return p_ == end_ && !eof_ ? R::More : R::Ok;
-    }
-    // What a token scan gives when the bytes end inside the token.
-    R cut() const { return eof_ ? R::Fail : R::More; }
-    R string(Kind k);
-    // A key and its colon, p_ at the key's quote.
-    bool key();
-    R literal(std::string_view word, Kind k);
-    R number();
-    R scalar();
+    const char* string(const char* p, Kind k);
+    const char* literal(const char* p, std::string_view word, Kind k);
+    const char* number(const char* p);
+    const char* scalar(const char* p);
+    // A key and its colon, at the key's first byte.
+    const char* key(const char* p);
 
     Tokens& out_;
-    Pieces* source_;
-    bool eof_;
-    const char* buf_ = nullptr;  // the bytes at hand: a piece, or carry_
-    const char* p_ = nullptr;
-    const char* end_ = nullptr;
-    std::size_t base_ = 0;  // offset of buf_ in the whole text
-    std::string carry_;     // a token cut by a piece's end, with the next piece
+    const char* const buf_;
+    const char* const end_;
     std::vector<std::uint32_t> open_;  // the open containers' Begin tokens
 };
 
-void Scanner::refill() {
-    const std::size_t used = static_cast<std::size_t>(p_ - buf_);
-    const bool in_carry = !carry_.empty() && buf_ == carry_.data();
-    if (in_carry) carry_.erase(0, used);
-    else carry_.assign(p_, end_);
-    base_ += used;
-    const std::string_view piece = source_->next();
-    if (piece.empty()) eof_ = true;
-    if (carry_.empty() && !piece.empty()) {
-        // Nothing cut: read the piece where it is.
-        buf_ = p_ = piece.data();
-        end_ = p_ + piece.size();
-        return;
-    }
-    carry_.append(piece);
-    buf_ = p_ = carry_.data();
-    end_ = p_ + carry_.size();
-}
-
-R Scanner::string(Kind k) {
+const char* Scanner::string(const char* p, Kind k) {
     const std::size_t mark = out_.arena.size();
-    const char* q = p_ + 1;
+    const char* q = p + 1;
     const char* run = q;  // plain bytes not yet copied
     for (;;) {
         while (q != end_ && !STOP[static_cast<unsigned char>(*q)]) ++q;
-        if (q == end_) {
-            out_.arena.resize(mark);
-            return cut();
-        }
+        if (q == end_) return nullptr;
         const unsigned char c = static_cast<unsigned char>(*q);
         if (c == '"') break;
         if (c == '\\') {
             out_.arena.append(run, q);
-            if (end_ - q < 2) {
-                out_.arena.resize(mark);
-                return cut();
-            }
+            if (end_ - q < 2) return nullptr;
             char plain = 0;
             switch (q[1]) {
                 case '"': plain = '"'; break;
@@ -140,36 +93,26 @@ R Scanner::string(Kind k) {
                 case 'r': plain = '\r'; break;
                 case 't': plain = '\t'; break;
                 case 'u': {
-                    if (end_ - q < 6) {
-                        out_.arena.resize(mark);
-                        return cut();
-                    }
+                    if (end_ - q < 6) return nullptr;
                     unsigned cp = 0;
                     const auto hex = std::from_chars(q + 2, q + 6, cp, 16);
-                    if (hex.ec != std::errc{} || hex.ptr != q + 6) return R::Fail;
-                    if (cp >= 0xD800 && cp <= 0xDFFF) return R::Fail;  // pairs are the library's
+                    if (hex.ec != std::errc{} || hex.ptr != q + 6) return nullptr;
+                    if (cp >= 0xD800 && cp <= 0xDFFF) return nullptr;  // pairs are the library's
                     text::append_utf8(out_.arena, cp);
                     q += 6;
                     run = q;
                     continue;
                 }
-                default: return R::Fail;
+                default: return nullptr;
             }
             out_.arena += plain;
             q += 2;
             run = q;
             continue;
         }
-        if (c < 0x20) return R::Fail;
+        if (c < 0x20) return nullptr;
         const std::size_t n = text::utf8_size(std::string_view(q, static_cast<std::size_t>(end_ - q)), 0);
-        if (n == 0) {
-            // A sequence cut by the piece's end is read again with the next piece.
-            if (end_ - q < 4 && !eof_) {
-                out_.arena.resize(mark);
-                return R::More;
-            }
-            return R::Fail;
-        }
+        if (n == 0) return nullptr;
         q += n;
     }
     out_.arena.append(run, q);
@@ -180,25 +123,24 @@ R Scanner::string(Kind k) {
     t.s.at = static_cast<std::uint32_t>(mark);
     t.s.len = static_cast<std::uint32_t>(out_.arena.size() - mark);
     out_.list.push_back(t);
-    p_ = q;
-    return R::Ok;
+    return q;
 }
 
-R Scanner::literal(std::string_view word, Kind k) {
-    if (static_cast<std::size_t>(end_ - p_) < word.size()) return cut();
-    if (std::memcmp(p_, word.data(), word.size()) != 0) return R::Fail;
-    p_ += word.size();
-    push(k, p_);
+const char* Scanner::literal(const char* p, std::string_view word, Kind k) {
+    if (static_cast<std::size_t>(end_ - p) < word.size()) return nullptr;
+    if (std::memcmp(p, word.data(), word.size()) != 0) return nullptr;
+    p += word.size();
+    push(k, p);
     if (k == Kind::Bool) out_.list.back().b = word[0] == 't';
-    return R::Ok;
+    return p;
 }
 
-R Scanner::number() {
-    const char* q = p_;
+const char* Scanner::number(const char* p) {
+    const char* q = p;
     const bool negative = *q == '-';
     bool integral = true;
     if (negative) ++q;
-    if (q == end_) return cut();
+    if (q == end_) return nullptr;
     // The integer part's value on the way, for the common short integer.
     std::uint64_t magnitude = 0;
     const char* digits = q;
@@ -207,29 +149,21 @@ R Scanner::number() {
     } else if (digit(*q)) {
         while (q != end_ && digit(*q)) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*q++ - '0');
     } else {
-        return R::Fail;
+        return nullptr;
     }
     const bool short_integer = q - digits <= 19;
-    if (q == end_ && !eof_) return R::More;
     if (q != end_ && *q == '.') {
         integral = false;
         ++q;
-        if (q == end_) return cut();
-        if (!digit(*q)) return R::Fail;
+        if (q == end_ || !digit(*q)) return nullptr;
         while (q != end_ && digit(*q)) ++q;
-        if (q == end_ && !eof_) return R::More;
     }
     if (q != end_ && (*q == 'e' || *q == 'E')) {
         integral = false;
         ++q;
-        if (q == end_) return cut();
-        if (*q == '+' || *q == '-') {
-            ++q;
-            if (q == end_) return cut();
-        }
-        if (!digit(*q)) return R::Fail;
+        if (q != end_ && (*q == '+' || *q == '-')) ++q;
+        if (q == end_ || !digit(*q)) return nullptr;
         while (q != end_ && digit(*q)) ++q;
-        if (q == end_ && !eof_) return R::More;
     }
     Token t;
     // The library has read one byte past the number, when there is one.
@@ -247,7 +181,7 @@ R Scanner::number() {
         done = true;
     } else if (integral && !negative) {
         std::uint64_t v = 0;
-        if (std::from_chars(p_, q, v).ec == std::errc{}) {
+        if (std::from_chars(p, q, v).ec == std::errc{}) {
             t.kind = Kind::Uint;
             t.u = v;
             done = true;
@@ -256,77 +190,68 @@ R Scanner::number() {
     if (!done) {
         // Integers too large for 64 bits read as floating point, as in the library.
         double d = 0;
-        const auto r = std::from_chars(p_, q, d);
-        if (r.ec != std::errc{} || r.ptr != q || !std::isfinite(d)) return R::Fail;
+        const auto r = std::from_chars(p, q, d);
+        if (r.ec != std::errc{} || r.ptr != q || !std::isfinite(d)) return nullptr;
         t.kind = Kind::Float;
         t.f = d;
     }
     out_.list.push_back(t);
-    p_ = q;
-    return R::Ok;
+    return q;
 }
 
-R Scanner::scalar() {
-    switch (*p_) {
-        case '"': return string(Kind::String);
-        case 't': return literal("true", Kind::Bool);
-        case 'f': return literal("false", Kind::Bool);
-        case 'n': return literal("null", Kind::Null);
-        default: return *p_ == '-' || digit(*p_) ? number() : R::Fail;
+const char* Scanner::scalar(const char* p) {
+    switch (*p) {
+        case '"': return string(p, Kind::String);
+        case 't': return literal(p, "true", Kind::Bool);
+        case 'f': return literal(p, "false", Kind::Bool);
+        case 'n': return literal(p, "null", Kind::Null);
+        default: return *p == '-' || digit(*p) ? number(p) : nullptr;
     }
 }
 
-bool Scanner::key() {
-    if (p_ == end_ || *p_ != '"' || retry([&] { return string(Kind::Key); }) != R::Ok) return false;
-    if (retry([&] { return spaces(); }) != R::Ok || p_ == end_ || *p_ != ':') return false;
-    ++p_;
-    return true;
+const char* Scanner::key(const char* p) {
+    if (*p != '"' || !(p = string(p, Kind::Key))) return nullptr;
+    p = spaces(p);
+    if (p == end_ || *p != ':') return nullptr;
+    return p + 1;
 }
 
 bool Scanner::run() {
-    auto ws = [&] { return retry([&] { return spaces(); }) == R::Ok && p_ != end_; };
+    const char* p = buf_;
     for (;;) {
         // A value.
-        if (!ws()) return false;
-        const char c = *p_;
+        if ((p = spaces(p)) == end_) return false;
+        const char c = *p;
         if (c == '[' || c == '{') {
             if (open_.size() + 1 > MAX_DEPTH) return false;
-            ++p_;
-            const auto begin = static_cast<std::uint32_t>(out_.list.size());
-            push(c == '[' ? Kind::BeginArray : Kind::BeginObject, p_);
-            if (!ws()) return false;
-            if (*p_ == (c == '[' ? ']' : '}')) {
-                ++p_;
-                close(begin, c == '[' ? Kind::EndArray : Kind::EndObject, p_);
-            } else {
-                if (c == '{' && !key()) return false;
-                open_.push_back(begin);
+            open_.push_back(static_cast<std::uint32_t>(out_.list.size()));
+            push(c == '[' ? Kind::BeginArray : Kind::BeginObject, ++p);
+            if ((p = spaces(p)) == end_) return false;
+            if (*p != (c == '[' ? ']' : '}')) {
+                if (c == '{' && !(p = key(p))) return false;
                 continue;
             }
-        } else if (retry([&] { return scalar(); }) != R::Ok) {
+            p = close(p, c == '[' ? Kind::EndArray : Kind::EndObject);
+        } else if (!(p = scalar(p))) {
             return false;
         }
         // After a value: the next one, or the ends of containers.
         for (;;) {
+            p = spaces(p);
             if (open_.empty()) {
-                if (retry([&] { return spaces(); }) != R::Ok || p_ != end_) return false;
-                Token end;
-                end.kind = Kind::End;
-                end.pos = at(p_);
-                out_.list.push_back(end);
+                if (p != end_) return false;  // text after the one value
+                push(Kind::End, p);
                 return true;
             }
-            if (!ws()) return false;
+            if (p == end_) return false;
             const bool array = out_.list[open_.back()].kind == Kind::BeginArray;
-            if (*p_ == ',') {
-                ++p_;
-                if (!array && (!ws() || !key())) return false;
+            if (*p == ',') {
+                ++p;
+                if (!array && ((p = spaces(p)) == end_ || !(p = key(p)))) return false;
                 break;
             }
-            if (*p_ != (array ? ']' : '}')) return false;
-            ++p_;
-            close(open_.back(), array ? Kind::EndArray : Kind::EndObject, p_);
-            open_.pop_back();
+            if (*p != (array ? ']' : '}')) return false;
+            p = close(p, array ? Kind::EndArray : Kind::EndObject);
         }
     }
 }
@@ -335,18 +260,8 @@ bool Scanner::run() {
 
 bool whole(std::string_view text, Tokens& out) {
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) return false;
-    Scanner s(out, nullptr);
-    s.begin(text);
+    Scanner s(out, text);
     if (!s.run()) return false;
-    out.text = text;
-    return true;
-}
-
-bool pieces(Pieces& source, Tokens& out) {
-    Scanner s(out, &source);
-    if (!s.run()) return false;
-    const std::string_view text = source.whole();
-    if (text.size() != s.total() || text.size() >= std::numeric_limits<std::uint32_t>::max()) return false;
     out.text = text;
     return true;
 }

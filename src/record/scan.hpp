@@ -15,8 +15,5 @@ namespace record::scan {
 
 // The tokens of a whole text, ended by the End token; false: ask the library.
 bool whole(std::string_view text, Tokens& out);
-// The same on text that arrives in pieces; on success out.text is the whole
-// text. False leaves the rest of the pieces unread.
-bool pieces(Pieces& source, Tokens& out);
 
 }  // namespace record::scan

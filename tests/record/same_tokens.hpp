@@ -1,8 +1,7 @@
-// Tokenizing text whole, in pieces and through the JSON library alone, and
+// Tokenizing text with the scanner and through the JSON library alone, and
 // telling where two results part, for the scanner's test and fuzz target.
 #pragma once
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,27 +17,6 @@ struct Tokenized {
     record::Error error;
 };
 
-// Hands the text over in pieces of the given sizes (the last one repeats).
-class SplitText final : public record::Pieces {
-public:
-    SplitText(std::string_view text, std::vector<std::size_t> sizes) : text_(text), sizes_(std::move(sizes)) {}
-    std::string_view next() override {
-        const std::size_t n = std::min(text_.size() - at_, std::max<std::size_t>(sizes_[std::min(i_, sizes_.size() - 1)], 1));
-        ++i_;
-        // A copy, so a scanner that kept a view past the next call reads garbage.
-        piece_.assign(text_.substr(at_, n));
-        at_ += n;
-        return piece_;
-    }
-    std::string_view whole() override { return text_; }
-
-private:
-    std::string_view text_;
-    std::vector<std::size_t> sizes_;
-    std::size_t at_ = 0, i_ = 0;
-    std::string piece_;
-};
-
 inline Tokenized tokenized(std::string_view text) {
     Tokenized t;
     t.ok = record::tokenize(text, t.tokens, t.error);
@@ -47,12 +25,6 @@ inline Tokenized tokenized(std::string_view text) {
 inline Tokenized by_library(std::string_view text) {
     Tokenized t;
     t.ok = record::tokenize_with_library(text, t.tokens, t.error);
-    return t;
-}
-inline Tokenized in_pieces(std::string_view text, std::vector<std::size_t> sizes) {
-    SplitText split(text, std::move(sizes));
-    Tokenized t;
-    t.ok = record::tokenize(split, text.size(), t.tokens, t.error);
     return t;
 }
 

@@ -1,14 +1,13 @@
 // The quick scanner against the JSON library's parser: the same tokens,
-// values and positions on every text, and the library's errors on faults,
-// whole and in pieces cut anywhere.
+// values and positions on every text, and the library's errors on faults.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "record/reader.hpp"
-#include "record/scan.hpp"
 #include "record/record.hpp"
+#include "record/scan.hpp"
 #include "record/value.hpp"
 #include "same_tokens.hpp"
 
@@ -16,7 +15,6 @@ namespace {
 
 using morvek_test::by_library;
 using morvek_test::difference;
-using morvek_test::in_pieces;
 using morvek_test::tokenized;
 
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
@@ -95,20 +93,6 @@ TEST(RecordScan, WholeTextsTokenizeAsTheLibraryDoes) {
     }
 }
 
-TEST(RecordScan, PiecesCutAnywhereTokenizeAsTheWholeText) {
-    for (const std::string& text : texts()) {
-        const auto reference = by_library(text);
-        for (std::size_t size : {1, 2, 3, 5, 8}) {
-            EXPECT_EQ(difference(in_pieces(text, {size}), reference), "")
-                << "pieces of " << size << ", text: " << text.substr(0, 80);
-        }
-        // One cut at every place.
-        for (std::size_t cut = 1; cut < text.size() && text.size() < 200; ++cut)
-            EXPECT_EQ(difference(in_pieces(text, {cut, text.size()}), reference), "")
-                << "cut at " << cut << ", text: " << text;
-    }
-}
-
 TEST(RecordScan, MutatedTextsTokenizeAsTheLibraryDoes) {
     // Every single-byte change of a text that mixes all token kinds.
     const std::string base = R"({"k":[1,-2.5e3,"s\n\u00e9é",true,null,{"n":[]}],"z":0})";
@@ -120,7 +104,6 @@ TEST(RecordScan, MutatedTextsTokenizeAsTheLibraryDoes) {
             std::string text = base;
             text[i] = b;
             EXPECT_EQ(difference(tokenized(text), by_library(text)), "") << "text: " << text;
-            EXPECT_EQ(difference(in_pieces(text, {i + 1, 3}), by_library(text)), "") << "text: " << text;
             text.erase(i, 1);
             EXPECT_EQ(difference(tokenized(text), by_library(text)), "") << "text: " << text;
         }

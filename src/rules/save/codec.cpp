@@ -127,12 +127,9 @@ SaveResult<std::string> unpack(std::string_view bytes, std::size_t cap) {
     std::string out;
     auto done = archive::bzip2::inflate_into(bytes, out, cap);
     if (done) return out;
-    return base::err(unpack_error(done.error()));
-}
-
-SaveError unpack_error(const archive::bzip2::Fault& fault) {
-    if (fault.kind == archive::bzip2::Fault::Kind::TooLarge) return SaveError::Damaged{"the save is too large"};
-    return SaveError::Damaged{archive::bzip2::code_text(fault.code)};
+    if (done.error().kind == archive::bzip2::Fault::Kind::TooLarge)
+        return base::err(SaveError::Damaged{"the save is too large"});
+    return base::err(SaveError::Damaged{archive::bzip2::code_text(done.error().code)});
 }
 
 base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const std::filesystem::path& path,

@@ -19,9 +19,6 @@
 #include "rules/save/error.hpp"
 #include "rules/save/meta.hpp"
 
-namespace archive::bzip2 {
-struct Fault;
-}
 namespace rules::game {
 class Game;
 }
@@ -53,8 +50,6 @@ SaveResult<std::string> pack_with(std::string_view bytes, int level);
 // The one bzip2 stream at the start of the bytes (anything after it is
 // ignored), refused as Damaged beyond `cap` bytes.
 SaveResult<std::string> unpack(std::string_view bytes, std::size_t cap = UNPACK_CAP);
-// What unpack gives for a fault of the stream.
-SaveError unpack_error(const archive::bzip2::Fault& fault);
 
 // Standard Base64 with padding; the strict reader gives none on any fault.
 std::string base64(std::string_view bytes);

@@ -155,7 +155,8 @@ void locate(Error& e, std::string_view text, std::size_t offset) {
 }
 
 void flatten(const Value& v, Tokens& out) {
-    const auto begin = static_cast<std::uint32_t>(out.list.size());
+    const auto here = [&] { return static_cast<std::uint32_t>(out.list.size()); };
+    const std::uint32_t begin = here();
     Token t;
     switch (v.type()) {
         case Value::Type::Null: t.kind = Kind::Null; break;
@@ -174,6 +175,7 @@ void flatten(const Value& v, Tokens& out) {
             out.list.push_back(t);
             for (const Value& e : v.as_array()) flatten(e, out);
             t.kind = Kind::EndArray;
+            out.list[begin].close = here();
             break;
         case Value::Type::Object:
             t.kind = Kind::BeginObject;
@@ -188,9 +190,9 @@ void flatten(const Value& v, Tokens& out) {
                 flatten(e, out);
             }
             t.kind = Kind::EndObject;
+            out.list[begin].close = here();
             break;
     }
-    if (t.kind == Kind::EndArray || t.kind == Kind::EndObject) out.list[begin].close = static_cast<std::uint32_t>(out.list.size());
     out.list.push_back(t);
 }
 

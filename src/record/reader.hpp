@@ -1,8 +1,8 @@
 // The pull reader that record codecs read from. Text is first cut into a flat
-// list of tokens (reader.cpp), so a
-// malformed text fails before any record is filled and each token knows its
-// byte position. Codecs return false on failure after recording the error in
-// the reader through one of the fail helpers.
+// list of tokens (reader.cpp), so a malformed text fails before any record is
+// filled and each token knows its byte position. Codecs return false on
+// failure after recording the error in the reader through one of the fail
+// helpers.
 #pragma once
 
 #include <cstddef>

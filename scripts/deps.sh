@@ -18,6 +18,11 @@ PACKAGES=(
   libgmock-dev
   libbenchmark-dev
   libopencv-imgproc-dev
+  libcpp-httplib-dev
+  libtomlplusplus-dev
+  libglm-dev
+  glslang-tools
+  python3
   # libraries
   nlohmann-json3-dev
   zlib1g-dev
@@ -30,6 +35,8 @@ PACKAGES=(
   libsndfile1-dev
   libssl-dev
   libsdl2-dev
+  libcurl4-openssl-dev
+  libsqlite3-dev
   libgles-dev
   libegl-dev
   libfreetype-dev

@@ -307,8 +307,10 @@ base::Result<std::uint16_t, std::string> Curl::stream(const Stream& request) {
     std::string url(request.address);
     Slist resolve, connect_to;
     set_common(easy.h, t, config_, request.address, request.time_limit, resolve, connect_to, url);
-    if (request.offset > 0)
-        curl_easy_setopt(easy.h, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(request.offset));
+    // A plain range rather than curl's resume, which fails on a server that
+    // ignores the range: such a 200 starts the file afresh.
+    std::string range = std::to_string(request.offset) + "-";
+    if (request.offset > 0) curl_easy_setopt(easy.h, CURLOPT_RANGE, range.c_str());
     CURLcode code = CURLE_OK;
     auto stop = run(t, config_, {request.cancel, request.more, request.threshold}, code);
     auto finish = [&]() -> std::optional<std::string> {

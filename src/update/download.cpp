@@ -1,5 +1,8 @@
 #include "update/download.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -41,6 +44,17 @@ base::Status<std::string> download_one(std::string_view address, const std::file
     if (!r) {
         remove_quietly(part);
         return base::err(std::move(r).error());
+    }
+    // On disk before it takes the name, so a crash leaves the old file or the whole new one.
+    {
+        int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        bool synced = fd >= 0 && ::fsync(fd) == 0;
+        std::string why = synced ? std::string() : platform::sys_error(part).text;
+        if (fd >= 0) ::close(fd);
+        if (!synced) {
+            remove_quietly(part);
+            return base::err(why);
+        }
     }
     std::error_code ec;
     std::filesystem::rename(part, path, ec);

@@ -311,20 +311,16 @@ base::Result<std::uint16_t, std::string> Curl::stream(const Stream& request) {
     // ignores the range: such a 200 starts the file afresh.
     std::string range = std::to_string(request.offset) + "-";
     if (request.offset > 0) curl_easy_setopt(easy.h, CURLOPT_RANGE, range.c_str());
+    // Fewer, larger writes into the file.
+    curl_easy_setopt(easy.h, CURLOPT_BUFFERSIZE, 262144L);
     CURLcode code = CURLE_OK;
     auto stop = run(t, config_, {request.cancel, request.more, request.threshold}, code);
-    auto finish = [&]() -> std::optional<std::string> {
-        if (t.file.get() < 0) return std::nullopt;
-        if (::fsync(t.file.get()) != 0) return platform::sys_error(request.path).text;
-        return std::nullopt;
-    };
     if (stop) return base::err(*stop);
     if (t.refused || (code == CURLE_OK && (t.status() < 200 || t.status() > 299)))
         return base::err(status_failure(t));
     if (!t.failure.empty()) return base::err(t.failure);
     if (code != CURLE_OK) return base::err(library_text(code, t.errbuf));
     if (!t.started) return base::err(std::string("an empty answer"));
-    if (auto e = finish()) return base::err(*e);
     return static_cast<std::uint16_t>(t.status());
 }
 

@@ -114,6 +114,20 @@ Server::Server(const Leaf& leaf, Tls tls) {
             }
         }
         std::atomic<bool>* stopping = &stopping_;
+        if (r.generated) {
+            res.set_content_provider(*r.generated, "application/octet-stream",
+                                     [stopping](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         static const std::string piece = [] {
+                                             std::string p(PIECE, '\0');
+                                             for (std::size_t i = 0; i < PIECE; ++i) p[i] = static_cast<char>(i * 131);
+                                             return p;
+                                         }();
+                                         if (*stopping) return false;
+                                         std::size_t at = offset % PIECE;
+                                         return sink.write(piece.data() + at, std::min(length, PIECE - at));
+                                     });
+            return;
+        }
         if (r.endless) {
             res.set_chunked_content_provider("application/octet-stream",
                                              [stopping](std::size_t, httplib::DataSink& sink) {

@@ -37,6 +37,7 @@ struct Route {
     std::optional<std::string> last_modified;     // sent
     bool ranges = true;                           // a Range gets 206 (416 past the end); else ignored
     std::optional<std::string> redirect;          // 302 to this address
+    std::optional<std::size_t> generated;         // a body of this many pattern bytes, never held whole
 
     static Route text(std::string body, int status = 200);
 };

@@ -194,6 +194,35 @@ TEST_F(GameDownload, AFolderOrALinkIsNoPlaceForTheGame) {
     EXPECT_EQ(net.server.count(SITE_PATH), 0);
 }
 
+TEST_F(GameDownload, VerifyNamesWhatDiffersSizeFirst) {
+    auto a = archive();
+    write_file(dest, zip().bytes.substr(0, 10));
+    EXPECT_EQ(gdrive::verify(a, dest), "the size is 10 bytes, not " + std::to_string(zip().size));
+    std::string other = zip().bytes;
+    other[0] ^= 1;
+    write_file(dest, other);
+    EXPECT_EQ(gdrive::verify(a, dest), "the SHA-256 is " + update::sha256_hex(other) + ", not " + zip().sha256);
+    write_file(dest, zip().bytes);
+    EXPECT_EQ(gdrive::verify(a, dest), std::nullopt);
+    auto missing = gdrive::verify(a, dir / "missing.zip");
+    ASSERT_TRUE(missing);
+    EXPECT_NE(missing->find("missing.zip"), std::string::npos);
+}
+
+TEST_F(GameDownload, AStallOnTheOwnServerPausesItAndKeepsThePart) {
+    Route slow = Route::text(zip().bytes);
+    slow.stall_after = 200000;
+    serve(OWN_PATH, slow);
+    serve(SITE_PATH, Route::text("", 404));
+    testing::internal::CaptureStderr();
+    auto got = run(archive({OWN}));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got, gdrive::Outcome(gdrive::Unavailable{"stalled"}));
+    EXPECT_NE(log.find("http: own.test: stalled, paused for 60 s"), std::string::npos) << log;
+    EXPECT_TRUE(mirror::paused(OWN));
+    EXPECT_EQ(update::file_size(part), 200000u);  // kept for a later try
+}
+
 TEST(GameDownloadPhone, ThePhonesSemantics) {
     mirror::UseIdentity identity{morvek_test::net::test_identity()};
     morvek_test::net::FakeClock clock;

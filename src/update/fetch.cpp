@@ -16,6 +16,15 @@ namespace {
 
 bool never() { return false; }
 
+// A failure for the host pauses: a status reply as "HTTP {status}" with its
+// retry-after, anything else as it is.
+void note(std::string_view address, const std::string& failure) {
+    if (auto reply = mirror::http_reply(failure))
+        mirror::note_failure(address, "HTTP " + std::to_string(reply->first), reply->second);
+    else
+        mirror::note_failure(address, failure, std::nullopt);
+}
+
 }  // namespace
 
 std::optional<StoredCopy> read_stored_copy(const std::filesystem::path& path) {
@@ -30,8 +39,7 @@ base::Result<std::string, std::string> fetch(std::string_view address, std::uint
     mirror::wait_host(address, never);
     auto r = phone::get(address, time_limit, cap);
     if (!r) {
-        auto reply = mirror::http_reply(r.error());
-        mirror::note_failure(address, r.error(), reply ? reply->second : std::nullopt);
+        note(address, r.error());
     } else {
         mirror::answered(address);
     }
@@ -60,11 +68,7 @@ base::Result<std::string, std::string> fetch_cached(std::string_view address, st
     mirror::wait_host(address, never);
     auto r = fetch_conditional(address, time_limit, kept, cap);
     if (!r) {
-        const std::string& e = r.error();
-        if (auto reply = mirror::http_reply(e))
-            mirror::note_failure(address, "HTTP " + std::to_string(reply->first), reply->second);
-        else
-            mirror::note_failure(address, e, std::nullopt);
+        note(address, r.error());
         return base::err(std::move(r).error());
     }
     mirror::answered(address);

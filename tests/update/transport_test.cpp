@@ -163,6 +163,16 @@ TEST(NetCurl, ASilentServerStalls) {
     EXPECT_EQ(get_text(Loopback::url("own.test", "/late")), "body:late");
 }
 
+TEST(NetCurl, TheCallsTimeLimitEndsASlowTrickle) {
+    Loopback net(pki().good, morvek_test::net::Tls::Modern, 5000ms);
+    Route r = Route::text(std::string(65536 * 40, 'a'));
+    r.pace = 100ms;  // four seconds in all
+    net.server.route("/trickle", r);
+    auto got = update::phone::get("https://own.test/trickle", 1, 1 << 24);
+    ASSERT_FALSE(got);
+    EXPECT_NE(got.error().find("Timeout"), std::string::npos) << got.error();
+}
+
 TEST(NetCurl, ValidatorsGoOutOnlyWhenSane) {
     Loopback net;
     Route r = Route::text("doc");

@@ -157,10 +157,10 @@ TEST(StreamWatched, ResumesOn206AndRestartsOn200) {
 }
 
 TEST(StreamWatched, SlowTransfersStallOnlyWhenMoreAddressesFollow) {
-    Loopback net(morvek_test::net::pki().good, morvek_test::net::Tls::Modern, 300ms);
+    Loopback net(morvek_test::net::pki().good, morvek_test::net::Tls::Modern, 600ms);
     morvek_test::TempDir dir;
-    Route r = Route::text(noise(65536 * 6));
-    r.pace = 100ms;  // about 200 KiB in each 300 ms window
+    Route r = Route::text(noise(65536 * 8));
+    r.pace = 100ms;  // about 400 KiB in each 600 ms window
     net.server.route("/slow", r);
     Watched w;
     auto s = update::stream_watched("https://site.test/slow", dir / "a", 0, 60, true, 1 << 20, w.progress(),

@@ -152,7 +152,7 @@ TEST(NetCurl, ALyingLengthFailsClosed) {
 }
 
 TEST(NetCurl, ASilentServerStalls) {
-    Loopback net(pki().good, morvek_test::net::Tls::Modern, 200ms);
+    Loopback net(pki().good, morvek_test::net::Tls::Modern, 400ms);
     Route r = Route::text(std::string(1000, 'a'));
     r.stall_after = 10;
     net.server.route("/stall", r);

@@ -126,7 +126,9 @@ TEST_F(GameDownload, EachCandidatesFailureAndTheNextCopy) {
         // And with a good copy behind it, the copy is the one that lands.
         mirror::UseHooks again{net.clock.hooks()};
         serve(OWN_PATH, Route::text(zip().bytes));
+        testing::internal::CaptureStderr();
         EXPECT_EQ(run(), gdrive::Outcome(gdrive::Done{})) << c.name;
+        (void)testing::internal::GetCapturedStderr();
         EXPECT_EQ(read_file(dest), zip().bytes) << c.name;
         std::filesystem::remove(dest);
     }
@@ -147,12 +149,14 @@ TEST_F(GameDownload, DuplicateCopiesAreAskedOnce) {
 TEST_F(GameDownload, APartIsResumedOn206AndRestartedOn416) {
     serve(SITE_PATH, Route::text(zip().bytes));
     write_file(part, zip().bytes.substr(0, 600000));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run(), gdrive::Outcome(gdrive::Done{}));
     EXPECT_EQ(net.server.last_range(SITE_PATH), "bytes=600000-");
     EXPECT_EQ(read_file(dest), zip().bytes);
     std::filesystem::remove(dest);
     write_file(part, zip().bytes + "trailing");
     EXPECT_EQ(run(), gdrive::Outcome(gdrive::Done{}));
+    (void)testing::internal::GetCapturedStderr();
     EXPECT_EQ(net.server.count(SITE_PATH), 3);
     EXPECT_EQ(net.server.last_range(SITE_PATH), "");
     EXPECT_EQ(read_file(dest), zip().bytes);

@@ -140,10 +140,13 @@ TEST(FetchPhone, ThePhonesSemantics) {
         {"HTTPS://other.test/a", "not an https address: HTTPS://other.test/a"},
         {std::string("https://other.test/\0", 20), "not a URL: https://other.test/\\x00"},
     };
+    testing::internal::CaptureStderr();
     for (const auto& c : cases) {
         auto r = update::fetch(c.address, 20);
         EXPECT_EQ(r ? *r : r.error(), c.want) << c.address;
     }
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("http: other.test: no answer (retry-after none)"), std::string::npos) << log;
     EXPECT_EQ(phone->requests(), 3);  // the refused addresses never reached it
     // No validators ever come back, so no copy is written or changed.
     morvek_test::TempDir dir;

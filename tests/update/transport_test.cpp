@@ -143,12 +143,25 @@ TEST(NetCurl, RefusesEveryAddressOutsideLoopback) {
     EXPECT_NE(r.error().find("connect"), std::string::npos) << r.error();
 }
 
-TEST(NetCurl, ALyingLengthFailsClosed) {
-    morvek_test::net::RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nshort");
-    update::net::Curl curl(raw.config());
-    auto r = curl.get(update::net::Get{"https://own.test/x", 5});
-    ASSERT_FALSE(r);
-    EXPECT_NE(r.error().find("partial"), std::string::npos) << r.error();
+TEST(NetCurl, MalformedRepliesFailClosed) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::string want;  // a piece of the failure, or "body:" and the body
+    } cases[] = {
+        {"longer length", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nshort", "partial"},
+        {"cut chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n5\r\nhello\r\n40\r\nabc",
+         "partial"},
+        {"garbage status", "SPDY/9 banana\r\n\r\n", "failure"},
+        {"shorter length", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabcdef", "body:abc"},
+    };
+    for (const auto& c : cases) {
+        morvek_test::net::RawServer raw(c.reply);
+        update::net::Curl curl(raw.config());
+        auto r = curl.get(update::net::Get{"https://own.test/x", 5});
+        std::string got = r ? "body:" + r->body : "failure " + r.error();
+        EXPECT_NE(got.find(c.want), std::string::npos) << c.name << ": " << got;
+    }
 }
 
 TEST(NetCurl, ASilentServerStalls) {

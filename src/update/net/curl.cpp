@@ -230,8 +230,8 @@ struct Easy {
     ~Easy() { curl_easy_cleanup(h); }
 };
 
-void set_common(CURL* h, Transfer& t, const Config& config, std::string_view address, std::uint32_t time_limit,
-                Slist& resolve, Slist& connect_to, const std::string& url) {
+void set_common(CURL* h, Transfer& t, const Config& config, std::uint32_t time_limit, Slist& resolve,
+                Slist& connect_to, const std::string& url) {
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -255,7 +255,6 @@ void set_common(CURL* h, Transfer& t, const Config& config, std::string_view add
     if (resolve.list) curl_easy_setopt(h, CURLOPT_RESOLVE, resolve.list);
     if (connect_to.list) curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to.list);
     if (config.loopback_only) curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, open_loopback);
-    (void)address;
 }
 
 }  // namespace
@@ -272,7 +271,7 @@ base::Result<Answer, std::string> Curl::get(const Get& request) {
     t.body = &answer.body;
     std::string url(request.address);
     Slist resolve, connect_to, headers;
-    set_common(easy.h, t, config_, request.address, request.time_limit, resolve, connect_to, url);
+    set_common(easy.h, t, config_, request.time_limit, resolve, connect_to, url);
     bool conditional = false;
     if (request.validators) {
         Validators v = sane(*request.validators);
@@ -306,7 +305,7 @@ base::Result<std::uint16_t, std::string> Curl::stream(const Stream& request) {
     t.stream = &request;
     std::string url(request.address);
     Slist resolve, connect_to;
-    set_common(easy.h, t, config_, request.address, request.time_limit, resolve, connect_to, url);
+    set_common(easy.h, t, config_, request.time_limit, resolve, connect_to, url);
     // A plain range rather than curl's resume, which fails on a server that
     // ignores the range: such a 200 starts the file afresh.
     std::string range = std::to_string(request.offset) + "-";

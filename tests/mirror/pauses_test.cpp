@@ -64,13 +64,13 @@ TEST(MirrorPauses, RetryAfterAndTheLongerPause) {
     EXPECT_DOUBLE_EQ(p.throttled(Host::Own, t0, std::nullopt, 0.0).count(), 1.5);
 }
 
-struct Table : testing::Test {
+struct MirrorTable : testing::Test {
     mirror::UseIdentity identity{morvek_test::net::test_identity()};
     FakeClock clock;
     mirror::UseHooks hooks{clock.hooks(0.0)};
 };
 
-TEST_F(Table, ThrottlesAndStallsPerKind) {
+TEST_F(MirrorTable, ThrottlesAndStallsPerKind) {
     testing::internal::CaptureStderr();
     mirror::throttled(GH, std::nullopt);
     mirror::note_failure(OWN, "stalled", std::nullopt);
@@ -92,7 +92,7 @@ TEST_F(Table, ThrottlesAndStallsPerKind) {
     EXPECT_FALSE(mirror::paused(GH));
 }
 
-TEST_F(Table, NoteFailureThrottlesOnThrottleTexts) {
+TEST_F(MirrorTable, NoteFailureThrottlesOnThrottleTexts) {
     testing::internal::CaptureStderr();
     mirror::note_failure(GH, "HTTP 503", 12);
     (void)testing::internal::GetCapturedStderr();
@@ -100,7 +100,7 @@ TEST_F(Table, NoteFailureThrottlesOnThrottleTexts) {
     EXPECT_NEAR(secs(mirror::PAUSES.pauses.remaining(Host::GitHub, clock.now())), 9.0, 1e-6);
 }
 
-TEST_F(Table, OrderPutsHeldBackHostsLast) {
+TEST_F(MirrorTable, OrderPutsHeldBackHostsLast) {
     testing::internal::CaptureStderr();
     mirror::throttled(OWN, 10);
     (void)testing::internal::GetCapturedStderr();
@@ -109,7 +109,7 @@ TEST_F(Table, OrderPutsHeldBackHostsLast) {
     EXPECT_EQ(mirror::order(list), want);
 }
 
-TEST_F(Table, WaitHostSleepsInStepsOfAtMost100ms) {
+TEST_F(MirrorTable, WaitHostSleepsInStepsOfAtMost100ms) {
     {
         std::lock_guard guard(mirror::PAUSES.lock);
         mirror::PAUSES.pauses.stalled(Host::Own, clock.now() - 60s + 250ms);
@@ -179,7 +179,7 @@ TEST(MirrorJitter, SeedsFromTheWallClockAndStaysInRange) {
 
 // Many requesters at once: every throttle counts, nothing races (run under
 // ThreadSanitizer in the sanitizer builds).
-TEST_F(Table, EightThreadsThrottleAndWaitTogether) {
+TEST_F(MirrorTable, EightThreadsThrottleAndWaitTogether) {
     testing::internal::CaptureStderr();
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)

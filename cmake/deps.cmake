@@ -6,6 +6,8 @@ find_package(ZLIB REQUIRED)
 find_package(BZip2 REQUIRED)
 find_package(PNG REQUIRED)
 find_package(OpenSSL REQUIRED)
+# The HTTPS transport (libcurl4-openssl-dev).
+find_package(CURL REQUIRED)
 find_package(SDL2 REQUIRED)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
@@ -29,4 +31,9 @@ if(MORVEK_TESTS)
   target_include_directories(morvek_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
   target_link_libraries(morvek_opencv INTERFACE ${OPENCV_IMGPROC_LIB} ${OPENCV_CORE_LIB})
   pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+  # The network tests' loopback HTTPS server (libcpp-httplib-dev, built with
+  # OpenSSL) and its certificates; the download benchmark serves through it.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  set(MORVEK_TEST_LIBS_morvek_net PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)
+  set(MORVEK_BENCH_LIBS_net_download morvek_test_support_net)
 endif()

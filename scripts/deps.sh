@@ -59,6 +59,8 @@ PACKAGES=(
   vorbis-tools
   netpbm
   imagemagick
+  openssl
+  ca-certificates
   "$@"
 )
 

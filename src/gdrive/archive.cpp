@@ -1,0 +1,34 @@
+#include "gdrive/archive.hpp"
+
+#include <system_error>
+
+#include "platform/file_error.hpp"
+#include "update/download.hpp"
+
+namespace gdrive {
+
+Archive Archive::at_urls(std::vector<std::string> addresses, std::uint64_t size, std::string sha256, std::string name) {
+    return Archive{std::move(addresses), std::move(sha256), std::move(name), size};
+}
+
+Archive archive_from(const mirror::GameEntry& entry) {
+    return Archive{entry.addresses, entry.sha256, entry.name, entry.size};
+}
+
+Archive game() { return archive_from(mirror::identity().game); }
+
+std::string file_page(const Archive& archive) { return archive.addresses.empty() ? std::string() : archive.addresses[0]; }
+
+std::optional<std::string> verify(const Archive& archive, const std::filesystem::path& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) return platform::path_error(path, ec).text;
+    if (size != archive.size)
+        return "the size is " + std::to_string(size) + " bytes, not " + std::to_string(archive.size);
+    auto digest = update::sha256_file(path);
+    if (!digest) return digest.error();
+    if (*digest != archive.sha256) return "the SHA-256 is " + *digest + ", not " + archive.sha256;
+    return std::nullopt;
+}
+
+}  // namespace gdrive

@@ -1,0 +1,36 @@
+// The game archive to fetch: its addresses, name, size and digest, and the
+// check that accepts a file as that archive.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mirror/identity.hpp"
+
+namespace gdrive {
+
+struct Archive {
+    std::vector<std::string> addresses;  // in the order given
+    std::string sha256;                  // 64 lowercase hexadecimal digits
+    std::string name;
+    std::uint64_t size = 0;
+
+    static Archive at_urls(std::vector<std::string> addresses, std::uint64_t size, std::string sha256,
+                           std::string name);
+};
+
+Archive archive_from(const mirror::GameEntry& entry);
+// Stand-in for remote_config::game_info: the archive of the build's own game entry.
+Archive game();
+
+// The first address, shown to the player for fetching the file by hand.
+std::string file_page(const Archive& archive);
+
+// None when the file has the archive's size and digest (the size first, so
+// a wrong-sized file is never read), else what differs.
+std::optional<std::string> verify(const Archive& archive, const std::filesystem::path& path);
+
+}  // namespace gdrive

@@ -1,0 +1,78 @@
+#include "update/net/transport.hpp"
+
+#include <mutex>
+
+#include "diag/secret.hpp"
+#include "update/net/curl.hpp"
+
+namespace update {
+
+bool sane_validator(std::string_view v) {
+    if (v.empty() || v.size() > 256) return false;
+    for (char c : v)
+        if (c < 0x20 || c > 0x7e) return false;
+    return true;
+}
+
+Validators sane(Validators v) {
+    if (v.etag && !sane_validator(*v.etag)) v.etag.reset();
+    if (v.last_modified && !sane_validator(*v.last_modified)) v.last_modified.reset();
+    return v;
+}
+
+}  // namespace update
+
+namespace update::net {
+
+namespace {
+
+std::mutex SLOT_LOCK;
+std::shared_ptr<Transport>& slot() {
+    static std::shared_ptr<Transport> t;
+    return t;
+}
+
+// The address for a failure text: credentials withheld, control bytes shown
+// as \xNN so the log keeps one line.
+std::string shown_address(std::string_view address) {
+    std::string out;
+    for (unsigned char c : diag::redact(address)) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char* const HEX = "0123456789abcdef";
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<Transport> current() {
+    std::lock_guard guard(SLOT_LOCK);
+    auto& t = slot();
+    if (!t) t = std::make_shared<Curl>(Config{});
+    return t;
+}
+
+Use::Use(std::shared_ptr<Transport> t) {
+    std::lock_guard guard(SLOT_LOCK);
+    old_ = std::exchange(slot(), std::move(t));
+}
+
+Use::~Use() {
+    std::lock_guard guard(SLOT_LOCK);
+    slot() = std::move(old_);
+}
+
+std::optional<std::string> address_error(std::string_view address) {
+    if (!address.starts_with("https://")) return "not an https address: " + shown_address(address);
+    for (unsigned char c : address)
+        if (c <= 0x20 || c == 0x7f) return "not a URL: " + shown_address(address);
+    return std::nullopt;
+}
+
+}  // namespace update::net

@@ -1,0 +1,79 @@
+// The one way the program reaches the network: an HTTPS GET into memory or
+// into a file. `Curl` is the desktop's transport; tests put in their own
+// (the loopback configuration, or one that acts like the phone's).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.hpp"
+#include "update/validators.hpp"
+
+namespace update::net {
+
+// Bodies held in memory stop here unless the caller says otherwise.
+inline constexpr std::uint64_t BODY_CAP = 4u << 20;
+
+struct Get {
+    std::string_view address;
+    std::uint32_t time_limit = 60;       // seconds, the whole call
+    std::uint64_t cap = BODY_CAP;        // bytes of body
+    const Validators* validators = nullptr;  // a conditional request when set
+};
+
+struct Answer {
+    bool not_modified = false;  // 304 to a conditional request
+    std::string body;
+    Validators validators;  // as the reply gave them, sane ones only
+};
+
+struct Stream {
+    std::string_view address;
+    std::filesystem::path path;  // the file the body goes into
+    std::uint64_t offset = 0;    // bytes of it to keep and continue from
+    std::uint32_t time_limit = 3600;
+    bool more = false;              // more addresses follow: a slow transfer gives up early
+    std::uint64_t threshold = 0;    // bytes a window must bring when more follow
+    std::optional<std::uint64_t> size_limit;  // the file may not grow past this
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+    // Whether a partly downloaded file can be continued.
+    virtual bool resumes() const = 0;
+    // A 2xx body (never empty), a 304 to a conditional request, or the
+    // failure: "HTTP {status}[ retry-after {s}]", "an empty answer",
+    // "stalled", "cancelled", the library's text.
+    virtual base::Result<Answer, std::string> get(const Get& request) = 0;
+    // The body into the file; the 2xx status, or a failure as for get.
+    virtual base::Result<std::uint16_t, std::string> stream(const Stream& request) = 0;
+};
+
+// The transport in use: the desktop's own unless a test put in another.
+std::shared_ptr<Transport> current();
+
+// Puts in a transport for the life of the guard (tests).
+class Use {
+public:
+    explicit Use(std::shared_ptr<Transport> t);
+    ~Use();
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+private:
+    std::shared_ptr<Transport> old_;
+};
+
+// The first test every address passes: "not an https address: ..." unless
+// it starts with "https://", "not a URL: ..." when it holds a NUL, a
+// control character or a blank.
+std::optional<std::string> address_error(std::string_view address);
+
+}  // namespace update::net

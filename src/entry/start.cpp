@@ -73,8 +73,6 @@ std::optional<long long> holder_clock(const std::filesystem::path& lock) {
     return static_cast<long long>(*ns);
 }
 
-// SDL's own messages become log lines like every other, stamped and
-// marked as SDL's.
 void sdl_log(void*, int, SDL_LogPriority, const char* message) {
     diag::log(std::string("SDL: ") + (message ? message : ""));
 }
@@ -92,6 +90,8 @@ void report_saves_folder() {
 }
 
 }  // namespace
+
+void route_sdl_log() { SDL_LogSetOutputFunction(sdl_log, nullptr); }
 
 std::optional<std::string> missing_display() {
     const auto set = [](const char* name) -> std::optional<std::string> {
@@ -153,7 +153,7 @@ int run(int argc, char** argv) {
     if (lock.outcome == platform::InstanceLock::Outcome::Taken) note_clock(lock.fd);
 
     diag::init();
-    SDL_LogSetOutputFunction(sdl_log, nullptr);
+    route_sdl_log();
     lab::set(lab::Flags::from_env());
     qm::install::load_dotenv();
 

@@ -34,8 +34,6 @@ std::optional<size_t> find_flag(const std::vector<std::string>& args, std::strin
     return static_cast<size_t>(it - args.begin());
 }
 
-std::string shown_argument(std::string_view a) { return diag::shown(a); }
-
 // "ClickMap" as its "op" name, "click_map".
 std::string op_of(std::string_view kind) {
     std::string out;
@@ -321,7 +319,7 @@ base::Result<Options, std::string> read_options(const std::vector<std::string>& 
                                            : a == "--out"      ? &o.out
                                            : a == "--rng-from" ? &o.rng_from
                                                                : nullptr;
-        if (!slot) return base::err("unknown argument " + shown_argument(a));
+        if (!slot) return base::err("unknown argument " + diag::shown(a));
         if (i + 1 == args.size())
             return base::err(a == "--replay" ? std::string("--replay needs an action list") : a + " needs a value");
         // Only the first of a repeated option counts; its value may look

@@ -94,6 +94,7 @@ void exit_now(ui::App& app, std::string_view path, int code) {
     // No window to hide until the window shell is wired in.
     diag::log("exit: window hidden");
     auto t4 = Clock::now();
+    guarded([] { remove_trailer_saves(); });
     diag::log("exit: releasing morvek.lock");
     if (const int* fd = LOCK.get()) platform::release_instance_lock(*fd);
     diag::log("exit: morvek.lock released, update restart check");
@@ -101,7 +102,6 @@ void exit_now(ui::App& app, std::string_view path, int code) {
     // before a restarted program inherits them.
     guarded([] { diag::finish_output(); });
     guarded([] { update::restart(); });
-    guarded([] { remove_trailer_saves(); });
     diag::log("exit: flushing the standard output and error");
     std::cout.flush();
     std::cerr.flush();

@@ -27,8 +27,8 @@ inline constexpr const char* USAGE =
 // The variables a user may set, after the differential runs' options.
 inline constexpr const char* USAGE_VARIABLES =
     "\n"
-    "Variables (also read from a file .env in the working folder or beside the\n"
-    "program, MORVEK_ ones only):\n"
+    "Variables (the MORVEK_ ones may also stand in a file .env in the working\n"
+    "folder or beside the program, but for MORVEK_LOG and MORVEK_TRAILER_*):\n"
     "  MORVEK_QM_DIR           the Quelmarch install folder\n"
     "  MORVEK_CONFIG_DIR       where the found install is remembered\n"
     "  MORVEK_SAVE_DIR         the saves folder (settings.json too)\n"
@@ -40,9 +40,10 @@ inline constexpr const char* USAGE_VARIABLES =
     "  MORVEK_FONT, MORVEK_FONT_BOLD, MORVEK_FONT_TITLE, MORVEK_FONT_SUBTITLE\n"
     "                          TrueType files for the four text faces\n"
     "  MORVEK_UI_SCALE, MORVEK_TEXT_SIZE, MORVEK_BAR_SIZE, MORVEK_LARGE_WINDOWS,\n"
-    "  MORVEK_DP, MORVEK_KEYBOARD, MORVEK_SAFE_AREA\n"
+    "  MORVEK_DP, MORVEK_KEYBOARD\n"
     "                          display values of scripted screenshots (with\n"
     "                          MORVEK_SIZE)\n"
+    "  MORVEK_SAFE_AREA        the screen's safe area: six or eight numbers\n"
     "  MORVEK_TRAILER_SHOT, MORVEK_TRAILER_FLY=1, MORVEK_TRAILER_RECORD\n"
     "                          the trailer's shot file, fly mode and video file\n"
     "  SDL_VIDEODRIVER         the video driver (offscreen: no display needed)\n"

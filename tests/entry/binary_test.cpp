@@ -447,6 +447,9 @@ TEST_F(Program, OutsideTroublesEachGetOneLineSayingWhatIsUsed) {
         const size_t at = text.find(c.line);
         EXPECT_NE(at, std::string::npos) << c.what << ":\n" << text;
         EXPECT_EQ(text.find(c.line, at + 1), std::string::npos) << c.what << ": said twice";
+        // One line for one trouble: nothing else is said to be unreadable.
+        EXPECT_EQ(text.find("cannot be read", text.find("cannot be read") + 1), std::string::npos)
+            << c.what << ":\n" << text;
     }
     EXPECT_EQ(read_file(data / "morvek.previous-1.log"), "last run\n");
 }

@@ -1,7 +1,9 @@
 #include "entry/start.hpp"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+// SDL's logging call, declared here: the tests stay clear of SDL's headers.
+extern "C" void SDL_Log(const char* fmt, ...);
 
 namespace {
 
@@ -10,7 +12,6 @@ TEST(Start, SdlsOwnMessagesBecomeStampedLogLines) {
     testing::internal::CaptureStderr();
     SDL_Log("a message of %s", "SDL's");
     const std::string err = testing::internal::GetCapturedStderr();
-    SDL_LogSetOutputFunction(nullptr, nullptr);
     EXPECT_TRUE(err.starts_with("[")) << err;
     EXPECT_NE(err.find("] SDL: a message of SDL's\n"), std::string::npos) << err;
 }

@@ -72,6 +72,10 @@ void keep_bad_copy(const fs::path& p, const std::string& bytes, const std::strin
 void say_unreadable(const fs::path& p, const platform::FileError& e) {
     static std::atomic<bool> said{false};
     if (said.exchange(true)) return;
+    // A saves folder that cannot be read is said once at start-up already.
+    std::error_code ec;
+    fs::directory_iterator listing(p.parent_path(), ec);
+    if (ec) return;
     const bool folder = e.code == std::errc::is_a_directory;
     diag::log("settings: " + p.string() + " cannot be read (" + (folder ? std::string("it is a folder") : e.code.message()) +
               "); the defaults are used");

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "build_info.hpp"
 #include "diag/log.hpp"
@@ -17,6 +19,7 @@
 #include "diag/run_clock.hpp"
 #include "diag/secret.hpp"
 #include "diag/signals.hpp"
+#include "diag/thread.hpp"
 #include "platform/folders.hpp"
 #include "platform/read_file.hpp"
 #include "text/utf8.hpp"
@@ -44,30 +47,82 @@ fs::path sibling(const fs::path& log, const char* name) { return log.parent_path
 
 }  // namespace
 
-void move_aside(const fs::path& from, const fs::path& to) {
+std::error_code move_aside(const fs::path& from, const fs::path& to) {
     // Only a regular file: MORVEK_LOG=/dev/null must not move the device.
     std::error_code ec;
     if (fs::is_regular_file(fs::status(from, ec))) fs::rename(from, to, ec);
+    else ec.clear();
+    return ec;
 }
 
 namespace {
 
-// Points the standard output and error at the log file when the standard
-// error is no terminal; true when both went. Only a regular file takes them:
-// MORVEK_LOG=/dev/null or /dev/full must not swallow the standard error.
+// Reads what the process writes to its standard output and error (other
+// libraries' messages above all) and logs it line by line, stamped like
+// every other line.
+void pump_lines(int fd) {
+    std::string pending;
+    char buf[4096];
+    auto one = [](std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        log("stderr: " + text::lossy_utf8(line));
+    };
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        pending.append(buf, static_cast<size_t>(n));
+        size_t from = 0;
+        for (size_t nl; (nl = pending.find('\n', from)) != std::string::npos; from = nl + 1)
+            one(std::string_view(pending).substr(from, nl - from));
+        pending.erase(0, from);
+    }
+    if (!pending.empty()) one(pending);
+    ::close(fd);
+    detail::log_file().pump_done.store(true);
+}
+
+// Points the standard output and error into the log when the standard error
+// is no terminal, through a pipe whose lines the "stderr-log" thread logs;
+// true when both went. Only a regular file takes them: MORVEK_LOG=/dev/null
+// or /dev/full must not swallow the standard error.
 bool redirect(int fd) {
     if (::isatty(2)) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     // (Callers may hold the log's lock: the copy is kept without it.)
-    auto& original = detail::log_file().original_stderr;
+    auto& file = detail::log_file();
+    auto& original = file.original_stderr;
     if (original.load() < 0) {
         const int copy = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
         int none = -1;
         if (copy >= 0 && !original.compare_exchange_strong(none, copy)) ::close(copy);
     }
-    if (::dup2(fd, 1) < 0) return false;
-    return ::dup2(fd, 2) >= 0;
+    if (file.pumping.load()) return true;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        // Without a pipe the lines go in unstamped.
+        if (::dup2(fd, 1) < 0) return false;
+        return ::dup2(fd, 2) >= 0;
+    }
+    const bool both = ::dup2(ends[1], 1) >= 0 && ::dup2(ends[1], 2) >= 0;
+    ::close(ends[1]);
+    file.pumping.store(true);
+    file.pump_done.store(false);
+    file.pump_read = ends[0];
+    return both;
+}
+
+// Starts the thread once the log file is stored: before, its lines would
+// go to the standard error, which is the pipe it reads.
+void start_pump() {
+    auto& file = detail::log_file();
+    const int read = std::exchange(file.pump_read, -1);
+    if (read < 0) return;
+    spawn("stderr-log", [read] { pump_lines(read); }).detach();
+    // A run that returns from main (a panic's code) logs what it wrote
+    // before the process ends; stdio's own last flush then goes straight in.
+    std::atexit(finish_output);
 }
 
 void store(int fd, bool in_log, const std::optional<fs::path>& path) {
@@ -102,6 +157,21 @@ const char* system_name() {
 #endif
 }
 
+// Moves the previous run's log aside; when its name is taken by something
+// that cannot be replaced (a folder), under another name. Gives the line
+// that says so, or nothing.
+std::string keep_previous_log(const fs::path& log) {
+    const fs::path previous = previous_log_path(log);
+    const std::error_code ec = move_aside(log, previous);
+    if (!ec) return {};
+    std::string line = "log: the previous run's log cannot be kept as " + shown(previous.string()) + " (" +
+                       ec.message() + "); ";
+    const fs::path other = sibling(log, "morvek.previous-1.log");
+    if (const std::error_code again = move_aside(log, other); !again)
+        return line + "it is kept as " + shown(other.string()) + " instead";
+    return line + "it is replaced by this run's";
+}
+
 }  // namespace
 
 std::optional<fs::path> log_path() {
@@ -131,14 +201,30 @@ bool stderr_in_log() {
     return file.stderr_in_log;
 }
 
+void finish_output() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    auto& file = detail::log_file();
+    if (!file.pumping.load()) return;
+    int fd;
+    {
+        std::lock_guard guard(file.lock);
+        fd = file.fd;
+    }
+    // The pipe's last write ends close, so the thread reads all and stops.
+    if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) return;
+    for (int i = 0; i < 50 && !file.pump_done.load(); ++i) ::usleep(2000);
+}
+
 void init() {
     start_clock();
     detail::PLAY_ON.store(true);
     auto path = log_path();
     int fd = -1;
     bool in_log = false;
+    std::string kept;
     if (path) {
-        move_aside(*path, previous_log_path(*path));
+        kept = keep_previous_log(*path);
         auto opened = create_log_file(*path);
         if (opened.ok()) {
             fd = opened.value();
@@ -148,13 +234,17 @@ void init() {
         }
     } else if (const char* v = std::getenv("MORVEK_LOG"); !v) {
         // (An empty MORVEK_LOG asks for no file: nothing to say then.)
-        const std::string m = "morvek: no folder for the log (HOME is not set?); log lines go to the standard error\n";
+        const char* home = std::getenv("HOME");
+        const std::string why = home ? "HOME " + shown(home) + " is not a folder" : std::string("HOME is not set");
+        const std::string m = "morvek: no folder for the log (" + why + "); log lines go to the standard error\n";
         (void)detail::write_all(2, m.data(), m.size());
     }
     store(fd, in_log, path);
+    start_pump();
     install_signal_handlers();
     install_panic_hook();
     summary(path);
+    if (!kept.empty()) log(kept);
     if (const char* test = std::getenv("MORVEK_CRASH_TEST")) {
         std::string_view t(test);
         if (t == "panic") panic("MORVEK_CRASH_TEST=panic");
@@ -174,6 +264,7 @@ void reopen_log() {
         file.fd = opened.value();
         file.stderr_in_log = redirect(file.fd);
     }
+    start_pump();
     summary(path);
 }
 

@@ -1,6 +1,7 @@
 // Opening the run log: where it lives (MORVEK_LOG, else "morvek.log" in the
 // data folder), moving the previous run's log aside, pointing the standard
-// output and error into it when the standard error is no terminal, and the
+// output and error into it when the standard error is no terminal (each of
+// their lines logged with its stamp, as "stderr: " and the line), and the
 // start-up summary.
 #pragma once
 
@@ -16,6 +17,11 @@ namespace diag {
 // play logging on, installs the panic hook, writes the summary and honours
 // MORVEK_CRASH_TEST.
 void init();
+// Flushes the standard output and error and, when they go into the log
+// through its "stderr-log" thread, points them at the log file itself and
+// waits a moment for the thread to log what it still holds; the orderly
+// exit calls it before the process ends or starts again.
+void finish_output();
 // Opens the log when none is open (a data folder that appeared later).
 void reopen_log();
 // Opens the log at its path for appending, without moving or emptying it and
@@ -36,7 +42,7 @@ std::filesystem::path previous_log_path(const std::filesystem::path& log);
 std::filesystem::path play_log_path(const std::filesystem::path& log);
 std::filesystem::path previous_play_log_path(const std::filesystem::path& log);
 // Renames a previous run's file, replacing an older one; only regular files
-// are moved, and failures are ignored.
-void move_aside(const std::filesystem::path& from, const std::filesystem::path& to);
+// are moved. Gives the failure (none when there was nothing to move).
+std::error_code move_aside(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace diag

@@ -37,6 +37,18 @@ bool write_all(int fd, const char* data, std::size_t size) {
     return false;
 }
 
+void stop_pumping(LogFile& file) {
+    if (!file.pumping.load()) return;
+    int to = file.original_stderr.load();
+    const int null = to < 0 ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+    if (to < 0) to = null;
+    if (to >= 0) {
+        (void)::dup2(to, 1);
+        (void)::dup2(to, 2);
+    }
+    if (null >= 0) ::close(null);
+}
+
 void report_log_failure(const std::string& path, int error) {
     static std::atomic<bool> said{false};
     if (said.exchange(true)) return;
@@ -96,8 +108,10 @@ std::string format_play_lines(double seconds, std::string_view when, std::string
     return prefixed_lines(prefix, text);
 }
 
-void log(std::string_view text) {
-    std::string buf = format_log_lines(seconds_since_start(), text);
+void log(std::string_view text) { log_at(seconds_since_start(), text); }
+
+void log_at(double seconds, std::string_view text) {
+    std::string buf = format_log_lines(seconds, text);
     if (buf.empty()) return;
     auto& file = detail::log_file();
     std::lock_guard guard(file.lock);
@@ -107,6 +121,7 @@ void log(std::string_view text) {
         const int error = errno;
         ::close(file.fd);
         file.fd = -1;
+        detail::stop_pumping(file);
         file.stderr_in_log = false;
         set_signal_log(-1, false);
         detail::report_log_failure(file.path, error);
@@ -131,7 +146,7 @@ void play(std::string_view when, std::string_view text) {
         auto play = play_log_path(*path);
         std::error_code ec;
         std::filesystem::create_directories(play.parent_path(), ec);
-        move_aside(play, previous_play_log_path(*path));
+        (void)move_aside(play, previous_play_log_path(*path));
         file.fd = ::open(play.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
         if (file.fd < 0) return;
     }

@@ -12,6 +12,8 @@
 namespace diag {
 
 void log(std::string_view text);
+// A line stamped with another time than this run's (a running copy's).
+void log_at(double seconds, std::string_view text);
 void step(std::string_view text);
 void play(std::string_view when, std::string_view text);
 

@@ -15,7 +15,16 @@ struct LogFile {
     // The standard error as the program found it, kept when it was pointed
     // at the log, so a fatal message still reaches whoever started us.
     std::atomic<int> original_stderr{-1};
+    // The standard output and error go through a pipe into the log.
+    std::atomic<bool> pumping{false};
+    std::atomic<bool> pump_done{false};
+    int pump_read = -1;  // the pipe's end, until its thread takes it
 };
+
+// Points the standard output and error back at the standard error the
+// program began with (or nowhere), so a failing log is not fed by its own
+// messages; called with the log's lock held.
+void stop_pumping(LogFile& file);
 LogFile& log_file();
 
 struct PlayFile {

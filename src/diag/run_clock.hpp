@@ -11,5 +11,10 @@ std::chrono::nanoseconds since_start();
 void start_clock();
 // since_start() in seconds.
 double seconds_since_start();
+// The clock's start on the system's monotonic clock, which every process of
+// the machine shares, in nanoseconds.
+long long start_monotonic_ns();
+// Seconds since a start given that way (a running copy's, say).
+double seconds_since_monotonic(long long start_ns);
 
 }  // namespace diag

@@ -1,7 +1,8 @@
 // What of an outside value (an argument, a variable, a path, a line of a
 // settings file) may reach the log. The value of a variable or option whose
-// name holds TOKEN, KEY, SECRET, PASS, AUTH, COOKIE or CREDENTIAL (in any
-// letter case) never does; inside any value, the user:password@ part of an
+// name holds TOKEN, SECRET, PASS, AUTH, COOKIE or CREDENTIAL, or a name part
+// (between underscores, dashes or dots) ending in KEY or KEYS, in any letter
+// case, never does; inside any value, the user:password@ part of an
 // address and the value of a secret-named key=value pair are withheld; a long
 // value is cut. `shown` and `shown_arguments` are the one way a log line
 // prints such a value.

@@ -83,7 +83,7 @@ void handle(int sig, void (*fn)(int), int flags) {
 void install_signal_handlers() {
     START_NS.store(monotonic_ns() - since_start().count());
     handle(SIGPIPE, SIG_IGN, 0);
-    for (int sig : {SIGHUP, SIGTERM, SIGINT}) handle(sig, on_termination, SA_RESTART);
+    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGUSR1}) handle(sig, on_termination, SA_RESTART);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(sig, on_fatal, SA_RESETHAND | SA_NODEFER);
 }
 
@@ -94,6 +94,8 @@ const char* signal_name(int sig) {
         case SIGHUP: return "SIGHUP";
         case SIGINT: return "SIGINT";
         case SIGTERM: return "SIGTERM";
+        case SIGQUIT: return "SIGQUIT";
+        case SIGUSR1: return "SIGUSR1";
         case SIGSEGV: return "SIGSEGV";
         case SIGBUS: return "SIGBUS";
         case SIGFPE: return "SIGFPE";

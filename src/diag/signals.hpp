@@ -1,7 +1,7 @@
-// The process's signals. SIGHUP, SIGTERM and SIGINT ask for the orderly exit
-// (the window shell turns them into a quit request, the exit names the
-// signal); SIGPIPE is ignored, so a closed pipe is a failed write and not the
-// end of the process; a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// The process's signals. SIGHUP, SIGTERM, SIGINT, SIGQUIT and SIGUSR1 ask
+// for the orderly exit (the window shell turns them into a quit request, the
+// exit names the signal); SIGPIPE is ignored, so a closed pipe is a failed
+// write and not the end of the process; a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
 // SIGABRT) writes one line to the log, then ends the process as the signal
 // would.
 #pragma once

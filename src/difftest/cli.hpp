@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.hpp"
@@ -36,11 +37,54 @@ struct Replay {
     std::vector<AvLog> av;
 };
 
+// The two trace files "--out" writes; "--rng-from" reads the first.
+inline constexpr std::string_view STATE_TRACE = "morvek.jsonl";
+inline constexpr std::string_view RUN_TRACE = "morvek-run.jsonl";
+
+// The differential run's part of the usage text.
+inline constexpr const char* USAGE =
+    "Differential runs (no window):\n"
+    "  --replay LIST           play the JSON-lines action list LIST and print the\n"
+    "                          game state after every step as JSON lines\n"
+    "  --map NAME              put a new game on the install's map NAME (or\n"
+    "                          \"demo\") in front of the list\n"
+    "  --hero N                the hero class of that game: 1, 2 or 3 (default 1;\n"
+    "                          only with --map)\n"
+    "  --look                  add the screen view to every state line\n"
+    "  --rng-from TRACE        load the generator state a recorded state trace\n"
+    "                          (morvek.jsonl) had before each step\n"
+    "  --out FOLDER            write morvek.jsonl and morvek-run.jsonl (random\n"
+    "                          draws, notes, sounds) there instead\n";
+
+// A differential run's command line: every argument is one of the options
+// above, each option with its value (the first of a repeated one counts).
+struct Options {
+    std::optional<std::string> list;
+    bool look = false;
+    std::optional<std::string> map;
+    std::optional<std::string> hero;
+    std::optional<std::string> out;
+    std::optional<std::string> rng_from;
+};
+// args[0] is the program's path. The error is the usage line printed
+// before the usage text.
+base::Result<Options, std::string> read_options(const std::vector<std::string>& args);
+
 // Handles the command line when any argument is exactly "--replay": 0 the
-// traces are written, 1 an error was printed, 2 a usage error.
+// traces are written, 1 an error was printed, 2 a usage error (printed with
+// the usage). args[0] is the program's path.
 Handled cli(const std::vector<std::string>& args);
 // The body of cli: nothing, or the error text it prints after "replay: ".
-std::optional<std::string> run_cli(const std::vector<std::string>& args, const std::string& list_path);
+std::optional<std::string> run_cli(const Options& options);
+
+// A reading error of the list or the state trace as a player reads it: the
+// path said once, the reader's words ("expected u8", "struct variant
+// Action::Cast") in plain ones.
+std::string plain_text(const std::string& error, const std::string& path);
+// A failed step's error; a map that is not one of the install's says which
+// of the install's names it was taken for.
+std::string plain_action_error(const std::string& error, const std::vector<Action>& actions,
+                               const qm::install::QmInstall* install);
 
 base::Result<Replay, std::string> replay_traced(std::shared_ptr<const qm::install::QmInstall> install,
                                                 const std::vector<Action>& actions,

@@ -10,12 +10,14 @@
 #include <string>
 
 #include "cloud/cloud.hpp"
+#include "diag/init.hpp"
 #include "diag/log.hpp"
 #include "diag/quiet.hpp"
 #include "diag/secret.hpp"
 #include "diag/run_clock.hpp"
 #include "diag/switches.hpp"
 #include "entry/lock.hpp"
+#include "entry/trailer_options.hpp"
 #include "frame_probe/frame_probe.hpp"
 #include "platform/env.hpp"
 #include "platform/instance_lock.hpp"
@@ -77,7 +79,8 @@ void exit_now(ui::App& app, std::string_view path, int code) {
     diag::log("exit: path: " + std::string(path));
     bool profiling = diag::profiling();
     auto t0 = Clock::now();
-    diag::log("exit: frame probe summary");
+    // The probe writes "exit: frame probe summary" with its table when it
+    // measured frames, and nothing otherwise.
     guarded([] { frame_probe::flush(); });
     diag::log("exit: frame probe done, waiting for the autosave writer");
     auto t1 = Clock::now();
@@ -91,9 +94,13 @@ void exit_now(ui::App& app, std::string_view path, int code) {
     // No window to hide until the window shell is wired in.
     diag::log("exit: window hidden");
     auto t4 = Clock::now();
+    guarded([] { remove_trailer_saves(); });
     diag::log("exit: releasing morvek.lock");
     if (const int* fd = LOCK.get()) platform::release_instance_lock(*fd);
     diag::log("exit: morvek.lock released, update restart check");
+    // What the process wrote to its standard output and error is logged
+    // before a restarted program inherits them.
+    guarded([] { diag::finish_output(); });
     guarded([] { update::restart(); });
     diag::log("exit: flushing the standard output and error");
     std::cout.flush();

@@ -1,7 +1,14 @@
 #include "entry/start.hpp"
 
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+
 #include "diag/init.hpp"
 #include "diag/log.hpp"
+#include "diag/run_clock.hpp"
 #include "diag/secret.hpp"
 #include "diag/thread.hpp"
 #include "difftest/cli.hpp"
@@ -15,6 +22,7 @@
 #include "platform/instance_lock.hpp"
 #include "qm/install/dotenv.hpp"
 #include "qm/gfx/picture_cache.hpp"
+#include "rules/save/folders.hpp"
 #include "telemetry/crash.hpp"
 #include "ui/clock.hpp"
 #include "ui/snapshot.hpp"
@@ -47,14 +55,76 @@ platform::InstanceLock try_lock() {
     return platform::take_instance_lock(dir.value() / "morvek.lock");
 }
 
+// The holder keeps its clock's start in the lock file, so the second copy's
+// line lands in the holder's log in the holder's time.
+constexpr std::string_view CLOCK_NOTE = "clock ";
+
+void note_clock(int fd) {
+    platform::write_lock_note(fd, "morvek " + std::to_string(::getpid()) + " " + std::string(CLOCK_NOTE) +
+                                      std::to_string(diag::start_monotonic_ns()) + "\n");
+}
+
+std::optional<long long> holder_clock(const std::filesystem::path& lock) {
+    const std::string note = platform::read_lock_note(lock);
+    const auto at = note.find(CLOCK_NOTE);
+    if (at == std::string::npos) return std::nullopt;
+    auto ns = platform::parse_unsigned(platform::trim(note.substr(at + CLOCK_NOTE.size())));
+    if (!ns || *ns > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<long long>(*ns);
+}
+
+void sdl_log(void*, int, SDL_LogPriority, const char* message) {
+    diag::log(std::string("SDL: ") + (message ? message : ""));
+}
+
+// A saves folder that cannot be read is said once at start: settings and
+// saves there are not used.
+void report_saves_folder() {
+    auto dir = rules::save::default_dir();
+    if (!dir) return;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(*dir, ec);
+    if (!ec || ec == std::errc::no_such_file_or_directory) return;
+    diag::log("saves: the folder " + diag::shown(dir->string()) + " cannot be read (" + ec.message() +
+              "); no saves are listed and the settings there are not used (the defaults are)");
+}
+
 }  // namespace
+
+void route_sdl_log() { SDL_LogSetOutputFunction(sdl_log, nullptr); }
+
+std::optional<std::string> missing_display() {
+    const auto set = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        if (!v || !*v) return std::nullopt;
+        return std::string(v);
+    };
+    if (set("SDL_VIDEODRIVER")) return std::nullopt;
+    // Without a display server SDL falls back to a driver that shows
+    // nothing: the run would go on unseen.
+    std::string driver;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        if (const char* d = SDL_GetCurrentVideoDriver()) driver = d;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (!driver.empty() && driver != "offscreen" && driver != "dummy") return std::nullopt;
+    const auto display = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY");
+    std::string why;
+    if (!display && !wayland)
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    else
+        why = "no display server answered at " +
+              (display ? "DISPLAY=" + diag::shown(*display) : "WAYLAND_DISPLAY=" + diag::shown(*wayland));
+    return "no display (" + why + "; SDL_VIDEODRIVER=offscreen runs without one)";
+}
 
 int run(int argc, char** argv) {
     diag::mark_main_thread();
     telemetry::crash::observe_panics();
     Args args(argv + (argc > 0 ? 1 : 0), argv + argc);
 
-    if (auto r = difftest::cli(args); r.handled) return r.code;
+    // The differential runs read the program's path first.
+    if (auto r = difftest::cli(Args(argv, argv + argc)); r.handled) return r.code;
     if (auto r = hub::export_cli(args); r.handled) return r.code;
     if (auto usage = check_arguments(args); usage.exit_code) return *usage.exit_code;
 
@@ -73,19 +143,29 @@ int run(int argc, char** argv) {
     platform::InstanceLock lock = try_lock();
     if (lock.outcome == platform::InstanceLock::Outcome::Held) {
         diag::open_log_append();
-        diag::log("Morvek is already running (" + lock.path.string() + ").");
+        const std::string line = "Morvek is already running (" + lock.path.string() + ").";
+        if (auto start = holder_clock(lock.path))
+            diag::log_at(diag::seconds_since_monotonic(*start), line);
+        else
+            diag::log(line);
         return 0;
     }
+    if (lock.outcome == platform::InstanceLock::Outcome::Taken) note_clock(lock.fd);
 
     diag::init();
+    route_sdl_log();
     lab::set(lab::Flags::from_env());
     qm::install::load_dotenv();
 
+    if (const std::string why = platform::runtime_dir_problem(); !why.empty())
+        diag::log("lock: XDG_RUNTIME_DIR=" + diag::shown(platform::env_text("XDG_RUNTIME_DIR").value_or("")) + " is " +
+                  why + "; the lock is kept in " + lock.path.parent_path().string() + " instead");
     if (lock.outcome == platform::InstanceLock::Outcome::Taken) {
         LOCK.set(lock.fd);
     } else {
         diag::log("lock: " + lock.why + "; going on without a lock");
     }
+    report_saves_folder();
 
     // Old picture-cache versions are removed beside the start-up, never
     // waited for.

@@ -68,6 +68,12 @@ std::optional<std::string> shot_path(const Args& args) {
 
 void to_stderr(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stderr); }
 
+// The private saves folder this run made, removed by the orderly exit.
+std::optional<std::filesystem::path>& made_saves() {
+    static std::optional<std::filesystem::path> path;
+    return path;
+}
+
 }  // namespace
 
 TrailerOptions read_trailer_options(const Args& args) {
@@ -90,6 +96,12 @@ TrailerOptions read_trailer_options(const Args& args) {
         return out;
     }
     auto shot = trailer::parse(text);
+    // Any text file parses; a shot file says how long the shot is.
+    if (shot.ok() && !(shot->duration > 0)) {
+        to_stderr(*path + ": not a shot file: it has no duration line (such as \"duration 16s\")\n");
+        out.exit_code = 2;
+        return out;
+    }
     if (!shot.ok()) {
         std::string msg = *path + ":\n  ";
         const auto& errors = shot.error();
@@ -131,7 +143,18 @@ bool prepare_trailer_run(const ui::trailer::Config& c) {
         return false;
     }
     ::setenv("MORVEK_SAVE_DIR", pattern.c_str(), 1);
+    made_saves() = pattern;
     return true;
+}
+
+void remove_trailer_saves() {
+    auto& made = made_saves();
+    if (!made) return;
+    std::error_code ec;
+    std::filesystem::remove_all(*made, ec);
+    diag::log("exit: the trailer's saves folder " + made->string() +
+              (ec ? " is not removed: " + ec.message() : std::string(" removed")));
+    made.reset();
 }
 
 }  // namespace entry

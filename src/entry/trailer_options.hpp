@@ -31,8 +31,9 @@ uint32_t every_from(const std::optional<std::string>& value);
 // duration x fps rounded half away from zero; negative as 0.
 uint64_t frame_count(double duration, uint32_t fps);
 
-// Reads the options and variables. On a bad shot file it writes the error to
-// the standard error and gives the exit code (2).
+// Reads the options and variables. On a bad shot file (unreadable, with
+// errors, or no shot file at all: no duration) it writes the error to the
+// standard error and gives the exit code (2).
 struct TrailerOptions {
     std::optional<ui::trailer::Config> config;
     int exit_code = 0;  // nonzero: end the process with it
@@ -43,5 +44,8 @@ TrailerOptions read_trailer_options(const Args& args);
 // when it is unset; false (after a message on the standard error) when no
 // folder can be made.
 bool prepare_trailer_run(const ui::trailer::Config& config);
+// Removes the saves folder prepare_trailer_run made (none when it made
+// none), with a log line; the orderly exit calls it.
+void remove_trailer_saves();
 
 }  // namespace entry

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "diag/secret.hpp"
+#include "difftest/cli.hpp"
 
 namespace entry {
 
@@ -21,12 +22,14 @@ bool in(std::string_view a, const auto& list) {
 
 }  // namespace
 
+std::string usage_text() { return std::string(USAGE) + difftest::USAGE + USAGE_VARIABLES; }
+
 UsageCheck check_arguments(const std::vector<std::string>& args) {
     UsageCheck out;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view a = args[i];
         if (a == "--help" || a == "-h") {
-            std::fputs(USAGE, stdout);
+            std::fputs(usage_text().c_str(), stdout);
             std::fflush(stdout);
             out.exit_code = 0;
             return out;
@@ -48,7 +51,7 @@ UsageCheck check_arguments(const std::vector<std::string>& args) {
         break;
     }
     if (!out.refused.empty()) {
-        std::fprintf(stderr, "morvek: %s\n\n%s", out.refused.c_str(), USAGE);
+        std::fprintf(stderr, "morvek: %s\n\n%s", out.refused.c_str(), usage_text().c_str());
         std::fflush(stderr);
         out.exit_code = 2;
     }

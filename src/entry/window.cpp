@@ -4,6 +4,7 @@
 #include "diag/panic.hpp"
 #include "diag/signals.hpp"
 #include "entry/exit.hpp"
+#include "entry/start.hpp"
 #include "hub/mods/active.hpp"
 #include "platform/env.hpp"
 #include "platform/folders.hpp"
@@ -89,10 +90,13 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
 }  // namespace
 
 int open_window(const ui::shell::WindowConfig& config) {
-    if (ui::shell::run(config, amain) != 0) {
-        diag::fatal("Morvek could not open its window (the log says why).");
+    const std::optional<std::string> no_display = missing_display();
+    if (no_display || ui::shell::run(config, amain) != 0) {
+        if (no_display) diag::log("window: " + *no_display);
+        diag::fatal(no_display ? "Morvek could not open its window: " + *no_display
+                               : "Morvek could not open its window (the log says why).");
         ui::App app;
-        exit_now(app, "the window could not open", EXIT_NO_WINDOW);
+        exit_now(app, no_display ? "no display" : "the window could not open", EXIT_NO_WINDOW);
     }
     // The loop ended without the orderly exit (it always calls it); end the
     // same way all the same.

@@ -6,7 +6,8 @@
 
 namespace frame_probe {
 
-// Writes the timing table and summary when profiling is on.
+// Writes "exit: frame probe summary" with the timing table and summary when
+// profiling measured frames; writes nothing otherwise.
 void flush();
 // The sharp-sampling switch: MORVEK_NO_SHARP exactly "1"; read once.
 bool sharp_off();

@@ -9,9 +9,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A HOME that names no folder counts as none: the program must not make a
+// mistyped or removed home folder.
 std::optional<fs::path> home() {
     const char* h = std::getenv("HOME");
-    if (!h) return std::nullopt;
+    if (!h || !*h) return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_directory(h, ec)) return std::nullopt;
     return fs::path(h);
 }
 

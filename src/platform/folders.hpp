@@ -2,6 +2,7 @@
 // home on the phone): the data folder, the cache folder, the folder the user
 // copies the source game into, and where the install and archive searches
 // look. The functions only compute paths; none creates or caches anything.
+// A HOME that does not name an existing folder counts as unset.
 #pragma once
 
 #include <filesystem>

@@ -5,14 +5,20 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "base/result.hpp"
 
 namespace platform {
 
-// XDG_RUNTIME_DIR when set and not empty, else "morvek-<uid>" in the
+// XDG_RUNTIME_DIR when it names a usable folder, else "morvek-<uid>" in the
 // temporary folder, made 0700 and checked to be the user's own folder.
 base::Result<std::filesystem::path, std::string> lock_dir();
+// Why a set XDG_RUNTIME_DIR is not used ("not a folder" and the like):
+// empty when it is unset, empty or usable. It must be a folder of this
+// user's own that others cannot write, or a second copy could not see the
+// first's lock.
+std::string runtime_dir_problem();
 
 struct InstanceLock {
     enum class Outcome {
@@ -29,6 +35,11 @@ struct InstanceLock {
 // Opens the file (no links followed, 0600, close-on-exec) and tries an
 // exclusive, non-blocking lock. Only "would block" counts as held.
 InstanceLock take_instance_lock(const std::filesystem::path& file);
+// A short text the holder keeps in the lock file (its clock's start, so a
+// second copy stamps its line in the holder's time), and reading it back
+// (empty when there is none).
+void write_lock_note(int fd, std::string_view note);
+std::string read_lock_note(const std::filesystem::path& file);
 // Releases a taken lock's advisory lock (the descriptor stays open).
 void release_instance_lock(int fd);
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "diag/init.hpp"
@@ -79,6 +83,51 @@ TEST_F(LogFiles, InitMovesThePreviousLogAsideAndPlayLinesGoBesideIt) {
     EXPECT_EQ(play.substr(10), " day 1, 06:00 | hero: woke\n");
 }
 
+TEST_F(LogFiles, WhatOthersWriteToTheStandardErrorIsLoggedWithItsStamp) {
+    const fs::path log = dir / "morvek.log";
+    const int code = in_child([&] {
+        morvek_test::set_env("MORVEK_LOG", log.c_str());
+        morvek_test::set_env("MORVEK_CRASH_TEST", std::nullopt);
+        // No terminal: the standard error goes into the log.
+        const int fd = ::open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+        diag::init();
+        std::fputs("printed\n", stdout);
+        std::fflush(stdout);
+        const std::string raw = "error: XDG_RUNTIME_DIR is invalid\r\nsecond\nno line end";
+        if (::write(2, raw.data(), raw.size()) != static_cast<ssize_t>(raw.size())) return 1;
+        diag::finish_output();
+        diag::log("x: after");
+        return 0;
+    });
+    ASSERT_EQ(code, 0);
+    const std::string text = read_file(log);
+    for (const char* line : {"] stderr: error: XDG_RUNTIME_DIR is invalid\n", "] stderr: second\n",
+                             "] stderr: no line end\n", "] stderr: printed\n", "] x: after\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("\nerror:"), std::string::npos) << text;
+    EXPECT_EQ(read_file(dir / "err.txt"), "");
+}
+
+TEST_F(LogFiles, APreviousLogInTheWayIsKeptUnderAnotherName) {
+    const fs::path log = dir / "morvek.log";
+    morvek_test::write_file(log, "last run\n");
+    fs::create_directory(dir / "morvek.previous.log");
+    const int code = in_child([&] {
+        morvek_test::set_env("MORVEK_LOG", log.c_str());
+        morvek_test::set_env("MORVEK_CRASH_TEST", std::nullopt);
+        diag::init();
+        return 0;
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(read_file(dir / "morvek.previous-1.log"), "last run\n");
+    EXPECT_NE(read_file(log).find("] log: the previous run's log cannot be kept as \"" +
+                                  (dir / "morvek.previous.log").string() + "\" (Is a directory); it is kept as \"" +
+                                  (dir / "morvek.previous-1.log").string() + "\" instead\n"),
+              std::string::npos);
+}
+
 TEST_F(LogFiles, TheLogLivesInTheDataFolderAndReopensWhenItAppears) {
     int code = in_child([&] {
         morvek_test::set_env("MORVEK_LOG", std::nullopt);
@@ -135,6 +184,19 @@ TEST(Secret, NamesMatchInAnyCaseAndUrlsLoseTheirCredentials) {
     EXPECT_EQ(diag::without_credentials("a ftp://me@h/ and http://x:y@z"), "a ftp://h/ and http://z");
     for (const char* name : {"MORVEK_AUTH_HEADER", "session_cookie", "MORVEK_CREDENTIALS"})
         EXPECT_TRUE(diag::is_secret_name(name)) << name;
+}
+
+TEST(Secret, KeyCountsOnlyAsANamePartOrItsEnd) {
+    struct Case {
+        const char* name;
+        bool secret;
+    };
+    for (const Case& c : {Case{"MORVEK_KEYBOARD", false}, Case{"MORVEK_KEYBINDINGS", false},
+                          Case{"MORVEK_KEY", true}, Case{"KEY_FILE", true}, Case{"MORVEK_API_KEY", true},
+                          Case{"apiKey", true}, Case{"MORVEK_HUB_KEYS", true}, Case{"--api-key", true},
+                          Case{"MORVEK_HUBTOKEN", true}, Case{"x.key", true}}) {
+        EXPECT_EQ(diag::is_secret_name(c.name), c.secret) << c.name;
+    }
 }
 
 TEST(Secret, RedactionOfOutsideValues) {

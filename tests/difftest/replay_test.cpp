@@ -166,7 +166,7 @@ TEST(DiffCli, FindsItsFlagAndExitsWithItsCodes) {
     EXPECT_EQ(cli({"morvek", "--replayx", "-replay", "list"}).handled, false);
     EXPECT_EQ(cli_run({"morvek", "--out", "x", "--replay"}).code, 2);
     CliRun usage = cli_run({"morvek", "--replay"});
-    EXPECT_EQ(usage.err, "--replay needs an action list\n");
+    EXPECT_EQ(usage.err, std::string("--replay needs an action list\n\n") + difftest::USAGE);
 
     morvek_test::TempDir dir;
     const std::string missing = (dir.path() / "none.jsonl").string();
@@ -189,7 +189,7 @@ TEST(DiffCli, WritesBothTracesAndKeepsOldOnesOnFailure) {
     morvek_test::TempDir dir;
     const std::string list = write(dir, "demo.jsonl", DEMO);
     const std::string out = (dir.path() / "out" / "deep").string();
-    CliRun ok = cli_run({"morvek", "--replay", list, "--out", out, "--hero", "bad"});
+    CliRun ok = cli_run({"morvek", "--replay", list, "--out", out});
     ASSERT_EQ(ok.code, 0) << ok.err;
     EXPECT_NE(ok.err.find("note: step 7: key Tab: not applied\n"), std::string::npos) << ok.err;
     auto states = platform::read_file(out + "/morvek.jsonl");

@@ -7,6 +7,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <regex>
 #include <vector>
 
 #include "platform/instance_lock.hpp"
@@ -27,49 +30,52 @@ protected:
         if (!fs::exists(exe)) GTEST_SKIP() << "morvek is not built";
         fs::create_directory(run_dir);
         fs::permissions(run_dir, fs::perms::owner_all);
+        fs::create_directory(tmp_dir);
     }
 
-    // Runs morvek with a fresh HOME; gives the exit code, stderr in err.
-    int run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {},
-            int signal_after_first_frame = 0) {
+    using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    // Called in a helper process once the program's first frame is in the
+    // log (or after a minute), with the program's process id.
+    using Helper = std::function<void(pid_t)>;
+
+    static Helper signal_it(int sig) {
+        return [sig](pid_t program) { ::kill(program, sig); };
+    }
+
+    // Runs morvek with a fresh HOME in it as the working folder; gives the
+    // exit code, stderr in err. A variable given without a value is unset.
+    int run(std::vector<std::string> args, Env env = {}, Helper after_first_frame = {}) {
         fs::path err_file = home / "stderr.txt";
         fs::path out_file = home / "stdout.txt";
         int code = morvek_test::in_child([&] {
-            if (signal_after_first_frame) {
-                // A helper process signals the program once its first frame
-                // is in the log (or gives up after a minute).
-                const pid_t program = ::getpid();
-                if (::fork() == 0) {
-                    for (int i = 0; i < 600; ++i) {
-                        if (read_file(log).find("first black frame shown") != std::string::npos) {
-                            ::kill(program, signal_after_first_frame);
-                            break;
-                        }
-                        ::usleep(100000);
-                    }
-                    ::_exit(0);
-                }
-            }
             morvek_test::set_env("HOME", home.c_str());
             morvek_test::set_env("XDG_RUNTIME_DIR", run_dir.c_str());
+            morvek_test::set_env("TMPDIR", tmp_dir.c_str());
             for (const char* v : {"MORVEK_LOG", "MORVEK_CRASH_TEST", "MORVEK_TRAILER_SHOT", "MORVEK_TRAILER_FLY",
-                                  "MORVEK_PROFILE", "MORVEK_SIZE"}) {
+                                  "MORVEK_PROFILE", "MORVEK_SIZE", "MORVEK_SAVE_DIR", "MORVEK_QM_DIR"}) {
                 morvek_test::set_env(v, std::nullopt);
             }
             // The window stays open until closed; end after two frames.
             morvek_test::set_env("MORVEK_QUIT_AFTER", "2");
             ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-            for (auto& [k, v] : env) morvek_test::set_env(k.c_str(), v.c_str());
+            for (auto& [k, v] : env) morvek_test::set_env(k.c_str(), v);
+            if (::chdir(home.c_str()) != 0) return 96;
+            if (after_first_frame) {
+                const pid_t program = ::getpid();
+                if (::fork() == 0) {
+                    for (int i = 0; i < 600; ++i) {
+                        if (read_file(log).find("first black frame shown") != std::string::npos) break;
+                        ::usleep(100000);
+                    }
+                    after_first_frame(program);
+                    ::_exit(0);
+                }
+            }
             int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, 2);
             int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, 1);
-            std::vector<char*> argv{exe.string().data()};
-            std::string path = exe.string();
-            argv[0] = path.data();
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(path.c_str(), argv.data());
+            exec(args);
             return 97;
         });
         err = read_file(err_file);
@@ -77,9 +83,19 @@ protected:
         return code;
     }
 
+    // Replaces the calling process with the program.
+    void exec(std::vector<std::string> args) {
+        std::string path = exe.string();
+        std::vector<char*> argv{path.data()};
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(path.c_str(), argv.data());
+    }
+
     morvek_test::TempDir tmp;
     fs::path home = tmp.path();
     fs::path run_dir = home / "run";
+    fs::path tmp_dir = home / "tmp";
     fs::path log = home / "Documents" / "Morvek" / "morvek.log";
     fs::path exe;
     std::string err, out;
@@ -123,7 +139,7 @@ TEST_F(Program, ASecondInstanceLeavesTheRunningLogInPlace) {
 
 TEST_F(Program, ExitCodesOfEarlyEnds) {
     EXPECT_EQ(run({"--replay"}), 2);
-    EXPECT_EQ(err, "--replay needs an action list\n");
+    EXPECT_TRUE(err.starts_with("--replay needs an action list\n\nDifferential runs")) << err;
     EXPECT_EQ(run({"--map-picture", "x"}), 1);
     EXPECT_EQ(run({"--trailer", (home / "missing.shot").string()}), 2);
     EXPECT_EQ(err, (home / "missing.shot").string() + ": cannot read the shot file: No such file or directory\n");
@@ -159,11 +175,16 @@ TEST_F(Program, BadWindowSizesAreLoggedWithTheSizeTaken) {
 
 TEST_F(Program, SecretArgumentsStayOutOfTheLog) {
     ASSERT_EQ(run({"--hashes", "x?password=pw0rd", "--encoder", "https://u:hunter2@h/x"},
-                  {{"MORVEK_PROXY", "user:s3cr3t@proxy:8080"}}),
+                  {{"MORVEK_PROXY", "user:s3cr3t@proxy:8080"}, {"MORVEK_KEYBOARD", "260"},
+                   {"MORVEK_HUB_KEY", "k3y"}}),
               0)
         << err;
     const std::string text = read_file(log);
-    for (const char* secret : {"pw0rd", "hunter2", "s3cr3t"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    for (const char* secret : {"pw0rd", "hunter2", "s3cr3t", "k3y"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    // "KEY" only as a part of the name: the keyboard's height is no secret.
+    EXPECT_NE(text.find("] MORVEK_KEYBOARD=\"260\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] MORVEK_HUB_KEY set (value not logged)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("arguments: [\"--hashes\", \"x?password=(not logged)\", \"--encoder\", \"https://h/x\"]"),
               std::string::npos)
         << text;
@@ -180,13 +201,20 @@ TEST_F(Program, AWindowThatCannotOpenEndsThroughTheExit) {
     EXPECT_NE(text.find("] exit: ending the process now with exit code 3\n"), std::string::npos);
 }
 
-TEST_F(Program, HangupEndsThroughTheExitAndNamesTheSignal) {
-    ASSERT_EQ(run({}, {{"MORVEK_QUIT_AFTER", "100000"}}, SIGHUP), 0) << err;
-    const std::string text = read_file(log);
-    EXPECT_NE(text.find("] exit: path: the process was asked to end (SIGHUP)\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("] window: video driver offscreen, no display pacing\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("] frame pacing: presenting does not wait for a display; holding 60 frames a second\n"),
-              std::string::npos);
+TEST_F(Program, EndingSignalsEndThroughTheExitAndNameTheSignal) {
+    for (auto [sig, name] : {std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGQUIT, "SIGQUIT"}, std::pair{SIGUSR1, "SIGUSR1"}}) {
+        fs::remove(log);  // the helper waits for this run's first frame
+        ASSERT_EQ(run({}, {{"MORVEK_QUIT_AFTER", "100000"}}, signal_it(sig)), 0) << name << ": " << err;
+        const std::string text = read_file(log);
+        EXPECT_NE(text.find("] exit: path: the process was asked to end (" + std::string(name) + ")\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("] exit: ending the process now (the last line of a clean exit)\n"), std::string::npos)
+            << name;
+        EXPECT_NE(text.find("] window: video driver offscreen, no display pacing\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("] frame pacing: presenting does not wait for a display; holding 60 frames a second\n"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(Program, ALogThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
@@ -199,6 +227,284 @@ TEST_F(Program, ALogThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
         EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "said twice: " << err;
         EXPECT_NE(err.find("exit: ending the process now"), std::string::npos) << err;
     }
+}
+
+// Every line of a log carries its time stamp.
+void expect_every_line_stamped(const std::string& text) {
+    static const std::regex STAMPED("^\\[ *[0-9]+\\.[0-9]{3}\\] .*$");
+    size_t pos = 0, n = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        EXPECT_TRUE(std::regex_match(line, STAMPED)) << "line " << n << ": " << line;
+        pos = end + 1;
+        ++n;
+    }
+}
+
+double stamp_of(const std::string& text, const std::string& line_end) {
+    const size_t at = text.find(line_end);
+    if (at == std::string::npos) return -1;
+    const size_t open = text.rfind('[', at);
+    return std::stod(text.substr(open + 1, at - open));
+}
+
+TEST_F(Program, WithoutADisplayItEndsWithCodeThree) {
+    ASSERT_EQ(run({}, {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}),
+              3)
+        << err;
+    EXPECT_NE(err.find("no display"), std::string::npos) << err;
+    const std::string text = read_file(log);
+    EXPECT_NE(text.find("] exit: path: no display\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] exit: ending the process now with exit code 3\n"), std::string::npos);
+}
+
+TEST_F(Program, AnUnusableRuntimeFolderFallsBackToThePrivateLockFolder) {
+    const fs::path private_dir = tmp_dir / ("morvek-" + std::to_string(::geteuid()));
+    write_file(home / "not-a-folder", "x");
+    fs::create_directory(home / "shared");
+    fs::permissions(home / "shared", fs::perms::all);
+    struct Case {
+        fs::path runtime;
+        const char* why;
+    };
+    for (const Case& c : {Case{home / "not-a-folder", "not a folder"}, Case{home / "missing", "not usable ("},
+                          Case{home / "shared", "writable by other users"}}) {
+        ASSERT_EQ(run({}, {{"XDG_RUNTIME_DIR", c.runtime.string()}}), 0) << err;
+        const std::string text = read_file(log);
+        EXPECT_NE(text.find("] lock: XDG_RUNTIME_DIR=\"" + c.runtime.string() + "\" is " + c.why), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("; the lock is kept in " + private_dir.string() + " instead\n"), std::string::npos) << text;
+        expect_every_line_stamped(text);
+        EXPECT_TRUE(fs::exists(private_dir / "morvek.lock"));
+    }
+    // A second copy with the same unusable folder finds the first's lock.
+    auto held = platform::take_instance_lock(private_dir / "morvek.lock");
+    ASSERT_EQ(held.outcome, platform::InstanceLock::Outcome::Taken);
+    ASSERT_EQ(run({}, {{"XDG_RUNTIME_DIR", (home / "missing").string()}}), 0);
+    EXPECT_NE(read_file(log).find("] Morvek is already running (" + (private_dir / "morvek.lock").string() + ").\n"),
+              std::string::npos);
+    ::close(held.fd);
+}
+
+TEST_F(Program, ASecondCopysLineCarriesTheFirstCopysTime) {
+    const fs::path second_err = home / "second.txt";
+    // The second copy starts a second after the first's first frame.
+    ASSERT_EQ(run({}, {{"MORVEK_QUIT_AFTER", "240"}},
+                  [&](pid_t) {
+                      ::sleep(1);
+                      const pid_t second = ::fork();
+                      if (second == 0) {
+                          int fd = ::open(second_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                          ::dup2(fd, 2);
+                          exec({});
+                          ::_exit(97);
+                      }
+                      int status = 0;
+                      ::waitpid(second, &status, 0);
+                  }),
+              0)
+        << err;
+    const std::string text = read_file(log);
+    const std::string line = "] Morvek is already running (" + (run_dir / "morvek.lock").string() + ").\n";
+    const double second = stamp_of(text, line);
+    ASSERT_GE(second, 0) << text;
+    EXPECT_GE(second, 1.0) << text;
+    EXPECT_GE(second, stamp_of(text, "] -- first black frame shown\n")) << text;
+    expect_every_line_stamped(text);
+}
+
+TEST_F(Program, HelpNamesEveryOptionAndVariable) {
+    ASSERT_EQ(run({"--help"}), 0);
+    for (const char* word : {"--replay LIST", "--map NAME", "--hero N", "--look", "--rng-from TRACE", "--out FOLDER",
+                             "--trailer FILE", "MORVEK_QM_DIR", "MORVEK_SAVE_DIR", "MORVEK_LOG", "MORVEK_QUIT_AFTER",
+                             "MORVEK_FONT_MODE", "MORVEK_UI_SCALE", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
+        EXPECT_NE(out.find(word), std::string::npos) << word;
+    EXPECT_EQ(out.find("not in this build yet)\n  --trailer"), std::string::npos) << out;
+}
+
+TEST_F(Program, ReplayUsageErrorsEndWithCodeTwoAndTheUsage) {
+    write_file(home / "list.jsonl", "");
+    struct Case {
+        std::vector<std::string> args;
+        const char* line;
+    };
+    for (const Case& c : {Case{{"--replay", "list.jsonl", "--bogus"}, "unknown argument \"--bogus\""},
+                          Case{{"--replay", "list.jsonl", "--map"}, "--map needs a value"},
+                          Case{{"--replay", "list.jsonl", "--out"}, "--out needs a value"},
+                          Case{{"--replay", "list.jsonl", "--hero", "2"}, "--hero needs --map"},
+                          Case{{"--look", "--replay"}, "--replay needs an action list"}}) {
+        EXPECT_EQ(run(c.args), 2) << c.line;
+        EXPECT_TRUE(err.starts_with(c.line)) << err;
+        EXPECT_NE(err.find("\n\nDifferential runs (no window):\n  --replay LIST"), std::string::npos) << err;
+    }
+    EXPECT_FALSE(fs::exists(log));
+}
+
+TEST_F(Program, ReplayErrorsSayWhatIsWrongInPlainWords) {
+    write_file(home / "empty.jsonl", "# nothing yet\n\n");
+    write_file(home / "u8.jsonl", "{\"op\":\"new_game\",\"map\":\"demo\",\"hero\":-1}\n");
+    write_file(home / "cast.jsonl", "[\"cast\", 1]\n");
+    write_file(home / "demo.jsonl", "{\"op\":\"new_game\",\"map\":\"demo\",\"hero\":1}\n");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* said;
+    };
+    for (const Case& c : {
+             Case{{"--replay", "none.jsonl"}, 1, "replay: none.jsonl: No such file or directory\n"},
+             Case{{"--replay", "empty.jsonl"}, 0,
+                  "note: empty.jsonl holds no action (only blank and comment lines); nothing is played\n"},
+             Case{{"--replay", "u8.jsonl"}, 1,
+                  "replay: line 1: -1 is out of range: a whole number from 0 to 255 belongs there (column 40)\n"},
+             Case{{"--replay", "cast.jsonl"}, 1,
+                  "replay: line 1: [\"cast\", ...] gives 1 value(s) after the name; it takes 2 (column 11)\n"},
+         }) {
+        EXPECT_EQ(run(c.args), c.code) << c.said;
+        EXPECT_EQ(err, c.said);
+    }
+    // Either trace of a run may be given to --rng-from; the run trace is
+    // refused with the name of the one it takes.
+    ASSERT_EQ(run({"--replay", "demo.jsonl", "--out", "out"}), 0) << err;
+    ASSERT_EQ(run({"--replay", "demo.jsonl", "--rng-from", "out/morvek.jsonl"}), 0) << err;
+    EXPECT_EQ(run({"--replay", "demo.jsonl", "--rng-from", "out/morvek-run.jsonl"}), 1);
+    EXPECT_EQ(err, "replay: out/morvek-run.jsonl: line 1: no rng: this is a run trace (morvek-run.jsonl); --rng-from "
+                   "takes the state trace (morvek.jsonl), whose lines carry \"rng\"\n");
+}
+
+TEST_F(Program, OutsideTroublesEachGetOneLineSayingWhatIsUsed) {
+    const fs::path data = home / "Documents" / "Morvek";
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        Env env;
+        std::string line;
+    };
+    const fs::path saves = home / "saves";
+    const Case cases[] = {
+        {".env a folder", [&] { fs::create_directories(home / ".env"); }, {},
+         "] .env: \".env\" cannot be read (it is a folder); its variables are not used\n"},
+        {".env unreadable", [&] { fs::create_symlink(".env", home / ".env"); }, {},
+         "] .env: \".env\" cannot be read (Too many levels of symbolic links); its variables are not used\n"},
+        {"settings.json a folder", [&] { fs::create_directories(saves / "settings.json"); },
+         {{"MORVEK_SAVE_DIR", saves.string()}},
+         "] settings: " + (saves / "settings.json").string() + " cannot be read (it is a folder); the defaults are used\n"},
+        {"settings.json unreadable",
+         [&] {
+             fs::create_directories(saves);
+             fs::create_symlink("settings.json", saves / "settings.json");
+         },
+         {{"MORVEK_SAVE_DIR", saves.string()}},
+         "] settings: " + (saves / "settings.json").string() +
+             " cannot be read (Too many levels of symbolic links); the defaults are used\n"},
+        {"settings.json corrupt",
+         [&] {
+             fs::create_directories(saves);
+             write_file(saves / "settings.json", "{\"language\": 5}");
+         },
+         {{"MORVEK_SAVE_DIR", saves.string()}}, "\"language\""},
+        {"saves folder unreadable",
+         [&] {
+             fs::create_directories(data);
+             fs::create_symlink("saves", data / "saves");
+         },
+         {},
+         "] saves: the folder \"" + (data / "saves").string() +
+             "\" cannot be read (Too many levels of symbolic links); no saves are listed"},
+        {"MORVEK_SAVE_DIR a file", [&] { write_file(home / "a-file", "x"); }, {{"MORVEK_SAVE_DIR", (home / "a-file").string()}},
+         "] saves: MORVEK_SAVE_DIR=\"" + (home / "a-file").string() + "\" is not a folder; saves go to " +
+             (data / "saves").string() + " instead\n"},
+        {"MORVEK_UI_SCALE", [] {}, {{"MORVEK_SIZE", "64x64"}, {"MORVEK_UI_SCALE", "big"}},
+         "] display: MORVEK_UI_SCALE=\"big\" is not a number from 0 up; the scale is automatic (0)\n"},
+        {"MORVEK_TEXT_SIZE", [] {}, {{"MORVEK_SIZE", "64x64"}, {"MORVEK_TEXT_SIZE", "2"}},
+         "] display: MORVEK_TEXT_SIZE=\"2\" is not 1, 1.25 or 1.5; the text size is 1\n"},
+        {"MORVEK_BAR_SIZE", [] {}, {{"MORVEK_SIZE", "64x64"}, {"MORVEK_BAR_SIZE", "huge"}},
+         "] display: MORVEK_BAR_SIZE=\"huge\" is not normal, medium or large; the bar is large\n"},
+        {"MORVEK_DP", [] {}, {{"MORVEK_SIZE", "64x64"}, {"MORVEK_DP", "-2"}},
+         "] display: MORVEK_DP=\"-2\" is not a number from 0 up; the desktop layout is used (0)\n"},
+        {"MORVEK_SAFE_AREA", [] {}, {{"MORVEK_SIZE", "64x64"}, {"MORVEK_SAFE_AREA", "1,2"}},
+         "] display: MORVEK_SAFE_AREA=\"1,2\" is not six or eight numbers from 0 up"},
+        {"MORVEK_FONT_MODE", [] {}, {{"MORVEK_FONT_MODE", "fancy"}},
+         "] fonts: MORVEK_FONT_MODE=\"fancy\" is not original or modern; the settings' font is used\n"},
+        {"display values without MORVEK_SIZE", [] {}, {{"MORVEK_UI_SCALE", "2"}},
+         "] display: MORVEK_UI_SCALE=\"2\" is read only with MORVEK_SIZE (scripted screenshots); the settings are used\n"},
+        {"previous log a folder",
+         [&] {
+             fs::create_directories(data / "morvek.previous.log");
+             write_file(data / "morvek.log", "last run\n");
+         },
+         {},
+         "] log: the previous run's log cannot be kept as \"" + (data / "morvek.previous.log").string() +
+             "\" (Is a directory); it is kept as \"" + (data / "morvek.previous-1.log").string() + "\" instead\n"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& e : fs::directory_iterator(home))
+            if (e.path() != run_dir && e.path() != tmp_dir) fs::remove_all(e.path());
+        c.setup();
+        ASSERT_EQ(run({}, c.env), 0) << c.what << ": " << err;
+        const std::string text = read_file(log);
+        const size_t at = text.find(c.line);
+        EXPECT_NE(at, std::string::npos) << c.what << ":\n" << text;
+        EXPECT_EQ(text.find(c.line, at + 1), std::string::npos) << c.what << ": said twice";
+        // One line for one trouble: nothing else is said to be unreadable.
+        EXPECT_EQ(text.find("cannot be read", text.find("cannot be read") + 1), std::string::npos)
+            << c.what << ":\n" << text;
+    }
+    EXPECT_EQ(read_file(data / "morvek.previous-1.log"), "last run\n");
+}
+
+TEST_F(Program, ACorruptSettingsFileIsNamedWithTheReason) {
+    const fs::path saves = home / "saves";
+    fs::create_directories(saves);
+    write_file(saves / "settings.json", "{\"language\": \"ru\", \"scenario_show\": 1.5}");
+    ASSERT_EQ(run({}, {{"MORVEK_SAVE_DIR", saves.string()}}), 0) << err;
+    const std::string text = read_file(log);
+    const std::string head = "] settings: " + (saves / "settings.json").string() + " cannot be read (";
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_NE(line.find("scenario_show"), std::string::npos) << line;
+    EXPECT_NE(line.find("the defaults are used"), std::string::npos) << line;
+}
+
+TEST_F(Program, AHomeFolderThatIsNotThereIsNotMade) {
+    const fs::path none = home / "no-such-home";
+    ASSERT_EQ(run({}, {{"HOME", none.string()}}), 0) << err;
+    EXPECT_FALSE(fs::exists(none));
+    EXPECT_NE(err.find("morvek: no folder for the log (HOME \"" + none.string() + "\" is not a folder)"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("exit: ending the process now"), std::string::npos) << err;
+}
+
+TEST_F(Program, TrailerShotFilesAreCheckedAndTheirSavesFolderGoes) {
+    write_file(home / "notes.txt", "just some notes\nnothing of a shot\n");
+    ASSERT_EQ(run({"--trailer", "notes.txt"}), 2);
+    EXPECT_EQ(err, "notes.txt: not a shot file: it has no duration line (such as \"duration 16s\")\n");
+
+    write_file(home / "a.shot", "size 64x64\nfps 30\nduration 1s\n");
+    ASSERT_EQ(run({"--trailer", "a.shot"}), 0) << err;
+    const std::string text = read_file(log);
+    EXPECT_NE(text.find("] exit: the trailer's saves folder " + tmp_dir.string() + "/morvek-trailer-saves-"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(" removed\n"), std::string::npos) << text;
+    EXPECT_TRUE(fs::is_empty(tmp_dir));
+}
+
+TEST_F(Program, TheSoakScriptReportsTheLastFrameItMeasured) {
+    const fs::path script = fs::path(MORVEK_SOURCE_DIR) / "scripts" / "soak-frames.sh";
+    const std::string command = "MORVEK_EXE='" + exe.string() + "' '" + script.string() + "' 150 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char buf[256];
+    while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) said.append(buf, n);
+    EXPECT_EQ(::pclose(pipe), 0) << said;
+    static const std::regex LAST("soak: last measured at about [0-9]+ of 150 frames: [1-9][0-9]* kB resident, peak "
+                                 "[1-9][0-9]* kB\n");
+    EXPECT_TRUE(std::regex_search(said, LAST)) << said;
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ TEST(ExitDeathTest, RunsItsLoggedStepsAndEndsWithZero) {
             entry::exit_now(app, "quit from a menu or the game");
         },
         testing::ExitedWithCode(0),
+        // No summary heading without a summary under it.
         "\\] -- quitting\n.*\\] exit: path: quit from a menu or the game\n"
-        ".*exit: frame probe summary\n.*exit: frame probe done, waiting for the autosave writer\n"
+        "[^\n]*exit: frame probe done, waiting for the autosave writer\n"
         ".*exit: autosave writer done, app shutdown \\(replay, session slot, music, settings\\)\n"
         ".*exit: app shutdown done\n.*exit: hiding the window\n.*exit: window hidden\n"
         ".*exit: releasing morvek.lock\n.*exit: morvek.lock released, update restart check\n"

@@ -19,21 +19,31 @@ protected:
 };
 
 TEST_F(Home, FoldersFollowHome) {
-    morvek_test::set_env("HOME", "/var/mobile/X");
-    EXPECT_EQ(platform::app_dir(), fs::path("/var/mobile/X/Documents/Morvek"));
-    EXPECT_EQ(platform::cache_dir(), fs::path("/var/mobile/X/Library/Caches/Morvek"));
-    EXPECT_EQ(platform::unpack_dir(), fs::path("/var/mobile/X/Documents/Quelmarch"));
-    std::vector<fs::path> roots{"/var/mobile/X/Documents/Quelmarch", "/var/mobile/X/Documents"};
+    morvek_test::TempDir tmp;
+    const fs::path x = tmp.path() / "X";
+    fs::create_directory(x);
+    morvek_test::set_env("HOME", x.c_str());
+    EXPECT_EQ(platform::app_dir(), x / "Documents/Morvek");
+    EXPECT_EQ(platform::cache_dir(), x / "Library/Caches/Morvek");
+    EXPECT_EQ(platform::unpack_dir(), x / "Documents/Quelmarch");
+    std::vector<fs::path> roots{x / "Documents/Quelmarch", x / "Documents"};
     EXPECT_EQ(platform::install_roots(), roots);
     EXPECT_EQ(platform::archive_dirs(), roots);
 
-    morvek_test::set_env("HOME", std::nullopt);
-    EXPECT_EQ(platform::app_dir(), std::nullopt);
-    EXPECT_EQ(platform::cache_dir(), std::nullopt);
-    EXPECT_EQ(platform::unpack_dir(), std::nullopt);
-    EXPECT_TRUE(platform::install_roots().empty());
-    EXPECT_TRUE(platform::archive_dirs().empty());
-    platform::tidy_app_dir();  // nothing to do, nothing fails
+    // No HOME, and a HOME that names no folder, give no folders at all.
+    morvek_test::write_file(tmp.path() / "a-file", "x");
+    for (std::optional<fs::path> none :
+         {std::optional<fs::path>(), std::optional<fs::path>(tmp.path() / "missing"),
+          std::optional<fs::path>(tmp.path() / "a-file"), std::optional<fs::path>("")}) {
+        morvek_test::set_env("HOME", none ? std::optional<std::string>(none->string()) : std::nullopt);
+        EXPECT_EQ(platform::app_dir(), std::nullopt);
+        EXPECT_EQ(platform::cache_dir(), std::nullopt);
+        EXPECT_EQ(platform::unpack_dir(), std::nullopt);
+        EXPECT_TRUE(platform::install_roots().empty());
+        EXPECT_TRUE(platform::archive_dirs().empty());
+        platform::tidy_app_dir();  // nothing to do, nothing fails
+    }
+    EXPECT_FALSE(fs::exists(tmp.path() / "missing"));
 }
 
 TEST(FilesUrl, PercentEncodesEveryOtherByte) {

@@ -64,10 +64,57 @@ TEST(InstanceLock, WithoutRuntimeFolderTheLockFolderIsPrivate) {
         fs::remove(dir.value());
         fs::create_directory_symlink(tmp, dir.value());
         if (platform::lock_dir().ok()) return 4;
-        morvek_test::set_env("XDG_RUNTIME_DIR", "/run/user/77");
-        return platform::lock_dir().value() == "/run/user/77" ? 0 : 5;
+        const fs::path runtime = tmp / "runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        morvek_test::set_env("XDG_RUNTIME_DIR", runtime.c_str());
+        return platform::lock_dir().value() == runtime ? 0 : 5;
     });
     EXPECT_EQ(code, 0);
+}
+
+TEST(InstanceLock, AnUnusableRuntimeFolderIsSaidAndNotUsed) {
+    morvek_test::TempDir scratch;
+    const fs::path& tmp = scratch.path();
+    morvek_test::write_file(tmp / "file", "x");
+    fs::create_directory(tmp / "open");
+    fs::permissions(tmp / "open", fs::perms::all);
+    fs::create_directory(tmp / "mine");
+    fs::permissions(tmp / "mine", fs::perms::owner_all);
+    struct Case {
+        std::optional<std::string> runtime;
+        const char* problem;  // empty: used
+    };
+    const Case cases[] = {{std::nullopt, ""},
+                          {"", ""},
+                          {(tmp / "mine").string(), ""},
+                          {(tmp / "file").string(), "not a folder"},
+                          {(tmp / "missing").string(), "not usable (No such file or directory)"},
+                          {(tmp / "open").string(), "writable by other users"}};
+    for (const Case& c : cases) {
+        const int code = morvek_test::in_child([&] {
+            morvek_test::set_env("XDG_RUNTIME_DIR", c.runtime);
+            morvek_test::set_env("TMPDIR", tmp.c_str());
+            if (platform::runtime_dir_problem() != c.problem) return 1;
+            const fs::path want = *c.problem || !c.runtime || c.runtime->empty()
+                                      ? tmp / ("morvek-" + std::to_string(::geteuid()))
+                                      : fs::path(*c.runtime);
+            return platform::lock_dir().value() == want ? 0 : 2;
+        });
+        EXPECT_EQ(code, 0) << c.runtime.value_or("(unset)");
+    }
+}
+
+TEST(InstanceLock, TheHoldersNoteIsReadBackByTheNextTaker) {
+    morvek_test::TempDir scratch;
+    const fs::path file = scratch.path() / "morvek.lock";
+    EXPECT_EQ(platform::read_lock_note(file), "");
+    auto held = platform::take_instance_lock(file);
+    ASSERT_EQ(held.outcome, Outcome::Taken);
+    platform::write_lock_note(held.fd, "a longer note first\n");
+    platform::write_lock_note(held.fd, "morvek 12 clock 345\n");
+    EXPECT_EQ(platform::read_lock_note(file), "morvek 12 clock 345\n");
+    ::close(held.fd);
 }
 
 }  // namespace

@@ -65,16 +65,33 @@ bool read_before_dotenv(std::string_view key) {
     return false;
 }
 
+std::string home_expanded(const std::string& value) {
+    if (value != "~" && !value.starts_with("~/")) return value;
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return value;
+    return std::string(home) + value.substr(1);
+}
+
 bool load_dotenv_file(const fs::path& file, bool morvek_only) {
     auto bytes = platform::read_file(file);
-    if (!bytes) return false;
+    if (!bytes) {
+        // A missing file is the usual case; anything else is said.
+        if (!bytes.error().not_found())
+            diag::log(".env: " + diag::shown(file.string()) + " cannot be read (" +
+                      (bytes.error().code == std::errc::is_a_directory ? std::string("it is a folder")
+                                                                        : bytes.error().code.message()) +
+                      "); its variables are not used");
+        return false;
+    }
     const std::string text = ::text::lossy_utf8(*bytes);
 
     std::error_code ec;
     fs::path shown = fs::canonical(file, ec);
     if (ec) shown = file;
     diag::log(".env: " + diag::cut(diag::redact(shown.string())));
-    for (const auto& [raw_key, value] : parse_env(text)) {
+    for (const auto& [raw_key, raw_value] : parse_env(text)) {
+        // "~/Games" as a shell would read it.
+        const std::string value = home_expanded(raw_value);
         const std::string key = diag::cut(raw_key, 128);
         const bool morvek = raw_key.starts_with(MORVEK_PREFIX);
         // A stray file in the working folder must not steer child processes

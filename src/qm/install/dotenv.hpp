@@ -27,8 +27,13 @@ std::vector<EnvPair> parse_env(std::string_view text);
 // file's value could never take effect.
 bool read_before_dotenv(std::string_view key);
 
+// A value's leading "~" (alone or before "/") as the HOME folder, as the
+// shell writes the install folder.
+std::string home_expanded(const std::string& value);
+
 // Reads one file; with morvek_only, keys not beginning "MORVEK_" are logged
-// as ignored; a variable read before the file is logged as ignored. False when the file cannot be read (nothing is logged then).
+// as ignored; a variable read before the file is logged as ignored. False
+// when the file cannot be read (logged unless it is missing).
 bool load_dotenv_file(const std::filesystem::path& file, bool morvek_only = false);
 
 // ".env" in the working folder, then ".env" in the executable's folder,

@@ -242,12 +242,31 @@ base::Status<QmError::Io> swap_in(const fs::path& given, const fs::path& staging
 void recover(const fs::path& given) {
     const fs::path target = folder_path(given);
     const fs::path old = sibling(target, "old");
+    const fs::path fresh = sibling(target, "new");
     std::error_code ec;
-    if (exists_here(target) || fs::symlink_status(old, ec).type() != fs::file_type::directory) return;
-    // Only a folder the program may write is put in the game's place.
-    if (!qm::stored::may_write_game(old)) return;
-    if (::rename(old.c_str(), target.c_str()) != 0)
-        diag::log("game import: " + old.string() + " is not put back: " + std::strerror(errno));
+    if (exists_here(target)) return;
+    const bool old_here = fs::symlink_status(old, ec).type() == fs::file_type::directory;
+    const bool new_here = fs::symlink_status(fresh, ec).type() == fs::file_type::directory;
+    if (!old_here && !new_here) return;
+    // The previous game first: the swap had moved it aside and not yet put
+    // the new one in its place.
+    const fs::path& back = old_here ? old : fresh;
+    const std::string what = old_here ? "the previous game " : "the imported game ";
+    // Only a folder the program wrote is put in the game's place; the new
+    // one carries the owned marker only once it is unpacked whole.
+    const bool whole = old_here || qm::stored::has_owned_marker(fresh);
+    if (!qm::stored::may_write_game(back) || !whole || (!old_here && !qm::install::is_install(back))) {
+        diag::log("game import: a game swap into " + target.string() + " was cut off; " + what + back.string() +
+                  " is left as it is (" + (whole ? "not a Quelmarch install Morvek wrote" : "its unpacking did not finish") +
+                  ")");
+        return;
+    }
+    if (::rename(back.c_str(), target.c_str()) != 0) {
+        diag::log("game import: " + back.string() + " is not put back: " + std::strerror(errno));
+        return;
+    }
+    diag::log("game import: a game swap into " + target.string() + " was cut off; " + what + back.string() +
+              " is put in its place");
 }
 
 Outcome import_job(const Found& plan, const fs::path& target, std::optional<int> downloaded,

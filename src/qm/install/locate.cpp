@@ -37,7 +37,11 @@ std::optional<std::string> read_text(const fs::path& p) {
 
 }  // namespace
 
-std::optional<fs::path> search(const fs::path& folder, int depth) {
+namespace {
+
+// Links are followed, each folder searched once (a link back up would
+// otherwise search the same folders again).
+std::optional<fs::path> search_in(const fs::path& folder, int depth, std::vector<fs::path>& seen) {
     if (is_install(folder)) return folder;
     if (depth <= 0) return std::nullopt;
     std::error_code ec;
@@ -47,21 +51,45 @@ std::optional<fs::path> search(const fs::path& folder, int depth) {
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         std::error_code tec;
-        if (!it->is_directory(tec) || it->is_symlink(tec)) continue;
+        if (!it->is_directory(tec)) continue;
         if (it->path().filename().native().starts_with('.')) continue;
         subs.push_back(it->path());
     }
     std::sort(subs.begin(), subs.end());
-    for (const auto& s : subs)
-        if (auto found = search(s, depth - 1)) return found;
+    for (const auto& s : subs) {
+        std::error_code cec;
+        const fs::path real = fs::canonical(s, cec);
+        if (cec) continue;
+        if (std::find(seen.begin(), seen.end(), real) != seen.end()) {
+            if (fs::is_symlink(s, cec))
+                diag::log("install: skipped the link " + diag::shown(s.string()) + " (it leads to " +
+                          diag::shown(real.string()) + ", searched already)");
+            continue;
+        }
+        seen.push_back(real);
+        if (auto found = search_in(s, depth - 1, seen)) return found;
+    }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> search(const fs::path& folder, int depth) {
+    std::vector<fs::path> seen;
+    std::error_code ec;
+    if (fs::path real = fs::canonical(folder, ec); !ec) seen.push_back(real);
+    return search_in(folder, depth, seen);
 }
 
 std::optional<fs::path> locate_with(const std::optional<std::string>& qm_dir,
                                     const std::optional<fs::path>& exe_install,
                                     const std::optional<fs::path>& config, const std::vector<fs::path>& roots) {
     if (qm_dir) {
-        fs::path p(*qm_dir);
+        // Remembered and used as an absolute path: a relative one would
+        // mean another folder from another working folder.
+        std::error_code ec;
+        fs::path p = qm_dir->empty() ? fs::path() : fs::absolute(*qm_dir, ec);
+        if (ec) p = *qm_dir;
         if (is_install(p)) {
             remember(config, p);
             return p;

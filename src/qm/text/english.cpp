@@ -39,11 +39,20 @@ std::optional<std::string> read_bytes(const fs::path& path, size_t limit = std::
 }
 
 // Adds the translations of one translated file T of the Russian file R.
-void add_pairs(const ini::Ini& r, const ini::Ini& t, std::unordered_map<std::string, std::string>& map) {
+void add_pairs(const ini::Ini& r, const ini::Ini& t, std::unordered_map<std::string, std::string>& map,
+               std::string_view russian_file, std::string_view translated_file) {
     bool same = r.sections.size() == t.sections.size();
-    for (size_t i = 0; same && i < r.sections.size(); ++i) same = r.sections[i].name == t.sections[i].name;
+    size_t at = 0;
+    for (; same && at < r.sections.size(); ++at) same = r.sections[at].name == t.sections[at].name;
     if (!same) {
-        diag::log("english: a file's sections do not match its Russian file; it is not used");
+        const std::string where =
+            r.sections.size() != t.sections.size()
+                ? std::to_string(t.sections.size()) + " sections, " + std::string(russian_file) + " has " +
+                      std::to_string(r.sections.size())
+                : "section " + std::to_string(at) + " is [" + std::string(t.sections[at - 1].name) + "], not [" +
+                      std::string(r.sections[at - 1].name) + "]";
+        diag::log("english: " + std::string(translated_file) + " does not match " + std::string(russian_file) + " (" +
+                  where + "); its texts are not used");
         return;
     }
     for (size_t i = 0; i < t.sections.size(); ++i) {
@@ -114,7 +123,7 @@ std::optional<Dictionary> Dictionary::load_prefix(const fs::path& folder, std::s
         {"Rus_Units.ini", russian.units}, {"Rus_Artefacts.ini", russian.artefacts}, {"Rus_Spells.ini", russian.spells}};
     for (const auto& [file, r] : files) {
         if (!r) continue;
-        if (auto t = data_ini(folder, prefix, file, built_in)) add_pairs(*r, *t, d.map);
+        if (auto t = data_ini(folder, prefix, file, built_in)) add_pairs(*r, *t, d.map, file, data_file(prefix, file));
     }
     if (d.map.empty() && !d.texts) return std::nullopt;
     return d;

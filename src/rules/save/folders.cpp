@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "diag/log.hpp"
+#include "diag/secret.hpp"
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 #include "platform/folders.hpp"
@@ -183,8 +185,19 @@ void tidy_temps(const fs::path& folder) {
 
 std::optional<fs::path> default_dir() {
     const char* v = std::getenv("MORVEK_SAVE_DIR");
-    if (v && *v) return fs::path(v);
     auto app = platform::app_dir();
+    if (v && *v) {
+        std::error_code ec;
+        const auto type = fs::status(v, ec).type();
+        if (type == fs::file_type::not_found || type == fs::file_type::directory) return fs::path(v);
+        // A file in its place would make every save and settings write fail.
+        static std::once_flag said;
+        std::call_once(said, [&] {
+            diag::log("saves: MORVEK_SAVE_DIR=" + diag::shown(v) + " is not a folder; saves go to " +
+                      (app ? (*app / "saves").string() : std::string("no folder (HOME names none)")) +
+                      " instead");
+        });
+    }
     if (!app) return std::nullopt;
     return *app / "saves";
 }

@@ -2,9 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "diag/log.hpp"
+#include "diag/secret.hpp"
 #include "i18n/tr.hpp"
 #include "platform/env.hpp"
 #include "text/ascii.hpp"
@@ -41,6 +46,27 @@ std::optional<float> env_float(const char* name) {
 
 float positive_or_zero(std::optional<float> v) { return v && std::isfinite(*v) && *v > 0 ? *v : 0.0f; }
 
+// A set value that is not taken is said once a run, with what is used.
+void refused(const char* name, const std::string& text) {
+    static std::mutex lock;
+    static std::set<std::string> said;
+    std::lock_guard guard(lock);
+    if (!said.insert(name).second) return;
+    const char* raw = std::getenv(name);
+    diag::log("display: " + std::string(name) + "=" + diag::shown(raw ? raw : "") + " " + text);
+}
+
+// A positive number, else 0; anything else than a number above 0 (or an
+// explicit 0) is said.
+float positive_env(const char* name, std::string_view zero_means) {
+    auto raw = trimmed_env(name);
+    if (!raw) return 0.0f;
+    const auto v = read_float(*raw);
+    if (v && std::isfinite(*v) && *v >= 0) return positive_or_zero(v);
+    refused(name, "is not a number from 0 up; " + std::string(zero_means));
+    return 0.0f;
+}
+
 float text_size_of(float v) {
     if (std::fabs(v - 1.5f) <= 0.001f) return 1.5f;
     if (std::fabs(v - 1.25f) <= 0.001f) return 1.25f;
@@ -49,16 +75,22 @@ float text_size_of(float v) {
 
 // The display values of a staged screenshot, from the environment.
 void from_env() {
-    SCALE = positive_or_zero(env_float("MORVEK_UI_SCALE"));
+    SCALE = positive_env("MORVEK_UI_SCALE", "the scale is automatic (0)");
     auto ts = env_float("MORVEK_TEXT_SIZE");
     TEXT_SIZE = ts ? text_size_of(*ts) : 1.0f;
+    if (trimmed_env("MORVEK_TEXT_SIZE") && (!ts || std::fabs(TEXT_SIZE - *ts) > 0.001f))
+        refused("MORVEK_TEXT_SIZE", "is not 1, 1.25 or 1.5; the text size is 1");
     LARGE_WINDOWS = trimmed_env("MORVEK_LARGE_WINDOWS") == "1";
     auto bar = trimmed_env("MORVEK_BAR_SIZE");
     BAR_SIZE = bar == "normal" ? BarSize::Normal : bar == "medium" ? BarSize::Medium : BarSize::Large;
-    DP = positive_or_zero(env_float("MORVEK_DP"));
-    const float keyboard = positive_or_zero(env_float("MORVEK_KEYBOARD"));
+    if (bar && *bar != "normal" && *bar != "medium" && *bar != "large")
+        refused("MORVEK_BAR_SIZE", "is not normal, medium or large; the bar is large");
+    DP = positive_env("MORVEK_DP", "the desktop layout is used (0)");
+    const float keyboard = positive_env("MORVEK_KEYBOARD", "no on-screen keyboard is shown (0)");
     KEYBOARD_CLOSED = KEYBOARD > 0 && keyboard <= 0;
     KEYBOARD = keyboard;
+    // Read with the other staged values, so a bad one is said at once.
+    (void)safe_area();
 }
 
 }  // namespace
@@ -75,6 +107,9 @@ void follow_settings(const audio::Settings& settings) {
         from_env();
         return;
     }
+    for (const char* name : {"MORVEK_UI_SCALE", "MORVEK_TEXT_SIZE", "MORVEK_BAR_SIZE", "MORVEK_LARGE_WINDOWS", "MORVEK_DP",
+                             "MORVEK_KEYBOARD"})
+        if (std::getenv(name)) refused(name, "is read only with MORVEK_SIZE (scripted screenshots); the settings are used");
     if (!DP_READ.exchange(true)) DP = 1;
     SCALE = settings.ui_scale;
     TEXT_SIZE = settings.text_size;
@@ -207,7 +242,11 @@ std::optional<Insets> parse_safe_area(std::string_view text) {
 Insets safe_area() {
     static const std::optional<Insets> env = [] {
         auto t = platform::env_text("MORVEK_SAFE_AREA");
-        return t ? parse_safe_area(*t) : std::nullopt;
+        auto area = t ? parse_safe_area(*t) : std::nullopt;
+        if (std::getenv("MORVEK_SAFE_AREA") && !area)
+            refused("MORVEK_SAFE_AREA", "is not six or eight numbers from 0 up, separated by commas; the window's own "
+                                        "safe area is used");
+        return area;
     }();
     return env ? *env : SAFE;
 }

@@ -1,5 +1,6 @@
 #include "ui/language/settings.hpp"
 
+#include <atomic>
 #include <mutex>
 
 #include "diag/log.hpp"
@@ -55,19 +56,39 @@ const auto& describe(record::Of<Wire>) {
 
 // A file that reads as defaults would be overwritten by the next save: keep
 // its bytes beside it first, so a player's progress is never silently lost.
-void keep_bad_copy(const fs::path& p, const std::string& bytes) {
+void keep_bad_copy(const fs::path& p, const std::string& bytes, const std::string& why) {
     auto kept = platform::keep_bad(p, bytes);
+    const std::string head = "settings: " + p.string() + " cannot be read (" + why + "); the defaults are used";
     if (!kept)
-        diag::log("settings: " + kept.error().text);
+        diag::log(head + "; no copy is kept: " + kept.error().text);
     else if (*kept)
-        diag::log("settings: " + p.string() + " cannot be read; a copy is kept as " + (*kept)->filename().string());
+        diag::log(head + ", a copy is kept as " + (*kept)->filename().string());
+    else
+        diag::log(head);
 }
 
-std::optional<Settings> from_wire(Wire w) {
+// A file that is there but cannot be read at all (a folder, no permission)
+// is said once a run: every load meets it again.
+void say_unreadable(const fs::path& p, const platform::FileError& e) {
+    static std::atomic<bool> said{false};
+    if (said.exchange(true)) return;
+    // A saves folder that cannot be read is said once at start-up already.
+    std::error_code ec;
+    fs::directory_iterator listing(p.parent_path(), ec);
+    if (ec) return;
+    const bool folder = e.code == std::errc::is_a_directory;
+    diag::log("settings: " + p.string() + " cannot be read (" + (folder ? std::string("it is a folder") : e.code.message()) +
+              "); the defaults are used");
+}
+
+std::optional<Settings> from_wire(Wire w, std::string& why) {
     Settings s;
     if (w.experimental_rules) {
         auto rules = remembered_rules(*w.experimental_rules);
-        if (!rules) return std::nullopt;
+        if (!rules) {
+            why = "experimental_rules: " + rules.error().text();
+            return std::nullopt;
+        }
         s.experimental_rules = std::move(rules.value());
     }
     s.language = std::move(w.language);
@@ -112,21 +133,31 @@ Settings Settings::load() {
     std::optional<record::Value> generic;
     auto path = settings_path();
     std::optional<std::string> bytes;
-    if (path)
-        if (auto read = platform::read_file(*path)) bytes = std::move(*read);
+    if (path) {
+        if (auto read = platform::read_file(*path))
+            bytes = std::move(*read);
+        else if (!read.error().not_found())
+            say_unreadable(*path, read.error());
+    }
     if (bytes) {
         // One tokenizing pass serves both the generic view and the record.
         record::Tokens tokens;
         record::Error e;
         std::optional<Settings> read;
+        std::string why;
         if (record::tokenize(*bytes, tokens, e)) {
             if (auto g = record::read_tokens<record::Value>(tokens)) generic = std::move(g.value());
-            if (auto w = record::read_tokens<Wire>(tokens)) read = from_wire(std::move(w.value()));
+            if (auto w = record::read_tokens<Wire>(tokens))
+                read = from_wire(std::move(w.value()), why);
+            else
+                why = w.error().text();
+        } else {
+            why = e.text();
         }
         if (read)
             s = std::move(*read);
         else
-            keep_bad_copy(*path, *bytes);
+            keep_bad_copy(*path, *bytes, why);
     }
     if (!has_keep_xp(generic) && ui::audio::Settings::load().keep_xp_on_promotion) {
         s.experimental_rules.keep_xp = true;

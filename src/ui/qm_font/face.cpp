@@ -1,7 +1,11 @@
 #include "ui/qm_font/face.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+
+#include "diag/log.hpp"
+#include "diag/secret.hpp"
 
 namespace ui::qm_font {
 
@@ -22,7 +26,12 @@ std::optional<FontMode> parse_mode(std::string_view text) {
 std::optional<FontMode> from_env() {
     const char* v = std::getenv("MORVEK_FONT_MODE");
     if (!v) return std::nullopt;
-    return parse_mode(v);
+    auto mode = parse_mode(v);
+    // Read every frame; a value that is neither is said once.
+    static std::atomic<bool> said{false};
+    if (!mode && !said.exchange(true))
+        diag::log("fonts: MORVEK_FONT_MODE=" + diag::shown(v) + " is not original or modern; the settings' font is used");
+    return mode;
 }
 
 int font_slot(Face face) {

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace testtree;
+namespace fs = std::filesystem;
 using qm::install::EnvPair;
 
 TEST(Dotenv, Lines) {
@@ -82,6 +83,49 @@ TEST(Dotenv, AppliesWithItsLogLines) {
     EXPECT_EQ(std::getenv("MORVEK_LOG"), nullptr);
 
     EXPECT_FALSE(qm::install::load_dotenv_file(t / "none/.env", true));
+}
+
+TEST(Dotenv, ALeadingTildeIsTheHomeFolder) {
+    TempDir t;
+    EnvVar home("HOME", "/home/me");
+    EnvVar qm_dir("MORVEK_TEST_TILDE", std::nullopt);
+    struct Case {
+        const char* value;
+        const char* want;
+    };
+    for (const Case& c : {Case{"~/Games/Quelmarch", "/home/me/Games/Quelmarch"}, Case{"~", "/home/me"},
+                          Case{"\"~/Games\"", "/home/me/Games"}, Case{"~other/x", "~other/x"},
+                          Case{"/a/~/b", "/a/~/b"}}) {
+        ::unsetenv("MORVEK_TEST_TILDE");
+        write(t / ".env", std::string("MORVEK_TEST_TILDE=") + c.value + "\n");
+        LogLines log;
+        ASSERT_TRUE(qm::install::load_dotenv_file(t / ".env", true));
+        EXPECT_STREQ(std::getenv("MORVEK_TEST_TILDE"), c.want) << c.value;
+        const auto lines = log.take();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1], "  MORVEK_TEST_TILDE=\"" + std::string(c.want) + "\"");
+    }
+}
+
+TEST(Dotenv, AFileThatCannotBeReadIsSaid) {
+    TempDir t;
+    fs::create_directories(t / "folder/.env");
+    fs::create_directories(t / "loop");
+    fs::create_symlink(".env", t / "loop/.env");
+    struct Case {
+        fs::path file;
+        const char* why;
+    };
+    for (const Case& c : {Case{t / "folder/.env", "it is a folder"},
+                          Case{t / "loop/.env", "Too many levels of symbolic links"}}) {
+        LogLines log;
+        EXPECT_FALSE(qm::install::load_dotenv_file(c.file, true));
+        EXPECT_EQ(log.take(), std::vector<std::string>{".env: \"" + c.file.string() + "\" cannot be read (" + c.why +
+                                                      "); its variables are not used"});
+    }
+    LogLines none;
+    EXPECT_FALSE(qm::install::load_dotenv_file(t / "missing/.env", true));
+    EXPECT_EQ(none.take(), std::vector<std::string>{});
 }
 
 // Started in its own folder, the program reads its .env once, as the

@@ -286,6 +286,41 @@ TEST(GameImport, RecoverPutsTheOldGameBack) {
     }
 }
 
+TEST(GameImport, RecoverPutsAWholeNewGameInPlaceAndSaysWhatItDid) {
+    struct Case {
+        const char* what;
+        bool old, marked, install;
+        bool restored;  // the new game stands in the game's place
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{"only the unpacked new game left", false, true, true, true, "the imported game"},
+          Case{"the unpacking was cut off", false, false, true, false, "its unpacking did not finish"},
+          Case{"marked but no game", false, true, false, false, "not a Quelmarch install Morvek wrote"},
+          Case{"the old game wins", true, true, true, false, "the previous game"}}) {
+        Home h;
+        make_install(h.next());
+        if (!c.install) fs::remove(h.next() / "Rus_Units.ini");
+        if (c.marked) {
+            ASSERT_TRUE(qm::stored::mark_owned(h.next()));
+        }
+        if (c.old) {
+            write(h.old() / "old.txt", "old");
+            ASSERT_TRUE(qm::stored::mark_owned(h.old()));
+        }
+        LogLines log;
+        gi::recover(h.owned());
+        const auto lines = log.take();
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_NE(lines[0].find("game import: a game swap into " + h.owned().string() + " was cut off; "),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << c.what << ": " << lines[0];
+        EXPECT_EQ(qm::install::is_install(h.owned()), c.restored) << c.what;
+        EXPECT_EQ(exists_here(h.owned() / "old.txt"), c.old) << c.what;
+    }
+}
+
 TEST(GameImport, CollectFilesAndRemoveTreeTreatLinksAsLinks) {
     TempDir t;
     TempDir outside;

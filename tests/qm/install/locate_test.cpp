@@ -83,12 +83,33 @@ TEST(Locate, SearchDepthNameOrderAndHiddenFolders) {
     make_install(u / "root/1/2/3");
     EXPECT_EQ(qm::install::search(u / "root", 3), u / "root/1/2/3");
 
-    // A link to a folder is not followed.
+    // A link to a folder is followed; one back into searched folders is
+    // skipped with a line, so a loop cannot search the same folders again.
     TempDir w;
     make_install(w / "elsewhere/game");
     fs::create_directories(w / "root");
     fs::create_directory_symlink(w / "elsewhere", w / "root/link");
-    EXPECT_EQ(qm::install::search(w / "root", 3), std::nullopt);
+    EXPECT_EQ(qm::install::search(w / "root", 3), w / "root/link/game");
+    fs::create_directories(w / "loop/a");
+    fs::create_directory_symlink(w / "loop", w / "loop/a/back");
+    LogLines log;
+    EXPECT_EQ(qm::install::search(w / "loop", 3), std::nullopt);
+    const auto lines = log.take();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "install: skipped the link \"" + (w / "loop/a/back").string() + "\" (it leads to \"" +
+                            (w / "loop").string() + "\", searched already)");
+}
+
+TEST(Locate, ARelativeVariableIsRememberedAbsolute) {
+    TempDir t;
+    make_install(t / "games/Quelmarch");
+    const fs::path config = t / "config/install";
+    const auto was = fs::current_path();
+    fs::current_path(t / "games");
+    const auto found = locate_with(std::string("Quelmarch"), std::nullopt, config, {});
+    fs::current_path(was);
+    EXPECT_EQ(found, t / "games/Quelmarch");
+    EXPECT_EQ(read(config), (t / "games/Quelmarch").string());
 }
 
 TEST(Locate, FromTheEnvironmentWithItsLogLines) {

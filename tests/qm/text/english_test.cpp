@@ -136,8 +136,8 @@ TEST_F(English, MismatchedSectionsSkipOnlyThatFile) {
     ASSERT_TRUE(d);
     EXPECT_EQ(d->english("Рыцарь"), std::nullopt);
     EXPECT_EQ(d->english("Меч"), "Sword");
-    EXPECT_NE(log.find("english: a file's sections do not match its Russian file; it is not used"), std::string::npos)
-        << log;
+    EXPECT_NE(log.find("english: Eng_Units.ini does not match Rus_Units.ini ("), std::string::npos) << log;
+    EXPECT_NE(log.find(" Rus_Units.ini has 3); its texts are not used"), std::string::npos) << log;
 }
 
 TEST_F(English, NothingToTranslate) {

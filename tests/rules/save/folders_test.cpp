@@ -52,8 +52,9 @@ TEST(SaveFolders, RootFromTheEnvironment) {
         EXPECT_EQ(default_dir(), fs::path("/tmp/somewhere"));
     }
     morvek_test::EnvVar v("MORVEK_SAVE_DIR", "");
-    morvek_test::EnvVar home("HOME", "/home/u");
-    EXPECT_EQ(default_dir(), fs::path("/home/u/Documents/Morvek/saves"));
+    morvek_test::TempDir u;
+    morvek_test::EnvVar home("HOME", u.path().string());
+    EXPECT_EQ(default_dir(), u / "Documents/Morvek/saves");
 }
 
 TEST(SaveFolders, SlotKeysAndPaths) {

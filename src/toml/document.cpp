@@ -62,12 +62,11 @@ Value::Keys Value::keys() const {
 
 Key Value::find(std::string_view name) const {
     const Keys ks = keys();
-    if (ks.size() == 0) return {};
-    const Id* lo = &*std::lower_bound(&doc_->order_[doc_->node(id_).c], &doc_->order_[doc_->node(id_).c] + ks.size(),
-                                       name, [&](Id k, std::string_view want) { return Key(doc_, k).name() < want; });
-    const Id* hi = doc_->order_.data() + doc_->node(id_).c + ks.size();
-    if (lo == hi || Key(doc_, *lo).name() != name) return {};
-    return {doc_, *lo};
+    const Id* begin = ks.begin().at();
+    const Id* end = begin + ks.size();
+    const Id* at = std::lower_bound(begin, end, name, [&](Id k, std::string_view want) { return Key(doc_, k).name() < want; });
+    if (at == end || Key(doc_, *at).name() != name) return {};
+    return {doc_, *at};
 }
 
 TableForm Value::form() const { return static_cast<TableForm>(doc_->node(id_).form); }

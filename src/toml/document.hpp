@@ -166,6 +166,7 @@ public:
             return *this;
         }
         bool operator==(const iterator& o) const { return at_ == o.at_; }
+        const Id* at() const { return at_; }
 
     private:
         const Document* doc_;

@@ -90,15 +90,14 @@ private:
     }
     bool comment();
     bool newline();
-    bool blank_lines();
-    bool container_blank();
+    bool blank();
     bool end_of_line(const char* what);
 
     bool key_value(std::uint32_t pre);
     bool header(std::uint32_t pre);
     bool key(std::vector<Id>& parts, std::uint32_t pre, Place place, std::uint32_t& depth);
     bool value(Id& out, Place place, std::uint32_t pre, std::uint32_t depth);
-    bool basic_string(Id v, bool key_text, std::uint8_t& flags, std::uint32_t& text, std::uint32_t& length);
+    bool basic_string(std::uint8_t& flags, std::uint32_t& text, std::uint32_t& length);
     bool literal_string(std::uint8_t& flags, std::uint32_t& text, std::uint32_t& length);
     bool multi(Id v, bool basic);
     bool escape(std::string& out);
@@ -181,8 +180,9 @@ bool Parser::newline() {
     return false;
 }
 
-// Blank space, line breaks and comments between the lines of the top level.
-bool Parser::blank_lines() {
+// Blank space, line breaks and comments: between the lines of the top
+// level, and between the elements of an array or an inline table.
+bool Parser::blank() {
     for (;;) {
         skip_space();
         if (at('#') && !comment()) return false;
@@ -193,9 +193,6 @@ bool Parser::blank_lines() {
         return true;
     }
 }
-
-// The same inside an array or an inline table.
-bool Parser::container_blank() { return blank_lines(); }
 
 // After a value or a header: blank space, an optional comment, then a line
 // break or the end of the text. The line break is left for the next line.
@@ -284,7 +281,7 @@ bool Parser::key(std::vector<Id>& parts, std::uint32_t pre, Place place, std::ui
         if (at('"')) {
             if (p_ + 2 < s_.size() && s_[p_ + 1] == '"' && s_[p_ + 2] == '"')
                 return fail("expected a key on one line, not a multi-line string", p_, p_ + 3);
-            if (!basic_string(NONE, true, k.flags, k.text, k.length)) return false;
+            if (!basic_string(k.flags, k.text, k.length)) return false;
         } else if (at('\'')) {
             if (p_ + 2 < s_.size() && s_[p_ + 1] == '\'' && s_[p_ + 2] == '\'')
                 return fail("expected a key on one line, not a multi-line string", p_, p_ + 3);
@@ -439,7 +436,7 @@ bool Parser::value(Id& out, Place place, std::uint32_t pre, std::uint32_t depth)
         } else {
             std::uint8_t flags = 0;
             std::uint32_t text = 0, length = 0;
-            ok = basic_string(v, false, flags, text, length);
+            ok = basic_string(flags, text, length);
             Node& n = d_.node(v);
             n.flags = flags;
             n.a = text;
@@ -510,7 +507,7 @@ bool Parser::escape(std::string& out) {
 }
 
 // "..." on one line. The text stays a piece of the source unless it has escapes.
-bool Parser::basic_string(Id, bool, std::uint8_t& flags, std::uint32_t& text, std::uint32_t& length) {
+bool Parser::basic_string(std::uint8_t& flags, std::uint32_t& text, std::uint32_t& length) {
     const std::size_t open = p_;
     ++p_;
     const std::size_t from = p_;
@@ -665,7 +662,7 @@ bool Parser::array(Id v, std::uint32_t depth) {
     }
     for (;;) {
         const auto pre = static_cast<std::uint32_t>(p_);
-        if (!container_blank()) return false;
+        if (!blank()) return false;
         if (at(']')) break;
         if (at_end()) return fail("expected `]` to close the array", open, open + 1);
         Id e;
@@ -675,7 +672,7 @@ bool Parser::array(Id v, std::uint32_t depth) {
         else d_.node(n.c).next = e;
         n.c = e;
         ++n.b;
-        if (!container_blank()) return false;
+        if (!blank()) return false;
         if (at(',')) {
             ++p_;
             continue;
@@ -706,7 +703,7 @@ bool Parser::inline_table(Id v, std::uint32_t depth) {
     std::vector<Id> parts;
     for (;;) {
         const auto pre = static_cast<std::uint32_t>(p_);
-        if (!container_blank()) return false;
+        if (!blank()) return false;
         if (at('}')) break;
         if (at_end()) return fail("expected `}` to close the inline table", open, open + 1);
         std::uint32_t key_depth = depth;
@@ -721,7 +718,7 @@ bool Parser::inline_table(Id v, std::uint32_t depth) {
         else d_.keys_[last_entry].entry = parts.front();
         last_entry = parts.front();
         if (!insert(v, parts, e)) return false;
-        if (!container_blank()) return false;
+        if (!blank()) return false;
         if (at(',')) {
             ++p_;
             continue;
@@ -905,16 +902,14 @@ void Parser::sort_keys() {
 }
 
 bool Parser::run() {
-    if (s_.size() > MAX_TEXT) return fail("expected a text of at most 4 MiB", MAX_TEXT, MAX_TEXT + 1);
     if (s_.size() >= 3 && s_.substr(0, 3) == "\xEF\xBB\xBF") {
         d_.bom_ = true;
         p_ = 3;
     }
-    const Id root = new_table(TableForm::Root, 0, 0, 0, Place::Header);
-    (void)root;
+    new_table(TableForm::Root, 0, 0, 0, Place::Header);  // id 0
     for (;;) {
         const auto pre = static_cast<std::uint32_t>(p_);
-        if (!blank_lines()) return false;
+        if (!blank()) return false;
         if (at_end()) break;
         if (at('[')) {
             if (!header(pre)) return false;

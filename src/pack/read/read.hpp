@@ -288,7 +288,7 @@ private:
     template <std::size_t... I>
     bool read_at(detail::Ctx& c, std::size_t i, toml_doc::Value v, T& out, std::index_sequence<I...>) const {
         bool ok = true;
-        ((i == I ? (ok = read_key<I>(c, v, out), true) : false) || ...);
+        (void)((i == I && (ok = read_key<I>(c, v, out), true)) || ...);  // the one key at position i
         return ok;
     }
     template <std::size_t... I>

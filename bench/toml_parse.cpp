@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -21,9 +22,8 @@ namespace {
 // Counting allocator: every allocation of the program carries its size.
 std::atomic<std::size_t> live{0}, peak{0};
 
-}  // namespace
-
-void* operator new(std::size_t n) {
+// Out of line, so the compiler never pairs these with the library's own.
+[[gnu::noinline]] void* counted_new(std::size_t n) {
     void* p = std::malloc(n + 16);
     if (!p) throw std::bad_alloc();
     *static_cast<std::size_t*>(p) = n;
@@ -33,16 +33,23 @@ void* operator new(std::size_t n) {
     }
     return static_cast<char*>(p) + 16;
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void counted_delete(void* p) noexcept {
     if (!p) return;
     char* base = static_cast<char*>(p) - 16;
-    live.fetch_sub(*reinterpret_cast<std::size_t*>(base), std::memory_order_relaxed);
+    std::size_t n;
+    std::memcpy(&n, base, sizeof n);
+    live.fetch_sub(n, std::memory_order_relaxed);
     std::free(base);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) { return counted_new(n); }
+[[gnu::noinline]] void* operator new[](std::size_t n) { return counted_new(n); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { counted_delete(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { counted_delete(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { counted_delete(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { counted_delete(p); }
 
 namespace {
 
@@ -120,6 +127,59 @@ void BM_TomlPlusPlusMap(benchmark::State& st) { theirs(st, map_text()); }
 void BM_OursEvents(benchmark::State& st) { ours(st, events_text()); }
 void BM_TomlPlusPlusEvents(benchmark::State& st) { theirs(st, events_text()); }
 
+// The events as their records hold them: typed keys, not free tables.
+#define COUNTS(P, N) std::uint32_t P##0 = 0, P##1 = 0, P##2 = 0, P##3 = 0, P##4 = 0, P##5 = 0, P##6 = 0, P##7 = 0, \
+    P##8 = 0, P##9 = 0, P##10 = 0, P##11 = 0
+#define COUNT_KEYS(T, P) \
+    pack::read::defaulted(#P "0", &T::P##0), pack::read::defaulted(#P "1", &T::P##1), \
+        pack::read::defaulted(#P "2", &T::P##2), pack::read::defaulted(#P "3", &T::P##3), \
+        pack::read::defaulted(#P "4", &T::P##4), pack::read::defaulted(#P "5", &T::P##5), \
+        pack::read::defaulted(#P "6", &T::P##6), pack::read::defaulted(#P "7", &T::P##7), \
+        pack::read::defaulted(#P "8", &T::P##8), pack::read::defaulted(#P "9", &T::P##9), \
+        pack::read::defaulted(#P "10", &T::P##10), pack::read::defaulted(#P "11", &T::P##11)
+struct Conditions {
+    COUNTS(c, 12);
+};
+inline const auto& keys(pack::read::Of<Conditions>) {
+    static const auto k = pack::read::record<Conditions>("ConditionsSpec", COUNT_KEYS(Conditions, c));
+    return k;
+}
+struct Results {
+    COUNTS(r, 12);
+};
+inline const auto& keys(pack::read::Of<Results>) {
+    static const auto k = pack::read::record<Results>("ResultsSpec", COUNT_KEYS(Results, r));
+    return k;
+}
+struct Event {
+    std::uint8_t group_colour = 0, kind = 0;
+    std::uint32_t start_time = 0, repeat = 0, duration = 0;
+    std::uint16_t archetype = 0;
+    bool once = false;
+    std::vector<std::uint8_t> unknown_165;
+    Conditions conditions;
+    Results results;
+    shapes::FlagsSpec flags;
+};
+inline const auto& keys(pack::read::Of<Event>) {
+    using pack::read::defaulted;
+    static const auto k = pack::read::record<Event>(
+        "EventSpec", defaulted("group_colour", &Event::group_colour), defaulted("kind", &Event::kind),
+        defaulted("start_time", &Event::start_time), defaulted("repeat", &Event::repeat),
+        defaulted("duration", &Event::duration), defaulted("archetype", &Event::archetype),
+        defaulted("conditions", &Event::conditions), defaulted("results", &Event::results),
+        defaulted("once", &Event::once), defaulted("unknown_165", &Event::unknown_165),
+        defaulted("flags", &Event::flags));
+    return k;
+}
+struct Events {
+    std::vector<Event> event;
+};
+inline const auto& keys(pack::read::Of<Events>) {
+    static const auto k = pack::read::record<Events>("EventFile", pack::read::defaulted("event", &Events::event));
+    return k;
+}
+
 template <class T>
 void records(benchmark::State& st, const std::string& text) {
     for (auto _ : st) {
@@ -142,7 +202,7 @@ void bare(benchmark::State& st, const std::string& text) {
 
 void BM_RecordsMap(benchmark::State& st) { records<shapes::MapFile>(st, map_text()); }
 void BM_BareWalkMap(benchmark::State& st) { bare(st, map_text()); }
-void BM_RecordsEvents(benchmark::State& st) { records<shapes::EventFile>(st, events_text()); }
+void BM_RecordsEvents(benchmark::State& st) { records<Events>(st, events_text()); }
 void BM_BareWalkEvents(benchmark::State& st) { bare(st, events_text()); }
 
 const std::string& zeros() {

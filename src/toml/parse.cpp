@@ -3,8 +3,11 @@
 // header. Nesting is bounded by MAX_DEPTH and every loop over dotted parts is
 // iterative, so no text can exhaust the stack.
 #include <algorithm>
+#include <array>
+#include <random>
 #include <unordered_map>
 
+#include "base/siphash.hpp"
 #include "text/utf8.hpp"
 #include "toml/document.hpp"
 
@@ -34,9 +37,15 @@ struct Probe {
     std::string_view name;
     bool operator==(const Probe&) const = default;
 };
+// Keyed per process, so a text cannot be made of keys that all collide.
 struct ProbeHash {
     std::size_t operator()(const Probe& p) const {
-        return std::hash<std::string_view>{}(p.name) * 31 + p.table;
+        static const std::array<std::uint64_t, 2> key = [] {
+            std::random_device r;
+            return std::array<std::uint64_t, 2>{(std::uint64_t{r()} << 32) | r(), (std::uint64_t{r()} << 32) | r()};
+        }();
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(p.name.data());
+        return static_cast<std::size_t>(base::siphash13(key[0], key[1] ^ p.table, {bytes, p.name.size()}));
     }
 };
 
@@ -109,7 +118,16 @@ private:
     bool date_time(Id v, std::size_t start);
 
     Id new_table(TableForm form, std::uint32_t start, std::uint32_t end, std::uint32_t pre, Place place);
+    // Small tables are searched along their keys; a table that grows past
+    // INDEXED keys gets them into the index.
+    static constexpr std::uint32_t INDEXED = 16;
     Id lookup(Id table, std::string_view name) const {
+        const Node& t = d_.node(table);
+        if (t.b < INDEXED) {
+            for (Id k = t.a; k != NONE; k = d_.keys_[k].sibling)
+                if (name_of(k) == name) return k;
+            return NONE;
+        }
         auto it = index_.find(Probe{table, name});
         return it == index_.end() ? NONE : it->second;
     }
@@ -228,7 +246,11 @@ void Parser::add_member(Id table, Id key) {
     else d_.keys_[t.c].sibling = key;
     t.c = key;
     ++t.b;
-    index_.emplace(Probe{table, name_of(key)}, key);
+    if (t.b == INDEXED) {
+        for (Id k = t.a; k != NONE; k = d_.keys_[k].sibling) index_.emplace(Probe{table, name_of(k)}, k);
+    } else if (t.b > INDEXED) {
+        index_.emplace(Probe{table, name_of(key)}, key);
+    }
 }
 
 // A key/value into `table` along its dotted parts, by the table rules: the

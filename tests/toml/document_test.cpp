@@ -111,6 +111,19 @@ TEST(TomlRules, SecondDefinitionsFailWhereTheyStand) {
     }
 }
 
+TEST(TomlRules, ALargeTableFindsItsKeysAgain) {
+    std::string text = "[t]\n";
+    for (int i = 0; i < 40; ++i) text += "k" + std::to_string(i) + ".x = " + std::to_string(i) + "\n";
+    text += "k3.y = 1\n";  // a dotted table of this section, extended
+    Document d = parsed(text);
+    EXPECT_EQ(d.root().find("t").value().size(), 40u);
+    EXPECT_EQ(d.root().find("t").value().find("k3").value().size(), 2u);
+    auto twice = parse(text + "k39.x = 2\n");
+    ASSERT_FALSE(twice.ok());
+    EXPECT_EQ(twice.error().message, "expected a new key: `x` is already defined");
+    EXPECT_EQ(line_at(text, twice.error().span.start), 43u);
+}
+
 TEST(TomlRules, TablesMayBeDefinedInAnyOrderAndThroughDottedOnes) {
     Document d = parsed(
         "[a.b.c]\nx = 1\n[a]\ny = 2\n"                       // a super-table after its sub-table

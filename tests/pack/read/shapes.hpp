@@ -95,6 +95,19 @@ inline const auto& keys(pack::read::Of<VictoryRepr>) {
     return k;
 }
 
+struct ObjectSpec {
+    std::optional<std::string> kind;
+    std::array<std::int32_t, 2> cell{};
+    std::optional<std::uint16_t> sprite;
+    std::optional<FreeTable> ext;
+};
+inline const auto& keys(pack::read::Of<ObjectSpec>) {
+    static const auto k = pack::read::record<ObjectSpec>(
+        "ObjectSpec", defaulted("kind", &ObjectSpec::kind), required("cell", &ObjectSpec::cell),
+        defaulted("sprite", &ObjectSpec::sprite), defaulted("ext", &ObjectSpec::ext));
+    return k;
+}
+
 struct MapFile {
     std::string title;
     std::optional<std::string> description;
@@ -102,7 +115,8 @@ struct MapFile {
     std::array<std::array<std::int8_t, 4>, 4> relations{};
     FreeTable terrain_palette;
     HeroSpec hero;
-    std::vector<Spanned<FreeTable>> object, building;
+    std::vector<Spanned<ObjectSpec>> object;
+    std::vector<Spanned<FreeTable>> building;
     std::vector<Spanned<ArmySpec>> army;
     std::vector<Spanned<FreeTable>> point;
     Spanned<VictoryRepr> victory;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "qm/qmm/scenario.hpp"
+#include "rules/save/open_package.hpp"
 #include "rules/save/scenario_ref.hpp"
 #include "rules/triggers/story.hpp"
 
@@ -20,6 +21,8 @@ struct Opened {
     rules::triggers::Story story;
 
     rules::save::ScenarioRef origin() const { return rules::save::PackRef{id, version, hash, path, map}; }
+    // What a save load needs of it; valid while this stays alive and unchanged.
+    rules::save::OpenPackage for_save() const { return {id, version, hash, map, &scenario, &story}; }
 };
 
 }  // namespace pack::open

@@ -1,7 +1,6 @@
 #include "rules/save/load.hpp"
 
 #include "i18n/tr.hpp"
-#include "pack/open/opened.hpp"
 #include "platform/read_file.hpp"
 #include "qm/install/maps.hpp"
 #include "qm/qmm/scenario.hpp"
@@ -155,17 +154,19 @@ SaveResult<Fresh> fresh_of(const SaveMeta& meta, std::optional<Bytes> embedded,
         return f;
     }
     const auto& ref = std::get<PackRef>(meta.scenario);
-    const pack::open::Opened* p = install->opened;
-    if (!p || p->id != ref.id || p->version != ref.version || p->hash != ref.hash || p->map != ref.map)
+    const OpenPackage* p = install->opened;
+    if (!p || p->id != ref.id || p->version != ref.version || p->hash != ref.hash || p->map != ref.map ||
+        !p->scenario || !p->story)
         return base::err(SaveError::NeedPackage{ref.id + " " + ref.version});
-    if (auto missing = map_refs::unknown(p->scenario, qc); !missing.empty())
+    const qm::qmm::Scenario& scenario = *p->scenario;
+    if (auto missing = map_refs::unknown(scenario, qc); !missing.empty())
         return base::err(SaveError::MissingContent{meta.name, meta.mod, std::move(missing)});
-    f.world = world::World::from_scenario(p->scenario, qc);
-    f.plants = rng::plant_layer(static_cast<int32_t>(p->scenario.header.width),
-                                static_cast<int32_t>(p->scenario.header.height), p->scenario);
-    f.engine = events::EventEngine::create(p->scenario);
-    f.story = &p->story;
-    f.draws = p->scenario.armies.size();
+    f.world = world::World::from_scenario(scenario, qc);
+    f.plants = rng::plant_layer(static_cast<int32_t>(scenario.header.width),
+                                static_cast<int32_t>(scenario.header.height), scenario);
+    f.engine = events::EventEngine::create(scenario);
+    f.story = p->story;
+    f.draws = scenario.armies.size();
     f.content = install->content;
     return f;
 }

@@ -11,10 +11,7 @@
 
 #include "rules/game/game.hpp"
 #include "rules/save/codec.hpp"
-
-namespace pack::open {
-struct Opened;
-}
+#include "rules/save/open_package.hpp"
 
 namespace rules::save {
 
@@ -22,7 +19,7 @@ namespace rules::save {
 struct Install {
     std::filesystem::path folder;
     std::shared_ptr<const content::Content> content;
-    const pack::open::Opened* opened = nullptr;  // the package the caller has open
+    const OpenPackage* opened = nullptr;  // the package the caller has open
 };
 
 // The metadata alone: the rest of the document is skipped, not built.

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "i18n/lang.hpp"
-#include "pack/open/opened.hpp"
 #include "rules/recording/hook.hpp"
 #include "rules/save/fixture.hpp"
 #include "rules/save/load.hpp"
+#include "rules/triggers/story.hpp"
 #include "support/temp_dir.hpp"
 #include "rules/recording/capture.hpp"
 
@@ -165,19 +165,20 @@ TEST(SaveLoad, MapSavesFindTheirMap) {
 
 TEST(SaveLoad, PackageSavesNeedTheirPackage) {
     game::Game g = game::test::map_game();
-    pack::open::Opened opened{"tales", "2", 42, "/packs/tales", "first", small_map(), {}};
-    g.origin = opened.origin();
+    const qm::qmm::Scenario scenario = small_map();
+    const triggers::Story story;
+    OpenPackage opened{"tales", "2", 42, "first", &scenario, &story};
+    g.origin = PackRef{"tales", "2", 42, "/packs/tales", "first"};
     const std::string file = save_bytes(g);
     EXPECT_FALSE(document(file).find("map"));
     morvek_test::TempDir dir;
     Install install = install_with_map(dir.path(), "", "");
     const std::string need = "this save needs the package tales 2: open it and load the save again";
     EXPECT_EQ(error_of(load_bytes(file, &install)), need);
-    pack::open::Opened other = opened;
+    OpenPackage other = opened;
     other.version = "3";
     install.opened = &other;
     EXPECT_EQ(error_of(load_bytes(file, &install)), need);
-    opened.path = "/elsewhere";  // not compared
     install.opened = &opened;
     EXPECT_EQ(error_of(load_bytes(file, &install)), "loaded");
 }

@@ -35,7 +35,8 @@ void bind_fog(shell::Gpu& gpu, shell::MaterialId material) {
 }
 
 shell::Vec4 normal_of(shell::Vec2 scale) {
-    const shell::Vec2 fog = FOG_CELL.slot();
+    static thread_local const shell::Vec2* const cell = &FOG_CELL.slot();
+    const shell::Vec2 fog = *cell;
     return {scale.x, scale.y, fog.x, fog.y};
 }
 
@@ -53,7 +54,8 @@ shell::Quad quad_of(shell::TextureId texture, float x, float y, shell::Color col
 // Draws one sprite quad with its normal: unturned quads go to the shell's
 // quad batcher as they are, turned ones as a mesh through piece.
 void emit(shell::Gpu& gpu, const shell::Quad& quad, const DrawParams& p, shell::Vec2 tex, shell::Vec2 scale) {
-    if (p.rotation == 0 && !CAPTURING.slot()) {
+    static thread_local const bool* const capturing = &CAPTURING.slot();
+    if (p.rotation == 0 && !*capturing) {
         gpu.draw_quad_with_normal(quad, normal_of(scale));
         return;
     }
@@ -149,7 +151,10 @@ void count_draw(std::optional<shell::TextureId> texture, uint32_t count) {
 shell::Vec2 quad_scale(const DrawParams& p, shell::Vec2 tex) {
     const float sw = p.source ? std::fabs(p.source->w) : tex.x, sh = p.source ? std::fabs(p.source->h) : tex.y;
     const float dw = p.dest_size ? std::fabs(p.dest_size->x) : sw, dh = p.dest_size ? std::fabs(p.dest_size->y) : sh;
-    const float k = PERSPECTIVE.slot() * RASTER.slot();
+    // The slots live as long as the thread: their addresses are looked up once.
+    static thread_local const float* const perspective = &PERSPECTIVE.slot();
+    static thread_local const float* const raster = &RASTER.slot();
+    const float k = *perspective * *raster;
     return {sw > 0 ? dw / sw * k : k, sh > 0 ? dh / sh * k : k};
 }
 

@@ -7,10 +7,9 @@
 
 #include <memory>
 
-#include "platform/env.hpp"
+#include "support/ui/gl_window.hpp"
 #include "ui/map_freeze/map_freeze.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/shell/sdl_shell.hpp"
 
 namespace ui::render_cache {
 namespace {
@@ -141,35 +140,15 @@ TEST(MapFreeze, TheLookIgnoresVolumesButNotTheMapSettings) {
     EXPECT_NE(map_freeze::look_hash(""), map_freeze::look_hash("{}"));
 }
 
-class GlCaches : public ::testing::Test {
+class GlCaches : public morvek_test::GlWindow<GlCaches, W, H> {
 protected:
-    static void SetUpTestSuite() {
-        shell::WindowConfig c;
-        c.width = W;
-        c.height = H;
-        c.vsync = false;
-        auto s = shell::open_window(c);
-        if (s.ok()) window = std::move(*s);
-        else why = s.error();
-    }
-    static void TearDownTestSuite() { window.reset(); }
-    void SetUp() override {
-        if (!window) {
-            if (platform::env_text("CI")) FAIL() << "no window: " << why;
-            GTEST_SKIP() << "no window: " << why;
-        }
-        shell::set_active(window.get());
+    void prepare() override {
         window->begin_frame();
         reset_slots();
         map_freeze::GATE.slot() = {};
         map_freeze::LEASE.slot() = {};
     }
-    void TearDown() override {
-        if (window) window->end_frame();
-        shell::set_active(nullptr);
-    }
-    static inline std::unique_ptr<shell::Shell> window;
-    static inline std::string why;
+    void finish() override { window->end_frame(); }
 };
 
 TEST_F(GlCaches, BlitScreenCopiesExactly) {

@@ -9,11 +9,10 @@
 #include <memory>
 
 #include "frame_probe/frame_probe.hpp"
-#include "platform/env.hpp"
+#include "support/ui/gl_window.hpp"
 #include "ui/sharp/frame.hpp"
 #include "ui/sharp/materials.hpp"
 #include "ui/sharp/sprites.hpp"
-#include "ui/shell/sdl_shell.hpp"
 #include "ui/sprite_fog/sprite_fog.hpp"
 
 namespace ui::sharp {
@@ -93,37 +92,16 @@ TEST(SharpTexts, EveryTextPassesTheReferenceValidator) {
     EXPECT_FALSE(validates(fragment_fog("", "    gl_FragColor = nope;"), "frag"));
 }
 
-class GlSharp : public ::testing::Test {
+class GlSharp : public morvek_test::GlWindow<GlSharp> {
 protected:
-    static void SetUpTestSuite() {
-        shell::WindowConfig c;
-        c.width = 64;
-        c.height = 48;
-        c.vsync = false;
-        auto s = shell::open_window(c);
-        if (s.ok()) window = std::move(*s);
-        else why = s.error();
-    }
-    static void TearDownTestSuite() { window.reset(); }
-    void SetUp() override {
-        if (!window) {
-            // Under CI a window test that cannot open its window fails.
-            if (platform::env_text("CI")) FAIL() << "no window: " << why;
-            GTEST_SKIP() << "no window: " << why;
-        }
-        shell::set_active(window.get());
+    void prepare() override {
         window->begin_frame();
         SIZES.slot() = {};
         BLEND.slot().clear();
         sprite_fog::STATE.slot() = {};
         window->gpu().clear({0, 0, 0, 1});
     }
-    void TearDown() override {
-        if (window) window->end_frame();
-        shell::set_active(nullptr);
-    }
-    static inline std::unique_ptr<shell::Shell> window;
-    static inline std::string why;
+    void finish() override { window->end_frame(); }
 };
 
 TEST_F(GlSharp, TheSixMaterialsCompile) {

@@ -9,12 +9,11 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/env.hpp"
+#include "support/ui/gl_window.hpp"
 #include "support/map_fixture.hpp"
 #include "support/map_fixture_art.hpp"
 #include "support/reference_picture.hpp"
 #include "ui/sharp/sprites.hpp"
-#include "ui/shell/sdl_shell.hpp"
 #include "ui/sprite_fog/sprite_fog.hpp"
 #include "ui/view25/camera.hpp"
 #include "ui/view25/screen.hpp"
@@ -139,28 +138,12 @@ void draw_cards(shell::Gpu& gpu, const TiltCamera& cam, const Ground& g, shell::
     });
 }
 
-class View25Reference : public ::testing::Test {
+class View25Reference : public morvek_test::GlWindow<View25Reference, W, H> {
 protected:
-    static void SetUpTestSuite() {
-        shell::WindowConfig c;
-        c.width = W;
-        c.height = H;
-        c.vsync = false;
-        auto s = shell::open_window(c);
-        if (s.ok()) window = std::move(*s);
-        else why = s.error();
-    }
-    static void TearDownTestSuite() { window.reset(); }
-    void SetUp() override {
-        if (!window) {
-            if (platform::env_text("CI")) FAIL() << "no window: " << why;
-            GTEST_SKIP() << "no window: " << why;
-        }
-        shell::set_active(window.get());
+    void prepare() override {
         sharp::SIZES.slot() = {};
         sprite_fog::STATE.slot() = {};
     }
-    void TearDown() override { shell::set_active(nullptr); }
 
     void expect_world(const Ground& g, const std::string& name) {
         morvek_test::map::SyntheticArt art;
@@ -193,8 +176,6 @@ protected:
             }
         }
     }
-    static inline std::unique_ptr<shell::Shell> window;
-    static inline std::string why;
 };
 
 TEST_F(View25Reference, TheDemoWorldThroughTheCamera) { expect_world(of(morvek_test::map::demo_game()), "demo"); }

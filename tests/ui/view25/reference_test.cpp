@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "support/ui/gl_window.hpp"
-#include "support/map_fixture.hpp"
-#include "support/map_fixture_art.hpp"
+#include "support/rules/map_fixture.hpp"
+#include "support/ui/map_fixture_art.hpp"
 #include "support/reference_picture.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/sprite_fog/sprite_fog.hpp"

@@ -42,8 +42,8 @@ inline rules::game::Game demo_game(uint32_t seed = 77) {
     return g;
 }
 
-// A w x h map (at least 24 x 16) of every terrain code in bands and
-// patches: a sea along the top, a lake, forest and hills, roads of grass; a
+// A w x h map (at least 24 x 16) of all sixteen terrain codes in bands and
+// patches: a sea along the top, a lake with a beach, forest and hills, roads of grass; a
 // castle where the class-1 hero starts, villages on a lattice, decorations
 // and one roaming army. Written as a payload and read back, so it is the
 // map as the map reader sees it.
@@ -59,7 +59,9 @@ inline qm::qmm::Scenario square_map(uint32_t w, uint32_t h) {
             if (y < 2) code = 0;                                   // the sea
             else if (y < 3) code = 1;                              // the shore
             const int32_t dx = int32_t(x) - int32_t(w) * 3 / 4, dy = int32_t(y) - int32_t(h) / 2;
-            if (dx * dx + dy * dy < int32_t(w * h / 64)) code = 2;  // a lake
+            const int32_t d2 = dx * dx + dy * dy, lake = int32_t(w * h / 64);
+            if (d2 < lake) code = 2;                 // a lake
+            else if (d2 < lake * 3 / 2) code = 3;    // and its beach
             if (x % 16 == 0 || y % 12 == 6) code = 6;               // grass roads
             s.terrain[size_t(y) * w + x] = code;
         }

@@ -21,12 +21,27 @@ constinit local::Local<Mesh> SCRATCH{[] { return Mesh(); }};
 
 void batch_break() { frame_probe::batch_break(); }
 
+// The drawing state's slots live as long as the thread: the hot paths look
+// their addresses up once.
+struct Slots {
+    std::optional<shell::MaterialId>& base = BASE.slot();
+    std::vector<std::optional<shell::MaterialId>>& blend = BLEND.slot();
+    bool& plain = PLAIN.slot();
+    std::optional<shell::Vec2>& last = LAST.slot();
+    memo::Recent<SizeKey, shell::Vec2, 8>& sizes = SIZES.slot();
+};
+Slots& slots() {
+    static thread_local Slots s;
+    return s;
+}
+
 // Inside a session: TexSize on the base material only when it changes.
 void base_tex_size(shell::Gpu& gpu, shell::Vec2 size) {
-    auto& last = LAST.slot();
+    Slots& st = slots();
+    auto& last = st.last;
     if (last && *last == size) return;
     batch_break();
-    gpu.set_uniform(*BASE.slot(), "TexSize", size);
+    gpu.set_uniform(*st.base, "TexSize", size);
     last = size;
 }
 
@@ -71,9 +86,9 @@ void draw_one(shell::Gpu& gpu, shell::TextureId texture, float x, float y, shell
     const shell::Vec2 tex = texels(gpu, texture);
     const shell::Quad quad = quad_of(texture, x, y, color, p, tex);
     const shell::Vec2 scale = quad_scale(p, tex);
-    const auto& blend = BLEND.slot();
-    if (!blend.empty()) {
-        const auto& entry = blend.back();
+    Slots& st = slots();
+    if (!st.blend.empty()) {
+        const auto& entry = st.blend.back();
         if (!entry) {
             gpu.draw_quad(quad);
             return;
@@ -84,7 +99,7 @@ void draw_one(shell::Gpu& gpu, shell::TextureId texture, float x, float y, shell
         emit(gpu, quad, p, tex, scale);
         return;
     }
-    if (BASE.slot()) {
+    if (st.base) {
         base_tex_size(gpu, tex);
         session_material(gpu);
         emit(gpu, quad, p, tex, scale);
@@ -137,7 +152,7 @@ void pop_blend() {
 }
 
 shell::Vec2 texels(shell::Gpu& gpu, shell::TextureId texture) {
-    return SIZES.slot().get_or_insert_with(SizeKey{gpu.instance(), texture}, [&](const SizeKey& k) {
+    return slots().sizes.get_or_insert_with(SizeKey{gpu.instance(), texture}, [&](const SizeKey& k) {
         const shell::Size size = gpu.texture_size(k.second);
         return shell::Vec2{float(size.w), float(size.h)};
     });
@@ -215,10 +230,10 @@ void plain_draw(shell::Gpu& gpu) {
 }
 
 void session_material(shell::Gpu& gpu) {
-    bool& plain = PLAIN.slot();
-    if (!plain) return;
-    plain = false;
-    if (const auto base = BASE.slot()) {
+    Slots& st = slots();
+    if (!st.plain) return;
+    st.plain = false;
+    if (const auto base = st.base) {
         batch_break();
         gpu.set_material(*base);
     }

@@ -10,7 +10,8 @@ namespace ui::sprite_fog {
 
 uint16_t encode(float h, float l) {
     const double f = 1 - (1 - double(h)) * (1 - double(l));
-    const double v = std::clamp(1 - f, 0.0, 1.0);
+    // A fog amount that is no number hides the cell rather than reaching the cast.
+    const double v = std::isnan(f) ? 0.0 : std::clamp(1 - f, 0.0, 1.0);
     const double t = std::clamp((v - 0.15) / 0.7, 0.0, 1.0);
     const double s = t * t * (3 - 2 * t);
     return uint16_t(std::min(std::round(s * 65535.0), 65535.0));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ui/minimap/shown.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
@@ -13,6 +15,7 @@ TEST(SpriteFog, EncodesTheCombinedFogWithASmoothStep) {
         {0, 0, 65535}, {1, 0, 0}, {0, 1, 0}, {0.5f, 0, 32768},  // (1-h)(1-l) = 0.5
         {0.85f, 0, 0}, {0, 0.86f, 0},                          // visibility 0.15 or less
         {0.15f, 0, 65535}, {0, 0.1f, 65535},                   // 0.85 or more
+        {std::nanf(""), 0, 0}, {-3, 0, 65535}, {0, 7, 0},      // out of range
     };
     for (const auto& [h, l, want] : cases) EXPECT_EQ(encode(h, l), want) << h << " " << l;
     const uint16_t cells[] = {65535, 256};

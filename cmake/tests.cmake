@@ -8,6 +8,8 @@ include(GoogleTest)
 
 # Libraries only some groups' tests need.
 set(MORVEK_TEST_LIBS_morvek_qm PkgConfig::SNDFILE)
+# The camera tests check the ground homography against an independent solve.
+set(MORVEK_TEST_LIBS_morvek_ui morvek_opencv)
 
 # Under the sanitizers, the tests of groups that open windows keep Mesa's
 # driver loaded to the end: the driver is unloaded when the last GL display

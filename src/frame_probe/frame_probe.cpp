@@ -9,7 +9,40 @@ namespace frame_probe {
 
 // Stand-in for frame_probe: flush and tex_rebuilt do nothing yet.
 void flush() {}
-void tex_rebuilt() {}
+
+namespace {
+thread_local Counts COUNTS;
+thread_local bool ON = false;
+}  // namespace
+
+Counts& counts() { return COUNTS; }
+bool on() { return ON; }
+void set_on(bool on) { ON = on; }
+
+void tex_rebuilt() {
+    if (ON) ++COUNTS.rebuilt;
+}
+
+void batch_break() {
+    if (ON) ++COUNTS.breaks, COUNTS.broken = true;
+}
+
+void draw(uint64_t key, uint32_t count) {
+    if (!ON) return;
+    if (COUNTS.broken || key != COUNTS.last_key || COUNTS.running + count > 10000) {
+        ++COUNTS.batches;
+        COUNTS.running = 0;
+    }
+    COUNTS.broken = false;
+    COUNTS.last_key = key;
+    COUNTS.running += count;
+    ++COUNTS.draws;
+    COUNTS.vertices += count;
+}
+
+void terrain(float w, float h) {
+    if (ON) COUNTS.terrain += double(w) * double(h);
+}
 
 bool sharp_off() {
     static const bool OFF = [] {

@@ -1,5 +1,7 @@
 #include "platform/env.hpp"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "text/utf8.hpp"
@@ -43,6 +45,30 @@ std::optional<uint32_t> parse_u32(std::string_view s) {
     auto v = parse_unsigned(s);
     if (!v || *v > UINT32_MAX) return std::nullopt;
     return static_cast<uint32_t>(*v);
+}
+
+std::optional<float> parse_float(std::string_view s) {
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && (s.front() == '-' || s.front() == '+')) return std::nullopt;
+    }
+    if (s.empty()) return std::nullopt;
+    // Only decimal digits may start the number (after a sign): refuses the
+    // words "nan" and "inf" before the converter sees them.
+    const size_t first = s.front() == '-' ? 1 : 0;
+    if (first >= s.size()) return std::nullopt;
+    const char c = s[first];
+    if (!((c >= '0' && c <= '9') || c == '.')) return std::nullopt;
+    float v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<float> env_float(const char* name) {
+    const auto t = env_text(name);
+    if (!t) return std::nullopt;
+    return parse_float(trim(*t));
 }
 
 }  // namespace platform

@@ -29,14 +29,7 @@ std::optional<std::string> trimmed_env(const char* name) {
     return std::string(platform::trim(*v));
 }
 
-std::optional<float> read_float(std::string_view s) {
-    s = platform::trim(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    float v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
+std::optional<float> read_float(std::string_view s) { return platform::parse_float(platform::trim(s)); }
 
 std::optional<float> env_float(const char* name) {
     auto v = trimmed_env(name);

@@ -13,7 +13,9 @@ size_t trig_index(float degrees) {
 
 std::pair<float, float> sin_cos_degrees(float degrees) {
     const uint32_t key = std::bit_cast<uint32_t>(degrees);
-    TrigEntry& e = TRIG.slot()[trig_index(degrees)];
+    // The slot lives as long as the thread: its address is looked up once.
+    thread_local std::array<TrigEntry, 16>* const table = &TRIG.slot();
+    TrigEntry& e = (*table)[trig_index(degrees)];
     if (e.valid && e.key == key) return {e.sin, e.cos};
     const float r = degrees * 0.017453292f;
     e = {1, key, std::sin(r), std::cos(r)};

@@ -70,7 +70,7 @@ void draw_sheet_meshes(shell::Gpu& gpu, const std::optional<world_view::Sheet>& 
         slot = SheetMeshes{sheet, rect, world_view::sheet_meshes(sheet, rect)};
     for (world_view::Mesh& m : slot->meshes) {
         m.texture = texture;
-        sharp::count_draw(texture);
+        sharp::count_draw(texture, uint32_t(m.vertices.size()));
         gpu.draw_mesh(m.vertices, m.indices, texture);
         m.texture.reset();
     }

@@ -1,21 +1,142 @@
-// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain, the BLEND stack with push_blend and pop_blend, and the SIZES memo are real for the text layer and the blend runs (one batch per call, "TexSize" and "Scale" set once per run and texture); draw is real for its destination size, source rectangle and flips; the pixel-sharp material (the default material is used), draw's rotation and pivot, and count_draw are placeholders.
 #include "ui/sharp/sprites.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
+#include "frame_probe/frame_probe.hpp"
+#include "ui/sharp/materials.hpp"
 #include "ui/sharp/retain.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/sprite_alpha/sprite_alpha.hpp"
+#include "ui/sprite_fog/sprite_fog.hpp"
 
 namespace ui::sharp {
 
 namespace {
-// What the open blend run's material was last fed, so a run of draws from
-// one texture sets its uniforms once and keeps one batch.
-struct RunUniforms {
-    shell::MaterialId material = 0;
-    shell::Vec2 tex_size;
+
+// Scratch meshes of draw_mesh_sharp: their capacity is kept.
+constinit local::Local<Mesh> BLEND_SCRATCH{[] { return Mesh(); }};
+constinit local::Local<Mesh> SCRATCH{[] { return Mesh(); }};
+
+void batch_break() { frame_probe::batch_break(); }
+
+// The drawing state's slots live as long as the thread: the hot paths look
+// their addresses up once.
+struct Slots {
+    std::optional<shell::MaterialId>& base = BASE.slot();
+    std::vector<std::optional<shell::MaterialId>>& blend = BLEND.slot();
+    bool& plain = PLAIN.slot();
+    std::optional<shell::Vec2>& last = LAST.slot();
+    memo::Recent<SizeKey, shell::Vec2, 8>& sizes = SIZES.slot();
 };
-constinit local::Local<std::optional<RunUniforms>> RUN_LAST{[] { return std::optional<RunUniforms>(); }};
+Slots& slots() {
+    static thread_local Slots s;
+    return s;
+}
+
+// Inside a session: TexSize on the base material only when it changes.
+void base_tex_size(shell::Gpu& gpu, shell::Vec2 size) {
+    Slots& st = slots();
+    auto& last = st.last;
+    if (last && *last == size) return;
+    batch_break();
+    gpu.set_uniform(*st.base, "TexSize", size);
+    last = size;
+}
+
+void bind_fog(shell::Gpu& gpu, shell::MaterialId material) {
+    gpu.set_texture(material, "FogVis", sprite_fog::texture(gpu));
+}
+
+shell::Vec4 normal_of(shell::Vec2 scale) {
+    static thread_local const shell::Vec2* const cell = &FOG_CELL.slot();
+    const shell::Vec2 fog = *cell;
+    return {scale.x, scale.y, fog.x, fog.y};
+}
+
+// The quad of a draw: the source (flips as a mirrored source) and the place.
+shell::Quad quad_of(shell::TextureId texture, float x, float y, shell::Color color, const DrawParams& p,
+                    shell::Vec2 tex) {
+    shell::Rect src = p.source.value_or(shell::Rect{0, 0, tex.x, tex.y});
+    const shell::Vec2 dest = p.dest_size.value_or(shell::Vec2{std::fabs(src.w), std::fabs(src.h)});
+    // A mirrored quad reads its source from the far edge.
+    if (p.flip_x) src = {src.x + src.w, src.y, -src.w, src.h};
+    if (p.flip_y) src = {src.x, src.y + src.h, src.w, -src.h};
+    return {{x, y, dest.x, dest.y}, src, texture, color};
+}
+
+// Draws one sprite quad with its normal: unturned quads go to the shell's
+// quad batcher as they are, turned ones as a mesh through piece.
+void emit(shell::Gpu& gpu, const shell::Quad& quad, const DrawParams& p, shell::Vec2 tex, shell::Vec2 scale) {
+    static thread_local const bool* const capturing = &CAPTURING.slot();
+    if (p.rotation == 0 && !*capturing) {
+        gpu.draw_quad_with_normal(quad, normal_of(scale));
+        return;
+    }
+    Mesh& mesh = SPRITE_MESH.slot();
+    mesh.clear();
+    mesh.texture = quad.texture;
+    append_sprite_quad(mesh, tex, quad.color, p, quad.rect.x, quad.rect.y, scale.x, scale.y);
+    piece(gpu, mesh);
+}
+
+void draw_one(shell::Gpu& gpu, shell::TextureId texture, float x, float y, shell::Color color, const DrawParams& p) {
+    count_draw(texture, 4);
+    const shell::Vec2 tex = texels(gpu, texture);
+    const shell::Quad quad = quad_of(texture, x, y, color, p, tex);
+    const shell::Vec2 scale = quad_scale(p, tex);
+    Slots& st = slots();
+    if (!st.blend.empty()) {
+        const auto& entry = st.blend.back();
+        if (!entry) {
+            gpu.draw_quad(quad);
+            return;
+        }
+        batch_break();
+        gpu.set_uniform(*entry, "TexSize", tex);
+        gpu.set_uniform(*entry, "Scale", scale);
+        emit(gpu, quad, p, tex, scale);
+        return;
+    }
+    if (st.base) {
+        base_tex_size(gpu, tex);
+        session_material(gpu);
+        emit(gpu, quad, p, tex, scale);
+        return;
+    }
+    const auto m = sprite_material(gpu);
+    if (!m) {
+        gpu.draw_quad(quad);
+        return;
+    }
+    batch_break();
+    gpu.set_uniform(*m, "TexSize", tex);
+    bind_fog(gpu, *m);
+    gpu.set_material(*m);
+    emit(gpu, quad, p, tex, scale);
+    gpu.set_material(0);
+}
+
+DrawParams params_of(const Sprite& s) {
+    DrawParams p;
+    p.dest_size = shell::Vec2{s.dest.w, s.dest.h};
+    if (s.source.w != 0 && s.source.h != 0) p.source = s.source;
+    return p;
+}
+
+// A run's quads, each with its scale, under whatever material is bound.
+void run_quads(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites, shell::Vec2 tex) {
+    if (CAPTURING.slot()) {
+        piece(gpu, sprite_run(texture, sprites, tex.x, tex.y));
+        return;
+    }
+    for (const Sprite& s : sprites) {
+        const DrawParams p = params_of(s);
+        gpu.draw_quad_with_normal(quad_of(texture, s.dest.x, s.dest.y, s.color, p, tex), normal_of(quad_scale(p, tex)));
+    }
+}
+
 }  // namespace
 
 shell::Gpu* gpu() {
@@ -23,85 +144,295 @@ shell::Gpu* gpu() {
     return s ? &s->gpu() : nullptr;
 }
 
-void push_blend(std::optional<shell::MaterialId> material) {
-    BLEND.slot().push_back(material);
-    RUN_LAST.slot().reset();
-}
+void push_blend(std::optional<shell::MaterialId> material) { BLEND.slot().push_back(material); }
 
 void pop_blend() {
     auto& stack = BLEND.slot();
     if (!stack.empty()) stack.pop_back();
-    RUN_LAST.slot().reset();
 }
 
-shell::Vec2 texture_size(shell::Gpu& gpu, shell::TextureId texture) {
-    return SIZES.slot().get_or_insert_with(texture, [&](shell::TextureId t) {
-        const shell::Size size = gpu.texture_size(t);
+shell::Vec2 texels(shell::Gpu& gpu, shell::TextureId texture) {
+    return slots().sizes.get_or_insert_with(SizeKey{gpu.instance(), texture}, [&](const SizeKey& k) {
+        const shell::Size size = gpu.texture_size(k.second);
         return shell::Vec2{float(size.w), float(size.h)};
     });
 }
 
-void count_draw(shell::TextureId) {}
+void count_draw(std::optional<shell::TextureId> texture, uint32_t count) {
+    if (!frame_probe::on()) return;
+    frame_probe::draw(texture ? sprite_alpha::key_of(*texture) : 0, count);
+}
+
+shell::Vec2 quad_scale(const DrawParams& p, shell::Vec2 tex) {
+    const float sw = p.source ? std::fabs(p.source->w) : tex.x, sh = p.source ? std::fabs(p.source->h) : tex.y;
+    const float dw = p.dest_size ? std::fabs(p.dest_size->x) : sw, dh = p.dest_size ? std::fabs(p.dest_size->y) : sh;
+    // The slots live as long as the thread: their addresses are looked up once.
+    static thread_local const float* const perspective = &PERSPECTIVE.slot();
+    static thread_local const float* const raster = &RASTER.slot();
+    const float k = *perspective * *raster;
+    return {sw > 0 ? dw / sw * k : k, sh > 0 ? dh / sh * k : k};
+}
+
+void append_sprite_quad(Mesh& mesh, shell::Vec2 tex, shell::Color color, const DrawParams& p, float x, float y,
+                        float scale_x, float scale_y) {
+    const float tw = tex.x > 0 ? tex.x : 1, th = tex.y > 0 ? tex.y : 1;
+    const shell::Rect s = p.source.value_or(shell::Rect{0, 0, tex.x, tex.y});
+    float w = p.dest_size ? p.dest_size->x : s.w, h = p.dest_size ? p.dest_size->y : s.h;
+    if (p.flip_x) x += w, w = -w;
+    if (p.flip_y) y += h, h = -h;
+    const shell::Vec2 pivot = p.pivot.value_or(shell::Vec2{x + w / 2, y + h / 2});
+    const float c = std::cos(p.rotation), sn = std::sin(p.rotation);
+    const shell::Vec2 corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    const shell::Vec2 uvs[4] = {{s.x / tw, s.y / th},
+                                {(s.x + s.w) / tw, s.y / th},
+                                {(s.x + s.w) / tw, (s.y + s.h) / th},
+                                {s.x / tw, (s.y + s.h) / th}};
+    const shell::Vec2 fog = FOG_CELL.slot();
+    const auto base = uint16_t(mesh.vertices.size());
+    for (int i = 0; i < 4; ++i) {
+        const float dx = corners[i].x - pivot.x, dy = corners[i].y - pivot.y;
+        shell::Vertex v{{pivot.x + dx * c - dy * sn, pivot.y + dx * sn + dy * c, 0},
+                        {uvs[i].x, uvs[i].y},
+                        {shell::color_byte(color.r), shell::color_byte(color.g), shell::color_byte(color.b),
+                         shell::color_byte(color.a)},
+                        {scale_x, scale_y, fog.x, fog.y}};
+        mesh.vertices.push_back(v);
+    }
+    for (const uint16_t i : shell::QUAD_INDICES) mesh.indices.push_back(uint16_t(base + i));
+}
+
+Mesh sprite_run(shell::TextureId texture, std::span<const Sprite> sprites, float texel_w, float texel_h) {
+    Mesh mesh;
+    mesh.texture = texture;
+    mesh.vertices.reserve(sprites.size() * 4);
+    mesh.indices.reserve(sprites.size() * 6);
+    const shell::Vec2 tex{texel_w, texel_h};
+    for (const Sprite& s : sprites) {
+        count_draw(texture, 4);
+        DrawParams p = params_of(s);
+        const shell::Vec2 scale = quad_scale(p, tex);
+        // A mirrored source reads as a flip of the positive one.
+        if (p.source && p.source->w < 0) p.source = shell::Rect{p.source->x + p.source->w, p.source->y, -p.source->w, p.source->h}, p.flip_x = true;
+        if (p.source && p.source->h < 0) p.source = shell::Rect{p.source->x, p.source->y + p.source->h, p.source->w, -p.source->h}, p.flip_y = true;
+        append_sprite_quad(mesh, tex, s.color, p, s.dest.x, s.dest.y, scale.x, scale.y);
+    }
+    return mesh;
+}
 
 void plain_draw(shell::Gpu& gpu) {
-    // Inside a blend run the run's material stays bound.
-    if (!BLEND.slot().empty()) return;
-    if (gpu.material() == 0) return;
+    if (!BASE.slot() || !BLEND.slot().empty()) return;
     retain::segment_mark("plain", retain::CLIP.slot());
+    bool& plain = PLAIN.slot();
+    if (plain) return;
+    plain = true;
+    batch_break();
     gpu.set_material(0);
 }
 
-namespace {
-void draw_run(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites) {
-    const auto& blend = BLEND.slot();
-    if (blend.empty()) {
-        plain_draw(gpu);
-    } else if (const auto& m = blend.back()) {
-        // The run's sharp material, fed the texture's size.
-        if (gpu.material() != *m) gpu.set_material(*m);
-        const shell::Vec2 raw = texture_size(gpu, texture);
-        const shell::Vec2 size{std::max(raw.x, 1.0f), std::max(raw.y, 1.0f)};
-        std::optional<RunUniforms>& last = RUN_LAST.slot();
-        if (!last || last->material != *m || !(last->tex_size == size)) {
-            gpu.set_uniform(*m, "TexSize", size);
-            gpu.set_uniform(*m, "Scale", shell::Vec2{1, 1});
-            last = RunUniforms{*m, size};
-        }
+void session_material(shell::Gpu& gpu) {
+    Slots& st = slots();
+    if (!st.plain) return;
+    st.plain = false;
+    if (const auto base = st.base) {
+        batch_break();
+        gpu.set_material(*base);
     }
-    for (const Sprite& s : sprites) gpu.draw_quad({s.dest, s.source, texture, s.color});
 }
-}  // namespace
 
 void leave_blend(shell::Gpu& gpu) {
-    gpu.flush();
-    RUN_LAST.slot().reset();
-    if (BLEND.slot().empty() && gpu.material() != 0) gpu.set_material(0);
+    PLAIN.slot() = false;
+    batch_break();
+    gpu.set_material(BASE.slot().value_or(0));
 }
 
 void draw(shell::TextureId texture, float x, float y, shell::Color color, const DrawParams& p) {
-    shell::Gpu* g = gpu();
-    if (!g) return;
-    shell::Rect src;
-    if (p.source) {
-        src = *p.source;
-    } else {
-        const shell::Vec2 size = texture_size(*g, texture);
-        src = {0, 0, size.x, size.y};
-    }
-    const shell::Vec2 dest = p.dest_size.value_or(shell::Vec2{src.w, src.h});
-    // A mirrored quad reads its source from the far edge.
-    if (p.flip_x) src = {src.x + src.w, src.y, -src.w, src.h};
-    if (p.flip_y) src = {src.x, src.y + src.h, src.w, -src.h};
-    const Sprite s{{x, y, dest.x, dest.y}, src, color};
-    draw_sprites(*g, texture, {&s, 1});
+    if (shell::Gpu* g = gpu()) draw_one(*g, texture, x, y, color, p);
 }
 
 void draw_sprites(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites) {
-    draw_run(gpu, texture, sprites);
+    if (sprites.empty()) return;
+    if (!BLEND.slot().empty()) {
+        for (const Sprite& s : sprites) draw_one(gpu, texture, s.dest.x, s.dest.y, s.color, params_of(s));
+        return;
+    }
+    const shell::Vec2 tex = texels(gpu, texture);
+    for (size_t i = 0; i < sprites.size(); ++i) count_draw(texture, 4);
+    if (BASE.slot()) {
+        base_tex_size(gpu, tex);
+        session_material(gpu);
+        run_quads(gpu, texture, sprites, tex);
+        return;
+    }
+    const auto m = sprite_material(gpu);
+    if (!m) {
+        run_quads(gpu, texture, sprites, tex);
+        return;
+    }
+    batch_break();
+    gpu.set_uniform(*m, "TexSize", tex);
+    bind_fog(gpu, *m);
+    gpu.set_material(*m);
+    run_quads(gpu, texture, sprites, tex);
+    gpu.set_material(0);
 }
 
 void draw_sprites_plain(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites) {
-    draw_run(gpu, texture, sprites);
+    plain_draw(gpu);
+    for (size_t i = 0; i < sprites.size(); ++i) count_draw(texture, 4);
+    const shell::Vec2 tex = texels(gpu, texture);
+    for (const Sprite& s : sprites) gpu.draw_quad(quad_of(texture, s.dest.x, s.dest.y, s.color, params_of(s), tex));
+}
+
+void draw_mesh_sharp(shell::Gpu& gpu, const Mesh& mesh, float scale_x, float scale_y) {
+    count_draw(mesh.texture, uint32_t(mesh.vertices.size()));
+    const shell::Vec2 fog = FOG_CELL.slot();
+    const float raster = RASTER.slot();
+    auto copy_with = [&](Mesh& scratch, float sx, float sy) -> const Mesh& {
+        scratch.vertices.assign(mesh.vertices.begin(), mesh.vertices.end());
+        scratch.indices.assign(mesh.indices.begin(), mesh.indices.end());
+        scratch.texture = mesh.texture;
+        for (shell::Vertex& v : scratch.vertices) {
+            v.normal[0] = sx, v.normal[1] = sy, v.normal[2] = fog.x, v.normal[3] = fog.y;
+        }
+        return scratch;
+    };
+    const auto& blend = BLEND.slot();
+    if (!blend.empty()) {
+        const auto& entry = blend.back();
+        if (!entry) {
+            gpu.draw_mesh(mesh.vertices, mesh.indices, mesh.texture.value_or(0));
+            return;
+        }
+        batch_break();
+        if (mesh.texture) gpu.set_uniform(*entry, "TexSize", texels(gpu, *mesh.texture));
+        gpu.set_uniform(*entry, "Scale", shell::Vec2{std::fabs(scale_x) * raster, std::fabs(scale_y) * raster});
+        if (fog == shell::Vec2{}) {
+            gpu.draw_mesh(mesh.vertices, mesh.indices, mesh.texture.value_or(0));
+        } else {
+            const Mesh& m = copy_with(BLEND_SCRATCH.slot(), std::fabs(scale_x), std::fabs(scale_y));
+            gpu.draw_mesh(m.vertices, m.indices, m.texture.value_or(0));
+        }
+        return;
+    }
+    if (BASE.slot()) {
+        if (!mesh.texture) {
+            piece(gpu, mesh);
+            return;
+        }
+        base_tex_size(gpu, texels(gpu, *mesh.texture));
+        session_material(gpu);
+        piece(gpu, copy_with(SCRATCH.slot(), std::fabs(scale_x), std::fabs(scale_y)));
+        return;
+    }
+    const auto m = mesh.texture ? sprite_material(gpu) : std::nullopt;
+    if (!m) {
+        gpu.draw_mesh(mesh.vertices, mesh.indices, mesh.texture.value_or(0));
+        return;
+    }
+    batch_break();
+    gpu.set_uniform(*m, "TexSize", texels(gpu, *mesh.texture));
+    bind_fog(gpu, *m);
+    gpu.set_material(*m);
+    piece(gpu, copy_with(SCRATCH.slot(), std::fabs(scale_x) * raster, std::fabs(scale_y) * raster));
+    gpu.set_material(0);
+}
+
+void draw_quad(shell::Gpu& gpu, shell::MaterialId material, const Mesh& mesh, float texel_w, float texel_h) {
+    count_draw(mesh.texture, uint32_t(mesh.vertices.size()));
+    auto& last = LAST.slot();
+    const shell::Vec2 size{texel_w, texel_h};
+    if (!last || !(*last == size)) {
+        batch_break();
+        gpu.set_uniform(material, "TexSize", size);
+        last = size;
+    }
+    session_material(gpu);
+    piece(gpu, mesh);
+}
+
+void piece(shell::Gpu& gpu, const Mesh& mesh) {
+    if (CAPTURING.slot()) CAPTURED.slot().push_back(mesh);
+    if (!mesh.texture) retain::segment_mark("white", retain::CLIP.slot());
+    gpu.draw_mesh(mesh.vertices, mesh.indices, mesh.texture.value_or(0));
+}
+
+bool same_piece(const Mesh& a, const Mesh& b) {
+    return a.texture == b.texture && a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
+           (a.vertices.empty() ||
+            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(shell::Vertex)) == 0);
+}
+
+std::pair<float, float> pass_factors() { return {PERSPECTIVE.slot(), RASTER.slot()}; }
+
+std::optional<shell::MaterialId> pass_quad_material() {
+    if (!BLEND.slot().empty()) return std::nullopt;
+    return BASE.slot();
+}
+
+void with_fog_cell(std::optional<shell::Vec2> cell, const std::function<void()>& draw) {
+    const shell::Vec2 before = FOG_CELL.slot();
+    FOG_CELL.slot() = cell.value_or(shell::Vec2{});
+    struct Restore {
+        shell::Vec2 v;
+        ~Restore() { FOG_CELL.slot() = v; }
+    } restore{before};
+    draw();
+}
+
+void session_with(shell::MaterialId material, const std::function<void()>& draw) {
+    shell::Gpu* g = gpu();
+    if (BASE.slot() || !g) {
+        draw();
+        return;
+    }
+    BASE.slot() = material;
+    LAST.slot().reset();
+    PLAIN.slot() = false;
+    batch_break();
+    bind_fog(*g, material);
+    g->set_material(material);
+    struct End {
+        shell::Gpu& g;
+        ~End() {
+            BASE.slot().reset();
+            LAST.slot().reset();
+            PLAIN.slot() = false;
+            frame_probe::batch_break();
+            g.set_material(0);
+        }
+    } end{*g};
+    draw();
+}
+
+void session(const std::function<void()>& draw) {
+    shell::Gpu* g = gpu();
+    const auto m = g ? sprite_material(*g) : std::nullopt;
+    if (!m) {
+        draw();
+        return;
+    }
+    session_with(*m, draw);
+}
+
+void session_pass(bool, bool lit, const std::function<void()>& pass, float shadow_factor) {
+    // Retained recordings do not exist yet: the pass always draws afresh.
+    shell::Gpu* g = gpu();
+    if (!g) {
+        pass();
+        return;
+    }
+    if (lit)
+        if (const auto m = lit_material(*g)) {
+            batch_break();
+            g->set_uniform(*m, "ShadowK", shadow_factor);
+            session_with(*m, pass);
+            return;
+        }
+    if (const auto m = sprite_material(*g)) {
+        session_with(*m, pass);
+        return;
+    }
+    pass();
 }
 
 }  // namespace ui::sharp

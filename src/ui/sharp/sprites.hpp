@@ -1,17 +1,33 @@
-// Stand-in for ui::sharp: plain_draw, draw_sprites, draw_sprites_plain, the BLEND stack with push_blend and pop_blend, and the SIZES memo are real for the text layer and the blend runs (one batch per call, "TexSize" and "Scale" set once per run and texture); draw is real for its destination size, source rectangle and flips; the pixel-sharp material (the default material is used), draw's rotation and pivot, and count_draw are placeholders.
+// Pixel-sharp sprite drawing: nearly every sprite on screen comes here. The
+// sprite materials snap each texture's coordinates to its texels in the
+// fragment shader (crisp pixel art at any scale) and fade map sprites with
+// the fog of war cell by cell. Scale (screen pixels per texel) and the fog
+// cell travel in the vertex normal, so they break no batch; TexSize is set
+// on a session's material only when it changes.
+//
+// Inside a session (session, session_with, session_pass) every sharp draw
+// uses the session's base material; inside a blend run (the chrome's blend
+// operations push an entry on BLEND) the run's material is fed TexSize and
+// Scale per sprite, or the plain quad is drawn when the entry is empty;
+// outside both, each draw binds the sprite material itself and restores the
+// default afterwards.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "local/local.hpp"
 #include "ui/memo/recent.hpp"
-
 #include "ui/shell/gpu.hpp"
 
 namespace ui::sharp {
 
+// One sprite of a run: drawn at `dest` from `source` (texels; an empty one
+// takes the whole texture; a negative width or height mirrors).
 struct Sprite {
     shell::Rect dest;
     shell::Rect source;
@@ -19,7 +35,8 @@ struct Sprite {
 };
 
 // How one quad is drawn: sizes and the source in texels; none takes the
-// whole texture at its own size.
+// whole texture at its own size. Rotation in radians about the pivot (the
+// quad's centre by default).
 struct DrawParams {
     std::optional<shell::Vec2> dest_size;
     std::optional<shell::Rect> source;
@@ -35,34 +52,91 @@ struct DrawParams {
     }
 };
 
-// Materials the drawing runs under: a material is bound for every draw and
-// fed "TexSize" and "Scale"; an empty entry draws under whatever is bound.
+// A textured mesh as the shell takes it.
+struct Mesh {
+    std::vector<shell::Vertex> vertices;
+    std::vector<uint16_t> indices;
+    std::optional<shell::TextureId> texture;
+    void clear() {
+        vertices.clear();
+        indices.clear();
+        texture.reset();
+    }
+};
+
+// ---- per-thread state ----
+
+inline constinit local::Local<std::optional<shell::MaterialId>> BASE{
+    [] { return std::optional<shell::MaterialId>(); }};
+// One entry per open blend run: its material when it takes TexSize and Scale.
 inline constinit local::Local<std::vector<std::optional<shell::MaterialId>>> BLEND{
     [] { return std::vector<std::optional<shell::MaterialId>>(); }};
+inline constinit local::Local<bool> PLAIN{[] { return false; }};
+inline constinit local::Local<std::optional<shell::Vec2>> LAST{[] { return std::optional<shell::Vec2>(); }};
+// Texel sizes by (GPU, texture), the last eight asked for.
+using SizeKey = std::pair<uint64_t, shell::TextureId>;
+inline constinit local::Local<memo::Recent<SizeKey, shell::Vec2, 8>> SIZES{
+    [] { return memo::Recent<SizeKey, shell::Vec2, 8>(); }};
+inline constinit local::Local<float> PERSPECTIVE{[] { return 1.0f; }};
+inline constinit local::Local<float> RASTER{[] { return 1.0f; }};
+inline constinit local::Local<shell::Vec2> FOG_CELL{[] { return shell::Vec2{}; }};
+inline constinit local::Local<Mesh> SPRITE_MESH{[] { return Mesh(); }};
+// While CAPTURING is on, every piece drawn is also copied into CAPTURED.
+inline constinit local::Local<bool> CAPTURING{[] { return false; }};
+inline constinit local::Local<std::vector<Mesh>> CAPTURED{[] { return std::vector<Mesh>(); }};
+
+// The GPU of the shell the frame loop drives, or null outside a frame loop.
+shell::Gpu* gpu();
+
 void push_blend(std::optional<shell::MaterialId> material);
 // Removes the top entry; nothing when the stack is empty.
 void pop_blend();
 
-// The sizes of the last eight textures asked for, replaced round-robin.
-inline constinit local::Local<memo::Recent<shell::TextureId, shell::Vec2, 8>> SIZES{
-    [] { return memo::Recent<shell::TextureId, shell::Vec2, 8>(); }};
-shell::Vec2 texture_size(shell::Gpu& gpu, shell::TextureId texture);
+// The texel size of a texture (from SIZES, else asked of the shell).
+shell::Vec2 texels(shell::Gpu& gpu, shell::TextureId texture);
+inline shell::Vec2 texture_size(shell::Gpu& gpu, shell::TextureId texture) { return texels(gpu, texture); }
 
-// Counts one draw of a texture for the frame probe.
-void count_draw(shell::TextureId texture);
+// Reports a draw to the frame probe (key 0 without a texture).
+void count_draw(std::optional<shell::TextureId> texture, uint32_t count = 4);
 
-// Ends a blend run: the batch is broken and the default material bound again.
+// Ends a blend run: the session's base material again, or the default.
 void leave_blend(shell::Gpu& gpu);
-
-// The GPU of the shell the frame loop drives, or null outside a frame loop.
-shell::Gpu* gpu();
-// Switches to the plain material (inside a blend run the run's stays).
+// Switches a session to the plain default material (not inside a blend run).
 void plain_draw(shell::Gpu& gpu);
+// Back from the plain material to the session's base material.
+void session_material(shell::Gpu& gpu);
+
 // One textured quad with its top left at (x, y), pixel-sharp.
 void draw(shell::TextureId texture, float x, float y, shell::Color color, const DrawParams& params);
-// Fractional scales: the pixel-sharp material with a linear texture.
+// A run of sprites from one texture.
 void draw_sprites(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites);
-// Whole-number scales: the plain material with a nearest texture.
+// The same sampled plainly.
 void draw_sprites_plain(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites);
+// A textured mesh sampled sharply at the given scale with the current fog cell.
+void draw_mesh_sharp(shell::Gpu& gpu, const Mesh& mesh, float scale_x, float scale_y);
+// A prepared quad mesh whose texel size the caller knows.
+void draw_quad(shell::Gpu& gpu, shell::MaterialId material, const Mesh& mesh, float texel_w, float texel_h);
+// The last step of every textured mesh draw: captured, then drawn.
+void piece(shell::Gpu& gpu, const Mesh& mesh);
+bool same_piece(const Mesh& recorded, const Mesh& mesh);
+
+// Sprite quads into a mesh: the shell's quad geometry with the scale and the
+// current fog cell in the normals.
+void append_sprite_quad(Mesh& mesh, shell::Vec2 tex_size, shell::Color color, const DrawParams& params, float x,
+                        float y, float scale_x, float scale_y);
+Mesh sprite_run(shell::TextureId texture, std::span<const Sprite> sprites, float texel_w, float texel_h);
+// Scale of a quad: destination over source size, times the pass factors.
+shell::Vec2 quad_scale(const DrawParams& params, shell::Vec2 tex_size);
+
+std::pair<float, float> pass_factors();
+std::optional<shell::MaterialId> pass_quad_material();
+void with_fog_cell(std::optional<shell::Vec2> cell, const std::function<void()>& draw);
+
+// A drawing session with the sprite material (without one the drawing runs
+// alone) or a given material as base; a session inside one changes nothing.
+void session(const std::function<void()>& draw);
+void session_with(shell::MaterialId material, const std::function<void()>& draw);
+// The world map's sprite pass.
+void session_pass(bool retain_allowed, bool lit, const std::function<void()>& pass, float shadow_factor);
 
 }  // namespace ui::sharp

@@ -89,11 +89,18 @@ void BatchingGpu::use_texture(TextureId texture) {
     state_.texture = texture;
 }
 
-void BatchingGpu::draw_quad(const Quad& quad) {
+void BatchingGpu::draw_quad(const Quad& quad) { push_quad(quad, {}); }
+
+void BatchingGpu::draw_quad_with_normal(const Quad& quad, const Vec4& normal) { push_quad(quad, normal); }
+
+void BatchingGpu::push_quad(const Quad& quad, const Vec4& normal) {
     use_texture(quad.texture);
     if (vertices_.size() + 4 > limits_.max_vertices || indices_.size() + 6 > limits_.max_indices) flush();
     const auto base = static_cast<uint16_t>(vertices_.size());
-    const auto v = quad_vertices(quad, texture_size(quad.texture));
+    auto v = quad_vertices(quad, texture_size(quad.texture));
+    for (Vertex& e : v) {
+        e.normal[0] = normal.x, e.normal[1] = normal.y, e.normal[2] = normal.z, e.normal[3] = normal.w;
+    }
     vertices_.insert(vertices_.end(), v.begin(), v.end());
     for (uint16_t i : QUAD_INDICES) indices_.push_back(static_cast<uint16_t>(base + i));
 }

@@ -30,6 +30,7 @@ public:
     RenderTargetId target() const override { return state_.target; }
 
     void draw_quad(const Quad& quad) override;
+    void draw_quad_with_normal(const Quad& quad, const Vec4& normal) override;
     void draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices, TextureId texture) override;
     void flush() override;
     uint64_t take_draw_calls() override;
@@ -53,6 +54,7 @@ protected:
     const DrawState& state() const { return state_; }
 
 private:
+    void push_quad(const Quad& quad, const Vec4& normal);
     void use_texture(TextureId texture);
     void set_view(const Mat4& projection, RenderTargetId target);
 

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace ui::shell {
@@ -414,6 +415,27 @@ Image GlGpu::read_screen() {
     bind_target(0);
     return read_bound(physical(), true);
 }
+
+void GlGpu::copy_to_texture(RenderTargetId source, TextureId texture) {
+    flush();
+    auto t = textures_.find(texture);
+    if (t == textures_.end() || texture == 0) return;
+    const RenderTargetId from = targets_.count(source) ? source : 0;
+    bind_target(from);
+    const Size src = target_size(from), dst = t->second.size;
+    const uint32_t w = std::min(src.w, dst.w), h = std::min(src.h, dst.h);
+    glBindTexture(GL_TEXTURE_2D, t->second.gl);
+    if (from != 0) {
+        // A target already holds its rows top-down.
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, GLsizei(w), GLsizei(h));
+        return;
+    }
+    // The window's rows count from the bottom: copy them one by one, turned.
+    for (uint32_t y = 0; y < h; ++y)
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(y), 0, GLint(src.h - 1 - y), GLsizei(w), 1);
+}
+
+uint32_t GlGpu::take_error() { return uint32_t(glGetError()); }
 
 Image GlGpu::read_target(const RenderTarget& target) {
     flush();

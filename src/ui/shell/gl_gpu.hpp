@@ -38,6 +38,8 @@ public:
     void clear(Color color) override;
     Image read_screen() override;
     Image read_target(const RenderTarget& target) override;
+    void copy_to_texture(RenderTargetId source, TextureId texture) override;
+    uint32_t take_error() override;
     std::string backend_name() const override { return "OpenGL ES"; }
     std::string backend_version() const override { return version_; }
 

@@ -161,6 +161,8 @@ public:
     // Clears the current target (the scissor applies).
     virtual void clear(Color color) = 0;
     virtual void draw_quad(const Quad& quad) = 0;
+    // The same quad with every vertex's normal set (sprite shaders read it).
+    virtual void draw_quad_with_normal(const Quad& quad, const Vec4& normal) = 0;
     // Indices count from 0 into `vertices`.
     virtual void draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices,
                            TextureId texture) = 0;
@@ -171,6 +173,11 @@ public:
     // The screen's back buffer (before the swap) or a target, top-down RGBA.
     virtual Image read_screen() = 0;
     virtual Image read_target(const RenderTarget& target) = 0;
+    // Copies the top-left of the screen (source 0) or of a target into the
+    // texture, as much as both hold; the texture keeps its rows top-down.
+    virtual void copy_to_texture(RenderTargetId source, TextureId texture) = 0;
+    // The oldest GPU error code not yet taken (GL's numbering), 0 for none.
+    virtual uint32_t take_error() = 0;
 
     virtual std::string backend_name() const = 0;
     virtual std::string backend_version() const = 0;

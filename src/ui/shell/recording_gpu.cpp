@@ -30,6 +30,11 @@ void RecordingGpu::clear_records() {
 
 TextureId RecordingGpu::create_texture(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, Filter filter,
                                        Wrap wrap) {
+    // As GL does, a texture beyond the limit is an error (and holds nothing).
+    if (w > max_texture_size_ || h > max_texture_size_) {
+        errors_.push_back(0x0501);
+        w = h = 0;
+    }
     RecordedTexture t{{w, h}, filter, wrap, std::vector<uint8_t>(size_t(w) * h * 4)};
     if (rgba.size() == t.rgba.size()) t.rgba.assign(rgba.begin(), rgba.end());
     const TextureId id = next_id_++;
@@ -100,9 +105,12 @@ void RecordingGpu::clear(Color color) {
     clears_.emplace_back(target(), color);
 }
 
-void RecordingGpu::draw_quad(const Quad& quad) {
-    BatchingGpu::draw_quad(quad);
+void RecordingGpu::draw_quad(const Quad& quad) { draw_quad_with_normal(quad, {}); }
+
+void RecordingGpu::draw_quad_with_normal(const Quad& quad, const Vec4& normal) {
+    BatchingGpu::draw_quad_with_normal(quad, normal);
     RecordedQuad r;
+    r.normal = normal;
     r.rect = quad.rect;
     r.source = quad.source;
     if (r.source.w == 0 || r.source.h == 0) {
@@ -141,6 +149,18 @@ Image RecordingGpu::read_screen() {
     flush();
     const Size s = physical();
     return {s.w, s.h, std::vector<uint8_t>(size_t(s.w) * s.h * 4)};
+}
+
+void RecordingGpu::copy_to_texture(RenderTargetId source, TextureId texture) {
+    flush();
+    copies_.emplace_back(source, texture);
+}
+
+uint32_t RecordingGpu::take_error() {
+    if (errors_.empty()) return 0;
+    const uint32_t e = errors_.front();
+    errors_.erase(errors_.begin());
+    return e;
 }
 
 Image RecordingGpu::read_target(const RenderTarget& target) {

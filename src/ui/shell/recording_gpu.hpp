@@ -29,6 +29,8 @@ struct RecordedQuad {
     std::string material_name;
     std::optional<IRect> scissor;
     RenderTargetId target = 0;
+    // The vertices' normal (zero for plain quads).
+    Vec4 normal;
 };
 
 struct RecordedMesh {
@@ -86,10 +88,18 @@ public:
     void set_texture(MaterialId material, std::string_view sampler, TextureId texture) override;
     void clear(Color color) override;
     void draw_quad(const Quad& quad) override;
+    void draw_quad_with_normal(const Quad& quad, const Vec4& normal) override;
     void draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices, TextureId texture) override;
     // A blank picture of the screen's or target's size (nothing is rasterised).
     Image read_screen() override;
     Image read_target(const RenderTarget& target) override;
+    // Copies nothing (nothing is rasterised) but records the copy.
+    void copy_to_texture(RenderTargetId source, TextureId texture) override;
+    const std::vector<std::pair<RenderTargetId, TextureId>>& copies() const { return copies_; }
+    // Errors come as GL raises them: a texture beyond max_texture_size gives
+    // GL_INVALID_VALUE; push_error queues others.
+    uint32_t take_error() override;
+    void push_error(uint32_t code) { errors_.push_back(code); }
     std::string backend_name() const override { return "recording"; }
     std::string backend_version() const override { return "1"; }
 
@@ -107,6 +117,8 @@ private:
     std::vector<RecordedQuad> quads_;
     std::vector<RecordedMesh> meshes_;
     std::vector<std::pair<RenderTargetId, Color>> clears_;
+    std::vector<std::pair<RenderTargetId, TextureId>> copies_;
+    std::vector<uint32_t> errors_;
 };
 
 }  // namespace ui::shell

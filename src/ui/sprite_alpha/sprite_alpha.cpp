@@ -1,21 +1,60 @@
-// Stand-in for ui::sprite_alpha: alpha_bits and register_alpha are real; nothing reads the registered masks yet (picking is a placeholder).
 #include "ui/sprite_alpha/sprite_alpha.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/siphash.hpp"
 
 namespace ui::sprite_alpha {
 
-Mask alpha_bits(const qm::gfx::Image& p) {
-    Mask m{p.width, p.height, {}};
-    const size_t row = (size_t(p.width) + 7) / 8;
-    m.bits.assign(row * p.height, 0);
-    if (p.rgba.size() < size_t(p.width) * p.height * 4) return m;
-    for (uint32_t y = 0; y < p.height; ++y)
-        for (uint32_t x = 0; x < p.width; ++x)
-            if (p.rgba[4 * (size_t(y) * p.width + x) + 3] >= 128) m.bits[y * row + x / 8] |= uint8_t(1u << (x % 8));
+bool Mask::opaque_at(float x, float y) const {
+    if (width == 0 || height == 0) return false;
+    auto place = [](float v, uint32_t n) {
+        if (!(v >= 0)) return uint32_t(0);  // NaN too
+        const float f = std::floor(v);
+        return f >= float(n - 1) ? n - 1 : uint32_t(f);
+    };
+    return bit(place(x, width), place(y, height));
+}
+
+uint64_t key_of(shell::TextureId texture) {
+    // The identity is its kind (a GL texture) and its number.
+    const uint8_t bytes[5] = {0, uint8_t(texture), uint8_t(texture >> 8), uint8_t(texture >> 16),
+                              uint8_t(texture >> 24)};
+    return base::siphash13(0, 0, bytes);
+}
+
+std::optional<Mask> mask_of(const qm::gfx::Image& p) {
+    const uint64_t pixels = uint64_t(p.width) * p.height;
+    if (p.rgba.size() % 4 != 0 || p.rgba.size() / 4 != pixels) return std::nullopt;
+    Mask m;
+    m.width = p.width;
+    m.height = p.height;
+    m.stride = (p.width + 7) / 8;
+    m.bits.assign(size_t(m.stride) * p.height, 0);
+    for (uint64_t i = 0; i < pixels; ++i)
+        if (p.rgba[size_t(i) * 4 + 3] >= 128) {
+            const uint32_t x = uint32_t(i % p.width), y = uint32_t(i / p.width);
+            m.bits[size_t(y) * m.stride + x / 8] |= uint8_t(1u << (x % 8));
+        }
     return m;
 }
 
 void register_alpha(shell::TextureId texture, const qm::gfx::Image& picture) {
-    MASKS.slot()[texture] = alpha_bits(picture);
+    auto m = mask_of(picture);
+    if (!m) return;
+    const uint64_t key = key_of(texture);
+    auto& list = MASKS.slot();
+    std::erase_if(list, [&](const auto& e) { return e.first == key; });
+    if (list.size() >= MAX_MASKS) list.erase(list.begin());
+    list.emplace_back(key, std::make_shared<const Mask>(std::move(*m)));
+}
+
+std::shared_ptr<const Mask> lookup(uint64_t key) {
+    const auto& list = MASKS.slot();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->first == key) return it->second;
+    return nullptr;
 }
 
 }  // namespace ui::sprite_alpha

@@ -151,8 +151,9 @@ TEST(MaterialFallbacks, AFailedBuildIsLoggedOnceAndEachWrapperFallsBack) {
     // additive (twice), multiply, ground ring unturned, additive_filtered, premultiplied; no silhouette or shadow.
     const auto& quads = gpu.quads();
     ASSERT_EQ(quads.size(), 6u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(quads[i].material_name, "default") << i;
-    EXPECT_EQ(quads[4].material_name, "default");  // smooth failed, then additive failed too
+    // Without their material the pictures draw as any other, through the sprite material.
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(quads[i].material_name, "sprite") << i;
+    EXPECT_EQ(quads[4].material_name, "sprite");  // smooth failed, then additive failed too
     EXPECT_EQ(quads[5].material_name, "premultiplied");
     size_t lines = 0;
     for (size_t at = 0; (at = log.find("additive material: 0:1(2): error: nope", at)) != std::string::npos; ++at)
@@ -173,7 +174,7 @@ TEST(MaterialFallbacks, FilteredOffDrawsPlainly) {
     filtered(true, [] { fill({0, 0, 1, 1}, {1, 1, 1, 1}); });
     headless.recording().flush();
     ASSERT_EQ(headless.recording().quads().size(), 2u);
-    EXPECT_EQ(headless.recording().quads()[0].material_name, "default");
+    EXPECT_EQ(headless.recording().quads()[0].material_name, "sprite");
     EXPECT_EQ(headless.recording().quads()[1].material_name, "smooth alpha");
     shell::set_active(nullptr);
     forget_materials();

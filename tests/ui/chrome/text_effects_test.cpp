@@ -88,7 +88,7 @@ TEST(TextEffects, SubtractiveTextDrawsUnderThePlainSubtractiveMaterial) {
     shell::set_active(&shell);
     shell.begin_frame();
     subtractive_text("Exit", {100, 100, 200, 40}, 20, 24, 24, 24);
-    fill({0, 0, 1, 1}, {1, 1, 1, 1});  // afterwards the default material again
+    fill({0, 0, 1, 1}, {1, 1, 1, 1});  // afterwards the sprite material again
     shell.gpu().flush();
     const auto& q = shell.recording().quads();
     ASSERT_GE(q.size(), 2u);
@@ -96,7 +96,7 @@ TEST(TextEffects, SubtractiveTextDrawsUnderThePlainSubtractiveMaterial) {
         EXPECT_EQ(q[i].material_name, "subtractive text") << i;
         EXPECT_EQ(q[i].color, (shell::Color{24 / 255.0f, 24 / 255.0f, 24 / 255.0f, 1})) << i;
     }
-    EXPECT_EQ(q.back().material_name, "default");
+    EXPECT_EQ(q.back().material_name, "sprite");
     shell::set_active(nullptr);
 }
 

@@ -1,88 +1,166 @@
-// Draws inside a blend run feed the run's material its texture size only
-// when the texture changes, so a run from one texture keeps one batch.
+// The sharp drawing state on the recording backend: what each entry binds,
+// which uniforms it sets, and the batch breaks it reports.
 #include "ui/sharp/sprites.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "frame_probe/frame_probe.hpp"
+#include "ui/sharp/materials.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/sprite_fog/sprite_fog.hpp"
 
 namespace ui::sharp {
 namespace {
 
-TEST(BlendRun, TexSizeIsSetOncePerTextureAndAgainInANewRun) {
-    shell::HeadlessShell sh({640, 480});
-    shell::set_active(&sh);
-    sh.begin_frame();
+struct Recording : ::testing::Test {
+    shell::HeadlessShell sh{{640, 480}};
     shell::RecordingGpu& gpu = sh.recording();
-    shell::MaterialDesc desc;
-    desc.name = "run";
-    const shell::MaterialId m = *gpu.create_material(desc);
-    const std::vector<uint8_t> pixels(4 * 4 * 2, 255);
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(8 * 8 * 4, 255);
+    void SetUp() override {
+        shell::set_active(&sh);
+        sh.begin_frame();
+        SIZES.slot() = {};
+        BLEND.slot().clear();
+        frame_probe::counts() = {};
+        frame_probe::set_on(true);
+    }
+    void TearDown() override {
+        frame_probe::set_on(false);
+        shell::set_active(nullptr);
+    }
+    shell::Vec2 uniform(shell::MaterialId m, const char* name) {
+        return std::get<shell::Vec2>(gpu.material_record(m)->uniforms.at(name));
+    }
+};
+
+TEST_F(Recording, InASessionTexSizeIsSetOnlyWhenTheTextureChanges) {
     const shell::TextureId a = gpu.create_texture(4, 2, pixels, shell::Filter::Linear);
     const shell::TextureId b = gpu.create_texture(2, 4, pixels, shell::Filter::Linear);
-    const Sprite one{{0, 0, 8, 8}, {}, {1, 1, 1, 1}};
-    const auto tex_size = [&] { return std::get<shell::Vec2>(gpu.material_record(m)->uniforms.at("TexSize")); };
-    // A value no draw would set: it survives every draw that skips the uniform.
-    const auto mark = [&] { gpu.set_uniform(m, "TexSize", shell::Vec2{-1, -1}); };
-
-    // Texture ids of earlier shells may be remembered with other sizes.
-    SIZES.slot() = {};
-    BLEND.slot().clear();
-    push_blend(m);
-    draw_sprites(gpu, a, {&one, 1});
-    EXPECT_EQ(tex_size(), (shell::Vec2{4, 2}));
-    mark();
-    draw_sprites(gpu, a, {&one, 1});
-    EXPECT_EQ(tex_size(), (shell::Vec2{-1, -1}));
-    draw_sprites(gpu, b, {&one, 1});
-    EXPECT_EQ(tex_size(), (shell::Vec2{2, 4}));
-    draw_sprites(gpu, a, {&one, 1});
-    EXPECT_EQ(tex_size(), (shell::Vec2{4, 2}));
-    pop_blend();
-    leave_blend(gpu);
-
-    // Another run starts afresh, even with the same texture.
-    mark();
-    push_blend(m);
-    draw_sprites(gpu, a, {&one, 1});
-    EXPECT_EQ(tex_size(), (shell::Vec2{4, 2}));
-    pop_blend();
-    leave_blend(gpu);
-    shell::set_active(nullptr);
-}
-
-// One quad: its own size and the whole texture by default; a given size and
-// source; a mirrored quad reads its source from the far edge.
-TEST(Draw, SizesSourcesAndFlips) {
-    shell::HeadlessShell sh({640, 480});
-    shell::set_active(&sh);
-    sh.begin_frame();
-    shell::RecordingGpu& gpu = sh.recording();
-    SIZES.slot() = {};
-    BLEND.slot().clear();
-    const std::vector<uint8_t> pixels(6 * 3 * 4, 255);
-    const shell::TextureId t = gpu.create_texture(6, 3, pixels, shell::Filter::Linear);
-    DrawParams mirrored = DrawParams::sized(12, 6, shell::Rect{1, 0, 4, 3});
-    mirrored.flip_x = true;
-    DrawParams upside_down;
-    upside_down.flip_y = true;
-    draw(t, 10, 20, {1, 1, 1, 1}, {});
-    draw(t, 0, 0, {1, 1, 1, 1}, DrawParams::sized(12, 6, shell::Rect{1, 0, 4, 3}));
-    draw(t, 0, 0, {1, 1, 1, 1}, mirrored);
-    draw(t, 0, 0, {1, 1, 1, 1}, upside_down);
+    const auto m = sprite_material(gpu);
+    ASSERT_TRUE(m);
+    session([&] {
+        draw(a, 0, 0, {1, 1, 1, 1}, {});
+        gpu.set_uniform(*m, "TexSize", shell::Vec2{-1, -1});
+        const uint64_t breaks = frame_probe::counts().breaks;
+        draw(a, 10, 0, {1, 1, 1, 1}, DrawParams::sized(12, 6));
+        EXPECT_EQ(uniform(*m, "TexSize"), (shell::Vec2{-1, -1}));  // not set again
+        EXPECT_EQ(frame_probe::counts().breaks, breaks);
+        draw(b, 20, 0, {1, 1, 1, 1}, {});
+        EXPECT_EQ(uniform(*m, "TexSize"), (shell::Vec2{2, 4}));
+        EXPECT_EQ(frame_probe::counts().breaks, breaks + 1);
+        // A session inside the session rebinds nothing and keeps the base.
+        session([&] { draw(b, 0, 0, {1, 1, 1, 1}, {}); });
+        EXPECT_EQ(BASE.slot(), m);
+        draw(b, 0, 20, {1, 1, 1, 1}, {});
+    });
+    EXPECT_FALSE(BASE.slot());
+    EXPECT_EQ(gpu.material(), 0u);
     gpu.flush();
     const auto& q = gpu.quads();
-    ASSERT_EQ(q.size(), 4u);
-    EXPECT_EQ(q[0].rect, (shell::Rect{10, 20, 6, 3}));
-    EXPECT_EQ(q[0].source, (shell::Rect{0, 0, 6, 3}));
-    EXPECT_EQ(q[1].rect, (shell::Rect{0, 0, 12, 6}));
-    EXPECT_EQ(q[1].source, (shell::Rect{1, 0, 4, 3}));
-    EXPECT_EQ(q[2].source, (shell::Rect{5, 0, -4, 3}));
-    EXPECT_EQ(q[3].rect, (shell::Rect{0, 0, 6, 3}));
-    EXPECT_EQ(q[3].source, (shell::Rect{0, 3, 6, -3}));
-    shell::set_active(nullptr);
+    ASSERT_EQ(q.size(), 5u);
+    for (const auto& quad : q) EXPECT_EQ(quad.material_name, "sprite");
+    // Scale travels in the normal: 12 x 6 from 4 x 2 texels is 3 per texel.
+    EXPECT_EQ(q[1].normal, (shell::Vec4{3, 3, 0, 0}));
+    EXPECT_EQ(frame_probe::counts().draws, 5u);
+    // One material throughout: a batch per texture run on the shell.
+    EXPECT_EQ(gpu.take_draw_calls(), 2u);
+}
+
+TEST_F(Recording, OutsideASessionEachDrawBindsTheSpriteMaterialAndFog) {
+    const shell::TextureId a = gpu.create_texture(8, 8, pixels, shell::Filter::Linear);
+    sprite_fog::STATE.slot() = {};
+    DrawParams mirrored = DrawParams::sized(-64, 16);
+    draw(a, 0, 0, {1, 1, 1, 0.5f}, mirrored);
+    gpu.flush();
+    const auto m = sprite_material(gpu);
+    ASSERT_EQ(gpu.quads().size(), 1u);
+    EXPECT_EQ(gpu.quads()[0].material_name, "sprite");
+    EXPECT_EQ(gpu.quads()[0].normal.x, 8.0f);  // mirrored by size, the scale stays positive
+    EXPECT_EQ(uniform(*m, "TexSize"), (shell::Vec2{8, 8}));
+    // Without a fog state a 1 x 1 fully visible texture is made and bound.
+    const shell::TextureId fog = gpu.material_record(*m)->textures.at("FogVis");
+    ASSERT_NE(gpu.texture(fog), nullptr);
+    EXPECT_EQ(gpu.texture(fog)->size, (shell::Size{1, 1}));
+    EXPECT_EQ(gpu.texture(fog)->rgba, (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(gpu.material(), 0u);
+}
+
+TEST_F(Recording, BlendRunsFeedTheirMaterialPerSpriteOrDrawPlain) {
+    const shell::TextureId a = gpu.create_texture(4, 2, pixels, shell::Filter::Linear);
+    const shell::MaterialId run = *gpu.create_material({"run", "", "", {}, {}, {}});
+    push_blend(run);
+    gpu.set_material(run);
+    draw(a, 0, 0, {1, 1, 1, 1}, DrawParams::sized(8, 4));
+    gpu.set_uniform(run, "TexSize", shell::Vec2{-1, -1});
+    draw(a, 0, 0, {1, 1, 1, 1}, DrawParams::sized(8, 8));
+    EXPECT_EQ(uniform(run, "TexSize"), (shell::Vec2{4, 2}));  // every sprite
+    EXPECT_EQ(uniform(run, "Scale"), (shell::Vec2{2, 4}));
+    pop_blend();
+    push_blend(std::nullopt);
+    draw(a, 0, 0, {1, 1, 1, 1}, {});
+    pop_blend();
+    leave_blend(gpu);
+    gpu.flush();
+    const auto& q = gpu.quads();
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_EQ(q[0].material_name, "run");
+    EXPECT_EQ(q[2].material_name, "run");  // an empty entry draws under what is bound
+    EXPECT_EQ(q[2].normal, (shell::Vec4{}));
+    EXPECT_EQ(gpu.material(), 0u);
+}
+
+TEST_F(Recording, DrawMeshSharpAppliesTheRasterOutsideASessionOnly) {
+    const shell::TextureId a = gpu.create_texture(4, 4, pixels, shell::Filter::Linear);
+    Mesh mesh;
+    append_sprite_quad(mesh, {4, 4}, {1, 1, 1, 1}, {}, 0, 0, 1, 1);
+    mesh.texture = a;
+    RASTER.slot() = 0.5f;
+    draw_mesh_sharp(gpu, mesh, -4, 2);
+    session([&] { draw_mesh_sharp(gpu, mesh, -4, 2); });
+    RASTER.slot() = 1;
+    ASSERT_EQ(gpu.meshes().size(), 2u);
+    EXPECT_EQ(gpu.meshes()[0].vertices[0].normal[0], 2.0f);
+    EXPECT_EQ(gpu.meshes()[0].vertices[0].normal[1], 1.0f);
+    EXPECT_EQ(gpu.meshes()[1].vertices[0].normal[0], 4.0f);
+}
+
+TEST_F(Recording, QuadsTurnAboutTheirPivotAndCarryTheFogCell) {
+    const shell::TextureId a = gpu.create_texture(4, 2, pixels, shell::Filter::Linear);
+    DrawParams turned = DrawParams::sized(4, 2);
+    turned.rotation = 3.14159265f / 2;
+    turned.pivot = shell::Vec2{0, 0};
+    CAPTURED.slot().clear();
+    CAPTURING.slot() = true;
+    with_fog_cell(shell::Vec2{0.25f, 0.75f}, [&] { draw(a, 0, 0, {1, 1, 1, 1}, turned); });
+    CAPTURING.slot() = false;
+    EXPECT_EQ(FOG_CELL.slot(), (shell::Vec2{}));
+    ASSERT_EQ(CAPTURED.slot().size(), 1u);
+    const auto& v = CAPTURED.slot()[0].vertices;
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_NEAR(v[1].position[0], 0, 1e-5);  // (4, 0) turned a quarter about (0, 0)
+    EXPECT_NEAR(v[1].position[1], 4, 1e-5);
+    EXPECT_EQ(v[2].normal[2], 0.25f);
+    EXPECT_EQ(v[2].normal[3], 0.75f);
+    Mesh drawn{gpu.meshes().back().vertices, gpu.meshes().back().indices, gpu.meshes().back().texture};
+    EXPECT_TRUE(same_piece(CAPTURED.slot()[0], drawn));
+    drawn.vertices[3].texcoord[1] += 1e-6f;
+    EXPECT_FALSE(same_piece(CAPTURED.slot()[0], drawn));
+}
+
+TEST_F(Recording, AFailedMaterialIsLoggedOnceAndSpritesDrawPlain) {
+    gpu.fail_material("sprite", "0:3(1): error: broken");
+    const shell::TextureId a = gpu.create_texture(4, 4, pixels, shell::Filter::Linear);
+    testing::internal::CaptureStderr();
+    draw(a, 0, 0, {1, 1, 1, 1}, {});
+    draw(a, 0, 0, {1, 1, 1, 1}, {});
+    const std::string log = testing::internal::GetCapturedStderr();
+    gpu.flush();
+    EXPECT_EQ(log.find("sharp material: 0:3(1): error: broken"), log.rfind("sharp material: "));
+    EXPECT_NE(log.find("sharp material: 0:3(1): error: broken"), std::string::npos) << log;
+    ASSERT_EQ(gpu.quads().size(), 2u);
+    EXPECT_EQ(gpu.quads()[1].material_name, "default");
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Rewrites the tilted map's reference pictures (tests/data/ui/view25) from
+# the current drawing, off screen.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mkdir -p tests/data/ui/view25
+MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_ui --gtest_filter='View25Reference.*'

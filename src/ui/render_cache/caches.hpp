@@ -1,0 +1,73 @@
+// Where 2D drawing goes at any moment (a cache target being filled, else the
+// base target of a scaled map, else the screen effect's target, else the
+// window) and the operations that fill a cache target, shift a picture into
+// one and blit a target over the whole screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "local/local.hpp"
+#include "ui/render_cache/targets.hpp"
+#include "ui/sharp/materials.hpp"
+#include "ui/shell/gpu.hpp"
+
+namespace ui::render_cache {
+
+// The copy material, built on first use; absent when its build failed.
+inline constinit local::Local<sharp::BuiltMaterial> COPY{[] { return sharp::BuiltMaterial(); }};
+
+// A cached picture held by its owner: the key of what it shows and its target.
+struct Cached {
+    uint64_t key = 0;
+    std::optional<shell::RenderTarget> target;
+};
+
+// The window shell's logical screen size.
+shell::Size screen_size();
+
+void to_screen(shell::Gpu& gpu);
+void back_to_2d(shell::Gpu& gpu);
+void set_screen_target(std::optional<shell::RenderTarget> target);
+// Runs the drawing with BASE set to the target (drawing goes there), then
+// clears it and returns to the screen, even when the drawing panics.
+void with_base(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect rect,
+               const std::function<void()>& drawing);
+std::optional<shell::Size> base_pixels();
+
+// Fills the target with one use's drawing; afterwards drawing returns to the
+// base target or the screen.
+void fill(shell::Gpu& gpu, const shell::RenderTarget& target, const std::function<void()>& drawing);
+// Draws the picture into the target at the whole-pixel place (x, y) and size.
+void fill_space(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect rect, shell::TextureId picture,
+                int32_t x, int32_t y, float w, float h);
+
+// The uses of fill; `layer` draws a terrain layer by its number.
+using DrawLayer = std::function<void(int)>;
+void fill_ground_timed(shell::Gpu& gpu, const shell::RenderTarget& target, const DrawLayer& layer);
+void fill_ground_redraw(shell::Gpu& gpu, const shell::RenderTarget& target, bool second_layer,
+                        const DrawLayer& layer);
+// Up to four strips in physical pixels; an end entry stops the walk, an
+// empty one is skipped.
+struct Strip {
+    bool end = false;
+    std::optional<shell::IRect> rect;
+};
+void fill_ground_strips(shell::Gpu& gpu, const shell::RenderTarget& target, const std::array<Strip, 4>& strips,
+                        float display_scale, bool second_layer, const DrawLayer& layer);
+void fill_second_layer(shell::Gpu& gpu, const shell::RenderTarget& target, const DrawLayer& layer);
+// The screen effect's output: the texture over the whole screen with the
+// effect's material, then the default.
+void fill_screen_effect(shell::Gpu& gpu, const shell::RenderTarget& target, shell::MaterialId effect,
+                        shell::TextureId texture);
+
+// The whole-screen picture drawn with the copy material (the default one
+// when the copy material cannot be built).
+void blit_screen(shell::Gpu& gpu, shell::TextureId texture);
+
+// The matrix that maps a viewport's clip space into a full-screen target.
+shell::Mat4 viewport_into_screen(shell::Rect viewport);
+
+}  // namespace ui::render_cache

@@ -1,0 +1,25 @@
+// What the tilted camera gives the screen: the direction of map north, the
+// screen-to-ground homography of full-screen shaders, and the model matrices
+// that stand a flat picture upright facing the camera.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "ui/view25/camera.hpp"
+
+namespace ui::view25 {
+
+// The screen direction of decreasing map y; none when behind the camera.
+std::optional<Vec2> north_on_screen(const TiltCamera& camera, Rect viewport);
+
+// Nine floats row by row (the last 1): a screen pixel (u, v) maps to the map
+// point ((h0 u + h1 v + h2) / (h6 u + h7 v + 1), (h3 u + h4 v + h5) / (...)).
+// None when a viewport corner misses the ground or the system is singular.
+std::optional<std::array<float, 9>> ground_homography(const TiltCamera& camera, Rect viewport);
+
+// Origin, foot and centre in map pixels; lean and yaw in degrees.
+Mat4 billboard_model_about(Vec2 origin, Vec2 foot, Vec2 centre, float ppu, float lean, float yaw, float scale);
+Mat4 billboard_model_about_at(Vec3 at, Vec2 foot, Vec2 centre, float ppu, float lean, float yaw, float scale);
+
+}  // namespace ui::view25

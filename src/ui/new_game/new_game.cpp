@@ -7,6 +7,11 @@ namespace ui::new_game {
 
 void open_list() {}
 
+std::string pick_of(std::string_view file_name) {
+    const size_t dot = file_name.rfind('.');
+    return std::string(dot == std::string_view::npos ? file_name : file_name.substr(0, dot));
+}
+
 uint8_t tutorial_map() { return 0; }
 
 ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>&, bool) {

@@ -30,6 +30,12 @@ struct ModRequest {
     std::optional<std::string> mod;
 };
 inline constinit local::Local<std::optional<ModRequest>> MOD_REQUEST{[] { return std::optional<ModRequest>(); }};
+inline void set_mod_request(ModRequest request) { MOD_REQUEST.slot() = std::move(request); }
+// The name of the scenario the scenario choice picks when it opens.
+inline constinit local::Local<std::optional<std::string>> PICK{[] { return std::optional<std::string>(); }};
+inline void set_pick(std::string_view text) { PICK.slot() = std::string(text); }
+// A written map's file name up to its last "." (the whole name without one).
+std::string pick_of(std::string_view file_name);
 // A save to continue.
 inline constinit local::Local<std::optional<std::string>> CONTINUE_REQUEST{
     [] { return std::optional<std::string>(); }};

@@ -3,6 +3,7 @@
 // adoption of an install and the App's part of the orderly exit.
 #include "ui/app/app.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -48,22 +49,6 @@ double interface_seconds() {
 
 }  // namespace
 
-bool needs_game(const Screen& s) {
-    switch (s.index()) {
-    case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 17:
-        return true;
-    default:
-        return false;
-    }
-}
-
-uint8_t help_context(const Screen& s) {
-    constexpr std::array<uint8_t, SCREENS> BY_SCREEN = {0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7,
-                                                        8, 8, 9, 10, 11, 11, 14, 12, 12, 13, 5, 0};
-    if (const auto* sum = s.get<screen::Summary>()) return sum->to_hero ? 6 : 11;
-    return BY_SCREEN[s.index()];
-}
-
 App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Content> content) {
     App app;
     app.assets = std::move(assets);
@@ -78,8 +63,10 @@ App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Con
 }
 
 void App::set_game(std::optional<rules::game::Game> g) {
+    // Unique over every App of the process, as the replay driver's memory is.
+    static std::atomic<uint64_t> next{0};
     game = std::move(g);
-    ++game_serial;
+    game_serial = ++next;
     minimap_built = false;
 }
 

@@ -21,7 +21,7 @@
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "ui/app/one_shot.hpp"
-#include "ui/app/screen.hpp"
+#include "ui/screens/screen.hpp"
 #include "ui/assets/assets.hpp"
 #include "ui/audio/audio.hpp"
 #include "ui/dialogs/dialog.hpp"
@@ -70,7 +70,7 @@ public:
     std::shared_ptr<const rules::content::Content> install_content;
     std::vector<ScenarioEntry> scenarios;
     std::optional<rules::game::Game> game;
-    // Raised every time the game in play is replaced, so the replay driver
+    // New every time the game in play is replaced, so the replay driver
     // tells a new game from the old one.
     uint64_t game_serial = 0;
     Screen screen;

@@ -11,7 +11,7 @@
 
 #include "local/local.hpp"
 #include "rules/content/experimental.hpp"
-#include "ui/app/screen.hpp"
+#include "ui/screens/screen.hpp"
 #include "ui/scenario_entry.hpp"
 
 namespace rules::game {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "ui/app/screen.hpp"
+#include "ui/screens/screen.hpp"
 
 namespace ui::screens {
 

@@ -43,7 +43,12 @@ std::shared_ptr<const rules::content::Content> builtin() {
     return c;
 }
 
-App title_app() { return App::create({}, builtin()); }
+// Recording off: only the recording test writes replays (into its own folder).
+App title_app() {
+    App app = App::create({}, builtin());
+    app.audio.settings.record_game = false;
+    return app;
+}
 
 rules::game::Game demo() { return ui::screens::start_game_with_rules(builtin(), nullptr, nullptr, 0, "", {}); }
 
@@ -414,8 +419,9 @@ TEST(StartGame, LogsItsStartAndAnUnreadableMap) {
 TEST(Recording, TheDemoInPlayIsRecordedAndTheReplayClosedAtExit) {
     morvek_test::TempDir tmp;
     const fs::path saves = tmp.path() / "saves";
-    const int code = morvek_test::in_child([&] {
-        morvek_test::set_env("MORVEK_SAVE_DIR", saves.string());
+    // In this process: a forked child may inherit a lock another test's thread held.
+    {
+        morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", saves.string()};
         HeadlessShell shell;
         App app = title_app();
         app.audio.settings.record_game = true;
@@ -423,9 +429,7 @@ TEST(Recording, TheDemoInPlayIsRecordedAndTheReplayClosedAtExit) {
         app.screen = ui::screen::WorldMap{};
         frames(shell, 3, [&](int) { app.frame(); });
         app.shutdown();
-        return 0;
-    });
-    ASSERT_EQ(code, 0);
+    }
     std::vector<fs::path> replays;
     for (const auto& e : fs::recursive_directory_iterator(saves))
         if (e.path().extension() == ".mvreplay") replays.push_back(e.path());

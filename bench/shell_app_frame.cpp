@@ -13,6 +13,7 @@
 #include "rules/content/content.hpp"
 #include "ui/app/app.hpp"
 #include "ui/language/language.hpp"
+#include "support/offscreen_shell.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/widgets/fonts.hpp"
 #include "ui/widgets/text.hpp"
@@ -21,20 +22,7 @@ namespace {
 
 using namespace ui::shell;
 
-Shell& shell() {
-    static std::unique_ptr<Shell> s = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowConfig c;
-        c.vsync = false;
-        auto r = open_window(c);
-        if (!r.ok()) {
-            std::fprintf(stderr, "%s\n", r.error().c_str());
-            std::abort();
-        }
-        return std::move(*r);
-    }();
-    return *s;
-}
+Shell& shell() { return morvek_bench::offscreen_shell(); }
 
 void BM_EmptyShellFrame(benchmark::State& state) {
     Shell& s = shell();

@@ -10,6 +10,7 @@
 #include "platform/env.hpp"
 #include "platform/read_file.hpp"
 #include "platform/write_file.hpp"
+#include "rules/game/game.hpp"
 #include "rules/recording/snapshot.hpp"
 #include "ui/app/app.hpp"
 #include "ui/clock.hpp"
@@ -173,7 +174,13 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::cursor::draw();
         // 8 to 10: the performance test and the trailer never run here yet.
         // 11.
-        if (config.quiet) app.dialogs.clear();
+        if (config.quiet) {
+            app.dialogs.clear();
+            if (app.game && app.game->script && app.game->script->window) {
+                (void)app.game->event_window_closed();
+                (void)app.game->drain_events();
+            }
+        }
         // 12.
         const auto work = Clock::now() - frame_start;
         ++frames;

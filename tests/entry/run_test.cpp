@@ -44,6 +44,8 @@ protected:
         exe = fs::current_path() / "morvek";
         if (!fs::exists(exe)) GTEST_SKIP() << "morvek is not built";
         fs::create_directories(home);
+        fs::create_directory(run_dir);
+        fs::permissions(run_dir, fs::perms::owner_all);
     }
 
     // Plays the script in the temporary folder; gives the exit code, or none
@@ -53,6 +55,8 @@ protected:
         int code = morvek_test::in_child([&] {
             if (::chdir(tmp.path().c_str()) != 0) return 96;
             morvek_test::set_env("HOME", home.string());
+            // A lock of its own: runs in parallel are not a second instance.
+            morvek_test::set_env("XDG_RUNTIME_DIR", run_dir.string());
             for (const char* v : {"MORVEK_LOG", "MORVEK_QM_DIR", "MORVEK_SIZE", "MORVEK_QUIT_AFTER", "MORVEK_SNAPSHOT",
                                   "MORVEK_PROFILE", "MORVEK_TEXT_PROBE", "MORVEK_SAVE_DIR"})
                 morvek_test::set_env(v, std::nullopt);
@@ -98,6 +102,7 @@ protected:
 
     morvek_test::TempDir tmp;
     fs::path home = tmp.path() / "home";
+    fs::path run_dir = tmp.path() / "run";
     fs::path exe;
     std::string err, log;
 };

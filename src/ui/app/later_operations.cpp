@@ -12,6 +12,9 @@ void App::quick_save() {}
 void App::quick_load() {}
 void App::load_latest_autosave() {}
 void App::open_studio_entry() {}
-void App::open_editor() { editor_open = true; }
+void App::open_editor() {
+    editor_open = true;
+    screen = screen::Editor{};
+}
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 
 #include "i18n/tr.hpp"
 #include "ui/chrome/draw.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/widgets/buttons.hpp"
 #include "ui/widgets/palette.hpp"
 #include "ui/widgets/state.hpp"
@@ -30,7 +31,10 @@ uint8_t frame(bool, bool content_missing, const std::vector<std::string>&, const
               bool) {
     const shell::Size sc = widgets::screen_size();
     const float w = float(sc.w), h = float(sc.h);
-    chrome::fill({0, 0, w, h}, {0.094f, 0.086f, 0.078f, 1});
+    // Cleared rather than filled: a full-screen blended quad costs a software
+    // rasteriser several milliseconds.
+    if (shell::Shell* sh = shell::active()) sh->gpu().clear({0.094f, 0.086f, 0.078f, 1});
+    else chrome::fill({0, 0, w, h}, {0.094f, 0.086f, 0.078f, 1});
     widgets::text_centered("MORVEK", widgets::GOLD, w / 2, h * 0.2f, 64);
     const std::string sub = content_missing ? std::string(i18n::tr("The built-in demo: no Quelmarch install is loaded."))
                             : mod ? std::string(i18n::tr("Quelmarch with a mod")) + ": " + *mod

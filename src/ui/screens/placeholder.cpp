@@ -5,6 +5,7 @@
 
 #include "i18n/tr.hpp"
 #include "ui/chrome/draw.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/widgets/buttons.hpp"
 #include "ui/widgets/palette.hpp"
 #include "ui/widgets/state.hpp"
@@ -15,7 +16,10 @@ namespace ui::screens {
 ScreenResult placeholder(std::string_view name) {
     const shell::Size sc = widgets::screen_size();
     const float w = float(sc.w), h = float(sc.h);
-    chrome::fill({0, 0, w, h}, {0.094f, 0.086f, 0.078f, 1});
+    // Cleared rather than filled: a full-screen blended quad costs a software
+    // rasteriser several milliseconds.
+    if (shell::Shell* sh = shell::active()) sh->gpu().clear({0.094f, 0.086f, 0.078f, 1});
+    else chrome::fill({0, 0, w, h}, {0.094f, 0.086f, 0.078f, 1});
     std::string title(name);
     if (!title.empty()) title[0] = char(std::toupper(static_cast<unsigned char>(title[0])));
     widgets::text_centered(title, widgets::GOLD, w / 2, h * 0.4f, 44);

@@ -137,7 +137,9 @@ void App::follow_row_setting() {
         install_content = std::make_shared<const rules::content::Content>(install_content->with_formation(f));
         formation_set = columns;
     }
-    if (game && !screen.is<screen::Battle>()) game->set_formation(game->content->formation.with_reserve, columns);
+    // Only on a change: the call is a recorded command of the game.
+    if (game && !screen.is<screen::Battle>() && game->content->formation.columns != columns)
+        game->set_formation(game->content->formation.with_reserve, columns);
 }
 
 void App::rotate_music() {

@@ -118,24 +118,14 @@ void App::frame_content() {
     mark(18);
     if (game) game->armies_snap();
 
-    mark(19);
-    const bool focus = (key_flags() & key_flags::TEXT_FOCUS) != 0;
-    if (key_pressed(keymap::Action::Music) && !key_help && !focus && dialogs.empty() && !building_aside &&
-        !update_wanted) {
-        // The record keeps no music switch yet; the key is read so it is not
-        // taken as another action.
-    }
+    mark(19);  // the Music key: the settings record keeps no music switch yet
 
     mark(20);
     audio.take_cloud_pulled();
     audio.frame(mood());
     follow_row_setting();
 
-    mark(21);
-    if (screen.is<screen::Studio>() || screen.is<screen::Editor>()) {
-        // The tools are hosted here and end the frame; until they arrive the
-        // screen step shows their page.
-    }
+    mark(21);  // the studio and the map editor are hosted here once they exist; until then the step shows their pages
 
     mark(22);
     mark(23);

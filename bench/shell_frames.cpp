@@ -12,26 +12,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/offscreen_shell.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace {
 
 using namespace ui::shell;
 
-Shell& shell() {
-    static std::unique_ptr<Shell> s = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowConfig c;
-        c.vsync = false;
-        auto r = open_window(c);
-        if (!r.ok()) {
-            std::fprintf(stderr, "%s\n", r.error().c_str());
-            std::abort();
-        }
-        return std::move(*r);
-    }();
-    return *s;
-}
+Shell& shell() { return morvek_bench::offscreen_shell(); }
 
 void BM_BareClearAndSwap(benchmark::State& state) {
     shell();

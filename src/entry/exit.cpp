@@ -26,7 +26,7 @@
 #include "telemetry/events.hpp"
 #include "telemetry/hub.hpp"
 #include "ui/analytics.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/cloud_store.hpp"
 #include "ui/perf_analytics.hpp"
 #include "update/restart.hpp"
@@ -130,30 +130,54 @@ std::optional<uint64_t> quit_after() {
     return n;
 }
 
+namespace {
+
+// The picture as PNG bytes, or why it cannot be.
+base::Result<std::string, std::string> encode_png(const Picture& picture) {
+    const std::size_t bytes = static_cast<std::size_t>(picture.width) * picture.height * 4;
+    if (bytes == 0 || picture.rgba.size() < bytes) return base::err(std::string("the picture has no pixels"));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    std::string png;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgba.data(), 0, nullptr)) {
+        png.resize(size);
+        if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.rgba.data(), 0, nullptr)) png.clear();
+        png.resize(size);
+    }
+    const std::string why = image.warning_or_error ? image.message : "the PNG encoder failed";
+    png_image_free(&image);
+    if (png.empty()) return base::err(why);
+    return png;
+}
+
+}  // namespace
+
+void write_png(const Picture& picture, const std::filesystem::path& path, std::string_view label) {
+    auto png = encode_png(picture);
+    if (png) {
+        if (auto w = platform::replace_file(path, png.value()); !w) png = base::err(w.error().text);
+    }
+    if (!png) {
+        diag::log(std::string(label) + " not written to " + path.string() + ": " + png.error());
+        return;
+    }
+    diag::log(std::string(label) + " written to " + path.string());
+}
+
 void export_exit_png(const Picture& picture, const std::filesystem::path& path, std::string_view label) {
     std::string name(label);
     std::size_t bytes = static_cast<std::size_t>(picture.width) * picture.height * 4;
     diag::log("exit: writing the " + name + " to " + path.string() + " (" + std::to_string(bytes) +
               " bytes of RGBA)");
     auto written = [&]() -> base::Status<std::string> {
-        if (bytes == 0 || picture.rgba.size() < bytes) return base::err(std::string("the picture has no pixels"));
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = picture.width;
-        image.height = picture.height;
-        image.format = PNG_FORMAT_RGBA;
-        png_alloc_size_t size = 0;
-        std::string png;
-        if (png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgba.data(), 0, nullptr)) {
-            png.resize(size);
-            if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.rgba.data(), 0, nullptr)) png.clear();
-            png.resize(size);
-        }
-        const std::string why = image.warning_or_error ? image.message : "the PNG encoder failed";
-        png_image_free(&image);
-        if (png.empty()) return base::err(why);
+        auto png = encode_png(picture);
+        if (!png) return base::err(png.error());
         // Flushed to storage before the process ends without its exit handlers.
-        if (auto w = platform::replace_file(path, png); !w) return base::err(w.error().text);
+        if (auto w = platform::replace_file(path, png.value()); !w) return base::err(w.error().text);
         return base::Unit{};
     }();
     if (!written) {

@@ -32,6 +32,9 @@ struct Picture {
     std::vector<uint8_t> rgba;  // width x height x 4
 };
 
+// Writes the picture as a PNG file and logs the result (a run goes on).
+void write_png(const Picture& picture, const std::filesystem::path& path, std::string_view label);
+
 // Writes the picture as a PNG file, syncs it and logs the result.
 void export_exit_png(const Picture& picture, const std::filesystem::path& path, std::string_view label);
 

@@ -173,7 +173,7 @@ int run(int argc, char** argv) {
 
     auto [width, height] = window_size();
     diag::step("opening the window (" + std::to_string(width) + "x" + std::to_string(height) + ", OpenGL)");
-    return open_window(window_config(width, height));
+    return open_window(window_config(width, height), args);
 }
 
 }  // namespace entry

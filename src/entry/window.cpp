@@ -1,26 +1,33 @@
 #include "entry/window.hpp"
 
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
 #include "diag/log.hpp"
 #include "diag/panic.hpp"
 #include "diag/signals.hpp"
 #include "entry/exit.hpp"
+#include "entry/loop.hpp"
 #include "entry/start.hpp"
 #include "hub/mods/active.hpp"
 #include "platform/env.hpp"
 #include "platform/folders.hpp"
 #include "qm/install/game_import.hpp"
 #include "qm/install/install.hpp"
-#include "ui/app.hpp"
-#include "ui/audio/settings.hpp"
+#include "ui/app/app.hpp"
+#include "ui/chrome/draw.hpp"
 #include "ui/display/display.hpp"
 #include "ui/frame_cap.hpp"
 #include "ui/language/language.hpp"
-#include "ui/shell/demo.hpp"
+#include "ui/main_menu/main_menu.hpp"
+#include "ui/prep_line/prep_line.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/trailer.hpp"
 #include "ui/widgets/fonts.hpp"
 #include "ui/widgets/gallery.hpp"
+#include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
 
 namespace entry {
@@ -36,60 +43,114 @@ ui::shell::WindowConfig window_config(uint32_t width, uint32_t height) {
 
 namespace {
 
-// The frame loop until the screens arrive: the shell's black title frame,
-// until MORVEK_QUIT_AFTER frames have been shown or the window is closed,
-// while the source game is located and loaded (on the "install-load" thread
-// when the active mod waits for the picture conversion; the load logs what
-// it found).
+using Clock = std::chrono::steady_clock;
+
+Args ARGUMENTS;
+
+std::string one_decimal(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+// One frame while the install loads: the title drawn inert under a light
+// black veil, with the preparation line and its bar.
+void waiting_frame(ui::shell::Shell& shell, ui::App& app) {
+    shell.gpu().clear({0, 0, 0, 1});
+    ui::display::follow_settings(app.audio.settings);
+    ui::widgets::BLOCKED.slot() = true;
+    (void)ui::main_menu::frame(false, app.install_content == nullptr, app.mods, app.active_mod, true);
+    ui::widgets::BLOCKED.slot() = false;
+    const ui::shell::Size s = shell.screen_size();
+    ui::chrome::fill({0, 0, float(s.w), float(s.h)}, {0, 0, 0, 0.1f});
+    ui::prep_line::draw_line_and_bar();
+}
+
+// The frame loop from the first black frame to the orderly exit.
 ui::shell::FrameTask amain(ui::shell::Shell& shell) {
+    shell.intercept_quit(true);
     // A game import cut off between its two renames is set right before the
     // install is looked for.
     if (auto owned = platform::unpack_dir()) qm::install::game_import::recover(*owned);
+    diag::step("window open: " + shell.gpu().backend_name() + ", " + shell.gpu().backend_version());
+    shell.gpu().clear({0, 0, 0, 1});
+    co_await ui::shell::next_frame();
+    diag::step("first black frame shown");
     // Fonts, then the language (which reads whether a TrueType font is
-    // there), then the install.
+    // there), then the built-in content and the install.
     ui::widgets::load_fonts();
     ui::widgets::install_shell_text();
     ui::language::init();
-    std::optional<qm::install::Loading> loading = qm::install::start_load(hub::mods::folders());
-    ui::shell::FrameTask title = ui::shell::demo_main(shell, quit_after());
+    auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    diag::step("loading the art and sounds");
+    qm::install::Loading loading = qm::install::start_load(hub::mods::folders());
+    ui::App app = ui::App::create(ui::assets::Assets{}, content);
+
+    // The install arrives on the "install-load" thread; until it does the
+    // title is drawn inert.
+    uint32_t waited = 0;
+    double longest = 0;
+    const auto wait_began = Clock::now();
+    auto previous = wait_began;
+    for (;;) {
+        if (auto got = loading.poll()) {
+            if (got->ok()) app.adopt_started_install(std::move(got->value()));
+            else diag::log("Quelmarch install not usable, using placeholders: " + got->error().text());
+            break;
+        }
+        if (loading.closed()) break;
+        if (waited == 0) diag::log("prep wait: first wait frame, settings orientation None");
+        waiting_frame(shell, app);
+        co_await ui::shell::next_frame();
+        ++waited;
+        const auto now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - previous).count());
+        previous = now;
+    }
+    diag::log("prep wait: " + std::to_string(waited) + " frames, longest " + one_decimal(longest) +
+              " ms, ended after " +
+              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - wait_began).count()) +
+              " ms");
+    diag::step("started");
+    for (const std::string& a : ARGUMENTS)
+        if (a == "--editor") app.open_editor();
+
+    LoopConfig config = LoopConfig::from_env();
+    if (config.script_error) {
+        std::cerr << *config.script_error << "\n";
+        diag::log(*config.script_error);
+        exit_now(app, "the run script does not read", EXIT_USAGE);
+    }
     // Scripted screenshots and trailers run as fast as they can draw.
     const bool trailer = [] {
         const auto* slot = ui::trailer::CONFIG.get();
         return slot && *slot;
     }();
-    const bool pace_allowed = !platform::env_text("MORVEK_SNAPSHOT") && !trailer;
-    // (Read without cap_now, which would take this frame's idle flag.)
-    if (pace_allowed && !shell.display_paced() && !ui::frame_cap::in_use::SWITCH().cap)
+    if (trailer) config.pace = false;
+    if (config.pace && !shell.display_paced() && !ui::frame_cap::in_use::SWITCH().cap)
         diag::log("frame pacing: presenting does not wait for a display; holding " +
                   std::to_string(ui::frame_cap::NO_DISPLAY_CAP) + " frames a second");
-    ui::frame_cap::Pacer pacer;
-    const ui::audio::Settings settings = ui::audio::Settings::load();
-    // The developer's widget gallery over the title frame: "plain" shows the
-    // drawn fallbacks, any other value art made by code.
+    // The developer's widget gallery over the frame: "plain" shows the drawn
+    // fallbacks, any other value art made by code.
     const std::optional<std::string> gallery = platform::env_text("MORVEK_WIDGET_GALLERY");
     if (gallery && *gallery != "plain") ui::widgets::use_synthetic_art();
+    ui::shell::FrameTask loop =
+        main_loop(shell, app, std::move(config), [](ui::App& a, std::string_view why) { exit_now(a, why); });
     for (;;) {
-        ui::display::follow_settings(settings);
-        if (loading)
-            if (auto got = loading->poll()) {
-                if (got->ok()) ui::language::set_install(got->value().folder);
-                loading.reset();
-            }
-        title.resume();
+        if (const int sig = diag::termination_signal())
+            exit_now(app, std::string("the process was asked to end (") + diag::signal_name(sig) + ")");
+        loop.resume();
+        if (loop.done()) break;
         if (gallery) ui::widgets::gallery_frame();
-        if (title.done()) break;
         co_await ui::shell::next_frame();
-        pacer.pace(ui::frame_cap::cap_for_display(ui::frame_cap::cap_now(), shell.display_paced()), pace_allowed);
     }
-    ui::App app;
-    if (const int sig = diag::termination_signal())
-        exit_now(app, std::string("the process was asked to end (") + diag::signal_name(sig) + ")");
-    exit_now(app, shell.input().quit_requested ? "the window was closed" : "the frame limit was reached");
+    exit_now(app, "the frame loop ended");
 }
 
 }  // namespace
 
-int open_window(const ui::shell::WindowConfig& config) {
+int open_window(const ui::shell::WindowConfig& config, Args args) {
+    ARGUMENTS = std::move(args);
     const std::optional<std::string> no_display = missing_display();
     if (no_display || ui::shell::run(config, amain) != 0) {
         if (no_display) diag::log("window: " + *no_display);

@@ -2,6 +2,7 @@
 // the shell runs on the main thread.
 #pragma once
 
+#include "entry/trailer_options.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace entry {
@@ -12,6 +13,7 @@ ui::shell::WindowConfig window_config(uint32_t width, uint32_t height);
 // Opens the window and runs the frame loop in it. Every planned end goes
 // through the orderly exit, a window that cannot open included (with
 // EXIT_NO_WINDOW). The int return only keeps the entry's "return" form.
-int open_window(const ui::shell::WindowConfig& config);
+// `args`: the command line after the program name ("--editor" opens the map editor).
+int open_window(const ui::shell::WindowConfig& config, Args args = {});
 
 }  // namespace entry

@@ -1,4 +1,4 @@
-// Stand-in for ui::snapshot: only the window size is read.
+// Stand-in for ui::snapshot: only the window size is read and the series named.
 #include "ui/snapshot.hpp"
 
 #include <charconv>
@@ -33,6 +33,12 @@ std::optional<std::pair<int32_t, int32_t>> size() {
     auto h = number(s.substr(x + 1));
     if (!w || !h) return std::nullopt;
     return std::make_pair(*w, *h);
+}
+
+std::filesystem::path series_path(const std::filesystem::path& snapshot, uint64_t k) {
+    std::filesystem::path p = snapshot;
+    p.replace_filename(snapshot.stem().string() + "-" + std::to_string(k) + snapshot.extension().string());
+    return p;
 }
 
 }  // namespace ui::snapshot

@@ -6,7 +6,7 @@
 
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "support/env.hpp"
 
 namespace {
@@ -23,6 +23,8 @@ TEST(ExitDeathTest, RunsItsLoggedStepsAndEndsWithZero) {
         "\\] -- quitting\n.*\\] exit: path: quit from a menu or the game\n"
         "[^\n]*exit: frame probe done, waiting for the autosave writer\n"
         ".*exit: autosave writer done, app shutdown \\(replay, session slot, music, settings\\)\n"
+        ".*exit: closing the replay\n.*exit: replay closed, session end done\n"
+        ".*exit: stopping the music\n.*exit: music stopped, changed settings written\n"
         ".*exit: app shutdown done\n.*exit: hiding the window\n.*exit: window hidden\n"
         ".*exit: releasing morvek.lock\n.*exit: morvek.lock released, update restart check\n"
         ".*exit: flushing the standard output and error\n"

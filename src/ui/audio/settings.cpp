@@ -13,8 +13,11 @@ Settings Settings::load() {
     if (!text) return {};
     auto v = record::read<record::Value>(*text);
     if (!v) return {};
+    Settings s;
     const record::Value* keep = v->find("keep_xp_on_promotion");
-    return {keep && keep->is_bool() && keep->as_bool()};
+    s.keep_xp_on_promotion = keep && keep->is_bool() && keep->as_bool();
+    if (const record::Value* rec = v->find("record_game"); rec && rec->is_bool()) s.record_game = rec->as_bool();
+    return s;
 }
 
 }  // namespace ui::audio

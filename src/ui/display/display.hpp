@@ -66,6 +66,8 @@ void apply_mode(double now, DisplayMode wanted, const std::function<void(bool fu
 DisplayMode next_mode(DisplayMode mode);
 void notice(DisplayMode mode);
 void post_notice(std::string text);
+// The notice slot becomes the text stamped with ui::clock::now.
+inline void set_notice(std::string text) { post_notice(std::move(text)); }
 // The notice's text and fade (0..1) at a time, clearing it once 2 seconds old.
 std::optional<std::pair<std::string, float>> notice_at(double now);
 

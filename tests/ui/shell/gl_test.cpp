@@ -8,7 +8,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "ui/shell/demo.hpp"
+#include "ui/shell/text_path.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/gl_gpu.hpp"
 #include "ui/shell/sdl_shell.hpp"
@@ -216,13 +216,29 @@ TEST_F(GlShell, PlatformEventsEnterTheSnapshotInTheProgramsTerms) {
     shell->end_frame();
 }
 
-TEST_F(GlShell, TheDemoRunsToItsFrameLimitWithScriptedInput) {
+// A black frame with a light title, ending after `limit` frames or at a
+// quit request (which it intercepts).
+FrameTask titled(Shell& shell, uint64_t limit) {
+    shell.intercept_quit(true);
+    for (uint64_t frames = 0;;) {
+        Gpu& gpu = shell.gpu();
+        gpu.clear({0, 0, 0, 1});
+        const Size s = shell.screen_size();
+        const float size = float(s.h) / 10;
+        const Vec2 m = measure_text("Morvek", size);
+        draw_text(gpu, "Morvek", (float(s.w) - m.x) / 2, (float(s.h) - m.y) / 2, size, {0.85f, 0.8f, 0.7f, 1});
+        co_await next_frame();
+        if (shell.input().quit_requested || ++frames >= limit) co_return;
+    }
+}
+
+TEST_F(GlShell, ATitledTaskRunsToItsFrameLimitWithScriptedInput) {
     // Script frames count from the shell's first frame. The demo intercepts
     // the quit of its second frame and ends on it: one frame shown.
     shell->set_script(FrameScript().quit(shell->frames_begun() + 1));
-    EXPECT_EQ(drive(*shell, demo_main(*shell, 5)), 1u);
+    EXPECT_EQ(drive(*shell, titled(*shell, 5)), 1u);
     shell->set_script({});
-    EXPECT_EQ(drive(*shell, demo_main(*shell, 3)), 3u);
+    EXPECT_EQ(drive(*shell, titled(*shell, 3)), 3u);
     const Image img = shell->gpu().read_screen();
     // Black, with the light title somewhere in the middle band.
     EXPECT_EQ(describe(img, 0, 0), "0,0,0,255");

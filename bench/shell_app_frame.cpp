@@ -1,0 +1,61 @@
+// One frame of the App on the title screen (the screen step, its buttons
+// and texts, the chores and the frame's bookkeeping) against an empty shell
+// frame, both through the real window shell at 1280x800 off screen and each
+// ending with glFinish. The aim: the title frame within twice the empty one.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "rules/content/content.hpp"
+#include "ui/app/app.hpp"
+#include "ui/language/language.hpp"
+#include "support/offscreen_shell.hpp"
+#include "ui/shell/sdl_shell.hpp"
+#include "ui/widgets/fonts.hpp"
+#include "ui/widgets/text.hpp"
+
+namespace {
+
+using namespace ui::shell;
+
+Shell& shell() { return morvek_bench::offscreen_shell(); }
+
+void BM_EmptyShellFrame(benchmark::State& state) {
+    Shell& s = shell();
+    for (auto _ : state) {
+        s.begin_frame();
+        s.gpu().clear({0, 0, 0, 1});
+        s.end_frame();
+        glFinish();
+    }
+}
+BENCHMARK(BM_EmptyShellFrame)->Unit(benchmark::kMillisecond);
+
+void BM_TitleAppFrame(benchmark::State& state) {
+    Shell& s = shell();
+    set_active(&s);
+    ui::widgets::load_fonts();
+    ui::widgets::install_shell_text();
+    ui::language::init();
+    ui::App app =
+        ui::App::create({}, std::make_shared<const rules::content::Content>(rules::content::Content::builtin()));
+    app.audio.settings.record_game = false;
+    uint64_t calls = 0;
+    for (auto _ : state) {
+        s.begin_frame();
+        s.gpu().clear({0, 0, 0, 1});
+        app.frame();
+        s.end_frame();
+        glFinish();
+        calls = s.gpu().take_draw_calls();
+    }
+    state.counters["draw_calls"] = double(calls);
+    set_active(nullptr);
+}
+BENCHMARK(BM_TitleAppFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

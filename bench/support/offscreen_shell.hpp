@@ -1,0 +1,28 @@
+// The window shell the frame benchmarks draw through: the real SDL window at
+// 1280x800 on the offscreen video driver, without vsync, opened on first use.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "ui/shell/sdl_shell.hpp"
+
+namespace morvek_bench {
+
+inline ui::shell::Shell& offscreen_shell() {
+    static std::unique_ptr<ui::shell::Shell> s = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ui::shell::WindowConfig c;
+        c.vsync = false;
+        auto r = ui::shell::open_window(c);
+        if (!r.ok()) {
+            std::fprintf(stderr, "%s\n", r.error().c_str());
+            std::abort();
+        }
+        return std::move(*r);
+    }();
+    return *s;
+}
+
+}  // namespace morvek_bench

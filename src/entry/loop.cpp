@@ -1,0 +1,264 @@
+#include "entry/loop.hpp"
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+
+#include "diag/log.hpp"
+#include "diag/secret.hpp"
+#include "diag/switches.hpp"
+#include "platform/env.hpp"
+#include "platform/read_file.hpp"
+#include "platform/write_file.hpp"
+#include "rules/game/game.hpp"
+#include "rules/recording/snapshot.hpp"
+#include "ui/app/app.hpp"
+#include "ui/clock.hpp"
+#include "ui/cursor.hpp"
+#include "ui/frame_cap.hpp"
+#include "ui/pan/pan.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/snapshot.hpp"
+#include "ui/text_probe.hpp"
+#include "ui/widgets/keyboard.hpp"
+
+namespace entry {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace script = ui::app::script;
+
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+std::string one_decimal(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+// The script's input lines as shell events on the shell's frame numbers.
+ui::shell::FrameScript input_script(const std::vector<script::Line>& lines, uint64_t first_frame) {
+    using namespace ui::shell;
+    FrameScript out;
+    for (const script::Line& line : lines) {
+        const uint64_t f = first_frame + line.frame;
+        std::visit(
+            [&](const auto& c) {
+                using T = std::decay_t<decltype(c)>;
+                if constexpr (std::is_same_v<T, script::Key>) {
+                    for (uint16_t h : c.held) out.key_down(f, Key(h));
+                    out.key(f, Key(c.key));
+                    for (uint16_t h : c.held) out.key_up(f + 1, Key(h));
+                } else if constexpr (std::is_same_v<T, script::Type>) {
+                    out.type(f, c.text);
+                } else if constexpr (std::is_same_v<T, script::Click>) {
+                    out.mouse_move(f, c.x, c.y).click(f, c.button, c.x, c.y);
+                } else if constexpr (std::is_same_v<T, script::Pointer>) {
+                    if (c.kind == script::Pointer::Down) out.mouse_down(f, c.button, c.x, c.y);
+                    else if (c.kind == script::Pointer::Up) out.mouse_up(f, c.button, c.x, c.y);
+                    else out.mouse_move(f, c.x, c.y);
+                } else if constexpr (std::is_same_v<T, script::Wheel>) {
+                    out.wheel(f, c.dx, c.dy);
+                } else if constexpr (std::is_same_v<T, script::Touch>) {
+                    out.touch(f, c.id, TouchPhase(c.phase), c.x, c.y);
+                }
+            },
+            line.command);
+    }
+    return out;
+}
+
+std::filesystem::path probe_beside(const std::filesystem::path& shot) {
+    std::filesystem::path p = shot;
+    p += ".txt";
+    return p;
+}
+
+void write_probe_beside(ui::shell::Shell& shell, const std::filesystem::path& shot) {
+    const ui::shell::Size s = shell.screen_size();
+    ui::text_probe::write_to(probe_beside(shot), 0, float(s.w), float(s.h));
+}
+
+}  // namespace
+
+LoopConfig LoopConfig::from_env() {
+    LoopConfig c;
+    if (auto shot = platform::env_text("MORVEK_SNAPSHOT")) {
+        c.snapshot = std::filesystem::path(*shot);
+        if (auto frames = platform::env_text("MORVEK_SNAPSHOT_FRAMES"))
+            c.settle = ui::app::parse_count(*frames).value_or(20);
+        if (auto series = platform::env_text("MORVEK_SNAPSHOT_SERIES"))
+            c.series = ui::app::parse_series(*series, c.settle);
+        c.pace = false;
+    }
+    if (auto quiet = platform::env_text("MORVEK_SCENE_QUIET")) c.quiet = !quiet->empty();
+    if (auto open = platform::env_text("MORVEK_SCENE_OPEN")) c.scene_open = ui::app::parse_scene_open(*open);
+    if (auto preset = platform::env_text("MORVEK_SCENE_PRESET")) c.preset = ui::app::parse_scene_preset(*preset);
+    c.quit_after = entry::quit_after();
+    if (auto path = platform::env_text("MORVEK_RUN_SCRIPT")) {
+        auto text = platform::read_file(*path);
+        if (!text) {
+            c.script_error = "MORVEK_RUN_SCRIPT=" + diag::shown(*path) + ": " + text.error().text;
+            return c;
+        }
+        auto parsed = ui::app::parse_script(*text);
+        if (auto* err = std::get_if<ui::app::ScriptError>(&parsed)) {
+            c.script_error = "MORVEK_RUN_SCRIPT: line " + std::to_string(err->line) + ": " + err->why;
+            return c;
+        }
+        c.script = std::move(std::get<std::vector<script::Line>>(parsed));
+        c.pace = false;
+    }
+    return c;
+}
+
+Picture opaque_screen(ui::shell::Shell& shell) {
+    ui::shell::Image img = shell.gpu().read_screen();
+    Picture p{img.w, img.h, std::move(img.rgba)};
+    for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    return p;
+}
+
+ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig config, Exit exit) {
+    uint64_t frames = 0;
+    uint32_t slow_countdown = 0;
+    ui::frame_cap::Pacer pacer;
+    const bool scripted = !config.script.empty();
+    if (scripted) {
+        // Scripted runs repeat exactly: the interface clock steps per frame.
+        ui::clock::fixed::FIXED.store(true);
+        shell.set_script(input_script(config.script, shell.frame()));
+        if (!ui::text_probe::path::PATH()) ui::text_probe::path::PATH() = probe_beside("run");
+    }
+    for (;;) {
+        // 1.
+        const auto frame_start = Clock::now();
+        const std::string screen_name(ui::screen_name(app.screen));
+        // 2. Scene opening.
+        for (const ui::app::SceneOpen& item : config.scene_open) {
+            if (item.frame != frames) continue;
+            const auto t = Clock::now();
+            const std::string& target = item.target;
+            if (target == "minimap") {
+                app.minimap = true;
+            } else if (target == "keys") {
+                app.key_help = app.key_help_fresh = true;
+            } else {
+                const std::string name = target.substr(0, target.find(':'));
+                ui::ScreenResult opened;
+                if (name == "map") opened = ui::Screen(ui::screen::WorldMap{});
+                else if (name == "spells") opened = ui::Screen(ui::screen::SpellBook{});
+                else if (name == "journal" || name == "hero") opened = ui::Screen(ui::screen::Hero{});
+                else if (name == "menu") opened = ui::Screen(ui::screen::Menu{});
+                else if (name == "army") opened = ui::Screen(ui::screen::Army{});
+                else if (name == "load") opened = ui::Screen(ui::screen::Load{uint8_t(app.game ? 0 : 1)});
+                if (opened) {
+                    app.screen = std::move(*opened);
+                    diag::log("opened " + target + ": " + one_decimal(ms_since(t)) + " ms to set up");
+                    slow_countdown = 6;
+                } else {
+                    diag::log("MORVEK_SCENE_OPEN=" + target + ": cannot open that here");
+                }
+            }
+            break;
+        }
+        // 3. Quality presets arrive with the options; 4.
+        ui::text_probe::begin_frame();
+        // 5.
+        app.frame();
+        ui::pan::end_frame();
+        app.draw_fps();
+        // 7.
+        ui::widgets::draw_keyboard_strip();
+        ui::cursor::draw();
+        // 8 to 10: the performance test and the trailer never run here yet.
+        // 11.
+        if (config.quiet) {
+            app.dialogs.clear();
+            if (app.game && app.game->script && app.game->script->window) {
+                (void)app.game->event_window_closed();
+                (void)app.game->drain_events();
+            }
+        }
+        // 12.
+        const auto work = Clock::now() - frame_start;
+        ++frames;
+        ui::clock::advance();
+        // The run script's shots and hashes of this frame (frames - 1).
+        for (const script::Line& line : config.script) {
+            if (line.frame + 1 != frames) continue;
+            if (const auto* shot = std::get_if<script::Shot>(&line.command)) {
+                write_probe_beside(shell, shot->file);
+                write_png(opaque_screen(shell), shot->file, "run script shot");
+            } else if (const auto* hash = std::get_if<script::Hash>(&line.command)) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%016" PRIx64 "\n",
+                              app.game ? rules::recording::snapshot::state_hash(*app.game) : 0);
+                const std::string text = app.game ? std::string(buf) : std::string("none\n");
+                if (auto w = platform::replace_file(hash->file, text); !w)
+                    diag::log("run script hash not written to " + hash->file + ": " + w.error().text);
+            }
+        }
+        // 13. The scripted screenshot.
+        if (config.snapshot && frames >= config.settle) {
+            const auto shoot = [&](const std::filesystem::path& file, bool last) {
+                ui::text_probe::write();
+                if (last) export_exit_png(opaque_screen(shell), file, "snapshot");
+                else write_png(opaque_screen(shell), file, "snapshot");
+            };
+            if (!config.series) {
+                shoot(*config.snapshot, true);
+                exit(app, "snapshot taken (MORVEK_SNAPSHOT), the run ends");
+                co_return;
+            }
+            const uint64_t k = frames - config.settle;
+            if (k % config.series->every == 0)
+                shoot(ui::snapshot::series_path(*config.snapshot, k), frames >= config.series->last);
+            if (frames >= config.series->last) {
+                exit(app, "snapshot taken (MORVEK_SNAPSHOT), the run ends");
+                co_return;
+            }
+        }
+        // 14.
+        if (shell.input().quit_requested) {
+            exit(app, "window closed or quit requested");
+            co_return;
+        }
+        if (app.quit) {
+            exit(app, "quit from a menu or the game");
+            co_return;
+        }
+        for (const script::Line& line : config.script)
+            if (line.frame + 1 == frames && std::holds_alternative<script::Quit>(line.command)) {
+                exit(app, "run script: quit");
+                co_return;
+            }
+        if (config.quit_after && frames >= *config.quit_after) {
+            exit(app, "MORVEK_QUIT_AFTER frames reached");
+            co_return;
+        }
+        // 15.
+        ui::widgets::sync_keyboard();
+        // 17, 18.
+        co_await ui::shell::next_frame();
+        pacer.pace(ui::frame_cap::cap_for_display(ui::frame_cap::cap_now(), shell.display_paced()), config.pace);
+        // 20.
+        if (frames == 1) diag::step("first frame shown");
+        const std::string current(ui::screen_name(app.screen));
+        // 21.
+        if (diag::profiling()) {
+            const double total = ms_since(frame_start);
+            const double work_ms = std::chrono::duration<double, std::milli>(work).count();
+            if (uint64_t(total) > diag::slow_frame_ms() || slow_countdown > 0) {
+                if (slow_countdown > 0) --slow_countdown;
+                diag::log("slow frame: " + std::to_string(uint64_t(total)) + " ms = work " +
+                          std::to_string(uint64_t(work_ms)) + " + render " +
+                          std::to_string(uint64_t(total) - std::min(uint64_t(total), uint64_t(work_ms))) + " (" +
+                          screen_name + " -> " + current + ")");
+            }
+        }
+    }
+}
+
+}  // namespace entry

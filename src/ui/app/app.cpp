@@ -1,0 +1,197 @@
+// The App's creation, the values it reads every frame (mood, key flags),
+// the frame-rate counter, the formation width and the music rotation, the
+// adoption of an install and the App's part of the orderly exit.
+#include "ui/app/app.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "diag/log.hpp"
+#include "diag/panic.hpp"
+#include "diag/switches.hpp"
+#include "i18n/lang.hpp"
+#include "local/local.hpp"
+#include "qm/install/install.hpp"
+#include "ui/bench/bench.hpp"
+#include "ui/chrome/chrome.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/clock.hpp"
+#include "ui/keymap/keymap.hpp"
+#include "ui/language/language.hpp"
+#include "ui/qm_art/qm_art.hpp"
+#include "ui/recording/follow.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/display/display.hpp"
+#include "ui/widgets/text.hpp"
+
+namespace ui {
+
+namespace {
+
+// The eight map tracks by index.
+constexpr std::array<const char*, 8> TRACKS = {"BkgMap1", "BkgMap2", "BkgMap3", "BkgAuthors",
+                                               "BkgMap4", "BkgMap5", "BkgMap6", "BkgMap7"};
+
+struct FpsCount {
+    double updated = 0;
+    uint32_t frames = 0;
+    uint32_t shown = 0;
+};
+inline constinit local::Local<FpsCount> COUNT{[] { return FpsCount(); }};
+
+double interface_seconds() {
+    if (clock::is_fixed()) return double(clock::FRAMES.load()) * clock::STEP.load();
+    return shell::active_time();
+}
+
+}  // namespace
+
+App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Content> content) {
+    App app;
+    app.assets = std::move(assets);
+    app.content = std::move(content);
+    app.audio = audio::Audio::create(app.art != nullptr);
+    app.install_content = qm_content_of(nullptr, false);
+    app.scenarios = scenarios_of(nullptr);
+    keymap::reset_bindings();
+    app.screen = screen::MainMenu{};
+    app.follow_row_setting();
+    return app;
+}
+
+void App::set_game(std::optional<rules::game::Game> g) {
+    // Unique over every App of the process, as the replay driver's memory is.
+    static std::atomic<uint64_t> next{0};
+    game = std::move(g);
+    game_serial = ++next;
+    minimap_built = false;
+}
+
+void App::adopt_started_install(qm::install::QmInstall install) {
+    language::set_install(install.folder);
+    chrome::set_install(install.folder);
+    install_content = qm_content_of(&install, false);
+    if (install_content) install_wide = install_content->formation.columns == 6;
+    scenarios = scenarios_of(&install);
+    art = std::make_shared<qm_art::QmArt>(qm_art::QmArt::load(std::move(install)));
+    audio.set_install(true);
+    formation_set.reset();
+    follow_row_setting();
+}
+
+uint8_t App::mood() const {
+    const auto last_rule = [&]() -> uint8_t {
+        for (const auto& d : dialogs)
+            if (d.defeat) return 8;
+        return game ? 5 : 3;
+    };
+    switch (screen.index()) {
+    case 1: return 4;
+    case 9: return game ? (game->music_wait ? 0 : 1) : 0;
+    case 22: return 0;
+    case 0: case 2: case 3: case 4: case 5: case 19: case 20: case 21: case 23: return 3;
+    case 15: {
+        const auto* load = screen.get<screen::Load>();
+        return game && load->from != 0 ? last_rule() : 3;
+    }
+    case 16: return 7;
+    case 17: {
+        const auto* sum = screen.get<screen::Summary>();
+        if (sum->follows == 2) return 7;
+        if (sum->follows == 3) return 8;
+        return last_rule();
+    }
+    default: return last_rule();
+    }
+}
+
+uint64_t App::key_flags() const {
+    uint64_t f = 0;
+    const bool focus = widgets::FOCUS.with_borrow([](const auto& fo) { return fo.has_value(); });
+    if (focus || widgets::popup_open() || console_keys) f |= key_flags::TEXT_FOCUS;
+    if (!dialogs.empty() || building_aside || update_wanted) f |= key_flags::MODAL;
+    if (game) {
+        f |= key_flags::GAME;
+        if (game->foe) f |= key_flags::BATTLE;
+        if (game->endless_wait && *game->endless_wait > 0) f |= key_flags::ENDLESS;
+    }
+    return f;
+}
+
+uint8_t wide_row_code(const std::optional<bool>& setting) { return setting ? (*setting ? 1 : 0) : 2; }
+
+uint8_t formation_columns(uint8_t wide_row, bool install, bool install_wide) {
+    if (!install) return wide_row == 1 || wide_row == 2 ? 6 : 4;
+    if (wide_row == 2) return install_wide ? 6 : 4;
+    return wide_row == 1 ? 6 : 4;
+}
+
+void App::follow_row_setting() {
+    const uint8_t columns = formation_columns(wide_row_code(wide_row), install_content != nullptr, install_wide);
+    if (install_content && (install_content->formation.columns != columns || !formation_set)) {
+        rules::formation::Formation f = install_content->formation;
+        f.columns = columns;
+        install_content = std::make_shared<const rules::content::Content>(install_content->with_formation(f));
+        formation_set = columns;
+    }
+    // Only on a change: the call is a recorded command of the game.
+    if (game && !screen.is<screen::Battle>() && game->content->formation.columns != columns)
+        game->set_formation(game->content->formation.with_reserve, columns);
+}
+
+void App::rotate_music() {
+    if (!game) return;
+    const auto [next, ms] = game->music_rotate(track);
+    if (next >= TRACKS.size()) diag::panic("music track " + std::to_string(next) + " is not one of the eight");
+    track = next;
+    track_until = interface_seconds() + double(ms) / 1000.0;
+    won_battle_music = false;
+    audio.wanted_track = TRACKS[next];
+    audio.started = false;
+    audio.fade = 4;
+}
+
+void App::draw_fps() {
+    FpsCount& c = COUNT.slot();
+    const double now = interface_seconds();
+    ++c.frames;
+    if (now - c.updated >= 0.5) {
+        c.shown = uint32_t(std::lround(double(c.frames) / (now - c.updated)));
+        c.frames = 0;
+        c.updated = now;
+    }
+    if (!show_fps) return;
+    const float sk = chrome::strip_k();
+    const float size = std::round(14 * sk);
+    const std::string text = "FPS " + std::to_string(c.shown);
+    const shell::Size sc = widgets::screen_size();
+    const float right = float(sc.w) - 8 * sk - display::SAFE.right;
+    const float w = widgets::measure(text, size).width;
+    widgets::text(text, {1.0f, 0.82f, 0.42f, 1.0f}, right - w, size + 8 * sk + display::SAFE.top, size);
+}
+
+void App::shutdown() {
+    using Clock = std::chrono::steady_clock;
+    bench::abort();
+    const auto t0 = Clock::now();
+    diag::log("exit: closing the replay");
+    recording::quit(game ? &*game : nullptr);
+    diag::log("exit: replay closed, session end done");
+    const auto t1 = Clock::now();
+    diag::log("exit: stopping the music");
+    audio.shutdown();
+    diag::log("exit: music stopped, changed settings written");
+    const auto t2 = Clock::now();
+    if (diag::profiling()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "exit timing: session end %.1f ms, audio shutdown %.1f ms",
+                      std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                      std::chrono::duration<double, std::milli>(t2 - t1).count());
+        diag::log(line);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,177 @@
+// The application: the current screen, the game in play, the sound and
+// settings, the art and content, the mods and the results of background
+// jobs. Made once by the frame loop (entry/window.cpp) before the install
+// arrives; each frame the loop calls frame(), which runs the chores
+// (app/chores.cpp) and the frame's content (app/frame_content.cpp): the
+// screen step (app/dispatch.cpp), the answers, the global keys, the modal
+// layers and last the switch to the screen result (app/switch.cpp).
+//
+// A screen answers and the App acts: screens return a ScreenResult or a
+// small code, and only the App changes the screen, starts games and runs
+// the operations named below.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
+#include "ui/app/one_shot.hpp"
+#include "ui/screens/screen.hpp"
+#include "ui/assets/assets.hpp"
+#include "ui/audio/audio.hpp"
+#include "ui/dialogs/dialog.hpp"
+#include "ui/scenario_entry.hpp"
+
+namespace qm::install {
+struct QmInstall;
+}
+namespace ui::qm_art {
+class QmArt;
+}
+
+namespace ui {
+
+// Stand-in for hub::mods: a built mod carries nothing yet.
+struct BuiltMod {};
+
+// Shared by the frame's steps and handlers, made fresh each frame.
+struct FrameFlags {
+    bool restart_map = false;
+    bool next_custom_round = false;
+    std::optional<uint8_t> summary_answer;
+    bool quiet = false;
+};
+
+// The key flags word of the global keys: 64 bits, as bit 32 is used.
+namespace key_flags {
+inline constexpr uint64_t TEXT_FOCUS = 1ull << 0;  // a text field, a popup or the console has the keyboard
+inline constexpr uint64_t MODAL = 1ull << 8;       // a dialog, a building kept aside or the update window
+inline constexpr uint64_t GAME = 1ull << 16;       // a game is in play
+inline constexpr uint64_t BATTLE = 1ull << 24;     // the game has a battle pending
+inline constexpr uint64_t ENDLESS = 1ull << 32;    // an endless wait with time left
+}  // namespace key_flags
+
+// The wide_row setting as a code (absent 2, false 0, true 1) and the
+// battle formation's column count it gives.
+uint8_t wide_row_code(const std::optional<bool>& setting);
+uint8_t formation_columns(uint8_t wide_row, bool install, bool install_wide);
+
+class App {
+public:
+    assets::Assets assets;
+    // The source game's art, absent until an install is adopted.
+    std::shared_ptr<qm_art::QmArt> art;
+    std::shared_ptr<const rules::content::Content> content;
+    std::shared_ptr<const rules::content::Content> install_content;
+    std::vector<ScenarioEntry> scenarios;
+    std::optional<rules::game::Game> game;
+    // New every time the game in play is replaced, so the replay driver
+    // tells a new game from the old one.
+    uint64_t game_serial = 0;
+    Screen screen;
+    audio::Audio audio;
+    std::deque<dialog::Dialog> dialogs;
+    std::optional<std::string> notice;
+    // Installed mods and the active one.
+    std::vector<std::string> mods;
+    std::optional<std::string> active_mod;
+    struct ModSwitch {
+        std::string name;
+        app::OneShot<BuiltMod> rx;
+    };
+    std::optional<ModSwitch> mod_switch;
+    // A queued choice: a mod name, or none for the base game.
+    std::optional<std::optional<std::string>> next_mod;
+    // The hub maps' repair report: restored maps, or the error of one that
+    // was not restored.
+    struct HubReport {
+        bool restored = false;
+        std::optional<std::string> error;
+    };
+    std::optional<app::OneShot<HubReport>> hub_repair;
+    std::optional<HubReport> hub_report;
+    // A menu or the game asked to quit.
+    bool quit = false;
+    bool key_help = false;
+    bool key_help_fresh = false;
+    bool minimap = false;
+    std::optional<std::string> load_error;
+    std::optional<std::string> pending_load;
+    // The tools (owned by their screens when they arrive).
+    bool studio_open = false;
+    bool editor_open = false;
+    std::optional<std::string> studio_package;
+    bool editor_test_play = false;
+    // Music rotation.
+    uint8_t track = 0;
+    double track_until = 0;
+    bool won_battle_music = false;
+    // Play-log memory.
+    std::optional<std::string> logged_screen;
+    std::optional<std::string> logged_message;
+    // The frame's own memory.
+    double warm_debt_ms = 0;
+    bool outside_press = false;
+    float outside_x = 0, outside_y = 0;
+    std::optional<size_t> last_screen_seen;
+    bool session_checked = false;
+    bool minimap_built = false;
+    bool building_aside = false;
+    bool update_wanted = false;
+    bool console_open = false;
+    bool console_keys = false;
+    // The formation width the install's content was set to, when set, and
+    // the install's own wide-row play option.
+    std::optional<uint8_t> formation_set;
+    bool install_wide = true;
+    // The settings' show_fps and wide_row (absent: follow the install).
+    bool show_fps = false;
+    std::optional<bool> wide_row;
+
+    // Creation: the settings, the content of the install when one is
+    // already loaded, the key bindings, the main menu.
+    static App create(assets::Assets assets, std::shared_ptr<const rules::content::Content> content);
+
+    // One frame: the chores, then the frame's content.
+    void frame();
+    void frame_content();
+    // The screen step: draws the current screen and answers its result.
+    ScreenResult screen_step(FrameFlags& flags);
+    // What the title screen's choice (0 to 9) and the in-game menu's answer
+    // (0 to 7, 7 carrying a screen) do.
+    ScreenResult title_choice(uint8_t choice);
+    ScreenResult menu_answer(uint8_t answer, ScreenResult carried, FrameFlags& flags);
+    // Makes the result current with its side effects and writes the play log.
+    void switch_to(ScreenResult result);
+    void draw_fps();
+    uint8_t mood() const;
+    void shutdown();
+
+    // The game in play, replaced (or dropped) in one place.
+    void set_game(std::optional<rules::game::Game> g);
+
+    // Takes the install the "install-load" thread delivered.
+    void adopt_started_install(qm::install::QmInstall install);
+    void follow_row_setting();
+    void rotate_music();
+    uint64_t key_flags() const;
+
+    // Operations on mods, saves and tools (app/later_operations.cpp).
+    void apply_mod(const std::string& name, BuiltMod mod);
+    void refresh_mods();
+    void choose_mod(const std::optional<std::string>& name);
+    void lacking_switched();
+    void reload_hub_maps();
+    void quick_save();
+    void quick_load();
+    void load_latest_autosave();
+    void open_studio_entry();
+    void open_editor();
+};
+
+}  // namespace ui

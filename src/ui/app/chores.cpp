@@ -1,0 +1,94 @@
+// One frame of the App: the map-freeze request, the analytics, the
+// performance test's Escape, the safe insets, the chores that poll the
+// background jobs and apply their results, then the frame's content.
+#include "i18n/fill.hpp"
+#include "i18n/tr.hpp"
+#include "ui/app/app.hpp"
+#include "ui/audio/audio.hpp"
+#include "ui/bench/bench.hpp"
+#include "ui/mobile/insets.hpp"
+#include "ui/qm_font/face.hpp"
+
+namespace ui {
+
+namespace {
+
+// The mod switch's result: a built mod is applied; a switch that ended
+// without one leaves the base game playing with a notice. Then the save
+// that waited for the switch loads, and a queued choice runs.
+void mod_switch_chore(App& app) {
+    if (app.mod_switch) {
+        std::optional<BuiltMod> built;
+        const auto got = app.mod_switch->rx.poll(built);
+        if (got != app::OneShot<BuiltMod>::Poll::Nothing) {
+            const std::string name = std::move(app.mod_switch->name);
+            app.mod_switch.reset();
+            if (built) {
+                app.apply_mod(name, std::move(*built));
+            } else {
+                app.refresh_mods();
+                app.notice = std::string(i18n::tr("The mod does not play; the base game is played."));
+            }
+            app.lacking_switched();
+        }
+    }
+    if (app.mod_switch || !app.next_mod) return;
+    const std::optional<std::string> next = std::move(*app.next_mod);
+    app.next_mod.reset();
+    if (!next) {
+        if (app.active_mod) app.choose_mod(std::nullopt);
+    } else if (next != app.active_mod) {
+        app.choose_mod(next);
+    }
+}
+
+// The hub maps' repair report waits while the new-game screens show.
+void hub_report_chore(App& app) {
+    if (app.hub_repair) {
+        std::optional<App::HubReport> report;
+        const auto got = app.hub_repair->poll(report);
+        if (got != app::OneShot<App::HubReport>::Poll::Nothing) {
+            app.hub_repair.reset();
+            if (report) app.hub_report = std::move(report);
+        }
+    }
+    if (!app.hub_report) return;
+    if (app.screen.is<screen::ScenarioSelect>() || app.screen.is<screen::TutorialOffer>() ||
+        app.screen.is<screen::ClassSelect>())
+        return;
+    const App::HubReport report = std::move(*app.hub_report);
+    app.hub_report.reset();
+    if (report.restored) {
+        app.reload_hub_maps();
+        app.notice = std::string(i18n::tr("The hub's damaged or missing maps were restored."));
+    }
+    if (report.error)
+        app.notice = i18n::fill(i18n::tr("A hub map is damaged or missing and could not be restored: {e}."),
+                                {{"e", *report.error}});
+}
+
+}  // namespace
+
+void App::frame() {
+    // 1 and 2: the map-freeze lease and the analytics belong to modules
+    // still to come.
+    if (bench::handle_escape()) return;
+    mobile::refresh_safe_insets();
+
+    // Chore 1: the saves move of an older release is offered from the title
+    // screen (its module is still to come). Chore 2:
+    audio::flush_deferred();
+    // Chores 3 to 5 (an install copied in on a phone, the automatic
+    // benchmark, the holiday files) have no work on this platform yet.
+    mod_switch_chore(*this);
+    // Chore 7: the missing-mod offer runs only while a save is chosen.
+    hub_report_chore(*this);
+
+    bench::before_frame();
+    const bool tool = screen.is<screen::Editor>();
+    const bool before = std::exchange(qm_font::NATIVE_METRICS.slot(), !tool ? true : qm_font::NATIVE_METRICS.slot());
+    frame_content();
+    qm_font::NATIVE_METRICS.slot() = before;
+}
+
+}  // namespace ui

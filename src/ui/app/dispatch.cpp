@@ -1,0 +1,111 @@
+// The screen step: each alternative drawn by the module that owns it, and
+// what the App does with its answer. A screen that needs a game yields the
+// main menu when none is in play. Screens whose modules are still to come
+// show their plain page (screens/placeholder.hpp).
+#include "i18n/tr.hpp"
+#include "rules/map_refs/map_refs.hpp"
+#include "ui/app/app.hpp"
+#include "ui/clock.hpp"
+#include "ui/main_menu/main_menu.hpp"
+#include "ui/new_game/new_game.hpp"
+#include "ui/photo.hpp"
+#include "ui/screens/placeholder.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace ui {
+
+ScreenResult App::title_choice(uint8_t choice) {
+    switch (choice) {
+    case main_menu::NEW_GAME:
+        new_game::open_list();
+        if (new_game::tutorial_map() == 1) return Screen(screen::TutorialOffer{});
+        return Screen(screen::ScenarioSelect{});
+    case main_menu::LOAD:
+        return Screen(screen::Load{1});
+    case main_menu::OPTIONS:
+        return Screen(screen::Options{});
+    case main_menu::AUTHORS:
+        return Screen(screen::Authors{clock::now()});
+    case main_menu::QUIT:
+        quit = true;
+        return std::nullopt;
+    case main_menu::CUSTOM_BATTLE:
+        return Screen(screen::CustomBattleSetup{});
+    case main_menu::HUB:
+        return Screen(screen::Hub{false});
+    case main_menu::HUB_MODS:
+        return Screen(screen::Hub{true});
+    case main_menu::STUDIO:
+        open_studio_entry();
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+ScreenResult App::menu_answer(uint8_t answer, ScreenResult carried, FrameFlags& flags) {
+    switch (answer) {
+    case 0:
+        quit = true;
+        return std::nullopt;
+    case 1:
+        return Screen(screen::MainMenu{});
+    case 2:
+        flags.restart_map = true;
+        return std::nullopt;
+    case 3:
+        key_help = key_help_fresh = true;
+        widgets::SWALLOWED.slot() = true;
+        return Screen(screen::WorldMap{});
+    case 4:
+        photo::REQUEST.slot() = true;
+        return Screen(screen::WorldMap{});
+    case 7:
+        return carried;
+    default:
+        return std::nullopt;
+    }
+}
+
+ScreenResult App::screen_step(FrameFlags& flags) {
+    if (needs_game(screen) && !game) return Screen(screen::MainMenu{});
+    const std::string_view name = screen_name(screen);
+    switch (screen.index()) {
+    case 0:
+        return title_choice(main_menu::frame(false, install_content == nullptr, mods, active_mod, mod_switch.has_value()));
+    case 3:
+        return new_game::scenario_select_screen(scenarios, install_content != nullptr);
+    case 4:
+        return new_game::tutorial_offer(scenarios);
+    case 5: {
+        const auto& index = screen.get<screen::ClassSelect>()->scenario;
+        const ScenarioEntry* entry = index && *index < scenarios.size() ? &scenarios[*index] : nullptr;
+        if (entry && install_content && entry->scenario &&
+            !rules::map_refs::unknown(*entry->scenario, *install_content).empty()) {
+            notice = std::string(i18n::tr("This map needs units or items the install does not have: a mod's files "
+                                          "may be damaged or missing."));
+            return Screen(screen::ScenarioSelect{});
+        }
+        std::optional<rules::game::Game> started;
+        ScreenResult r = new_game::class_select(started, content, entry, install_content);
+        if (started) set_game(std::move(started));
+        return r;
+    }
+    case 12: {
+        // The in-game menu's page answers 1 (the main menu) or 5 (stay).
+        ScreenResult page = screens::placeholder(name);
+        return menu_answer(page ? 1 : 5, std::nullopt, flags);
+    }
+    case 18: {
+        // Watching ends on the screen it came from, else on the world map.
+        if (!screens::placeholder(name)) return std::nullopt;
+        auto& back = screen.get<screen::Watch>()->back;
+        if (back) return *back;
+        return Screen(screen::WorldMap{});
+    }
+    default:
+        return screens::placeholder(name);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,186 @@
+// The App's work for one frame, in a fixed order: later steps see what
+// earlier ones changed, and what is drawn later lies on top. Steps whose
+// modules have not arrived keep their place (and their trace mark) so the
+// order holds when they do.
+#include <chrono>
+
+#include "i18n/tr.hpp"
+#include "ui/app/app.hpp"
+#include "ui/app/trace.hpp"
+#include "ui/audio/cue.hpp"
+#include "ui/bench/bench.hpp"
+#include "ui/chrome/art.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/cursor.hpp"
+#include "ui/display/display.hpp"
+#include "ui/display/fitting.hpp"
+#include "ui/display/hotkeys.hpp"
+#include "ui/hotkeys/allowed.hpp"
+#include "ui/hotkeys/help_overlay.hpp"
+#include "ui/input/input.hpp"
+#include "ui/keymap/keymap.hpp"
+#include "ui/language/language.hpp"
+#include "ui/clock.hpp"
+#include "ui/new_game/new_game.hpp"
+#include "ui/pan/pan.hpp"
+#include "ui/qm_art/qm_art.hpp"
+#include "ui/recording/follow.hpp"
+#include "ui/rest.hpp"
+#include "ui/widgets/popup.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace ui {
+
+namespace {
+
+using app::mark;
+
+// Cue kinds the frame queues.
+constexpr uint8_t CUE_PANEL_DOWN = 1, CUE_CAST_SPELL = 4, CUE_BATTLE = 7, CUE_EVENT = 8;
+
+bool key_pressed(keymap::Action a) { return input::is_key_pressed(keymap::key_for(a)); }
+
+}  // namespace
+
+void App::frame_content() {
+    FrameFlags flags;
+    const bool bench = bench::running();
+
+    mark(1);
+    display::follow_settings(audio.settings);
+    recording::follow(game ? &*game : nullptr, game_serial, audio.settings);
+
+    mark(2);  // minimap placement: the minimap's slots arrive with the world map
+    mark(3);  // the settings' key list: the record does not keep one yet
+
+    mark(4);
+    pan::begin_frame(!screen.is<screen::WorldMap>() || !dialogs.empty(), screen.index(), dialogs.size());
+    input::begin_frame();
+    rest::tick();
+    widgets::pointer();
+
+    mark(5);  // the item pull belongs to the army sheet
+    mark(6);
+    chrome::BIGGEST.slot() = {};
+
+    mark(7);
+    warm_debt_ms = app::warm_up(warm_debt_ms, [&](double budget) {
+        double used = chrome::warm(budget);
+        if (art) used += art->warm(std::max(budget - used, 0.0));
+        return used;
+    });
+
+    mark(8);
+    if (!game) minimap_built = false;
+    mark(9);
+    cursor::WANT.slot() = 0;
+    cursor::SYSTEM.slot() = cursor::HIDDEN;
+    cursor::TOOLKIT.slot() = false;
+    widgets::track_held_key();
+
+    mark(10);
+    if (display::hotkey_pressed()) {
+        audio.settings.display = display::next_mode(audio.settings.display);
+        display::notice(audio.settings.display);
+        widgets::SWALLOWED.slot() = true;
+    }
+    if (display::scale_reset_pressed()) {
+        audio.settings.ui_scale = 0;
+        display::post_notice(std::string(i18n::tr("Interface scale")) + ": " + std::string(i18n::tr("Auto")));
+        widgets::SWALLOWED.slot() = true;
+    }
+
+    mark(11);  // language: the content is titled once per language (below, with the art)
+    mark(12);  // the art's content follows the screen (again at the end)
+    mark(13);  // custom battle rounds end off their screen
+    mark(14);  // the session offer, once per run
+    session_checked = true;
+
+    mark(15);
+    if (mood() == 5 && game && !won_battle_music && clock::now() >= track_until) rotate_music();
+
+    mark(16);
+    if (!last_screen_seen || *last_screen_seen != screen.index()) {
+        if (screen.is<screen::Building>()) audio::cue(CUE_CAST_SPELL);
+        else if (screen.is<screen::Battle>() || screen.is<screen::CustomBattle>()) audio::cue(CUE_BATTLE);
+        last_screen_seen = screen.index();
+    }
+
+    mark(17);
+    if (!dialogs.empty() && !dialogs.front().announced) {
+        dialog::Dialog& d = dialogs.front();
+        if (!d.not_before || clock::now() >= *d.not_before) {
+            d.announced = true;
+            audio::cue(d.event || d.chime ? CUE_EVENT : CUE_PANEL_DOWN);
+        }
+    }
+
+    mark(18);
+    if (game) game->armies_snap();
+
+    mark(19);  // the Music key: the settings record keeps no music switch yet
+
+    mark(20);
+    audio.take_cloud_pulled();
+    audio.frame(mood());
+    follow_row_setting();
+
+    mark(21);  // the studio and the map editor are hosted here once they exist; until then the step shows their pages
+
+    mark(22);
+    mark(23);
+    mark(24);
+    mark(25);
+    widgets::BLOCKED.slot() = !dialogs.empty() || console_keys || key_help || building_aside || update_wanted ||
+                              widgets::popup_open() || bench;
+    mark(26);
+    mark(27);
+
+    mark(28);
+    ScreenResult result = screen_step(flags);
+
+    mark(29);
+    if (auto req = std::exchange(new_game::MOD_REQUEST.slot(), std::nullopt)) choose_mod(req->mod);
+    if (auto cont = std::exchange(new_game::CONTINUE_REQUEST.slot(), std::nullopt)) {
+        pending_load = *cont;
+        return;
+    }
+    widgets::BLOCKED.slot() = false;
+    widgets::OUTSIDE_TAP.slot() = false;
+
+    mark(30);
+    const uint8_t context = help_context(result ? *result : screen);
+    const uint64_t kf = key_flags();
+    if (key_help) {
+        if (hotkeys::help_overlay(context, kf, std::exchange(key_help_fresh, false))) key_help = false;
+        widgets::SWALLOWED.slot() = true;
+    }
+    if (!key_help && !result && !widgets::SWALLOWED.slot() && !widgets::popup_open()) {
+        if (key_pressed(keymap::Action::Help) && hotkeys::allowed(context, hotkeys::HELP, kf, bench)) {
+            key_help = key_help_fresh = true;
+        } else if (key_pressed(keymap::Action::Language) && hotkeys::allowed(context, hotkeys::LANGUAGE, kf, bench)) {
+            language::cycle();
+        } else if (context != 12) {
+            if (key_pressed(keymap::Action::QuickSave) && hotkeys::allowed(context, hotkeys::QUICK_SAVE, kf, bench))
+                quick_save();
+            else if (key_pressed(keymap::Action::QuickLoad) &&
+                     hotkeys::allowed(context, hotkeys::QUICK_LOAD, kf, bench))
+                quick_load();
+            else if (key_pressed(keymap::Action::LatestAutosave) &&
+                     hotkeys::allowed(context, hotkeys::LATEST_AUTOSAVE, kf, bench))
+                load_latest_autosave();
+        }
+    }
+    display::draw_notice(clock::now());
+    bool dismissed = false;
+    widgets::popup_frame(dismissed);
+    if (dismissed) {
+        widgets::close_popup();
+        widgets::CLAIMED.slot() = true;
+    }
+
+    mark(31);
+    switch_to(std::move(result));
+}
+
+}  // namespace ui

@@ -1,0 +1,100 @@
+// The frame loop's test switches and the run script, read through checked
+// parsers: each gives a value in range or nothing (the switch is then
+// inert, the script refused with the line and the reason). Pure functions
+// over text, so a fuzz target covers them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ui::app {
+
+// Trimmed of white space, an optional leading "+", then decimal digits that
+// fit 64 bits; anything else is none.
+std::optional<uint64_t> parse_count(std::string_view text);
+
+// MORVEK_SCENE_OPEN: "N:target" items separated by commas; items whose N is
+// not a count are dropped. The target is the rest after the first colon.
+struct SceneOpen {
+    uint64_t frame = 0;
+    std::string target;
+    bool operator==(const SceneOpen&) const = default;
+};
+std::vector<SceneOpen> parse_scene_open(std::string_view text);
+
+// MORVEK_SCENE_PRESET: "N:name".
+struct ScenePreset {
+    uint64_t frame = 0;
+    std::string name;
+    bool operator==(const ScenePreset&) const = default;
+};
+std::optional<ScenePreset> parse_scene_preset(std::string_view text);
+
+// MORVEK_SNAPSHOT_SERIES: "count:every", both above 0, and the last shot's
+// frame (settle + every x (count - 1)) within 64 bits.
+struct Series {
+    uint64_t count = 0, every = 0;
+    uint64_t last = 0;
+    bool operator==(const Series&) const = default;
+};
+std::optional<Series> parse_series(std::string_view text, uint64_t settle);
+
+// One line of the run script: "N command arguments", N the main-loop frame
+// (0 the first) in which it acts. Input commands act from frame 1 on.
+namespace script {
+struct Key {
+    uint16_t key = 0;
+    std::vector<uint16_t> held;  // modifiers held down around the press
+};
+struct Type {
+    std::string text;
+};
+struct Click {
+    uint8_t button = 0;
+    float x = 0, y = 0;
+};
+// The pointer pressed, moved or let go ("down", "move", "up").
+struct Pointer {
+    enum Kind : uint8_t { Down, Move, Up } kind = Move;
+    uint8_t button = 0;
+    float x = 0, y = 0;
+};
+struct Wheel {
+    float dx = 0, dy = 0;
+};
+struct Touch {
+    uint64_t id = 0;
+    uint8_t phase = 0;  // ui::shell::TouchPhase's order: start, move, stay, end, cancel
+    float x = 0, y = 0;
+};
+struct Shot {
+    std::string file;
+};
+struct Hash {
+    std::string file;
+};
+struct Quit {};
+using Command = std::variant<Key, Type, Click, Pointer, Wheel, Touch, Shot, Hash, Quit>;
+struct Line {
+    uint64_t frame = 0;
+    Command command;
+};
+}  // namespace script
+
+struct ScriptError {
+    size_t line = 0;  // 1 for the first
+    std::string why;
+};
+// Blank lines and lines starting with "#" are skipped.
+std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_view text);
+
+// The key names the script knows: "A" to "Z", "0" to "9", "F1" to "F12",
+// "Enter", "Escape", "Tab", "Space", "Backspace", "Up", "Down", "Left",
+// "Right", "Alt", "Ctrl", "Shift".
+std::optional<uint16_t> script_key(std::string_view name);
+
+}  // namespace ui::app

@@ -1,0 +1,44 @@
+// scripts/check-layout.sh on a small planted tree with this project's group
+// list: an include of a higher group is refused and named; the same tree
+// without it passes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/child.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int check(const fs::path& root, std::string& out) {
+    const fs::path text = root / "out.txt";
+    const std::string cmd = std::string(MORVEK_SOURCE_DIR) + "/scripts/check-layout.sh " + root.string() + " > " +
+                            text.string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    out = morvek_test::read_file(text);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Layout, AToolkitFileIncludingAScreenIsRefused) {
+    morvek_test::TempDir tmp;
+    const fs::path root = tmp.path();
+    fs::copy_file(fs::path(MORVEK_SOURCE_DIR) / "CMakeLists.txt", root / "CMakeLists.txt");
+    for (const char* d : {"src/ui/widgets", "src/ui/screens", "src/ui/app", "tests", "bench", "fuzz"})
+        fs::create_directories(root / d);
+    morvek_test::write_file(root / "src/ui/screens/screen.hpp", "#pragma once\n");
+    morvek_test::write_file(root / "src/ui/app/app.hpp", "#pragma once\n#include \"ui/screens/screen.hpp\"\n");
+    morvek_test::write_file(root / "src/ui/widgets/planted.hpp", "#pragma once\n");
+    std::string out;
+    EXPECT_EQ(check(root, out), 0) << out;
+
+    morvek_test::write_file(root / "src/ui/widgets/planted.hpp", "#pragma once\n#include \"ui/screens/screen.hpp\"\n");
+    EXPECT_EQ(check(root, out), 1) << out;
+    EXPECT_NE(out.find("src/ui/widgets/planted.hpp ui/screens/screen.hpp (morvek_ui -> morvek_ui_screens)"),
+              std::string::npos)
+        << out;
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The main loop on the headless shell: the order of its exit conditions,
+// the scripted screenshot and its series, the scene opening with its slow
+// frames, and the checked parsers of its switches and of the run script.
+#include "entry/loop.hpp"
+
+#include <gtest/gtest.h>
+
+#include "diag/init.hpp"
+#include "diag/switches.hpp"
+#include "rules/content/content.hpp"
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/app/app.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using entry::LoopConfig;
+using ui::shell::FrameScript;
+using ui::shell::HeadlessShell;
+
+ui::App title_app() {
+    return ui::App::create({}, std::make_shared<const rules::content::Content>(rules::content::Content::builtin()));
+}
+
+struct Ended {
+    std::string reason;
+    uint64_t presented = 0;
+};
+
+Ended run(HeadlessShell& shell, ui::App& app, LoopConfig config) {
+    Ended e;
+    e.presented = ui::shell::drive(
+        shell, entry::main_loop(shell, app, std::move(config), [&](ui::App&, std::string_view why) { e.reason = why; }));
+    return e;
+}
+
+TEST(MainLoop, ExitConditionsAreTestedInTheirOrder) {
+    morvek_test::TempDir tmp;
+    struct Case {
+        const char* name;
+        bool snapshot, quit_request, app_quit;
+        std::optional<uint64_t> limit;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"frame limit", false, false, false, 1, "MORVEK_QUIT_AFTER frames reached"},
+        {"window closed over the limit", false, true, false, 1, "window closed or quit requested"},
+        {"menu quit over the limit", false, false, true, 1, "quit from a menu or the game"},
+        {"window closed over a menu quit", false, true, true, std::nullopt, "window closed or quit requested"},
+        {"snapshot over the window closing", true, true, true, 1, "snapshot taken (MORVEK_SNAPSHOT), the run ends"},
+    };
+    for (const Case& c : cases) {
+        HeadlessShell shell;
+        shell.intercept_quit(true);
+        if (c.quit_request) shell.set_script(FrameScript().quit(0));
+        ui::App app = title_app();
+        app.quit = c.app_quit;
+        LoopConfig config;
+        config.quit_after = c.limit;
+        if (c.snapshot) {
+            config.snapshot = tmp.path() / "shot.png";
+            config.settle = 1;
+        }
+        const Ended e = run(shell, app, config);
+        EXPECT_EQ(e.reason, c.reason) << c.name;
+        EXPECT_EQ(e.presented, 0u) << c.name << ": the run ends in its first frame";
+    }
+}
+
+TEST(MainLoop, ASnapshotSeriesShootsEveryStepUntilItsLast) {
+    morvek_test::TempDir tmp;
+    for (const char* series : {"3:10", "0:10"}) {
+        HeadlessShell shell;
+        ui::App app = title_app();
+        LoopConfig config;
+        config.snapshot = tmp.path() / (std::string(series[0] == '3' ? "a" : "b") + ".png");
+        config.series = ui::app::parse_series(series, 20);
+        const Ended e = run(shell, app, config);
+        EXPECT_EQ(e.reason, "snapshot taken (MORVEK_SNAPSHOT), the run ends");
+        if (series[0] == '3') {
+            EXPECT_EQ(e.presented, 39u) << "ends in frame 40";
+            for (const char* f : {"a-0.png", "a-10.png", "a-20.png"}) EXPECT_TRUE(fs::exists(tmp.path() / f)) << f;
+            EXPECT_FALSE(fs::exists(tmp.path() / "a-30.png"));
+        } else {
+            EXPECT_EQ(e.presented, 19u) << "one shot at frame 20, as without a series";
+            EXPECT_TRUE(fs::exists(tmp.path() / "b.png"));
+        }
+    }
+}
+
+TEST(MainLoop, AnOpenedSceneLogsItsSetUpAndSixSlowFrames) {
+    morvek_test::TempDir tmp;
+    const fs::path log = tmp.path() / "run.log";
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("MORVEK_LOG", log.string());
+        diag::init();
+        // (MORVEK_PROFILE is read once per process, maybe before the fork.)
+        diag::set_forced_profile(true);
+        HeadlessShell shell;
+        ui::App app = title_app();
+        LoopConfig config;
+        config.scene_open = ui::app::parse_scene_open("2:building:x,5:load");
+        config.quit_after = 20;
+        run(shell, app, config);
+        return app.screen.is<ui::screen::Load>() ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << "the load screen is open";
+    const std::string text = morvek_test::read_file(log);
+    EXPECT_NE(text.find("] MORVEK_SCENE_OPEN=building:x: cannot open that here\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] opened load: "), std::string::npos) << text;
+    size_t slow = 0;
+    for (size_t at = text.find("slow frame: "); at != std::string::npos; at = text.find("slow frame: ", at + 1)) ++slow;
+    // Six by the countdown; a loaded machine may add frames slow by their time.
+    EXPECT_GE(slow, 6u) << text;
+    EXPECT_NE(text.find("(load -> load)"), std::string::npos) << text;
+}
+
+TEST(Switches, CountsAreCheckedAndAnythingElseIsUnset) {
+    const std::pair<const char*, std::optional<uint64_t>> counts[] = {
+        {"+7", 7}, {" 20 ", 20}, {"0", 0}, {"-3", std::nullopt}, {"x", std::nullopt}, {"1e3", std::nullopt},
+        {"", std::nullopt}, {"+", std::nullopt}, {"18446744073709551615", 18446744073709551615ull},
+        {"18446744073709551616", std::nullopt}, {"99999999999999999999", std::nullopt}, {"4 2", std::nullopt},
+    };
+    for (const auto& [text, want] : counts) EXPECT_EQ(ui::app::parse_count(text), want) << text;
+
+    using ui::app::SceneOpen;
+    EXPECT_EQ(ui::app::parse_scene_open("5:,99999999999999999999:map,-1:5,x:load,:,7:building:,3:keys"),
+              (std::vector<SceneOpen>{{5, ""}, {7, "building:"}, {3, "keys"}}));
+    EXPECT_EQ(ui::app::parse_scene_preset("4:high"), (ui::app::ScenePreset{4, "high"}));
+    EXPECT_EQ(ui::app::parse_scene_preset("high"), std::nullopt);
+
+    EXPECT_EQ(ui::app::parse_series("3:10", 20), (ui::app::Series{3, 10, 40}));
+    EXPECT_EQ(ui::app::parse_series("1:5", 20), (ui::app::Series{1, 5, 20}));
+    for (const char* bad : {"0:10", "3:0", "3:", "-1:5", "x", "2:18446744073709551615", "18446744073709551615:2"})
+        EXPECT_EQ(ui::app::parse_series(bad, 20), std::nullopt) << bad;
+}
+
+TEST(Switches, RunScriptLinesAreCheckedWithTheirLineNumbers) {
+    namespace s = ui::app::script;
+    const auto ok = ui::app::parse_script(
+        "# a comment\n\n3 key Alt+Enter\n4 type Hero Name\n5 click right 10.5 20\n6 down left 1 2\n6 move 3 4\n"
+        "6 up left 3 4\n7 wheel 0 -1\n8 touch 2 end 5 6\n9 shot a.png\n9 hash h.txt\n10 quit\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<s::Line>>(ok)) << std::get<ui::app::ScriptError>(ok).why;
+    const auto& lines = std::get<std::vector<s::Line>>(ok);
+    ASSERT_EQ(lines.size(), 11u);
+    const auto& key = std::get<s::Key>(lines[0].command);
+    EXPECT_EQ(key.key, uint16_t(ui::shell::Key::Enter));
+    EXPECT_EQ(key.held, std::vector<uint16_t>{uint16_t(ui::shell::Key::LeftAlt)});
+    EXPECT_EQ(std::get<s::Type>(lines[1].command).text, "Hero Name");
+    EXPECT_EQ(std::get<s::Click>(lines[2].command).button, 2);
+    EXPECT_EQ(std::get<s::Touch>(lines[7].command).phase, 3);
+    EXPECT_EQ(std::get<s::Shot>(lines[8].command).file, "a.png");
+    EXPECT_TRUE(std::holds_alternative<s::Quit>(lines[10].command));
+
+    const std::pair<const char*, size_t> bad[] = {
+        {"x key A", 1}, {"1", 1}, {"1 press A", 1}, {"1 key Hyper", 1}, {"1 key Alt+", 1},
+        {"1 click left 1", 1}, {"1 click nose 1 2", 1}, {"1 click left nan 2", 1}, {"1 move 1e9 2", 1},
+        {"1 touch 1 wiggle 2 3", 1}, {"1 shot", 1}, {"1 quit now", 1}, {"0 key A", 1}, {"1 type", 1},
+        {"\n\n2 key A\n3 key F13", 4}, {"99999999999999999999 quit", 1},
+    };
+    for (const auto& [text, line] : bad) {
+        const auto r = ui::app::parse_script(text);
+        ASSERT_TRUE(std::holds_alternative<ui::app::ScriptError>(r)) << text;
+        EXPECT_EQ(std::get<ui::app::ScriptError>(r).line, line) << text;
+    }
+}
+
+}  // namespace

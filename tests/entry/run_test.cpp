@@ -1,0 +1,163 @@
+// Scripted runs of the built program, off screen at 1280x800 with a fresh
+// HOME and no install: the pictures each run's script shoots against the
+// references in tests/data/ui/runs/<run>/ (scripts/run-references.sh
+// rewrites them), and what the log says about the run's end.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+
+#include <png.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using morvek_test::read_file;
+
+const fs::path RUNS = fs::path(MORVEK_TEST_DATA) / "ui" / "runs";
+
+struct Rgba {
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> px;
+};
+std::optional<Rgba> read_png(const fs::path& path) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return std::nullopt;
+    img.format = PNG_FORMAT_RGBA;
+    Rgba out{img.width, img.height, std::vector<uint8_t>(PNG_IMAGE_SIZE(img))};
+    if (!png_image_finish_read(&img, nullptr, out.px.data(), 0, nullptr)) return std::nullopt;
+    return out;
+}
+
+class ScriptedRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exe = fs::current_path() / "morvek";
+        if (!fs::exists(exe)) GTEST_SKIP() << "morvek is not built";
+        fs::create_directories(home);
+        fs::create_directory(run_dir);
+        fs::permissions(run_dir, fs::perms::owner_all);
+    }
+
+    // Plays the script in the temporary folder; gives the exit code, or none
+    // when no window can open (a failure in CI, where one must).
+    std::optional<int> play(const fs::path& script) {
+        const fs::path err_file = tmp.path() / "stderr.txt";
+        int code = morvek_test::in_child([&] {
+            if (::chdir(tmp.path().c_str()) != 0) return 96;
+            morvek_test::set_env("HOME", home.string());
+            // A lock of its own: runs in parallel are not a second instance.
+            morvek_test::set_env("XDG_RUNTIME_DIR", run_dir.string());
+            for (const char* v : {"MORVEK_LOG", "MORVEK_QM_DIR", "MORVEK_SIZE", "MORVEK_QUIT_AFTER", "MORVEK_SNAPSHOT",
+                                  "MORVEK_PROFILE", "MORVEK_TEXT_PROBE", "MORVEK_SAVE_DIR"})
+                morvek_test::set_env(v, std::nullopt);
+            morvek_test::set_env("MORVEK_RUN_SCRIPT", script.string());
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 2);
+            const std::string path = exe.string();
+            std::vector<char*> argv{const_cast<char*>(path.c_str()), nullptr};
+            ::execv(path.c_str(), argv.data());
+            return 97;
+        });
+        err = read_file(err_file);
+        log = read_file(home / "Documents" / "Morvek" / "morvek.log");
+        // No window here: a skip on a developer's machine, a failure in CI.
+        if (code == 3) {
+            if (std::getenv("CI")) ADD_FAILURE() << "the window did not open: " << err;
+            return std::nullopt;
+        }
+        return code;
+    }
+
+    // The shot against its reference: at most 0.1 % of the pixels may
+    // differ, and by at most 2 in any channel.
+    void expect_like_reference(const std::string& run, const std::string& shot) {
+        const auto got = read_png(tmp.path() / shot);
+        const auto want = read_png(RUNS / run / shot);
+        ASSERT_TRUE(got) << shot << " was not written; the log:\n" << log;
+        ASSERT_TRUE(want) << "no reference " << (RUNS / run / shot) << " (scripts/run-references.sh writes it)";
+        ASSERT_EQ(got->w, 1280u);
+        ASSERT_EQ(got->h, 800u);
+        ASSERT_EQ(want->w, got->w);
+        ASSERT_EQ(want->h, got->h);
+        const size_t w = got->w, h = got->h;
+        size_t off = 0;
+        for (size_t p = 0; p < w * h; ++p) {
+            bool differs = false;
+            for (size_t c = 0; c < 4; ++c) differs |= std::abs(int(got->px[p * 4 + c]) - int(want->px[p * 4 + c])) > 2;
+            off += differs;
+        }
+        EXPECT_LE(off, w * h / 1000) << shot << ": " << off << " pixels differ from the reference";
+    }
+
+    morvek_test::TempDir tmp;
+    fs::path home = tmp.path() / "home";
+    fs::path run_dir = tmp.path() / "run";
+    fs::path exe;
+    std::string err, log;
+};
+
+// Plays a script and expects its exit code; skips where no window opens.
+#define PLAY(script, expected)                                     \
+    do {                                                           \
+        const std::optional<int> code = play(script);              \
+        if (!code) GTEST_SKIP() << "no window can open here: " << err; \
+        ASSERT_EQ(*code, expected) << err;                         \
+    } while (0)
+
+TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
+    PLAY(RUNS / "title" / "script.run", 0);
+    expect_like_reference("title", "title.png");
+    // The start-up's milestones in order, and the run's own end.
+    size_t at = 0;
+    for (const char* line : {"-- window open: ", "-- first black frame shown", "-- fonts loaded",
+                             "-- loading the art and sounds", "prep wait: ", "-- started", "-- first frame shown",
+                             "exit: path: run script: quit", "exit: closing the replay",
+                             "exit: ending the process now (the last line of a clean exit)"}) {
+        const size_t next = log.find(line, at);
+        ASSERT_NE(next, std::string::npos) << line << " missing or out of order in:\n" << log;
+        at = next;
+    }
+    // The text probe lies beside the picture and names what was drawn.
+    EXPECT_NE(read_file(tmp.path() / "title.png.txt").find("\tNew game"), std::string::npos);
+}
+
+TEST_F(ScriptedRun, AltEnterPostsTheScreenNotice) {
+    PLAY(RUNS / "notice" / "script.run", 0);
+    expect_like_reference("notice", "notice.png");
+    EXPECT_NE(read_file(tmp.path() / "notice.png.txt").find("Screen: Borderless"), std::string::npos);
+}
+
+TEST_F(ScriptedRun, QuitOnTheTitleEndsTheRunFromTheMenu) {
+    PLAY(RUNS / "quit" / "script.run", 0);
+    expect_like_reference("quit", "hover.png");
+    EXPECT_FALSE(fs::exists(tmp.path() / "never.png"));
+    EXPECT_NE(log.find("exit: path: quit from a menu or the game\n"), std::string::npos) << log;
+}
+
+TEST_F(ScriptedRun, ABadScriptLineEndsTheRunWithTwo) {
+    const fs::path script = tmp.path() / "bad.run";
+    morvek_test::write_file(script, "10 shot a.png\n12 press Enter\n");
+    PLAY(script, 2);
+    EXPECT_NE(log.find("] MORVEK_RUN_SCRIPT: line 2: \"press\" is not a command"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(tmp.path() / "a.png"));
+}
+
+TEST_F(ScriptedRun, AHashOfNoGameReadsNone) {
+    const fs::path script = tmp.path() / "hash.run";
+    morvek_test::write_file(script, "3 hash none.txt\n4 quit\n");
+    PLAY(script, 0);
+    EXPECT_EQ(read_file(tmp.path() / "none.txt"), "none\n");
+}
+
+}  // namespace

@@ -1,0 +1,441 @@
+// The App on the headless shell: the screen dispatch and its answers, the
+// switch's and the frame's step order, the global keys and the display
+// keys, the chores' results, the mood, the screen slots and the start of
+// a game.
+#include "ui/app/app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "diag/init.hpp"
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/app/trace.hpp"
+#include "ui/bench/bench.hpp"
+#include "ui/display/display.hpp"
+#include "ui/hotkeys/allowed.hpp"
+#include "ui/main_menu/main_menu.hpp"
+#include "ui/map_import/modal.hpp"
+#include "ui/mobile/insets.hpp"
+#include "ui/new_game/new_game.hpp"
+#include "ui/photo.hpp"
+#include "ui/screens/start_game.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/input/input.hpp"
+#include "platform/safe_insets.hpp"
+#include "rules/game/fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ui::App;
+using ui::Screen;
+using ui::shell::FrameScript;
+using ui::shell::FrameTask;
+using ui::shell::HeadlessShell;
+using ui::shell::Key;
+
+std::shared_ptr<const rules::content::Content> builtin() {
+    static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    return c;
+}
+
+// Recording off: only the recording test writes replays (into its own folder).
+App title_app() {
+    App app = App::create({}, builtin());
+    app.audio.settings.record_game = false;
+    return app;
+}
+
+rules::game::Game demo() { return ui::screens::start_game_with_rules(builtin(), nullptr, nullptr, 0, "", {}); }
+
+// Runs `frames` frames on the shell, calling `each` inside every one.
+void frames(HeadlessShell& shell, int frames, const std::function<void(int)>& each) {
+    auto task = [&](HeadlessShell&) -> FrameTask {
+        for (int i = 0; i < frames; ++i) {
+            each(i);
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+}
+
+TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
+    for (size_t i = 0; i < ui::SCREENS; ++i) {
+        for (const bool with_game : {false, true}) {
+            HeadlessShell shell;
+            shell.set_script(FrameScript().key(0, Key::Escape));
+            App app = title_app();
+            if (with_game) app.set_game(demo());
+            ui::ScreenAlt alt;
+            // Each alternative made by its index.
+            [&]<size_t... I>(std::index_sequence<I...>) {
+                ((I == i ? (alt = std::variant_alternative_t<I, ui::ScreenAlt>{}, 0) : 0), ...);
+            }(std::make_index_sequence<ui::SCREENS>());
+            app.screen = Screen{alt};
+            ui::ScreenResult r;
+            ui::FrameFlags flags;
+            frames(shell, 1, [&](int) {
+                ui::input::begin_frame();
+                r = app.screen_step(flags);
+            });
+            const std::string name(ui::screen_name(app.screen));
+            if (i == 0) {
+                EXPECT_FALSE(r) << "the title waits for a choice";
+            } else if (i == 3) {
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(r->is<ui::screen::ClassSelect>());
+            } else if (i == 4) {
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(r->is<ui::screen::ScenarioSelect>());
+            } else if (i == 5) {
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "the demo starts";
+                EXPECT_TRUE(app.game);
+            } else if (i == 18) {
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "watching ends on the world map without a way back";
+            } else {
+                ASSERT_TRUE(r) << name;
+                EXPECT_TRUE(r->is<ui::screen::MainMenu>()) << name << (with_game ? " with a game" : "");
+            }
+        }
+    }
+}
+
+TEST(Dispatch, TitleChoicesAndMenuAnswers) {
+    struct Title {
+        uint8_t choice;
+        std::optional<size_t> screen;
+        bool quit;
+    };
+    const Title titles[] = {{0, 3, false},  {1, 15, false}, {2, 2, false},  {3, 1, false},  {4, std::nullopt, true},
+                            {5, 21, false}, {6, 23, false}, {7, 23, false}, {8, std::nullopt, false},
+                            {9, std::nullopt, false}};
+    for (const Title& t : titles) {
+        App app = title_app();
+        const ui::ScreenResult r = app.title_choice(t.choice);
+        EXPECT_EQ(r ? std::optional<size_t>(r->index()) : std::nullopt, t.screen) << int(t.choice);
+        EXPECT_EQ(app.quit, t.quit) << int(t.choice);
+        EXPECT_TRUE(app.screen.is<ui::screen::MainMenu>()) << "the screen stays until the switch";
+    }
+    EXPECT_EQ(App().title_choice(1)->get<ui::screen::Load>()->from, 1);
+    EXPECT_TRUE(App().title_choice(7)->get<ui::screen::Hub>()->mods);
+
+    struct Menu {
+        uint8_t answer;
+        std::optional<size_t> screen;
+        bool quit, restart, help, photo;
+    };
+    const Menu menus[] = {{0, std::nullopt, true, false, false, false}, {1, 0, false, false, false, false},
+                          {2, std::nullopt, false, true, false, false}, {3, 6, false, false, true, false},
+                          {4, 6, false, false, false, true},            {5, std::nullopt, false, false, false, false},
+                          {6, std::nullopt, false, false, false, false}, {7, 14, false, false, false, false}};
+    for (const Menu& m : menus) {
+        App app = title_app();
+        ui::FrameFlags flags;
+        ui::photo::REQUEST.slot() = false;
+        const ui::ScreenResult r = app.menu_answer(m.answer, Screen(ui::screen::Save{}), flags);
+        EXPECT_EQ(r ? std::optional<size_t>(r->index()) : std::nullopt, m.screen) << int(m.answer);
+        EXPECT_EQ(app.quit, m.quit) << int(m.answer);
+        EXPECT_EQ(flags.restart_map, m.restart) << int(m.answer);
+        EXPECT_EQ(app.key_help, m.help) << int(m.answer);
+        EXPECT_EQ(ui::photo::REQUEST.slot(), m.photo) << int(m.answer);
+    }
+}
+
+TEST(Switch, RunsItsStepsInOrderAndDropsTheItemInHandOnlyAroundTheArmyAndHero) {
+    App app = title_app();
+    app.set_game(demo());
+    app.screen = ui::screen::Army{};
+    ui::app::TRACE.slot().emplace();
+    app.switch_to(Screen(ui::screen::Hero{}));
+    std::vector<uint16_t> want;
+    for (uint16_t s = 101; s <= 113; ++s) want.push_back(s);
+    EXPECT_EQ(*ui::app::TRACE.slot(), want);
+    EXPECT_TRUE(app.screen.is<ui::screen::Hero>());
+    EXPECT_EQ(app.logged_screen, "hero");
+
+    // A world map to itself skips the window-closing steps; no result runs only the log steps.
+    ui::app::TRACE.slot()->clear();
+    app.screen = ui::screen::WorldMap{};
+    app.switch_to(Screen(ui::screen::WorldMap{}));
+    app.switch_to(std::nullopt);
+    EXPECT_EQ(*ui::app::TRACE.slot(),
+              (std::vector<uint16_t>{101, 102, 103, 104, 107, 108, 109, 110, 111, 112, 113, 112, 113}));
+    EXPECT_EQ(app.logged_screen, "world map");
+
+    // The main menu from an editor test play returns to the editor.
+    app.editor_test_play = true;
+    app.notice = "Test play";
+    app.switch_to(Screen(ui::screen::MainMenu{}));
+    EXPECT_TRUE(app.screen.is<ui::screen::Editor>());
+    EXPECT_FALSE(app.game);
+    EXPECT_FALSE(app.editor_test_play);
+    EXPECT_FALSE(app.notice);
+    ui::app::TRACE.slot().reset();
+}
+
+TEST(Frame, ContentRunsItsThirtyOneStepsInOrder) {
+    HeadlessShell shell;
+    App app = title_app();
+    ui::app::TRACE.slot().emplace();
+    frames(shell, 1, [&](int) { app.frame(); });
+    std::vector<uint16_t> want;
+    for (uint16_t s = 1; s <= 31; ++s) want.push_back(s);
+    want.insert(want.end(), {112, 113});
+    EXPECT_EQ(*ui::app::TRACE.slot(), want);
+    ui::app::TRACE.slot().reset();
+}
+
+TEST(Frame, AWarmUpDebtIsPaidFourMillisecondsAFrame) {
+    int warmed = 0;
+    const auto ten = [&](double budget) {
+        EXPECT_EQ(budget, 4.0);
+        ++warmed;
+        return 10.0;
+    };
+    double debt = ui::app::warm_up(0, ten);
+    EXPECT_EQ(debt, 6);
+    debt = ui::app::warm_up(debt, ten);
+    EXPECT_EQ(debt, 2);
+    EXPECT_EQ(warmed, 1);
+    debt = ui::app::warm_up(debt, [&](double) { return ++warmed, 1.0; });
+    EXPECT_EQ(debt, 0);
+    EXPECT_EQ(warmed, 2) << "warms again once the debt is paid";
+}
+
+TEST(GlobalKeys, AllowedFollowsContextKindAndFlags) {
+    using namespace ui::key_flags;
+    const uint64_t at_rest = GAME;
+    for (uint8_t context = 0; context <= 14; ++context) {
+        const bool play = (0x1DC >> context) & 1;
+        EXPECT_EQ(ui::hotkeys::allowed(context, ui::hotkeys::QUICK_SAVE, at_rest, false), play && context != 12)
+            << int(context);
+        EXPECT_EQ(ui::hotkeys::allowed(context, ui::hotkeys::QUICK_LOAD, 0, false), context != 12) << int(context);
+        EXPECT_TRUE(ui::hotkeys::allowed(context, ui::hotkeys::LANGUAGE, 0, false));
+        EXPECT_FALSE(ui::hotkeys::allowed(context, ui::hotkeys::HELP, TEXT_FOCUS, false));
+        EXPECT_FALSE(ui::hotkeys::allowed(context, ui::hotkeys::LANGUAGE, MODAL, false));
+        EXPECT_FALSE(ui::hotkeys::allowed(context, ui::hotkeys::HELP, 0, true)) << "never during a benchmark";
+    }
+    EXPECT_FALSE(ui::hotkeys::allowed(2, ui::hotkeys::QUICK_SAVE, 0, false)) << "no game";
+    EXPECT_FALSE(ui::hotkeys::allowed(2, ui::hotkeys::QUICK_SAVE, GAME | BATTLE, false));
+    EXPECT_FALSE(ui::hotkeys::allowed(2, ui::hotkeys::QUICK_SAVE, GAME | ENDLESS, false)) << "bit 32 counts";
+    EXPECT_EQ(ENDLESS, uint64_t(1) << 32);
+
+    App app = title_app();
+    app.set_game(demo());
+    app.game->endless_wait = 5;
+    EXPECT_NE(app.key_flags() & ENDLESS, 0u) << "the word keeps bit 32";
+    app.game->endless_wait = 0;
+    EXPECT_EQ(app.key_flags(), GAME);
+}
+
+TEST(DisplayKeys, AltEnterCyclesTheModeAndCtrlZeroResetsTheScale) {
+    HeadlessShell shell;
+    FrameScript script;
+    for (uint64_t f : {1, 3, 5}) script.key_down(f, Key::LeftAlt).key(f, Key::Enter).key_up(f + 1, Key::LeftAlt);
+    script.key_down(7, Key::LeftControl).key(7, Key::Num0).key_up(8, Key::LeftControl);
+    shell.set_script(std::move(script));
+    App app = title_app();
+    app.audio.settings.ui_scale = 2;
+    std::vector<ui::display::DisplayMode> modes;
+    std::vector<std::string> notices;
+    frames(shell, 9, [&](int f) {
+        app.frame();
+        if (f % 2 == 1 && f < 7) {
+            modes.push_back(app.audio.settings.display);
+            notices.push_back(ui::display::NOTICE.slot()->text);
+        }
+    });
+    using M = ui::display::DisplayMode;
+    EXPECT_EQ(modes, (std::vector<M>{M::Borderless, M::Fullscreen, M::Windowed}));
+    EXPECT_EQ(notices[0], "Screen: Borderless");
+    EXPECT_EQ(app.audio.settings.ui_scale, 0);
+    EXPECT_EQ(ui::display::NOTICE.slot()->text, "Interface scale: Auto");
+}
+
+TEST(Chores, AModSwitchEndingWithoutAResultLeavesTheBaseGame) {
+    HeadlessShell shell;
+    App app = title_app();
+    {
+        auto [tx, rx] = ui::app::OneShot<ui::BuiltMod>::make();
+        app.mod_switch = App::ModSwitch{"some mod", std::move(rx)};
+        frames(shell, 1, [&](int) { app.frame(); });
+        EXPECT_TRUE(app.mod_switch) << "still running";
+    }  // the thread ends without sending
+    frames(shell, 1, [&](int) { app.frame(); });
+    EXPECT_FALSE(app.mod_switch);
+    EXPECT_EQ(app.notice, "The mod does not play; the base game is played.");
+    EXPECT_FALSE(app.active_mod);
+}
+
+TEST(Chores, AHubReportWaitsUntilTheNewGameScreensAreLeft) {
+    HeadlessShell shell;
+    App app = title_app();
+    auto [tx, rx] = ui::app::OneShot<App::HubReport>::make();
+    app.hub_repair = std::move(rx);
+    tx.send({false, std::string("disk full")});
+    app.screen = ui::screen::ClassSelect{};
+    app.hub_report.reset();
+    // (The class screen starts the demo in its first frame; the report is
+    // read in the chores before it.)
+    frames(shell, 1, [&](int) { app.frame(); });
+    EXPECT_FALSE(app.notice);
+    frames(shell, 1, [&](int) { app.frame(); });
+    EXPECT_EQ(app.notice, "A hub map is damaged or missing and could not be restored: disk full.");
+}
+
+TEST(Mood, FollowsTheScreenGameAndDialogs) {
+    struct Case {
+        Screen screen;
+        bool game, defeat;
+        uint8_t mood;
+    };
+    const Case cases[] = {
+        {ui::screen::Authors{}, false, false, 4},       {ui::screen::CustomBattle{}, true, false, 0},
+        {ui::screen::MainMenu{}, true, false, 3},       {ui::screen::Hub{}, false, false, 3},
+        {ui::screen::Load{1}, false, false, 3},         {ui::screen::Load{1}, true, false, 5},
+        {ui::screen::Load{0}, true, false, 3},          {ui::screen::Victory{}, false, false, 7},
+        {ui::screen::Summary{2, false}, true, false, 7}, {ui::screen::Summary{3, false}, true, false, 8},
+        {ui::screen::Summary{0, false}, true, false, 5}, {ui::screen::WorldMap{}, true, false, 5},
+        {ui::screen::WorldMap{}, true, true, 8},        {ui::screen::Battle{}, false, false, 0},
+        {ui::screen::Army{}, false, false, 3},
+    };
+    for (const Case& c : cases) {
+        App app = title_app();
+        if (c.game) app.set_game(demo());
+        if (c.defeat) app.dialogs.push_back(ui::dialog::Dialog::defeat_window(true));
+        app.screen = c.screen;
+        EXPECT_EQ(app.mood(), c.mood) << ui::screen_name(c.screen) << (c.game ? " with a game" : "");
+    }
+    // In battle the game's pending music pick chooses between the two tracks.
+    App app = title_app();
+    app.set_game(demo());
+    app.screen = ui::screen::Battle{};
+    app.game->music_wait.reset();
+    EXPECT_EQ(app.mood(), 1);
+    app.game->music_wait = 3;
+    EXPECT_EQ(app.mood(), 0);
+}
+
+TEST(FormationWidth, FollowsTheSettingAndTheInstall) {
+    EXPECT_EQ(ui::wide_row_code(std::nullopt), 2);
+    EXPECT_EQ(ui::wide_row_code(false), 0);
+    EXPECT_EQ(ui::wide_row_code(true), 1);
+    struct Case {
+        uint8_t wide_row;
+        bool install, install_wide;
+        uint8_t columns;
+    };
+    const Case cases[] = {{0, false, true, 4}, {1, false, false, 6}, {2, false, false, 6}, {2, true, false, 4},
+                          {2, true, true, 6},  {1, true, false, 6},  {0, true, true, 4}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::formation_columns(c.wide_row, c.install, c.install_wide), c.columns)
+            << int(c.wide_row) << c.install << c.install_wide;
+    App app = title_app();
+    app.set_game(demo());
+    app.wide_row = false;
+    app.follow_row_setting();
+    EXPECT_EQ(app.game->content->formation.columns, 4);
+}
+
+TEST(ScreenSlots, SetAndReadAsTheirReadersExpect) {
+    ui::display::set_notice("one");
+    ui::display::set_notice("two");
+    EXPECT_EQ(ui::display::NOTICE.slot()->text, "two") << "the second notice replaces the first";
+    EXPECT_EQ(ui::new_game::pick_of("map.qmm"), "map");
+    EXPECT_EQ(ui::new_game::pick_of("a.b.qmm"), "a.b");
+    EXPECT_EQ(ui::new_game::pick_of("nodot"), "nodot");
+    ui::new_game::set_pick(ui::new_game::pick_of("nodot"));
+    EXPECT_EQ(ui::new_game::PICK.slot(), "nodot");
+    ui::new_game::set_mod_request({"m"});
+    EXPECT_EQ(ui::new_game::MOD_REQUEST.slot()->mod, "m");
+    ui::map_import::show_map_import_message("Add a map…", {"line"});
+    ui::map_import::MODAL.with_borrow([](const auto& m) {
+        ASSERT_TRUE(m);
+        EXPECT_EQ(std::get<ui::map_import::Message>(*m).lines, std::vector<std::string>{"line"});
+    });
+
+    using ui::bench::State;
+    ui::bench::PHASE.with_borrow_mut([](ui::bench::Phase& p) { p = ui::bench::phase::Open{"note"}; });
+    auto seen = ui::bench::bench_phase();
+    EXPECT_EQ(seen.state, State::Open);
+    EXPECT_EQ(seen.text, "note");
+    ui::bench::put_run(std::make_unique<ui::bench::Run>());
+    EXPECT_EQ(ui::bench::bench_phase().state, State::Running);
+    EXPECT_TRUE(ui::bench::running());
+    EXPECT_EQ(ui::bench::bench_phase().state, State::Running) << "the run stays in the slot";
+    ui::bench::put_report({});
+    EXPECT_EQ(ui::bench::bench_phase().state, State::Finished);
+    EXPECT_FALSE(ui::bench::running());
+    ui::bench::PHASE.with_borrow_mut([](ui::bench::Phase& p) { p = ui::bench::phase::Closed{}; });
+}
+
+TEST(SafeInsets, AreEstimatedOnANewSizeAndEveryThirtyFirstFrame) {
+    ui::mobile::INSETS_SEEN.slot() = {};
+    ui::display::DP = 1;
+    ui::mobile::refresh_safe_insets(1280, 800, 2);
+    EXPECT_EQ(platform::safe_insets().left, 88);
+    EXPECT_EQ(platform::safe_insets().top, 0);
+    EXPECT_EQ(ui::display::SAFE.more[0], 16);
+    platform::set_safe_insets(0, 0, 0, 0);
+    for (int i = 0; i < 30; ++i) ui::mobile::refresh_safe_insets(1280, 800, 2);
+    EXPECT_EQ(platform::safe_insets().left, 0) << "30 frames of the same size leave them";
+    ui::mobile::refresh_safe_insets(1280, 800, 2);
+    EXPECT_EQ(platform::safe_insets().left, 88) << "the 31st refreshes";
+    ui::mobile::refresh_safe_insets(800, 1280, 1);
+    EXPECT_EQ(platform::safe_insets().top, 44) << "a tall screen reserves top and bottom";
+    EXPECT_EQ(platform::safe_insets().left, 0);
+}
+
+TEST(StartGame, LogsItsStartAndAnUnreadableMap) {
+    morvek_test::TempDir tmp;
+    const fs::path log = tmp.path() / "run.log";
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("MORVEK_LOG", log.string());
+        diag::init();
+        ui::ScenarioEntry entry;
+        entry.map_name = "lost";
+        entry.path = tmp.path() / "lost.qmm";
+        entry.scenario = std::make_shared<const qm::qmm::Scenario>(rules::game::test::small_map());
+        const rules::game::Game g = ui::screens::start_game_with_rules(builtin(), &entry, nullptr, 1, "  ", {});
+        const rules::game::Game named = ui::screens::start_game_with_rules(builtin(), nullptr, nullptr, 0, " Ada ", {});
+        return (g.campaign == "lost" ? 0 : 1) | (g.origin ? 2 : 0) | (g.hero_name_set ? 4 : 0) |
+               (named.hero_name_set == "Ada" ? 0 : 8);
+    });
+    EXPECT_EQ(code, 0);
+    const std::string text = morvek_test::read_file(log);
+    EXPECT_NE(text.find("] lost: "), std::string::npos) << text;
+    EXPECT_NE(text.find("; this game cannot be saved\n"), std::string::npos) << text;
+    const std::string play = morvek_test::read_file(tmp.path() / "morvek-play.log");
+    EXPECT_NE(play.find("new game: lost"), std::string::npos) << play;
+    EXPECT_NE(play.find("new game: the built-in demo, hero Ada"), std::string::npos) << play;
+}
+
+TEST(Recording, TheDemoInPlayIsRecordedAndTheReplayClosedAtExit) {
+    morvek_test::TempDir tmp;
+    const fs::path saves = tmp.path() / "saves";
+    // In this process: a forked child may inherit a lock another test's thread held.
+    {
+        morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", saves.string()};
+        HeadlessShell shell;
+        App app = title_app();
+        app.audio.settings.record_game = true;
+        app.set_game(demo());
+        app.screen = ui::screen::WorldMap{};
+        frames(shell, 3, [&](int) { app.frame(); });
+        app.shutdown();
+    }
+    std::vector<fs::path> replays;
+    for (const auto& e : fs::recursive_directory_iterator(saves))
+        if (e.path().extension() == ".mvreplay") replays.push_back(e.path());
+    ASSERT_EQ(replays.size(), 1u) << "one session for the one game";
+    EXPECT_EQ(replays[0].parent_path().filename(), "replays");
+    EXPECT_GT(fs::file_size(replays[0]), 64u) << "a header, a keyframe and the last checkpoint";
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "rules/ai/flood_pool/pool.hpp"
 #include "rules/ai/move.hpp"
 #include "rules/ai/profile.hpp"
+#include "rules/triggers/compile.hpp"
 #include "rules/triggers/story.hpp"
 #include "rules/world/world.hpp"
 
@@ -214,6 +215,14 @@ std::optional<SliceEnd> Game::run_pause(const Budget& budget, std::vector<Event>
     clock.minutes = p.end_minute;
     for (const Arrival& a : std::exchange(arrivals, {})) {
         clock.minutes = static_cast<double>(a.minute);
+        if (triggers.trace && story) {
+            const auto army = story->armies.find(a.army);
+            std::optional<std::string> building;
+            if (a.building) building = triggers::compile::building_name(*story, *a.building);
+            note(triggers::trace::ArmyArrived{a.x, a.y,
+                                              army != story->armies.end() ? army->second : std::to_string(a.army),
+                                              std::move(building)});
+        }
         const triggers::Cell cell{static_cast<int32_t>(a.x), static_cast<int32_t>(a.y)};
         std::vector<Event> story = story_events(triggers::When{triggers::moment::ArmyArrives{a.army, cell, a.building}});
         ai_events.insert(ai_events.end(), story.begin(), story.end());

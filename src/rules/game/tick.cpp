@@ -163,6 +163,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
             if (path.empty()) {
                 if (endless_wait) ++*endless_wait;
                 else --wait_ticks;
+                if (reading && reading_steps > 0) --reading_steps;
                 walk_flags[1] = true;
                 hero_glide.reset();
                 stretch_minutes = 30.0f;
@@ -279,7 +280,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                 }))
                 go_on = false;
             if (reading) {
-                if (wait_ticks > 0 && !foe) {
+                if (wait_ticks > 0 && reading_steps > 0 && !foe) {
                     if (message_or_question(ev)) end_reading(ev);
                 } else {
                     end_reading(ev);

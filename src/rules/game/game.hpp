@@ -432,6 +432,8 @@ public:
     // The location at the route's target and at its start.
     std::optional<std::string> noon_label;
     std::vector<Arrival> arrivals;
+    // The clock at the arrival's minute; the story trace, when kept, notes it.
+    void at_arrival(const Arrival& a);
     std::vector<uint16_t> lost_buildings;  // story numbers queued for "building_lost"
     std::optional<BattleUndo> battle_undo;
     std::optional<std::vector<uint8_t>> meeting_marks;

@@ -19,8 +19,7 @@ bool any_halting(const std::vector<Event>& events) {
     return std::any_of(events.begin(), events.end(), [](const Event& e) { return halting(e); });
 }
 
-// A fired event that showed its message, or a question: these hold the
-// noon back and end a spell reading during a wait.
+// A shown message or a question: it holds the noon and ends a reading in a wait.
 bool message_or_question(const std::vector<Event>& events) {
     for (const Event& e : events) {
         const auto* s = std::get_if<ScriptEvent>(&e);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes src/search/unicode_tables.cpp from Debian's unicode-data files.
 
-The program needs three character properties and nothing more: the full
-lower-case mapping, Alphabetic and White_Space. Run it again after a Unicode
+The program needs four character properties and nothing more: the full
+lower-case mapping, Alphabetic, Numeric (general categories Nd, Nl and No)
+and White_Space. Run it again after a Unicode
 update (apt install unicode-data) and commit the result; --check only
 compares.
 """
@@ -40,6 +41,22 @@ def code_ranges(path, prop):
     return out
 
 
+def numeric_ranges():
+    """Ranges of the characters whose general category is Nd, Nl or No."""
+    out = []
+    with open(os.path.join(UCD, "UnicodeData.txt"), encoding="utf-8") as f:
+        for line in f:
+            fields = line.rstrip("\n").split(";")
+            if fields[2] not in ("Nd", "Nl", "No"):
+                continue
+            c = int(fields[0], 16)
+            if out and out[-1][1] == c - 1:
+                out[-1][1] = c
+            else:
+                out.append([c, c])
+    return out
+
+
 def lower_map():
     simple = {}
     with open(os.path.join(UCD, "UnicodeData.txt"), encoding="utf-8") as f:
@@ -69,6 +86,7 @@ def main():
     lower = lower_map()
     alpha = code_ranges(os.path.join(UCD, "DerivedCoreProperties.txt"), "Alphabetic")
     space = code_ranges(os.path.join(UCD, "PropList.txt"), "White_Space")
+    numeric = numeric_ranges()
     version = "unknown"
     with open(os.path.join(UCD, "DerivedCoreProperties.txt"), encoding="utf-8") as f:
         first = f.readline().strip()
@@ -101,7 +119,7 @@ def main():
     w("};")
     w("const size_t LOWER_LONG_COUNT = sizeof(LOWER_LONG) / sizeof(LOWER_LONG[0]);")
     w("")
-    for name, ranges in (("ALPHABETIC", alpha), ("WHITE_SPACE", space)):
+    for name, ranges in (("ALPHABETIC", alpha), ("NUMERIC", numeric), ("WHITE_SPACE", space)):
         w("const Range %s[] = {" % name)
         for a, b in ranges:
             w("    {0x%04X, 0x%04X}," % (a, b))

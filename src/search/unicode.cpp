@@ -59,6 +59,11 @@ bool is_alphabetic(char32_t c) {
     return in_ranges(t::ALPHABETIC, t::ALPHABETIC_COUNT, c);
 }
 
+bool is_numeric(char32_t c) {
+    if (c < 0x80) return c >= '0' && c <= '9';
+    return in_ranges(t::NUMERIC, t::NUMERIC_COUNT, c);
+}
+
 bool is_white_space(char32_t c) { return in_ranges(t::WHITE_SPACE, t::WHITE_SPACE_COUNT, c); }
 
 std::string_view trim(std::string_view text) {

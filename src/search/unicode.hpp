@@ -1,5 +1,5 @@
 // The few Unicode character properties the program needs: full lower case,
-// Alphabetic and White_Space, from tables generated out of the Unicode data
+// Alphabetic, Numeric (general categories Nd, Nl, No) and White_Space, from tables generated out of the Unicode data
 // files (scripts/gen-unicode.py).
 #pragma once
 
@@ -17,6 +17,7 @@ char32_t lower_first(char32_t c);
 std::string lower(std::string_view text);
 
 bool is_alphabetic(char32_t c);
+bool is_numeric(char32_t c);
 bool is_white_space(char32_t c);
 
 // The text without White_Space characters at both ends.

@@ -26,6 +26,8 @@ extern const LowerLong LOWER_LONG[];
 extern const size_t LOWER_LONG_COUNT;
 extern const Range ALPHABETIC[];
 extern const size_t ALPHABETIC_COUNT;
+extern const Range NUMERIC[];
+extern const size_t NUMERIC_COUNT;
 extern const Range WHITE_SPACE[];
 extern const size_t WHITE_SPACE_COUNT;
 

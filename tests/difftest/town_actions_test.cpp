@@ -130,8 +130,9 @@ TEST(DiffTownActions, EachActionAppliesOrNotesItsRefusal) {
              t.g().spells = {1};
              t.g().mana = 100;
          },
-         act::Cast{0, std::nullopt}, {}, {"InterfaceCastSpell", "look_at_army", "wait=cast"},
-         [](Town& t) { return t.g().reading.has_value(); }},
+         // The reading runs as the hero waits, so the settling sees it land.
+         act::Cast{0, std::nullopt}, {}, {"InterfaceCastSpell", "look_at_army", "wait=cast", "world_spell", "Spell-Good"},
+         [](Town& t) { return !t.g().reading.has_value() && t.g().mana < 100; }},
         {"cast without mana", [](Town& t) { t.g().spells = {1}; }, act::Cast{0, std::nullopt},
          {"cast 0: NotEnoughMana"}, {}, nullptr},
         {"cast past the book", [](Town& t) { t.g().spells = {1}; }, act::Cast{1, std::nullopt},

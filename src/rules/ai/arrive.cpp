@@ -13,6 +13,7 @@
 #include "rules/ai/plan.hpp"
 #include "rules/ai/totals.hpp"
 #include "rules/ai/wear.hpp"
+#include "rules/economy/price.hpp"
 #include "rules/economy/relation_price.hpp"
 #include "rules/experience/experience.hpp"
 #include "rules/game/game.hpp"
@@ -74,7 +75,10 @@ void noon(game::Game& g, Army& a, double now) {
         }
     } else {
         // AI armies keep no mana, so they are never short of it.
-        bump(a.gold, -int64_t{totals(c, a.troops, a.mind.defence).wages});
+        int64_t wages = totals(c, a.troops, a.mind.defence).wages;
+        if (economy::army_has(c, a.troops, qm::data::Bonus::AddPayment))
+            wages = wages * ((c.experimental.rear_service_flat || g.stored_income != 0) ? 178 : 78) / 256;
+        bump(a.gold, -wages);
         if (a.gold < 0) {
             for (world::Troop& t : a.troops) t.unpaid = false;
             while (a.gold < 0) {
@@ -341,6 +345,8 @@ std::optional<uint8_t> ai_arrive_rules(game::Game& g, uint32_t uid, const HeroSp
                     loc.cleared = false;
                     if (!me.home) me.home = static_cast<uint32_t>(li);
                     g.ai_stats.captures += 1;
+                    // The story hears of it when the slice ends ("building_lost").
+                    if (from_player && g.has_story()) g.lost_buildings.push_back(loc.id);
                     report(g, i18n::fill(i18n::tr("{name} took {place}."), {{"name", army_name(me.name)}, {"place", building_name(loc)}}),
                            loc.tile[0], loc.tile[1], from_player);
                 } else if (loc.kind == LocationKind::Altar || loc.kind == LocationKind::Ruins) {

@@ -30,6 +30,29 @@ void give_up_worn(world::Troop& t, std::vector<uint32_t>& loot) {
         }
 }
 
+void give_up_items(units::Unit& u, std::vector<uint32_t>& loot) {
+    for (auto& cell : u.items)
+        if (cell) {
+            loot.push_back(*cell);
+            cell.reset();
+        }
+}
+
+// A unit stationed in a building that held: its share of the battle's
+// experience, then a promotion the AI may pick for it.
+void stationed_gain_xp(const content::Content& c, rng::Rng& r, units::Unit& u, int32_t award, int32_t percent,
+                       std::vector<uint32_t>& loot) {
+    u.gain_xp(c, saturate(int64_t{percent} * award / 100));
+    auto [promote, next] = ai_pick(c, r, u.def, u.level);
+    if (!promote) return;
+    const int32_t before = u.max_hp(c);
+    u.def = next;
+    u.level = 1;
+    u.xp = 0;
+    give_up_items(u, loot);
+    u.follow_max(c, before);
+}
+
 // Spoils never run backwards: a loser in debt pays nothing.
 int32_t spoils(int32_t gold, const qm::data::GlobalOptions& o) {
     if (gold <= 0) return 0;
@@ -149,8 +172,11 @@ bool ai_battle(game::Game& g, size_t i, bool building, size_t t) {
     if (building) {
         const world::Location& l = w.locations.at(t);
         if (l.garrison.empty() && l.stationed.empty()) return true;
-        for (const world::Troop& tr : l.garrison)
-            if (!tr.died_at) defender.units.push_back(game::troop_unit_stats(c, tr));
+        for (size_t k = 0; k < l.garrison.size(); ++k)
+            if (!l.garrison[k].died_at) {
+                defender.units.push_back(game::troop_unit_stats(c, l.garrison[k]));
+                defender.troops.push_back(k);
+            }
         for (const world::Stationed& s : l.stationed) defender.units.push_back(s.unit);
         defender.defence = defender.strength_bd = l.garrison_defence;
         defender.bare = l.strengths_bare;
@@ -185,8 +211,8 @@ bool ai_battle(game::Game& g, size_t i, bool building, size_t t) {
     if (building) {
         world::Location& l = w.locations[t];
         size_t k = 0;
-        for (world::Troop& tr : l.garrison)
-            if (!tr.died_at && k < f.hp[1].size()) write_back(tr, f.hp[1][k++]);
+        for (; k < defender.troops.size() && k < f.hp[1].size(); ++k) write_back(l.garrison[defender.troops[k]], f.hp[1][k]);
+        k = defender.troops.size();
         for (world::Stationed& s : l.stationed)
             if (k < f.hp[1].size()) {
                 const int32_t h = f.hp[1][k++];
@@ -225,14 +251,18 @@ bool ai_battle(game::Game& g, size_t i, bool building, size_t t) {
     if (sb > 0) {
         if (building) {
             world::Location& l = w.locations[t];
-            size_t k = 0;
-            for (world::Troop& tr : l.garrison)
-                if (!tr.died_at) {
-                    if (k < f.hp[1].size() && f.hp[1][k] > 0) ai_gain_xp(c, g.rng, tr, award(1, k), o.ai_expirience_percent, loot);
-                    ++k;
-                }
+            for (size_t k = 0; k < defender.troops.size() && k < f.hp[1].size(); ++k)
+                if (f.hp[1][k] > 0)
+                    ai_gain_xp(c, g.rng, l.garrison[defender.troops[k]], award(1, k), o.ai_expirience_percent, loot);
+            for (size_t j = 0; j < l.stationed.size(); ++j) {
+                const size_t k = defender.troops.size() + j;
+                if (k < f.hp[1].size() && f.hp[1][k] > 0)
+                    stationed_gain_xp(c, g.rng, l.stationed[j].unit, award(1, k), o.ai_expirience_percent, loot);
+            }
             for (world::Troop& tr : l.garrison)
                 if (tr.died_at) give_up_worn(tr, loot);
+            for (world::Stationed& s : l.stationed)
+                if (s.unit.hp < 1) give_up_items(s.unit, loot);
         } else {
             world::Army& b = w.armies[t];
             for (size_t k = 0; k < defender.troops.size() && k < f.hp[1].size(); ++k)
@@ -265,12 +295,7 @@ bool ai_battle(game::Game& g, size_t i, bool building, size_t t) {
         if (building) {
             world::Location& l = w.locations[t];
             for (world::Troop& tr : l.garrison) give_up_worn(tr, loot);
-            for (world::Stationed& s : l.stationed)
-                for (auto& cell : s.unit.items)
-                    if (cell) {
-                        loot.push_back(*cell);
-                        cell.reset();
-                    }
+            for (world::Stationed& s : l.stationed) give_up_items(s.unit, loot);
             l.garrison.clear();
             l.stationed.clear();
         } else {
@@ -299,6 +324,25 @@ bool ai_battle(game::Game& g, size_t i, bool building, size_t t) {
     }
     const std::string n = army_name(att.name);
     const map::Cell cell = att.tile(w.tiles());
+    if ((sa == 0) != (sb == 0)) {
+        AiBattleNotice notice;
+        const std::string own(att.shown_name());
+        const std::string other = building ? building_name(w.locations[t]) : std::string(w.armies[t].shown_name());
+        if (sa > 0) {
+            notice.winner = own;
+            notice.loser = other;
+            notice.loser_garrison = building;
+        } else {
+            notice.winner = other;
+            notice.winner_garrison = building;
+            notice.loser = own;
+        }
+        notice.cell = {cell.first, cell.second};
+        notice.at = now;
+        if (g.ai_notices.size() >= NOTICES_KEPT)
+            g.ai_notices.erase(g.ai_notices.begin(), g.ai_notices.end() - static_cast<std::ptrdiff_t>(NOTICES_KEPT - 1));
+        g.ai_notices.push_back(std::move(notice));
+    }
     if (building) {
         if (sa == 0) {
             const world::Location& l = w.locations[t];

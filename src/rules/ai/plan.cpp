@@ -275,6 +275,8 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
         }
     }
     g.ai_stats.paths += 1;
+    // The slice's plan count sizes the planner pool for the next slice.
+    g.plans_made += 1;
     Army& a = g.world.armies[army];
     const Priorities pri = priorities_of(g, a);
     const int32_t W = std::max(m.width, 0), H = std::max(m.height, 0);

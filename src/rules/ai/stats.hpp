@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,19 @@ struct AiStats {
     std::uint32_t paths = 0;
     bool operator==(const AiStats&) const = default;
 };
+
+// One AI battle with a winner, as the world map shows it; the game keeps
+// the latest 64.
+struct AiBattleNotice {
+    bool winner_garrison = false;
+    std::string winner;
+    bool loser_garrison = false;
+    std::string loser;
+    std::array<std::int32_t, 2> cell{};  // [column, row]
+    double at = 0.0;                     // game minute
+    bool operator==(const AiBattleNotice&) const = default;
+};
+inline constexpr std::size_t NOTICES_KEPT = 64;
 
 struct AiNews {
     std::string text;

@@ -49,6 +49,8 @@ AiFightResult ai_fight(const content::Content& c, const AiFightSide& a, const Ai
     fight.logging = false;
     fight.improved_ai = 0;
     fight.building_defence = {a.defence, b.defence};
+    fight.worth_defence = {a.strength_bd, b.strength_bd};
+    fight.worth_by_level = {a.bare, b.bare};
     fight.auto_arrange(0);
     fight.auto_arrange(1);
     if (records) fight.set_side_records(*records);

@@ -15,6 +15,10 @@ namespace rules::battle {
 struct AiFightSide {
     std::vector<units::Unit> units;
     int32_t defence = 0;
+    // The side's worth bonus, and whether its units are rated by their
+    // unit types' own statistics (a building whose strengths lie bare).
+    int32_t strength_bd = 0;
+    bool bare = false;
 };
 
 struct AiFightResult {

@@ -209,7 +209,6 @@ struct Battle {
     int32_t level = 0;
     int32_t next_level = 0;
     int32_t xp_correction = 100;
-    int32_t mana_gained = 0;  // the mana the player's side won, added to the game's on a victory
     uint32_t battle_no = 0;
     uint32_t ai_moves = 0;
     formation::Formation formation;

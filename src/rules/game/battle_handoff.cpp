@@ -26,6 +26,28 @@ std::string slot_text(formation::Slot s) {
 
 void play_log(const clock::Clock& c, const std::string& text) { diag::play(c.label(), text); }
 
+// The fighter's current figures, bonuses and worn items after its hit points.
+std::string fighter_stats_text(const content::Content& c, const battle::Fighter& f) {
+    using S = qm::data::Stat;
+    const auto v = [&](S s) { return std::to_string(f.now[s]); };
+    std::ostringstream out;
+    out << " AB " << v(S::AttackBlow) << " AS " << v(S::AttackShot) << " DB " << v(S::DefenceBlow) << " DS "
+        << v(S::DefenceShot) << " MP " << v(S::MagicPower) << " Ini " << v(S::Initiative) << " Mnvr " << v(S::Manevres)
+        << " prot L/E/D " << v(S::ProtectLife) << "/" << v(S::ProtectElemental) << "/" << v(S::ProtectDeath)
+        << " regen " << v(S::Regen) << " vamp " << v(S::Vampirizm) << " bonuses [";
+    for (size_t i = 0; i < f.now.abilities.size(); ++i) out << (i ? ", " : "") << f.now.abilities[i];
+    out << "] items [";
+    bool first = true;
+    for (const auto& cell : f.items) {
+        if (!cell) continue;
+        const auto* def = c.try_item(*cell);
+        out << (first ? "" : ", ") << (def ? def->name : std::string());
+        first = false;
+    }
+    out << "]";
+    return out.str();
+}
+
 void forget_hero(world::World& w) {
     for (world::Army& a : w.armies) {
         if (a.uid == 0) a.mind.clean.clear();
@@ -163,8 +185,9 @@ battle::Battle Game::start_battle() {
     std::string text = "BATTLE starts against " + label + " at " + cell_text(tile()) + "; building defence player " +
                        std::to_string(player_defence) + " / enemy " + std::to_string(enemy_defence) + "; AI " + ai_name;
     for (const battle::Fighter& f : b.fighters)
-        text += "\n  " + std::string(f.team == battle::Team::Player ? "Player" : "Enemy") + " " + slot_text(f.slot) + " " + f.name + " lv" +
-                std::to_string(f.level) + " hp " + std::to_string(f.hp) + "/" + std::to_string(f.max_hp());
+        text += "\n  " + std::string(f.team == battle::Team::Player ? "Player" : "Enemy") + " " + slot_text(f.slot) + " " +
+                f.name + " lv" + std::to_string(f.level) + " hp " + std::to_string(f.hp) + "/" +
+                std::to_string(f.max_hp()) + fighter_stats_text(c, f);
     play_log(clock, text);
     return b;
 }
@@ -222,6 +245,19 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
             if (i >= world.armies.size()) diag::panic("the foe's army is in the world");
             foe_ref = chronicle::foe_ref::Army{world.armies[i].id};
         }
+    }
+    // What the battle changes for an attached story: armies beaten and
+    // buildings won.
+    struct StoryBefore {
+        std::set<uint8_t> beaten;
+        std::set<size_t> owned;
+    };
+    std::optional<StoryBefore> story_before;
+    if (has_story()) {
+        story_before.emplace();
+        story_before->beaten = beaten_armies;
+        for (size_t l = 0; l < world.locations.size(); ++l)
+            if (std::holds_alternative<world::PlayerOwner>(world.locations[l].owner)) story_before->owned.insert(l);
     }
     step_base.reset();
 
@@ -352,7 +388,7 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
         for (uint32_t i = 0; i < rolls; ++i)
             if (auto item = roll_item(content::Source::Loot)) loot.push_back(*item);
         if (world.locations[g->location].kind != world::LocationKind::Camp) {
-            capture(g->location);
+            capture(g->location, false);
             captured = g->location;
         }
     } else {
@@ -384,7 +420,7 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
             const world::Location& h = world.locations[*home];
             if ((h.kind == world::LocationKind::Castle || h.kind == world::LocationKind::Fort) &&
                 !std::holds_alternative<world::PlayerOwner>(h.owner) && h.garrison.empty()) {
-                capture(*home);
+                capture(*home, false);
                 captured = *home;
             }
         }
@@ -397,18 +433,32 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
     const bool won = std::holds_alternative<WonNothing>(result.outcome) ||
                      std::holds_alternative<WonCaptured>(result.outcome);
     if (won) {
-        result.mana = b.mana_gained;
-        mana = add_saturated(mana, b.mana_gained);
+        // The surrendered troops' worth becomes the player's mana.
+        result.mana = saturate(int64_t{b.enemy_surrender_sum});
+        mana = add_saturated(mana, int64_t{b.enemy_surrender_sum});
     }
     uint32_t own_losses = 0, foe_losses = 0;
     for (const battle::Fighter& f : b.fighters) (f.team == battle::Team::Player ? own_losses : foe_losses) += f.hp < 1;
     chronicle.record(now(), chronicle::Battle{{hero_cell.first, hero_cell.second}, foe_ref, won, own_losses, foe_losses});
+    if (captured) chronicle.record(now(), chronicle::Captured{world.locations[*captured].id});
     for (const auto& [i, level] : result.level_ups)
         if (i == 0) chronicle.record(now(), chronicle::LevelUp{level});
     for (uint32_t item : result.items) chronicle.record(now(), chronicle::ArtefactFound{item});
 
     std::vector<Event> scripted = run_script();
     pending.insert(pending.end(), scripted.begin(), scripted.end());
+    if (story_before) {
+        for (uint8_t id : beaten_armies)
+            if (!story_before->beaten.count(id)) {
+                std::vector<Event> story = story_events("army_defeated", id);
+                pending.insert(pending.end(), story.begin(), story.end());
+            }
+        for (size_t l = 0; l < world.locations.size(); ++l)
+            if (std::holds_alternative<world::PlayerOwner>(world.locations[l].owner) && !story_before->owned.count(l)) {
+                std::vector<Event> story = story_events("building_captured", world.locations[l].id);
+                pending.insert(pending.end(), story.begin(), story.end());
+            }
+    }
     return result;
 }
 

@@ -100,14 +100,14 @@ std::optional<Event> Game::contact_army() const {
     return std::nullopt;
 }
 
-void Game::capture(uint64_t index) {
+void Game::capture(uint64_t index, bool chronicled) {
     world::Location& l = world.locations.at(index);
     l.owner = world::PlayerOwner{};
     l.faction = 1;
     l.relations = world.relations[0];
     l.attitude = world::relation(world.relations[0][0]);
     l.cleared = true;
-    chronicle.record(now(), chronicle::Captured{l.id});
+    if (chronicled) chronicle.record(now(), chronicle::Captured{l.id});
 }
 
 void Game::enter_building(uint64_t index, bool scripts_first, std::vector<Event>& events) {
@@ -248,10 +248,10 @@ void Game::army_window_opened() {
     hero_strength_bd = own_building_defence();
 }
 
-void Game::look_around() {
+bool Game::look_around() {
     auto recorded = recording::actions::scope(*this, recording::actions::LookAround{});
     const auto [column, row] = tile();
-    fog.reveal(column, row, archetype == 2 ? 8 : archetype == 3 ? 10 : 9);
+    return fog.reveal(column, row, archetype == 2 ? 8 : archetype == 3 ? 10 : 9);
 }
 
 bool Game::can_target(int32_t column, int32_t row) const {

@@ -145,6 +145,7 @@ public:
     std::set<uint8_t> ai_beaten;
     ai::AiStats ai_stats;
     std::vector<ai::AiNews> ai_log;
+    std::vector<ai::AiBattleNotice> ai_notices;  // never saved
     uint8_t archetype = 1;  // 3 the ranger, who walks at pace 4
     std::vector<magic::ActiveSpell> effects;  // read from older saves only
     std::optional<uint64_t> map_start;
@@ -265,7 +266,8 @@ public:
     void restock_market(size_t location);
     void ai_init(uint8_t kind);
     std::vector<Event> run_script();
-    void look_around();
+    // Whether the fog opened any cell.
+    bool look_around();
     void auto_promote_unit(size_t member);
 
     // Item actions; each is recorded once as a player action.
@@ -430,6 +432,8 @@ public:
     // The location at the route's target and at its start.
     std::optional<std::string> noon_label;
     std::vector<Arrival> arrivals;
+    // The clock at the arrival's minute; the story trace, when kept, notes it.
+    void at_arrival(const Arrival& a);
     std::vector<uint16_t> lost_buildings;  // story numbers queued for "building_lost"
     std::optional<BattleUndo> battle_undo;
     std::optional<std::vector<uint8_t>> meeting_marks;
@@ -490,7 +494,8 @@ public:
     std::optional<std::vector<uint32_t>> market_here() const;
     bool meeting_marked(uint8_t army) const;
     void refresh_meeting_marks();
-    void capture(uint64_t location);
+    // The player takes the location; a battle writes its chronicle entry itself.
+    void capture(uint64_t location, bool chronicled = true);
 
     // The battle hand-off.
     battle::Battle start_battle();

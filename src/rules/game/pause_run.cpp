@@ -213,7 +213,7 @@ std::optional<SliceEnd> Game::run_pause(const Budget& budget, std::vector<Event>
     plan_average = (plan_average + static_cast<double>(plans_made - p.plans_at_start)) * 0.5;
     clock.minutes = p.end_minute;
     for (const Arrival& a : std::exchange(arrivals, {})) {
-        clock.minutes = static_cast<double>(a.minute);
+        at_arrival(a);
         const triggers::Cell cell{static_cast<int32_t>(a.x), static_cast<int32_t>(a.y)};
         std::vector<Event> story = story_events(triggers::When{triggers::moment::ArmyArrives{a.army, cell, a.building}});
         ai_events.insert(ai_events.end(), story.begin(), story.end());
@@ -399,6 +399,20 @@ std::vector<Event> Game::pass_time(uint64_t minutes) {
     std::vector<Event> events;
     pass_time(events, static_cast<double>(minutes));
     return events;
+}
+
+// Kept below the slice's draws: their places are part of the traces.
+void Game::at_arrival(const Arrival& a) {
+    clock.minutes = static_cast<double>(a.minute);
+    if (!triggers.trace || !story) return;
+    const auto army = story->armies.find(a.army);
+    std::optional<std::string> building;
+    if (a.building) {
+        const auto b = story->buildings.find(*a.building);
+        building = b != story->buildings.end() ? b->second : "#" + std::to_string(*a.building);
+    }
+    note(triggers::trace::ArmyArrived{a.x, a.y, army != story->armies.end() ? army->second : std::to_string(a.army),
+                                      std::move(building)});
 }
 
 }  // namespace rules::game

@@ -9,6 +9,7 @@
 #include "rules/items/effective.hpp"
 #include "rules/music/rotate.hpp"
 #include "rules/recording/actions.hpp"
+#include "rules/recording/hook.hpp"
 
 namespace rules::game {
 
@@ -194,7 +195,12 @@ std::vector<uint32_t> Game::take_items(const std::vector<uint32_t>& list) {
 
 
 std::pair<uint8_t, uint32_t> Game::music_rotate(uint32_t current) {
-    return music::rotate(current, rng);
+    const auto pick = music::rotate(current, rng);
+    // The pick draws from the game's generator: a replay must make it at
+    // the same place.
+    recording::hook::record_input(recording::stream::MusicPick{pick.first},
+                                  recording::stream::Stamp{stretches, asks});
+    return pick;
 }
 
 }  // namespace rules::game

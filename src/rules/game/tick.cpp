@@ -19,8 +19,7 @@ bool any_halting(const std::vector<Event>& events) {
     return std::any_of(events.begin(), events.end(), [](const Event& e) { return halting(e); });
 }
 
-// A fired event that showed its message, or a question: these hold the
-// noon back and end a spell reading during a wait.
+// A shown message or a question: it holds the noon and ends a reading in a wait.
 bool message_or_question(const std::vector<Event>& events) {
     for (const Event& e : events) {
         const auto* s = std::get_if<ScriptEvent>(&e);
@@ -163,6 +162,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
             if (path.empty()) {
                 if (endless_wait) ++*endless_wait;
                 else --wait_ticks;
+                if (reading && reading_steps > 0) --reading_steps;
                 walk_flags[1] = true;
                 hero_glide.reset();
                 stretch_minutes = 30.0f;
@@ -279,7 +279,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                 }))
                 go_on = false;
             if (reading) {
-                if (wait_ticks > 0 && !foe) {
+                if (wait_ticks > 0 && reading_steps > 0 && !foe) {
                     if (message_or_question(ev)) end_reading(ev);
                 } else {
                     end_reading(ev);

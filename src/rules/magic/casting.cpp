@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "rules/ai/totals.hpp"
 #include "rules/game/game.hpp"
 #include "rules/magic/spell.hpp"
 #include "rules/recording/actions.hpp"
@@ -57,6 +58,8 @@ const qm::data::SpellDef* start_reading(Game& g, uint32_t id, const magic::CastT
     g.path.clear();
     g.goal.reset();
     g.talk_to.reset();
+    g.wait_ticks = 0;
+    g.endless_wait.reset();
     g.reading = magic::Reading{id, target};
     return s;
 }
@@ -169,6 +172,9 @@ base::Result<magic::Cast, magic::CastError> Game::begin_cast(uint32_t id, const 
     const int64_t steps = cast_cost(*s).first / 30;
     if (steps >= 1) {
         reading_steps = static_cast<uint32_t>(std::min<int64_t>(steps, UINT32_MAX));
+        // The hero stands while the reading runs: its steps pass as wait
+        // slices of the game's time step.
+        wait_ticks = reading_steps;
         return magic::Cast{magic::Begun{}};
     }
     std::vector<Event> events;
@@ -282,7 +288,11 @@ magic::CastOutcome Game::curse_army(size_t index, const qm::data::SpellDef& s) {
             t.died_at = minute;
         }
     }
-    if (!spelled.alive) {
+    if (spelled.alive) {
+        // The AI pays and weighs the army by what is left of it.
+        army.mind.wage_bill = ai::totals(*content, army.troops, 0).wages;
+        army.mind.strength_bd = army.mind.defence;
+    } else {
         army_beaten(index, false);
         auto more = run_script();
         pending.insert(pending.end(), more.begin(), more.end());

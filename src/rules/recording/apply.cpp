@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "rules/battle/battle.hpp"
+#include "rules/battle/max_ai/max_ai.hpp"
 #include "rules/game/game.hpp"
 
 namespace rules::recording::actions {
@@ -12,15 +13,6 @@ namespace {
 magic::CastTarget cast_target(const Target& t) {
     if (t) return magic::Army{*t};
     return magic::Own{};
-}
-
-// The automatic steps a recording holds: each one is the battle's own AI
-// step for the active fighter, under the scope the battle screen opens.
-constexpr uint32_t MAX_AUTO_STEPS = 20000;
-
-void auto_to_end(battle::Battle& b) {
-    for (uint32_t i = 0; i < MAX_AUTO_STEPS && b.outcome() == battle::Outcome::Ongoing; ++i)
-        if (!b.ai_step()) b.pass();
 }
 
 }  // namespace
@@ -115,11 +107,14 @@ void apply_battle(battle::Battle& b, const BattleAct& act) {
             else if constexpr (std::is_same_v<A, ActWith>) {
                 if (a.with < 7) (void)b.act_with(a.option, static_cast<battle::OptionKind>(a.with));
             } else if constexpr (std::is_same_v<A, AutoStep> || std::is_same_v<A, HeroAutoStep>) {
+                // The step the battle took itself: the enemy's AI or the
+                // hero's, under the scope the battle opened around it.
                 auto recorded = battle_scope(a);
-                if (!b.ai_step()) b.pass();
-            } else if constexpr (std::is_same_v<A, HeroAutoPlayToEnd> || std::is_same_v<A, MaxPlayToEnd>) {
-                auto recorded = battle_scope(a);
-                auto_to_end(b);
+                (void)b.auto_step_by(std::is_same_v<A, HeroAutoStep>);
+            } else if constexpr (std::is_same_v<A, HeroAutoPlayToEnd>) {
+                (void)b.hero_auto_play_to_end();
+            } else if constexpr (std::is_same_v<A, MaxPlayToEnd>) {
+                (void)battle::max_ai::max_play_to_end(b, battle::max_ai::MaxSettings::play_out());
             } else if constexpr (std::is_same_v<A, ForceEnd>) b.force_end(a.won ? battle::Team::Player : battle::Team::Enemy);
             else if constexpr (std::is_same_v<A, OwnCell>) (void)b.own_cell();
             else if constexpr (std::is_same_v<A, Begin>) b.start_play();

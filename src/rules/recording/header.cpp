@@ -2,6 +2,10 @@
 
 #include <system_error>
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>  // tells the phone from the desktop
+#endif
+
 #include "diag/panic.hpp"
 #include "i18n/lang.hpp"
 #include "qm/install/maps.hpp"
@@ -33,7 +37,9 @@ base::Result<ReplayHeader, std::string> from_json(std::string_view text) {
 }
 
 std::string platform() {
-#if defined(__APPLE__)
+#if defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
+    const char* os = "ios";
+#elif defined(__APPLE__)
     const char* os = "macos";
 #elif defined(_WIN32)
     const char* os = "windows";

@@ -133,7 +133,6 @@ Step Player::apply_budget(const stream::Entry& entry, float& budget) {
         if (!std::holds_alternative<bool>(r) || !std::get<bool>(r)) return r;
         game::Game& g = played();
         const uint32_t next = g.music_rotate(track).first;
-        hook::record_input(stream::MusicPick{static_cast<uint8_t>(next)}, stamp_of(g));
         if (next != m->track)
             return "the music track is " + std::to_string(next) + ", recorded " + std::to_string(m->track);
         track = next;

@@ -377,7 +377,10 @@ base::Result<game::Game, std::string> Snapshot::restore(std::shared_ptr<const co
         fresh = world::World::standard(*base);
     }
     if (auto st = g.world.restore_statics(std::move(*fresh)); !st) return base::err(std::move(st).error());
-    if (g.script && !engine) return base::err(std::string("events saved for the demo"));
+    if (g.script) {
+        if (!engine) return base::err(std::string("events saved for the demo"));
+        if (auto why = g.script->restore_statics(std::move(*engine))) return base::err(std::move(*why));
+    }
 
     const formation::Formation& f = base->formation;
     const bool wide = f.columns == 6 && f.with_reserve;

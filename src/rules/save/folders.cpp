@@ -1,9 +1,7 @@
 #include "rules/save/folders.hpp"
 
-#include <locale.h>
 #include <signal.h>
 #include <unistd.h>
-#include <wctype.h>
 
 #include <cerrno>
 #include <chrono>
@@ -23,6 +21,7 @@
 #include "rules/save/codec.hpp"
 #include "rules/save/file_names.hpp"
 #include "rules/save/listing.hpp"
+#include "search/unicode.hpp"
 #include "text/file_name.hpp"
 #include "text/utf8.hpp"
 
@@ -40,28 +39,11 @@ std::mutex PINS_LOCK;
 
 constexpr const char* SUBS[] = {"manual", "auto"};
 
-// The C.UTF-8 locale's character classes, for letters of every script.
-locale_t utf8_locale() {
-    static const locale_t utf8 = [] {
-        locale_t l = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-        return l ? l : ::newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(nullptr));
-    }();
-    return utf8;
-}
+// Letters and digits of every script by the program's own tables, so a
+// name reads the same on every machine whatever its locale.
+bool is_alnum(char32_t c) { return search::unicode::is_alphabetic(c) || search::unicode::is_numeric(c); }
 
-bool is_alnum(char32_t c) {
-    if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!utf8_locale()) return true;  // no table: keep every non-ASCII character
-    return ::iswalnum_l(static_cast<wint_t>(c), utf8_locale()) != 0;
-}
-
-char32_t to_lower(char32_t c) {
-    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    if (!utf8_locale()) return c;
-    return static_cast<char32_t>(::towlower_l(static_cast<wint_t>(c), utf8_locale()));
-}
-
-bool is_space(char32_t c) { return c == ' ' || (c >= 0x09 && c <= 0x0d) || c == 0x85 || c == 0xa0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x1680 || c == 0x202f || c == 0x205f; }
+bool is_space(char32_t c) { return search::unicode::is_white_space(c); }
 
 std::vector<char32_t> chars_of(std::string_view s) {
     std::vector<char32_t> out;
@@ -278,14 +260,7 @@ std::string date_name(double minutes) {
 fs::path session_path(const fs::path& games) { return games / "auto" / "session.mvsave"; }
 fs::path session_marker(const fs::path& folder) { return folder / "session.live"; }
 
-std::string map_slot_key_of_file(std::string_view file) {
-    std::string s = slug(file);
-    std::string out;
-    for (size_t i = 0; i < s.size();) {
-        text::append_utf8(out, to_lower(text::next_utf8(s, i)));
-    }
-    return out;
-}
+std::string map_slot_key_of_file(std::string_view file) { return search::unicode::lower(slug(file)); }
 
 std::optional<std::string> map_slot_key(const game::Game& g) {
     if (!g.origin) return std::nullopt;

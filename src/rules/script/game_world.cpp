@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "rules/ai/battles.hpp"
 #include "rules/battle/battle.hpp"
 #include "rules/experience/experience.hpp"
 #include "rules/game/game.hpp"
@@ -621,11 +622,11 @@ void GameWorld::give_unit_xp(const events::EventTarget& t, bool one_unit, std::s
     }
     std::vector<world::Troop>* troops = troops_of(g_.world, t);
     if (!troops) return;
-    const std::int32_t xp = clamp_i32(amount);
+    // The troops' own gain: level-ups and their hit points rescaled.
+    const std::int32_t xp = clamp_i32(std::max<std::int64_t>(amount, 0));
     for (std::size_t i = 0; i < troops->size(); ++i) {
         if (one_unit && i != slot) continue;
-        world::Troop& tr = (*troops)[i];
-        tr.xp = clamp_i32(std::int64_t{tr.xp} + xp);
+        ai::troop_gain_xp(*g_.content, (*troops)[i], xp);
     }
 }
 

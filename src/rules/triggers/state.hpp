@@ -38,9 +38,16 @@ struct VarSet { std::string var; pack::triggers::VarValue value; bool operator==
 struct Spawned { std::string army; bool operator==(const Spawned&) const = default; };
 struct Ended { Ending ending{}; bool operator==(const Ended&) const = default; };
 struct GoalSet { std::string army, goal; bool operator==(const GoalSet&) const = default; };
+// An AI army reached its goal's cell (a building's when it names one).
+struct ArmyArrived {
+    std::uint32_t x = 0, y = 0;
+    std::string army;
+    std::optional<std::string> building;
+    bool operator==(const ArmyArrived&) const = default;
+};
 }  // namespace trace
 using Trace = std::variant<trace::Fired, trace::DialogOpened, trace::VarSet, trace::Spawned, trace::Ended,
-                           trace::GoalSet>;
+                           trace::GoalSet, trace::ArmyArrived>;
 
 struct TriggerState {
     std::map<std::string, pack::triggers::VarValue> vars;

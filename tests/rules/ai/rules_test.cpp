@@ -373,3 +373,52 @@ TEST(AiGame, ReshuffleKeepsTheLeaderAndDropsWhatFitsNowhere) {
         EXPECT_EQ(cells.size(), list->size());
     }
 }
+
+TEST(AiGame, AHeldBuildingsStationedUnitsGainAndTheBattleIsNoticed) {
+    game::Game g = soak_game();
+    world::Location& castle = g.world.locations.at(2);
+    castle.stationed.push_back({units::Unit::create(*g.content, unit("spearman"), {formation::Row::Front, 4})});
+    const units::Unit before = castle.stationed[0].unit;
+    world::Army& weak = g.world.armies.at(5);  // a lone spearman
+    const std::string loser(weak.shown_name());
+    const uint32_t weak_uid = weak.uid;
+    EXPECT_FALSE(ai::ai_battle(g, 5, true, 2)) << "the castle holds";
+    const units::Unit& after = g.world.locations[2].stationed.at(0).unit;
+    EXPECT_TRUE(after.xp != before.xp || after.level != before.level || after.def != before.def)
+        << "the stationed unit had its share of the experience";
+    ASSERT_EQ(g.ai_notices.size(), 1u);
+    const ai::AiBattleNotice& n = g.ai_notices[0];
+    EXPECT_TRUE(n.winner_garrison);
+    EXPECT_EQ(n.winner, ai::building_name(g.world.locations[2]));
+    EXPECT_FALSE(n.loser_garrison);
+    EXPECT_EQ(n.loser, loser);
+    const auto w = ai::army_by_uid(g.world, weak_uid);
+    ASSERT_TRUE(w);
+    const map::Cell cell = g.world.armies[*w].tile(g.world.tiles());
+    EXPECT_EQ(n.cell, (std::array<int32_t, 2>{cell.first, cell.second}));
+    EXPECT_DOUBLE_EQ(n.at, g.clock.minutes);
+}
+
+TEST(AiGame, RearServiceCutsAFeudalArmysNoonWages) {
+    for (const bool rear : {false, true}) {
+        game::Game g = soak_game();
+        auto k = std::make_shared<content::Content>(*g.content);
+        if (rear)
+            for (qm::data::UnitDef& d : k->units)
+                if (d.global_index == unit("spearman")) d.bonus = qm::data::Bonus::AddPayment;
+        g.content = k;
+        world::Army& a = g.world.armies.at(3);  // two spearmen and an archer, in the open
+        a.ai.style = ai::Style::Feudal;
+        a.ai.extra_income = 0;
+        a.home.reset();
+        a.gold = 1000;
+        a.mind.next_noon = 0.0;
+        g.clock.minutes = 2000.0;
+        const uint32_t uid = a.uid;
+        const int64_t wages = ai::totals(*g.content, a.troops, a.mind.defence).wages;
+        ASSERT_GT(wages, 0);
+        (void)ai::ai_arrive_rules(g, uid, ai::HeroSpots{});
+        const world::Army& after = g.world.armies.at(*ai::army_by_uid(g.world, uid));
+        EXPECT_EQ(after.gold, 1000 - (rear ? wages * 78 / 256 : wages)) << rear;
+    }
+}

@@ -112,6 +112,20 @@ uint64_t soak(const MapFile& f, uint32_t active, int save_on_day, bool in_memory
 
 }  // namespace
 
+TEST(AiSoak, TenDaysWithDefaultSettingsPlanOnThePoolsThreads) {
+    // The pool sizes itself from the plans the slices make, as in play: no
+    // thread count is set and nothing holds the active count.
+    ASSERT_FALSE(ai::flood_pool::env_threads()) << "MORVEK_PLAN_THREADS must not be set for this test";
+    ai::flood_pool::fix_active(std::nullopt);
+    const MapFile f;
+    game::Game g = f.start();
+    const uint64_t before = ai::flood_pool::worker_plans();
+    for (int day = 0; day < 10; ++day) play_day(g);
+    EXPECT_GT(g.plans_made, 50u);
+    EXPECT_GT(g.plan_average, 0.0);
+    EXPECT_GT(ai::flood_pool::worker_plans(), before) << "the pool's threads planned";
+}
+
 TEST(AiSoak, TenDaysLiveAndAlike) {
     const MapFile f;
     ai::flood_pool::fix_active(0);

@@ -68,4 +68,20 @@ TEST(AiFight, WorldArmiesFightOverTheRealBattle) {
     EXPECT_TRUE(r.hp[0][0] == 0 || (r.hp[1][0] == 0 && r.hp[1][1] == 0) || r.turns >= 25);
 }
 
+TEST(AiFight, ASidesWorthBonusReachesTheBattle) {
+    // The foe's worth bonus (a building's or a standing army's) weighs its
+    // fighters, and so what beating them is worth.
+    auto c = content();
+    const rules::battle::AiFightSide a{{rules::units::Unit::create(*c, SWORD, {Row::Front, 0})}, 0};
+    rules::battle::AiFightSide b{{rules::units::Unit::create(*c, COWARD, {Row::Front, 0})}, 0};
+    const auto plain = rules::battle::ai_fight(*c, a, b, 25);
+    b.strength_bd = 400;
+    const auto weighty = rules::battle::ai_fight(*c, a, b, 25);
+    ASSERT_EQ(plain.hp[1][0], 0) << "the sword wins";
+    ASSERT_EQ(weighty.hp[1][0], 0);
+    ASSERT_EQ(plain.xp_awards[0].size(), 1u);
+    ASSERT_EQ(weighty.xp_awards[0].size(), 1u);
+    EXPECT_GT(weighty.xp_awards[0][0].second, plain.xp_awards[0][0].second);
+}
+
 }  // namespace

@@ -451,12 +451,12 @@ TEST(Battle, VictoryOverAnArmy) {
     EXPECT_EQ(g.pack.cells().back(), 1u);
 }
 
-TEST(Battle, OnlyAVictoryBringsTheBattlesMana) {
+TEST(Battle, OnlyAVictoryBringsTheSurrenderedTroopsMana) {
     for (const bool win : {true, false}) {
         Game g = map_game();
         g.mana = 10;
         battle::Battle b = meet_raiders(g);
-        b.mana_gained = 7;
+        b.enemy_surrender_sum = 7;  // what the enemies who gave up were worth
         for (battle::Fighter& f : b.fighters)
             if ((f.team == battle::Team::Enemy) == win) f.hp = 0;
         const BattleResult r = g.resolve_battle(b);

@@ -51,8 +51,7 @@ Recorded record_play() {
     g.set_destination(6, 5);
     run_until_still(g);
     check_hash(g);
-    track = g.music_rotate(track).first;
-    hook::record_input(stream::MusicPick{static_cast<uint8_t>(track)}, stamp(g));
+    track = g.music_rotate(track).first;  // the game records its own pick
     g.begin_wait(3);
     run_until_still(g);
     check_hash(g);
@@ -118,6 +117,59 @@ TEST(Playback, ARecordedPlayThroughArrivesWhereTheRecordingDid) {
     auto drift = play_back(r.start, wrong);
     ASSERT_TRUE(drift);
     EXPECT_NE(drift->find(": the state hashes "), std::string::npos) << *drift;
+}
+
+TEST(Playback, RecordedAutomaticBattlesReplayToTheSameEnd) {
+    enum Kind { AUTO_STEP, HERO_AUTO_STEP, HERO_TO_END, MAX_TO_END };
+    for (const Kind kind : {AUTO_STEP, HERO_AUTO_STEP, HERO_TO_END, MAX_TO_END}) {
+        Game g = demo();
+        g.squad[0].level = 12;
+        g.squad[0].hp = g.squad[0].max_hp(*g.content);
+        Recorded r{g, g, battle::PATCH.slot(), {}};
+        morvek_test::Capture capture;
+        ASSERT_TRUE(morvek_test::meet(g, 0)) << kind;
+        battle::Battle b = g.start_battle();
+        b.start_play();
+        size_t commands = 0;
+        switch (kind) {
+            case AUTO_STEP:
+                // A step the battle takes for the active fighter, between the enemy's moves.
+                morvek_test::enemy_moves(g, b);
+                for (int i = 0; i < 2000 && b.outcome() == battle::Outcome::Ongoing; ++i, ++commands) {
+                    {
+                        auto scope = actions::battle_scope(actions::battle_act::AutoStep{});
+                        (void)b.auto_step_by(false);
+                    }
+                    morvek_test::enemy_moves(g, b);
+                }
+                break;
+            case HERO_AUTO_STEP:
+                // The hero's AI steps for whoever is active.
+                for (int i = 0; i < 4000 && b.outcome() == battle::Outcome::Ongoing; ++i, ++commands)
+                    (void)b.hero_auto_step();
+                break;
+            case HERO_TO_END:
+                (void)b.hero_auto_play_to_end();
+                commands = 1;
+                break;
+            case MAX_TO_END:
+                (void)battle::max_ai::max_play_to_end(b, battle::max_ai::MaxSettings::play_out());
+                commands = 1;
+                break;
+        }
+        EXPECT_GT(commands, 0u);
+        if (b.outcome() == battle::Outcome::Ongoing) b.force_end(battle::Team::Player);
+        g.battle_write_back(b);
+        g.resolve_battle(b);
+        check_hash(g);
+        r.end = g;
+        r.entries = capture.entries();
+        (void)hook::take_battles();
+        battle::PATCH.slot() = r.patch;
+        Game played = r.start;
+        EXPECT_EQ(play_back(r.start, r.entries, &played), std::nullopt) << kind;
+        EXPECT_EQ(snapshot::state_hash(played), snapshot::state_hash(r.end)) << kind;
+    }
 }
 
 stream::Entry at(stream::Input input, uint64_t stretch, uint32_t ask = 0) { return {std::move(input), {stretch, ask}}; }

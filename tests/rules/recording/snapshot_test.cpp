@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "qm/qmm/fields.hpp"
 #include "rules/battle/patch.hpp"
 #include "rules/game/fixture.hpp"
 #include "rules/game/game.hpp"
@@ -230,4 +231,30 @@ TEST(Snapshot, MapGamesFindTheirMap) {
     morvek_test::write_file(install.path() / "Maps_Rus" / "Small.qmm", map + "x");
     EXPECT_EQ(snap.restore(content, in, std::nullopt).error(), "map Small has changed since the snapshot");
     EXPECT_TRUE(snap.restore(content, in, map).ok());
+}
+
+TEST(Snapshot, AMapGameKeepsItsEvents) {
+    // The small map with two events of its own.
+    qm::qmm::Scenario map = game::test::small_map();
+    const std::array<uint8_t, qm::qmm::Event::SIZE> zeros{};
+    map.events.push_back(qm::qmm::fields::read_record<qm::qmm::Event>(zeros.data()));
+    map.events.push_back(qm::qmm::fields::read_record<qm::qmm::Event>(zeros.data()));
+    const std::vector<uint8_t> payload = map.to_payload();
+    const std::string bytes(payload.begin(), payload.end());
+    game::test::seed_events(77);
+    Game g = Game::from_scenario(game::test::builtin(), *qm::qmm::Scenario::parse_payload(payload), 1);
+    game::test::seed_events(std::nullopt);
+    ASSERT_TRUE(g.script);
+    ASSERT_EQ(g.script->count(), 2u);
+    g.origin = save::MapRef{"Small", snapshot::fnv1a(bytes)};
+    morvek_test::TempDir install;
+    std::filesystem::create_directories(install.path() / "Maps_Rus");
+    morvek_test::write_file(install.path() / "Maps_Rus" / "Small.qmm", bytes);
+    const snapshot::Install in{install.path(), game::test::builtin()};
+    auto back = stored(g).restore(game::test::builtin(), in, std::nullopt);
+    ASSERT_TRUE(back.ok()) << back.error();
+    ASSERT_TRUE(back->script);
+    EXPECT_EQ(back->script->count(), 2u) << "the map's events come back with the snapshot";
+    EXPECT_EQ(back->script->events, g.script->events);
+    EXPECT_EQ(snapshot::state_hash(*back), snapshot::state_hash(g));
 }

@@ -53,8 +53,7 @@ void write_replay(Replay& r, const std::string& language = "en") {
     g.set_destination(6, 5);
     morvek_test::run_until_still(g);
     checkpoint();
-    const uint32_t track = g.music_rotate(1).first;
-    hook::record_input(stream::MusicPick{static_cast<uint8_t>(track)}, morvek_test::stamp(g));
+    (void)g.music_rotate(1);  // recorded by the game
     g.begin_wait(50);
     morvek_test::run_until_still(g);
     checkpoint();

@@ -20,8 +20,11 @@ TEST(SaveFolders, Slugs) {
     };
     const Case cases[] = {{"Quick save", "Quick_save"}, {"Поход 1", "Поход_1"}, {" a ", "_a_"}, {"!!", "save"},
                           {"", "save"},                 {"   ", "save"},        {std::string(100, 'x'), std::string(60, 'x')},
-                          {"a-b_c", "a-b_c"}};
+                          {"a-b_c", "a-b_c"},
+                          // Letters and digits of every script stay, by the program's own tables.
+                          {"x²½", "x²½"},               {"Ⅻ ٣ Ἀθῆναι", "Ⅻ_٣_Ἀθῆναι"}, {"a·b€", "a_b_"}};
     for (const Case& c : cases) EXPECT_EQ(slug(c.name), c.want) << c.name;
+    EXPECT_EQ(map_slot_key_of_file("ΣΟΦΊΑ x²"), "σοφία_x²");
 }
 
 TEST(SaveFolders, DateNames) {
@@ -38,6 +41,7 @@ TEST(SaveFolders, DateNames) {
 
 TEST(SaveFolders, GamesFolderNames) {
     EXPECT_EQ(saves_dir_of("/saves", "/data/My Game!"), fs::path("/saves/My Game_-04e16158"));
+    EXPECT_TRUE(saves_dir_of("/saves", "/data/ x²½ Ünï·\u3000").filename().native().starts_with("x²½ Ünï__-"));
     morvek_test::TempDir dir;
     fs::create_directories(dir / "real" / "Quel");
     fs::create_directory_symlink(dir / "real" / "Quel", dir / "Link");

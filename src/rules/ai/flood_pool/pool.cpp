@@ -18,6 +18,12 @@ namespace rules::ai::flood_pool {
 std::atomic<uint32_t> ACTIVE{0};
 
 namespace {
+std::atomic<uint64_t> WORKER_PLANS{0};
+}  // namespace
+
+uint64_t worker_plans() { return WORKER_PLANS.load(); }
+
+namespace {
 
 bool same_cell(const Target& t, map::Cell c) { return t.x == c.first && t.y == c.second; }
 
@@ -158,12 +164,12 @@ PlanOutput compute(PlanInput in) {
     return compute_with(in.map, *in.costs, in.mask, in.targets, in.from, in.blocked, in.tag, in.options);
 }
 
-void Job::run() {
+bool Job::run() {
     PlanInput in;
     {
         std::lock_guard lock(mutex);
         auto* q = std::get_if<Queued>(&state);
-        if (!q) return;
+        if (!q) return false;
         in = std::move(q->input);
         state = Running{};
     }
@@ -178,6 +184,7 @@ void Job::run() {
         state = std::move(done);
     }
     changed.notify_all();
+    return true;
 }
 
 Ticket Ticket::ready(PlanOutput out) {
@@ -334,7 +341,8 @@ Pool* pool() {
     for (uint32_t i = 0; i < n; ++i) {
         try {
             p->workers.push_back(diag::spawn("morvek-planner-" + std::to_string(i), [p, i] {
-                while (std::shared_ptr<Job> job = p->next(i)) job->run();
+                while (std::shared_ptr<Job> job = p->next(i))
+                    if (job->run()) WORKER_PLANS.fetch_add(1);
             }));
         } catch (const std::system_error&) {
             // A thread that cannot start is left out.

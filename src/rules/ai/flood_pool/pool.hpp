@@ -75,8 +75,8 @@ struct Job {
     State state;
 
     explicit Job(PlanInput in) : state(Queued{std::move(in)}) {}
-    // Runs the job on a worker; leaves a job the waiter took alone.
-    void run();
+    // Runs the job on a worker; leaves a job the waiter took alone (false).
+    bool run();
 };
 
 class Ticket {
@@ -111,6 +111,8 @@ void give_back(std::vector<uint16_t> mask);
 
 // Workers allowed to take jobs.
 extern std::atomic<uint32_t> ACTIVE;
+// Plans the workers computed since the process started.
+uint64_t worker_plans();
 
 // "MORVEK_PLAN_THREADS" as given: a decimal whole number with an optional
 // "+", white space around it allowed, capped at 7; none otherwise.

@@ -88,6 +88,17 @@ void rebuild_strides(const map::TileMap& m, world::Army& a) {
     write_strides(m, a, walked);
 }
 
+void queue_arrival(game::Game& g, size_t army, std::pair<int32_t, int32_t> cell, std::optional<uint16_t> building) {
+    if (!g.has_story()) return;
+    game::Arrival a;
+    a.x = static_cast<uint32_t>(cell.first);
+    a.y = static_cast<uint32_t>(cell.second);
+    a.minute = g.now();
+    a.building = building;
+    a.army = g.world.armies.at(army).id;
+    g.arrivals.push_back(a);
+}
+
 void follow_goal(game::Game& g, size_t army, const HeroSpots& spots) {
     world::Army& a = g.world.armies.at(army);
     if (!a.mind.goal) return;
@@ -118,13 +129,16 @@ void follow_goal(game::Game& g, size_t army, const HeroSpots& spots) {
     const bool chasing = std::holds_alternative<Follow>(goal.goal) || std::holds_alternative<Attack>(goal.goal);
     if (std::holds_alternative<GoTo>(goal.goal)) {
         arrived = cell == *target;
-        goal.done = arrived;  // announcing to a story waits for the story runner
+        if (arrived && !goal.done) queue_arrival(g, army, cell, std::nullopt);
+        goal.done = arrived;
     } else if (auto* b = std::get_if<GoToBuilding>(&goal.goal)) {
         auto l = g.world.location_covering(cell.first, cell.second);
         arrived = l && *l < g.world.locations.size() && g.world.locations[*l].id == b->id;
+        if (arrived && !goal.done) queue_arrival(g, army, cell, b->id);
         goal.done = arrived;
     } else if (auto* p = std::get_if<Patrol>(&goal.goal)) {
         if (cell == *target) {
+            queue_arrival(g, army, cell, std::nullopt);
             const uint64_t n = std::max<uint64_t>(p->points.size(), 1);
             bool moved = false;
             for (uint64_t k = 0; k < n; ++k) {

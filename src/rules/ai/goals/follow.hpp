@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace rules::game {
@@ -27,6 +29,9 @@ namespace rules::ai::goals {
 inline constexpr size_t ROUTE_LIMIT = 60000;
 
 void follow_goal(game::Game& g, size_t army, const HeroSpots& spots);
+// Tells an attached story that the army stands at the cell (of a building
+// when given); the slice's end turns it into "army_arrives".
+void queue_arrival(game::Game& g, size_t army, std::pair<int32_t, int32_t> cell, std::optional<uint16_t> building);
 void set_goal_path(game::Game& g, size_t army, std::vector<std::array<int32_t, 2>> path);
 // The strides of the army's remaining route, as its route search wrote them
 // (the cells already walked counted before it); a load rebuilds them.

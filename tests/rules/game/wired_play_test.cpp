@@ -1,0 +1,272 @@
+// What play itself sets going, driven as the interface drives the game:
+// AI arrivals told to a story, a spell reading that runs with the game's
+// time, and what a won battle hands back.
+#include <gtest/gtest.h>
+
+#include "diag/init.hpp"
+#include "rules/ai/goals/goal.hpp"
+#include "rules/ai/totals.hpp"
+#include "rules/ai/wear.hpp"
+#include "rules/battle/battle.hpp"
+#include "rules/game/fixture.hpp"
+#include "rules/triggers/story.hpp"
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+
+namespace rules::game {
+namespace {
+
+using test::map_game;
+using test::unit;
+namespace tr = triggers;
+namespace m = tr::moment;
+
+const Budget YES = [] { return true; };
+
+tr::Trigger on(std::string id, tr::When when) {
+    tr::Act count{tr::act::Add{"n", 1, {}, {}}};
+    return tr::Trigger{std::move(id), std::move(when), {}, {count}, false, 100};
+}
+
+std::int64_t count_var(const Game& g) {
+    auto it = g.triggers.vars.find("n");
+    return it == g.triggers.vars.end() ? -1 : std::get<pack::triggers::Int>(it->second).value;
+}
+
+// A story that counts one moment and names the raiders (army 1).
+void attach_counting(Game& g, tr::When when) {
+    tr::Story s;
+    s.triggers = {on("t", std::move(when))};
+    s.vars = {{"n", pack::triggers::Int{0}}};
+    s.seed = 1;
+    s.armies = {{1, "raiders"}};
+    g.attach_story(s);
+    g.triggers.trace.emplace();
+}
+
+// The hero waits, as the wait button makes him, until the test holds.
+template <class F>
+std::vector<Event> wait_until(Game& g, F done, int ticks = 2000) {
+    std::vector<Event> all;
+    for (int i = 0; i < ticks && !done(g); ++i) {
+        if (g.wait_ticks == 0 && !g.reading && !g.foe) g.begin_wait(24);
+        std::vector<Event> ev = g.tick_within(YES, 0.15f);
+        all.insert(all.end(), ev.begin(), ev.end());
+    }
+    return all;
+}
+
+TEST(AiArrivals, GoalsTellTheStoryWhereTheArmyArrived) {
+    struct Case {
+        const char* name;
+        ai::goals::Goal goal;
+        int32_t x, y;
+        bool building;
+    };
+    const Case cases[] = {
+        {"go to", ai::goals::GoTo{{13, 5}}, 13, 5, false},
+        {"go to a building", ai::goals::GoToBuilding{0}, 9, 2, true},
+        {"patrol", ai::goals::Patrol{{{12, 4}, {13, 2}}}, 12, 4, false},
+    };
+    for (Case c : cases) {
+        Game g = map_game();
+        ASSERT_FALSE(g.world.armies.empty());
+        const uint16_t hamlet = g.world.locations.at(1).id;
+        if (auto* b = std::get_if<ai::goals::GoToBuilding>(&c.goal)) b->id = hamlet;
+        attach_counting(g, tr::When{m::ArmyArrives{1, std::nullopt, std::nullopt}});
+        g.world.armies[0].mind.goal = ai::goals::ArmyGoal{c.goal, 0, false};
+        wait_until(g, [](const Game& x) { return count_var(x) >= 1; });
+        EXPECT_GE(count_var(g), 1) << c.name;
+        ASSERT_TRUE(g.triggers.trace) << c.name;
+        const tr::trace::ArmyArrived* arrived = nullptr;
+        for (const auto& [minute, entry] : *g.triggers.trace)
+            if (const auto* a = std::get_if<tr::trace::ArmyArrived>(&entry); a && !arrived) arrived = a;
+        ASSERT_NE(arrived, nullptr) << c.name;
+        EXPECT_EQ(arrived->army, "raiders") << c.name;
+        EXPECT_EQ(arrived->x, static_cast<uint32_t>(c.x)) << c.name;
+        EXPECT_EQ(arrived->y, static_cast<uint32_t>(c.y)) << c.name;
+        EXPECT_EQ(arrived->building, c.building ? std::optional<std::string>("#" + std::to_string(hamlet)) : std::nullopt)
+            << c.name;
+        EXPECT_TRUE(g.arrivals.empty()) << "the slice's end took them";
+    }
+}
+
+TEST(AiArrivals, ABuildingTakenFromThePlayerTellsTheStory) {
+    Game g = map_game();
+    g.capture(1);  // the hamlet is the player's
+    const uint16_t hamlet = g.world.locations.at(1).id;
+    attach_counting(g, tr::When{m::BuildingLost{hamlet}});
+    g.world.armies.at(0).mind.goal = ai::goals::ArmyGoal{ai::goals::GoToBuilding{hamlet}, 0, false};
+    wait_until(g, [](const Game& x) { return count_var(x) >= 1; });
+    EXPECT_TRUE(std::holds_alternative<world::ArmyOwner>(g.world.locations[1].owner));
+    EXPECT_EQ(count_var(g), 1);
+    EXPECT_TRUE(g.lost_buildings.empty());
+}
+
+TEST(SpellReading, RunsWithTheGameTimeAndLands) {
+    Game g = map_game();
+    g.spells = {1};  // Mending: 2 hours, 20 mana, 15 hit points
+    g.mana = 100;
+    g.squad[0].hp = std::max(g.squad[0].hp - 20, 1);
+    const int32_t hp = g.squad[0].hp;
+    const double start = g.clock.minutes;
+    g.begin_wait(10);
+    (void)g.tick_within(YES, 0.15f);
+    auto begun = g.begin_cast(1, magic::Own{});
+    ASSERT_TRUE(begun.ok());
+    EXPECT_EQ(*begun, magic::Cast{magic::Begun{}});
+    const auto [minutes, cost] = g.cast_cost(*g.spell(1));
+    const uint32_t steps = static_cast<uint32_t>(minutes / 30);
+    ASSERT_GE(steps, 2u);
+    EXPECT_EQ(g.reading_steps, steps);
+    EXPECT_EQ(g.wait_ticks, steps) << "the cast ends the wait that ran; the reading's steps pass instead";
+    std::vector<Event> all;
+    for (int i = 0; i < 200 && g.reading; ++i) {
+        std::vector<Event> ev = g.tick_within(YES, 0.15f);
+        all.insert(all.end(), ev.begin(), ev.end());
+    }
+    EXPECT_FALSE(g.reading);
+    EXPECT_EQ(g.reading_steps, 0u);
+    EXPECT_EQ(g.wait_ticks, 0u);
+    const SpellCast* cast = nullptr;
+    for (const Event& e : all)
+        if (const auto* c = std::get_if<SpellCast>(&e)) cast = c;
+    ASSERT_NE(cast, nullptr);
+    EXPECT_TRUE(std::holds_alternative<magic::Done>(cast->outcome));
+    EXPECT_EQ(g.squad[0].hp, std::min(hp + 15, g.squad[0].max_hp(*g.content)));
+    EXPECT_EQ(g.mana, 100 - cost);
+    EXPECT_NEAR(g.clock.minutes - start, 30.0 + 30.0 * steps, 0.01);
+}
+
+TEST(SpellReading, ACurseWithSurvivorsRefreshesTheArmysBookkeeping) {
+    Game g = map_game();
+    g.spells = {4};  // Firebrand: 2 hours, 8 hit points off every unit
+    g.mana = 100;
+    world::Army& a = g.world.armies.at(0);
+    ASSERT_GE(a.troops.size(), 2u);
+    // The last troop has three hit points left: the curse kills it.
+    world::Troop& weak = a.troops.back();
+    weak.hurt = ai::troop_hp(*g.content, weak).second - 3;
+    const int32_t wages_before = ai::totals(*g.content, a.troops, 0).wages;
+    ASSERT_GT(ai::totals(*g.content, {weak}, 0).wages, 0) << "the troop the curse kills is paid";
+    a.mind.wage_bill = wages_before;
+    auto begun = g.begin_cast(4, magic::Army{a.uid});
+    ASSERT_TRUE(begun.ok()) << static_cast<int>(begun.error());
+    for (int i = 0; i < 200 && g.reading; ++i) (void)g.tick_within(YES, 0.15f);
+    ASSERT_FALSE(g.reading);
+    const world::Army& after = g.world.armies.at(0);
+    EXPECT_TRUE(after.troops.back().died_at.has_value());
+    EXPECT_FALSE(after.troops.front().died_at.has_value());
+    EXPECT_EQ(after.mind.wage_bill, ai::totals(*g.content, after.troops, 0).wages);
+    EXPECT_LT(after.mind.wage_bill, wages_before);
+    EXPECT_EQ(after.mind.strength_bd, after.mind.defence);
+}
+
+
+// The raiders hold their post, and the hero walks into them or into a
+// building's garrison until the game makes it his foe.
+battle::Battle meet(Game& g, int32_t x, int32_t y) {
+    g.world.armies[0].patrols = true;
+    g.world.armies[0].patrol_radius = 0;
+    g.world.armies[0].mind.goal.reset();
+    EXPECT_TRUE(g.set_destination(x, y));
+    for (int i = 0; i < 400 && !g.foe; ++i) (void)g.tick_within(YES, 0.15f);
+    EXPECT_TRUE(g.foe.has_value());
+    return g.start_battle();
+}
+
+void enemies_fall(battle::Battle& b) {
+    for (battle::Fighter& f : b.fighters)
+        if (f.team == battle::Team::Enemy) f.hp = 0;
+}
+
+TEST(BattleHandOff, AWonBattleTellsTheStory) {
+    {
+        Game g = map_game();
+        attach_counting(g, tr::When{m::ArmyDefeated{1}});
+        battle::Battle b = meet(g, 10, 6);
+        enemies_fall(b);
+        (void)g.resolve_battle(b);
+        EXPECT_EQ(count_var(g), 1) << "army_defeated";
+    }
+    Game g = map_game();
+    // The hamlet's place holds a fort with a garrison that bars the way.
+    world::Location& hamlet = g.world.locations.at(1);
+    hamlet.kind = world::LocationKind::Fort;
+    hamlet.owner = world::NeutralOwner{};
+    hamlet.attitude = 0;
+    hamlet.cleared = false;
+    hamlet.garrison = {world::Troop{}};
+    hamlet.garrison[0].unit = unit("bandit");
+    hamlet.garrison[0].level = 1;
+    attach_counting(g, tr::When{m::BuildingCaptured{hamlet.id}});
+    const uint16_t id = hamlet.id;
+    battle::Battle b = meet(g, 9, 2);
+    ASSERT_TRUE(g.foe && std::holds_alternative<GarrisonFoe>(*g.foe));
+    enemies_fall(b);
+    const BattleResult r = g.resolve_battle(b);
+    EXPECT_EQ(r.outcome, (BattleOutcome{WonCaptured{1}}));
+    EXPECT_EQ(count_var(g), 1) << "building_captured";
+    // The chronicle tells the battle first, then what it won.
+    const auto& entries = g.chronicle.chapters.back().entries;
+    std::optional<size_t> battle_at, captured_at;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (std::holds_alternative<chronicle::Battle>(entries[i].kind)) battle_at = i;
+        if (const auto* c = std::get_if<chronicle::Captured>(&entries[i].kind); c && c->location == id) captured_at = i;
+    }
+    ASSERT_TRUE(battle_at && captured_at);
+    EXPECT_LT(*battle_at, *captured_at);
+}
+
+TEST(BattleHandOff, TheLogNamesEveryFightersFigures) {
+    morvek_test::TempDir tmp;
+    const auto log = tmp.path() / "play.log";
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("MORVEK_LOG", log.c_str());
+        diag::init();
+        Game g = map_game();
+        (void)meet(g, 10, 6);
+        return 0;
+    });
+    ASSERT_EQ(code, 0);
+    const std::string text = morvek_test::read_file(diag::play_log_path(log));
+    const size_t at = text.find("BATTLE starts against army 1");
+    ASSERT_NE(at, std::string::npos) << text;
+    for (const char* part : {" hp ", " AB ", " AS ", " DB ", " DS ", " MP ", " Ini ", " Mnvr ", " prot L/E/D ", " regen ",
+                             " vamp ", " bonuses [", " items ["})
+        EXPECT_NE(text.find(part, at), std::string::npos) << part << "\n" << text;
+}
+
+TEST(StoryExperience, ArmyTroopsGainThroughTheirOwnRule) {
+    Game g = map_game();
+    tr::Story s;
+    s.triggers = {tr::Trigger{"xp", tr::When{m::DayStart{}}, {},
+                              {tr::Act{tr::act::GiveXp{100000, tr::Who{tr::Who::Kind::ArmyTroops, 1, 0}}}}, false, 100}};
+    s.seed = 1;
+    g.attach_story(s);
+    world::Army& a = g.world.armies.at(0);
+    a.patrols = true;
+    a.patrol_radius = 0;
+    a.mind.goal.reset();
+    world::Troop& t = a.troops.at(0);
+    t.hurt = ai::troop_hp(*g.content, t).second / 2;
+    const int32_t level = t.level;
+    const uint64_t day = g.now() / 1440;
+    wait_until(g, [day](const Game& x) { return x.now() / 1440 > day; });
+    const world::Troop& after = g.world.armies.at(0).troops.at(0);
+    EXPECT_GT(after.level, level) << "levels come with the experience";
+    const auto [h, max] = ai::troop_hp(*g.content, after);
+    EXPECT_GT(max, 0);
+    EXPECT_NEAR(static_cast<double>(h) / max, 0.5, 0.05) << "the wound keeps its share of the new maximum";
+}
+
+TEST(LookAround, SaysWhetherTheFogOpened) {
+    Game g = map_game();
+    g.fog = fog::Fog::of_size(g.fog.w, g.fog.h, true);
+    EXPECT_TRUE(g.look_around());
+    EXPECT_FALSE(g.look_around()) << "nothing new the second time";
+}
+
+}  // namespace
+}  // namespace rules::game

@@ -10,10 +10,16 @@
 #include "qm/install/game_import.hpp"
 #include "qm/install/install.hpp"
 #include "ui/app.hpp"
-#include "ui/audio/settings.hpp"
+#include "ui/audio/audio.hpp"
+#include "ui/audio/settings_file.hpp"
+#include "ui/clock.hpp"
 #include "ui/display/display.hpp"
+#include "ui/display/fitting.hpp"
 #include "ui/frame_cap.hpp"
+#include "ui/keymap/keymap.hpp"
 #include "ui/language/language.hpp"
+#include "ui/quality_preset.hpp"
+#include "ui/saves_move/saves_move.hpp"
 #include "ui/shell/demo.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
@@ -62,13 +68,29 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
         diag::log("frame pacing: presenting does not wait for a display; holding " +
                   std::to_string(ui::frame_cap::NO_DISPLAY_CAP) + " frames a second");
     ui::frame_cap::Pacer pacer;
-    const ui::audio::Settings settings = ui::audio::Settings::load();
+    // The sound state owns the user's settings and writes them when they change.
+    ui::audio::Audio audio;
+    ui::keymap::load_from(audio.settings.keys);
+    const auto preset = [] {
+        auto v = platform::env_text("MORVEK_SCENE_PRESET");
+        return v ? ui::quality_preset::scene_switch(*v) : std::nullopt;
+    }();
+    uint64_t frames = 0;
     // The developer's widget gallery over the title frame: "plain" shows the
     // drawn fallbacks, any other value art made by code.
     const std::optional<std::string> gallery = platform::env_text("MORVEK_WIDGET_GALLERY");
     if (gallery && *gallery != "plain") ui::widgets::use_synthetic_art();
     for (;;) {
-        ui::display::follow_settings(settings);
+        if (preset && preset->first == frames) ui::quality_preset::set(audio.settings, preset->second);
+        ui::audio::flush_deferred();
+        ui::saves_move::tick();
+        ui::display::follow_settings(audio.settings);
+        if (ui::display::hotkey_pressed()) {
+            audio.settings.display = ui::display::next_mode(audio.settings.display);
+            ui::display::notice(audio.settings.display);
+        }
+        audio.take_cloud_pulled();
+        audio.frame();
         if (loading)
             if (auto got = loading->poll()) {
                 if (got->ok()) ui::language::set_install(got->value().folder);
@@ -76,10 +98,13 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
             }
         title.resume();
         if (gallery) ui::widgets::gallery_frame();
+        ui::display::draw_notice(ui::clock::now());
+        ++frames;
         if (title.done()) break;
         co_await ui::shell::next_frame();
         pacer.pace(ui::frame_cap::cap_for_display(ui::frame_cap::cap_now(), shell.display_paced()), pace_allowed);
     }
+    audio.shutdown();
     ui::App app;
     if (const int sig = diag::termination_signal())
         exit_now(app, std::string("the process was asked to end (") + diag::signal_name(sig) + ")");

@@ -1,0 +1,46 @@
+// The sound state's settings half: it owns the live settings record and the
+// copy last handed to "audio.json", and writes the record when it changed:
+// once a frame (not while the pointer is down, so a dragged slider does not
+// write every frame), on demand, and at exit. A failed write keeps the old
+// copy and is tried again RETRY_EVERY later and at exit.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "ui/audio/settings.hpp"
+
+namespace ui::audio {
+
+// How long the exit waits for the saves move before its last flush.
+inline constexpr std::chrono::milliseconds SETTLE_WAIT{4000};
+
+class Audio {
+public:
+    // Loads the settings into both copies; reads MORVEK_AUDIO_LOG.
+    Audio();
+
+    Settings settings;  // in use; screens change it in place
+    Settings saved;     // last handed to the file
+    bool log = false;
+    // Seconds on a steady clock, for the retry; tests set their own.
+    std::function<double()> wall;
+
+    // The per-frame settings step.
+    void frame();
+    // Writes the settings now when they differ from the copy last written.
+    void save_now();
+    // Applies the settings the cloud store pulled since the last frame; after
+    // "keys" the key bindings are rebuilt from them.
+    void take_cloud_pulled();
+    // Writes changed settings, waits for a busy saves move and writes what
+    // it held back.
+    void shutdown(std::chrono::milliseconds settle_wait = SETTLE_WAIT);
+
+private:
+    void write_changed(bool at_exit);
+    std::optional<double> retry_at_;
+};
+
+}  // namespace ui::audio

@@ -1,5 +1,6 @@
 #include "ui/keymap/keymap.hpp"
 
+#include "ui/input/input.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::keymap {
@@ -113,6 +114,27 @@ void apply_bindings(const std::vector<std::pair<std::string, std::string>>& pair
 void load_from(const std::vector<std::pair<std::string, std::string>>& pairs) {
     reset_bindings();
     apply_bindings(pairs);
+}
+
+bool take_new_key(std::vector<std::pair<std::string, std::string>>& keys) {
+    uint8_t& listening = LISTENING.slot();
+    if (listening >= NONE) return false;
+    if (input::is_key_pressed(uint16_t(Key::Escape)) || input::is_mouse_button_pressed(0) ||
+        input::is_mouse_button_pressed(2)) {
+        listening = NONE;
+        return false;
+    }
+    const std::set<uint16_t> pressed = input::get_keys_pressed();
+    for (int i = 0; i < BINDABLE; ++i) {
+        const uint16_t k = bindable_key(i);
+        if (!pressed.count(k)) continue;
+        const Action a = Action(listening);
+        BINDINGS.with_borrow_mut([&](Bindings& b) { assign(b, a, k); });
+        listening = NONE;
+        keys = settings_keys();
+        return true;
+    }
+    return false;
 }
 
 std::vector<std::pair<std::string, std::string>> settings_keys() {

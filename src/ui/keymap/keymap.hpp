@@ -76,6 +76,11 @@ void reset_bindings();
 void apply_bindings(const std::vector<std::pair<std::string, std::string>>& pairs);
 // Resets, then applies the settings' pairs.
 void load_from(const std::vector<std::pair<std::string, std::string>>& pairs);
+// The key settings' step while LISTENING names an action: Esc or a click
+// cancels; otherwise the first bindable key pressed this frame is assigned
+// and `keys` rebuilt. Keys outside the table (Esc, Enter, arrows,
+// modifiers) cannot be bound. True when the bindings changed.
+bool take_new_key(std::vector<std::pair<std::string, std::string>>& keys);
 // The settings' form of the bindings: one pair for each action off its
 // default key, in action order.
 std::vector<std::pair<std::string, std::string>> settings_keys();

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "ui/input/input.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::keymap {
@@ -117,6 +118,37 @@ TEST(Keymap, TheSettingsFormHoldsOnlyWhatDiffers) {
     load_from({});
     EXPECT_TRUE(settings_keys().empty());
     EXPECT_EQ(LISTENING.slot(), NONE);
+}
+
+}  // namespace
+}  // namespace ui::keymap
+
+namespace ui::keymap {
+namespace {
+
+// The key settings waiting for a key, with this frame's pressed keys.
+bool press(std::vector<uint16_t> keys, std::vector<std::pair<std::string, std::string>>& settings) {
+    input::STATE.with_borrow_mut([&](input::State& s) { s.inject_now = keys; });
+    const bool changed = take_new_key(settings);
+    input::STATE.with_borrow_mut([](input::State& s) { s.inject_now.clear(); });
+    return changed;
+}
+
+TEST(Keymap, TakingANewKey) {
+    reset_bindings();
+    std::vector<std::pair<std::string, std::string>> settings;
+    LISTENING.slot() = uint8_t(Action::Journal);
+    EXPECT_FALSE(press({uint16_t(shell::Key::Enter), uint16_t(shell::Key::Left)}, settings));
+    EXPECT_EQ(LISTENING.slot(), uint8_t(Action::Journal));  // keys outside the table wait on
+    EXPECT_TRUE(press({uint16_t(shell::Key::M)}, settings));
+    EXPECT_EQ(LISTENING.slot(), NONE);
+    EXPECT_EQ(settings, (std::vector<std::pair<std::string, std::string>>{{"Minimap", "J"}, {"Journal", "M"}}));
+    LISTENING.slot() = uint8_t(Action::Photo);
+    EXPECT_FALSE(press({uint16_t(shell::Key::Escape), uint16_t(shell::Key::K)}, settings));
+    EXPECT_EQ(LISTENING.slot(), NONE);
+    EXPECT_EQ(key_for(Action::Photo), uint16_t(shell::Key::P));
+    EXPECT_FALSE(press({uint16_t(shell::Key::K)}, settings));  // nobody listens
+    reset_bindings();
 }
 
 }  // namespace

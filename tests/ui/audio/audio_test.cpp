@@ -8,10 +8,7 @@
 
 #include <thread>
 
-#include "support/child.hpp"
-#include "support/env.hpp"
-#include "support/temp_dir.hpp"
-#include "ui/audio/settings_file.hpp"
+#include "save_dir.hpp"
 #include "ui/cloud_store.hpp"
 #include "ui/input/input.hpp"
 #include "ui/keymap/keymap.hpp"
@@ -24,11 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using morvek_test::read_file;
 
-struct Live : testing::Test {
-    morvek_test::TempDir tmp{"audio"};
-    fs::path dir = tmp / "saves";
-    fs::path file = dir / "audio.json";
-    morvek_test::EnvVar env{"MORVEK_SAVE_DIR", dir.string()};
+struct Live : SaveDirTest {
     double now = 1000;
 
     Audio make() {
@@ -40,17 +33,10 @@ struct Live : testing::Test {
         input::STATE.with_borrow_mut([&](input::State& s) { s.mapped.left_down = down; });
     }
     void TearDown() override {
+        SaveDirTest::TearDown();
         pointer(false);
-        saves_move::STATE.slot() = {};
-        DEFERRED.slot().reset();
         keymap::reset_bindings();
         (void)cloud_store::take_pulled();
-    }
-    // A plain file where the save folder should be: writes fail.
-    void block() { morvek_test::write_file(dir, "in the way"); }
-    void unblock() {
-        fs::remove(dir);
-        fs::create_directories(dir);
     }
 };
 
@@ -92,7 +78,6 @@ TEST_F(Live, AFailedWriteIsRetriedEveryFiveSecondsAndAtExit) {
     EXPECT_TRUE(Settings::load().sfx_muted);
     EXPECT_TRUE(a.saved.sfx_muted);
     // Failing again: the exit tries at once.
-    fs::remove_all(dir);
     block();
     a.settings.sfx_muted = false;
     a.frame();

@@ -11,9 +11,7 @@
 
 #include <random>
 
-#include "support/child.hpp"
-#include "support/env.hpp"
-#include "support/temp_dir.hpp"
+#include "save_dir.hpp"
 #include "ui/bench/bench.hpp"
 #include "ui/saves_move/saves_move.hpp"
 
@@ -24,27 +22,8 @@ namespace fs = std::filesystem;
 using morvek_test::read_file;
 using morvek_test::write_file;
 
-struct SaveDir : testing::Test {
-    morvek_test::TempDir tmp{"audio"};
-    fs::path dir = tmp / "saves";
-    fs::path file = dir / "audio.json";
-    morvek_test::EnvVar env{"MORVEK_SAVE_DIR", dir.string()};
-
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override {
-        saves_move::STATE.slot() = {};
-        DEFERRED.slot().reset();
-    }
-    // A plain file where the save folder should be: every write fails, also
-    // for root.
-    void block() {
-        fs::remove_all(dir);
-        write_file(dir, "in the way");
-    }
-    void unblock() {
-        fs::remove(dir);
-        fs::create_directories(dir);
-    }
+struct SaveDir : SaveDirTest {
+    void SetUp() override { std::filesystem::create_directories(dir); }
     static Settings changed() {
         Settings s;
         s.music_volume = 0.25f;

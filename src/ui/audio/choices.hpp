@@ -14,7 +14,7 @@
 namespace ui::audio {
 enum class Orientation : uint8_t { Landscape, Portrait };
 // "Landscape", "Portrait": how the value is logged.
-std::string_view display_name(Orientation o);
+inline std::string_view display_name(Orientation o) { return o == Orientation::Portrait ? "Portrait" : "Landscape"; }
 }  // namespace ui::audio
 
 namespace ui::minimap {

@@ -8,6 +8,7 @@
 #include "ui/keymap/keymap.hpp"
 #include "ui/language/language.hpp"
 #include "ui/saves_move/saves_move.hpp"
+#include "ui/trailer.hpp"
 
 namespace ui::audio {
 
@@ -39,7 +40,17 @@ void Audio::write_changed(bool at_exit) {
     retry_at_.reset();
 }
 
+namespace {
+// A trailer plays its shot with the settings it chose; they are not the
+// player's to keep mid-run.
+bool recording_trailer() {
+    const auto* slot = trailer::CONFIG.get();
+    return slot && *slot && (*slot)->shot;
+}
+}  // namespace
+
 void Audio::frame() {
+    if (recording_trailer()) return;
     if (!input::is_mouse_button_down(0)) write_changed(false);
 }
 

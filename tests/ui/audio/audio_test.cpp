@@ -14,6 +14,7 @@
 #include "ui/keymap/keymap.hpp"
 #include "ui/saves_move/saves_move.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/trailer.hpp"
 
 namespace ui::audio {
 namespace {
@@ -134,6 +135,26 @@ TEST_F(Live, PulledSettingsApplyAndRebuildTheKeys) {
     a.frame();
     EXPECT_TRUE(Settings::load() == a.settings);
     EXPECT_TRUE(cloud_store::take_pulled().empty());
+}
+
+}  // namespace
+}  // namespace ui::audio
+
+namespace ui::audio {
+namespace {
+
+// The trailer's configuration is set once per process: in a child.
+TEST_F(Live, NothingIsWrittenWhileATrailerPlaysItsShot) {
+    const int code = morvek_test::in_child([&] {
+        trailer::Config config;
+        config.shot = ::trailer::Shot{};
+        trailer::CONFIG.set(std::optional<trailer::Config>(config));
+        Audio a = make();
+        a.settings.crt_curve = true;
+        a.frame();
+        return std::filesystem::exists(file) ? 1 : 0;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace

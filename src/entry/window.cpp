@@ -89,6 +89,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
             audio.settings.display = ui::display::next_mode(audio.settings.display);
             ui::display::notice(audio.settings.display);
         }
+        if (ui::display::scale_reset_pressed()) ui::display::reset_scale(audio.settings);
         audio.take_cloud_pulled();
         audio.frame();
         if (loading)

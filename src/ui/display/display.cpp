@@ -145,6 +145,11 @@ bool scale_reset_pressed() {
     return chord(shell::Key::LeftControl, shell::Key::RightControl, shell::Key::Num0, shell::Key::Kp0);
 }
 
+void reset_scale(audio::Settings& settings) {
+    settings.ui_scale = 0;
+    post_notice(std::string(i18n::tr("Interface scale")) + ": " + std::string(i18n::tr("Auto")));
+}
+
 DisplayMode next_mode(DisplayMode mode) {
     switch (mode) {
         case DisplayMode::Windowed: return DisplayMode::Borderless;

@@ -68,6 +68,9 @@ bool hotkey_pressed();
 // Control with 0 (or keypad 0): the frame then resets the interface scale.
 bool scale_reset_pressed();
 
+// Sets the interface scale to automatic and says so in the notice.
+void reset_scale(audio::Settings& settings);
+
 // The modes cycle Windowed -> Borderless -> Fullscreen -> Windowed.
 DisplayMode next_mode(DisplayMode mode);
 void notice(DisplayMode mode);

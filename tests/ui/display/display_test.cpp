@@ -9,7 +9,10 @@
 
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "i18n/tr.hpp"
+#include "ui/input/input.hpp"
 #include "ui/qm_font/face.hpp"
+#include "ui/shell/keys.hpp"
 #include "ui/trailer.hpp"
 
 namespace ui::display {
@@ -167,6 +170,41 @@ TEST_F(Fresh, APhoneTrailerTakesItsDensityFromTheFrame) {
         EXPECT_EQ(code, 0) << (c.shot ? c.shot : "no trailer");
     }
     EXPECT_FALSE(::trailer::parse("layout tablet").ok());
+}
+
+// The display keys, held by the synthetic input state as a touch mapper or
+// the gamepad would hold them.
+TEST(Display, HotkeysNeedTheirModifierAndInputNotHeld) {
+    using shell::Key;
+    struct Case {
+        std::vector<input::MappedKey> keys;
+        bool held, mode, scale;
+    };
+    auto down = [](Key k) { return input::MappedKey{uint16_t(k), false, true, false}; };
+    auto pressed = [](Key k) { return input::MappedKey{uint16_t(k), true, true, false}; };
+    const Case cases[] = {
+        {{down(Key::LeftAlt), pressed(Key::Enter)}, false, true, false},
+        {{down(Key::RightAlt), pressed(Key::KpEnter)}, false, true, false},
+        {{down(Key::LeftAlt), pressed(Key::Enter)}, true, false, false},
+        {{pressed(Key::Enter)}, false, false, false},
+        {{down(Key::LeftAlt), down(Key::Enter)}, false, false, false},
+        {{down(Key::RightControl), pressed(Key::Kp0)}, false, false, true},
+        {{down(Key::LeftControl), pressed(Key::Num0)}, false, false, true},
+        {{down(Key::LeftAlt), pressed(Key::Num0)}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        input::STATE.with_borrow_mut([&](input::State& s) { s.mapped.keys = c.keys; });
+        input::HELD.slot() = c.held;
+        EXPECT_EQ(hotkey_pressed(), c.mode);
+        EXPECT_EQ(scale_reset_pressed(), c.scale);
+    }
+    input::STATE.with_borrow_mut([](input::State& s) { s.mapped.keys.clear(); });
+    input::HELD.slot() = false;
+    audio::Settings s;
+    s.ui_scale = 2;
+    reset_scale(s);
+    EXPECT_EQ(s.ui_scale, 0);
+    EXPECT_EQ(NOTICE.slot()->text, std::string(i18n::tr("Interface scale")) + ": " + std::string(i18n::tr("Auto")));
 }
 
 TEST(Display, ModesCycleAndNoticesFade) {

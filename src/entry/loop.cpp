@@ -16,6 +16,7 @@
 #include "ui/clock.hpp"
 #include "ui/cursor.hpp"
 #include "ui/frame_cap.hpp"
+#include "ui/quality_preset.hpp"
 #include "ui/pan/pan.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/snapshot.hpp"
@@ -163,7 +164,15 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             }
             break;
         }
-        // 3. Quality presets arrive with the options; 4.
+        // 3.
+        if (config.preset && config.preset->frame == frames) {
+            if (auto preset = ui::quality_preset::by_name(config.preset->name))
+                ui::quality_preset::set(app.audio.settings, *preset);
+            else
+                diag::log("MORVEK_SCENE_PRESET: no preset " + diag::shown(config.preset->name) +
+                          " (original, low, medium or high)");
+        }
+        // 4.
         ui::text_probe::begin_frame();
         // 5.
         app.frame();

@@ -14,6 +14,12 @@ Campaign: {n} chapters = Кампания: глав — {n}
 Hint: {hint} = Подсказка: {hint}
 filter: {filter} = фильтр: {filter}
 type to filter = введите текст для фильтра
+# Quality presets of the map's picture settings.
+Custom settings = Свои настройки
+Original = Как в оригинале
+Low = Низкое
+Medium = Среднее
+High = Высокое
 )MVCAT"},
     {"game.txt",
      R"MVCAT(# Title screen, saves, game menu, keys, dialogs, journal and settings.

@@ -1,4 +1,4 @@
-// Stand-in for trailer: only the size, fps and duration lines are read.
+// Stand-in for trailer: only the size, fps, duration and layout lines are read.
 #include "trailer/shot.hpp"
 
 #include <cmath>
@@ -40,6 +40,9 @@ base::Result<Shot, std::vector<std::string>> parse(std::string_view text) {
             } else {
                 errors.push_back(at + "`" + std::string(value) + "`: from 1 to 120");
             }
+        } else if (key == "layout") {
+            if (value == "phone" || value == "desktop") shot.layout_phone = value == "phone";
+            else errors.push_back(at + "`" + std::string(value) + "`: phone or desktop");
         } else if (key == "duration") {
             std::string v(value);
             if (!v.empty() && v.back() == 's') v.pop_back();

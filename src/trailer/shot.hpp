@@ -1,4 +1,4 @@
-// Stand-in for trailer: the size, fps and duration lines are real; the rest of a shot file is ignored.
+// Stand-in for trailer: the size, fps, duration and layout lines are real; the rest of a shot file is ignored.
 // A parsed trailer shot file.
 #pragma once
 
@@ -16,6 +16,7 @@ struct Shot {
     uint32_t height = 1080;
     uint32_t fps = 60;
     double duration = 0;
+    bool layout_phone = false;  // the phone layout rather than the desktop's
 };
 
 // The longest shot taken: a day, so its frame count always fits.

@@ -57,6 +57,7 @@ App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Con
     app.install_content = qm_content_of(nullptr, false);
     app.scenarios = scenarios_of(nullptr);
     keymap::reset_bindings();
+    keymap::load_from(app.audio.settings.keys);
     app.screen = screen::MainMenu{};
     app.follow_row_setting();
     return app;

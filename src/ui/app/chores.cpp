@@ -5,6 +5,8 @@
 #include "i18n/tr.hpp"
 #include "ui/app/app.hpp"
 #include "ui/audio/audio.hpp"
+#include "ui/audio/settings_file.hpp"
+#include "ui/saves_move/saves_move.hpp"
 #include "ui/bench/bench.hpp"
 #include "ui/mobile/insets.hpp"
 #include "ui/qm_font/face.hpp"
@@ -78,6 +80,7 @@ void App::frame() {
     // Chore 1: the saves move of an older release is offered from the title
     // screen (its module is still to come). Chore 2:
     audio::flush_deferred();
+    saves_move::tick();
     // Chores 3 to 5 (an install copied in on a phone, the automatic
     // benchmark, the holiday files) have no work on this platform yet.
     mod_switch_chore(*this);

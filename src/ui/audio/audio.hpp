@@ -1,8 +1,13 @@
-// Stand-in for ui::audio: the settings record is loaded, the frame takes the queued cues and keeps the music request and the mood; no sound plays and settings are not written yet.
-// The sound state: the user's settings, the music wanted and the cue queue's player.
+// The sound state's settings half: it owns the live settings record and the
+// copy last handed to "audio.json", and writes the record when it changed:
+// once a frame (not while the pointer is down, so a dragged slider does not
+// write every frame), on demand, and at exit. A failed write keeps the old
+// copy and is tried again RETRY_EVERY later and at exit.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,33 +15,47 @@
 
 namespace ui::audio {
 
+// How long the exit waits for the saves move before its last flush.
+inline constexpr std::chrono::milliseconds SETTLE_WAIT{4000};
+
 class Audio {
 public:
-    Settings settings;
-    // The sound output's wanted track, whether it has started, and the fade
-    // of the current track for the next change (seconds).
+    // Loads the settings into both copies; reads MORVEK_AUDIO_LOG.
+    Audio();
+    static Audio create(bool has_art);
+    void set_install(bool has_art);
+
+    Settings settings;  // in use; screens change it in place
+    Settings saved;     // last handed to the file
+    bool log = false;
+    // Seconds on a steady clock, for the retry; tests set their own.
+    std::function<double()> wall;
+
+    // Stand-in for the sound half: the wanted track, whether it started and
+    // the next change's fade (seconds); the mood the last frame played by;
+    // the cues taken so far (nothing plays yet).
     std::optional<std::string> wanted_track;
     bool started = false;
     float fade = 0;
-    // The mood the last frame played by (ui::App::mood).
     uint8_t mood = 3;
-    // Cues played so far (the queue is emptied every frame).
     uint64_t cues_played = 0;
 
-    // Loads the user's settings.
-    static Audio create(bool has_art);
-    void set_install(bool has_art);
-    // Plays the queued cues, music changes and volumes.
+    // The per-frame settings step.
+    void frame();
+    // The settings step, then the queued cues and music by the App's mood.
     void frame(uint8_t mood);
-    // Writes the settings when they differ from the last written copy.
+    // Writes the settings now when they differ from the copy last written.
     void save_now();
-    // Applies settings pulled from the cloud.
+    // Applies the settings the cloud store pulled since the last frame; after
+    // "keys" the key bindings are rebuilt from them.
     void take_cloud_pulled();
-    // Stops the music and writes changed settings.
-    void shutdown();
-};
+    // Writes changed settings, waits for a busy saves move and writes what
+    // it held back.
+    void shutdown(std::chrono::milliseconds settle_wait = SETTLE_WAIT);
 
-// Writes settings bytes kept back while writing was deferred.
-void flush_deferred();
+private:
+    void write_changed(bool at_exit);
+    std::optional<double> retry_at_;
+};
 
 }  // namespace ui::audio

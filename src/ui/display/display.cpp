@@ -15,9 +15,12 @@
 #include "text/ascii.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/clock.hpp"
+#include "ui/input/input.hpp"
 #include "ui/qm_font/face.hpp"
+#include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/snapshot.hpp"
+#include "ui/trailer.hpp"
 
 namespace ui::display {
 
@@ -86,6 +89,13 @@ void from_env() {
     (void)safe_area();
 }
 
+// The frame size of a trailer recorded with the phone layout.
+std::optional<std::pair<uint32_t, uint32_t>> phone_trailer() {
+    const auto* slot = trailer::CONFIG.get();
+    if (!slot || !*slot || !(*slot)->shot || !(*slot)->shot->layout_phone) return std::nullopt;
+    return std::pair{(*slot)->width, (*slot)->height};
+}
+
 }  // namespace
 
 float snap(float s) {
@@ -95,7 +105,7 @@ float snap(float s) {
 
 void follow_settings(const audio::Settings& settings) {
     const auto font = qm_font::from_env();
-    qm_font::MODE.slot() = font ? *font : qm_font::from_record(settings.font);
+    qm_font::MODE.slot() = font ? *font : settings.font;
     if (snapshot::size()) {
         from_env();
         return;
@@ -105,8 +115,15 @@ void follow_settings(const audio::Settings& settings) {
         if (std::getenv(name)) refused(name, "is read only with MORVEK_SIZE (scripted screenshots); the settings are used");
     if (!DP_READ.exchange(true)) DP = 1;
     SCALE = settings.ui_scale;
-    TEXT_SIZE = settings.text_size;
-    LARGE_WINDOWS = settings.large_windows;
+    if (auto size = phone_trailer()) {
+        const float dp = std::min(float(size->first), float(size->second)) / 393.0f;
+        DP = std::isfinite(dp) && dp > 0 ? dp : 0;
+        TEXT_SIZE = 1.25f;
+        LARGE_WINDOWS = true;
+    } else {
+        TEXT_SIZE = settings.text_size;
+        LARGE_WINDOWS = settings.large_windows;
+    }
     BAR_SIZE = settings.bottom_bar_size;
     DisplayMode wanted = settings.display;
     if (wanted == DisplayMode::Borderless && DP > 0) wanted = DisplayMode::Fullscreen;
@@ -137,6 +154,28 @@ void apply_mode(double now, DisplayMode wanted, const std::function<void(bool)>&
         st.confirmed = false;
         st.changed = now;
     }
+}
+
+namespace {
+// The modifier physically down or held by the synthetic input state, and one
+// of the keys pressed this frame.
+bool chord(shell::Key left, shell::Key right, shell::Key key, shell::Key pad) {
+    const bool held = input::is_key_down(uint16_t(left)) || input::is_key_down(uint16_t(right));
+    return held && (input::is_key_pressed(uint16_t(key)) || input::is_key_pressed(uint16_t(pad)));
+}
+}  // namespace
+
+bool hotkey_pressed() {
+    return chord(shell::Key::LeftAlt, shell::Key::RightAlt, shell::Key::Enter, shell::Key::KpEnter);
+}
+
+bool scale_reset_pressed() {
+    return chord(shell::Key::LeftControl, shell::Key::RightControl, shell::Key::Num0, shell::Key::Kp0);
+}
+
+void reset_scale(audio::Settings& settings) {
+    settings.ui_scale = 0;
+    post_notice(std::string(i18n::tr("Interface scale")) + ": " + std::string(i18n::tr("Auto")));
 }
 
 DisplayMode next_mode(DisplayMode mode) {

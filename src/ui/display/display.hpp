@@ -62,6 +62,15 @@ void follow_settings(const audio::Settings& settings);
 // or a window (false).
 void apply_mode(double now, DisplayMode wanted, const std::function<void(bool fullscreen)>& request);
 
+// Alt with Enter (or keypad Enter) pressed this frame, input not held: the
+// frame then steps the window mode.
+bool hotkey_pressed();
+// Control with 0 (or keypad 0): the frame then resets the interface scale.
+bool scale_reset_pressed();
+
+// Sets the interface scale to automatic and says so in the notice.
+void reset_scale(audio::Settings& settings);
+
 // The modes cycle Windowed -> Borderless -> Fullscreen -> Windowed.
 DisplayMode next_mode(DisplayMode mode);
 void notice(DisplayMode mode);

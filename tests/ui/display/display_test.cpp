@@ -9,7 +9,11 @@
 
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "i18n/tr.hpp"
+#include "ui/input/input.hpp"
 #include "ui/qm_font/face.hpp"
+#include "ui/shell/keys.hpp"
+#include "ui/trailer.hpp"
 
 namespace ui::display {
 namespace {
@@ -33,7 +37,7 @@ TEST_F(Fresh, SettingsAreCopiedAndTheFontModeSwitchWins) {
     EnvVar font("MORVEK_FONT_MODE", std::nullopt);
     audio::Settings s;
     s.ui_scale = 1.5f, s.text_size = 1.25f, s.large_windows = true, s.bottom_bar_size = BarSize::Medium;
-    s.font = "modern";
+    s.font = qm_font::FontMode::Modern;
     follow_settings(s);
     EXPECT_EQ(SCALE, 1.5f);
     EXPECT_EQ(TEXT_SIZE, 1.25f);
@@ -127,6 +131,80 @@ TEST_F(Fresh, BorderlessIsFullScreenOnAPhone) {
     s.display = DisplayMode::Borderless;
     follow_settings(s);  // DP becomes 1
     EXPECT_EQ(MODE_STATE.slot().applied, DisplayMode::Fullscreen);
+}
+
+// A trailer recorded with the phone layout sets the density from its frame
+// and the large texts; without one the record's values hold. (The trailer's
+// configuration is set once per process, so each case runs in a child.)
+TEST_F(Fresh, APhoneTrailerTakesItsDensityFromTheFrame) {
+    EnvVar size("MORVEK_SIZE", std::nullopt);
+    struct Case {
+        const char* shot;
+        bool phone;
+        float dp, text;
+        bool large;
+    };
+    const Case cases[] = {
+        {"size 1179x2556\nlayout phone", true, 3, 1.25f, true},
+        {"size 2556x1179\nlayout phone", true, 3, 1.25f, true},
+        {"size 1920x1080\nlayout desktop", false, 1, 1.5f, false},
+        {nullptr, false, 1, 1.5f, false},
+    };
+    for (const Case& c : cases) {
+        const int code = morvek_test::in_child([&] {
+            if (c.shot) {
+                auto shot = ::trailer::parse(c.shot);
+                if (!shot.ok() || shot->layout_phone != c.phone) return 2;
+                trailer::Config config;
+                config.width = shot->width, config.height = shot->height, config.shot = shot.value();
+                trailer::CONFIG.set(std::optional<trailer::Config>(config));
+            }
+            audio::Settings s;
+            s.ui_scale = 2, s.text_size = 1.5f, s.large_windows = false;
+            s.display = DisplayMode::Borderless;
+            follow_settings(s);
+            if (DP != c.dp || SCALE != 2 || TEXT_SIZE != c.text || LARGE_WINDOWS != c.large) return 3;
+            // Any phone density asks for full screen in place of a borderless window.
+            return MODE_STATE.slot().applied == DisplayMode::Fullscreen ? 0 : 4;
+        });
+        EXPECT_EQ(code, 0) << (c.shot ? c.shot : "no trailer");
+    }
+    EXPECT_FALSE(::trailer::parse("layout tablet").ok());
+}
+
+// The display keys, held by the synthetic input state as a touch mapper or
+// the gamepad would hold them.
+TEST(Display, HotkeysNeedTheirModifierAndInputNotHeld) {
+    using shell::Key;
+    struct Case {
+        std::vector<input::MappedKey> keys;
+        bool held, mode, scale;
+    };
+    auto down = [](Key k) { return input::MappedKey{uint16_t(k), false, true, false}; };
+    auto pressed = [](Key k) { return input::MappedKey{uint16_t(k), true, true, false}; };
+    const Case cases[] = {
+        {{down(Key::LeftAlt), pressed(Key::Enter)}, false, true, false},
+        {{down(Key::RightAlt), pressed(Key::KpEnter)}, false, true, false},
+        {{down(Key::LeftAlt), pressed(Key::Enter)}, true, false, false},
+        {{pressed(Key::Enter)}, false, false, false},
+        {{down(Key::LeftAlt), down(Key::Enter)}, false, false, false},
+        {{down(Key::RightControl), pressed(Key::Kp0)}, false, false, true},
+        {{down(Key::LeftControl), pressed(Key::Num0)}, false, false, true},
+        {{down(Key::LeftAlt), pressed(Key::Num0)}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        input::STATE.with_borrow_mut([&](input::State& s) { s.mapped.keys = c.keys; });
+        input::HELD.slot() = c.held;
+        EXPECT_EQ(hotkey_pressed(), c.mode);
+        EXPECT_EQ(scale_reset_pressed(), c.scale);
+    }
+    input::STATE.with_borrow_mut([](input::State& s) { s.mapped.keys.clear(); });
+    input::HELD.slot() = false;
+    audio::Settings s;
+    s.ui_scale = 2;
+    reset_scale(s);
+    EXPECT_EQ(s.ui_scale, 0);
+    EXPECT_EQ(NOTICE.slot()->text, std::string(i18n::tr("Interface scale")) + ": " + std::string(i18n::tr("Auto")));
 }
 
 TEST(Display, ModesCycleAndNoticesFade) {

@@ -1,0 +1,31 @@
+// The map's picture settings in one step: four presets from the source
+// game's plain look to every map effect, and which one the settings match.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "ui/audio/settings.hpp"
+
+namespace ui::quality_preset {
+
+enum class Preset : uint8_t { Original, Low, Medium, High };
+
+// Writes the preset's values into the record and returns it.
+audio::Settings& set(audio::Settings& s, Preset p);
+// The preset the record matches; none for custom settings.
+std::optional<Preset> current(const audio::Settings& s);
+// The one after the current preset; Original from custom settings.
+Preset next(const audio::Settings& s);
+// Translated; "Custom settings" for none.
+std::string label(std::optional<Preset> p);
+// "original", "low", "medium" or "high", exactly.
+std::optional<Preset> by_name(std::string_view name);
+// MORVEK_SCENE_PRESET's "N:name": the frame number and the preset; none when
+// either part does not read.
+std::optional<std::pair<uint64_t, Preset>> scene_switch(std::string_view text);
+
+}  // namespace ui::quality_preset

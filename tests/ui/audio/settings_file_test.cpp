@@ -1,0 +1,196 @@
+// "audio.json": loading with its silent fallback and one migration, the
+// write path (atomic, held back during the saves move, paused during a
+// benchmark, logged once per distinct error) and a writer killed mid-write.
+#include "ui/audio/settings_file.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "save_dir.hpp"
+#include "ui/bench/bench.hpp"
+#include "ui/saves_move/saves_move.hpp"
+
+namespace ui::audio {
+namespace {
+
+namespace fs = std::filesystem;
+using morvek_test::read_file;
+using morvek_test::write_file;
+
+struct SaveDir : SaveDirTest {
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    static Settings changed() {
+        Settings s;
+        s.music_volume = 0.25f;
+        s.keys = {{"Journal", "M"}};
+        return s;
+    }
+};
+
+TEST_F(SaveDir, NoFileGivesTheDefaultsAndWritesNothing) {
+    EXPECT_TRUE(Settings::load() == Settings{});
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(SaveDir, BrokenFilesGiveTheDefaultsAndStayAsTheyAre) {
+    for (const char* text : {"", "null", "42", "{} x", "{\"music_volume\": \"loud\", \"sfx_volume\": 0.1}",
+                             "{\"map_mist\": \"Fog\"}", "{\"sfx_muted\": true, \"sfx_muted\": false}"}) {
+        write_file(file, text);
+        EXPECT_TRUE(Settings::load() == Settings{}) << text;
+        EXPECT_EQ(read_file(file), text);
+    }
+}
+
+TEST_F(SaveDir, AFileWithoutItsLayoutVersionIsMigratedOnce) {
+    struct Case {
+        const char* text;
+        bool migrated;
+    };
+    for (const Case& c : {Case{"{}", true}, Case{"[]", true},
+                          Case{R"({"ui_scale": 2, "text_size": 1.5, "large_windows": false, "sfx_volume": 0.3})", true},
+                          Case{R"({"layout_version": 0, "ui_scale": 2})", true},
+                          Case{R"({"layout_version": 2, "ui_scale": 2, "text_size": 1.5})", false}}) {
+        write_file(file, c.text);
+        const Settings s = Settings::load();
+        if (c.migrated) {
+            EXPECT_EQ(s.layout_version, 1u) << c.text;
+            EXPECT_EQ(s.ui_scale, 0) << c.text;
+            EXPECT_EQ(s.text_size, 1.25f) << c.text;
+            EXPECT_TRUE(s.large_windows) << c.text;
+            EXPECT_EQ(read_file(file), to_file_text(s)) << c.text;  // all 84 keys
+        } else {
+            EXPECT_EQ(s.layout_version, 2u);
+            EXPECT_EQ(s.ui_scale, 2);
+            EXPECT_EQ(read_file(file), c.text);
+        }
+    }
+    write_file(file, R"({"sfx_volume": 0.3})");
+    EXPECT_EQ(Settings::load().sfx_volume, 0.3f);  // the other keys are read
+}
+
+TEST_F(SaveDir, WritesCreateTheFolderWithItsParents) {
+    morvek_test::EnvVar deeper("MORVEK_SAVE_DIR", (tmp / "a" / "b" / "saves").string());
+    EXPECT_EQ(changed().save(), Saved::Written);
+    EXPECT_TRUE(Settings::load() == changed());
+}
+
+TEST_F(SaveDir, HeldBackWhileTheSavesMoveWorksAndPausedDuringABenchmark) {
+    for (auto phase : {saves_move::Phase::Reading, saves_move::Phase::Copying, saves_move::Phase::Finishing}) {
+        saves_move::STATE.slot().phase = phase;
+        Settings first = changed();
+        first.sfx_volume = 0.1f;
+        EXPECT_EQ(first.save(), Saved::HeldBack);
+        EXPECT_EQ(changed().save(), Saved::HeldBack);
+        flush_deferred();
+        EXPECT_FALSE(fs::exists(file));  // still busy
+        saves_move::STATE.slot().phase = saves_move::Phase::Done;
+        flush_deferred();
+        EXPECT_EQ(read_file(file), to_file_text(changed()));  // only the newest
+        EXPECT_FALSE(DEFERRED.slot());
+        fs::remove(file);
+    }
+    bench::PHASE.with_borrow_mut([](bench::Phase& p) { p.running = true; });
+    EXPECT_EQ(changed().save(), Saved::Paused);
+    bench::PHASE.with_borrow_mut([](bench::Phase& p) { p.running = false; });
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(DEFERRED.slot());
+    // The cloud worker's thread has its own slots: its write goes straight
+    // to the file.
+    saves_move::STATE.slot().phase = saves_move::Phase::Copying;
+    std::thread([] { EXPECT_EQ(changed().save(), Saved::Written); }).join();
+    EXPECT_TRUE(Settings::load() == changed());
+}
+
+// The number of log lines holding the text.
+int lines_with(const std::string& log, const std::string& text) {
+    int n = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(SaveDir, AFailingFolderLogsOncePerDistinctError) {
+    block();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(changed().save(), Saved::Failed);
+    {
+        // Another error is news.
+        morvek_test::EnvVar elsewhere("MORVEK_SAVE_DIR", (dir / "sub").string());
+        EXPECT_EQ(changed().save(), Saved::Failed);
+    }
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines_with(log, dir.string() + ": "), 1) << log;
+    EXPECT_EQ(lines_with(log, (dir / "sub").string() + ": "), 1) << log;
+    unblock();
+    EXPECT_EQ(changed().save(), Saved::Written);
+    // After a success the same error is news again.
+    fs::remove_all(dir);
+    block();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(changed().save(), Saved::Failed);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines_with(log, dir.string() + ": "), 1) << log;
+}
+
+TEST_F(SaveDir, AFailedFlushKeepsTheBytesForItsRetry) {
+    saves_move::STATE.slot().phase = saves_move::Phase::Copying;
+    EXPECT_EQ(changed().save(), Saved::HeldBack);
+    saves_move::STATE.slot().phase = saves_move::Phase::Done;
+    block();
+    testing::internal::CaptureStderr();
+    flush_deferred();
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(DEFERRED.slot());
+    unblock();
+    flush_deferred();  // too soon for the retry
+    EXPECT_FALSE(fs::exists(file));
+    flush_deferred(true);  // at exit it tries at once
+    EXPECT_TRUE(Settings::load() == changed());
+    EXPECT_FALSE(DEFERRED.slot());
+}
+
+TEST_F(SaveDir, NoSaveFolderLoadsDefaultsAndDropsWrites) {
+    // Without a data folder (no HOME) and no variable there is no save folder.
+    const int code = morvek_test::in_child([] {
+        morvek_test::set_env("MORVEK_SAVE_DIR", std::nullopt);
+        morvek_test::set_env("HOME", std::nullopt);
+        morvek_test::set_env("XDG_DATA_HOME", std::nullopt);
+        if (settings_path()) return 3;
+        if (!(Settings::load() == Settings{})) return 4;
+        return changed().save() == Saved::NoFolder ? 0 : 5;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// A writer killed at any moment leaves a file that reads: one of the two
+// records it was writing.
+TEST_F(SaveDir, AWriterKilledAHundredTimesAlwaysLeavesAReadableFile) {
+    Settings a = changed(), b;
+    // Large enough that a kill often lands inside a write.
+    for (int i = 0; i < 2000; ++i) a.studio.layouts["layout " + std::to_string(i)] = std::string(40, 'x');
+    b.studio.layouts = a.studio.layouts;
+    b.music_volume = 0.75f;
+    ASSERT_EQ(a.save(), Saved::Written);
+    std::mt19937 rng(100);
+    for (int i = 0; i < 100; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (bool flip = false;; flip = !flip) (void)(flip ? a : b).save();
+        }
+        ::usleep(1000 + rng() % 4000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const auto read = settings_from_bytes(read_file(file));
+        ASSERT_TRUE(read) << "kill " << i << " left an unreadable file";
+        ASSERT_TRUE(*read == a || *read == b) << "kill " << i;
+    }
+}
+
+}  // namespace
+}  // namespace ui::audio

@@ -243,6 +243,16 @@ TEST(PackFiles, ZipLimits) {
     EXPECT_EQ(Files::from_zip(python_zip(t, "[('d%d/' % i, b'') for i in range(4096)] + [('f', b'x')]")).error(),
               "the package has more than 4096 entries");
     EXPECT_TRUE(Files::from_zip(python_zip(t, "[('d%d/' % i, b'') for i in range(4095)] + [('f', b'x')]")).ok());
+    // The end record claiming one entry changes nothing: the central directory is counted.
+    std::string lying = python_zip(t, "[('d%d/' % i, b'') for i in range(4096)] + [('f', b'x')]");
+    lying[lying.size() - 14] = 1, lying[lying.size() - 13] = 0, lying[lying.size() - 12] = 1, lying[lying.size() - 11] = 0;
+    EXPECT_EQ(Files::from_zip(lying).error(), "the package has more than 4096 entries");
+    // An unknown compression method is a read failure of that entry.
+    std::string odd = python_zip(t, "[('f', b'some bytes')]");
+    odd[8] = 99;
+    odd[odd.find("PK\x01\x02") + 10] = 99;
+    auto unknown = Files::from_zip(odd);
+    EXPECT_TRUE(!unknown.ok() && unknown.error().starts_with("cannot read f: ")) << (unknown.ok() ? "" : unknown.error());
     EXPECT_TRUE(Files::from_zip(python_zip(t, "[('a', 33554432), ('b', 33554432)]")).ok());
     EXPECT_EQ(Files::from_zip(python_zip(t, "[('a', 33554432), ('b', 33554432), ('c', 1)]")).error(),
               "the package is larger than 64 MiB (at c)");

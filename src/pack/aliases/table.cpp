@@ -1,9 +1,9 @@
 #include "pack/aliases/table.hpp"
 
 #include <algorithm>
-#include <numeric>
 
 #include "diag/panic.hpp"
+#include "pack/triggers/names.hpp"
 #include "toml/document.hpp"
 #include "toml/number.hpp"
 
@@ -53,20 +53,7 @@ const Table& table() {
     return TABLE_PARSED;
 }
 
-std::size_t distance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    std::iota(row.begin(), row.end(), std::size_t{0});
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        std::size_t diag = row[0];
-        row[0] = i + 1;
-        for (std::size_t j = 0; j < b.size(); ++j) {
-            const std::size_t up = row[j + 1];
-            row[j + 1] = std::min({up + 1, row[j] + 1, diag + (a[i] == b[j] ? 0 : 1)});
-            diag = up;
-        }
-    }
-    return row[b.size()];
-}
+std::size_t distance(std::string_view a, std::string_view b) { return triggers::levenshtein(a, b); }
 
 std::vector<std::string> suggest(refs::Kind kind, std::string_view word) {
     std::vector<std::pair<std::size_t, std::string_view>> kept;

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "pack/files/capped.hpp"
 #include "platform/fd.hpp"
 #include "text/utf8.hpp"
 
@@ -25,25 +26,18 @@ std::string shown(const fs::path& p) { return text::lossy_utf8(p.native()); }
 base::Err<std::string> fail(std::string m) { return base::err(std::move(m)); }
 
 // Reads at most limit + 1 bytes, so a file that grew or lied shows it.
-bool read_capped(int fd, std::uint64_t limit, std::string& out, int& error) {
-    out.clear();
-    std::size_t chunk = 1u << 16;
-    for (;;) {
-        if (out.size() > limit) return true;
-        const std::size_t want = std::min<std::uint64_t>(chunk, limit + 1 - out.size());
-        const std::size_t at = out.size();
-        out.resize(at + want);
-        const ssize_t n = ::read(fd, out.data() + at, want);
-        if (n < 0) {
-            out.resize(at);
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        out.resize(at + static_cast<std::size_t>(n));
-        if (n == 0) return true;
-        if (chunk < (1u << 22)) chunk *= 2;
-    }
+bool read_fd(int fd, std::uint64_t limit, std::uint64_t expected, std::string& out, int& error) {
+    return read_capped(
+        [&](char* to, std::size_t n) -> ssize_t {
+            for (;;) {
+                const ssize_t got = ::read(fd, to, n);
+                if (got >= 0 || errno != EINTR) {
+                    if (got < 0) error = errno;
+                    return got;
+                }
+            }
+        },
+        limit, expected, out);
 }
 
 struct Walk {
@@ -73,7 +67,7 @@ Done Walk::file(int fd, const fs::path& entry, const std::string& path) {
     if (auto a = budget.admit(path, size); !a.ok()) return a;
     std::string bytes;
     int error = 0;
-    if (!read_capped(fd, MAX_FILE, bytes, error)) return fail("cannot read " + path + ": " + os_error(error));
+    if (!read_fd(fd, MAX_FILE, size, bytes, error)) return fail("cannot read " + path + ": " + os_error(error));
     if (bytes.size() > MAX_FILE) return fail(path + " is larger than 32 MiB (more than its declared size)");
     if (auto c = budget.correct(path, size, bytes.size()); !c.ok()) return c;
     set.files[path] = std::move(bytes);
@@ -236,7 +230,7 @@ base::Result<Files, std::string> Files::load(const fs::path& path) {
     if (fd.get() < 0) return fail("cannot read " + text + ": " + os_error(errno));
     std::string bytes;
     int error = 0;
-    if (!read_capped(fd.get(), MAX_ARCHIVE, bytes, error)) return fail("cannot read " + text + ": " + os_error(error));
+    if (!read_fd(fd.get(), MAX_ARCHIVE, static_cast<std::uint64_t>(st.st_size), bytes, error)) return fail("cannot read " + text + ": " + os_error(error));
     if (bytes.size() > MAX_ARCHIVE) return fail(text + " is larger than 64 MiB");
     return from_zip(bytes);
 }

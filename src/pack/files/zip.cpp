@@ -10,6 +10,7 @@
 #include "archive/error_text.hpp"
 #include "archive/libarchive.hpp"
 #include "archive/utf8_names.hpp"
+#include "pack/files/capped.hpp"
 #include "pack/files/files.hpp"
 #include "text/utf8.hpp"
 
@@ -148,16 +149,9 @@ base::Result<Files, std::string> Files::from_zip(std::string_view bytes) {
         if (auto a = budget.admit(*path, size); !a.ok()) return base::err(std::move(a.error()));
         if (archive_entry_is_encrypted(e)) return fail("cannot read " + *path + ": the entry is encrypted");
         std::string data;
-        for (;;) {
-            if (data.size() > MAX_FILE) break;
-            const std::size_t at = data.size();
-            const std::size_t want = std::min<std::uint64_t>(1u << 20, MAX_FILE + 1 - at);
-            data.resize(at + want);
-            const la_ssize_t n = archive_read_data(second->a, data.data() + at, want);
-            if (n < 0) return fail("cannot read " + *path + ": " + archive::error_text(second->a));
-            data.resize(at + static_cast<std::size_t>(n));
-            if (n == 0) break;
-        }
+        if (!read_capped([&](char* to, std::size_t n) { return archive_read_data(second->a, to, n); }, MAX_FILE, size,
+                         data))
+            return fail("cannot read " + *path + ": " + archive::error_text(second->a));
         if (data.size() > MAX_FILE) return fail(*path + " is larger than 32 MiB (more than its declared size)");
         if (auto c = budget.correct(*path, size, data.size()); !c.ok()) return base::err(std::move(c.error()));
         set.files[*path] = std::move(data);

@@ -23,7 +23,7 @@ base::Result<base::Unit, std::string> flatten_into(toml_doc::Value table, std::s
         std::string full = prefix.empty() ? std::string(k.name()) : std::string(prefix) + "." + std::string(k.name());
         const toml_doc::Value v = k.value();
         if (v.kind() == toml_doc::Kind::String) {
-            out[std::move(full)] = std::string(v.text());
+            out.insert_or_assign(out.end(), std::move(full), std::string(v.text()));  // keys mostly come in order
         } else if (v.kind() == toml_doc::Kind::Table) {
             auto r = flatten_into(v, full, out);
             if (!r.ok()) return r;

@@ -1,34 +1,70 @@
-// Stand-in for pack::load: a package holds only the story parts the story compiler takes (triggers and dialogs with their file and line, variables, text tables); the package reader is a placeholder.
+// One package as read from its file set, every entry with the file and line
+// it came from, and the reading report. Reading never judges meaning and
+// never stops at a problem: a file that fails contributes nothing.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "pack/content/spec.hpp"
+#include "pack/diag/report.hpp"
+#include "pack/files/files.hpp"
+#include "pack/load/line.hpp"
+#include "pack/manifest/manifest.hpp"
+#include "pack/texts/flatten.hpp"
 #include "pack/triggers/triggers.hpp"
 
 namespace pack::load {
 
-// A record with the file it came from and the line where its table starts.
 template <class T>
-struct Sourced {
-    T item;
+struct Located {
     std::string file;
+    T value;
     std::uint32_t line = 0;
 };
 
-struct Var {
-    std::string name;
-    triggers::VarValue start;
+struct Package {
+    files::Files files;
+    std::optional<manifest::Manifest> manifest;
+    std::vector<Located<content::UnitSpec>> units;
+    std::vector<Located<content::ItemSpec>> items;
+    std::map<std::string, texts::Flat> texts;  // language -> dotted key -> text
+    std::vector<Located<triggers::Var>> vars;
+    std::vector<Located<triggers::Trigger>> triggers;
+    std::vector<Located<triggers::Dialog>> dialogs;
+    diag::Report report;
+
+    static std::pair<Package, diag::Report> parse(files::Files files);
 };
 
-struct Package {
-    std::string id;
-    std::vector<Sourced<triggers::Trigger>> triggers;
-    std::vector<Sourced<triggers::Dialog>> dialogs;
-    std::vector<Var> vars;
-    std::map<std::string, std::map<std::string, std::string>> texts;  // language -> key -> text
+// The file's text; none when absent, or not UTF-8 (reported once).
+std::optional<std::string_view> text_of(const std::map<std::string, std::string>& files, std::string_view path,
+                                        diag::Report& report);
+
+// The first line that assigns the key ("key =" after leading blanks).
+std::optional<std::uint32_t> key_line(std::string_view text, std::string_view key);
+
+// The lines of one text's assignments, found in one pass, for the many keys
+// of one file.
+class KeyLines {
+public:
+    explicit KeyLines(std::string_view text);
+    std::optional<std::uint32_t> find(std::string_view key) const;
+
+private:
+    std::string_view text_;
+    std::map<std::string_view, std::uint32_t> first_;
 };
+
+// "did you mean `key`?" for a reader's unknown-field message that lists its keys.
+std::optional<std::string> unknown_key_hint(std::string_view message);
+
+// The source game's own file kinds (.qmm, .dll, .exe, .ini, .lit, .spi, .ugs).
+bool is_game_file(std::string_view path);
 
 }  // namespace pack::load

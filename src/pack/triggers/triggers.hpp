@@ -139,6 +139,12 @@ struct Choice {
     std::vector<Act> acts;
 };
 
+// A declared story variable and its starting value.
+struct Var {
+    std::string name;
+    VarValue start;
+};
+
 struct Dialog {
     std::string id, title, text;
     std::optional<refs::Ref> speaker;

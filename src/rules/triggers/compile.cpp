@@ -67,34 +67,38 @@ struct Builder {
         }
         return fail<std::uint16_t>(quoted("no building", name, " in the scenario"), "T004");
     }
-    std::optional<std::uint32_t> unit(const Ref& r) {
-        std::optional<std::uint32_t> id;
-        if (r.base == Ref::Base::Unit) {
-            const auto& t = pack::aliases::table().units;
-            if (auto it = t.find(r.name); it != t.end()) id = it->second;
-        } else if (r.base == Ref::Base::None) {
-            id = res.unit(r.name);
+    // A base alias through the built-in table, a local id through the map's
+    // names; another package's content is not resolved here.
+    std::optional<std::uint32_t> lookup(const Ref& r, pack::refs::Kind kind,
+                                        std::optional<std::uint32_t> (pack::resolve::Resolve::*local)(std::string_view)
+                                            const) {
+        if (const auto* b = r.base()) {
+            if (b->kind != kind) return std::nullopt;
+            const auto& t = pack::aliases::table().of(kind);
+            if (auto it = t.find(b->alias); it != t.end()) return it->second;
+            return std::nullopt;
         }
-        if (!id) return fail<std::uint32_t>(quoted("unit", r.text, " does not resolve"), "T004");
-        if (*id > 255) return fail<std::uint32_t>(quoted("unit", r.text, " has an id above 255: not supported yet"), "");
+        if (const auto* l = r.local(); l && local) return (res.*local)(l->id);
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> unit(const Ref& r) {
+        const std::optional<std::uint32_t> id = lookup(r, pack::refs::Kind::Unit, &pack::resolve::Resolve::unit);
+        if (!id) return fail<std::uint32_t>(quoted("unit", r.text(), " does not resolve"), "T004");
+        if (*id > 255)
+            return fail<std::uint32_t>(quoted("unit", r.text(), " has an id above 255: not supported yet"), "");
         return id;
     }
     std::optional<std::uint32_t> item(const Ref& r) {
-        std::optional<std::uint32_t> id;
-        if (r.base == Ref::Base::Item) {
-            const auto& t = pack::aliases::table().items;
-            if (auto it = t.find(r.name); it != t.end()) id = it->second;
-        } else if (r.base == Ref::Base::None) {
-            id = res.item(r.name);
-        }
-        if (!id) return fail<std::uint32_t>(quoted("item", r.text, " does not resolve"), "T004");
+        const std::optional<std::uint32_t> id = lookup(r, pack::refs::Kind::Item, &pack::resolve::Resolve::item);
+        if (!id) return fail<std::uint32_t>(quoted("item", r.text(), " does not resolve"), "T004");
         return id;
     }
     std::optional<std::uint32_t> spell(const Ref& r) {
-        if (r.base != Ref::Base::Spell) return fail<std::uint32_t>(quoted("spell", r.text, " is not a base spell"), "T004");
-        const auto& t = pack::aliases::table().spells;
-        if (auto it = t.find(r.name); it != t.end()) return it->second;
-        return fail<std::uint32_t>(quoted("spell", r.text, " does not resolve"), "T004");
+        const auto* b = r.base();
+        if (!b || b->kind != pack::refs::Kind::Spell)
+            return fail<std::uint32_t>(quoted("spell", r.text(), " is not a base spell"), "T004");
+        if (auto id = lookup(r, pack::refs::Kind::Spell, nullptr)) return id;
+        return fail<std::uint32_t>(quoted("spell", r.text(), " does not resolve"), "T004");
     }
     std::optional<std::uint8_t> named(const std::string& name) {
         if (auto it = named_ids.find(name); it != named_ids.end()) return it->second;
@@ -318,7 +322,7 @@ std::optional<std::optional<Act>> Builder::action(const pt::Act& a) {
             },
             [&](const p::Dialog& x) -> R {
                 const bool known = std::any_of(pkg.dialogs.begin(), pkg.dialogs.end(),
-                                               [&](const auto& d) { return d.item.id == x.id; });
+                                               [&](const auto& d) { return d.value.id == x.id; });
                 if (!known) {
                     fail(quoted("no dialog", x.id, ""), "T004");
                     return std::nullopt;
@@ -484,18 +488,18 @@ base::Result<Story, std::vector<StoryError>> compile(const pack::load::Package& 
                 if (!spawn_ids.contains(s->army) && spawn_ids.size() < MAX_NUMBERED)
                     spawn_ids[s->army] = static_cast<std::uint8_t>(FIRST_NUMBER + spawn_ids.size());
     };
-    for (const auto& t : pkg.triggers) number_spawns(t.item.acts);
+    for (const auto& t : pkg.triggers) number_spawns(t.value.acts);
     for (const auto& d : pkg.dialogs)
-        for (const auto& c : d.item.choices) number_spawns(c.acts);
+        for (const auto& c : d.value.choices) number_spawns(c.acts);
 
     std::set<std::string> declared;
-    for (const auto& v : pkg.vars) declared.insert(v.name);
+    for (const auto& v : pkg.vars) declared.insert(v.value.name);
 
     // 2. The numbering pass gives every named character the same number on
     // every map; its results and problems are thrown away.
     Builder first(pkg, res, spawn_ids, declared);
-    for (const auto& t : pkg.triggers) (void)first.trigger(t.item);
-    for (const auto& d : pkg.dialogs) (void)first.dialog(d.item);
+    for (const auto& t : pkg.triggers) (void)first.trigger(t.value);
+    for (const auto& d : pkg.dialogs) (void)first.dialog(d.value);
 
     Builder b(pkg, res, spawn_ids, declared);
     b.named_list = first.named_list;
@@ -504,35 +508,35 @@ base::Result<Story, std::vector<StoryError>> compile(const pack::load::Package& 
 
     // 3. The triggers of this map.
     for (const auto& t : pkg.triggers) {
-        if (!for_map(t.item, map_id)) continue;
+        if (!for_map(t.value, map_id)) continue;
         b.at = sourced_at(t.file, t.line);
-        if (auto got = b.trigger(t.item)) {
+        if (auto got = b.trigger(t.value)) {
             story.triggers.push_back(std::move(*got));
-            if (t.item.map) story.map_triggers.insert(t.item.id);
+            if (t.value.map) story.map_triggers.insert(t.value.id);
         }
     }
 
     // 4. The dialogs its triggers reach, directly or through choices.
     std::deque<std::string> work;
     for (const auto& t : pkg.triggers)
-        if (for_map(t.item, map_id)) named_dialogs(t.item.acts, work);
+        if (for_map(t.value, map_id)) named_dialogs(t.value.acts, work);
     std::set<std::string> marked;
     while (!work.empty()) {
         std::string id = std::move(work.front());
         work.pop_front();
         if (!marked.insert(id).second) continue;
         for (const auto& d : pkg.dialogs)
-            if (d.item.id == id) {
-                for (const auto& c : d.item.choices) named_dialogs(c.acts, work);
+            if (d.value.id == id) {
+                for (const auto& c : d.value.choices) named_dialogs(c.acts, work);
                 break;
             }
     }
 
     // 5. Those dialogs, in file order.
     for (const auto& d : pkg.dialogs) {
-        if (!marked.contains(d.item.id)) continue;
+        if (!marked.contains(d.value.id)) continue;
         b.at = sourced_at(d.file, d.line);
-        if (auto got = b.dialog(d.item)) story.dialogs.push_back(std::move(*got));
+        if (auto got = b.dialog(d.value)) story.dialogs.push_back(std::move(*got));
     }
 
     // 6. Texts of the language, else of the language that sorts first.
@@ -540,7 +544,7 @@ base::Result<Story, std::vector<StoryError>> compile(const pack::load::Package& 
     else if (!pkg.texts.empty()) story.texts = pkg.texts.begin()->second;
 
     for (const auto& name : b.named_list) story.named.push_back(named_text(story.texts, name, map_id));
-    for (const auto& v : pkg.vars) story.vars[v.name] = v.start;
+    for (const auto& v : pkg.vars) story.vars[v.value.name] = v.value.start;
     story.armies = b.army_names;
     for (const auto& [name, id] : spawn_ids) story.armies[id] = name;
     story.buildings = b.building_names;

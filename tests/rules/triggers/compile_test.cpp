@@ -39,17 +39,15 @@ TEST(StoryCompiler, EveryMessageAndCode) {
         {"army", on_start(a::RemoveArmy{"ghost"}), "no army `ghost`: a spawn_army of this package or a scenario army",
          "T004"},
         {"building", trigger("t", w::HeroEntersBuilding{"tower"}), "no building `tower` in the scenario", "T004"},
-        {"unit alias", on_start(a::GiveUnit{Ref::unit("wyvern"), {}}), "unit `qm:unit:wyvern` does not resolve", "T004"},
-        {"unit of an item", on_start(a::GiveUnit{Ref::item("sword"), {}}), "unit `qm:item:sword` does not resolve",
+        {"unit alias", on_start(a::GiveUnit{Ref::unit("wyvern"), {}}), "unit `qm:wyvern` does not resolve", "T004"},
+        {"unit of an item", on_start(a::GiveUnit{Ref::item("sword"), {}}), "unit `qm:item/sword` does not resolve",
          "T004"},
-        {"unit id", on_start(a::GiveUnit{Ref::unit("dragon"), {}}),
-         "unit `qm:unit:dragon` has an id above 255: not supported yet", ""},
-        {"local unit id", on_start(a::GiveUnit{Ref::local("titan"), {}}),
+        {"local unit id", on_start(a::GiveUnit{Ref::of_local("titan"), {}}),
          "unit `titan` has an id above 255: not supported yet", ""},
-        {"item", on_start(a::GiveItem{Ref::local("crown"), {}}), "item `crown` does not resolve", "T004"},
-        {"spell alias", on_start(a::RemoveSpellFromBook{Ref::spell("fire")}), "spell `qm:spell:fire` does not resolve",
+        {"item", on_start(a::GiveItem{Ref::of_local("crown"), {}}), "item `crown` does not resolve", "T004"},
+        {"spell alias", on_start(a::RemoveSpellFromBook{Ref::spell("fire")}), "spell `qm:spell/fire` does not resolve",
          "T004"},
-        {"local spell", on_start(a::RemoveSpellFromBook{Ref::local("fire")}), "spell `fire` is not a base spell", "T004"},
+        {"local spell", on_start(a::RemoveSpellFromBook{Ref::of_local("fire")}), "spell `fire` is not a base spell", "T004"},
         {"sim_victory", trigger("t", w::SimVictory{}), "sim_victory" + SOON, ""},
         {"field battle", on_start(a::StartBattle{"guard", "script"}),
          "start_battle with rules = \"script\" (a field battle)" + SOON, "T005"},
@@ -125,7 +123,7 @@ TEST(StoryCompiler, SpawnedArmiesAreNumberedFrom200AndWinOverTheScenario) {
     const pt::Cell at{3, 3};
     auto p = package({trigger("t", w::GameStart{},
                               {a::SpawnArmy{"patrol", at, 2, 1, {Ref::unit("peasant")}},
-                               a::SpawnArmy{"wolves", at, 2, 1, {Ref::local("scout")}},
+                               a::SpawnArmy{"wolves", at, 2, 1, {Ref::of_local("scout")}},
                                a::SpawnArmy{"patrol", at, 2, 1, {Ref::unit("peasant")}}}),
                       trigger("u", w::HeroMeetsArmy{"patrol"}, {a::ArmySpeed{"guard", 50}})});
     const Story s = story_of(p);
@@ -146,7 +144,7 @@ TEST(StoryCompiler, DialogsReachedThroughChoicesAndEndings) {
     EXPECT_EQ(got[0], (StoryError{"dialogs/main.toml:21", "end_campaign" + SOON, "T005"}));
 
     ask.choices[0].acts = {a::Dialog{"farewell"}};
-    p.dialogs[1].item = ask;
+    p.dialogs[1].value = ask;
     const Story s = story_of(p);
     std::vector<std::string> ids;
     for (const auto& d : s.dialogs) ids.push_back(d.id);
@@ -155,7 +153,7 @@ TEST(StoryCompiler, DialogsReachedThroughChoicesAndEndings) {
 
 TEST(StoryCompiler, TextsSeedAndVariables) {
     auto p = package({trigger("t", w::DayStart{})});
-    p.vars.push_back({"dread", pt::Bool{true}});
+    p.vars.push_back({"triggers/late.toml", {"dread", pt::Bool{true}}, 1});
     p.texts.erase("en");
     p.texts["ru"] = {{"k", "к"}};
     p.texts["de"] = {{"k", "d"}};

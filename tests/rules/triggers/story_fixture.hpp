@@ -42,11 +42,10 @@ inline pt::Trigger trigger(std::string id, pt::When when, std::vector<pt::Act> a
 // A package with the variable "dread" (0) and the dialog "gate".
 inline pack::load::Package package(std::vector<pt::Trigger> triggers, std::vector<pt::Dialog> dialogs = {}) {
     pack::load::Package p;
-    p.id = "tale";
-    p.vars.push_back({"dread", pt::Int{0}});
+    p.vars.push_back({"triggers/main.toml", {"dread", pt::Int{0}}, 1});
     std::uint32_t line = 1;
     for (auto& t : triggers) {
-        p.triggers.push_back({std::move(t), "triggers/main.toml", line});
+        p.triggers.push_back({"triggers/main.toml", std::move(t), line});
         line += 10;
     }
     pt::Dialog gate;
@@ -56,7 +55,7 @@ inline pack::load::Package package(std::vector<pt::Trigger> triggers, std::vecto
     dialogs.insert(dialogs.begin(), gate);
     line = 1;
     for (auto& d : dialogs) {
-        p.dialogs.push_back({std::move(d), "dialogs/main.toml", line});
+        p.dialogs.push_back({"dialogs/main.toml", std::move(d), line});
         line += 20;
     }
     p.texts["en"] = {{"gate.title", "The gate"}, {"gate.text", "Pay the toll?"}};

@@ -1,0 +1,200 @@
+#include "pack/load/package.hpp"
+
+#include <cctype>
+
+#include "pack/triggers/names.hpp"
+#include "text/utf8.hpp"
+
+namespace pack::load {
+
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+void failed(diag::Report& report, std::string_view path, std::string_view text, const read::Error& e) {
+    std::optional<std::uint32_t> line;
+    if (e.span) line = line_of(text, e.span->start);
+    report.push(diag::Severity::Error, path, line, e.message, unknown_key_hint(e.message));
+}
+
+read::Error syntax_of(const toml_doc::SyntaxError& e) { return read::syntax(e); }
+
+template <class T, class File, class Spec>
+void entries(Package& p, diag::Report& report, std::string_view folder,
+             read::Read<File> (*reader)(std::string_view), std::vector<read::Spanned<Spec>> File::*list,
+             std::vector<Located<Spec>>& into) {
+    for (auto it = p.files.files.lower_bound(std::string(folder)); it != p.files.files.end(); ++it) {
+        const std::string& path = it->first;
+        if (!path.starts_with(folder)) break;
+        if (is_game_file(path)) continue;
+        if (!path.ends_with(".toml")) {
+            report.push(diag::Severity::Warning, path, std::nullopt, "not read: units and items are .toml files");
+            continue;
+        }
+        const auto text = text_of(p.files.files, path, report);
+        if (!text) continue;
+        auto file = reader(*text);
+        if (!file.ok()) {
+            failed(report, path, *text, file.error());
+            continue;
+        }
+        for (auto& e : (*file).*list) into.push_back({path, std::move(e.value), line_of(*text, e.span.start)});
+    }
+}
+
+}  // namespace
+
+std::optional<std::string_view> text_of(const std::map<std::string, std::string>& files, std::string_view path,
+                                        diag::Report& report) {
+    const auto it = files.find(std::string(path));
+    if (it == files.end()) return std::nullopt;
+    if (!text::is_utf8(it->second)) {
+        report.error_hint(path, std::nullopt, "not UTF-8 text", "save the file as UTF-8");
+        return std::nullopt;
+    }
+    return std::string_view(it->second);
+}
+
+std::pair<Package, diag::Report> Package::parse(files::Files set) {
+    Package p;
+    p.files = std::move(set);
+    diag::Report report = p.files.refused;
+    const auto& all = p.files.files;
+
+    if (const auto text = text_of(all, "package.toml", report)) {
+        auto m = manifest::read_manifest(*text);
+        if (m.ok()) p.manifest = std::move(*m);
+        else failed(report, "package.toml", *text, m.error());
+    }
+
+    const std::string_view texts_warning = "not read: texts are texts/<lang>.toml";
+    for (auto it = all.lower_bound("texts/"); it != all.end() && it->first.starts_with("texts/"); ++it) {
+        const std::string& path = it->first;
+        if (path.ends_with(".toml") && path.size() >= 11) {
+            const std::string lang = path.substr(6, path.size() - 11);
+            if (lang.empty() || lang.find('/') != std::string::npos) {
+                report.push(diag::Severity::Warning, path, std::nullopt, std::string(texts_warning));
+                continue;
+            }
+            const auto text = text_of(all, path, report);
+            if (!text) continue;
+            auto doc = toml_doc::parse(*text);
+            if (!doc.ok()) {
+                failed(report, path, *text, syntax_of(doc.error()));
+                continue;
+            }
+            auto flat = texts::flatten(doc->root());
+            if (!flat.ok()) report.push(diag::Severity::Error, path, std::nullopt, std::move(flat.error()));
+            else p.texts[lang] = std::move(*flat);
+        } else if (!is_game_file(path)) {
+            report.push(diag::Severity::Warning, path, std::nullopt, std::string(texts_warning));
+        }
+    }
+
+    entries<content::UnitSpec>(p, report, "units/", &content::read_units, &content::UnitFile::unit, p.units);
+    entries<content::ItemSpec>(p, report, "items/", &content::read_items, &content::ItemFile::item, p.items);
+
+    // Triggers, dialogs and the maps themselves are read by their own readers;
+    // here the paths under maps/ are sorted out.
+    for (auto it = all.lower_bound("maps/"); it != all.end() && it->first.starts_with("maps/"); ++it) {
+        const std::string_view rest = std::string_view(it->first).substr(5);
+        const auto slash = rest.find('/');
+        if (slash != std::string_view::npos && slash > 0 && rest.find('/', slash + 1) == std::string_view::npos)
+            continue;  // maps/<id>/<name>
+        if (is_game_file(it->first)) continue;
+        if (slash != std::string_view::npos && slash > 0)
+            report.push(diag::Severity::Warning, it->first, std::nullopt,
+                        "not read: a map's files sit directly in its folder");
+        else
+            report.push(diag::Severity::Warning, it->first, std::nullopt,
+                        "not read: a map is maps/<id>/map.toml with maps/<id>/terrain.png");
+    }
+
+    p.report = report;
+    return {std::move(p), std::move(report)};
+}
+
+KeyLines::KeyLines(std::string_view text) : text_(text) {
+    std::uint32_t line = 1;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view l = text.substr(at, end - at);
+        std::size_t b = 0;
+        while (b < l.size() && blank(l[b])) ++b;
+        l.remove_prefix(b);
+        if (const auto eq = l.find('='); eq != std::string_view::npos) {
+            std::string_view key = l.substr(0, eq);
+            while (!key.empty() && blank(key.back())) key.remove_suffix(1);
+            first_.emplace(key, line);  // keeps the first line
+        }
+        ++line;
+        at = end + 1;
+    }
+}
+
+std::optional<std::uint32_t> KeyLines::find(std::string_view key) const {
+    // A key holding "=" or ending in a blank is not what the pass indexed.
+    if (key.find('=') != std::string_view::npos || (!key.empty() && blank(key.back()))) {
+        std::uint32_t line = 1;
+        std::size_t at = 0;
+        while (at <= text_.size()) {
+            std::size_t end = text_.find('\n', at);
+            if (end == std::string_view::npos) end = text_.size();
+            std::string_view l = text_.substr(at, end - at);
+            while (!l.empty() && blank(l.front())) l.remove_prefix(1);
+            if (l.starts_with(key)) {
+                l.remove_prefix(key.size());
+                while (!l.empty() && blank(l.front())) l.remove_prefix(1);
+                if (l.starts_with('=')) return line;
+            }
+            ++line;
+            at = end + 1;
+        }
+        return std::nullopt;
+    }
+    const auto it = first_.find(key);
+    if (it == first_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::uint32_t> key_line(std::string_view text, std::string_view key) { return KeyLines(text).find(key); }
+
+std::optional<std::string> unknown_key_hint(std::string_view message) {
+    const std::string_view lead = "unknown field `";
+    const auto at = message.find(lead);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view rest = message.substr(at + lead.size());
+    const auto tick = rest.find('`');
+    if (tick == std::string_view::npos) return std::nullopt;
+    const std::string_view key = rest.substr(0, tick);
+    rest.remove_prefix(tick + 1);
+    const std::string_view one_of = "expected one of ";
+    const auto list = rest.find(one_of);
+    if (list == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(list + one_of.size());
+    std::vector<std::string> candidates;
+    std::size_t piece = 0;
+    for (;;) {
+        const auto next = rest.find('`');
+        if (piece % 2 == 1) candidates.emplace_back(rest.substr(0, next));
+        if (next == std::string_view::npos) break;
+        rest.remove_prefix(next + 1);
+        ++piece;
+    }
+    if (auto c = triggers::closest(key, candidates)) return "did you mean `" + *c + "`?";
+    return std::nullopt;
+}
+
+bool is_game_file(std::string_view path) {
+    const auto dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || path.size() - dot - 1 != 3) return false;
+    std::string ext(path.substr(dot + 1));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* g : {"qmm", "dll", "exe", "ini", "lit", "spi", "ugs"})
+        if (ext == g) return true;
+    return false;
+}
+
+}  // namespace pack::load

@@ -39,11 +39,12 @@ private:
 
 }  // namespace
 
-const char* kind_word(const EventKind& k) {
-    static const char* WORDS[] = {"session_start", "session_end",       "map_start",        "progress",
-                                  "map_end",       "older_save_loaded", "settings_changed", "ui_counters"};
-    return WORDS[k.index()];
-}
+namespace {
+const char* const WORDS[] = {"session_start", "session_end",       "map_start",        "progress",
+                             "map_end",       "older_save_loaded", "settings_changed", "ui_counters"};
+}  // namespace
+
+const char* kind_word(const EventKind& k) { return WORDS[k.index()]; }
 
 void write_event(record::Writer& w, const Event& e) {
     w.begin_object();
@@ -54,6 +55,64 @@ void write_event(record::Writer& w, const Event& e) {
     FlatWriter flat(w);
     std::visit([&](const auto& p) { record::write(flat, p); }, e.kind);
     w.end_object();
+}
+
+namespace {
+
+template <std::size_t I>
+bool payload_at(record::Reader& r, const record::Token& at, const record::Value& rest, EventKind& out) {
+    using P = std::variant_alternative_t<I, EventKind>;
+    auto p = record::from_value<P>(rest);
+    if (!p) {
+        r.fail(p.error().kind, p.error().message, at);
+        r.in_record("struct Event", {});
+        return false;
+    }
+    out = std::move(p).value();
+    return true;
+}
+
+template <std::size_t... I>
+bool payload(std::size_t index, record::Reader& r, const record::Token& at, const record::Value& rest,
+             EventKind& out, std::index_sequence<I...>) {
+    bool done = false;
+    ((I == index ? (done = payload_at<I>(r, at, rest, out), true) : false) || ...);
+    return done;
+}
+
+}  // namespace
+
+bool read_event(record::Reader& r, Event& e) {
+    const record::Token& start = r.next();
+    record::Value v;
+    if (!record::Codec<record::Value>::read(r, v)) return false;
+    auto missing = [&](const char* key) {
+        r.fail(record::ErrorKind::MissingField, std::string("missing field \"") + key + "\"", start);
+        r.in_record("struct Event", {});
+        return false;
+    };
+    if (!v.is_object()) return r.invalid_type(start, "struct Event");
+    const record::Value* at = v.find("at");
+    const record::Value* kind = v.find("kind");
+    if (!at) return missing("at");
+    if (!kind) return missing("kind");
+    if (at->type() != record::Value::Type::Uint) return r.invalid_type(start, "u64 \"at\"");
+    std::size_t index = std::variant_size_v<EventKind>;
+    if (kind->is_string())
+        for (std::size_t i = 0; i < std::size(WORDS); ++i)
+            if (kind->as_string() == WORDS[i]) index = i;
+    if (index == std::variant_size_v<EventKind>) {
+        std::string m = "unknown variant, expected one of";
+        for (std::size_t i = 0; i < std::size(WORDS); ++i) m += std::string(i ? ", \"" : " \"") + WORDS[i] + "\"";
+        r.fail(record::ErrorKind::UnknownVariant, m, start);
+        r.in_record("struct Event", "kind");
+        return false;
+    }
+    record::Value rest = v;
+    rest.as_object().erase("at");
+    rest.as_object().erase("kind");
+    e.at = at->as_u64();
+    return payload(index, r, start, rest, e.kind, std::make_index_sequence<std::variant_size_v<EventKind>>{});
 }
 
 Checked validate(const Ping& v) {

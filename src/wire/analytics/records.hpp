@@ -118,16 +118,15 @@ struct Event {
 };
 
 void write_event(record::Writer& w, const Event& e);
+// The flat object back: "at", "kind" and the kind's keys in any order.
+bool read_event(record::Reader& r, Event& e);
 
 }  // namespace wire::analytics
 
-// Events are written only.
 template <>
 struct record::Codec<wire::analytics::Event> {
     static void write(record::Writer& w, const wire::analytics::Event& e) { wire::analytics::write_event(w, e); }
-    static bool read(record::Reader& r, wire::analytics::Event&) {
-        return r.invalid_type(r.take(), "an event (events are written only)");
-    }
+    static bool read(record::Reader& r, wire::analytics::Event& e) { return wire::analytics::read_event(r, e); }
 };
 
 namespace wire::analytics {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/golden.hpp"
 #include "wire/analytics/perf.hpp"
 #include "wire/json.hpp"
@@ -181,4 +183,22 @@ TEST(AnalyticsRecords, DeviceRules) {
     EXPECT_EQ(check([](DeviceInfo& d) { d.phone = "a\tb"; }), "phone: control character");
     EXPECT_EQ(check([](DeviceInfo& d) { d.gpu = rep("g", 257); }), "gpu: 257 is over the limit 256");
     EXPECT_EQ(check([](DeviceInfo& d) { d.ram_mb = 4000001; }), "ram_mb: 4000001 is over the limit 4000000");
+}
+
+TEST(AnalyticsRecords, EventBatchReadsBack) {
+    const std::string golden = wire::to_json(wire::read<EventBatch>(R"({"schema":1,"install_id":"","morvek":"","events":[]})").value());
+    EXPECT_EQ(golden, R"({"schema":1,"install_id":"","morvek":"","events":[]})");
+    std::ifstream in(std::string(MORVEK_TEST_DATA) + "/wire/event_batch.json");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto batch = wire::read<EventBatch>(text);
+    ASSERT_TRUE(batch) << batch.error().text();
+    EXPECT_EQ(batch->events.size(), 8u);
+    EXPECT_EQ(wire::to_json(*batch), text);
+    auto shuffled = wire::read<Event>(R"({"army_size":40,"kind":"progress","hero_level":3,"day":12,"at":1000})");
+    ASSERT_TRUE(shuffled);
+    EXPECT_EQ(*shuffled, progress());
+    for (const char* bad : {R"({"at":1,"kind":"nap"})", R"({"kind":"session_end","seconds":1})",
+                            R"({"at":1,"kind":"session_end"})", R"({"at":-1,"kind":"session_end","seconds":1})",
+                            R"({"at":1,"at":2,"kind":"session_end","seconds":1})"})
+        EXPECT_FALSE(wire::read<Event>(bad)) << bad;
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
 
 #include "cloud/http.hpp"
 #include "digest/sha256.hpp"
@@ -120,6 +122,19 @@ TEST(Standin, AccountsSavesAndQuota) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->header, meta_for(body));
     EXPECT_EQ(frame->body, body);
+    {
+        // Python's struct and json read the same frame.
+        const auto file = rig.root.path() / "save.frame";
+        std::ofstream(file, std::ios::binary) << got.substr(4);
+        const std::string cmd = "python3 " + std::string(MORVEK_TEST_DATA) + "/wire/read_frame.py " + file.string();
+        std::string out;
+        if (FILE* p = ::popen(cmd.c_str(), "r")) {
+            char buf[4096];
+            while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+            EXPECT_EQ(::pclose(p), 0);
+        }
+        EXPECT_EQ(out, record::to_text(record::to_value(meta_for(body))) + "\n600 " + digest::sha256(body) + "\n");
+    }
     EXPECT_EQ(rig.call("GET", wire::paths::save("x' OR '1'='1")), "404 no such save");
     EXPECT_EQ(rig.call("GET", wire::paths::save("../../etc")).substr(0, 3), "404");
 

@@ -268,3 +268,21 @@ TEST(Standin, FaultsPerRouteAndAKeylessLog) {
     EXPECT_EQ(log.back(), "GET /api/v1/marks 200 key=<set>");
     for (const auto& line : log) EXPECT_EQ(line.find(rig.key), std::string::npos) << line;
 }
+
+TEST(Standin, ServesItsRootsFilesByHostAndPath) {
+    Rig rig;
+    std::filesystem::create_directories(rig.root.path() / "own.test" / "hub");
+    std::ofstream(rig.root.path() / "own.test" / "hub" / "a.txt", std::ios::binary) << "abcdef";
+    auto get = [&](const std::string& address, std::vector<std::pair<std::string, std::string>> headers = {}) {
+        cloud::http::Request r{"GET", address, {}, "", std::move(headers)};
+        auto got = rig.curl->send(r);
+        return got ? std::to_string(got->status) + " " + got->body : "failed: " + got.error();
+    };
+    EXPECT_EQ(get("https://own.test/hub/a.txt"), "200 abcdef");
+    EXPECT_EQ(get("https://other.test/hub/a.txt"), "404 no such file");
+    EXPECT_EQ(get("https://own.test/hub/a.txt", {{"Range", "bytes=1-2"}}), "206 bc");
+    EXPECT_EQ(get("https://own.test/hub/a.txt", {{"If-None-Match", "\"" + digest::sha256("abcdef").substr(0, 32) + "\""}}),
+              "304 ");
+    EXPECT_EQ(get("https://own.test/hub/%2E%2E/%2E%2E/standin.sqlite"), "404 no such file");
+    EXPECT_EQ(get("https://own.test/..%2Fstandin.sqlite"), "404 no such file");
+}

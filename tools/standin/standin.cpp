@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -279,6 +280,42 @@ struct Standin::Impl {
         });
     }
 
+    // Files under the root by host and path: root/{host}/{path}, with an
+    // ETag, 304 to a matching If-None-Match, and ranges.
+    void files() {
+        server.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string host = req.get_header_value("Host");
+            if (auto colon = host.find(':'); colon != std::string::npos) host.resize(colon);
+            const std::string path = req.matches[1];
+            auto plain = [](const std::string& part) {
+                return !part.empty() && part != "." && part != ".." &&
+                       part.find_first_of(std::string_view("\\\0", 2)) == std::string::npos;
+            };
+            bool safe = plain(host) && host.find('/') == std::string::npos;
+            std::size_t start = 0;
+            while (safe && start <= path.size()) {
+                auto slash = path.find('/', start);
+                safe = plain(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+                if (slash == std::string::npos) break;
+                start = slash + 1;
+            }
+            if (!safe) return refuse(res, 404, "no such file");
+            const auto file = options.root / host / path;
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) return refuse(res, 404, "no such file");
+            std::ifstream in(file, std::ios::binary);
+            std::string body((std::istreambuf_iterator<char>(in)), {});
+            const std::string etag = "\"" + digest::sha256(body).substr(0, 32) + "\"";
+            res.set_header("ETag", etag);
+            if (req.get_header_value("If-None-Match") == etag) {
+                res.status = 304;
+                return;
+            }
+            // Left unset, so a range request gets 206.
+            res.set_content(body, "application/octet-stream");
+        });
+    }
+
     void hooks() {
         server.set_payload_max_length(4 + 65536 + (8u << 20) + 4096);
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
@@ -315,6 +352,7 @@ Standin::Standin(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     auto& s = *impl_;
     if (!s.server.is_valid()) diag::panic("standin: the certificate does not load");
     s.routes();
+    s.files();
     s.hooks();
     s.port = s.options.port ? (s.server.bind_to_port("127.0.0.1", s.options.port) ? s.options.port : -1)
                             : s.server.bind_to_any_port("127.0.0.1");

@@ -1,8 +1,10 @@
 #include "cloud/http.hpp"
 
+#include <cstdlib>
 #include <mutex>
 
 #include "build_info.hpp"
+#include "cloud/http_dev.hpp"
 
 namespace cloud::http {
 
@@ -18,6 +20,11 @@ std::vector<std::pair<std::string, std::string>> build_headers() {
 }
 
 namespace {
+#ifdef MORVEK_DEV_NET
+constexpr bool DEV_BUILD = true;
+#else
+constexpr bool DEV_BUILD = false;
+#endif
 std::mutex LOCK;
 std::shared_ptr<Net> PUT_IN;
 }  // namespace
@@ -25,7 +32,8 @@ std::shared_ptr<Net> PUT_IN;
 std::shared_ptr<Net> platform_net() {
     std::lock_guard lock(LOCK);
     if (PUT_IN) return PUT_IN;
-    static const std::shared_ptr<Net> NET = std::make_shared<Curl>(update::net::Config{});
+    static const std::shared_ptr<Net> NET = std::make_shared<Curl>(
+        developer_config(DEV_BUILD, std::getenv("MORVEK_DEV_SERVICES")).value_or(update::net::Config{}));
     return NET;
 }
 

@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <fstream>
 
+#include "authority.hpp"
 #include "cloud/http.hpp"
+#include "cloud/http_dev.hpp"
+#include "mirror/identity.hpp"
+#include "support/net/identity.hpp"
 #include "digest/sha256.hpp"
 #include "support/net/pki.hpp"
 #include "support/net/server.hpp"
@@ -285,4 +289,31 @@ TEST(Standin, ServesItsRootsFilesByHostAndPath) {
               "304 ");
     EXPECT_EQ(get("https://own.test/hub/%2E%2E/%2E%2E/standin.sqlite"), "404 no such file");
     EXPECT_EQ(get("https://own.test/..%2Fstandin.sqlite"), "404 no such file");
+}
+
+TEST(Standin, DeveloperModeReachesItThroughTheServicesFile) {
+    morvek_test::TempDir root("standin-dev");
+    mirror::UseIdentity identity(morvek_test::net::test_identity());
+    const auto& id = mirror::identity();
+    auto a = standin::make_authority(root.path(), {id.own_host, id.api_host});
+    standin::Options o;
+    o.root = root.path();
+    o.cert = a.cert;
+    o.key = a.key;
+    standin::Standin server(o);
+    standin::write_services_file(root.path(), server.port(), a.ca);
+    const std::string file = (root.path() / "standin.json").string();
+
+    EXPECT_FALSE(cloud::http::developer_config(false, file.c_str()));
+    EXPECT_FALSE(cloud::http::developer_config(true, nullptr));
+    auto config = cloud::http::developer_config(true, file.c_str());
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->ca_file, std::filesystem::absolute(a.ca));
+    cloud::http::Curl curl(*config);
+    auto got = curl.send({"GET", "https://" + id.api_host + "/api/healthz", {}, "", {}});
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(got->status, 200);
+    // The test authority is not trusted in its place.
+    config->ca_file = pki().ca;
+    EXPECT_FALSE(cloud::http::Curl(*config).send({"GET", "https://" + id.api_host + "/api/healthz", {}, "", {}}));
 }

@@ -9,7 +9,9 @@
 #include <mutex>
 #include <thread>
 
+#include "cloud/http_dev.hpp"
 #include "db.hpp"
+#include "platform/write_file.hpp"
 #include "diag/panic.hpp"
 #include "digest/sha256.hpp"
 #include "wire/ack.hpp"
@@ -347,6 +349,12 @@ struct Standin::Impl {
         });
     }
 };
+
+void write_services_file(const std::filesystem::path& root, int port, const std::filesystem::path& ca) {
+    cloud::http::DevServices d{static_cast<std::uint16_t>(port), std::filesystem::absolute(ca).string()};
+    auto w = platform::replace_file(root / "standin.json", record::to_text(d));
+    if (!w) diag::panic("standin: standin.json does not write: " + w.error().text);
+}
 
 Standin::Standin(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
     auto& s = *impl_;

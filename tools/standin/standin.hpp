@@ -25,6 +25,10 @@ struct Options {
     std::function<std::int64_t()> now;  // seconds; the system clock when empty
 };
 
+// Writes DIR/standin.json, the file MORVEK_DEV_SERVICES names: the port and
+// the authority to trust.
+void write_services_file(const std::filesystem::path& root, int port, const std::filesystem::path& ca);
+
 class Standin {
 public:
     explicit Standin(Options options);

@@ -24,7 +24,7 @@ std::optional<update::net::Config> developer_config(bool dev_build, const char* 
     }
     auto dev = record::read<DevServices>(*text);
     if (!dev || dev->port == 0 || dev->ca.empty()) {
-        diag::log("http: developer services file is not a stand-in's, using the real services");
+        diag::log("http: developer services file is not morvek-standin's, using the real services");
         return std::nullopt;
     }
     update::net::Config c;

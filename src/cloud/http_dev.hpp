@@ -1,6 +1,6 @@
 // Developer services: a build with MORVEK_DEV_NET sends every request for
-// the project's hosts to a local stand-in named by MORVEK_DEV_SERVICES (its
-// standin.json), trusting only the stand-in's authority.
+// the project's hosts to a local morvek-standin named by MORVEK_DEV_SERVICES (its
+// standin.json), trusting only that tool's authority.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace cloud::http {
 
-// What the stand-in writes into DIR/standin.json.
+// What morvek-standin writes into DIR/standin.json.
 struct DevServices {
     std::uint16_t port = 0;
     std::string ca;  // the authority's certificate, PEM

@@ -7,11 +7,16 @@
 
 #include "record/record.hpp"
 #include "rules/marks/mark.hpp"
+#include "wire/error.hpp"
 
 namespace wire::cloud {
 
+// The same five words, read as leniently, as the local per-map grade:
+// anything but "green", "fixes", "grey" and "red" is yellow.
+using MarkLevel = rules::marks::Level;
+
 struct MarkRecord {
-    rules::marks::Level level = rules::marks::Level::Yellow;
+    MarkLevel level = MarkLevel::Yellow;
     std::string date;
     record::Value mark;
     bool operator==(const MarkRecord&) const = default;
@@ -26,5 +31,7 @@ inline const auto& describe(record::Of<MarkRecord>) {
                                                      field("mark", &MarkRecord::mark));
     return d;
 }
+
+Checked validate(const MarkRecord& v);
 
 }  // namespace wire::cloud

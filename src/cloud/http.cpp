@@ -1,0 +1,50 @@
+#include "cloud/http.hpp"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "build_info.hpp"
+#include "cloud/http_dev.hpp"
+
+namespace cloud::http {
+
+std::string commit7(std::string_view rev) {
+    if (rev.size() < 7) return "0000000";
+    for (char c : rev.substr(0, 7))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return "0000000";
+    return std::string(rev.substr(0, 7));
+}
+
+std::vector<std::pair<std::string, std::string>> build_headers() {
+    return {{"x-morvek-version", std::string(VERSION)}, {"x-morvek-commit", commit7(MORVEK_REV)}};
+}
+
+namespace {
+#ifdef MORVEK_DEV_NET
+constexpr bool DEV_BUILD = true;
+#else
+constexpr bool DEV_BUILD = false;
+#endif
+std::mutex LOCK;
+std::shared_ptr<Net> PUT_IN;
+}  // namespace
+
+std::shared_ptr<Net> platform_net() {
+    std::lock_guard lock(LOCK);
+    if (PUT_IN) return PUT_IN;
+    static const std::shared_ptr<Net> NET = std::make_shared<Curl>(
+        developer_config(DEV_BUILD, std::getenv("MORVEK_DEV_SERVICES")).value_or(update::net::Config{}));
+    return NET;
+}
+
+UseNet::UseNet(std::shared_ptr<Net> net) {
+    std::lock_guard lock(LOCK);
+    old_ = std::exchange(PUT_IN, std::move(net));
+}
+
+UseNet::~UseNet() {
+    std::lock_guard lock(LOCK);
+    PUT_IN = std::move(old_);
+}
+
+}  // namespace cloud::http

@@ -1,0 +1,42 @@
+#include "cloud/http_dev.hpp"
+
+#include <atomic>
+
+#include "diag/log.hpp"
+#include "diag/secret.hpp"
+#include "mirror/identity.hpp"
+#include "platform/read_file.hpp"
+
+namespace cloud::http {
+
+std::optional<update::net::Config> developer_config(bool dev_build, const char* file) {
+    if (!file) return std::nullopt;
+    if (!dev_build) {
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true)) diag::log("http: MORVEK_DEV_SERVICES is ignored in this build");
+        return std::nullopt;
+    }
+    auto text = platform::read_file(file);
+    if (!text) {
+        diag::log("http: developer services file does not read, using the real services: " +
+                  diag::redact(text.error().text));
+        return std::nullopt;
+    }
+    auto dev = record::read<DevServices>(*text);
+    if (!dev || dev->port == 0 || dev->ca.empty()) {
+        diag::log("http: developer services file is not morvek-standin's, using the real services");
+        return std::nullopt;
+    }
+    update::net::Config c;
+    c.ca_file = dev->ca;
+    c.loopback_only = true;
+    const auto& id = mirror::identity();
+    const std::string to = ":443:127.0.0.1:" + std::to_string(dev->port);
+    for (const std::string& host :
+         {id.own_host, id.site_host, id.api_host, id.pages_host(), id.asset_host, id.object_host})
+        if (!host.empty()) c.connect_to.push_back(host + to);
+    diag::log("http: developer services at 127.0.0.1:" + std::to_string(dev->port));
+    return c;
+}
+
+}  // namespace cloud::http

@@ -1,0 +1,60 @@
+// morvek-standin --root DIR [--cert FILE --key FILE] [--port N]: serves the
+// stand-in services on 127.0.0.1 until stopped, printing each request.
+// Without a certificate it makes its own authority for the project's hosts
+// in DIR and writes DIR/standin.json for MORVEK_DEV_SERVICES.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "authority.hpp"
+#include "mirror/identity.hpp"
+#include "standin.hpp"
+
+namespace {
+volatile std::sig_atomic_t STOP = 0;
+}
+
+int main(int argc, char** argv) {
+    standin::Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--root") o.root = argv[i + 1];
+        else if (a == "--cert") o.cert = argv[i + 1];
+        else if (a == "--key") o.key = argv[i + 1];
+        else if (a == "--port") o.port = std::atoi(argv[i + 1]);
+        else {
+            std::fprintf(stderr, "morvek-standin: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (o.root.empty() || o.cert.empty() != o.key.empty()) {
+        std::fprintf(stderr, "usage: morvek-standin --root DIR [--cert FILE --key FILE] [--port N]\n");
+        return 2;
+    }
+    std::filesystem::create_directories(o.root);
+    std::filesystem::path ca;
+    if (o.cert.empty()) {
+        const auto& id = mirror::build_identity();
+        auto a = standin::make_authority(o.root, {id.own_host, id.site_host, id.api_host, id.pages_host(),
+                                                  id.asset_host, id.object_host, "localhost"});
+        o.cert = a.cert;
+        o.key = a.key;
+        ca = a.ca;
+    }
+    std::signal(SIGINT, [](int) { STOP = 1; });
+    std::signal(SIGTERM, [](int) { STOP = 1; });
+    standin::Standin s(o);
+    if (!ca.empty()) standin::write_services_file(o.root, s.port(), ca);
+    std::printf("standin: serving on 127.0.0.1:%d\n", s.port());
+    std::fflush(stdout);
+    std::size_t shown = 0;
+    while (!STOP) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        auto lines = s.requests();
+        for (; shown < lines.size(); ++shown) std::printf("%s\n", lines[shown].c_str());
+        std::fflush(stdout);
+    }
+    return 0;
+}

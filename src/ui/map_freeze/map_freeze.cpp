@@ -6,36 +6,9 @@
 #include "base/siphash.hpp"
 #include "diag/log.hpp"
 #include "mem_probe/mem_probe.hpp"
-#include "record/record.hpp"
-#include "ui/display/modes.hpp"
 #include "ui/render_cache/caches.hpp"
 
 namespace ui::map_freeze {
-
-inline const auto& describe(record::Of<LookSettings>) {
-    using record::field;
-    static const auto d = record::fields<LookSettings>(
-        "LookSettings", field("music_volume", &LookSettings::music_volume),
-        field("sfx_volume", &LookSettings::sfx_volume), field("show_fps", &LookSettings::show_fps),
-        field("scroll_speed", &LookSettings::scroll_speed), field("walk_speed", &LookSettings::walk_speed),
-        field("map_tilt", &LookSettings::map_tilt), field("keep_xp_on_promotion", &LookSettings::keep_xp_on_promotion),
-        field("display", &LookSettings::display), field("bottom_bar_size", &LookSettings::bottom_bar_size),
-        field("ui_scale", &LookSettings::ui_scale), field("text_size", &LookSettings::text_size),
-        field("large_windows", &LookSettings::large_windows), field("font", &LookSettings::font));
-    return d;
-}
-
-LookSettings look_of(const audio::Settings& s) {
-    LookSettings l;
-    l.keep_xp_on_promotion = s.keep_xp_on_promotion;
-    l.display = std::string(display::record_name(s.display));
-    l.bottom_bar_size = std::string(display::record_name(s.bottom_bar_size));
-    l.ui_scale = s.ui_scale;
-    l.text_size = s.text_size;
-    l.large_windows = s.large_windows;
-    l.font = s.font;
-    return l;
-}
 
 uint64_t look_hash(std::string_view text) {
     std::vector<uint8_t> bytes(text.begin(), text.end());
@@ -43,17 +16,16 @@ uint64_t look_hash(std::string_view text) {
     return base::siphash13(0, 0, bytes);
 }
 
-void note_settings(const LookSettings& settings) {
-    LookSettings copy = settings;
+void note_settings(const audio::Settings& settings) {
+    // The volumes, the frame counter and the speeds change nothing drawn.
+    audio::Settings copy = settings;
     copy.music_volume = 0;
     copy.sfx_volume = 0;
     copy.show_fps = false;
     copy.scroll_speed.reset();
     copy.walk_speed.reset();
-    LOOK.slot() = look_hash(record::to_text(copy));
+    LOOK.slot() = look_hash(audio::to_compact_text(copy));
 }
-
-void note_settings(const audio::Settings& settings) { note_settings(look_of(settings)); }
 
 namespace {
 void drop(shell::Gpu& gpu, Lease& lease) {

@@ -6,34 +6,13 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "local/local.hpp"
 #include "ui/audio/settings.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::map_freeze {
-
-// The settings that shape the map picture, in the settings' order; the
-// fields the freeze ignores are neutralised before hashing.
-struct LookSettings {
-    float music_volume = 0.6f;
-    float sfx_volume = 0.8f;
-    bool show_fps = false;
-    std::optional<float> scroll_speed;
-    std::optional<float> walk_speed;
-    bool map_tilt = false;
-    bool keep_xp_on_promotion = false;
-    std::string display = "windowed";
-    std::string bottom_bar_size = "large";
-    float ui_scale = 0;
-    float text_size = 1;
-    bool large_windows = true;
-    std::string font = "original";
-    bool operator==(const LookSettings&) const = default;
-};
-// The fields of today's settings record.
-LookSettings look_of(const audio::Settings& settings);
 
 struct Lease {
     std::optional<shell::TextureId> texture;
@@ -53,7 +32,6 @@ inline constinit local::Local<Lease> LEASE{[] { return Lease(); }};
 inline constinit local::Local<Gate> GATE{[] { return Gate(); }};
 
 // LOOK := SipHash-1-3 (key 0, 0) of the compact text of the adjusted copy and one 0xFF byte.
-void note_settings(const LookSettings& settings);
 void note_settings(const audio::Settings& settings);
 uint64_t look_hash(std::string_view compact_text);
 

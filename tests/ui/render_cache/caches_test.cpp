@@ -144,10 +144,10 @@ TEST(MapFreeze, ACopyNotUsedForAFrameIsDropped) {
 }
 
 TEST(MapFreeze, TheLookIgnoresVolumesButNotTheMapSettings) {
-    map_freeze::LookSettings a;
+    audio::Settings a;
     map_freeze::note_settings(a);
     const uint64_t look = map_freeze::LOOK.slot();
-    map_freeze::LookSettings quiet = a;
+    audio::Settings quiet = a;
     quiet.music_volume = 0.1f;
     quiet.sfx_volume = 1;
     quiet.show_fps = true;
@@ -155,11 +155,11 @@ TEST(MapFreeze, TheLookIgnoresVolumesButNotTheMapSettings) {
     quiet.walk_speed = 2;
     map_freeze::note_settings(quiet);
     EXPECT_EQ(map_freeze::LOOK.slot(), look);
-    map_freeze::LookSettings tilted = a;
+    audio::Settings tilted = a;
     tilted.map_tilt = true;
     map_freeze::note_settings(tilted);
     EXPECT_NE(map_freeze::LOOK.slot(), look);
-    audio::Settings s;
+    audio::Settings s = a;
     s.large_windows = !s.large_windows;
     map_freeze::note_settings(s);
     EXPECT_NE(map_freeze::LOOK.slot(), look);

@@ -125,6 +125,12 @@ qm::QmResult<EditorDoc> EditorDoc::open(const std::filesystem::path& path,
     auto bytes = platform::read_file(path);
     if (!bytes) return base::err(qm::QmError::Io{.path = path, .code = bytes.error().code});
     const std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+    return from_bytes(file, path, game_maps, mode1);
+}
+
+qm::QmResult<EditorDoc> EditorDoc::from_bytes(std::span<const uint8_t> file, const std::filesystem::path& path,
+                                              const std::optional<std::filesystem::path>& game_maps,
+                                              qm::qmm::container::Scramble mode1) {
     EditorDoc d;
     std::vector<uint8_t> payload;
     if (file.size() >= 4 && file[0] == 'A' && file[2] == 'p' && file[3] == 'f') {

@@ -108,6 +108,10 @@ public:
     static qm::QmResult<EditorDoc> open(const std::filesystem::path& path,
                                         const std::optional<std::filesystem::path>& game_maps,
                                         qm::qmm::container::Scramble mode1 = qm::qmm::container::MODE1_SCRAMBLE);
+    // open on bytes already read from the path.
+    static qm::QmResult<EditorDoc> from_bytes(std::span<const uint8_t> file, const std::filesystem::path& path,
+                                              const std::optional<std::filesystem::path>& game_maps,
+                                              qm::qmm::container::Scramble mode1 = qm::qmm::container::MODE1_SCRAMBLE);
     static EditorDoc new_map(uint32_t width, uint32_t height, uint8_t terrain);
 
     base::Result<command::Applied, EditError> apply_merging(command::Command c,

@@ -7,6 +7,7 @@
 
 #include "editor/events.hpp"
 #include "editor/palette.hpp"
+#include "i18n/lang.hpp"
 #include "support/editor_map.hpp"
 
 namespace editor::validate {
@@ -287,6 +288,22 @@ TEST(Validate, Display) {
     EXPECT_EQ((Issue{"t", P(PK::ClassStart, 7), W}).display(), "Hero start (warning): t");
     EXPECT_EQ(P(PK::Object, 0).text(), "Object 1");
     EXPECT_EQ(P(PK::Scenario).text(), "Scenario settings");
+}
+
+}  // namespace
+}  // namespace editor::validate
+
+namespace editor::validate {
+namespace {
+
+TEST(Validate, FindingsInRussian) {
+    i18n::set_lang(i18n::Lang::Russian);
+    auto s = morvek_test::editor_map();
+    s.armies[1].id = 3;
+    const auto found = validate(s);
+    i18n::set_lang(i18n::Lang::English);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].text, "хранит номер 3; армии должны быть пронумерованы по порядку");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/doc.hpp"
-#include "support/editor_map.hpp"
+#include "support/editor/map.hpp"
 
 namespace {
 

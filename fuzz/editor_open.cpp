@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "../tests/support/editor_map.hpp"
+#include "../tests/support/editor/map.hpp"
 #include "editor/doc.hpp"
 
 namespace {

@@ -495,8 +495,7 @@ base::Result<std::vector<uint8_t>, std::string> self_check(const Scenario& s, Wr
     if (texts_bad()) return base::err(std::string(tr("the written map has a different number of texts than its records need")));
     // Equal counts can still hide a changed field or text.
     if (!(r == s)) return base::err(std::string(tr("the written map reads back different")));
-    // The writer is a function of the map, so an equal map writes the same
-    // bytes again: writing it a second time would prove nothing more.
+    if (writer(r) != payload) return base::err(std::string(tr("the written map does not serialise back to the same bytes")));
     return payload;
 }
 

@@ -649,6 +649,7 @@ the written map does not read back: {e} = записанная карта не �
 the written map has a different number of records = в записанной карте другое число записей
 the written map has a different number of texts than its records need = в записанной карте другое число текстов, чем нужно её записям
 the written map reads back different = записанная карта читается иначе
+the written map does not serialise back to the same bytes = записанная карта не записывается снова теми же байтами
 )MVCAT"},
     {"studio.txt",
      R"MVCAT(# Package studio.

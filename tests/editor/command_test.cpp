@@ -5,7 +5,7 @@
 #include <random>
 
 #include "editor/doc.hpp"
-#include "support/editor_map.hpp"
+#include "support/editor/map.hpp"
 #include "support/temp_dir.hpp"
 #include "platform/write_file.hpp"
 

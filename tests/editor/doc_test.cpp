@@ -5,7 +5,7 @@
 #include "editor/files.hpp"
 #include "platform/read_file.hpp"
 #include "platform/write_file.hpp"
-#include "support/editor_map.hpp"
+#include "support/editor/map.hpp"
 #include "support/temp_dir.hpp"
 
 namespace editor::doc {

@@ -8,7 +8,7 @@
 #include "editor/events.hpp"
 #include "editor/palette.hpp"
 #include "i18n/lang.hpp"
-#include "support/editor_map.hpp"
+#include "support/editor/map.hpp"
 
 namespace editor::validate {
 namespace {

@@ -128,6 +128,19 @@ TEST(EditorDoc, ScrambledAndChunkedContainersSaveAsOnePlainStream) {
     auto direct = Scenario::load(chunked);
     ASSERT_TRUE(direct.ok());
     EXPECT_EQ(c->scenario(), *direct);
+    // Mend what the corpus file leaves open, then save: one plain stream.
+    auto b = c->scenario().buildings[0];
+    b.faction = 3;
+    ASSERT_TRUE(c->apply_merging(command::EditBuilding{b, 1}).ok());
+    auto a = c->scenario().armies[0];
+    a.faction = 4;
+    a.model = 1;
+    ASSERT_TRUE(c->apply_merging(command::EditArmy{a, 1}).ok());
+    auto saved = c->file_bytes();
+    ASSERT_TRUE(saved.ok()) << saved.error().text();
+    EXPECT_EQ((*saved)[1], 'I');
+    EXPECT_EQ((*saved)[7], 0);
+    EXPECT_EQ(*saved, qm::qmm::container::encode(c->container_kind(), c->scenario().to_payload()));
 }
 
 TEST(EditorDoc, DirtySequences) {

@@ -18,6 +18,7 @@
 #include "ui/qm_font/face.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/snapshot.hpp"
+#include "ui/terrain/follow.hpp"
 
 namespace ui::display {
 
@@ -98,6 +99,7 @@ void follow_settings(const audio::Settings& settings) {
     qm_font::MODE.slot() = font ? *font : qm_font::from_record(settings.font);
     if (snapshot::size()) {
         from_env();
+        terrain::follow_ground_staged();
         return;
     }
     for (const char* name : {"MORVEK_UI_SCALE", "MORVEK_TEXT_SIZE", "MORVEK_BAR_SIZE", "MORVEK_LARGE_WINDOWS", "MORVEK_DP",
@@ -108,6 +110,7 @@ void follow_settings(const audio::Settings& settings) {
     TEXT_SIZE = settings.text_size;
     LARGE_WINDOWS = settings.large_windows;
     BAR_SIZE = settings.bottom_bar_size;
+    terrain::follow_ground(settings);
     DisplayMode wanted = settings.display;
     if (wanted == DisplayMode::Borderless && DP > 0) wanted = DisplayMode::Fullscreen;
     apply_mode(clock::now(), wanted, [](bool full) {

@@ -1,11 +1,14 @@
 #include "ui/terrain/terrain.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "diag/log.hpp"
 #include "frame_probe/frame_probe.hpp"
 #include "mem_probe/mem_probe.hpp"
+#include "qm/gfx/water.hpp"
+#include "ui/clock.hpp"
 #include "ui/holiday/holiday.hpp"
 #include "ui/terrain/road_bake/road_bake.hpp"
 #include "ui/terrain/water_grids.hpp"
@@ -15,6 +18,21 @@ namespace ui::terrain {
 namespace {
 
 inline constexpr uint32_t MAX_SIDE = 65533;
+
+float smooth01(float x) { return x * x * (3 - 2 * x); }
+
+// The sun's or moon's glint colour and strength by the hour of the light.
+shell::Vec4 glint(std::optional<float> hour) {
+    const float P = hour ? std::sin((*hour - 6) * 2 * 3.14159265f / 24) : 1.0f;
+    const float Q = std::exp(-((P - 0.08f) / 0.2f) * ((P - 0.08f) / 0.2f));
+    const float R = smooth01(std::clamp((P - 0.05f) / -0.2f, 0.0f, 1.0f));
+    const float g0 = 1 - 0.14f * Q, b0 = 1 - 0.294f * Q;
+    return {1 - 0.1f * R, g0 + (0.93f - g0) * R, b0 + (1 - b0) * R,
+            0.55f * R + (1 - R) * (0.5f + 0.5f * (1 - smooth01(std::clamp(P / 0.6f, 0.0f, 1.0f))))};
+}
+
+// Stand-in for ui::trailer: the recorder's wish for a smooth atlas; never while no recorder runs.
+bool trailer_linear_atlas() { return false; }
 
 // The layer's mutable parts are used from the main thread only; a nested use
 // is a fault in the caller.
@@ -60,11 +78,61 @@ std::optional<TerrainLayer> TerrainLayer::create(std::array<std::optional<qm::gf
     return t;
 }
 
-void TerrainLayer::prepare(shell::Gpu& gpu) {
-    if (gpu_instance_ == gpu.instance()) return;
+bool TerrainLayer::prepare(shell::Gpu& gpu) {
+    if (gpu_instance_ == gpu.instance()) return usable_;
     gpu_instance_ = gpu.instance();
     cell_ = {};
     ground_ = {};
+    variants_ = {};
+    old_ = copy_ = fade_ = std::nullopt;
+    opts_ = options::OPTS();
+    const uint64_t frame = clock::DRAW_FRAME.load();
+    if (opts_.neighbours) {
+        VariantInput start;
+        start.pass = 3;
+        start.live_water = start.edge_fog = start.has_paths = true;
+        start.look.blocks = {false, false, true, true};
+        auto m = make_variant(gpu, variant_bytes(start));
+        if (!m) {
+            diag::log("terrain shader: " + m.error());
+            diag::log("terrain: the neighbours shader does not compile; the old shader is used");
+            opts_.neighbours = opts_.mediump = false;
+        } else {
+            variants_.put(variant_key(variant_bytes(start)), *m, frame);
+            if (opts_.mediump) {
+                start.mediump = true;
+                auto mp = make_variant(gpu, variant_bytes(start));
+                if (mp)
+                    variants_.put(variant_key(variant_bytes(start)), *mp, frame);
+                else {
+                    diag::log("terrain shader (mediump): " + mp.error());
+                    opts_.mediump = false;
+                }
+            }
+        }
+    }
+    usable_ = true;
+    if (!opts_.neighbours) {
+        auto m = make_old(gpu);
+        if (!m) {
+            diag::log("terrain shader: " + m.error());
+            usable_ = false;
+        } else {
+            old_ = *m;
+        }
+    }
+    if (opts_.cache) {
+        if (auto m = make_copy(gpu))
+            copy_ = *m;
+        else
+            diag::log("terrain cache copy: " + m.error());
+    }
+    if (opts_.neighbours) {
+        if (auto m = make_cross_fade(gpu))
+            fade_ = *m;
+        else
+            diag::log("terrain water picture: " + m.error());
+    }
     atlas_tex_ = gpu.create_texture(atlas_.texels.w, atlas_.texels.h, atlas_.texels.rgba, shell::Filter::Linear);
     mem_probe::set_texture("map atlas", uint64_t(atlas_.texels.w) * atlas_.texels.h * 4);
     water_tex_.clear();
@@ -74,6 +142,101 @@ void TerrainLayer::prepare(shell::Gpu& gpu) {
     const Texels noise = noise_texels(), snow = snow_texels();
     noise_tex_ = gpu.create_texture(noise.w, noise.h, noise.rgba, shell::Filter::Linear, shell::Wrap::Repeat);
     snow_tex_ = gpu.create_texture(snow.w, snow.h, snow.rgba, shell::Filter::Nearest);
+    return usable_;
+}
+
+void TerrainLayer::draw(shell::Gpu& gpu, const DrawArgs& args) {
+    const uint8_t pass = uint8_t(args.pass_edge >> 8);
+    if (pass > 1) return;
+    draw_layer(gpu, args, 1.0f);
+}
+
+void TerrainLayer::draw_layer(shell::Gpu& gpu, const DrawArgs& a, float sharp) {
+    if (!prepare(gpu)) return;
+    if (a.w == 0 || a.h == 0 || a.w > MAX_SIDE || a.h > MAX_SIDE || a.codes.size() != size_t(a.w) * a.h) return;
+    const auto maps = cells(gpu, a.codes, a.w, a.h, a.flow, a.mode, a.token);
+    if (!maps) return;
+    const uint8_t pass = uint8_t(a.pass_edge >> 8);
+    const bool edge = (a.pass_edge & 0xFF) != 0;
+    const bool water_stage = pass == 0 || pass == 3 || pass == 4;
+    const NatTune look = natural_look();
+    std::optional<shell::MaterialId> mat;
+    if (opts_.neighbours) {
+        VariantInput in;
+        in.pass = pass == 4 ? 3 : pass;
+        in.edge_fog = edge;
+        in.has_paths = maps->has_paths;
+        in.mediump = opts_.mediump;
+        in.cheap = cheap_ground(opts_);
+        in.look = look;
+        mat = variants_.get(gpu, variant_bytes(in), clock::DRAW_FRAME.load());
+    } else {
+        mat = old_;
+    }
+    if (!mat) return;
+    // Sharp sampling wants nearest texels; a trailer recording may keep the atlas smooth.
+    gpu.set_filter(atlas_tex_, trailer_linear_atlas() ? shell::Filter::Linear : shell::Filter::Nearest);
+    const shell::MaterialId m = *mat;
+    const shell::TextureId cell_tex = opts_.neighbours ? maps->neighbours : maps->cells;
+    if (opts_.neighbours) {
+        gpu.set_texture(m, "Neighbours", maps->neighbours);
+        gpu.set_texture(m, "Flow", maps->flow);
+        gpu.set_texture(m, "Noise", noise_tex_);
+        gpu.set_texture(m, "Bank", maps->bank);
+        gpu.set_texture(m, "Paths", maps->paths);
+    } else {
+        gpu.set_texture(m, "Cells", maps->cells);
+    }
+    gpu.set_texture(m, "Atlas", atlas_tex_);
+    gpu.set_texture(m, "SnowByCode", snow_tex_);
+    const bool holiday = holiday::on();
+    gpu.set_uniform(m, "Holiday", holiday ? 1.0f : 0.0f);
+    gpu.set_uniform(m, "HolidayCheap", holiday && holiday::CHEAP.slot() ? 1.0f : 0.0f);
+    shell::TextureId water = atlas_tex_;
+    float water_on = 0;
+    if (water_stage && a.animate && !water_tex_.empty()) {
+        water = water_tex_[qm::gfx::water_frame(a.clock_ms) % water_tex_.size()];
+        water_on = 1;
+    }
+    gpu.set_texture(m, "Water", water);
+    gpu.set_uniform(m, "WaterOn", water_on);
+    const shell::Size ws = gpu.texture_size(water);
+    const shell::Vec2 water_size{float(ws.w), float(ws.h)};
+    const shell::Vec2 atlas_size{float(atlas_.texels.w), float(atlas_.texels.h)};
+    gpu.set_uniform(m, "WaterSize", water_size);
+    gpu.set_uniform(m, "AtlasSize", atlas_size);
+    const float vw = a.view[2] - a.view[0], vh = a.view[3] - a.view[1];
+    const float dw = a.dest.w, dh = a.dest.h;
+    gpu.set_uniform(m, "AtlasScale", shell::Vec2{sharp * dw / (a.cell_px.first * vw), sharp * dh / (a.cell_px.second * vh)});
+    gpu.set_uniform(m, "WaterScale", shell::Vec2{3 * sharp * dw / (vw * water_size.x), 3 * sharp * dh / (vh * water_size.y)});
+    gpu.set_uniform(m, "View", shell::Vec4{a.view[0], a.view[1], a.view[2], a.view[3]});
+    gpu.set_uniform(m, "MapSize", shell::Vec2{float(a.w), float(a.h)});
+    gpu.set_uniform(m, "CellPx", shell::Vec2{a.cell_px.first, a.cell_px.second});
+    gpu.set_uniform(m, "Tile", shell::Vec2{atlas_.tile.first, atlas_.tile.second});
+    gpu.set_uniform(m, "Slot", shell::Vec2{atlas_.slot.first, atlas_.slot.second});
+    // Without a mist mode the fog past the edge is black.
+    gpu.set_uniform(m, "Edge", shell::Vec4{edge ? 1.0f : 0.0f, 0, 0, 0});
+    gpu.set_uniform(m, "Ramp", shell::Vec2{5, 7});
+    const double clock_s = a.animate ? std::fmod(double(a.clock_ms) / 1000.0 * (holiday ? 0.25 : 1.0), 6400.0) : 0.0;
+    gpu.set_uniform(m, "Clock", float(clock_s));
+    gpu.set_uniform(m, "Overlay", pass == 3 ? 1.0f : 0.0f);
+    gpu.set_uniform(m, "LiveWater", 0.0f);
+    const float z = (dw / vw) / a.cell_px.first;
+    float detail = 1;
+    if (std::isfinite(z)) {
+        const float o = std::clamp((z - 0.45f) * 4, 0.0f, 1.0f);
+        detail = o * o * (3 - 2 * o);
+    }
+    gpu.set_uniform(m, "Detail", detail);
+    // Without the hour of the light the glint is the noon one.
+    gpu.set_uniform(m, "Glint", glint(std::nullopt));
+    for (size_t i = 0; i < NAT_VARS; ++i) gpu.set_uniform(m, NAT_UNIFORMS[i], look.values[i]);
+    gpu.set_uniform(m, "PathPx", dw / vw);
+    gpu.set_uniform(m, "Sky", shell::Vec3{0.55f, 0.7f, 0.85f});
+    frame_probe::terrain(dw, dh);
+    gpu.set_material(m);
+    gpu.draw_quad({a.dest, {}, cell_tex, {}});
+    gpu.set_material(0);
 }
 
 std::shared_ptr<MapTextures> TerrainLayer::cells(shell::Gpu& gpu, std::span<const uint8_t> codes, uint32_t w,

@@ -15,6 +15,7 @@
 
 #include "qm/gfx/image.hpp"
 #include "ui/shell/gpu.hpp"
+#include "ui/terrain/materials.hpp"
 #include "ui/terrain/options.hpp"
 #include "ui/terrain/texels.hpp"
 
@@ -71,6 +72,24 @@ struct GroundPlan {
     std::vector<shell::IRect> bands;
 };
 
+// One pass of the ground over a destination rectangle.
+struct DrawArgs {
+    std::span<const uint8_t> codes;
+    uint32_t w = 0;
+    uint32_t h = 0;
+    shell::Rect dest;
+    // The map under the quad in cells (x0, y0, x1, y1), centres at whole numbers.
+    std::array<float, 4> view{};
+    bool animate = false;
+    std::pair<float, float> cell_px{32, 32};
+    int64_t clock_ms = 0;
+    // The pass in the high byte, the edge-fog flag in the low byte.
+    uint16_t pass_edge = 0;
+    uint64_t token = 0;
+    std::span<const Flow> flow;
+    Keying mode = Keying::Token;
+};
+
 class TerrainLayer {
 public:
     // None when no code has a picture. The GPU side is made on first use.
@@ -84,8 +103,17 @@ public:
     size_t water_frames() const { return water_.size(); }
     const Options& options() const { return opts_; }
 
-    // Uploads the layer-wide textures into this GPU (once per GPU).
-    void prepare(shell::Gpu& gpu);
+    // Uploads the layer-wide textures into this GPU and builds the
+    // materials (once per GPU); false when not even the old shader compiles,
+    // and the layer then draws nothing.
+    bool prepare(shell::Gpu& gpu);
+    // Pass 0 or 1 of the ground (the cache passes 2 to 4 belong to the world view's drawing).
+    void draw(shell::Gpu& gpu, const DrawArgs& args);
+    void draw_layer(shell::Gpu& gpu, const DrawArgs& args, float sharp);
+    const VariantCache& variants() const { return variants_; }
+    std::optional<shell::MaterialId> old_material() const { return old_; }
+    std::optional<shell::MaterialId> copy_material() const { return copy_; }
+    std::optional<shell::MaterialId> fade_material() const { return fade_; }
     shell::TextureId atlas_texture() const { return atlas_tex_; }
     shell::TextureId noise_texture() const { return noise_tex_; }
     shell::TextureId snow_texture() const { return snow_tex_; }
@@ -116,6 +144,9 @@ private:
     std::vector<shell::TextureId> water_tex_;
 
     CellTextures cell_;
+    VariantCache variants_;
+    std::optional<shell::MaterialId> old_, copy_, fade_;
+    bool usable_ = false;
 
     struct Look {
         bool cheap = false;

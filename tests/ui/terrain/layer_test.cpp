@@ -64,6 +64,75 @@ TEST(TerrainLayer, LayerTexturesAndTheirSizes) {
     EXPECT_EQ(layer(0).water_frames(), 0u);
 }
 
+TEST(TerrainLayer, ABrokenNeighboursShaderFallsBackToTheOldOne) {
+    shell::RecordingGpu gpu;
+    TerrainLayer l = layer();
+    gpu.fail_material("terrain variant 798", "0:12: nope");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(l.prepare(gpu));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("terrain shader: 0:12: nope"), std::string::npos) << log;
+    EXPECT_NE(log.find("terrain: the neighbours shader does not compile; the old shader is used"), std::string::npos);
+    EXPECT_FALSE(l.options().neighbours);
+    EXPECT_TRUE(l.old_material());
+    EXPECT_FALSE(l.fade_material());
+    // Drawing now goes through the old material with the Cells texture.
+    const std::vector<uint8_t> codes(4, 5);
+    DrawArgs a;
+    a.codes = codes;
+    a.w = a.h = 2;
+    a.dest = {0, 0, 20, 20};
+    a.view = {-0.5f, -0.5f, 1.5f, 1.5f};
+    l.draw(gpu, a);
+    gpu.flush();
+    ASSERT_EQ(gpu.quads().size(), 1u);
+    EXPECT_EQ(gpu.quads()[0].material_name, "terrain old");
+    EXPECT_EQ(gpu.quads()[0].texture, l.cell_slot().textures->cells);
+    // Without the old shader as well the layer draws nothing.
+    TerrainLayer none = layer();
+    shell::RecordingGpu bare;
+    bare.fail_material("terrain variant 798", "x");
+    bare.fail_material("terrain old", "y");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(none.prepare(bare));
+    testing::internal::GetCapturedStderr();
+    none.draw(bare, a);
+    bare.flush();
+    EXPECT_TRUE(bare.quads().empty());
+}
+
+TEST(TerrainLayer, DrawsThroughTheStartVariantWithItsUniforms) {
+    shell::RecordingGpu gpu;
+    TerrainLayer l = layer();
+    const std::vector<uint8_t> codes(4, 1);
+    DrawArgs a;
+    a.codes = codes;
+    a.w = a.h = 2;
+    a.dest = {0, 0, 64, 32};
+    a.view = {-0.5f, -0.5f, 1.5f, 1.5f};
+    a.cell_px = {32, 32};
+    a.animate = true;
+    a.clock_ms = 250;
+    l.draw(gpu, a);
+    gpu.flush();
+    ASSERT_EQ(gpu.quads().size(), 1u);
+    const auto* rec = gpu.material_record(gpu.quads()[0].material);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(gpu.quads()[0].texture, l.cell_slot().textures->neighbours);
+    EXPECT_EQ(std::get<float>(rec->uniforms.at("WaterOn")), 1.0f);
+    EXPECT_EQ(rec->textures.at("Water"), l.water_textures()[2]);
+    EXPECT_EQ(std::get<shell::Vec2>(rec->uniforms.at("AtlasScale")), (shell::Vec2{1.0f, 0.5f}));
+    EXPECT_EQ(std::get<float>(rec->uniforms.at("Clock")), 0.25f);
+    EXPECT_EQ(gpu.texture(l.atlas_texture())->filter, shell::Filter::Nearest);
+    // No water frames: WaterOn 0 and the atlas stands in.
+    TerrainLayer dry = layer(0);
+    dry.draw(gpu, a);
+    gpu.flush();
+    const auto* d = gpu.material_record(gpu.quads().back().material);
+    EXPECT_EQ(std::get<float>(d->uniforms.at("WaterOn")), 0.0f);
+    EXPECT_EQ(d->textures.at("Water"), dry.atlas_texture());
+}
+
 TEST(TerrainLayer, CellsKeyByTokenOrContentAndRebuildWithTheHolidayLook) {
     shell::RecordingGpu gpu;
     TerrainLayer l = layer();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "diag/log.hpp"
 
@@ -38,6 +39,19 @@ void draw(uint64_t key, uint32_t count) {
     COUNTS.running += count;
     ++COUNTS.draws;
     COUNTS.vertices += count;
+}
+
+namespace {
+std::optional<std::string> MAP_OPTIONS;
+}
+
+void set_map_options(std::string_view label) {
+    if (!MAP_OPTIONS) MAP_OPTIONS.emplace(label);
+}
+
+const std::string& map_options() {
+    static const std::string none;
+    return MAP_OPTIONS ? *MAP_OPTIONS : none;
 }
 
 void terrain(float w, float h) {

@@ -1,8 +1,10 @@
-// Stand-in for frame_probe: the sharp-sampling switch is real; flush and tex_rebuilt are placeholders; on, batch_break, draw and terrain are counting fakes (probing is off unless set_on turns it on) whose counts tests read.
+// Stand-in for frame_probe: the sharp-sampling switch is real; flush and tex_rebuilt are placeholders; on, batch_break, draw and terrain are counting fakes, set_map_options keeps its first text (probing is off unless set_on turns it on) whose counts tests read.
 // The frame probe, as far as the foundations call it.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace frame_probe {
@@ -23,6 +25,9 @@ void set_on(bool on);
 void batch_break();
 // Counts a draw of `count` vertices with a texture key (0 without texture).
 void draw(uint64_t key, uint32_t count);
+// Keeps the terrain options' label for the reports; later calls are ignored.
+void set_map_options(std::string_view label);
+const std::string& map_options();
 // Adds a drawn terrain area to the frame's statistic.
 void terrain(float w, float h);
 

@@ -20,6 +20,7 @@
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/snapshot.hpp"
+#include "ui/terrain/follow.hpp"
 #include "ui/trailer.hpp"
 
 namespace ui::display {
@@ -108,6 +109,7 @@ void follow_settings(const audio::Settings& settings) {
     qm_font::MODE.slot() = font ? *font : settings.font;
     if (snapshot::size()) {
         from_env();
+        terrain::follow_ground_staged();
         return;
     }
     for (const char* name : {"MORVEK_UI_SCALE", "MORVEK_TEXT_SIZE", "MORVEK_BAR_SIZE", "MORVEK_LARGE_WINDOWS", "MORVEK_DP",
@@ -125,6 +127,7 @@ void follow_settings(const audio::Settings& settings) {
         LARGE_WINDOWS = settings.large_windows;
     }
     BAR_SIZE = settings.bottom_bar_size;
+    terrain::follow_ground(settings);
     DisplayMode wanted = settings.display;
     if (wanted == DisplayMode::Borderless && DP > 0) wanted = DisplayMode::Fullscreen;
     apply_mode(clock::now(), wanted, [](bool full) {

@@ -222,19 +222,14 @@ std::optional<std::array<uint8_t, 3>> QmArt::minimap_ground(uint8_t code, int32_
 const std::optional<terrain::TerrainLayer>& QmArt::terrain_layer() {
     if (terrain_layer_) return *terrain_layer_;
     std::array<std::optional<qm::gfx::Image>, 16> grounds;
-    std::array<uint32_t, 16> fallback{};
     for (uint8_t c = 0; c < 16; ++c)
-        if (const std::optional<qm::gfx::Image>& t = minimap_source(c)) {
-            grounds[c] = *t;
-            if (const auto rgb = ground_colour(*t, 0, 0))
-                fallback[c] = uint32_t((*rgb)[0]) << 24 | uint32_t((*rgb)[1]) << 16 | uint32_t((*rgb)[2]) << 8 | 255;
-        }
+        if (const std::optional<qm::gfx::Image>& t = minimap_source(c)) grounds[c] = *t;
     std::vector<qm::gfx::Image> water;
     if (auto w = source_->water_frames())
         water = std::move(*w);
     else
         log_art("water frames", w.error());
-    terrain_layer_.emplace(terrain::TerrainLayer::create(std::move(grounds), fallback, std::move(water)));
+    terrain_layer_.emplace(terrain::TerrainLayer::create(std::move(grounds), terrain::FALLBACK_COLOURS, std::move(water)));
     if (!*terrain_layer_) diag::log("Quelmarch art: terrain layer: no ground picture");
     return *terrain_layer_;
 }

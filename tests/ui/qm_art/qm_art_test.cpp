@@ -185,10 +185,11 @@ TEST_F(Holder, TheTerrainLayerTakesTheGroundsThereAreOnce) {
     mem->grounds[5] = solid(32, 32, {200, 100, 50, 255});
     const auto& layer = art->terrain_layer();
     ASSERT_TRUE(layer);
-    EXPECT_TRUE(layer->grounds()[0] && layer->grounds()[5]);
-    EXPECT_FALSE(layer->grounds()[1]);
-    EXPECT_EQ(layer->fallback()[5], 0xC8643200u | 255);
-    EXPECT_EQ(layer->fallback()[1], 0u);
+    EXPECT_TRUE(layer->has_ground()[0] && layer->has_ground()[5]);
+    EXPECT_FALSE(layer->has_ground()[1]);
+    EXPECT_EQ(layer->fallback()[1], 0x3C6EB4FFu);
+    // The tile size comes from the first code with a picture.
+    EXPECT_EQ(layer->atlas().tile, (std::pair{64.0f, 64.0f}));
     EXPECT_EQ(layer->water_frames(), 0u);
     EXPECT_EQ(&art->terrain_layer(), &layer);
     EXPECT_EQ(mem->asked["terrain 5"], 1);

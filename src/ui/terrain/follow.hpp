@@ -1,0 +1,27 @@
+// The display follower's share for the ground: ground blending and the
+// natural-ground level from the settings each frame, or from the environment
+// while scripted screenshots are staged.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "ui/audio/settings.hpp"
+#include "ui/terrain/options.hpp"
+
+namespace ui::terrain {
+
+void follow_ground(bool map_ground_blend, NaturalGround map_natural_ground);
+// MORVEK_GROUND_BLEND "0" switches blending off; anything else or absence leaves it on.
+void follow_ground_staged(const EnvLookup& env);
+void follow_ground_staged();
+
+inline void follow_ground(const audio::Settings& settings) {
+    follow_ground(settings.map_ground_blend, settings.map_natural_ground);
+}
+
+// "Off", "Soft", "Strong" as the settings file holds them.
+std::string_view natural_ground_name(NaturalGround n);
+std::optional<NaturalGround> parse_natural_ground(std::string_view text);
+
+}  // namespace ui::terrain

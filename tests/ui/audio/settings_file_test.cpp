@@ -1,6 +1,7 @@
 // "audio.json": loading with its silent fallback and one migration, the
 // write path (atomic, held back during the saves move, paused during a
 // benchmark, logged once per distinct error) and a writer killed mid-write.
+#include <memory>
 #include "ui/audio/settings_file.hpp"
 
 #include <gtest/gtest.h>
@@ -94,9 +95,9 @@ TEST_F(SaveDir, HeldBackWhileTheSavesMoveWorksAndPausedDuringABenchmark) {
         EXPECT_FALSE(DEFERRED.slot());
         fs::remove(file);
     }
-    bench::PHASE.with_borrow_mut([](bench::Phase& p) { p.running = true; });
+    bench::put_run(std::make_unique<bench::Run>());
     EXPECT_EQ(changed().save(), Saved::Paused);
-    bench::PHASE.with_borrow_mut([](bench::Phase& p) { p.running = false; });
+    bench::PHASE.with_borrow_mut([](bench::Phase& p) { p = bench::phase::Closed{}; });
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(DEFERRED.slot());
     // The cloud worker's thread has its own slots: its write goes straight

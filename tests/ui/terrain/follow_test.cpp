@@ -5,16 +5,14 @@
 namespace ui::terrain {
 namespace {
 
-struct WithGround {
-    bool map_ground_blend = false;
-    uint8_t map_natural_ground = 2;
-};
-
 TEST(FollowGround, SettingsAndStagedEnvironment) {
-    follow_ground(WithGround{});
+    audio::Settings chosen;
+    chosen.map_ground_blend = false;
+    chosen.map_natural_ground = NaturalGround::Strong;
+    follow_ground(chosen);
     EXPECT_FALSE(GROUND_BLEND);
     EXPECT_EQ(NATURAL, NaturalGround::Strong);
-    // The record without the keys keeps the defaults.
+    // A fresh record: blending on, natural ground off.
     follow_ground(audio::Settings{});
     EXPECT_TRUE(GROUND_BLEND);
     EXPECT_EQ(NATURAL, NaturalGround::Off);

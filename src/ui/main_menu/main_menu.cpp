@@ -36,13 +36,19 @@ constexpr shell::Color LIGHT{0.92f, 0.92f, 0.92f, 1};
 
 struct Frame {
     float w = 0, h = 0, k = 0, u = 0;
+    MenuLayout phone;
 };
 
 Frame current() {
     const shell::Size sc = widgets::screen_size();
     const float k = chrome::k();
-    return {float(sc.w), float(sc.h), k, canvas_offset(float(sc.w), float(sc.h), k)};
+    Frame f{float(sc.w), float(sc.h), k, canvas_offset(float(sc.w), float(sc.h), k), {}};
+    if (drawable(f.w, f.h, f.k) && display::DP > 0 && f.h > f.w)
+        f.phone = portrait_menu(f.w, f.h, k, display::DP, display::safe_area().top, 0, display::TEXT_SIZE);
+    return f;
 }
+
+float oval_scale(const Frame& f) { return f.k * (f.phone.active ? f.phone.scale : 1); }
 
 // A picture larger than any texture we make is treated as missing.
 std::optional<chrome::Texture> picture(std::optional<chrome::Texture> t) {
@@ -78,7 +84,7 @@ void castle(const Frame& f) {
 void plate_flames_layer(const Frame& f) {
     const auto t = picture(chrome::win_fx("MenuFlame", 2));
     if (!t) return;
-    const float s = f.k * 0.9375f;
+    const float s = oval_scale(f) * 0.9375f;
     const shell::Rect o0 = oval_rect(0), o4 = oval_rect(4);
     const float c0x = o0.x + o0.w / 2, c0y = o0.y + o0.h / 2, c4y = o4.y + o4.h / 2;
     const shell::Rect dest{c0x - 200 * s, c0y - 97.5f * s, 400 * s, (c4y + 100 * s) - (c0y - 97.5f * s)};
@@ -91,7 +97,7 @@ void plate_flames_layer(const Frame& f) {
 }
 
 void logo(const Frame& f) {
-    const float left = f.w / 2 - 420 * f.k + 25 * f.k, top = 50 * f.k + f.u;
+    const float left = f.w / 2 - 420 * f.k + 25 * f.k, top = f.phone.active ? f.phone.logo_top : 50 * f.k + f.u;
     const float e = 420 * f.k;
     if (const auto fl = picture(chrome::win_fx("TitleFlame_RUS", 2))) {
         const float fw = float(fl->w) / 2, fh = float(fl->h) / 9;
@@ -124,7 +130,7 @@ void foot_lines(const Frame& f) {
 
 // Answers whether oval i was clicked.
 bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size_t> hovered, const Frame& f) {
-    const float s = f.k;
+    const float s = oval_scale(f);
     const shell::Rect r = oval_rect(i);
     const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     const uint32_t state = widgets::button_state(r, may_hover && hovered == i);
@@ -192,6 +198,50 @@ uint8_t corner_links(const Frame& f, const std::vector<std::string>& mods, const
     return choice;
 }
 
+// The phone tiles along the bottom; answers like the corner links.
+uint8_t chip_links(const Frame& f, const std::vector<std::string>& mods, const std::optional<std::string>& mod,
+                   bool busy) {
+    const float d = display::DP > 0 ? display::DP : 1;
+    const std::string mod_label = busy           ? std::string(i18n::tr("Preparing the mod…"))
+                                  : mods.empty() ? std::string(i18n::tr("Mods"))
+                                  : mod          ? *mod
+                                                 : std::string(i18n::tr("No mod"));
+    // The chat tile (3) stays empty: no chat address is set.
+    const std::array<std::pair<std::string, uint8_t>, 5> chips = {{{std::string(i18n::tr("Custom battle")), CUSTOM_BATTLE},
+                                                                   {std::string(i18n::tr("Maps and mods")), HUB},
+                                                                   {std::string(i18n::tr("Editor")), STUDIO},
+                                                                   {std::string(), NOTHING},
+                                                                   {mod_label, HUB_MODS}}};
+    float size = 14 * d * std::max(display::TEXT_SIZE, 1.0f);
+    // One long label shrinks every chip's text.
+    for (size_t i = 0; i < chips.size(); ++i) {
+        const float room = f.phone.chips[i].w - 8 * d;
+        const std::string_view label = i == 4 ? i18n::tr("Mods") : std::string_view(chips[i].first);
+        const float lw = widgets::measure(label, size).width;
+        if (lw > room && lw > 0) size *= room / lw;
+    }
+    uint8_t choice = NOTHING;
+    for (size_t i = 0; i < chips.size(); ++i) {
+        if (chips[i].second == NOTHING) continue;
+        const shell::Rect r = f.phone.chips[i];
+        const uint32_t st = widgets::button_state(r, !widgets::BLOCKED.slot());
+        const bool lit = (st & 0x101u) != 0;
+        chrome::fill(r, {0.08f, 0.05f, 0.03f, 1});
+        chrome::outline(r, 2, lit ? GOLD : IDLE_OUTLINE);
+        const auto lines = chrome::wrap_words(chips[i].first, size, r.w - 8 * d);
+        const float n = float(lines.size());
+        for (size_t j = 0; j < lines.size(); ++j) {
+            const float y = 1.2f * size * float(j) + 0.85f * size + (r.y + r.h / 2 - ((n - 1) * 1.2f * size + size) / 2);
+            chrome::shadow_centered(lines[j], lit ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 1}, r.x + r.w / 2, y, size);
+        }
+        if (st & (1u << 16)) {
+            audio::cue(audio::CLICK);
+            choice = chips[i].second;
+        }
+    }
+    return choice;
+}
+
 void server_mark(const Frame& f) {
     std::optional<uint8_t> status = forced_status();
     if (!status) {
@@ -213,6 +263,7 @@ void server_mark(const Frame& f) {
 shell::Rect oval_rect(size_t i) {
     if (i > 4) std::abort();
     const Frame f = current();
+    if (f.phone.active) return f.phone.ovals[i];
     return desktop_oval(i, f.w, f.k, f.u);
 }
 
@@ -241,12 +292,14 @@ uint8_t frame(bool, bool content_missing, const std::vector<std::string>& mods, 
     for (size_t i = 0; i < 5; ++i)
         if (oval(i, i18n::tr(CAPTIONS[i]), hovered.has_value(), hovered, f) && choice == NOTHING) choice = uint8_t(i);
     if (content_missing) {
-        const float size = 15 * f.k;
+        const float size = f.phone.active ? 13 * display::DP : 15 * f.k;
         chrome::shadow_centered(i18n::tr("No Quelmarch install found: the built-in demo plays."), LINK, f.w / 2,
                                 oval_rect(4).y + oval_rect(4).h + 18 * f.k, size);
     }
-    if (const uint8_t c = corner_links(f, mods, mod, busy); c != NOTHING) choice = c;
-    const float vy = f.h - 48 * f.k, vsize = 12 * f.k;
+    const uint8_t link = f.phone.active ? chip_links(f, mods, mod, busy) : corner_links(f, mods, mod, busy);
+    if (link != NOTHING) choice = link;
+    const float vy = f.phone.active ? f.phone.foot_y - 24 * f.k : f.h - 48 * f.k;
+    const float vsize = f.phone.active ? 13 * display::DP : 12 * f.k;
     const std::string version = version_label(screenshots());
     chrome::shadow_text(version, {0.95f, 0.88f, 0.72f, 0.6f}, f.w - 16 * f.k - widgets::measure(version, vsize).width,
                         vy, vsize);

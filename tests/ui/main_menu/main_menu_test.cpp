@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -82,6 +83,26 @@ TEST(TitleScreen, BlockedInputHoversNothingAndAnswersNothing) {
     ui::shell::drive(shell, task(shell));
     EXPECT_EQ(first_choice(out), ui::main_menu::NOTHING);
     EXPECT_FALSE(ui::main_menu::HOVERED.slot());
+}
+
+TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
+    ui::display::DP = 1.5f;
+    const float k = std::max((540.0f / 1024) / 0.9375f, 0.5f);
+    const auto m = ui::main_menu::portrait_menu(540, 960, k, 1.5f, 0, 0, 1);
+    struct Case {
+        ui::shell::Rect r;
+        uint8_t choice;
+    };
+    const Case cases[] = {{m.ovals[3], ui::main_menu::AUTHORS}, {m.ovals[4], ui::main_menu::QUIT},
+                          {m.chips[0], ui::main_menu::CUSTOM_BATTLE}, {m.chips[4], ui::main_menu::HUB_MODS},
+                          {m.chips[3], ui::main_menu::NOTHING}};
+    for (const Case& c : cases) {
+        HeadlessShell shell({540, 960});
+        const float x = c.r.x + c.r.w / 2, y = c.r.y + c.r.h / 2;
+        EXPECT_EQ(int(first_choice(play(shell, FrameScript().mouse_move(0, x, y).click(1, 0, x, y), 3))), int(c.choice))
+            << x << "," << y;
+    }
+    ui::display::DP = 0;
 }
 
 TEST(TitleScreen, AZeroSizedWindowDrawsNothing) {

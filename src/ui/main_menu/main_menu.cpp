@@ -17,6 +17,7 @@
 #include "ui/clock.hpp"
 #include "ui/dialogs/controls.hpp"
 #include "ui/display/display.hpp"
+#include "ui/holiday/holiday.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/text_probe.hpp"
 #include "ui/widgets/button.hpp"
@@ -155,6 +156,8 @@ bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size
         dialog::fill_ellipse(cx, cy, 107 * s, 56 * s, {0.09f, 0.05f, 0.03f, hover ? 0.85f : 0.7f});
         dialog::stroke_ellipse(cx, cy, 107 * s, 56 * s, 3, hover ? GOLD : IDLE_OUTLINE);
     }
+    if (hover && holiday::on())
+        chrome::multiply([&] { dialog::fill_ellipse(cx, cy, 0.42f * 214 * s, 0.42f * 112 * s, {0.55f, 0.55f, 0.55f, 1}); });
     const shell::Color text = hover ? shell::Color{230 / 255.0f, 230 / 255.0f, 140 / 255.0f, 1}
                                     : shell::Color{150 / 255.0f, 170 / 255.0f, 220 / 255.0f, 1};
     const float size = chrome::engraved_centered(caption, text, {0.12f, 0.05f, 0.25f, 0.8f}, cx, cy, 16.275f * s,

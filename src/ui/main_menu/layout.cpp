@@ -12,6 +12,11 @@ float nearest(float x) { return std::round(x); }
 constexpr float OVAL_W = 214, OVAL_H = 112;
 }  // namespace
 
+std::optional<MenuFrame> menu_frame_override(const char* value) {
+    if (!value) return std::nullopt;
+    return std::string_view(value) == "cropped" ? MenuFrame::Cropped : MenuFrame::Stretched;
+}
+
 bool drawable(float w, float h, float k) {
     return std::isfinite(w) && std::isfinite(h) && std::isfinite(k) && w > 0 && h > 0 && k > 0;
 }

@@ -15,6 +15,10 @@ namespace ui::main_menu {
 
 enum class MenuFrame : uint8_t { Stretched = 0, Cropped = 1 };
 
+// MORVEK_MENU_FRAME: "cropped" crops the backdrop; any other value leaves the
+// setting's choice (none when unset).
+std::optional<MenuFrame> menu_frame_override(const char* value);
+
 // The phone layouts; `active` false leaves the rest unset.
 struct MenuLayout {
     bool active = false;

@@ -78,7 +78,8 @@ void castle(const Frame& f) {
         else chrome::fill({0, 0, f.w, f.h}, {60 / 255.0f, 30 / 255.0f, 12 / 255.0f, 1});
         return;
     }
-    const shell::Rect src = castle_source(MENU_FRAME.slot(), f.w, f.h, float(t->w), float(t->h));
+    static const std::optional<MenuFrame> forced = menu_frame_override(std::getenv("MORVEK_MENU_FRAME"));
+    const shell::Rect src = castle_source(forced.value_or(MENU_FRAME.slot()), f.w, f.h, float(t->w), float(t->h));
     chrome::filtered(true, [&] { chrome::tex_part(*t, {0, 0, f.w, f.h}, src, {1, 1, 1, 1}); });
 }
 

@@ -114,6 +114,13 @@ TEST(TitleLayout, CastleSourceStretchesOrCuts) {
     }
 }
 
+TEST(TitleLayout, OnlyCroppedInTheEnvironmentCrops) {
+    EXPECT_FALSE(ui::main_menu::menu_frame_override(nullptr));
+    EXPECT_EQ(ui::main_menu::menu_frame_override("cropped"), MenuFrame::Cropped);
+    for (const char* other : {"", "Cropped", "1", "stretched"})
+        EXPECT_EQ(ui::main_menu::menu_frame_override(other), MenuFrame::Stretched) << other;
+}
+
 TEST(TitleLayout, PlateFlameFramesAndWeights) {
     struct Case {
         int64_t ms;

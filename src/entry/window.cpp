@@ -100,7 +100,10 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
             else diag::log("Quelmarch install not usable, using placeholders: " + got->error().text());
             break;
         }
-        if (loading.closed()) break;
+        if (loading.closed()) {
+            diag::log("install: the loading thread ended without a result");
+            break;
+        }
         if (waited == 0) diag::log("prep wait: first wait frame, settings orientation None");
         waiting_frame(shell, app);
         co_await ui::shell::next_frame();

@@ -145,6 +145,14 @@ TEST_F(ScriptedRun, QuitOnTheTitleEndsTheRunFromTheMenu) {
     EXPECT_NE(log.find("exit: path: quit from a menu or the game\n"), std::string::npos) << log;
 }
 
+TEST_F(ScriptedRun, AuthorsOpensItsWindowAndAClickInThePanelCloses) {
+    PLAY(RUNS / "authors" / "script.run", 0);
+    expect_like_reference("authors", "authors.png");
+    EXPECT_NE(read_file(tmp.path() / "authors.png.txt").find("Thanks to the players"), std::string::npos);
+    // Back on the title: its ovals are drawn again.
+    EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
+}
+
 TEST_F(ScriptedRun, ABadScriptLineEndsTheRunWithTwo) {
     const fs::path script = tmp.path() / "bad.run";
     morvek_test::write_file(script, "10 shot a.png\n12 press Enter\n");

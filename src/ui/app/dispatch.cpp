@@ -6,6 +6,7 @@
 #include "rules/map_refs/map_refs.hpp"
 #include "ui/app/app.hpp"
 #include "ui/clock.hpp"
+#include "ui/main_menu/authors.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/photo.hpp"
@@ -73,6 +74,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     switch (screen.index()) {
     case 0:
         return title_choice(main_menu::frame(false, install_content == nullptr, mods, active_mod, mod_switch.has_value()));
+    case 1:
+        if (!main_menu::authors(screen.get<screen::Authors>()->opened)) return std::nullopt;
+        return Screen(screen::MainMenu{});
     case 3:
         return new_game::scenario_select_screen(scenarios, install_content != nullptr);
     case 4:

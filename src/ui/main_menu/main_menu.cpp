@@ -1,13 +1,27 @@
 #include "ui/main_menu/main_menu.hpp"
 
+#include <algorithm>
 #include <array>
-#include <utility>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "i18n/tr.hpp"
+#include "ui/audio/cue.hpp"
+#include "ui/chrome/art.hpp"
 #include "ui/chrome/draw.hpp"
+#include "ui/chrome/materials.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/chrome/texts.hpp"
+#include "ui/clock.hpp"
+#include "ui/dialogs/controls.hpp"
+#include "ui/display/display.hpp"
+#include "ui/holiday/holiday.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/buttons.hpp"
-#include "ui/widgets/palette.hpp"
+#include "ui/text_probe.hpp"
+#include "ui/widgets/button.hpp"
+#include "ui/widgets/shapes.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
 
@@ -15,38 +29,286 @@ namespace ui::main_menu {
 
 namespace {
 
-// Shown top to bottom; each with the choice it answers.
-constexpr std::array<std::pair<const char*, uint8_t>, 6> BUTTONS = {{
-    {"New game", NEW_GAME},
-    {"Load a game", LOAD},
-    {"Custom battle", CUSTOM_BATTLE},
-    {"Options", OPTIONS},
-    {"Authors", AUTHORS},
-    {"Quit", QUIT},
-}};
+constexpr std::array<const char*, 5> CAPTIONS = {"New game", "Load", "Options", "Authors", "Exit"};
+constexpr shell::Color IDLE_OUTLINE{0.8f, 0.8f, 0.84f, 1};
+constexpr shell::Color GOLD{1.0f, 0.82f, 0.42f, 1};
+constexpr shell::Color LINK{0.95f, 0.88f, 0.72f, 0.85f};
+constexpr shell::Color LIGHT{0.92f, 0.92f, 0.92f, 1};
+
+struct Frame {
+    float w = 0, h = 0, k = 0, u = 0;
+    MenuLayout phone;
+};
+
+Frame current() {
+    const shell::Size sc = widgets::screen_size();
+    const float k = chrome::k();
+    Frame f{float(sc.w), float(sc.h), k, canvas_offset(float(sc.w), float(sc.h), k), {}};
+    if (drawable(f.w, f.h, f.k) && display::DP > 0 && f.h > f.w)
+        f.phone = portrait_menu(f.w, f.h, k, display::DP, display::safe_area().top, 0, display::TEXT_SIZE);
+    return f;
+}
+
+float oval_scale(const Frame& f) { return f.k * (f.phone.active ? f.phone.scale : 1); }
+
+// A picture larger than any texture we make is treated as missing.
+std::optional<chrome::Texture> picture(std::optional<chrome::Texture> t) {
+    if (t && (t->w == 0 || t->h == 0 || t->w > 4096 || t->h > 4096)) return std::nullopt;
+    return t;
+}
+
+bool screenshots() { return clock::SHOT.load() || clock::fixed::FIXED.load(); }
+
+// Stand-in for server_status: only the MORVEK_SERVER_STATUS override is real; without telemetry or a cloud account the mark is "off".
+std::optional<uint8_t> forced_status() {
+    const char* v = std::getenv("MORVEK_SERVER_STATUS");
+    if (!v) return std::nullopt;
+    const std::string_view s(v);
+    if (s == "online") return 0;
+    if (s == "offline") return 1;
+    if (s == "off") return 2;
+    if (s == "unknown") return 3;
+    return std::nullopt;
+}
+
+void castle(const Frame& f) {
+    const auto t = picture(chrome::win("Castle"));
+    if (!t) {
+        if (shell::Shell* sh = shell::active()) sh->gpu().clear({60 / 255.0f, 30 / 255.0f, 12 / 255.0f, 1});
+        else chrome::fill({0, 0, f.w, f.h}, {60 / 255.0f, 30 / 255.0f, 12 / 255.0f, 1});
+        return;
+    }
+    static const std::optional<MenuFrame> forced = menu_frame_override(std::getenv("MORVEK_MENU_FRAME"));
+    const shell::Rect src = castle_source(forced.value_or(MENU_FRAME.slot()), f.w, f.h, float(t->w), float(t->h));
+    chrome::filtered(true, [&] { chrome::tex_part(*t, {0, 0, f.w, f.h}, src, {1, 1, 1, 1}); });
+}
+
+void plate_flames_layer(const Frame& f) {
+    const auto t = picture(chrome::win_fx("MenuFlame", 2));
+    if (!t) return;
+    const float s = oval_scale(f) * 0.9375f;
+    const shell::Rect o0 = oval_rect(0), o4 = oval_rect(4);
+    const float c0x = o0.x + o0.w / 2, c0y = o0.y + o0.h / 2, c4y = o4.y + o4.h / 2;
+    const shell::Rect dest{c0x - 200 * s, c0y - 97.5f * s, 400 * s, (c4y + 100 * s) - (c0y - 97.5f * s)};
+    const PlateFlames p = plate_flames(int64_t(clock::now() * 1000));
+    const shell::Color tint{1.0f, 160 / 255.0f, 0.0f, 1};
+    chrome::additive_filtered(true, [&] {
+        chrome::tex_part(*t, dest, plate_flame_source(p.frame), {tint.r, tint.g, tint.b, p.alpha});
+        if (p.next_alpha > 0) chrome::tex_part(*t, dest, plate_flame_source(p.next), {tint.r, tint.g, tint.b, p.next_alpha});
+    });
+}
+
+void logo(const Frame& f) {
+    const float left = f.w / 2 - 420 * f.k + 25 * f.k, top = f.phone.active ? f.phone.logo_top : 50 * f.k + f.u;
+    const float e = 420 * f.k;
+    if (const auto fl = picture(chrome::win_fx("TitleFlame_RUS", 2))) {
+        const float fw = float(fl->w) / 2, fh = float(fl->h) / 9;
+        const float g = e * fh / fw, hh = 1.52f * g;
+        const float y = top + 12 * f.k + g + (120 * f.k - g) / 2 - hh;
+        const TitleFlames tf = title_flames(clock::now());
+        const shell::Color c{1.0f, 0.55f, 0.2f, 1};
+        chrome::additive_filtered(true, [&] {
+            for (int col = 0; col < 2; ++col) {
+                const float x = left + 0.025f * e - 16 * f.k + float(col) * e;
+                const shell::Rect dest{x, y, 0.95f * e, hh};
+                chrome::tex_part(*fl, dest, {float(col) * fw, float(tf.frame) * fh, fw, fh}, {c.r, c.g, c.b, tf.alpha});
+                if (tf.next_alpha > 0)
+                    chrome::tex_part(*fl, dest, {float(col) * fw, float(tf.next) * fh, fw, fh}, {c.r, c.g, c.b, tf.next_alpha});
+            }
+        });
+    }
+    if (const auto t = picture(chrome::win_ugs("Title_RUS"))) {
+        chrome::tex(*t, {left, top, 840 * f.k, 120 * f.k}, {1, 1, 1, 1});
+    } else {
+        chrome::shadow_centered(i18n::tr("Quelmarch"), {0.8f, 0.8f, 0.84f, 1}, f.w / 2, top + 0.7f * 120 * f.k, 64 * f.k);
+    }
+}
+
+void foot_lines(const Frame& f) {
+    const auto v = chrome::ui_text("SpecialTexts", "VerInfo");
+    if (!v || v->empty()) return;
+    chrome::shadow_text(*v, {0.92f, 0.92f, 0.92f, 1}, 5 * f.k, f.h - 4 * f.k, 11 * f.k);
+}
+
+// Answers whether oval i was clicked.
+bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size_t> hovered, const Frame& f) {
+    const float s = oval_scale(f);
+    const shell::Rect r = oval_rect(i);
+    const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    const uint32_t state = widgets::button_state(r, may_hover && hovered == i);
+    const bool hover = (state & 1) != 0;
+    std::optional<size_t>& slot = HOVERED.slot();
+    if (hover && slot != i) {
+        slot = i;
+        audio::cue(3);
+    } else if (!hover && slot == i) {
+        slot.reset();
+    }
+    if (const auto t = picture(chrome::win_ugs("mb2")); t && t->h > 120) {
+        const float m = 0.9375f * s, pw = float(t->w), ph = float(t->h);
+        const bool exit = i == 4;
+        const shell::Rect src = exit ? shell::Rect{0, 120, pw, ph - 120} : shell::Rect{0, 0, pw, 120};
+        const float x = exit ? cx - m * (pw / 2 - 16) : cx - m * (pw / 2);
+        const float y = cy - 46 * m - (exit ? m * (ph / 2 - 120) : 0);
+        const shell::Color c = hover ? shell::Color{196 / 255.0f, 196 / 255.0f, 196 / 255.0f, 0} : shell::Color{1, 1, 1, 1};
+        chrome::premultiplied([&] { chrome::tex_part(*t, {x, y, m * src.w, m * src.h}, src, c); });
+    } else {
+        // Drawn plates: a dark filled oval so the caption reads on any backdrop.
+        dialog::fill_ellipse(cx, cy, 107 * s, 56 * s, {0.09f, 0.05f, 0.03f, hover ? 0.85f : 0.7f});
+        dialog::stroke_ellipse(cx, cy, 107 * s, 56 * s, 3, hover ? GOLD : IDLE_OUTLINE);
+    }
+    if (hover && holiday::on())
+        chrome::multiply([&] { dialog::fill_ellipse(cx, cy, 0.42f * 214 * s, 0.42f * 112 * s, {0.55f, 0.55f, 0.55f, 1}); });
+    const shell::Color text = hover ? shell::Color{230 / 255.0f, 230 / 255.0f, 140 / 255.0f, 1}
+                                    : shell::Color{150 / 255.0f, 170 / 255.0f, 220 / 255.0f, 1};
+    const float size = chrome::engraved_centered(caption, text, {0.12f, 0.05f, 0.25f, 0.8f}, cx, cy, 16.275f * s,
+                                                 130.2f * s, 1.5f * s, std::max(0.6f * s, 1.0f));
+    // The engraved face draws past the probe; the caption is noted by hand.
+    const float tw = widgets::measure(caption, size).width;
+    text_probe::record(caption, cx - tw / 2, cy, tw, size, 16.275f * s);
+    if (state & (1u << 16)) {
+        audio::cue(2);
+        return true;
+    }
+    return false;
+}
+
+// The line of links along the bottom; answers 5, 6, 7, 8 or 9.
+uint8_t corner_links(const Frame& f, const std::vector<std::string>& mods, const std::optional<std::string>& mod,
+                     bool busy) {
+    const float size = 18 * f.k * std::max(display::TEXT_SIZE, 1.0f);
+    const float y = f.h - 22 * f.k;
+    constexpr std::array<std::pair<const char*, uint8_t>, 3> LINKS = {{
+        {"Custom battle", CUSTOM_BATTLE}, {"Maps and mods", HUB}, {"Editor", STUDIO}}};
+    uint8_t choice = NOTHING;
+    float x = 16 * f.k;
+    auto link = [&](std::string_view label, float lx, uint8_t code) {
+        const float tw = widgets::measure(label, size).width;
+        const uint32_t st = widgets::button_state({lx, y - size, tw, 1.3f * size}, !widgets::BLOCKED.slot());
+        chrome::shadow_text(label, (st & (1u << 8)) ? GOLD : LINK, lx, y, size);
+        if (st & (1u << 16)) {
+            audio::cue(audio::CLICK);
+            choice = code;
+        }
+        return tw;
+    };
+    for (const auto& [label, code] : LINKS) x += link(i18n::tr(label), x, code) + 28 * f.k;
+    const std::string mod_label = busy              ? std::string(i18n::tr("Preparing the mod…"))
+                                  : mods.empty()    ? std::string(i18n::tr("Mods"))
+                                  : mod             ? std::string(i18n::tr("Mod: ")) + *mod
+                                                    : std::string(i18n::tr("Mod: No mod"));
+    const float mw = widgets::measure(mod_label, size).width;
+    link(mod_label, f.w - 16 * f.k - mw, HUB_MODS);
+    return choice;
+}
+
+// The phone tiles along the bottom; answers like the corner links.
+uint8_t chip_links(const Frame& f, const std::vector<std::string>& mods, const std::optional<std::string>& mod,
+                   bool busy) {
+    const float d = display::DP > 0 ? display::DP : 1;
+    const std::string mod_label = busy           ? std::string(i18n::tr("Preparing the mod…"))
+                                  : mods.empty() ? std::string(i18n::tr("Mods"))
+                                  : mod          ? *mod
+                                                 : std::string(i18n::tr("No mod"));
+    // The chat tile (3) stays empty: no chat address is set.
+    const std::array<std::pair<std::string, uint8_t>, 5> chips = {{{std::string(i18n::tr("Custom battle")), CUSTOM_BATTLE},
+                                                                   {std::string(i18n::tr("Maps and mods")), HUB},
+                                                                   {std::string(i18n::tr("Editor")), STUDIO},
+                                                                   {std::string(), NOTHING},
+                                                                   {mod_label, HUB_MODS}}};
+    float size = 14 * d * std::max(display::TEXT_SIZE, 1.0f);
+    // One long label shrinks every chip's text.
+    for (size_t i = 0; i < chips.size(); ++i) {
+        const float room = f.phone.chips[i].w - 8 * d;
+        const std::string_view label = i == 4 ? i18n::tr("Mods") : std::string_view(chips[i].first);
+        const float lw = widgets::measure(label, size).width;
+        if (lw > room && lw > 0) size *= room / lw;
+    }
+    uint8_t choice = NOTHING;
+    for (size_t i = 0; i < chips.size(); ++i) {
+        if (chips[i].second == NOTHING) continue;
+        const shell::Rect r = f.phone.chips[i];
+        const uint32_t st = widgets::button_state(r, !widgets::BLOCKED.slot());
+        const bool lit = (st & 0x101u) != 0;
+        chrome::fill(r, {0.08f, 0.05f, 0.03f, 1});
+        chrome::outline(r, 2, lit ? GOLD : IDLE_OUTLINE);
+        const auto lines = chrome::wrap_words(chips[i].first, size, r.w - 8 * d);
+        const float n = float(lines.size());
+        for (size_t j = 0; j < lines.size(); ++j) {
+            const float y = 1.2f * size * float(j) + 0.85f * size + (r.y + r.h / 2 - ((n - 1) * 1.2f * size + size) / 2);
+            chrome::shadow_centered(lines[j], lit ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 1}, r.x + r.w / 2, y, size);
+        }
+        if (st & (1u << 16)) {
+            audio::cue(audio::CLICK);
+            choice = chips[i].second;
+        }
+    }
+    return choice;
+}
+
+void server_mark(const Frame& f) {
+    std::optional<uint8_t> status = forced_status();
+    if (!status) {
+        if (screenshots()) return;
+        status = 2;
+    }
+    const auto m = server_mark_of(*status);
+    if (!m) return;
+    const float c = 14 * f.k;
+    const std::string_view text = i18n::tr(m->text);
+    const float tw = widgets::measure(text, c).width;
+    const float x = f.w - 16 * f.k - tw, y = 16 * f.k + c;
+    widgets::circle(x - 0.9f * c, y - 0.35f * c, 0.3f * c, m->dot);
+    chrome::shadow_text(text, LIGHT, x, y, c);
+}
 
 }  // namespace
 
-uint8_t frame(bool, bool content_missing, const std::vector<std::string>&, const std::optional<std::string>& mod,
-              bool) {
-    const shell::Size sc = widgets::screen_size();
-    const float w = float(sc.w), h = float(sc.h);
-    // Cleared rather than filled: a full-screen blended quad costs a software
-    // rasteriser several milliseconds.
-    if (shell::Shell* sh = shell::active()) sh->gpu().clear({0.094f, 0.086f, 0.078f, 1});
-    else chrome::fill({0, 0, w, h}, {0.094f, 0.086f, 0.078f, 1});
-    widgets::text_centered("MORVEK", widgets::GOLD, w / 2, h * 0.2f, 64);
-    const std::string sub = content_missing ? std::string(i18n::tr("The built-in demo: no Quelmarch install is loaded."))
-                            : mod ? std::string(i18n::tr("Quelmarch with a mod")) + ": " + *mod
-                                  : std::string(i18n::tr("Quelmarch"));
-    widgets::text_centered(sub, widgets::OUTLINE, w / 2, h * 0.2f + 40, 22);
-    const float bw = 320, bh = 48, gap = 14;
-    float y = h * 0.2f + 80;
+shell::Rect oval_rect(size_t i) {
+    if (i > 4) std::abort();
+    const Frame f = current();
+    if (f.phone.active) return f.phone.ovals[i];
+    return desktop_oval(i, f.w, f.k, f.u);
+}
+
+void draw_backdrop(bool title) {
+    const Frame f = current();
+    if (!drawable(f.w, f.h, f.k)) return;
+    castle(f);
+    if (title) plate_flames_layer(f);
+    logo(f);
+    foot_lines(f);
+}
+
+uint8_t frame(bool, bool content_missing, const std::vector<std::string>& mods, const std::optional<std::string>& mod,
+              bool busy) {
+    const Frame f = current();
+    if (!drawable(f.w, f.h, f.k)) return NOTHING;
+    draw_backdrop(true);
     uint8_t choice = NOTHING;
-    for (const auto& [label, c] : BUTTONS) {
-        if (widgets::button(i18n::tr(label), true, {(w - bw) / 2, y, bw, bh}) && choice == NOTHING) choice = c;
-        y += bh + gap;
+    std::optional<size_t> hovered;
+    if (!widgets::BLOCKED.slot()) {
+        std::array<shell::Rect, 5> ovals{};
+        for (size_t i = 0; i < 5; ++i) ovals[i] = oval_rect(i);
+        const input::Point p = widgets::pointer();
+        hovered = hovered_oval(ovals, {p.x, p.y});
     }
+    for (size_t i = 0; i < 5; ++i)
+        if (oval(i, i18n::tr(CAPTIONS[i]), hovered.has_value(), hovered, f) && choice == NOTHING) choice = uint8_t(i);
+    if (content_missing) {
+        const float size = f.phone.active ? 13 * display::DP : 15 * f.k;
+        chrome::shadow_centered(i18n::tr("No Quelmarch install found: the built-in demo plays."), LINK, f.w / 2,
+                                oval_rect(4).y + oval_rect(4).h + 18 * f.k, size);
+    }
+    const uint8_t link = f.phone.active ? chip_links(f, mods, mod, busy) : corner_links(f, mods, mod, busy);
+    if (link != NOTHING) choice = link;
+    const float vy = f.phone.active ? f.phone.foot_y - 24 * f.k : f.h - 48 * f.k;
+    const float vsize = f.phone.active ? 13 * display::DP : 12 * f.k;
+    const std::string version = version_label(screenshots());
+    chrome::shadow_text(version, {0.95f, 0.88f, 0.72f, 0.6f}, f.w - 16 * f.k - widgets::measure(version, vsize).width,
+                        vy, vsize);
+    server_mark(f);
+    if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) choice = QUIT;
     return choice;
 }
 

@@ -1,11 +1,14 @@
-// Stand-in for ui::main_menu: frame draws the title as plain buttons for choices 0 to 5 (new game, load, options, authors, quit, custom battle); the source game's title art, the mod links and the hub come with the real title screen.
-// The title screen.
+// The title screen: the castle backdrop, the title with its flames, the five
+// ovals over their burning plates, the corner links and marks.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "local/local.hpp"
+#include "ui/main_menu/layout.hpp"
 
 namespace ui::main_menu {
 
@@ -23,10 +26,21 @@ enum Choice : uint8_t {
     NOTHING = 9,
 };
 
+inline constinit local::Local<std::optional<size_t>> HOVERED{[] { return std::optional<size_t>(); }};
+inline constinit local::Local<MenuFrame> MENU_FRAME{[] { return MenuFrame::Stretched; }};
+inline constinit local::Local<bool> SIDE_TILES{[] { return false; }};
+
 // Draws the title screen and answers the player's choice. `reserve`: the
 // install or download block takes room; `content_missing`: no install's
 // content yet; `busy`: a mod switch runs.
 uint8_t frame(bool reserve, bool content_missing, const std::vector<std::string>& mods,
               const std::optional<std::string>& mod, bool busy);
+
+// The castle, the plate flames (title only), the title and the install's
+// version line; other menu screens draw it behind their own content.
+void draw_backdrop(bool title);
+
+// Oval i's rectangle in the current layout.
+shell::Rect oval_rect(size_t i);
 
 }  // namespace ui::main_menu

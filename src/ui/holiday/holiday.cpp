@@ -1,0 +1,135 @@
+#include "ui/holiday/holiday.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+
+namespace ui::holiday {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool env_on() {
+    static const bool value = env_on_value(std::getenv("MORVEK_HOLIDAY"));
+    return value;
+}
+
+template <class T>
+std::optional<T> number(std::string_view s) {
+    T v{};
+    if (s.empty()) return std::nullopt;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+float fract(float v) { return v - std::floor(v); }
+
+float show_brightness(int show, int64_t index, double t, float seed, float x) {
+    constexpr double TAU = 2 * std::numbers::pi;
+    switch (show) {
+    case 0: return 1.0f;
+    case 1: return (int64_t(std::floor(2 * t)) + index) % 2 == 0 ? 1.0f : 0.25f;
+    case 2: return float(std::max(std::sin((t / 1.2 - double(x) / 600) * TAU), 0.0) * 0.75 + 0.25);
+    case 3: {
+        const float v = fract(std::sin(seed * 12.9898f + float(std::floor(4 * t)) * 78.233f) * 43758.547f);
+        return v >= 0.3f ? 1.0f : 0.25f;
+    }
+    default: return float((std::sin(t * TAU * 0.5) * 0.5 + 0.5) * 0.6 + 0.4);
+    }
+}
+
+}  // namespace
+
+bool env_on_value(const char* value) { return value && trim(value) == "1"; }
+
+// Stand-in for remote_config: parse_date reads "YYYY-MM-DD" as the settings' dates do.
+std::optional<rules::marks::CivilDate> parse_date(std::string_view text) {
+    const std::string_view s = trim(text);
+    const size_t a = s.find('-'), b = a == std::string_view::npos ? a : s.find('-', a + 1);
+    if (b == std::string_view::npos || s.find('-', b + 1) != std::string_view::npos) return std::nullopt;
+    const auto y = number<int64_t>(trim(s.substr(0, a)));
+    const auto m = number<uint32_t>(trim(s.substr(a + 1, b - a - 1)));
+    const auto d = number<uint32_t>(trim(s.substr(b + 1)));
+    if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1) return std::nullopt;
+    const std::chrono::year_month_day ymd{std::chrono::year(int(*y)), std::chrono::month(*m), std::chrono::day(*d)};
+    if (*y < -30000 || *y > 30000 || !ymd.ok()) return std::nullopt;
+    return rules::marks::CivilDate{*y, *m, *d};
+}
+
+rules::marks::CivilDate today() {
+    if (const char* v = std::getenv("MORVEK_TODAY"))
+        if (auto d = parse_date(v)) return *d;
+    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return rules::marks::civil(std::max<int64_t>(secs, 0) / 86400);
+}
+
+bool on() { return ON.slot() && MOD_RUNNING.slot(); }
+bool cheap() { return on() && CHEAP.slot(); }
+
+void set_pref(bool wanted, bool cheap_look) {
+    const bool before = on();
+    ON.slot() = wanted || env_on();
+    CHEAP.slot() = cheap_look;
+    if (on() != before) ++GENERATION.slot();
+}
+
+std::vector<GarlandLight> garland_points(std::span<const GarlandSegment> segments) {
+    std::vector<GarlandLight> out;
+    for (const GarlandSegment& g : segments) {
+        if (g.kind >= 3) continue;
+        size_t n = 0;
+        const auto add = [&](int64_t x, int64_t y) {
+            if (n >= MAX_SEGMENT_LIGHTS) return false;
+            out.push_back({float(x), float(y), uint8_t(n % 4), uint8_t(n & 0xff)});
+            ++n;
+            return true;
+        };
+        // 64-bit steps: a box near the 32-bit limits must not wrap and loop.
+        for (int64_t x = g.x0; x <= g.x1; x += 6)
+            if (!add(x, g.y0)) break;
+        std::vector<int64_t> ys;
+        for (int64_t y = int64_t(g.y0) + 6; y < g.y1 && ys.size() < MAX_SEGMENT_LIGHTS; y += 6) ys.push_back(y);
+        for (int64_t y : ys)
+            if (!add(g.x1, y)) break;
+        for (auto it = ys.rbegin(); it != ys.rend(); ++it)
+            if (!add(g.x0, *it)) break;
+    }
+    return out;
+}
+
+std::pair<uint8_t, float> garland_show(uint8_t colour, int64_t index, double t, float seed, float x) {
+    const int64_t period = int64_t(std::floor(t / 8));
+    const int show = int(((period % 5) + 5) % 5), next = (show + 1) % 5;
+    const double s = std::clamp((t - 8 * std::floor(t / 8) - 7.7) / 0.3, 0.0, 1.0);
+    const float h = float(s * s * (3 - 2 * s));
+    const float b0 = show_brightness(show, index, t, seed, x), b1 = show_brightness(next, index, t, seed, x);
+    const float brightness = b0 + (b1 - b0) * h;
+    const int deciding = h < 0.5f ? show : next;
+    uint8_t c = colour % 4;
+    if (deciding == 0) c = uint8_t(((int64_t(colour) + int64_t(std::floor(t))) % 4 + 4) % 4);
+    return {c, brightness};
+}
+
+std::vector<double> present_drop_times(double start, double duration) {
+    std::vector<double> out;
+    if (!std::isfinite(start) || !std::isfinite(duration)) return out;
+    for (size_t i = 0;; ++i) {
+        const double t = start + (double(i) + 0.5) * 1.5;
+        if (!(t < start + duration)) break;
+        out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace ui::holiday

@@ -1,0 +1,117 @@
+// The title screen on the headless shell: what each click, key and pointer
+// answers, and that a screen with no room draws nothing.
+#include "ui/main_menu/main_menu.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/shell/frame_script.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace {
+
+using ui::shell::FrameScript;
+using ui::shell::FrameTask;
+using ui::shell::HeadlessShell;
+using ui::shell::Key;
+
+// The choices of `frames` title frames on a shell playing the script.
+std::vector<uint8_t> play(HeadlessShell& shell, FrameScript script, int frames, std::vector<std::string> mods = {}) {
+    shell.set_script(std::move(script));
+    std::vector<uint8_t> out;
+    auto task = [&](HeadlessShell&) -> FrameTask {
+        for (int i = 0; i < frames; ++i) {
+            ui::input::begin_frame();
+            out.push_back(ui::main_menu::frame(false, true, mods, std::nullopt, false));
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+    return out;
+}
+
+// The first choice other than nothing, or nothing.
+uint8_t first_choice(const std::vector<uint8_t>& choices) {
+    for (uint8_t c : choices)
+        if (c != ui::main_menu::NOTHING) return c;
+    return ui::main_menu::NOTHING;
+}
+
+TEST(TitleScreen, EveryOvalLinkAndEscapeAnswersItsChoice) {
+    // The fitted scale of 1280x800: min(1280 / 1024, 800 / 768) / 0.9375.
+    const float k = (800.0f / 768) / 0.9375f;
+    struct Case {
+        const char* what;
+        float x, y;
+        uint8_t choice;
+    };
+    std::vector<Case> cases;
+    for (uint8_t i = 0; i < 5; ++i) cases.push_back({"oval", 640, (232 + 92 * float(i)) * k, i});
+    // Ovals 0 and 1 overlap from 268 k to 288 k: the lower index wins.
+    cases.push_back({"overlap", 640, 280 * k, 0});
+    const float links_y = 800 - 22 * k - 4 * k;
+    cases.push_back({"Custom battle", 16 * k + 20, links_y, 5});
+    cases.push_back({"Maps and mods", 180 * k, links_y, 6});
+    cases.push_back({"Editor", 295 * k, links_y, 8});
+    cases.push_back({"Mods", 1280 - 16 * k - 10, links_y, 7});
+    cases.push_back({"nowhere", 100, 100, 9});
+    for (const Case& c : cases) {
+        HeadlessShell shell;
+        const auto choices = play(shell, FrameScript().mouse_move(0, c.x, c.y).click(1, 0, c.x, c.y), 4);
+        EXPECT_EQ(int(first_choice(choices)), int(c.choice)) << c.what << " at " << c.x << "," << c.y;
+    }
+    HeadlessShell shell;
+    EXPECT_EQ(first_choice(play(shell, FrameScript().key(1, Key::Escape), 3)), ui::main_menu::QUIT);
+}
+
+TEST(TitleScreen, BlockedInputHoversNothingAndAnswersNothing) {
+    HeadlessShell shell;
+    shell.set_script(FrameScript().mouse_move(0, 640, 258).click(1, 0, 640, 258).key(2, Key::Escape));
+    std::vector<uint8_t> out;
+    auto task = [&](HeadlessShell&) -> FrameTask {
+        for (int i = 0; i < 4; ++i) {
+            ui::input::begin_frame();
+            ui::widgets::BLOCKED.slot() = true;
+            out.push_back(ui::main_menu::frame(false, true, {}, std::nullopt, false));
+            ui::widgets::BLOCKED.slot() = false;
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+    EXPECT_EQ(first_choice(out), ui::main_menu::NOTHING);
+    EXPECT_FALSE(ui::main_menu::HOVERED.slot());
+}
+
+TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
+    ui::display::DP = 1.5f;
+    const float k = std::max((540.0f / 1024) / 0.9375f, 0.5f);
+    const auto m = ui::main_menu::portrait_menu(540, 960, k, 1.5f, 0, 0, 1);
+    struct Case {
+        ui::shell::Rect r;
+        uint8_t choice;
+    };
+    const Case cases[] = {{m.ovals[3], ui::main_menu::AUTHORS}, {m.ovals[4], ui::main_menu::QUIT},
+                          {m.chips[0], ui::main_menu::CUSTOM_BATTLE}, {m.chips[4], ui::main_menu::HUB_MODS},
+                          {m.chips[3], ui::main_menu::NOTHING}};
+    for (const Case& c : cases) {
+        HeadlessShell shell({540, 960});
+        const float x = c.r.x + c.r.w / 2, y = c.r.y + c.r.h / 2;
+        EXPECT_EQ(int(first_choice(play(shell, FrameScript().mouse_move(0, x, y).click(1, 0, x, y), 3))), int(c.choice))
+            << x << "," << y;
+    }
+    ui::display::DP = 0;
+}
+
+TEST(TitleScreen, AZeroSizedWindowDrawsNothing) {
+    HeadlessShell shell({0, 0});
+    EXPECT_EQ(first_choice(play(shell, FrameScript().key(0, Key::Escape), 2)), ui::main_menu::NOTHING);
+    EXPECT_TRUE(shell.recording().quads().empty());
+    HeadlessShell normal;
+    play(normal, FrameScript(), 1);
+    EXPECT_FALSE(normal.recording().quads().empty()) << "the same frame draws on a real screen";
+}
+
+}  // namespace

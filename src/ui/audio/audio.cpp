@@ -55,7 +55,7 @@ void Audio::frame() {
     if (!input::is_mouse_button_down(0)) write_changed(false);
 }
 
-// Stand-in for the sound half: cues are taken and counted, music only noted.
+// Stand-in for ui::audio: the sound half takes and counts the cues and only notes the music.
 void Audio::frame(uint8_t m) {
     frame();
     mood = m;

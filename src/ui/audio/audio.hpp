@@ -31,7 +31,7 @@ public:
     // Seconds on a steady clock, for the retry; tests set their own.
     std::function<double()> wall;
 
-    // Stand-in for the sound half: the wanted track, whether it started and
+    // Stand-in for ui::audio: the sound half holds the wanted track, whether it started and
     // the next change's fade (seconds); the mood the last frame played by;
     // the cues taken so far (nothing plays yet).
     std::optional<std::string> wanted_track;

@@ -31,9 +31,7 @@ public:
     // Seconds on a steady clock, for the retry; tests set their own.
     std::function<double()> wall;
 
-    // Stand-in for ui::audio: the sound half holds the wanted track, whether it started and
-    // the next change's fade (seconds); the mood the last frame played by;
-    // the cues taken so far (nothing plays yet).
+    // Stand-in for ui::audio: the sound half keeps the wanted track, its start, fade, mood and cue count; nothing plays.
     std::optional<std::string> wanted_track;
     bool started = false;
     float fade = 0;

@@ -31,7 +31,7 @@ public:
     // Seconds on a steady clock, for the retry; tests set their own.
     std::function<double()> wall;
 
-    // Stand-in for ui::audio: the sound half keeps the wanted track, its start, fade, mood and cue count; nothing plays.
+// Stand-in for ui::audio: the sound half keeps the wanted track, its start, fade, mood and cue count; nothing plays.
     std::optional<std::string> wanted_track;
     bool started = false;
     float fade = 0;

@@ -9,11 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "ui/audio/choices.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::main_menu {
-
-enum class MenuFrame : uint8_t { Stretched = 0, Cropped = 1 };
 
 // MORVEK_MENU_FRAME: "cropped" crops the backdrop; any other value leaves the
 // setting's choice (none when unset).

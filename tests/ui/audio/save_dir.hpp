@@ -24,13 +24,16 @@ struct SaveDirTest : testing::Test {
         saves_move::STATE.slot() = {};
         DEFERRED.slot().reset();
     }
-    // A plain file where the save folder should be.
-    void block() {
-        std::filesystem::remove_all(dir);
-        morvek_test::write_file(dir, "in the way");
+    // A folder holding a file where the settings file should be: no write
+    // can replace it, not even root's.
+    static void block_in(const std::filesystem::path& folder) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "audio.json");
+        morvek_test::write_file(folder / "audio.json" / "in the way", "x");
     }
+    void block() { block_in(dir); }
     void unblock() {
-        std::filesystem::remove(dir);
+        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
 };

@@ -120,12 +120,13 @@ TEST_F(SaveDir, AFailingFolderLogsOncePerDistinctError) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(changed().save(), Saved::Failed);
     {
         // Another error is news.
-        morvek_test::EnvVar elsewhere("MORVEK_SAVE_DIR", (dir / "sub").string());
+        block_in(tmp / "other");
+        morvek_test::EnvVar elsewhere("MORVEK_SAVE_DIR", (tmp / "other").string());
         EXPECT_EQ(changed().save(), Saved::Failed);
     }
     std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(lines_with(log, dir.string() + ": "), 1) << log;
-    EXPECT_EQ(lines_with(log, (dir / "sub").string() + ": "), 1) << log;
+    EXPECT_EQ(lines_with(log, file.string() + ": "), 1) << log;
+    EXPECT_EQ(lines_with(log, (tmp / "other" / "audio.json").string() + ": "), 1) << log;
     unblock();
     EXPECT_EQ(changed().save(), Saved::Written);
     // After a success the same error is news again.
@@ -134,7 +135,7 @@ TEST_F(SaveDir, AFailingFolderLogsOncePerDistinctError) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(changed().save(), Saved::Failed);
     log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(lines_with(log, dir.string() + ": "), 1) << log;
+    EXPECT_EQ(lines_with(log, file.string() + ": "), 1) << log;
 }
 
 TEST_F(SaveDir, AFailedFlushKeepsTheBytesForItsRetry) {

@@ -20,6 +20,28 @@ Original = Как в оригинале
 Low = Низкое
 Medium = Среднее
 High = Высокое
+# The application's chores, the title screen, the authors window and the pages still to come.
+A hub map is damaged or missing and could not be restored: {e}. = Карта из хаба повреждена или пропала, и её не удалось восстановить: {e}.
+The hub's damaged or missing maps were restored. = Повреждённые или пропавшие карты из хаба восстановлены.
+The mod does not play; the base game is played. = Мод не запускается; играется основная игра.
+Esc or a click closes this. = Esc или щелчок закрывает это окно.
+About the authors = Об авторах
+Contributors = Участники
+Morvek developer = Разработчик Morvek
+Thanks to the players = Спасибо игрокам
+Custom battle = Своя битва
+Editor = Редактор
+Maps and mods = Карты и моды
+Mod: No mod = Мод: без мода
+Mods = Моды
+No Quelmarch install found: the built-in demo plays. = Установка Quelmarch не найдена: играется встроенное демо.
+No mod = Без мода
+Preparing the mod… = Подготовка мода…
+Quelmarch = Квелмарш
+Preparing the game files… = Подготовка файлов игры…
+Main menu = Главное меню
+This screen is not in Morvek yet. = Этого экрана в Morvek пока нет.
+Mod: {name} = Мод: {name}
 )MVCAT"},
     {"game.txt",
      R"MVCAT(# Title screen, saves, game menu, keys, dialogs, journal and settings.

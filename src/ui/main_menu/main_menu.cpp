@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 #include "ui/audio/cue.hpp"
 #include "ui/chrome/art.hpp"
@@ -195,7 +196,7 @@ uint8_t corner_links(const Frame& f, const std::vector<std::string>& mods, const
     for (const auto& [label, code] : LINKS) x += link(i18n::tr(label), x, code) + 28 * f.k;
     const std::string mod_label = busy              ? std::string(i18n::tr("Preparing the mod…"))
                                   : mods.empty()    ? std::string(i18n::tr("Mods"))
-                                  : mod             ? std::string(i18n::tr("Mod: ")) + *mod
+                                  : mod             ? i18n::fill(i18n::tr("Mod: {name}"), {{"name", *mod}})
                                                     : std::string(i18n::tr("Mod: No mod"));
     const float mw = widgets::measure(mod_label, size).width;
     link(mod_label, f.w - 16 * f.k - mw, HUB_MODS);

@@ -9,6 +9,7 @@
 #include "cloud/http.hpp"
 #include "diag/panic.hpp"
 #include "diag/secret.hpp"
+#include "update/net/loopback.hpp"
 #include "update/net/transport.hpp"
 
 namespace cloud::http {
@@ -42,13 +43,6 @@ std::size_t on_body(char* data, std::size_t size, std::size_t n, void* p) {
     return size * n;
 }
 
-curl_socket_t open_loopback(void*, curlsocktype, curl_sockaddr* a) {
-    if (a->family != AF_INET) return CURL_SOCKET_BAD;
-    sockaddr_in in{};
-    std::memcpy(&in, &a->addr, std::min<std::size_t>(sizeof in, a->addrlen));
-    if ((ntohl(in.sin_addr.s_addr) >> 24) != 127) return CURL_SOCKET_BAD;
-    return ::socket(a->family, a->socktype | SOCK_CLOEXEC, a->protocol);
-}
 
 bool header_safe(std::string_view s) {
     for (unsigned char c : s)
@@ -107,7 +101,7 @@ base::Result<Reply, std::string> Curl::send(const Request& request) {
     for (const auto& c : config_.connect_to) connect_to.add(c);
     if (resolve.list) curl_easy_setopt(h, CURLOPT_RESOLVE, resolve.list);
     if (connect_to.list) curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to.list);
-    if (config_.loopback_only) curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, open_loopback);
+    if (config_.loopback_only) curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, update::net::open_loopback);
     CURLcode code = curl_easy_perform(h);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

@@ -16,6 +16,7 @@
 #include "diag/secret.hpp"
 #include "platform/fd.hpp"
 #include "platform/write_file.hpp"
+#include "update/net/loopback.hpp"
 #include "update/net/reply_headers.hpp"
 
 namespace update::net {
@@ -140,13 +141,6 @@ std::size_t on_header(char* data, std::size_t size, std::size_t n, void* p) {
     return size * n;
 }
 
-curl_socket_t open_loopback(void*, curlsocktype, curl_sockaddr* a) {
-    if (a->family != AF_INET) return CURL_SOCKET_BAD;
-    sockaddr_in in{};
-    std::memcpy(&in, &a->addr, std::min<std::size_t>(sizeof in, a->addrlen));
-    if ((ntohl(in.sin_addr.s_addr) >> 24) != 127) return CURL_SOCKET_BAD;
-    return ::socket(a->family, a->socktype | SOCK_CLOEXEC, a->protocol);
-}
 
 std::string library_text(CURLcode code, const char* errbuf) {
     std::string s = curl_easy_strerror(code);
@@ -321,6 +315,14 @@ base::Result<std::uint16_t, std::string> Curl::stream(const Stream& request) {
     if (code != CURLE_OK) return base::err(library_text(code, t.errbuf));
     if (!t.started) return base::err(std::string("an empty answer"));
     return static_cast<std::uint16_t>(t.status());
+}
+
+curl_socket_t open_loopback(void*, curlsocktype, curl_sockaddr* a) {
+    if (a->family != AF_INET) return CURL_SOCKET_BAD;
+    sockaddr_in in{};
+    std::memcpy(&in, &a->addr, std::min<std::size_t>(sizeof in, a->addrlen));
+    if ((ntohl(in.sin_addr.s_addr) >> 24) != 127) return CURL_SOCKET_BAD;
+    return ::socket(a->family, a->socktype | SOCK_CLOEXEC, a->protocol);
 }
 
 }  // namespace update::net

@@ -28,7 +28,7 @@ protected:
     }
 
     // Runs the program for a few frames; gives its exit code.
-    int run(std::optional<std::string> preset) {
+    int run(std::optional<std::string> preset, std::optional<std::string> script = std::nullopt) {
         const fs::path err = tmp / "stderr.txt";
         return morvek_test::in_child([&] {
             morvek_test::set_env("HOME", tmp.path().string());
@@ -36,7 +36,13 @@ protected:
             for (const char* v : {"MORVEK_SAVE_DIR", "MORVEK_LOG", "MORVEK_SIZE", "MORVEK_TRAILER_SHOT", "MORVEK_SNAPSHOT"})
                 morvek_test::set_env(v, std::nullopt);
             morvek_test::set_env("MORVEK_SCENE_PRESET", preset);
-            morvek_test::set_env("MORVEK_QUIT_AFTER", "4");
+            morvek_test::set_env("MORVEK_QUIT_AFTER", script ? std::nullopt : std::optional<std::string>("4"));
+            std::optional<std::string> script_file;
+            if (script) {
+                script_file = (tmp / "script.run").string();
+                morvek_test::write_file(*script_file, *script);
+            }
+            morvek_test::set_env("MORVEK_RUN_SCRIPT", script_file);
             morvek_test::set_env("SDL_VIDEODRIVER", "offscreen");
             const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, 2);
@@ -83,6 +89,14 @@ TEST_F(TwoRuns, APresetChosenInOneRunHoldsAtTheNext) {
     ASSERT_EQ(run(std::nullopt), 0) << morvek_test::read_file(tmp / "stderr.txt");
     EXPECT_EQ(file(), before);
     EXPECT_EQ(inode_of(), inode);
+}
+
+TEST_F(TwoRuns, AWindowModeChosenByAltEnterHoldsAtTheNext) {
+    ASSERT_EQ(run(std::nullopt, "3 key Alt+Enter\n6 quit\n"), 0) << morvek_test::read_file(tmp / "stderr.txt");
+    EXPECT_EQ(key("display"), "\"borderless\"");
+    // The next run starts in that mode and, changing nothing, keeps it.
+    ASSERT_EQ(run(std::nullopt, "3 quit\n"), 0) << morvek_test::read_file(tmp / "stderr.txt");
+    EXPECT_EQ(key("display"), "\"borderless\"");
 }
 
 }  // namespace

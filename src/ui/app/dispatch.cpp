@@ -87,7 +87,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
             return Screen(screen::ScenarioSelect{});
         }
         std::optional<rules::game::Game> started;
-        ScreenResult r = new_game::class_select(started, content, entry, install_content);
+        ScreenResult r = new_game::class_select(started, content, entry, install_content, &assets);
         if (started) set_game(std::move(started));
         return r;
     }

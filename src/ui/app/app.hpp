@@ -161,6 +161,12 @@ public:
     void rotate_music();
     uint64_t key_flags() const;
 
+    // The screens that follow a won or lost map (app/game_ends.cpp).
+    ScreenResult victory_end();
+    ScreenResult defeat_end();
+    ScreenResult finish_victory();
+    bool summary_wanted() const;
+
     // Operations on mods, saves and tools (app/later_operations.cpp).
     void apply_mod(const std::string& name, BuiltMod mod);
     void refresh_mods();

@@ -92,6 +92,8 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
                 EXPECT_TRUE(r->is<ui::screen::ScenarioSelect>());
             } else if (i == 5) {
                 EXPECT_FALSE(r) << "the class cards wait for a pick";
+            } else if (i == 16) {
+                EXPECT_FALSE(r) << "the victory page waits for its buttons";
             } else if (i == 18) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "watching ends on the world map without a way back";

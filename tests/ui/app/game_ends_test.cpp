@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ui/app/app.hpp"
+#include "ui/clock.hpp"
 #include "ui/screens/start_game.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
 
 namespace {
 
@@ -40,6 +43,26 @@ TEST(GameEnds, WithoutASummaryOrANextMapTheGameIsDroppedForTheMainMenu) {
         EXPECT_EQ(!c.is_victory_screen, r->is<ui::screen::MainMenu>());
         EXPECT_EQ(app.game.has_value(), c.game_stays) << c.victory << c.test_play;
     }
+}
+
+TEST(FallenArmy, SixtyFramesQueueOneDefeatDialogShownAQuarterSecondLater) {
+    ui::shell::HeadlessShell shell;
+    App app = app_with_demo();
+    app.screen = ui::screen::WorldMap{};
+    for (auto& u : app.game->squad) u.hp = 0;
+    double before = 0;
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        for (int i = 0; i < 60; ++i) {
+            if (i == 0) before = ui::clock::now();
+            app.frame();
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+    ASSERT_EQ(app.dialogs.size(), 1u);
+    EXPECT_TRUE(app.dialogs.front().defeat);
+    ASSERT_TRUE(app.dialogs.front().not_before);
+    EXPECT_NEAR(*app.dialogs.front().not_before, before + 0.25, 0.05) << "queued in the first frame";
 }
 
 }  // namespace

@@ -115,6 +115,11 @@ protected:
         ASSERT_EQ(*code, expected) << err;                         \
     } while (0)
 
+TEST_F(ScriptedRun, NewGameThroughThePlainScenarioAndClassScreens) {
+    PLAY(RUNS / "new_game" / "script.run", 0);
+    for (const char* shot : {"scenarios.png", "classes.png", "world.png"}) expect_like_reference("new_game", shot);
+}
+
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     PLAY(RUNS / "title" / "script.run", 0);
     expect_like_reference("title", "title.png");

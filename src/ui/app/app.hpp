@@ -161,6 +161,15 @@ public:
     void rotate_music();
     uint64_t key_flags() const;
 
+    // The screens that follow a won or lost map (app/game_ends.cpp).
+    ScreenResult victory_end();
+    ScreenResult defeat_end();
+    ScreenResult finish_victory();
+    bool summary_wanted() const;
+    // The front dialog's answer, the game ends and the fallen army (app/answers.cpp).
+    void answer_dialogs(ScreenResult& result);
+    void game_ends(ScreenResult& result);
+
     // Operations on mods, saves and tools (app/later_operations.cpp).
     void apply_mod(const std::string& name, BuiltMod mod);
     void refresh_mods();
@@ -169,6 +178,7 @@ public:
     void reload_hub_maps();
     void quick_save();
     void quick_load();
+    void load_last_save();
     void load_latest_autosave();
     void open_studio_entry();
     void open_editor();

@@ -11,6 +11,7 @@
 #include "ui/new_game/new_game.hpp"
 #include "ui/photo.hpp"
 #include "ui/screens/placeholder.hpp"
+#include "ui/screens/victory.hpp"
 #include "ui/widgets/state.hpp"
 
 namespace ui {
@@ -91,8 +92,18 @@ ScreenResult App::screen_step(FrameFlags& flags) {
             return Screen(screen::ScenarioSelect{});
         }
         std::optional<rules::game::Game> started;
-        ScreenResult r = new_game::class_select(started, content, entry, install_content);
+        ScreenResult r = new_game::class_select(started, content, entry, install_content, &assets);
         if (started) set_game(std::move(started));
+        return r;
+    }
+    case 16: {
+        // The page may drop the game or hand it over to the next map: the
+        // slot's change goes through set_game.
+        std::optional<rules::game::Game> slot = std::move(game);
+        const uint64_t before = game_serial;
+        ScreenResult r = screens::victory(slot, scenarios, install_content);
+        if (r) set_game(std::move(slot));
+        else game = std::move(slot), game_serial = before;
         return r;
     }
     case 12: {

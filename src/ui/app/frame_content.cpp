@@ -149,6 +149,8 @@ void App::frame_content() {
     widgets::OUTSIDE_TAP.slot() = false;
 
     mark(30);
+    answer_dialogs(result);
+    game_ends(result);
     const uint8_t context = help_context(result ? *result : screen);
     const uint64_t kf = key_flags();
     if (key_help) {

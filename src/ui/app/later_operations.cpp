@@ -10,6 +10,7 @@ void App::lacking_switched() {}
 void App::reload_hub_maps() {}
 void App::quick_save() {}
 void App::quick_load() {}
+void App::load_last_save() {}
 void App::load_latest_autosave() {}
 void App::open_studio_entry() {}
 void App::open_editor() {

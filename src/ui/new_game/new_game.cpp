@@ -1,7 +1,7 @@
 #include "ui/new_game/new_game.hpp"
 
 #include "rules/game/game.hpp"
-#include "ui/screens/start_game.hpp"
+#include "ui/screens/plain_new_game.hpp"
 
 namespace ui::new_game {
 
@@ -14,17 +14,17 @@ std::string pick_of(std::string_view file_name) {
 
 uint8_t tutorial_map() { return 0; }
 
-ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>&, bool) {
-    return Screen(screen::ClassSelect{});
+ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& scenarios, bool install_loaded) {
+    return screens::scenario_select(scenarios, install_loaded);
 }
 
 ScreenResult tutorial_offer(const std::vector<ScenarioEntry>&) { return Screen(screen::ScenarioSelect{}); }
 
 ScreenResult class_select(std::optional<rules::game::Game>& game,
                           const std::shared_ptr<const rules::content::Content>& base, const ScenarioEntry* scenario,
-                          const std::shared_ptr<const rules::content::Content>& install) {
-    game = screens::start_game(base, scenario, install, 0, "");
-    return Screen(screen::WorldMap{});
+                          const std::shared_ptr<const rules::content::Content>& install,
+                          const assets::Assets* art) {
+    return screens::class_select(game, base, scenario, install, art);
 }
 
 }  // namespace ui::new_game

@@ -1,4 +1,4 @@
-// Stand-in for ui::new_game: the slots are real; the scenario choice starts the built-in demo at once and the class choice starts it with the first class and the typed name.
+// Stand-in for ui::new_game: the slots are real; the scenario and class choices are the plain screens, which need no window art.
 // The new-game screens: the scenario list, the tutorial offer and the class
 // choice, and the slots the App reads after them.
 #pragma once
@@ -16,6 +16,9 @@
 
 namespace rules::game {
 class Game;
+}
+namespace ui::assets {
+class Assets;
 }
 
 namespace ui::new_game {
@@ -50,7 +53,8 @@ ScreenResult tutorial_offer(const std::vector<ScenarioEntry>& scenarios);
 ScreenResult class_select(std::optional<rules::game::Game>& game,
                           const std::shared_ptr<const rules::content::Content>& base,
                           const ScenarioEntry* scenario,
-                          const std::shared_ptr<const rules::content::Content>& install);
+                          const std::shared_ptr<const rules::content::Content>& install,
+                          const assets::Assets* art);
 
 }  // namespace ui::new_game
 

@@ -86,15 +86,14 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
             if (i == 0) {
                 EXPECT_FALSE(r) << "the title waits for a choice";
             } else if (i == 3) {
-                ASSERT_TRUE(r);
-                EXPECT_TRUE(r->is<ui::screen::ClassSelect>());
+                EXPECT_FALSE(r) << "the scenario list waits for a pick";
             } else if (i == 4) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::ScenarioSelect>());
             } else if (i == 5) {
-                ASSERT_TRUE(r);
-                EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "the demo starts";
-                EXPECT_TRUE(app.game);
+                EXPECT_FALSE(r) << "the class cards wait for a pick";
+            } else if (i == 16) {
+                EXPECT_FALSE(r) << "the victory page waits for its buttons";
             } else if (i == 18) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "watching ends on the world map without a way back";
@@ -281,10 +280,9 @@ TEST(Chores, AHubReportWaitsUntilTheNewGameScreensAreLeft) {
     tx.send({false, std::string("disk full")});
     app.screen = ui::screen::ClassSelect{};
     app.hub_report.reset();
-    // (The class screen starts the demo in its first frame; the report is
-    // read in the chores before it.)
     frames(shell, 1, [&](int) { app.frame(); });
     EXPECT_FALSE(app.notice);
+    app.screen = ui::screen::MainMenu{};
     frames(shell, 1, [&](int) { app.frame(); });
     EXPECT_EQ(app.notice, "A hub map is damaged or missing and could not be restored: disk full.");
 }

@@ -1,0 +1,43 @@
+// What follows a won or lost map: the summary page when the settings ask for
+// it, else the next campaign map, the victory page of the editor's test play,
+// or the main menu.
+#include "ui/app/app.hpp"
+#include "ui/items_view/items_view.hpp"
+#include "ui/screens/victory.hpp"
+#include "ui/screens/summary.hpp"
+
+namespace ui {
+
+bool App::summary_wanted() const { return !editor_test_play && audio.settings.chronicle_summary && game.has_value(); }
+
+ScreenResult App::victory_end() {
+    if (summary_wanted()) {
+        if (ScreenResult page = summary::open(*game, 2, false)) return page;
+    }
+    return finish_victory();
+}
+
+ScreenResult App::defeat_end() {
+    if (summary_wanted()) {
+        if (ScreenResult page = summary::open(*game, 3, true)) return page;
+    }
+    set_game(std::nullopt);
+    return Screen(screen::MainMenu{});
+}
+
+ScreenResult App::finish_victory() {
+    if (editor_test_play) return Screen(screen::Victory{});
+    std::optional<rules::game::Game> next = screens::hand_over(game, scenarios, install_content);
+    if (!next) {
+        set_game(std::nullopt);
+        return Screen(screen::MainMenu{});
+    }
+    // The world map fits itself to the new hero when it opens.
+    items_view::GROUP.slot() = 0;
+    items_view::SORT.slot() = 0;
+    notice.reset();
+    set_game(std::move(next));
+    return Screen(screen::WorldMap{});
+}
+
+}  // namespace ui

@@ -42,6 +42,31 @@ Preparing the game files… = Подготовка файлов игры…
 Main menu = Главное меню
 This screen is not in Morvek yet. = Этого экрана в Morvek пока нет.
 Mod: {name} = Мод: {name}
+# The plain scenario and class screens and the victory page.
+(the class's name) = (имя класса)
+2. From a computer: Finder (or iTunes) > the device > Files > Morvek. = 2. С компьютера: Finder (или iTunes) > устройство > Файлы > Morvek.
+A later campaign map: the original carries gold and army over from the previous one. = Дальняя карта кампании: в оригинале золото и армия переходят с предыдущей.
+Back = Назад
+Built-in demo: the bandit kingdom = Встроенное демо: королевство разбойников
+Check again = Проверить снова
+Choose who you are. = Выберите, кто вы.
+Gold: {gold} = Золото: {gold}
+Hero's name (type it; empty: the class's name): = Имя героя (введите; пусто — имя класса):
+Hits {hp}   Defence {blow}/{shot} = Жизни {hp}   Защита {blow}/{shot}
+Initiative {ini}   Actions {act} = Инициатива {ini}   Действия {act}
+Load a game = Загрузить игру
+Our own small map and units. Clear both bandit camps. = Наша маленькая карта и отряды. Разгромите оба лагеря разбойников.
+Quelmarch not found. = Quelmarch не найден.
+alone = один
+attack {n} = атака {n}
+no attack = без атаки
+shot {n} = выстрел {n}
+New game = Новая игра
+Next map: {title} = Следующая карта: {title}
+Peace returns to the land after {days} days. = Мир возвращается в эти земли через {days} дн.
+The bandits are broken = Разбойники разбиты
+Victory! = Победа!
+{title}, after {days} days. = {title}, через {days} дн.
 )MVCAT"},
     {"game.txt",
      R"MVCAT(# Title screen, saves, game menu, keys, dialogs, journal and settings.

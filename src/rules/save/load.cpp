@@ -246,6 +246,7 @@ SaveResult<game::Game> restore(const SaveMeta& meta, game::Game g, std::shared_p
     const rng::LoadDraws draws = rng::Rng::save_load_draws(width, f.plants, f.draws);
     g.rng.state = draws.state;
     g.music_wait = draws.countdown + 90000u;
+    g.music_start = 1;
     g.event_rng = recording::hook::game_start(1);
 
     const bool wide = in_use->formation.columns == 6 && in_use->formation.with_reserve;

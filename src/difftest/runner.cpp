@@ -7,8 +7,8 @@
 #include "difftest/translated_file.hpp"
 #include "qm/install/install.hpp"
 #include "qm/qmm/scenario.hpp"
-#include "rules/content/content.hpp"
 #include "rules/battle/sound.hpp"
+#include "rules/content/content.hpp"
 #include "rules/content/from_qm.hpp"
 #include "rules/recording/hook.hpp"
 #include "rules/recording/stream.hpp"
@@ -48,7 +48,6 @@ void lower_depth() {
     });
 }
 
-
 // A level counted from 0 as the game counts it, from 1.
 int32_t arith_level(int32_t from_zero) { return static_cast<int32_t>(std::min<int64_t>(int64_t{from_zero} + 1, INT32_MAX)); }
 
@@ -61,8 +60,9 @@ rules::units::Unit fresh_unit(const rules::content::Content& c, uint32_t def, in
 }
 
 // The campaign record a carry stands for, as one map of a campaign hands on to the next.
+// Units and items the data lacks are left behind, each with a note.
 rules::script::NextMap carried_over(const rules::content::Content& c, const qm::qmm::Scenario& map, const Carry& carry,
-                                    uint8_t hero) {
+                                    uint8_t hero, std::vector<std::string>& notes) {
     rules::script::NextMap r;
     r.experimental = c.experimental;
     r.hero_class = static_cast<rules::content::HeroClass>(hero - 1);
@@ -79,7 +79,10 @@ rules::script::NextMap carried_over(const rules::content::Content& c, const qm::
     }
     if (!carry.pack.empty()) {
         std::vector<std::optional<uint32_t>> cells;
-        for (int32_t item : carry.pack) cells.emplace_back(static_cast<uint32_t>(item));
+        for (int32_t item : carry.pack) {
+            if (item >= 0 && c.try_item(static_cast<uint32_t>(item))) cells.emplace_back(static_cast<uint32_t>(item));
+            else notes.push_back("carry: no item " + std::to_string(item) + ", left behind");
+        }
         r.inventory = rules::items::Inventory(std::move(cells));
     }
     std::vector<rules::units::Unit> army;
@@ -89,6 +92,10 @@ rules::script::NextMap carried_over(const rules::content::Content& c, const qm::
         const auto at = c.formation.first_free(taken, cols);
         if (!at) break;  // the formation is full: this and the later units stay behind
         const auto [type, level] = carry.units[i];
+        if (type < 0 || !c.try_unit(static_cast<uint32_t>(type))) {
+            notes.push_back("carry: no unit " + std::to_string(type) + ", left behind");
+            continue;
+        }
         rules::units::Unit u = fresh_unit(c, static_cast<uint32_t>(type), arith_level(level), *at);
         if (i < carry.named.size()) u.named = carry.named[i];
         taken.push_back(*at);
@@ -170,7 +177,7 @@ std::optional<std::string> Runner::new_game(const act::NewGame& a) {
         if (!content_)
             content_ = std::make_shared<const rules::content::Content>(rules::content::Content::from_qm(*install_));
         scenario = std::make_unique<qm::qmm::Scenario>(std::move(*s));
-        if (a.carry) g = Game::from_campaign(content_, *scenario, carried_over(*content_, *scenario, *a.carry, a.hero));
+        if (a.carry) g = Game::from_campaign(content_, *scenario, carried_over(*content_, *scenario, *a.carry, a.hero, notes_));
         else g = Game::from_scenario(content_, *scenario, static_cast<uint8_t>(a.hero - 1));
         if (a.carry && a.carry->reveal)
             for (int32_t y = 0; y < g->fog.h; ++y)
@@ -530,7 +537,11 @@ void Runner::battle_play_ai() {
         if (battle_->fighters[active].team == battle::Team::Player) return;
         const std::optional<battle::StepResult> r = battle_->ai_step();
         using K = battle::StepResult::Kind;
-        if (!r) battle_->skip();  // the fighter has nothing to do and waits
+        if (!r || r->kind == K::Nothing) {
+            // The fighter has nothing to do and waits; one that may not wait passes.
+            battle_->skip();
+            if (battle_->active_fighter() == active) battle_->pass();
+        }
         else if (r->kind == K::Moved) log_move(av_, *battle_, r->fighter);
         else if (r->kind == K::Acted && r->acted) log_hit(av_, *battle_, active, *r->acted);
         if (steps + 1 == MAX_BATTLE_STEPS) return;  // the cap leaves the battle as it stands

@@ -59,8 +59,9 @@ rules::units::Unit fresh_unit(const rules::content::Content& c, uint32_t def, in
     return u;
 }
 
-// The campaign record a carry stands for, as one map of a campaign hands on to the next.
-// Units and items the data lacks are left behind, each with a note.
+}  // namespace
+
+// As one map of a campaign hands on to the next.
 rules::script::NextMap carried_over(const rules::content::Content& c, const qm::qmm::Scenario& map, const Carry& carry,
                                     uint8_t hero, std::vector<std::string>& notes) {
     rules::script::NextMap r;
@@ -106,7 +107,6 @@ rules::script::NextMap carried_over(const rules::content::Content& c, const qm::
     return r;
 }
 
-}  // namespace
 
 Runner::Runner(std::shared_ptr<const qm::install::QmInstall> install) : install_(std::move(install)) {}
 Runner::~Runner() = default;

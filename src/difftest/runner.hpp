@@ -17,6 +17,9 @@
 #include "rules/battle/battle.hpp"
 #include "rules/game/game.hpp"
 
+namespace rules::script {
+struct NextMap;
+}
 namespace qm::install {
 struct QmInstall;
 }
@@ -46,6 +49,12 @@ int32_t troop_hp(const rules::content::Content& c, const rules::world::Troop& t)
 // map's events that are done.
 std::vector<ArmyState> army_states(const rules::game::Game& g, const qm::qmm::Scenario* map);
 std::vector<int32_t> events_done(const rules::game::Game& g, const qm::qmm::Scenario* map);
+
+// The campaign record a new game's carry stands for (hero 1 to 3, the map
+// it starts on); units and items the data lacks are left behind, each with
+// a note.
+rules::script::NextMap carried_over(const rules::content::Content& c, const qm::qmm::Scenario& map, const Carry& carry,
+                                    uint8_t hero, std::vector<std::string>& notes);
 
 // One blow and one move as the player sees and hears them.
 void log_hit(AvLog& log, const rules::battle::Battle& b, size_t actor, const rules::battle::ActResult& r);

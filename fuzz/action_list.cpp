@@ -1,5 +1,5 @@
 // The action-list line reader on arbitrary bytes: it answers an action or a
-// message that names its column, never a crash.
+// message that names its line and column, never a crash.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -8,6 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto a = difftest::parse_action(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!a && a.error().find(" at column ") == std::string::npos) std::abort();
+    if (!a && a.error().find(" at line 1 column ") == std::string::npos) std::abort();
     return 0;
 }

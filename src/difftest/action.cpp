@@ -364,18 +364,81 @@ bool all_digits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-}  // namespace
+std::string_view op_name_of(const Action& a) { return KINDS[a.index()].op; }
 
-std::string_view op_name(const Action& a) { return KINDS[a.index()].op; }
+bool json_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// What the line leaves open where it ends ("an object", "a list", "a
+// string", or "a value" when nothing is), and where its first value ends
+// (npos while it is open).
+struct Scan {
+    std::string_view open = "a value";
+    size_t first_end = std::string_view::npos;
+};
+
+Scan scan_line(std::string_view line) {
+    Scan out;
+    std::vector<char> open;
+    bool in_string = false, escaped = false;
+    size_t i = 0;
+    while (i < line.size() && json_space(line[i])) ++i;
+    const bool scalar = i < line.size() && line[i] != '{' && line[i] != '[' && line[i] != '"';
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        const bool first_open = out.first_end == std::string_view::npos;
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') {
+                in_string = false;
+                if (open.empty() && first_open) out.first_end = i + 1;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            open.push_back(c);
+        } else if (c == '}' || c == ']') {
+            if (!open.empty()) open.pop_back();
+            if (open.empty() && first_open) out.first_end = i + 1;
+        } else if (scalar && first_open && (json_space(c) || c == ',' || c == ':')) {
+            out.first_end = i;
+        }
+    }
+    if (scalar && out.first_end == std::string_view::npos) out.first_end = line.size();
+    if (in_string) out.open = "a string";
+    else if (!open.empty()) out.open = open.back() == '{' ? "an object" : "a list";
+    return out;
+}
+
+// The reader's syntax message; running out of text is named by what was left open.
+LineError syntax_error(std::string_view line, const record::Error& e) {
+    std::string message = e.message;
+    if (message.find("unexpected end of input") != std::string::npos ||
+        message.find("missing closing quote") != std::string::npos)
+        message = "EOF while parsing " + std::string(scan_line(line).open);
+    else if (message.rfind("syntax error: ", 0) == 0)
+        message.erase(0, 14);
+    return LineError{std::move(message), e.column};
+}
+
+}  // namespace
 
 base::Result<Action, LineError> read_action_line(std::string_view line) {
     record::Tokens tokens;
     record::Error e;
     if (!record::tokenize(line, tokens, e)) {
-        std::string message = e.message;
-        // Something after a whole value is one fault, whatever the parser calls it.
-        if (message.find("expected end of input") != std::string::npos) message = "trailing characters";
-        return base::err(LineError{std::move(message), e.column});
+        // Something after a whole value: the value is read first, so a fault
+        // of its own fields is the one reported; else the trailing text is.
+        if (e.message.find("; expected end of input") == std::string::npos) return base::err(syntax_error(line, e));
+        const LineError trailing{"trailing characters", e.column};
+        const size_t end = scan_line(line).first_end;
+        record::Error inner;
+        if (end == std::string_view::npos || !record::tokenize(line.substr(0, end), tokens, inner))
+            return base::err(trailing);
+        In in(tokens);
+        Action out;
+        if (!read_action(in, out)) return base::err(LineError{std::move(in.error), in.at});
+        return base::err(trailing);
     }
     In in(tokens);
     Action out;
@@ -383,7 +446,9 @@ base::Result<Action, LineError> read_action_line(std::string_view line) {
     return out;
 }
 
-std::string LineError::text() const { return message + " at column " + std::to_string(column); }
+std::string_view op_name(const Action& a) { return op_name_of(a); }
+
+std::string LineError::text() const { return message + " at line 1 column " + std::to_string(column); }
 
 base::Result<Action, std::string> parse_action(std::string_view line) {
     auto a = read_action_line(line);

@@ -64,7 +64,7 @@ std::string_view op_name(const Action& a);
 struct LineError {
     std::string message;
     size_t column = 0;
-    // "missing field `y` at column 22"
+    // "missing field `y` at line 1 column 22"
     std::string text() const;
 };
 

@@ -7,9 +7,13 @@
 #include "difftest/translated_file.hpp"
 #include "qm/install/install.hpp"
 #include "qm/qmm/scenario.hpp"
+#include "rules/battle/sound.hpp"
 #include "rules/content/content.hpp"
 #include "rules/content/from_qm.hpp"
+#include "rules/recording/hook.hpp"
+#include "rules/recording/stream.hpp"
 #include "rules/save/codec.hpp"
+#include "rules/script/next_map.hpp"
 
 namespace difftest {
 
@@ -21,7 +25,7 @@ namespace battle = rules::battle;
 
 constexpr const char* TRACKS[] = {"BkgMap1", "BkgMap2", "BkgMap3", "BkgAuthors", "BkgMap4", "BkgMap5", "BkgMap6", "BkgMap7"};
 constexpr uint32_t MAX_CYCLES = 200000;
-constexpr uint32_t MAX_BATTLE_STEPS = 20000;
+constexpr uint32_t MAX_BATTLE_STEPS = 10000;
 
 std::string cell(int32_t x, int32_t y) { return std::to_string(x) + "," + std::to_string(y); }
 std::string cell_note(int32_t x, int32_t y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
@@ -36,7 +40,73 @@ rules::map::Cell hero_cell(const Game& g) { return g.world.tiles().tile_at(g.pos
 
 bool on_field(const battle::Fighter& f) { return f.hp > 0 || f.standing; }
 
+// After work the interface does inside a recording scope of its own: the
+// hook's depth is lowered by one, not below 0.
+void lower_depth() {
+    rules::recording::hook::HOOK.with_borrow_mut([](rules::recording::hook::Hook& h) {
+        if (h.depth > 0) --h.depth;
+    });
+}
+
+// A level counted from 0 as the game counts it, from 1.
+int32_t arith_level(int32_t from_zero) { return static_cast<int32_t>(std::min<int64_t>(int64_t{from_zero} + 1, INT32_MAX)); }
+
+// A fresh unit of the type at the level (counted from 1) with full hit points.
+rules::units::Unit fresh_unit(const rules::content::Content& c, uint32_t def, int32_t level, rules::formation::Slot at) {
+    rules::units::Unit u = rules::units::Unit::create(c, def, at);
+    u.level = std::max(level, 1);
+    u.heal_full(c);
+    return u;
+}
+
 }  // namespace
+
+// As one map of a campaign hands on to the next.
+rules::script::NextMap carried_over(const rules::content::Content& c, const qm::qmm::Scenario& map, const Carry& carry,
+                                    uint8_t hero, std::vector<std::string>& notes) {
+    rules::script::NextMap r;
+    r.experimental = c.experimental;
+    r.hero_class = static_cast<rules::content::HeroClass>(hero - 1);
+    const int32_t hero_level = carry.hero_level ? arith_level(*carry.hero_level) : 1;
+    const rules::formation::Slot hero_at =
+        rules::world::World::from_scenario(map, c).hero_start(map, c, static_cast<uint8_t>(hero - 1)).hero_slot;
+    r.hero = fresh_unit(c, hero, hero_level, hero_at);
+    r.gold = carry.gold;
+    r.mana = carry.mana;
+    if (carry.hero_level) {
+        std::vector<uint8_t> book;
+        for (int32_t spell : carry.book) book.push_back(static_cast<uint8_t>(spell & 0xFF));
+        r.spells = std::move(book);
+    }
+    if (!carry.pack.empty()) {
+        std::vector<std::optional<uint32_t>> cells;
+        for (int32_t item : carry.pack) {
+            if (item >= 0 && c.try_item(static_cast<uint32_t>(item))) cells.emplace_back(static_cast<uint32_t>(item));
+            else notes.push_back("carry: no item " + std::to_string(item) + ", left behind");
+        }
+        r.inventory = rules::items::Inventory(std::move(cells));
+    }
+    std::vector<rules::units::Unit> army;
+    std::vector<rules::formation::Slot> taken{r.hero.slot};
+    const std::vector<uint8_t> cols = c.formation.col_order();
+    for (size_t i = 0; i < carry.units.size(); ++i) {
+        const auto at = c.formation.first_free(taken, cols);
+        if (!at) break;  // the formation is full: this and the later units stay behind
+        const auto [type, level] = carry.units[i];
+        if (type < 0 || !c.try_unit(static_cast<uint32_t>(type))) {
+            notes.push_back("carry: no unit " + std::to_string(type) + ", left behind");
+            continue;
+        }
+        rules::units::Unit u = fresh_unit(c, static_cast<uint32_t>(type), arith_level(level), *at);
+        if (i < carry.named.size()) u.named = carry.named[i];
+        taken.push_back(*at);
+        army.push_back(std::move(u));
+    }
+    r.army = std::move(army);
+    for (const std::string& f : carry.flags) r.flags += f;
+    return r;
+}
+
 
 Runner::Runner(std::shared_ptr<const qm::install::QmInstall> install) : install_(std::move(install)) {}
 Runner::~Runner() = default;
@@ -107,8 +177,11 @@ std::optional<std::string> Runner::new_game(const act::NewGame& a) {
         if (!content_)
             content_ = std::make_shared<const rules::content::Content>(rules::content::Content::from_qm(*install_));
         scenario = std::make_unique<qm::qmm::Scenario>(std::move(*s));
-        if (a.carry) note("new_game " + a.map + ": the carry is not applied by this runner yet");
-        g = Game::from_scenario(content_, *scenario, static_cast<uint8_t>(a.hero - 1));
+        if (a.carry) g = Game::from_campaign(content_, *scenario, carried_over(*content_, *scenario, *a.carry, a.hero, notes_));
+        else g = Game::from_scenario(content_, *scenario, static_cast<uint8_t>(a.hero - 1));
+        if (a.carry && a.carry->reveal)
+            for (int32_t y = 0; y < g->fog.h; ++y)
+                for (int32_t x = 0; x < g->fog.w; ++x) g->fog.mark(x, y);
         auto ref = rules::save::of_map(found->path, found->name);
         if (!ref) return "map " + a.map + ": " + ref.error().text;
         g->set_map(ref->first, ref->second);
@@ -131,11 +204,19 @@ std::optional<std::string> Runner::new_game(const act::NewGame& a) {
     screen_ = Screen::Map;
     battle_.reset();
     windows_.clear();
+    reveals_.clear();
     was_in_building_ = music_due_ = gold_chime_ = selling_ = false;
     music_ = 1;
     tab_ = 8;
     settle();
     return std::nullopt;
+}
+
+std::optional<View> Runner::into_view(Runner runner) {
+    if (!runner.game_) return std::nullopt;
+    View v{std::move(*runner.game_), std::nullopt, runner.screen_ == Screen::Building};
+    if (runner.screen_ == Screen::Battle) v.battle = std::move(runner.battle_);
+    return v;
 }
 
 void Runner::chime() {
@@ -179,11 +260,14 @@ void Runner::close_dialog() {
     const Window w = windows_.front();
     windows_.pop_front();
     if (!w.offer) {
-        game_->mana = std::max(game_->mana + game_->offer_mana_due, 0);
+        game_->mana = static_cast<int32_t>(std::clamp<int64_t>(int64_t{game_->mana} + game_->offer_mana_due, 0, INT32_MAX));
         game_->offer_mana_due = 0;
+        lower_depth();
     }
     if (music_due_) {
         music_ = game_->music_rotate(music_).first;
+        rules::recording::hook::record_input(rules::recording::stream::MusicPick{static_cast<uint8_t>(music_)},
+                                             rules::recording::stream::Stamp{game_->stretches, game_->asks});
         if (music_ < std::size(TRACKS)) av_.push(AvKind::Music, TRACKS[music_]);
         music_due_ = false;
     }
@@ -207,9 +291,14 @@ void Runner::answer(bool yes) {
     close_dialog();
     if (w.offer) {
         if (yes) {
+            // Furs, the witch and the innkeeper report what they did.
+            const auto pending = game_->village_offer();
             game_->accept_offer();
+            using O = rules::economy::VillageOffer;
+            if (pending && (*pending == O::Furs || *pending == O::Witch || *pending == O::Innkeeper))
+                windows_.push_back(Window{0, 0, true, false, false, false});
         } else {
-            game_->decline_offer();
+            if (game_->decline_offer().kind != rules::economy::TributeOutcome::Kind::Nothing) gold_chime_ = true;
             battle_.reset();
             screen_ = Screen::Building;
         }
@@ -231,7 +320,11 @@ void Runner::close_building() {
     screen_ = Screen::Map;
     was_in_building_ = false;
     tab_ = 8;
-    if (game_->scan_on_close) handle(game_->run_script());
+    if (game_->scan_on_close) {
+        std::vector<game::Event> events = game_->run_script();
+        lower_depth();
+        handle(std::move(events));
+    }
 }
 
 void Runner::click(int32_t x, int32_t y) {
@@ -269,19 +362,60 @@ void Runner::wait(uint32_t hours) {
     av_.push(AvKind::Visual, "wait", std::to_string(hours));
 }
 
+void Runner::take_reveals() {
+    for (game::Shown& p : std::exchange(game_->revealed, {}))
+        reveals_.push_back(Reveal{static_cast<uint16_t>(p.by_event ? 1 : 0), p.by_event.value_or(0), p.column, p.row});
+}
+
+bool Runner::window_queued(uint16_t event) const {
+    return std::any_of(windows_.begin(), windows_.end(), [&](const Window& w) { return w.kind == 1 && w.id == event; });
+}
+
+void Runner::show_reveals() {
+    while (!reveals_.empty()) {
+        const Reveal first = reveals_.front();
+        // An event's points wait for its window to close; plain ones for every window.
+        if (first.kind == 1 && window_queued(first.id)) return;
+        if (first.kind == 0 && !windows_.empty()) return;
+        while (!reveals_.empty() && reveals_.front().kind == first.kind && reveals_.front().id == first.id) {
+            const Reveal r = reveals_.front();
+            reveals_.pop_front();
+            av_.push(AvKind::Visual, "camera_glide", cell(r.x, r.y));
+            av_.push(AvKind::Visual, "reveal", cell(r.x, r.y));
+        }
+        const rules::map::Cell at = hero_cell(*game_);
+        av_.push(AvKind::Visual, "camera_glide", cell(at.first, at.second));
+    }
+}
+
 void Runner::settle() {
     for (uint32_t cycle = 0;; ++cycle) {
         if (!game_ || screen_ == Screen::Ended) return;
         if (cycle >= MAX_CYCLES) return note("a walk or wait did not end");
+        take_reveals();
+        // The runner writes no saves: the noon autosave asked for is dropped.
+        game_->noon_label.reset();
+        if (std::exchange(game_->music_start, 0) != 0) av_.push(AvKind::Music, "BkgMap2");
+
         bool moved = false;
-        std::vector<game::Event> events = game_->drain_events();
-        if (events.empty() && windows_.empty() && screen_ == Screen::Map && !game_->foe &&
-            (!game_->path.empty() || game_->wait_ticks > 0 || game_->endless_wait)) {
+        std::vector<game::Event> events;
+        if (!game_->pending.empty()) {
+            events = game_->drain_events();
+            lower_depth();
+        } else if (windows_.empty() && screen_ == Screen::Map && !game_->foe &&
+                   (!game_->path.empty() || game_->wait_ticks > 0 || game_->endless_wait)) {
             events = game_->tick_within([] { return true; }, 0.15f);
             moved = true;
         }
         moved = moved || !events.empty();
         handle(std::move(events));
+
+        const bool message_queued =
+            std::any_of(windows_.begin(), windows_.end(), [](const Window& w) { return w.kind == 1 && !w.question; });
+        std::vector<game::Event> released = game_->release_unshown_window(message_queued);
+        moved = moved || !released.empty();
+        handle(std::move(released));
+        show_reveals();
 
         if (screen_ == Screen::Building && !was_in_building_) {
             const rules::world::Location* l = game_->service_location();
@@ -308,7 +442,7 @@ void Runner::settle() {
             continue;
         }
         const bool fallen = std::none_of(game_->squad.begin(), game_->squad.end(), [](const auto& u) { return u.hp > 0; });
-        if (fallen) {
+        if (fallen || (game_->script && game_->script->ended)) {
             battle_.reset();
             screen_ = Screen::Ended;
             return;
@@ -330,58 +464,177 @@ void Runner::start_battle() {
     battle_->begin();
     screen_ = Screen::Battle;
     was_in_building_ = false;
-    enemy_turns();
+    battle_play_ai();
 }
 
-void Runner::enemy_turns() {
-    for (uint32_t steps = 0; battle_ && steps < MAX_BATTLE_STEPS; ++steps) {
-        if (battle_->outcome() != battle::Outcome::Ongoing) return end_battle();
-        const auto active = battle_->active_fighter();
-        if (!active || battle_->fighters[*active].team == battle::Team::Player) return;
-        if (!battle_->ai_step()) battle_->pass();
+namespace {
+
+bool side_on_field(const battle::Battle& b, battle::Team side) {
+    return std::any_of(b.fighters.begin(), b.fighters.end(),
+                       [&](const battle::Fighter& f) { return f.team == side && on_field(f); });
+}
+
+// Both sides still fight, and the battle waits for its active fighter.
+bool fighting(const battle::Battle& b) {
+    return side_on_field(b, battle::Team::Player) && side_on_field(b, battle::Team::Enemy) && b.running();
+}
+
+std::string place(const battle::Fighter& f) {
+    return std::to_string(f.team == battle::Team::Player ? 1 : 2) + ":" + std::to_string(static_cast<int>(f.slot.row) + 1) +
+           ":" + std::to_string(static_cast<int>(f.slot.col) + 1);
+}
+
+std::string_view effect_of(battle::OptionKind k) {
+    switch (k) {
+        case battle::OptionKind::Melee:
+        case battle::OptionKind::LongStrike: return "melee";
+        case battle::OptionKind::Shot: return "shot";
+        case battle::OptionKind::MagicStrike:
+        case battle::OptionKind::Curse: return "magic";
+        case battle::OptionKind::Heal: return "cure";
+        default: return "bless";
     }
-    if (battle_) note("the battle does not end");
+}
+
+}  // namespace
+
+void log_hit(AvLog& log, const battle::Battle& b, size_t actor, const battle::ActResult& r) {
+    if (actor >= b.fighters.size() || r.target >= b.fighters.size()) return;
+    const battle::OptionKind kind = r.outcome.kind;
+    const std::string sound(battle::sound_name(battle::battle_sound_of(b, actor, kind)));
+    const std::string effect = "battle_effect:" + std::string(effect_of(kind));
+    const std::string from = place(b.fighters[actor]), to = place(b.fighters[r.target]);
+    log.push(AvKind::Sound, sound);
+    log.push(AvKind::Visual, "battle_slide", from);
+    log.push(AvKind::Visual, effect, to);
+    if (r.answer.total) {
+        log.push(AvKind::Sound, sound);
+        log.push(AvKind::Visual, "battle_slide", to);
+        log.push(AvKind::Visual, effect, from);
+    } else if (r.actor_fell && battle::echo(b, actor, battle::Hit{0, kind, static_cast<uint32_t>(r.target)}) == 1) {
+        log.push(AvKind::Sound, "Battle-Sorcery");
+        log.push(AvKind::Visual, "battle_effect:magic", from);
+    }
+}
+
+void log_move(AvLog& log, const battle::Battle& b, size_t fighter) {
+    if (fighter >= b.fighters.size()) return;
+    log.push(AvKind::Sound, "Card-Move");
+    log.push(AvKind::Visual, "card_slide", place(b.fighters[fighter]));
+}
+
+bool Runner::players_turn() const {
+    if (screen_ != Screen::Battle || !battle_ || !fighting(*battle_)) return false;
+    const auto active = battle_->active_fighter();
+    return active && battle_->fighters[*active].hp > 0 && battle_->fighters[*active].team == battle::Team::Player;
+}
+
+void Runner::battle_play_ai() {
+    for (uint32_t steps = 0; screen_ == Screen::Battle && battle_ && steps < MAX_BATTLE_STEPS; ++steps) {
+        game_->battle_write_back(*battle_);
+        if (battle_->fighters.empty() || !fighting(*battle_)) break;
+        const size_t active = *battle_->active_fighter();
+        if (battle_->fighters[active].team == battle::Team::Player) return;
+        const std::optional<battle::StepResult> r = battle_->ai_step();
+        using K = battle::StepResult::Kind;
+        if (!r || r->kind == K::Nothing) {
+            // The fighter has nothing to do and waits; one that may not wait passes.
+            battle_->skip();
+            if (battle_->active_fighter() == active) battle_->pass();
+        }
+        else if (r->kind == K::Moved) log_move(av_, *battle_, r->fighter);
+        else if (r->kind == K::Acted && r->acted) log_hit(av_, *battle_, active, *r->acted);
+        if (steps + 1 == MAX_BATTLE_STEPS) return;  // the cap leaves the battle as it stands
+    }
+    if (screen_ != Screen::Battle || !battle_) return;
+    const battle::Battle& b = *battle_;
+    if (side_on_field(b, battle::Team::Player) && side_on_field(b, battle::Team::Enemy) && !b.end && !b.unbegun) return;
+    battle::Battle ended = std::move(*battle_);
+    battle_.reset();
+    screen_ = Screen::Map;
+    finish_battle(ended);
 }
 
 void Runner::battle_auto() {
-    if (screen_ != Screen::Battle || !battle_) return note("battle_auto: no battle on screen");
-    for (uint32_t steps = 0; battle_ && steps < MAX_BATTLE_STEPS; ++steps) {
-        if (battle_->outcome() != battle::Outcome::Ongoing) return end_battle();
-        if (!battle_->active_fighter() || !battle_->ai_step()) battle_->pass();
-    }
-    if (battle_) note("battle_auto: the battle does not end");
+    if (screen_ != Screen::Battle || !battle_) return note("battle_auto: no battle");
+    battle::Battle b = std::move(*battle_);
+    battle_.reset();
+    screen_ = Screen::Map;
+    b.auto_play_to_end();
+    finish_battle(b);
 }
 
 void Runner::battle_act(const act::BattleAct& a) {
-    const std::string place = std::to_string(a.side) + ":" + std::to_string(a.row) + ":" + std::to_string(a.col);
-    if (screen_ != Screen::Battle || !battle_) return note("battle_act " + place + ": no battle on screen");
-    if (a.side < 1 || a.side > 2 || a.row < 1 || a.row > 3 || a.col < 1 || a.col > 6)
-        return note("battle_act " + place + ": no such place");
-    const auto target = battle_->at(a.side == 1 ? battle::Team::Player : battle::Team::Enemy,
-                                    static_cast<rules::formation::Row>(a.row - 1), static_cast<uint8_t>(a.col - 1));
-    if (!target) return note("battle_act " + place + ": nobody there");
-    if (!battle_->act(*target)) return note("battle_act " + place + ": not an option");
-    av_.push(AvKind::Visual, "act", place);
-    enemy_turns();
+    const std::string what = "battle_act " + std::to_string(a.side) + " " + std::to_string(a.row) + " " + std::to_string(a.col);
+    const auto refuse = [&](std::string_view why) {
+        note(what + ": " + std::string(why));
+        battle_play_ai();
+    };
+    if (screen_ != Screen::Battle || !battle_) return refuse("no battle");
+    if (!players_turn()) return refuse("not the player's turn");
+    if (a.side < 1 || a.side > 2) return refuse("side is 1 or 2");
+    if (a.row < 1 || a.row > 3) return refuse("row is 1 to 3");
+    if (a.col < 1 || a.col > 6) return refuse("col is 1 to 6");
+    battle::Battle& b = *battle_;
+    const size_t active = *b.active_fighter();
+    const battle::Team side = a.side == 1 ? battle::Team::Player : battle::Team::Enemy;
+    std::optional<size_t> target;
+    for (size_t i = 0; i < b.fighters.size() && !target; ++i) {
+        const battle::Fighter& f = b.fighters[i];
+        if (f.team == side && on_field(f) && static_cast<int32_t>(f.slot.row) == a.row - 1 && f.slot.col == a.col - 1)
+            target = i;
+    }
+    if (target) {
+        const std::vector<battle::OptionKind> options = b.options(active, *target);
+        if (!options.empty()) {
+            if (const battle::ActOr r = b.act_with(*target, options.front()); r.result) log_hit(av_, b, active, *r.result);
+            return battle_play_ai();
+        }
+        if (*target == active) {
+            b.pass();
+            av_.push(AvKind::Visual, "battle_pass");
+            return battle_play_ai();
+        }
+        return refuse("no action on that card");
+    }
+    // An empty place of the player's own side: the active fighter moves there.
+    if (side == battle::Team::Player &&
+        b.move_active(static_cast<rules::formation::Row>(a.row - 1), static_cast<uint8_t>(a.col - 1)) ==
+            battle::MoveResult::Done) {
+        log_move(av_, b, active);
+        return battle_play_ai();
+    }
+    refuse("no action on that card");
 }
 
 void Runner::battle_pass() {
-    if (screen_ != Screen::Battle || !battle_) return note("battle_pass: no battle on screen");
-    battle_->pass();
-    enemy_turns();
+    if (!players_turn()) {
+        note("battle_pass: not the player's turn in a battle");
+        return battle_play_ai();
+    }
+    const size_t active = *battle_->active_fighter();
+    if (const auto r = battle_->own_cell()) log_hit(av_, *battle_, active, *r);
+    else av_.push(AvKind::Visual, "battle_pass");
+    battle_play_ai();
 }
 
-void Runner::end_battle() {
-    game_->battle_write_back(*battle_);
-    const game::BattleResult r = game_->resolve_battle(*battle_);
-    battle_.reset();
-    if (std::holds_alternative<game::Lost>(r.outcome)) {
+void Runner::finish_battle(const battle::Battle& b) {
+    game_->battle_write_back(b);
+    const game::BattleResult r = game_->resolve_battle(b);
+    if (std::holds_alternative<game::WonNothing>(r.outcome) || std::holds_alternative<game::WonCaptured>(r.outcome)) {
+        music_due_ = true;
+        av_.push(AvKind::Visual, "battle_end_hold", std::string("2500ms"));
+        av_.push(AvKind::Music, "BkgTriumph");
+        if (game_->won()) screen_ = Screen::Ended;
+        else windows_.push_back(Window{0, 0, true, false, false, false});
+    } else if (std::holds_alternative<game::Unfinished>(r.outcome)) {
+        av_.push(AvKind::Sound, "InterfaceButtonDown");
+        music_due_ = false;
+    } else {
+        av_.push(AvKind::Music, "BkgDefeat");
         screen_ = Screen::Ended;
-        return;
+        music_due_ = false;
     }
-    screen_ = Screen::Map;
-    windows_.push_back(Window{0, 0, true, false, false, false});
-    music_due_ = true;
 }
 
 // Trace records.

@@ -17,6 +17,9 @@
 #include "rules/battle/battle.hpp"
 #include "rules/game/game.hpp"
 
+namespace rules::script {
+struct NextMap;
+}
 namespace qm::install {
 struct QmInstall;
 }
@@ -47,6 +50,27 @@ int32_t troop_hp(const rules::content::Content& c, const rules::world::Troop& t)
 std::vector<ArmyState> army_states(const rules::game::Game& g, const qm::qmm::Scenario* map);
 std::vector<int32_t> events_done(const rules::game::Game& g, const qm::qmm::Scenario* map);
 
+// The campaign record a new game's carry stands for (hero 1 to 3, the map
+// it starts on); units and items the data lacks are left behind, each with
+// a note.
+rules::script::NextMap carried_over(const rules::content::Content& c, const qm::qmm::Scenario& map, const Carry& carry,
+                                    uint8_t hero, std::vector<std::string>& notes);
+
+// One blow and one move as the player sees and hears them.
+void log_hit(AvLog& log, const rules::battle::Battle& b, size_t actor, const rules::battle::ActResult& r);
+void log_move(AvLog& log, const rules::battle::Battle& b, size_t fighter);
+
+// A map point the game asked to show: plain (kind 0) or belonging to the
+// event window `id` (kind 1).
+struct Reveal {
+    uint16_t kind = 0;
+    uint16_t id = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+struct View;
+
 class Runner {
 public:
     explicit Runner(std::shared_ptr<const qm::install::QmInstall> install = nullptr);
@@ -63,12 +87,18 @@ public:
     const rules::game::Game& game() const { return *game_; }
     Screen screen() const { return screen_; }
     const std::deque<Window>& windows() const { return windows_; }
+    const std::optional<rules::battle::Battle>& battle() const { return battle_; }
 
     std::optional<State> state(uint64_t step) const;
     // The fighters' statistics while a battle is on screen, else null.
     record::Value raw() const;
     // What is on screen, null without a game.
     record::Value look();
+
+    // The game reached, for a screen to show: the battle when one is on
+    // screen, and whether a building window is open; none without a game.
+    // The runner's own bookkeeping is dropped.
+    static std::optional<View> into_view(Runner runner);
 
     std::vector<std::string> take_notes() { return std::exchange(notes_, {}); }
     AvLog take_av() { return std::exchange(av_, {}); }
@@ -102,19 +132,28 @@ private:
     void ok();
     void answer(bool yes);
     void chime();
+    // The game's points to show, taken at the start of each settling cycle
+    // and shown once their windows allow.
+    void take_reveals();
+    void show_reveals();
+    bool window_queued(uint16_t event) const;
     // Battles.
     void start_battle();
-    void enemy_turns();
+    bool players_turn() const;
+    // Lets the enemy act until the player must act or the battle ends.
+    void battle_play_ai();
     void battle_auto();
     void battle_act(const act::BattleAct& a);
     void battle_pass();
-    void end_battle();
+    // Ends a battle taken off the screen.
+    void finish_battle(const rules::battle::Battle& b);
 
     std::optional<rules::game::Game> game_;
     Screen screen_ = Screen::Map;
     std::optional<rules::battle::Battle> battle_;
     std::string map_;
     std::deque<Window> windows_;
+    std::deque<Reveal> reveals_;
     std::vector<std::string> notes_;
     AvLog av_;
     std::unique_ptr<qm::qmm::Scenario> scenario_;
@@ -126,6 +165,12 @@ private:
     uint8_t tab_ = 8;
     bool selling_ = false;
     bool gold_chime_ = false;
+};
+
+struct View {
+    rules::game::Game game;
+    std::optional<rules::battle::Battle> battle;
+    bool in_building = false;
 };
 
 }  // namespace difftest

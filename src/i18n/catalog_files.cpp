@@ -102,6 +102,7 @@ The save «{name}» uses units or items that are not in your game ({ids}). It wa
 there are {n} unpinned saves already: save over one, delete one or pin one = незакреплённых сохранений уже {n}: сохраните поверх одного, удалите или закрепите одно
 that save is pinned: unpin it first = это сохранение закреплено: сначала открепите его
 the map's size differs = размер карты другой
+{field} is out of range = {field}: значение вне допустимого диапазона
 events saved for the demo = события сохранены для демо
 no hero = нет героя
 Less than an hour = Меньше часа

@@ -256,7 +256,8 @@ MarketPanes market_panes_in(shell::Rect r, float s) {
                shell::Rect{f, r.y + s * (g + 21 + 145 * b + 6), 586 * s, 18 * s},
                shell::Rect{f, r.y + s * (B + 21), 586 * s, 60 * s},
                shell::Rect{f, r.y + s * (B + 86), 586 * s, L * s}};
-    m.rows = std::max(int(std::floor(L / 64)), 4);
+    // A degenerate window size gives no finite length; the floor of four rows holds.
+    m.rows = std::isfinite(L) ? int(std::clamp(std::floor(L / 64), 4.0f, 1e6f)) : 4;
     m.row_h = L / float(m.rows);
     m.caption_y = r.y + s * (g + 15);
     return m;

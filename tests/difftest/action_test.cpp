@@ -61,32 +61,32 @@ struct Bad {
 
 TEST(ActionLine, RefusesWithTheReadersMessages) {
     const Bad cases[] = {
-        {"5", "invalid type: integer 5, expected internally tagged enum Action at column 1"},
-        {R"({"hours":2})", "missing field `op` at column 11"},
-        {R"({"op":"ok","op":"ok"})", "duplicate field `op` at column 15"},
-        {R"({"op":3})", "invalid type: integer 3, expected variant identifier at column 8"},
+        {"5", "invalid type: integer 5, expected internally tagged enum Action at line 1 column 1"},
+        {R"({"hours":2})", "missing field `op` at line 1 column 11"},
+        {R"({"op":"ok","op":"ok"})", "duplicate field `op` at line 1 column 15"},
+        {R"({"op":3})", "invalid type: integer 3, expected variant identifier at line 1 column 8"},
         {R"({"op":"OK"})",
          "unknown variant `OK`, expected one of `new_game`, `click_map`, `wait`, `key`, `answer`, `ok`, `battle_auto`, "
          "`battle_act`, `battle_pass`, `snapshot`, `buy`, `sell`, `hire`, `heal`, `resurrect`, `learn`, `take`, `cast`, "
-         "`equip` at column 10"},
-        {R"({"op":"click_map","x":1})", "missing field `y` at column 24"},
-        {R"({"op":"click_map","x":1,"y":2,"x":3})", "duplicate field `x` at column 36"},
-        {R"({"op":"wait","hours":-1})", "invalid value: integer -1, expected u32 at column 24"},
-        {R"({"op":"wait","hours":1.5})", "invalid type: floating point 1.5, expected u32 at column 25"},
-        {R"({"op":"wait","hours":2.0})", "invalid type: floating point 2, expected u32 at column 25"},
-        {R"({"op":"wait","hours":"2"})", "invalid type: string \"2\", expected u32 at column 25"},
-        {R"({"op":"new_game","map":"demo"})", "missing field `hero` at column 30"},
-        {R"({"op":"new_game","map":"demo","hero":256})", "invalid value: integer 256, expected u8 at column 41"},
-        {R"({"op":"answer","yes":1})", "invalid type: integer 1, expected a boolean at column 23"},
-        {R"({"op":"buy","slot":-1})", "invalid value: integer -1, expected usize at column 22"},
-        {R"({"op":"click_map","x":2147483648,"y":0})", "invalid value: integer 2147483648, expected i32 at column 39"},
-        {R"(["click_map", 12])", "invalid length 1, expected struct variant Action::ClickMap with 2 elements at column 17"},
-        {R"(["wait"])", "invalid length 0, expected struct variant Action::Wait with 1 element at column 8"},
-        {R"({"op":"new_game","map":"x","hero":1,"carry":{"gold":1,"gold":2}})", "duplicate field `gold` at column 64"},
-        {R"({"op":"new_game","map":"x","hero":1,"carry":5})", "invalid type: integer 5, expected struct Carry at column 46"},
-        {R"({"op":"new_game","map":"x","hero":1,"carry":{"units":[[1]]}})", "invalid length 1, expected a tuple of size 2 at column 60"},
-        {R"({"op":"new_game","map":"x","hero":1,"carry":{"units":[1]}})", "invalid type: integer 1, expected a tuple of size 2 at column 58"},
-        {R"({"op":"new_game","map":"x","hero":1,"carry":{"pack":7}})", "invalid type: integer 7, expected a sequence at column 55"},
+         "`equip` at line 1 column 10"},
+        {R"({"op":"click_map","x":1})", "missing field `y` at line 1 column 24"},
+        {R"({"op":"click_map","x":1,"y":2,"x":3})", "duplicate field `x` at line 1 column 36"},
+        {R"({"op":"wait","hours":-1})", "invalid value: integer -1, expected u32 at line 1 column 24"},
+        {R"({"op":"wait","hours":1.5})", "invalid type: floating point 1.5, expected u32 at line 1 column 25"},
+        {R"({"op":"wait","hours":2.0})", "invalid type: floating point 2, expected u32 at line 1 column 25"},
+        {R"({"op":"wait","hours":"2"})", "invalid type: string \"2\", expected u32 at line 1 column 25"},
+        {R"({"op":"new_game","map":"demo"})", "missing field `hero` at line 1 column 30"},
+        {R"({"op":"new_game","map":"demo","hero":256})", "invalid value: integer 256, expected u8 at line 1 column 41"},
+        {R"({"op":"answer","yes":1})", "invalid type: integer 1, expected a boolean at line 1 column 23"},
+        {R"({"op":"buy","slot":-1})", "invalid value: integer -1, expected usize at line 1 column 22"},
+        {R"({"op":"click_map","x":2147483648,"y":0})", "invalid value: integer 2147483648, expected i32 at line 1 column 39"},
+        {R"(["click_map", 12])", "invalid length 1, expected struct variant Action::ClickMap with 2 elements at line 1 column 17"},
+        {R"(["wait"])", "invalid length 0, expected struct variant Action::Wait with 1 element at line 1 column 8"},
+        {R"({"op":"new_game","map":"x","hero":1,"carry":{"gold":1,"gold":2}})", "duplicate field `gold` at line 1 column 64"},
+        {R"({"op":"new_game","map":"x","hero":1,"carry":5})", "invalid type: integer 5, expected struct Carry at line 1 column 46"},
+        {R"({"op":"new_game","map":"x","hero":1,"carry":{"units":[[1]]}})", "invalid length 1, expected a tuple of size 2 at line 1 column 60"},
+        {R"({"op":"new_game","map":"x","hero":1,"carry":{"units":[1]}})", "invalid type: integer 1, expected a tuple of size 2 at line 1 column 58"},
+        {R"({"op":"new_game","map":"x","hero":1,"carry":{"pack":7}})", "invalid type: integer 7, expected a sequence at line 1 column 55"},
     };
     for (const Bad& c : cases) {
         auto a = parse_action(c.line);
@@ -98,11 +98,37 @@ TEST(ActionLine, RefusesWithTheReadersMessages) {
 TEST(ActionLine, SyntaxFaultsNameTheirColumn) {
     auto trailing = parse_action(R"({"op":"ok"} # done)");
     ASSERT_FALSE(trailing);
-    EXPECT_EQ(trailing.error().rfind("trailing characters at column ", 0), 0u) << trailing.error();
+    EXPECT_EQ(trailing.error().rfind("trailing characters at line 1 column ", 0), 0u) << trailing.error();
     for (const char* line : {R"({"op":"ok")", "op", R"({"op":"ok",})"}) {
         auto a = parse_action(line);
         ASSERT_FALSE(a) << line;
-        EXPECT_NE(a.error().find(" at column "), std::string::npos) << a.error();
+        EXPECT_NE(a.error().find(" at line 1 column "), std::string::npos) << a.error();
+    }
+    // A fault of the value's own fields comes before the text after it.
+    struct Ordered {
+        const char* line;
+        const char* message;
+    };
+    for (const Ordered& c : {
+             Ordered{R"({"op":"wait","hours":-1} x)", "invalid value: integer -1, expected u32 at line 1 column 24"},
+             Ordered{R"({"op":"nope"} {"op":"ok"})", "unknown variant `nope`"},
+             Ordered{R"(["wait"] 1)", "invalid length 0, expected struct variant Action::Wait with 1 element at line 1 column 8"},
+             Ordered{R"({"op":"ok"} 12)", "trailing characters at line 1 column "},
+             Ordered{R"({"op":"ok"}})", "trailing characters at line 1 column "},
+             Ordered{R"(5 x)", "invalid type: integer 5, expected internally tagged enum Action at line 1 column 1"},
+         }) {
+        auto a = parse_action(c.line);
+        ASSERT_FALSE(a) << c.line;
+        EXPECT_EQ(a.error().rfind(c.message, 0), 0u) << c.line << ": " << a.error();
+    }
+    // A line that ends inside a value says what it was parsing.
+    for (const Ordered& c : {Ordered{R"({"op":"ok")", "EOF while parsing an object at line 1 column "},
+                             Ordered{R"({"op":"wait","hours":-1)", "EOF while parsing an object at line 1 column "},
+                             Ordered{R"(["wait", 1)", "EOF while parsing a list at line 1 column "},
+                             Ordered{R"({"op":"o)", "EOF while parsing a string at line 1 column "}}) {
+        auto a = parse_action(c.line);
+        ASSERT_FALSE(a) << c.line;
+        EXPECT_EQ(a.error().rfind(c.message, 0), 0u) << c.line << ": " << a.error();
     }
     // Deep nesting is refused by the tokenizer, not by the stack.
     auto deep = parse_action(std::string(100000, '['));
@@ -127,13 +153,13 @@ TEST(ActionList, SkipsBlanksAndCommentsAndCountsEveryLine) {
     const std::string bad = list_file(dir, "# one\n\n{\"op\":\"ok\"}\n\n{\"op\":\"wait\"}\n{\"op\":\"nope\"}\n");
     auto e = read_action_list(bad, std::nullopt, std::nullopt);
     ASSERT_FALSE(e);
-    EXPECT_EQ(e.error(), "line 5: missing field `hours` at column 13");
+    EXPECT_EQ(e.error(), "line 5: missing field `hours` at line 1 column 13");
 
     // The line is named once, and the column counts within the file's line.
     const std::string twice = list_file(dir, "# one\n\n  {\"op\":\"ok\",\"op\":\"ok\"}\n");
     auto d = read_action_list(twice, std::nullopt, std::nullopt);
     ASSERT_FALSE(d);
-    EXPECT_EQ(d.error(), "line 3: duplicate field `op` at column 17");
+    EXPECT_EQ(d.error(), "line 3: duplicate field `op` at line 1 column 17");
 
     auto missing = read_action_list((dir.path() / "none.jsonl").string(), std::nullopt, std::nullopt);
     ASSERT_FALSE(missing);

@@ -224,7 +224,7 @@ TEST(DiffTownActions, EquipSoundsTheItemsKindTwice) {
     t.g().pack.add(weapon->global_index);
     t.r.apply(act::Equip{0, 0});
     const auto notes = t.r.take_notes();
-    if (!notes.empty()) GTEST_SKIP() << notes[0];
+    ASSERT_TRUE(notes.empty()) << notes[0];
     EXPECT_EQ(names(t.r.take_av()), (std::vector<std::string>{"Item-BlowWeapon", "Item-BlowWeapon"}));
 }
 

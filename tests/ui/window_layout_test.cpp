@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "ui/chrome/scale.hpp"
 #include "ui/input/frames.hpp"
@@ -155,6 +156,9 @@ TEST(MarketPanes, TheLastPaneKeepsAtLeastFourRows) {
         EXPECT_GE(m.rows, 4);
         EXPECT_FLOAT_EQ(m.row_h * float(m.rows), m.panes[3].h);
     }
+    // A window size that is no number keeps the floor, not an undefined row count.
+    for (float h : {std::nanf(""), std::numeric_limits<float>::infinity(), 1e30f})
+        EXPECT_EQ(market_panes_in({0, 0, 600, h}, 1).rows, h > 1e29f && std::isfinite(h) ? 1000000 : 4) << h;
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ MagicChoice life(const Battle& b, size_t a, const Lists& l) {
             return target(*t);
         if (auto t = best_of(b, l.supporting, [&](const Fighter& x) -> int64_t {
                 if (x.buff.defence > 0 || x.actions < 1) return 0;
-                const int64_t v = int64_t{x.power} * x.stats[Stat::Manevres] * 100 /
+                const int64_t v = sat64(__int128{x.power} * x.stats[Stat::Manevres] * 100) /
                                   std::max<int64_t>(int64_t{x.stats[Stat::DefenceBlow]} + x.stats[Stat::DefenceShot] + 20, 1);
-                if (shooters) return x.ai_role == 2 ? v * 2 : x.slot.row == Row::Front ? v * 3 : v;
+                if (shooters) return x.ai_role == 2 ? sat64(__int128{v} * 2) : x.slot.row == Row::Front ? sat64(__int128{v} * 3) : v;
                 return x.slot.row == Row::Back ? v / 5 : v;
             }))
             return target(*t);
@@ -192,7 +192,7 @@ MagicChoice elemental(const Battle& b, size_t a, Lists l) {
         if (t == a) continue;
         const Fighter& x = b.fighters[t];
         if (!(x.buff.initiative < 1 && (x.actions > 0 || x.stats[Stat::Manevres] == 0))) continue;
-        int64_t v = arith::round_even(double(L * x.power * int64_t{x.stats[Stat::Initiative]}) / avg);
+        int64_t v = arith::round_even(double(sat64(__int128{L} * x.power * x.stats[Stat::Initiative])) / avg);
         if (x.slot.row == Row::Front) {
             int64_t k = 0;
             for (int32_t c = int32_t{x.slot.col} - 1; c <= int32_t{x.slot.col} + 1; ++c) {
@@ -219,14 +219,15 @@ MagicChoice elemental(const Battle& b, size_t a, Lists l) {
         const int32_t hp = b.hostile_power_of(a, t, me.mana);
         const int64_t p = power_level(hm, hp);
         const int64_t g = all_ghosts && e.cursed ? 10 : 1;
-        int64_t x = p * e.power;
+        // Scores saturate: a crafted unit's power times its actions passes 64 bits.
+        int64_t x = sat64(__int128{p} * e.power);
         const int64_t blow = b.strike_damage(a, t, hp);
         if (x < 1 || e.buff.initiative < 0 || e.actions < 1) {
             strike.offer(g * blow, t);
         } else {
-            x = x * e.actions;
+            x = sat64(__int128{x} * e.actions);
             slow.offer(x, t);
-            if (me.actions > 1) strike.offer((x + blow) * g, t);
+            if (me.actions > 1) strike.offer(sat64((__int128{x} + blow) * g), t);
         }
     }
     auto larger = [](const Best& first, const Best& second) -> const Best& {

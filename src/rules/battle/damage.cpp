@@ -169,7 +169,7 @@ int64_t Battle::life_strike_score(size_t caster, size_t target) const {
         if (t.cursed) {
             g = d * c.actions;
         } else {
-            const __int128 m = d / std::max(2 * content->options.curse_main_spell / 3, 1);
+            const __int128 m = d / std::max(arith::mul(2, content->options.curse_main_spell) / 3, 1);
             g = (std::min(m, B) + std::min(m, S)) * 3 + 1;
         }
     }

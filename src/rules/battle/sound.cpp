@@ -30,6 +30,8 @@ BattleSound battle_sound_of(const Battle& b, size_t acting, OptionKind hit_kind)
 
 uint8_t echo(const Battle& b, size_t acting, const Hit& hit) {
     using qm::data::Bonus;
+    // A replayed or crafted outcome may name a fighter the battle lacks.
+    if (acting >= b.fighters.size() || hit.target >= b.fighters.size()) return 2;
     const Fighter& a = b.fighters[acting];
     if (hit.flags != 0) return 0;
     // Only an attacker that fell in the exchange sees its blow echoed.

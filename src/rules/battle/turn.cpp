@@ -298,7 +298,7 @@ Preview Battle::preview(size_t actor, size_t target, OptionKind kind) const {
             break;
         case OptionKind::MagicStrike: {
             int32_t d = strike_damage(actor, target, hostile_power_of(actor, target, p));
-            if (a.has(Bonus(Bonus::Drying))) d = arith::add(d, std::max(1, t.max_hp() * 8 / 100));
+            if (a.has(Bonus(Bonus::Drying))) d = arith::add(d, std::max(1, arith::mul(t.max_hp(), 8) / 100));
             out.amount = std::min(d, std::max(t.hp, 0));
             break;
         }

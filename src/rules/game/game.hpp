@@ -184,6 +184,7 @@ public:
     rng::Rng rng;
     uint32_t event_rng = 0;
     std::optional<uint32_t> music_wait;
+    uint32_t music_start = 0;  // set by a load: the map music starts again
     bool improved_ai = false;
     bool max_ai = false;
     bool max_guard = false;

@@ -1,5 +1,6 @@
 #include "rules/save/load.hpp"
 
+#include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 #include "platform/read_file.hpp"
 #include "qm/install/maps.hpp"
@@ -10,6 +11,7 @@
 #include "rules/recording/hook.hpp"
 #include "rules/rng/rng.hpp"
 #include "rules/save/document_tokens.hpp"
+#include "rules/save/indices.hpp"
 #include "rules/save/writer.hpp"
 #include "rules/triggers/story.hpp"
 
@@ -67,6 +69,10 @@ const auto& describe(record::Of<KeepXpGameIn>) {
 const auto& describe(record::Of<KeepXpIn>) {
     static const auto d = record::fields<KeepXpIn>("KeepXpIn", record::field("game", &KeepXpIn::game)).object_only();
     return d;
+}
+
+SaveError out_of_range_error(const std::string& field) {
+    return SaveError::Mismatch{i18n::fill(i18n::tr("{field} is out of range"), {{"field", field}})};
 }
 
 bool version_ok(std::uint32_t v) { return v >= 1 && v <= SAVE_VERSION; }
@@ -223,11 +229,16 @@ SaveResult<game::Game> restore(const SaveMeta& meta, game::Game g, std::shared_p
     if (g.fog.w != f.world.tiles().width || g.fog.h != f.world.tiles().height)
         return base::err(SaveError::Mismatch{std::string(i18n::tr("the map's size differs"))});
     const int32_t width = f.world.tiles().width;
+    std::set<uint8_t> map_armies;
+    for (const auto* list : {&f.world.armies, &f.world.inactive})
+        for (const world::Army& a : *list) map_armies.insert(a.id);
     if (auto fit = g.world.restore_statics(std::move(f.world)); !fit) return base::err(SaveError::Mismatch{fit.error()});
     if (g.script) {
         if (!f.engine) return base::err(SaveError::Mismatch{std::string(i18n::tr("events saved for the demo"))});
+        if (auto bad = edits_out_of_range(*g.script, f.engine->count())) return base::err(out_of_range_error(*bad));
         if (auto why = g.script->restore_statics(std::move(*f.engine))) return base::err(SaveError::Mismatch{*why});
     }
+    if (auto bad = out_of_range(g, *in_use, map_armies)) return base::err(out_of_range_error(*bad));
     if (f.story) g.attach_story(*f.story);
     // Refused before the recording hears of a game start: a failed load
     // leaves the live replay as it was.
@@ -236,6 +247,7 @@ SaveResult<game::Game> restore(const SaveMeta& meta, game::Game g, std::shared_p
     const rng::LoadDraws draws = rng::Rng::save_load_draws(width, f.plants, f.draws);
     g.rng.state = draws.state;
     g.music_wait = draws.countdown + 90000u;
+    g.music_start = 1;
     g.event_rng = recording::hook::game_start(1);
 
     const bool wide = in_use->formation.columns == 6 && in_use->formation.with_reserve;

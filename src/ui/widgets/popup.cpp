@@ -210,7 +210,9 @@ void popup_frame(bool& done) {
     const float r = p.row_h, hh = p.head_h;
     if (p.phone) {
         swipe_rows({R.x, R.y + hh, R.w, R.h - hh}, 3 * r);
-        if (const auto pick = popup_drag(p.press, p.first, {R.x, R.y + hh, R.w, r * float(n)}, S, F, r)) {
+        // The filter may have shrunk the list since the press began.
+        if (const auto pick = popup_drag(p.press, p.first, {R.x, R.y + hh, R.w, r * float(n)}, S, F, r);
+            pick && *pick < shown.size()) {
             pick_value(p.id, p.items[shown[*pick]].first);
             done = true;
         }

@@ -1,13 +1,46 @@
 // A copied battle behaves exactly like its original: a copy into reused
 // storage equals a fresh clone, and both play the same commands to the same
-// end. The random command sequences also run under the sanitizers.
+// end. The random command sequences also run under the sanitizers. A copy
+// into storage that already holds a battle of the same size allocates
+// nothing, counted by this binary's own allocator on the test's thread.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <random>
 
 #include "battle_fixture.hpp"
 
+// g++ pairs the inlined standard new with the free below and warns; the
+// replacements here are a matched pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
+
+thread_local bool COUNTING = false;
+thread_local uint64_t ALLOCATIONS = 0;
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (COUNTING) ++ALLOCATIONS;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// The allocations the work makes on this thread.
+template <class F>
+uint64_t allocations_of(F&& work) {
+    ALLOCATIONS = 0;
+    COUNTING = true;
+    work();
+    COUNTING = false;
+    return ALLOCATIONS;
+}
 
 using namespace battle_fixture;
 using rules::battle::OptionKind;
@@ -38,6 +71,22 @@ TEST(BattleCopy, ReusedStorageEqualsAFreshClone) {
     const Battle fresh = source;
     EXPECT_EQ(reused, fresh);
     EXPECT_EQ(reused.content.get(), source.content.get());
+}
+
+TEST(BattleCopy, IntoReusedStorageAllocatesNothing) {
+    Battle source = twelve_against_twelve();
+    source.begin();
+    for (int i = 0; i < 40; ++i) script_step(source);
+    Battle target = source;  // the storage a search keeps per ply
+    for (int i = 0; i < 10; ++i) script_step(target);
+    EXPECT_EQ(allocations_of([&] { target = source; }), 0u);
+    EXPECT_EQ(target, source);
+    // The counter counts: a fresh clone does allocate.
+    EXPECT_GT(allocations_of([&] {
+                  Battle copy = source;
+                  EXPECT_EQ(copy, source);
+              }),
+              0u);
 }
 
 TEST(BattleCopy, CopiesPlayTheSameCommandsAlike) {

@@ -108,6 +108,10 @@ TEST(BattleNumbers, BlessingsAndCurses) {
         const Buff b = rules::battle::bless_effect(o, school, -500);
         EXPECT_GE(std::min({b.attack, b.defence, b.initiative, b.actions}), 0) << int(school);
     }
+    // A content value near the type's top saturates the doubled divisor rather than wrapping it.
+    qm::data::GlobalOptions huge;
+    huge.curse_main_spell = INT32_MAX;
+    EXPECT_EQ(rules::battle::curse_effect(huge, 0, 100), (Buff{-10, -1, 0, 0}));
     EXPECT_EQ((Buff{0, -3, 0, 1}).describe(), "Defence -3, Actions +1");
     EXPECT_EQ((Buff{}).describe(), "");
 

@@ -60,4 +60,8 @@ TEST(BattleSounds, Echo) {
     EXPECT_EQ(rules::battle::echo(b, 0, hit), 2);
     EXPECT_EQ(rules::battle::echo(b, 0, rules::battle::Hit{0, OptionKind::Shot, 1}), 2);
     EXPECT_EQ(rules::battle::echo(b, 0, rules::battle::Hit{4, OptionKind::LongStrike, 1}), 0);
+    // A fighter the battle lacks, as a crafted replay may name one: no echo, no read past the list.
+    b.fighters[0].hp = 0;
+    EXPECT_EQ(rules::battle::echo(b, 0, rules::battle::Hit{0, OptionKind::LongStrike, 2}), 2);
+    EXPECT_EQ(rules::battle::echo(b, 9, hit), 2);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -30,6 +31,7 @@ struct FakeWorld : EventWorld {
     bool build_flag = false;
     std::uint32_t rng = 1;
     std::set<std::uint8_t> spells_on;
+    std::set<std::array<std::int32_t, 3>> armies_at;  // (army, column, row)
     std::vector<std::string> calls;
 
     void note(std::string s) { calls.push_back(std::move(s)); }
@@ -133,7 +135,7 @@ struct FakeWorld : EventWorld {
     void set_army_target(std::uint8_t a, std::int32_t c, std::int32_t r) override {
         note("target " + n(a) + " " + n(c) + " " + n(r));
     }
-    bool army_at(std::uint8_t, std::int32_t, std::int32_t) override { return false; }
+    bool army_at(std::uint8_t a, std::int32_t c, std::int32_t r) override { return armies_at.contains({a, c, r}); }
     void teleport_player(std::int32_t c, std::int32_t r) override { note("teleport " + n(c) + " " + n(r)); }
 };
 

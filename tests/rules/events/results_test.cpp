@@ -2,6 +2,7 @@
 
 #include "rules/events/engine.hpp"
 #include "rules/events/fake_world.hpp"
+#include "rules/game/fixture.hpp"
 
 namespace rules::events {
 namespace {
@@ -10,6 +11,18 @@ using test::engine_of;
 using test::FakeWorld;
 using test::global;
 using test::s16;
+
+// An event whose second half runs one operation: its code, the target's
+// shift and two values.
+qm::qmm::Event op_event(std::uint8_t code, std::int16_t x, std::int16_t y, std::int16_t z) {
+    qm::qmm::Event ev = global();
+    ev.results.no_meeting = 1;
+    ev.results.patrol_delta = code;
+    ev.results.experience = s16(x);
+    ev.results.gold = s16(y);
+    ev.results.mana = s16(z);
+    return ev;
+}
 
 TEST(EventResults, GainsAndLossesOfTheFirstHalf) {
     qm::qmm::Event ev = global("You are robbed");
@@ -54,23 +67,34 @@ TEST(EventResults, OperationsOfTheSecondHalf) {
         {19, 5, 8, 9, {"target 5 8 9"}},
         {20, 3, 4, 0, {"teleport 3 4"}},
         {22, 3, 4, 0, {}},
+        {11, 0, 1, 0, {"set_spells"}},
+        {12, 0, 2, 1, {"named 2 1 40"}},  // the unit from the map's list of named characters
+        {12, 0, 2, 3, {"named 2 3 0"}},   // past the list: no unit
+        {12, 0, 300, 1, {}},
+        {18, 2, 6, 0, {}},  // a random digit between the bounds, drawn below
     };
+    // Each through a map the map writer wrote and the reader read back.
+    qm::qmm::Scenario map = game::test::small_map();
+    map.named_characters = {{"Ilva", 40}, {"Oster", 41}};
     for (const Case& c : cases) {
-        qm::qmm::Event ev = global();
-        ev.results.no_meeting = 1;
-        ev.results.patrol_delta = c.code;
-        ev.results.experience = s16(c.x);
-        ev.results.gold = s16(c.y);
-        ev.results.mana = s16(c.z);
+        qm::qmm::Event ev = op_event(c.code, c.x, c.y, c.z);
         ev.results.artifacts_add = {3, 0, 0, 0};
         ev.results.spells_learned = {6, 0, 0, 0};
-        EventEngine e = engine_of({ev});
+        map.events = {ev};
+        auto read = qm::qmm::Scenario::parse_payload(map.to_payload());
+        ASSERT_TRUE(read.ok()) << int(c.code);
+        EventEngine e = EventEngine::create(*read);
         FakeWorld w;
         e.force(w, 1);
         std::vector<std::string> calls;
         for (const auto& s : w.calls)
             if (s.rfind("patrol", 0) != 0 && (c.code == 6 || s.rfind("give_item", 0) != 0)) calls.push_back(s);
-        EXPECT_EQ(calls, c.calls) << int(c.code);
+        EXPECT_EQ(calls, c.calls) << int(c.code) << " " << c.y << " " << c.z;
+        EXPECT_EQ(e.random_digit.has_value(), c.code == 18) << int(c.code);
+        if (c.code == 18 && e.random_digit) {
+            EXPECT_GE(*e.random_digit, c.x);
+            EXPECT_LE(*e.random_digit, c.y);
+        }
     }
     qm::qmm::Event branch = global();
     branch.results.no_meeting = 1;

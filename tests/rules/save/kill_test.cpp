@@ -1,11 +1,12 @@
 // Saves written by a process that is killed at any moment: every target
-// holds a whole save afterwards, and the next write tidies what the killed
-// writer left.
+// holds either what it held before the kill or one whole write of the killed
+// writer, and the next write tidies what the killed writer left.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -46,6 +47,7 @@ TEST(SaveKill, EveryTargetSurvivesAKill) {
     game::Game g = demo_game();
     std::mt19937 random(28);
     int kills = 0;
+    std::map<fs::path, std::string> held;  // each save's content after the last kill
     for (int cycle = 0; cycle < 200; ++cycle) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -58,8 +60,17 @@ TEST(SaveKill, EveryTargetSurvivesAKill) {
         for (const fs::path& p : files_under(games)) {
             const std::string name = p.filename().native();
             if (p.extension() == ".mvsave") {
-                auto d = decode(morvek_test::read_file(p));
+                const std::string bytes = morvek_test::read_file(p);
+                std::string& before = held[p];
+                if (bytes == before) continue;  // the old content
+                // Else the new: one whole write, the game as it was written then.
+                auto d = decode(bytes);
                 ASSERT_TRUE(d.ok()) << p << ": " << d.error().text();
+                game::Game written = g;
+                written.gold = d->second.gold;
+                EXPECT_GE(d->second.gold, 0) << p;
+                EXPECT_TRUE(d->second.same_saved(written)) << p << " holds a game that was never written";
+                before = bytes;
             } else if (name == "pinned.txt") {
                 const std::string pins = morvek_test::read_file(p);
                 ASSERT_TRUE(pins.empty() || pins == "Named.mvsave\n") << pins;

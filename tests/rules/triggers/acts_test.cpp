@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "rules/game/fixture.hpp"
+#include "rules/script/find.hpp"
+#include "rules/triggers/compile.hpp"
+#include "rules/triggers/story_fixture.hpp"
 #include "rules/triggers/story.hpp"
 
 namespace rules::triggers {
@@ -222,6 +227,135 @@ TEST(StoryActions, DialogsQuestsAndRestoring) {
     p.run(Act{act::RestoreArmy{}});
     EXPECT_FALSE(p.g.squad[0].died_at);
     EXPECT_EQ(p.g.squad[0].hp, p.g.squad[0].max_hp(*p.g.content));
+}
+
+}  // namespace
+}  // namespace rules::triggers
+
+namespace rules::triggers {
+namespace {
+
+// Each kind of action as a package's trigger names it, compiled against the
+// small map the map writer wrote and carried out when its day starts.
+TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
+    namespace pa = pt::act;
+    using pack::refs::Ref;
+    struct Case {
+        const char* name;
+        pt::Act act;
+        std::function<void(Game&)> before;
+        std::function<void(const Game& was, Game& now)> check;
+    };
+    auto army = [](Game& g) -> world::Army& { return *script::listed_army(g.world, 1); };
+    auto keep = [](Game& g) -> world::Location& { return *script::building_by_code(g.world, 1); };
+    auto none = [](Game&) {};
+    // The raiders' troops and the keep's garrison of a game left unchanged.
+    auto raiders_of = [](const Game& g) {
+        for (const world::Army& a : g.world.armies)
+            if (a.id == 1) return a.troops;
+        return std::vector<world::Troop>{};
+    };
+    auto keep_of = [](const Game& g) { return g.world.locations.at(0).garrison; };
+    const Case cases[] = {
+        {"set", pa::Set{"dread", pt::Int{4}}, none,
+         [](const Game&, Game& g) { EXPECT_EQ(g.triggers.vars.at("dread"), (pt::VarValue{pt::Int{4}})); }},
+        {"give_unit", pa::GiveUnit{Ref::unit("archer"), "Edda"}, none,
+         [](const Game& was, Game& g) {
+             ASSERT_EQ(g.squad.size(), was.squad.size() + 1);
+             EXPECT_EQ(g.squad.back().def, 3u);
+             EXPECT_EQ(g.squad.back().named, 200) << "the package's first named character";
+             EXPECT_TRUE(g.squad.back().from_event);
+         }},
+        {"give_xp to the hero", pa::GiveXp{7, {"player", {}}}, none,
+         [](const Game& was, Game& g) {
+             ASSERT_GE(g.squad.size(), 2u);
+             EXPECT_EQ(g.squad[0].xp, was.squad[0].xp + 7);
+             EXPECT_EQ(g.squad[1].xp, was.squad[1].xp) << "the hero's troops gain nothing";
+         }},
+        {"give_xp to an army", pa::GiveXp{40, {"guard", {}}}, none,
+         [&](const Game& was, Game& g) {
+             const auto before = raiders_of(was);
+             const auto& after = army(g).troops;
+             ASSERT_EQ(after.size(), before.size());
+             for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].xp, before[i].xp + 40) << i;
+         }},
+        {"give_xp to a garrison", pa::GiveXp{30, {"player", "castle"}},
+         [&](Game& g) {
+             world::Troop t;
+             t.unit = 3;
+             t.xp = 5;
+             keep(g).garrison = {t, t};
+         },
+         [&](const Game&, Game& g) {
+             ASSERT_EQ(keep(g).garrison.size(), 2u);
+             for (const world::Troop& t : keep(g).garrison) EXPECT_EQ(t.xp, 35);
+         }},
+        {"remove_army", pa::RemoveArmy{"guard"}, none,
+         [](const Game&, Game& g) {
+             EXPECT_TRUE(std::none_of(g.world.armies.begin(), g.world.armies.end(),
+                                      [](const world::Army& a) { return a.id == 1; }));
+             ASSERT_EQ(g.world.inactive.size(), 1u);
+             EXPECT_EQ(g.world.inactive[0].id, 1);
+         }},
+        {"start_battle", pa::StartBattle{"guard", ""}, [](Game& g) { g.path = {{5, 5}}; },
+         [](const Game&, Game& g) {
+             ASSERT_TRUE(g.foe);
+             const auto* f = std::get_if<game::ArmyFoe>(&*g.foe);
+             ASSERT_TRUE(f);
+             EXPECT_EQ(g.world.armies.at(f->army).id, 1);
+             EXPECT_TRUE(g.path.empty());
+             ASSERT_FALSE(g.effect_events.empty());
+             EXPECT_EQ(g.effect_events.back(), (game::Event{game::Encounter{f->army}}));
+         }},
+        {"teleport_hero", pa::TeleportHero{{8, 3}}, none,
+         [](const Game&, Game& g) {
+             const auto [x, y] = g.world.tiles().center(8, 3);
+             EXPECT_FLOAT_EQ(g.pos[0], x);
+             EXPECT_FLOAT_EQ(g.pos[1], y);
+             EXPECT_FALSE(g.location) << "he left his castle";
+         }},
+        {"teleport_army to a building", pa::TeleportArmy{"guard", {}, "mill"}, none,
+         [&](const Game&, Game& g) { EXPECT_EQ(army(g).post, (world::CellXY{9, 2})); }},
+        {"set_faction of an army", pa::SetFaction{"guard", false, 2}, none,
+         [&](const Game&, Game& g) { EXPECT_EQ(army(g).faction, 2); }},
+        {"set_faction of a building", pa::SetFaction{"castle", true, 3}, none,
+         [&](const Game&, Game& g) { EXPECT_EQ(keep(g).faction, 3); }},
+        {"set_relation of an army", pa::SetRelation{"guard", false, 1, -2}, none,
+         [&](const Game&, Game& g) { EXPECT_EQ(army(g).ai.relations[1], 0xFE); }},
+        {"set_relation of a building", pa::SetRelation{"castle", true, 2, 3}, none,
+         [&](const Game&, Game& g) { EXPECT_EQ(keep(g).relations[2], 3); }},
+        {"add_units to an army", pa::AddUnits{"guard", {}, {Ref::unit("knight"), Ref::unit("archer")}}, none,
+         [&](const Game& was, Game& g) {
+             const auto before = raiders_of(was);
+             const auto& after = army(g).troops;
+             ASSERT_EQ(after.size(), before.size() + 2);
+             EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const world::Troop& t) { return t.unit == 5; }), 1);
+             EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const world::Troop& t) { return t.unit == 3; }), 1);
+         }},
+        {"add_units to a garrison", pa::AddUnits{"", "castle", {Ref::unit("knight")}}, none,
+         [&](const Game& was, Game& g) {
+             const auto& after = keep(g).garrison;
+             ASSERT_EQ(after.size(), keep_of(was).size() + 1);
+             EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const world::Troop& t) { return t.unit == 5; }), 1);
+         }},
+        {"give_item to an army", pa::GiveItem{Ref::local("amulet"), {"guard", {}}}, none,
+         [&](const Game&, Game& g) { EXPECT_EQ(army(g).items, std::vector<std::uint32_t>{9}); }},
+        {"remove_spell_from_book", pa::RemoveSpellFromBook{Ref::spell("bless")},
+         [](Game& g) { g.spells = {2, 1, 3, 2}; },
+         [](const Game&, Game& g) { EXPECT_EQ(g.spells, (std::vector<std::uint8_t>{1, 3})); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto story = compile::compile(test::package({test::trigger("t", pt::when::DayStart{}, {k.act})}), "en", "first",
+                                      test::Names{}, 7);
+        ASSERT_TRUE(story.ok()) << story.error().front().text();
+        Game g = game::test::map_game();
+        k.before(g);
+        g.attach_story(*story);
+        const Game was = g;
+        g.story_events(When{moment::DayStart{}});
+        k.check(was, g);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/no_window.hpp"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -34,7 +36,7 @@ protected:
         window.reset();
     }
     void SetUp() override {
-        if (!window) GTEST_SKIP() << "no window";
+        if (!window) MORVEK_NO_WINDOW("the shell did not open");
         shell::set_active(window.get());
     }
     void TearDown() override { shell::set_active(nullptr); }

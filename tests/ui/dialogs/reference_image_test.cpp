@@ -4,6 +4,8 @@
 //   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_ui --gtest_filter='DialogReference.*'
 #include <gtest/gtest.h>
 
+#include "support/no_window.hpp"
+
 #include <cstdlib>
 #include <memory>
 
@@ -38,7 +40,7 @@ void compare(const std::string& name, const shell::Image& screen) {
 TEST(DialogReference, FourDialogsMatchTheStoredPictures) {
     std::string why;
     auto window = morvek_test::open_reference_window(800, 600, why);
-    if (!window) GTEST_SKIP() << "no window: " << why;
+    if (!window) MORVEK_NO_WINDOW(why);
     // The same settings whichever tests ran before in this process; textures
     // cached for an earlier window are not this window's.
     i18n::set_lang(i18n::Lang::English);

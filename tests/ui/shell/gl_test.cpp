@@ -2,6 +2,8 @@
 // the screen and a render target, compile errors as text, the frame loop.
 #include <gtest/gtest.h>
 
+#include "support/no_window.hpp"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -74,7 +76,7 @@ protected:
     }
     static void TearDownTestSuite() { shell.reset(); }
     void SetUp() override {
-        if (!shell) GTEST_SKIP() << "no window";
+        if (!shell) MORVEK_NO_WINDOW("the shell did not open");
     }
     static inline std::unique_ptr<Shell> shell;
 };

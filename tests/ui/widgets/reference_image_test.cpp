@@ -4,6 +4,8 @@
 //   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_ui --gtest_filter='TextReference.*'
 #include <gtest/gtest.h>
 
+#include "support/no_window.hpp"
+
 #include <cstdlib>
 #include <memory>
 
@@ -35,7 +37,7 @@ constexpr int TOLERANCE = 8;
 TEST(TextReference, RussianAndEnglishMatchTheStoredPicture) {
     std::string why;
     auto window = morvek_test::open_reference_window(320, 120, why);
-    if (!window) GTEST_SKIP() << "no window: " << why;
+    if (!window) MORVEK_NO_WINDOW(why);
     window->begin_frame();
     window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
     qm_font::with_mode(qm_font::FontMode::Modern, [] {

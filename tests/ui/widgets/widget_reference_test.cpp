@@ -5,6 +5,8 @@
 //   scripts/widget-references.sh
 #include <gtest/gtest.h>
 
+#include "support/no_window.hpp"
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -40,7 +42,7 @@ void compare(const Reference& ref) {
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/widgets/" + ref.name + ".png";
     std::string why;
     auto window = morvek_test::open_reference_window(ref.w, ref.h, why);
-    if (!window) GTEST_SKIP() << "no window: " << why;
+    if (!window) MORVEK_NO_WINDOW(why);
     window->set_clock([] { return 0.0; });
     // Whatever earlier tests left in the per-thread state does not show.
     testing::fresh_input_slots();

@@ -265,9 +265,8 @@ void Runner::close_dialog() {
         lower_depth();
     }
     if (music_due_) {
+        // The game records its own pick.
         music_ = game_->music_rotate(music_).first;
-        rules::recording::hook::record_input(rules::recording::stream::MusicPick{static_cast<uint8_t>(music_)},
-                                             rules::recording::stream::Stamp{game_->stretches, game_->asks});
         if (music_ < std::size(TRACKS)) av_.push(AvKind::Music, TRACKS[music_]);
         music_due_ = false;
     }

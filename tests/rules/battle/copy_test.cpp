@@ -22,13 +22,26 @@ thread_local uint64_t ALLOCATIONS = 0;
 
 }  // namespace
 
-void* operator new(std::size_t n) {
+// Every plain form is replaced, the nothrow ones too: the standard
+// library's temporary buffers (stable_sort) take nothrow memory and give it
+// back through the plain delete, and under the address sanitizer an
+// unreplaced form is the sanitizer's own, which that delete cannot free.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     if (COUNTING) ++ALLOCATIONS;
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    return std::malloc(n ? n : 1);
+}
+void* operator new(std::size_t n) {
+    if (void* p = operator new(n, std::nothrow)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return operator new(n, std::nothrow); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 

@@ -259,7 +259,7 @@ TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
     const Case cases[] = {
         {"set", pa::Set{"dread", pt::Int{4}}, none,
          [](const Game&, Game& g) { EXPECT_EQ(g.triggers.vars.at("dread"), (pt::VarValue{pt::Int{4}})); }},
-        {"give_unit", pa::GiveUnit{Ref::unit("archer"), "Edda"}, none,
+        {"give_unit", pa::GiveUnit{Ref::unit("pathfinder"), "Edda"}, none,
          [](const Game& was, Game& g) {
              ASSERT_EQ(g.squad.size(), was.squad.size() + 1);
              EXPECT_EQ(g.squad.back().def, 3u);
@@ -324,7 +324,7 @@ TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
          [&](const Game&, Game& g) { EXPECT_EQ(army(g).ai.relations[1], 0xFE); }},
         {"set_relation of a building", pa::SetRelation{"castle", true, 2, 3}, none,
          [&](const Game&, Game& g) { EXPECT_EQ(keep(g).relations[2], 3); }},
-        {"add_units to an army", pa::AddUnits{"guard", {}, {Ref::unit("knight"), Ref::unit("archer")}}, none,
+        {"add_units to an army", pa::AddUnits{"guard", {}, {Ref::unit("guard"), Ref::unit("pathfinder")}}, none,
          [&](const Game& was, Game& g) {
              const auto before = raiders_of(was);
              const auto& after = army(g).troops;
@@ -332,15 +332,15 @@ TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
              EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const world::Troop& t) { return t.unit == 5; }), 1);
              EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const world::Troop& t) { return t.unit == 3; }), 1);
          }},
-        {"add_units to a garrison", pa::AddUnits{"", "castle", {Ref::unit("knight")}}, none,
+        {"add_units to a garrison", pa::AddUnits{"", "castle", {Ref::unit("guard")}}, none,
          [&](const Game& was, Game& g) {
              const auto& after = keep(g).garrison;
              ASSERT_EQ(after.size(), keep_of(was).size() + 1);
              EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const world::Troop& t) { return t.unit == 5; }), 1);
          }},
-        {"give_item to an army", pa::GiveItem{Ref::local("amulet"), {"guard", {}}}, none,
+        {"give_item to an army", pa::GiveItem{Ref::of_local("amulet"), {"guard", {}}}, none,
          [&](const Game&, Game& g) { EXPECT_EQ(army(g).items, std::vector<std::uint32_t>{9}); }},
-        {"remove_spell_from_book", pa::RemoveSpellFromBook{Ref::spell("bless")},
+        {"remove_spell_from_book", pa::RemoveSpellFromBook{Ref::spell("miraculous_healing")},
          [](Game& g) { g.spells = {2, 1, 3, 2}; },
          [](const Game&, Game& g) { EXPECT_EQ(g.spells, (std::vector<std::uint8_t>{1, 3})); }},
     };

@@ -12,7 +12,7 @@ namespace editor {
 namespace {
 
 TEST(CrossCheck, PythonReadsTheSavedHeader) {
-    if (std::system("python3 -c 'import bz2, struct' 2>/dev/null") != 0) GTEST_SKIP() << "no python3";
+    ASSERT_EQ(std::system("python3 -c 'import bz2, struct' 2>/dev/null"), 0) << "python3 with bz2 is part of the set-up";
     morvek_test::TempDir dir;
     auto d = doc::EditorDoc::new_map(40, 40, 3);
     const auto path = dir.path() / "py.QMm";
@@ -27,7 +27,7 @@ TEST(CrossCheck, PythonReadsTheSavedHeader) {
 }
 
 TEST(CrossCheck, IconvAgreesOnUnstorableCharacters) {
-    if (std::system("iconv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no iconv";
+    ASSERT_EQ(std::system("iconv --version >/dev/null 2>&1"), 0) << "iconv is part of the C library's tools";
     morvek_test::TempDir dir;
     for (const std::string c : {"А", "ё", "€", "☃", "‰", "№", "ä", "✓", "»", "Ѓ", "ß", "😀", "x"}) {
         const auto in = dir.path() / "in.txt";

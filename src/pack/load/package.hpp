@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "pack/content/spec.hpp"
+#include "pack/content/specs.hpp"
 #include "pack/diag/report.hpp"
 #include "pack/files/files.hpp"
 #include "pack/load/line.hpp"

@@ -1,4 +1,4 @@
-#include "pack/content/spec.hpp"
+#include "pack/content/specs.hpp"
 
 #include <gtest/gtest.h>
 

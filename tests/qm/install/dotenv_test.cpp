@@ -128,9 +128,11 @@ TEST(Dotenv, AFileThatCannotBeReadIsSaid) {
     EXPECT_EQ(none.take(), std::vector<std::string>{});
 }
 
+// Both cases write the one .env beside the test program, so they run in
+// one test: apart, parallel test processes would race on that file.
 // Started in its own folder, the program reads its .env once, as the
 // working folder's file: only MORVEK_ names.
-TEST(Dotenv, ProgramFolderAsWorkingFolderReadsOnce) {
+void program_folder_as_working_folder_reads_once() {
     auto exe = qm::install::exe_folder();
     ASSERT_TRUE(exe);
     const auto file = *exe / ".env";
@@ -153,13 +155,9 @@ TEST(Dotenv, ProgramFolderAsWorkingFolderReadsOnce) {
     EXPECT_EQ(std::getenv("TEST_ENV_ONCE"), nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 // The file beside the program must not steer the processes Morvek starts
 // either (LD_PRELOAD and the like): MORVEK_ names only.
-TEST(Dotenv, ProgramFolderFileTakesOnlyMorvekVariables) {
+void program_folder_file_takes_only_morvek_variables() {
     auto exe = qm::install::exe_folder();
     ASSERT_TRUE(exe);
     const auto file = *exe / ".env";
@@ -182,6 +180,15 @@ TEST(Dotenv, ProgramFolderFileTakesOnlyMorvekVariables) {
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "  TEST_ENV_BESIDE ignored (only MORVEK_ variables are read from this file)"),
               lines.end());
+}
+
+TEST(Dotenv, TheFileBesideTheProgram) {
+    {
+        SCOPED_TRACE("as the working folder");
+        program_folder_as_working_folder_reads_once();
+    }
+    SCOPED_TRACE("beside another working folder");
+    program_folder_file_takes_only_morvek_variables();
 }
 
 }  // namespace

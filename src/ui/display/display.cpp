@@ -16,12 +16,14 @@
 #include "ui/chrome/scale.hpp"
 #include "ui/clock.hpp"
 #include "ui/input/input.hpp"
+#include "ui/mist/mist.hpp"
 #include "ui/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/snapshot.hpp"
 #include "ui/terrain/follow.hpp"
 #include "ui/trailer.hpp"
+#include "ui/water/prefs.hpp"
 
 namespace ui::display {
 
@@ -110,6 +112,7 @@ void follow_settings(const audio::Settings& settings) {
     if (snapshot::size()) {
         from_env();
         terrain::follow_ground_staged();
+        water::follow_staged();
         return;
     }
     for (const char* name : {"MORVEK_UI_SCALE", "MORVEK_TEXT_SIZE", "MORVEK_BAR_SIZE", "MORVEK_LARGE_WINDOWS", "MORVEK_DP",
@@ -128,6 +131,8 @@ void follow_settings(const audio::Settings& settings) {
     }
     BAR_SIZE = settings.bottom_bar_size;
     terrain::follow_ground(settings);
+    water::follow(settings);
+    mist::MODE.slot() = settings.map_mist;
     DisplayMode wanted = settings.display;
     if (wanted == DisplayMode::Borderless && DP > 0) wanted = DisplayMode::Fullscreen;
     apply_mode(clock::now(), wanted, [](bool full) {

@@ -219,7 +219,7 @@ std::optional<std::array<uint8_t, 3>> QmArt::minimap_ground(uint8_t code, int32_
     return ground_colour(*t, x, y);
 }
 
-const std::optional<terrain::TerrainLayer>& QmArt::terrain_layer() {
+std::optional<terrain::TerrainLayer>& QmArt::terrain_layer() {
     if (terrain_layer_) return *terrain_layer_;
     std::array<std::optional<qm::gfx::Image>, 16> grounds;
     for (uint8_t c = 0; c < 16; ++c)

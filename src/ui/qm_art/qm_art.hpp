@@ -117,7 +117,7 @@ public:
 
     // The ground drawing, made on the first ground drawing from the 16
     // terrain pictures and the water frames; none (logged once) without any.
-    const std::optional<terrain::TerrainLayer>& terrain_layer();
+    std::optional<terrain::TerrainLayer>& terrain_layer();
 
     const qm::gfx::ObjectSprites& map_objects();
     // Built on first use; none when the map objects do not fit.

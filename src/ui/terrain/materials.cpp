@@ -12,12 +12,13 @@ namespace ui::terrain {
 base::Result<shell::MaterialId, std::string> make_material(shell::Gpu& gpu, const std::string& name,
                                                            const std::string& fragment,
                                                            const std::vector<shell::UniformDecl>& uniforms,
-                                                           const std::vector<std::string>& textures) {
+                                                           const std::vector<std::string>& textures,
+                                                           std::optional<shell::BlendState> blend) {
     shell::MaterialDesc d;
     d.name = name;
     d.vertex = std::string(VERTEX_TEXT);
     d.fragment = fragment;
-    d.blend = std::nullopt;
+    d.blend = blend;
     d.uniforms = uniforms;
     d.textures = textures;
     return gpu.create_material(d);
@@ -42,7 +43,11 @@ base::Result<shell::MaterialId, std::string> make_cross_fade(shell::Gpu& gpu) {
                          {{"ScreenSize", shell::UniformType::Vec2},
                           {"Mix", shell::UniformType::Float},
                           {"Shift", shell::UniformType::Vec2}},
-                         {"Prev", "Cur"});
+                         {"Prev", "Cur"},
+                         // The pictures hold only water, over transparent black: laid on premultiplied.
+                         shell::BlendState{{shell::BlendEquation::Add, shell::BlendFactor::One,
+                                            shell::BlendFactor::OneMinusSrcAlpha},
+                                           {}});
 }
 
 void VariantCache::put(uint16_t key, std::optional<shell::MaterialId> material, uint64_t frame) {

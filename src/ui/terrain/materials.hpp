@@ -17,7 +17,8 @@ namespace ui::terrain {
 base::Result<shell::MaterialId, std::string> make_material(shell::Gpu& gpu, const std::string& name,
                                                            const std::string& fragment,
                                                            const std::vector<shell::UniformDecl>& uniforms,
-                                                           const std::vector<std::string>& textures);
+                                                           const std::vector<std::string>& textures,
+                                                           std::optional<shell::BlendState> blend = std::nullopt);
 base::Result<shell::MaterialId, std::string> make_variant(shell::Gpu& gpu, const std::array<uint8_t, 10>& key);
 base::Result<shell::MaterialId, std::string> make_old(shell::Gpu& gpu);
 base::Result<shell::MaterialId, std::string> make_copy(shell::Gpu& gpu);

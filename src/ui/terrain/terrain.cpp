@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "diag/log.hpp"
 #include "frame_probe/frame_probe.hpp"
@@ -12,6 +13,10 @@
 #include "ui/holiday/holiday.hpp"
 #include "ui/terrain/road_bake/road_bake.hpp"
 #include "ui/terrain/water_grids.hpp"
+#include "ui/map_anim/level.hpp"
+#include "ui/mist/mist.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/water/prefs.hpp"
 
 namespace ui::terrain {
 
@@ -29,6 +34,22 @@ shell::Vec4 glint(std::optional<float> hour) {
     const float g0 = 1 - 0.14f * Q, b0 = 1 - 0.294f * Q;
     return {1 - 0.1f * R, g0 + (0.93f - g0) * R, b0 + (1 - b0) * R,
             0.55f * R + (1 - R) * (0.5f + 0.5f * (1 - smooth01(std::clamp(P / 0.6f, 0.0f, 1.0f))))};
+}
+
+// The fog past the map's edge: black without mist, else the mist's grey
+// scaled to the ground's mean luminance.
+shell::Vec3 edge_colour() {
+    if (mist::MODE.slot() == mist::MistMode::Off) return {0, 0, 0};
+    const shell::Vec3 grey{0.74f, 0.77f, 0.82f};
+    const auto luma = mist::GROUND_LUMA.slot();
+    if (!luma || !std::isfinite(*luma)) return grey;
+    const float k = std::clamp(*luma, 0.0f, 1.0f) / 0.767232f;
+    return {std::clamp(grey.x * k, 0.0f, 1.0f), std::clamp(grey.y * k, 0.0f, 1.0f), std::clamp(grey.z * k, 0.0f, 1.0f)};
+}
+
+uint64_t mix_hash(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
 }
 
 // Stand-in for ui::trailer: the recorder's wish for a smooth atlas; never while no recorder runs.
@@ -83,6 +104,8 @@ bool TerrainLayer::prepare(shell::Gpu& gpu) {
     gpu_instance_ = gpu.instance();
     cell_ = {};
     ground_ = {};
+    ground_shift_ = {};
+    water_pic_ = {};
     variants_ = {};
     old_ = copy_ = fade_ = std::nullopt;
     opts_ = options::OPTS();
@@ -147,8 +170,70 @@ bool TerrainLayer::prepare(shell::Gpu& gpu) {
 
 void TerrainLayer::draw(shell::Gpu& gpu, const DrawArgs& args) {
     const uint8_t pass = uint8_t(args.pass_edge >> 8);
-    if (pass > 1) return;
+    if (pass > 4) return;
+    if (pass == 0 || pass == 1) return draw_layer(gpu, args, 1.0f);
+    if (!prepare(gpu)) return;
+    if (pass == 4) {
+        // Only the water is drawn; the rest of the picture stays clear.
+        gpu.clear({0, 0, 0, 0});
+        return draw_layer(gpu, args, water_pic_.scale);
+    }
+    if (pass == 2) {
+        const auto& t = ground_.targets[ground_.current];
+        if (!copy_ || !t) return;
+        gpu.set_texture(*copy_, "Ground", t->texture);
+        return composite(gpu, *copy_, args, t->size, t->texture);
+    }
+    // Pass 3: the water pictures cross-faded, or the overlay itself.
+    const auto& cur = water_pic_.targets[water_pic_.current];
+    if (water_pic_.on && fade_ && cur && water_pic_.valid) {
+        const auto& prev = water_pic_.has_previous ? water_pic_.targets[water_pic_.current ^ 1] : cur;
+        const double now = args.animate ? double(args.clock_ms) / 1000.0 : 0.0;
+        gpu.set_texture(*fade_, "Prev", (prev ? *prev : *cur).texture);
+        gpu.set_texture(*fade_, "Cur", cur->texture);
+        gpu.set_uniform(*fade_, "Mix", water_mix(now));
+        return composite(gpu, *fade_, args, water_pic_.base, cur->texture);
+    }
+    if ((args.pass_edge & 0xFF) == 0 && !water_near(args)) return;
     draw_layer(gpu, args, 1.0f);
+}
+
+void TerrainLayer::composite(shell::Gpu& gpu, shell::MaterialId m, const DrawArgs& a, shell::Size size,
+                             shell::TextureId picture) {
+    // gl_FragCoord counts rows from the bottom on the window and from the
+    // top in a target, where pictures are held top-down.
+    shell::Size screen = size;
+    if (gpu.target() == 0)
+        if (shell::Shell* s = shell::active()) screen = s->drawable_size();
+    const float W = float(std::max<uint32_t>(screen.w, 1)), H = float(std::max<uint32_t>(screen.h, 1));
+    const float sw = float(std::max<uint32_t>(ground_size_.w, 1)), sh = float(std::max<uint32_t>(ground_size_.h, 1));
+    const float sx = W * ground_shift_.x / sw, sy = H * ground_shift_.y / sh;
+    if (gpu.target() == 0) {
+        gpu.set_uniform(m, "ScreenSize", shell::Vec2{W, -H});
+        gpu.set_uniform(m, "Shift", shell::Vec2{sx, -H - sy});
+    } else {
+        gpu.set_uniform(m, "ScreenSize", shell::Vec2{W, H});
+        gpu.set_uniform(m, "Shift", shell::Vec2{sx, sy});
+    }
+    gpu.set_material(m);
+    gpu.draw_quad({a.dest, {}, picture, {}});
+    gpu.set_material(0);
+}
+
+bool TerrainLayer::water_near(const DrawArgs& a) const {
+    if (a.w == 0 || a.h == 0 || a.codes.size() != size_t(a.w) * a.h) return false;
+    // The cells whose squares meet the view widened by one cell on every side.
+    const auto cell = [](float v, uint32_t n) {
+        return std::isfinite(v) ? int64_t(std::floor(std::clamp(v, -1.0f, float(n) + 1))) : 0;
+    };
+    const float vx0 = std::min(a.view[0], a.view[2]), vx1 = std::max(a.view[0], a.view[2]);
+    const float vy0 = std::min(a.view[1], a.view[3]), vy1 = std::max(a.view[1], a.view[3]);
+    const int64_t x0 = std::max<int64_t>(cell(vx0 - 0.5f, a.w), 0), x1 = std::min<int64_t>(cell(vx1 + 1.5f, a.w), a.w - 1);
+    const int64_t y0 = std::max<int64_t>(cell(vy0 - 0.5f, a.h), 0), y1 = std::min<int64_t>(cell(vy1 + 1.5f, a.h), a.h - 1);
+    for (int64_t y = y0; y <= y1; ++y)
+        for (int64_t x = x0; x <= x1; ++x)
+            if (code_at(a.codes, size_t(y) * a.w + size_t(x)) <= 2) return true;
+    return false;
 }
 
 void TerrainLayer::draw_layer(shell::Gpu& gpu, const DrawArgs& a, float sharp) {
@@ -159,12 +244,14 @@ void TerrainLayer::draw_layer(shell::Gpu& gpu, const DrawArgs& a, float sharp) {
     const uint8_t pass = uint8_t(a.pass_edge >> 8);
     const bool edge = (a.pass_edge & 0xFF) != 0;
     const bool water_stage = pass == 0 || pass == 3 || pass == 4;
+    const bool live = water_stage && water::live_now();
     const NatTune look = natural_look();
     std::optional<shell::MaterialId> mat;
     if (opts_.neighbours) {
         VariantInput in;
         in.pass = pass == 4 ? 3 : pass;
         in.edge_fog = edge;
+        in.live_water = live;
         in.has_paths = maps->has_paths;
         in.mediump = opts_.mediump;
         in.cheap = cheap_ground(opts_);
@@ -214,13 +301,13 @@ void TerrainLayer::draw_layer(shell::Gpu& gpu, const DrawArgs& a, float sharp) {
     gpu.set_uniform(m, "CellPx", shell::Vec2{a.cell_px.first, a.cell_px.second});
     gpu.set_uniform(m, "Tile", shell::Vec2{atlas_.tile.first, atlas_.tile.second});
     gpu.set_uniform(m, "Slot", shell::Vec2{atlas_.slot.first, atlas_.slot.second});
-    // Without a mist mode the fog past the edge is black.
-    gpu.set_uniform(m, "Edge", shell::Vec4{edge ? 1.0f : 0.0f, 0, 0, 0});
+    const shell::Vec3 fog = edge_colour();
+    gpu.set_uniform(m, "Edge", shell::Vec4{edge ? 1.0f : 0.0f, fog.x, fog.y, fog.z});
     gpu.set_uniform(m, "Ramp", shell::Vec2{5, 7});
     const double clock_s = a.animate ? std::fmod(double(a.clock_ms) / 1000.0 * (holiday ? 0.25 : 1.0), 6400.0) : 0.0;
     gpu.set_uniform(m, "Clock", float(clock_s));
-    gpu.set_uniform(m, "Overlay", pass == 3 ? 1.0f : 0.0f);
-    gpu.set_uniform(m, "LiveWater", 0.0f);
+    gpu.set_uniform(m, "Overlay", pass == 3 || pass == 4 ? 1.0f : 0.0f);
+    gpu.set_uniform(m, "LiveWater", live && opts_.neighbours ? 1.0f : 0.0f);
     const float z = (dw / vw) / a.cell_px.first;
     float detail = 1;
     if (std::isfinite(z)) {
@@ -228,7 +315,7 @@ void TerrainLayer::draw_layer(shell::Gpu& gpu, const DrawArgs& a, float sharp) {
         detail = o * o * (3 - 2 * o);
     }
     gpu.set_uniform(m, "Detail", detail);
-    // Without the hour of the light the glint is the noon one.
+    // The light's hour comes with the daylight; without it the glint is the one of an unlit map.
     gpu.set_uniform(m, "Glint", glint(std::nullopt));
     for (size_t i = 0; i < NAT_VARS; ++i) gpu.set_uniform(m, NAT_UNIFORMS[i], look.values[i]);
     gpu.set_uniform(m, "PathPx", dw / vw);
@@ -371,10 +458,12 @@ std::optional<GroundPlan> TerrainLayer::ground_target(shell::Gpu& gpu, shell::Si
         g.valid = false;
     }
     const Look look{cheap_ground(opts_), natural_look(), holiday::on(), holiday::on() && holiday::CHEAP.slot()};
+    ground_size_ = screen;
     if (g.look != look) {
         g.look = look;
         g.valid = false;
         g.water = false;
+        drop_water_pictures(gpu);
     }
     const bool shift_changed = (shift.on || g.last_shift.on) && !(shift == g.last_shift);
     const bool moved = !g.seen || g.last_key != key || shift_changed;
@@ -423,8 +512,87 @@ std::optional<GroundPlan> TerrainLayer::ground_target(shell::Gpu& gpu, shell::Si
     g.shift = shift;
     g.water = water_in_cache;
     g.water_frame = water_frame;
+    ground_shift_ = {};
     ++GROUND_FILLS;
     return plan;
+}
+
+void TerrainLayer::set_ground_shift(float x, float y) { ground_shift_ = {x, y}; }
+
+void TerrainLayer::drop_water_pictures(shell::Gpu& gpu) {
+    for (auto& t : water_pic_.targets)
+        if (t) gpu.delete_render_target(*t), t.reset();
+    water_pic_.valid = water_pic_.has_previous = false;
+}
+
+std::optional<shell::RenderTarget> TerrainLayer::water_picture_prepare(shell::Gpu& gpu, std::span<const uint8_t> codes,
+                                                                       uint32_t w, uint32_t h,
+                                                                       std::span<const Flow> flow, Keying mode,
+                                                                       uint64_t token, bool animate, int64_t clock_ms,
+                                                                       uint64_t key, shell::Size base) {
+    WaterPictures& p = water_pic_;
+    const uint32_t every = water::redraw_interval();
+    const float g = water::picture_scale();
+    p.on = prepare(gpu) && opts_.neighbours && water::live_now() && (every > 1 || g < 1) && fade_.has_value();
+    if (!p.on) return std::nullopt;
+    if (!cells(gpu, codes, w, h, flow, mode, token)) {
+        p.on = false;
+        return std::nullopt;
+    }
+    Guard guard(busy_);
+    if (base.w < 1 || base.h < 1) base = ground_size_;
+    const auto side = [g](uint32_t n) {
+        const double v = std::round(double(g) * n);
+        return uint32_t(std::isfinite(v) ? std::clamp(v, 1.0, 8192.0) : 1.0);
+    };
+    const shell::Size size{side(base.w), side(base.h)};
+    p.base = base;
+    p.scale = g;
+    if (size != p.size) {
+        drop_water_pictures(gpu);
+        p.size = size;
+    }
+    uint64_t hash = mix_hash(0, key);
+    hash = mix_hash(hash, uint64_t(size.w) << 32 | size.h);
+    uint32_t gbits = 0;
+    std::memcpy(&gbits, &g, sizeof g);
+    hash = mix_hash(hash, gbits);
+    // The weather seed of the map joins the hash with the weather masks.
+    hash = mix_hash(hash, 0);
+    hash = mix_hash(hash, flow.size());
+    if (hash != p.hash) p.valid = false;
+    p.hash = hash;
+    const auto make = [&](size_t i) {
+        if (!p.targets[i]) {
+            p.targets[i] = gpu.create_render_target(size.w, size.h, shell::Filter::Linear);
+            mem_probe::set_texture("water pictures", 8ull * size.w * size.h);
+        }
+    };
+    if (p.valid) {
+        if (++p.frames < every) return std::nullopt;
+        p.current ^= 1;
+        make(p.current);
+        p.previous_time = p.current_time;
+        p.has_previous = true;
+    } else {
+        make(p.current);
+        p.has_previous = false;
+    }
+    p.current_time = animate ? double(clock_ms) / 1000.0 : 0.0;
+    p.frames = 0;
+    p.valid = true;
+    return p.targets[p.current];
+}
+
+TerrainLayer::WaterPictureState TerrainLayer::water_picture() const {
+    const WaterPictures& p = water_pic_;
+    return {p.on, p.valid, p.has_previous, p.previous_time, p.current_time, p.scale, p.size, p.frames};
+}
+
+float TerrainLayer::water_mix(double now) const {
+    const WaterPictures& p = water_pic_;
+    if (!p.has_previous || !(p.previous_time < p.current_time)) return 1.0f;
+    return float(std::clamp((now - p.current_time) / (p.current_time - p.previous_time), 0.0, 1.0));
 }
 
 }  // namespace ui::terrain

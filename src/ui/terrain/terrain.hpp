@@ -107,7 +107,9 @@ public:
     // materials (once per GPU); false when not even the old shader compiles,
     // and the layer then draws nothing.
     bool prepare(shell::Gpu& gpu);
-    // Pass 0 or 1 of the ground (the cache passes 2 to 4 belong to the world view's drawing).
+    // One pass: 0 the whole ground, 1 land into the ground cache, 2 the
+    // cache onto the screen, 3 water and border fog over it (or the two
+    // water pictures cross-faded), 4 the overlay into the water picture.
     void draw(shell::Gpu& gpu, const DrawArgs& args);
     void draw_layer(shell::Gpu& gpu, const DrawArgs& args, float sharp);
     const VariantCache& variants() const { return variants_; }
@@ -131,6 +133,31 @@ public:
 
     std::optional<GroundPlan> ground_target(shell::Gpu& gpu, shell::Size screen, uint64_t key, PanShift shift,
                                             bool water_in_cache, uint32_t water_frame);
+    // The pan left between the view and the one the cached picture was drawn
+    // at, in screen pixels; a fill puts it back to zero.
+    void set_ground_shift(float x, float y);
+
+    // The target to draw pass 4 into this frame, or none: while live water
+    // runs with a redraw interval above 1 or a scale below 1, a reduced
+    // picture every N frames. `base` is the size of the map's render target
+    // (or the screen).
+    std::optional<shell::RenderTarget> water_picture_prepare(shell::Gpu& gpu, std::span<const uint8_t> codes,
+                                                             uint32_t w, uint32_t h, std::span<const Flow> flow,
+                                                             Keying mode, uint64_t token, bool animate,
+                                                             int64_t clock_ms, uint64_t key, shell::Size base);
+    struct WaterPictureState {
+        bool on = false;
+        bool valid = false;
+        bool has_previous = false;
+        double previous_time = 0;
+        double current_time = 0;
+        float scale = 1;
+        shell::Size size;
+        uint32_t frames = 0;
+    };
+    WaterPictureState water_picture() const;
+    // The cross-fade of the two water pictures at `now` seconds.
+    float water_mix(double now) const;
 
 private:
     Atlas atlas_;
@@ -169,6 +196,31 @@ private:
         uint32_t water_frame = 0;
     };
     GroundCache ground_;
+    // The size the ground cache was planned for and the pan left over.
+    shell::Size ground_size_;
+    shell::Vec2 ground_shift_{};
+
+    struct WaterPictures {
+        std::array<std::optional<shell::RenderTarget>, 2> targets;
+        size_t current = 0;
+        shell::Size size;
+        uint64_t hash = 0;
+        bool valid = false;
+        bool has_previous = false;
+        double previous_time = 0;
+        double current_time = 0;
+        float scale = 1;
+        bool on = false;
+        uint32_t frames = 0;
+        shell::Size base;
+    };
+    WaterPictures water_pic_;
+    void drop_water_pictures(shell::Gpu& gpu);
+    // Pass 2 and the picture composite: a screen-sized picture through a
+    // gl_FragCoord material.
+    void composite(shell::Gpu& gpu, shell::MaterialId m, const DrawArgs& a, shell::Size size,
+                   shell::TextureId picture);
+    bool water_near(const DrawArgs& a) const;
     bool busy_ = false;
 };
 

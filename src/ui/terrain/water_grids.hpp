@@ -1,4 +1,4 @@
-// Stand-in for ui::water: the bank distance, wide water and river speed grids the terrain layer's Flow and Bank tables need; the wakes and live-water preferences are missing.
+// Stand-in for ui::water: the bank distance, wide water and river speed grids the terrain layer's Flow and Bank tables need; their home beside the live-water preferences and the wakes are missing.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "support/ui/gl_window.hpp"
 #include "ui/terrain/terrain.hpp"
+#include "ui/water/prefs.hpp"
 
 namespace ui::terrain {
 namespace {
@@ -22,10 +25,40 @@ qm::gfx::Image coded(uint8_t code) {
     return img;
 }
 
-TerrainLayer layer() {
+// Water frames of one grey each, 32 of them when `water`.
+TerrainLayer layer(bool water = false) {
     std::array<std::optional<qm::gfx::Image>, 16> grounds;
     for (uint8_t c = 0; c < 16; ++c) grounds[c] = coded(c);
-    return *TerrainLayer::create(std::move(grounds), FALLBACK_COLOURS, {});
+    std::vector<qm::gfx::Image> frames;
+    for (uint32_t f = 0; water && f < 32; ++f) {
+        qm::gfx::Image img = qm::gfx::blank(4, 4);
+        for (size_t i = 0; i < img.rgba.size(); i += 4)
+            img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = uint8_t(40 + f * 3), img.rgba[i + 3] = 255;
+        frames.push_back(std::move(img));
+    }
+    return *TerrainLayer::create(std::move(grounds), FALLBACK_COLOURS, std::move(frames));
+}
+
+// A draw of the map over the whole 64 x 48 window, 8 atlas pixels a cell.
+DrawArgs over_window(const std::vector<uint8_t>& codes, uint32_t w, uint32_t h, std::array<float, 4> view) {
+    DrawArgs a;
+    a.codes = codes;
+    a.w = w;
+    a.h = h;
+    a.dest = {0, 0, 64, 48};
+    a.view = view;
+    a.cell_px = {8, 8};
+    a.mode = Keying::Content;
+    return a;
+}
+
+// The largest difference of any channel between two pictures of one size.
+int difference(const shell::Image& a, const shell::Image& b, uint32_t y0 = 0, uint32_t y1 = 0xFFFFFFFFu) {
+    int most = 0;
+    for (uint32_t y = y0; y < std::min(a.h, y1); ++y)
+        for (uint32_t x = 0; x < a.w; ++x)
+            for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(a.pixel(x, y)[c]) - int(b.pixel(x, y)[c])));
+    return most;
 }
 
 class GlTerrain : public morvek_test::GlWindow<GlTerrain> {
@@ -59,15 +92,7 @@ TEST_F(GlTerrain, EqualCodesShowTheAtlasTexel) {
     TerrainLayer l = layer();
     // Two columns: grass (5) and shallows (1); the view starts a cell left of the map.
     const std::vector<uint8_t> codes{5, 5, 1, 1, 5, 5, 1, 1, 5, 5, 1, 1};
-    DrawArgs a;
-    a.codes = codes;
-    a.w = 4;
-    a.h = 3;
-    a.dest = {0, 0, 64, 48};
-    a.view = {-1.5f, -0.5f, 2.5f, 2.5f};  // 16 screen pixels a cell
-    a.cell_px = {8, 8};
-    a.mode = Keying::Content;
-    l.draw(gpu, a);
+    l.draw(gpu, over_window(codes, 4, 3, {-1.5f, -0.5f, 2.5f, 2.5f}));  // 16 screen pixels a cell
     const shell::Image img = gpu.read_screen();
     ASSERT_EQ(gpu.take_error(), 0u);
     int checked = 0;
@@ -90,6 +115,131 @@ TEST_F(GlTerrain, EqualCodesShowTheAtlasTexel) {
             ++checked;
         }
     EXPECT_GT(checked, 500);
+}
+
+// A road inside grass, with the winding paths of the strong natural look: at
+// 8 screen pixels a cell the mixed quads keep the plain blend, at 12 the
+// road narrows to the path. A map one cell wider than the bake takes has no
+// paths and draws the same ground otherwise.
+TEST_F(GlTerrain, RoadQuadsBlendAtEightPixelsAndNarrowAtTwelve) {
+    shell::Gpu& gpu = window->gpu();
+    NATURAL = NaturalGround::Strong;
+    TerrainLayer l = layer();
+    const auto map = [](uint32_t w) {
+        std::vector<uint8_t> codes(size_t(w) * 6, 5);
+        for (uint32_t x = 2; x < 20; ++x) codes[2 * w + x] = 4;
+        return codes;
+    };
+    const std::vector<uint8_t> baked = map(1024), plain = map(1025);
+    const auto draw = [&](const std::vector<uint8_t>& codes, uint32_t w, std::array<float, 4> view) {
+        gpu.clear({0, 0, 0, 1});
+        l.draw(gpu, over_window(codes, w, 6, view));
+        shell::Image img = gpu.read_screen();
+        EXPECT_EQ(gpu.take_error(), 0u);
+        return img;
+    };
+    const std::array<float, 4> far{-0.5f, -0.5f, 7.5f, 5.5f}, near{-0.5f, -0.5f, 4.8333333f, 3.5f};
+    const shell::Image far_paths = draw(baked, 1024, far);
+    ASSERT_TRUE(l.cell_slot().textures->has_paths);
+    const shell::Image far_plain = draw(plain, 1025, far);
+    ASSERT_FALSE(l.cell_slot().textures->has_paths);
+    EXPECT_LE(difference(far_paths, far_plain), 1);
+    const shell::Image near_paths = draw(baked, 1024, near), near_plain = draw(plain, 1025, near);
+    // Rows of the quads between the road (y = 2) and its neighbours differ;
+    // the grass quads above y = 1 and below y = 3 do not.
+    EXPECT_GT(difference(near_paths, near_plain, 18, 42), 40);
+    EXPECT_LE(difference(near_paths, near_plain, 0, 17), 1);
+    EXPECT_LE(difference(near_paths, near_plain, 43, 48), 1);
+    NATURAL = NaturalGround::Off;
+}
+
+// The ground cache's passes: land into the cache (1), the cache onto the
+// screen (2) and the water with the border fog over it (3) make the picture
+// of the whole ground in one go (0).
+TEST_F(GlTerrain, CachePassesMakeTheWholeGround) {
+    shell::Gpu& gpu = window->gpu();
+    TerrainLayer l = layer(true);
+    const std::vector<uint8_t> codes{5, 5, 1, 0, 6, 1, 1, 0, 5, 4, 4, 2};
+    DrawArgs a = over_window(codes, 4, 3, {-1.5f, -1.5f, 4.5f, 3.0f});
+    a.animate = true;
+    a.clock_ms = 700;
+    const auto pass = [&](uint8_t p) {
+        DrawArgs b = a;
+        b.pass_edge = uint16_t(p << 8 | 1);
+        l.draw(gpu, b);
+    };
+    pass(0);
+    const shell::Image whole = gpu.read_screen();
+    ASSERT_TRUE(l.ground_target(gpu, {64, 48}, 9, {}, false, 0));
+    const auto plan = l.ground_target(gpu, {64, 48}, 9, {}, false, 0);
+    ASSERT_EQ(plan->kind, GroundPlan::Fill);
+    gpu.set_camera(shell::Camera2D::from_rect({0, 0, 64, 48}, plan->current.id));
+    gpu.clear({1, 0, 1, 1});
+    pass(1);
+    gpu.set_camera(shell::Camera2D::from_rect({0, 0, 64, 48}));
+    gpu.clear({0, 1, 0, 1});
+    pass(2);
+    const shell::Image land = gpu.read_screen();
+    pass(3);
+    const shell::Image layered = gpu.read_screen();
+    ASSERT_EQ(gpu.take_error(), 0u);
+    EXPECT_LE(difference(whole, layered), 2);
+    // The cache alone lacks the water: its shallows show the plain atlas.
+    EXPECT_GT(difference(whole, land), 20);
+}
+
+// The reduced water pictures, every third frame at half size, cross-fade
+// from the previous picture to the current one over an interval.
+TEST_F(GlTerrain, WaterPicturesCrossFade) {
+    shell::Gpu& gpu = window->gpu();
+    water::LIVE.slot() = true;
+    water::RATE.slot() = water::FrameRate::EveryThird;
+    water::QUALITY.slot() = water::Quality::Low;
+    TerrainLayer l = layer(true);
+    const std::vector<uint8_t> codes(12, 1);
+    const auto prepare = [&](int64_t ms) {
+        return l.water_picture_prepare(gpu, codes, 4, 3, {}, Keying::Content, 0, true, ms, 5, {64, 48});
+    };
+    const auto paint = [&](const shell::RenderTarget& t, shell::Color c) {
+        gpu.set_camera(shell::Camera2D::from_rect({0, 0, 64, 48}, t.id));
+        gpu.clear(c);
+    };
+    const auto first = prepare(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size, (shell::Size{32, 24}));
+    paint(*first, {1, 0, 0, 1});
+    EXPECT_FALSE(prepare(100));
+    EXPECT_FALSE(prepare(200));
+    const auto second = prepare(300);
+    ASSERT_TRUE(second);
+    paint(*second, {0, 0, 1, 1});
+    gpu.set_camera(shell::Camera2D::from_rect({0, 0, 64, 48}));
+    DrawArgs a = over_window(codes, 4, 3, {-0.5f, -0.5f, 3.5f, 2.5f});
+    a.animate = true;
+    a.pass_edge = 3 << 8;
+    for (const auto& [ms, red] : {std::pair{300, 255}, {450, 128}, {600, 0}}) {
+        gpu.clear({0, 0, 0, 1});
+        a.clock_ms = ms;
+        l.draw(gpu, a);
+        const shell::Image img = gpu.read_screen();
+        for (const auto& [x, y] : {std::pair{0u, 0u}, {63u, 47u}, {20u, 30u}}) {
+            EXPECT_NEAR(img.pixel(x, y)[0], red, 1) << ms;
+            EXPECT_NEAR(img.pixel(x, y)[2], 255 - red, 1) << ms;
+        }
+    }
+    // Pass 4 draws the water overlay into the picture.
+    paint(*second, {0, 0, 0, 1});
+    a.pass_edge = 4 << 8;
+    l.draw(gpu, a);
+    const shell::Image pic = gpu.read_target(*second);
+    int brightest = 0;
+    for (size_t i = 0; i < pic.rgba.size(); i += 4) brightest = std::max<int>(brightest, pic.rgba[i]);
+    EXPECT_GT(brightest, 30);
+    gpu.set_camera(shell::Camera2D::from_rect({0, 0, 64, 48}));
+    EXPECT_EQ(gpu.take_error(), 0u);
+    water::LIVE.slot() = false;
+    water::RATE.slot() = water::FrameRate::EveryFrame;
+    water::QUALITY.slot() = water::Quality::High;
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include "mem_probe/mem_probe.hpp"
 #include "ui/holiday/holiday.hpp"
+#include "ui/map_anim/level.hpp"
+#include "ui/mist/mist.hpp"
 #include "ui/shell/recording_gpu.hpp"
 #include "ui/terrain/road_bake/road_bake.hpp"
 #include "ui/terrain/terrain.hpp"
+#include "ui/water/prefs.hpp"
 
 namespace ui::terrain {
 namespace {
@@ -263,6 +266,265 @@ TEST(GroundTarget, PlansReuseWaterScrollMovingAndFill) {
     EXPECT_EQ(GROUND_SCROLLS - scrolls, 1u);
     // A new screen size makes new targets.
     EXPECT_EQ(l.ground_target(gpu, {50, 50}, 2, {true, 200, 0}, false, 0)->kind, GroundPlan::Fill);
+}
+
+// The cache passes: the composite, the water overlay and when it is skipped,
+// live water and the fog colour, and the reduced water picture with its
+// interval, scale and cross-fade.
+
+// The water and mist slots as a test sets them, put back afterwards.
+struct Slots {
+    Slots(bool live, water::FrameRate rate = water::FrameRate::EveryFrame, water::Quality q = water::Quality::High) {
+        water::LIVE.slot() = live;
+        water::RATE.slot() = rate;
+        water::QUALITY.slot() = q;
+    }
+    ~Slots() {
+        water::LIVE.slot() = false;
+        water::RATE.slot() = water::FrameRate::EveryFrame;
+        water::QUALITY.slot() = water::Quality::High;
+        map_anim::LEVEL.slot() = 1;
+        mist::MODE.slot() = mist::MistMode::Off;
+        mist::GROUND_LUMA.slot() = std::nullopt;
+    }
+};
+
+// A 6 x 4 map of grass with one shallows cell at (5, 3).
+struct Map {
+    std::vector<uint8_t> codes = std::vector<uint8_t>(24, 5);
+    Map() { codes[3 * 6 + 5] = 0; }
+    DrawArgs args(uint8_t pass, bool edge, std::array<float, 4> view = {-0.5f, -0.5f, 5.5f, 3.5f}) const {
+        DrawArgs a;
+        a.codes = codes;
+        a.w = 6;
+        a.h = 4;
+        a.dest = {0, 0, 120, 80};
+        a.view = view;
+        a.animate = true;
+        a.clock_ms = 1000;
+        a.pass_edge = uint16_t(pass << 8 | (edge ? 1 : 0));
+        return a;
+    }
+};
+
+const shell::RecordedMaterial& last(const shell::RecordingGpu& gpu) {
+    return *gpu.material_record(gpu.quads().back().material);
+}
+template <class T>
+T uniform(const shell::RecordedMaterial& m, const char* name) {
+    return std::get<T>(m.uniforms.at(name));
+}
+
+TEST(GroundPasses, CompositeOverlayAndItsSkip) {
+    Slots slots(false);
+    shell::RecordingGpu gpu;
+    TerrainLayer l = layer();
+    const Map map;
+    // No cache planned yet: the composite has nothing to show.
+    l.draw(gpu, map.args(2, false));
+    gpu.flush();
+    EXPECT_TRUE(gpu.quads().empty());
+    ASSERT_EQ(l.ground_target(gpu, {120, 80}, 1, {}, false, 0)->kind, GroundPlan::Moving);
+    const GroundPlan fill = *l.ground_target(gpu, {120, 80}, 1, {}, false, 0);
+    ASSERT_EQ(fill.kind, GroundPlan::Fill);
+    l.set_ground_shift(6, -2);
+    l.draw(gpu, map.args(2, false));
+    gpu.flush();
+    ASSERT_EQ(gpu.quads().size(), 1u);
+    const auto& copy = last(gpu);
+    EXPECT_EQ(copy.desc.name, "terrain cache copy");
+    EXPECT_EQ(copy.textures.at("Ground"), fill.current.texture);
+    // On the window rows count from the bottom: the picture is read upside down.
+    EXPECT_EQ(uniform<shell::Vec2>(copy, "ScreenSize"), (shell::Vec2{120, -80}));
+    EXPECT_EQ(uniform<shell::Vec2>(copy, "Shift"), (shell::Vec2{6, -78}));
+    // Into a target it is read as it stands.
+    const shell::RenderTarget base = gpu.create_render_target(120, 80);
+    gpu.set_camera(shell::Camera2D::from_rect({0, 0, 120, 80}, base.id));
+    l.draw(gpu, map.args(2, false));
+    gpu.flush();
+    EXPECT_EQ(uniform<shell::Vec2>(last(gpu), "ScreenSize"), (shell::Vec2{120, 80}));
+    EXPECT_EQ(uniform<shell::Vec2>(last(gpu), "Shift"), (shell::Vec2{6, -2}));
+    EXPECT_EQ(gpu.quads().back().target, base.id);
+    gpu.set_camera(shell::Camera2D::from_rect({0, 0, 120, 80}));
+    // A fill puts the pan back to zero.
+    l.ground_target(gpu, {120, 80}, 2, {}, false, 0);
+    l.ground_target(gpu, {120, 80}, 2, {}, false, 0);
+    l.draw(gpu, map.args(2, false));
+    gpu.flush();
+    EXPECT_EQ(uniform<shell::Vec2>(last(gpu), "Shift"), (shell::Vec2{0, -80}));
+
+    // The overlay: skipped without water within the view widened by one cell
+    // and without border fog; drawn once water or fog comes in.
+    gpu.clear_records();
+    const struct {
+        std::array<float, 4> view;
+        bool edge;
+        bool drawn;
+    } overlay[] = {
+        {{-0.5f, -0.5f, 2.5f, 1.5f}, false, false},
+        {{-0.5f, -0.5f, 2.5f, 1.5f}, true, true},
+        {{1.5f, 0.5f, 3.4f, 1.4f}, false, false},
+        {{1.5f, 0.5f, 3.5f, 1.5f}, false, true},  // widened by one it meets (5, 3)
+        {{4.5f, 2.5f, 5.5f, 3.5f}, false, true},
+    };
+    for (const auto& o : overlay) {
+        gpu.clear_records();
+        l.draw(gpu, map.args(3, o.edge, o.view));
+        gpu.flush();
+        ASSERT_EQ(gpu.quads().size(), o.drawn ? 1u : 0u) << o.view[0] << "," << o.view[1] << " edge " << o.edge;
+        if (!o.drawn) continue;
+        const auto& m = last(gpu);
+        EXPECT_EQ(uniform<float>(m, "Overlay"), 1.0f);
+        // WATER_CODE and OVERLAY_PASS, EDGE_MIST with the fog.
+        EXPECT_EQ(m.desc.name, "terrain variant " + std::to_string(4 + 8 + (o.edge ? 16 : 0)));
+    }
+}
+
+TEST(GroundPasses, LiveWaterAndTheFogColour) {
+    shell::RecordingGpu gpu;
+    TerrainLayer l = layer();
+    const Map map;
+    const auto draw = [&](uint8_t pass) -> const shell::RecordedMaterial& {
+        gpu.clear_records();
+        l.draw(gpu, map.args(pass, true));
+        gpu.flush();
+        EXPECT_EQ(gpu.quads().size(), 1u);
+        return last(gpu);
+    };
+    {
+        Slots slots(true);
+        // Live water in the water passes only, while the map animates.
+        EXPECT_EQ(draw(0).desc.name, "terrain variant " + std::to_string(2 + 4 + 16));
+        EXPECT_EQ(uniform<float>(draw(0), "LiveWater"), 1.0f);
+        EXPECT_EQ(draw(1).desc.name, "terrain variant 0");
+        EXPECT_EQ(uniform<float>(draw(1), "LiveWater"), 0.0f);
+        EXPECT_EQ(draw(3).desc.name, "terrain variant " + std::to_string(2 + 4 + 8 + 16));
+        map_anim::LEVEL.slot() = 0;
+        EXPECT_EQ(draw(0).desc.name, "terrain variant " + std::to_string(4 + 16));
+        EXPECT_EQ(uniform<float>(draw(0), "LiveWater"), 0.0f);
+    }
+    Slots slots(false);
+    // Without mist the fog is black; with it the mist's grey, scaled to the
+    // ground's luminance when the minimap gave one.
+    const struct {
+        mist::MistMode mode;
+        std::optional<float> luma;
+        shell::Vec4 edge;
+    } fog[] = {
+        {mist::MistMode::Off, 0.5f, {1, 0, 0, 0}},
+        {mist::MistMode::Flat, std::nullopt, {1, 0.74f, 0.77f, 0.82f}},
+        {mist::MistMode::Clouds, 0.383616f, {1, 0.37f, 0.385f, 0.41f}},
+        {mist::MistMode::Billows, 3.0f, {1, 0.964522f, 1, 1}},
+    };
+    for (const auto& f : fog) {
+        mist::MODE.slot() = f.mode;
+        mist::GROUND_LUMA.slot() = f.luma;
+        const auto e = uniform<shell::Vec4>(draw(0), "Edge");
+        EXPECT_EQ(e.x, f.edge.x);
+        EXPECT_NEAR(e.y, f.edge.y, 1e-5);
+        EXPECT_NEAR(e.z, f.edge.z, 1e-5);
+        EXPECT_NEAR(e.w, f.edge.w, 1e-5);
+    }
+}
+
+TEST(WaterPicture, OnlyWhenItSavesWork) {
+    shell::RecordingGpu gpu;
+    TerrainLayer l = layer();
+    const Map map;
+    const auto prepare = [&](int64_t ms, uint64_t key = 1) {
+        return l.water_picture_prepare(gpu, map.codes, 6, 4, {}, Keying::Token, 1, true, ms, key, {120, 80});
+    };
+    const struct {
+        bool live;
+        water::FrameRate rate;
+        water::Quality quality;
+        float level;
+        bool on;
+    } modes[] = {
+        {false, water::FrameRate::EveryThird, water::Quality::Low, 1, false},
+        {true, water::FrameRate::EveryFrame, water::Quality::High, 1, false},
+        {true, water::FrameRate::EveryOther, water::Quality::High, 1, true},
+        {true, water::FrameRate::EveryFrame, water::Quality::Medium, 1, true},
+        {true, water::FrameRate::EveryThird, water::Quality::Low, 0, false},
+    };
+    for (const auto& m : modes) {
+        Slots slots(m.live, m.rate, m.quality);
+        map_anim::LEVEL.slot() = m.level;
+        EXPECT_EQ(prepare(0).has_value(), m.on);
+        EXPECT_EQ(l.water_picture().on, m.on);
+    }
+    // The environment's overrides.
+    EXPECT_EQ(water::parse_every("+2"), 2u);
+    EXPECT_EQ(water::parse_every(" 3 "), 3u);
+    EXPECT_FALSE(water::parse_every("4"));
+    EXPECT_FALSE(water::parse_every("0"));
+    EXPECT_TRUE(water::parse_live(" 1 "));
+    EXPECT_FALSE(water::parse_live("yes"));
+    EXPECT_EQ(water::parse_scale("0.5"), 0.5f);
+    EXPECT_FALSE(water::parse_scale("half"));
+}
+
+TEST(WaterPicture, EveryThirdFrameAtHalfSizeCrossFades) {
+    Slots slots(true, water::FrameRate::EveryThird, water::Quality::Low);
+    shell::RecordingGpu gpu;
+    TerrainLayer l = layer();
+    const Map map;
+    const auto prepare = [&](int64_t ms, uint64_t key = 1) {
+        return l.water_picture_prepare(gpu, map.codes, 6, 4, {}, Keying::Token, 1, true, ms, key, {120, 80});
+    };
+    const auto first = prepare(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size, (shell::Size{60, 40}));
+    EXPECT_FALSE(l.water_picture().has_previous);
+    EXPECT_FALSE(prepare(100));
+    EXPECT_FALSE(prepare(200));
+    const auto second = prepare(300);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->id, first->id);
+    const auto st = l.water_picture();
+    EXPECT_TRUE(st.has_previous);
+    EXPECT_EQ(st.previous_time, 0.0);
+    EXPECT_EQ(st.current_time, 0.3);
+    // The composite runs one interval behind: the previous picture at the
+    // new one's time, halfway at 0.45 s, the new one from 0.6 s.
+    EXPECT_EQ(l.water_mix(0.3), 0.0f);
+    EXPECT_FLOAT_EQ(l.water_mix(0.45), 0.5f);
+    EXPECT_EQ(l.water_mix(0.9), 1.0f);
+
+    // Pass 3 composites the two pictures; pass 4 samples at the picture's scale.
+    DrawArgs a = map.args(3, false);
+    a.clock_ms = 450;
+    l.draw(gpu, a);
+    gpu.flush();
+    ASSERT_EQ(gpu.quads().size(), 1u);
+    const auto& fade = last(gpu);
+    EXPECT_EQ(fade.desc.name, "terrain water picture");
+    EXPECT_EQ(fade.textures.at("Prev"), first->texture);
+    EXPECT_EQ(fade.textures.at("Cur"), second->texture);
+    EXPECT_FLOAT_EQ(uniform<float>(fade, "Mix"), 0.5f);
+    EXPECT_EQ(uniform<shell::Vec2>(fade, "ScreenSize"), (shell::Vec2{120, -80}));
+    gpu.clear_records();
+    a.pass_edge = 4 << 8;
+    l.draw(gpu, a);
+    gpu.flush();
+    ASSERT_EQ(gpu.quads().size(), 1u);
+    // 120 px over 6 cells of 32 texels, halved.
+    EXPECT_EQ(uniform<shell::Vec2>(last(gpu), "AtlasScale"), (shell::Vec2{0.3125f, 0.3125f}));
+    EXPECT_EQ(last(gpu).desc.name, "terrain variant " + std::to_string(2 + 4 + 8));
+
+    // Another view key starts over without a previous picture.
+    EXPECT_TRUE(prepare(400, 2));
+    EXPECT_FALSE(l.water_picture().has_previous);
+    EXPECT_EQ(l.water_mix(0.5), 1.0f);
+    // A change of look drops the pictures.
+    l.ground_target(gpu, {120, 80}, 1, {}, false, 0);
+    GROUND_BLEND = false;
+    l.ground_target(gpu, {120, 80}, 1, {}, false, 0);
+    GROUND_BLEND = true;
+    EXPECT_FALSE(l.water_picture().valid);
+    const auto again = prepare(500, 2);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(l.water_picture().has_previous);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Reference pictures of the ground: a part of the 64 x 48 fixture map drawn
 // through the terrain layer with the synthetic tiles and 32 water frames,
-// cheap, blended, natural strong with paths, and in the holiday look with
-// snow and ice; and the demo world's codes on a square grid.
+// cheap, blended, natural strong, with live water, in the holiday look with
+// snow and ice, and close up with a winding road in the strong look; and the
+// demo world's codes on a square grid.
 // scripts/view25-references.sh rewrites them.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "support/ui/map_fixture_art.hpp"
 #include "ui/holiday/holiday.hpp"
 #include "ui/terrain/terrain.hpp"
+#include "ui/water/prefs.hpp"
 
 namespace ui::terrain {
 namespace {
@@ -48,6 +50,7 @@ protected:
         window->end_frame();
         GROUND_BLEND = true;
         NATURAL = NaturalGround::Off;
+        water::LIVE.slot() = false;
         holiday::ON.slot() = holiday::MOD_RUNNING.slot() = holiday::CHEAP.slot() = false;
     }
 
@@ -92,6 +95,26 @@ TEST_F(TerrainReference, NaturalStrong) {
 TEST_F(TerrainReference, HolidaySnowAndIce) {
     holiday::ON.slot() = holiday::MOD_RUNNING.slot() = true;
     fixture("map_holiday");
+}
+TEST_F(TerrainReference, LiveWater) {
+    water::LIVE.slot() = true;
+    fixture("map_live_water");
+}
+// A road winds across grass, a dry plain and marsh; at 24 pixels a cell the
+// strong look narrows it to a worn path and keeps its broad square whole.
+TEST_F(TerrainReference, NaturalStrongWithPaths) {
+    NATURAL = NaturalGround::Strong;
+    const auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    const auto& t = g.world.tiles();
+    std::vector<uint8_t> codes = t.codes;
+    const uint32_t w = uint32_t(t.width);
+    const std::pair<uint32_t, uint32_t> road[] = {{17, 14}, {18, 14}, {19, 15}, {20, 16}, {21, 16}, {22, 16}, {23, 17},
+                                                  {23, 18}, {24, 19}, {25, 19}, {26, 18}, {27, 18}, {25, 20}, {26, 20},
+                                                  {27, 19}, {28, 18}, {28, 19}, {29, 18}, {20, 17}, {19, 18}, {19, 19}};
+    for (uint32_t y = 13; y < 23; ++y)
+        for (uint32_t x = 16; x < 31; ++x) codes[y * w + x] = uint8_t(5 + (x / 5 + y / 4) % 4);
+    for (const auto& [x, y] : road) codes[y * w + x] = 4;
+    expect(codes, w, uint32_t(t.height), {16.0f, 13.0f, 26.6666667f, 21.0f}, "map_paths");
 }
 TEST_F(TerrainReference, DemoWorldOnASquareGrid) {
     const auto g = morvek_test::map::demo_game();

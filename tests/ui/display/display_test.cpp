@@ -13,7 +13,9 @@
 #include "ui/input/input.hpp"
 #include "ui/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/mist/mist.hpp"
 #include "ui/trailer.hpp"
+#include "ui/water/prefs.hpp"
 
 namespace ui::display {
 namespace {
@@ -51,6 +53,32 @@ TEST_F(Fresh, SettingsAreCopiedAndTheFontModeSwitchWins) {
     EnvVar junk("MORVEK_FONT_MODE", "fancy");  // not a mode: the settings hold
     follow_settings(s);
     EXPECT_EQ(qm_font::MODE.slot(), qm_font::FontMode::Modern);
+}
+
+// The live-water switches and the mist mode the ground reads; while
+// screenshots are staged the water is drawn every frame at full size.
+TEST_F(Fresh, MapEffectsFollowTheSettings) {
+    EnvVar size("MORVEK_SIZE", std::nullopt);
+    audio::Settings s;
+    s.map_live_water = true;
+    s.map_water_rate = water::FrameRate::EveryThird;
+    s.map_water_quality = water::Quality::Low;
+    s.map_mist = mist::MistMode::Clouds;
+    follow_settings(s);
+    EXPECT_TRUE(water::LIVE.slot());
+    EXPECT_EQ(water::redraw_interval(), 3u);
+    EXPECT_EQ(water::picture_scale(), 0.5f);
+    EXPECT_EQ(mist::MODE.slot(), mist::MistMode::Clouds);
+    follow_settings(audio::Settings{});
+    EXPECT_FALSE(water::LIVE.slot());
+    EXPECT_EQ(water::redraw_interval(), 2u);
+    EXPECT_EQ(water::picture_scale(), 1.0f);
+    EXPECT_EQ(mist::MODE.slot(), mist::MistMode::Off);
+    EnvVar staged("MORVEK_SIZE", "800x600");
+    follow_settings(s);
+    EXPECT_EQ(water::LIVE.slot(), water::env_live());
+    EXPECT_EQ(water::redraw_interval(), 1u);
+    EXPECT_EQ(water::picture_scale(), 1.0f);
 }
 
 TEST_F(Fresh, ScreenshotVariablesWithInvalidValues) {

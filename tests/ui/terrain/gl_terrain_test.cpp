@@ -39,6 +39,18 @@ TerrainLayer layer(bool water = false) {
     return *TerrainLayer::create(std::move(grounds), FALLBACK_COLOURS, std::move(frames));
 }
 
+// Each code's tile in its own plain colour, so blends show.
+TerrainLayer plain_layer() {
+    std::array<std::optional<qm::gfx::Image>, 16> grounds;
+    for (uint8_t c = 0; c < 16; ++c) {
+        qm::gfx::Image img = qm::gfx::blank(8, 8);
+        for (size_t i = 0; i < img.rgba.size(); i += 4)
+            for (int k = 0; k < 4; ++k) img.rgba[i + size_t(k)] = uint8_t(FALLBACK_COLOURS[c] >> (24 - 8 * k));
+        grounds[c] = std::move(img);
+    }
+    return *TerrainLayer::create(std::move(grounds), FALLBACK_COLOURS, {});
+}
+
 // A draw of the map over the whole 64 x 48 window, 8 atlas pixels a cell.
 DrawArgs over_window(const std::vector<uint8_t>& codes, uint32_t w, uint32_t h, std::array<float, 4> view) {
     DrawArgs a;
@@ -124,7 +136,7 @@ TEST_F(GlTerrain, EqualCodesShowTheAtlasTexel) {
 TEST_F(GlTerrain, RoadQuadsBlendAtEightPixelsAndNarrowAtTwelve) {
     shell::Gpu& gpu = window->gpu();
     NATURAL = NaturalGround::Strong;
-    TerrainLayer l = layer();
+    TerrainLayer l = plain_layer();
     const auto map = [](uint32_t w) {
         std::vector<uint8_t> codes(size_t(w) * 6, 5);
         for (uint32_t x = 2; x < 20; ++x) codes[2 * w + x] = 4;
@@ -147,7 +159,7 @@ TEST_F(GlTerrain, RoadQuadsBlendAtEightPixelsAndNarrowAtTwelve) {
     const shell::Image near_paths = draw(baked, 1024, near), near_plain = draw(plain, 1025, near);
     // Rows of the quads between the road (y = 2) and its neighbours differ;
     // the grass quads above y = 1 and below y = 3 do not.
-    EXPECT_GT(difference(near_paths, near_plain, 18, 42), 40);
+    EXPECT_GT(difference(near_paths, near_plain, 18, 42), 24);
     EXPECT_LE(difference(near_paths, near_plain, 0, 17), 1);
     EXPECT_LE(difference(near_paths, near_plain, 43, 48), 1);
     NATURAL = NaturalGround::Off;

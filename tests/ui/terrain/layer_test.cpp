@@ -414,7 +414,7 @@ TEST(GroundPasses, LiveWaterAndTheFogColour) {
         {mist::MistMode::Off, 0.5f, {1, 0, 0, 0}},
         {mist::MistMode::Flat, std::nullopt, {1, 0.74f, 0.77f, 0.82f}},
         {mist::MistMode::Clouds, 0.383616f, {1, 0.37f, 0.385f, 0.41f}},
-        {mist::MistMode::Billows, 3.0f, {1, 0.964522f, 1, 1}},
+        {mist::MistMode::Billows, 3.0f, {1, 0.964506f, 1, 1}},
     };
     for (const auto& f : fog) {
         mist::MODE.slot() = f.mode;

@@ -100,7 +100,7 @@ TEST_F(TerrainReference, LiveWater) {
     water::LIVE.slot() = true;
     fixture("map_live_water");
 }
-// A road winds across grass, a dry plain and marsh; at 24 pixels a cell the
+// A road winds across sand dunes, clay and stony soil; at 24 pixels a cell the
 // strong look narrows it to a worn path and keeps its broad square whole.
 TEST_F(TerrainReference, NaturalStrongWithPaths) {
     NATURAL = NaturalGround::Strong;
@@ -112,9 +112,9 @@ TEST_F(TerrainReference, NaturalStrongWithPaths) {
                                                   {23, 18}, {24, 19}, {25, 19}, {26, 18}, {27, 18}, {25, 20}, {26, 20},
                                                   {27, 19}, {28, 18}, {28, 19}, {29, 18}, {20, 17}, {19, 18}, {19, 19}};
     for (uint32_t y = 13; y < 23; ++y)
-        for (uint32_t x = 16; x < 31; ++x) codes[y * w + x] = uint8_t(5 + (x / 5 + y / 4) % 4);
+        for (uint32_t x = 16; x < 31; ++x) codes[y * w + x] = uint8_t(10 + (x / 5 + y / 4) % 3);
     for (const auto& [x, y] : road) codes[y * w + x] = 4;
-    expect(codes, w, uint32_t(t.height), {16.0f, 13.0f, 26.6666667f, 21.0f}, "map_paths");
+    expect(codes, w, uint32_t(t.height), {18.5f, 13.0f, 29.1666667f, 21.0f}, "map_paths");
 }
 TEST_F(TerrainReference, DemoWorldOnASquareGrid) {
     const auto g = morvek_test::map::demo_game();

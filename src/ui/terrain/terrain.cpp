@@ -194,7 +194,11 @@ void TerrainLayer::draw(shell::Gpu& gpu, const DrawArgs& args) {
         gpu.set_uniform(*fade_, "Mix", water_mix(now));
         return composite(gpu, *fade_, args, water_pic_.base, cur->texture);
     }
-    if ((args.pass_edge & 0xFF) == 0 && !water_near(args)) return;
+    if (args.w == 0 || args.h == 0 || args.w > MAX_SIDE || args.h > MAX_SIDE ||
+        args.codes.size() != size_t(args.w) * args.h)
+        return;
+    const auto maps = cells(gpu, args.codes, args.w, args.h, args.flow, args.mode, args.token);
+    if (!maps || ((args.pass_edge & 0xFF) == 0 && !water_near(args, *maps))) return;
     draw_layer(gpu, args, 1.0f);
 }
 
@@ -220,20 +224,74 @@ void TerrainLayer::composite(shell::Gpu& gpu, shell::MaterialId m, const DrawArg
     gpu.set_material(0);
 }
 
-bool TerrainLayer::water_near(const DrawArgs& a) const {
-    if (a.w == 0 || a.h == 0 || a.codes.size() != size_t(a.w) * a.h) return false;
+bool MapTextures::water_in(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+    x0 = std::clamp<int64_t>(x0, 0, int64_t(w) - 1), x1 = std::clamp<int64_t>(x1, 0, int64_t(w) - 1);
+    y0 = std::clamp<int64_t>(y0, 0, int64_t(h) - 1), y1 = std::clamp<int64_t>(y1, 0, int64_t(h) - 1);
+    if (x1 < x0 || y1 < y0 || water_sum.size() != size_t(w + 1) * (h + 1)) return false;
+    const auto at = [&](int64_t x, int64_t y) { return water_sum[size_t(y) * (w + 1) + size_t(x)]; };
+    return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0) > 0;
+}
+
+std::vector<uint32_t> water_sum_of(std::span<const uint8_t> codes, uint32_t w, uint32_t h) {
+    std::vector<uint32_t> sum(size_t(w + 1) * (h + 1), 0);
+    for (size_t y = 0; y < h; ++y)
+        for (size_t x = 0; x < w; ++x)
+            sum[(y + 1) * (w + 1) + x + 1] = sum[y * (w + 1) + x + 1] + sum[(y + 1) * (w + 1) + x] -
+                                             sum[y * (w + 1) + x] + (code_at(codes, y * w + x) <= 2 ? 1 : 0);
+    return sum;
+}
+
+namespace {
+
+// The cell under a map coordinate, kept within a cell of the map.
+int64_t cell_of(float v, uint32_t n) {
+    return std::isfinite(v) ? int64_t(std::floor(std::clamp(v, -2.0f, float(n) + 2))) : 0;
+}
+
+}  // namespace
+
+bool TerrainLayer::water_near(const DrawArgs& a, const MapTextures& t) {
     // The cells whose squares meet the view widened by one cell on every side.
-    const auto cell = [](float v, uint32_t n) {
-        return std::isfinite(v) ? int64_t(std::floor(std::clamp(v, -1.0f, float(n) + 1))) : 0;
-    };
     const float vx0 = std::min(a.view[0], a.view[2]), vx1 = std::max(a.view[0], a.view[2]);
     const float vy0 = std::min(a.view[1], a.view[3]), vy1 = std::max(a.view[1], a.view[3]);
-    const int64_t x0 = std::max<int64_t>(cell(vx0 - 0.5f, a.w), 0), x1 = std::min<int64_t>(cell(vx1 + 1.5f, a.w), a.w - 1);
-    const int64_t y0 = std::max<int64_t>(cell(vy0 - 0.5f, a.h), 0), y1 = std::min<int64_t>(cell(vy1 + 1.5f, a.h), a.h - 1);
-    for (int64_t y = y0; y <= y1; ++y)
-        for (int64_t x = x0; x <= x1; ++x)
-            if (code_at(a.codes, size_t(y) * a.w + size_t(x)) <= 2) return true;
-    return false;
+    return t.water_in(cell_of(vx0 - 0.5f, a.w), cell_of(vy0 - 0.5f, a.h), cell_of(vx1 + 1.5f, a.w),
+                       cell_of(vy1 + 1.5f, a.h));
+}
+
+std::vector<std::pair<shell::Rect, shell::Rect>> TerrainLayer::overlay_parts(const DrawArgs& a, const MapTextures& maps,
+                                                                             shell::Size cell_texture,
+                                                                             bool edge) const {
+    const float vx0 = a.view[0], vy0 = a.view[1], vw = a.view[2] - a.view[0], vh = a.view[3] - a.view[1];
+    const shell::Rect whole{0, 0, float(cell_texture.w), float(cell_texture.h)};
+    if (!(vw > 0) || !(vh > 0) || !std::isfinite(vw) || !std::isfinite(vh) || !std::isfinite(vx0) ||
+        !std::isfinite(vy0))
+        return {{a.dest, whole}};
+    // Tiles of at least four cells, at most 32 of them each way.
+    const float tile = std::max(4.0f, std::ceil(std::max(vw, vh) / 32));
+    const int64_t nx = int64_t(std::ceil(vw / tile)), ny = int64_t(std::ceil(vh / tile));
+    std::vector<std::pair<shell::Rect, shell::Rect>> out;
+    for (int64_t j = 0; j < ny; ++j) {
+        const float py0 = vy0 + float(j) * tile, py1 = std::min(py0 + tile, vy0 + vh);
+        int64_t run = -1;
+        for (int64_t i = 0; i <= nx; ++i) {
+            bool shows = false;
+            if (i < nx) {
+                const float px0 = vx0 + float(i) * tile, px1 = std::min(px0 + tile, vx0 + vw);
+                const bool outside = px0 < -0.5f || py0 < -0.5f || px1 > float(a.w) - 0.5f || py1 > float(a.h) - 0.5f;
+                // A pixel reads the codes of its cell and the next ones right and down.
+                shows = (edge && outside) || maps.water_in(cell_of(px0, a.w), cell_of(py0, a.h),
+                                                           cell_of(px1, a.w) + 1, cell_of(py1, a.h) + 1);
+            }
+            if (shows && run < 0) run = i;
+            if (shows || run < 0) continue;
+            const float u0 = float(run) * tile / vw, u1 = std::min(float(i) * tile / vw, 1.0f);
+            const float v0 = float(j) * tile / vh, v1 = std::min(float(j + 1) * tile / vh, 1.0f);
+            out.push_back({{a.dest.x + u0 * a.dest.w, a.dest.y + v0 * a.dest.h, (u1 - u0) * a.dest.w, (v1 - v0) * a.dest.h},
+                           {u0 * whole.w, v0 * whole.h, (u1 - u0) * whole.w, (v1 - v0) * whole.h}});
+            run = -1;
+        }
+    }
+    return out;
 }
 
 void TerrainLayer::draw_layer(shell::Gpu& gpu, const DrawArgs& a, float sharp) {
@@ -322,7 +380,13 @@ void TerrainLayer::draw_layer(shell::Gpu& gpu, const DrawArgs& a, float sharp) {
     gpu.set_uniform(m, "Sky", shell::Vec3{0.55f, 0.7f, 0.85f});
     frame_probe::terrain(dw, dh);
     gpu.set_material(m);
-    gpu.draw_quad({a.dest, {}, cell_tex, {}});
+    if (pass == 3 || pass == 4) {
+        // The overlay shows only water and the border fog; elsewhere it would discard every pixel.
+        for (const auto& [dest, source] : overlay_parts(a, *maps, gpu.texture_size(cell_tex), edge))
+            gpu.draw_quad({dest, source, cell_tex, {}});
+    } else {
+        gpu.draw_quad({a.dest, {}, cell_tex, {}});
+    }
     gpu.set_material(0);
 }
 
@@ -393,6 +457,7 @@ std::shared_ptr<MapTextures> TerrainLayer::cells(shell::Gpu& gpu, std::span<cons
         const uint8_t zero[4] = {0, 0, 0, 0};
         t->paths = gpu.create_texture(1, 1, zero, shell::Filter::Linear);
     }
+    t->water_sum = water_sum_of(codes, w, h);
     t->bytes = paths_bytes + uint64_t(w + 2) * (h + 2) * 4 + uint64_t(w) * h * 20;
     mem_probe::set_texture("terrain layers", t->bytes);
     frame_probe::tex_rebuilt();
@@ -433,6 +498,7 @@ bool TerrainLayer::patch_codes(shell::Gpu& gpu, std::span<const uint8_t> codes, 
     const uint32_t nx1 = uint32_t(std::min<int64_t>(x1 + 2, w + 1)), ny1 = uint32_t(std::min<int64_t>(y1 + 2, h + 1));
     gpu.update_texture(cell_.textures->neighbours, nx0, ny0, nx1 - nx0 + 1, ny1 - ny0 + 1,
                        neighbour_texels_in(codes, w, h, nx0, ny0, nx1, ny1));
+    cell_.textures->water_sum = water_sum_of(codes, w, h);
     return true;
 }
 

@@ -33,7 +33,14 @@ struct MapTextures {
     shell::TextureId paths = 0;
     bool has_paths = false;
     uint64_t bytes = 0;
+    // Water cells (codes 0 to 2) summed over [0, x) x [0, y), (w + 1) x (h + 1):
+    // the overlay passes draw only where water may show.
+    std::vector<uint32_t> water_sum;
+    // Water cells in the inclusive box, clamped into the map.
+    bool water_in(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const;
 };
+
+std::vector<uint32_t> water_sum_of(std::span<const uint8_t> codes, uint32_t w, uint32_t h);
 
 struct CellKey {
     Keying mode = Keying::Empty;
@@ -220,7 +227,11 @@ private:
     // gl_FragCoord material.
     void composite(shell::Gpu& gpu, shell::MaterialId m, const DrawArgs& a, shell::Size size,
                    shell::TextureId picture);
-    bool water_near(const DrawArgs& a) const;
+    static bool water_near(const DrawArgs& a, const MapTextures& maps);
+    // The overlay's quads: the parts of the destination where water or the
+    // border fog may show, as (destination, texels of the cell texture).
+    std::vector<std::pair<shell::Rect, shell::Rect>> overlay_parts(const DrawArgs& a, const MapTextures& maps,
+                                                                   shell::Size cell_texture, bool edge) const;
     bool busy_ = false;
 };
 

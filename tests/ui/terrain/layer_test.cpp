@@ -354,30 +354,51 @@ TEST(GroundPasses, CompositeOverlayAndItsSkip) {
     EXPECT_EQ(uniform<shell::Vec2>(last(gpu), "Shift"), (shell::Vec2{0, -80}));
 
     // The overlay: skipped without water within the view widened by one cell
-    // and without border fog; drawn once water or fog comes in.
-    gpu.clear_records();
+    // and without border fog; otherwise drawn only over the tiles of four
+    // cells where water or the fog may show.
     const struct {
         std::array<float, 4> view;
         bool edge;
-        bool drawn;
+        std::vector<shell::Rect> quads;
     } overlay[] = {
-        {{-0.5f, -0.5f, 2.5f, 1.5f}, false, false},
-        {{-0.5f, -0.5f, 2.5f, 1.5f}, true, true},
-        {{1.5f, 0.5f, 3.4f, 1.4f}, false, false},
-        {{1.5f, 0.5f, 3.5f, 1.5f}, false, true},  // widened by one it meets (5, 3)
-        {{4.5f, 2.5f, 5.5f, 3.5f}, false, true},
+        {{-1.5f, -1.5f, 2.5f, 1.5f}, false, {}},
+        {{-1.5f, -1.5f, 2.5f, 1.5f}, true, {{0, 0, 120, 80}}},
+        {{1.5f, 0.5f, 3.4f, 1.4f}, false, {}},
+        {{1.5f, 0.5f, 3.5f, 1.5f}, false, {}},  // widened by one it meets (5, 3), yet no tile shows it
+        {{4.5f, 2.5f, 5.5f, 3.5f}, false, {{0, 0, 120, 80}}},
+        {{-0.5f, -0.5f, 5.5f, 3.5f}, false, {{80, 0, 40, 80}}},
     };
     for (const auto& o : overlay) {
         gpu.clear_records();
         l.draw(gpu, map.args(3, o.edge, o.view));
         gpu.flush();
-        ASSERT_EQ(gpu.quads().size(), o.drawn ? 1u : 0u) << o.view[0] << "," << o.view[1] << " edge " << o.edge;
-        if (!o.drawn) continue;
-        const auto& m = last(gpu);
-        EXPECT_EQ(uniform<float>(m, "Overlay"), 1.0f);
-        // WATER_CODE and OVERLAY_PASS, EDGE_MIST with the fog.
-        EXPECT_EQ(m.desc.name, "terrain variant " + std::to_string(4 + 8 + (o.edge ? 16 : 0)));
+        ASSERT_EQ(gpu.quads().size(), o.quads.size()) << o.view[0] << "," << o.view[1] << " edge " << o.edge;
+        for (size_t i = 0; i < o.quads.size(); ++i) {
+            const auto& q = gpu.quads()[i];
+            EXPECT_NEAR(q.rect.x, o.quads[i].x, 1e-3);
+            EXPECT_NEAR(q.rect.w, o.quads[i].w, 1e-3);
+            EXPECT_NEAR(q.rect.h, o.quads[i].h, 1e-3);
+            const auto& m = *gpu.material_record(q.material);
+            EXPECT_EQ(uniform<float>(m, "Overlay"), 1.0f);
+            // WATER_CODE and OVERLAY_PASS, EDGE_MIST with the fog.
+            EXPECT_EQ(m.desc.name, "terrain variant " + std::to_string(4 + 8 + (o.edge ? 16 : 0)));
+        }
     }
+    // The table of water cells follows a painted cell.
+    std::vector<uint8_t> painted = map.codes;
+    const std::pair<int32_t, int32_t> at[] = {{0, 0}};
+    auto content = map.args(3, false, {-0.5f, -0.5f, 1.5f, 1.5f});
+    content.mode = Keying::Content;
+    content.codes = painted;
+    gpu.clear_records();
+    l.draw(gpu, content);
+    gpu.flush();
+    EXPECT_TRUE(gpu.quads().empty());
+    painted[0] = 2;
+    ASSERT_TRUE(l.patch_codes(gpu, painted, 6, 4, at));
+    l.draw(gpu, content);
+    gpu.flush();
+    EXPECT_EQ(gpu.quads().size(), 1u);
 }
 
 TEST(GroundPasses, LiveWaterAndTheFogColour) {

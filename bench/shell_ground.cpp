@@ -136,6 +136,15 @@ void BM_StillFromCache(benchmark::State& state) {
 }
 BENCHMARK(BM_StillFromCache)->Unit(benchmark::kMillisecond);
 
+// Its two halves alone: the composite, and the water overlay.
+void BM_StillPass(benchmark::State& state) {
+    TerrainLayer& l = layer();
+    const uint8_t pass = uint8_t(state.range(0));
+    frame(state, [&](shell::Gpu& g) { l.draw(g, view(10, 10, pass)); });
+    state.SetLabel(pass == 2 ? "composite" : "overlay");
+}
+BENCHMARK(BM_StillPass)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
 // A pan of 3 x 2 pixels a frame: the previous picture moved into the spare
 // target, the uncovered bands redrawn, then composited with the water.
 void BM_ScrollingFrame(benchmark::State& state) {

@@ -158,6 +158,14 @@ TEST_F(ScriptedRun, AuthorsOpensItsWindowAndAClickInThePanelCloses) {
     EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
 }
 
+TEST_F(ScriptedRun, TheTitlesCustomBattleFightsARoundAndStartsTheNext) {
+    PLAY(RUNS / "custom_battle" / "script.run", 0);
+    for (const char* shot : {"setup.png", "both_ai.png", "round.png", "next.png"}) expect_like_reference("custom_battle", shot);
+    EXPECT_NE(read_file(tmp.path() / "setup.png.txt").find("Played by: you"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "both_ai.png.txt").find("Played by: the AI"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "round.png.txt").find(" wins."), std::string::npos) << "the AI fought the round out";
+}
+
 TEST_F(ScriptedRun, ABadScriptLineEndsTheRunWithTwo) {
     const fs::path script = tmp.path() / "bad.run";
     morvek_test::write_file(script, "10 shot a.png\n12 press Enter\n");

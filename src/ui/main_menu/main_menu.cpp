@@ -19,12 +19,18 @@
 #include "ui/dialogs/controls.hpp"
 #include "ui/display/display.hpp"
 #include "ui/holiday/holiday.hpp"
+#include "ui/holiday_start/holiday_start.hpp"
+#include "ui/holiday_windows/greeting.hpp"
+#include "ui/new_game/new_game.hpp"
+#include "ui/screens/plain_new_game.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/text_probe.hpp"
 #include "ui/widgets/button.hpp"
+#include "ui/widgets/popup.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
+#include "ui/weather/menu_snow.hpp"
 
 namespace ui::main_menu {
 
@@ -174,6 +180,19 @@ bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size
     return false;
 }
 
+// The mod choice, none without installed mods.
+std::optional<new_game::ModChoice> choice_of(const std::vector<std::string>& mods, const std::optional<std::string>& mod,
+                                             bool busy) {
+    if (mods.empty()) return std::nullopt;
+    return new_game::mod_choice(new_game::named_mods(mods), mod, busy);
+}
+
+std::string mod_label(const std::optional<new_game::ModChoice>& choice, bool busy) {
+    if (busy) return std::string(i18n::tr("Preparing the mod…"));
+    if (!choice) return std::string(i18n::tr("Mods"));
+    return choice->options[choice->current];
+}
+
 // The line of links along the bottom; answers 5, 6, 7, 8 or 9.
 uint8_t corner_links(const Frame& f, const std::vector<std::string>& mods, const std::optional<std::string>& mod,
                      bool busy) {
@@ -194,12 +213,15 @@ uint8_t corner_links(const Frame& f, const std::vector<std::string>& mods, const
         return tw;
     };
     for (const auto& [label, code] : LINKS) x += link(i18n::tr(label), x, code) + 28 * f.k;
-    const std::string mod_label = busy              ? std::string(i18n::tr("Preparing the mod…"))
-                                  : mods.empty()    ? std::string(i18n::tr("Mods"))
-                                  : mod             ? i18n::fill(i18n::tr("Mod: {name}"), {{"name", *mod}})
-                                                    : std::string(i18n::tr("Mod: No mod"));
-    const float mw = widgets::measure(mod_label, size).width;
-    link(mod_label, f.w - 16 * f.k - mw, HUB_MODS);
+    const auto mod_choice = choice_of(mods, mod, busy);
+    const std::string label = mod_label(mod_choice, busy);
+    const float mw = widgets::measure(label, size).width;
+    const shell::Rect r{f.w - 16 * f.k - mw, y - size, mw, 1.3f * size};
+    const uint32_t st = widgets::button_state(r, !widgets::BLOCKED.slot());
+    chrome::shadow_text(label, (st & (1u << 8)) ? GOLD : LINK, r.x, y, size);
+    const bool clicked = (st & (1u << 16)) != 0;
+    if (clicked) audio::cue(audio::CLICK);
+    if (mod_link_action(r, clicked, new_game::named_mods(mods), mod_choice, f.k) == HUB_MODS) choice = HUB_MODS;
     return choice;
 }
 
@@ -207,16 +229,13 @@ uint8_t corner_links(const Frame& f, const std::vector<std::string>& mods, const
 uint8_t chip_links(const Frame& f, const std::vector<std::string>& mods, const std::optional<std::string>& mod,
                    bool busy) {
     const float d = display::DP > 0 ? display::DP : 1;
-    const std::string mod_label = busy           ? std::string(i18n::tr("Preparing the mod…"))
-                                  : mods.empty() ? std::string(i18n::tr("Mods"))
-                                  : mod          ? *mod
-                                                 : std::string(i18n::tr("No mod"));
+    const auto mod_choice = choice_of(mods, mod, busy);
     // The chat tile (3) stays empty: no chat address is set.
     const std::array<std::pair<std::string, uint8_t>, 5> chips = {{{std::string(i18n::tr("Custom battle")), CUSTOM_BATTLE},
                                                                    {std::string(i18n::tr("Maps and mods")), HUB},
                                                                    {std::string(i18n::tr("Editor")), STUDIO},
                                                                    {std::string(), NOTHING},
-                                                                   {mod_label, HUB_MODS}}};
+                                                                   {mod_label(mod_choice, busy), HUB_MODS}}};
     float size = 14 * d * std::max(display::TEXT_SIZE, 1.0f);
     // One long label shrinks every chip's text.
     for (size_t i = 0; i < chips.size(); ++i) {
@@ -239,12 +258,33 @@ uint8_t chip_links(const Frame& f, const std::vector<std::string>& mods, const s
             const float y = 1.2f * size * float(j) + 0.85f * size + (r.y + r.h / 2 - ((n - 1) * 1.2f * size + size) / 2);
             chrome::shadow_centered(lines[j], lit ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 1}, r.x + r.w / 2, y, size);
         }
-        if (st & (1u << 16)) {
-            audio::cue(audio::CLICK);
+        if (st & (1u << 16)) audio::cue(audio::CLICK);
+        if (i == 4) {
+            if (mod_link_action(r, (st & (1u << 16)) != 0, new_game::named_mods(mods), mod_choice, f.k) == HUB_MODS)
+                choice = HUB_MODS;
+        } else if (st & (1u << 16)) {
             choice = chips[i].second;
         }
     }
     return choice;
+}
+
+// The spinner and label while the holiday's files or the catalog load.
+void loader(const Frame& f) {
+    const auto label = holiday_start::loader_label();
+    if (!label) return;
+    const float L = 18 * f.k * std::max(display::TEXT_SIZE, 1.0f);
+    const bool phone = f.phone.active;
+    const float c = phone ? 13 * display::DP : 14 * f.k;
+    const float x0 = phone ? 16 * f.k + display::safe_area().left : 16 * f.k;
+    const float y = phone ? c + 16 * f.k + display::safe_area().top : f.h - 22 * f.k - 1.3f * L - 8 * f.k;
+    const float r = 0.42f * c;
+    for (int j = 0; j < 8; ++j) {
+        const float a = float(j) * 3.14159265f / 4;
+        widgets::circle(x0 + r + r * std::cos(a), y - 0.35f * c + r * std::sin(a), 0.1f * c,
+                        {0.92f, 0.92f, 0.92f, loader_dot_alpha(j, clock::now())});
+    }
+    chrome::shadow_text(i18n::tr(*label), LIGHT, x0 + 2 * r + 0.6f * c, y, c);
 }
 
 void server_mark(const Frame& f) {
@@ -265,6 +305,34 @@ void server_mark(const Frame& f) {
 
 }  // namespace
 
+uint8_t mod_link_action(shell::Rect link, bool clicked, const std::vector<new_game::InstalledMod>& mods,
+                        const std::optional<new_game::ModChoice>& choice, float k) {
+    const new_game::ModChoice c = choice ? *choice : new_game::mod_choice({}, std::nullopt, false);
+    const int64_t n = int64_t(c.options.size());
+    const uint64_t id = widgets::field_id(MOD_LIST);
+    std::optional<int64_t> picked;
+    widgets::PICKED.with_borrow_mut([&](std::optional<std::pair<uint64_t, int64_t>>& p) {
+        if (p && p->first == id) picked = std::exchange(p, std::nullopt)->second;
+    });
+    uint8_t result = NOTHING;
+    if (picked && *picked == n) {
+        result = HUB_MODS;
+    } else if (picked && *picked >= 0 && *picked < n && size_t(*picked) != c.current && !c.switching &&
+               size_t(*picked) <= mods.size()) {
+        new_game::set_mod_request({*picked == 0 ? std::nullopt : std::optional<std::string>(mods[size_t(*picked) - 1].id)});
+        // Another mod has other maps: the scenario choice starts afresh.
+        new_game::PICK.slot().reset();
+        screens::SCENARIO_PICKED.slot() = 0;
+    }
+    if (clicked) {
+        widgets::Items items;
+        for (int64_t i = 0; i < n; ++i) items.emplace_back(i, c.options[size_t(i)]);
+        items.emplace_back(n, std::string(i18n::tr("Get mods…")));
+        widgets::open_list_id(id, link, int64_t(c.current), items, k);
+    }
+    return result;
+}
+
 shell::Rect oval_rect(size_t i) {
     if (i > 4) std::abort();
     const Frame f = current();
@@ -276,6 +344,8 @@ void draw_backdrop(bool title) {
     const Frame f = current();
     if (!drawable(f.w, f.h, f.k)) return;
     castle(f);
+    if (title && holiday::ON.slot() && holiday::MOD_RUNNING.slot() && holiday::SNOWFALL.slot())
+        weather::draw_menu_snow(holiday::CHEAP.slot(), f.w, f.h, clock::now());
     if (title) plate_flames_layer(f);
     logo(f);
     foot_lines(f);
@@ -287,8 +357,9 @@ uint8_t frame(bool, bool content_missing, const std::vector<std::string>& mods, 
     if (!drawable(f.w, f.h, f.k)) return NOTHING;
     draw_backdrop(true);
     uint8_t choice = NOTHING;
+    const bool greeting = holiday_windows::GREETING.slot();
     std::optional<size_t> hovered;
-    if (!widgets::BLOCKED.slot()) {
+    if (!greeting && !widgets::BLOCKED.slot()) {
         std::array<shell::Rect, 5> ovals{};
         for (size_t i = 0; i < 5; ++i) ovals[i] = oval_rect(i);
         const input::Point p = widgets::pointer();
@@ -308,8 +379,13 @@ uint8_t frame(bool, bool content_missing, const std::vector<std::string>& mods, 
     const std::string version = version_label(screenshots());
     chrome::shadow_text(version, {0.95f, 0.88f, 0.72f, 0.6f}, f.w - 16 * f.k - widgets::measure(version, vsize).width,
                         vy, vsize);
+    loader(f);
     server_mark(f);
     if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) choice = QUIT;
+    if (greeting) {
+        holiday_windows::frame();
+        choice = NOTHING;
+    }
     return choice;
 }
 

@@ -1,0 +1,56 @@
+// The sleigh's pictures: all five load or there is no sleigh, and a picture
+// above 4,096 pixels a side counts as missing.
+#include "ui/holiday/sleigh.hpp"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "support/child.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_png(const fs::path& path, uint32_t w, uint32_t h) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = w;
+    img.height = h;
+    img.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> px(size_t(w) * h * 4, 200);
+    ASSERT_TRUE(png_image_write_to_file(&img, path.c_str(), 0, px.data(), 0, nullptr)) << path;
+}
+
+TEST(Sleigh, FivePicturesOrNone) {
+    ui::shell::HeadlessShell shell;
+    struct Case {
+        const char* spoilt;  // the picture made bad, or none
+        bool huge;
+        bool loads;
+    };
+    for (const Case c : {Case{nullptr, false, true}, Case{"frame-2.png", false, false}, Case{"present.png", false, false},
+                         Case{"frame-0.png", true, false}}) {
+        morvek_test::TempDir tmp;
+        for (const char* name : {"frame-0.png", "frame-1.png", "frame-2.png", "frame-3.png", "present.png"}) {
+            if (c.spoilt && std::string(name) == c.spoilt) {
+                if (c.huge) write_png(tmp.path() / name, 4097, 1);
+                else morvek_test::write_file(tmp.path() / name, "not a picture");
+                continue;
+            }
+            write_png(tmp.path() / name, 8, 6);
+        }
+        const auto sleigh = ui::holiday::load_sleigh(tmp.path());
+        EXPECT_EQ(sleigh.has_value(), c.loads) << (c.spoilt ? c.spoilt : "none spoilt");
+        if (sleigh) {
+            EXPECT_EQ(sleigh->present.w, 8u);
+        }
+    }
+    EXPECT_FALSE(ui::holiday::read_png("/no/such/file.png"));
+}
+
+}  // namespace

@@ -85,7 +85,7 @@ TEST(CustomBattle, TheFirstRoundHasThePlayerOnArmyOneAndBothFlagsLetTheAiFightAl
     };
     for (const Case c : {Case{{false, true}, {0, 1}, false}, Case{{true, true}, {1, 1}, true}}) {
         App app = custom_app();
-        app.audio.settings.max_ai = true;
+        app.audio.settings.max_guard = true;
         app.open_custom();
         if (c.ai[0]) app.custom_setup->session.setup.ai_played = c.ai;
         const ui::ScreenResult r = app.custom_round();
@@ -94,7 +94,7 @@ TEST(CustomBattle, TheFirstRoundHasThePlayerOnArmyOneAndBothFlagsLetTheAiFightAl
         EXPECT_EQ(view.ai_plays, c.flags);
         EXPECT_TRUE(view.is_custom);
         EXPECT_FALSE(view.battle.unbegun) << "the round begins in its view";
-        EXPECT_TRUE(view.battle.max_ai) << "the settings are copied into the battle";
+        EXPECT_TRUE(view.battle.max_guard) << "the settings are copied into the battle";
         for (int frame = 0; frame < 5000 && view.battle.running() && view.ai_to_move(); ++frame) view.ai_moves();
         EXPECT_EQ(!view.battle.running(), c.ends_alone);
         if (!c.ends_alone) {

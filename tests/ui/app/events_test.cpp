@@ -176,16 +176,20 @@ TEST(BuildingAside, TheBuildingMakesWayForTheMapsShowsAndComesBack) {
 }
 
 TEST(NoonAutosave, TheLabelIsTakenUnlessTheGameIsPaused) {
+    // A paused slice is the game's own: the frame's answers may play it on,
+    // so the check is made where the autosave is asked for.
     for (const bool paused : {false, true}) {
         App app = app_with_demo();
-        app.screen = ui::screen::Army{};
         app.game->noon_label = "Day 2";
         if (paused) app.game->pause = rules::game::Pause{};
-        frames(app, 1, [&](int) {
-            if (paused && !app.game->pause) app.game->pause = rules::game::Pause{};
-        });
+        app.noon_autosave();
         EXPECT_EQ(app.game->noon_label.has_value(), paused);
     }
+    App app = app_with_demo();
+    app.screen = ui::screen::Army{};
+    app.game->noon_label = "Day 3";
+    frames(app, 1);
+    EXPECT_FALSE(app.game->noon_label) << "a frame takes it";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // rewrites them), and what the log says about the run's end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <sstream>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -164,6 +166,19 @@ TEST_F(ScriptedRun, TheTitlesCustomBattleFightsARoundAndStartsTheNext) {
     EXPECT_NE(read_file(tmp.path() / "setup.png.txt").find("Played by: you"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "both_ai.png.txt").find("Played by: the AI"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "round.png.txt").find(" wins."), std::string::npos) << "the AI fought the round out";
+}
+
+TEST_F(ScriptedRun, TheHolidayLookSnowsOnTheTitle) {
+    // The run's env file, as scripts/run-references.sh reads it.
+    std::vector<std::unique_ptr<morvek_test::EnvVar>> vars;
+    std::istringstream env(read_file(RUNS / "holiday" / "env"));
+    for (std::string line; std::getline(env, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            vars.push_back(std::make_unique<morvek_test::EnvVar>(line.substr(0, eq).c_str(), line.substr(eq + 1)));
+    ASSERT_EQ(vars.size(), 3u);
+    PLAY(RUNS / "holiday" / "script.run", 0);
+    expect_like_reference("holiday", "holiday.png");
+    EXPECT_NE(log.find("holiday: the game or the look changed (generation "), std::string::npos) << log;
 }
 
 TEST_F(ScriptedRun, ABadScriptLineEndsTheRunWithTwo) {

@@ -10,6 +10,7 @@
 
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {
@@ -44,7 +45,13 @@ TEST(Sleigh, FivePicturesOrNone) {
             }
             write_png(tmp.path() / name, 8, 6);
         }
-        const auto sleigh = ui::holiday::load_sleigh(tmp.path());
+        // Textures are made inside a frame, where the shell's GPU is current.
+        std::optional<ui::holiday::Sleigh> sleigh;
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            sleigh = ui::holiday::load_sleigh(tmp.path());
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
         EXPECT_EQ(sleigh.has_value(), c.loads) << (c.spoilt ? c.spoilt : "none spoilt");
         if (sleigh) {
             EXPECT_EQ(sleigh->present.w, 8u);

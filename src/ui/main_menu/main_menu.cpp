@@ -18,7 +18,10 @@
 #include "ui/clock.hpp"
 #include "ui/dialogs/controls.hpp"
 #include "ui/display/display.hpp"
+#include "i18n/lang.hpp"
+#include "ui/ads/promo.hpp"
 #include "ui/holiday/holiday.hpp"
+#include "ui/mobile/open_url.hpp"
 #include "ui/holiday_start/holiday_start.hpp"
 #include "ui/holiday_windows/greeting.hpp"
 #include "ui/new_game/new_game.hpp"
@@ -287,6 +290,111 @@ void loader(const Frame& f) {
     chrome::shadow_text(i18n::tr(*label), LIGHT, x0 + 2 * r + 0.6f * c, y, c);
 }
 
+constexpr shell::Color CAPTION{1.0f, 0.93f, 0.75f, 1};
+
+// Whether the promo is hovered or pressed; a click opens its link. The click
+// statistics have no telemetry front to report to yet.
+bool promo_pointer(shell::Rect r, const std::string& url, const std::string&, std::string_view) {
+    const uint32_t st = widgets::button_state(r, !widgets::BLOCKED.slot());
+    if (st & (1u << 16)) {
+        audio::cue(audio::CLICK);
+        (void)mobile::open_url(url);
+    }
+    return (st & 0x101u) != 0;
+}
+
+void promo_picture(const ads::Promo& p, shell::Rect r, bool lit, float w) {
+    chrome::tex(p.picture, r, {1, 1, 1, 1});
+    if (lit) chrome::outline({r.x + w, r.y + w, r.w - 2 * w, r.h - 2 * w}, 2 * w, GOLD);
+    else chrome::outline({r.x + w / 2, r.y + w / 2, r.w - w, r.h - w}, w, {0.08f, 0.05f, 0.03f, 1});
+}
+
+// The caption wrapped at the first of the sizes that gives at most `most` lines (else the last size).
+std::pair<std::vector<std::string>, float> caption_lines(const std::string& cap, float width,
+                                                         std::initializer_list<float> sizes, size_t most) {
+    std::vector<std::string> lines;
+    float size = 0;
+    for (const float s : sizes) {
+        size = s;
+        lines = cap.empty() ? std::vector<std::string>() : chrome::wrap_words(cap, s, width);
+        if (lines.size() <= most) break;
+    }
+    return {lines, size};
+}
+
+// The promotional panel with its bottom at b, where the layout leaves room.
+void thorny_promo(const Frame& f, float b) {
+    const std::shared_ptr<const ads::Promo> p = ads::promo();
+    if (!p || p->picture.w == 0 || p->picture.h == 0) return;
+    const bool ru = i18n::lang() == i18n::Lang::Russian;
+    const std::string& cap = (ru ? p->caption_ru : p->caption_en).empty() ? (ru ? p->caption_en : p->caption_ru)
+                                                                           : (ru ? p->caption_ru : p->caption_en);
+    const float k = f.k, d = display::DP, aspect = float(p->picture.h) / float(p->picture.w);
+    const display::Insets safe = display::safe_area();
+    std::array<shell::Rect, 5> ovals{};
+    for (size_t i = 0; i < 5; ++i) ovals[i] = oval_rect(i);
+    float ovals_left = ovals[0].x, ovals_right = 0;
+    for (const shell::Rect& o : ovals) ovals_left = std::min(ovals_left, o.x), ovals_right = std::max(ovals_right, o.x + o.w);
+    const auto draw_lines = [&](const std::vector<std::string>& lines, bool lit, float size, auto&& place) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto [x, y] = place(i, widgets::measure(lines[i], size).width);
+            chrome::shadow_text(lines[i], lit ? GOLD : CAPTION, x, y, size);
+        }
+    };
+    if (d <= 0) {
+        const float w = 231 * k, h = w * aspect, right = f.w - 16 * k, top = b - h;
+        const float size = 16 * k, lh = 20 * k;
+        const float room = right - std::max(oval_edge(ovals, top - 3 * lh - 8 * k, b) + 12 * k, 16 * k);
+        std::vector<std::string> lines;
+        if (!cap.empty()) lines = widgets::measure(cap, size).width <= room ? std::vector<std::string>{cap}
+                                                                             : chrome::wrap_words(cap, size, room);
+        float widest = w;
+        for (const std::string& l : lines) widest = std::max(widest, widgets::measure(l, size).width);
+        const float n = float(lines.size());
+        const float first = top - 6 * k - lh * (n - 1);
+        const shell::Rect sensitive{right - widest, lines.empty() ? top : first - size, widest,
+                                    b - (lines.empty() ? top : first - size)};
+        const bool lit = promo_pointer(sensitive, p->url, p->name, "game-desktop");
+        draw_lines(lines, lit, size, [&](size_t i, float lw) { return std::pair{right - lw, first + lh * float(i)}; });
+        promo_picture(*p, {right - w, top, w, h}, lit, k);
+        return;
+    }
+    if (f.w <= f.h) {
+        const float x0 = 16 * k + safe.left, x1 = f.w - safe.right - 16 * k, row = x1 - x0;
+        const float w = std::min(150 * d, 0.45f * row), h = w * aspect;
+        if (oval_edge(ovals, b - std::max(h, 60 * d), b) == 0) {
+            const float tx = x0 + w + 10 * d;
+            const auto [lines, size] = caption_lines(cap, x1 - tx, {16 * d, 15 * d, 14 * d}, 3);
+            const float lh = 1.25f * size, n = float(lines.size()), m = std::max(lh * n, h), top = b - m;
+            const bool lit = promo_pointer({x0, top, row, m}, p->url, p->name, "game-phone-upright");
+            draw_lines(lines, lit, size, [&](size_t i, float) {
+                return std::pair{tx, 0.85f * size + top + (m - n * lh) / 2 + lh * float(i)};
+            });
+            promo_picture(*p, {x0, top + (m - h) / 2, w, h}, lit, k);
+            return;
+        }
+        // Beside the ovals, or nowhere when too narrow.
+        const float bx = 12 * d + ovals_right, width = f.w - safe.right - 12 * d - bx;
+        if (width < 60 * d) return;
+        const auto [lines, size] = caption_lines(cap, width, {16 * d, 15 * d, 14 * d}, 4);
+        const float lh = 1.25f * size, ph = width * aspect, top = b - (6 * k + lh * float(lines.size()) + ph);
+        const bool lit = promo_pointer({bx, top, width, b - top}, p->url, p->name, "game-phone-upright");
+        draw_lines(lines, lit, size, [&](size_t i, float) { return std::pair{bx, top + 0.85f * size + lh * float(i)}; });
+        promo_picture(*p, {bx, b - ph, width, ph}, lit, k);
+        return;
+    }
+    const float left = SIDE_TILES.slot() ? 16 * k + safe.left : 16 * k + ovals_right;
+    const float right = SIDE_TILES.slot() ? ovals_left : f.w - safe.right;
+    const float width = std::min(160 * d, right - 16 * k - left);
+    if (width <= 0) return;
+    const auto [lines, size] = caption_lines(cap, width, {16 * d, 15 * d}, 4);
+    const float lh = 1.25f * size, ph = width * aspect;
+    const float block = lh * float(lines.size()) + 8 * k + ph, top = (f.h - block) / 2;
+    const bool lit = promo_pointer({left, top, width, block}, p->url, p->name, "game-phone-sideways");
+    draw_lines(lines, lit, size, [&](size_t i, float) { return std::pair{left, top + 0.85f * size + lh * float(i)}; });
+    promo_picture(*p, {left, top + block - ph, width, ph}, lit, k);
+}
+
 void server_mark(const Frame& f) {
     std::optional<uint8_t> status = forced_status();
     if (!status) {
@@ -381,6 +489,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<std::string>& mods, 
                         vy, vsize);
     loader(f);
     server_mark(f);
+    thorny_promo(f, vy - vsize - 6 * f.k);
     if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) choice = QUIT;
     if (greeting) {
         holiday_windows::frame();

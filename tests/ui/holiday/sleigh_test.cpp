@@ -3,12 +3,12 @@
 #include "ui/holiday/sleigh.hpp"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <string>
 #include <vector>
 
 #include "support/child.hpp"
+#include "support/png_file.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -16,16 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void write_png(const fs::path& path, uint32_t w, uint32_t h) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = w;
-    img.height = h;
-    img.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> px(size_t(w) * h * 4, 200);
-    ASSERT_TRUE(png_image_write_to_file(&img, path.c_str(), 0, px.data(), 0, nullptr)) << path;
-}
 
 TEST(Sleigh, FivePicturesOrNone) {
     ui::shell::HeadlessShell shell;
@@ -39,11 +29,14 @@ TEST(Sleigh, FivePicturesOrNone) {
         morvek_test::TempDir tmp;
         for (const char* name : {"frame-0.png", "frame-1.png", "frame-2.png", "frame-3.png", "present.png"}) {
             if (c.spoilt && std::string(name) == c.spoilt) {
-                if (c.huge) write_png(tmp.path() / name, 4097, 1);
-                else morvek_test::write_file(tmp.path() / name, "not a picture");
+                if (c.huge) {
+                    ASSERT_TRUE(morvek_test::write_png(tmp.path() / name, 4097, 1));
+                } else {
+                    morvek_test::write_file(tmp.path() / name, "not a picture");
+                }
                 continue;
             }
-            write_png(tmp.path() / name, 8, 6);
+            ASSERT_TRUE(morvek_test::write_png(tmp.path() / name, 8, 6));
         }
         // Textures are made inside a frame, where the shell's GPU is current.
         std::optional<ui::holiday::Sleigh> sleigh;

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/png_file.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/ads/promo.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
 #include "ui/new_game/new_game.hpp"
@@ -162,6 +169,25 @@ TEST(ModChoice, LabelsTheBaseGameFirstAndTellsTheModInUse) {
         EXPECT_EQ(choice.options[3], "Mod: Только") << "a blank title falls back to the other language";
         EXPECT_EQ(choice.current, c.current) << c.in_use.value_or("none");
     }
+}
+
+TEST(TitlePromo, TheDesktopPanelStandsAboveTheVersionWithItsPictureAlone) {
+    morvek_test::TempDir tmp;
+    ASSERT_TRUE(morvek_test::write_png(tmp.path() / "ad.png", 40, 20));
+    // Both captions empty: the picture alone.
+    morvek_test::write_file(tmp.path() / "ad.ini", "[Promo]\npicture=ad.png\nurl=https://example.org\n");
+    morvek_test::EnvVar dir{"MORVEK_ADS_DIR", tmp.path().string()};
+    ui::ads::PROMO.slot().reset();
+    HeadlessShell shell;
+    play(shell, FrameScript(), 2);
+    const float k = (800.0f / 768) / 0.9375f;
+    const float w = 231 * k, bottom = (800 - 48 * k) - 12 * k - 6 * k;
+    bool found = false;
+    for (const auto& q : shell.recording().quads())
+        found = found || (std::abs(q.rect.w - w) < 0.5f && std::abs(q.rect.x + q.rect.w - (1280 - 16 * k)) < 0.5f &&
+                          std::abs(q.rect.y + q.rect.h - bottom) < 0.5f && std::abs(q.rect.h - w / 2) < 0.5f);
+    EXPECT_TRUE(found) << "the picture, 231 k wide, right-aligned above the version";
+    ui::ads::PROMO.slot().reset();
 }
 
 TEST(TitleScreen, AZeroSizedWindowDrawsNothing) {

@@ -63,6 +63,11 @@ protected:
                                   "MORVEK_PROFILE", "MORVEK_TEXT_PROBE", "MORVEK_SAVE_DIR"})
                 morvek_test::set_env(v, std::nullopt);
             morvek_test::set_env("MORVEK_RUN_SCRIPT", script.string());
+            // A run's own variables, one NAME=value a line, as scripts/run-references.sh gives them.
+            std::istringstream extra(read_file(script.parent_path() / "env"));
+            for (std::string line; std::getline(extra, line);)
+                if (const size_t eq = line.find('='); eq != std::string::npos)
+                    morvek_test::set_env(line.substr(0, eq).c_str(), line.substr(eq + 1));
             ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
             const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, 2);
@@ -88,8 +93,12 @@ protected:
         const auto want = read_png(RUNS / run / shot);
         ASSERT_TRUE(got) << shot << " was not written; the log:\n" << log;
         ASSERT_TRUE(want) << "no reference " << (RUNS / run / shot) << " (scripts/run-references.sh writes it)";
-        ASSERT_EQ(got->w, 1280u);
-        ASSERT_EQ(got->h, 800u);
+        // 1280x800 unless the run's env file sets MORVEK_SIZE.
+        const bool sized = read_file(RUNS / run / "env").find("MORVEK_SIZE=") != std::string::npos;
+        if (!sized) {
+            ASSERT_EQ(got->w, 1280u);
+            ASSERT_EQ(got->h, 800u);
+        }
         ASSERT_EQ(want->w, got->w);
         ASSERT_EQ(want->h, got->h);
         const size_t w = got->w, h = got->h;
@@ -169,16 +178,15 @@ TEST_F(ScriptedRun, TheTitlesCustomBattleFightsARoundAndStartsTheNext) {
 }
 
 TEST_F(ScriptedRun, TheHolidayLookSnowsOnTheTitle) {
-    // The run's env file, as scripts/run-references.sh reads it.
-    std::vector<std::unique_ptr<morvek_test::EnvVar>> vars;
-    std::istringstream env(read_file(RUNS / "holiday" / "env"));
-    for (std::string line; std::getline(env, line);)
-        if (const size_t eq = line.find('='); eq != std::string::npos)
-            vars.push_back(std::make_unique<morvek_test::EnvVar>(line.substr(0, eq).c_str(), line.substr(eq + 1)));
-    ASSERT_EQ(vars.size(), 3u);
     PLAY(RUNS / "holiday" / "script.run", 0);
     expect_like_reference("holiday", "holiday.png");
     EXPECT_NE(log.find("holiday: the game or the look changed (generation "), std::string::npos) << log;
+}
+
+TEST_F(ScriptedRun, TheTitleOnAnUprightPhoneStacksItsOvalsOverTheTiles) {
+    PLAY(RUNS / "phone" / "script.run", 0);
+    expect_like_reference("phone", "phone.png");
+    EXPECT_NE(read_file(tmp.path() / "phone.png.txt").find("\tMaps and"), std::string::npos);
 }
 
 TEST_F(ScriptedRun, ABadScriptLineEndsTheRunWithTwo) {

@@ -189,6 +189,11 @@ TEST_F(ScriptedRun, TheTitleOnAnUprightPhoneStacksItsOvalsOverTheTiles) {
     EXPECT_NE(read_file(tmp.path() / "phone.png.txt").find("\tMaps and"), std::string::npos);
 }
 
+TEST_F(ScriptedRun, TheTitleWithArtMadeByCodeDrawsItsPictures) {
+    PLAY(RUNS / "synthetic" / "script.run", 0);
+    expect_like_reference("synthetic", "synthetic.png");
+}
+
 TEST_F(ScriptedRun, ABadScriptLineEndsTheRunWithTwo) {
     const fs::path script = tmp.path() / "bad.run";
     morvek_test::write_file(script, "10 shot a.png\n12 press Enter\n");

@@ -138,7 +138,9 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     // The developer's widget gallery over the frame: "plain" shows the drawn
     // fallbacks, any other value art made by code.
     const std::optional<std::string> gallery = platform::env_text("MORVEK_WIDGET_GALLERY");
-    if (gallery && *gallery != "plain") ui::widgets::use_synthetic_art();
+    // MORVEK_SYNTHETIC_ART=1 shows every screen with that art, for reference runs without an install.
+    const bool synthetic = platform::env_text("MORVEK_SYNTHETIC_ART") == std::optional<std::string>("1");
+    if ((gallery && *gallery != "plain") || synthetic) ui::widgets::use_synthetic_art();
     ui::shell::FrameTask loop =
         main_loop(shell, app, std::move(config), [](ui::App& a, std::string_view why) { exit_now(a, why); });
     for (;;) {

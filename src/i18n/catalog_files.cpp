@@ -67,6 +67,13 @@ Peace returns to the land after {days} days. = Мир возвращается �
 The bandits are broken = Разбойники разбиты
 Victory! = Победа!
 {title}, after {days} days. = {title}, через {days} дн.
+# The mod chooser's last entry.
+Get mods… = Найти моды…
+# The holiday look: the title's loader and the greeting.
+New Year's files… = Новогодние файлы…
+Loading… = Загрузка…
+Holiday look = Праздничное оформление
+Happy holidays! We've dressed up the world of Morvek: snow, garlands, Santa hats and a sleigh in the sky. The Christmas mod is already on. You can turn it off any time in Maps and mods and in the settings. Warmth to you and glorious victories! = С праздниками! Мы нарядили мир Morvek: снег, гирлянды, новогодние шапки и сани в небе. Новогодний мод уже включён. Выключить его можно в любой момент в разделе «Карты и моды» и в настройках. Тепла вам и славных побед!
 )MVCAT"},
     {"game.txt",
      R"MVCAT(# Title screen, saves, game menu, keys, dialogs, journal and settings.
@@ -265,6 +272,11 @@ The battle code is damaged: copy it whole and try again. = Код боя пов�
 Battle loaded without {units} units and {items} items this game lacks: the code was made on another install or mod. = Бой загружен без отрядов ({units}) и предметов ({items}), которых нет в этой игре: код создан в другой установке или моде.
 Battle loaded. The code was made on another install or mod: units may differ. = Бой загружен. Код создан в другой установке или моде: отряды могут отличаться.
 Battle loaded from the code. = Бой загружен из кода.
+# Map events, the summary's record and the restart of a map.
+Map event = Событие на карте
+Watch the record = Просмотр записи
+Cannot open the record: {e}. = Не удалось открыть запись: {e}.
+The map of this game is not in the install. = Карты этой игры нет в установленной игре.
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.
@@ -450,6 +462,18 @@ Attack = Атака
 Defence = Защита
 Initiative = Инициатива
 Actions = Действия
+# Custom battle setup and rounds, and the plain battle page.
+{name}, level {level} = {name}, уровень {level}
+Played by: the AI = Играет: компьютер
+Played by: you = Играет: вы
+Army {n} = Армия {n}
+Start the battle = Начать битву
+Battle = Битва
+Army {n} wins. = Победила армия {n}.
+Your move: the battle screen is not in Morvek yet. = Ваш ход: экрана битвы в Morvek пока нет.
+The AI is moving… = Ходит компьютер…
+Next round = Следующий раунд
+Back to the setup = К набору армий
 )MVCAT"},
     {"editor.txt",
      R"MVCAT(# Map editor.

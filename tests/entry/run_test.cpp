@@ -4,6 +4,8 @@
 // rewrites them), and what the log says about the run's end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <sstream>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -61,6 +63,11 @@ protected:
                                   "MORVEK_PROFILE", "MORVEK_TEXT_PROBE", "MORVEK_SAVE_DIR"})
                 morvek_test::set_env(v, std::nullopt);
             morvek_test::set_env("MORVEK_RUN_SCRIPT", script.string());
+            // A run's own variables, one NAME=value a line, as scripts/run-references.sh gives them.
+            std::istringstream extra(read_file(script.parent_path() / "env"));
+            for (std::string line; std::getline(extra, line);)
+                if (const size_t eq = line.find('='); eq != std::string::npos)
+                    morvek_test::set_env(line.substr(0, eq).c_str(), line.substr(eq + 1));
             ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
             const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, 2);
@@ -86,8 +93,12 @@ protected:
         const auto want = read_png(RUNS / run / shot);
         ASSERT_TRUE(got) << shot << " was not written; the log:\n" << log;
         ASSERT_TRUE(want) << "no reference " << (RUNS / run / shot) << " (scripts/run-references.sh writes it)";
-        ASSERT_EQ(got->w, 1280u);
-        ASSERT_EQ(got->h, 800u);
+        // 1280x800 unless the run's env file sets MORVEK_SIZE.
+        const bool sized = read_file(RUNS / run / "env").find("MORVEK_SIZE=") != std::string::npos;
+        if (!sized) {
+            ASSERT_EQ(got->w, 1280u);
+            ASSERT_EQ(got->h, 800u);
+        }
         ASSERT_EQ(want->w, got->w);
         ASSERT_EQ(want->h, got->h);
         const size_t w = got->w, h = got->h;
@@ -156,6 +167,31 @@ TEST_F(ScriptedRun, AuthorsOpensItsWindowAndAClickInThePanelCloses) {
     EXPECT_NE(read_file(tmp.path() / "authors.png.txt").find("Thanks to the players"), std::string::npos);
     // Back on the title: its ovals are drawn again.
     EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
+}
+
+TEST_F(ScriptedRun, TheTitlesCustomBattleFightsARoundAndStartsTheNext) {
+    PLAY(RUNS / "custom_battle" / "script.run", 0);
+    for (const char* shot : {"setup.png", "both_ai.png", "round.png", "next.png"}) expect_like_reference("custom_battle", shot);
+    EXPECT_NE(read_file(tmp.path() / "setup.png.txt").find("Played by: you"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "both_ai.png.txt").find("Played by: the AI"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "round.png.txt").find(" wins."), std::string::npos) << "the AI fought the round out";
+}
+
+TEST_F(ScriptedRun, TheHolidayLookSnowsOnTheTitle) {
+    PLAY(RUNS / "holiday" / "script.run", 0);
+    expect_like_reference("holiday", "holiday.png");
+    EXPECT_NE(log.find("holiday: the game or the look changed (generation "), std::string::npos) << log;
+}
+
+TEST_F(ScriptedRun, TheTitleOnAnUprightPhoneStacksItsOvalsOverTheTiles) {
+    PLAY(RUNS / "phone" / "script.run", 0);
+    expect_like_reference("phone", "phone.png");
+    EXPECT_NE(read_file(tmp.path() / "phone.png.txt").find("\tMaps and"), std::string::npos);
+}
+
+TEST_F(ScriptedRun, TheTitleWithArtMadeByCodeDrawsItsPictures) {
+    PLAY(RUNS / "synthetic" / "script.run", 0);
+    expect_like_reference("synthetic", "synthetic.png");
 }
 
 TEST_F(ScriptedRun, ABadScriptLineEndsTheRunWithTwo) {

@@ -1,11 +1,16 @@
 // The frame's answers after the screen step: the front dialog shown and
-// answered, then the game ends and the defeat of a fallen army.
+// answered, the game's events that follow, the building kept aside while
+// the map shows events, then the game ends and the defeat of a fallen army.
 #include <variant>
 
 #include "rules/events/outcome.hpp"
+#include "rules/marks/records.hpp"
+#include "rules/save/scenario_ref.hpp"
 #include "ui/app/app.hpp"
+#include "ui/building_view/answer_offer.hpp"
 #include "ui/clock.hpp"
 #include "ui/dialogs/draw.hpp"
+#include "ui/language/settings.hpp"
 
 namespace ui {
 
@@ -15,8 +20,16 @@ constexpr size_t VICTORY = 16, SUMMARY = 17, WATCH = 18, SETUP = 21, CUSTOM = 22
 
 }  // namespace
 
+void App::take_events(std::vector<rules::game::Event> events, ScreenResult& result) {
+    if (events.empty() || !game) return;
+    ScreenResult r = world_view::handle_events(*game, events, notice, dialogs);
+    if (r && !result) result = std::move(r);
+}
+
 void App::answer_dialogs(ScreenResult& result) {
     if (dialogs.empty()) return;
+    // A running show on the map holds the dialogs back.
+    if (screen.is<screen::WorldMap>() && map_view.holds_dialogs()) return;
     dialog::Dialog& front = dialogs.front();
     if (front.not_before && clock::now() < *front.not_before) return;
     const uint8_t answer = dialog::draw_content(front, assets, game ? &*game : nullptr);
@@ -34,20 +47,60 @@ void App::answer_dialogs(ScreenResult& result) {
     }
     if (won_battle_music) rotate_music();
     if (!game) return;
-    // The events the answers raise reach the world map's handler when it arrives.
-    if (d.offer && !d.offer_question) game->finish_offer();
-    else if (d.question && !d.offer_question) (void)game->answer_question(answer == 1);
-    else if (d.event && !d.question) (void)game->event_window_closed();
-    if (dialogs.empty()) (void)game->enter_waiting_building();
+    if (d.offer && !d.offer_question) {
+        game->finish_offer();
+    } else if (d.offer_question) {
+        ScreenResult r = building_view::answer_offer(*game, answer == 1, dialogs);
+        if (r && !result) result = std::move(r);
+    } else if (d.question) {
+        take_events(game->answer_question(answer == 1), result);
+    } else if (d.event) {
+        take_events(game->event_window_closed(), result);
+    }
+    if (dialogs.empty() && game) take_events(game->enter_waiting_building(), result);
+}
+
+void App::after_dialogs(ScreenResult& result) {
+    if (!game) return;
+    bool window_queued = false;
+    for (const dialog::Dialog& d : dialogs) window_queued = window_queued || (d.event && !d.question);
+    take_events(game->release_unshown_window(window_queued), result);
+    if (result) {
+        kept_building.reset();
+        building_aside = false;
+        return;
+    }
+    // The map's event shows run over the world map; the building comes back after.
+    if (const auto* b = screen.get<screen::Building>(); b && map_view.shows_due()) {
+        kept_building = *b;
+        building_aside = true;
+        world_view::LAST_CAM.slot()[1] = 2;
+        screen = screen::WorldMap{};
+        last_screen_seen = screen.index();
+    } else if (kept_building && screen.is<screen::WorldMap>() && !map_view.show_pending && !map_view.show_running) {
+        screen = *kept_building;
+        kept_building.reset();
+        building_aside = false;
+        last_screen_seen = screen.index();
+    }
 }
 
 void App::game_ends(ScreenResult& result) {
     if (!game || result) return;
     const size_t s = screen.index();
-    if (dialogs.empty() && s != SUMMARY && s != WATCH && s != SETUP && s != CUSTOM && game->script &&
+    const bool revealing = !game->pending_reveals.empty();
+    if (dialogs.empty() && !revealing && s != SUMMARY && s != WATCH && s != SETUP && s != CUSTOM && game->script &&
         game->script->ended) {
         if (std::holds_alternative<rules::events::Victory>(*game->script->ended)) {
-            if (s != VICTORY) result = victory_end();
+            if (s != VICTORY) {
+                // Only a plain map counts: a package's or a campaign's, or the editor's test play, does not.
+                const auto* map = game->origin ? std::get_if<rules::save::MapRef>(&*game->origin) : nullptr;
+                if (map && !game->campaign && !editor_test_play) {
+                    language::mark_completed(active_mod, map->file);
+                    rules::marks::record_victory(map->file, game->run_mark());
+                }
+                result = victory_end();
+            }
         } else if (std::holds_alternative<rules::events::Defeat>(*game->script->ended)) {
             result = defeat_end();
         }

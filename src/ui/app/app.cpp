@@ -17,6 +17,7 @@
 #include "ui/bench/bench.hpp"
 #include "ui/chrome/chrome.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/holiday/holiday.hpp"
 #include "ui/clock.hpp"
 #include "ui/keymap/keymap.hpp"
 #include "ui/language/language.hpp"
@@ -60,6 +61,7 @@ App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Con
     keymap::load_from(app.audio.settings.keys);
     app.screen = screen::MainMenu{};
     app.follow_row_setting();
+    holiday::set_running_mod(app.active_mod);
     return app;
 }
 

@@ -24,7 +24,9 @@
 #include "ui/screens/screen.hpp"
 #include "ui/assets/assets.hpp"
 #include "ui/audio/audio.hpp"
+#include "ui/custom_battle/setup_view.hpp"
 #include "ui/dialogs/dialog.hpp"
+#include "ui/world_view/map_view.hpp"
 #include "ui/scenario_entry.hpp"
 
 namespace qm::install {
@@ -122,6 +124,14 @@ public:
     bool session_checked = false;
     bool minimap_built = false;
     bool building_aside = false;
+    // The holiday look's generation last logged.
+    uint64_t holiday_generation = 0;
+    // The building screen moved aside while the map shows events.
+    std::optional<screen::Building> kept_building;
+    // The world map's view, kept between visits.
+    world_view::MapView map_view;
+    // The custom battle's setup with its session, kept between its screens.
+    std::optional<custom_battle::SetupView> custom_setup;
     bool update_wanted = false;
     bool console_open = false;
     bool console_keys = false;
@@ -169,6 +179,27 @@ public:
     // The front dialog's answer, the game ends and the fallen army (app/answers.cpp).
     void answer_dialogs(ScreenResult& result);
     void game_ends(ScreenResult& result);
+    // The game's events after a dialog, the unshown event windows and the
+    // building kept aside (app/answers.cpp).
+    void after_dialogs(ScreenResult& result);
+    void take_events(std::vector<rules::game::Event> events, ScreenResult& result);
+    // The summary page's answer, the battle screen's request, the restart
+    // and the next custom round; true when the frame ends there
+    // (app/requests.cpp).
+    bool answer_requests(ScreenResult& result, FrameFlags& flags);
+    // Starts the map of the game again; the frame ends after it.
+    void restart_map();
+    // The pending battle's start and the noon autosave (app/requests.cpp).
+    void battle_start(ScreenResult& result);
+    void noon_autosave();
+
+    // Custom battles (app/custom.cpp): the install's content when present,
+    // else the built-in one; the setup made when missing; the setup screen
+    // opened; the next round started in its battle screen, or none.
+    std::shared_ptr<const rules::content::Content> custom_content() const;
+    custom_battle::SetupView& custom_setup_made();
+    void open_custom();
+    ScreenResult custom_round();
 
     // Operations on mods, saves and tools (app/later_operations.cpp).
     void apply_mod(const std::string& name, BuiltMod mod);

@@ -1,6 +1,7 @@
 // One frame of the App: the map-freeze request, the analytics, the
 // performance test's Escape, the safe insets, the chores that poll the
 // background jobs and apply their results, then the frame's content.
+#include "diag/log.hpp"
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 #include "ui/app/app.hpp"
@@ -8,6 +9,8 @@
 #include "ui/audio/settings_file.hpp"
 #include "ui/saves_move/saves_move.hpp"
 #include "ui/bench/bench.hpp"
+#include "ui/holiday/holiday.hpp"
+#include "ui/holiday_start/holiday_start.hpp"
 #include "ui/mobile/insets.hpp"
 #include "ui/qm_font/face.hpp"
 
@@ -81,8 +84,14 @@ void App::frame() {
     // screen (its module is still to come). Chore 2:
     audio::flush_deferred();
     saves_move::tick();
-    // Chores 3 to 5 (an install copied in on a phone, the automatic
-    // benchmark, the holiday files) have no work on this platform yet.
+    // Chores 3 and 4 (an install copied in on a phone, the automatic
+    // benchmark) have no work on this platform yet. Chore 5:
+    holiday_start::files_tick(false, install_content != nullptr);
+    if (holiday::GENERATION.slot() != holiday_generation) {
+        holiday_generation = holiday::GENERATION.slot();
+        diag::log("holiday: the game or the look changed (generation " + std::to_string(holiday_generation) + ", on " +
+                  (holiday::on() ? "true" : "false") + ")");
+    }
     mod_switch_chore(*this);
     // Chore 7: the missing-mod offer runs only while a save is chosen.
     hub_report_chore(*this);

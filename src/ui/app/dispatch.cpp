@@ -5,6 +5,7 @@
 #include "i18n/tr.hpp"
 #include "rules/map_refs/map_refs.hpp"
 #include "ui/app/app.hpp"
+#include "ui/battle_view/battle_view.hpp"
 #include "ui/clock.hpp"
 #include "ui/main_menu/authors.hpp"
 #include "ui/main_menu/main_menu.hpp"
@@ -32,6 +33,7 @@ ScreenResult App::title_choice(uint8_t choice) {
         quit = true;
         return std::nullopt;
     case main_menu::CUSTOM_BATTLE:
+        custom_setup_made();
         return Screen(screen::CustomBattleSetup{});
     case main_menu::HUB:
         return Screen(screen::Hub{false});
@@ -105,6 +107,31 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         if (r) set_game(std::move(slot));
         else game = std::move(slot), game_serial = before;
         return r;
+    }
+    case 9: {
+        // The battle screen leaves its request in the view for the frame's answers.
+        if (auto& view = screen.get<screen::Battle>()->view) return view->frame();
+        return screens::placeholder(name);
+    }
+    case 21:
+        switch (custom_battle::frame(custom_setup_made(), *custom_content())) {
+        case custom_battle::START:
+            flags.next_custom_round = true;
+            return std::nullopt;
+        case custom_battle::BACK:
+            return Screen(screen::MainMenu{});
+        default:
+            return std::nullopt;
+        }
+    case 22: {
+        custom_setup_made();
+        const auto& view = screen.get<screen::CustomBattle>()->view;
+        if (!view) return Screen(screen::CustomBattleSetup{});
+        const std::optional<uint8_t> answer = view->frame_custom();
+        if (answer == battle_view::NEXT_ROUND) flags.next_custom_round = true;
+        else if (answer == battle_view::TO_SETUP) return Screen(screen::CustomBattleSetup{});
+        else if (answer == battle_view::TO_MAIN_MENU) return Screen(screen::MainMenu{});
+        return std::nullopt;
     }
     case 12: {
         // The in-game menu's page answers 1 (the main menu) or 5 (stay).

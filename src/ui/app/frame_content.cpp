@@ -20,6 +20,7 @@
 #include "ui/input/input.hpp"
 #include "ui/keymap/keymap.hpp"
 #include "ui/language/language.hpp"
+#include "ui/main_menu/look.hpp"
 #include "ui/clock.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/pan/pan.hpp"
@@ -48,6 +49,7 @@ void App::frame_content() {
 
     mark(1);
     display::follow_settings(audio.settings);
+    main_menu::follow_look(audio.settings);
     recording::follow(game ? &*game : nullptr, game_serial, audio.settings);
 
     mark(2);  // minimap placement: the minimap's slots arrive with the world map
@@ -92,7 +94,8 @@ void App::frame_content() {
 
     mark(11);  // language: the content is titled once per language (below, with the art)
     mark(12);  // the art's content follows the screen (again at the end)
-    mark(13);  // custom battle rounds end off their screen
+    mark(13);
+    if (custom_setup && !screen.is<screen::CustomBattle>()) custom_setup->session.end_round();
     mark(14);  // the session offer, once per run
     session_checked = true;
 
@@ -149,8 +152,7 @@ void App::frame_content() {
     widgets::OUTSIDE_TAP.slot() = false;
 
     mark(30);
-    answer_dialogs(result);
-    game_ends(result);
+    if (answer_requests(result, flags)) return;
     const uint8_t context = help_context(result ? *result : screen);
     const uint64_t kf = key_flags();
     if (key_help) {
@@ -173,6 +175,8 @@ void App::frame_content() {
                 load_latest_autosave();
         }
     }
+    answer_dialogs(result);
+    after_dialogs(result);
     display::draw_notice(clock::now());
     bool dismissed = false;
     widgets::popup_frame(dismissed);
@@ -180,6 +184,9 @@ void App::frame_content() {
         widgets::close_popup();
         widgets::CLAIMED.slot() = true;
     }
+    battle_start(result);
+    game_ends(result);
+    noon_autosave();
 
     mark(31);
     switch_to(std::move(result));

@@ -8,6 +8,9 @@
 #include <numbers>
 #include <string>
 
+#include "hub/holiday.hpp"
+#include "hub/local_dir.hpp"
+
 namespace ui::holiday {
 
 namespace {
@@ -82,6 +85,28 @@ void set_pref(bool wanted, bool cheap_look) {
     ON.slot() = wanted || env_on();
     CHEAP.slot() = cheap_look;
     if (on() != before) ++GENERATION.slot();
+}
+
+void set_running_mod_of(const std::optional<std::string>& mod, const std::optional<std::string>& christmas_mod) {
+    static const bool forced = [] {
+        const char* v = std::getenv("MORVEK_SCENE_HOLIDAY_MOD");
+        return v && std::string_view(v) == "1";
+    }();
+    const bool before = on();
+    MOD_RUNNING.slot() = forced || (mod && christmas_mod && *mod == *christmas_mod);
+    if (PLAYED.slot() != mod) {
+        PLAYED.slot() = mod;
+        ++GENERATION.slot();
+    }
+    if (on() != before) ++GENERATION.slot();
+}
+
+void set_running_mod(const std::optional<std::string>& mod) {
+    std::optional<std::string> christmas;
+    if (const auto dir = hub::local_dir())
+        if (const auto catalog = hub::open_folder(*dir)->cached_catalog(); catalog && catalog->holiday)
+            christmas = catalog->holiday->mod;
+    set_running_mod_of(mod, christmas);
 }
 
 std::vector<GarlandLight> garland_points(std::span<const GarlandSegment> segments) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,8 @@ inline constinit local::Local<bool> MOD_RUNNING{[] { return false; }};
 inline constinit local::Local<bool> CHEAP{[] { return false; }};
 inline constinit local::Local<bool> SNOWFALL{[] { return false; }};
 inline constinit local::Local<uint64_t> GENERATION{[] { return uint64_t(0); }};
+// The running mod's id as set_running_mod saw it last.
+inline constinit local::Local<std::optional<std::string>> PLAYED{[] { return std::optional<std::string>(); }};
 
 // Only "1" (blanks around it ignored) turns the look on.
 bool env_on_value(const char* value);
@@ -28,6 +31,10 @@ std::optional<rules::marks::CivilDate> parse_date(std::string_view text);
 rules::marks::CivilDate today();
 
 void set_pref(bool wanted, bool cheap);
+// Whether the running mod is the Christmas mod the hub's catalog names.
+void set_running_mod(const std::optional<std::string>& mod);
+// The same with the Christmas mod's id given (none when the catalog names none).
+void set_running_mod_of(const std::optional<std::string>& mod, const std::optional<std::string>& christmas_mod);
 bool on();
 bool cheap();
 

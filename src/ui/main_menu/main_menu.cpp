@@ -18,13 +18,22 @@
 #include "ui/clock.hpp"
 #include "ui/dialogs/controls.hpp"
 #include "ui/display/display.hpp"
+#include "i18n/lang.hpp"
+#include "ui/ads/promo.hpp"
 #include "ui/holiday/holiday.hpp"
+#include "ui/mobile/open_url.hpp"
+#include "ui/holiday_start/holiday_start.hpp"
+#include "ui/holiday_windows/greeting.hpp"
+#include "ui/new_game/new_game.hpp"
+#include "ui/screens/plain_new_game.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/text_probe.hpp"
 #include "ui/widgets/button.hpp"
+#include "ui/widgets/popup.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
+#include "ui/weather/menu_snow.hpp"
 
 namespace ui::main_menu {
 
@@ -174,6 +183,19 @@ bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size
     return false;
 }
 
+// The mod choice, none without installed mods.
+std::optional<new_game::ModChoice> choice_of(const std::vector<std::string>& mods, const std::optional<std::string>& mod,
+                                             bool busy) {
+    if (mods.empty()) return std::nullopt;
+    return new_game::mod_choice(new_game::named_mods(mods), mod, busy);
+}
+
+std::string mod_label(const std::optional<new_game::ModChoice>& choice, bool busy) {
+    if (busy) return std::string(i18n::tr("Preparing the mod…"));
+    if (!choice) return std::string(i18n::tr("Mods"));
+    return choice->options[choice->current];
+}
+
 // The line of links along the bottom; answers 5, 6, 7, 8 or 9.
 uint8_t corner_links(const Frame& f, const std::vector<std::string>& mods, const std::optional<std::string>& mod,
                      bool busy) {
@@ -194,12 +216,15 @@ uint8_t corner_links(const Frame& f, const std::vector<std::string>& mods, const
         return tw;
     };
     for (const auto& [label, code] : LINKS) x += link(i18n::tr(label), x, code) + 28 * f.k;
-    const std::string mod_label = busy              ? std::string(i18n::tr("Preparing the mod…"))
-                                  : mods.empty()    ? std::string(i18n::tr("Mods"))
-                                  : mod             ? i18n::fill(i18n::tr("Mod: {name}"), {{"name", *mod}})
-                                                    : std::string(i18n::tr("Mod: No mod"));
-    const float mw = widgets::measure(mod_label, size).width;
-    link(mod_label, f.w - 16 * f.k - mw, HUB_MODS);
+    const auto mod_choice = choice_of(mods, mod, busy);
+    const std::string label = mod_label(mod_choice, busy);
+    const float mw = widgets::measure(label, size).width;
+    const shell::Rect r{f.w - 16 * f.k - mw, y - size, mw, 1.3f * size};
+    const uint32_t st = widgets::button_state(r, !widgets::BLOCKED.slot());
+    chrome::shadow_text(label, (st & (1u << 8)) ? GOLD : LINK, r.x, y, size);
+    const bool clicked = (st & (1u << 16)) != 0;
+    if (clicked) audio::cue(audio::CLICK);
+    if (mod_link_action(r, clicked, new_game::named_mods(mods), mod_choice, f.k) == HUB_MODS) choice = HUB_MODS;
     return choice;
 }
 
@@ -207,16 +232,13 @@ uint8_t corner_links(const Frame& f, const std::vector<std::string>& mods, const
 uint8_t chip_links(const Frame& f, const std::vector<std::string>& mods, const std::optional<std::string>& mod,
                    bool busy) {
     const float d = display::DP > 0 ? display::DP : 1;
-    const std::string mod_label = busy           ? std::string(i18n::tr("Preparing the mod…"))
-                                  : mods.empty() ? std::string(i18n::tr("Mods"))
-                                  : mod          ? *mod
-                                                 : std::string(i18n::tr("No mod"));
+    const auto mod_choice = choice_of(mods, mod, busy);
     // The chat tile (3) stays empty: no chat address is set.
     const std::array<std::pair<std::string, uint8_t>, 5> chips = {{{std::string(i18n::tr("Custom battle")), CUSTOM_BATTLE},
                                                                    {std::string(i18n::tr("Maps and mods")), HUB},
                                                                    {std::string(i18n::tr("Editor")), STUDIO},
                                                                    {std::string(), NOTHING},
-                                                                   {mod_label, HUB_MODS}}};
+                                                                   {mod_label(mod_choice, busy), HUB_MODS}}};
     float size = 14 * d * std::max(display::TEXT_SIZE, 1.0f);
     // One long label shrinks every chip's text.
     for (size_t i = 0; i < chips.size(); ++i) {
@@ -239,12 +261,138 @@ uint8_t chip_links(const Frame& f, const std::vector<std::string>& mods, const s
             const float y = 1.2f * size * float(j) + 0.85f * size + (r.y + r.h / 2 - ((n - 1) * 1.2f * size + size) / 2);
             chrome::shadow_centered(lines[j], lit ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 1}, r.x + r.w / 2, y, size);
         }
-        if (st & (1u << 16)) {
-            audio::cue(audio::CLICK);
+        if (st & (1u << 16)) audio::cue(audio::CLICK);
+        if (i == 4) {
+            if (mod_link_action(r, (st & (1u << 16)) != 0, new_game::named_mods(mods), mod_choice, f.k) == HUB_MODS)
+                choice = HUB_MODS;
+        } else if (st & (1u << 16)) {
             choice = chips[i].second;
         }
     }
     return choice;
+}
+
+// The spinner and label while the holiday's files or the catalog load.
+void loader(const Frame& f) {
+    const auto label = holiday_start::loader_label();
+    if (!label) return;
+    const float L = 18 * f.k * std::max(display::TEXT_SIZE, 1.0f);
+    const bool phone = f.phone.active;
+    const float c = phone ? 13 * display::DP : 14 * f.k;
+    const float x0 = phone ? 16 * f.k + display::safe_area().left : 16 * f.k;
+    const float y = phone ? c + 16 * f.k + display::safe_area().top : f.h - 22 * f.k - 1.3f * L - 8 * f.k;
+    const float r = 0.42f * c;
+    for (int j = 0; j < 8; ++j) {
+        const float a = float(j) * 3.14159265f / 4;
+        widgets::circle(x0 + r + r * std::cos(a), y - 0.35f * c + r * std::sin(a), 0.1f * c,
+                        {0.92f, 0.92f, 0.92f, loader_dot_alpha(j, clock::now())});
+    }
+    chrome::shadow_text(i18n::tr(*label), LIGHT, x0 + 2 * r + 0.6f * c, y, c);
+}
+
+constexpr shell::Color CAPTION{1.0f, 0.93f, 0.75f, 1};
+
+// Whether the promo is hovered or pressed; a click opens its link. The click
+// statistics have no telemetry front to report to yet.
+bool promo_pointer(shell::Rect r, const std::string& url, const std::string&, std::string_view) {
+    const uint32_t st = widgets::button_state(r, !widgets::BLOCKED.slot());
+    if (st & (1u << 16)) {
+        audio::cue(audio::CLICK);
+        (void)mobile::open_url(url);
+    }
+    return (st & 0x101u) != 0;
+}
+
+void promo_picture(const ads::Promo& p, shell::Rect r, bool lit, float w) {
+    chrome::tex(p.picture, r, {1, 1, 1, 1});
+    if (lit) chrome::outline({r.x + w, r.y + w, r.w - 2 * w, r.h - 2 * w}, 2 * w, GOLD);
+    else chrome::outline({r.x + w / 2, r.y + w / 2, r.w - w, r.h - w}, w, {0.08f, 0.05f, 0.03f, 1});
+}
+
+// The caption wrapped at the first of the sizes that gives at most `most` lines (else the last size).
+std::pair<std::vector<std::string>, float> caption_lines(const std::string& cap, float width,
+                                                         std::initializer_list<float> sizes, size_t most) {
+    std::vector<std::string> lines;
+    float size = 0;
+    for (const float s : sizes) {
+        size = s;
+        lines = cap.empty() ? std::vector<std::string>() : chrome::wrap_words(cap, s, width);
+        if (lines.size() <= most) break;
+    }
+    return {lines, size};
+}
+
+// The promotional panel with its bottom at b, where the layout leaves room.
+void thorny_promo(const Frame& f, float b) {
+    const std::shared_ptr<const ads::Promo> p = ads::promo();
+    if (!p || p->picture.w == 0 || p->picture.h == 0) return;
+    const bool ru = i18n::lang() == i18n::Lang::Russian;
+    const std::string& cap = (ru ? p->caption_ru : p->caption_en).empty() ? (ru ? p->caption_en : p->caption_ru)
+                                                                           : (ru ? p->caption_ru : p->caption_en);
+    const float k = f.k, d = display::DP, aspect = float(p->picture.h) / float(p->picture.w);
+    const display::Insets safe = display::safe_area();
+    std::array<shell::Rect, 5> ovals{};
+    for (size_t i = 0; i < 5; ++i) ovals[i] = oval_rect(i);
+    float ovals_left = ovals[0].x, ovals_right = 0;
+    for (const shell::Rect& o : ovals) ovals_left = std::min(ovals_left, o.x), ovals_right = std::max(ovals_right, o.x + o.w);
+    const auto draw_lines = [&](const std::vector<std::string>& lines, bool lit, float size, auto&& place) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto [x, y] = place(i, widgets::measure(lines[i], size).width);
+            chrome::shadow_text(lines[i], lit ? GOLD : CAPTION, x, y, size);
+        }
+    };
+    if (d <= 0) {
+        const float w = 231 * k, h = w * aspect, right = f.w - 16 * k, top = b - h;
+        const float size = 16 * k, lh = 20 * k;
+        const float room = right - std::max(oval_edge(ovals, top - 3 * lh - 8 * k, b) + 12 * k, 16 * k);
+        std::vector<std::string> lines;
+        if (!cap.empty()) lines = widgets::measure(cap, size).width <= room ? std::vector<std::string>{cap}
+                                                                             : chrome::wrap_words(cap, size, room);
+        float widest = w;
+        for (const std::string& l : lines) widest = std::max(widest, widgets::measure(l, size).width);
+        const float n = float(lines.size());
+        const float first = top - 6 * k - lh * (n - 1);
+        const shell::Rect sensitive{right - widest, lines.empty() ? top : first - size, widest,
+                                    b - (lines.empty() ? top : first - size)};
+        const bool lit = promo_pointer(sensitive, p->url, p->name, "game-desktop");
+        draw_lines(lines, lit, size, [&](size_t i, float lw) { return std::pair{right - lw, first + lh * float(i)}; });
+        promo_picture(*p, {right - w, top, w, h}, lit, k);
+        return;
+    }
+    if (f.w <= f.h) {
+        const float x0 = 16 * k + safe.left, x1 = f.w - safe.right - 16 * k, row = x1 - x0;
+        const float w = std::min(150 * d, 0.45f * row), h = w * aspect;
+        if (oval_edge(ovals, b - std::max(h, 60 * d), b) == 0) {
+            const float tx = x0 + w + 10 * d;
+            const auto [lines, size] = caption_lines(cap, x1 - tx, {16 * d, 15 * d, 14 * d}, 3);
+            const float lh = 1.25f * size, n = float(lines.size()), m = std::max(lh * n, h), top = b - m;
+            const bool lit = promo_pointer({x0, top, row, m}, p->url, p->name, "game-phone-upright");
+            draw_lines(lines, lit, size, [&](size_t i, float) {
+                return std::pair{tx, 0.85f * size + top + (m - n * lh) / 2 + lh * float(i)};
+            });
+            promo_picture(*p, {x0, top + (m - h) / 2, w, h}, lit, k);
+            return;
+        }
+        // Beside the ovals, or nowhere when too narrow.
+        const float bx = 12 * d + ovals_right, width = f.w - safe.right - 12 * d - bx;
+        if (width < 60 * d) return;
+        const auto [lines, size] = caption_lines(cap, width, {16 * d, 15 * d, 14 * d}, 4);
+        const float lh = 1.25f * size, ph = width * aspect, top = b - (6 * k + lh * float(lines.size()) + ph);
+        const bool lit = promo_pointer({bx, top, width, b - top}, p->url, p->name, "game-phone-upright");
+        draw_lines(lines, lit, size, [&](size_t i, float) { return std::pair{bx, top + 0.85f * size + lh * float(i)}; });
+        promo_picture(*p, {bx, b - ph, width, ph}, lit, k);
+        return;
+    }
+    const float left = SIDE_TILES.slot() ? 16 * k + safe.left : 16 * k + ovals_right;
+    const float right = SIDE_TILES.slot() ? ovals_left : f.w - safe.right;
+    const float width = std::min(160 * d, right - 16 * k - left);
+    if (width <= 0) return;
+    const auto [lines, size] = caption_lines(cap, width, {16 * d, 15 * d}, 4);
+    const float lh = 1.25f * size, ph = width * aspect;
+    const float block = lh * float(lines.size()) + 8 * k + ph, top = (f.h - block) / 2;
+    const bool lit = promo_pointer({left, top, width, block}, p->url, p->name, "game-phone-sideways");
+    draw_lines(lines, lit, size, [&](size_t i, float) { return std::pair{left, top + 0.85f * size + lh * float(i)}; });
+    promo_picture(*p, {left, top + block - ph, width, ph}, lit, k);
 }
 
 void server_mark(const Frame& f) {
@@ -265,6 +413,34 @@ void server_mark(const Frame& f) {
 
 }  // namespace
 
+uint8_t mod_link_action(shell::Rect link, bool clicked, const std::vector<new_game::InstalledMod>& mods,
+                        const std::optional<new_game::ModChoice>& choice, float k) {
+    const new_game::ModChoice c = choice ? *choice : new_game::mod_choice({}, std::nullopt, false);
+    const int64_t n = int64_t(c.options.size());
+    const uint64_t id = widgets::field_id(MOD_LIST);
+    std::optional<int64_t> picked;
+    widgets::PICKED.with_borrow_mut([&](std::optional<std::pair<uint64_t, int64_t>>& p) {
+        if (p && p->first == id) picked = std::exchange(p, std::nullopt)->second;
+    });
+    uint8_t result = NOTHING;
+    if (picked && *picked == n) {
+        result = HUB_MODS;
+    } else if (picked && *picked >= 0 && *picked < n && size_t(*picked) != c.current && !c.switching &&
+               size_t(*picked) <= mods.size()) {
+        new_game::set_mod_request({*picked == 0 ? std::nullopt : std::optional<std::string>(mods[size_t(*picked) - 1].id)});
+        // Another mod has other maps: the scenario choice starts afresh.
+        new_game::PICK.slot().reset();
+        screens::SCENARIO_PICKED.slot() = 0;
+    }
+    if (clicked) {
+        widgets::Items items;
+        for (int64_t i = 0; i < n; ++i) items.emplace_back(i, c.options[size_t(i)]);
+        items.emplace_back(n, std::string(i18n::tr("Get mods…")));
+        widgets::open_list_id(id, link, int64_t(c.current), items, k);
+    }
+    return result;
+}
+
 shell::Rect oval_rect(size_t i) {
     if (i > 4) std::abort();
     const Frame f = current();
@@ -276,6 +452,8 @@ void draw_backdrop(bool title) {
     const Frame f = current();
     if (!drawable(f.w, f.h, f.k)) return;
     castle(f);
+    if (title && holiday::ON.slot() && holiday::MOD_RUNNING.slot() && holiday::SNOWFALL.slot())
+        weather::draw_menu_snow(holiday::CHEAP.slot(), f.w, f.h, clock::now());
     if (title) plate_flames_layer(f);
     logo(f);
     foot_lines(f);
@@ -287,8 +465,9 @@ uint8_t frame(bool, bool content_missing, const std::vector<std::string>& mods, 
     if (!drawable(f.w, f.h, f.k)) return NOTHING;
     draw_backdrop(true);
     uint8_t choice = NOTHING;
+    const bool greeting = holiday_windows::GREETING.slot();
     std::optional<size_t> hovered;
-    if (!widgets::BLOCKED.slot()) {
+    if (!greeting && !widgets::BLOCKED.slot()) {
         std::array<shell::Rect, 5> ovals{};
         for (size_t i = 0; i < 5; ++i) ovals[i] = oval_rect(i);
         const input::Point p = widgets::pointer();
@@ -308,8 +487,14 @@ uint8_t frame(bool, bool content_missing, const std::vector<std::string>& mods, 
     const std::string version = version_label(screenshots());
     chrome::shadow_text(version, {0.95f, 0.88f, 0.72f, 0.6f}, f.w - 16 * f.k - widgets::measure(version, vsize).width,
                         vy, vsize);
+    loader(f);
     server_mark(f);
+    thorny_promo(f, vy - vsize - 6 * f.k);
     if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) choice = QUIT;
+    if (greeting) {
+        holiday_windows::frame();
+        choice = NOTHING;
+    }
     return choice;
 }
 

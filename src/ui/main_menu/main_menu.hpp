@@ -9,6 +9,7 @@
 
 #include "local/local.hpp"
 #include "ui/main_menu/layout.hpp"
+#include "ui/new_game/mod_choice.hpp"
 
 namespace ui::main_menu {
 
@@ -39,6 +40,15 @@ uint8_t frame(bool reserve, bool content_missing, const std::vector<std::string>
 // The castle, the plate flames (title only), the title and the install's
 // version line; other menu screens draw it behind their own content.
 void draw_backdrop(bool title);
+
+// The mod chooser's list id; its entries are the mod choice's labels, then "Get mods…".
+inline constexpr std::string_view MOD_LIST = "morvek:menu-mod";
+
+// The mod link: a pick waiting in the list's slot is taken (HUB_MODS for
+// "Get mods…"; another mod, while no switch runs, is requested); a click
+// opens the list under `link`. Answers HUB_MODS or NOTHING.
+uint8_t mod_link_action(shell::Rect link, bool clicked, const std::vector<new_game::InstalledMod>& mods,
+                        const std::optional<new_game::ModChoice>& choice, float k);
 
 // Oval i's rectangle in the current layout.
 shell::Rect oval_rect(size_t i);

@@ -19,6 +19,10 @@ namespace ui {
 
 struct Screen;
 
+namespace battle_view {
+struct BattleView;
+}
+
 namespace screen {
 
 struct MainMenu {};
@@ -39,7 +43,10 @@ struct Building {
     uint8_t tab = 0;
 };
 struct Army {};
-struct Battle {};
+// The battle screen's state (shared: a Screen is copied by value).
+struct Battle {
+    std::shared_ptr<battle_view::BattleView> view;
+};
 struct Hero {};
 struct SpellBook {};
 struct Menu {};
@@ -63,7 +70,10 @@ struct Watch {
 struct Editor {};
 struct Studio {};
 struct CustomBattleSetup {};
-struct CustomBattle {};
+// The round's battle screen; the setup lives in the App.
+struct CustomBattle {
+    std::shared_ptr<battle_view::BattleView> view;
+};
 // The hub view, opened on its mods tab or not.
 struct Hub {
     bool mods = false;

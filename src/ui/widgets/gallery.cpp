@@ -107,6 +107,34 @@ void use_synthetic_art() {
     put("VArrowUp", plate(16, 16, {190, 190, 200}, 30));
     put("VArrowDown", plate(16, 16, {190, 190, 200}, 30));
     put("VSlider", plate(16, 30, {210, 200, 160}, 30));
+    // The title's pictures: a castle at dusk, the oval plates, and the flame atlases.
+    put("Castle", made(256, 192, [](uint32_t x, uint32_t y) {
+            const double t = double(y) / 192;
+            const bool tower = (x % 64 < 14 && y > 70 + (x / 64) * 6) || (y > 120 && x > 40 && x < 216) ||
+                               (y > 104 && x > 100 && x < 156);
+            if (tower) return std::array<uint8_t, 4>{28, 18, 14, 255};
+            return std::array<uint8_t, 4>{byte(40 + 170 * t), byte(30 + 70 * t), byte(70 - 30 * t), 255};
+        }));
+    pics->put("Graphics/Windows/mb2.ugs", made(228, 250, [](uint32_t x, uint32_t y) {
+                  const double cy = y < 120 ? 60.0 : 185.0, ry = y < 120 ? 56.0 : 60.0;
+                  const double dx = (double(x) - 114) / 107, dy = (double(y) - cy) / ry;
+                  const double d = dx * dx + dy * dy;
+                  if (d >= 1) return std::array<uint8_t, 4>{0, 0, 0, 0};
+                  const uint8_t v = byte(d > 0.8 ? 170 : 60 + 40 * (1 - dy));
+                  return std::array<uint8_t, 4>{v, byte(v * 0.8), byte(v * 0.6), 255};
+              }));
+    const auto blob = [](double fx, double fy, double r) {
+        const double d = std::sqrt(fx * fx + fy * fy) / r;
+        const double a = std::clamp(1 - d, 0.0, 1.0);
+        return std::array<uint8_t, 4>{byte(255 * a), byte(200 * a * a), byte(60 * a * a * a), byte(255 * a)};
+    };
+    put("MenuFlame", made(512, 512, [&](uint32_t x, uint32_t y) {
+            const double r = 40 + 4 * double((x / 128) * 4 + y / 128);
+            return blob(double(x % 128) - 64, double(y % 128) - 80, r);
+        }));
+    put("TitleFlame_RUS", made(256, 288, [&](uint32_t x, uint32_t y) {
+            return blob(double(x % 128) - 64, (double(y % 32) - 24) * 3, 50 + 2 * double(y / 32));
+        }));
     chrome::SOURCE.slot() = pics;
     chrome::set_install("/memory");
 }

@@ -97,6 +97,9 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
             } else if (i == 18) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "watching ends on the world map without a way back";
+            } else if (i == 22) {
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(r->is<ui::screen::CustomBattleSetup>()) << "a custom battle without its round shows the setup";
             } else {
                 ASSERT_TRUE(r) << name;
                 EXPECT_TRUE(r->is<ui::screen::MainMenu>()) << name << (with_game ? " with a game" : "");

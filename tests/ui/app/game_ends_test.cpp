@@ -3,7 +3,12 @@
 // the victory screen's step with the page's New game.
 #include <gtest/gtest.h>
 
+#include "rules/marks/records.hpp"
+#include "rules/save/scenario_ref.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
+#include "ui/app/fixture.hpp"
 #include "ui/clock.hpp"
 #include "ui/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -13,17 +18,8 @@ namespace {
 
 using ui::App;
 
-std::shared_ptr<const rules::content::Content> builtin() {
-    static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
-    return c;
-}
-
-App app_with_demo() {
-    App app = App::create({}, builtin());
-    app.audio.settings.record_game = false;
-    app.set_game(ui::screens::start_game_with_rules(builtin(), nullptr, nullptr, 0, "", {}));
-    return app;
-}
+using ui::test::app_with_demo;
+using ui::test::builtin;
 
 TEST(GameEnds, WithoutASummaryOrANextMapTheGameIsDroppedForTheMainMenu) {
     struct Case {
@@ -42,6 +38,33 @@ TEST(GameEnds, WithoutASummaryOrANextMapTheGameIsDroppedForTheMainMenu) {
         EXPECT_EQ(r->is<ui::screen::Victory>(), c.is_victory_screen) << c.victory << c.test_play;
         EXPECT_EQ(!c.is_victory_screen, r->is<ui::screen::MainMenu>());
         EXPECT_EQ(app.game.has_value(), c.game_stays) << c.victory << c.test_play;
+    }
+}
+
+TEST(GameEnds, OnlyAPlainMapWonOutsideTheTestPlayRecordsItsRunMark) {
+    struct Case {
+        bool test_play;
+        bool campaign;
+        bool recorded;
+    };
+    for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+        morvek_test::TempDir tmp;
+        morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
+        ui::shell::HeadlessShell shell;
+        App app = app_with_demo();
+        app.editor_test_play = c.test_play;
+        app.game->origin = rules::save::MapRef{"won_map", 7};
+        if (c.campaign) app.game->campaign = "saga";
+        app.game->script.emplace();
+        app.game->script->ended = rules::events::Victory{1};
+        app.screen = ui::screen::WorldMap{};
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            app.frame();
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+        EXPECT_EQ(rules::marks::Records::load().get("won_map") != nullptr, c.recorded)
+            << "test play " << c.test_play << ", campaign " << c.campaign;
     }
 }
 

@@ -4,8 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/png_file.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/ads/promo.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
+#include "ui/new_game/new_game.hpp"
+#include "ui/widgets/popup.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -56,7 +65,8 @@ TEST(TitleScreen, EveryOvalLinkAndEscapeAnswersItsChoice) {
     cases.push_back({"Custom battle", 16 * k + 20, links_y, 5});
     cases.push_back({"Maps and mods", 180 * k, links_y, 6});
     cases.push_back({"Editor", 295 * k, links_y, 8});
-    cases.push_back({"Mods", 1280 - 16 * k - 10, links_y, 7});
+    // The mod link opens the mod list; its "Get mods…" gives 7 (below).
+    cases.push_back({"Mods", 1280 - 16 * k - 10, links_y, 9});
     cases.push_back({"nowhere", 100, 100, 9});
     for (const Case& c : cases) {
         HeadlessShell shell;
@@ -94,7 +104,7 @@ TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
         uint8_t choice;
     };
     const Case cases[] = {{m.ovals[3], ui::main_menu::AUTHORS}, {m.ovals[4], ui::main_menu::QUIT},
-                          {m.chips[0], ui::main_menu::CUSTOM_BATTLE}, {m.chips[4], ui::main_menu::HUB_MODS},
+                          {m.chips[0], ui::main_menu::CUSTOM_BATTLE}, {m.chips[4], ui::main_menu::NOTHING},
                           {m.chips[3], ui::main_menu::NOTHING}};
     for (const Case& c : cases) {
         HeadlessShell shell({540, 960});
@@ -103,6 +113,81 @@ TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
             << x << "," << y;
     }
     ui::display::DP = 0;
+}
+
+TEST(ModLink, AClickOpensTheListAndAPickSwitchesOrOpensTheHub) {
+    HeadlessShell shell;
+    const float k = (800.0f / 768) / 0.9375f;
+    const float x = 1280 - 16 * k - 10, y = 800 - 22 * k - 4 * k;
+    ui::widgets::close_popup();
+    play(shell, FrameScript().mouse_move(0, x, y).click(1, 0, x, y), 3, {"Dark", "Light"});
+    EXPECT_TRUE(ui::widgets::popup_open()) << "the mod link opens its list";
+    ui::widgets::close_popup();
+
+    const std::vector<ui::new_game::InstalledMod> mods = {{"dark", "Dark", ""}, {"light", "Light", "Свет"}};
+    struct Case {
+        std::optional<std::string> in_use;
+        bool switching;
+        int64_t pick;
+        uint8_t result;
+        std::optional<std::optional<std::string>> request;  // none: no request
+    };
+    const Case cases[] = {
+        {std::nullopt, false, 3, ui::main_menu::HUB_MODS, std::nullopt},  // "Get mods…"
+        {std::nullopt, false, 1, ui::main_menu::NOTHING, std::optional<std::string>("dark")},
+        {std::string("light"), false, 0, ui::main_menu::NOTHING, std::optional<std::string>()},  // the base game
+        {std::string("light"), false, 2, ui::main_menu::NOTHING, std::nullopt},  // the selected one
+        {std::nullopt, true, 1, ui::main_menu::NOTHING, std::nullopt},          // during a switch
+        {std::nullopt, true, 3, ui::main_menu::HUB_MODS, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ui::new_game::MOD_REQUEST.slot().reset();
+        ui::widgets::PICKED.with_borrow_mut([&](auto& p) { p = std::pair{ui::widgets::field_id(ui::main_menu::MOD_LIST), c.pick}; });
+        const auto choice = ui::new_game::mod_choice(mods, c.in_use, c.switching);
+        EXPECT_EQ(ui::main_menu::mod_link_action({0, 0, 10, 10}, false, mods, choice, 1), c.result) << c.pick;
+        const auto& req = ui::new_game::MOD_REQUEST.slot();
+        EXPECT_EQ(req.has_value(), c.request.has_value()) << c.pick;
+        if (req && c.request) {
+            EXPECT_EQ(req->mod, *c.request) << c.pick;
+        }
+        EXPECT_FALSE(ui::widgets::PICKED.with_borrow([](const auto& p) { return p.has_value(); })) << "the pick is taken";
+    }
+}
+
+TEST(ModChoice, LabelsTheBaseGameFirstAndTellsTheModInUse) {
+    const std::vector<ui::new_game::InstalledMod> twins = {{"a", "Same", ""}, {"b", "Same", ""}, {"c", "", "Только"}};
+    struct Case {
+        std::optional<std::string> in_use;
+        size_t current;
+    };
+    for (const Case& c : {Case{std::nullopt, 0}, Case{std::string("gone"), 0}, Case{std::string("b"), 2},
+                         Case{std::string("B"), 0}}) {
+        const auto choice = ui::new_game::mod_choice(twins, c.in_use, false);
+        ASSERT_EQ(choice.options.size(), 4u);
+        EXPECT_EQ(choice.options[0], "Mod: No mod");
+        EXPECT_EQ(choice.options[1], choice.options[2]) << "two equal titles, told apart by index";
+        EXPECT_EQ(choice.options[3], "Mod: Только") << "a blank title falls back to the other language";
+        EXPECT_EQ(choice.current, c.current) << c.in_use.value_or("none");
+    }
+}
+
+TEST(TitlePromo, TheDesktopPanelStandsAboveTheVersionWithItsPictureAlone) {
+    morvek_test::TempDir tmp;
+    ASSERT_TRUE(morvek_test::write_png(tmp.path() / "ad.png", 40, 20));
+    // Both captions empty: the picture alone.
+    morvek_test::write_file(tmp.path() / "ad.ini", "[Promo]\npicture=ad.png\nurl=https://example.org\n");
+    morvek_test::EnvVar dir{"MORVEK_ADS_DIR", tmp.path().string()};
+    ui::ads::PROMO.slot().reset();
+    HeadlessShell shell;
+    play(shell, FrameScript(), 2);
+    const float k = (800.0f / 768) / 0.9375f;
+    const float w = 231 * k, bottom = (800 - 48 * k) - 12 * k - 6 * k;
+    bool found = false;
+    for (const auto& q : shell.recording().quads())
+        found = found || (std::abs(q.rect.w - w) < 0.5f && std::abs(q.rect.x + q.rect.w - (1280 - 16 * k)) < 0.5f &&
+                          std::abs(q.rect.y + q.rect.h - bottom) < 0.5f && std::abs(q.rect.h - w / 2) < 0.5f);
+    EXPECT_TRUE(found) << "the picture, 231 k wide, right-aligned above the version";
+    ui::ads::PROMO.slot().reset();
 }
 
 TEST(TitleScreen, AZeroSizedWindowDrawsNothing) {

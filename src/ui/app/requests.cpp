@@ -1,0 +1,145 @@
+// The frame's requests after the screen step: the summary page's answer, the
+// battle screen's request, the restart of the map and the next custom
+// round; then the start of a pending battle and the noon autosave.
+#include <utility>
+#include <variant>
+
+#include "diag/log.hpp"
+#include "i18n/fill.hpp"
+#include "i18n/tr.hpp"
+#include "rules/save/scenario_ref.hpp"
+#include "ui/app/app.hpp"
+#include "ui/audio/cue.hpp"
+#include "ui/battle_view/battle_view.hpp"
+#include "ui/bench/bench.hpp"
+#include "ui/new_game/new_game.hpp"
+#include "ui/saves/battle_start.hpp"
+#include "ui/screens/start_game.hpp"
+#include "ui/watch/watch.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace ui {
+
+namespace {
+
+constexpr uint8_t CUE_BATTLE = 7;
+
+// The class the game's hero was started with.
+uint8_t hero_class_of(const rules::game::Game& g) { return g.archetype == 2 ? 1 : g.archetype == 3 ? 2 : 0; }
+
+}  // namespace
+
+bool App::answer_requests(ScreenResult& result, FrameFlags& flags) {
+    if (const std::optional<uint8_t> answer = std::exchange(flags.summary_answer, std::nullopt)) {
+        switch (*answer) {
+        case 0:
+            result = Screen(screen::Hero{});
+            break;
+        case 1:
+            if (ScreenResult r = finish_victory(); r && !result) result = std::move(r);
+            break;
+        case 2:
+            set_game(std::nullopt);
+            result = Screen(screen::MainMenu{});
+            break;
+        case 3:
+            if (game && screen.is<screen::Summary>()) {
+                // The map shows while the record opens; the summary comes back when it cannot.
+                Screen summary = std::exchange(screen, Screen(screen::WorldMap{}));
+                auto watching = watch::open_record(*game, summary);
+                if (watching) {
+                    if (!result) result = std::move(*watching);
+                } else {
+                    diag::log("watch: cannot open the record: " + watching.error());
+                    screen = std::move(summary);
+                    dialog::Dialog d = dialog::Dialog::create(std::string(i18n::tr("Watch the record")));
+                    d.lines.push_back(i18n::fill(i18n::tr("Cannot open the record: {e}."), {{"e", watching.error()}}));
+                    dialogs.push_back(std::move(d));
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (auto* b = screen.get<screen::Battle>(); b && b->view) {
+        switch (std::exchange(b->view->request, battle_view::NONE)) {
+        case battle_view::QUIT:
+            quit = true;
+            break;
+        case battle_view::MAIN_MENU:
+            result = Screen(screen::MainMenu{});
+            break;
+        case battle_view::RESTART:
+            flags.restart_map = true;
+            break;
+        case battle_view::KEY_HELP:
+            key_help = key_help_fresh = true;
+            widgets::SWALLOWED.slot() = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (flags.restart_map && game) {
+        restart_map();
+        return true;
+    }
+    if (flags.next_custom_round) {
+        if (screen.is<screen::CustomBattle>()) audio::cue(CUE_BATTLE);
+        if (ScreenResult r = custom_round(); r && !result) result = std::move(r);
+    }
+    return false;
+}
+
+void App::restart_map() {
+    if (!game) return;
+    const rules::save::ScenarioRef origin = game->origin.value_or(rules::save::DemoRef{});
+    std::optional<rules::game::Game> next;
+    if (std::holds_alternative<rules::save::DemoRef>(origin)) {
+        // The demo is in no scenario list: it starts again as it began.
+        next = screens::start_game_with_rules(content, nullptr, install_content, hero_class_of(*game),
+                                              game->hero_name_set.value_or(""), game->experimental);
+    } else if (const auto* map = std::get_if<rules::save::MapRef>(&origin); map && install_content) {
+        std::optional<qm::qmm::Scenario> scenario;
+        if (game->map_bytes && *game->map_bytes) {
+            auto read = qm::qmm::Scenario::from_file_bytes(**game->map_bytes);
+            if (read) scenario = std::move(read.value());
+            else diag::log(map->file + ": the game's copy of the map does not read: " + read.error().text());
+        } else {
+            for (const ScenarioEntry& e : scenarios)
+                if (e.map_name == map->file && e.scenario) scenario = *e.scenario;
+        }
+        if (scenario) {
+            next = game->restart(install_content, *scenario);
+            diag::play(next->clock.label(), play_game_line(*next, "restart"));
+        }
+    }
+    if (!next) {
+        notice = std::string(i18n::tr("The map of this game is not in the install."));
+        screen = screen::WorldMap{};
+        return;
+    }
+    map_view.open_around_hero(*next);
+    set_game(std::move(next));
+    dialogs.clear();
+    notice.reset();
+    world_view::LAST_CAM.slot()[1] = 2;
+    screen = screen::WorldMap{};
+}
+
+void App::battle_start(ScreenResult& result) {
+    if (result || !dialogs.empty() || !game || !game->foe) return;
+    const bool on_map = screen.is<screen::WorldMap>();
+    if (!on_map && !screen.is<screen::Building>()) return;
+    if (on_map && game->step_playing()) return;
+    result = saves::battle(*game);
+}
+
+void App::noon_autosave() {
+    if (!game || game->pause || bench::running()) return;
+    if (std::optional<std::string> label = std::exchange(game->noon_label, std::nullopt))
+        saves::autosave_at_noon(*game, *label);
+}
+
+}  // namespace ui

@@ -1,0 +1,71 @@
+#include "ui/holiday/sleigh.hpp"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "hub/holiday.hpp"
+#include "hub/local_dir.hpp"
+#include "ui/chrome/image.hpp"
+
+namespace ui::holiday {
+
+namespace {
+
+constexpr uint32_t MAX_SIDE = 4096;
+
+std::optional<chrome::Texture> texture_of(const std::filesystem::path& path) {
+    const auto picture = read_png(path);
+    if (!picture) return std::nullopt;
+    return chrome::make_texture(*picture);
+}
+
+}  // namespace
+
+std::optional<qm::gfx::Image> read_png(const std::filesystem::path& path) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return std::nullopt;
+    if (img.width == 0 || img.height == 0 || img.width > MAX_SIDE || img.height > MAX_SIDE) {
+        png_image_free(&img);
+        return std::nullopt;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    qm::gfx::Image out;
+    out.width = img.width;
+    out.height = img.height;
+    out.rgba.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr)) {
+        png_image_free(&img);
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<Sleigh> load_sleigh(const std::filesystem::path& dir) {
+    Sleigh s;
+    for (size_t i = 0; i < s.frames.size(); ++i) {
+        const auto t = texture_of(dir / ("frame-" + std::to_string(i) + ".png"));
+        if (!t) return std::nullopt;
+        s.frames[i] = *t;
+    }
+    const auto present = texture_of(dir / "present.png");
+    if (!present) return std::nullopt;
+    s.present = *present;
+    return s;
+}
+
+const std::optional<Sleigh>& the_sleigh() {
+    auto& slot = sleigh::SLEIGH.slot();
+    if (!slot) {
+        const char* env = std::getenv("MORVEK_HOLIDAY_SLEIGH");
+        std::optional<std::filesystem::path> dir;
+        if (env && *env) dir = env;
+        else if (const auto hub_dir = hub::local_dir()) dir = hub::holiday_sleigh_dir(*hub_dir);
+        slot = dir ? load_sleigh(*dir) : std::nullopt;
+    }
+    return *slot;
+}
+
+}  // namespace ui::holiday

@@ -1,0 +1,195 @@
+// The frame's requests and game events as scripted frames: the battle
+// screen's requests, the restart of the map, the summary's answers, the
+// start of a pending battle, the building kept aside while the map shows
+// events, and the noon autosave.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "rules/save/scenario_ref.hpp"
+#include "ui/app/app.hpp"
+#include "ui/app/fixture.hpp"
+#include "ui/battle_view/battle_view.hpp"
+#include "ui/screens/start_game.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace {
+
+using ui::App;
+using ui::Screen;
+using ui::shell::HeadlessShell;
+
+using ui::test::app_with_demo;
+using ui::test::builtin;
+
+void frames(App& app, int n, const std::function<void(int)>& before = {}) {
+    HeadlessShell shell;
+    auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
+        for (int i = 0; i < n; ++i) {
+            if (before) before(i);
+            app.frame();
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+}
+
+Screen battle_asking(uint8_t request) {
+    auto view = std::make_shared<ui::battle_view::BattleView>();
+    view->request = request;
+    return Screen(ui::screen::Battle{view});
+}
+
+TEST(BattleRequests, EachRequestIsTakenOnceAndActs) {
+    struct Case {
+        uint8_t request;
+        bool quit, help, restarted;
+        size_t screen;
+    };
+    const Case cases[] = {{ui::battle_view::QUIT, true, false, false, 9},
+                          {ui::battle_view::MAIN_MENU, false, false, false, 0},
+                          {ui::battle_view::RESTART, false, false, true, 6},
+                          {ui::battle_view::KEY_HELP, false, true, false, 9},
+                          {ui::battle_view::NONE, false, false, false, 9}};
+    for (const Case& c : cases) {
+        App app = app_with_demo();
+        app.screen = battle_asking(c.request);
+        const uint64_t serial = app.game_serial;
+        frames(app, 1);
+        EXPECT_EQ(app.quit, c.quit) << int(c.request);
+        EXPECT_EQ(app.key_help, c.help) << int(c.request);
+        EXPECT_EQ(app.game_serial != serial, c.restarted) << int(c.request);
+        EXPECT_EQ(app.screen.index(), c.screen) << int(c.request);
+        if (const auto* b = app.screen.get<ui::screen::Battle>()) {
+            EXPECT_EQ(b->view->request, ui::battle_view::NONE);
+        }
+    }
+}
+
+TEST(RestartMap, TheDemoStartsAgainAndAMapMissingFromTheInstallSaysSo) {
+    App app = app_with_demo();
+    app.dialogs.push_back(ui::dialog::Dialog::create("old"));
+    app.notice = "old";
+    app.game->gold = 12345;
+    app.restart_map();
+    ASSERT_TRUE(app.game);
+    EXPECT_NE(app.game->gold, 12345);
+    EXPECT_EQ(app.game->hero_name_set, std::optional<std::string>("Arno"));
+    EXPECT_TRUE(app.dialogs.empty());
+    EXPECT_FALSE(app.notice);
+    EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
+    EXPECT_EQ(ui::world_view::LAST_CAM.slot()[1], 2u) << "the map fits its camera again";
+
+    // A map the install does not list, with and without the install's content.
+    for (const bool install : {false, true}) {
+        App lost = app_with_demo();
+        if (install) lost.install_content = builtin();
+        lost.game->origin = rules::save::MapRef{"gone", 1};
+        lost.screen = ui::screen::Menu{};
+        const uint64_t serial = lost.game_serial;
+        lost.restart_map();
+        EXPECT_EQ(lost.notice, std::optional<std::string>("The map of this game is not in the install."));
+        EXPECT_EQ(lost.game_serial, serial) << "the game in play stays";
+        EXPECT_TRUE(lost.screen.is<ui::screen::WorldMap>());
+    }
+}
+
+TEST(SummaryAnswers, FollowThePagesChoice) {
+    struct Case {
+        uint8_t answer;
+        std::optional<size_t> result;
+        bool game_stays;
+        size_t dialogs;
+    };
+    // 1 goes on to the next map: the demo has none, so the game ends on the main menu.
+    const Case cases[] = {{0, 10, true, 0}, {1, 0, false, 0}, {2, 0, false, 0},
+                          {3, std::nullopt, true, 1}, {4, std::nullopt, true, 0}};
+    for (const Case& c : cases) {
+        App app = app_with_demo();
+        app.screen = ui::screen::Summary{2, false};
+        ui::FrameFlags flags;
+        flags.summary_answer = c.answer;
+        ui::ScreenResult result;
+        EXPECT_FALSE(app.answer_requests(result, flags));
+        EXPECT_EQ(result ? std::optional<size_t>(result->index()) : std::nullopt, c.result) << int(c.answer);
+        EXPECT_EQ(app.game.has_value(), c.game_stays) << int(c.answer);
+        ASSERT_EQ(app.dialogs.size(), c.dialogs) << int(c.answer);
+        EXPECT_TRUE(app.screen.is<ui::screen::Summary>()) << "the page is put back when its record cannot open";
+        if (c.dialogs) {
+            EXPECT_EQ(app.dialogs.front().title, "Watch the record");
+            ASSERT_EQ(app.dialogs.front().lines.size(), 1u);
+            EXPECT_EQ(app.dialogs.front().lines[0], "Cannot open the record: watching a record is not in Morvek yet.");
+        }
+    }
+}
+
+TEST(BattleStart, APendingBattleStartsOnlyWithNoDialogOnTheMapOrInABuilding) {
+    struct Case {
+        Screen screen;
+        bool dialog;
+        bool starts;
+    };
+    const Case cases[] = {{ui::screen::WorldMap{}, false, true},
+                          {ui::screen::Building{}, false, true},
+                          {ui::screen::WorldMap{}, true, false},
+                          {ui::screen::Army{}, false, false}};
+    for (const Case& c : cases) {
+        App app = app_with_demo();
+        ASSERT_FALSE(app.game->world.armies.empty());
+        app.game->foe = rules::game::ArmyFoe{0};
+        app.screen = c.screen;
+        if (c.dialog) app.dialogs.push_back(ui::dialog::Dialog::create("wait"));
+        frames(app, 3);
+        EXPECT_EQ(app.screen.is<ui::screen::Battle>(), c.starts) << ui::screen_name(c.screen) << c.dialog;
+        if (c.starts) {
+            const auto& view = app.screen.get<ui::screen::Battle>()->view;
+            ASSERT_TRUE(view);
+            EXPECT_FALSE(view->is_custom);
+            EXPECT_EQ(view->ai_plays, (std::array<uint8_t, 2>{0, 1}));
+        }
+    }
+}
+
+TEST(BuildingAside, TheBuildingMakesWayForTheMapsShowsAndComesBack) {
+    App app = app_with_demo();
+    app.screen = ui::screen::Building{3};
+    frames(app, 2, [&](int i) { app.map_view.show_pending = i == 0; });
+    // Frame 1 moved the building aside; frame 2, with the show over, brought it back.
+    ASSERT_TRUE(app.screen.is<ui::screen::Building>());
+    EXPECT_EQ(app.screen.get<ui::screen::Building>()->tab, 3);
+    EXPECT_FALSE(app.kept_building);
+
+    app.map_view.show_pending = true;
+    frames(app, 1);
+    EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
+    ASSERT_TRUE(app.kept_building);
+    EXPECT_TRUE(app.building_aside);
+    app.map_view.show_pending = false;
+    app.map_view.show_running = true;
+    frames(app, 1);
+    EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>()) << "a running show keeps it aside";
+    app.map_view.show_running = false;
+    frames(app, 1);
+    EXPECT_TRUE(app.screen.is<ui::screen::Building>());
+    EXPECT_FALSE(app.building_aside);
+}
+
+TEST(NoonAutosave, TheLabelIsTakenUnlessTheGameIsPaused) {
+    // A paused slice is the game's own: the frame's answers may play it on,
+    // so the check is made where the autosave is asked for.
+    for (const bool paused : {false, true}) {
+        App app = app_with_demo();
+        app.game->noon_label = "Day 2";
+        if (paused) app.game->pause = rules::game::Pause{};
+        app.noon_autosave();
+        EXPECT_EQ(app.game->noon_label.has_value(), paused);
+    }
+    App app = app_with_demo();
+    app.screen = ui::screen::Army{};
+    app.game->noon_label = "Day 3";
+    frames(app, 1);
+    EXPECT_FALSE(app.game->noon_label) << "a frame takes it";
+}
+
+}  // namespace

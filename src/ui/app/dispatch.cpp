@@ -4,12 +4,16 @@
 // show their plain page (screens/placeholder.hpp).
 #include "i18n/tr.hpp"
 #include "rules/map_refs/map_refs.hpp"
+#include "rules/custom/session.hpp"
 #include "ui/app/app.hpp"
+#include "ui/battle_view/battle_view.hpp"
 #include "ui/clock.hpp"
 #include "ui/main_menu/authors.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/photo.hpp"
+#include "ui/saves/battle_exit.hpp"
+#include "ui/screens/custom_setup.hpp"
 #include "ui/screens/placeholder.hpp"
 #include "ui/screens/victory.hpp"
 #include "ui/widgets/state.hpp"
@@ -110,6 +114,48 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         // The in-game menu's page answers 1 (the main menu) or 5 (stay).
         ScreenResult page = screens::placeholder(name);
         return menu_answer(page ? 1 : 5, std::nullopt, flags);
+    }
+    case 9: {
+        const std::shared_ptr<battle_view::BattleView> view = screen.get<screen::Battle>()->view;
+        if (!view) return Screen(screen::MainMenu{});
+        ScreenResult r = view->frame(*game, assets, notice, dialogs);
+        // The exit window's choice the battle leaves to the App.
+        switch (std::exchange(view->way_out, saves::NO_CHOICE)) {
+        case saves::TO_MENU:
+            return Screen(screen::MainMenu{});
+        case saves::RESTART:
+            flags.restart_map = true;
+            break;
+        case saves::KEYS:
+            key_help = key_help_fresh = true;
+            widgets::SWALLOWED.slot() = true;
+            break;
+        default:
+            break;
+        }
+        return r;
+    }
+    case 6:
+        // The hero met an army: the battle opens over the map.
+        if (game->foe)
+            if (ScreenResult r = saves::battle(*game)) return r;
+        return screens::placeholder(name);
+    case 21:
+        if (!content) return screens::placeholder(name);
+        return screens::custom_setup(screen.get<screen::CustomBattleSetup>()->session, *content);
+    case 22: {
+        screen::CustomBattle& c = *screen.get<screen::CustomBattle>();
+        if (!c.view || !c.session || !content) return Screen(screen::MainMenu{});
+        std::pair<uint32_t, uint32_t> tally{c.session->won, c.session->lost};
+        const uint8_t choice = c.view->frame_custom(assets, tally);
+        c.session->won = tally.first;
+        c.session->lost = tally.second;
+        if (choice == 3) return std::nullopt;
+        c.session->end_round();
+        if (choice == 0)
+            if (ScreenResult next = screens::custom_round(c.session, *content)) return next;
+        if (choice == 2) return Screen(screen::MainMenu{});
+        return Screen(screen::CustomBattleSetup{c.session});
     }
     case 18: {
         // Watching ends on the screen it came from, else on the world map.

@@ -13,11 +13,20 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace ui {
 
 struct Screen;
+namespace battle_view {
+struct BattleView;
+}
+}  // namespace ui
+namespace rules::custom {
+struct Session;
+}
+namespace ui {
 
 namespace screen {
 
@@ -39,7 +48,11 @@ struct Building {
     uint8_t tab = 0;
 };
 struct Army {};
-struct Battle {};
+// The battle view, shared so that a Screen stays copyable; none only in
+// a screen made without a battle (it yields the main menu).
+struct Battle {
+    std::shared_ptr<battle_view::BattleView> view;
+};
 struct Hero {};
 struct SpellBook {};
 struct Menu {};
@@ -62,8 +75,15 @@ struct Watch {
 };
 struct Editor {};
 struct Studio {};
-struct CustomBattleSetup {};
-struct CustomBattle {};
+// The custom-battle session: the set-up and the tally of its rounds.
+struct CustomBattleSetup {
+    std::shared_ptr<rules::custom::Session> session;
+};
+// The round's battle view and the session's tally (rounds won, lost).
+struct CustomBattle {
+    std::shared_ptr<battle_view::BattleView> view;
+    std::shared_ptr<rules::custom::Session> session;
+};
 // The hub view, opened on its mods tab or not.
 struct Hub {
     bool mods = false;

@@ -158,6 +158,15 @@ TEST_F(ScriptedRun, AuthorsOpensItsWindowAndAClickInThePanelCloses) {
     EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
 }
 
+TEST_F(ScriptedRun, ACustomBattleOfTwelveAgainstTwelvePlaysToItsResult) {
+    PLAY(RUNS / "custom_battle" / "script.run", 0);
+    for (const char* shot : {"setup.png", "fight.png", "result.png"}) expect_like_reference("custom_battle", shot);
+    EXPECT_NE(read_file(tmp.path() / "fight.png.txt").find("\tTurn "), std::string::npos);
+    const std::string result = read_file(tmp.path() / "result.png.txt");
+    EXPECT_NE(result.find("\tRounds won: "), std::string::npos) << result;
+    EXPECT_NE(result.find("\tAgain (Enter)"), std::string::npos);
+}
+
 TEST_F(ScriptedRun, ABadScriptLineEndsTheRunWithTwo) {
     const fs::path script = tmp.path() / "bad.run";
     morvek_test::write_file(script, "10 shot a.png\n12 press Enter\n");

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "rules/recording/apply.hpp"
+#include "rules/battle/sound.hpp"
 #include "rules/recording/play.hpp"
 #include "ui/analytics.hpp"
 #include "ui/audio/cue.hpp"

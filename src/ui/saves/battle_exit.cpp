@@ -1,6 +1,7 @@
 #include "ui/saves/battle_exit.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "i18n/tr.hpp"
 #include "rules/game/game.hpp"

@@ -4,6 +4,9 @@
 // scripts/battle-view-references.sh rewrites them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "rules/custom/lists.hpp"
 #include "rules/custom/session.hpp"
 #include "support/reference_picture.hpp"

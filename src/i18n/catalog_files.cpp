@@ -492,7 +492,7 @@ XP +{xp} = Опыт +{xp}
 blessed = благословлён
 cursed = проклят
 the enemy = врага
-# The battle's stand-in unit card and stat strip.
+# The battle's plain unit card and stat strip.
 Atk {a} = Ат {a}
 Attack: {a} = Атака: {a}
 Defence: {d} = Защита: {d}

@@ -6,6 +6,7 @@
 
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
+#include "frame_probe/frame_probe.hpp"
 #include "rules/clock/clock.hpp"
 #include "rules/game/game.hpp"
 #include "ui/analytics.hpp"
@@ -78,12 +79,19 @@ Skeleton run_skeleton(BattleView& v, rules::game::Game* game, const assets::Asse
     s.blocked_before = widgets::BLOCKED.slot();
     std::tie(s.over, s.opened) = v.advance(s.layout);
     if (game && kind != Kind::Custom) game->battle_write_back(v.battle);
-    unscaled([&] {
-        if (kind == Kind::Custom) main_menu::draw_backdrop(false);
-        else if (game) world_view::battle_backdrop(*game, assets, v.backdrop);
+    // The frame probe times the map battle's stages only.
+    auto staged = [&](int stage, const auto& f) {
+        if (kind == Kind::Map) frame_probe::time(stage, f);
+        else f();
+    };
+    staged(21, [&] {
+        unscaled([&] {
+            if (kind == Kind::Custom) main_menu::draw_backdrop(false);
+            else if (game) world_view::battle_backdrop(*game, assets, v.backdrop);
+        });
     });
     const bool board = kind != Kind::Map || !v.exit_open || s.opened;
-    if (board) {
+    if (board) staged(22, [&] {
         sharp::session([&] {
             const bool closed = v.draw(s.layout, title, minutes, assets);
             if (kind != Kind::Replay) {
@@ -92,7 +100,7 @@ Skeleton run_skeleton(BattleView& v, rules::game::Game* game, const assets::Asse
                 if (s.layout.upright) v.hint(s.layout);
             }
         });
-    }
+    });
     cursor::WANT.slot() = v.pointer();
     return s;
 }

@@ -1,4 +1,4 @@
-// Stand-in for ui::new_game's custom-battle set-up: a plain page showing both armies, a button filling each side to twelve with the offered types, the AI switch for the player's army and Fight.
+// Stand-in for ui::new_game: the custom-battle set-up is a plain page showing both armies, a button filling each side to twelve with the offered types, the AI switch for the player's army and Fight.
 // The custom battle's set-up page and the start and end of its rounds.
 #pragma once
 

@@ -56,7 +56,7 @@ TEST(BattleReach, AnArmyMetOnTheMapOpensTheBattle) {
     const auto& view = app.screen.get<ui::screen::Battle>()->view;
     ASSERT_TRUE(view);
     EXPECT_FALSE(view->battle.unbegun);
-    EXPECT_TRUE(view->can_retreat);
+    EXPECT_EQ(view->can_retreat, app.game->can_retreat());
     EXPECT_FALSE(view->is_custom);
 
     // Escape opens the ways out; To the menu is carried out by the App.

@@ -6,8 +6,11 @@
 
 #include "rules/custom/session.hpp"
 #include "ui/battle_view/battle_view.hpp"
+#include "ui/clock.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Frames step by 1/60 s without a window, so animations end.
+    ui::clock::fixed::FIXED.store(true);
     static const auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     rules::custom::Session s = rules::custom::Session::create(*content);
     auto battle = s.setup.battle(*content, false);

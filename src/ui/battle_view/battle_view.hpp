@@ -77,6 +77,11 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// Every cell of both sides, the player's first, each with its card's
+// top-left (without shake): f(cell, position).
+template <class F>
+void each_cell(const rules::formation::Formation& form, const struct Layout& l, F&& f);
+
 // The geometry of the screen, made each frame.
 struct Layout {
     shell::Rect window, panel, buttons, strip;
@@ -116,6 +121,18 @@ struct Layout {
     // The card's top-left on a side, without shake.
     shell::Vec2 card_pos(uint8_t side, DisplayCell d) const;
 };
+
+template <class F>
+void each_cell(const rules::formation::Formation& form, const Layout& l, F&& f) {
+    for (uint8_t side = 0; side < 2; ++side)
+        for (const rules::formation::Row row : form.rows()) {
+            const auto [c0, c1] = form.col_range(row);
+            for (uint8_t col = c0; col < c1; ++col) {
+                const rules::formation::Slot s{row, col};
+                if (form.contains(s)) f(Cell{side, s}, l.card_pos(side, display_cell(form, s)));
+            }
+        }
+}
 
 // The animation of a card sliding between two cells.
 struct CardMove {

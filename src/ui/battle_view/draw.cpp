@@ -105,30 +105,20 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         chrome::fill({l.panel.x + l.panel.w + 1, l.panel.y, 1.5f * k, l.panel.h}, {0.8f, 0.8f, 0.84f, 1});
 
     // 3. Cells.
-    for (uint8_t side = 0; side < 2; ++side)
-        for (const rules::formation::Row row : battle.formation.rows()) {
-            const auto [c0, c1] = battle.formation.col_range(row);
-            for (uint8_t col = c0; col < c1; ++col) {
-                const rules::formation::Slot s{row, col};
-                if (!battle.formation.contains(s)) continue;
-                shell::Vec2 p = l.card_pos(side, display_cell(battle.formation, s));
-                p.x += shake_by.x;
-                p.y += shake_by.y;
-                bool occupied = false;
-                for (size_t f = 0; f < battle.fighters.size() && !occupied; ++f) {
-                    const Fighter& x = fighter(f);
-                    occupied = x.living() && uint8_t(x.team) == side && x.slot == s;
-                }
-                if (occupied) continue;
-                chrome::empty_cell({p.x, p.y, l.card_w, l.card_h}, uint8_t(row), false);
-                if (turn && side == uint8_t(battle.fighters[*active].team) &&
-                    std::find(free.begin(), free.end(), s) != free.end()) {
-                    chrome::card_highlight(square_of(p, l), 1, ms);
-                    if (hover && hover->side == side && hover->slot == s)
-                        chrome::fill(square_of(p, l), {0.4f, 0.6f, 1.0f, 0.18f});
-                }
-            }
+    each_cell(battle.formation, l, [&](const Cell& c, shell::Vec2 p) {
+        p.x += shake_by.x;
+        p.y += shake_by.y;
+        for (size_t f = 0; f < battle.fighters.size(); ++f) {
+            const Fighter& x = fighter(f);
+            if (x.living() && uint8_t(x.team) == c.side && x.slot == c.slot) return;
         }
+        chrome::empty_cell({p.x, p.y, l.card_w, l.card_h}, uint8_t(c.slot.row), false);
+        if (turn && c.side == uint8_t(battle.fighters[*active].team) &&
+            std::find(free.begin(), free.end(), c.slot) != free.end()) {
+            chrome::card_highlight(square_of(p, l), 1, ms);
+            if (hover && *hover == c) chrome::fill(square_of(p, l), {0.4f, 0.6f, 1.0f, 0.18f});
+        }
+    });
 
     // 4. The strip.
     chrome::army_divider(l.strip);

@@ -42,18 +42,11 @@ std::string signed_text(int32_t v) { return v > 0 ? "+" + std::to_string(v) : st
 std::optional<Cell> BattleView::cell_under_mouse(const Layout& l) const {
     const bool touch = display::DP > 0;
     std::optional<Cell> found;
-    for (uint8_t side = 0; side < 2; ++side)
-        for (const rules::formation::Row row : battle.formation.rows()) {
-            const auto [c0, c1] = battle.formation.col_range(row);
-            for (uint8_t col = c0; col < c1; ++col) {
-                const rules::formation::Slot s{row, col};
-                if (!battle.formation.contains(s)) continue;
-                const shell::Vec2 p = l.card_pos(side, display_cell(battle.formation, s));
-                const shell::Rect r{p.x, p.y, l.card_w, l.card_h};
-                if (touch) widgets::FINGER_NOW.slot().borrow_mut([&](widgets::Rects& v) { v.push_back(r); });
-                if (!found && widgets::pointer_in(r.x, r.y, r.w, r.h)) found = Cell{side, s};
-            }
-        }
+    each_cell(battle.formation, l, [&](const Cell& c, shell::Vec2 p) {
+        const shell::Rect r{p.x, p.y, l.card_w, l.card_h};
+        if (touch) widgets::FINGER_NOW.slot().borrow_mut([&](widgets::Rects& v) { v.push_back(r); });
+        if (!found && widgets::pointer_in(r.x, r.y, r.w, r.h)) found = c;
+    });
     return found;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/assets/assets.hpp"
 #include "ui/battle_view/battle_view.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/chrome/surfaces.hpp"
 #include "ui/display/display.hpp"
 #include "ui/sharp/sprites.hpp"
 
@@ -70,7 +71,13 @@ qm::gfx::Image disc(uint32_t size, std::array<uint8_t, 3> rgb) {
 template <class Suite, uint32_t W, uint32_t H>
 class BattleShots : public morvek_test::GlWindow<Suite, W, H> {
 protected:
-    void prepare() override { ui::sharp::SIZES.slot() = {}; }
+    // Textures cached by an earlier shell belong to another GPU.
+    void prepare() override {
+        ui::sharp::SIZES.slot() = {};
+        morvek_test::drop_memory_pictures();
+        ui::chrome::NOISE.slot().reset();
+        ui::chrome::FADE.slot().reset();
+    }
     void finish() override {
         morvek_test::drop_memory_pictures();
         ui::chrome::K_OVERRIDE.slot().reset();

@@ -15,9 +15,12 @@
 #include "ui/assets/assets.hpp"
 #include "ui/battle_view/battle_view.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/clock.hpp"
 #include "ui/chrome/surfaces.hpp"
 #include "ui/display/display.hpp"
 #include "ui/sharp/sprites.hpp"
+#include "ui/widgets/quiet_fonts.hpp"
+#include "ui/widgets/text.hpp"
 
 namespace {
 
@@ -36,7 +39,7 @@ std::shared_ptr<const rules::content::Content> content() {
 }
 
 // A fixed fight of `n` a side, played by the AI until the first blow is in
-// the middle of its hit.
+// the middle of its flight.
 bv::BattleView fight(size_t n, bool blow) {
     rules::custom::Session s = rules::custom::Session::create(*content());
     const auto offered = rules::custom::choices(*content());
@@ -52,7 +55,7 @@ bv::BattleView fight(size_t n, bool blow) {
         v.fx.reset();
         v.advance(l);
     }
-    if (v.fx) v.fx->t = v.fx->travel + v.fx->strike * 0.4f;
+    if (v.fx) v.fx->t = v.fx->travel * 0.5f;
     return v;
 }
 
@@ -77,11 +80,18 @@ protected:
         morvek_test::drop_memory_pictures();
         ui::chrome::NOISE.slot().reset();
         ui::chrome::FADE.slot().reset();
+        // The program's own fonts, whatever the tests before loaded.
+        morvek_test::load_fonts_quietly();
+        ui::widgets::install_shell_text();
+        // The highlights pulse by the interface clock: stopped at 0.
+        ui::clock::fixed::FIXED.store(true);
+        ui::clock::FRAMES.store(0);
     }
     void finish() override {
         morvek_test::drop_memory_pictures();
         ui::chrome::K_OVERRIDE.slot().reset();
         ui::display::DP = 0;
+        ui::clock::fixed::FIXED.store(false);
     }
     void shoot(const std::string& name, const std::function<void()>& draw) {
         auto& w = this->window;
@@ -97,10 +107,11 @@ protected:
 class BattleDesktop : public BattleShots<BattleDesktop, 900, 640> {};
 class BattlePhone : public BattleShots<BattlePhone, 400, 860> {};
 
-TEST_F(BattleDesktop, SixColumnsMidBlowWithSyntheticArt) {
+TEST_F(BattleDesktop, SixColumnsMidFlightWithSyntheticArt) {
     ui::chrome::K_OVERRIDE.slot() = 1.0f;
     auto& pics = morvek_test::memory_pictures();
-    pics.put("Graphics/Windows/army-1.lit", disc(24, {250, 220, 120}));
+    for (const char* name : {"army-1", "army-2", "army-3", "army-4", "army-5"})
+        pics.put(std::string("Graphics/Windows/") + name + ".lit", disc(24, {250, 220, 120}));
     pics.put("Graphics/Windows/sign-potion.lit", disc(22, {40, 220, 80}));
     bv::BattleView v = fight(6, true);
     ASSERT_TRUE(v.fx && v.fx->action());

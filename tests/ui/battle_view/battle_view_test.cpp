@@ -460,6 +460,34 @@ TEST_F(Defaults, QuickBattleResolvesOnTheNextFrameWhateverTheThreadDoes) {
     }
 }
 
+TEST_F(Defaults, ThinkersPonderOnThePlayersTurnAndStopOnQuickBattleEndAndDrop) {
+    for (const bool by_quick : {true, false}) {
+        BattleView v = BattleView::custom(custom_battle(3), {false, true});
+        ASSERT_TRUE(until_players_turn(v));
+        v.battle.max_ai = true;
+        bv::QUICK_STARTER.slot() = [](std::string, std::function<void()>) { return false; };
+        frames({}, 1, [&](int) {
+            v.advance(layout_of(v));
+            return false;
+        });
+        ASSERT_TRUE(v.thinkers[1]) << "the enemy's side thinks while the player chooses";
+        EXPECT_TRUE(v.thinkers[1]->has_job());
+        EXPECT_FALSE(v.thinkers[0]);
+        if (by_quick) {
+            v.quick_battle();
+        } else {
+            for (auto& f : v.battle.fighters)
+                if (f.team == Team::Enemy) f.hp = 0;
+            frames({}, 1, [&](int) {
+                v.advance(layout_of(v));
+                return false;
+            });
+        }
+        EXPECT_FALSE(v.thinkers[1]->has_job()) << (by_quick ? "quick battle" : "end");
+        EXPECT_TRUE(v.decided());
+    }
+}
+
 TEST_F(Defaults, ReplayHandsBackTheRestAndEscapeChangesNothing) {
     namespace act = rules::recording::actions::battle_act;
     // Recorded: the player passes twice; the queue then runs out.

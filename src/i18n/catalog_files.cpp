@@ -462,18 +462,72 @@ Attack = Атака
 Defence = Защита
 Initiative = Инициатива
 Actions = Действия
-# Custom battle setup and rounds, and the plain battle page.
+# Custom battle setup.
 {name}, level {level} = {name}, уровень {level}
 Played by: the AI = Играет: компьютер
 Played by: you = Играет: вы
 Army {n} = Армия {n}
 Start the battle = Начать битву
-Battle = Битва
-Army {n} wins. = Победила армия {n}.
-Your move: the battle screen is not in Morvek yet. = Ваш ход: экрана битвы в Morvek пока нет.
-The AI is moving… = Ходит компьютер…
-Next round = Следующий раунд
-Back to the setup = К набору армий
+# The battle screen: the state line, the hover hints, the controls, the action's numbers and the side panel.
+-{amount} long! = -{amount} издалека!
+-{c} counter = -{c} ответный удар
+Acting: {left} of {total} actions left = Ходит: осталось {left} из {total} действий
+Again (Enter) = Ещё раз (Enter)
+Battle code copied ({n} characters): paste it in a chat or in «Custom battle». = Код битвы скопирован (символов: {n}): вставьте его в чат или в «Свою битву».
+Battle: the army of hero {hero} against {enemy}! = Битва: армия героя {hero} против {enemy}!
+Bleeding = Кровотечение
+Change armies (Esc) = Сменить армии (Esc)
+Click (or press SPACE) to pass one action of "{name}" = Щёлкните (или нажмите ПРОБЕЛ), чтобы «{name}» пропустил одно действие
+Click to attack "{name}" = Щёлкните, чтобы атаковать «{name}»
+Click to bless "{name}" = Щёлкните, чтобы благословить «{name}»
+Click to curse "{name}" = Щёлкните, чтобы проклясть «{name}»
+Click to heal "{name}" = Щёлкните, чтобы вылечить «{name}»
+Click to move "{name}" here = Щёлкните, чтобы переставить «{name}» сюда
+Damage -{d} hits = Урон -{d} жизней
+Damage -{d} hits (kills) = Урон -{d} жизней (убивает)
+Long strike: damage -{d} hits = Удар издалека: урон -{d} жизней
+Heals +{h} hits = Лечит +{h} жизней
+No effect = Без действия
+Finish automatically (Q) = Доиграть автоматически (Q)
+Quick battle (Q) = Быстрая битва (Q)
+Skip (Q) = Пропустить (Q)
+Speed {n}x (S) = Скорость {n}x (S)
+Take over (W) = Взять управление (W)
+Watch (W) = Смотреть (W)
+Leave the battle = Покинуть битву
+The battle is not over. Leave it for the setup of the armies? = Битва не окончена. Покинуть её и вернуться к подбору армий?
+Nothing to do: press SPACE to pass an action = Делать нечего: нажмите ПРОБЕЛ, чтобы пропустить действие
+Poisoned = Отравлен
+Rounds won: {won}, lost: {lost} = Раундов выиграно: {won}, проиграно: {lost}
+The AI moves your army... = ИИ ведёт вашу армию...
+The AI plays both sides (W: take over) = ИИ играет за обе стороны (W: взять управление)
+The battle is over = Битва окончена
+The enemy moves... = Ходит враг...
+This turn: {mods} = В этом ходу: {mods}
+To leave the battle, press ESC = Чтобы покинуть битву, нажмите ESC
+Turn {round}/{limit} = Ход {round}/{limit}
+XP +{xp} = Опыт +{xp}
+blessed = благословлён
+cursed = проклят
+the enemy = врага
+# The battle's plain unit card and stat strip.
+Atk {a} = Ат {a}
+Attack: {a} = Атака: {a}
+Defence: {d} = Защита: {d}
+Hits: {hp}/{max} = Жизни: {hp}/{max}
+Initiative: {a} = Инициатива: {a}
+Level {level} = Уровень {level}
+Magic: {a} = Магия: {a}
+Shot: {a} = Выстрел: {a}
+# The battle's exit window and questions.
+Ways out of the battle = Выход из битвы
+Attention!\n\nYou cannot go back to the map without finishing the battle!\nTo stop the game under way, leave to the main menu (the game is not saved), or start this battle again (restart). = Внимание!\n\nВернуться на карту, не закончив битву, нельзя!\nЧтобы прервать игру, выйдите в главное меню (игра не сохраняется) или начните эту битву заново.
+Battle code = Код битвы
+Restart = Заново
+Restart the battle = Начать битву заново
+Do you really want to start this battle again? = Вы действительно хотите начать эту битву заново?
+Retreat = Отступить
+To the menu = В меню
 )MVCAT"},
     {"editor.txt",
      R"MVCAT(# Map editor.

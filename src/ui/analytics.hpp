@@ -1,7 +1,8 @@
-// Stand-in for ui::analytics: the per-thread slot is real; the telemetry glue is missing.
+// Stand-in for ui::analytics: the per-thread slot is real; the telemetry glue is missing (GLUE keeps only the battle's quick mark, battle_ended submits nothing).
 // The running session's analytics tracker, per thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "local/local.hpp"
@@ -10,5 +11,13 @@
 namespace ui::analytics {
 
 extern constinit local::Local<local::Cell<std::optional<telemetry::events::Tracker>>> TRACKER;
+
+// The running battle's analytics state.
+struct Glue {
+    bool quick_battle = false;  // finished by a quick battle
+};
+inline constinit local::Local<Glue> GLUE{[] { return Glue(); }};
+// Packs and submits the ended battle's record after the consent rules.
+inline void battle_ended(const void* /*game*/, const void* /*battle*/, uint8_t /*result_kind*/) {}
 
 }  // namespace ui::analytics

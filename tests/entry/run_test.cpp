@@ -171,10 +171,15 @@ TEST_F(ScriptedRun, AuthorsOpensItsWindowAndAClickInThePanelCloses) {
 
 TEST_F(ScriptedRun, TheTitlesCustomBattleFightsARoundAndStartsTheNext) {
     PLAY(RUNS / "custom_battle" / "script.run", 0);
-    for (const char* shot : {"setup.png", "both_ai.png", "round.png", "next.png"}) expect_like_reference("custom_battle", shot);
+    for (const char* shot : {"setup.png", "both_ai.png", "fight.png", "result.png", "next.png"})
+        expect_like_reference("custom_battle", shot);
     EXPECT_NE(read_file(tmp.path() / "setup.png.txt").find("Played by: you"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "both_ai.png.txt").find("Played by: the AI"), std::string::npos);
-    EXPECT_NE(read_file(tmp.path() / "round.png.txt").find(" wins."), std::string::npos) << "the AI fought the round out";
+    EXPECT_NE(read_file(tmp.path() / "fight.png.txt").find("\tTurn "), std::string::npos);
+    const std::string result = read_file(tmp.path() / "result.png.txt");
+    EXPECT_NE(result.find("\tRounds won: "), std::string::npos) << result;
+    EXPECT_NE(result.find("\tAgain (Enter)"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "next.png.txt").find("\tTurn "), std::string::npos) << "the next round began";
 }
 
 TEST_F(ScriptedRun, TheHolidayLookSnowsOnTheTitle) {

@@ -34,7 +34,7 @@ ScreenResult App::custom_round() {
     battle->max_guard = audio.settings.max_guard;
     const auto& ai = session.setup.ai_played;
     auto view = std::make_shared<battle_view::BattleView>(
-        battle_view::BattleView::custom(std::move(*battle), {uint8_t(ai[0]), uint8_t(ai[1])}));
+        battle_view::BattleView::custom(std::move(*battle), {bool(ai[0]), bool(ai[1])}));
     return Screen(screen::CustomBattle{std::move(view)});
 }
 

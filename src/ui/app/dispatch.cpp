@@ -4,6 +4,7 @@
 // show their plain page (screens/placeholder.hpp).
 #include "i18n/tr.hpp"
 #include "rules/map_refs/map_refs.hpp"
+#include "rules/custom/session.hpp"
 #include "ui/app/app.hpp"
 #include "ui/battle_view/battle_view.hpp"
 #include "ui/clock.hpp"
@@ -11,6 +12,8 @@
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/photo.hpp"
+#include "ui/saves/battle_exit.hpp"
+#include "ui/saves/battle_start.hpp"
 #include "ui/screens/placeholder.hpp"
 #include "ui/screens/victory.hpp"
 #include "ui/widgets/state.hpp"
@@ -109,9 +112,24 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         return r;
     }
     case 9: {
-        // The battle screen leaves its request in the view for the frame's answers.
-        if (auto& view = screen.get<screen::Battle>()->view) return view->frame();
-        return screens::placeholder(name);
+        const std::shared_ptr<battle_view::BattleView> view = screen.get<screen::Battle>()->view;
+        if (!view) return Screen(screen::MainMenu{});
+        ScreenResult r = view->frame(*game, assets, notice, dialogs);
+        // The exit window's choice the battle leaves to the App.
+        switch (std::exchange(view->way_out, saves::NO_CHOICE)) {
+        case saves::TO_MENU:
+            return Screen(screen::MainMenu{});
+        case saves::RESTART:
+            flags.restart_map = true;
+            break;
+        case saves::KEYS:
+            key_help = key_help_fresh = true;
+            widgets::SWALLOWED.slot() = true;
+            break;
+        default:
+            break;
+        }
+        return r;
     }
     case 21:
         switch (custom_battle::frame(custom_setup_made(), *custom_content())) {
@@ -127,10 +145,15 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         custom_setup_made();
         const auto& view = screen.get<screen::CustomBattle>()->view;
         if (!view) return Screen(screen::CustomBattleSetup{});
-        const std::optional<uint8_t> answer = view->frame_custom();
-        if (answer == battle_view::NEXT_ROUND) flags.next_custom_round = true;
-        else if (answer == battle_view::TO_SETUP) return Screen(screen::CustomBattleSetup{});
-        else if (answer == battle_view::TO_MAIN_MENU) return Screen(screen::MainMenu{});
+        rules::custom::Session& session = custom_setup_made().session;
+        std::pair<uint32_t, uint32_t> tally{session.won, session.lost};
+        const uint8_t answer = view->frame_custom(assets, tally);
+        session.won = tally.first;
+        session.lost = tally.second;
+        // 0 again, 1 change the armies, 2 the main menu, 3 stay.
+        if (answer == 0) flags.next_custom_round = true;
+        else if (answer == 1) return Screen(screen::CustomBattleSetup{});
+        else if (answer == 2) return Screen(screen::MainMenu{});
         return std::nullopt;
     }
     case 12: {

@@ -8,6 +8,7 @@
 #include "ui/app/app.hpp"
 #include "ui/app/trace.hpp"
 #include "ui/audio/cue.hpp"
+#include "ui/battle_view/battle_view.hpp"
 #include "ui/bench/bench.hpp"
 #include "ui/chrome/art.hpp"
 #include "ui/chrome/text_effects.hpp"
@@ -127,6 +128,8 @@ void App::frame_content() {
     audio.take_cloud_pulled();
     audio.frame(mood());
     follow_row_setting();
+    battle_view::HIT_SHAKE.slot() = audio.settings.hit_shake;
+    battle_view::ANIM_SPEED.slot() = audio.settings.anim_speed;
 
     mark(21);  // the studio and the map editor are hosted here once they exist; until then the step shows their pages
 

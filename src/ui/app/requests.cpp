@@ -62,25 +62,6 @@ bool App::answer_requests(ScreenResult& result, FrameFlags& flags) {
             break;
         }
     }
-    if (auto* b = screen.get<screen::Battle>(); b && b->view) {
-        switch (std::exchange(b->view->request, battle_view::NONE)) {
-        case battle_view::QUIT:
-            quit = true;
-            break;
-        case battle_view::MAIN_MENU:
-            result = Screen(screen::MainMenu{});
-            break;
-        case battle_view::RESTART:
-            flags.restart_map = true;
-            break;
-        case battle_view::KEY_HELP:
-            key_help = key_help_fresh = true;
-            widgets::SWALLOWED.slot() = true;
-            break;
-        default:
-            break;
-        }
-    }
     if (flags.restart_map && game) {
         restart_map();
         return true;

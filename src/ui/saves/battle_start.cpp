@@ -10,7 +10,10 @@ namespace ui::saves {
 
 Screen battle(rules::game::Game& game) {
     diag::log("autosave: not written before the battle (saves are not written by the program yet)");
-    auto view = std::make_shared<battle_view::BattleView>(battle_view::BattleView::unbegun(game.start_battle()));
+    rules::battle::Battle b = game.start_battle();
+    b.begin();
+    auto view = std::make_shared<battle_view::BattleView>(battle_view::BattleView::unbegun(std::move(b)));
+    view->can_retreat = game.can_retreat();
     return Screen(screen::Battle{std::move(view)});
 }
 

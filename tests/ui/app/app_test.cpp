@@ -13,6 +13,7 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/trace.hpp"
+#include "ui/battle_view/battle_view.hpp"
 #include "ui/bench/bench.hpp"
 #include "ui/display/display.hpp"
 #include "ui/hotkeys/allowed.hpp"
@@ -26,6 +27,7 @@
 #include "ui/shell/headless_shell.hpp"
 #include "ui/input/input.hpp"
 #include "platform/safe_insets.hpp"
+#include "rules/custom/session.hpp"
 #include "rules/game/fixture.hpp"
 
 namespace {
@@ -437,6 +439,59 @@ TEST(Recording, TheDemoInPlayIsRecordedAndTheReplayClosedAtExit) {
     ASSERT_EQ(replays.size(), 1u) << "one session for the one game";
     EXPECT_EQ(replays[0].parent_path().filename(), "replays");
     EXPECT_GT(fs::file_size(replays[0]), 64u) << "a header, a keyframe and the last checkpoint";
+}
+
+// The battle screen reached through the App's frame: an army met on the map
+// opens the battle, and the title's Custom battle leads through the set-up's
+// Fight to a round that the AI plays on both sides to its result panel.
+TEST(BattleReach, AnArmyMetOnTheMapOpensTheBattle) {
+    App app = title_app();
+    rules::game::Game g = demo();
+    ASSERT_FALSE(g.world.armies.empty());
+    g.foe = rules::game::ArmyFoe{0};
+    app.set_game(std::move(g));
+    app.screen = ui::Screen(ui::screen::WorldMap{});
+    HeadlessShell shell;
+    frames(shell, 3, [&](int) { app.frame(); });
+    ASSERT_TRUE(app.screen.is<ui::screen::Battle>());
+    const auto& view = app.screen.get<ui::screen::Battle>()->view;
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->battle.unbegun);
+    EXPECT_EQ(view->can_retreat, app.game->can_retreat());
+    EXPECT_FALSE(view->is_custom);
+
+    // Escape opens the ways out; To the menu is carried out by the App.
+    HeadlessShell more;
+    more.set_script(FrameScript().key(1, ui::shell::Key::Escape));
+    frames(more, 4, [&](int) { app.frame(); });
+    ASSERT_TRUE(app.screen.is<ui::screen::Battle>());
+    EXPECT_TRUE(app.screen.get<ui::screen::Battle>()->view->exit_open);
+}
+
+TEST(BattleReach, TheTitlesCustomBattleIsFoughtOnTheBattleScreen) {
+    App app = title_app();
+    app.screen = *app.title_choice(5);
+    ASSERT_TRUE(app.screen.is<ui::screen::CustomBattleSetup>());
+    ASSERT_TRUE(app.custom_setup);
+    // The AI for both armies, then the setup's start.
+    app.custom_setup->session.setup.ai_played = {true, true};
+    ui::ScreenResult round = app.custom_round();
+    ASSERT_TRUE(round && round->is<ui::screen::CustomBattle>());
+    app.switch_to(std::move(round));
+    auto view = app.screen.get<ui::screen::CustomBattle>()->view;
+    ASSERT_TRUE(view);
+    EXPECT_GT(view->battle.living_of(rules::battle::Team::Player), 0u);
+    EXPECT_GT(view->battle.living_of(rules::battle::Team::Enemy), 0u);
+    EXPECT_TRUE(view->both_auto());
+
+    // Skip (Q) finishes it; the panel's Change armies (Esc) goes back to the setup.
+    HeadlessShell rest;
+    rest.set_script(FrameScript().key(3, ui::shell::Key::Q).key(40, ui::shell::Key::Escape));
+    frames(rest, 42, [&](int) { app.frame(); });
+    EXPECT_TRUE(view->decided());
+    ASSERT_TRUE(app.screen.is<ui::screen::CustomBattleSetup>()) << ui::screen_name(app.screen);
+    const auto& session = app.custom_setup->session;
+    EXPECT_EQ(session.won + session.lost, 1u);
 }
 
 }  // namespace

@@ -80,10 +80,10 @@ TEST(CustomBattle, RoundsUseTheInstallsUnitsWhenOneIsLoaded) {
 TEST(CustomBattle, TheFirstRoundHasThePlayerOnArmyOneAndBothFlagsLetTheAiFightAlone) {
     struct Case {
         std::array<bool, 2> ai;
-        std::array<uint8_t, 2> flags;
+        std::array<bool, 2> flags;
         bool ends_alone;
     };
-    for (const Case c : {Case{{false, true}, {0, 1}, false}, Case{{true, true}, {1, 1}, true}}) {
+    for (const Case c : {Case{{false, true}, {false, true}, false}, Case{{true, true}, {true, true}, true}}) {
         App app = custom_app();
         app.audio.settings.max_guard = true;
         app.open_custom();
@@ -91,11 +91,15 @@ TEST(CustomBattle, TheFirstRoundHasThePlayerOnArmyOneAndBothFlagsLetTheAiFightAl
         const ui::ScreenResult r = app.custom_round();
         ASSERT_TRUE(r);
         auto& view = *r->get<ui::screen::CustomBattle>()->view;
-        EXPECT_EQ(view.ai_plays, c.flags);
+        EXPECT_EQ(view.automatic, c.flags);
         EXPECT_TRUE(view.is_custom);
         EXPECT_FALSE(view.battle.unbegun) << "the round begins in its view";
         EXPECT_TRUE(view.battle.max_guard) << "the settings are copied into the battle";
-        for (int frame = 0; frame < 5000 && view.battle.running() && view.ai_to_move(); ++frame) view.ai_moves();
+        // The AI's moves, one at a time, until the player's own fighter is to act.
+        for (int step = 0; step < 5000 && view.battle.running() && !view.players_turn(); ++step) {
+            const ui::battle_view::AiMove m = view.ai_move();
+            if (m.kind == ui::battle_view::AiMove::Kind::Nothing) break;
+        }
         EXPECT_EQ(!view.battle.running(), c.ends_alone);
         if (!c.ends_alone) {
             // It stops for the player's own fighter, on army 1.

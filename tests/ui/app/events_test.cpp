@@ -10,6 +10,8 @@
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/battle_view/battle_view.hpp"
+#include "ui/saves/battle_exit.hpp"
+#include "ui/saves/battle_start.hpp"
 #include "ui/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -35,34 +37,35 @@ void frames(App& app, int n, const std::function<void(int)>& before = {}) {
     ui::shell::drive(shell, task(shell));
 }
 
-Screen battle_asking(uint8_t request) {
-    auto view = std::make_shared<ui::battle_view::BattleView>();
-    view->request = request;
+// A battle of the demo's first army whose exit window left this choice.
+Screen battle_asking(App& app, uint8_t way_out) {
+    app.game->foe = rules::game::ArmyFoe{0};
+    ui::ScreenResult opened = ui::saves::battle(*app.game);
+    auto view = opened->get<ui::screen::Battle>()->view;
+    view->way_out = way_out;
     return Screen(ui::screen::Battle{view});
 }
 
-TEST(BattleRequests, EachRequestIsTakenOnceAndActs) {
+TEST(BattleRequests, EachExitChoiceIsTakenOnceAndActs) {
     struct Case {
-        uint8_t request;
-        bool quit, help, restarted;
+        uint8_t way_out;
+        bool help, restarted;
         size_t screen;
     };
-    const Case cases[] = {{ui::battle_view::QUIT, true, false, false, 9},
-                          {ui::battle_view::MAIN_MENU, false, false, false, 0},
-                          {ui::battle_view::RESTART, false, false, true, 6},
-                          {ui::battle_view::KEY_HELP, false, true, false, 9},
-                          {ui::battle_view::NONE, false, false, false, 9}};
+    const Case cases[] = {{ui::saves::TO_MENU, false, false, 0},
+                          {ui::saves::RESTART, false, true, 6},
+                          {ui::saves::KEYS, true, false, 9},
+                          {ui::saves::NO_CHOICE, false, false, 9}};
     for (const Case& c : cases) {
         App app = app_with_demo();
-        app.screen = battle_asking(c.request);
+        app.screen = battle_asking(app, c.way_out);
         const uint64_t serial = app.game_serial;
         frames(app, 1);
-        EXPECT_EQ(app.quit, c.quit) << int(c.request);
-        EXPECT_EQ(app.key_help, c.help) << int(c.request);
-        EXPECT_EQ(app.game_serial != serial, c.restarted) << int(c.request);
-        EXPECT_EQ(app.screen.index(), c.screen) << int(c.request);
+        EXPECT_EQ(app.key_help, c.help) << int(c.way_out);
+        EXPECT_EQ(app.game_serial != serial, c.restarted) << int(c.way_out);
+        EXPECT_EQ(app.screen.index(), c.screen) << int(c.way_out);
         if (const auto* b = app.screen.get<ui::screen::Battle>()) {
-            EXPECT_EQ(b->view->request, ui::battle_view::NONE);
+            EXPECT_EQ(b->view->way_out, ui::saves::NO_CHOICE);
         }
     }
 }
@@ -146,7 +149,7 @@ TEST(BattleStart, APendingBattleStartsOnlyWithNoDialogOnTheMapOrInABuilding) {
             const auto& view = app.screen.get<ui::screen::Battle>()->view;
             ASSERT_TRUE(view);
             EXPECT_FALSE(view->is_custom);
-            EXPECT_EQ(view->ai_plays, (std::array<uint8_t, 2>{0, 1}));
+            EXPECT_EQ(view->automatic, (std::array<bool, 2>{false, true}));
         }
     }
 }

@@ -1,0 +1,378 @@
+// The board: the window, both formations as unit cards across the divider
+// strip, the state line and the round counter, the turn order, the action
+// being shown, the experience at the end and the side panel's unit card.
+#include <algorithm>
+#include <cmath>
+
+#include "i18n/fill.hpp"
+#include "i18n/tr.hpp"
+#include "ui/assets/assets.hpp"
+#include "ui/battle_view/battle_view.hpp"
+#include "ui/battle_view/board_fx_standin.hpp"
+#include "ui/battle_view/card_standin.hpp"
+#include "ui/chrome/art.hpp"
+#include "ui/chrome/draw.hpp"
+#include "ui/chrome/marks.hpp"
+#include "ui/chrome/materials.hpp"
+#include "ui/chrome/parchments.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/chrome/texts.hpp"
+#include "ui/chrome/windows.hpp"
+#include "ui/clock.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/widgets/shapes.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/widgets/text.hpp"
+
+namespace ui::battle_view {
+
+using rules::battle::OptionKind;
+using rules::battle::Team;
+using shell::Color;
+using shell::Rect;
+
+namespace {
+
+constexpr Color GOLD{1.0f, 0.82f, 0.42f, 1}, CREAM{0.96f, 0.91f, 0.76f, 1}, ORANGE{1.0f, 0.55f, 0.25f, 1},
+    HINT_RED{1.0f, 0.404f, 0.376f, 1}, WHITE{1, 1, 1, 1};
+
+Rect square_of(shell::Vec2 p, const Layout& l) { return {p.x, p.y, l.card_w, l.card_w}; }
+shell::Vec2 centre_of(shell::Vec2 p, const Layout& l) { return {p.x + l.card_w / 2, p.y + l.card_h / 2}; }
+
+void projectile(std::string_view name, shell::Vec2 from, shell::Vec2 to, float u, const Layout& l) {
+    const float size = l.card_w * 56 / 92;
+    const shell::Vec2 at{from.x + (to.x - from.x) * u, from.y + (to.y - from.y) * u};
+    if (const auto t = chrome::win(name)) {
+        chrome::tex(*t, {at.x - size / 2, at.y - size / 2, size, size}, WHITE);
+        return;
+    }
+    widgets::circle(at.x, at.y, size * 0.22f, {0, 0, 0, 0.6f});
+    widgets::circle(at.x, at.y, size * 0.16f, {1.0f, 0.85f, 0.4f, 1});
+}
+
+std::string_view projectile_name(OptionKind k, Team from) {
+    switch (k) {
+        case OptionKind::Shot: return from == Team::Player ? "army-2" : "army-3";
+        case OptionKind::MagicStrike:
+        case OptionKind::Curse: return "army-5";
+        case OptionKind::Heal:
+        case OptionKind::Bless: return "army-4";
+        default: return "army-1";
+    }
+}
+
+}  // namespace
+
+const Fighter& BattleView::fighter(size_t f) const {
+    if (fx && f < fx->before.size()) {
+        const rules::battle::ActResult* r = fx->action();
+        const bool after_hit = fx->t >= fx->hit();
+        if (!after_hit) return fx->before[f];
+        if (r && f == r->target) return battle.fighters[f];
+        if (fx->echo != 2) return fx->before[f];
+    }
+    return battle.fighters[f];
+}
+
+bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_minutes, const assets::Assets& assets) {
+    (void)game_minutes;
+    const float k = l.k;
+    const bool turn = players_turn();
+    const auto active = battle.active_fighter();
+    std::vector<size_t> targets;
+    std::vector<rules::formation::Slot> free;
+    if (turn) {
+        targets = battle.targets(*active);
+        free = battle.moves(*active);
+    }
+    const std::optional<Cell> hover = cell_under_mouse(l);
+    const uint64_t ms = static_cast<uint64_t>(clock::now() * 1000);
+    const shell::Vec2 shake_by = shake_offset(shake, float(widgets::screen_size().h));
+    auto is_target = [&](size_t f) { return std::find(targets.begin(), targets.end(), f) != targets.end(); };
+    auto hovered_fighter = [&]() -> std::optional<size_t> {
+        if (!hover) return std::nullopt;
+        return battle.at(static_cast<Team>(hover->side), hover->slot.row, hover->slot.col);
+    };
+    const std::optional<size_t> under = hovered_fighter();
+
+    // 2. The window.
+    const bool running = !decided() || fx;
+    const chrome::WindowOut w = chrome::window_styled(l.window, title, 1, running);
+    bool closed = false;
+    if (w.closed && !exit_open && !widgets::BLOCKED.slot()) closed = true;
+    if (!l.upright)
+        chrome::fill({l.panel.x + l.panel.w + 1, l.panel.y, 1.5f * k, l.panel.h}, {0.8f, 0.8f, 0.84f, 1});
+
+    // 3. Cells.
+    each_cell(battle.formation, l, [&](const Cell& c, shell::Vec2 p) {
+        p.x += shake_by.x;
+        p.y += shake_by.y;
+        for (size_t f = 0; f < battle.fighters.size(); ++f) {
+            const Fighter& x = fighter(f);
+            if (x.living() && uint8_t(x.team) == c.side && x.slot == c.slot) return;
+        }
+        chrome::empty_cell({p.x, p.y, l.card_w, l.card_h}, uint8_t(c.slot.row), false);
+        if (turn && c.side == uint8_t(battle.fighters[*active].team) &&
+            std::find(free.begin(), free.end(), c.slot) != free.end()) {
+            chrome::card_highlight(square_of(p, l), 1, ms);
+            if (hover && *hover == c) chrome::fill(square_of(p, l), {0.4f, 0.6f, 1.0f, 0.18f});
+        }
+    });
+
+    // 4. The strip.
+    chrome::army_divider(l.strip);
+    {
+        std::string line;
+        Color colour = HINT_RED;
+        if (decided() && !fx) {
+            line = i18n::tr("The battle is over");
+            colour = GOLD;
+        } else if (toast && (!turn || fx)) {
+            line = toast->first;
+            colour = CREAM;
+        } else if (!turn) {
+            colour = ORANGE;
+            if (watch || both_auto()) line = i18n::tr("The AI plays both sides (W: take over)");
+            else if (active && battle.fighters[*active].team == Team::Player) line = i18n::tr("The AI moves your army...");
+            else line = i18n::tr("The enemy moves...");
+        } else if (targets.empty() && free.empty()) {
+            line = i18n::tr("Nothing to do: press SPACE to pass an action");
+        } else {
+            const auto hint = i18n::lang() == i18n::Lang::Russian ? chrome::ui_text("Battle", "ExitHint") : std::nullopt;
+            line = hint ? *hint : std::string(i18n::tr("To leave the battle, press ESC"));
+        }
+        qm_font::with_face(qm_font::Face::Regular, [&] {
+            chrome::hint_text_in_face({l.strip.x + 30 * k, l.strip.y, l.strip.w - 60 * k, l.strip.h}, line, colour);
+        });
+        const std::string turns = i18n::fill(i18n::tr("Turn {round}/{limit}"),
+                                             {{"round", battle.round}, {"limit", std::max(battle.content->options.battle_end_turn, 1)}});
+        const float size = std::round(11 * k);
+        const float tw = widgets::measure(turns, size).width;
+        widgets::text(turns, GOLD, l.strip.x + l.strip.w - 6 * k - tw, l.strip.y + l.strip.h / 2 + size * 0.35f, size);
+    }
+
+    // 5. Turn order.
+    std::vector<size_t> place(battle.fighters.size(), 0);
+    if (!decided()) {
+        const rules::battle::QueueView q = battle.queue();
+        for (size_t i = 0; i < q.entries.size(); ++i)
+            if (q.entries[i].fighter < place.size()) place[q.entries[i].fighter] = i + 1;
+    }
+
+    // 6. Cards.
+    const rules::battle::ActResult* act = fx ? fx->action() : nullptr;
+    for (size_t f = 0; f < battle.fighters.size(); ++f) {
+        const Fighter& x = fighter(f);
+        const bool in_action = act && (f == fx->actor || f == act->target);
+        if (!x.living() && !in_action) continue;
+        shell::Vec2 p = card_at(l, f, true);
+        if (fx && f == fx->actor)
+            if (const auto* m = std::get_if<CardMove>(&fx->what)) {
+                const float u = m->duration > 0 ? std::min(fx->t / m->duration, 1.0f) : 1.0f;
+                p = {m->from.x + (m->to.x - m->from.x) * u + shake_by.x, m->from.y + (m->to.y - m->from.y) * u + shake_by.y};
+            }
+        const Rect sq = square_of(p, l);
+        int kind = -1;
+        if ((active && f == *active && !fx) || (fx && f == fx->actor)) kind = 4;
+        else if (act && f == act->target) kind = fighter(fx->actor).team == x.team ? 0 : 2;
+        else if (!fx && turn && is_target(f))
+            kind = battle.fighters[*active].team == x.team ? 1 : (under && *under == f) ? 2 : 3;
+        chrome::unit_shadow({p.x, p.y, l.card_w, l.card_h});
+        assets.draw_portrait(x.unit, int(x.team), sq);
+        chrome::wounds(sq, float(x.hp), float(x.max_hp()));
+        // The name reads on art-less portraits too.
+        widgets::text_fit(x.name, WHITE, sq.x + 3 * k, sq.y + sq.h - 5 * k, sq.w - 6 * k, std::round(10 * k));
+        if (kind == 1 && under && *under == f) chrome::fill(sq, {0.3f, 0.5f, 1.0f, 0.22f});
+        chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.8f});
+        if (kind >= 0) chrome::card_highlight(sq, kind, ms);
+        unit_sheet::stat_strip_impl({p.x, p.y + l.card_w, l.card_w, l.card_h - l.card_w}, battle.shown_stats_of(f), x.hp,
+                                    kind == 4);
+        // Badges along the portrait's top.
+        const float u = l.card_w / 92, z = 22 * u;
+        auto badge = [&](std::string_view name, Color c, float bx) {
+            const Rect br{bx, p.y + u, z, z};
+            if (const auto t = chrome::win(name)) {
+                chrome::tex(*t, br, WHITE);
+                return;
+            }
+            widgets::circle(br.x + z / 2, br.y + z / 2, 0.42f * z, {0, 0, 0, 0.6f});
+            widgets::circle(br.x + z / 2, br.y + z / 2, 0.34f * z, c);
+        };
+        const auto marks = f < hit_marks.size() ? hit_marks[f] : std::pair<bool, bool>{false, false};
+        const bool buff_up = x.buff.attack > 0 || x.buff.defence > 0 || x.buff.initiative > 0;
+        const bool buff_down = x.buff.attack < 0 || x.buff.defence < 0 || x.buff.initiative < 0;
+        float left = p.x, right = p.x + 70 * u;
+        if (x.has_potions) badge("sign-potion", {0.0f, 0.89f, 0.19f, 1}, left), left += 23 * u;
+        if (marks.second && buff_up) badge("sign-bless", {0.45f, 0.7f, 1.0f, 1}, left);
+        if (x.bleed < 0 || x.now[qm::data::Stat::Regen] < 0) badge("sign-poison", {0.0f, 0.89f, 0.19f, 1}, right), right -= 23 * u;
+        if (marks.first && buff_down) badge("sign-curse", {0.78f, 0.48f, 1.0f, 1}, right);
+        if (f < place.size() && place[f] > 0) {
+            const Rect box{sq.x + sq.w - 16 * k, sq.y + sq.h - 16 * k, 13 * k, 13 * k};
+            chrome::fill(box, {0, 0, 0, 0.55f});
+            widgets::text_centered(std::to_string(place[f]), CREAM, box.x + box.w / 2, box.y + box.h - 2.5f * k,
+                                   std::round(11 * k));
+        }
+    }
+
+    // 7. A hovered cell that offers nothing.
+    if (hover && turn) {
+        const bool offers = (under && (is_target(*under) || *under == *active)) ||
+                            (!under && hover->side == uint8_t(battle.fighters[*active].team) &&
+                             std::find(free.begin(), free.end(), hover->slot) != free.end());
+        if (!offers) {
+            shell::Vec2 p = l.card_pos(hover->side, display_cell(battle.formation, hover->slot));
+            chrome::outline({p.x + shake_by.x, p.y + shake_by.y, l.card_w, l.card_w}, 1.5f * k, {0.8f, 0.8f, 0.84f, 0.85f});
+        }
+    }
+
+    // 8. The action.
+    if (act) {
+        const size_t a = fx->actor, tg = act->target;
+        const shell::Vec2 pa = card_at(l, a, true), pt = card_at(l, tg, true);
+        const Team from = fighter(a).team;
+        const OptionKind kind = act->outcome.kind;
+        const float t = fx->t, hit_at = fx->hit();
+        if (t < fx->travel && fx->travel > 0) {
+            projectile(projectile_name(kind, from), centre_of(pa, l), centre_of(pt, l), t / fx->travel, l);
+        } else if (t < hit_at) {
+            const float pr = fx->strike > 0 ? (t - fx->travel) / fx->strike : 1;
+            const Rect sq = square_of(pt, l);
+            const bool pic = draw_effect(*battle.content, effect_number(battle, a, kind), sq, pr);
+            std::string text;
+            Color colour = WHITE, flash{1.0f, 0.1f, 0.1f, 1};
+            float alpha = (1 - pr) * 0.4f;
+            switch (kind) {
+                case OptionKind::LongStrike:
+                    text = i18n::fill(i18n::tr("-{amount} long!"), {{"amount", act->outcome.dealt}});
+                    alpha = (1 - pr) * 0.45f;
+                    break;
+                case OptionKind::MagicStrike:
+                    text = "-" + std::to_string(act->outcome.dealt);
+                    colour = {1.0f, 0.63f, 0.0f, 1};
+                    flash = {1.0f, 0.5f, 0.1f, 1};
+                    alpha = (1 - pr) * 0.45f;
+                    break;
+                case OptionKind::Curse:
+                    text = i18n::tr("cursed");
+                    colour = {0.78f, 0.48f, 1.0f, 1};
+                    flash = {0.7f, 0.2f, 0.9f, 1};
+                    break;
+                case OptionKind::Heal:
+                    text = "+" + std::to_string(act->outcome.dealt);
+                    colour = {0.0f, 0.89f, 0.19f, 1};
+                    flash = {0.2f, 1.0f, 0.3f, 1};
+                    break;
+                case OptionKind::Bless:
+                    text = i18n::tr("blessed");
+                    colour = {0.45f, 0.7f, 1.0f, 1};
+                    flash = {0.4f, 0.7f, 1.0f, 1};
+                    break;
+                default:
+                    text = "-" + std::to_string(act->outcome.dealt);
+                    alpha = (1 - pr) * 0.45f;
+                    break;
+            }
+            if (pic) alpha /= 2;
+            const bool no_flash = pic && (kind == OptionKind::Heal || kind == OptionKind::Bless);
+            if (!no_flash) chrome::fill(sq, {flash.r, flash.g, flash.b, alpha});
+            widgets::text_centered(text, colour, sq.x + sq.w / 2, sq.y + 0.45f * l.card_w - 26 * k * pr, std::round(22 * k));
+        } else {
+            const float back_end = hit_at + fx->travel;
+            if (fx->echo == 0 && t < back_end && fx->travel > 0) {
+                const Team tt = fighter(tg).team;
+                projectile(projectile_name(kind, tt), centre_of(pt, l), centre_of(pa, l), (t - hit_at) / fx->travel, l);
+            } else if (fx->echo != 2) {
+                const float start = fx->echo == 0 ? back_end : hit_at;
+                const float pr = fx->strike > 0 ? std::clamp((t - start) / fx->strike, 0.0f, 1.0f) : 1;
+                const Rect sq = square_of(pa, l);
+                (void)draw_effect(*battle.content, fx->echo == 1 ? 2 : effect_number(battle, a, kind), sq, pr);
+                chrome::fill(sq, {1.0f, 0.1f, 0.1f, (1 - pr) * 0.35f});
+                if (act->answer.total)
+                    widgets::text_centered(i18n::fill(i18n::tr("-{c} counter"), {{"c", *act->answer.total}}),
+                                           {0.9f, 0.16f, 0.22f, 1}, sq.x + sq.w / 2,
+                                           sq.y + 0.45f * l.card_w - 26 * k * pr, std::round(18 * k));
+            }
+        }
+    }
+
+    // 9. Experience at the end.
+    if (xp) {
+        const float phase = float(uint64_t(victory_timer.value_or(0) * 1000 / 3) % 512);
+        for (const auto& [f, amount] : *xp) {
+            if (f >= battle.fighters.size() || amount <= 0) continue;
+            const Fighter& x = battle.fighters[f];
+            const shell::Vec2 p = card_at(l, f, true);
+            const Rect sq = square_of(p, l);
+            const float u = l.card_w / 92;
+            if (chrome::xp_veil(sq, phase)) {
+                const float size = std::round(14 * u);
+                const std::string word = i18n::lang() == i18n::Lang::Russian
+                                             ? chrome::ui_text("Battle", "Expirience").value_or(std::string(i18n::tr("Experience")))
+                                             : std::string(i18n::tr("Experience"));
+                qm_font::with_face(qm_font::Face::Label, [&] {
+                    widgets::text_centered(word, {0.216f, 0.706f, 1.0f, 1}, p.x + l.card_w / 2, p.y + 30 * u + 0.8f * size, size);
+                    widgets::text_centered("+ " + std::to_string(amount), {0.216f, 0.706f, 1.0f, 1}, p.x + l.card_w / 2,
+                                           p.y + 46 * u + 0.8f * size, size);
+                });
+            } else {
+                const Rect box{p.x + 4 * k, p.y + 0.38f * l.card_w, l.card_w - 8 * k, 20 * k};
+                chrome::fill(box, {0, 0.12f, 0.16f, 0.8f});
+                widgets::text_centered(i18n::fill(i18n::tr("XP +{xp}"), {{"xp", amount}}), {0.35f, 0.95f, 0.95f, 1},
+                                       box.x + box.w / 2, box.y + 15 * k, std::round(15 * k));
+            }
+            if (!x.hero && levels_gained(*battle.content, x.unit, x.level, x.xp, amount) > 0 && x.level + 1 >= 2)
+                chrome::badge("Sign-Upgrade", {0.0f, 0.89f, 0.19f, 1}, p.x + l.card_w - 12 * k, p.y + 12 * k, 18 * k);
+        }
+    }
+
+    // 10. The side panel.
+    if (!xp) {
+        std::optional<size_t> shown;
+        if (under && battle.fighters[*under].living()) shown = under;
+        else if (turn) shown = active;
+        else
+            for (size_t f = 0; f < battle.fighters.size() && !shown; ++f)
+                if (battle.fighters[f].hero) shown = f;
+        if (shown) {
+            const Fighter& x = battle.fighters[*shown];
+            unit_sheet::Sheet s;
+            s.name = x.name;
+            s.stats = x.now;
+            const int32_t bd = battle.building_defence_of(x.team);
+            s.stats[qm::data::Stat::DefenceBlow] += bd;
+            s.stats[qm::data::Stat::DefenceShot] += bd;
+            s.base = battle.shown_stats_of(*shown);
+            s.unit = x.unit;
+            s.level = x.level;
+            s.xp = x.xp;
+            s.xp_to_next = battle.content->xp_to_next(x.unit, x.level);
+            s.hp = x.hp;
+            s.bleed = x.bleed;
+            if (active && *shown == *active) {
+                const int32_t left = x.actions, total = std::max(x.now[qm::data::Stat::Manevres], left);
+                s.extra.emplace_back(i18n::fill(i18n::tr("Acting: {left} of {total} actions left"),
+                                                {{"left", left}, {"total", total}}),
+                                     Color{0.5f, 1.0f, 0.5f, 1});
+            }
+            if (!x.buff.describe().empty())
+                s.extra.emplace_back(i18n::fill(i18n::tr("This turn: {mods}"), {{"mods", x.buff.describe()}}),
+                                     Color{0.45f, 0.7f, 1.0f, 1});
+            if (x.now[qm::data::Stat::Regen] < 0) s.extra.emplace_back(i18n::tr("Poisoned"), Color{0.5f, 1.0f, 0.4f, 1});
+            if (x.bleed > 0) s.extra.emplace_back(i18n::tr("Bleeding"), Color{1.0f, 0.33f, 0.25f, 1});
+            if (l.upright) unit_sheet::draw_band_in_face(s, l.panel);
+            else unit_sheet::draw_in_face(s, l.panel);
+        } else {
+            chrome::parchment(l.panel, false);
+        }
+    }
+
+    // 11. Frames, the silver line and the desktop hint.
+    chrome::window_frames_titled(l.window, chrome::opx());
+    if (l.upright) chrome::silver_line(l.panel.x + 2 * k, l.panel.y + l.panel.h, l.panel.x + l.panel.w, l.panel.y + l.panel.h, 2 * chrome::opx());
+    else chrome::silver_line(l.window.x + 247 * k, l.window.y + 29 * chrome::opx(), l.window.x + 247 * k, l.window.y + l.window.h, 2 * chrome::opx());
+    if (!l.upright) hint(l);
+    return closed;
+}
+
+}  // namespace ui::battle_view

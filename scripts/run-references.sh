@@ -2,7 +2,8 @@
 # Rewrites the scripted runs' reference pictures (tests/data/ui/runs/<run>/)
 # from the current program: each run's script.run is played off screen at
 # 1280x800 with a fresh HOME and no install, and the pictures it shoots are
-# copied back beside it.
+# copied back beside it. A run's optional env file holds NAME=VALUE lines
+# set for its program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -10,7 +11,9 @@ for dir in tests/data/ui/runs/*/; do
   run=$(basename "$dir")
   work=$(mktemp -d)
   mkdir -p "$work/home"
-  (cd "$work" && env -u MORVEK_QM_DIR -u MORVEK_SIZE HOME="$work/home" SDL_VIDEODRIVER=offscreen \
+  extra=()
+  if [ -f "$dir/env" ]; then mapfile -t extra < "$dir/env"; fi
+  (cd "$work" && env -u MORVEK_QM_DIR -u MORVEK_SIZE HOME="$work/home" SDL_VIDEODRIVER=offscreen "${extra[@]}" \
      MORVEK_RUN_SCRIPT="$root/$dir/script.run" "$root/build/morvek") || true
   shopt -s nullglob
   shots=("$work"/*.png)

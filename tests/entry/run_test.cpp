@@ -61,6 +61,15 @@ protected:
                                   "MORVEK_PROFILE", "MORVEK_TEXT_PROBE", "MORVEK_SAVE_DIR"})
                 morvek_test::set_env(v, std::nullopt);
             morvek_test::set_env("MORVEK_RUN_SCRIPT", script.string());
+            // NAME=VALUE lines of the run's env file, when it has one.
+            const std::string env = read_file(script.parent_path() / "env");
+            for (size_t at = 0; at < env.size();) {
+                const size_t end = std::min(env.find('\n', at), env.size());
+                const std::string line = env.substr(at, end - at);
+                if (const size_t eq = line.find('='); eq != std::string::npos)
+                    morvek_test::set_env(line.substr(0, eq).c_str(), line.substr(eq + 1));
+                at = end + 1;
+            }
             ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
             const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, 2);
@@ -118,6 +127,16 @@ protected:
 TEST_F(ScriptedRun, NewGameThroughThePlainScenarioAndClassScreens) {
     PLAY(RUNS / "new_game" / "script.run", 0);
     for (const char* shot : {"scenarios.png", "classes.png", "world.png"}) expect_like_reference("new_game", shot);
+}
+
+TEST_F(ScriptedRun, NewGameLandsOnTheWorldMapWhereTapsPlanAndWalk) {
+    PLAY(RUNS / "world_map" / "script.run", 0);
+    for (const char* shot : {"map.png", "route.png", "walk.png"}) expect_like_reference("world_map", shot);
+}
+
+TEST_F(ScriptedRun, TheWorldMapInTheTiltedView) {
+    PLAY(RUNS / "world_map_25d" / "script.run", 0);
+    for (const char* shot : {"tilted.png", "turned.png"}) expect_like_reference("world_map_25d", shot);
 }
 
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {

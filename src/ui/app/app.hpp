@@ -26,6 +26,7 @@
 #include "ui/audio/audio.hpp"
 #include "ui/dialogs/dialog.hpp"
 #include "ui/scenario_entry.hpp"
+#include "ui/world_view/map_view.hpp"
 
 namespace qm::install {
 struct QmInstall;
@@ -77,6 +78,8 @@ public:
     audio::Audio audio;
     std::deque<dialog::Dialog> dialogs;
     std::optional<std::string> notice;
+    // The world map's state, kept for the whole run.
+    world_view::MapView map_view;
     // Installed mods and the active one.
     std::vector<std::string> mods;
     std::optional<std::string> active_mod;

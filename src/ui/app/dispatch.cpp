@@ -9,10 +9,12 @@
 #include "ui/main_menu/authors.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/new_game/new_game.hpp"
+#include "ui/pan/pan.hpp"
 #include "ui/photo.hpp"
 #include "ui/screens/placeholder.hpp"
 #include "ui/screens/victory.hpp"
 #include "ui/widgets/state.hpp"
+#include "ui/world_view/frame.hpp"
 
 namespace ui {
 
@@ -104,6 +106,11 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         ScreenResult r = screens::victory(slot, scenarios, install_content);
         if (r) set_game(std::move(slot));
         else game = std::move(slot), game_serial = before;
+        return r;
+    }
+    case 6: {
+        ScreenResult r;
+        pan::unpanned([&] { r = world_view::frame(*game, art.get(), map_view, notice, dialogs, editor_test_play); });
         return r;
     }
     case 12: {

@@ -1,5 +1,8 @@
 #include "ui/display/display.hpp"
 
+#include "ui/view_modes.hpp"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include "ui/snapshot.hpp"
 #include "ui/terrain/follow.hpp"
 #include "ui/trailer.hpp"
+#include "ui/view_modes.hpp"
 
 namespace ui::display {
 
@@ -88,6 +92,11 @@ void from_env() {
     KEYBOARD = keyboard;
     // Read with the other staged values, so a bad one is said at once.
     (void)safe_area();
+    if (const auto z = env_float("MORVEK_MAP_ZOOM")) {
+        world_view::HOME_ZOOM = std::isfinite(*z) ? std::clamp(*z, 0.4f, 2.0f) : 1.0f;
+        world_view::ZOOM_LOCKED = true;
+    }
+    world_view::EXTEND_EDGE = trimmed_env("MORVEK_MAP_EDGE") == "1";
 }
 
 // The frame size of a trailer recorded with the phone layout.
@@ -127,6 +136,9 @@ void follow_settings(const audio::Settings& settings) {
         LARGE_WINDOWS = settings.large_windows;
     }
     BAR_SIZE = settings.bottom_bar_size;
+    world_view::HOME_ZOOM = std::isfinite(settings.map_zoom) ? std::clamp(settings.map_zoom, 0.4f, 2.0f) : 1.0f;
+    world_view::ZOOM_LOCKED = settings.zoom_locked;
+    world_view::EXTEND_EDGE = settings.map_extended;
     terrain::follow_ground(settings);
     DisplayMode wanted = settings.display;
     if (wanted == DisplayMode::Borderless && DP > 0) wanted = DisplayMode::Fullscreen;

@@ -138,7 +138,7 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
         }
         if (t.usable(area)) {
             c.view = t;
-            c.ground = t.ground_footprint(c.viewport, area);
+            c.ground = t.ground_footprint(area, c.viewport);
         }
     }
     return c;

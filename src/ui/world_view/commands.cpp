@@ -163,7 +163,7 @@ std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, bool, bool, boo
     chrome::fill(b, {0.07f, 0.065f, 0.06f, 1});
     chrome::fill({b.x, b.y, b.w, 2}, {0.45f, 0.38f, 0.25f, 1});
     const float size = std::max(b.h * 0.28f, 14.0f);
-    widgets::text(g.clock.label(), {0.95f, 0.86f, 0.6f, 1}, b.x + size, b.y + (b.h - size) / 2, size);
+    widgets::text(g.clock.label(), {0.95f, 0.86f, 0.6f, 1}, b.x + size, b.y + b.h / 2 + 0.36f * size, size);
     return {8, 3};
 }
 

@@ -51,6 +51,14 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
 
 void draw_world(const WorldDraw& r) {
     const rules::game::Game& g = *r.game;
+    if (r.camera.bent()) {
+        // The ground and everything on it go into one ground picture.
+        in_view(r.camera, [&](const Camera& c) {
+            stage(STAGE_TERRAIN, [&] { ground(c, [&] { plain_ground(g.world.tiles(), r.art, c); }); });
+            draw_world_in(r, c);
+        });
+        return;
+    }
     draw_ground(g.world.tiles(), r.art, r.camera, r.live);
     in_view(r.camera, [&](const Camera& c) { draw_world_in(r, c); });
 }

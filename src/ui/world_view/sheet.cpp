@@ -36,7 +36,7 @@ std::vector<Mesh> sheet_meshes(const std::optional<Sheet>& sheet, shell::Rect r)
                 const float y = r.y + r.h * float(j) / float(SHEET_ROWS);
                 const shell::Vec3 p = bend ? bend->point(x, y) : shell::Vec3{x, 0, y};
                 m.vertices.push_back({{p.x, p.y, p.z},
-                                      {float(c) / float(SHEET_COLUMNS), 1 - float(j) / float(SHEET_ROWS)},
+                                      {float(c) / float(SHEET_COLUMNS), float(j) / float(SHEET_ROWS)},
                                       {255, 255, 255, 255},
                                       {0, 0, 0, 0}});
             }

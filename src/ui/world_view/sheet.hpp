@@ -34,6 +34,7 @@ struct Mesh {
 inline constexpr uint32_t SHEET_COLUMNS = 64, SHEET_ROWS = 128, SHEET_MESHES_N = 16;
 
 // The meshes over the rectangle (map units); without a sheet the ground is flat.
+// Render targets hold their rows top-down here, so v grows down the rectangle.
 std::vector<Mesh> sheet_meshes(const std::optional<Sheet>& sheet, shell::Rect rect);
 
 }  // namespace ui::world_view

@@ -12,6 +12,7 @@
 #include "ui/sharp/sprites.hpp"
 #include "ui/view_modes.hpp"
 #include "ui/world_view/ground.hpp"
+#include "ui/world_view/probe.hpp"
 
 namespace ui::world_view {
 
@@ -129,49 +130,53 @@ std::string ground_step_line(const std::string& step, std::optional<std::pair<in
     return "ground step " + step + " origin " + o;
 }
 
+namespace {
+
+// The shader ground in flat drawing points of the camera (part 0: land,
+// water and edge mist in one pass).
+void layer_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, const Camera& g) {
+    shell::Gpu* gpu = sharp::gpu();
+    if (!gpu || !layer.prepare(*gpu)) return;
+    const float h = g.pitch_rows();
+    float ox = g.origin.x / g.scale, oy = g.origin.y / g.scale;
+    float px = ox + g.viewport.w / g.scale, py = oy + g.viewport.h / g.scale;
+    if (!EXTEND_EDGE) {
+        ox = std::max(ox, -0.5f), oy = std::max(oy, -0.5f * h);
+        px = std::min(px, float(m.width) - 0.5f), py = std::min(py, (float(m.height) - 0.5f) * h);
+    }
+    if (!(oy < py) || !(px > ox)) return;
+    terrain::DrawArgs a;
+    a.codes = m.codes;
+    a.w = uint32_t(m.width), a.h = uint32_t(m.height);
+    a.dest = {ox * g.scale - g.origin.x + g.area.x, oy * g.scale - g.origin.y + g.area.y, (px - ox) * g.scale,
+              (py - oy) * g.scale};
+    a.view = {ox, oy / h, px, py / h};
+    a.cell_px = {32, h * 32};
+    a.pass_edge = uint16_t(EXTEND_EDGE ? 1 : 0);
+    a.token = m.generation;
+    frame_probe::terrain(a.dest.w, a.dest.h);
+    layer.draw(*gpu, a);
+}
+
+}  // namespace
+
+void plain_ground(const rules::map::TileMap& m, qm_art::QmArt* art, const Camera& g) {
+    if (art && g.second_layout) {
+        // The art builds its layer on first use; drawing it changes only its GPU side.
+        if (auto& l = const_cast<std::optional<terrain::TerrainLayer>&>(art->terrain_layer())) return layer_ground(m, *l, g);
+    }
+    TerrainTextures tex;
+    if (art) tex = [art](uint8_t code) { return art->terrain(code); };
+    draw_terrain(m, tex, g);
+}
+
 void draw_ground(const rules::map::TileMap& m, qm_art::QmArt* art, const Camera& c, bool live) {
+    // The screen-sized ground cache of the terrain layer is not driven yet:
+    // every view draws the whole ground each frame.
     (void)live;
-    frame_probe::time(1, [&] {
-        const terrain::TerrainLayer* layer = nullptr;
-        if (art && c.second_layout) {
-            const auto& l = art->terrain_layer();
-            if (l) layer = &*l;
-        }
-        if (layer) {
-            // The shader ground, drawn whole each frame (part 0).
-            in_view(c, [&](const Camera& g) {
-                ground(g, [&] {
-                    shell::Gpu* gpu = sharp::gpu();
-                    if (!gpu) return;
-                    auto& lay = const_cast<terrain::TerrainLayer&>(*layer);
-                    if (!lay.prepare(*gpu)) return;
-                    const float h = g.pitch_rows();
-                    float ox = g.origin.x / g.scale, oy = g.origin.y / g.scale;
-                    float px = ox + g.viewport.w / g.scale, py = oy + g.viewport.h / g.scale;
-                    if (!EXTEND_EDGE) {
-                        ox = std::max(ox, -0.5f), oy = std::max(oy, -0.5f * h);
-                        px = std::min(px, float(m.width) - 0.5f), py = std::min(py, (float(m.height) - 0.5f) * h);
-                    }
-                    if (!(oy < py) || !(px > ox)) return;
-                    terrain::DrawArgs a;
-                    a.codes = m.codes;
-                    a.w = uint32_t(m.width), a.h = uint32_t(m.height);
-                    a.dest = {ox * g.scale - g.origin.x + g.area.x, oy * g.scale - g.origin.y + g.area.y,
-                              (px - ox) * g.scale, (py - oy) * g.scale};
-                    a.view = {ox, oy / h, px, py / h};
-                    a.cell_px = {32, h * 32};
-                    a.pass_edge = uint16_t(EXTEND_EDGE ? 1 : 0);
-                    a.token = m.generation;
-                    frame_probe::terrain(a.dest.w, a.dest.h);
-                    lay.draw(*gpu, a);
-                });
-            });
-            return;
-        }
-        TerrainTextures tex;
-        if (art) tex = [art](uint8_t code) { return art->terrain(code); };
-        if (c.flat()) return draw_terrain(m, tex, c);
-        in_view(c, [&](const Camera& g) { ground(g, [&] { draw_terrain(m, tex, g); }); });
+    stage(STAGE_TERRAIN, [&] {
+        if (c.flat()) return plain_ground(m, art, c);
+        in_view(c, [&](const Camera& g) { ground(g, [&] { plain_ground(m, art, g); }); });
     });
 }
 

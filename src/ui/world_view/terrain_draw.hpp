@@ -43,6 +43,8 @@ CellRange terrain_cells(const rules::map::TileMap& map, const Camera& camera);
 using TerrainTextures = std::function<std::optional<chrome::Texture>(uint8_t code)>;
 void draw_terrain(const rules::map::TileMap& map, const TerrainTextures& textures, const Camera& camera);
 
+// The ground in the camera's flat drawing points (inside a view pass).
+void plain_ground(const rules::map::TileMap& map, qm_art::QmArt* art, const Camera& camera);
 // The whole ground for the frame; live for the play map.
 void draw_ground(const rules::map::TileMap& map, qm_art::QmArt* art, const Camera& camera, bool live);
 

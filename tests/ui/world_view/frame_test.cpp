@@ -32,6 +32,9 @@ struct Harness {
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
     std::vector<ui::ScreenResult> results;
+    // The shell's frame number of the frame being run (a drive begins one
+    // more frame than it runs).
+    uint64_t frame_no = 0, base = 0;
 
     Harness() {
         CLOCK_OVERRIDE.slot() = ClockOverride{10, 1.0f / 60};
@@ -48,6 +51,7 @@ struct Harness {
     void run(int n, const std::function<void(int)>& before = {}) {
         auto task = [&](HeadlessShell&) -> FrameTask {
             for (int i = 0; i < n; ++i) {
+                frame_no = base + uint64_t(i);
                 ui::input::begin_frame();
                 if (before) before(i);
                 results.push_back(frame(game, nullptr, view, notice, dialogs, false));
@@ -56,6 +60,7 @@ struct Harness {
             }
         };
         ui::shell::drive(shell, task(shell));
+        base += uint64_t(n) + 1;
     }
 };
 
@@ -124,7 +129,9 @@ TEST(WorldFrame, TheNoticeBecomesAToastAndTheSixthDropsTheOldest) {
 
 TEST(WorldFrame, TwoTapsOnACellPlanOneRouteAndThenWalk) {
     Harness h;
-    h.run(1);  // the first frame lays out the camera
+    // The pointer rests mid-map, away from the scrolling edges.
+    h.shell.set_script(FrameScript().mouse_move(0, 640, 360));
+    h.run(1);
     const auto hero = h.game.tile();
     // A reachable cell a few steps east of the hero.
     std::optional<CellXY> target;
@@ -132,15 +139,22 @@ TEST(WorldFrame, TwoTapsOnACellPlanOneRouteAndThenWalk) {
         if (h.game.can_target(hero.first + d, hero.second) && !h.game.route_to(hero.first + d, hero.second).empty())
             target = CellXY{hero.first + d, hero.second};
     ASSERT_TRUE(target);
-    const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
-    const auto c = h.game.world.tiles().center(target->first, target->second);
-    const ui::shell::Vec2 p = cam.screen_at({c.first, c.second});
-    h.shell.set_script(FrameScript().click(h.shell.presented() + 1, 0, p.x, p.y).click(h.shell.presented() + 3, 0, p.x, p.y));
-    h.run(2);
-    ASSERT_TRUE(h.view.route_preview) << "the first tap shows the route";
-    EXPECT_EQ(h.view.route_preview->target, *target);
-    EXPECT_TRUE(h.game.path.empty());
-    h.run(2);
+    // The taps' screen point from the camera of a frame (the shell's size sets the scale).
+    bool planned = false, walked_at_once = false;
+    h.run(6, [&](int i) {
+        if (i == 0) {
+            const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
+            const auto c = h.game.world.tiles().center(target->first, target->second);
+            const ui::shell::Vec2 p = cam.screen_at({c.first, c.second});
+            h.shell.set_script(FrameScript().click(h.frame_no + 1, 0, p.x, p.y).click(h.frame_no + 3, 0, p.x, p.y));
+        }
+        if (i == 2) {
+            planned = h.view.route_preview && h.view.route_preview->target == *target;
+            walked_at_once = !h.game.path.empty();
+        }
+    });
+    EXPECT_TRUE(planned) << "the first tap shows the route";
+    EXPECT_FALSE(walked_at_once);
     EXPECT_FALSE(h.view.route_preview) << "the second tap walks";
     EXPECT_FALSE(h.game.path.empty());
     EXPECT_EQ(walk_line({3, 4}, {7, 4}, 4, 95), "WALK from (3, 4) to (7, 4): 4 steps, 95 min");
@@ -151,9 +165,10 @@ TEST(WorldFrame, ZoomKeysStepByTenPercentUpToFour) {
     HOME_ZOOM = 1;
     ZOOM_LOCKED = false;
     FrameScript s;
+    s.mouse_move(0, 640, 360);
     for (int i = 0; i < 20; ++i) s.key(uint64_t(i * 2 + 1), ui::shell::Key::Equal);
     h.shell.set_script(s);
-    h.run(1);
+    h.run(2);
     EXPECT_FLOAT_EQ(h.view.zoom, std::pow(1.1f, 2.0f)) << "one '=' moves two steps";
     h.run(40);
     EXPECT_LE(h.view.zoom, 4.0f);

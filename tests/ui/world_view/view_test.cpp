@@ -275,7 +275,7 @@ TEST(Ground, SurfaceColoursAndSheet) {
         EXPECT_LE(*std::max_element(m.indices.begin(), m.indices.end()), 584);
     }
     EXPECT_FLOAT_EQ(meshes[1].vertices[0].position[2], 8) << "mesh 1 starts at grid row 8";
-    EXPECT_FLOAT_EQ(meshes[15].vertices.back().texcoord[1], 0);
+    EXPECT_FLOAT_EQ(meshes[15].vertices.back().texcoord[1], 1);
     ui::view25::Bend b;
     b.eye = ui::shell::Vec3{1, 2, 3};
     b.angle = -60;
@@ -413,10 +413,11 @@ TEST(Events, HandlingABatchSetsTheNoticeOfTheLastDescribedEvent) {
 TEST(Camera, ClampsToTheMapAndFindsItsCells) {
     const auto game = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     const Rect area{0, 0, 1280, 720};
-    const Camera far = Camera::looking_in(game, area, 1, {-1000, -1000});
+    // At zoom 2 the map is wider than the area (without a shell a cell is 15 pixels at zoom 1).
+    const Camera far = Camera::looking_in(game, area, 2, {-1000, -1000});
     EXPECT_GE(far.origin.x, -0.5f * far.scale - 1e-3f) << "the map's left edge stays at the area's left edge";
     EXPECT_FLOAT_EQ(far.viewport.h, area.h + bar_height_now());
-    const Camera c = Camera::looking_in(game, area, 1, {30, 20});
+    const Camera c = Camera::looking_in(game, area, 2, {30, 20});
     const auto f = c.focus();
     EXPECT_NEAR(f[0], 30, 1e-3);
     EXPECT_NEAR(f[1], 20, 1e-3);
@@ -427,10 +428,10 @@ TEST(Camera, ClampsToTheMapAndFindsItsCells) {
     EXPECT_FALSE(c.tile_at_screen({10, 790})) << "on the game bar";
     // The extended edge lets the view travel 7 cells past the edge.
     EXTEND_EDGE = true;
-    const Camera ext = Camera::looking_in(game, area, 1, {-1000, 20});
+    const Camera ext = Camera::looking_in(game, area, 2, {-1000, 20});
     EXTEND_EDGE = false;
     EXPECT_NEAR(ext.focus()[0], far.focus()[0] - 7, 1e-2);
-    const auto path = bench_pan_path(game, 1);
+    const auto path = bench_pan_path(game, 2);
     EXPECT_LT(path[0], path[1]);
     EXPECT_FALSE(army_pointer(game, game.world.armies.size()));
     ASSERT_TRUE(army_pointer(game, 0));

@@ -27,6 +27,7 @@
 #include "ui/dialogs/dialog.hpp"
 #include "ui/scenario_entry.hpp"
 #include "ui/world_view/map_view.hpp"
+#include "ui/world_view/next.hpp"
 
 namespace qm::install {
 struct QmInstall;
@@ -61,6 +62,9 @@ inline constexpr uint64_t ENDLESS = 1ull << 32;    // an endless wait with time 
 // battle formation's column count it gives.
 uint8_t wide_row_code(const std::optional<bool>& setting);
 uint8_t formation_columns(uint8_t wide_row, bool install, bool install_wide);
+
+// The screen a world-map answer (a frame's or handle_events') switches to.
+ScreenResult map_screen(const world_view::MapResult& next);
 
 class App {
 public:

@@ -18,6 +18,23 @@
 
 namespace ui {
 
+ScreenResult map_screen(const world_view::MapResult& next) {
+    using world_view::NextKind;
+    if (!next) return std::nullopt;
+    switch (next->kind) {
+    case NextKind::Battle: return Screen(screen::Battle{});
+    case NextKind::LeaveGame: return Screen(screen::Menu{});
+    case NextKind::Options: return Screen(screen::Options{});
+    case NextKind::Save: return Screen(screen::Save{});
+    case NextKind::Load: return Screen(screen::Load{0});
+    case NextKind::Hero: return Screen(screen::Hero{});
+    case NextKind::Army: return Screen(screen::Army{});
+    case NextKind::SpellBook: return Screen(screen::SpellBook{});
+    case NextKind::Building: return Screen(screen::Building{next->tab});
+    }
+    return std::nullopt;
+}
+
 ScreenResult App::title_choice(uint8_t choice) {
     switch (choice) {
     case main_menu::NEW_GAME:
@@ -109,9 +126,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         return r;
     }
     case 6: {
-        ScreenResult r;
+        world_view::MapResult r;
         pan::unpanned([&] { r = world_view::frame(*game, art.get(), map_view, notice, dialogs, editor_test_play); });
-        return r;
+        return map_screen(r);
     }
     case 12: {
         // The in-game menu's page answers 1 (the main menu) or 5 (stay).

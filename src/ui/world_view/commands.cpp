@@ -54,10 +54,11 @@ void halt_hero(rules::game::Game& g) {
     g.wait_ticks = 0;
 }
 
-ScreenResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
+// Stand-in for ui::spellbook: cast is the rules' own cast, and ui::saves::battle the battle screen's tag with no session save before it.
+MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
                           const Gates& gates, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs,
                           bool right_release) {
-    ScreenResult result;
+    MapResult result;
     const bool idle = hero_idle(g, v);
     const auto hero = g.tile();
     const CellXY hero_cell{hero.first, hero.second};
@@ -75,7 +76,7 @@ ScreenResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std
             if (const auto* army = std::get_if<rules::magic::Army>(&answer)) {
                 const uint32_t spell = aim.spell;
                 aim = {};
-                // Stand-in for ui::spellbook::cast: the rules' cast, its events handled here.
+                // The spell book's cast: the rules' cast, its events handled here.
                 auto cast = g.cast(spell, rules::magic::CastTarget(*army));
                 if (cast) handle_events(g, std::move(cast.value().first), notice, dialogs);
             }
@@ -116,8 +117,8 @@ ScreenResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std
             if (stronghold) {
                 if (!l.cleared && !l.garrison.empty() && (l.kind == K::Ruins || l.attitude < 1)) {
                     g.foe = rules::game::GarrisonFoe{*here};
-                    // Stand-in for ui::saves::battle: the battle screen as a tag.
-                    return Screen(screen::Battle{});
+                    // The battle screen, preceded by the session save once saves arrive.
+                    return Next{NextKind::Battle};
                 }
                 return result;
             }
@@ -167,38 +168,38 @@ std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, bool, bool, boo
     return {8, 3};
 }
 
-ScreenResult bar_commands(rules::game::Game& g, MapView& v, std::pair<uint8_t, uint8_t> answer,
+MapResult bar_commands(rules::game::Game& g, MapView& v, std::pair<uint8_t, uint8_t> answer,
                           std::optional<std::string>& notice, const Gates& gates, double now) {
-    ScreenResult r;
+    MapResult r;
     switch (answer.first) {
-    case 0: r = Screen(screen::Menu{}); break;
-    case 1: r = Screen(screen::Options{}); break;
+    case 0: r = Next{NextKind::LeaveGame}; break;
+    case 1: r = Next{NextKind::Options}; break;
     case 2:
         halt_hero(g);
-        r = Screen(screen::Save{});
+        r = Next{NextKind::Save};
         break;
-    case 3: r = Screen(screen::Load{0}); break;
-    case 4: r = Screen(screen::Hero{}); break;
+    case 3: r = Next{NextKind::Load}; break;
+    case 4: r = Next{NextKind::Hero}; break;
     case 5:
         notice.reset();
-        r = Screen(screen::Army{});
+        r = Next{NextKind::Army};
         break;
     case 6:
         notice.reset();
-        r = Screen(screen::SpellBook{});
+        r = Next{NextKind::SpellBook};
         break;
     case 7: v.minimap_on = !v.minimap_on; break;
     default:
-        if (action_key(Action::Journal)) r = Screen(screen::Hero{});
+        if (action_key(Action::Journal)) r = Next{NextKind::Hero};
         else if (!gates.blocked && widgets::key(uint16_t(shell::Key::Escape))) {
             if (v.minimap_on) v.minimap_on = false;
-            else r = Screen(screen::Menu{});
+            else r = Next{NextKind::LeaveGame};
         } else if (!g.foe && action_key(Action::SpellBook)) {
             notice.reset();
-            r = Screen(screen::SpellBook{});
+            r = Next{NextKind::SpellBook};
         } else if (action_key(Action::HeroArmy)) {
             notice.reset();
-            r = Screen(screen::Army{});
+            r = Next{NextKind::Army};
         }
     }
     if (answer.second == 0) g.begin_wait(1);

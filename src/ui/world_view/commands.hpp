@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/dialogs/dialog.hpp"
-#include "ui/screens/screen.hpp"
+#include "ui/world_view/next.hpp"
 #include "ui/world_view/camera.hpp"
 #include "ui/world_view/map_view.hpp"
 
@@ -21,7 +21,7 @@ struct Gates {
 };
 
 // A tap on the map (step 16): the screen it opens, if any.
-ScreenResult tap_commands(rules::game::Game& game, MapView& view, const Camera& camera, std::optional<CellXY> pointed,
+MapResult tap_commands(rules::game::Game& game, MapView& view, const Camera& camera, std::optional<CellXY> pointed,
                           const Gates& gates, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs,
                           bool right_release);
 
@@ -32,12 +32,11 @@ void halt_hero(rules::game::Game& game);
 // The wait keys.
 void wait_keys(rules::game::Game& game, const MapView& view, const Gates& gates);
 
-// Stand-in for ui::game_bar::draw_bar: the plain strip under the map with the
-// game's date; it offers no command yet (8) and no wait choice (3).
+// Stand-in for ui::game_bar: draw_bar draws the plain strip with the game's date and answers no command (8) and no wait choice (3).
 std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& game, bool blocked, bool no_foe, bool minimap_on,
                                      bool may_wait);
 // The game bar's command and wait choice, then the window keys.
-ScreenResult bar_commands(rules::game::Game& game, MapView& view, std::pair<uint8_t, uint8_t> answer,
+MapResult bar_commands(rules::game::Game& game, MapView& view, std::pair<uint8_t, uint8_t> answer,
                           std::optional<std::string>& notice, const Gates& gates, double now);
 
 // The WALK line of the play log.

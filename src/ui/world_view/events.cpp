@@ -17,8 +17,7 @@ namespace {
 
 using namespace rules::game;
 
-// Stand-in kinds of the spell sounds ("Spell-Good", "Spell-Evil") until the
-// audio side names them.
+// Stand-in for ui::audio: the cue kinds of the spell sounds "Spell-Good" and "Spell-Evil" are placeholders.
 constexpr uint8_t SPELL_GOOD = 4, SPELL_EVIL = 5;
 
 const rules::world::Army* army_at(const Game& g, uint64_t i) {
@@ -308,9 +307,10 @@ void spell_effect(const qm::data::SpellDef& spell, uint32_t target, uint32_t arm
     SPELL_FX.slot().push_back(std::move(fx));
 }
 
-ScreenResult handle_events(Game& g, std::vector<Event> events, std::optional<std::string>& notice,
+// Stand-in for ui::building_view: offer_dialog is a plain window named for the village, and the town screen gets no tribute figures.
+MapResult handle_events(Game& g, std::vector<Event> events, std::optional<std::string>& notice,
                            std::deque<dialog::Dialog>& dialogs) {
-    ScreenResult result;
+    MapResult result;
     std::optional<std::pair<int32_t, int32_t>> tribute;
     for (const Event& e : events) {
         diag::play(g.clock.label(), play_line(e, g));
@@ -319,13 +319,13 @@ ScreenResult handle_events(Game& g, std::vector<Event> events, std::optional<std
             if (g.foe) continue;
             if (g.village_offer()) {
                 notice.reset();
-                // Stand-in for ui::building_view::offer_dialog: the offer as a plain window.
+                // The village's offer as a plain window named for the village.
                 dialog::Dialog d = dialog::Dialog::create(location_ref(g, a->index).second);
                 d.offer = true;
                 dialogs.push_back(std::move(d));
             } else if (const auto tab = g.window_at(a->index)) {
                 notice.reset();
-                result = Screen(screen::Building{uint8_t(*tab)});
+                result = Next{NextKind::Building, uint8_t(*tab)};
             }
         } else if (const auto* d = std::get_if<DayReport>(&e)) {
             dialogs.push_back(dialog::Dialog::day_report(g, *d));
@@ -351,8 +351,7 @@ ScreenResult handle_events(Game& g, std::vector<Event> events, std::optional<std
             spell_effect(*spell, 0, 0);
         }
     }
-    // Stand-in for the town screen's tribute report: the screen is a tag, so
-    // the figures ride in nothing yet.
+    // The town screen is a tag yet, so the tribute's figures are not handed on.
     (void)tribute;
     if (g.script && g.script->tutorial_done) {
         language::update([](language::Settings& s) {

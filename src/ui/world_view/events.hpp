@@ -12,12 +12,12 @@
 #include "rules/game/event.hpp"
 #include "rules/game/game.hpp"
 #include "ui/dialogs/dialog.hpp"
-#include "ui/screens/screen.hpp"
+#include "ui/world_view/next.hpp"
 #include "ui/world_view/map_view.hpp"
 
 namespace ui::world_view {
 
-ScreenResult handle_events(rules::game::Game& game, std::vector<rules::game::Event> events,
+MapResult handle_events(rules::game::Game& game, std::vector<rules::game::Event> events,
                            std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
 
 // The notice of one event, or none.

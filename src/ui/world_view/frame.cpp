@@ -148,7 +148,7 @@ void choreography(rules::game::Game& g, MapView& v, const Camera& cam, const std
 
 float view_step(float dt) { return std::clamp(std::isfinite(dt) ? dt : 0.0f, 0.0f, 0.033333335f); }
 
-ScreenResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
+MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
                          std::deque<dialog::Dialog>& dialogs) {
     shell::Gpu* gpu = shell::active() ? &shell::active()->gpu() : nullptr;
     // 1. The clear colour.
@@ -240,7 +240,7 @@ ScreenResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, s
     // 16. Commands.
     drag_start(g, v, cam, gates.over_interface);
     const bool right_release = drag_frame(g, v, blocked);
-    ScreenResult result = tap_commands(g, v, cam, pointed, gates, notice, dialogs, right_release);
+    MapResult result = tap_commands(g, v, cam, pointed, gates, notice, dialogs, right_release);
     // 17. Events and the passing of time.
     LAST_TICK.slot().reset();
     std::vector<rules::game::Event> events = g.drain_events();
@@ -251,7 +251,7 @@ ScreenResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, s
         LAST_TICK.slot() = seconds;
         events = stage(STAGE_TICK, [&] { return g.tick_shown_within(budget, seconds); });
     }
-    if (ScreenResult r = handle_events(g, std::move(events), notice, dialogs)) result = std::move(r);
+    if (MapResult r = handle_events(g, std::move(events), notice, dialogs)) result = std::move(r);
     // 19. Show requests of the events.
     take_shows(g, v);
     // 20. The camera's glides to shows and spell effects.
@@ -276,7 +276,7 @@ ScreenResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, s
     const bool may_wait = !g.foe && hero_idle(g, v) && v.shows.empty() && !v.return_glide && v.spell_fx.empty();
     std::pair<uint8_t, uint8_t> bar{8, 3};
     pan::unpanned([&] { bar = draw_bar(g, blocked, !g.foe, v.minimap_on, may_wait); });
-    ScreenResult from_bar = bar_commands(g, v, bar, notice, gates, now);
+    MapResult from_bar = bar_commands(g, v, bar, notice, gates, now);
     if (!result && from_bar) result = std::move(from_bar);
     if (compass) draw_compass(*compass, cam);
     // 28. The busy latch.
@@ -304,12 +304,13 @@ ScreenResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, s
     return result;
 }
 
-ScreenResult frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
+// Stand-in for ui::photo: photo mode is missing, so its request is dropped and the frame driver always runs.
+MapResult frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
                    std::deque<dialog::Dialog>& dialogs, bool test_play) {
     (void)test_play;
-    // Stand-in for photo mode: a request is taken and dropped until it arrives.
+    // Photo mode is still to come: a request is taken and dropped.
     photo::REQUEST.slot() = false;
-    ScreenResult r = world_frame(g, art, v, notice, dialogs);
+    MapResult r = world_frame(g, art, v, notice, dialogs);
     if (r) TARGETING.slot() = {};
     const input::Point p = widgets::pointer();
     const MapPoint fc = v.free_centre.value_or(MapPoint{NAN, NAN});

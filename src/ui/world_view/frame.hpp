@@ -9,7 +9,7 @@
 
 #include "rules/game/game.hpp"
 #include "ui/dialogs/dialog.hpp"
-#include "ui/screens/screen.hpp"
+#include "ui/world_view/next.hpp"
 #include "ui/world_view/map_view.hpp"
 
 namespace ui::qm_art {
@@ -30,10 +30,10 @@ inline constinit local::Local<std::optional<float>> LAST_TICK{[] { return std::o
 
 // The entry while the world map is the screen: photo mode or the frame
 // driver, then the idle decision for the frame pacer.
-ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, MapView& view, std::optional<std::string>& notice,
+MapResult frame(rules::game::Game& game, qm_art::QmArt* art, MapView& view, std::optional<std::string>& notice,
                    std::deque<dialog::Dialog>& dialogs, bool test_play);
 
-ScreenResult world_frame(rules::game::Game& game, qm_art::QmArt* art, MapView& view,
+MapResult world_frame(rules::game::Game& game, qm_art::QmArt* art, MapView& view,
                          std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
 
 // The frame time clamped for the view clock: 0 to 1/30 s.

@@ -16,8 +16,7 @@
 
 namespace ui::world_view {
 
-// Stand-in for the event shows: a show request's target, the dialog it waits
-// for and its start; the reveal animation comes with the fog drawing.
+// Stand-in for ui::world_view: Showing holds a show request's target, the dialog it waits for and its start; the reveal animation comes with the fog drawing.
 struct Showing {
     MapPoint target{};
     std::optional<uint16_t> dialog;

@@ -1,6 +1,6 @@
-// The frame probe's stages as the world map uses them. Stand-in for the
-// recording probe: while RECORD is on, each stage entered is noted in order
-// so a scripted frame can tell which work ran inside which stage.
+// Stand-in for frame_probe: stage runs the probe's timer and, while PROBE_RECORD is on, notes each stage entered and left in order.
+// The frame probe's stages as the world map uses them, so a scripted frame
+// can tell which work ran inside which stage.
 #pragma once
 
 #include <vector>

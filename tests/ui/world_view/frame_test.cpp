@@ -31,7 +31,7 @@ struct Harness {
     MapView view;
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
-    std::vector<ui::ScreenResult> results;
+    std::vector<MapResult> results;
     // The shell's frame number of the frame being run (a drive begins one
     // more frame than it runs).
     uint64_t frame_no = 0, base = 0;

@@ -321,6 +321,19 @@ An army = Армия
 {name} took {place}. = {name} захватывает: {place}.
 {name} fell at the walls of {place}. = {name} терпит поражение у стен: {place}.
 {winner} defeated {loser}. = {winner} побеждает: {loser}.
+# The world map's notices and commands.
+No way through. = Здесь не пройти.
+{place}: the garrison bars your way! = {place}: гарнизон преграждает путь!
+An army attacks! = Армия нападает!
+{name} attacks! = {name}: нападение!
+A meeting on the road: {who} lets you pass. = Встреча в пути: {who} пропускает вас.
+{name} reaches level {level}! = {name}: достигнут уровень {level}!
+The village pays its tribute: {g} gold and {mana} mana. = Деревня платит дань: золото {g}, мана {mana}.
+The village pays with a {item} and {mana} mana. = Деревня платит: {item} и мана {mana}.
+an unknown item = неизвестный предмет
+An enemy fell on you while you were casting: the spell is lost. = Враг напал во время чтения заклинания: заклинание потеряно.
+The target left the map before the spell was ready. = Цель ушла с карты, пока готовилось заклинание.
+{spell}: {hits} hits, {killed} fallen. = {spell}: попаданий {hits}, погибло {killed}.
 )MVCAT"},
     {"battle.txt",
      R"MVCAT(# Battle screen and log, unit panel, item and bonus words, custom battle.

@@ -131,6 +131,16 @@ TEST_F(ScriptedRun, NewGameThroughThePlainScenarioAndClassScreens) {
     for (const char* shot : {"scenarios.png", "classes.png", "world.png"}) expect_like_reference("new_game", shot);
 }
 
+TEST_F(ScriptedRun, NewGameLandsOnTheWorldMapWhereTapsPlanAndWalk) {
+    PLAY(RUNS / "world_map" / "script.run", 0);
+    for (const char* shot : {"map.png", "route.png", "walk.png"}) expect_like_reference("world_map", shot);
+}
+
+TEST_F(ScriptedRun, TheWorldMapInTheTiltedView) {
+    PLAY(RUNS / "world_map_25d" / "script.run", 0);
+    for (const char* shot : {"tilted.png", "turned.png"}) expect_like_reference("world_map_25d", shot);
+}
+
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     PLAY(RUNS / "title" / "script.run", 0);
     expect_like_reference("title", "title.png");

@@ -9,6 +9,7 @@
 #include "ui/app/app.hpp"
 #include "ui/building_view/answer_offer.hpp"
 #include "ui/clock.hpp"
+#include "ui/world_view/events.hpp"
 #include "ui/dialogs/draw.hpp"
 #include "ui/language/settings.hpp"
 
@@ -22,7 +23,7 @@ constexpr size_t VICTORY = 16, SUMMARY = 17, WATCH = 18, SETUP = 21, CUSTOM = 22
 
 void App::take_events(std::vector<rules::game::Event> events, ScreenResult& result) {
     if (events.empty() || !game) return;
-    ScreenResult r = world_view::handle_events(*game, events, notice, dialogs);
+    ScreenResult r = map_screen(world_view::handle_events(*game, std::move(events), notice, dialogs));
     if (r && !result) result = std::move(r);
 }
 
@@ -74,10 +75,10 @@ void App::after_dialogs(ScreenResult& result) {
     if (const auto* b = screen.get<screen::Building>(); b && map_view.shows_due()) {
         kept_building = *b;
         building_aside = true;
-        world_view::LAST_CAM.slot()[1] = 2;
+        world_view::LAST_CAM.slot() = world_view::LastCam();
         screen = screen::WorldMap{};
         last_screen_seen = screen.index();
-    } else if (kept_building && screen.is<screen::WorldMap>() && !map_view.show_pending && !map_view.show_running) {
+    } else if (kept_building && screen.is<screen::WorldMap>() && !map_view.shows_due()) {
         screen = *kept_building;
         kept_building.reset();
         building_aside = false;

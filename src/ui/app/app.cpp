@@ -71,6 +71,7 @@ void App::set_game(std::optional<rules::game::Game> g) {
     game = std::move(g);
     game_serial = ++next;
     minimap_built = false;
+    map_view.forget_shows();
 }
 
 void App::adopt_started_install(qm::install::QmInstall install) {

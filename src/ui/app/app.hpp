@@ -26,8 +26,9 @@
 #include "ui/audio/audio.hpp"
 #include "ui/custom_battle/setup_view.hpp"
 #include "ui/dialogs/dialog.hpp"
-#include "ui/world_view/map_view.hpp"
 #include "ui/scenario_entry.hpp"
+#include "ui/world_view/map_view.hpp"
+#include "ui/world_view/next.hpp"
 
 namespace qm::install {
 struct QmInstall;
@@ -63,6 +64,9 @@ inline constexpr uint64_t ENDLESS = 1ull << 32;    // an endless wait with time 
 uint8_t wide_row_code(const std::optional<bool>& setting);
 uint8_t formation_columns(uint8_t wide_row, bool install, bool install_wide);
 
+// The screen a world-map answer (a frame's or handle_events') switches to.
+ScreenResult map_screen(const world_view::MapResult& next);
+
 class App {
 public:
     assets::Assets assets;
@@ -79,6 +83,8 @@ public:
     audio::Audio audio;
     std::deque<dialog::Dialog> dialogs;
     std::optional<std::string> notice;
+    // The world map's state, kept for the whole run.
+    world_view::MapView map_view;
     // Installed mods and the active one.
     std::vector<std::string> mods;
     std::optional<std::string> active_mod;
@@ -128,8 +134,6 @@ public:
     uint64_t holiday_generation = 0;
     // The building screen moved aside while the map shows events.
     std::optional<screen::Building> kept_building;
-    // The world map's view, kept between visits.
-    world_view::MapView map_view;
     // The custom battle's setup with its session, kept between its screens.
     std::optional<custom_battle::SetupView> custom_setup;
     bool update_wanted = false;

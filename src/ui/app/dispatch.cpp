@@ -11,14 +11,33 @@
 #include "ui/main_menu/authors.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/new_game/new_game.hpp"
+#include "ui/pan/pan.hpp"
 #include "ui/photo.hpp"
 #include "ui/saves/battle_exit.hpp"
 #include "ui/saves/battle_start.hpp"
 #include "ui/screens/placeholder.hpp"
 #include "ui/screens/victory.hpp"
 #include "ui/widgets/state.hpp"
+#include "ui/world_view/frame.hpp"
 
 namespace ui {
+
+ScreenResult map_screen(const world_view::MapResult& next) {
+    using world_view::NextKind;
+    if (!next) return std::nullopt;
+    switch (next->kind) {
+    case NextKind::Battle: return Screen(screen::Battle{});
+    case NextKind::LeaveGame: return Screen(screen::Menu{});
+    case NextKind::Options: return Screen(screen::Options{});
+    case NextKind::Save: return Screen(screen::Save{});
+    case NextKind::Load: return Screen(screen::Load{0});
+    case NextKind::Hero: return Screen(screen::Hero{});
+    case NextKind::Army: return Screen(screen::Army{});
+    case NextKind::SpellBook: return Screen(screen::SpellBook{});
+    case NextKind::Building: return Screen(screen::Building{next->tab});
+    }
+    return std::nullopt;
+}
 
 ScreenResult App::title_choice(uint8_t choice) {
     switch (choice) {
@@ -155,6 +174,11 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         else if (answer == 1) return Screen(screen::CustomBattleSetup{});
         else if (answer == 2) return Screen(screen::MainMenu{});
         return std::nullopt;
+    }
+    case 6: {
+        world_view::MapResult r;
+        pan::unpanned([&] { r = world_view::frame(*game, art.get(), map_view, notice, dialogs, editor_test_play); });
+        return map_screen(r);
     }
     case 12: {
         // The in-game menu's page answers 1 (the main menu) or 5 (stay).

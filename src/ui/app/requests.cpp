@@ -105,7 +105,7 @@ void App::restart_map() {
     set_game(std::move(next));
     dialogs.clear();
     notice.reset();
-    world_view::LAST_CAM.slot()[1] = 2;
+    world_view::LAST_CAM.slot() = world_view::LastCam();
     screen = screen::WorldMap{};
 }
 

@@ -1,5 +1,8 @@
 #include "ui/display/display.hpp"
 
+#include "ui/view_modes.hpp"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +27,7 @@
 #include "ui/terrain/follow.hpp"
 #include "ui/trailer.hpp"
 #include "ui/water/prefs.hpp"
+#include "ui/view_modes.hpp"
 
 namespace ui::display {
 
@@ -90,6 +94,11 @@ void from_env() {
     KEYBOARD = keyboard;
     // Read with the other staged values, so a bad one is said at once.
     (void)safe_area();
+    if (const auto z = env_float("MORVEK_MAP_ZOOM")) {
+        world_view::HOME_ZOOM = std::isfinite(*z) ? std::clamp(*z, 0.4f, 2.0f) : 1.0f;
+        world_view::ZOOM_LOCKED = true;
+    }
+    world_view::EXTEND_EDGE = trimmed_env("MORVEK_MAP_EDGE") == "1";
 }
 
 // The frame size of a trailer recorded with the phone layout.
@@ -130,6 +139,9 @@ void follow_settings(const audio::Settings& settings) {
         LARGE_WINDOWS = settings.large_windows;
     }
     BAR_SIZE = settings.bottom_bar_size;
+    world_view::HOME_ZOOM = std::isfinite(settings.map_zoom) ? std::clamp(settings.map_zoom, 0.4f, 2.0f) : 1.0f;
+    world_view::ZOOM_LOCKED = settings.zoom_locked;
+    world_view::EXTEND_EDGE = settings.map_extended;
     terrain::follow_ground(settings);
     water::follow(settings);
     mist::MODE.slot() = settings.map_mist;

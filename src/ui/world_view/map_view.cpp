@@ -1,41 +1,39 @@
 #include "ui/world_view/map_view.hpp"
 
-#include <variant>
-
-#include "diag/log.hpp"
-#include "i18n/tr.hpp"
-#include "rules/game/game.hpp"
-#include "ui/story/story.hpp"
-
 namespace ui::world_view {
 
-namespace {
-
-dialog::Dialog event_window(const rules::game::Game& game, uint16_t event) {
-    dialog::Dialog d = dialog::Dialog::create(story::event_title(game, event).value_or(std::string(i18n::tr("Map event"))));
-    d.event = event;
-    return d;
+void MapView::forget_shows() {
+    shows.clear();
+    current_show.reset();
+    return_glide.reset();
+    centre_glide.reset();
+    spell_fx.clear();
+    free_centre.reset();
+    route_preview.reset();
+    fight_marks.clear();
 }
 
-}  // namespace
+std::optional<Showing> Showing::make(const rules::game::Game& g, const rules::game::Shown& s) {
+    // A request with no cells, no reach and no event ends the list.
+    if (s.cells.empty() && s.radius < 1 && !s.by_event) return std::nullopt;
+    Showing sh;
+    const auto c = g.world.tiles().center(s.column, s.row);
+    sh.target = {c.first, c.second};
+    sh.dialog = s.by_event;
+    return sh;
+}
 
-ScreenResult handle_events(rules::game::Game& game, const std::vector<rules::game::Event>& events,
-                           std::optional<std::string>&, std::deque<dialog::Dialog>& dialogs) {
-    for (const rules::game::Event& e : events) {
-        diag::play(game.clock.label(), "EVENT " + std::string(rules::game::event_name(e)));
-        if (const auto* s = std::get_if<rules::game::ScriptEvent>(&e)) {
-            if (const auto* q = std::get_if<rules::events::Question>(&s->outcome)) {
-                dialog::Dialog d = event_window(game, q->event);
-                d.question = true;
-                dialogs.push_back(std::move(d));
-            } else if (const auto* f = std::get_if<rules::events::Fired>(&s->outcome); f && f->message) {
-                dialogs.push_back(event_window(game, f->event));
-            }
-        } else if (const auto* r = std::get_if<rules::game::DayReport>(&e)) {
-            dialogs.push_back(dialog::Dialog::day_report(game, *r));
-        }
-    }
-    return std::nullopt;
+MapPoint camera_centre(const rules::game::Game& g, const MapView& v) {
+    return v.free_centre ? *v.free_centre : hero_display_pos(g);
+}
+
+bool hero_idle(const rules::game::Game& g, const MapView& v) {
+    return g.path.empty() && !g.reading && g.wait_ticks == 0 && !v.centre_glide;
+}
+
+void push_toast(MapView& v, std::string text, double now) {
+    v.toasts.emplace_back(std::move(text), now);
+    while (v.toasts.size() > 5) v.toasts.pop_front();
 }
 
 }  // namespace ui::world_view

@@ -1,50 +1,118 @@
-// Stand-in for ui::world_view: the view's show flags and the camera slot are real; events become play-log lines, question and event windows, and day reports, without any map show.
-// What the App asks of the world map's view: whether it holds dialogs back
-// or has event shows due, its opening around the hero, and the handler that
-// turns game events into what the player sees.
+// The world-map screen's state that outlives a frame: glides, queued shows
+// and spell effects, toasts, the route preview, the free centre, the zoom and
+// the view clock. The App owns one for the whole run; it is never saved.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "local/local.hpp"
 #include "rules/game/event.hpp"
-#include "ui/dialogs/dialog.hpp"
-#include "ui/screens/screen.hpp"
-
-namespace rules::game {
-class Game;
-}
+#include "ui/world_view/camera.hpp"
 
 namespace ui::world_view {
 
-// The last camera: a kind and two words; a second word of 2 makes the next
-// world-map frame fit the camera again.
-inline constinit local::Local<std::array<uint32_t, 3>> LAST_CAM{[] { return std::array<uint32_t, 3>{}; }};
-
-struct MapView {
-    // An event show waits to run, and one runs.
-    bool show_pending = false;
-    bool show_running = false;
-    bool first_fit = true;
-
-    bool holds_dialogs() const { return show_running; }
-    bool shows_due() const { return show_pending; }
-    void forget_shows() { show_pending = show_running = false; }
-    // Centred on the hero with no pending shows.
-    void open_around_hero(const rules::game::Game&) {
-        forget_shows();
-        first_fit = true;
-    }
+// Stand-in for ui::world_view: Showing holds a show request's target, the dialog it waits for and its start; the reveal animation comes with the fog drawing.
+struct Showing {
+    MapPoint target{};
+    std::optional<uint16_t> dialog;
+    std::optional<double> start;
+    std::optional<MapPoint> from;
+    static std::optional<Showing> make(const rules::game::Game& game, const rules::game::Shown& shown);
 };
 
-// Turns the events into dialogs, notices and play-log lines; a screen to
-// switch to, or none.
-ScreenResult handle_events(rules::game::Game& game, const std::vector<rules::game::Event>& events,
-                           std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
+// One picture line of a spell's effect.
+struct FxLayer {
+    std::string picture;
+    float r = 1, g = 1, b = 1;
+    uint32_t duration = 0;
+    uint32_t delay = 0;
+    float anchor = 0;
+    float scale = 0.001f;
+    uint8_t slot = 1;
+    bool operator==(const FxLayer&) const = default;
+};
+
+struct SpellFx {
+    enum Kind : uint8_t { Layers, Mark, Picture };
+    Kind kind = Layers;
+    std::vector<FxLayer> layers;
+    // The target army's uid; none for the hero.
+    std::optional<uint32_t> at;
+    std::string picture;
+    std::optional<double> start;
+    std::optional<MapPoint> from;
+    bool operator==(const SpellFx&) const = default;
+};
+
+struct Glide {
+    double start = 0;
+    MapPoint from{};
+};
+
+struct RoutePreview {
+    std::vector<CellXY> cells;
+    CellXY target{};
+    CellXY hero_cell{};
+};
+
+inline constexpr uint8_t DRAG_PRESSED = 0, DRAG_MOVING = 1, DRAG_NONE = 2;
+
+struct MapView {
+    std::optional<Glide> return_glide;
+    std::optional<int64_t> last_frame_ms;
+    std::optional<Glide> centre_glide;
+    std::optional<Showing> current_show;
+    std::deque<Showing> shows;
+    std::deque<SpellFx> spell_fx;
+    std::deque<std::pair<std::string, double>> toasts;
+    std::deque<std::pair<CellXY, double>> fight_marks;
+    std::optional<RoutePreview> route_preview;
+    double view_clock = 0;
+    std::optional<MapPoint> free_centre;
+    std::optional<CellXY> hover_cell;
+    Vec2 drag_start{};
+    MapPoint drag_centre{};
+    uint8_t drag_state = DRAG_NONE;
+    float zoom = 1;
+    int32_t zoom_step = 0;
+    bool minimap_on = false;
+    bool debug_on = false;
+    bool busy_latch = false;
+    uint8_t cursor_kind = 0;
+
+    // Drops the shows and glides when another game is opened.
+    void forget_shows();
+    // A show running on the map holds the dialogs back.
+    bool holds_dialogs() const { return current_show.has_value(); }
+    // Shows wait or run: a building makes way for them.
+    bool shows_due() const { return current_show.has_value() || !shows.empty(); }
+    // Centred on the hero with no pending shows.
+    void open_around_hero(const rules::game::Game&) { forget_shows(); }
+};
+
+// The camera centre: the free centre, else the hero as drawn.
+MapPoint camera_centre(const rules::game::Game& game, const MapView& view);
+// Whether the hero stands idle: no path, no pending move, no wait, no centre glide.
+bool hero_idle(const rules::game::Game& game, const MapView& view);
+
+// Appends a toast and keeps the five newest.
+void push_toast(MapView& view, std::string text, double now);
+
+struct Targeting {
+    bool on = false;
+    uint32_t spell = 0;
+};
+inline constinit local::Local<Targeting> TARGETING{[] { return Targeting(); }};
+inline constinit local::Local<std::vector<SpellFx>> SPELL_FX{[] { return std::vector<SpellFx>(); }};
+struct LastCam {
+    float zoom = 1;
+    std::optional<MapPoint> free_centre;
+};
+inline constinit local::Local<LastCam> LAST_CAM{[] { return LastCam(); }};
 
 }  // namespace ui::world_view

@@ -1,5 +1,7 @@
-// Stand-in for ui::world_view: the sheet description and the mesh type are real; sheet_meshes is a placeholder (one flat quad over the rectangle).
-// The bent sheet the world map is drawn on, cut into meshes for a rectangle.
+// The bent sheet the world map's ground picture is laid on in the bent
+// views, cut into 16 meshes of 64 x 8 cells so 16-bit indices suffice. A
+// Sheet is a bend in plain numbers: the eye (a), the centre, yaw, flat
+// distance, radius, angle and horizon (b), and flags (c: 1 an eye, 2 a globe).
 #pragma once
 
 #include <array>
@@ -9,6 +11,7 @@
 
 #include "ui/shell/geometry.hpp"
 #include "ui/shell/gpu.hpp"
+#include "ui/view25/camera.hpp"
 
 namespace ui::world_view {
 
@@ -19,12 +22,19 @@ struct Sheet {
     bool operator==(const Sheet&) const = default;
 };
 
+Sheet sheet_of(const view25::Bend& bend);
+view25::Bend bend_of(const Sheet& sheet);
+
 struct Mesh {
     std::vector<shell::Vertex> vertices;
     std::vector<uint16_t> indices;
     std::optional<shell::TextureId> texture;
 };
 
+inline constexpr uint32_t SHEET_COLUMNS = 64, SHEET_ROWS = 128, SHEET_MESHES_N = 16;
+
+// The meshes over the rectangle (map units); without a sheet the ground is flat.
+// Render targets hold their rows top-down here, so v grows down the rectangle.
 std::vector<Mesh> sheet_meshes(const std::optional<Sheet>& sheet, shell::Rect rect);
 
 }  // namespace ui::world_view

@@ -94,6 +94,9 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
                 EXPECT_TRUE(r->is<ui::screen::ScenarioSelect>());
             } else if (i == 5) {
                 EXPECT_FALSE(r) << "the class cards wait for a pick";
+            } else if (i == 6 && with_game) {
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(r->is<ui::screen::Menu>()) << "Escape on the map opens the game menu";
             } else if (i == 16) {
                 EXPECT_FALSE(r) << "the victory page waits for its buttons";
             } else if (i == 18) {

@@ -82,7 +82,7 @@ TEST(RestartMap, TheDemoStartsAgainAndAMapMissingFromTheInstallSaysSo) {
     EXPECT_TRUE(app.dialogs.empty());
     EXPECT_FALSE(app.notice);
     EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
-    EXPECT_EQ(ui::world_view::LAST_CAM.slot()[1], 2u) << "the map fits its camera again";
+    EXPECT_FALSE(ui::world_view::LAST_CAM.slot().free_centre) << "the map's camera follows the hero again";
 
     // A map the install does not list, with and without the install's content.
     for (const bool install : {false, true}) {
@@ -157,23 +157,26 @@ TEST(BattleStart, APendingBattleStartsOnlyWithNoDialogOnTheMapOrInABuilding) {
 TEST(BuildingAside, TheBuildingMakesWayForTheMapsShowsAndComesBack) {
     App app = app_with_demo();
     app.screen = ui::screen::Building{3};
-    frames(app, 2, [&](int i) { app.map_view.show_pending = i == 0; });
+    frames(app, 2, [&](int i) {
+        if (i == 0) app.map_view.shows.push_back(ui::world_view::Showing{});
+        else app.map_view.forget_shows();
+    });
     // Frame 1 moved the building aside; frame 2, with the show over, brought it back.
     ASSERT_TRUE(app.screen.is<ui::screen::Building>());
     EXPECT_EQ(app.screen.get<ui::screen::Building>()->tab, 3);
     EXPECT_FALSE(app.kept_building);
 
-    app.map_view.show_pending = true;
+    app.map_view.shows.push_back(ui::world_view::Showing{});
     frames(app, 1);
     EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
     ASSERT_TRUE(app.kept_building);
     EXPECT_TRUE(app.building_aside);
-    app.map_view.show_pending = false;
-    app.map_view.show_running = true;
-    frames(app, 1);
+    frames(app, 1, [&](int) {
+        app.map_view.forget_shows();
+        app.map_view.current_show = ui::world_view::Showing{};
+    });
     EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>()) << "a running show keeps it aside";
-    app.map_view.show_running = false;
-    frames(app, 1);
+    frames(app, 1, [&](int) { app.map_view.forget_shows(); });
     EXPECT_TRUE(app.screen.is<ui::screen::Building>());
     EXPECT_FALSE(app.building_aside);
 }

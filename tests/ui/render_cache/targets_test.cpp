@@ -69,8 +69,10 @@ TEST(Targets, SheetMeshesAreCutOnceAndHoldNoTexture) {
     EXPECT_EQ(&SHEET_MESHES.slot()->meshes, first);
     for (const auto& m : SHEET_MESHES.slot()->meshes) EXPECT_FALSE(m.texture);
     gpu.flush();
-    ASSERT_EQ(gpu.meshes().size(), 2u);
-    EXPECT_EQ(gpu.meshes()[1].texture, 8u);
+    // Sixteen meshes a sheet.
+    ASSERT_EQ(gpu.meshes().size(), 32u);
+    EXPECT_EQ(gpu.meshes()[15].texture, 7u);
+    EXPECT_EQ(gpu.meshes()[16].texture, 8u);
     // Another rectangle, or a NaN in it, cuts them again.
     draw_sheet_meshes(gpu, sheet, {0, 0, 10, 11}, 8);
     EXPECT_EQ(SHEET_MESHES.slot()->rect.h, 11);

@@ -1,0 +1,103 @@
+// A world-map frame of the large 256 x 256 game at rest and while it
+// scrolls, beside an empty 1280 x 800 frame, through the real window shell
+// off screen, each ending with glFinish. The aims: at rest within twice the
+// empty frame, scrolling within three times. And front_pick over a pick list
+// of a busy tilted view beside a plain point-in-rectangle test of the same quads.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include "support/offscreen_shell.hpp"
+#include "support/large_game.hpp"
+#include "ui/input/input.hpp"
+#include "ui/shell/sdl_shell.hpp"
+#include "ui/widgets/fonts.hpp"
+#include "ui/widgets/text.hpp"
+#include "ui/world_view/frame.hpp"
+#include "ui/world_view/pick.hpp"
+
+namespace {
+
+using namespace ui::shell;
+using namespace ui::world_view;
+
+Shell& shell() { return morvek_bench::offscreen_shell(); }
+
+void BM_EmptyFrame(benchmark::State& state) {
+    Shell& s = shell();
+    for (auto _ : state) {
+        s.begin_frame();
+        s.gpu().clear({0, 0, 0, 1});
+        s.end_frame();
+        glFinish();
+    }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+
+// One map frame; `scrolling` moves the free centre a cell a frame.
+void map_frames(benchmark::State& state, bool scrolling) {
+    Shell& s = shell();
+    set_active(&s);
+    ui::widgets::load_fonts();
+    ui::widgets::install_shell_text();
+    static rules::game::Game game = morvek_bench::make_large_game();
+    MapView view;
+    std::optional<std::string> notice;
+    std::deque<ui::dialog::Dialog> dialogs;
+    CLOCK_OVERRIDE.slot() = ClockOverride{1, 0};  // no game time passes: the map at rest
+    float x = 40;
+    for (auto _ : state) {
+        if (scrolling) view.free_centre = MapPoint{x += 1, 128 * 0.6875f};
+        s.begin_frame();
+        ui::input::begin_frame();
+        (void)frame(game, nullptr, view, notice, dialogs, false);
+        s.end_frame();
+        glFinish();
+        if (x > 200) x = 40;
+    }
+    CLOCK_OVERRIDE.slot().reset();
+    set_active(nullptr);
+}
+void BM_MapFrameAtRest(benchmark::State& state) { map_frames(state, false); }
+BENCHMARK(BM_MapFrameAtRest)->Unit(benchmark::kMillisecond);
+void BM_MapFrameScrolling(benchmark::State& state) { map_frames(state, true); }
+BENCHMARK(BM_MapFrameScrolling)->Unit(benchmark::kMillisecond);
+
+std::vector<PickQuad> quads() {
+    std::vector<PickQuad> q;
+    for (uint64_t i = 0; i < 400; ++i) {
+        PickQuad p;
+        p.kind = PICK_ARMY;
+        p.index = i;
+        const float x = float(i % 20) * 60, y = float(i / 20) * 36;
+        p.corners = {{{x, y}, {x + 50, y + 2}, {x + 48, y + 40}, {x - 2, y + 38}}};
+        q.push_back(p);
+    }
+    return q;
+}
+
+void BM_FrontPick(benchmark::State& state) {
+    const auto q = quads();
+    for (auto _ : state) benchmark::DoNotOptimize(front_pick(q, {7, 9}));
+}
+BENCHMARK(BM_FrontPick);
+
+// The reference: the same back-to-front walk with a bounding-box test only.
+void BM_PlainBoxPick(benchmark::State& state) {
+    const auto q = quads();
+    for (auto _ : state) {
+        uint64_t hit = PICK_NONE;
+        for (size_t i = q.size(); i-- > 0;) {
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (const auto& c : q[i].corners) x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+            if (7 >= x0 && 7 <= x1 && 9 >= y0 && 9 <= y1) {
+                hit = q[i].kind;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(hit);
+    }
+}
+BENCHMARK(BM_PlainBoxPick);
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "ui/view_modes.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+namespace ui::world_view {
+
+namespace {
+
+std::optional<std::string_view> env(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v) return std::nullopt;
+    return std::string_view(v);
+}
+
+std::string_view trimmed(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// The once-read copy of an environment variable.
+struct Once {
+    bool set = false;
+    std::string text;
+};
+Once read_once(const char* name) {
+    const auto v = env(name);
+    return v ? Once{true, std::string(*v)} : Once{};
+}
+
+const Once& view_text() {
+    static const Once v = read_once("MORVEK_VIEW");
+    return v;
+}
+
+bool is_one_of(std::string_view v, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), v) != names.end();
+}
+
+}  // namespace
+
+void set_tunes(const view25::CameraTune& third, const view25::CameraTune& first) {
+    std::lock_guard lock(TUNES_LOCK);
+    TUNES.third = third;
+    TUNES.first = first;
+}
+
+Tunes tunes() {
+    std::lock_guard lock(TUNES_LOCK);
+    return TUNES;
+}
+
+std::optional<std::string_view> view_env() {
+    const Once& v = view_text();
+    if (!v.set) return std::nullopt;
+    return std::string_view(v.text);
+}
+
+Modes modes_for(std::optional<std::string_view> view, bool tilt, bool first, bool eyes, bool auto_turn) {
+    Modes m;
+    if (!view) {
+        m.tilt = tilt;
+        m.first = tilt && first;
+        m.eyes = m.first && eyes;
+        m.auto_turn = auto_turn && m.first && !eyes;
+        return m;
+    }
+    const std::string_view v = *view;
+    if (is_one_of(v, {"25d", "eyes", "first", "third", "fp-eyes", "fp-chase"})) m.tilt = true;
+    else if (v == "flat") m.tilt = false;
+    else m.tilt = tilt;
+    m.first = m.tilt && is_one_of(v, {"eyes", "first", "third", "fp-eyes", "fp-chase"});
+    m.eyes = m.first && is_one_of(v, {"eyes", "fp-eyes"});
+    m.auto_turn = auto_turn && m.first && !is_one_of(v, {"eyes", "fp-eyes"});
+    return m;
+}
+
+static Modes current_modes() { return modes_for(view_env(), TILT_VIEW, FIRST_PERSON, EYES, AUTO_TURN); }
+
+bool tilt_view() { return current_modes().tilt; }
+bool first_person() { return current_modes().first; }
+bool eyes_view() { return current_modes().eyes; }
+bool auto_turn_on() { return current_modes().auto_turn; }
+
+uint8_t far_ground_for(std::optional<std::string_view> horizon, uint8_t setting) {
+    if (horizon) {
+        const std::string_view h = trimmed(*horizon);
+        if (h == "1" || h == "down") return 1;
+        if (h == "up") return 0;
+        if (h == "globe") return 2;
+    }
+    return setting == 1 || setting == 2 ? setting : 0;
+}
+
+uint8_t far_ground() {
+    static const Once h = read_once("MORVEK_VIEW_HORIZON");
+    return far_ground_for(h.set ? std::optional<std::string_view>(h.text) : std::nullopt, FAR_GROUND);
+}
+
+std::optional<float> tilt_pitch(std::string_view text) {
+    const std::string s(trimmed(text));
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    const float v = std::strtof(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+float start_pitch(std::optional<std::string_view> text) {
+    const std::optional<float> p = text ? tilt_pitch(*text) : std::nullopt;
+    return std::clamp(p.value_or(55.0f), 35.0f, 75.0f);
+}
+
+float wrap_degrees(float a) {
+    if (!std::isfinite(a)) return 0;
+    float r = std::fmod(a, 360.0f);
+    if (r < 0) r += 360.0f;
+    if (r > 180.0f) r -= 360.0f;
+    return r;
+}
+
+float yaw_start_from(std::optional<std::string_view> text) {
+    const std::optional<float> y = text ? tilt_pitch(*text) : std::nullopt;
+    return y ? wrap_degrees(*y) : 0.0f;
+}
+
+float tilt_yaw_start() { return yaw_start_from(env("MORVEK_VIEW_YAW")); }
+
+float view_pitch() { return std::isnan(VIEW_PITCH) ? start_pitch(env("MORVEK_VIEW_PITCH")) : VIEW_PITCH; }
+float view_yaw() { return std::isnan(VIEW_YAW) ? tilt_yaw_start() : VIEW_YAW; }
+float view_yaw_target() { return std::isnan(VIEW_YAW_TARGET) ? tilt_yaw_start() : VIEW_YAW_TARGET; }
+
+float bent_ground_from(std::optional<std::string_view> text) {
+    const std::optional<float> v = text ? tilt_pitch(*text) : std::nullopt;
+    if (!v || *v > 1) return 1;
+    return std::max(*v, 0.5f);
+}
+
+float bent_ground() {
+    static const float v = bent_ground_from(env("MORVEK_BENT_GROUND"));
+    return v;
+}
+
+bool map_fit() {
+    static const bool v = [] {
+        const auto t = env("MORVEK_MAP_FIT");
+        return t && trimmed(*t) == "1";
+    }();
+    return v;
+}
+
+}  // namespace ui::world_view

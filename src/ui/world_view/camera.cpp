@@ -1,0 +1,214 @@
+#include "ui/world_view/camera.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
+#include "ui/frame_state/screen.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace ui::world_view {
+
+namespace {
+
+constexpr float TAN_17_5 = 0.31529880f;
+
+shell::Size window_size() {
+    const frame_state::Screen s = frame_state::SCREEN.slot();
+    if (s.width > 0 && s.height > 0) return {uint32_t(s.width), uint32_t(s.height)};
+    if (shell::Shell* sh = shell::active()) return sh->screen_size();
+    return {1280, 800};
+}
+
+float k_now() { return display::SCALE > 0 ? display::SCALE : chrome::fit_k(); }
+
+// How far the plain tilted view's ground reaches round its target, in cells:
+// left, up, right, down.
+std::array<float, 4> tilt_margins(const view25::TiltCamera& probe, Rect area) {
+    auto at = [&](float sx, float sy) { return probe.pick(area, sx, sy); };
+    const float mx = area.x + area.w / 2, my = area.y + area.h / 2;
+    const auto l = at(area.x, my), r = at(area.x + area.w, my);
+    const auto t = at(mx, area.y), b = at(mx, area.y + area.h);
+    const Vec2 L = l.value_or(Vec2{0, 0}), R = r.value_or(Vec2{0, 0});
+    const float yaw = probe.yaw * 3.14159265f / 180.0f;
+    const Vec2 f{-std::sin(yaw), -std::cos(yaw)};
+    const float w = std::hypot(R.x - L.x, R.y - L.y) / 2;
+    const float ahead = t ? std::max(t->x * f.x + t->y * f.y, 0.0f) : 240.0f;
+    const float behind = b ? std::max(-(b->x * f.x + b->y * f.y), 0.0f) : 0.0f;
+    const Vec2 side{-f.y, f.x};
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (float s : {-w, w})
+        for (float a : {-behind, ahead}) {
+            const float x = side.x * s + f.x * a, y = side.y * s + f.y * a;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    return {-x0, -y0, x1, y1};
+}
+
+}  // namespace
+
+float scale_for(float zoom) { return zoom * 32.0f * k_now() * 0.9375f; }
+
+float bar_height_now() {
+    if (photo::active()) return 0;
+    return std::round(80.0f * chrome::bar_k());
+}
+
+Rect map_area() {
+    const shell::Size s = window_size();
+    const float w = float(s.w), h = float(s.h);
+    return {0, 0, std::max(w, 0.0f), std::max(h - bar_height_now(), 0.0f)};
+}
+
+Rect bar_rect() {
+    const shell::Size s = window_size();
+    const float h = bar_height_now();
+    return {0, float(s.h) - h, float(s.w), h};
+}
+
+MapPoint hero_display_pos(const rules::game::Game& g) {
+    if (g.hero_glide && g.hero_glide->to == g.pos && g.since_step < 0.15f) {
+        const float t = std::clamp(g.since_step / 0.15f, 0.0f, 1.0f);
+        const auto& a = g.hero_glide->from;
+        const auto& b = g.hero_glide->to;
+        return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t};
+    }
+    return g.pos;
+}
+
+Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, MapPoint centre) {
+    const rules::map::TileMap& m = game.world.tiles();
+    Camera c;
+    c.second_layout = m.grid == rules::map::Grid::Square;
+    c.area = area;
+    c.scale = scale_for(zoom);
+    const float s = c.scale, p = row_pitch(c.second_layout);
+    const float W = float(m.width) * s, H = float(m.height) * p * s;
+    const Vec2 half{area.w / 2, area.h / 2};
+    const bool tilt = tilt_view();
+    const bool sized = area.w >= 1 && area.h >= 1;
+    std::array<float, 4> margin{half.x, half.y, half.x, half.y};
+    const float pitch = std::clamp(view_pitch(), 5.0f, 89.9f);
+    const float yaw = view_yaw();
+    if (sized && tilt && !eyes_view() && !first_person()) {
+        view25::TiltCamera probe;
+        probe.target = {0, 0};
+        probe.distance = half.y / (s * TAN_17_5);
+        probe.pitch = pitch;
+        probe.yaw = yaw;
+        probe.fov = 35;
+        const auto cells = tilt_margins(probe, area);
+        for (size_t i = 0; i < 4; ++i) margin[i] = cells[i] * s;
+    }
+    Vec2 cp{centre[0] * s + 0.5f * s, centre[1] * s + p * 0.5f * s};
+    if (EXTEND_EDGE) {
+        if (W <= margin[0] + margin[2]) cp.x = W / 2;
+        else cp.x = std::clamp(cp.x, margin[0] - 7 * s, W - margin[2] + 7 * s);
+        if (H <= margin[1] + margin[3]) cp.y = H / 2;
+        else cp.y = std::clamp(cp.y, margin[1] - 7 * p * s, H - margin[3] + 7 * p * s);
+    } else {
+        cp.x = std::clamp(cp.x, margin[0], std::max(W - margin[2], margin[0]));
+        cp.y = std::clamp(cp.y, margin[1], std::max(H - margin[3], margin[1]));
+    }
+    c.viewport = {area.x, area.y, area.w, area.h + bar_height_now()};
+    c.origin = {cp.x - half.x - 0.5f * s, cp.y - half.y - p * 0.5f * s};
+    if (sized && tilt) {
+        const MapPoint f = c.focus();
+        view25::TiltCamera t;
+        if (eyes_view()) {
+            const Tunes tn = tunes();
+            const MapPoint hero = hero_display_pos(game);
+            t.fixed_eye = shell::Vec3{hero[0], std::max(tn.first.height, 0.0f), hero[1]};
+            t.target = {hero[0], hero[1]};
+            t.pitch = std::clamp(tn.first.pitch, -30.0f, 89.9f);
+            t.fov = std::clamp(tn.first.fov, 5.0f, 120.0f);
+            t.yaw = yaw;
+            t.distance = half.y / (s * std::tan(t.fov * 3.14159265f / 360.0f));
+        } else if (first_person()) {
+            t = view25::TiltCamera::first_person(area, view25::FarGround(far_ground()), tunes().third, f[0], f[1], s,
+                                                  yaw);
+        } else {
+            t.target = {f[0], f[1]};
+            t.distance = half.y / (s * TAN_17_5);
+            t.pitch = pitch;
+            t.yaw = yaw;
+            t.fov = 35;
+        }
+        if (t.usable(area)) {
+            c.view = t;
+            c.ground = t.ground_footprint(area, c.viewport);
+        }
+    }
+    return c;
+}
+
+MapPoint Camera::focus() const {
+    return {(origin.x + area.w / 2) / scale, (origin.y + area.h / 2) / scale};
+}
+
+Vec2 Camera::screen_at(MapPoint p) const {
+    if (!view) return flat_at(p);
+    const shell::Vec3 g = view->bend ? view->bend->point(p[0], p[1]) : shell::Vec3{p[0], 0, p[1]};
+    const shell::Vec4 q = view->view_proj(area) * shell::Vec4{g.x, g.y, g.z, 1};
+    if (!(q.w > 0)) return {-100000, -100000};
+    const float nx = q.x / q.w, ny = q.y / q.w;
+    return {area.x + (nx + 1) / 2 * area.w, area.y + (1 - ny) / 2 * area.h};
+}
+
+std::optional<CellXY> Camera::tile_at_screen(Vec2 p) const {
+    if (p.x < area.x || p.y < area.y || p.x > area.x + area.w || p.y > area.y + area.h) return std::nullopt;
+    const Rect bar = bar_rect();
+    if (bar.h > 0 && p.x >= bar.x && p.x < bar.x + bar.w && p.y >= bar.y && p.y < bar.y + bar.h) return std::nullopt;
+    float mx, my;
+    if (!view) {
+        mx = (p.x - area.x + origin.x) / scale;
+        my = (p.y - area.y + origin.y) / scale;
+    } else {
+        const auto g = view->pick(area, p.x, p.y);
+        if (!g || !std::isfinite(g->x) || !std::isfinite(g->y)) return std::nullopt;
+        mx = g->x, my = g->y;
+    }
+    const auto cell = rules::map::tile_at(second_layout ? rules::map::Grid::Square : rules::map::Grid::Hex, mx, my);
+    return CellXY{cell.first, cell.second};
+}
+
+std::optional<CellXY> Camera::tile_under_mouse() const {
+    const input::Point p = widgets::pointer();
+    return tile_at_screen({p.x, p.y});
+}
+
+Camera Camera::snapped() const {
+    if (view) return *this;
+    float s = frame_state::SCREEN.slot().scale;
+    if (!(s > 0)) s = 1;
+    if (!std::isnormal(s) || s <= 0) return *this;
+    Camera c = *this;
+    c.origin = {std::round(origin.x * s) / s, std::round(origin.y * s) / s};
+    return c;
+}
+
+shell::Mat4 view_model(const Camera& c, Rect area) {
+    const shell::Size sc = window_size();
+    const float SW = float(sc.w), SH = float(sc.h);
+    // Clip space of the view into the area's part of the screen.
+    shell::Mat4 v;
+    v.m = {area.w / SW, 0, 0, 0, 0, area.h / SH, 0, 0, 0, 0, 1, 0, (2 * area.x + area.w) / SW - 1,
+           1 - (2 * area.y + area.h) / SH, 0, 1};
+    const shell::Mat4 vp = c.view->view_proj(area);
+    // The screen's 2D camera maps (x, y) to ((2x / SW - 1), (1 - 2y / SH)): undo it.
+    shell::Mat4 inv;
+    inv.m = {SW / 2, 0, 0, 0, 0, -SH / 2, 0, 0, 0, 0, 1, 0, SW / 2, SH / 2, 0, 1};
+    return inv * v * vp;
+}
+
+shell::Mat4 ground_model(const Camera& c, Rect area) {
+    // Flat drawing point (x, y) to the ground point ((x + ox) / s, 0, (y + oy) / s).
+    shell::Mat4 g;
+    g.m = {1 / c.scale, 0, 0, 0, 0, 0, 1 / c.scale, 0, 0, 0, 0, 0, (c.origin.x - c.area.x) / c.scale, 0,
+           (c.origin.y - c.area.y) / c.scale, 1};
+    return view_model(c, area) * g;
+}
+
+}  // namespace ui::world_view

@@ -1,0 +1,211 @@
+#include "ui/world_view/commands.hpp"
+
+#include "diag/log.hpp"
+#include "i18n/tr.hpp"
+#include "ui/audio/cue.hpp"
+#include "ui/chrome/draw.hpp"
+#include "ui/input/input.hpp"
+#include "ui/keymap/keymap.hpp"
+#include "ui/shell/keys.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/widgets/text.hpp"
+#include "ui/world_view/events.hpp"
+#include "ui/world_view/pick.hpp"
+
+namespace ui::world_view {
+
+namespace {
+
+using keymap::Action;
+
+bool action_key(Action a) { return widgets::key(keymap::key_for(a)); }
+
+std::optional<uint16_t> held_key() {
+    const auto k = widgets::HELD_KEY.slot();
+    if (!k || *k == 512 || widgets::BLOCKED.slot() || widgets::SWALLOWED.slot()) return std::nullopt;
+    return k;
+}
+
+bool pointer_in_view(const Camera& c) {
+    const input::Point p = widgets::pointer();
+    const Rect vp = c.viewport, bar = bar_rect();
+    if (p.x < vp.x || p.y < vp.y || p.x > vp.x + vp.w || p.y > vp.y + vp.h) return false;
+    return !(bar.h > 0 && p.x >= bar.x && p.x < bar.x + bar.w && p.y >= bar.y && p.y < bar.y + bar.h);
+}
+
+}  // namespace
+
+std::string walk_line(CellXY from, CellXY to, size_t steps, uint64_t minutes) {
+    return "WALK from (" + std::to_string(from.first) + ", " + std::to_string(from.second) + ") to (" +
+           std::to_string(to.first) + ", " + std::to_string(to.second) + "): " + std::to_string(steps) + " steps, " +
+           std::to_string(minutes) + " min";
+}
+
+void stop_hero(rules::game::Game& g) {
+    if (g.path.size() > 1) g.path.resize(1);
+}
+
+void halt_hero(rules::game::Game& g) {
+    g.path.clear();
+    g.goal.reset();
+    g.talk_to.reset();
+    g.endless_wait.reset();
+    g.reading.reset();
+    g.wait_ticks = 0;
+}
+
+// Stand-in for ui::spellbook: cast is the rules' own cast, and ui::saves::battle the battle screen's tag with no session save before it.
+MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
+                          const Gates& gates, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs,
+                          bool right_release) {
+    MapResult result;
+    const bool idle = hero_idle(g, v);
+    const auto hero = g.tile();
+    const CellXY hero_cell{hero.first, hero.second};
+    const bool walking = !g.path.empty() && !idle;
+    Targeting& aim = TARGETING.slot();
+    // Aiming a spell.
+    if (aim.on && idle) {
+        if (widgets::right_clicked() || (!gates.blocked && widgets::key(uint16_t(shell::Key::Escape)))) {
+            aim = {};
+            widgets::SWALLOWED.slot() = true;
+            return result;
+        }
+        if (widgets::clicked() && !gates.over_minimap && pointed && !gates.over_interface) {
+            const auto answer = g.curse_aim(pointed->first, pointed->second);
+            if (const auto* army = std::get_if<rules::magic::Army>(&answer)) {
+                const uint32_t spell = aim.spell;
+                aim = {};
+                // The spell book's cast: the rules' cast, its events handled here.
+                auto cast = g.cast(spell, rules::magic::CastTarget(*army));
+                if (cast) handle_events(g, std::move(cast.value().first), notice, dialogs);
+            }
+        }
+        return result;
+    }
+    // Stop or cancel.
+    bool stop = widgets::key(uint16_t(shell::Key::Space)) || right_release;
+    if (!stop && walking && widgets::right_clicked() && pointer_in_view(c) && !gates.over_minimap) stop = true;
+    if (stop) {
+        if (walking) stop_hero(g);
+        else if (g.wait_ticks != 0 || g.reading) halt_hero(g);
+        v.route_preview.reset();
+        return result;
+    }
+    if (walking) {
+        const auto k = held_key();
+        if (widgets::clicked() || (k && cuts_walk(*k, !c.flat()))) {
+            stop_hero(g);
+            v.route_preview.reset();
+        }
+        return result;
+    }
+    if (v.route_preview && (v.route_preview->hero_cell != hero_cell || !g.path.empty())) v.route_preview.reset();
+    if (!idle) return result;
+    const bool tap = widgets::clicked() && !gates.over_minimap && g.held.empty() && g.held_revealed.empty();
+    if (!tap || !pointed || gates.over_interface) return result;
+    const CellXY cell = *pointed;
+    const auto& w = g.world;
+    if (g.location) {
+        std::optional<uint32_t> here = w.location_covering(cell.first, cell.second);
+        if (!here) here = w.location_at(cell.first, cell.second);
+        if (here && uint64_t(*here) == *g.location && *here < w.locations.size()) {
+            const auto& l = w.locations[*here];
+            using K = rules::world::LocationKind;
+            const bool stronghold = l.kind == K::Castle || l.kind == K::Fort || l.kind == K::Ruins ||
+                                    (l.kind == K::Camp && !l.cleared);
+            if (stronghold) {
+                if (!l.cleared && !l.garrison.empty() && (l.kind == K::Ruins || l.attitude < 1)) {
+                    g.foe = rules::game::GarrisonFoe{*here};
+                    // The battle screen, preceded by the session save once saves arrive.
+                    return Next{NextKind::Battle};
+                }
+                return result;
+            }
+            if (l.kind == K::Camp) return result;
+            return handle_events(g, g.reenter_building(), notice, dialogs);
+        }
+    }
+    if (!g.can_target(cell.first, cell.second) || cell == hero_cell) return result;
+    if (plan_click(v.route_preview, cell, hero_cell, g)) return result;
+    if (!v.route_preview || v.route_preview->target != cell || v.route_preview->cells.empty()) {
+        notice = std::string(i18n::tr("No way through."));
+        return result;
+    }
+    if (g.set_destination(cell.first, cell.second)) {
+        v.route_preview.reset();
+        diag::play(g.clock.label(), walk_line(hero_cell, cell, g.path.size(), g.minutes_left()));
+    }
+    return result;
+}
+
+void wait_keys(rules::game::Game& g, const MapView& v, const Gates& gates) {
+    if (!g.foe && hero_idle(g, v)) {
+        if (action_key(Action::Wait1)) audio::cue(audio::CLICK), g.begin_wait(1);
+        else if (action_key(Action::Wait4)) audio::cue(audio::CLICK), g.begin_wait(4);
+        else if (const auto k = held_key(); k && *k == keymap::key_for(Action::EndlessWait)) g.begin_endless_wait();
+    }
+    if (g.endless_wait && g.wait_ticks != 0)
+        if (const auto k = held_key(); k && *k == keymap::key_for(Action::EndEndlessWait)) g.end_endless_wait();
+    if (g.wait_ticks != 0 && !g.reading && !gates.blocked) {
+        bool cut = widgets::clicked();
+        for (uint16_t k : input::get_keys_pressed())
+            if (k != uint16_t(shell::Key::Space) && cuts_walk(k, tilt_view())) cut = true;
+        if (cut && !widgets::SWALLOWED.slot()) {
+            g.cut_wait();
+            widgets::SWALLOWED.slot() = true;
+        }
+    }
+}
+
+std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, bool, bool, bool, bool) {
+    const Rect b = bar_rect();
+    if (b.h <= 0) return {8, 3};
+    chrome::fill(b, {0.07f, 0.065f, 0.06f, 1});
+    chrome::fill({b.x, b.y, b.w, 2}, {0.45f, 0.38f, 0.25f, 1});
+    const float size = std::max(b.h * 0.28f, 14.0f);
+    widgets::text(g.clock.label(), {0.95f, 0.86f, 0.6f, 1}, b.x + size, b.y + b.h / 2 + 0.36f * size, size);
+    return {8, 3};
+}
+
+MapResult bar_commands(rules::game::Game& g, MapView& v, std::pair<uint8_t, uint8_t> answer,
+                          std::optional<std::string>& notice, const Gates& gates, double now) {
+    MapResult r;
+    switch (answer.first) {
+    case 0: r = Next{NextKind::LeaveGame}; break;
+    case 1: r = Next{NextKind::Options}; break;
+    case 2:
+        halt_hero(g);
+        r = Next{NextKind::Save};
+        break;
+    case 3: r = Next{NextKind::Load}; break;
+    case 4: r = Next{NextKind::Hero}; break;
+    case 5:
+        notice.reset();
+        r = Next{NextKind::Army};
+        break;
+    case 6:
+        notice.reset();
+        r = Next{NextKind::SpellBook};
+        break;
+    case 7: v.minimap_on = !v.minimap_on; break;
+    default:
+        if (action_key(Action::Journal)) r = Next{NextKind::Hero};
+        else if (!gates.blocked && widgets::key(uint16_t(shell::Key::Escape))) {
+            if (v.minimap_on) v.minimap_on = false;
+            else r = Next{NextKind::LeaveGame};
+        } else if (!g.foe && action_key(Action::SpellBook)) {
+            notice.reset();
+            r = Next{NextKind::SpellBook};
+        } else if (action_key(Action::HeroArmy)) {
+            notice.reset();
+            r = Next{NextKind::Army};
+        }
+    }
+    if (answer.second == 0) g.begin_wait(1);
+    else if (answer.second == 1 && !v.centre_glide && v.free_centre) v.centre_glide = Glide{now, *v.free_centre};
+    else if (answer.second == 2) g.begin_wait(4);
+    return r;
+}
+
+}  // namespace ui::world_view

@@ -1,0 +1,45 @@
+// The player's commands on the world map: walking to a tapped cell after a
+// route preview, re-entering or storming the hero's own location, stopping,
+// waiting, casting an aimed spell and the game bar's windows.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "ui/dialogs/dialog.hpp"
+#include "ui/world_view/next.hpp"
+#include "ui/world_view/camera.hpp"
+#include "ui/world_view/map_view.hpp"
+
+namespace ui::world_view {
+
+struct Gates {
+    bool blocked = false;
+    bool over_minimap = false;  // the pointer is over the minimap or the compass
+    bool over_interface = false;
+};
+
+// A tap on the map (step 16): the screen it opens, if any.
+MapResult tap_commands(rules::game::Game& game, MapView& view, const Camera& camera, std::optional<CellXY> pointed,
+                          const Gates& gates, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs,
+                          bool right_release);
+
+// Stops the hero after his next step; with no walk, ends a wait or a pending move.
+void stop_hero(rules::game::Game& game);
+void halt_hero(rules::game::Game& game);
+
+// The wait keys.
+void wait_keys(rules::game::Game& game, const MapView& view, const Gates& gates);
+
+// Stand-in for ui::game_bar: draw_bar draws the plain strip with the game's date and answers no command (8) and no wait choice (3).
+std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& game, bool blocked, bool no_foe, bool minimap_on,
+                                     bool may_wait);
+// The game bar's command and wait choice, then the window keys.
+MapResult bar_commands(rules::game::Game& game, MapView& view, std::pair<uint8_t, uint8_t> answer,
+                          std::optional<std::string>& notice, const Gates& gates, double now);
+
+// The WALK line of the play log.
+std::string walk_line(CellXY from, CellXY to, size_t steps, uint64_t minutes);
+
+}  // namespace ui::world_view

@@ -1,0 +1,189 @@
+#include "ui/world_view/controls.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/shell/keys.hpp"
+#include "ui/view25/screen.hpp"
+#include "ui/widgets/shapes.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace ui::world_view {
+
+namespace {
+
+float f_of(float home, int32_t n) { return home * std::pow(1.1f, float(n)); }
+
+}  // namespace
+
+float fit_zoom(const rules::game::Game& g, Rect area) {
+    const auto& m = g.world.tiles();
+    const float k = (display::SCALE > 0 ? display::SCALE : chrome::fit_k()) * 0.9375f;
+    const float w = float(m.width) * 32 * k;
+    const float h = float(m.height) * row_pitch(m.grid == rules::map::Grid::Square) * 32 * k;
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h) || !(area.w > 0) || !(area.h > 0)) return 0.4f;
+    return std::max(std::min({area.w / w, area.h / h, 0.4f}), 0.01f);
+}
+
+std::optional<std::pair<int32_t, int32_t>> zoom_steps(float fit, float home) {
+    if (!std::isnormal(fit) || fit <= 0 || !std::isnormal(home) || home <= 0) return std::nullopt;
+    const double l = std::log(1.1);
+    int32_t lo = saturate<int32_t>(std::ceil(std::log(double(fit) / home) / l));
+    while (f_of(home, lo) < fit) ++lo;
+    while (f_of(home, lo - 1) >= fit) --lo;
+    int32_t hi = saturate<int32_t>(std::floor(std::log(double(MAX_ZOOM) / home) / l));
+    while (f_of(home, hi) > MAX_ZOOM) --hi;
+    while (f_of(home, hi + 1) <= MAX_ZOOM) ++hi;
+    return std::pair{lo, hi};
+}
+
+void apply_zoom(MapView& v, const ZoomInput& in) {
+    if (!in.locked) {
+        if (const auto lim = zoom_steps(in.fit, in.home); lim && lim->second >= lim->first)
+            v.zoom_step = std::clamp(v.zoom_step, lim->first, lim->second);
+        auto up = [&] {
+            if (f_of(in.home, v.zoom_step + 1) <= MAX_ZOOM) ++v.zoom_step;
+        };
+        auto down = [&] {
+            if (f_of(in.home, v.zoom_step - 1) >= in.fit) --v.zoom_step;
+        };
+        if (in.wheel > 0) up();
+        else if (in.wheel < 0) down();
+        if (in.in) up(), up();
+        if (in.out) down(), down();
+        if (in.reset) v.zoom_step = 0;
+        v.zoom = std::clamp(f_of(in.home, v.zoom_step), in.fit, MAX_ZOOM);
+    } else {
+        v.zoom = in.home;
+    }
+    if (in.whole_map) v.zoom = in.fit;
+}
+
+float eased_yaw(float yaw, float target, float seconds, bool auto_turn) {
+    const float d = wrap_degrees(target - yaw);
+    if (std::fabs(d) < 0.05f) return target;
+    const float rate = auto_turn ? 5.0f : 12.0f;
+    return wrap_degrees(yaw + d * (1 - std::exp(-rate * seconds)));
+}
+
+void turn_and_ease(const rules::game::Game& g, const MapView& v, int64_t elapsed_ms) {
+    const bool walking = !g.path.empty();
+    const bool was = WAS_WALKING;
+    WAS_WALKING = walking;
+    if (walking && !was) MANUAL_TURN = false;
+    const bool follow = eyes_view() || (auto_turn_on() && walking && !MANUAL_TURN);
+    if (follow && (walking || eyes_view())) {
+        const MapPoint h = hero_display_pos(g);
+        if (const auto to = g.display_heading()) {
+            const float dx = (*to)[0] - h[0], dy = (*to)[1] - h[1];
+            if (std::hypot(dx, dy) >= 0.001f)
+                VIEW_YAW_TARGET = wrap_degrees(std::atan2(-dx, -dy) * 180.0f / 3.14159265f);
+        }
+    }
+    (void)v;
+    if (!tilt_view()) return;
+    // Elapsed time is capped, so a stall does not swing the view round.
+    const float seconds = float(std::min<int64_t>(std::max<int64_t>(elapsed_ms, 0), 100)) / 1000.0f;
+    VIEW_YAW = eased_yaw(view_yaw(), view_yaw_target(), seconds, auto_turn_on());
+    if (std::isnan(VIEW_YAW_TARGET)) VIEW_YAW_TARGET = view_yaw_target();
+}
+
+void tilt_and_turn_keys(bool dialog_open, int32_t turn_count) {
+    if (!tilt_view() || dialog_open) return;
+    using shell::Key;
+    if (!first_person()) {
+        if (widgets::key(uint16_t(Key::PageUp))) VIEW_PITCH = std::clamp(view_pitch() - 5, 35.0f, 75.0f);
+        if (widgets::key(uint16_t(Key::PageDown))) VIEW_PITCH = std::clamp(view_pitch() + 5, 35.0f, 75.0f);
+    }
+    float turn = 0;
+    if (widgets::key(uint16_t('Q'))) turn -= 45;
+    if (widgets::key(uint16_t('E'))) turn += 45;
+    turn += float(turn_count) * 45;
+    if (turn != 0) {
+        VIEW_YAW_TARGET = wrap_degrees(view_yaw_target() + turn);
+        MANUAL_TURN = true;
+    }
+}
+
+std::optional<Compass> place_compass(const Camera& c, const MapView& v, float sw, float sh) {
+    if (!c.view) return std::nullopt;
+    if (!(std::fabs(wrap_degrees(view_yaw())) > 0.001f || std::fabs(wrap_degrees(view_yaw_target())) > 0.001f))
+        return std::nullopt;
+    (void)v;
+    const float size = display::DP > 0 ? display::DP * 48 : chrome::k() * 40;
+    const float margin = 0.2f * size;
+    const Rect b = bar_rect();
+    const Vec2 spots[] = {{b.x + b.w + margin, b.y + (b.h - size) / 2},
+                          {b.x - margin - size, b.y + (b.h - size) / 2},
+                          {b.x + b.w - size, b.y - margin - size},
+                          {b.x, b.y - margin - size},
+                          {sw - margin - size, margin}};
+    for (const Vec2& p : spots) {
+        if (p.x < 0 || p.y < 0 || p.x + size > sw || p.y + size > sh) continue;
+        Compass cp;
+        cp.square = {p.x, p.y, size, size};
+        const input::Point ptr = widgets::pointer();
+        cp.hovered = ptr.x >= p.x && ptr.x < p.x + size && ptr.y >= p.y && ptr.y < p.y + size;
+        return cp;
+    }
+    return std::nullopt;
+}
+
+void draw_compass(const Compass& cp, const Camera& c) {
+    const float r = cp.square.w / 2;
+    const Vec2 m{cp.square.x + r, cp.square.y + r};
+    widgets::circle(m.x, m.y, r, {0.05f, 0.06f, 0.08f, 0.85f});
+    constexpr int N = 40;
+    for (int i = 0; i < N; ++i) {
+        const float a = float(i) * 6.2831853f / N, b = float(i + 1) * 6.2831853f / N;
+        widgets::line(m.x + (r - 1) * std::cos(a), m.y + (r - 1) * std::sin(a), m.x + (r - 1) * std::cos(b),
+                      m.y + (r - 1) * std::sin(b), 1.5f, {0.8f, 0.8f, 0.84f, 1});
+    }
+    if (!c.view) return;
+    const auto north = view25::north_on_screen(*c.view, c.area);
+    if (north) {
+        const Vec2 d = *north, side{-d.y, d.x};
+        const Vec2 bl{m.x + side.x * 0.22f * r, m.y + side.y * 0.22f * r};
+        const Vec2 br{m.x - side.x * 0.22f * r, m.y - side.y * 0.22f * r};
+        widgets::triangle({m.x + d.x * 0.74f * r, m.y + d.y * 0.74f * r}, bl, br, {0.85f, 0.22f, 0.2f, 1});
+        widgets::triangle({m.x - d.x * 0.74f * r, m.y - d.y * 0.74f * r}, br, bl, {0.9f, 0.9f, 0.92f, 1});
+    }
+    widgets::circle(m.x, m.y, 0.1f * r, {0.9f, 0.9f, 0.92f, 1});
+}
+
+void drag_start(const rules::game::Game& g, MapView& v, const Camera& c, bool over_interface) {
+    if (v.drag_state != DRAG_NONE || over_interface || v.centre_glide || !v.shows.empty() || !g.path.empty()) return;
+    if (!widgets::right_clicked()) return;
+    const input::Point p = widgets::pointer();
+    const Rect vp = c.viewport, bar = bar_rect();
+    if (p.x < vp.x || p.y < vp.y || p.x > vp.x + vp.w || p.y > vp.y + vp.h) return;
+    if (bar.h > 0 && p.y >= bar.y) return;
+    v.drag_start = {p.x, p.y};
+    v.drag_centre = camera_centre(g, v);
+    v.drag_state = DRAG_PRESSED;
+}
+
+bool drag_frame(const rules::game::Game& g, MapView& v, bool blocked) {
+    if (v.drag_state == DRAG_NONE) return false;
+    if (!input::is_mouse_button_down(2) || blocked) {
+        const bool click = v.drag_state == DRAG_PRESSED && !blocked;
+        v.drag_state = DRAG_NONE;
+        return click;
+    }
+    const input::Point p = widgets::pointer();
+    const float dx = p.x - v.drag_start.x, dy = p.y - v.drag_start.y;
+    if (v.drag_state == DRAG_MOVING || std::hypot(dx, dy) > 4) {
+        const Camera c = Camera::looking_in(g, map_area(), v.zoom, v.drag_centre);
+        Vec2 off{dx / c.scale, dy / c.scale};
+        if (c.view) off = c.view->ground_of_screen(dx / c.scale, dy / (c.scale * std::sin(c.view->pitch * 3.14159265f / 180)));
+        const Camera moved = Camera::looking_in(g, map_area(), v.zoom, {v.drag_centre[0] - off.x, v.drag_centre[1] - off.y});
+        v.free_centre = moved.focus();
+        v.drag_state = DRAG_MOVING;
+    }
+    return false;
+}
+
+}  // namespace ui::world_view

@@ -1,0 +1,68 @@
+#include "ui/world_view/draw_list.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "rules/world/location.hpp"
+
+namespace ui::world_view {
+
+int64_t flat_key(CellXY c) { return int64_t(c.second) * (int64_t(1) << 19) + int64_t(c.first) * 8 + FLAT_BASE; }
+
+bool rotated(const Camera& c) { return c.view && std::fabs(c.view->yaw) > 0.01f; }
+
+int64_t rotated_key(const Camera& c, int64_t part, Vec2 foot) {
+    const float yaw = c.view ? c.view->yaw * 3.14159265f / 180.0f : 0;
+    const float sn = std::sin(yaw), cs = std::cos(yaw);
+    const float d = -cs * (foot.y + c.origin.y) / c.scale - sn * (foot.x + c.origin.x) / c.scale;
+    return part - 8 * saturate<int64_t>(std::floor(64.0 * double(d)));
+}
+
+int64_t rotated_key_at(const Camera& c, int64_t part, MapPoint p) { return rotated_key(c, part, c.flat_at(p)); }
+
+int64_t entry_key(const Camera& c, int64_t part, CellXY cell, MapPoint at) {
+    return rotated(c) ? rotated_key_at(c, part, at) : flat_key(cell) + part;
+}
+
+void sort_draw_list(DrawList& list) {
+    auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (list.size() > 20) return std::stable_sort(list.begin(), list.end(), less);
+    for (size_t i = 1; i < list.size(); ++i)
+        for (size_t j = i; j > 0 && less(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
+}
+
+namespace {
+
+// The footprint reaches left and up from the anchor, so its cell of the
+// largest row and column is the anchor itself.
+CellXY key_cell(const rules::world::Location& l) { return {l.anchor[0], l.anchor[1]}; }
+
+}  // namespace
+
+void fill_draw_list(const rules::game::Game& g, const Camera& c, DrawList& list) {
+    const auto& w = g.world;
+    const auto& m = w.tiles();
+    for (size_t i = 0; i < w.locations.size(); ++i) {
+        const auto& l = w.locations[i];
+        const CellXY cell = key_cell(l);
+        if (!g.fog.explored(cell.first, cell.second)) continue;
+        const auto centre = m.center(cell.first, cell.second);
+        int64_t key = rules::world::is_bridge(l.kind) ? flat_key(cell) - BRIDGE_SHIFT
+                                                      : entry_key(c, 2, cell, {centre.first, centre.second});
+        list.push_back({key, {Drawable::Building, i}});
+    }
+    for (size_t i = 0; i < w.armies.size(); ++i) {
+        const auto& a = w.armies[i];
+        const auto t = a.tile(m);
+        if (!g.fog.explored(t.first, t.second)) continue;
+        list.push_back({entry_key(c, 4, {t.first, t.second}, g.army_display_pos(a)), {Drawable::Army, i}});
+    }
+    if (const auto ship = g.parked_ship(); ship && g.fog.explored(ship->first, ship->second)) {
+        const auto sc = m.center(ship->first, ship->second);
+        list.push_back({entry_key(c, 4, {ship->first, ship->second}, {sc.first, sc.second}), {Drawable::ParkedShip, 0}});
+    }
+    const auto hero = g.tile();
+    list.push_back({entry_key(c, 4, {hero.first, hero.second}, hero_display_pos(g)), {Drawable::Hero, 0}});
+}
+
+}  // namespace ui::world_view

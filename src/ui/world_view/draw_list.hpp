@@ -1,0 +1,49 @@
+// The standing things of the world map in depth order: one keyed entry per
+// map object, building, army, parked ship, the hero and the spell layers,
+// sorted stably so that bridges come first, rows draw top to bottom and
+// within one cell objects, plants, buildings, armies and the hero keep
+// their order.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "local/local.hpp"
+#include "ui/world_view/camera.hpp"
+
+namespace ui::world_view {
+
+enum class Drawable : uint8_t { MapObject, Decor, Building, BuildingCards, Army, ParkedShip, Hero, SpellLayer };
+
+struct DrawEntry {
+    Drawable kind = Drawable::Hero;
+    // The object, location or army index; the layer for a spell layer.
+    uint64_t index = 0;
+    bool operator==(const DrawEntry&) const = default;
+};
+
+using DrawList = std::vector<std::pair<int64_t, DrawEntry>>;
+inline constinit local::Local<DrawList> DRAW_LIST{[] { return DrawList(); }};
+
+inline constexpr int64_t FLAT_BASE = 0x2000200;
+inline constexpr int64_t BRIDGE_SHIFT = int64_t(1) << 62;
+
+// The flat key of a cell: row x 2^19 + column x 8 + 0x2000200.
+int64_t flat_key(CellXY cell);
+// Whether the camera sorts by turned depth (tilted, |yaw| above 0.01 degrees).
+bool rotated(const Camera& camera);
+// The turned key of a part p at a screen foot, and at a map point.
+int64_t rotated_key(const Camera& camera, int64_t part, Vec2 foot);
+int64_t rotated_key_at(const Camera& camera, int64_t part, MapPoint p);
+
+// The key of an entry at a cell and a map point, by the camera.
+int64_t entry_key(const Camera& camera, int64_t part, CellXY cell, MapPoint at);
+
+// Insertion sort up to 20 entries, stable merge sort above.
+void sort_draw_list(DrawList& list);
+
+// The draw list of the armies, the parked ship, the hero and the buildings.
+void fill_draw_list(const rules::game::Game& game, const Camera& camera, DrawList& list);
+
+}  // namespace ui::world_view

@@ -1,0 +1,66 @@
+#include "ui/world_view/draw_world.hpp"
+
+#include <algorithm>
+
+#include "ui/chrome/draw.hpp"
+#include "ui/widgets/shapes.hpp"
+#include "ui/world_view/ground.hpp"
+#include "ui/world_view/pick.hpp"
+#include "ui/world_view/probe.hpp"
+#include "ui/world_view/terrain_draw.hpp"
+
+namespace ui::world_view {
+
+namespace {
+
+void outline(float x, float y, float w, float h, float width, shell::Color c) {
+    widgets::line(x, y, x + w, y, width, c);
+    widgets::line(x + w, y, x + w, y + h, width, c);
+    widgets::line(x + w, y + h, x, y + h, width, c);
+    widgets::line(x, y + h, x, y, width, c);
+}
+
+void map_border(const rules::map::TileMap& m, const Camera& c) {
+    const float s = c.scale, p = c.pitch_rows();
+    const float left = -s / 2 - c.origin.x + c.area.x, top = -s * p / 2 - c.origin.y + c.area.y;
+    const float width = s * (float(m.width) - 0.5f) - c.origin.x + c.area.x - left;
+    const float height = s * p * (float(m.height) - 0.5f) - c.origin.y + c.area.y - top;
+    outline(left, top, width, height, std::max(0.15f * s, 1.5f), {0, 0, 0, 0.95f});
+    const float d = 0.35f * s;
+    outline(left - d, top - p * d, width + 2 * d, height + 2 * p * d, std::max(0.07f * s, 1.5f), {0, 0, 0, 0.8f});
+}
+
+}  // namespace
+
+void draw_entry(const WorldDraw&, const Camera&, const DrawEntry&) {}
+
+void draw_world_in(const WorldDraw& r, const Camera& c) {
+    const rules::game::Game& g = *r.game;
+    PICKS.with_borrow_mut([](std::vector<PickQuad>& q) { q.clear(); });
+    ground(c, [&] { draw_marks(g, r.pick, c, r.route_preview); });
+    if (!c.flat()) ground(c, [&] { map_border(g.world.tiles(), c); });
+    DrawList list = std::move(DRAW_LIST.slot());
+    list.clear();
+    fill_draw_list(g, c, list);
+    sort_draw_list(list);
+    if (PASS.slot() != PASS_FILL)
+        for (const auto& [key, entry] : list) draw_entry(r, c, entry);
+    list.clear();
+    DRAW_LIST.slot() = std::move(list);
+}
+
+void draw_world(const WorldDraw& r) {
+    const rules::game::Game& g = *r.game;
+    if (r.camera.bent()) {
+        // The ground and everything on it go into one ground picture.
+        in_view(r.camera, [&](const Camera& c) {
+            stage(STAGE_TERRAIN, [&] { ground(c, [&] { plain_ground(g.world.tiles(), r.art, c); }); });
+            draw_world_in(r, c);
+        });
+        return;
+    }
+    draw_ground(g.world.tiles(), r.art, r.camera, r.live);
+    in_view(r.camera, [&](const Camera& c) { draw_world_in(r, c); });
+}
+
+}  // namespace ui::world_view

@@ -1,0 +1,35 @@
+// One drawing of the world map in the fixed order of its layers: the ground,
+// then on and above it the marks and the route, the tilted view's map
+// border, then the standing things from the sorted draw list.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "ui/world_view/camera.hpp"
+#include "ui/world_view/draw_list.hpp"
+#include "ui/world_view/routes.hpp"
+
+namespace ui::qm_art {
+class QmArt;
+}
+
+namespace ui::world_view {
+
+struct WorldDraw {
+    const rules::game::Game* game = nullptr;
+    qm_art::QmArt* art = nullptr;
+    Camera camera;
+    const std::vector<CellXY>* route_preview = nullptr;
+    std::optional<PickHighlight> pick;
+    bool timed = false;
+    bool live = true;
+};
+
+void draw_world(const WorldDraw& request);
+void draw_world_in(const WorldDraw& request, const Camera& camera);
+
+// Stand-in for ui::world_view: draw_entry draws nothing until the map-object pass, its fog and lights arrive.
+void draw_entry(const WorldDraw& request, const Camera& camera, const DrawEntry& entry);
+
+}  // namespace ui::world_view

@@ -1,0 +1,40 @@
+// The one place the interface reacts to a batch of game events: a play-log
+// line per event, the map notice, the day report and scripted-event
+// windows, spell effects on the map and their sounds, and the town screen
+// an arrival opens.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rules/game/event.hpp"
+#include "rules/game/game.hpp"
+#include "ui/dialogs/dialog.hpp"
+#include "ui/world_view/next.hpp"
+#include "ui/world_view/map_view.hpp"
+
+namespace ui::world_view {
+
+MapResult handle_events(rules::game::Game& game, std::vector<rules::game::Event> events,
+                           std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
+
+// The notice of one event, or none.
+std::optional<std::string> describe(const rules::game::Event& event, const rules::game::Game& game);
+// The play-log line of one event (control characters escaped).
+std::string play_line(const rules::game::Event& event, const rules::game::Game& game);
+// The debug notation of an event: LevelUp(3, 5), EventSpell { spell: 12 }.
+std::string debug_text(const rules::game::Event& event);
+// Appends the spell's effect to SPELL_FX; `target` bit 0 says `army` counts.
+void spell_effect(const qm::data::SpellDef& spell, uint32_t target, uint32_t army);
+// A picture name of a spell's effect line, or none when it is not a plain name.
+std::optional<std::string> spell_picture(std::string_view name);
+// Control characters as \n, \t or \u{..}, so one event stays one log line.
+std::string escape_controls(std::string_view text);
+
+// Stand-in for ui::spellbook::landed: the one-line report of a cast.
+std::string landed(const qm::data::SpellDef& spell, const rules::magic::CastTarget& target,
+                   const rules::magic::CastOutcome& outcome);
+
+}  // namespace ui::world_view

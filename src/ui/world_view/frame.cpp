@@ -1,0 +1,330 @@
+#include "ui/world_view/frame.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "diag/log.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/clock.hpp"
+#include "ui/cursor.hpp"
+#include "ui/frame_cap.hpp"
+#include "ui/input/input.hpp"
+#include "ui/keymap/keymap.hpp"
+#include "ui/photo.hpp"
+#include "ui/shell/keys.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/pan/pan.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/world_view/commands.hpp"
+#include "ui/world_view/controls.hpp"
+#include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/events.hpp"
+#include "ui/world_view/pick.hpp"
+#include "ui/world_view/probe.hpp"
+#include "ui/world_view/scroll.hpp"
+#include "ui/world_view/toasts.hpp"
+
+namespace ui::world_view {
+
+namespace {
+
+using keymap::Action;
+
+double now_s() {
+    if (const auto& o = CLOCK_OVERRIDE.slot()) return o->now;
+    return clock::now();
+}
+
+float frame_time() {
+    if (const auto& o = CLOCK_OVERRIDE.slot()) return o->frame_time;
+    return clock::frame_dt();
+}
+
+bool action_key(Action a) { return widgets::key(keymap::key_for(a)); }
+
+// The previous frame's view, for the idle decision.
+struct IdleKey {
+    float zoom = 0;
+    int32_t step = 0;
+    float cx = 0, cy = 0, px = 0, py = 0, pitch = 0, yaw = 0, target = 0;
+    bool operator==(const IdleKey&) const = default;
+};
+inline constinit local::Local<std::optional<IdleKey>> IDLE_KEY{[] { return std::optional<IdleKey>(); }};
+
+bool same_bits(const IdleKey& a, const IdleKey& b) {
+    auto eq = [](float x, float y) { return std::isnan(x) ? std::isnan(y) : x == y; };
+    return eq(a.zoom, b.zoom) && a.step == b.step && eq(a.cx, b.cx) && eq(a.cy, b.cy) && eq(a.px, b.px) &&
+           eq(a.py, b.py) && eq(a.pitch, b.pitch) && eq(a.yaw, b.yaw) && eq(a.target, b.target);
+}
+
+void take_shows(rules::game::Game& g, MapView& v) {
+    std::vector<rules::game::Shown> list = std::move(g.revealed);
+    g.revealed.clear();
+    for (const auto& s : list) {
+        auto sh = Showing::make(g, s);
+        if (!sh) break;
+        v.shows.push_back(std::move(*sh));
+    }
+}
+
+bool dialog_open_for(const std::deque<dialog::Dialog>& dialogs, const Showing& s) {
+    if (!s.dialog) return false;
+    return std::any_of(dialogs.begin(), dialogs.end(), [&](const dialog::Dialog& d) { return d.event == s.dialog; });
+}
+
+float smooth(float t) { return t * t * (3 - 2 * t); }
+
+MapPoint lerp(MapPoint a, MapPoint b, float s) { return {a[0] + (b[0] - a[0]) * s, a[1] + (b[1] - a[1]) * s}; }
+
+void choreography(rules::game::Game& g, MapView& v, const Camera& cam, const std::deque<dialog::Dialog>& dialogs,
+                  double now) {
+    if (!v.return_glide && !v.shows.empty()) {
+        Showing& s = v.shows.front();
+        if (dialog_open_for(dialogs, s)) return;
+        if (!s.start) s.start = v.view_clock, s.from = cam.focus();
+        const float t = std::clamp(float((v.view_clock - *s.start) / 0.8), 0.0f, 1.0f);
+        v.free_centre = lerp(*s.from, s.target, smooth(t));
+        if (v.view_clock - *s.start > 2.0) {
+            v.current_show = s;
+            v.shows.pop_front();
+            if (v.shows.empty() || dialog_open_for(dialogs, v.shows.front()))
+                v.return_glide = Glide{v.view_clock, *v.free_centre};
+        }
+        return;
+    }
+    if (v.return_glide) {
+        const float t = std::clamp(float((v.view_clock - v.return_glide->start) / 0.8), 0.0f, 1.0f);
+        v.free_centre = lerp(v.return_glide->from, hero_display_pos(g), smooth(t));
+        if (t >= 1) v.return_glide.reset(), v.free_centre.reset();
+        return;
+    }
+    auto& queued = SPELL_FX.slot();
+    for (auto& fx : queued) v.spell_fx.push_back(std::move(fx));
+    queued.clear();
+    if (v.spell_fx.empty()) return;
+    SpellFx& fx = v.spell_fx.front();
+    if (fx.kind == SpellFx::Mark) {
+        std::optional<MapPoint> target;
+        if (fx.at) {
+            for (const auto& a : g.world.armies)
+                if (a.uid == *fx.at) target = g.army_display_pos(a);
+        } else {
+            target = hero_display_pos(g);
+        }
+        if (!target) {
+            v.spell_fx.pop_front();
+            return;
+        }
+        const MapPoint c = camera_centre(g, v);
+        if (!fx.start) {
+            const float dx = (c[0] - (*target)[0]) * 32, dy = (c[1] - (*target)[1]) / cam.pitch_rows() * 22;
+            const float d = std::max(std::fabs(dx), std::fabs(dy)) + 0.5f * std::min(std::fabs(dx), std::fabs(dy));
+            if (d <= 300) {
+                v.spell_fx.pop_front();
+                return;
+            }
+            fx.start = now, fx.from = c;
+        }
+        const float f = std::clamp(float((now - *fx.start) / 0.9), 0.0f, 1.0f);
+        v.free_centre = lerp(*fx.from, *target, (1 - std::cos(3.14159265f * f)) / 2);
+        if (f >= 1) {
+            if (!fx.at) v.free_centre.reset();
+            v.spell_fx.pop_front();
+        }
+        return;
+    }
+    if (!fx.start) fx.start = now;
+    double until = 0.8;
+    if (fx.kind == SpellFx::Layers) {
+        uint32_t longest = 0;
+        for (const auto& l : fx.layers) longest = std::max(longest, l.delay + l.duration);
+        until = double(longest) / 1000;
+    }
+    if (now - *fx.start >= until) v.spell_fx.pop_front();
+}
+
+}  // namespace
+
+float view_step(float dt) { return std::clamp(std::isfinite(dt) ? dt : 0.0f, 0.0f, 0.033333335f); }
+
+MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
+                         std::deque<dialog::Dialog>& dialogs) {
+    shell::Gpu* gpu = shell::active() ? &shell::active()->gpu() : nullptr;
+    // 1. The clear colour.
+    if (gpu) gpu->clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
+    const bool blocked = widgets::BLOCKED.slot();
+    // 2. Meeting marks while the map is quiet.
+    const bool quiet = dialogs.empty() && v.shows.empty() && !v.return_glide && v.spell_fx.empty() &&
+                       g.held.empty() && g.held_revealed.empty() && g.revealed.empty() && !g.pause_pending();
+    if (quiet) g.refresh_meeting_marks();
+    // 4. Clocks.
+    const double now = now_s();
+    const int64_t now_ms = saturate<int64_t>(std::trunc(now * 1000));
+    const int64_t elapsed = v.last_frame_ms ? now_ms - *v.last_frame_ms : 0;
+    v.last_frame_ms = now_ms;
+    v.view_clock += view_step(frame_time());
+    // 5. The keyboard's scroll pair.
+    std::pair<int, int> keys{0, 0};
+    if (!blocked && !input::HELD.slot()) {
+        using shell::Key;
+        keys.first = int(input::is_key_down(uint16_t(Key::Right))) - int(input::is_key_down(uint16_t(Key::Left)));
+        keys.second = int(input::is_key_down(uint16_t(Key::Down))) - int(input::is_key_down(uint16_t(Key::Up)));
+    }
+    // 6. Zoom.
+    const Rect area = map_area();
+    {
+        ZoomInput z;
+        z.fit = fit_zoom(g, area);
+        z.home = HOME_ZOOM;
+        z.locked = ZOOM_LOCKED;
+        z.whole_map = map_fit() || BENCH_FIT;
+        if (!blocked && !input::HELD.slot()) z.wheel = widgets::wheel();
+        using shell::Key;
+        z.in = widgets::key(uint16_t('=')) || widgets::key(uint16_t(Key::KpAdd));
+        z.out = widgets::key(uint16_t('-')) || widgets::key(uint16_t(Key::KpSubtract));
+        z.reset = widgets::key(uint16_t('0'));
+        apply_zoom(v, z);
+    }
+    // 7. Turn and tilt.
+    turn_and_ease(g, v, elapsed);
+    tilt_and_turn_keys(!dialogs.empty(), 0);
+    // 8. Window toggles.
+    if (action_key(Action::Minimap)) v.minimap_on = !v.minimap_on;
+    if (action_key(Action::Debug)) v.debug_on = !v.debug_on;
+    // 9. Show requests.
+    take_shows(g, v);
+    // 10. Skipping shows.
+    if ((!v.shows.empty() || v.return_glide) && !blocked &&
+        ((widgets::clicked() && hero_idle(g, v)) || action_key(Action::CentreHero))) {
+        v.shows.clear();
+        v.return_glide.reset();
+        v.free_centre.reset();
+    }
+    // 11. Centre on the hero.
+    if (!v.centre_glide && v.free_centre && action_key(Action::CentreHero)) {
+        if (hero_idle(g, v)) v.centre_glide = Glide{now, *v.free_centre};
+        else v.free_centre.reset();
+    }
+    if (v.centre_glide) {
+        const double ms = std::max((now - v.centre_glide->start) * 1000, 0.0);
+        const double p = std::min(ms, 900.0);
+        const float s = float(std::round((1 - std::cos(p * 3.14159265358979 / 900)) * 900 * 0.5) / 900);
+        v.free_centre = lerp(v.centre_glide->from, hero_display_pos(g), s);
+        if (ms >= 900) v.centre_glide.reset(), v.free_centre.reset();
+    }
+    // 12. Scrolling and panning.
+    if (dialogs.empty() && hero_idle(g, v) && v.drag_state == DRAG_NONE && v.shows.empty() && !v.return_glide &&
+        v.spell_fx.empty()) {
+        scroll(g, v, elapsed, keys, blocked, false);
+        const input::Point d = input::map_pan();
+        pan(g, v, {d.x, d.y}, blocked);
+    }
+    // 13. Walking re-attaches the camera.
+    if (v.shows.empty() && !g.path.empty()) v.free_centre.reset();
+    // 14. The first camera.
+    Camera cam = Camera::looking_in(g, area, v.zoom, camera_centre(g, v));
+    // 15. Compass, swipe areas, the pointed cell.
+    const shell::Size screen = widgets::screen_size();
+    const auto compass = place_compass(cam, v, float(screen.w), float(screen.h));
+    Gates gates;
+    gates.blocked = blocked;
+    gates.over_minimap = compass && compass->hovered;
+    if (compass && compass->hovered && widgets::clicked() && !blocked && dialogs.empty()) {
+        VIEW_YAW_TARGET = 0;
+        MANUAL_TURN = true;
+        widgets::SWALLOWED.slot() = true;
+    }
+    if (dialogs.empty() && !blocked) input::swipe_area(area.x, area.y, area.w, area.h, input::SwipeKind::Pan, 0);
+    const std::optional<CellXY> pointed = pointed_tile(g, cam, gates.over_interface);
+    // 16. Commands.
+    drag_start(g, v, cam, gates.over_interface);
+    const bool right_release = drag_frame(g, v, blocked);
+    MapResult result = tap_commands(g, v, cam, pointed, gates, notice, dialogs, right_release);
+    // 17. Events and the passing of time.
+    LAST_TICK.slot().reset();
+    std::vector<rules::game::Event> events = g.drain_events();
+    if (!blocked && events.empty() && !photo::active()) {
+        const float seconds = std::min(std::max(frame_time(), 0.0f), 0.1f);
+        const auto began = std::chrono::steady_clock::now();
+        const auto budget = [began] { return std::chrono::steady_clock::now() - began < std::chrono::milliseconds(8); };
+        LAST_TICK.slot() = seconds;
+        events = stage(STAGE_TICK, [&] { return g.tick_shown_within(budget, seconds); });
+    }
+    if (MapResult r = handle_events(g, std::move(events), notice, dialogs)) result = std::move(r);
+    // 19. Show requests of the events.
+    take_shows(g, v);
+    // 20. The camera's glides to shows and spell effects.
+    choreography(g, v, cam, dialogs, now);
+    // 21. The current show's fade.
+    if (v.current_show && v.current_show->start &&
+        std::clamp((v.view_clock - *v.current_show->start - 0.8) / 1.2, 0.0, 1.0) >= 1)
+        v.current_show.reset();
+    // 22. The final camera.
+    cam = Camera::looking_in(g, area, v.zoom, camera_centre(g, v));
+    LAST_CAM.slot() = {v.zoom, v.free_centre};
+    // 26. The map.
+    WorldDraw req;
+    req.game = &g;
+    req.art = art;
+    req.camera = cam;
+    req.route_preview = v.route_preview ? &v.route_preview->cells : nullptr;
+    req.timed = true;
+    stage(STAGE_MAP, [&] { draw_world(req); });
+    // 27. The overlays: the wait keys, the game bar, the compass.
+    wait_keys(g, v, gates);
+    const bool may_wait = !g.foe && hero_idle(g, v) && v.shows.empty() && !v.return_glide && v.spell_fx.empty();
+    std::pair<uint8_t, uint8_t> bar{8, 3};
+    pan::unpanned([&] { bar = draw_bar(g, blocked, !g.foe, v.minimap_on, may_wait); });
+    MapResult from_bar = bar_commands(g, v, bar, notice, gates, now);
+    if (!result && from_bar) result = std::move(from_bar);
+    if (compass) draw_compass(*compass, cam);
+    // 28. The busy latch.
+    if (g.wait_ticks != 0 || g.reading) {
+        v.busy_latch = true, v.cursor_kind = 3, v.hover_cell.reset();
+    } else if ((!v.shows.empty() && v.shows.front().start) || v.centre_glide || v.return_glide || v.current_show ||
+               !v.spell_fx.empty()) {
+        v.busy_latch = true, v.cursor_kind = 3;
+    } else {
+        if (v.busy_latch) v.cursor_kind = 0;
+        v.busy_latch = false;
+    }
+    // 29. The cursor wish.
+    cursor::WANT.slot() = blocked ? 0 : v.cursor_kind;
+    // 31. The notice becomes a toast.
+    if (notice && !result) {
+        std::string text = std::move(*notice);
+        notice.reset();
+        diag::play(g.clock.label(), "MESSAGE " + escape_controls(text));
+        push_toast(v, std::move(text), now);
+    }
+    // 32. Toasts.
+    const float bottom = float(screen.h) - (photo::active() ? 0 : bar_height_now()) - 14 * chrome::k();
+    draw_toasts(v.toasts, false, now, bottom, 0);
+    return result;
+}
+
+// Stand-in for ui::photo: photo mode is missing, so its request is dropped and the frame driver always runs.
+MapResult frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
+                   std::deque<dialog::Dialog>& dialogs, bool test_play) {
+    (void)test_play;
+    // Photo mode is still to come: a request is taken and dropped.
+    photo::REQUEST.slot() = false;
+    MapResult r = world_frame(g, art, v, notice, dialogs);
+    if (r) TARGETING.slot() = {};
+    const input::Point p = widgets::pointer();
+    const MapPoint fc = v.free_centre.value_or(MapPoint{NAN, NAN});
+    const IdleKey key{v.zoom, v.zoom_step, fc[0], fc[1], p.x, p.y, view_pitch(), view_yaw(), view_yaw_target()};
+    const std::optional<IdleKey> before = IDLE_KEY.slot();
+    IDLE_KEY.slot() = key;
+    const bool still = input::get_keys_pressed().empty() && !input::any_press() && !input::is_mouse_button_down(0) &&
+                       !input::is_mouse_button_down(2) && input::mouse_wheel().x == 0 && input::mouse_wheel().y == 0;
+    const bool waiting = g.wait_ticks != 0 && !g.reading;
+    const bool idle = still && before && same_bits(*before, key) && dialogs.empty() && g.path.empty() && !waiting &&
+                      !v.return_glide && !v.centre_glide && !v.current_show && v.shows.empty() &&
+                      v.spell_fx.empty() && v.toasts.empty() && !auto_turn_on();
+    frame_cap::IDLE = idle;
+    return r;
+}
+
+}  // namespace ui::world_view

@@ -1,0 +1,32 @@
+// Putting the map's flat 2D drawings into the camera's view: unchanged in
+// the flat view, laid on the ground plane in a tilted one, and in a bent one
+// drawn first into a picture of the whole ground that is then laid on the
+// bent sheet, before a second pass lets standing things draw.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "local/local.hpp"
+#include "ui/world_view/camera.hpp"
+
+namespace ui::world_view {
+
+// 0 plain, 1 filling the bent view's ground picture, 2 over the bent sheet.
+inline constexpr uint8_t PASS_PLAIN = 0, PASS_FILL = 1, PASS_SHEET = 2;
+inline constinit local::Local<uint8_t> PASS{[] { return uint8_t(0); }};
+// The real camera's area while in_view runs a tilted view.
+inline constinit local::Local<std::optional<Rect>> AREA_OVERRIDE{[] { return std::optional<Rect>(); }};
+
+using Drawing = std::function<void(const Camera&)>;
+
+// Runs a 2D ground drawing by the current pass: direct, on the ground plane or skipped.
+void ground(const Camera& camera, const std::function<void()>& drawing);
+// Runs the drawing once (flat, tilted) or twice (bent).
+void in_view(const Camera& camera, const Drawing& drawing);
+
+// The ground picture's side lengths of the bent pass (multiples of 64, at least 64).
+std::pair<uint32_t, uint32_t> bent_picture_size(const Camera& camera, float factor);
+
+}  // namespace ui::world_view

@@ -1,0 +1,21 @@
+// What the world map answers: the screen the App is to switch to (the App
+// turns it into its own screen record), none to stay on the map.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace ui::world_view {
+
+enum class NextKind : uint8_t { Battle, LeaveGame, Options, Save, Load, Hero, Army, SpellBook, Building };
+
+struct Next {
+    NextKind kind = NextKind::LeaveGame;
+    // The building window's tab (rules::town's numbering).
+    uint8_t tab = 0;
+    bool operator==(const Next&) const = default;
+};
+
+using MapResult = std::optional<Next>;
+
+}  // namespace ui::world_view

@@ -1,0 +1,55 @@
+// The pointer's questions on the world map: the front-most picture under a
+// point in the tilted view, the cell the player points at, whether a click
+// plans a new route and which keys stop a walk.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "local/local.hpp"
+#include "ui/world_view/camera.hpp"
+#include "ui/world_view/map_view.hpp"
+
+namespace ui::world_view {
+
+struct PickMask {
+    Vec2 tex_origin{};
+    Vec2 tex_size{};
+    uint64_t key = 0;
+};
+
+inline constexpr uint64_t PICK_HERO = 0, PICK_ARMY = 1, PICK_LOCATION = 2, PICK_NONE = 3;
+
+struct PickQuad {
+    std::optional<PickMask> mask;
+    uint64_t kind = PICK_NONE;
+    uint64_t index = 0;
+    std::array<Vec2, 4> corners{};
+};
+
+// The pick quads of the last drawing, in drawing order (later ones in front).
+inline constinit local::Local<local::Cell<std::vector<PickQuad>>> PICKS{
+    [] { return local::Cell<std::vector<PickQuad>>(); }};
+
+// An alpha mask registered for exact picking: one bit per pixel, rows of `stride` bytes.
+struct AlphaMask {
+    uint32_t w = 0, h = 0, stride = 0;
+    std::vector<uint8_t> bits;
+};
+using MaskLookup = const AlphaMask* (*)(uint64_t key);
+
+std::pair<uint64_t, uint64_t> front_pick(const std::vector<PickQuad>& quads, Vec2 p, MaskLookup masks = nullptr);
+
+std::optional<CellXY> pointed_tile(const rules::game::Game& game, const Camera& camera, bool over_interface);
+// The cell a building of w x h cells with this anchor is pointed at by.
+std::optional<CellXY> building_cell(const rules::game::Game& game, int32_t ax, int32_t ay, int32_t w, int32_t h);
+
+// False for a second click on the planned target (the caller walks); else
+// plans and says whether there is a route.
+bool plan_click(std::optional<RoutePreview>& preview, CellXY target, CellXY hero_cell, const rules::game::Game& game);
+
+bool cuts_walk(uint16_t key, bool tilted);
+
+}  // namespace ui::world_view

@@ -1,0 +1,57 @@
+// The ground of the world map: the terrain layer's shader ground on square
+// maps with art, else each visible cell as a window into its surface's
+// texture, or as the surface's flat colour without one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "rules/map/tile_map.hpp"
+#include "ui/chrome/chrome.hpp"
+#include "ui/world_view/camera.hpp"
+
+namespace ui::qm_art {
+class QmArt;
+}
+
+namespace ui::world_view {
+
+// The fallback colour of a surface code (bytes over 255).
+shell::Color surface_color(uint8_t code);
+
+// One piece of a repeating texture window.
+struct WrapPiece {
+    Rect dest;
+    Rect source;
+};
+inline constexpr size_t MAX_WRAP_PIECES = 4096;
+// The pieces draw_wrapped draws: none unless the texture is at least 1 x 1
+// and every input finite, and at most MAX_WRAP_PIECES.
+std::vector<WrapPiece> wrapped_pieces(uint32_t tw, uint32_t th, Rect dest, float sx, float sy, float sw, float sh);
+void draw_wrapped(const chrome::Texture& texture, Rect dest, float sx, float sy, float sw, float sh);
+
+// The visible cell range of the fallback: columns [c0, c1), rows [r0, r1).
+struct CellRange {
+    int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+};
+CellRange terrain_cells(const rules::map::TileMap& map, const Camera& camera);
+
+// Textures by surface code; none draws the colour.
+using TerrainTextures = std::function<std::optional<chrome::Texture>(uint8_t code)>;
+void draw_terrain(const rules::map::TileMap& map, const TerrainTextures& textures, const Camera& camera);
+
+// The ground in the camera's flat drawing points (inside a view pass).
+void plain_ground(const rules::map::TileMap& map, qm_art::QmArt* art, const Camera& camera);
+// The whole ground for the frame; live for the play map.
+void draw_ground(const rules::map::TileMap& map, qm_art::QmArt* art, const Camera& camera, bool live);
+
+// The run-log line of a ground step (MORVEK_SCROLL_CHECK): the step's debug
+// text and the snapped origin.
+std::string ground_step_line(const std::string& step, std::optional<std::pair<int32_t, int32_t>> origin);
+// The flat view's origin in device pixels, halves away from zero; none tilted.
+std::optional<std::pair<int32_t, int32_t>> snapped_origin(const Camera& camera, float dpi);
+
+}  // namespace ui::world_view

@@ -1,0 +1,210 @@
+// The world-map frame over a real game in a headless shell with scripted
+// input: the probe's stages, when game time passes, the view clock after a
+// stall, toasts, taps that plan and walk, zoom keys and scrolling.
+#include "ui/world_view/frame.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/rules/map_fixture.hpp"
+#include "ui/input/input.hpp"
+#include "ui/shell/frame_script.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/world_view/camera.hpp"
+#include "ui/world_view/commands.hpp"
+#include "ui/world_view/probe.hpp"
+#include "ui/world_view/toasts.hpp"
+
+namespace {
+
+using namespace ui::world_view;
+using ui::shell::FrameScript;
+using ui::shell::FrameTask;
+using ui::shell::HeadlessShell;
+
+struct Harness {
+    HeadlessShell shell{{1280, 800}};
+    rules::game::Game game = morvek_test::map::demo_game();
+    MapView view;
+    std::optional<std::string> notice;
+    std::deque<ui::dialog::Dialog> dialogs;
+    std::vector<MapResult> results;
+    // The shell's frame number of the frame being run (a drive begins one
+    // more frame than it runs).
+    uint64_t frame_no = 0, base = 0;
+
+    Harness() {
+        CLOCK_OVERRIDE.slot() = ClockOverride{10, 1.0f / 60};
+        ui::widgets::BLOCKED.slot() = false;
+    }
+    ~Harness() {
+        CLOCK_OVERRIDE.slot().reset();
+        PROBE_RECORD.slot() = false;
+        PROBE_NOTES.slot().clear();
+        ui::widgets::BLOCKED.slot() = false;
+        ui::shell::set_active(nullptr);
+    }
+    // Runs n frames; `before` may change the clocks or gates per frame.
+    void run(int n, const std::function<void(int)>& before = {}) {
+        auto task = [&](HeadlessShell&) -> FrameTask {
+            for (int i = 0; i < n; ++i) {
+                frame_no = base + uint64_t(i);
+                ui::input::begin_frame();
+                if (before) before(i);
+                results.push_back(frame(game, nullptr, view, notice, dialogs, false));
+                if (auto& o = CLOCK_OVERRIDE.slot()) o->now += o->frame_time;
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(shell, task(shell));
+        base += uint64_t(n) + 1;
+    }
+};
+
+TEST(WorldFrame, TheTickRunsInStageZeroAndTheMapInStageTwo) {
+    Harness h;
+    PROBE_RECORD.slot() = true;
+    h.run(1);
+    const auto& n = PROBE_NOTES.slot();
+    auto at = [&](int stage, bool in) {
+        for (size_t i = 0; i < n.size(); ++i)
+            if (n[i].stage == stage && n[i].inside == in) return int(i);
+        return -1;
+    };
+    ASSERT_GE(at(STAGE_TICK, true), 0);
+    EXPECT_EQ(at(STAGE_TICK, false), at(STAGE_TICK, true) + 1) << "nothing else is timed inside the tick";
+    ASSERT_GT(at(STAGE_MAP, true), at(STAGE_TICK, false));
+    // The terrain is timed inside the map.
+    EXPECT_GT(at(STAGE_TERRAIN, true), at(STAGE_MAP, true));
+    EXPECT_LT(at(STAGE_TERRAIN, false), at(STAGE_MAP, false));
+}
+
+TEST(WorldFrame, NoGameTimePassesBehindABlockingWindowOrWithEventsWaiting) {
+    struct Case {
+        const char* what;
+        std::function<void(Harness&)> set;
+        bool ticks;
+    };
+    const Case cases[] = {
+        {"plain frame", [](Harness&) {}, true},
+        {"blocking window", [](Harness&) { ui::widgets::BLOCKED.slot() = true; }, false},
+        {"events waiting", [](Harness& h) { h.game.pending.push_back(rules::game::Met{0}); }, false},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        const double before = h.game.clock.minutes;
+        h.run(1, [&](int) { c.set(h); });
+        EXPECT_EQ(LAST_TICK.slot().has_value(), c.ticks) << c.what;
+        if (!c.ticks) {
+            EXPECT_EQ(h.game.clock.minutes, before) << c.what;
+        }
+    }
+}
+
+TEST(WorldFrame, AStallAdvancesTheViewClockByAThirtiethAndTheTickByATenth) {
+    Harness h;
+    h.run(1, [&](int) { CLOCK_OVERRIDE.slot()->frame_time = 5.0f; });
+    EXPECT_FLOAT_EQ(float(h.view.view_clock), 1.0f / 30);
+    ASSERT_TRUE(LAST_TICK.slot());
+    EXPECT_LE(*LAST_TICK.slot(), 0.1f);
+    EXPECT_FLOAT_EQ(*LAST_TICK.slot(), 0.1f);
+    EXPECT_FLOAT_EQ(view_step(-1), 0);
+    EXPECT_FLOAT_EQ(view_step(NAN), 0);
+}
+
+TEST(WorldFrame, TheNoticeBecomesAToastAndTheSixthDropsTheOldest) {
+    Harness h;
+    for (int i = 0; i < 6; ++i) {
+        h.notice = "notice " + std::to_string(i);
+        h.run(1);
+        EXPECT_FALSE(h.notice) << "the notice is taken into a toast";
+    }
+    ASSERT_EQ(h.view.toasts.size(), 5u);
+    EXPECT_EQ(h.view.toasts.front().first, "notice 1");
+    EXPECT_EQ(h.view.toasts.back().first, "notice 5");
+}
+
+TEST(WorldFrame, TwoTapsOnACellPlanOneRouteAndThenWalk) {
+    Harness h;
+    // The pointer rests mid-map, away from the scrolling edges.
+    h.shell.set_script(FrameScript().mouse_move(0, 640, 360));
+    h.run(1);
+    const auto hero = h.game.tile();
+    // A reachable cell a few steps east of the hero.
+    std::optional<CellXY> target;
+    for (int d = 3; d < 8 && !target; ++d)
+        if (h.game.can_target(hero.first + d, hero.second) && !h.game.route_to(hero.first + d, hero.second).empty())
+            target = CellXY{hero.first + d, hero.second};
+    ASSERT_TRUE(target);
+    // The taps' screen point from the camera of a frame (the shell's size sets the scale).
+    bool planned = false, walked_at_once = false;
+    h.run(6, [&](int i) {
+        if (i == 0) {
+            const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
+            const auto c = h.game.world.tiles().center(target->first, target->second);
+            const ui::shell::Vec2 p = cam.screen_at({c.first, c.second});
+            h.shell.set_script(FrameScript().click(h.frame_no + 1, 0, p.x, p.y).click(h.frame_no + 3, 0, p.x, p.y));
+        }
+        if (i == 2) {
+            planned = h.view.route_preview && h.view.route_preview->target == *target;
+            walked_at_once = !h.game.path.empty();
+        }
+    });
+    EXPECT_TRUE(planned) << "the first tap shows the route";
+    EXPECT_FALSE(walked_at_once);
+    EXPECT_FALSE(h.view.route_preview) << "the second tap walks";
+    EXPECT_FALSE(h.game.path.empty());
+    EXPECT_EQ(walk_line({3, 4}, {7, 4}, 4, 95), "WALK from (3, 4) to (7, 4): 4 steps, 95 min");
+}
+
+TEST(WorldFrame, ZoomKeysStepByTenPercentUpToFour) {
+    Harness h;
+    HOME_ZOOM = 1;
+    ZOOM_LOCKED = false;
+    FrameScript s;
+    s.mouse_move(0, 640, 360);
+    for (int i = 0; i < 20; ++i) s.key(uint64_t(i * 2 + 1), ui::shell::Key::Equal);
+    h.shell.set_script(s);
+    h.run(2);
+    EXPECT_FLOAT_EQ(h.view.zoom, std::pow(1.1f, 2.0f)) << "one '=' moves two steps";
+    h.run(40);
+    EXPECT_LE(h.view.zoom, 4.0f);
+    EXPECT_GT(h.view.zoom, 4.0f / 1.1f);
+}
+
+TEST(WorldFrame, ArrowKeysDetachTheViewFromTheHero) {
+    Harness h;
+    h.game.path.clear();
+    FrameScript s;
+    s.key_down(1, ui::shell::Key::Right);
+    h.shell.set_script(s);
+    h.run(3, [&](int) { CLOCK_OVERRIDE.slot()->frame_time = 0.016f; });
+    ASSERT_TRUE(h.view.free_centre);
+    EXPECT_GT((*h.view.free_centre)[0], h.game.pos[0]);
+}
+
+TEST(Toasts, FadeFromFourPointFourAndGoAtFive) {
+    EXPECT_FLOAT_EQ(toast_alpha(0, 4.4), 1);
+    EXPECT_NEAR(toast_alpha(0, 4.7), 0.5f, 1e-5);
+    Toasts t{{"a", 0.0}, {"b", 1.0}};
+    const auto boxes = toast_layout(t, false, 5.0, 700, 0, 1, 1280, {100, 100});
+    ASSERT_EQ(t.size(), 1u) << "a toast 5 s old is gone";
+    ASSERT_EQ(boxes.size(), 1u);
+    // A text wider than the screen gives a box of the screen less 16.
+    Toasts wide{{"w", 0.0}};
+    EXPECT_FLOAT_EQ(toast_layout(wide, false, 1, 700, 0, 1, 400, {1000})[0].box.w, 384);
+    // Compact with a density of 2: text 32, boxes at least 51.2 high.
+    Toasts c{{"c", 0.0}};
+    const auto cb = toast_layout(c, true, 1, 700, 32, 1, 1280, {10});
+    EXPECT_FLOAT_EQ(cb[0].size, 32);
+    EXPECT_FLOAT_EQ(cb[0].box.h, 51.2f);
+    // The newest is the lowest.
+    Toasts two{{"old", 0.0}, {"new", 1.0}};
+    const auto tb = toast_layout(two, false, 2, 700, 0, 1, 1280, {10, 10});
+    EXPECT_GT(tb[0].box.y, tb[1].box.y);
+}
+
+}  // namespace

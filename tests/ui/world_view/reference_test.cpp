@@ -1,0 +1,151 @@
+// The world map drawn off screen at 1280 x 800 against reference pictures:
+// the demo world flat, the 64 x 48 fixture map flat, tilted and bent with a
+// route preview; and how often the view passes run a ground drawing under
+// Mesa. MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen
+// build/morvek_tests_ui_map --gtest_filter='WorldReference.*' rewrites them.
+#include <gtest/gtest.h>
+
+// This binary's one copy of the picture reader and writer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#undef STB_IMAGE_IMPLEMENTATION
+#undef STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic pop
+
+#include "i18n/lang.hpp"
+#include "platform/env.hpp"
+#include "support/reference_picture.hpp"
+#include "support/rules/map_fixture.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/widgets/reference_window.hpp"
+#include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/ground.hpp"
+#include "ui/world_view/pick.hpp"
+
+namespace {
+
+using namespace ui::world_view;
+
+class WorldReference : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { window = morvek_test::open_reference_window(1280, 800, why); }
+    static void TearDownTestSuite() {
+        ui::shell::set_active(nullptr);
+        window.reset();
+    }
+    void SetUp() override {
+        if (!window) {
+            if (platform::env_text("CI")) FAIL() << "no window: " << why;
+            GTEST_SKIP() << "no window: " << why;
+        }
+        ui::shell::set_active(window.get());
+        i18n::set_lang(i18n::Lang::English);
+        ui::display::DP = 0;
+        TILT_VIEW = false;
+        VIEW_PITCH = 55;
+        VIEW_YAW = VIEW_YAW_TARGET = 0;
+    }
+    void TearDown() override {
+        TILT_VIEW = false;
+        VIEW_YAW = VIEW_YAW_TARGET = std::nanf("");
+        VIEW_PITCH = std::nanf("");
+    }
+
+    // Draws the world at the hero, zoom 1, with an optional route preview.
+    ui::shell::Image draw(const rules::game::Game& g, const std::vector<CellXY>* route) {
+        window->begin_frame();
+        ui::input::begin_frame();
+        window->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
+        WorldDraw r;
+        r.game = &g;
+        r.camera = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+        r.route_preview = route;
+        draw_world(r);
+        window->gpu().flush();
+        ui::shell::Image img = window->gpu().read_screen();
+        window->end_frame();
+        return img;
+    }
+
+    void expect(const std::string& name, const ui::shell::Image& img) {
+        EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/world_view/" + name, img, 8,
+                                                   img.rgba.size() / 2000));
+    }
+
+    static std::vector<CellXY> route_of(const rules::game::Game& g) {
+        const auto hero = g.tile();
+        for (int d = 6; d < 14; ++d) {
+            auto r = g.route_to(hero.first + d, hero.second + 2);
+            if (!r.empty()) {
+                std::vector<CellXY> out;
+                for (const auto& c : r) out.push_back({c[0], c[1]});
+                return out;
+            }
+        }
+        return {};
+    }
+
+    static inline std::unique_ptr<ui::shell::Shell> window;
+    static inline std::string why;
+};
+
+TEST_F(WorldReference, TheDemoWorldFlat) {
+    const auto g = morvek_test::map::demo_game();
+    expect("demo_flat.png", draw(g, nullptr));
+}
+
+TEST_F(WorldReference, TheFixtureMapFlatTiltedAndBent) {
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    g.fog.enabled = false;
+    const auto route = route_of(g);
+    ASSERT_FALSE(route.empty());
+    expect("fixture_flat.png", draw(g, &route));
+    TILT_VIEW = true;
+    expect("fixture_tilted.png", draw(g, &route));
+    FIRST_PERSON = true;
+    const ui::shell::Image bent = draw(g, &route);
+    FIRST_PERSON = false;
+    expect("fixture_bent.png", bent);
+}
+
+TEST_F(WorldReference, GroundLayersRunOncePerViewPass) {
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    struct Case {
+        const char* what;
+        bool tilt, first;
+        std::vector<uint8_t> passes;  // the pass of each run of the drawing
+        int grounds;                  // the ground drawings that ran
+    };
+    const Case cases[] = {
+        {"flat", false, false, {0}, 1},
+        {"tilted", true, false, {PASS_PLAIN}, 1},
+        {"bent", true, true, {PASS_FILL, PASS_SHEET}, 1},
+    };
+    for (const Case& c : cases) {
+        TILT_VIEW = c.tilt;
+        FIRST_PERSON = c.first;
+        window->begin_frame();
+        const Camera cam = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+        ASSERT_EQ(cam.bent(), c.first) << c.what;
+        std::vector<uint8_t> passes;
+        int grounds = 0;
+        in_view(cam, [&](const Camera& v) {
+            passes.push_back(PASS.slot());
+            ground(v, [&] { ++grounds; });
+        });
+        window->end_frame();
+        EXPECT_EQ(passes, c.passes) << c.what;
+        EXPECT_EQ(grounds, c.grounds) << c.what;
+        EXPECT_EQ(PASS.slot(), PASS_PLAIN) << c.what;
+        EXPECT_FALSE(AREA_OVERRIDE.slot()) << c.what;
+    }
+    TILT_VIEW = FIRST_PERSON = false;
+}
+
+}  // namespace

@@ -1,0 +1,440 @@
+// The world view's pieces as tables: view modes and their environment
+// texts, zoom steps, scrolling, the draw list's keys and sort, picking, the
+// route's arrows, the ground's fallback and sheet, and the event lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "i18n/lang.hpp"
+#include "support/rules/map_fixture.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/view_modes.hpp"
+#include "ui/world_view/controls.hpp"
+#include "ui/world_view/draw_list.hpp"
+#include "ui/world_view/events.hpp"
+#include "ui/world_view/ground.hpp"
+#include "ui/world_view/pick.hpp"
+#include "ui/world_view/routes.hpp"
+#include "ui/world_view/scroll.hpp"
+#include "ui/world_view/sheet.hpp"
+#include "ui/world_view/terrain_draw.hpp"
+
+namespace {
+
+using namespace ui::world_view;
+
+TEST(ViewModes, EnvironmentTextsAndSwitches) {
+    struct Case {
+        std::optional<std::string_view> view;
+        bool tilt, first, eyes;
+        Modes want;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, true, false, {true, true, false, false}},
+        {"flat", true, true, true, {false, false, false, false}},
+        {"third", false, false, false, {true, true, false, false}},
+        {"first", false, false, false, {true, true, false, false}},
+        {"eyes", false, false, false, {true, true, true, false}},
+        {"fp-eyes", false, false, false, {true, true, true, false}},
+        {"25d", false, true, true, {true, false, false, false}},
+        {"other", true, false, false, {true, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        const Modes m = modes_for(c.view, c.tilt, c.first, c.eyes, false);
+        EXPECT_EQ(m.tilt, c.want.tilt) << c.view.value_or("unset");
+        EXPECT_EQ(m.first, c.want.first) << c.view.value_or("unset");
+        EXPECT_EQ(m.eyes, c.want.eyes) << c.view.value_or("unset");
+    }
+    EXPECT_TRUE(modes_for("third", false, false, false, true).auto_turn);
+    EXPECT_FALSE(modes_for("eyes", false, false, false, true).auto_turn);
+}
+
+TEST(ViewModes, PitchYawHorizonAndBentGroundTexts) {
+    EXPECT_FLOAT_EQ(start_pitch("90"), 75);
+    EXPECT_FLOAT_EQ(start_pitch("abc"), 55);
+    EXPECT_FLOAT_EQ(start_pitch(std::nullopt), 55);
+    EXPECT_FLOAT_EQ(start_pitch("10"), 35);
+    EXPECT_FLOAT_EQ(yaw_start_from("270"), -90);
+    EXPECT_FLOAT_EQ(yaw_start_from("-540"), 180);
+    EXPECT_FLOAT_EQ(yaw_start_from("180"), 180);
+    EXPECT_FLOAT_EQ(yaw_start_from("x"), 0);
+    EXPECT_FLOAT_EQ(wrap_degrees(-180), 180);
+    EXPECT_FLOAT_EQ(wrap_degrees(INFINITY), 0);
+    EXPECT_EQ(far_ground_for("  globe ", 0), 2);
+    EXPECT_EQ(far_ground_for("Globe", 1), 1);
+    EXPECT_EQ(far_ground_for("down", 0), 1);
+    EXPECT_EQ(far_ground_for(std::nullopt, 7), 0);
+    EXPECT_FLOAT_EQ(bent_ground_from("0.25"), 0.5f);
+    EXPECT_FLOAT_EQ(bent_ground_from("abc"), 1);
+    EXPECT_FLOAT_EQ(bent_ground_from("2"), 1);
+    EXPECT_FLOAT_EQ(bent_ground_from("0.75"), 0.75f);
+    EXPECT_EQ(saturate<int32_t>(1e20), INT32_MAX);
+    EXPECT_EQ(saturate<int32_t>(-1e20), INT32_MIN);
+    EXPECT_EQ(saturate<int32_t>(NAN), 0);
+}
+
+TEST(Zoom, StepsOfTenPercentBetweenTheFitAndFour) {
+    MapView v;
+    ZoomInput in;
+    in.fit = 0.2f;
+    in.home = 1;
+    for (int n = 1; n <= 20; ++n) {
+        in.wheel = 1;
+        apply_zoom(v, in);
+        EXPECT_LE(v.zoom, 4.0f);
+        if (n <= 14) {
+            EXPECT_NEAR(v.zoom, std::pow(1.1f, float(n)), 1e-4) << n;
+        }
+    }
+    EXPECT_EQ(v.zoom_step, 14) << "1.1^14 = 3.80, 1.1^15 = 4.18";
+    // Down to the fit, never below it.
+    for (int n = 0; n < 60; ++n) {
+        in.wheel = -1;
+        apply_zoom(v, in);
+    }
+    EXPECT_GE(v.zoom, in.fit);
+    EXPECT_LT(v.zoom, in.fit * 1.1f);
+    // Locked: the home zoom whatever the input.
+    in.locked = true;
+    in.wheel = 1;
+    apply_zoom(v, in);
+    EXPECT_FLOAT_EQ(v.zoom, 1);
+    // The whole-map switch holds the fit.
+    in.locked = false;
+    in.whole_map = true;
+    apply_zoom(v, in);
+    EXPECT_FLOAT_EQ(v.zoom, in.fit);
+    EXPECT_FALSE(zoom_steps(0, 1));
+    EXPECT_FALSE(zoom_steps(NAN, 1));
+}
+
+TEST(Zoom, FitOfASmallMapIsAtMostFourTenths) {
+    const auto game = morvek_test::map::map_game(morvek_test::map::square_map(24, 16));
+    EXPECT_LE(fit_zoom(game, {0, 0, 1280, 720}), 0.4f);
+    EXPECT_FLOAT_EQ(fit_zoom(game, {0, 0, 0, 0}), 0.4f);
+    EXPECT_GE(fit_zoom(game, {0, 0, 1, 1}), 0.01f);
+}
+
+TEST(Scroll, SpeedStepsAndTheirLimits) {
+    struct Case {
+        int32_t speed;
+        int64_t ms;
+        float want_cells;
+    };
+    const Case cases[] = {
+        {100, 16, 1.0f},       // rint(16 / 0.5) = 32 source pixels, one cell
+        {0, 16, 0.25f},        // G = 2.0: four times slower
+        {100, 5000, 6.25f},    // the elapsed time is capped at 100 ms
+        {100, -40, 0.0f},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(scroll_step(c.speed, c.ms, 1, 0.6875f, 1, 0)[0], c.want_cells) << c.speed;
+    EXPECT_EQ(scroll_speed_from(std::nullopt, std::nullopt), 100);
+    EXPECT_EQ(scroll_speed_from(std::string("200"), std::nullopt), 100) << "past 133 it ran backwards";
+    EXPECT_EQ(scroll_speed_from(std::string("-3"), std::nullopt), 0);
+    EXPECT_EQ(scroll_speed_from(std::nullopt, std::string("40")), 40);
+    EXPECT_EQ(scroll_speed_from(std::string("70"), std::string("40")), 70);
+    const auto down = scroll_step(100, 16, 2, 0.6875f, 0, 1);
+    EXPECT_FLOAT_EQ(down[1], 0.6875f * 22 / 22 / 2) << "22 source pixels a row, halved at zoom 2";
+    EXPECT_EQ(scroll_check_line(std::pair{12, 34}, 0, 0, 0),
+              "scroll check: origin Some((12, 34)) 0 px differ in the view (worst level 0, 0 by more than 1)");
+    EXPECT_EQ(scroll_check_line(std::nullopt, 3, 2, 1),
+              "scroll check: origin None 3 px differ in the view (worst level 2, 1 by more than 1)");
+}
+
+TEST(DrawList, FlatKeysRowsColumnsAndBridgesFirst) {
+    EXPECT_EQ(flat_key({0, 0}), 0x2000200);
+    EXPECT_EQ(flat_key({1, 0}) - flat_key({0, 0}), 8);
+    EXPECT_EQ(flat_key({0, 1}) - flat_key({0, 0}), 524288);
+    EXPECT_GT(flat_key({0, 1}), flat_key({65535, 0})) << "a row further down draws after the whole row above";
+    DrawList list{{flat_key({2, 3}) + 4, {Drawable::Hero, 0}},
+                  {flat_key({2, 3}) + 2, {Drawable::Building, 1}},
+                  {flat_key({2, 3}) + 0, {Drawable::MapObject, 2}},
+                  {flat_key({2, 3}) - BRIDGE_SHIFT, {Drawable::Building, 3}},
+                  {flat_key({2, 3}) + 4, {Drawable::Army, 4}},
+                  {flat_key({0, 2}) + 5, {Drawable::SpellLayer, 3}}};
+    sort_draw_list(list);
+    const std::vector<uint64_t> order{3, 3, 2, 1, 0, 4};
+    for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].second.index, order[i]) << i;
+    EXPECT_EQ(list[0].second.kind, Drawable::Building) << "the bridge first";
+    EXPECT_EQ(list[4].second.kind, Drawable::Hero) << "equal keys keep their order";
+    // The stable merge above twenty entries keeps equal keys in order too.
+    DrawList big;
+    for (uint64_t i = 0; i < 50; ++i) big.push_back({int64_t(i % 3), {Drawable::Army, i}});
+    sort_draw_list(big);
+    for (size_t i = 1; i < big.size(); ++i)
+        if (big[i].first == big[i - 1].first) {
+            EXPECT_LT(big[i - 1].second.index, big[i].second.index);
+        }
+}
+
+TEST(DrawList, RotatedKeysSortByTurnedDepth) {
+    Camera c;
+    c.scale = 32;
+    c.view = ui::view25::TiltCamera{};
+    c.view->yaw = 0.005f;
+    EXPECT_FALSE(rotated(c)) << "|yaw| up to 0.01 uses the flat keys";
+    c.view->yaw = 180;
+    ASSERT_TRUE(rotated(c));
+    // Turned half round, a point further down the map lies further back.
+    EXPECT_LT(rotated_key_at(c, 4, {5, 9}), rotated_key_at(c, 4, {5, 2}));
+    c.view->yaw = 90;
+    EXPECT_EQ(((rotated_key_at(c, 2, {3, 3}) % 8) + 8) % 8, 2) << "the part stays in the low bits";
+}
+
+TEST(Picking, FrontMostQuadAndItsMask) {
+    auto quad = [](uint64_t kind, uint64_t index, float x, float y, float s) {
+        PickQuad q;
+        q.kind = kind;
+        q.index = index;
+        q.corners = {{{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}};
+        return q;
+    };
+    std::vector<PickQuad> quads{quad(PICK_LOCATION, 4, 0, 0, 100), quad(PICK_ARMY, 2, 40, 40, 20)};
+    EXPECT_EQ(front_pick(quads, {50, 50}), (std::pair<uint64_t, uint64_t>{PICK_ARMY, 2}));
+    EXPECT_EQ(front_pick(quads, {10, 10}), (std::pair<uint64_t, uint64_t>{PICK_LOCATION, 4}));
+    EXPECT_EQ(front_pick(quads, {200, 10}).first, PICK_NONE);
+    // A clear mask pixel lets the point through to the picture behind.
+    static AlphaMask mask{2, 2, 1, {0b10, 0b00}};
+    quads[1].mask = PickMask{{0, 0}, {2, 2}, 9};
+    const MaskLookup lookup = [](uint64_t key) -> const AlphaMask* { return key == 9 ? &mask : nullptr; };
+    EXPECT_EQ(front_pick(quads, {45, 45}, lookup).first, PICK_LOCATION) << "top left pixel clear";
+    EXPECT_EQ(front_pick(quads, {55, 45}, lookup).first, PICK_ARMY) << "top right pixel set";
+    quads[1].mask->key = 10;
+    EXPECT_EQ(front_pick(quads, {45, 45}, lookup).first, PICK_ARMY) << "an unregistered mask is a hit";
+}
+
+TEST(Picking, KeysThatStopAWalk) {
+    EXPECT_TRUE(cuts_walk('E', false));
+    EXPECT_FALSE(cuts_walk('E', true));
+    EXPECT_FALSE(cuts_walk('=', false));
+    EXPECT_FALSE(cuts_walk(uint16_t(ui::shell::Key::KpAdd), true));
+    EXPECT_TRUE(cuts_walk('X', true));
+}
+
+TEST(Picking, AClickOnThePlannedTargetPlansOnce) {
+    const auto game = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    const auto hero = game.tile();
+    std::optional<RoutePreview> p;
+    const CellXY a{hero.first + 4, hero.second}, b{hero.first + 5, hero.second};
+    ASSERT_TRUE(plan_click(p, a, {hero.first, hero.second}, game));
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(plan_click(p, a, {hero.first, hero.second}, game)) << "the second click walks";
+    EXPECT_TRUE(plan_click(p, b, {hero.first, hero.second}, game)) << "another target replans";
+    EXPECT_EQ(p->target, b);
+}
+
+TEST(Routes, ArrowDirectionsAndTheTravellingWave) {
+    EXPECT_EQ(arrow_direction({5, 5}, {4, 4}), 0);
+    EXPECT_EQ(arrow_direction({5, 5}, {5, 4}), 1);
+    EXPECT_EQ(arrow_direction({5, 5}, {6, 4}), 2);
+    EXPECT_EQ(arrow_direction({5, 5}, {6, 5}), 3);
+    EXPECT_EQ(arrow_direction({5, 5}, {6, 6}), 4);
+    EXPECT_EQ(arrow_direction({5, 5}, {5, 6}), 5);
+    EXPECT_EQ(arrow_direction({5, 5}, {4, 6}), 6);
+    EXPECT_EQ(arrow_direction({5, 5}, {4, 5}), 7);
+    EXPECT_EQ(arrow_direction({5, 5}, {5, 5}), 7);
+    for (int64_t t : {0, 50, 90, 91, 180, 1000})
+        for (size_t i = 0; i < 12; ++i) {
+            const float v = route_brightness(t, 12, i);
+            EXPECT_GE(v, 150.0f / 255);
+            EXPECT_LE(v, 240.0f / 255);
+        }
+    EXPECT_FLOAT_EQ(route_brightness(0, 1, 0), 150.0f / 255);
+    EXPECT_FLOAT_EQ(route_brightness(90, 1, 0), 240.0f / 255);
+}
+
+TEST(Ground, WrappedPiecesAndTheirGuards) {
+    EXPECT_TRUE(wrapped_pieces(0, 32, {0, 0, 32, 32}, 0, 0, 32, 32).empty()) << "an empty texture";
+    EXPECT_TRUE(wrapped_pieces(32, 32, {0, 0, NAN, 32}, 0, 0, 32, 32).empty()) << "a NaN input";
+    EXPECT_TRUE(wrapped_pieces(32, 32, {0, 0, 32, 32}, 0, 0, 32, 0.01f).empty());
+    EXPECT_TRUE(wrapped_pieces(1, 1, {0, 0, 1e6f, 1e6f}, 0, 0, 1e5f, 1e5f).empty()) << "beyond 4096 pieces";
+    const auto p = wrapped_pieces(32, 32, {0, 0, 96, 32}, 16, 0, 96, 32);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_FLOAT_EQ(p[0].source.x, 16);
+    EXPECT_FLOAT_EQ(p[0].source.w, 16);
+    EXPECT_FLOAT_EQ(p[1].source.x, 0);
+    EXPECT_FLOAT_EQ(p[1].dest.x, 16);
+    EXPECT_FLOAT_EQ(p[1].dest.w, 32.6f) << "each piece overlaps its neighbour by 0.6";
+    const auto neg = wrapped_pieces(32, 32, {0, 0, 32, 32}, -8, -40, 32, 32);
+    EXPECT_FLOAT_EQ(neg[0].source.x, 24);
+    EXPECT_FLOAT_EQ(neg[0].source.y, 24);
+}
+
+TEST(Ground, SurfaceColoursAndSheet) {
+    const auto c = surface_color(15);
+    EXPECT_FLOAT_EQ(c.r, 250.0f / 255);
+    EXPECT_FLOAT_EQ(c.b, 1);
+    EXPECT_FLOAT_EQ(surface_color(200).g, 250.0f / 255);
+    EXPECT_FLOAT_EQ(surface_color(2).b, 130.0f / 255);
+    const auto meshes = sheet_meshes(std::nullopt, {0, 0, 64, 128});
+    ASSERT_EQ(meshes.size(), 16u);
+    for (const auto& m : meshes) {
+        EXPECT_EQ(m.vertices.size(), 585u);
+        EXPECT_EQ(m.indices.size(), 3072u);
+        EXPECT_LE(*std::max_element(m.indices.begin(), m.indices.end()), 584);
+    }
+    EXPECT_FLOAT_EQ(meshes[1].vertices[0].position[2], 8) << "mesh 1 starts at grid row 8";
+    EXPECT_FLOAT_EQ(meshes[15].vertices.back().texcoord[1], 1);
+    ui::view25::Bend b;
+    b.eye = ui::shell::Vec3{1, 2, 3};
+    b.angle = -60;
+    b.globe = true;
+    EXPECT_EQ(bend_of(sheet_of(b)), b);
+}
+
+TEST(Ground, BentPictureSizesAreMultiplesOf64) {
+    Camera c;
+    c.scale = 40;
+    c.area = {0, 0, 1280, 800};
+    c.view = ui::view25::TiltCamera{};
+    c.view->fov = 90;
+    c.view->distance = 10;  // k = (800 / 2) / (1 x 10) / 40 = 1
+    c.ground = {0, 0, 100, 80};
+    EXPECT_EQ(bent_picture_size(c, 1), (std::pair<uint32_t, uint32_t>{4032, 3200}));
+    const auto half = bent_picture_size(c, 0.5f);
+    EXPECT_EQ(half.first % 64, 0u);
+    EXPECT_EQ(half.first, 2048u);
+    c.ground = {0, 0, 0, 0};
+    EXPECT_EQ(bent_picture_size(c, 1), (std::pair<uint32_t, uint32_t>{64, 64}));
+}
+
+TEST(Ground, FlatInViewRunsOnceAndLeavesThePassAlone) {
+    Camera c;
+    int runs = 0;
+    in_view(c, [&](const Camera& g) {
+        ++runs;
+        EXPECT_EQ(g.origin, c.origin);
+        EXPECT_EQ(PASS.slot(), PASS_PLAIN);
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(AREA_OVERRIDE.slot());
+}
+
+TEST(Ground, TheHexFallbackDrawsEachCellInItsColour) {
+    ui::shell::HeadlessShell shell({1280, 800});
+    const auto game = morvek_test::map::demo_game();
+    const auto& m = game.world.tiles();
+    ASSERT_EQ(m.grid, rules::map::Grid::Hex) << "the demo world is a hex map";
+    const Camera cam = Camera::looking_in(game, {0, 0, 1280, 720}, 1, game.pos);
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        draw_terrain(m, {}, cam);
+        shell.recording().flush();
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(shell, task(shell));
+    const auto& quads = shell.recording().quads();
+    ASSERT_FALSE(quads.empty());
+    const CellRange r = terrain_cells(m, cam);
+    int checked = 0;
+    for (int32_t y = r.r0; y < r.r1; ++y)
+        for (int32_t x = r.c0; x < r.c1; ++x) {
+            const auto cc = m.center(x, y);
+            const auto p = cam.flat_at({cc.first, cc.second});
+            if (p.x < 0 || p.y < 0 || p.x > 1280 || p.y > 720) continue;
+            const ui::shell::RecordedQuad* top = nullptr;
+            for (const auto& q : quads)
+                if (p.x >= q.rect.x && p.x < q.rect.x + q.rect.w && p.y >= q.rect.y && p.y < q.rect.y + q.rect.h) top = &q;
+            ASSERT_TRUE(top) << x << "," << y;
+            EXPECT_EQ(top->color, surface_color(m.codes[m.index(x, y)] & 15)) << x << "," << y;
+            ++checked;
+        }
+    EXPECT_GT(checked, 200);
+    ui::shell::set_active(nullptr);
+}
+
+TEST(Events, PlayLinesAndNotices) {
+    i18n::set_lang(i18n::Lang::English);
+    auto game = morvek_test::map::demo_game();
+    ASSERT_FALSE(game.world.armies.empty());
+    game.world.armies[0].id = 7;
+    game.world.armies[0].name = "Wolves";
+    game.pos = {12.5f, 30 * 0.8660254f};
+    const auto t = game.tile();
+    const std::string at = "(" + std::to_string(t.first) + ", " + std::to_string(t.second) + ")";
+    EXPECT_EQ(play_line(rules::game::Encounter{0}, game), "ENCOUNTER army 7 «Wolves» at " + at);
+    EXPECT_EQ(play_line(rules::game::LevelUp{{3, 5}}, game), "LevelUp(3, 5)");
+    EXPECT_EQ(play_line(rules::game::EventSpell{12}, game), "EventSpell { spell: 12 }");
+    const uint64_t gone = game.world.armies.size();
+    EXPECT_EQ(play_line(rules::game::Encounter{gone}, game), "ENCOUNTER army 0 «» at " + at) << "a stale army";
+    EXPECT_EQ(describe(rules::game::Encounter{gone}, game), "An army attacks!");
+    EXPECT_EQ(describe(rules::game::Encounter{0}, game), "Wolves attacks!");
+    EXPECT_EQ(play_line(rules::game::Arrived{uint64_t(game.world.locations.size()) + 3}, game),
+              "ARRIVED at building 0 «»") << "a stale building";
+    // A name holding a placeholder shows it as written.
+    game.world.armies[0].name = "{loser}";
+    EXPECT_EQ(describe(rules::game::Encounter{0}, game), "{loser} attacks!");
+    // Control characters stay on one line.
+    game.world.armies[0].name = "Wo\nlves\x01";
+    EXPECT_EQ(play_line(rules::game::Met{0}, game), "MET army 7 «Wo\\nlves\\u{1}»");
+    EXPECT_EQ(escape_controls("a\tb"), "a\\tb");
+    // An item the content lacks still gets a name.
+    rules::game::TributeEvent tribute;
+    tribute.paid = rules::game::ItemTribute{999999};
+    tribute.mana = 2;
+    EXPECT_EQ(describe(tribute, game), "The village pays with a an unknown item and 2 mana.");
+}
+
+TEST(Events, SpellPicturesArePlainNames) {
+    EXPECT_EQ(spell_picture("S-Fire"), "Spells/S-Fire.ugs");
+    EXPECT_EQ(spell_picture(" S-Fire.ugs "), "Spells/S-Fire.ugs");
+    for (const char* bad : {"../x", "a/b", "a\\b", "c:x", "  "}) EXPECT_FALSE(spell_picture(bad)) << bad;
+    SPELL_FX.slot().clear();
+    qm::data::SpellDef spell;
+    spell.effects[0] = qm::data::SpellEffect{"../../etc/passwd", {}};
+    spell_effect(spell, 0, 0);
+    ASSERT_EQ(SPELL_FX.slot().size(), 1u);
+    EXPECT_EQ(SPELL_FX.slot()[0].kind, SpellFx::Picture);
+    EXPECT_EQ(SPELL_FX.slot()[0].picture, "Spells/S-Swirl.ugs");
+    spell.type = qm::data::MagicKind::DeathMagic;
+    spell_effect(spell, 1, 42);
+    EXPECT_EQ(SPELL_FX.slot()[1].picture, "Spells/S-Fog.ugs");
+    EXPECT_EQ(SPELL_FX.slot()[1].at, 42u);
+    SPELL_FX.slot().clear();
+}
+
+TEST(Events, HandlingABatchSetsTheNoticeOfTheLastDescribedEvent) {
+    i18n::set_lang(i18n::Lang::English);
+    auto game = morvek_test::map::demo_game();
+    game.world.armies[0].name = "Wolves";
+    std::optional<std::string> notice;
+    std::deque<ui::dialog::Dialog> dialogs;
+    const auto r = handle_events(game, {rules::game::Encounter{99999}, rules::game::Encounter{0}}, notice, dialogs);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(notice, "Wolves attacks!");
+    // An empty batch changes nothing.
+    EXPECT_FALSE(handle_events(game, {}, notice, dialogs));
+    EXPECT_EQ(notice, "Wolves attacks!");
+    rules::game::DayReport day;
+    handle_events(game, {day}, notice, dialogs);
+    EXPECT_EQ(dialogs.size(), 1u) << "the day report is queued";
+}
+
+TEST(Camera, ClampsToTheMapAndFindsItsCells) {
+    const auto game = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    const Rect area{0, 0, 1280, 720};
+    // At zoom 2 the map is wider than the area (without a shell a cell is 15 pixels at zoom 1).
+    const Camera far = Camera::looking_in(game, area, 2, {-1000, -1000});
+    EXPECT_GE(far.origin.x, -0.5f * far.scale - 1e-3f) << "the map's left edge stays at the area's left edge";
+    EXPECT_FLOAT_EQ(far.viewport.h, area.h + bar_height_now());
+    const Camera c = Camera::looking_in(game, area, 2, {30, 20});
+    const auto f = c.focus();
+    EXPECT_NEAR(f[0], 30, 1e-3);
+    EXPECT_NEAR(f[1], 20, 1e-3);
+    const auto mid = c.tile_at_screen(c.screen_at({30, 20 * 0.6875f}));
+    ASSERT_TRUE(mid);
+    EXPECT_EQ(*mid, (CellXY{30, 20}));
+    EXPECT_FALSE(c.tile_at_screen({-5, 10})) << "outside the area";
+    EXPECT_FALSE(c.tile_at_screen({10, 790})) << "on the game bar";
+    // The extended edge lets the view travel 7 cells past the edge.
+    EXTEND_EDGE = true;
+    const Camera ext = Camera::looking_in(game, area, 2, {-1000, 20});
+    EXTEND_EDGE = false;
+    EXPECT_NEAR(ext.focus()[0], far.focus()[0] - 7, 1e-2);
+    const auto path = bench_pan_path(game, 2);
+    EXPECT_LT(path[0], path[1]);
+    EXPECT_FALSE(army_pointer(game, game.world.armies.size()));
+    ASSERT_TRUE(army_pointer(game, 0));
+}
+
+}  // namespace

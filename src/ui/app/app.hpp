@@ -25,6 +25,7 @@
 #include "ui/assets/assets.hpp"
 #include "ui/audio/audio.hpp"
 #include "ui/dialogs/dialog.hpp"
+#include "ui/custom_battle/setup_view.hpp"
 #include "ui/scenario_entry.hpp"
 
 namespace qm::install {
@@ -69,6 +70,8 @@ public:
     std::shared_ptr<const rules::content::Content> content;
     std::shared_ptr<const rules::content::Content> install_content;
     std::vector<ScenarioEntry> scenarios;
+    // The custom battle set-up, kept while the mode lasts.
+    std::optional<custom_battle::SetupView> custom_setup;
     std::optional<rules::game::Game> game;
     // New every time the game in play is replaced, so the replay driver
     // tells a new game from the old one.

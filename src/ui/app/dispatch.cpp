@@ -20,7 +20,7 @@ ScreenResult App::title_choice(uint8_t choice) {
     switch (choice) {
     case main_menu::NEW_GAME:
         new_game::open_list();
-        if (new_game::tutorial_map() == 1) return Screen(screen::TutorialOffer{});
+        if (new_game::tutorial_map(scenarios)) return Screen(screen::TutorialOffer{});
         return Screen(screen::ScenarioSelect{});
     case main_menu::LOAD:
         return Screen(screen::Load{1});
@@ -78,8 +78,12 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     case 1:
         if (!main_menu::authors(screen.get<screen::Authors>()->opened)) return std::nullopt;
         return Screen(screen::MainMenu{});
-    case 3:
-        return new_game::scenario_select_screen(scenarios, install_content != nullptr);
+    case 3: {
+        std::vector<new_game::InstalledMod> installed;
+        for (const std::string& id : mods) installed.push_back({id, id});
+        return new_game::scenario_select_screen(scenarios, install_content != nullptr, installed, active_mod,
+                                                mod_switch.has_value());
+    }
     case 4:
         return new_game::tutorial_offer(scenarios);
     case 5: {
@@ -105,6 +109,20 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         if (r) set_game(std::move(slot));
         else game = std::move(slot), game_serial = before;
         return r;
+    }
+    case 21: {
+        const auto& rules_content = install_content ? install_content : content;
+        if (!custom_setup) custom_setup = custom_battle::SetupView::create(*rules_content);
+        const uint8_t r = custom_battle::frame(*custom_setup, *rules_content, &assets, audio.settings);
+        if (r == custom_battle::LEAVE) {
+            custom_setup.reset();
+            return Screen(screen::MainMenu{});
+        }
+        if (r == custom_battle::FIGHT) {
+            flags.next_custom_round = true;
+            return Screen(screen::CustomBattle{});
+        }
+        return std::nullopt;
     }
     case 12: {
         // The in-game menu's page answers 1 (the main menu) or 5 (stay).

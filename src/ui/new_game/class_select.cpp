@@ -180,9 +180,13 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
         const bool enabled = offered[i] && !asking;
         const uint32_t st = widgets::button_state(r, enabled);
         const int effect = i == chosen ? 9 : offered[i] ? 10 : 11;
-        if (auto t = chrome::win_fx(CLASSES[i].portrait, effect)) chrome::tex(*t, r, {1, 1, 1, 1});
-        else if (art) art->draw_portrait(uint32_t(i) + 1, 0, r);
-        if (!offered[i]) chrome::fill(r, {0, 0, 0, 0.55f});
+        if (auto t = chrome::win_fx(CLASSES[i].portrait, effect)) {
+            chrome::tex(*t, r, {1, 1, 1, 1});
+        } else {
+            // The drawn portrait shows the three looks by shade.
+            if (art) art->draw_portrait(uint32_t(i) + 1, 0, r);
+            if (i != chosen) chrome::fill(r, {0, 0, 0, offered[i] ? 0.3f : 0.65f});
+        }
         chrome::silver_frame(r, std::max(1.0f, 2 * k));
         if ((st & widgets::HELD_DOWN) || ((st & widgets::HOVERED) && i != chosen)) chrome::outline(r, k, {0.8f, 0.8f, 0.84f, 1});
         if (i != chosen)
@@ -198,11 +202,14 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
     const Rect band = at(38 + 197 * float(chosen), 207, 160, 22);
     chrome::fill(band, {0, 0, 0, 1});
     chrome::silver_frame(band, std::max(1.0f, k));
-    const std::string name = screens::hero_name_field({band.x + 4 * k, band.y, band.w - 8 * k, band.h}, LABEL, 16 * k);
+    const std::string name = screens::hero_name_field({band.x + 4 * k, band.y, band.w - 8 * k, band.h}, LABEL, 13 * k);
 
     // The description box.
     const Rect box = at(18, 240, 596, 210);
-    if (auto paper = chrome::win("NewHero_Paper")) chrome::tex(*paper, box, {1, 1, 1, 1});
+    const auto paper = chrome::win("NewHero_Paper");
+    // Dark ink on the paper picture, cream on the drawn box.
+    const shell::Color ink = paper ? INK : shell::Color{0.96f, 0.91f, 0.76f, 1};
+    if (paper) chrome::tex(*paper, box, {1, 1, 1, 1});
     else {
         chrome::surface_alpha(box, 3, 1);
         chrome::text_box_sides(box);
@@ -216,18 +223,18 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
     const float block = 14 * float(desc.size()) + 20 + 6 + 14 * float(std::max<size_t>(bonus.size(), 2));
     const float top = std::max((210 - block) / 2, 10.0f);
     float y = box.y + (top + 12) * k;
-    widgets::text_centered(type, INK, box.x + (46 - 18 + 130) * k, y, 15 * k);
+    widgets::text_centered(type, ink, box.x + (46 - 18 + 130) * k, y, 15 * k);
     y += 20 * k;
-    for (const auto& l : desc) widgets::text(l, INK, win.x + 46 * k, y, 12 * k), y += 14 * k;
+    for (const auto& l : desc) widgets::text(l, ink, win.x + 46 * k, y, 12 * k), y += 14 * k;
     y += 6 * k;
     chrome::trait_icon("HeroBonus" + n, win.x + 46 * k, y - 12 * k, 22 * k);
-    for (const auto& l : bonus) widgets::text(l, INK, win.x + (46 + 28) * k, y, 12 * k), y += 14 * k;
+    for (const auto& l : bonus) widgets::text(l, ink, win.x + (46 + 28) * k, y, 12 * k), y += 14 * k;
     const auto stats = stat_rows(*content, unit);
     for (size_t r = 0; r < stats.size(); ++r) {
         const float ry = win.y + (290 + 18 * float(r)) * k;
-        widgets::text(widgets::ellipsize(stats[r].first, 225 * k, 14 * k), INK, win.x + 332 * k, ry, 14 * k);
+        widgets::text(widgets::ellipsize(stats[r].first, 225 * k, 14 * k), ink, win.x + 332 * k, ry, 14 * k);
         const float vw = widgets::measure(stats[r].second, 14 * k).width;
-        widgets::text(stats[r].second, INK, box.x + box.w - 24 * k - vw, ry, 14 * k);
+        widgets::text(stats[r].second, ink, box.x + box.w - 24 * k - vw, ry, 14 * k);
     }
     widgets::line(win.x, win.y + 460 * k, win.x + win.w, win.y + 460 * k, std::max(1.0f, k), {0.8f, 0.8f, 0.84f, 1});
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "i18n/lang.hpp"
 #include "rules/battle/battle.hpp"
 #include "rules/custom_code/code.hpp"
@@ -165,8 +167,8 @@ protected:
         ui::chrome::K_OVERRIDE.slot().reset();
         screen.close();
     }
-    std::vector<uint8_t> frames(int n, ui::shell::FrameScript script) {
-        screen.shell.set_script(std::move(script));
+    std::vector<uint8_t> frames(int n, const std::function<ui::shell::FrameScript(uint64_t)>& script) {
+        screen.shell.set_script(script(screen.shell.frames_begun()));
         std::vector<uint8_t> out;
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
@@ -184,22 +186,27 @@ protected:
 };
 
 TEST_F(CustomFrames, EnterFightsOnlyWhenReadyAndEscapeLeaves) {
-    EXPECT_EQ(frames(2, ui::shell::FrameScript().key(1, ui::shell::Key::Enter))[1], FIGHT);
+    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Enter); })[1], FIGHT);
     view.session.setup.sides[1].clear();
-    EXPECT_EQ(frames(2, ui::shell::FrameScript().key(1, ui::shell::Key::Enter))[1], STAY) << "an army is empty";
-    EXPECT_EQ(frames(2, ui::shell::FrameScript().key(1, ui::shell::Key::Escape))[1], LEAVE);
+    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Enter); })[1], STAY) << "an army is empty";
+    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Escape); })[1], LEAVE);
 }
 
 TEST_F(CustomFrames, ControlCWhileTheFilterHasTheFocusDoesNotCopy) {
     // Control+F gives the unit filter the focus; Control+C then copies nothing.
     using ui::shell::Key;
-    frames(3, ui::shell::FrameScript().key_down(1, Key::LeftControl).key(1, Key::F).key(2, Key::C).key_up(2, Key::LeftControl));
+    frames(4, [](uint64_t b) {
+        return ui::shell::FrameScript().key_down(b + 1, Key::LeftControl).key(b + 1, Key::F).key(b + 2, Key::C).key_up(
+            b + 3, Key::LeftControl);
+    });
     EXPECT_TRUE(ui::item_filter::focused("custom-battle:units"));
     EXPECT_FALSE(view.notice);
     // Escape empties the filter and gives the focus up, and the screen stays.
-    EXPECT_EQ(frames(2, ui::shell::FrameScript().key(1, Key::Escape))[1], STAY);
+    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, Key::Escape); })[1], STAY);
     EXPECT_FALSE(ui::item_filter::focused("custom-battle:units"));
-    frames(2, ui::shell::FrameScript().key_down(1, Key::LeftControl).key(1, Key::C).key_up(1, Key::LeftControl));
+    frames(3, [](uint64_t b) {
+        return ui::shell::FrameScript().key_down(b + 1, Key::LeftControl).key(b + 1, Key::C).key_up(b + 2, Key::LeftControl);
+    });
     ASSERT_TRUE(view.notice);
     EXPECT_EQ(view.notice->text.rfind("Battle code copied", 0), 0u);
 }

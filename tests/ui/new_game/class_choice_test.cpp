@@ -4,6 +4,8 @@
 // the replace question, Continue).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "i18n/lang.hpp"
 #include "rules/game/game.hpp"
 #include "rules/save/scenario_ref.hpp"
@@ -79,8 +81,9 @@ protected:
         ui::chrome::K_OVERRIDE.slot().reset();
         screen.close();
     }
-    std::vector<ui::ScreenResult> frames(int n, ui::shell::FrameScript script, const ui::ScenarioEntry& e) {
-        screen.shell.set_script(std::move(script));
+    std::vector<ui::ScreenResult> frames(int n, const std::function<ui::shell::FrameScript(uint64_t)>& script,
+                                         const ui::ScenarioEntry& e) {
+        screen.shell.set_script(script(screen.shell.frames_begun()));
         std::vector<ui::ScreenResult> out;
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
@@ -107,7 +110,7 @@ protected:
 
 TEST_F(ClassChoice, TheOneOfferedClassIsPreselectedAndEnterStarts) {
     const auto e = entry({false, false, true});
-    const auto r = frames(3, ui::shell::FrameScript().key(2, ui::shell::Key::Enter), e);
+    const auto r = frames(3, [](uint64_t b) { return ui::shell::FrameScript().key(b + 2, ui::shell::Key::Enter); }, e);
     EXPECT_FALSE(r[0]);
     ASSERT_TRUE(r[2]);
     EXPECT_TRUE(r[2]->is<ui::screen::WorldMap>());
@@ -118,7 +121,7 @@ TEST_F(ClassChoice, TheOneOfferedClassIsPreselectedAndEnterStarts) {
 
 TEST_F(ClassChoice, NoOfferedClassGoesBackToTheTitle) {
     const auto e = entry({false, false, false});
-    const auto r = frames(1, {}, e);
+    const auto r = frames(1, [](uint64_t) { return ui::shell::FrameScript(); }, e);
     ASSERT_TRUE(r[0]);
     EXPECT_TRUE(r[0]->is<ui::screen::MainMenu>());
     EXPECT_FALSE(game);
@@ -130,7 +133,9 @@ TEST_F(ClassChoice, AKeptGameAsksBeforeStartAndContinueAsksTheShell) {
     MAP_SLOT_SAVE.slot() = SlotSave{tmp / "saves" / "slot.mvsave", {}};
     CLASS_READY.slot() = true;
     CLASS_CHOSEN.slot() = 1;
-    auto r = frames(3, ui::shell::FrameScript().key(1, ui::shell::Key::Enter).key(2, ui::shell::Key::Escape), e);
+    auto r = frames(3, [](uint64_t b) {
+        return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Enter).key(b + 2, ui::shell::Key::Escape);
+    }, e);
     EXPECT_FALSE(r[1]);
     EXPECT_FALSE(r[2]) << "Escape answers the question No";
     EXPECT_FALSE(HERO_ASK.slot());
@@ -138,7 +143,7 @@ TEST_F(ClassChoice, AKeptGameAsksBeforeStartAndContinueAsksTheShell) {
     // Continue: 10 units left of Start, its label's width.
     const float x = (1280 - 632) / 2.0f;
     const float y = std::min(ui::chrome::canvas_top() + 202, 800 - 516.0f) + 470 + 17;
-    r = frames(2, ui::shell::FrameScript().click(1, 0, x + 622 - 94 - 10 - 94 - 10 - 40, y), e);
+    r = frames(2, [&](uint64_t b) { return ui::shell::FrameScript().click(b + 1, 0, x + 622 - 94 - 10 - 94 - 10 - 40, y); }, e);
     ASSERT_TRUE(r[1]);
     EXPECT_TRUE(r[1]->is<ui::screen::MainMenu>());
     ASSERT_TRUE(CONTINUE_REQUEST.slot());

@@ -4,6 +4,7 @@
 // do, and the layouts' sizes.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include "i18n/lang.hpp"
@@ -72,8 +73,9 @@ protected:
     }
 
     // Runs the picker for n frames; each frame's answer in order.
-    std::vector<ui::ScreenResult> frames(int n, FrameScript script) {
-        screen.shell.set_script(std::move(script));
+    // Scripts count frames from this drive's first frame.
+    std::vector<ui::ScreenResult> frames(int n, const std::function<FrameScript(uint64_t)>& script) {
+        screen.shell.set_script(script(screen.shell.frames_begun()));
         std::vector<ui::ScreenResult> out;
         auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
             for (int i = 0; i < n; ++i) {
@@ -93,7 +95,7 @@ protected:
     }
     std::pair<float, float> star(size_t i) const {
         const Win w = Win::place(true, true);
-        return {w.rect.x + 4 + 278 - 24 - 22, w.rect.y + 31 + 4 + 30 * float(i) + 15};
+        return {w.rect.x + 4 + 278 - 4 - 22, w.rect.y + 31 + 4 + 30 * float(i) + 15};
     }
 
     morvek_test::TempDir tmp;
@@ -104,7 +106,7 @@ protected:
 
 TEST_F(Picker, AClickSelectsAndASecondOpensTheClassChoice) {
     const auto [x, y] = row(1);
-    const auto r = frames(4, FrameScript().click(1, 0, x, y).click(2, 0, x, y));
+    const auto r = frames(4, [&](uint64_t b) { return FrameScript().click(b + 1, 0, x, y).click(b + 2, 0, x, y); });
     EXPECT_FALSE(r[1]);
     EXPECT_EQ(PICKED.slot(), 1u);
     ASSERT_TRUE(r[2]);
@@ -116,7 +118,7 @@ TEST_F(Picker, AChapterIsPickedThenStartsItsCampaignAtTheFirstMap) {
     entries = {map("c1", 5, 1, "c2", "Saga"), map("c2", 6, 2), map("lone", 40)};
     const Win w = Win::place(true, true);
     const float cx = w.rect.x + 4 + 20 + 60, cy = w.rect.y + 31 + 4 + 30 + 18 + 9;  // the second chapter line
-    const auto r = frames(4, FrameScript().click(1, 0, cx, cy).click(2, 0, cx, cy));
+    const auto r = frames(4, [&](uint64_t b) { return FrameScript().click(b + 1, 0, cx, cy).click(b + 2, 0, cx, cy); });
     EXPECT_FALSE(r[1]);
     EXPECT_EQ(PICKED_MAP.slot(), 1u);
     ASSERT_TRUE(r[2]);
@@ -125,7 +127,7 @@ TEST_F(Picker, AChapterIsPickedThenStartsItsCampaignAtTheFirstMap) {
 
 TEST_F(Picker, TheStarIsSavedWithTheFavourites) {
     const auto [x, y] = star(2);
-    frames(3, FrameScript().mouse_move(1, x, y).click(2, 0, x, y));
+    frames(3, [&](uint64_t b) { return FrameScript().mouse_move(b + 1, x, y).click(b + 2, 0, x, y); });
     EXPECT_EQ(MARKS.slot()->favourites, std::vector<std::string>{"big"});
     EXPECT_EQ(ui::language::Settings::load().favourite_scenarios, std::vector<std::string>{"big"});
     EXPECT_EQ(PICKED.slot(), 0u) << "a star does not select";
@@ -135,7 +137,7 @@ TEST_F(Picker, AnOrderChangeResetsSelectionAndScroll) {
     PICKED.slot() = 2;
     SCROLL.slot() = 40;
     widgets_pick("morvek:scenario-order", 2);
-    frames(2, FrameScript());
+    frames(2, [](uint64_t) { return FrameScript(); });
     EXPECT_EQ(PICKED.slot(), 0u);
     EXPECT_EQ(SCROLL.slot(), 0.0f);
     EXPECT_EQ(MARKS.slot()->order, 2);
@@ -145,11 +147,11 @@ TEST_F(Picker, NextIsIdleOnAnEmptyListAndWhileAModIsPrepared) {
     const Win w = Win::place(true, true);
     const float nx = w.rect.x + 587 - 95 - 7 - 58, ny = w.rect.y + 443 + 14;
     MARKS.slot()->show = 7;  // favourites: none
-    auto r = frames(3, FrameScript().click(1, 0, nx, ny).key(2, ui::shell::Key::Enter));
+    auto r = frames(3, [&](uint64_t b) { return FrameScript().click(b + 1, 0, nx, ny).key(b + 2, ui::shell::Key::Enter); });
     EXPECT_FALSE(r[1]);
     EXPECT_FALSE(r[2]);
     MARKS.slot()->show = 0;
-    screen.shell.set_script(FrameScript().key(1, ui::shell::Key::Enter));
+    screen.shell.set_script(FrameScript().key(screen.shell.frames_begun() + 1, ui::shell::Key::Enter));
     std::vector<ui::ScreenResult> out;
     auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
         for (int i = 0; i < 2; ++i) {
@@ -160,13 +162,13 @@ TEST_F(Picker, NextIsIdleOnAnEmptyListAndWhileAModIsPrepared) {
     };
     ui::shell::drive(screen.shell, task(screen.shell));
     EXPECT_FALSE(out[1]) << "a mod switch under way";
-    r = frames(2, FrameScript().key(1, ui::shell::Key::Enter));
+    r = frames(2, [](uint64_t b) { return FrameScript().key(b + 1, ui::shell::Key::Enter); });
     ASSERT_TRUE(r[1]);
     EXPECT_EQ(r[1]->get<ui::screen::ClassSelect>()->scenario, 0u);
 }
 
 TEST_F(Picker, EscapeAndCancelGoBackToTheTitle) {
-    const auto r = frames(2, FrameScript().key(1, ui::shell::Key::Escape));
+    const auto r = frames(2, [](uint64_t b) { return FrameScript().key(b + 1, ui::shell::Key::Escape); });
     ASSERT_TRUE(r[1]);
     EXPECT_TRUE(r[1]->is<ui::screen::MainMenu>());
 }
@@ -176,7 +178,7 @@ TEST_F(Picker, WithoutTheWindowArtThePlainListIsShown) {
     ui::chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
     ui::chrome::set_install("/memory");
     // The plain list's first item, the built-in demo, answers the class choice without a map.
-    const auto r = frames(2, FrameScript().click(1, 0, 400, 166));
+    const auto r = frames(2, [](uint64_t b) { return FrameScript().click(b + 1, 0, 400, 166); });
     ASSERT_TRUE(r[1]);
     EXPECT_FALSE(r[1]->get<ui::screen::ClassSelect>()->scenario);
 }
@@ -210,7 +212,8 @@ TEST(CardText, TitlesWrapAndWheel) {
     EXPECT_EQ(desc_wheel(tops, 52, -1), 52.0f);
     EXPECT_EQ(desc_wheel(tops, 52, 1), 20.0f);
     EXPECT_EQ(desc_max({20, 32}, 100), 0.0f);
-    EXPECT_EQ(desc_max({20, 32, 14}, 40), 20.0f);
+    EXPECT_EQ(desc_max({20, 32, 14}, 40), 52.0f);
+    EXPECT_EQ(desc_max({20, 32, 14}, 50), 20.0f);
 }
 
 TEST(HouseRules, PresetsNotesAndColumns) {
@@ -230,8 +233,11 @@ TEST(HouseRules, PresetsNotesAndColumns) {
     r.six_cells = true;
     EXPECT_EQ(rule_notes(r).front(), "Six equipment slots. Duplicate abilities do not stack.");
     auto one_line = [](const std::string&, float, float, void*) -> size_t { return 1; };
-    EXPECT_EQ(rules_layout(1280, 800, 1, 0, 1, false, r, one_line, nullptr).columns, 1u);
-    EXPECT_EQ(rules_layout(1280, 560, 1, 0, 1, false, r, one_line, nullptr).columns, 2u);
+    // The first column count whose height fits the screen less 12.
+    const RulesLayout tall = rules_layout(1280, 4000, 1, 0, 1, false, r, one_line, nullptr);
+    EXPECT_EQ(tall.columns, 1u);
+    EXPECT_EQ(rules_layout(1280, tall.height + 12, 1, 0, 1, false, r, one_line, nullptr).columns, 1u);
+    EXPECT_GE(rules_layout(1280, tall.height + 11, 1, 0, 1, false, r, one_line, nullptr).columns, 2u);
     EXPECT_EQ(rules_layout(1600, 300, 1, 0, 1, false, r, one_line, nullptr).columns, 3u) << "nothing fits: three";
     EXPECT_EQ(rules_layout(400, 300, 1, 3, 1, true, r, one_line, nullptr).columns, 1u) << "upright: one";
 }
@@ -254,6 +260,71 @@ TEST(ModChoiceLabels, BaseFirstAndTheModInUse) {
     EXPECT_EQ(c.current, 0u);
     EXPECT_EQ(mod_choice(mods, "b", false).current, 2u);
     EXPECT_EQ(mod_choice(mods, "gone", false).current, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The install's texts beside the memory art: written into a folder the
+// chrome reads "Rus_Quelmarch.ini" from.
+void install_texts(const std::filesystem::path& dir, const std::string& ini) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Rus_Quelmarch.ini", std::ios::binary) << ini;
+    ui::chrome::set_install(dir);
+}
+
+TEST_F(Picker, TheTutorialIsOfferedOnlyWhenDue) {
+    i18n::set_lang(i18n::Lang::Russian);
+    entries = {map("small", 10), map("Tutorial", 20)};
+    const auto dir = tmp / "install";
+    install_texts(dir, "[Tutorial]\r\nTutorial_MapName=  tUtOrIaL \r\nCompleted=0\r\n");
+    EXPECT_EQ(tutorial_map(entries), 1u) << "a name with other capitals and blanks still matches";
+    EXPECT_EQ(TUTORIAL.slot(), 1u) << "kept for the offer's frames";
+    install_texts(dir, "[Tutorial]\r\nTutorial_MapName=Tutorial\r\nCompleted=1\r\n");
+    EXPECT_FALSE(tutorial_map(entries)) << "the source game marks it done";
+    EXPECT_FALSE(TUTORIAL.slot());
+    install_texts(dir, "[Tutorial]\r\nCompleted=0\r\n");
+    EXPECT_FALSE(tutorial_map(entries)) << "no tutorial name";
+    install_texts(dir, "[Tutorial]\r\nTutorial_MapName=Other\r\n");
+    EXPECT_FALSE(tutorial_map(entries)) << "no such map";
+    install_texts(dir, "[Tutorial]\r\nTutorial_MapName=Tutorial\r\n");
+    ui::language::update([](ui::language::Settings& s) { return s.tutorial_completed = true; });
+    EXPECT_FALSE(tutorial_map(entries)) << "the player finished it";
+    ui::language::update([](ui::language::Settings& s) { return !(s.tutorial_completed = false); });
+    EXPECT_EQ(tutorial_map(entries), 1u);
+    screen.pics->remove("Graphics/Windows/Win-marble.lit");
+    install_texts(dir, "[Tutorial]\r\nTutorial_MapName=Tutorial\r\n");
+    EXPECT_FALSE(tutorial_map(entries)) << "no window art";
+    i18n::set_lang(i18n::Lang::English);
+}
+
+TEST_F(Picker, TheOfferAnswersYesWithReturnAndNoWithEscape) {
+    TUTORIAL.slot() = 1;
+    const auto run = [&](ui::shell::Key key) {
+        screen.shell.set_script(FrameScript().key(screen.shell.frames_begun() + 1, key));
+        std::vector<ui::ScreenResult> out;
+        auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
+            for (int i = 0; i < 2; ++i) {
+                ui::input::begin_frame();
+                out.push_back(tutorial_offer(entries));
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(screen.shell, task(screen.shell));
+        return out;
+    };
+    auto r = run(ui::shell::Key::Enter);
+    EXPECT_FALSE(r[0]);
+    ASSERT_TRUE(r[1]);
+    EXPECT_EQ(r[1]->get<ui::screen::ClassSelect>()->scenario, 1u);
+    r = run(ui::shell::Key::Escape);
+    ASSERT_TRUE(r[1]);
+    EXPECT_TRUE(r[1]->is<ui::screen::ScenarioSelect>());
+    r = run(ui::shell::Key::N);
+    ASSERT_TRUE(r[1]);
+    EXPECT_TRUE(r[1]->is<ui::screen::ScenarioSelect>());
+    TUTORIAL.slot().reset();
 }
 
 }  // namespace

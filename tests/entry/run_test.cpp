@@ -166,6 +166,14 @@ TEST_F(ScriptedRun, AuthorsOpensItsWindowAndAClickInThePanelCloses) {
     EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
 }
 
+TEST_F(ScriptedRun, TheCustomBattleLinkOpensTheSetUp) {
+    PLAY(RUNS / "custom_battle" / "script.run", 0);
+    expect_like_reference("custom_battle", "setup.png");
+    const std::string probe = read_file(tmp.path() / "setup.png.txt");
+    for (const char* text : {"\tCustom battle", "\tCopy the battle code", "\tFight! (Enter)"})
+        EXPECT_NE(probe.find(text), std::string::npos) << text;
+}
+
 TEST_F(ScriptedRun, ABadScriptLineEndsTheRunWithTwo) {
     const fs::path script = tmp.path() / "bad.run";
     morvek_test::write_file(script, "10 shot a.png\n12 press Enter\n");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "diag/log.hpp"
 #include "platform/read_file.hpp"
@@ -67,25 +68,42 @@ uint32_t list_key(std::string_view name, uint32_t width, std::string_view tutori
     return width;
 }
 
-Facts facts_of(const std::vector<ScenarioEntry>& entries, const Group& row, const Marks& marks,
-               std::optional<std::string_view> mod) {
+namespace {
+
+// What the facts compare names with, lower-cased once per list.
+struct NameSets {
+    std::unordered_set<std::string> own, favourites, completed;
+    bool any_marks = false;
+    NameSets(const Marks& m, std::optional<std::string_view> mod) : any_marks(!m.records.maps.empty()) {
+        for (const std::string& n : OWN_MAPS.slot()) own.insert(lower(n));
+        for (const std::string& n : m.favourites) favourites.insert(lower(n));
+        const auto done = m.completed.find(std::string(mod.value_or("none")));
+        if (done != m.completed.end())
+            for (const std::string& n : done->second) completed.insert(lower(n));
+    }
+    static bool has(const std::unordered_set<std::string>& set, std::string_view name) {
+        return !set.empty() && set.count(lower(name));
+    }
+};
+
+Facts facts_with(const std::vector<ScenarioEntry>& entries, const Group& row, const Marks& marks, const NameSets& sets) {
     const ScenarioEntry& r = entries.at(row.index);
     Facts f;
     f.campaign = !row.chapters.empty();
-    if (f.campaign) {
-        std::vector<std::string> names;
-        names.reserve(row.chapters.size());
-        for (size_t c : row.chapters) names.push_back(entries[c].map_name);
-        if (const auto* m = marks.records.campaign(names)) f.mark = *m;
-    } else if (const auto* m = marks.records.get(r.map_name)) {
-        f.mark = *m;
+    if (sets.any_marks) {
+        if (f.campaign) {
+            std::vector<std::string> names;
+            names.reserve(row.chapters.size());
+            for (size_t c : row.chapters) names.push_back(entries[c].map_name);
+            if (const auto* m = marks.records.campaign(names)) f.mark = *m;
+        } else if (const auto* m = marks.records.get(r.map_name)) {
+            f.mark = *m;
+        }
     }
-    const auto& own = OWN_MAPS.slot();
-    f.own = listed(own, r.map_name);
+    f.own = NameSets::has(sets.own, r.map_name);
     const ScenarioEntry& last = f.campaign ? entries[row.chapters.back()] : r;
-    const auto done = marks.completed.find(std::string(mod.value_or("none")));
-    f.completed = done != marks.completed.end() && listed(done->second, last.map_name);
-    f.favourite = listed(marks.favourites, r.map_name);
+    f.completed = NameSets::has(sets.completed, last.map_name);
+    f.favourite = NameSets::has(sets.favourites, r.map_name);
     f.lang = r.lang;
     if (f.lang == LANG_UNKNOWN)
         for (size_t c : row.chapters)
@@ -99,6 +117,13 @@ Facts facts_of(const std::vector<ScenarioEntry>& entries, const Group& row, cons
     else if (!trim(r.title).empty()) f.title = r.title;
     else f.title = r.map_name;
     return f;
+}
+
+}  // namespace
+
+Facts facts_of(const std::vector<ScenarioEntry>& entries, const Group& row, const Marks& marks,
+               std::optional<std::string_view> mod) {
+    return facts_with(entries, row, marks, NameSets(marks, mod));
 }
 
 bool keeps(int64_t show, int64_t lang, const Facts& f) {
@@ -123,8 +148,10 @@ std::vector<Group> group_entries(const std::vector<ScenarioEntry>& entries) {
     std::unordered_map<std::string, size_t> first;  // lower-cased name -> first index
     bool campaigns = false;
     for (const ScenarioEntry& e : entries) campaigns |= e.role() == 1;
-    if (campaigns)
+    if (campaigns) {
+        first.reserve(entries.size());
         for (size_t i = 0; i < entries.size(); ++i) first.emplace(lower(entries[i].map_name), i);
+    }
     for (size_t i = 0; i < entries.size(); ++i) {
         const uint8_t role = entries[i].role();
         if (role == 2) continue;
@@ -165,12 +192,13 @@ Visible build_list(const std::vector<ScenarioEntry>& entries, const Marks& marks
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
 
+    const NameSets sets(marks, ch.mod);
     std::vector<Row> main, base;
     for (size_t i : order) {
         const Group& g = groups[i];
         bool all_base = entries[g.index].base_beside_mod;
         for (size_t c : g.chapters) all_base = all_base && entries[c].base_beside_mod;
-        Row row{false, all_base, g, facts_of(entries, g, marks, ch.mod)};
+        Row row{false, all_base, g, facts_with(entries, g, marks, sets)};
         if (!keeps(ch.show, ch.lang, row.facts)) continue;
         (all_base ? base : main).push_back(std::move(row));
     }

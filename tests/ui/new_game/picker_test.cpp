@@ -328,3 +328,21 @@ TEST_F(Picker, TheOfferAnswersYesWithReturnAndNoWithEscape) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Picker, TheHouseRulesKeepTheirEditsOnEveryWayOut) {
+    for (const ui::shell::Key key : {ui::shell::Key::Escape, ui::shell::Key::Enter}) {
+        rules::content::ExperimentalRules r;
+        r.free_units = key == ui::shell::Key::Escape;
+        r.undying_units = key == ui::shell::Key::Enter;
+        EXPERIMENTAL.slot() = r;
+        RULES_OPEN.slot() = true;
+        const auto out = frames(2, [&](uint64_t b) { return FrameScript().key(b + 1, key); });
+        EXPECT_FALSE(out[1]) << "the picker stays";
+        EXPECT_FALSE(RULES_OPEN.slot());
+        EXPECT_EQ(ui::language::Settings::load().experimental_rules, r) << "kept, not discarded";
+    }
+}
+
+}  // namespace

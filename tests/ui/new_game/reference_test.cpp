@@ -13,6 +13,8 @@
 #include "support/temp_dir.hpp"
 #include "ui/audio/settings.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/chrome/surfaces.hpp"
+#include "ui/new_game/cards.hpp"
 #include "ui/custom_battle/setup_view.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
@@ -53,6 +55,11 @@ protected:
         ui::display::TEXT_SIZE = 1;
         ui::display::DP = 0;
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
+        // Textures made for an earlier window are gone with it.
+        ui::chrome::NOISE.slot().reset();
+        ui::chrome::FADE.slot().reset();
+        PICTURE.slot() = {};
+        PREVIEW_PICTURE.slot() = {};
         ui::widgets::use_synthetic_art();
     }
     void TearDown() override {

@@ -30,12 +30,6 @@ std::string lower(std::string_view s) {
 
 std::string_view trim(std::string_view s) { return search::unicode::trim(s); }
 
-// A next-map name as the chain looks it up: trimmed, without ".qmm".
-std::string link_name(std::string_view next) {
-    std::string_view t = trim(next);
-    if (t.size() >= 4 && lower(t.substr(t.size() - 4)) == ".qmm") t.remove_suffix(4);
-    return lower(t);
-}
 
 }  // namespace
 
@@ -143,14 +137,50 @@ bool keeps(int64_t show, int64_t lang, const Facts& f) {
     return lang == 2 ? f.lang == LANG_EN : f.lang == LANG_RU;
 }
 
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Names compared with ASCII letter case folded; names with other letters
+// are lower-cased whole beforehand, so both sides fold the same way.
+struct FoldHash {
+    size_t operator()(std::string_view s) const {
+        size_t h = 1469598103934665603ull;
+        for (char c : s) h = (h ^ (unsigned char)ascii_lower(c)) * 1099511628211ull;
+        return h;
+    }
+};
+struct FoldEq {
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
 std::vector<Group> group_entries(const std::vector<ScenarioEntry>& entries) {
     std::vector<Group> rows;
-    std::unordered_map<std::string, size_t> first;  // lower-cased name -> first index
     bool campaigns = false;
     for (const ScenarioEntry& e : entries) campaigns |= e.role() == 1;
+    // The first entry of each name; only names that are not plain ASCII
+    // need a lower-cased copy.
+    std::unordered_map<std::string_view, size_t, FoldHash, FoldEq> first;
+    std::vector<std::string> lowered;
     if (campaigns) {
         first.reserve(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) first.emplace(lower(entries[i].map_name), i);
+        lowered.reserve(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const std::string& n = entries[i].map_name;
+            if (ascii(n)) {
+                first.emplace(n, i);
+            } else {
+                lowered.push_back(search::unicode::lower(n));
+                first.emplace(lowered.back(), i);
+            }
+        }
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const uint8_t role = entries[i].role();
@@ -159,8 +189,11 @@ std::vector<Group> group_entries(const std::vector<ScenarioEntry>& entries) {
         if (role == 1) {
             g.chapters.push_back(i);
             for (size_t at = i;;) {
-                const std::string next = link_name(entries[at].next_map());
+                std::string_view next = trim(entries[at].next_map());
+                if (next.size() >= 4 && FoldEq()(next.substr(next.size() - 4), ".qmm")) next.remove_suffix(4);
                 if (next.empty()) break;
+                std::string folded;
+                if (!ascii(next)) next = folded = search::unicode::lower(next);
                 const auto found = first.find(next);
                 if (found == first.end()) break;
                 if (std::find(g.chapters.begin(), g.chapters.end(), found->second) != g.chapters.end()) break;

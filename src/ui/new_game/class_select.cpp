@@ -202,7 +202,10 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
     const Rect band = at(38 + 197 * float(chosen), 207, 160, 22);
     chrome::fill(band, {0, 0, 0, 1});
     chrome::silver_frame(band, std::max(1.0f, k));
-    const std::string name = screens::hero_name_field({band.x + 4 * k, band.y, band.w - 8 * k, band.h}, LABEL, 13 * k);
+    // The shared name field sets its baseline low in its box: the box sits
+    // higher so the name stands inside the band.
+    const std::string name =
+        screens::hero_name_field({band.x + 4 * k, band.y - 7 * k, band.w - 8 * k, band.h}, LABEL, 13 * k);
 
     // The description box.
     const Rect box = at(18, 240, 596, 210);

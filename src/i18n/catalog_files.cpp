@@ -283,7 +283,6 @@ All languages = Все языки
 Base game maps = Карты основной игры
 No scenario fits this choice. = Ни один сценарий не подходит под этот выбор.
 Experimental rules enabled = Включены экспериментальные правила
-Mod = Мод
 Next = Далее
 Completed honestly = Пройдено честно
 Completed with cheats = Пройдено с читами

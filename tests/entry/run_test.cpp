@@ -167,8 +167,8 @@ TEST_F(ScriptedRun, AuthorsOpensItsWindowAndAClickInThePanelCloses) {
 }
 
 TEST_F(ScriptedRun, TheCustomBattleLinkOpensTheSetUp) {
-    PLAY(RUNS / "custom_battle" / "script.run", 0);
-    expect_like_reference("custom_battle", "setup.png");
+    PLAY(RUNS / "custom_battle_setup" / "script.run", 0);
+    expect_like_reference("custom_battle_setup", "setup.png");
     const std::string probe = read_file(tmp.path() / "setup.png.txt");
     for (const char* text : {"\tCustom battle", "\tCopy the battle code", "\tFight! (Enter)"})
         EXPECT_NE(probe.find(text), std::string::npos) << text;

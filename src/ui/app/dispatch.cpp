@@ -78,12 +78,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     case 1:
         if (!main_menu::authors(screen.get<screen::Authors>()->opened)) return std::nullopt;
         return Screen(screen::MainMenu{});
-    case 3: {
-        std::vector<new_game::InstalledMod> installed;
-        for (const std::string& id : mods) installed.push_back({id, id});
-        return new_game::scenario_select_screen(scenarios, install_content != nullptr, installed, active_mod,
-                                                mod_switch.has_value());
-    }
+    case 3:
+        return new_game::scenario_select_screen(scenarios, install_content != nullptr, new_game::named_mods(mods),
+                                                active_mod, mod_switch.has_value());
     case 4:
         return new_game::tutorial_offer(scenarios);
     case 5: {

@@ -23,7 +23,6 @@
 #include "ui/custom_battle/lists.hpp"
 #include "ui/custom_battle/setup_view.hpp"
 #include "ui/display/display.hpp"
-#include "ui/item_filter/item_filter.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
@@ -109,7 +108,9 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
     const float cl = content.x, ct = content.y, cr = content.x + content.w, cb = content.y + content.h;
 
     // Typed letters jump in the shown list.
-    bool field_focus = item_filter::focused("custom-battle:units") || item_filter::focused("custom-battle:items");
+    // Any text field with the focus takes the typed letters and the shortcuts.
+    const bool field_focus =
+        widgets::FOCUS.with_borrow([](const std::optional<widgets::Focus>& f) { return f.has_value(); });
     std::vector<char32_t> typed;
     if (!field_focus && !widgets::popup_open()) typed = widgets::typed_chars();
     if (widgets::shortcut_held()) typed.clear();
@@ -135,7 +136,7 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
         fitted(head, edited ? GOLD : CREAM, header.x, header.y + 18 * k, header.w, whole(14 * k));
         if (widgets::pointer_in(header.x, header.y, header.w, header.h) && widgets::clicked()) v.side = side, v.selected.reset();
         const bool ai = setup.ai_played[side];
-        if (widgets::button(ai ? i18n::tr("Played by: the AI") : i18n::tr("Played by: you"), true,
+        if (widgets::button(played_by_label(v, side), true,
                             {left + 0.57f * 290 * k, ct + 6 * k, 0.43f * 290 * k, 26 * k * t}))
             setup.ai_played[side] = !ai;
         const Rect abox{left, army_top, 290 * k, 312 * k};

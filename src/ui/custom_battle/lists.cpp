@@ -100,16 +100,16 @@ ListOut unit_tab(SetupView& v, const rules::content::Content& c, const assets::A
     ChoiceList& list = v.unit_list;
     const auto rows = rules::custom::unit_list(c, list.filter);
     const size_t total = rules::custom::choices(c).size();
-    const auto f = item_filter::field_hinted("custom-battle:units", list.filter, {x, y0, 270 * k, 22 * k}, rows.size(),
-                                            total, i18n::tr(HINT));
-    out.used_keys = f.used_keys;
+    const auto f = item_filter::field_hinted("custom-battle:units", list.filter, {x, y0, 270 * k, 22 * k}, {},
+                                            rows.size(), total, true, i18n::tr(HINT));
+    out.used_keys = f.active;
     rules::custom::Setup& setup = v.session.setup;
     const auto add = [&](uint32_t unit) {
         if (!setup.add(team(v.side), unit)) return;
         audio::cue(0);
         v.selected = setup.army(team(v.side)).size() - 1;
     };
-    if (f.enter && !rows.empty()) add(rows.front().id);
+    if (f.submitted && !rows.empty()) add(rows.front().id);
     std::vector<std::string> names;
     for (const auto& r : rows) names.push_back(c.unit(r.id).name);
     jump_to(list, names, typed, ROWS);
@@ -146,9 +146,9 @@ ListOut item_tab(SetupView& v, const rules::content::Content& c, const assets::A
     const rules::custom::Pick* member = v.selected && *v.selected < army.size() ? &army[*v.selected] : nullptr;
     const auto rows = rules::custom::item_list(c, member, v.category, v.price_order, list.filter, namer());
     const size_t total = rules::custom::item_list(c, member, v.category, v.price_order, "", namer()).size();
-    const auto f = item_filter::field_hinted("custom-battle:items", list.filter, {x, y0, 270 * k, 22 * k}, rows.size(),
-                                            total, i18n::tr(HINT));
-    out.used_keys = f.used_keys;
+    const auto f = item_filter::field_hinted("custom-battle:items", list.filter, {x, y0, 270 * k, 22 * k}, {},
+                                            rows.size(), total, true, i18n::tr(HINT));
+    out.used_keys = f.active;
     static constexpr std::string_view CATEGORIES[] = {"All", "Weapons", "Armour", "Helms", "Shields", "Rings", "Amulets"};
     const float bw = (270 * k - 12 * k) / 4;
     for (uint8_t i = 0; i < 8; ++i) {
@@ -171,7 +171,7 @@ ListOut item_tab(SetupView& v, const rules::content::Content& c, const assets::A
         if (!member) return;
         if (!setup.wear(c, team(v.side), *v.selected, item)) audio::cue(0);
     };
-    if (f.enter && member && !rows.empty()) wear(rows.front().id);
+    if (f.submitted && member && !rows.empty()) wear(rows.front().id);
     std::vector<std::string> names;
     for (const auto& r : rows) names.push_back(c.item(r.id).name);
     jump_to(list, names, typed, ROWS);

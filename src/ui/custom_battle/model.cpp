@@ -94,6 +94,10 @@ void paste_code(SetupView& v, const rules::content::Content& c, audio::Settings&
     v.notice = CodeNotice{message, r->missing_units > 0 || r->missing_items > 0, now};
 }
 
+std::string_view played_by_label(const SetupView& v, size_t army) {
+    return v.session.setup.ai_played[std::min<size_t>(army, 1)] ? i18n::tr("Played by: the AI") : i18n::tr("Played by: you");
+}
+
 bool notice_shown(const SetupView& v, double now) { return v.notice && now - v.notice->since < NOTICE_SECONDS; }
 
 uint8_t result_of(bool fight_clicked, bool ready, bool enter, bool filter_used, bool back_or_close, bool escape) {

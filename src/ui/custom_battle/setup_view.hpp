@@ -56,11 +56,14 @@ struct SetupView {
     static SetupView create(const rules::content::Content& c);
 };
 
-// The result codes of `frame`.
-inline constexpr uint8_t FIGHT = 0, LEAVE = 1, STAY = 2;
+// What `frame` answers: start the fight, leave the screen, or stay.
+enum SetupAnswer : uint8_t { START = 0, BACK = 1, STAY = 2, FIGHT = START, LEAVE = BACK };
 
 uint8_t frame(SetupView& view, const rules::content::Content& content, const assets::Assets* art,
               audio::Settings& settings);
+
+// The played-by button's text for an army (0 or 1).
+std::string_view played_by_label(const SetupView& view, size_t army);
 
 // The parts of a frame that need no window.
 // 0 normal, 1 improved, 2 maximum.

@@ -65,21 +65,6 @@ std::optional<SlotSave> map_slot_of(const std::filesystem::path& map) {
     return SlotSave{slot->first, slot->second};
 }
 
-ModChoice mod_choice(const std::vector<InstalledMod>& mods, const std::optional<std::string>& in_use, bool switching) {
-    ModChoice c;
-    const std::string head = std::string(i18n::tr("Mod")) + ": ";
-    c.options.push_back(head + std::string(i18n::tr("No mod")));
-    for (const InstalledMod& m : mods) c.options.push_back(head + m.title);
-    if (in_use)
-        for (size_t i = 0; i < mods.size(); ++i)
-            if (mods[i].id == *in_use) {
-                c.current = i + 1;
-                break;
-            }
-    c.switching = switching;
-    return c;
-}
-
 }  // namespace ui::new_game
 
 namespace ui {

@@ -13,6 +13,7 @@
 #include "local/local.hpp"
 #include "rules/content/experimental.hpp"
 #include "rules/save/meta.hpp"
+#include "ui/new_game/mod_choice.hpp"
 #include "ui/scenario_entry.hpp"
 #include "ui/screens/screen.hpp"
 
@@ -85,11 +86,6 @@ void open_card();
 // kept in TUTORIAL for the offer's frames.
 std::optional<size_t> tutorial_map(const std::vector<ScenarioEntry>& scenarios);
 
-// One installed mod as the picker's chooser lists it.
-struct InstalledMod {
-    std::string id;
-    std::string title;
-};
 ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& scenarios, bool install_loaded,
                                     const std::vector<InstalledMod>& mods = {},
                                     const std::optional<std::string>& active_mod = std::nullopt,
@@ -105,14 +101,7 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
 // The save kept in a map's own slot: its file and, when readable, its facts.
 std::optional<SlotSave> map_slot_of(const std::filesystem::path& map);
 
-// The mod chooser's labels: the base game first, then each installed mod;
-// `current` the one in use (0 when none or not installed).
-struct ModChoice {
-    std::vector<std::string> options;
-    size_t current = 0;
-    bool switching = false;
-};
-ModChoice mod_choice(const std::vector<InstalledMod>& mods, const std::optional<std::string>& in_use, bool switching);
+
 
 }  // namespace ui::new_game
 

@@ -17,13 +17,19 @@
 #include "ui/chrome/scale.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
-#include "ui/item_filter/item_filter.hpp"
+#include "ui/widgets/state.hpp"
 #include "ui/shell/frame_task.hpp"
 
 namespace {
 
 using namespace ui::custom_battle;
 using rules::battle::Team;
+
+bool units_focused() {
+    return ui::widgets::FOCUS.with_borrow([](const std::optional<ui::widgets::Focus>& f) {
+        return f && f->id == ui::widgets::field_id("custom-battle:units");
+    });
+}
 
 const rules::content::Content& content() { return *morvek_test::map::builtin(); }
 
@@ -199,11 +205,11 @@ TEST_F(CustomFrames, ControlCWhileTheFilterHasTheFocusDoesNotCopy) {
         return ui::shell::FrameScript().key_down(b + 1, Key::LeftControl).key(b + 1, Key::F).key(b + 2, Key::C).key_up(
             b + 3, Key::LeftControl);
     });
-    EXPECT_TRUE(ui::item_filter::focused("custom-battle:units"));
+    EXPECT_TRUE(units_focused());
     EXPECT_FALSE(view.notice);
     // Escape empties the filter and gives the focus up, and the screen stays.
     EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, Key::Escape); })[1], STAY);
-    EXPECT_FALSE(ui::item_filter::focused("custom-battle:units"));
+    EXPECT_FALSE(units_focused());
     frames(3, [](uint64_t b) {
         return ui::shell::FrameScript().key_down(b + 1, Key::LeftControl).key(b + 1, Key::C).key_up(b + 2, Key::LeftControl);
     });

@@ -156,7 +156,7 @@ TEST_F(Picker, NextIsIdleOnAnEmptyListAndWhileAModIsPrepared) {
     auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
         for (int i = 0; i < 2; ++i) {
             ui::input::begin_frame();
-            out.push_back(scenario_select_screen(entries, true, {{"m", "M"}}, std::nullopt, true));
+            out.push_back(scenario_select_screen(entries, true, {{"m", "M", "M"}}, std::nullopt, true));
             co_await ui::shell::next_frame();
         }
     };
@@ -254,7 +254,7 @@ TEST(TutorialTexts, PictureNameAndBreaks) {
 
 TEST(ModChoiceLabels, BaseFirstAndTheModInUse) {
     i18n::set_lang(i18n::Lang::English);
-    const std::vector<InstalledMod> mods = {{"a", "Same"}, {"b", "Same"}};
+    const std::vector<InstalledMod> mods = {{"a", "Same", "Same"}, {"b", "Same", ""}};
     ModChoice c = mod_choice(mods, std::nullopt, false);
     EXPECT_EQ(c.options, (std::vector<std::string>{"Mod: No mod", "Mod: Same", "Mod: Same"}));
     EXPECT_EQ(c.current, 0u);

@@ -7,6 +7,7 @@
 
 #include "base/result.hpp"
 #include "platform/file_error.hpp"
+#include "qm/install/maps.hpp"
 
 namespace editor::files {
 
@@ -16,5 +17,9 @@ bool is_inside(const std::filesystem::path& path, const std::filesystem::path& f
 // Makes the missing folders, then replaces the file atomically; a failure
 // leaves the old file and no temporary sibling.
 base::Status<platform::FileError> write_atomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// The map entries of a folder, sorted; an unreadable folder gives none.
+// Stand-in for editor::files: a plain listing of the folder's "*.qmm" files.
+std::vector<qm::install::MapEntry> list_dir(const std::filesystem::path& folder);
 
 }  // namespace editor::files

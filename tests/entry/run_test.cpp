@@ -8,11 +8,14 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "qm/install/synthetic.hpp"
+#include "qm/qmm/scenario.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -62,6 +65,7 @@ protected:
             for (const char* v : {"MORVEK_LOG", "MORVEK_QM_DIR", "MORVEK_SIZE", "MORVEK_QUIT_AFTER", "MORVEK_SNAPSHOT",
                                   "MORVEK_PROFILE", "MORVEK_TEXT_PROBE", "MORVEK_SAVE_DIR"})
                 morvek_test::set_env(v, std::nullopt);
+            if (qm_dir) morvek_test::set_env("MORVEK_QM_DIR", qm_dir->string());
             morvek_test::set_env("MORVEK_RUN_SCRIPT", script.string());
             // A run's own variables, one NAME=value a line, as scripts/run-references.sh gives them.
             std::istringstream extra(read_file(script.parent_path() / "env"));
@@ -88,9 +92,11 @@ protected:
 
     // The shot against its reference: at most 0.1 % of the pixels may
     // differ, and by at most 2 in any channel.
-    void expect_like_reference(const std::string& run, const std::string& shot) {
+    void expect_like_reference(const std::string& run, const std::string& shot, const fs::path& runs = RUNS) {
         const auto got = read_png(tmp.path() / shot);
-        const auto want = read_png(RUNS / run / shot);
+        if (std::getenv("MORVEK_WRITE_REFERENCE") && got) fs::copy_file(tmp.path() / shot, runs / run / shot,
+                                                                           fs::copy_options::overwrite_existing);
+        const auto want = read_png(runs / run / shot);
         ASSERT_TRUE(got) << shot << " was not written; the log:\n" << log;
         ASSERT_TRUE(want) << "no reference " << (RUNS / run / shot) << " (scripts/run-references.sh writes it)";
         // 1280x800 unless the run's env file sets MORVEK_SIZE.
@@ -112,6 +118,8 @@ protected:
     }
 
     morvek_test::TempDir tmp;
+    // An install for the run, when a test makes one.
+    std::optional<fs::path> qm_dir;
     fs::path home = tmp.path() / "home";
     fs::path run_dir = tmp.path() / "run";
     fs::path exe;
@@ -209,6 +217,14 @@ TEST_F(ScriptedRun, TheTitleWithArtMadeByCodeDrawsItsPictures) {
     expect_like_reference("synthetic", "synthetic.png");
 }
 
+TEST_F(ScriptedRun, TheCustomBattleLinkOpensTheSetUp) {
+    PLAY(RUNS / "custom_battle_setup" / "script.run", 0);
+    expect_like_reference("custom_battle_setup", "setup.png");
+    const std::string probe = read_file(tmp.path() / "setup.png.txt");
+    for (const char* text : {"\tCustom battle", "\tCopy the battle code", "\tFight! (Enter)"})
+        EXPECT_NE(probe.find(text), std::string::npos) << text;
+}
+
 TEST_F(ScriptedRun, ABadScriptLineEndsTheRunWithTwo) {
     const fs::path script = tmp.path() / "bad.run";
     morvek_test::write_file(script, "10 shot a.png\n12 press Enter\n");
@@ -225,3 +241,63 @@ TEST_F(ScriptedRun, AHashOfNoGameReadsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 24-bit BMP, which the install's ".lit" reader also takes.
+std::string bmp(uint32_t w, uint32_t h, uint8_t r, uint8_t g, uint8_t b) {
+    const uint32_t stride = (w * 3 + 3) / 4 * 4, size = 54 + stride * h;
+    std::string out(size, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    out[0] = 'B', out[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    out[26] = 1, out[28] = 24;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const size_t at = 54 + y * stride + x * 3;
+            const int shade = int((x * 7 + y * 13) % 23) - 11;
+            out[at] = char(std::clamp(b + shade, 0, 255));
+            out[at + 1] = char(std::clamp(g + shade, 0, 255));
+            out[at + 2] = char(std::clamp(r + shade, 0, 255));
+        }
+    return out;
+}
+
+// Three maps: a campaign of two chapters and a single scenario.
+std::string three_maps(int i) {
+    qm::qmm::Scenario s;
+    s.header.width = uint32_t(24 + 8 * i);
+    s.header.height = 16;
+    s.terrain.assign(size_t(s.header.width) * 16, uint8_t(5 + i));
+    for (auto& c : s.header.hero_classes) c.start_x = 4, c.start_y = 5, c.gold = 300;
+    s.header.scenario_kind = i == 0 ? 1 : i == 1 ? 2 : 0;
+    static const char* const TITLES[] = {"The Border Fort", "Through the Pass", "Isle of Reeds"};
+    s.texts = {TITLES[i], "A generated map for the scripted run.", i < 2 ? "The Northern March" : "",
+               i == 0 ? "Map1.qmm" : ""};
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice) {
+    const fs::path install = tmp.path() / "install";
+    testtree::SyntheticInstall s;
+    s.maps = 3;
+    s.map_bytes = three_maps;
+    s.write_to(install);
+    testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
+    qm_dir = install;
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "new_game" / "script.run", 0);
+    for (const char* shot : {"picker.png", "classes.png"}) expect_like_reference("new_game", shot, runs);
+    EXPECT_NE(read_file(tmp.path() / "picker.png.txt").find("Isle of Reeds"), std::string::npos);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("GAME new game: map \u00abMap2\u00bb, hero "), std::string::npos) << play;
+}

@@ -55,7 +55,7 @@ App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Con
     app.assets = std::move(assets);
     app.content = std::move(content);
     app.audio = audio::Audio::create(app.art != nullptr);
-    app.install_content = qm_content_of(nullptr, false);
+    app.install_content = qm_content_of(nullptr, app.audio.settings.impossible);
     app.scenarios = scenarios_of(nullptr);
     keymap::reset_bindings();
     keymap::load_from(app.audio.settings.keys);
@@ -77,7 +77,7 @@ void App::set_game(std::optional<rules::game::Game> g) {
 void App::adopt_started_install(qm::install::QmInstall install) {
     language::set_install(install.folder);
     chrome::set_install(install.folder);
-    install_content = qm_content_of(&install, false);
+    install_content = qm_content_of(&install, audio.settings.impossible);
     if (install_content) install_wide = install_content->formation.columns == 6;
     scenarios = scenarios_of(&install);
     art = std::make_shared<qm_art::QmArt>(qm_art::QmArt::load(std::move(install)));

@@ -26,6 +26,7 @@
 #include "ui/audio/audio.hpp"
 #include "ui/custom_battle/setup_view.hpp"
 #include "ui/dialogs/dialog.hpp"
+#include "ui/custom_battle/setup_view.hpp"
 #include "ui/scenario_entry.hpp"
 #include "ui/world_view/map_view.hpp"
 #include "ui/world_view/next.hpp"

@@ -43,7 +43,7 @@ ScreenResult App::title_choice(uint8_t choice) {
     switch (choice) {
     case main_menu::NEW_GAME:
         new_game::open_list();
-        if (new_game::tutorial_map() == 1) return Screen(screen::TutorialOffer{});
+        if (new_game::tutorial_map(scenarios)) return Screen(screen::TutorialOffer{});
         return Screen(screen::ScenarioSelect{});
     case main_menu::LOAD:
         return Screen(screen::Load{1});
@@ -103,7 +103,8 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         if (!main_menu::authors(screen.get<screen::Authors>()->opened)) return std::nullopt;
         return Screen(screen::MainMenu{});
     case 3:
-        return new_game::scenario_select_screen(scenarios, install_content != nullptr);
+        return new_game::scenario_select_screen(scenarios, install_content != nullptr, new_game::named_mods(mods),
+                                                active_mod, mod_switch.has_value());
     case 4:
         return new_game::tutorial_offer(scenarios);
     case 5: {
@@ -151,7 +152,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         return r;
     }
     case 21:
-        switch (custom_battle::frame(custom_setup_made(), *custom_content())) {
+        switch (custom_battle::frame(custom_setup_made(), *custom_content(), &assets, audio.settings)) {
         case custom_battle::START:
             flags.next_custom_round = true;
             return std::nullopt;

@@ -1,42 +1,99 @@
 #include "ui/new_game/new_game.hpp"
 
+#include "i18n/tr.hpp"
+#include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
-#include "ui/screens/plain_new_game.hpp"
+#include "rules/save/folders.hpp"
+#include "rules/save/listing.hpp"
+#include "search/unicode.hpp"
+#include "text/ascii.hpp"
+#include "ui/chrome/art.hpp"
+#include "ui/chrome/texts.hpp"
+#include "ui/language/settings.hpp"
+#include "ui/new_game/rows.hpp"
 
 namespace ui::new_game {
 
-void open_list() {}
+void open_list() {
+    EXPERIMENTAL.slot() = language::Settings::load().experimental_rules;
+    RULES_OPEN.slot() = false;
+    RULES_SCROLL.slot() = 0;
+    PICKED.slot() = 0;
+    PICKED_MAP.slot().reset();
+    SCROLL.slot() = 0;
+    BASE_OPEN.slot() = false;
+    MARKS.slot().reset();
+    CARD.slot() = false;
+    CARD_SCROLL.slot() = 0;
+    CARD_H.slot() = 0;
+}
+
+void open_card() {
+    CARD.slot() = true;
+    CARD_SCROLL.slot() = 0;
+    CARD_H.slot() = 0;
+}
 
 std::string pick_of(std::string_view file_name) {
     const size_t dot = file_name.rfind('.');
     return std::string(dot == std::string_view::npos ? file_name : file_name.substr(0, dot));
 }
 
-uint8_t tutorial_map() { return 0; }
-
-ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& scenarios, bool install_loaded) {
-    return screens::scenario_select(scenarios, install_loaded);
+std::optional<size_t> tutorial_map(const std::vector<ScenarioEntry>& scenarios) {
+    std::optional<size_t>& kept = TUTORIAL.slot();
+    kept.reset();
+    if (!chrome::win("Win-marble")) return std::nullopt;
+    const auto done = chrome::ui_text("Tutorial", "Completed");
+    if (done && search::unicode::trim(*done) == "1") return std::nullopt;
+    if (language::Settings::load().tutorial_completed) return std::nullopt;
+    if (const auto games = rules::save::games_dir())
+        for (const auto kind : {rules::save::SaveKind::Manual, rules::save::SaveKind::Auto})
+            if (!rules::save::list(*games, kind).empty()) return std::nullopt;
+    const auto name = chrome::ui_text("Tutorial", "Tutorial_MapName");
+    if (!name) return std::nullopt;
+    const std::string_view want = search::unicode::trim(*name);
+    for (size_t i = 0; i < scenarios.size(); ++i)
+        if (::text::ascii::iequals(search::unicode::trim(scenarios[i].map_name), want)) return kept = i;
+    return std::nullopt;
 }
 
-ScreenResult tutorial_offer(const std::vector<ScenarioEntry>&) { return Screen(screen::ScenarioSelect{}); }
-
-ScreenResult class_select(std::optional<rules::game::Game>& game,
-                          const std::shared_ptr<const rules::content::Content>& base, const ScenarioEntry* scenario,
-                          const std::shared_ptr<const rules::content::Content>& install,
-                          const assets::Assets* art) {
-    return screens::class_select(game, base, scenario, install, art);
+std::optional<SlotSave> map_slot_of(const std::filesystem::path& map) {
+    const auto games = rules::save::games_dir();
+    if (!games) return std::nullopt;
+    auto slot = rules::save::map_slot(*games, rules::save::map_slot_key_of_file(map.filename().string()));
+    if (!slot) return std::nullopt;
+    return SlotSave{slot->first, slot->second};
 }
 
 }  // namespace ui::new_game
 
 namespace ui {
 
-std::string play_game_line(const rules::game::Game& game, std::string_view word) {
-    std::string line(word);
-    line += ": ";
-    line += game.campaign ? *game.campaign : std::string("the built-in demo");
-    if (game.hero_name_set) line += ", hero " + *game.hero_name_set;
-    return line;
+namespace {
+
+// A typed name stays on its one log line.
+std::string without_controls(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if ((unsigned char)c >= 0x20 && c != 0x7f) out += c;
+    return out;
+}
+
+}  // namespace
+
+std::string play_game_line(const rules::game::Game& game, std::string_view tag) {
+    std::string label = "demo";
+    if (game.origin) {
+        if (const auto* m = std::get_if<rules::save::MapRef>(&*game.origin)) label = m->file;
+        else if (const auto* p = std::get_if<rules::save::PackRef>(&*game.origin)) label = p->id + "/" + p->map;
+    }
+    std::string type, name;
+    if (!game.squad.empty()) type = game.squad.front().name(*game.content);
+    if (game.hero_name_set) name = without_controls(*game.hero_name_set);
+    const auto cell = game.tile();
+    return "GAME " + std::string(tag) + ": map «" + label + "», hero " + type + " «" + name + "» at (" +
+           std::to_string(cell.first) + ", " + std::to_string(cell.second) + "), gold " + std::to_string(game.gold) +
+           ", mana " + std::to_string(game.mana) + ", squad " + std::to_string(game.squad.size());
 }
 
 }  // namespace ui

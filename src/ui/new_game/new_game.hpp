@@ -1,6 +1,7 @@
-// Stand-in for ui::new_game: the slots are real; the scenario and class choices are the plain screens, which need no window art.
-// The new-game screens: the scenario list, the tutorial offer and the class
-// choice, and the slots the App reads after them.
+// The new-game screens: the scenario picker with its house rules, the
+// tutorial offer and the hero class choice, and the slots the App reads
+// after them. Each screen is called once per frame and answers the screen
+// to go to (none: stay).
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,10 @@
 
 #include "local/local.hpp"
 #include "rules/content/experimental.hpp"
-#include "ui/screens/screen.hpp"
+#include "rules/save/meta.hpp"
+#include "ui/new_game/mod_choice.hpp"
 #include "ui/scenario_entry.hpp"
+#include "ui/screens/screen.hpp"
 
 namespace rules::game {
 class Game;
@@ -23,10 +26,28 @@ class Assets;
 
 namespace ui::new_game {
 
-// The house rules chosen on the new-game screens.
+// The house rules chosen on the new-game screens (none: the defaults).
 inline constinit local::Local<std::optional<rules::content::ExperimentalRules>> EXPERIMENTAL{
     [] { return std::optional<rules::content::ExperimentalRules>(); }};
 inline constinit local::Local<bool> RULES_OPEN{[] { return false; }};
+inline constinit local::Local<float> RULES_SCROLL{[] { return 0.0f; }};
+
+// The picker's selection and scroll.
+inline constinit local::Local<size_t> PICKED{[] { return size_t(0); }};
+inline constinit local::Local<std::optional<size_t>> PICKED_MAP{[] { return std::optional<size_t>(); }};
+inline constinit local::Local<float> SCROLL{[] { return 0.0f; }};
+inline constinit local::Local<bool> BASE_OPEN{[] { return false; }};
+inline constinit local::Local<bool> CARD{[] { return false; }};
+inline constinit local::Local<float> CARD_SCROLL{[] { return 0.0f; }};
+inline constinit local::Local<float> CARD_H{[] { return 0.0f; }};
+// The description's scroll and the row it belongs to.
+struct DescScroll {
+    size_t row = 0;
+    float offset = 0;
+};
+inline constinit local::Local<DescScroll> DESC_SCROLL{[] { return DescScroll(); }};
+inline constinit local::Local<std::optional<float>> DESC_SCENE{[] { return std::optional<float>(); }};
+inline constinit local::Local<std::optional<std::string>> SCENE_TEXT{[] { return std::optional<std::string>(); }};
 
 // No request, the base game, or a mod by id.
 struct ModRequest {
@@ -34,7 +55,7 @@ struct ModRequest {
 };
 inline constinit local::Local<std::optional<ModRequest>> MOD_REQUEST{[] { return std::optional<ModRequest>(); }};
 inline void set_mod_request(ModRequest request) { MOD_REQUEST.slot() = std::move(request); }
-// The name of the scenario the scenario choice picks when it opens.
+// The name of the scenario the picker selects once.
 inline constinit local::Local<std::optional<std::string>> PICK{[] { return std::optional<std::string>(); }};
 inline void set_pick(std::string_view text) { PICK.slot() = std::string(text); }
 // A written map's file name up to its last "." (the whole name without one).
@@ -43,11 +64,32 @@ std::string pick_of(std::string_view file_name);
 inline constinit local::Local<std::optional<std::string>> CONTINUE_REQUEST{
     [] { return std::optional<std::string>(); }};
 
-void open_list();
-// 1 when the tutorial offer is to come first.
-uint8_t tutorial_map();
+// The tutorial map's index while the offer is due, decided when New game
+// was chosen.
+inline constinit local::Local<std::optional<size_t>> TUTORIAL{[] { return std::optional<size_t>(); }};
 
-ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& scenarios, bool install_loaded);
+// The class choice's visit.
+inline constinit local::Local<bool> CLASS_READY{[] { return false; }};
+inline constinit local::Local<uint8_t> CLASS_CHOSEN{[] { return uint8_t(0); }};
+struct SlotSave {
+    std::filesystem::path file;
+    rules::save::SaveMeta meta;
+};
+inline constinit local::Local<std::optional<SlotSave>> MAP_SLOT_SAVE{[] { return std::optional<SlotSave>(); }};
+inline constinit local::Local<bool> HERO_ASK{[] { return false; }};
+
+// Resets the picker before it is shown and reloads the house rules.
+void open_list();
+void open_card();
+
+// The tutorial map's index when the offer is due (six conditions); also
+// kept in TUTORIAL for the offer's frames.
+std::optional<size_t> tutorial_map(const std::vector<ScenarioEntry>& scenarios);
+
+ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& scenarios, bool install_loaded,
+                                    const std::vector<InstalledMod>& mods = {},
+                                    const std::optional<std::string>& active_mod = std::nullopt,
+                                    bool switching = false);
 ScreenResult tutorial_offer(const std::vector<ScenarioEntry>& scenarios);
 // Starts the game into `game` and answers the world map when one is chosen.
 ScreenResult class_select(std::optional<rules::game::Game>& game,
@@ -56,12 +98,17 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
                           const std::shared_ptr<const rules::content::Content>& install,
                           const assets::Assets* art);
 
+// The save kept in a map's own slot: its file and, when readable, its facts.
+std::optional<SlotSave> map_slot_of(const std::filesystem::path& map);
+
+
+
 }  // namespace ui::new_game
 
 namespace ui {
 
-// The play-log line that tells a game's start: the word ("new game",
-// "loaded", …) and what is played.
-std::string play_game_line(const rules::game::Game& game, std::string_view word);
+// "GAME <tag>: map «<label>», hero <type> «<name>» at (<x>, <y>), gold <g>,
+// mana <m>, squad <n>".
+std::string play_game_line(const rules::game::Game& game, std::string_view tag);
 
 }  // namespace ui

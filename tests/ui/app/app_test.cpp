@@ -418,8 +418,9 @@ TEST(StartGame, LogsItsStartAndAnUnreadableMap) {
     EXPECT_NE(text.find("] lost: "), std::string::npos) << text;
     EXPECT_NE(text.find("; this game cannot be saved\n"), std::string::npos) << text;
     const std::string play = morvek_test::read_file(tmp.path() / "morvek-play.log");
-    EXPECT_NE(play.find("new game: lost"), std::string::npos) << play;
-    EXPECT_NE(play.find("new game: the built-in demo, hero Ada"), std::string::npos) << play;
+    // A map that cannot be read keeps no reference: its line names no map.
+    EXPECT_NE(play.find("GAME new game: map \u00abdemo\u00bb, hero "), std::string::npos) << play;
+    EXPECT_NE(play.find(" \u00abAda\u00bb at ("), std::string::npos) << play;
 }
 
 TEST(Recording, TheDemoInPlayIsRecordedAndTheReplayClosedAtExit) {

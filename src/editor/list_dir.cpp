@@ -1,0 +1,28 @@
+#include <algorithm>
+#include <system_error>
+
+#include "editor/files.hpp"
+#include "text/ascii.hpp"
+#include "text/utf8.hpp"
+
+namespace editor::files {
+
+namespace fs = std::filesystem;
+
+std::vector<qm::install::MapEntry> list_dir(const fs::path& folder) {
+    std::vector<qm::install::MapEntry> out;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return out;
+    for (const fs::directory_entry& e : it) {
+        const std::string ext = e.path().extension().native();
+        if (ext.size() != 4 || !::text::ascii::iequals(ext, ".qmm")) continue;
+        if (!e.is_regular_file(ec)) continue;
+        out.push_back({::text::lossy_utf8(e.path().stem().native()), e.path()});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const qm::install::MapEntry& a, const qm::install::MapEntry& b) { return a.name < b.name; });
+    return out;
+}
+
+}  // namespace editor::files

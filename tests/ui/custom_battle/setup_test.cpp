@@ -1,0 +1,220 @@
+// The custom battle set-up without a window: the frame's result order, the
+// AI button's cycle, removals and the selection, the formation switch, the
+// jump letters, the range note and every battle-code message; then a few
+// scripted frames on the recording backend.
+#include "ui/custom_battle/setup_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "i18n/lang.hpp"
+#include "rules/battle/battle.hpp"
+#include "rules/custom_code/code.hpp"
+#include "support/rules/map_fixture.hpp"
+#include "support/ui/chrome/pictures.hpp"
+#include "ui/audio/settings.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/shell/frame_task.hpp"
+
+namespace {
+
+using namespace ui::custom_battle;
+using rules::battle::Team;
+
+bool units_focused() {
+    return ui::widgets::FOCUS.with_borrow([](const std::optional<ui::widgets::Focus>& f) {
+        return f && f->id == ui::widgets::field_id("custom-battle:units");
+    });
+}
+
+const rules::content::Content& content() { return *morvek_test::map::builtin(); }
+
+TEST(CustomResult, FightEnterBackFilterEscapeInThatOrder) {
+    struct Case {
+        bool fight, ready, enter, filter, back, esc;
+        uint8_t want;
+    };
+    for (const Case c : {Case{true, false, false, false, true, true, FIGHT}, Case{false, true, true, false, true, false, FIGHT},
+                         Case{false, false, true, false, false, false, STAY}, Case{false, true, true, true, false, false, STAY},
+                         Case{false, true, false, true, true, false, LEAVE}, Case{false, true, false, true, false, true, STAY},
+                         Case{false, true, false, false, false, true, LEAVE}, Case{false, true, false, false, false, false, STAY}})
+        EXPECT_EQ(result_of(c.fight, c.ready, c.enter, c.filter, c.back, c.esc), c.want);
+}
+
+TEST(CustomAi, ThreeClicksComeBackToNormal) {
+    ui::audio::Settings s;
+    EXPECT_EQ(ai_level(s), 0);
+    next_ai(s);
+    EXPECT_EQ(s.expert_ai, true);
+    EXPECT_FALSE(s.max_ai);
+    next_ai(s);
+    EXPECT_EQ(ai_level(s), 2);
+    EXPECT_TRUE(s.max_ai);
+    next_ai(s);
+    EXPECT_EQ(ai_level(s), 0);
+    EXPECT_EQ(s.expert_ai, false);
+    EXPECT_FALSE(s.max_ai);
+}
+
+TEST(CustomArmies, RemovalKeepsTheSelectedMember) {
+    SetupView v = SetupView::create(content());
+    auto& army = v.session.setup.sides[0];
+    army.clear();
+    for (uint32_t u : {1u, 2u, 3u}) v.session.setup.add(Team::Player, u);
+    v.selected = 2;
+    remove_member(v, 0, 0);
+    EXPECT_EQ(v.selected, 1u) << "a member after the removed one moves up";
+    EXPECT_EQ(army[*v.selected].unit, 3u);
+    remove_member(v, 0, 1);
+    EXPECT_FALSE(v.selected) << "the removed member is deselected";
+    v.selected = 0;
+    remove_member(v, 1, 0);
+    EXPECT_EQ(v.selected, 0u) << "the other army does not move the selection";
+    while (army.size() < rules::custom::CAPACITY) v.session.setup.add(Team::Player, 1);
+    EXPECT_FALSE(v.session.setup.add(Team::Player, 1)) << "twelve is the most";
+    v.session.setup.set_level(Team::Player, 0, 99);
+    EXPECT_EQ(army[0].level, 30);
+    v.session.setup.set_level(Team::Player, 0, 0);
+    EXPECT_EQ(army[0].level, 1);
+    const bool wide = v.session.setup.wide;
+    switch_formation(v, content());
+    EXPECT_NE(v.session.setup.wide, wide);
+    EXPECT_FALSE(v.selected);
+    EXPECT_EQ(army.size(), size_t(rules::custom::CAPACITY)) << "both armies kept";
+}
+
+TEST(CustomLists, JumpLettersWalkAndWrap) {
+    const std::vector<std::string> names = {"Dwarf", "Dragon", "Elf", " ёж", "Ель"};
+    ChoiceList l;
+    jump_to(l, names, {U'd'}, 11);
+    EXPECT_EQ(l.marked, 0u);
+    jump_to(l, names, {U'D'}, 11);
+    EXPECT_EQ(l.marked, 1u);
+    jump_to(l, names, {U'd'}, 11);
+    EXPECT_EQ(l.marked, 0u) << "wraps around";
+    jump_to(l, names, {U'е', U'!'}, 11);
+    EXPECT_EQ(l.marked, 3u) << "Ё and Е are one letter; a sign is no jump";
+    jump_to(l, names, {U'Ё'}, 11);
+    EXPECT_EQ(l.marked, 4u);
+    std::vector<std::string> many(30, "x");
+    many[25] = "zed";
+    ChoiceList far;
+    jump_to(far, many, {U'z'}, 11);
+    EXPECT_EQ(far.top, 20u) << "the mark shown in the middle";
+    EXPECT_EQ(list_note_text(0, 11, 11), "");
+    EXPECT_EQ(list_note_text(0, 11, 12), "1\u201311 of 12 (wheel scrolls)");
+    EXPECT_EQ(scrolled_top(0, -1, 11, 12), 1u);
+    EXPECT_EQ(scrolled_top(1, -1, 11, 12), 1u);
+    EXPECT_EQ(scrolled_top(1, 1, 11, 12), 0u);
+    EXPECT_EQ(scrolled_top(5, 0, 11, 8), 0u);
+}
+
+TEST(BattleCodes, EveryPasteMessage) {
+    i18n::set_lang(i18n::Lang::English);
+    const auto& c = content();
+    SetupView v = SetupView::create(c);
+    ui::audio::Settings s;
+    const rules::custom::Setup before = v.session.setup;
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case refusals[] = {
+        {" \n\t ", "The clipboard is empty: copy a battle code first."},
+        {"hello", "The clipboard holds no battle code (it starts with MVB1:)."},
+        {"MVB1:zzzz", "The battle code is damaged: copy it whole and try again."},
+        {"MVB1:" + std::string(70000, '2'), "The battle code is damaged: copy it whole and try again."},
+    };
+    for (const Case& k : refusals) {
+        paste_code(v, c, s, k.text, 5);
+        ASSERT_TRUE(v.notice);
+        EXPECT_EQ(v.notice->text, k.message);
+        EXPECT_TRUE(v.notice->is_error);
+        EXPECT_EQ(v.session.setup, before) << "a refused code changes nothing";
+    }
+    // A code of a maximum-AI set-up with an empty army copies and loads back.
+    v.session.setup.sides[1].clear();
+    v.session.setup.ai_played = {true, false};
+    const std::string code = copy_code(v, c, 2, 7);
+    EXPECT_EQ(code.rfind("MVB1:", 0), 0u);
+    EXPECT_EQ(v.notice->text, "Battle code copied (" + std::to_string(code.size()) +
+                                  " characters): paste it in a chat. Ctrl+V here loads one.");
+    EXPECT_FALSE(v.notice->is_error);
+    EXPECT_TRUE(notice_shown(v, 16.9));
+    EXPECT_FALSE(notice_shown(v, 17.0)) << "ten seconds";
+    SetupView other = SetupView::create(c);
+    other.side = 1;
+    other.selected = 0;
+    paste_code(other, c, s, "pasted: " + code + " thanks", 20);
+    EXPECT_EQ(other.notice->text, "Battle loaded from the code.");
+    EXPECT_EQ(other.session.setup.sides, v.session.setup.sides);
+    EXPECT_EQ(other.session.setup.ai_played, v.session.setup.ai_played);
+    EXPECT_TRUE(s.max_ai);
+    EXPECT_EQ(s.expert_ai, true);
+    EXPECT_EQ(other.side, 0);
+    EXPECT_FALSE(other.selected);
+}
+
+class CustomFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen.open();
+        screen.shell.set_screen_size({1280, 800});
+        ui::chrome::K_OVERRIDE.slot() = 1.0f;
+        ui::display::DP = 0;
+        ui::display::TEXT_SIZE = 1;
+        i18n::set_lang(i18n::Lang::English);
+    }
+    void TearDown() override {
+        ui::chrome::K_OVERRIDE.slot().reset();
+        screen.close();
+    }
+    std::vector<uint8_t> frames(int n, const std::function<ui::shell::FrameScript(uint64_t)>& script) {
+        screen.shell.set_script(script(screen.shell.frames_begun()));
+        std::vector<uint8_t> out;
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            for (int i = 0; i < n; ++i) {
+                ui::input::begin_frame();
+                out.push_back(frame(view, content(), nullptr, settings));
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(screen.shell, task(screen.shell));
+        return out;
+    }
+    morvek_test::ArtScreen screen;
+    SetupView view = SetupView::create(content());
+    ui::audio::Settings settings;
+};
+
+TEST_F(CustomFrames, EnterFightsOnlyWhenReadyAndEscapeLeaves) {
+    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Enter); })[1], FIGHT);
+    view.session.setup.sides[1].clear();
+    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Enter); })[1], STAY) << "an army is empty";
+    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Escape); })[1], LEAVE);
+}
+
+TEST_F(CustomFrames, ControlCWhileTheFilterHasTheFocusDoesNotCopy) {
+    // Control+F gives the unit filter the focus; Control+C then copies nothing.
+    using ui::shell::Key;
+    frames(4, [](uint64_t b) {
+        return ui::shell::FrameScript().key_down(b + 1, Key::LeftControl).key(b + 1, Key::F).key(b + 2, Key::C).key_up(
+            b + 3, Key::LeftControl);
+    });
+    EXPECT_TRUE(units_focused());
+    EXPECT_FALSE(view.notice);
+    // Escape empties the filter and gives the focus up, and the screen stays.
+    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, Key::Escape); })[1], STAY);
+    EXPECT_FALSE(units_focused());
+    frames(3, [](uint64_t b) {
+        return ui::shell::FrameScript().key_down(b + 1, Key::LeftControl).key(b + 1, Key::C).key_up(b + 2, Key::LeftControl);
+    });
+    ASSERT_TRUE(view.notice);
+    EXPECT_EQ(view.notice->text.rfind("Battle code copied", 0), 0u);
+}
+
+}  // namespace

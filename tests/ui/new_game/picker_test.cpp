@@ -1,0 +1,348 @@
+// The scenario picker, the tutorial offer's window and the house rules as
+// scripted frames on the recording backend, with window art from memory:
+// what a click, a second click, a chapter, a star, an order change and Next
+// do, and the layouts' sizes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "i18n/lang.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+#include "support/ui/chrome/pictures.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/language/settings.hpp"
+#include "ui/new_game/cards.hpp"
+#include "ui/new_game/house_rules.hpp"
+#include "ui/new_game/new_game.hpp"
+#include "ui/new_game/rows.hpp"
+#include "ui/new_game/tutorial_text.hpp"
+#include "ui/new_game/win.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace {
+
+using namespace ui::new_game;
+using ui::shell::FrameScript;
+using ui::shell::FrameTask;
+
+qm::gfx::Image plain(uint32_t w, uint32_t h) {
+    qm::gfx::Image img;
+    img.width = w, img.height = h;
+    img.rgba.assign(size_t(w) * h * 4, 128);
+    return img;
+}
+
+ui::ScenarioEntry map(std::string name, uint32_t width, uint8_t kind = 0, std::string next = {},
+                      std::string campaign = {}) {
+    qm::qmm::Scenario s;
+    s.header.width = width;
+    s.header.height = 4;
+    s.header.scenario_kind = kind;
+    s.texts = {name + " title", "About " + name, campaign, next};
+    return ui::entry_of(name, "/maps/" + name + ".qmm", std::move(s), ui::LANG_UNKNOWN);
+}
+
+void widgets_pick(std::string_view id, int64_t v) {
+    ui::widgets::PICKED.with_borrow_mut(
+        [&](std::optional<std::pair<uint64_t, int64_t>>& p) { p = std::pair{ui::widgets::field_id(id), v}; });
+}
+
+class Picker : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen.open();
+        screen.shell.set_screen_size({1280, 800});
+        screen.pics->put("Graphics/Windows/Win-marble.lit", plain(64, 64));
+        ui::chrome::K_OVERRIDE.slot() = 1.0f;
+        ui::display::TEXT_SIZE = 1;
+        ui::display::DP = 0;
+        i18n::set_lang(i18n::Lang::English);
+        open_list();
+        // The picker reads the marks once per visit; none on disk here.
+        MARKS.slot() = Marks{};
+        MARKS.slot()->lang = 0;
+    }
+    void TearDown() override {
+        ui::chrome::K_OVERRIDE.slot().reset();
+        screen.close();
+    }
+
+    // Runs the picker for n frames; each frame's answer in order.
+    // Scripts count frames from this drive's first frame.
+    std::vector<ui::ScreenResult> frames(int n, const std::function<FrameScript(uint64_t)>& script) {
+        screen.shell.set_script(script(screen.shell.frames_begun()));
+        std::vector<ui::ScreenResult> out;
+        auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
+            for (int i = 0; i < n; ++i) {
+                ui::input::begin_frame();
+                out.push_back(scenario_select_screen(entries, true));
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(screen.shell, task(screen.shell));
+        return out;
+    }
+    // The middle of visible row i, and the star's place of row i (one row
+    // is 30 units, no chapters above it).
+    std::pair<float, float> row(size_t i) const {
+        const Win w = Win::place(true, true);
+        return {w.rect.x + 4 + 100, w.rect.y + 31 + 4 + 30 * float(i) + 15};
+    }
+    std::pair<float, float> star(size_t i) const {
+        const Win w = Win::place(true, true);
+        return {w.rect.x + 4 + 278 - 4 - 22, w.rect.y + 31 + 4 + 30 * float(i) + 15};
+    }
+
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", tmp.path().string()};
+    morvek_test::ArtScreen screen;
+    std::vector<ui::ScenarioEntry> entries = {map("small", 10), map("mid", 20), map("big", 30)};
+};
+
+TEST_F(Picker, AClickSelectsAndASecondOpensTheClassChoice) {
+    const auto [x, y] = row(1);
+    const auto r = frames(4, [&](uint64_t b) { return FrameScript().click(b + 1, 0, x, y).click(b + 2, 0, x, y); });
+    EXPECT_FALSE(r[1]);
+    EXPECT_EQ(PICKED.slot(), 1u);
+    ASSERT_TRUE(r[2]);
+    ASSERT_TRUE(r[2]->is<ui::screen::ClassSelect>());
+    EXPECT_EQ(r[2]->get<ui::screen::ClassSelect>()->scenario, 1u) << "the row's entry";
+}
+
+TEST_F(Picker, AChapterIsPickedThenStartsItsCampaignAtTheFirstMap) {
+    entries = {map("c1", 5, 1, "c2", "Saga"), map("c2", 6, 2), map("lone", 40)};
+    const Win w = Win::place(true, true);
+    const float cx = w.rect.x + 4 + 20 + 60, cy = w.rect.y + 31 + 4 + 30 + 18 + 9;  // the second chapter line
+    const auto r = frames(4, [&](uint64_t b) { return FrameScript().click(b + 1, 0, cx, cy).click(b + 2, 0, cx, cy); });
+    EXPECT_FALSE(r[1]);
+    EXPECT_EQ(PICKED_MAP.slot(), 1u);
+    ASSERT_TRUE(r[2]);
+    EXPECT_EQ(r[2]->get<ui::screen::ClassSelect>()->scenario, 0u);
+}
+
+TEST_F(Picker, TheStarIsSavedWithTheFavourites) {
+    const auto [x, y] = star(2);
+    frames(3, [&](uint64_t b) { return FrameScript().mouse_move(b + 1, x, y).click(b + 2, 0, x, y); });
+    EXPECT_EQ(MARKS.slot()->favourites, std::vector<std::string>{"big"});
+    EXPECT_EQ(ui::language::Settings::load().favourite_scenarios, std::vector<std::string>{"big"});
+    EXPECT_EQ(PICKED.slot(), 0u) << "a star does not select";
+}
+
+TEST_F(Picker, AnOrderChangeResetsSelectionAndScroll) {
+    PICKED.slot() = 2;
+    SCROLL.slot() = 40;
+    widgets_pick("morvek:scenario-order", 2);
+    frames(2, [](uint64_t) { return FrameScript(); });
+    EXPECT_EQ(PICKED.slot(), 0u);
+    EXPECT_EQ(SCROLL.slot(), 0.0f);
+    EXPECT_EQ(MARKS.slot()->order, 2);
+}
+
+TEST_F(Picker, NextIsIdleOnAnEmptyListAndWhileAModIsPrepared) {
+    const Win w = Win::place(true, true);
+    const float nx = w.rect.x + 587 - 95 - 7 - 58, ny = w.rect.y + 443 + 14;
+    MARKS.slot()->show = 7;  // favourites: none
+    auto r = frames(3, [&](uint64_t b) { return FrameScript().click(b + 1, 0, nx, ny).key(b + 2, ui::shell::Key::Enter); });
+    EXPECT_FALSE(r[1]);
+    EXPECT_FALSE(r[2]);
+    MARKS.slot()->show = 0;
+    screen.shell.set_script(FrameScript().key(screen.shell.frames_begun() + 1, ui::shell::Key::Enter));
+    std::vector<ui::ScreenResult> out;
+    auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
+        for (int i = 0; i < 2; ++i) {
+            ui::input::begin_frame();
+            out.push_back(scenario_select_screen(entries, true, {{"m", "M", "M"}}, std::nullopt, true));
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(screen.shell, task(screen.shell));
+    EXPECT_FALSE(out[1]) << "a mod switch under way";
+    r = frames(2, [](uint64_t b) { return FrameScript().key(b + 1, ui::shell::Key::Enter); });
+    ASSERT_TRUE(r[1]);
+    EXPECT_EQ(r[1]->get<ui::screen::ClassSelect>()->scenario, 0u);
+}
+
+TEST_F(Picker, EscapeAndCancelGoBackToTheTitle) {
+    const auto r = frames(2, [](uint64_t b) { return FrameScript().key(b + 1, ui::shell::Key::Escape); });
+    ASSERT_TRUE(r[1]);
+    EXPECT_TRUE(r[1]->is<ui::screen::MainMenu>());
+}
+
+TEST_F(Picker, WithoutTheWindowArtThePlainListIsShown) {
+    screen.pics->remove("Graphics/Windows/Win-marble.lit");
+    ui::chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
+    ui::chrome::set_install("/memory");
+    // The plain list's first item, the built-in demo, answers the class choice without a map.
+    const auto r = frames(2, [](uint64_t b) { return FrameScript().click(b + 1, 0, 400, 166); });
+    ASSERT_TRUE(r[1]);
+    EXPECT_FALSE(r[1]->get<ui::screen::ClassSelect>()->scenario);
+}
+
+TEST(PickerLayout, WindowHeights) {
+    EXPECT_EQ(Win::design_height(1, true), 520.0f);
+    EXPECT_EQ(Win::design_height(1, false), 482.0f);
+    EXPECT_EQ(Win::design_height(1.5f, false), 443 + 14 + 2 * 42 + 6);
+}
+
+TEST(Preview, CodesToColours) {
+    const std::vector<uint8_t> codes = {0, 5, 200, 14};
+    const auto rgba = preview_rgba(codes, 2, 2);
+    ASSERT_TRUE(rgba);
+    EXPECT_EQ(std::vector<uint8_t>(rgba->begin(), rgba->begin() + 4), (std::vector<uint8_t>{120, 170, 200, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(rgba->begin() + 8, rgba->begin() + 12), (std::vector<uint8_t>{250, 250, 255, 255}));
+    EXPECT_FALSE(preview_rgba(codes, 3, 1)) << "the count must be w x h";
+    EXPECT_FALSE(preview_rgba({}, 0, 0));
+    EXPECT_TRUE(picture_fits(4, 4, 64, 4096));
+    EXPECT_FALSE(picture_fits(4, 4, 63, 4096));
+    EXPECT_FALSE(picture_fits(5000, 4, 80000, 4096)) << "over the device's limit";
+}
+
+TEST(CardText, TitlesWrapAndWheel) {
+    EXPECT_EQ(cleaned_title("@^|*"), "");
+    EXPECT_EQ(cleaned_title("^*Fire|Ice@"), "FireIce");
+    EXPECT_EQ(wrap_lines("one enormouslylongword", 1, 14).size(), 2u) << "a long word stands alone";
+    const std::vector<float> tops = {0, 20, 52};
+    EXPECT_EQ(desc_wheel(tops, 0, 1), 0.0f);
+    EXPECT_EQ(desc_wheel(tops, 0, -1), 20.0f);
+    EXPECT_EQ(desc_wheel(tops, 52, -1), 52.0f);
+    EXPECT_EQ(desc_wheel(tops, 52, 1), 20.0f);
+    EXPECT_EQ(desc_max({20, 32}, 100), 0.0f);
+    EXPECT_EQ(desc_max({20, 32, 14}, 40), 52.0f);
+    EXPECT_EQ(desc_max({20, 32, 14}, 50), 20.0f);
+}
+
+TEST(HouseRules, PresetsNotesAndColumns) {
+    i18n::set_lang(i18n::Lang::English);
+    rules::content::ExperimentalRules r;
+    r.set_fixes(true);
+    r.free_units = true;
+    EXPECT_EQ(preset_text(r), "Morvek's rules: every fix is on. Cheats are separate.");
+    r.fast_ai = false;
+    EXPECT_EQ(preset_text(r).rfind("Mixed", 0), 0u);
+    r.set_fixes(false);
+    EXPECT_TRUE(r.free_units) << "a preset leaves the cheats";
+    EXPECT_EQ(preset_text(r).rfind("Rules QM", 0), 0u);
+    const auto notes = rule_notes(r);
+    EXPECT_EQ(notes.front(), "Four equipment slots. Duplicate abilities do not stack.");
+    EXPECT_EQ(notes.size(), 4u);
+    r.six_cells = true;
+    EXPECT_EQ(rule_notes(r).front(), "Six equipment slots. Duplicate abilities do not stack.");
+    auto one_line = [](const std::string&, float, float, void*) -> size_t { return 1; };
+    // The first column count whose height fits the screen less 12.
+    const RulesLayout tall = rules_layout(1280, 4000, 1, 0, 1, false, r, one_line, nullptr);
+    EXPECT_EQ(tall.columns, 1u);
+    EXPECT_EQ(rules_layout(1280, tall.height + 12, 1, 0, 1, false, r, one_line, nullptr).columns, 1u);
+    EXPECT_GE(rules_layout(1280, tall.height + 11, 1, 0, 1, false, r, one_line, nullptr).columns, 2u);
+    EXPECT_EQ(rules_layout(1600, 300, 1, 0, 1, false, r, one_line, nullptr).columns, 3u) << "nothing fits: three";
+    EXPECT_EQ(rules_layout(400, 300, 1, 3, 1, true, r, one_line, nullptr).columns, 1u) << "upright: one";
+}
+
+TEST(TutorialTexts, PictureNameAndBreaks) {
+    EXPECT_EQ(tutorial_picture_name("Graphics\\Windows\\Tut.lit"), "Tut");
+    EXPECT_EQ(tutorial_picture_name("a/b/Pic.LIT"), "Pic");
+    EXPECT_FALSE(tutorial_picture_name("a/.."));
+    EXPECT_FALSE(tutorial_picture_name(""));
+    EXPECT_EQ(markup_breaks("a\r\nb\nc"), "a#\\b#\\c");
+    i18n::set_lang(i18n::Lang::English);
+    EXPECT_EQ(welcome_text().rfind("Welcome to the world of \"Quelmarch\"!\n\n", 0), 0u);
+}
+
+TEST(ModChoiceLabels, BaseFirstAndTheModInUse) {
+    i18n::set_lang(i18n::Lang::English);
+    const std::vector<InstalledMod> mods = {{"a", "Same", "Same"}, {"b", "Same", ""}};
+    ModChoice c = mod_choice(mods, std::nullopt, false);
+    EXPECT_EQ(c.options, (std::vector<std::string>{"Mod: No mod", "Mod: Same", "Mod: Same"}));
+    EXPECT_EQ(c.current, 0u);
+    EXPECT_EQ(mod_choice(mods, "b", false).current, 2u);
+    EXPECT_EQ(mod_choice(mods, "gone", false).current, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The install's texts beside the memory art: written into a folder the
+// chrome reads "Rus_Quelmarch.ini" from.
+void install_texts(const std::filesystem::path& dir, const std::string& ini) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Rus_Quelmarch.ini", std::ios::binary) << ini;
+    ui::chrome::set_install(dir);
+}
+
+TEST_F(Picker, TheTutorialIsOfferedOnlyWhenDue) {
+    i18n::set_lang(i18n::Lang::Russian);
+    entries = {map("small", 10), map("Tutorial", 20)};
+    const auto dir = tmp / "install";
+    install_texts(dir, "[Tutorial]\r\nTutorial_MapName=  tUtOrIaL \r\nCompleted=0\r\n");
+    EXPECT_EQ(tutorial_map(entries), 1u) << "a name with other capitals and blanks still matches";
+    EXPECT_EQ(TUTORIAL.slot(), 1u) << "kept for the offer's frames";
+    install_texts(dir, "[Tutorial]\r\nTutorial_MapName=Tutorial\r\nCompleted=1\r\n");
+    EXPECT_FALSE(tutorial_map(entries)) << "the source game marks it done";
+    EXPECT_FALSE(TUTORIAL.slot());
+    install_texts(dir, "[Tutorial]\r\nCompleted=0\r\n");
+    EXPECT_FALSE(tutorial_map(entries)) << "no tutorial name";
+    install_texts(dir, "[Tutorial]\r\nTutorial_MapName=Other\r\n");
+    EXPECT_FALSE(tutorial_map(entries)) << "no such map";
+    install_texts(dir, "[Tutorial]\r\nTutorial_MapName=Tutorial\r\n");
+    ui::language::update([](ui::language::Settings& s) { return s.tutorial_completed = true; });
+    EXPECT_FALSE(tutorial_map(entries)) << "the player finished it";
+    ui::language::update([](ui::language::Settings& s) { return !(s.tutorial_completed = false); });
+    EXPECT_EQ(tutorial_map(entries), 1u);
+    screen.pics->remove("Graphics/Windows/Win-marble.lit");
+    install_texts(dir, "[Tutorial]\r\nTutorial_MapName=Tutorial\r\n");
+    EXPECT_FALSE(tutorial_map(entries)) << "no window art";
+    i18n::set_lang(i18n::Lang::English);
+}
+
+TEST_F(Picker, TheOfferAnswersYesWithReturnAndNoWithEscape) {
+    TUTORIAL.slot() = 1;
+    const auto run = [&](ui::shell::Key key) {
+        screen.shell.set_script(FrameScript().key(screen.shell.frames_begun() + 1, key));
+        std::vector<ui::ScreenResult> out;
+        auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
+            for (int i = 0; i < 2; ++i) {
+                ui::input::begin_frame();
+                out.push_back(tutorial_offer(entries));
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(screen.shell, task(screen.shell));
+        return out;
+    };
+    auto r = run(ui::shell::Key::Enter);
+    EXPECT_FALSE(r[0]);
+    ASSERT_TRUE(r[1]);
+    EXPECT_EQ(r[1]->get<ui::screen::ClassSelect>()->scenario, 1u);
+    r = run(ui::shell::Key::Escape);
+    ASSERT_TRUE(r[1]);
+    EXPECT_TRUE(r[1]->is<ui::screen::ScenarioSelect>());
+    r = run(ui::shell::Key::N);
+    ASSERT_TRUE(r[1]);
+    EXPECT_TRUE(r[1]->is<ui::screen::ScenarioSelect>());
+    TUTORIAL.slot().reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Picker, TheHouseRulesKeepTheirEditsOnEveryWayOut) {
+    for (const ui::shell::Key key : {ui::shell::Key::Escape, ui::shell::Key::Enter}) {
+        rules::content::ExperimentalRules r;
+        r.free_units = key == ui::shell::Key::Escape;
+        r.undying_units = key == ui::shell::Key::Enter;
+        EXPERIMENTAL.slot() = r;
+        RULES_OPEN.slot() = true;
+        const auto out = frames(2, [&](uint64_t b) { return FrameScript().key(b + 1, key); });
+        EXPECT_FALSE(out[1]) << "the picker stays";
+        EXPECT_FALSE(RULES_OPEN.slot());
+        EXPECT_EQ(ui::language::Settings::load().experimental_rules, r) << "kept, not discarded";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The new-game and custom battle screens against their reference pictures,
+// drawn off screen at 1280 x 800 with the widgets' synthetic window art: the
+// picker with a campaign, the house rules, the class choice and the custom
+// battle set-up. scripts/new-game-references.sh rewrites them:
+//   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_ui_screens --gtest_filter='NewGameReference.*'
+#include <gtest/gtest.h>
+
+#include "i18n/lang.hpp"
+#include "platform/env.hpp"
+#include "support/env.hpp"
+#include "support/reference_picture.hpp"
+#include "support/rules/map_fixture.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/audio/settings.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/surfaces.hpp"
+#include "ui/new_game/cards.hpp"
+#include "ui/custom_battle/setup_view.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/new_game/new_game.hpp"
+#include "ui/new_game/rows.hpp"
+#include "ui/widgets/gallery.hpp"
+#include "ui/widgets/reference_window.hpp"
+
+namespace {
+
+using namespace ui::new_game;
+
+ui::ScenarioEntry map(std::string name, uint32_t width, uint8_t kind, std::string next, std::string campaign,
+                      std::string title, std::string about) {
+    auto s = morvek_test::map::square_map(width, 24);
+    s.header.scenario_kind = kind;
+    s.texts = {std::move(title), std::move(about), std::move(campaign), std::move(next)};
+    return ui::entry_of(name, "/maps/" + name + ".qmm", std::move(s), ui::LANG_EN);
+}
+
+std::vector<ui::ScenarioEntry> entries() {
+    return {map("north1", 40, 1, "north2", "The Northern March", "The Border Fort", "Hold the fort until spring comes."),
+            map("north2", 48, 2, "north3", "", "Through the Pass", ""),
+            map("north3", 56, 2, "", "", "The Frozen Keep", ""),
+            map("isle", 32, 0, "", "", "Isle of Reeds", "A small island with two villages and a ruined tower."),
+            map("plains", 64, 0, "", "", "The Wide Plains", "Open land, many roads.")};
+}
+
+class NewGameReference : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = morvek_test::open_reference_window(1280, 800, why);
+        if (!window) {
+            if (platform::env_text("CI")) FAIL() << "no window: " << why;
+            GTEST_SKIP() << "no window: " << why;
+        }
+        i18n::set_lang(i18n::Lang::English);
+        ui::display::TEXT_SIZE = 1;
+        ui::display::DP = 0;
+        ui::chrome::K_OVERRIDE.slot() = 1.0f;
+        // Textures made for an earlier window are gone with it.
+        ui::chrome::NOISE.slot().reset();
+        ui::chrome::FADE.slot().reset();
+        PICTURE.slot() = {};
+        PREVIEW_PICTURE.slot() = {};
+        ui::widgets::use_synthetic_art();
+    }
+    void TearDown() override {
+        if (!window) return;
+        ui::widgets::drop_synthetic_art();
+        ui::chrome::K_OVERRIDE.slot().reset();
+        ui::shell::set_active(nullptr);
+        window.reset();
+    }
+    void shoot(const std::function<void()>& draw, const std::string& name) {
+        // Two frames: the first warms the window art.
+        for (int i = 0; i < 2; ++i) {
+            window->begin_frame();
+            ui::input::begin_frame();
+            draw();
+            window->gpu().flush();
+            if (i == 1) {
+                const ui::shell::Image screen = window->gpu().read_screen();
+                EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/new_game/" + name, screen,
+                                                           8, screen.rgba.size() / 2000));
+            }
+            window->end_frame();
+        }
+    }
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", tmp.path().string()};
+    std::unique_ptr<ui::shell::Shell> window;
+    std::string why;
+};
+
+TEST_F(NewGameReference, ThePickerWithACampaign) {
+    const auto e = entries();
+    open_list();
+    MARKS.slot() = Marks{};
+    MARKS.slot()->lang = 0;
+    MARKS.slot()->favourites = {"isle"};
+    shoot([&] { (void)scenario_select_screen(e, true); }, "picker.png");
+}
+
+TEST_F(NewGameReference, TheHouseRules) {
+    const auto e = entries();
+    open_list();
+    MARKS.slot() = Marks{};
+    rules::content::ExperimentalRules r;
+    r.set_fixes(true);
+    r.free_units = true;
+    EXPERIMENTAL.slot() = r;
+    RULES_OPEN.slot() = true;
+    shoot([&] { (void)scenario_select_screen(e, true); }, "house_rules.png");
+    RULES_OPEN.slot() = false;
+}
+
+TEST_F(NewGameReference, TheClassChoice) {
+    const auto e = entries();
+    CLASS_READY.slot() = false;
+    EXPERIMENTAL.slot().reset();
+    std::optional<rules::game::Game> game;
+    shoot([&] { (void)class_select(game, morvek_test::map::builtin(), &e[3], nullptr, nullptr); }, "class_choice.png");
+    CLASS_READY.slot() = false;
+}
+
+TEST_F(NewGameReference, TheCustomBattleSetUp) {
+    const auto& c = *morvek_test::map::builtin();
+    auto view = ui::custom_battle::SetupView::create(c);
+    view.selected = 0;
+    ui::audio::Settings settings;
+    shoot([&] { (void)ui::custom_battle::frame(view, c, nullptr, settings); }, "custom_battle.png");
+}
+
+}  // namespace

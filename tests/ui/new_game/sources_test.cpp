@@ -1,0 +1,151 @@
+// Where the scenario list comes from: the install's maps, then the hub
+// folder's maps, with duplicates, other mods' maps and damaged files left
+// out and each map's language; the content's difficulty; and the picker's
+// choices kept in "settings.json".
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "hub/mods/map_gate.hpp"
+#include "platform/read_file.hpp"
+#include "qm/install/install.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/language/settings.hpp"
+#include "ui/new_game/rows.hpp"
+#include "ui/scenario_entry.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string payload(std::string title, uint32_t width = 24) {
+    qm::qmm::Scenario s;
+    s.header.width = width;
+    s.header.height = 16;
+    s.terrain.assign(size_t(width) * 16, 5);
+    s.texts = {std::move(title), "", "", ""};
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void write(const fs::path& p, std::string_view bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> names(const std::vector<ui::ScenarioEntry>& e) {
+    std::vector<std::string> out;
+    for (const auto& x : e) out.push_back(x.map_name + (x.base_beside_mod ? "*" : ""));
+    return out;
+}
+
+TEST(ScenarioSources, InstallMapsThenHubMapsWithoutDuplicatesOrDamage) {
+    morvek_test::TempDir t;
+    const fs::path install_maps = t / "install" / "Maps_Rus", hub = t / "hub";
+    write(install_maps / "Alpha.qmm", payload("Alpha"));
+    write(install_maps / "Broken.qmm", "not a map");
+    write(hub / "maps" / "Copy.qmm", payload("Alpha"));  // the same bytes as an install map
+    write(hub / "maps" / "Fresh.qmm", payload("Fresh"));
+    write(hub / "maps" / "Bad.QMM", "xx");
+    write(hub / "maps" / "notes.txt", "x");
+    qm::install::QmInstall in;
+    in.maps = {{"Alpha", install_maps / "Alpha.qmm"}, {"Broken", install_maps / "Broken.qmm"}};
+    testing::internal::CaptureStderr();
+    const auto list = ui::scenarios_in(&in, hub, std::nullopt);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(names(list), (std::vector<std::string>{"Alpha", "Fresh"}));
+    EXPECT_NE(log.find("Broken: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Bad: "), std::string::npos) << log;
+    EXPECT_EQ(names(ui::scenarios_in(nullptr, hub, std::nullopt)), (std::vector<std::string>{"Copy", "Fresh"}))
+        << "without an install the list is the hub's maps";
+    EXPECT_TRUE(ui::hub_entries_in(&in, std::nullopt).empty());
+    EXPECT_TRUE(ui::hub_entries_in(&in, t / "nowhere").empty());
+}
+
+TEST(ScenarioSources, TheGateHidesOtherModsMapsAndFilesBaseMaps) {
+    hub::mods::MapGate gate;
+    gate.brings = {{"m1", {"one"}}, {"m2", {"two"}}};
+    EXPECT_EQ(gate.group("One", false), 2) << "no mod in force: a map a mod brings is hidden";
+    EXPECT_EQ(gate.group("free", false), 0);
+    EXPECT_EQ(gate.group("free", true), 2) << "equal to an install map";
+    gate.chain = {"m1"};
+    EXPECT_EQ(gate.group("one", false), 0) << "the chain's own map";
+    EXPECT_EQ(gate.group("two", false), 2) << "only a mod outside the chain brings it";
+    EXPECT_EQ(gate.group("free", false), 1) << "no mod brings it: beside the mod";
+}
+
+TEST(ScenarioSources, LanguageByCodeThenLettersThenFileName) {
+    morvek_test::TempDir t;
+    const std::string cyrillic = "Долгая дорога через северные горы";
+    write(t / "ru.qmm", payload(cyrillic));
+    write(t / "short_en.qmm", payload("Hi"));
+    write(t / "short.qmm", payload("Hi"));
+    const auto lang = [&](std::string name, std::optional<std::string_view> code) {
+        auto e = ui::load_entry({name, t / (name + ".qmm")}, code);
+        return e ? int(e->lang) : -1;
+    };
+    EXPECT_EQ(lang("ru", std::nullopt), ui::LANG_RU);
+    EXPECT_EQ(lang("ru", " EN "), ui::LANG_EN) << "a stored code decides";
+    EXPECT_EQ(lang("short_en", std::nullopt), ui::LANG_EN) << "too few letters: the file name";
+    EXPECT_EQ(lang("short", std::nullopt), ui::LANG_UNKNOWN);
+    EXPECT_EQ(lang("missing", std::nullopt), -1);
+}
+
+TEST(ScenarioSources, ImpossibleSetsTheDifficultyPercentage) {
+    rules::content::Content c = rules::content::Content::builtin();
+    const int32_t built = c.options.price_percent;
+    ui::set_difficulty(c, std::nullopt);
+    EXPECT_EQ(c.options.price_percent, built);
+    ui::set_difficulty(c, true);
+    EXPECT_EQ(c.options.price_percent, 100);
+    ui::set_difficulty(c, false);
+    EXPECT_EQ(c.options.price_percent, 120);
+    EXPECT_EQ(ui::qm_content_of(nullptr, true), nullptr);
+}
+
+TEST(KeptChoices, MarksAndRulesMergeIntoTheSettingsFile) {
+    morvek_test::TempDir t;
+    morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", t.path().string()};
+    const fs::path file = t / "settings.json";
+    write(file, R"({"unknown_key": {"kept": true}, "tutorial_completed": true, "scenario_show": 2})");
+    ui::new_game::Marks m = ui::new_game::load_marks();
+    EXPECT_EQ(m.show, 2);
+    m.favourites = {"Alpha"};
+    m.order = 3;
+    ui::new_game::keep_marks(m);
+    std::string text = *platform::read_file(file);
+    EXPECT_NE(text.find("unknown_key"), std::string::npos) << text;
+    const ui::language::Settings s = ui::language::Settings::load();
+    EXPECT_TRUE(s.tutorial_completed);
+    EXPECT_EQ(s.favourite_scenarios, std::vector<std::string>{"Alpha"});
+    EXPECT_EQ(s.scenario_order, 3);
+    ASSERT_TRUE(ui::new_game::MARKS.slot());
+    EXPECT_EQ(ui::new_game::MARKS.slot()->order, 3) << "the kept marks are installed";
+
+    rules::content::ExperimentalRules r = s.experimental_rules;
+    r.fast_ai = !r.fast_ai;
+    ui::new_game::keep_rules(r);
+    EXPECT_EQ(ui::language::Settings::load().experimental_rules, r);
+    const auto before = fs::last_write_time(file);
+    ui::new_game::keep_rules(r);
+    EXPECT_EQ(fs::last_write_time(file), before) << "equal rules write nothing";
+}
+
+TEST(KeptChoices, AFileThatDoesNotParseIsNeverOverwritten) {
+    morvek_test::TempDir t;
+    morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", t.path().string()};
+    const fs::path file = t / "settings.json";
+    const std::string broken = "{\"favourite_scenarios\": [\"a\", ";
+    write(file, broken);
+    ui::new_game::Marks m;
+    m.favourites = {"b"};
+    ui::new_game::keep_marks(m);
+    rules::content::ExperimentalRules r;
+    r.fast_ai = true;
+    ui::new_game::keep_rules(r);
+    EXPECT_EQ(*platform::read_file(file), broken);
+    EXPECT_EQ(ui::new_game::MARKS.slot()->favourites, std::vector<std::string>{"b"}) << "kept for this run";
+}
+
+}  // namespace

@@ -6,12 +6,15 @@
 #include "rules/map_refs/map_refs.hpp"
 #include "ui/app/app.hpp"
 #include "ui/clock.hpp"
+#include "ui/input/input.hpp"
+#include "ui/keymap/keymap.hpp"
 #include "ui/main_menu/authors.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/photo.hpp"
 #include "ui/screens/placeholder.hpp"
 #include "ui/screens/victory.hpp"
+#include "ui/spellbook/book/book.hpp"
 #include "ui/widgets/state.hpp"
 
 namespace ui {
@@ -106,6 +109,12 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         else game = std::move(slot), game_serial = before;
         return r;
     }
+    case 6:
+        // The spell book's key on the map (the map itself is still to come).
+        if (widgets::key(keymap::key_for(keymap::Action::SpellBook))) return Screen(screen::SpellBook{});
+        return screens::placeholder(name);
+    case 11:
+        return spellbook::frame(*game, *screen.get<screen::SpellBook>(), notice);
     case 12: {
         // The in-game menu's page answers 1 (the main menu) or 5 (stay).
         ScreenResult page = screens::placeholder(name);

@@ -24,9 +24,9 @@ class Content;
 namespace ui::unit_sheet {
 
 struct Sheet {
-    std::vector<std::pair<std::string, shell::Color>> lines;
+    std::vector<std::pair<std::string, shell::Color>> lines{};
     std::array<std::optional<uint32_t>, 6> worn{};
-    std::string_view label;
+    std::string_view label{};
     const rules::units::Stats& stats;
     const rules::units::Stats& base;
     uint32_t unit = 0;

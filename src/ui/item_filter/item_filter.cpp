@@ -142,7 +142,7 @@ Keys field_hinted(std::string_view field, std::string& text, Rect r, const std::
 std::string_view order_name(uint8_t order, bool short_name) {
     static constexpr std::string_view LONG[5] = {"As found", "By name A–Z", "By name Z–A", "Price ↓", "Price ↑"};
     static constexpr std::string_view SHORT[5] = {"As found", "A–Z", "Z–A", "Price ↓", "Price ↑"};
-    return i18n::tr((short_name ? SHORT : LONG)[std::min<uint8_t>(order, 4)]);
+    return i18n::tr((short_name ? SHORT : LONG)[(order > 4 ? uint8_t(4) : order)]);
 }
 
 Keys search_button(std::string_view field, std::string& text, Rect r, const std::vector<uint16_t>& reserved,
@@ -203,7 +203,7 @@ void row_face(Rect r, bool lit, bool hovered) {
 std::string_view group_name(uint8_t g) {
     static constexpr std::string_view NAMES[9] = {"All",   "Weapons", "Armour",  "Helms", "Shields",
                                                   "Rings", "Amulets", "Potions", "Other"};
-    return i18n::tr(NAMES[std::min<uint8_t>(g, 8)]);
+    return i18n::tr(NAMES[(g > 8 ? uint8_t(8) : g)]);
 }
 
 std::optional<uint32_t> group_icon(const rules::content::Content& content, uint8_t group) {

@@ -50,7 +50,7 @@ int32_t mana_cost(const rules::game::Game* game, const qm::data::SpellDef& spell
 void card_paper(shell::Rect r, uint8_t look) {
     static constexpr std::array<int32_t, 3> M[3] = {{1024, 1024, 1024}, {1024, 1024, 1024}, {2700, 2700, 2700}};
     static constexpr std::array<int32_t, 3> O[3] = {{-148, -132, -148}, {-128, -112, -128}, {-548, -548, -659}};
-    const uint8_t l = std::min<uint8_t>(look, 2);
+    const uint8_t l = (look > 2 ? uint8_t(2) : look);
     if (auto t = chrome::win_scaled("Win-paper", M[l], O[l]))
         sharp::draw(t->id, r.x, r.y, {1, 1, 1, 1}, sharp::DrawParams::sized(r.w, r.h, shell::Rect{20, 20, 286, 112}));
     else

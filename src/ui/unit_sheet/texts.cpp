@@ -195,7 +195,7 @@ Trait state_trait(uint8_t state) {
         {"Bonus-2Row", "Hint1", "In the second row the unit gets a bonus to its ranged defence!", RAISED},
         {"Bonus-InCastle", "Hint2", "In its own building the unit gets a bonus to all defences!", RAISED},
     };
-    const Row& r = ROWS[std::min<uint8_t>(state, 3)];
+    const Row& r = ROWS[(state > 3 ? uint8_t(3) : state)];
     std::string text;
     if (*r.key)
         if (auto t = chrome::ui_text("Army", r.key)) text = *t;

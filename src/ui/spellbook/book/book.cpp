@@ -85,10 +85,7 @@ void empty_slot(Rect r, float k, float square) {
     else if (auto f = chrome::win_fx("MSign", 4))
         sharp::draw(f->id, r.x + 4 * k, r.y + 4 * k, {1, 1, 1, 1}, sharp::DrawParams::sized(square, square));
     const Rect text{r.x + 4 * k + square, r.y, r.w - 4 * k - square, r.h};
-    std::string words;
-    if (i18n::lang() == i18n::Lang::Russian)
-        if (auto t = chrome::ui_text("Magic", "NoSpell")) words = *t;
-    if (words.empty()) words = i18n::tr("No\nspells\nlearnt");
+    const std::string words = magic_text("NoSpell", "No\nspells\nlearnt");
     std::vector<std::string> lines;
     size_t at = 0;
     for (;;) {
@@ -211,10 +208,7 @@ ScreenResult frame(rules::game::Game& game, screen::SpellBook& st, std::optional
         win = {std::round((float(screen.w) - w) / 2),
                std::round(std::max((float(screen.h) - chrome::bar_height() - h) / 2, 2.0f)), w, h};
     }
-    std::string title;
-    if (i18n::lang() == i18n::Lang::Russian)
-        if (auto t = chrome::ui_text("Magic", "Title")) title = *t;
-    if (title.empty()) title = i18n::tr("The hero's spell book");
+    const std::string title = magic_text("Title", "The hero's spell book");
     const chrome::WindowOut out = chrome::window_styled(win, title, 0, true);
     const Rect c = out.content;
     const float pad = 8 * k, T = std::max(display::TEXT_SIZE, 1.0f);
@@ -255,7 +249,7 @@ ScreenResult frame(rules::game::Game& game, screen::SpellBook& st, std::optional
     const float row_y = win.y + win.h - 26 * k - 18 * k * T, row_h = 18 * k * T;
     const Rect filter_r = phone ? Rect{c.x + pad, y1, std::round((c.w - 2 * pad) * 0.55f), bh}
                                 : Rect{c.x + pad, row_y, 150 * k, row_h};
-    if (book_button(filter_r, i18n::tr(FILTERS[std::min<uint8_t>(st.filter, 2)]), true, phone, 14 * dp * T)) {
+    if (book_button(filter_r, i18n::tr(FILTERS[(st.filter > 2 ? uint8_t(2) : st.filter)]), true, phone, 14 * dp * T)) {
         st.filter = uint8_t((st.filter + 1) % 3);
         st.page = 0;
     }
@@ -315,10 +309,7 @@ ScreenResult frame(rules::game::Game& game, screen::SpellBook& st, std::optional
             card_text(&game, spell, {sq.x + sq.w, r.y, r.x + r.w - sq.x - sq.w, r.h}, true, s);
         });
         if (hovered && short_of_mana) {
-            std::string tip;
-            if (i18n::lang() == i18n::Lang::Russian)
-                if (auto t = chrome::ui_text("Magic", "NoManaForSpell")) tip = *t;
-            if (tip.empty()) tip = i18n::tr("Not enough mana\nto cast this spell!");
+            std::string tip = magic_text("NoManaForSpell", "Not enough mana\nto cast this spell!");
             std::replace(tip.begin(), tip.end(), '\n', ' ');
             widgets::tooltip({{tip, {1.0f, 0.33f, 0.25f, 1}}});
         }

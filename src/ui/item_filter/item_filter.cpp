@@ -73,7 +73,7 @@ Keys handle_keys(std::string_view field, std::string& text, Rect r, const std::v
     const uint64_t id = widgets::field_id(field);
     const bool ctrl = !input::HELD.slot() && (down(Key::LeftControl) || down(Key::RightControl));
     if (!focused(id)) {
-        if ((ctrl && input::is_key_pressed(uint16_t('f'))) || press_inside(r)) {
+        if ((ctrl && input::is_key_pressed(uint16_t(Key::F))) || press_inside(r)) {
             widgets::take_focus(field);
             return {};
         }

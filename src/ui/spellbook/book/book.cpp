@@ -243,12 +243,15 @@ ScreenResult frame(rules::game::Game& game, screen::SpellBook& st, std::optional
     const std::vector<const qm::data::SpellDef*> list = shown_spells(game, st.filter);
     const size_t pages = std::max<size_t>((list.size() + per_page - 1) / per_page, 1);
     st.page = std::min<uint64_t>(st.page, pages - 1);
+    Layout& layout = LAYOUT.slot();
+    layout = Layout{win, c, {}, {}, {}, {}, pages};
 
     // Buttons and page controls.
     static const char* const FILTERS[3] = {"All spells", "Spells on your army", "Enemy spells"};
     const float row_y = win.y + win.h - 26 * k - 18 * k * T, row_h = 18 * k * T;
     const Rect filter_r = phone ? Rect{c.x + pad, y1, std::round((c.w - 2 * pad) * 0.55f), bh}
                                 : Rect{c.x + pad, row_y, 150 * k, row_h};
+    layout.filter = filter_r;
     if (book_button(filter_r, i18n::tr(FILTERS[(st.filter > 2 ? uint8_t(2) : st.filter)]), true, phone, 14 * dp * T)) {
         st.filter = uint8_t((st.filter + 1) % 3);
         st.page = 0;
@@ -264,6 +267,8 @@ ScreenResult frame(rules::game::Game& game, screen::SpellBook& st, std::optional
         const Rect next = phone ? Rect{c.x + c.w - pad - 72 * dp, y2, 72 * dp, bh}
                                 : Rect{c.x + c.w - pad - 26 * k, row_y, 26 * k, row_h};
         const Rect prev = phone ? Rect{c.x + pad, y2, 72 * dp, bh} : Rect{next.x - 32 * k, row_y, 26 * k, row_h};
+        layout.prev = prev;
+        layout.next = next;
         int64_t d = 0;
         if (book_button(prev, "<", st.page > 0, phone, 14 * dp * T)) d -= 1;
         if (book_button(next, ">", st.page + 1 < pages, phone, 14 * dp * T)) d += 1;
@@ -288,6 +293,7 @@ ScreenResult frame(rules::game::Game& game, screen::SpellBook& st, std::optional
         const size_t col = i / rows, row = i % rows;
         const Rect r{c.x + pad + (cw + pad) * float(col), c.y + pad + (ch + pad) * float(row), cw, ch};
         const size_t index = size_t(st.page) * per_page + i;
+        layout.cards.push_back(r);
         const float square = ch - 8 * k;
         if (index >= list.size()) {
             empty_slot(r, k, square);

@@ -9,7 +9,9 @@
 
 #include "qm/data/spells.hpp"
 #include "rules/magic/cast.hpp"
+#include "local/local.hpp"
 #include "ui/screens/screen.hpp"
+#include "ui/shell/geometry.hpp"
 
 namespace rules::game {
 class Game;
@@ -21,6 +23,15 @@ namespace ui::spellbook {
 bool army_spell(const qm::data::SpellDef& spell);
 // The book filtered: 0 every spell, 1 own spells, 2 army spells.
 std::vector<const qm::data::SpellDef*> shown_spells(const rules::game::Game& game, uint8_t filter);
+
+// Where the last frame put the window, its cards and its buttons (for the
+// tests and the scripted runs, which click them).
+struct Layout {
+    shell::Rect window, content, filter, prev, next;
+    std::vector<shell::Rect> cards;
+    size_t pages = 1;
+};
+inline constinit local::Local<Layout> LAYOUT{[] { return Layout(); }};
 
 ScreenResult frame(rules::game::Game& game, screen::SpellBook& state, std::optional<std::string>& notice);
 ScreenResult cast(rules::game::Game& game, uint32_t spell, const rules::magic::CastTarget& target,

@@ -23,9 +23,12 @@ using ui::shell::Key;
 const ui::shell::Rect FIELD{100, 100, 200, 24};
 
 // Runs the field for the frames of the script; answers each frame's flags.
-std::vector<ui::item_filter::Keys> run(HeadlessShell& shell, FrameScript script, std::string& text, int n,
+std::vector<ui::item_filter::Keys> run(HeadlessShell&, FrameScript script, std::string& text, int n,
                                        std::vector<uint16_t> reserved = {}) {
     std::vector<ui::item_filter::Keys> out;
+    // Script frames count from a shell's first frame: a fresh shell a run.
+    HeadlessShell shell;
+    ui::shell::set_active(&shell);
     shell.set_script(std::move(script));
     auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
         for (int i = 0; i < n; ++i) {
@@ -35,6 +38,7 @@ std::vector<ui::item_filter::Keys> run(HeadlessShell& shell, FrameScript script,
         }
     };
     ui::shell::drive(shell, task(shell));
+    ui::shell::set_active(nullptr);
     return out;
 }
 

@@ -91,10 +91,15 @@ TEST(Compose, WithinOneOfTheRealNumberReferenceOnRandomLayers) {
         const auto [rs, rl] = reference(layers, a);
         ASSERT_EQ(L.width, 100u);
         ASSERT_EQ(S.width, 22u);
-        int worst = 0;
-        for (size_t i = 0; i < rl.size(); ++i) worst = std::max(worst, int(std::abs(L.rgba[i] - rl[i]) + 0.999));
-        for (size_t i = 0; i < rs.size(); ++i) worst = std::max(worst, int(std::abs(S.rgba[i] - rs[i]) + 0.999));
-        EXPECT_LE(worst, 1) << round;
+        double worst = 0;
+        size_t where = 0;
+        for (size_t i = 0; i < rl.size(); ++i)
+            if (std::abs(L.rgba[i] - rl[i]) > worst) worst = std::abs(L.rgba[i] - rl[i]), where = i;
+        EXPECT_LE(worst, 1.0) << round << " large, byte " << where;
+        worst = 0;
+        for (size_t i = 0; i < rs.size(); ++i)
+            if (std::abs(S.rgba[i] - rs[i]) > worst) worst = std::abs(S.rgba[i] - rs[i]), where = i;
+        EXPECT_LE(worst, 1.0) << round << " small, byte " << where;
     }
 }
 

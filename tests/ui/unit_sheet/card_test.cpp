@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "rules/content/content.hpp"
+#include "ui/chrome/scale.hpp"
 #include "ui/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -123,8 +124,7 @@ TEST(StatStrip, TheShrinkStopsAtSeven) {
 }
 
 TEST(WornCells, FourOrSixCellsReportHoverAndClicks) {
-    ui::shell::HeadlessShell shell;
-    ui::shell::set_active(&shell);
+    ui::chrome::K_OVERRIDE.slot() = 1.0f;
     rules::content::Content c = rules::content::Content::builtin();
     const Stats st;
     Sheet s{.label = "Knight", .stats = st, .base = st, .unit = 1, .hp = 1};
@@ -137,6 +137,8 @@ TEST(WornCells, FourOrSixCellsReportHoverAndClicks) {
         c.experimental.six_cells = six;
         ui::unit_sheet::Hover hover;
         ui::unit_sheet::Clicked clicked;
+        ui::shell::HeadlessShell shell;
+        ui::shell::set_active(&shell);
         shell.set_script(ui::shell::FrameScript().click(1, 0, x6, y6));
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < 3; ++i) {
@@ -146,13 +148,14 @@ TEST(WornCells, FourOrSixCellsReportHoverAndClicks) {
             }
         };
         ui::shell::drive(shell, task(shell));
+        ui::shell::set_active(nullptr);
         EXPECT_EQ(hover.present, six) << six;
         EXPECT_EQ(clicked.has_value(), six) << six;
         if (clicked) {
             EXPECT_EQ(clicked->first, 5u);
         }
     }
-    ui::shell::set_active(nullptr);
+    ui::chrome::K_OVERRIDE.slot().reset();
 }
 
 }  // namespace

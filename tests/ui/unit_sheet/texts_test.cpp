@@ -283,7 +283,7 @@ TEST(SharedTexts, RefusalsPotionsAndLevelGains) {
     EXPECT_FALSE(ui::items_view::bottom_row_rects({0, 0, 800, 600}, false)) << "off an upright phone";
 }
 
-TEST(Labels, TheThirtySevenKeysAndAnyOther) {
+TEST(SpellLabels, TheThirtySevenKeysAndAnyOther) {
     const std::pair<const char*, const char*> some[] = {
         {"SHit", "Hits"}, {"cMounth", "month"}, {"cLessAtHour", "less than an hour"}, {"LifeLost", "Drains life"},
         {"SProtectAllMagic", "Magic immunity"}, {"OnlyForDeathMages", "death mages only"},

@@ -289,6 +289,7 @@ ScreenResult frame(rules::game::Game& game, screen::SpellBook& st, std::optional
 
     // The cards.
     std::optional<size_t> chosen;
+    std::optional<std::string> short_tip;  // drawn over every card
     for (size_t i = 0; i < per_page; ++i) {
         const size_t col = i / rows, row = i % rows;
         const Rect r{c.x + pad + (cw + pad) * float(col), c.y + pad + (ch + pad) * float(row), cw, ch};
@@ -317,7 +318,7 @@ ScreenResult frame(rules::game::Game& game, screen::SpellBook& st, std::optional
         if (hovered && short_of_mana) {
             std::string tip = magic_text("NoManaForSpell", "Not enough mana\nto cast this spell!");
             std::replace(tip.begin(), tip.end(), '\n', ' ');
-            widgets::tooltip({{tip, {1.0f, 0.33f, 0.25f, 1}}});
+            short_tip = std::move(tip);
         }
         if (hovered && !widgets::SWALLOWED.slot() && !input::HELD.slot() &&
             (widgets::clicked() || widgets::tapped_in(r))) {
@@ -325,6 +326,8 @@ ScreenResult frame(rules::game::Game& game, screen::SpellBook& st, std::optional
             chosen = index;
         }
     }
+
+    if (short_tip) widgets::tooltip({{*short_tip, {1.0f, 0.33f, 0.25f, 1}}});
 
     // Casting.
     if (chosen) {

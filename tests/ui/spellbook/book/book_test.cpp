@@ -40,7 +40,6 @@ std::shared_ptr<const rules::content::Content> sixteen() {
 
 struct Book : testing::Test {
     void SetUp() override {
-        ui::shell::set_active(&shell);
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         ui::world_view::TARGETING.slot().reset();
         ui::world_view::SPELL_FX.slot().clear();
@@ -52,11 +51,13 @@ struct Book : testing::Test {
     }
     void TearDown() override {
         ui::chrome::K_OVERRIDE.slot().reset();
-        ui::shell::set_active(nullptr);
     }
     // Runs n frames; answers the first screen the book returned.
     ui::ScreenResult frames(FrameScript script, int n) {
         ui::ScreenResult first;
+        // Script frames count from a shell's first frame: a fresh shell a run.
+        HeadlessShell shell;
+        ui::shell::set_active(&shell);
         shell.set_script(std::move(script));
         auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
@@ -67,6 +68,7 @@ struct Book : testing::Test {
             }
         };
         ui::shell::drive(shell, task(shell));
+        ui::shell::set_active(nullptr);
         return first;
     }
     ui::shell::Rect card(size_t i) {
@@ -75,7 +77,6 @@ struct Book : testing::Test {
     }
     static ui::shell::Vec2 mid(ui::shell::Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
-    HeadlessShell shell;
     std::optional<rules::game::Game> game;
     ui::screen::SpellBook state;
     std::optional<std::string> notice;

@@ -120,6 +120,11 @@ TEST_F(ScriptedRun, NewGameThroughThePlainScenarioAndClassScreens) {
     for (const char* shot : {"scenarios.png", "classes.png", "world.png"}) expect_like_reference("new_game", shot);
 }
 
+TEST_F(ScriptedRun, TheSpellBookFromTheMapsKey) {
+    PLAY(RUNS / "spell_book" / "script.run", 0);
+    for (const char* shot : {"book.png", "hover.png", "closed.png"}) expect_like_reference("spell_book", shot);
+}
+
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     PLAY(RUNS / "title" / "script.run", 0);
     expect_like_reference("title", "title.png");

@@ -37,10 +37,10 @@ using shell::Rect;
 using qm::data::Stat;
 using qm_font::Face;
 
-// Stand-in for the art cache's unit figures: none yet, so every card shows its silhouette.
+// Stand-in for ui::assets: unit figures are missing, so every card shows its silhouette.
 std::optional<chrome::Texture> figure(const assets::Assets&, uint32_t) { return std::nullopt; }
 
-// Stand-in for the fonts' point sizes: the 11 points of a face without a TrueType font.
+// Stand-in for ui::qm_font: the loaded faces' point sizes are not kept, so every face counts as 11 points.
 float pt(Face) { return 11; }
 
 float face_size(Face f, float scale) { return qm_font::native_size(f, snap(scale) * pt(f) / 0.72f); }
@@ -373,7 +373,7 @@ Clicked draw_band_in_face(const assets::Assets& assets, const rules::content::Co
     if (auto scene = std::exchange(SCENE_TRAIT_SCROLL.slot(), std::nullopt)) store_scroll(key, *scene);
     float offset = 0;
     if (overflow > 0) offset = scroll(key, area, 42 * u, overflow, 14 * u, {x + w - 12 * b, list_top, 12 * b, area.h});
-    draw_list(list, area, x + Q + 12 * b, list_top + 11 * b, 14 * u, offset, body, b);
+    draw_list(list, area, x + Q + 12 * b, list_top, 14 * u, offset, body, b);
     return clicked;
 }
 

@@ -53,7 +53,8 @@ std::pair<std::vector<double>, std::vector<double>> reference(const std::vector<
             for (int c = 0; c < 3; ++c) q[c] = std::max(q[c] - px(a.icon_mask, x, y)[c], 0.0);
             const double m = std::floor(px(a.frame_alpha, x, y)[0] / 8.0);
             for (int c = 0; c < 3; ++c) q[c] = std::min(q[c] * (31 - m) / 31 + px(a.frame, x, y)[c], 255.0);
-            const double w = m * 255 / 31;
+            // The frame's own opacity is a whole value before the icon's is added.
+            const double w = std::floor(m * 255 / 31);
             q[3] = w + px(a.icon_alpha, x, y)[0] * (255 - w) / 255;
         }
     for (uint32_t y = 0; y < 22; ++y)

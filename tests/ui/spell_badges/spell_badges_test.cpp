@@ -12,6 +12,7 @@
 #include "rules/content/content.hpp"
 #include "support/ui/chrome/pictures.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
 
@@ -185,6 +186,7 @@ TEST(Badges, TheFirstFourThatQualify) {
 
 TEST(Popup, FlipsAtTheRightAndBottomEdges) {
     ui::chrome::K_OVERRIDE.slot() = 1.0f;
+    ui::display::DP = 0;
     const ui::shell::Size screen{1280, 800};
     const float g = 0.9375f;
     const auto r = ui::spell_badges::popup_rect(100, 100, 394, 120, screen);

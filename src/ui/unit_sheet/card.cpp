@@ -114,7 +114,8 @@ Clicked worn_slots(const assets::Assets& assets, const rules::content::Content& 
         const Rect r{xs[i], ys[i], size, size};
         const std::optional<uint32_t> item = s.worn[i];
         if (item) {
-            assets.draw_item(*item, r.x, r.y, size);
+            // An id from a save that the content lacks shows no icon.
+            if (content.try_item(*item)) assets.draw_item(*item, r.x, r.y, size);
             if (interactive) pan::pull_source(r, input::SwipeKind::Rows, 0);
         } else if (interactive) {
             const float px = size / 55;

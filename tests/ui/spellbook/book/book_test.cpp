@@ -157,6 +157,15 @@ TEST_F(Book, NoCastPastTheFifteenthPlaceAndNoneWithoutMana) {
     EXPECT_FALSE(notice);
 }
 
+TEST_F(Book, ARefusedCastKeepsTheBookOpenWithTheRulesText) {
+    EXPECT_FALSE(ui::spellbook::cast(*game, 1, rules::magic::Army{5}, notice));
+    EXPECT_EQ(notice, "That spell does not work on that target.");
+    EXPECT_FALSE(ui::spellbook::cast(*game, 77, rules::magic::Own{}, notice)) << "a spell the content lacks";
+    game->mana = 0;
+    EXPECT_FALSE(ui::spellbook::cast(*game, 2, rules::magic::Own{}, notice));
+    EXPECT_EQ(notice, "Not enough mana.");
+}
+
 TEST_F(Book, EscapeAndTheBooksKeyClose) {
     for (Key k : {Key::Escape, Key::B}) {
         ui::ScreenResult r = frames(FrameScript().key(1, k), 3);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "diag/log.hpp"
+#include "diag/secret.hpp"
 #include "platform/env.hpp"
 #include "platform/write_file.hpp"
 #include "ui/display/display.hpp"
@@ -63,6 +65,14 @@ std::string file_text(const std::vector<Drawn>& log, float dp, float screen_w, f
 }
 
 void write_to(const std::filesystem::path& file, float dp, float screen_w, float screen_h) {
+    // Only a regular file (or a new one) is written: a folder, a pipe or a
+    // device named by the variable is left alone.
+    std::error_code ec;
+    const auto st = std::filesystem::symlink_status(file, ec);
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        diag::log("MORVEK_TEXT_PROBE: " + diag::shown(file.string()) + " is not a regular file; the probe is not written");
+        return;
+    }
     const std::string text =
         LOG.with_borrow([&](const std::vector<Drawn>& log) { return file_text(log, dp, screen_w, screen_h); });
     (void)platform::replace_file(file, text);

@@ -149,6 +149,11 @@ TEST_F(ScriptedRun, TheWorldMapInTheTiltedView) {
     for (const char* shot : {"tilted.png", "turned.png"}) expect_like_reference("world_map_25d", shot);
 }
 
+TEST_F(ScriptedRun, TheSpellBookFromTheMapsKey) {
+    PLAY(RUNS / "spell_book" / "script.run", 0);
+    for (const char* shot : {"book.png", "hover.png", "closed.png"}) expect_like_reference("spell_book", shot);
+}
+
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     PLAY(RUNS / "title" / "script.run", 0);
     expect_like_reference("title", "title.png");

@@ -1,6 +1,7 @@
 #include "ui/text_probe.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/child.hpp"
 #include "support/env.hpp"
@@ -61,3 +62,14 @@ TEST(TextProbe, NothingIsRecordedWhileOff) {
 }
 
 }  // namespace
+
+TEST(TextProbeFile, OnlyARegularFileIsWritten) {
+    morvek_test::TempDir tmp("probe-kind");
+    const std::filesystem::path pipe = tmp.path() / "a-pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ui::text_probe::write_to(pipe, 0, 100, 100);
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(pipe))) << "a pipe is not replaced";
+    const std::filesystem::path file = tmp.path() / "probe.txt";
+    ui::text_probe::write_to(file, 0, 100, 100);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+}

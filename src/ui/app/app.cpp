@@ -23,6 +23,8 @@
 #include "ui/language/language.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/recording/follow.hpp"
+#include "ui/spell_badges/spell_badges.hpp"
+#include "ui/unit_sheet/card.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/display/display.hpp"
@@ -78,6 +80,9 @@ void App::adopt_started_install(qm::install::QmInstall install) {
     language::set_install(install.folder);
     chrome::set_install(install.folder);
     install_content = qm_content_of(&install, audio.settings.impossible);
+    // New content may give a spell id or a card key another meaning.
+    spell_badges::forget();
+    unit_sheet::forget_scroll();
     if (install_content) install_wide = install_content->formation.columns == 6;
     scenarios = scenarios_of(&install);
     art = std::make_shared<qm_art::QmArt>(qm_art::QmArt::load(std::move(install)));

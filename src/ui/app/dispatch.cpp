@@ -8,6 +8,8 @@
 #include "ui/app/app.hpp"
 #include "ui/battle_view/battle_view.hpp"
 #include "ui/clock.hpp"
+#include "ui/input/input.hpp"
+#include "ui/keymap/keymap.hpp"
 #include "ui/main_menu/authors.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/new_game/new_game.hpp"
@@ -17,6 +19,7 @@
 #include "ui/saves/battle_start.hpp"
 #include "ui/screens/placeholder.hpp"
 #include "ui/screens/victory.hpp"
+#include "ui/spellbook/book/book.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/world_view/frame.hpp"
 
@@ -181,6 +184,8 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         pan::unpanned([&] { r = world_view::frame(*game, art.get(), map_view, notice, dialogs, editor_test_play); });
         return map_screen(r);
     }
+    case 11:
+        return spellbook::frame(*game, *screen.get<screen::SpellBook>(), notice);
     case 12: {
         // The in-game menu's page answers 1 (the main menu) or 5 (stay).
         ScreenResult page = screens::placeholder(name);

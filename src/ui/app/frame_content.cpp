@@ -28,6 +28,7 @@
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/recording/follow.hpp"
 #include "ui/rest.hpp"
+#include "ui/spell_badges/spell_badges.hpp"
 #include "ui/widgets/popup.hpp"
 #include "ui/widgets/state.hpp"
 
@@ -144,6 +145,8 @@ void App::frame_content() {
 
     mark(28);
     ScreenResult result = screen_step(flags);
+    // A hovered effect badge's popup lies over the whole screen.
+    spell_badges::flush();
 
     mark(29);
     if (auto req = std::exchange(new_game::MOD_REQUEST.slot(), std::nullopt)) choose_mod(req->mod);

@@ -10,7 +10,7 @@
 #include "ui/chrome/text_effects.hpp"
 #include "ui/widgets/text.hpp"
 
-namespace ui::unit_sheet {
+namespace ui::battle_view::plain_card {
 
 using qm::data::Stat;
 
@@ -55,4 +55,4 @@ void stat_strip_impl(shell::Rect r, const rules::units::Stats& shown, int32_t hp
                            size);
 }
 
-}  // namespace ui::unit_sheet
+}  // namespace ui::battle_view::plain_card

@@ -9,7 +9,7 @@
 #include "rules/units/stats.hpp"
 #include "ui/shell/geometry.hpp"
 
-namespace ui::unit_sheet {
+namespace ui::battle_view::plain_card {
 
 struct Sheet {
     std::string name;
@@ -30,4 +30,4 @@ void draw_in_face(const Sheet& sheet, shell::Rect r);
 void draw_band_in_face(const Sheet& sheet, shell::Rect r);
 void stat_strip_impl(shell::Rect r, const rules::units::Stats& shown, int32_t hp, bool active);
 
-}  // namespace ui::unit_sheet
+}  // namespace ui::battle_view::plain_card

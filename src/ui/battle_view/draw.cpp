@@ -8,7 +8,7 @@
 #include "i18n/tr.hpp"
 #include "ui/assets/assets.hpp"
 #include "ui/battle_view/battle_view.hpp"
-#include "ui/battle_view/board_fx_standin.hpp"
+#include "ui/battle_view/effect.hpp"
 #include "ui/battle_view/card_standin.hpp"
 #include "ui/chrome/art.hpp"
 #include "ui/chrome/draw.hpp"
@@ -186,7 +186,7 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         if (kind == 1 && under && *under == f) chrome::fill(sq, {0.3f, 0.5f, 1.0f, 0.22f});
         chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.8f});
         if (kind >= 0) chrome::card_highlight(sq, kind, ms);
-        unit_sheet::stat_strip_impl({p.x, p.y + l.card_w, l.card_w, l.card_h - l.card_w}, battle.shown_stats_of(f), x.hp,
+        plain_card::stat_strip_impl({p.x, p.y + l.card_w, l.card_w, l.card_h - l.card_w}, battle.shown_stats_of(f), x.hp,
                                     kind == 4);
         // Badges along the portrait's top.
         const float u = l.card_w / 92, z = 22 * u;
@@ -336,7 +336,7 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
                 if (battle.fighters[f].hero) shown = f;
         if (shown) {
             const Fighter& x = battle.fighters[*shown];
-            unit_sheet::Sheet s;
+            plain_card::Sheet s;
             s.name = x.name;
             s.stats = x.now;
             const int32_t bd = battle.building_defence_of(x.team);
@@ -360,8 +360,8 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
                                      Color{0.45f, 0.7f, 1.0f, 1});
             if (x.now[qm::data::Stat::Regen] < 0) s.extra.emplace_back(i18n::tr("Poisoned"), Color{0.5f, 1.0f, 0.4f, 1});
             if (x.bleed > 0) s.extra.emplace_back(i18n::tr("Bleeding"), Color{1.0f, 0.33f, 0.25f, 1});
-            if (l.upright) unit_sheet::draw_band_in_face(s, l.panel);
-            else unit_sheet::draw_in_face(s, l.panel);
+            if (l.upright) plain_card::draw_band_in_face(s, l.panel);
+            else plain_card::draw_in_face(s, l.panel);
         } else {
             chrome::parchment(l.panel, false);
         }

@@ -1,7 +1,7 @@
 #include "ui/chrome/bonus_labels.hpp"
 
 #include "ui/chrome/texts.hpp"
-#include "ui/unit_sheet/bonus_english.hpp"
+#include "ui/unit_sheet/sheet.hpp"
 
 namespace ui::chrome {
 

@@ -190,7 +190,7 @@ void draw_tip_padded(const Tip& tip, const rules::game::Game* game, const assets
     const float text = display::spell_tip_text_for(c, scale, 480, 211);
     const float icon = std::min(112 * scale - 12 * c, 100 * c);
     const shell::Rect card = inset <= 0 ? r : shell::Rect{r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
-    typography::with(typography::Role::Body, [&] { spellbook::draw_card(*spell, card, text, icon); });
+    typography::with(typography::Role::Body, [&] { spellbook::draw_card(game, *spell, card, text, icon); });
 }
 
 size_t scrolled(Dialog& d, size_t total, size_t visible, shell::Rect area, float k) {

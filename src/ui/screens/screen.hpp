@@ -48,7 +48,13 @@ struct Battle {
     std::shared_ptr<battle_view::BattleView> view;
 };
 struct Hero {};
-struct SpellBook {};
+// The spell book: the book index of the last spell clicked, the page (from
+// 0) and the filter (0 all, 1 on the own army, 2 enemy spells).
+struct SpellBook {
+    uint64_t selected = 0;
+    uint64_t page = 0;
+    uint8_t filter = 0;
+};
 struct Menu {};
 struct Settings {};
 struct Save {};

@@ -1,10 +1,13 @@
-// Stand-in for ui::spellbook: CardText is real; card_layout gives the title lines only (no effect, cost or duration lines) and draw_card shows the spell's icon, name and cost on plain paper; the book card's paper and text are missing.
+// The spell card: its paper, its laid-out title and body (effects, cost,
+// reading time and duration) and the drawing of both. The spell book, the
+// sanctuary's shop and the dialogs' spell tips draw it.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "ui/shell/geometry.hpp"
+#include "ui/widgets/text.hpp"
 
 namespace qm::data {
 struct SpellDef;
@@ -15,11 +18,7 @@ class Game;
 
 namespace ui::spellbook {
 
-// A coloured piece of a body line.
-struct Run {
-    std::string text;
-    shell::Color color;
-};
+using Run = widgets::Run;
 
 // The laid-out text of one card.
 struct CardText {
@@ -34,10 +33,20 @@ struct CardText {
     }
 };
 
+// Look 0 normal, 1 hovered, 2 not enough mana.
+void card_paper(shell::Rect rect, uint8_t look);
 CardText card_layout(const rules::game::Game* game, const qm::data::SpellDef& spell, bool check_mana, float width,
                      float scale);
+void card_text(const rules::game::Game* game, const qm::data::SpellDef& spell, shell::Rect rect, bool check_mana,
+               float scale);
+// Whole hours of a time in minutes with the long or short unit.
+std::string hours(int64_t minutes, bool long_unit);
+bool book_button(shell::Rect rect, std::string_view label, bool enabled, bool phone, float text_size);
+void probe_text(std::string_view text, float centre_x, float baseline, float size);
 
-// The icon `icon` pixels wide, the text at 14 times the text scale.
-void draw_card(const qm::data::SpellDef& spell, shell::Rect rect, float text_scale, float icon);
+// A spell tip's card: the paper, the icon `icon` pixels wide and the text
+// at the text scale.
+void draw_card(const rules::game::Game* game, const qm::data::SpellDef& spell, shell::Rect rect, float text_scale,
+               float icon);
 
 }  // namespace ui::spellbook

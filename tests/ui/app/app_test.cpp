@@ -99,6 +99,9 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
                 EXPECT_TRUE(r->is<ui::screen::Menu>()) << "Escape on the map opens the game menu";
             } else if (i == 16) {
                 EXPECT_FALSE(r) << "the victory page waits for its buttons";
+            } else if (i == 11 && with_game) {
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape closes the spell book to the map";
             } else if (i == 18) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "watching ends on the world map without a way back";
@@ -111,6 +114,22 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
             }
         }
     }
+}
+
+TEST(Dispatch, TheBooksKeyOnTheMapOpensTheSpellBook) {
+    HeadlessShell shell;
+    shell.set_script(FrameScript().key(0, Key::B));
+    App app = title_app();
+    app.set_game(demo());
+    app.screen = Screen{ui::screen::WorldMap{}};
+    ui::ScreenResult r;
+    ui::FrameFlags flags;
+    frames(shell, 1, [&](int) {
+        ui::input::begin_frame();
+        r = app.screen_step(flags);
+    });
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->is<ui::screen::SpellBook>());
 }
 
 TEST(Dispatch, TitleChoicesAndMenuAnswers) {

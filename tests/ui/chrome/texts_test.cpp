@@ -104,7 +104,7 @@ TEST_F(Chrome, BonusLabels) {
     ASSERT_EQ(labels.size(), 4u);
     const std::array<float, 4> colour = {0.60784316f, 1.0f, 0.60784316f, 1.0f};
     EXPECT_EQ(labels[0], (ui::chrome::BonusLabel{"Bonus1", "Защита от копий", colour}));
-    EXPECT_EQ(labels[1], (ui::chrome::BonusLabel{"Bonus2", "Быстрая атака", colour}));  // no entry: the bonus name, translated
+    EXPECT_EQ(labels[1], (ui::chrome::BonusLabel{"Bonus2", "Быстрая атака: +1 действие в первый ход боя", colour}));  // no entry: the description, translated
     EXPECT_EQ(labels[2], (ui::chrome::BonusLabel{"Bonus52", "Дар судьбы", colour}));
     EXPECT_EQ(labels[3], (ui::chrome::BonusLabel{"Bonus1", "Bonus1", colour}));  // Other never asks the texts
     EXPECT_TRUE(ui::chrome::bonus_labels({}).empty());

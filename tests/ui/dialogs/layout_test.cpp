@@ -165,7 +165,7 @@ TEST(DialogLayout, ASpellOnlyWindowGrowsToHoldItsFirstCard) {
         bool grows;
     };
     const Case cases[] = {{{1280, 800}, 0, false, false},
-                          {{1080, 2340}, 3, false, false},
+                          {{1080, 2340}, 3, false, true},
                           {{320, 240}, 0, false, false},
                           {{1080, 2340}, 3, true, true}};
     for (const Case& c : cases) {

@@ -1,0 +1,355 @@
+#include "ui/spellbook/book/book.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "diag/log.hpp"
+#include "i18n/i18n.hpp"
+#include "rules/game/game.hpp"
+#include "ui/audio/cue.hpp"
+#include "ui/chrome/art.hpp"
+#include "ui/chrome/draw.hpp"
+#include "ui/chrome/marks.hpp"
+#include "ui/chrome/materials.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/steel.hpp"
+#include "ui/chrome/surfaces.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/chrome/texts.hpp"
+#include "ui/chrome/windows.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/keymap/keymap.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/sharp/sprites.hpp"
+#include "ui/shell/keys.hpp"
+#include "ui/spell_badges/spell_badges.hpp"
+#include "ui/spellbook/card.hpp"
+#include "ui/widgets/fingers.hpp"
+#include "ui/widgets/hints.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/widgets/text.hpp"
+#include "ui/window_layout.hpp"
+#include "ui/world_view/book_slots.hpp"
+
+namespace ui::spellbook {
+
+namespace {
+
+using shell::Rect;
+using rules::magic::CastError;
+
+constexpr uint8_t CUE_CAST = 4, CUE_GOOD = 5, CUE_EVIL = 6;
+constexpr shell::Color CREAM{0.96f, 0.91f, 0.76f, 1};
+
+std::string magic_text(std::string_view key, std::string_view english) {
+    if (i18n::lang() == i18n::Lang::Russian)
+        if (auto t = chrome::ui_text("Magic", key)) return *t;
+    return std::string(i18n::tr(english));
+}
+
+// Puts the window scale back on every way out of the frame.
+struct WindowScale {
+    float old = display::WINDOW_K;
+    ~WindowScale() { display::WINDOW_K = old; }
+};
+
+bool inside(Rect r) {
+    if (widgets::BLOCKED.slot()) return false;
+    const input::Point p = widgets::pointer();
+    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+}
+
+bool key_down(shell::Key k) { return widgets::key(uint16_t(k)); }
+
+std::string without_controls(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
+    return out;
+}
+
+void empty_slot(Rect r, float k, float square) {
+    if (auto t = chrome::win_scaled("Win-paper", {1024, 1024, 1024}, {-180, -140, -113})) {
+        sharp::draw(t->id, r.x, r.y, {1, 1, 1, 1}, sharp::DrawParams::sized(r.w, r.h, Rect{20, 20, 286, 112}));
+        chrome::outline(r, std::max(k, 1.0f), {0.8f, 0.8f, 0.84f, 1});
+    } else {
+        chrome::surface_alpha(r, 3, 1.0f);
+        chrome::text_box_sides(r);
+        chrome::text_box_frame(r);
+        chrome::multiply([&] { chrome::fill(r, {0.62f, 0.78f, 0.5f, 1}); });
+    }
+    const Rect sq{r.x + 6 * k, r.y + 6 * k, square, square};
+    if (auto t = chrome::win_scaled("MSign", {1024, 1024, 1024}, {-192, -192, -192}))
+        chrome::subtractive([&] { sharp::draw(t->id, sq.x, sq.y, {1, 1, 1, 1}, sharp::DrawParams::sized(sq.w, sq.h)); });
+    else if (auto f = chrome::win_fx("MSign", 4))
+        sharp::draw(f->id, r.x + 4 * k, r.y + 4 * k, {1, 1, 1, 1}, sharp::DrawParams::sized(square, square));
+    const Rect text{r.x + 4 * k + square, r.y, r.w - 4 * k - square, r.h};
+    const std::string words = magic_text("NoSpell", "No\nspells\nlearnt");
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (;;) {
+        const size_t nl = words.find('\n', at);
+        lines.push_back(words.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    const float size = 15 * k, cx = text.x + text.w / 2;
+    float base = r.y + r.h / 2 - 8 * k * float(lines.size() - 1) + 0.36f * size;
+    qm_font::with_face(qm_font::Face::Label, [&] {
+        for (const std::string& l : lines) {
+            const float w = widgets::measure(l, size).width;
+            widgets::text_exact(l, {0, 0, 0, 1}, cx - w / 2 + 2 * k, base + 2 * k, size);
+            widgets::text_exact(l, {0, 0, 0, 1}, cx - w / 2 - k, base - k, size);
+            widgets::text_exact(l, {0.51f, 0.45f, 0.33f, 1}, cx - w / 2, base, size);
+            base += 16 * k;
+        }
+    });
+}
+
+}  // namespace
+
+bool army_spell(const qm::data::SpellDef& s) {
+    return s.target == qm::data::SpellTarget::Enemy || s.target == qm::data::SpellTarget::OneEnemy;
+}
+
+std::vector<const qm::data::SpellDef*> shown_spells(const rules::game::Game& game, uint8_t filter) {
+    std::vector<const qm::data::SpellDef*> out;
+    for (const qm::data::SpellDef* s : game.book())
+        if (filter == 0 || (filter == 1 && !army_spell(*s)) || (filter == 2 && army_spell(*s))) out.push_back(s);
+    return out;
+}
+
+std::string cast_error_text(CastError e) {
+    switch (e) {
+        case CastError::NotInBook:
+        case CastError::NoSuchSpell: return std::string(i18n::tr("That spell is not in your book."));
+        case CastError::NotEnoughMana: return std::string(i18n::tr("Not enough mana."));
+        case CastError::WrongTarget: return std::string(i18n::tr("That spell does not work on that target."));
+        case CastError::NotATarget: return std::string(i18n::tr("That army cannot be targeted."));
+        case CastError::Busy: return std::string(i18n::tr("Not now: a battle is coming."));
+    }
+    return std::string(i18n::tr("That spell is not in your book."));
+}
+
+std::string cast_line(const qm::data::SpellDef& spell, const rules::magic::CastTarget& target, uint64_t minutes) {
+    std::string who = "Own";
+    if (const auto* a = std::get_if<rules::magic::Army>(&target)) who = "Army[" + std::to_string(a->uid) + "]";
+    return "CAST «" + without_controls(spell.name) + "» on " + who + ": " + std::to_string(minutes) + " min";
+}
+
+std::string landed(const qm::data::SpellDef& spell, bool at_army, const rules::magic::CastOutcome& outcome) {
+    if (std::holds_alternative<rules::magic::TargetLost>(outcome))
+        return std::string(i18n::tr("The target left the map before the spell was ready."));
+    if (std::holds_alternative<rules::magic::Interrupted>(outcome))
+        return std::string(i18n::tr("An enemy fell on you while you were casting: the spell is lost."));
+    const auto& done = std::get<rules::magic::Done>(outcome);
+    audio::cue(at_army ? CUE_EVIL : CUE_GOOD);
+    std::string text = spell.name;
+    if (done.hits != 0) {
+        const std::string hits = done.hits > 0 ? "+" + std::to_string(done.hits) : std::to_string(done.hits);
+        text += i18n::fill(i18n::tr(": {hits} hits"), {{"hits", hits}});
+    }
+    if (done.killed != 0) text += i18n::fill(i18n::tr(", {killed} fell"), {{"killed", done.killed}});
+    if (done.destroyed) {
+        text += i18n::tr(". The army is no more.");
+    } else {
+        bool effects = false;
+        for (const auto& e : spell.effects) effects = effects || e.has_value();
+        const int64_t lasts = spell.time_work.value_or(0);
+        if (effects && lasts >= 1)
+            text += " (" +
+                    i18n::fill(i18n::tr("lasts {time}"), {{"time", rules::clock::duration_label(double(lasts) * 60)}}) +
+                    ")";
+    }
+    return text;
+}
+
+ScreenResult cast(rules::game::Game& game, uint32_t id, const rules::magic::CastTarget& target,
+                  std::optional<std::string>& notice) {
+    const qm::data::SpellDef* spell = game.spell(id);
+    if (!spell) return std::nullopt;
+    auto begun = game.begin_cast(id, target);
+    if (!begun) {
+        notice = cast_error_text(begun.error());
+        return std::nullopt;
+    }
+    audio::cue(CUE_CAST);
+    const bool at_army = std::holds_alternative<rules::magic::Army>(target);
+    const auto* outcome = std::get_if<rules::magic::CastOutcome>(&begun.value());
+    const bool done = outcome && std::holds_alternative<rules::magic::Done>(*outcome);
+    if (!at_army) world_view::SPELL_FX.slot().push_back({uint32_t(spell->id), rules::magic::Own{}});
+    else if (done) world_view::SPELL_FX.slot().push_back({uint32_t(spell->id), target});
+    if (done) world_view::spell_effect(*spell, target);
+    const uint64_t minutes = game.reading ? uint64_t(game.reading_steps) * 30 : 0;
+    diag::play(game.clock.label(), cast_line(*spell, target, minutes));
+    if (!outcome) notice = i18n::fill(i18n::tr("Reading «{name}»…"), {{"name", spell->name}});
+    else notice = landed(*spell, at_army, *outcome);
+    return Screen(screen::WorldMap{});
+}
+
+ScreenResult frame(rules::game::Game& game, screen::SpellBook& st, std::optional<std::string>& notice) {
+    world_view::window_backdrop(6);
+    ScreenResult result;
+    WindowScale restore;
+    const shell::Size screen = widgets::screen_size();
+    const float dp = display::DP;
+    float dw = 836, dh = 600;
+    const window_layout::BookSize upright = window_layout::upright_book_video(560);
+    if (upright.upright) dw = upright.w, dh = upright.h;
+    const window_layout::Placement place = window_layout::portrait_game_now(dw, dh);
+    if (place.placed) display::WINDOW_K = place.k;
+    const float k = chrome::k();
+    Rect win;
+    if (place.placed) {
+        win = {place.x, place.y, place.w, place.h};
+    } else {
+        const float w = std::round(836 * k), h = std::round(600 * k);
+        win = {std::round((float(screen.w) - w) / 2),
+               std::round(std::max((float(screen.h) - chrome::bar_height() - h) / 2, 2.0f)), w, h};
+    }
+    const std::string title = magic_text("Title", "The hero's spell book");
+    const chrome::WindowOut out = chrome::window_styled(win, title, 0, true);
+    const Rect c = out.content;
+    const float pad = 8 * k, T = std::max(display::TEXT_SIZE, 1.0f);
+    const bool phone = place.placed && dp > 0;
+    const float bh = 44 * dp * T, y1 = win.y + win.h - 26 * k - bh, y2 = y1 - 6 * dp - bh;
+    const float A = phone ? y2 - pad - c.y : c.h - 23 * k - 18 * k * T;
+
+    // The grid.
+    size_t rows = 5, cols = 3;
+    float cw = (c.w - 4 * pad) / 3, ch = (A - 6 * pad) / 5;
+    if (place.placed) {
+        rows = size_t(std::max(1.0f, std::floor((A / k - 8) / 104)));
+        cols = 2;
+        cw = (c.w - 3 * pad) / 2;
+        ch = (A - pad * float(rows + 1)) / float(rows);
+    }
+    float s = k;
+    if (place.placed && dp > 0) {
+        const float fw = (float(screen.w) - 12) / 480, fh = (float(screen.h) - chrome::bar_height() - 4) / 211;
+        s = std::max(k, std::min({dp, fw, fh}));
+        const float n = std::round(s);
+        if (n >= 1 && n >= 0.85f * s && n <= 1.12f * s) s = n;
+        s = std::max(std::min(s, fw), k);
+    }
+    if (display::TEXT_SIZE != 1) {
+        s *= display::TEXT_SIZE;
+        const float n = std::round(s);
+        if (n >= 1 && n >= 0.85f * s && n <= 1.12f * s) s = n;
+    }
+    const size_t per_page = rows * cols;
+
+    const std::vector<const qm::data::SpellDef*> list = shown_spells(game, st.filter);
+    const size_t pages = std::max<size_t>((list.size() + per_page - 1) / per_page, 1);
+    st.page = std::min<uint64_t>(st.page, pages - 1);
+    Layout& layout = LAYOUT.slot();
+    layout = Layout{win, c, {}, {}, {}, {}, pages};
+
+    // Buttons and page controls.
+    static const char* const FILTERS[3] = {"All spells", "Spells on your army", "Enemy spells"};
+    const float row_y = win.y + win.h - 26 * k - 18 * k * T, row_h = 18 * k * T;
+    const Rect filter_r = phone ? Rect{c.x + pad, y1, std::round((c.w - 2 * pad) * 0.55f), bh}
+                                : Rect{c.x + pad, row_y, 150 * k, row_h};
+    layout.filter = filter_r;
+    if (book_button(filter_r, i18n::tr(FILTERS[(st.filter > 2 ? uint8_t(2) : st.filter)]), true, phone, 14 * dp * T)) {
+        st.filter = uint8_t((st.filter + 1) % 3);
+        st.page = 0;
+    }
+    bool closed = out.closed;
+    if (phone) {
+        const float x = filter_r.x + filter_r.w + pad;
+        closed = book_button({x, y1, std::max(c.x + c.w - pad - x, 0.0f), bh}, i18n::tr("Close"), true, true,
+                             14 * dp * T) ||
+                 closed;
+    }
+    if (pages >= 2) {
+        const Rect next = phone ? Rect{c.x + c.w - pad - 72 * dp, y2, 72 * dp, bh}
+                                : Rect{c.x + c.w - pad - 26 * k, row_y, 26 * k, row_h};
+        const Rect prev = phone ? Rect{c.x + pad, y2, 72 * dp, bh} : Rect{next.x - 32 * k, row_y, 26 * k, row_h};
+        layout.prev = prev;
+        layout.next = next;
+        int64_t d = 0;
+        if (book_button(prev, "<", st.page > 0, phone, 14 * dp * T)) d -= 1;
+        if (book_button(next, ">", st.page + 1 < pages, phone, 14 * dp * T)) d += 1;
+        if (inside(win) && !input::HELD.slot()) {
+            const float wheel = widgets::wheel() + input::synthetic_wheel();
+            if (wheel > 0) d -= 1;
+            else if (wheel < 0) d += 1;
+        }
+        if (key_down(shell::Key::PageUp) || key_down(shell::Key::Left)) d -= 1;
+        if (key_down(shell::Key::PageDown) || key_down(shell::Key::Right)) d += 1;
+        st.page = uint64_t(std::clamp<int64_t>(int64_t(st.page) + d, 0, int64_t(pages) - 1));
+        if (dp > 0) widgets::note_finger_target(win);
+        const std::string label = std::to_string(st.page + 1) + " / " + std::to_string(pages);
+        const float size = phone ? 14 * dp * T : 13 * k;
+        const float base = phone ? y2 + bh / 2 + 0.36f * size : row_y + 0.72f * row_h;
+        chrome::shadow_centered(label, CREAM, c.x + c.w / 2, base, size);
+    }
+
+    // The cards.
+    std::optional<size_t> chosen;
+    std::optional<std::string> short_tip;  // drawn over every card
+    for (size_t i = 0; i < per_page; ++i) {
+        const size_t col = i / rows, row = i % rows;
+        const Rect r{c.x + pad + (cw + pad) * float(col), c.y + pad + (ch + pad) * float(row), cw, ch};
+        const size_t index = size_t(st.page) * per_page + i;
+        layout.cards.push_back(r);
+        const float square = ch - 8 * k;
+        if (index >= list.size()) {
+            empty_slot(r, k, square);
+            continue;
+        }
+        const qm::data::SpellDef& spell = *list[index];
+        const bool hovered = inside(r);
+        const bool short_of_mana = game.mana < game.cast_cost(spell).second;
+        card_paper(r, short_of_mana ? 2 : hovered ? 1 : 0);
+        const Rect sq{r.x + 4 * k, r.y + 4 * k, square, square};
+        bool lit = false;
+        if (hovered && !short_of_mana)
+            if (const auto* t = std::get_if<chrome::Texture>(&spell_badges::lit_picture(spell))) {
+                sharp::draw(t->id, sq.x, sq.y, {1, 1, 1, 1}, sharp::DrawParams::sized(sq.w, sq.h));
+                lit = true;
+            }
+        if (!lit) chrome::spell_icon(spell, sq);
+        qm_font::with_face(qm_font::Face::Regular, [&] {
+            card_text(&game, spell, {sq.x + sq.w, r.y, r.x + r.w - sq.x - sq.w, r.h}, true, s);
+        });
+        if (hovered && short_of_mana) {
+            std::string tip = magic_text("NoManaForSpell", "Not enough mana\nto cast this spell!");
+            std::replace(tip.begin(), tip.end(), '\n', ' ');
+            short_tip = std::move(tip);
+        }
+        if (hovered && !widgets::SWALLOWED.slot() && !input::HELD.slot() &&
+            (widgets::clicked() || widgets::tapped_in(r))) {
+            st.selected = index;
+            chosen = index;
+        }
+    }
+
+    if (short_tip) widgets::tooltip({{*short_tip, {1.0f, 0.33f, 0.25f, 1}}});
+
+    // Casting.
+    if (chosen) {
+        const qm::data::SpellDef& spell = *list[*chosen];
+        if (game.mana >= game.cast_cost(spell).second && game.in_cast_reach(uint32_t(spell.id))) {
+            if (!army_spell(spell)) {
+                result = cast(game, uint32_t(spell.id), rules::magic::Own{}, notice);
+            } else if (!game.foe) {
+                world_view::TARGETING.slot() = world_view::Targeting{1, uint32_t(spell.id)};
+                result = Screen(screen::WorldMap{});
+            }
+        }
+    }
+
+    // Closing.
+    if (!closed && ((!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) ||
+                    widgets::key(keymap::key_for(keymap::Action::SpellBook))))
+        closed = true;
+    if (closed) return Screen(screen::WorldMap{});
+    if (notice && !result)
+        chrome::shadow_centered(*notice, {0.95f, 0.78f, 0.3f, 1}, win.x + win.w / 2, win.y + win.h - 8 * k, 14 * k);
+    return result;
+}
+
+}  // namespace ui::spellbook

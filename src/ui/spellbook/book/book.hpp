@@ -1,0 +1,45 @@
+// The hero's spell book over the world map: learnt spells as cards a page at
+// a time, filtered by target; a click casts an own spell at once or aims an
+// army spell on the map. `cast` and `landed` also serve the map's own casts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qm/data/spells.hpp"
+#include "rules/magic/cast.hpp"
+#include "local/local.hpp"
+#include "ui/screens/screen.hpp"
+#include "ui/shell/geometry.hpp"
+
+namespace rules::game {
+class Game;
+}
+
+namespace ui::spellbook {
+
+// Aimed at an army on the map (target 1 or 2), else cast on the own squad.
+bool army_spell(const qm::data::SpellDef& spell);
+// The book filtered: 0 every spell, 1 own spells, 2 army spells.
+std::vector<const qm::data::SpellDef*> shown_spells(const rules::game::Game& game, uint8_t filter);
+
+// Where the last frame put the window, its cards and its buttons (for the
+// tests and the scripted runs, which click them).
+struct Layout {
+    shell::Rect window, content, filter, prev, next;
+    std::vector<shell::Rect> cards;
+    size_t pages = 1;
+};
+inline constinit local::Local<Layout> LAYOUT{[] { return Layout(); }};
+
+ScreenResult frame(rules::game::Game& game, screen::SpellBook& state, std::optional<std::string>& notice);
+ScreenResult cast(rules::game::Game& game, uint32_t spell, const rules::magic::CastTarget& target,
+                  std::optional<std::string>& notice);
+std::string landed(const qm::data::SpellDef& spell, bool at_army, const rules::magic::CastOutcome& outcome);
+// The refusal's text, translated.
+std::string cast_error_text(rules::magic::CastError e);
+// The play log's text of a cast: names lose their control characters.
+std::string cast_line(const qm::data::SpellDef& spell, const rules::magic::CastTarget& target, uint64_t minutes);
+
+}  // namespace ui::spellbook

@@ -10,7 +10,7 @@ for dir in tests/data/ui/runs/*/; do
   run=$(basename "$dir")
   work=$(mktemp -d)
   mkdir -p "$work/home"
-  (cd "$work" && env -u MORVEK_QM_DIR -u MORVEK_SIZE HOME="$work/home" SDL_VIDEODRIVER=offscreen \
+  (cd "$work" && env -u MORVEK_QM_DIR -u MORVEK_SIZE HOME="$work/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
      MORVEK_RUN_SCRIPT="$root/$dir/script.run" "$root/build/morvek") || true
   shopt -s nullglob
   shots=("$work"/*.png)

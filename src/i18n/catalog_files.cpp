@@ -67,6 +67,11 @@ Peace returns to the land after {days} days. = Мир возвращается �
 The bandits are broken = Разбойники разбиты
 Victory! = Победа!
 {title}, after {days} days. = {title}, через {days} дн.
+# The developer gallery's page of drawn unit and item placeholders.
+Portraits = Портреты
+Locked portraits = Закрытые портреты
+Map tokens = Фишки на карте
+Items = Предметы
 )MVCAT"},
     {"game.txt",
      R"MVCAT(# Title screen, saves, game menu, keys, dialogs, journal and settings.

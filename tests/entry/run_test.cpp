@@ -62,6 +62,7 @@ protected:
                 morvek_test::set_env(v, std::nullopt);
             morvek_test::set_env("MORVEK_RUN_SCRIPT", script.string());
             ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 0);
             const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, 2);
             const std::string path = exe.string();

@@ -92,6 +92,8 @@ void App::frame_content() {
 
     mark(11);  // language: the content is titled once per language (below, with the art)
     mark(12);  // the art's content follows the screen (again at the end)
+    if (const auto& in_play = game ? game->content : content; in_play && assets.content != in_play)
+        assets.content = in_play;
     mark(13);  // custom battle rounds end off their screen
     mark(14);  // the session offer, once per run
     session_checked = true;
@@ -122,7 +124,7 @@ void App::frame_content() {
 
     mark(20);
     audio.take_cloud_pulled();
-    audio.frame(mood());
+    audio.frame(jukebox::Mood::of_app(mood()));
     follow_row_setting();
 
     mark(21);  // the studio and the map editor are hosted here once they exist; until then the step shows their pages

@@ -159,6 +159,17 @@ TEST_F(ScriptedRun, AuthorsOpensItsWindowAndAClickInThePanelCloses) {
     EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
 }
 
+TEST_F(ScriptedRun, WithoutAnInstallTheSoundIsSilentAndItsCuesAreLogged) {
+    morvek_test::EnvVar audio_log{"MORVEK_AUDIO_LOG", "1"};
+    morvek_test::EnvVar no_audio{"MORVEK_NO_AUDIO", std::nullopt};
+    PLAY(RUNS / "sound" / "script.run", 0);
+    expect_like_reference("sound", "back.png");
+    EXPECT_NE(log.find("audio: silent (no install)"), std::string::npos) << log;
+    EXPECT_NE(log.find("audio (silent): MainMenuPress"), std::string::npos) << log;
+    EXPECT_NE(log.find("audio (silent): InterfaceButtonDown"), std::string::npos) << log;
+    EXPECT_NE(log.find("audio: shut down"), std::string::npos) << log;
+}
+
 TEST_F(ScriptedRun, ABadScriptLineEndsTheRunWithTwo) {
     const fs::path script = tmp.path() / "bad.run";
     morvek_test::write_file(script, "10 shot a.png\n12 press Enter\n");

@@ -47,7 +47,8 @@ std::shared_ptr<const rules::content::Content> content() {
     units[3].magic_power = 3;
     units[3].magic = qm::data::MagicKind::LifeMagic;
     std::vector<qm::data::ArtefactDef> items = {item(10, T::Potion, 20), item(11, T::Potion), item(12, T::Ring),
-                                                item(13, T::Shield, 0, {{"Key", "buckler"}})};
+                                                item(13, T::Shield, 0, {{"Key", "buckler"}}),
+                                                item(14, T::Helm, 0, {{"Key", "../outside"}})};
     return std::make_shared<const rules::content::Content>(std::move(units), std::move(items),
                                                            std::vector<qm::data::SpellDef>{}, qm::data::GlobalOptions{},
                                                            rules::formation::Formation{true, 6});
@@ -195,28 +196,30 @@ TEST_F(Drawn, LockedPortraitsAndFiguresAreMadeOncePerUnitAbsenceIncluded) {
     auto src = std::make_unique<CountingArt>();
     CountingArt* counting = src.get();
     assets.art = std::make_shared<qm_art::QmArt>(std::move(src));
+    auto round = [&] {
+        assets.draw_portrait_locked(1, false, {0, 0, 40, 40});  // archer: source unit 21
+        assets.draw_portrait_locked(4, false, {0, 0, 40, 40});  // no frame: the placeholder
+        EXPECT_TRUE(assets.figure(3));
+        EXPECT_FALSE(assets.figure(4));
+        EXPECT_FALSE(assets.figure(2)) << "no source number";
+    };
+    round();
+    // Unit 21 locked, 4 locked and as a plain portrait, 3 and 4 as figures.
+    EXPECT_EQ(counting->asked, 5);
     // Texture numbers run on: a probe before and after counts the ones made.
     const std::vector<uint8_t> px(4, 0);
     const auto probe = [&] { return gpu().create_texture(1, 1, px, shell::Filter::Nearest); };
     const auto before = probe();
-    for (int i = 0; i < 3; ++i) {
-        assets.draw_portrait_locked(1, false, {0, 0, 40, 40});  // archer: source unit 21
-        assets.draw_portrait_locked(4, false, {0, 0, 40, 40});  // no frame
-    }
-    const int locked_asks = counting->asked;
-    const auto f1 = assets.figure(3), f2 = assets.figure(3);
-    EXPECT_EQ(f1, f2);
-    ASSERT_TRUE(f1);
-    EXPECT_FALSE(assets.figure(2)) << "no source number";
-    EXPECT_FALSE(assets.figure(4));
-    EXPECT_FALSE(assets.figure(4));
-    // Portraits of units 1 and 4 asked once each for the lock, 3 and 4 for the figure.
-    EXPECT_EQ(counting->asked - locked_asks, 2);
-    EXPECT_EQ(probe() - before - 1, 2u);
+    round();
+    round();
+    EXPECT_EQ(counting->asked, 5);
+    EXPECT_EQ(probe(), before + 1) << "nothing converted again";
+    EXPECT_EQ(assets.figure(3), assets.figure(3));
     const auto cached = assets.art->picture({qm_art::ArtKey::PortraitLocked, 21}, [] { return std::optional<chrome::Texture>(); });
     ASSERT_TRUE(cached);
     const auto* locked = gpu().texture(cached->id);
     ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->filter, shell::Filter::Linear);
     for (size_t i = 3; i < locked->rgba.size(); i += 4) EXPECT_EQ(locked->rgba[i], 255);
 }
 
@@ -232,19 +235,23 @@ void write_png(const fs::path& path, uint32_t w, uint32_t h) {
 
 TEST_F(Drawn, OwnPicturesOnlyForTheirContentAndOnlyFromPlainKeys) {
     morvek_test::TempDir tmp{"own-art"};
-    write_png(tmp / "3.png", 4, 4);    // unit 3's key is its number
-    write_png(tmp / "13.png", 4, 4);   // the buckler's
-    morvek_test::write_file(tmp / "12.png", "not a png");
+    const fs::path art = tmp / "art";
+    fs::create_directories(art);
+    write_png(art / "unit3.png", 4, 4);
+    write_png(art / "buckler.png", 4, 4);
+    morvek_test::write_file(art / "item12.png", "not a png");
+    write_png(tmp / "outside.png", 4, 4);  // what the key "../outside" would reach
     const auto c = content();
     {
-        morvek_test::EnvVar dir{"MORVEK_ASSETS", tmp.path().string()};
+        morvek_test::EnvVar dir{"MORVEK_ASSETS", art.string()};
         testing::internal::CaptureStderr();
         assets = Assets::load_with(nullptr, c);
         const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("could not load " + (tmp / "12.png").string() + ": "), std::string::npos) << log;
+        EXPECT_NE(log.find("could not load " + (art / "item12.png").string() + ": "), std::string::npos) << log;
     }
     EXPECT_EQ(assets.unit_pictures.size(), 1u);
     EXPECT_EQ(assets.item_pictures.size(), 1u);
+    EXPECT_TRUE(assets.item_pictures.count(13)) << "not the key that leaves the folder";
     shell.recording().clear_records();
     assets.draw_portrait(3, false, {0, 0, 100, 100});
     const auto& q = gpu().quads();

@@ -8,7 +8,9 @@
 #include "support/reference_picture.hpp"
 #include "ui/assets/gallery.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/chrome/surfaces.hpp"
 #include "ui/display/display.hpp"
+#include "ui/input/frames.hpp"
 #include "ui/qm_font/face.hpp"
 #include "ui/widgets/reference_window.hpp"
 
@@ -20,12 +22,16 @@ TEST(WidgetReference, ThePageOfPlaceholders) {
     auto window = morvek_test::open_reference_window(1280, 600, why);
     if (!window) MORVEK_NO_WINDOW(why);
     window->set_clock([] { return 0.0; });
+    // Whatever earlier tests left in the per-thread state does not show.
+    testing::fresh_input_slots();
     i18n::set_lang(i18n::Lang::English);
     display::DP = 0;
     display::TEXT_SIZE = 1;
     qm_font::MODE.slot() = qm_font::FontMode::Original;
     qm_font::FACE.slot() = qm_font::Face::Regular;
+    qm_font::NATIVE_METRICS.slot() = false;
     chrome::K_OVERRIDE.slot() = 1.0f;
+    chrome::NOISE.slot().reset();
     Assets assets;
     assets.content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     window->begin_frame();
@@ -33,7 +39,10 @@ TEST(WidgetReference, ThePageOfPlaceholders) {
     placeholder_page(assets, {20, 20, 1240, 560});
     window->gpu().flush();
     const shell::Image screen = window->gpu().read_screen();
+    chrome::NOISE.slot().reset();
     chrome::K_OVERRIDE.slot().reset();
+    testing::fresh_input_slots();
+    display::DP = 0;
     shell::set_active(nullptr);
     window.reset();
     bool wrote = false;

@@ -55,6 +55,12 @@ void BM_DecodeAndResampleThreeMinutes(benchmark::State& state) {
     }
 }
 
+// The two halves apart: what the decoder and the resampler each cost.
+void BM_DecodeOnly(benchmark::State& state) {
+    if (track().empty()) return state.SkipWithError("oggenc (vorbis-tools) is missing");
+    for (auto _ : state) benchmark::DoNotOptimize(qm::sound::parse_ogg(qm::gfx::bytes_of(track())));
+}
+
 struct Memory {
     const std::string* bytes;
     size_t at = 0;
@@ -88,4 +94,5 @@ void BM_VorbisfilePlainDecode(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DecodeAndResampleThreeMinutes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VorbisfilePlainDecode)->Unit(benchmark::kMillisecond);

@@ -22,8 +22,14 @@ TEST(WidgetReference, ThePageOfPlaceholders) {
     auto window = morvek_test::open_reference_window(1280, 600, why);
     if (!window) MORVEK_NO_WINDOW(why);
     window->set_clock([] { return 0.0; });
-    // Whatever earlier tests left in the per-thread state does not show.
+    // Whatever earlier tests left in the per-thread state does not show, and
+    // what this one sets is put back for the tests after it.
     testing::fresh_input_slots();
+    const i18n::Lang lang = i18n::lang();
+    const float text_size = display::TEXT_SIZE;
+    const qm_font::FontMode mode = qm_font::MODE.slot();
+    const qm_font::Face face = qm_font::FACE.slot();
+    const bool native = qm_font::NATIVE_METRICS.slot();
     i18n::set_lang(i18n::Lang::English);
     display::DP = 0;
     display::TEXT_SIZE = 1;
@@ -43,6 +49,11 @@ TEST(WidgetReference, ThePageOfPlaceholders) {
     chrome::K_OVERRIDE.slot().reset();
     testing::fresh_input_slots();
     display::DP = 0;
+    display::TEXT_SIZE = text_size;
+    qm_font::MODE.slot() = mode;
+    qm_font::FACE.slot() = face;
+    qm_font::NATIVE_METRICS.slot() = native;
+    i18n::set_lang(lang);
     shell::set_active(nullptr);
     window.reset();
     bool wrote = false;

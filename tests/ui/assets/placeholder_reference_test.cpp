@@ -17,7 +17,7 @@
 namespace ui::assets {
 namespace {
 
-TEST(WidgetReference, ThePageOfPlaceholders) {
+TEST(PlaceholderReference, ThePageOfTheGallery) {
     std::string why;
     auto window = morvek_test::open_reference_window(1280, 600, why);
     if (!window) MORVEK_NO_WINDOW(why);

@@ -13,7 +13,7 @@ for dir in tests/data/ui/runs/*/; do
   mkdir -p "$work/home"
   extra=()
   if [ -f "$dir/env" ]; then mapfile -t extra < "$dir/env"; fi
-  (cd "$work" && env -u MORVEK_QM_DIR -u MORVEK_SIZE "${extra[@]}" HOME="$work/home" SDL_VIDEODRIVER=offscreen \
+  (cd "$work" && env -u MORVEK_QM_DIR -u MORVEK_SIZE "${extra[@]}" HOME="$work/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
      MORVEK_RUN_SCRIPT="$root/$dir/script.run" "$root/build/morvek") || true
   shopt -s nullglob
   shots=("$work"/*.png)

@@ -16,6 +16,8 @@
 #include "qm/install/game_import.hpp"
 #include "qm/install/install.hpp"
 #include "ui/app/app.hpp"
+#include "ui/assets/gallery.hpp"
+#include "ui/audio/output.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/display/display.hpp"
 #include "ui/display/fitting.hpp"
@@ -26,6 +28,7 @@
 #include "ui/prep_line/prep_line.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
+#include "ui/shell/sdl_sound.hpp"
 #include "ui/trailer.hpp"
 #include "ui/widgets/fonts.hpp"
 #include "ui/widgets/gallery.hpp"
@@ -68,6 +71,21 @@ void waiting_frame(ui::shell::Shell& shell, ui::App& app) {
     ui::prep_line::draw_line_and_bar();
 }
 
+// SDL's audio device under our mixer; without a device the sounds are
+// mixed into nothing, so the sound state runs the same.
+void open_sound_output() {
+    const std::optional<std::string> off = platform::env_text("MORVEK_NO_AUDIO");
+    if (off && !off->empty() && *off != "0") return;
+    auto device = ui::shell::sound::open_device();
+    if (device) {
+        ui::audio::output::OUTPUT.slot() = *device;
+        diag::log("audio: output through SDL's \"" + ui::shell::sound::driver_name() + "\" driver");
+        return;
+    }
+    diag::log("audio: " + device.error() + "; sounds are mixed into nothing");
+    ui::audio::output::OUTPUT.slot() = std::make_shared<ui::shell::sound::Mixer>();
+}
+
 // The frame loop from the first black frame to the orderly exit.
 ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     shell.intercept_quit(true);
@@ -86,7 +104,8 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     diag::step("loading the art and sounds");
     qm::install::Loading loading = qm::install::start_load(hub::mods::folders());
-    ui::App app = ui::App::create(ui::assets::Assets{}, content);
+    open_sound_output();
+    ui::App app = ui::App::create(ui::assets::Assets::load_with(nullptr, content), content);
 
     // The install arrives on the "install-load" thread; until it does the
     // title is drawn inert.
@@ -136,11 +155,12 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
         diag::log("frame pacing: presenting does not wait for a display; holding " +
                   std::to_string(ui::frame_cap::NO_DISPLAY_CAP) + " frames a second");
     // The developer's widget gallery over the frame: "plain" shows the drawn
-    // fallbacks, any other value art made by code.
+    // fallbacks, "placeholders" the art cache's drawn units and items, any
+    // other value art made by code.
     const std::optional<std::string> gallery = platform::env_text("MORVEK_WIDGET_GALLERY");
     // MORVEK_SYNTHETIC_ART=1 shows every screen with that art, for reference runs without an install.
     const bool synthetic = platform::env_text("MORVEK_SYNTHETIC_ART") == std::optional<std::string>("1");
-    if ((gallery && *gallery != "plain") || synthetic) ui::widgets::use_synthetic_art();
+    if ((gallery && *gallery != "plain" && *gallery != "placeholders") || synthetic) ui::widgets::use_synthetic_art();
     ui::shell::FrameTask loop =
         main_loop(shell, app, std::move(config), [](ui::App& a, std::string_view why) { exit_now(a, why); });
     for (;;) {
@@ -148,7 +168,8 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
             exit_now(app, std::string("the process was asked to end (") + diag::signal_name(sig) + ")");
         loop.resume();
         if (loop.done()) break;
-        if (gallery) ui::widgets::gallery_frame();
+        if (gallery && *gallery == "placeholders") ui::assets::placeholder_frame(app.assets);
+        else if (gallery) ui::widgets::gallery_frame();
         co_await ui::shell::next_frame();
     }
     exit_now(app, "the frame loop ended");

@@ -74,6 +74,11 @@ New Year's files… = Новогодние файлы…
 Loading… = Загрузка…
 Holiday look = Праздничное оформление
 Happy holidays! We've dressed up the world of Morvek: snow, garlands, Santa hats and a sleigh in the sky. The Christmas mod is already on. You can turn it off any time in Maps and mods and in the settings. Warmth to you and glorious victories! = С праздниками! Мы нарядили мир Morvek: снег, гирлянды, новогодние шапки и сани в небе. Новогодний мод уже включён. Выключить его можно в любой момент в разделе «Карты и моды» и в настройках. Тепла вам и славных побед!
+# The developer gallery's page of drawn unit and item placeholders.
+Portraits = Портреты
+Locked portraits = Закрытые портреты
+Map tokens = Фишки на карте
+Items = Предметы
 )MVCAT"},
     {"game.txt",
      R"MVCAT(# Title screen, saves, game menu, keys, dialogs, journal and settings.
@@ -492,13 +497,7 @@ Start this map anew? Your last game on it ({date}) will be replaced at the new g
 A veteran of many cruel battles, the Knight has superb experience of war. Under the Church's protection he can withstand hostile spells. = Ветеран многих жестоких битв, рыцарь прекрасно знает военное дело. Под защитой Церкви он способен противостоять вражеским заклинаниям.
 The army of this hero takes 10% less damage from enemy attacks (magic excepted). = Армия этого героя получает на 10% меньше урона от вражеских атак (кроме магии).
 The Archmage can call on the mighty forces of the world that ordinary people cannot command. In battle he binds the enemy. = Архимаг может призывать могучие силы мира, неподвластные простым людям. В бою он сковывает врага.
-The Archmage casts spells twice as fast for 50% less mana, but his army gets no bonuses. = Архимаг творит заклинания вдвое быстрее и на 50% дешевле по мане, но его армия не получает бонусов.
 The Ranger is a fast and accurate shot who finds his way anywhere. Watching nature, he has learnt the secrets of healing wounds fast. = Следопыт — быстрый и меткий стрелок, который найдёт дорогу где угодно. Наблюдая за природой, он познал секреты быстрого заживления ран.
-The army of this hero travels 20% faster, and the wounded heal 20% of their hits every day. = Армия этого героя передвигается на 20% быстрее, а раненые каждый день восстанавливают 20% жизней.
-Hits = Жизни
-Melee attack = Атака в ближнем бою
-Melee defence = Защита в ближнем бою
-Ranged attack = Стрелковая атака
 Ranged defence = Защита от стрел
 Life magic power = Сила магии жизни
 Elemental magic power = Сила магии стихий
@@ -601,8 +600,6 @@ A meeting on the road: {who} lets you pass. = Встреча в пути: {who} 
 The village pays its tribute: {g} gold and {mana} mana. = Деревня платит дань: золото {g}, мана {mana}.
 The village pays with a {item} and {mana} mana. = Деревня платит: {item} и мана {mana}.
 an unknown item = неизвестный предмет
-An enemy fell on you while you were casting: the spell is lost. = Враг напал во время чтения заклинания: заклинание потеряно.
-The target left the map before the spell was ready. = Цель ушла с карты, пока готовилось заклинание.
 {spell}: {hits} hits, {killed} fallen. = {spell}: попаданий {hits}, погибло {killed}.
 )MVCAT"},
     {"battle.txt",
@@ -791,7 +788,6 @@ the enemy = врага
 Atk {a} = Ат {a}
 Attack: {a} = Атака: {a}
 Defence: {d} = Защита: {d}
-Hits: {hp}/{max} = Жизни: {hp}/{max}
 Initiative: {a} = Инициатива: {a}
 Level {level} = Уровень {level}
 Magic: {a} = Магия: {a}

@@ -73,6 +73,7 @@ protected:
                 if (const size_t eq = line.find('='); eq != std::string::npos)
                     morvek_test::set_env(line.substr(0, eq).c_str(), line.substr(eq + 1));
             ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 0);
             const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, 2);
             const std::string path = exe.string();
@@ -228,6 +229,17 @@ TEST_F(ScriptedRun, TheCustomBattleLinkOpensTheSetUp) {
     const std::string probe = read_file(tmp.path() / "setup.png.txt");
     for (const char* text : {"\tCustom battle", "\tCopy the battle code", "\tFight! (Enter)"})
         EXPECT_NE(probe.find(text), std::string::npos) << text;
+}
+
+TEST_F(ScriptedRun, WithoutAnInstallTheSoundIsSilentAndItsCuesAreLogged) {
+    morvek_test::EnvVar audio_log{"MORVEK_AUDIO_LOG", "1"};
+    morvek_test::EnvVar no_audio{"MORVEK_NO_AUDIO", std::nullopt};
+    PLAY(RUNS / "sound" / "script.run", 0);
+    expect_like_reference("sound", "back.png");
+    EXPECT_NE(log.find("audio: silent (no install)"), std::string::npos) << log;
+    EXPECT_NE(log.find("audio (silent): MainMenuPress"), std::string::npos) << log;
+    EXPECT_NE(log.find("audio (silent): InterfaceButtonDown"), std::string::npos) << log;
+    EXPECT_NE(log.find("audio: shut down"), std::string::npos) << log;
 }
 
 TEST_F(ScriptedRun, ABadScriptLineEndsTheRunWithTwo) {

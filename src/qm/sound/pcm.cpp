@@ -111,10 +111,15 @@ Pcm Pcm::resampled(uint32_t target) const {
     out.data.resize(o_frames * c_n * 2);
     uint8_t* o = out.data.data();
     const int64_t last = int64_t(frames) - 1;
-    for (uint64_t k = 0; k < o_frames; ++k) {
-        const uint64_t kr = k * r;
-        const int64_t base = int64_t(kr / t);
-        const std::vector<Tap>& taps = filters[(kr % t) / g];
+    // k * r = base * t + rem, stepped without a division per sample.
+    int64_t base = 0;
+    uint64_t rem = 0;
+    for (uint64_t k = 0; k < o_frames; ++k, rem += r) {
+        while (rem >= t) {
+            rem -= t;
+            ++base;
+        }
+        const std::vector<Tap>& taps = filters[rem / g];
         // Away from the ends no tap needs its frame index clamped.
         const bool inside = base - a >= 0 && base + a <= last;
         for (uint64_t ch = 0; ch < c_n; ++ch) {
@@ -128,8 +133,9 @@ Pcm Pcm::resampled(uint32_t target) const {
                     s += tp.weight * in[uint64_t(at) * c_n + ch];
                 }
             }
-            double v = std::round(double(s) * 32768.0);
-            int16_t q = int16_t(std::clamp(v, -32768.0, 32767.0));
+            // Rounded half away from zero, as std::round, without its call.
+            const double v = std::clamp(double(s) * 32768.0, -32768.0, 32767.0);
+            const int16_t q = int16_t(int32_t(v + (v >= 0 ? 0.5 : -0.5)));
             *o++ = uint8_t(uint16_t(q));
             *o++ = uint8_t(uint16_t(q) >> 8);
         }

@@ -7,7 +7,7 @@
 #include "rules/marks/records.hpp"
 #include "rules/save/scenario_ref.hpp"
 #include "ui/app/app.hpp"
-#include "ui/building_view/answer_offer.hpp"
+#include "ui/app/answer_offer.hpp"
 #include "ui/clock.hpp"
 #include "ui/world_view/events.hpp"
 #include "ui/dialogs/draw.hpp"

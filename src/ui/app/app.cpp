@@ -14,6 +14,7 @@
 #include "i18n/lang.hpp"
 #include "local/local.hpp"
 #include "qm/install/install.hpp"
+#include "ui/assets/announce.hpp"
 #include "ui/bench/bench.hpp"
 #include "ui/chrome/chrome.hpp"
 #include "ui/chrome/scale.hpp"
@@ -56,7 +57,7 @@ App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Con
     App app;
     app.assets = std::move(assets);
     app.content = std::move(content);
-    app.audio = audio::Audio::create(app.art != nullptr);
+    app.audio = audio::Audio::create(std::nullopt);
     app.install_content = qm_content_of(nullptr, app.audio.settings.impossible);
     app.scenarios = scenarios_of(nullptr);
     keymap::reset_bindings();
@@ -77,8 +78,8 @@ void App::set_game(std::optional<rules::game::Game> g) {
 }
 
 void App::adopt_started_install(qm::install::QmInstall install) {
+    audio.set_install(install.folder);
     language::set_install(install.folder);
-    chrome::set_install(install.folder);
     install_content = qm_content_of(&install, audio.settings.impossible);
     // New content may give a spell id or a card key another meaning.
     spell_badges::forget();
@@ -86,7 +87,9 @@ void App::adopt_started_install(qm::install::QmInstall install) {
     if (install_content) install_wide = install_content->formation.columns == 6;
     scenarios = scenarios_of(&install);
     art = std::make_shared<qm_art::QmArt>(qm_art::QmArt::load(std::move(install)));
-    audio.set_install(true);
+    // A new art holder: its picture cache starts empty, the preloads follow it.
+    assets.art = art;
+    assets::announce_install(*art);
     formation_set.reset();
     follow_row_setting();
 }
@@ -158,9 +161,7 @@ void App::rotate_music() {
     track = next;
     track_until = interface_seconds() + double(ms) / 1000.0;
     won_battle_music = false;
-    audio.wanted_track = TRACKS[next];
-    audio.started = false;
-    audio.fade = 4;
+    audio.set_map_track(TRACKS[next], 4);
 }
 
 void App::draw_fps() {

@@ -96,6 +96,8 @@ void App::frame_content() {
 
     mark(11);  // language: the content is titled once per language (below, with the art)
     mark(12);  // the art's content follows the screen (again at the end)
+    if (const auto& in_play = game ? game->content : content; in_play && assets.content != in_play)
+        assets.content = in_play;
     mark(13);
     if (custom_setup && !screen.is<screen::CustomBattle>()) custom_setup->session.end_round();
     mark(14);  // the session offer, once per run
@@ -127,7 +129,7 @@ void App::frame_content() {
 
     mark(20);
     audio.take_cloud_pulled();
-    audio.frame(mood());
+    audio.frame(jukebox::Mood::of_app(mood()));
     follow_row_setting();
     battle_view::HIT_SHAKE.slot() = audio.settings.hit_shake;
     battle_view::ANIM_SPEED.slot() = audio.settings.anim_speed;

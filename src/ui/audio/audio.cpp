@@ -2,8 +2,8 @@
 
 #include "diag/log.hpp"
 #include "platform/env.hpp"
-#include "ui/audio/cue.hpp"
 #include "ui/audio/settings_file.hpp"
+#include "ui/clock.hpp"
 #include "ui/cloud_store.hpp"
 #include "ui/input/input.hpp"
 #include "ui/keymap/keymap.hpp"
@@ -26,7 +26,55 @@ double steady_seconds() {
 
 }  // namespace
 
-Audio::Audio() : settings(Settings::load()), saved(settings), log(switch_on("MORVEK_AUDIO_LOG")), wall(steady_seconds) {}
+Audio::Audio()
+    : settings(Settings::load()),
+      saved(settings),
+      log(switch_on("MORVEK_AUDIO_LOG")),
+      wall(steady_seconds),
+      now(clock::now),
+      step(clock::frame_dt) {}
+
+Audio Audio::create(const std::optional<std::filesystem::path>& install) {
+    Audio a;
+    a.backend = a.load_for(install);
+    return a;
+}
+
+std::optional<Backend> Audio::load_for(const std::optional<std::filesystem::path>& install) {
+    follow.reset();
+    std::string reason;
+    if (switch_on("MORVEK_NO_AUDIO")) {
+        reason = "MORVEK_NO_AUDIO is set";
+    } else if (!install) {
+        reason = "no install";
+    } else {
+        follow = follow::DeviceFollow{*install, std::nullopt, std::nullopt};
+        if (auto b = Backend::load_dir(*install)) return b;
+        reason = "no sound table";
+    }
+    if (log) diag::log("audio: silent (" + reason + ")");
+    return std::nullopt;
+}
+
+void Audio::set_install(const std::optional<std::filesystem::path>& install) {
+    if (backend && install && backend->dir.compare(*install) == 0) return;
+    if (!backend && !install) return;
+    if (backend) {
+        std::optional<Backend> old = std::move(backend);
+        backend.reset();
+        old->stop_music();
+        for (const auto& [name, sound] : old->effects) sound->stop();
+        if (old->hover) old->hover->stop();
+    }
+    backend = load_for(install);
+}
+
+void Audio::set_map_track(const std::string& name, float fade) {
+    if (!backend) return;
+    backend->jukebox.map_track = name;
+    backend->jukebox.triumph = false;
+    backend->next_fade = fade;
+}
 
 void Audio::write_changed(bool at_exit) {
     if (settings == saved) return;
@@ -55,20 +103,6 @@ void Audio::frame() {
     if (!input::is_mouse_button_down(0)) write_changed(false);
 }
 
-// Stand-in for ui::audio: the sound half takes and counts the cues and only notes the music.
-void Audio::frame(uint8_t m) {
-    frame();
-    mood = m;
-    auto& q = CUES.slot();
-    cues_played += q.size();
-    q.clear();
-    if (wanted_track) started = true;
-}
-
-Audio Audio::create(bool) { return Audio(); }
-
-void Audio::set_install(bool) {}
-
 void Audio::save_now() { write_changed(false); }
 
 void Audio::take_cloud_pulled() {
@@ -87,13 +121,13 @@ void Audio::take_cloud_pulled() {
 }
 
 void Audio::shutdown(std::chrono::milliseconds settle_wait) {
+    if (backend) backend->stop_music();
     write_changed(true);
     if (DEFERRED.slot()) {
         saves_move::settle(settle_wait);
         flush_deferred(true);
         if (DEFERRED.slot() && saves_move::busy()) diag::log("audio: settings not written (saves move in progress)");
     }
-    wanted_track.reset();
     if (log) diag::log("audio: shut down");
 }
 

@@ -44,6 +44,11 @@ std::optional<uint64_t> InstallArt::artefact_icon_frame(uint32_t item) { return 
 
 QmArt::QmArt(std::unique_ptr<ArtSource> source) : source_(std::move(source)) {}
 
+const qm::install::QmInstall* QmArt::install() const {
+    const auto* own = dynamic_cast<const InstallArt*>(source_.get());
+    return own ? &own->install() : nullptr;
+}
+
 QmArt QmArt::load(qm::install::QmInstall install) { return QmArt(std::make_unique<InstallArt>(std::move(install))); }
 
 std::optional<QmArt> QmArt::from_env() {

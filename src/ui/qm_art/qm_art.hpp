@@ -150,6 +150,17 @@ public:
     PictureList figures();
     PictureList item_icons();
 
+    // The art cache's own pictures (locked portraits, figures), kept with
+    // their absence like every other.
+    std::optional<chrome::Texture> picture(ArtKey key, const std::function<std::optional<chrome::Texture>()>& make) {
+        return cached(key, make);
+    }
+    std::optional<size_t> unit_picture_frame(uint32_t unit) { return source_->unit_picture_frame(unit); }
+    // The install behind the art; none for art from memory.
+    const qm::install::QmInstall* install() const;
+    // The preloaded pictures held for the first screens; ui::assets::announce_install swaps them.
+    std::vector<std::pair<std::string, Warm>> held;
+
 private:
     std::optional<chrome::Texture> cached(ArtKey key, const std::function<std::optional<chrome::Texture>()>& make);
     const std::optional<qm::gfx::Image>& minimap_source(uint8_t code);

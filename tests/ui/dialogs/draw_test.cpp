@@ -147,10 +147,13 @@ TEST(DrawContent, AHeldPressPinsTheItemUnderIt) {
         Dialog d = sample("victory with items");
         r.answers(d, {}, 1);
         r.f.shell.gpu().flush();
-        // The placeholder icons are the 55-pixel squares of the lower part.
+        // The placeholder icons of the lower part: 55-pixel cells whose
+        // coloured square is inset by 12% on each side.
         std::optional<shell::Rect> icon;
+        const float inset = 0.12f * 55;
         for (const shell::RecordedQuad& q : r.f.shell.recording().quads())
-            if (q.rect.w == 55 && q.rect.h == 55) icon = icon ? icon : q.rect;
+            if (std::abs(q.rect.w - (55 - 2 * inset)) < 0.01f && std::abs(q.rect.h - (55 - 2 * inset)) < 0.01f && !icon)
+                icon = shell::Rect{q.rect.x - inset, q.rect.y - inset, 55, 55};
         ASSERT_TRUE(icon);
         const float x = on_item ? icon->x + 20 : 5, y = on_item ? icon->y + 20 : 5;
         r.f.shell.set_script(FrameScript().mouse_down(2, 2, x, y).mouse_up(5, 2, x, y));

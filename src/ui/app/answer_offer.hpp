@@ -1,4 +1,5 @@
 // Stand-in for ui::building_view: a building's offer answered takes or turns down the village offer and ends it; the town screen's own outcome windows are missing.
+// It sits beside the App until the town screen lands, since it answers with a screen.
 // The answer to an offer a building made while its window is open.
 #pragma once
 

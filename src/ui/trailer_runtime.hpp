@@ -1,0 +1,25 @@
+// Stand-in for ui::trailer: RUNTIME holds only what the sound state uses while a trailer records; the recorder that fills it is missing.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "local/local.hpp"
+#include "qm/sound/table.hpp"
+#include "trailer/sound_log.hpp"
+#include "ui/jukebox/jukebox.hpp"
+
+namespace ui::trailer {
+
+struct Runtime {
+    std::filesystem::path dir;
+    qm::sound::SoundTable table;
+    jukebox::Jukebox jukebox;
+    bool music = true;
+    ::trailer::SoundLog log;
+};
+
+// Present while a trailer is being recorded.
+inline constinit local::Local<std::optional<Runtime>> RUNTIME{[] { return std::optional<Runtime>(); }};
+
+}  // namespace ui::trailer

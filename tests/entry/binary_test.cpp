@@ -284,7 +284,8 @@ TEST_F(Program, AnUnusableRuntimeFolderFallsBackToThePrivateLockFolder) {
     ASSERT_EQ(held.outcome, platform::InstanceLock::Outcome::Taken);
     ASSERT_EQ(run({}, {{"XDG_RUNTIME_DIR", (home / "missing").string()}}), 0);
     EXPECT_NE(read_file(log).find("] Morvek is already running (" + (private_dir / "morvek.lock").string() + ").\n"),
-              std::string::npos);
+              std::string::npos)
+        << read_file(log) << err;
     ::close(held.fd);
 }
 

@@ -14,6 +14,7 @@
 #include "ui/audio/settings.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/chrome/surfaces.hpp"
+#include "ui/clock.hpp"
 #include "ui/new_game/cards.hpp"
 #include "ui/custom_battle/setup_view.hpp"
 #include "ui/display/display.hpp"
@@ -55,6 +56,10 @@ protected:
         ui::display::TEXT_SIZE = 1;
         ui::display::DP = 0;
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
+        // The backdrop's flames and fades move with the clock: a fixed clock keeps the pictures still.
+        ui::clock::SHOT.store(true);
+        ui::clock::STEP.store(1.0 / 60);
+        ui::clock::FRAMES.store(0);
         // Textures made for an earlier window are gone with it.
         ui::chrome::NOISE.slot().reset();
         ui::chrome::FADE.slot().reset();
@@ -66,6 +71,7 @@ protected:
         if (!window) return;
         ui::widgets::drop_synthetic_art();
         ui::chrome::K_OVERRIDE.slot().reset();
+        ui::clock::SHOT.store(false);
         ui::shell::set_active(nullptr);
         window.reset();
     }

@@ -29,6 +29,14 @@ struct NamedCharacter {
 };
 
 struct Scenario {
+    // Out of line: defined once rather than in every file that holds one.
+    Scenario() noexcept;
+    ~Scenario();
+    Scenario(const Scenario&);
+    Scenario(Scenario&&) noexcept;
+    Scenario& operator=(const Scenario&);
+    Scenario& operator=(Scenario&&) noexcept;
+
     Header header;
     std::vector<uint8_t> terrain;  // width × height codes, row by row
     std::vector<MapObject> objects;

@@ -175,6 +175,14 @@ struct Opening {
 using SideRecord = std::array<int32_t, 12>;
 
 struct Battle {
+    // Out of line: defined once rather than in every file that holds one.
+    Battle() noexcept;
+    ~Battle();
+    Battle(const Battle&);
+    Battle(Battle&&) noexcept;
+    Battle& operator=(const Battle&);
+    Battle& operator=(Battle&&) noexcept;
+
     std::optional<size_t> active;
     std::vector<Fighter> fighters;
     std::vector<std::string> log;

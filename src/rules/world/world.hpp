@@ -89,6 +89,14 @@ std::vector<Troop> gang(const content::Content& c);
 Placed place_troops(const content::Content& c, std::vector<formation::Slot> taken, const std::vector<TroopGroup>& groups);
 
 struct World {
+    // Out of line: defined once rather than in every file that holds one.
+    World();
+    ~World();
+    World(const World&);
+    World(World&&) noexcept;
+    World& operator=(const World&);
+    World& operator=(World&&) noexcept;
+
     std::vector<Location> locations;
     std::vector<Army> armies;
     std::vector<Army> inactive;

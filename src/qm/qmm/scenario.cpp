@@ -3,7 +3,6 @@
 
 namespace qm::qmm {
 
-Scenario::Scenario() noexcept = default;
 Scenario::~Scenario() = default;
 Scenario::Scenario(const Scenario&) = default;
 Scenario::Scenario(Scenario&&) noexcept = default;

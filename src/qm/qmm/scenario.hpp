@@ -29,8 +29,9 @@ struct NamedCharacter {
 };
 
 struct Scenario {
-    // Out of line: defined once rather than in every file that holds one.
-    Scenario() noexcept;
+    // Copies, moves and the destructor are compiled once, out of line; the
+    // default constructor stays here, so a value-initialised one still zero-fills.
+    Scenario() = default;
     ~Scenario();
     Scenario(const Scenario&);
     Scenario(Scenario&&) noexcept;

@@ -3,7 +3,6 @@
 
 namespace rules::battle {
 
-Battle::Battle() noexcept = default;
 Battle::~Battle() = default;
 Battle::Battle(const Battle&) = default;
 Battle::Battle(Battle&&) noexcept = default;

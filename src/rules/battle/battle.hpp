@@ -175,8 +175,9 @@ struct Opening {
 using SideRecord = std::array<int32_t, 12>;
 
 struct Battle {
-    // Out of line: defined once rather than in every file that holds one.
-    Battle() noexcept;
+    // Copies, moves and the destructor are compiled once, out of line; the
+    // default constructor stays here, so a value-initialised one still zero-fills.
+    Battle() = default;
     ~Battle();
     Battle(const Battle&);
     Battle(Battle&&) noexcept;

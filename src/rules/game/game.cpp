@@ -4,7 +4,6 @@
 
 namespace rules::game {
 
-Game::Game() = default;
 Game::~Game() = default;
 Game::Game(const Game&) = default;
 Game::Game(Game&&) = default;

@@ -115,9 +115,10 @@ using Stamped = std::pair<uint64_t, Event>;
 
 class Game {
 public:
-    // Out of line: the members make these large, and every file that holds
-    // a Game would otherwise compile its own copies.
-    Game();
+    // Copies, moves and the destructor are out of line: the members make
+    // them large, and every file that holds a Game would compile its own.
+    // The default constructor stays here, so Game{} still zero-fills.
+    Game() = default;
     ~Game();
     Game(const Game&);
     Game(Game&&);

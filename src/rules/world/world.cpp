@@ -8,7 +8,6 @@
 
 namespace rules::world {
 
-World::World() = default;
 World::~World() = default;
 World::World(const World&) = default;
 World::World(World&&) noexcept = default;

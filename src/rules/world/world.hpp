@@ -89,8 +89,9 @@ std::vector<Troop> gang(const content::Content& c);
 Placed place_troops(const content::Content& c, std::vector<formation::Slot> taken, const std::vector<TroopGroup>& groups);
 
 struct World {
-    // Out of line: defined once rather than in every file that holds one.
-    World();
+    // Copies, moves and the destructor are compiled once, out of line; the
+    // default constructor stays here, so a value-initialised one still zero-fills.
+    World() = default;
     ~World();
     World(const World&);
     World(World&&) noexcept;

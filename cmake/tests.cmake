@@ -5,6 +5,7 @@
 # tests/support/<folder>/ joins the support library of the group owning
 # src/<folder>, one directly in tests/support joins the lowest one.
 include(GoogleTest)
+option(MORVEK_TEST_FULL_DEBUG "Full debug information in the test files (line tables only otherwise)" OFF)
 
 # Libraries only some groups' tests need.
 set(MORVEK_TEST_LIBS_morvek_qm PkgConfig::SNDFILE)
@@ -68,6 +69,11 @@ foreach(group IN LISTS morvek_groups)
     set(exe morvek_tests_${short})
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE ${support} GTest::gtest_main)
+    # Full debug information is a third of a test file's compile time; line
+    # tables keep backtraces and stepping. MORVEK_TEST_FULL_DEBUG=ON for more.
+    if(NOT MORVEK_TEST_FULL_DEBUG)
+      target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    endif()
     # Every test file starts with the test framework and the same few
     # standard headers: parse them once per binary.
     if(MORVEK_TEST_PCH)
@@ -97,8 +103,10 @@ foreach(b IN LISTS bench_srcs)
   # Some benchmarks build their inputs with the tests' helpers.
   target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # Some seventy programs each carrying the whole engine's debug info would
-  # fill a small disk; benchmarks and fuzz programs are not debugged in place.
+  # fill a small disk; benchmarks and fuzz programs are not debugged in place,
+  # so their own files are compiled without it too.
   target_link_options(bench_${stem} PRIVATE LINKER:--strip-debug)
+  target_compile_options(bench_${stem} PRIVATE -g0)
 endforeach()
 
 # Fuzz targets also build with g++ as plain programs over their seed corpus
@@ -112,6 +120,7 @@ foreach(f IN LISTS fuzz_srcs)
   # editing, fonts), so the plain programs link the whole program's groups.
   target_link_libraries(fuzz_${stem} PRIVATE morvek_libs)
   target_link_options(fuzz_${stem} PRIVATE LINKER:--strip-debug)
+  target_compile_options(fuzz_${stem} PRIVATE -g0)
   add_test(NAME fuzz.${stem} COMMAND fuzz_${stem} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${stem})
   set_tests_properties(fuzz.${stem} PROPERTIES ENVIRONMENT "MORVEK_FUZZ_RUNS=3000" LABELS fuzz)
 endforeach()

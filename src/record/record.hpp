@@ -63,7 +63,10 @@
 //   std::string file = record::to_pretty(tree);      // two-space indent, sorted
 //
 // Declarations (describe.hpp): describe(record::Of<T>) is found by
-// argument-dependent lookup, so put it in T's namespace, after T.
+// argument-dependent lookup, so put it in T's namespace, after T. In a
+// header, declare it `template <class = void> const auto& describe(...)`:
+// then only the files that read or write T compile its field list, not every
+// file that includes the header.
 //  - record::fields<T>(name, field...): object form; an array of the values
 //    in field order is read as well (.object_only() refuses it; .tuple()
 //    reads and writes only the array; .transparent() is a one-field record

@@ -18,15 +18,18 @@ struct Bool {
 };
 using VarValue = std::variant<Int, Bool>;
 
-inline const auto& describe(record::Of<Int>) {
+template <class = void>
+const auto& describe(record::Of<Int>) {
     static const auto d = record::fields<Int>("Int", record::field("value", &Int::value)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Bool>) {
+template <class = void>
+const auto& describe(record::Of<Bool>) {
     static const auto d = record::fields<Bool>("Bool", record::field("value", &Bool::value)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<VarValue>) {
+template <class = void>
+const auto& describe(record::Of<VarValue>) {
     static const auto d = record::variant_names<VarValue>("VarValue", {"Int", "Bool"});
     return d;
 }

@@ -29,6 +29,15 @@ struct NamedCharacter {
 };
 
 struct Scenario {
+    // Copies, moves and the destructor are compiled once, out of line; the
+    // default constructor stays here, so a value-initialised one still zero-fills.
+    Scenario() = default;
+    ~Scenario();
+    Scenario(const Scenario&);
+    Scenario(Scenario&&) noexcept;
+    Scenario& operator=(const Scenario&);
+    Scenario& operator=(Scenario&&) noexcept;
+
     Header header;
     std::vector<uint8_t> terrain;  // width × height codes, row by row
     std::vector<MapObject> objects;

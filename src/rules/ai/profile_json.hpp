@@ -8,12 +8,14 @@
 
 namespace rules::ai {
 
-inline const auto& describe(record::Of<Style>) {
+template <class = void>
+const auto& describe(record::Of<Style>) {
     static const auto d = record::enum_names<Style>("Style", {"Feudal", "Rogue", "Peasant"});
     return d;
 }
 
-inline const auto& describe(record::Of<AiProfile>) {
+template <class = void>
+const auto& describe(record::Of<AiProfile>) {
     using record::field;
     using P = AiProfile;
     static const auto d = record::fields<P>("AiProfile",
@@ -30,7 +32,8 @@ inline const auto& describe(record::Of<AiProfile>) {
 
 inline constexpr auto pace_unset = [](uint32_t v) { return v == 0; };
 
-inline const auto& describe(record::Of<AiMind>) {
+template <class = void>
+const auto& describe(record::Of<AiMind>) {
     using record::field;
     using M = AiMind;
     static const auto d = record::fields<M>("AiMind",

@@ -40,7 +40,8 @@ struct AiNews {
     bool operator==(const AiNews&) const = default;
 };
 
-inline const auto& describe(record::Of<AiStats>) {
+template <class = void>
+const auto& describe(record::Of<AiStats>) {
     using record::field;
     using S = AiStats;
     static const auto d = record::fields<S>(
@@ -49,7 +50,8 @@ inline const auto& describe(record::Of<AiStats>) {
         field("bought", &S::bought).or_default(), field("paths", &S::paths).or_default());
     return d;
 }
-inline const auto& describe(record::Of<AiNews>) {
+template <class = void>
+const auto& describe(record::Of<AiNews>) {
     using record::field;
     static const auto d = record::fields<AiNews>("AiNews", field("text", &AiNews::text),
                                                  field("tile", &AiNews::tile), field("at", &AiNews::at));

@@ -175,6 +175,15 @@ struct Opening {
 using SideRecord = std::array<int32_t, 12>;
 
 struct Battle {
+    // Copies, moves and the destructor are compiled once, out of line; the
+    // default constructor stays here, so a value-initialised one still zero-fills.
+    Battle() = default;
+    ~Battle();
+    Battle(const Battle&);
+    Battle(Battle&&) noexcept;
+    Battle& operator=(const Battle&);
+    Battle& operator=(Battle&&) noexcept;
+
     std::optional<size_t> active;
     std::vector<Fighter> fighters;
     std::vector<std::string> log;

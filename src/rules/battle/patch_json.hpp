@@ -7,7 +7,8 @@
 
 namespace rules::battle {
 
-inline const auto& describe(record::Of<PatchGlobals>) {
+template <class = void>
+const auto& describe(record::Of<PatchGlobals>) {
     using record::field;
     static const auto d = record::fields<PatchGlobals>(
         "PatchGlobals", field("hunger_counter", &PatchGlobals::hunger_counter),

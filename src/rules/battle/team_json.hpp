@@ -6,7 +6,8 @@
 
 namespace rules::battle {
 
-inline const auto& describe(record::Of<Team>) {
+template <class = void>
+const auto& describe(record::Of<Team>) {
     static const auto d = record::enum_names<Team>("Team", {"Player", "Enemy"});
     return d;
 }

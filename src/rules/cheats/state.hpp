@@ -17,7 +17,8 @@ struct CheatState {
     bool operator==(const CheatState&) const = default;
 };
 
-inline const auto& describe(record::Of<CheatState>) {
+template <class = void>
+const auto& describe(record::Of<CheatState>) {
     using record::field;
     using C = CheatState;
     static const auto d = record::fields<C>("CheatState", field("used", &C::used), field("god", &C::god),

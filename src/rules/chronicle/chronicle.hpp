@@ -192,36 +192,43 @@ std::uint32_t add_saturated(std::uint32_t a, std::uint32_t b);
 
 // JSON forms.
 namespace rules::chronicle::text_ref {
-inline const auto& describe(record::Of<Event>) {
+template <class = void>
+const auto& describe(record::Of<Event>) {
     static const auto d = record::fields<Event>("Event", record::field("id", &Event::id)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Catalog>) {
+template <class = void>
+const auto& describe(record::Of<Catalog>) {
     static const auto d = record::fields<Catalog>("Catalog", record::field("key", &Catalog::key),
                                                   record::field("args", &Catalog::args));
     return d;
 }
-inline const auto& describe(record::Of<Text>) {
+template <class = void>
+const auto& describe(record::Of<Text>) {
     static const auto d = record::fields<Text>("Text", record::field("text", &Text::text)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<TextRef>) {
+template <class = void>
+const auto& describe(record::Of<TextRef>) {
     static const auto d = record::variant_names<TextRef>("TextRef", {"Event", "Catalog", "Text"});
     return d;
 }
 }  // namespace rules::chronicle::text_ref
 
 namespace rules::chronicle::foe_ref {
-inline const auto& describe(record::Of<Garrison>) {
+template <class = void>
+const auto& describe(record::Of<Garrison>) {
     static const auto d =
         record::fields<Garrison>("Garrison", record::field("location", &Garrison::location)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Army>) {
+template <class = void>
+const auto& describe(record::Of<Army>) {
     static const auto d = record::fields<Army>("Army", record::field("army", &Army::army)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<FoeRef>) {
+template <class = void>
+const auto& describe(record::Of<FoeRef>) {
     static const auto d = record::variant_names<FoeRef>("FoeRef", {"Garrison", "Army"});
     return d;
 }
@@ -229,12 +236,14 @@ inline const auto& describe(record::Of<FoeRef>) {
 
 namespace rules::chronicle {
 
-inline const auto& describe(record::Of<Text>) {
+template <class = void>
+const auto& describe(record::Of<Text>) {
     static const auto d = record::fields<Text>("Text", record::field("text", &Text::text),
                                                record::field("answer", &Text::answer));
     return d;
 }
-inline const auto& describe(record::Of<Battle>) {
+template <class = void>
+const auto& describe(record::Of<Battle>) {
     using record::field;
     static const auto d = record::fields<Battle>("Battle", field("at", &Battle::at), field("foe", &Battle::foe),
                                                  field("won", &Battle::won), field("own_losses", &Battle::own_losses),
@@ -242,12 +251,14 @@ inline const auto& describe(record::Of<Battle>) {
     return d;
 }
 #define MORVEK_ONE_FIELD(T, key)                                                          \
-    inline const auto& describe(record::Of<T>) {                                          \
+    template <class = void>                                                               \
+    const auto& describe(record::Of<T>) {                                                 \
         static const auto d = record::fields<T>(#T, record::field(#key, &T::key));        \
         return d;                                                                         \
     }
 #define MORVEK_UNIT_COUNT(T)                                                              \
-    inline const auto& describe(record::Of<T>) {                                          \
+    template <class = void>                                                               \
+    const auto& describe(record::Of<T>) {                                                 \
         static const auto d = record::fields<T>(#T, record::field("unit", &T::unit),      \
                                                 record::field("count", &T::count));       \
         return d;                                                                         \
@@ -265,29 +276,34 @@ MORVEK_ONE_FIELD(QuestTaken, quest)
 MORVEK_ONE_FIELD(QuestDone, quest)
 #undef MORVEK_ONE_FIELD
 #undef MORVEK_UNIT_COUNT
-inline const auto& describe(record::Of<Noon>) {
+template <class = void>
+const auto& describe(record::Of<Noon>) {
     using record::field;
     static const auto d = record::fields<Noon>("Noon", field("gold", &Noon::gold), field("income", &Noon::income),
                                                field("wages", &Noon::wages));
     return d;
 }
-inline const auto& describe(record::Of<EarlierDaysNotRecorded>) {
+template <class = void>
+const auto& describe(record::Of<EarlierDaysNotRecorded>) {
     static const auto d = record::fields<EarlierDaysNotRecorded>("EarlierDaysNotRecorded");
     return d;
 }
-inline const auto& describe(record::Of<EntryKind>) {
+template <class = void>
+const auto& describe(record::Of<EntryKind>) {
     static const auto d = record::variant_names<EntryKind>(
         "EntryKind", {"Text", "Battle", "Captured", "FirstVisit", "Hired", "Dismissed", "Fell", "LevelUp",
                       "SpellLearned", "ArtefactFound", "ArtefactBought", "QuestTaken", "QuestDone", "Noon",
                       "EarlierDaysNotRecorded"});
     return d;
 }
-inline const auto& describe(record::Of<Entry>) {
+template <class = void>
+const auto& describe(record::Of<Entry>) {
     static const auto d = record::fields<Entry>("Entry", record::field("at_minutes", &Entry::at_minutes),
                                                 record::field("kind", &Entry::kind));
     return d;
 }
-inline const auto& describe(record::Of<Chapter>) {
+template <class = void>
+const auto& describe(record::Of<Chapter>) {
     using record::field;
     static const auto d = record::fields<Chapter>(
         "Chapter", field("title", &Chapter::title), field("from_minutes", &Chapter::from_minutes),
@@ -295,7 +311,8 @@ inline const auto& describe(record::Of<Chapter>) {
         field("visited", &Chapter::visited).or_default(), field("walk_days", &Chapter::walk_days).or_default());
     return d;
 }
-inline const auto& describe(record::Of<Chronicle>) {
+template <class = void>
+const auto& describe(record::Of<Chronicle>) {
     static const auto d =
         record::fields<Chronicle>("Chronicle", record::field("chapters", &Chronicle::chapters).or_default());
     return d;

@@ -6,7 +6,8 @@
 
 namespace rules::clock {
 
-inline const auto& describe(record::Of<Clock>) {
+template <class = void>
+const auto& describe(record::Of<Clock>) {
     static const auto d = record::fields<Clock>("Clock", record::field("minutes", &Clock::minutes));
     return d;
 }

@@ -33,6 +33,11 @@ size_t TacticalCache::size() const {
 }
 
 Content::Content() : Content({}, {}, {}, qm::data::GlobalOptions{}, formation::Formation{true, 6}) {}
+Content::~Content() = default;
+Content::Content(const Content&) = default;
+Content::Content(Content&&) = default;
+Content& Content::operator=(const Content&) = default;
+Content& Content::operator=(Content&&) = default;
 
 Content::Content(std::vector<qm::data::UnitDef> u, std::vector<qm::data::ArtefactDef> i,
                  std::vector<qm::data::SpellDef> s, qm::data::GlobalOptions o, formation::Formation f)

@@ -75,6 +75,12 @@ public:
     Content(std::vector<qm::data::UnitDef> units, std::vector<qm::data::ArtefactDef> items,
             std::vector<qm::data::SpellDef> spells, qm::data::GlobalOptions options,
             formation::Formation formation);
+    // Out of line: defined once rather than in every file that holds one.
+    ~Content();
+    Content(const Content&);
+    Content(Content&&);
+    Content& operator=(const Content&);
+    Content& operator=(Content&&);
 
     // From a loaded install, and its language (from_qm.hpp defines these;
     // any record with the install's members serves).

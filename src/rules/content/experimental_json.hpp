@@ -47,7 +47,8 @@ auto wire_field(Field f) {
         return f.or_default();
 }
 
-inline const auto& describe(record::Of<RulesWire>) {
+template <class = void>
+const auto& describe(record::Of<RulesWire>) {
     using record::field;
     using W = RulesWire;
 #define MORVEK_RULE_DESCRIBE(name, title, group, place, form, bit) \
@@ -64,12 +65,14 @@ inline const auto& describe(record::Of<RulesWire>) {
     return d;
 }
 
-inline const auto& describe(record::Of<WageKind>) {
+template <class = void>
+const auto& describe(record::Of<WageKind>) {
     static const auto d = record::enum_names<WageKind>("WageKind", {"Leader", "Recruit", "Mercenary", "Event"});
     return d;
 }
 
-inline const auto& describe(record::Of<HeroClass>) {
+template <class = void>
+const auto& describe(record::Of<HeroClass>) {
     static const auto d = record::enum_names<HeroClass>("HeroClass", {"Knight", "Archmage", "Ranger"});
     return d;
 }

@@ -9,7 +9,8 @@ namespace rules::economy {
 
 enum class VillageOffer : std::uint8_t { Blessing, Priest, Furs, Witch, Innkeeper };
 
-inline const auto& describe(record::Of<VillageOffer>) {
+template <class = void>
+const auto& describe(record::Of<VillageOffer>) {
     static const auto d =
         record::enum_names<VillageOffer>("VillageOffer", {"Blessing", "Priest", "Furs", "Witch", "Innkeeper"});
     return d;

@@ -31,26 +31,31 @@ struct FlagsCodec {
     }
 };
 
-inline const auto& describe(record::Of<Answer>) {
+template <class = void>
+const auto& describe(record::Of<Answer>) {
     static const auto d = record::enum_names<Answer>("Answer", {"Yes", "No"});
     return d;
 }
 
-inline const auto& describe(record::Of<AtBuilding>) {
+template <class = void>
+const auto& describe(record::Of<AtBuilding>) {
     static const auto d =
         record::fields<AtBuilding>("Building", record::field("number", &AtBuilding::number)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<AtPoint>) {
+template <class = void>
+const auto& describe(record::Of<AtPoint>) {
     static const auto d = record::fields<AtPoint>("Point", record::field("number", &AtPoint::number)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Place>) {
+template <class = void>
+const auto& describe(record::Of<Place>) {
     static const auto d = record::variant_names<Place>("Place", {"Building", "Point"});
     return d;
 }
 
-inline const auto& describe(record::Of<EventState>) {
+template <class = void>
+const auto& describe(record::Of<EventState>) {
     using record::field;
     using S = EventState;
     static const auto d =
@@ -61,7 +66,8 @@ inline const auto& describe(record::Of<EventState>) {
     return d;
 }
 
-inline const auto& describe(record::Of<EventEngine>) {
+template <class = void>
+const auto& describe(record::Of<EventEngine>) {
     using record::field;
     using E = EventEngine;
     static const auto d =

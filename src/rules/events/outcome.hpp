@@ -54,24 +54,28 @@ struct LoopGuard {
 using EventOutcome = std::variant<Fired, ItemsLost, UnitsLost, MeetingArmy, Question, Declined, QuestAdded,
                                   QuestCompleted, Victory, Defeat, LoopGuard, ChainCut>;
 
-inline const auto& describe(record::Of<Fired>) {
+template <class = void>
+const auto& describe(record::Of<Fired>) {
     using record::field;
     static const auto d = record::fields<Fired>("Fired", field("event", &Fired::event), field("message", &Fired::message));
     return d;
 }
-inline const auto& describe(record::Of<ItemsLost>) {
+template <class = void>
+const auto& describe(record::Of<ItemsLost>) {
     using record::field;
     static const auto d =
         record::fields<ItemsLost>("ItemsLost", field("event", &ItemsLost::event), field("items", &ItemsLost::items));
     return d;
 }
-inline const auto& describe(record::Of<UnitsLost>) {
+template <class = void>
+const auto& describe(record::Of<UnitsLost>) {
     using record::field;
     static const auto d =
         record::fields<UnitsLost>("UnitsLost", field("event", &UnitsLost::event), field("units", &UnitsLost::units));
     return d;
 }
-inline const auto& describe(record::Of<MeetingArmy>) {
+template <class = void>
+const auto& describe(record::Of<MeetingArmy>) {
     using record::field;
     static const auto d = record::fields<MeetingArmy>("MeetingArmy", field("event", &MeetingArmy::event),
                                                       field("army", &MeetingArmy::army));
@@ -83,17 +87,20 @@ const auto& describe(record::Of<Numbered<Tag>>) {
         record::fields<Numbered<Tag>>("event", record::field("event", &Numbered<Tag>::event)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<QuestCompleted>) {
+template <class = void>
+const auto& describe(record::Of<QuestCompleted>) {
     using record::field;
     static const auto d = record::fields<QuestCompleted>(
         "QuestCompleted", field("quest", &QuestCompleted::quest), field("by", &QuestCompleted::by));
     return d;
 }
-inline const auto& describe(record::Of<LoopGuard>) {
+template <class = void>
+const auto& describe(record::Of<LoopGuard>) {
     static const auto d = record::fields<LoopGuard>("LoopGuard");
     return d;
 }
-inline const auto& describe(record::Of<EventOutcome>) {
+template <class = void>
+const auto& describe(record::Of<EventOutcome>) {
     static const auto d = record::variant_names<EventOutcome>(
         "EventOutcome", {"Fired", "ItemsLost", "UnitsLost", "MeetingArmy", "Question", "Declined", "QuestAdded",
                          "QuestCompleted", "Victory", "Defeat", "LoopGuard", "ChainCut"});

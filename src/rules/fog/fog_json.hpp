@@ -15,7 +15,8 @@ struct FogSave {
     std::vector<uint64_t> bits;
 };
 
-inline const auto& describe(record::Of<FogSave>) {
+template <class = void>
+const auto& describe(record::Of<FogSave>) {
     using record::field;
     static const auto d = record::fields<FogSave>("Fog", field("w", &FogSave::w), field("h", &FogSave::h),
                                                   field("enabled", &FogSave::enabled), field("bits", &FogSave::bits));

@@ -6,12 +6,14 @@
 
 namespace rules::formation {
 
-inline const auto& describe(record::Of<Row>) {
+template <class = void>
+const auto& describe(record::Of<Row>) {
     static const auto d = record::enum_names<Row>("Row", {"Front", "Back", "Reserve"});
     return d;
 }
 
-inline const auto& describe(record::Of<Slot>) {
+template <class = void>
+const auto& describe(record::Of<Slot>) {
     using record::field;
     static const auto d = record::fields<Slot>("Slot", field("row", &Slot::row), field("col", &Slot::col)).object_only();
     return d;

@@ -115,7 +115,8 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
-inline const auto& describe(record::Of<DayReport>) {
+template <class = void>
+const auto& describe(record::Of<DayReport>) {
     using record::field;
     using D = DayReport;
     static const auto d = record::fields<D>("DayReport", field("day", &D::day), field("income", &D::income),
@@ -124,29 +125,35 @@ inline const auto& describe(record::Of<DayReport>) {
                                             field("gold", &D::gold), field("mana_total", &D::mana_total));
     return d;
 }
-inline const auto& describe(record::Of<GoldTribute>) {
+template <class = void>
+const auto& describe(record::Of<GoldTribute>) {
     static const auto d =
         record::fields<GoldTribute>("Gold", record::field("amount", &GoldTribute::amount)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<ItemTribute>) {
+template <class = void>
+const auto& describe(record::Of<ItemTribute>) {
     static const auto d = record::fields<ItemTribute>("Item", record::field("item", &ItemTribute::item)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Tribute>) {
+template <class = void>
+const auto& describe(record::Of<Tribute>) {
     static const auto d = record::variant_names<Tribute>("Tribute", {"Gold", "Item"});
     return d;
 }
-inline const auto& describe(record::Of<GarrisonFoe>) {
+template <class = void>
+const auto& describe(record::Of<GarrisonFoe>) {
     static const auto d =
         record::fields<GarrisonFoe>("Garrison", record::field("location", &GarrisonFoe::location)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<ArmyFoe>) {
+template <class = void>
+const auto& describe(record::Of<ArmyFoe>) {
     static const auto d = record::fields<ArmyFoe>("Army", record::field("army", &ArmyFoe::army)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Foe>) {
+template <class = void>
+const auto& describe(record::Of<Foe>) {
     static const auto d = record::variant_names<Foe>("Foe", {"Garrison", "Army"});
     return d;
 }
@@ -156,44 +163,52 @@ const auto& describe(record::Of<Indexed<Tag>>) {
         record::fields<Indexed<Tag>>("index", record::field("index", &Indexed<Tag>::index)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<ScriptEvent>) {
+template <class = void>
+const auto& describe(record::Of<ScriptEvent>) {
     static const auto d =
         record::fields<ScriptEvent>("Script", record::field("outcome", &ScriptEvent::outcome)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<BattleNews>) {
+template <class = void>
+const auto& describe(record::Of<BattleNews>) {
     static const auto d = record::fields<BattleNews>("Battle", record::field("news", &BattleNews::news)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<LevelUp>) {
+template <class = void>
+const auto& describe(record::Of<LevelUp>) {
     static const auto d =
         record::fields<LevelUp>("LevelUp", record::field("member_level", &LevelUp::member_level)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<TributeEvent>) {
+template <class = void>
+const auto& describe(record::Of<TributeEvent>) {
     using record::field;
     using T = TributeEvent;
     static const auto d =
         record::fields<T>("Tribute", field("at", &T::at), field("paid", &T::paid), field("mana", &T::mana));
     return d;
 }
-inline const auto& describe(record::Of<SpellCast>) {
+template <class = void>
+const auto& describe(record::Of<SpellCast>) {
     using record::field;
     using S = SpellCast;
     static const auto d = record::fields<S>("SpellCast", field("spell", &S::spell), field("target", &S::target),
                                             field("outcome", &S::outcome));
     return d;
 }
-inline const auto& describe(record::Of<EventSpell>) {
+template <class = void>
+const auto& describe(record::Of<EventSpell>) {
     static const auto d = record::fields<EventSpell>("EventSpell", record::field("spell", &EventSpell::spell));
     return d;
 }
-inline const auto& describe(record::Of<PackageDialog>) {
+template <class = void>
+const auto& describe(record::Of<PackageDialog>) {
     static const auto d =
         record::fields<PackageDialog>("Package", record::field("dialog", &PackageDialog::dialog)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Event>) {
+template <class = void>
+const auto& describe(record::Of<Event>) {
     static const auto d =
         record::variant_names<Event>("Event", {"Arrived", "Encounter", "Met", "Captured", "NewDay", "Script", "Battle",
                                                "LevelUp", "Tribute", "SpellCast", "EventSpell", "Package"});

@@ -4,6 +4,12 @@
 
 namespace rules::game {
 
+Game::~Game() = default;
+Game::Game(const Game&) = default;
+Game::Game(Game&&) = default;
+Game& Game::operator=(const Game&) = default;
+Game& Game::operator=(Game&&) noexcept = default;
+
 void Game::chronicle_fallen(std::span<const bool> alive_before) {
     std::vector<chronicle::Member> members;
     members.reserve(squad.size());

@@ -89,7 +89,8 @@ struct RuleSettings {
     bool operator==(const RuleSettings&) const = default;
 };
 
-inline const auto& describe(record::Of<RuleSettings>) {
+template <class = void>
+const auto& describe(record::Of<RuleSettings>) {
     using record::field;
     using S = RuleSettings;
     static const auto d = record::fields<S>(
@@ -114,6 +115,16 @@ using Stamped = std::pair<uint64_t, Event>;
 
 class Game {
 public:
+    // Copies, moves and the destructor are out of line: the members make
+    // them large, and every file that holds a Game would compile its own.
+    // The default constructor stays here, so Game{} still zero-fills.
+    Game() = default;
+    ~Game();
+    Game(const Game&);
+    Game(Game&&);
+    Game& operator=(const Game&);
+    Game& operator=(Game&&) noexcept;
+
     // Saved, in the order the save body writes them.
     content::ExperimentalRules experimental;
     std::vector<units::Unit> squad;  // index 0 is the hero

@@ -46,11 +46,13 @@ struct History {
     bool operator==(const History&) const = default;
 };
 
-inline const auto& describe(record::Of<EntryKind>) {
+template <class = void>
+const auto& describe(record::Of<EntryKind>) {
     static const auto d = record::enum_names<EntryKind>("EntryKind", {"Quest", "Completed", "Rumour", "Message"});
     return d;
 }
-inline const auto& describe(record::Of<Entry>) {
+template <class = void>
+const auto& describe(record::Of<Entry>) {
     using record::field;
     static const auto d = record::fields<Entry>(
         "Entry", field("kind", &Entry::kind), field("event", &Entry::event),
@@ -58,7 +60,8 @@ inline const auto& describe(record::Of<Entry>) {
         field("minutes", &Entry::minutes), field("title", &Entry::title), field("text", &Entry::text));
     return d;
 }
-inline const auto& describe(record::Of<History>) {
+template <class = void>
+const auto& describe(record::Of<History>) {
     using record::field;
     static const auto d =
         record::fields<History>("History", field("entries", &History::entries),

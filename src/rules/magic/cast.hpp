@@ -14,7 +14,8 @@ namespace rules::magic {
 struct Own {
     bool operator==(const Own&) const = default;
 };
-inline const auto& describe(record::Of<Own>) {
+template <class = void>
+const auto& describe(record::Of<Own>) {
     static const auto d = record::fields<Own>("Own");
     return d;
 }
@@ -23,12 +24,14 @@ struct Army {
     uint32_t uid = 0;
     bool operator==(const Army&) const = default;
 };
-inline const auto& describe(record::Of<Army>) {
+template <class = void>
+const auto& describe(record::Of<Army>) {
     static const auto d = record::fields<Army>("Army", record::field("uid", &Army::uid)).transparent();
     return d;
 }
 using CastTarget = std::variant<Own, Army>;
-inline const auto& describe(record::Of<CastTarget>) {
+template <class = void>
+const auto& describe(record::Of<CastTarget>) {
     static const auto d = record::variant_names<CastTarget>("CastTarget", {"Own", "Army"});
     return d;
 }
@@ -41,7 +44,8 @@ struct Done {
     bool destroyed = false;
     bool operator==(const Done&) const = default;
 };
-inline const auto& describe(record::Of<Done>) {
+template <class = void>
+const auto& describe(record::Of<Done>) {
     using record::field;
     static const auto d = record::fields<Done>("Done", field("hits", &Done::hits), field("killed", &Done::killed),
                                                field("destroyed", &Done::destroyed));
@@ -50,19 +54,22 @@ inline const auto& describe(record::Of<Done>) {
 struct Interrupted {
     bool operator==(const Interrupted&) const = default;
 };
-inline const auto& describe(record::Of<Interrupted>) {
+template <class = void>
+const auto& describe(record::Of<Interrupted>) {
     static const auto d = record::fields<Interrupted>("Interrupted");
     return d;
 }
 struct TargetLost {
     bool operator==(const TargetLost&) const = default;
 };
-inline const auto& describe(record::Of<TargetLost>) {
+template <class = void>
+const auto& describe(record::Of<TargetLost>) {
     static const auto d = record::fields<TargetLost>("TargetLost");
     return d;
 }
 using CastOutcome = std::variant<Done, Interrupted, TargetLost>;
-inline const auto& describe(record::Of<CastOutcome>) {
+template <class = void>
+const auto& describe(record::Of<CastOutcome>) {
     static const auto d = record::variant_names<CastOutcome>("CastOutcome", {"Done", "Interrupted", "TargetLost"});
     return d;
 }
@@ -76,7 +83,8 @@ struct Reading {
     CastTarget target;
     bool operator==(const Reading&) const = default;
 };
-inline const auto& describe(record::Of<Reading>) {
+template <class = void>
+const auto& describe(record::Of<Reading>) {
     using record::field;
     static const auto d =
         record::fields<Reading>("Reading", field("spell", &Reading::spell), field("target", &Reading::target));

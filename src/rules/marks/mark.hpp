@@ -116,31 +116,38 @@ struct record::Codec<rules::marks::Level> : rules::marks::LevelCodec {};
 
 namespace rules::marks {
 
-inline const auto& describe(record::Of<Honest>) {
+template <class = void>
+const auto& describe(record::Of<Honest>) {
     static const auto d = record::fields<Honest>("Honest");
     return d;
 }
-inline const auto& describe(record::Of<Unknown>) {
+template <class = void>
+const auto& describe(record::Of<Unknown>) {
     static const auto d = record::fields<Unknown>("Unknown");
     return d;
 }
-inline const auto& describe(record::Of<Cheat>) {
+template <class = void>
+const auto& describe(record::Of<Cheat>) {
     static const auto d = record::fields<Cheat>("Cheat", record::field("text", &Cheat::text)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Rule>) {
+template <class = void>
+const auto& describe(record::Of<Rule>) {
     static const auto d = record::fields<Rule>("Rule", record::field("text", &Rule::text)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Setting>) {
+template <class = void>
+const auto& describe(record::Of<Setting>) {
     static const auto d = record::fields<Setting>("Setting", record::field("text", &Setting::text)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Reason>) {
+template <class = void>
+const auto& describe(record::Of<Reason>) {
     static const auto d = record::variant_names<Reason>("Reason", {"Honest", "Cheat", "Rule", "Setting", "Unknown"});
     return d;
 }
-inline const auto& describe(record::Of<RunMark>) {
+template <class = void>
+const auto& describe(record::Of<RunMark>) {
     using record::field;
     static const auto d = record::fields<RunMark>(
         "RunMark", field("level", &RunMark::level), field("reason", &RunMark::reason),

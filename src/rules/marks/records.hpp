@@ -65,12 +65,14 @@ void update_file(const std::function<bool(Records&)>& change);
 // Records a won map with today's date; writes only when the mark improved.
 void record_victory(std::string_view name, const RunMark& mark);
 
-inline const auto& describe(record::Of<Record>) {
+template <class = void>
+const auto& describe(record::Of<Record>) {
     static const auto d = record::fields<Record>("Record", record::field("mark", &Record::mark),
                                                  record::field("date", &Record::date));
     return d;
 }
-inline const auto& describe(record::Of<Records>) {
+template <class = void>
+const auto& describe(record::Of<Records>) {
     static const auto d = record::fields<Records>("Records", record::field("maps", &Records::maps).or_default());
     return d;
 }

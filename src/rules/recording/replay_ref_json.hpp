@@ -9,7 +9,8 @@
 
 namespace rules::recording::file {
 
-inline const auto& describe(record::Of<ReplayRef>) {
+template <class = void>
+const auto& describe(record::Of<ReplayRef>) {
     using record::field;
     static const auto d = record::fields<ReplayRef>("ReplayRef", field("file", &ReplayRef::file),
                                                     field("pos", &ReplayRef::pos),

@@ -34,7 +34,8 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-inline const auto& describe(record::Of<Settings>) {
+template <class = void>
+const auto& describe(record::Of<Settings>) {
     using record::field;
     using S = Settings;
     static const auto d = record::fields<S>(

@@ -16,7 +16,8 @@ inline constexpr std::uint32_t SAVE_VERSION = 12;
 
 enum class SaveKind : std::uint8_t { Manual, Auto };
 
-inline const auto& describe(record::Of<SaveKind>) {
+template <class = void>
+const auto& describe(record::Of<SaveKind>) {
     static const auto d = record::enum_names<SaveKind>("SaveKind", {"Manual", "Auto"});
     return d;
 }
@@ -28,7 +29,8 @@ struct SaveMod {
     bool operator==(const SaveMod&) const = default;
 };
 
-inline const auto& describe(record::Of<SaveMod>) {
+template <class = void>
+const auto& describe(record::Of<SaveMod>) {
     using record::field;
     static const auto d =
         record::fields<SaveMod>("SaveMod", field("id", &SaveMod::id), field("version", &SaveMod::version));
@@ -51,7 +53,8 @@ struct SaveMeta {
     bool operator==(const SaveMeta&) const = default;
 };
 
-inline const auto& describe(record::Of<SaveMeta>) {
+template <class = void>
+const auto& describe(record::Of<SaveMeta>) {
     using record::field;
     using M = SaveMeta;
     static const auto d = record::fields<M>(

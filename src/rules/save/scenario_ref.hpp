@@ -30,23 +30,27 @@ struct PackRef {
 
 using ScenarioRef = std::variant<DemoRef, MapRef, PackRef>;
 
-inline const auto& describe(record::Of<DemoRef>) {
+template <class = void>
+const auto& describe(record::Of<DemoRef>) {
     static const auto d = record::fields<DemoRef>("Demo");
     return d;
 }
-inline const auto& describe(record::Of<MapRef>) {
+template <class = void>
+const auto& describe(record::Of<MapRef>) {
     using record::field;
     static const auto d = record::fields<MapRef>("Map", field("file", &MapRef::file), field("hash", &MapRef::hash));
     return d;
 }
-inline const auto& describe(record::Of<PackRef>) {
+template <class = void>
+const auto& describe(record::Of<PackRef>) {
     using record::field;
     static const auto d = record::fields<PackRef>("Pack", field("id", &PackRef::id),
                                                   field("version", &PackRef::version), field("hash", &PackRef::hash),
                                                   field("path", &PackRef::path), field("map", &PackRef::map));
     return d;
 }
-inline const auto& describe(record::Of<ScenarioRef>) {
+template <class = void>
+const auto& describe(record::Of<ScenarioRef>) {
     static const auto d = record::variant_names<ScenarioRef>("ScenarioRef", {"Demo", "Map", "Pack"});
     return d;
 }

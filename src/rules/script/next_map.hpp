@@ -41,7 +41,8 @@ struct NextMap {
     bool operator==(const NextMap&) const = default;
 };
 
-inline const auto& describe(record::Of<NextMap>) {
+template <class = void>
+const auto& describe(record::Of<NextMap>) {
     using record::field;
     using N = NextMap;
     static const auto d = record::fields<N>(

@@ -6,7 +6,8 @@
 
 namespace rules::ships {
 
-inline const auto& describe(record::Of<Ship>) {
+template <class = void>
+const auto& describe(record::Of<Ship>) {
     using record::field;
     static const auto d = record::fields<Ship>("Ship", field("tile", &Ship::tile), field("aboard", &Ship::aboard));
     return d;

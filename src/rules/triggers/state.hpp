@@ -73,19 +73,22 @@ struct TriggerState {
 
 enum class Ending : std::uint8_t { Victory, Defeat };
 
-inline const auto& describe(record::Of<Ending>) {
+template <class = void>
+const auto& describe(record::Of<Ending>) {
     static const auto d = record::enum_names<Ending>("Ending", {"Victory", "Defeat"});
     return d;
 }
 
-inline const auto& describe(record::Of<PendingDialog>) {
+template <class = void>
+const auto& describe(record::Of<PendingDialog>) {
     using record::field;
     static const auto d = record::fields<PendingDialog>("PendingDialog", field("id", &PendingDialog::id),
                                                         field("choices", &PendingDialog::choices));
     return d;
 }
 
-inline const auto& describe(record::Of<TriggerState>) {
+template <class = void>
+const auto& describe(record::Of<TriggerState>) {
     using record::field;
     using T = TriggerState;
     static const auto d = record::fields<T>(

@@ -18,14 +18,16 @@ struct SignOffCodec {
 };
 bool sign_off_from_save(record::Reader& r, bool& out);
 
-inline const auto& describe(record::Of<SpellSlot>) {
+template <class = void>
+const auto& describe(record::Of<SpellSlot>) {
     using record::field;
     static const auto d =
         record::fields<SpellSlot>("SpellSlot", field("spell", &SpellSlot::spell), field("until", &SpellSlot::until));
     return d;
 }
 
-inline const auto& describe(record::Of<Unit>) {
+template <class = void>
+const auto& describe(record::Of<Unit>) {
     using record::field;
     static const auto d = record::fields<Unit>("Unit",
         field("battle_disabled", &Unit::battle_disabled).or_default(),

@@ -8,6 +8,12 @@
 
 namespace rules::world {
 
+World::~World() = default;
+World::World(const World&) = default;
+World::World(World&&) noexcept = default;
+World& World::operator=(const World&) = default;
+World& World::operator=(World&&) noexcept = default;
+
 World World::empty(std::string name, map::TileMap tiles, double start_minutes) {
     World w;
     w.name = std::move(name);

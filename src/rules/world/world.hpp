@@ -89,6 +89,15 @@ std::vector<Troop> gang(const content::Content& c);
 Placed place_troops(const content::Content& c, std::vector<formation::Slot> taken, const std::vector<TroopGroup>& groups);
 
 struct World {
+    // Copies, moves and the destructor are compiled once, out of line; the
+    // default constructor stays here, so a value-initialised one still zero-fills.
+    World() = default;
+    ~World();
+    World(const World&);
+    World(World&&) noexcept;
+    World& operator=(const World&);
+    World& operator=(World&&) noexcept;
+
     std::vector<Location> locations;
     std::vector<Army> armies;
     std::vector<Army> inactive;

@@ -14,7 +14,8 @@
 
 namespace rules::magic {
 
-inline const auto& describe(record::Of<ActiveSpell>) {
+template <class = void>
+const auto& describe(record::Of<ActiveSpell>) {
     using record::field;
     static const auto d = record::fields<ActiveSpell>("ActiveSpell", field("spell", &ActiveSpell::spell).or_default(),
                                                       field("until", &ActiveSpell::until),
@@ -26,7 +27,8 @@ inline const auto& describe(record::Of<ActiveSpell>) {
 
 namespace rules::world {
 
-inline const auto& describe(record::Of<Troop>) {
+template <class = void>
+const auto& describe(record::Of<Troop>) {
     using record::field;
     using T = Troop;
     static const auto d = record::fields<T>("Troop",
@@ -41,14 +43,16 @@ inline const auto& describe(record::Of<Troop>) {
     return d;
 }
 
-inline const auto& describe(record::Of<Walk>) {
+template <class = void>
+const auto& describe(record::Of<Walk>) {
     using record::field;
     static const auto d = record::fields<Walk>("Walk", field("points", &Walk::points), field("minutes", &Walk::minutes),
                                                field("banked", &Walk::banked));
     return d;
 }
 
-inline const auto& describe(record::Of<Army>) {
+template <class = void>
+const auto& describe(record::Of<Army>) {
     using record::field;
     using A = Army;
     static const auto d = record::fields<A>("Army",
@@ -66,44 +70,52 @@ inline const auto& describe(record::Of<Army>) {
     return d;
 }
 
-inline const auto& describe(record::Of<LocationKind>) {
+template <class = void>
+const auto& describe(record::Of<LocationKind>) {
     static const auto d = record::enum_names<LocationKind>(
         "LocationKind", {"Palace", "Town", "Village", "Castle", "Fort", "Tavern", "Market", "Church", "Smithy",
                          "Shipyard", "Altar", "Entrance", "Ruins", "StoneBridge", "WoodenBridge", "Obelisk", "Camp"});
     return d;
 }
 
-inline const auto& describe(record::Of<PlayerOwner>) {
+template <class = void>
+const auto& describe(record::Of<PlayerOwner>) {
     static const auto d = record::fields<PlayerOwner>("Player");
     return d;
 }
-inline const auto& describe(record::Of<NeutralOwner>) {
+template <class = void>
+const auto& describe(record::Of<NeutralOwner>) {
     static const auto d = record::fields<NeutralOwner>("Neutral");
     return d;
 }
-inline const auto& describe(record::Of<ArmyOwner>) {
+template <class = void>
+const auto& describe(record::Of<ArmyOwner>) {
     static const auto d = record::fields<ArmyOwner>("Army", record::field("id", &ArmyOwner::id)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Owner>) {
+template <class = void>
+const auto& describe(record::Of<Owner>) {
     static const auto d = record::variant_names<Owner>("Owner", {"Player", "Army", "Neutral"});
     return d;
 }
 
-inline const auto& describe(record::Of<Good>) {
+template <class = void>
+const auto& describe(record::Of<Good>) {
     using record::field;
     static const auto d = record::fields<Good>("Good", field("item", &Good::item), field("fixed", &Good::fixed));
     return d;
 }
 
-inline const auto& describe(record::Of<Shop>) {
+template <class = void>
+const auto& describe(record::Of<Shop>) {
     using record::field;
     static const auto d = record::fields<Shop>("Shop", field("places", &Shop::places), field("random", &Shop::random),
                                                field("price", &Shop::price), field("timer", &Shop::timer));
     return d;
 }
 
-inline const auto& describe(record::Of<ShopSave>) {
+template <class = void>
+const auto& describe(record::Of<ShopSave>) {
     using record::field;
     using S = ShopSave;
     static const auto d = record::fields<S>("ShopSave",
@@ -126,7 +138,8 @@ struct ShopCodec {
     }
 };
 
-inline const auto& describe(record::Of<Recruit>) {
+template <class = void>
+const auto& describe(record::Of<Recruit>) {
     using record::field;
     static const auto d = record::fields<Recruit>("Recruit", field("unit", &Recruit::unit),
                                                   field("stock", &Recruit::stock), field("max", &Recruit::max),
@@ -134,12 +147,14 @@ inline const auto& describe(record::Of<Recruit>) {
     return d;
 }
 
-inline const auto& describe(record::Of<Stationed>) {
+template <class = void>
+const auto& describe(record::Of<Stationed>) {
     static const auto d = record::fields<Stationed>("Stationed", record::field("unit", &Stationed::unit));
     return d;
 }
 
-inline const auto& describe(record::Of<Location>) {
+template <class = void>
+const auto& describe(record::Of<Location>) {
     using record::field;
     using L = Location;
     static const auto d = record::fields<L>("Location",
@@ -164,7 +179,8 @@ inline const auto& describe(record::Of<Location>) {
 
 namespace rules::ai {
 
-inline const auto& describe(record::Of<Respawn>) {
+template <class = void>
+const auto& describe(record::Of<Respawn>) {
     using record::field;
     static const auto d =
         record::fields<Respawn>("Respawn", field("due", &Respawn::due), field("army", &Respawn::army));
@@ -175,7 +191,8 @@ inline const auto& describe(record::Of<Respawn>) {
 
 namespace rules::world {
 
-inline const auto& describe(record::Of<World>) {
+template <class = void>
+const auto& describe(record::Of<World>) {
     using record::field;
     using W = World;
     static const auto d = record::fields<W>("World",

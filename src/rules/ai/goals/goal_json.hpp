@@ -6,45 +6,55 @@
 
 namespace rules::ai::goals {
 
-inline const auto& describe(record::Of<HeroTarget>) {
+template <class = void>
+const auto& describe(record::Of<HeroTarget>) {
     static const auto d = record::fields<HeroTarget>("Hero");
     return d;
 }
-inline const auto& describe(record::Of<ArmyTarget>) {
+template <class = void>
+const auto& describe(record::Of<ArmyTarget>) {
     static const auto d = record::fields<ArmyTarget>("Army", record::field("id", &ArmyTarget::id)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<GoalTarget>) {
+template <class = void>
+const auto& describe(record::Of<GoalTarget>) {
     static const auto d = record::variant_names<GoalTarget>("GoalTarget", {"Hero", "Army"});
     return d;
 }
-inline const auto& describe(record::Of<GoTo>) {
+template <class = void>
+const auto& describe(record::Of<GoTo>) {
     static const auto d = record::fields<GoTo>("GoTo", record::field("cell", &GoTo::cell)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<GoToBuilding>) {
+template <class = void>
+const auto& describe(record::Of<GoToBuilding>) {
     static const auto d =
         record::fields<GoToBuilding>("GoToBuilding", record::field("id", &GoToBuilding::id)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Follow>) {
+template <class = void>
+const auto& describe(record::Of<Follow>) {
     static const auto d = record::fields<Follow>("Follow", record::field("target", &Follow::target)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Patrol>) {
+template <class = void>
+const auto& describe(record::Of<Patrol>) {
     static const auto d = record::fields<Patrol>("Patrol", record::field("points", &Patrol::points)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Attack>) {
+template <class = void>
+const auto& describe(record::Of<Attack>) {
     static const auto d = record::fields<Attack>("Attack", record::field("target", &Attack::target)).transparent();
     return d;
 }
-inline const auto& describe(record::Of<Goal>) {
+template <class = void>
+const auto& describe(record::Of<Goal>) {
     static const auto d =
         record::variant_names<Goal>("Goal", {"GoTo", "GoToBuilding", "Follow", "Patrol", "Attack"});
     return d;
 }
-inline const auto& describe(record::Of<ArmyGoal>) {
+template <class = void>
+const auto& describe(record::Of<ArmyGoal>) {
     using record::field;
     static const auto d = record::fields<ArmyGoal>("ArmyGoal", field("goal", &ArmyGoal::goal),
                                                    field("leg", &ArmyGoal::leg).or_default(),

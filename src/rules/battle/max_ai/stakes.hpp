@@ -7,7 +7,8 @@ namespace rules::battle::max_ai {
 
 enum class MaxStakes : uint8_t { Campaign, Quick };
 
-inline const auto& describe(record::Of<MaxStakes>) {
+template <class = void>
+const auto& describe(record::Of<MaxStakes>) {
     static const auto d = record::enum_names<MaxStakes>("MaxStakes", {"Campaign", "Quick"});
     return d;
 }

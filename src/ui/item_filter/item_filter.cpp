@@ -5,7 +5,7 @@
 
 #include "i18n/i18n.hpp"
 #include "rules/content/content.hpp"
-#include "rules/pack_order/item_group.hpp"
+#include "rules/items/list_order.hpp"
 #include "search/unicode.hpp"
 #include "text/utf8.hpp"
 #include "ui/chrome/art.hpp"
@@ -210,7 +210,8 @@ std::optional<uint32_t> group_icon(const rules::content::Content& content, uint8
     std::optional<uint32_t> any, preferred;
     for (const qm::data::ArtefactDef& d : content.items) {
         const uint8_t kind = uint8_t(qm::data::ArtefactType::Value(d.type));
-        if (!rules::pack_order::ItemGroup::holds(group, kind)) continue;
+        if (group > 8 || !rules::items::holds(rules::items::ItemGroup(group), d.type))
+            continue;
         const uint32_t id = d.global_index;
         if (!any || id < *any) any = id;
         bool better = false;

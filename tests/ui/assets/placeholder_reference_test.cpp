@@ -3,6 +3,8 @@
 // (regenerate with scripts/widget-references.sh after a deliberate change).
 #include <gtest/gtest.h>
 
+#include "support/skip.hpp"
+
 #include "i18n/lang.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
@@ -59,7 +61,7 @@ TEST(PlaceholderReference, ThePageOfTheGallery) {
     bool wrote = false;
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/widgets/placeholders.png";
     EXPECT_TRUE(morvek_test::matches_reference(path, screen, 8, screen.rgba.size() / 2000, &wrote));
-    if (wrote) GTEST_SKIP() << "wrote " << path;
+    if (wrote) MORVEK_SKIP_OR_FAIL("wrote " << path);
 }
 
 }  // namespace

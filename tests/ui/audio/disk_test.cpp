@@ -2,6 +2,8 @@
 // cue of the fixture install leaves its samples in the driver's file.
 #include <gtest/gtest.h>
 
+#include "support/skip.hpp"
+
 #include <chrono>
 #include <thread>
 
@@ -27,8 +29,7 @@ TEST_F(Disk, ACueLeavesItsSamplesInTheDriversFile) {
     {
         auto device = shell::sound::open_device();
         if (!device) {
-            if (std::getenv("CI")) FAIL() << device.error();
-            GTEST_SKIP() << device.error();
+            MORVEK_SKIP_OR_FAIL(device.error());
         }
         EXPECT_EQ(shell::sound::driver_name(), "disk");
         output::OUTPUT.slot() = *device;

@@ -5,6 +5,8 @@
 //   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_ui_screens --gtest_filter='NewGameReference.*'
 #include <gtest/gtest.h>
 
+#include "support/skip.hpp"
+
 #include "i18n/lang.hpp"
 #include "platform/env.hpp"
 #include "support/env.hpp"
@@ -49,8 +51,7 @@ protected:
     void SetUp() override {
         window = morvek_test::open_reference_window(1280, 800, why);
         if (!window) {
-            if (platform::env_text("CI")) FAIL() << "no window: " << why;
-            GTEST_SKIP() << "no window: " << why;
+            MORVEK_SKIP_OR_FAIL("no window: " << why);
         }
         i18n::set_lang(i18n::Lang::English);
         ui::display::TEXT_SIZE = 1;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/skip.hpp"
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -130,10 +132,7 @@ TEST(VictoryPage, NewGameLeavesNoGame) {
 TEST(VictoryReference, ThePageMatchesItsPicture) {
     std::string why;
     auto window = morvek_test::open_reference_window(1280, 800, why);
-    if (!window) {
-        if (platform::env_text("CI")) FAIL() << "no window: " << why;
-        GTEST_SKIP() << "no window: " << why;
-    }
+    if (!window) MORVEK_SKIP_OR_FAIL("no window: " << why);
     i18n::set_lang(i18n::Lang::English);
     ui::display::TEXT_SIZE = 1;
     ui::display::DP = 0;

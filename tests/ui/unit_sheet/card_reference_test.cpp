@@ -5,6 +5,8 @@
 //   scripts/widget-references.sh
 #include <gtest/gtest.h>
 
+#include "support/skip.hpp"
+
 #include <functional>
 
 #include "rules/content/content.hpp"
@@ -57,7 +59,7 @@ void compare(const char* name, uint32_t w, uint32_t h, const std::function<void(
     window.reset();
     bool wrote = false;
     EXPECT_TRUE(morvek_test::matches_reference(path, screen, 8, 0, &wrote)) << name;
-    if (wrote) GTEST_SKIP() << "wrote " << path;
+    if (wrote) MORVEK_SKIP_OR_FAIL("wrote " << path);
 }
 
 const rules::content::Content& content() {

@@ -5,6 +5,8 @@
 // build/morvek_tests_ui_map --gtest_filter='WorldReference.*' rewrites them.
 #include <gtest/gtest.h>
 
+#include "support/skip.hpp"
+
 // This binary's one copy of the picture reader and writer.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -41,8 +43,7 @@ protected:
     }
     void SetUp() override {
         if (!window) {
-            if (platform::env_text("CI")) FAIL() << "no window: " << why;
-            GTEST_SKIP() << "no window: " << why;
+            MORVEK_SKIP_OR_FAIL("no window: " << why);
         }
         ui::shell::set_active(window.get());
         i18n::set_lang(i18n::Lang::English);

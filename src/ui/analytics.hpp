@@ -1,4 +1,4 @@
-// Stand-in for ui::analytics: the per-thread slot is real; the telemetry glue is missing (GLUE keeps only the battle's quick mark, battle_ended submits nothing).
+// Stand-in for ui::analytics: the per-thread slot is real; the telemetry glue is missing (GLUE keeps only the battle's quick mark, battle_ended submits nothing, campaign_started only counts).
 // The running session's analytics tracker, per thread.
 #pragma once
 
@@ -7,6 +7,10 @@
 
 #include "local/local.hpp"
 #include "telemetry/events.hpp"
+
+namespace rules::game {
+class Game;
+}
 
 namespace ui::analytics {
 
@@ -19,5 +23,10 @@ struct Glue {
 inline constinit local::Local<Glue> GLUE{[] { return Glue(); }};
 // Packs and submits the ended battle's record after the consent rules.
 inline void battle_ended(const void* /*game*/, const void* /*battle*/, uint8_t /*result_kind*/) {}
+
+// The games started in this session, for the play statistics.
+inline constinit local::Local<uint32_t> CAMPAIGNS{[] { return uint32_t(0); }};
+// Records the start of a game.
+inline void campaign_started(const rules::game::Game& /*game*/) { ++CAMPAIGNS.slot(); }
 
 }  // namespace ui::analytics

@@ -1,6 +1,7 @@
-// Stand-in for ui::snapshot: only the window size is read and the series named.
+// Stand-in for ui::snapshot: the window size, the series names and the picker's scene switches.
 #include "ui/snapshot.hpp"
 
+#include <atomic>
 #include <charconv>
 #include <string_view>
 
@@ -21,7 +22,35 @@ std::optional<int32_t> number(std::string_view s) {
     return v;
 }
 
+bool is_one(const char* name) {
+    const auto v = platform::env_text(name);
+    return v && *v == "1";
+}
+
+// Each scene acts once a run: the first caller takes it.
+std::atomic<bool> BASE_TAKEN{false}, LANG_TAKEN{false}, MOD_TAKEN{false};
+
 }  // namespace
+
+uint8_t base_maps_scene() {
+    if (BASE_TAKEN.exchange(true)) return 2;
+    const auto v = platform::env_text("MORVEK_SCENE_BASE_MAPS");
+    if (v && *v == "open") return 1;
+    if (v && *v == "end") return 0;
+    return 2;
+}
+
+bool card_scene() { return is_one("MORVEK_SCENE_CARD"); }
+
+bool open_lang_list() { return !LANG_TAKEN.load() && is_one("MORVEK_SCENE_LANG_LIST") && !LANG_TAKEN.exchange(true); }
+
+bool open_mod_list() { return !MOD_TAKEN.load() && is_one("MORVEK_SCENE_MOD_LIST") && !MOD_TAKEN.exchange(true); }
+
+void rearm_scenes() {
+    BASE_TAKEN = false;
+    LANG_TAKEN = false;
+    MOD_TAKEN = false;
+}
 
 std::optional<std::pair<int32_t, int32_t>> size() {
     auto text = platform::env_text("MORVEK_SIZE");

@@ -3,6 +3,7 @@
 // main menu when none is in play. Screens whose modules are still to come
 // show their plain page (screens/placeholder.hpp).
 #include "i18n/tr.hpp"
+#include "rules/content/from_qm.hpp"
 #include "rules/map_refs/map_refs.hpp"
 #include "rules/custom/session.hpp"
 #include "ui/app/app.hpp"
@@ -10,11 +11,13 @@
 #include "ui/clock.hpp"
 #include "ui/input/input.hpp"
 #include "ui/keymap/keymap.hpp"
+#include "ui/language/language.hpp"
 #include "ui/main_menu/authors.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/pan/pan.hpp"
 #include "ui/photo.hpp"
+#include "ui/qm_art/qm_art.hpp"
 #include "ui/saves/battle_exit.hpp"
 #include "ui/saves/battle_start.hpp"
 #include "ui/screens/placeholder.hpp"
@@ -24,6 +27,21 @@
 #include "ui/world_view/frame.hpp"
 
 namespace ui {
+
+namespace {
+
+// A language changed during the battle: the content's texts and the
+// fighters' names follow it (without an install the names stay).
+void follow_language(battle_view::BattleView& view, const qm_art::QmArt* art) {
+    const std::optional<std::string> now = language::data_prefix();
+    if (!view.texts_in) view.texts_in = now;
+    if (*view.texts_in == now) return;
+    view.texts_in = now;
+    if (const qm::install::QmInstall* install = art ? art->install() : nullptr)
+        view.retitle(std::make_shared<const rules::content::Content>(view.battle.content->retitled(*install, now)));
+}
+
+}  // namespace
 
 ScreenResult map_screen(const world_view::MapResult& next) {
     using world_view::NextKind;
@@ -137,6 +155,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     case 9: {
         const std::shared_ptr<battle_view::BattleView> view = screen.get<screen::Battle>()->view;
         if (!view) return Screen(screen::MainMenu{});
+        follow_language(*view, art.get());
         ScreenResult r = view->frame(*game, assets, notice, dialogs);
         // The exit window's choice the battle leaves to the App.
         switch (std::exchange(view->way_out, saves::NO_CHOICE)) {
@@ -170,6 +189,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         if (!view) return Screen(screen::CustomBattleSetup{});
         rules::custom::Session& session = custom_setup_made().session;
         std::pair<uint32_t, uint32_t> tally{session.won, session.lost};
+        follow_language(*view, art.get());
         const uint8_t answer = view->frame_custom(assets, tally);
         session.won = tally.first;
         session.lost = tally.second;

@@ -215,6 +215,9 @@ struct BattleView {
     bool can_retreat = false;
     uint8_t way_out = 7;
     uint8_t speed = 1;
+    // The language data prefix the fighters' names are in; none until the
+    // first frame looks.
+    std::optional<std::optional<std::string>> texts_in;
 
     // Begins the battle ("new" is taken by the language).
     static BattleView create(Battle battle);

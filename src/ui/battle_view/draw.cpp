@@ -6,10 +6,11 @@
 
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
+#include "rules/ai/wear.hpp"
+#include "rules/content/kinds.hpp"
 #include "ui/assets/assets.hpp"
 #include "ui/battle_view/battle_view.hpp"
 #include "ui/battle_view/effect.hpp"
-#include "ui/battle_view/card_standin.hpp"
 #include "ui/chrome/art.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/chrome/marks.hpp"
@@ -21,6 +22,8 @@
 #include "ui/chrome/windows.hpp"
 #include "ui/clock.hpp"
 #include "ui/qm_font/face.hpp"
+#include "ui/spell_badges/spell_badges.hpp"
+#include "ui/unit_sheet/card.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
@@ -76,7 +79,6 @@ const Fighter& BattleView::fighter(size_t f) const {
 }
 
 bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_minutes, const assets::Assets& assets) {
-    (void)game_minutes;
     const float k = l.k;
     const bool turn = players_turn();
     const auto active = battle.active_fighter();
@@ -161,6 +163,9 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
     }
 
     // 6. Cards.
+    std::optional<size_t> first_enemy;
+    for (size_t f = 0; f < battle.fighters.size() && !first_enemy; ++f)
+        if (battle.fighters[f].team == Team::Enemy) first_enemy = f;
     const rules::battle::ActResult* act = fx ? fx->action() : nullptr;
     for (size_t f = 0; f < battle.fighters.size(); ++f) {
         const Fighter& x = fighter(f);
@@ -186,8 +191,15 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         if (kind == 1 && under && *under == f) chrome::fill(sq, {0.3f, 0.5f, 1.0f, 0.22f});
         chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.8f});
         if (kind >= 0) chrome::card_highlight(sq, kind, ms);
-        plain_card::stat_strip_impl({p.x, p.y + l.card_w, l.card_w, l.card_h - l.card_w}, battle.shown_stats_of(f), x.hp,
-                                    kind == 4);
+        {
+            const DisplayCell dc = display_cell(battle.formation, x.slot);
+            const int32_t row_bonus = x.slot.row == rules::formation::Row::Back ? battle.content->options.row2_def : 0;
+            const uint8_t art = x.hero || f == first_enemy ? 1 : x.named ? 2 : 0;
+            unit_sheet::stat_strip_impl({p.x, p.y + l.card_w, l.card_w, l.card_h - l.card_w}, battle.shown_stats_of(f),
+                                        x.stats, x.now[qm::data::Stat::MagicPower],
+                                        rules::ai::attack_kind(*battle.content, x.unit) == 17,
+                                        uint8_t(dc.row * 6 + dc.col), x.hp, row_bonus, {0, kind == 4, art});
+        }
         // Badges along the portrait's top.
         const float u = l.card_w / 92, z = 22 * u;
         auto badge = [&](std::string_view name, Color c, float bx) {
@@ -213,6 +225,7 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
             widgets::text_centered(std::to_string(place[f]), CREAM, box.x + box.w / 2, box.y + box.h - 2.5f * k,
                                    std::round(11 * k));
         }
+        if (x.living()) spell_badges::draw(sq, x.spells, 0, game_minutes, *battle.content);
     }
 
     // 7. A hovered cell that offers nothing.
@@ -336,32 +349,38 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
                 if (battle.fighters[f].hero) shown = f;
         if (shown) {
             const Fighter& x = battle.fighters[*shown];
-            plain_card::Sheet s;
-            s.name = x.name;
-            s.stats = x.now;
+            rules::units::Stats stats = x.now;
             const int32_t bd = battle.building_defence_of(x.team);
-            s.stats[qm::data::Stat::DefenceBlow] += bd;
-            s.stats[qm::data::Stat::DefenceShot] += bd;
-            s.base = battle.shown_stats_of(*shown);
+            stats[qm::data::Stat::DefenceBlow] += bd;
+            stats[qm::data::Stat::DefenceShot] += bd;
+            const rules::units::Stats base = battle.shown_stats_of(*shown);
+            const auto hero_class = rules::content::hero_class_of_unit(x.unit);
+            unit_sheet::Sheet s{.label = x.name, .stats = stats, .base = base};
             s.unit = x.unit;
-            s.level = x.level;
+            s.level = uint32_t(std::max(x.level, 0));
             s.xp = x.xp;
-            s.xp_to_next = battle.content->xp_to_next(x.unit, x.level);
+            s.xp_need = battle.content->xp_to_next(x.unit, x.level);
             s.hp = x.hp;
-            s.bleed = x.bleed;
+            s.bleeding = x.bleed;
+            s.power = x.now[qm::data::Stat::MagicPower];
+            s.wage = !is_custom && !hero_class ? int32_t(battle.content->wage(x.unit)) : 0;
+            s.defence_bonus = bd;
+            s.second_row = x.slot.row == rules::formation::Row::Back;
+            s.hero_class = unit_sheet::card_class(hero_class);
             if (active && *shown == *active) {
                 const int32_t left = x.actions, total = std::max(x.now[qm::data::Stat::Manevres], left);
-                s.extra.emplace_back(i18n::fill(i18n::tr("Acting: {left} of {total} actions left"),
+                s.lines.emplace_back(i18n::fill(i18n::tr("Acting: {left} of {total} actions left"),
                                                 {{"left", left}, {"total", total}}),
                                      Color{0.5f, 1.0f, 0.5f, 1});
             }
             if (!x.buff.describe().empty())
-                s.extra.emplace_back(i18n::fill(i18n::tr("This turn: {mods}"), {{"mods", x.buff.describe()}}),
+                s.lines.emplace_back(i18n::fill(i18n::tr("This turn: {mods}"), {{"mods", x.buff.describe()}}),
                                      Color{0.45f, 0.7f, 1.0f, 1});
-            if (x.now[qm::data::Stat::Regen] < 0) s.extra.emplace_back(i18n::tr("Poisoned"), Color{0.5f, 1.0f, 0.4f, 1});
-            if (x.bleed > 0) s.extra.emplace_back(i18n::tr("Bleeding"), Color{1.0f, 0.33f, 0.25f, 1});
-            if (l.upright) plain_card::draw_band_in_face(s, l.panel);
-            else plain_card::draw_in_face(s, l.panel);
+            if (x.now[qm::data::Stat::Regen] < 0) s.lines.emplace_back(i18n::tr("Poisoned"), Color{0.5f, 1.0f, 0.4f, 1});
+            if (x.bleed > 0) s.lines.emplace_back(i18n::tr("Bleeding"), Color{1.0f, 0.33f, 0.25f, 1});
+            unit_sheet::Hover hover_item;
+            if (l.upright) (void)unit_sheet::draw_band_in_face(assets, *battle.content, l.panel, s, false, hover_item);
+            else (void)unit_sheet::draw_in_face(assets, *battle.content, l.panel, l.panel, s, false, hover_item);
         } else {
             chrome::parchment(l.panel, false);
         }

@@ -7,6 +7,10 @@
 #include "ui/audio/cue.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/chrome/windows.hpp"
+#include "ui/display/display.hpp"
+#include "ui/hub_view/hub_view.hpp"
+#include "ui/new_game/new_game.hpp"
+#include "ui/qm_font/face.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/popup.hpp"
@@ -150,6 +154,31 @@ std::optional<chrome::Texture> preview_of(const ScenarioEntry& e) {
     return slot.texture;
 }
 
+void open_choice(shell::Rect r, std::string_view id, size_t current, const std::vector<std::string>& options, float s) {
+    widgets::Items items;
+    for (size_t i = 0; i < options.size(); ++i) items.push_back({int64_t(i), options[i]});
+    widgets::open_list_id(widgets::field_id(id), r, int64_t(current), items, s);
+}
+
+float card_view(const ScenarioEntry& e, bool campaign, shell::Rect card, float unit) {
+    const float dp = display::DP > 0 ? display::DP : unit;
+    const std::string title = cleaned_title(shown_title(e, campaign));
+    const float head = hub_view::hero({card.x + 6 * unit, card.y + 6 * unit, card.w - 12 * unit, card.h}, picture_of(e),
+                                      title, 0.45f * card.w, 18 * dp);
+    float y = card.y + 6 * unit + head + 16 * unit;
+    const std::string& text = SCENE_TEXT.slot() ? *SCENE_TEXT.slot() : e.description;
+    const shell::Color body = qm_font::FACE.slot() == qm_font::Face::Regular || qm_font::FACE.slot() == qm_font::Face::Bold
+                                  ? shell::Color{235 / 255.f, 165 / 255.f, 75 / 255.f, 1}
+                                  : shell::Color{1, 175 / 255.f, 85 / 255.f, 1};
+    qm_font::with_face(qm_font::Face::Bold, [&] {
+        for (const auto& line : hub_view::wrap_long(text, card.w - 12 * unit, 16 * dp)) {
+            y += 22 * dp;
+            widgets::text_centered(line, body, card.x + card.w / 2, y, 16 * dp);
+        }
+    });
+    return y - card.y + 10 * unit;
+}
+
 std::pair<bool, size_t> view_choice_at(shell::Rect r, std::string_view id, size_t current,
                                        const std::vector<std::string>& options, float s) {
     const uint64_t fid = widgets::field_id(id);
@@ -165,9 +194,7 @@ std::pair<bool, size_t> view_choice_at(shell::Rect r, std::string_view id, size_
                       {0.85f, 0.85f, 0.8f, 1});
     if (state & widgets::CLICKED) {
         audio::cue(0);
-        widgets::Items items;
-        for (size_t i = 0; i < options.size(); ++i) items.push_back({int64_t(i), options[i]});
-        widgets::open_list_id(fid, r, int64_t(current), items, s);
+        open_choice(r, id, current, options, s);
     }
     std::optional<int64_t> picked;
     widgets::PICKED.with_borrow_mut([&](std::optional<std::pair<uint64_t, int64_t>>& p) {

@@ -56,4 +56,12 @@ std::optional<chrome::Texture> preview_of(const ScenarioEntry& e);
 std::pair<bool, size_t> view_choice_at(shell::Rect r, std::string_view id, size_t current,
                                        const std::vector<std::string>& options, float size);
 
+// Opens the field's drop-down list as its click does (scene staging).
+void open_choice(shell::Rect r, std::string_view id, size_t current, const std::vector<std::string>& options,
+                 float size);
+
+// The phone's full card of an entry: picture and title, then the centred
+// description; answers the content's height in pixels.
+float card_view(const ScenarioEntry& e, bool campaign, shell::Rect card, float unit);
+
 }  // namespace ui::new_game

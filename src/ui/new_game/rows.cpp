@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <unordered_map>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <unordered_set>
 
 #include "diag/log.hpp"
@@ -15,8 +17,17 @@ namespace ui::new_game {
 
 namespace {
 
+// Eight bytes a step: the list checks every name each frame.
 bool ascii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; });
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        any |= w;
+    }
+    for (; i < s.size(); ++i) any |= (unsigned char)s[i];
+    return (any & 0x8080808080808080ull) == 0;
 }
 
 // Lower case by Unicode rules, with the common ASCII case done in place.
@@ -28,7 +39,13 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-std::string_view trim(std::string_view s) { return search::unicode::trim(s); }
+bool ascii_graphic(char c) { return c > ' ' && c < 0x7f; }
+
+// Names rarely carry white space: printable ASCII ends are answered here.
+std::string_view trim(std::string_view s) {
+    if (s.empty() || (ascii_graphic(s.front()) && ascii_graphic(s.back()))) return s;
+    return search::unicode::trim(s);
+}
 
 
 }  // namespace
@@ -144,10 +161,21 @@ char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c
 // Names compared with ASCII letter case folded; names with other letters
 // are lower-cased whole beforehand, so both sides fold the same way.
 struct FoldHash {
+    // Eight bytes a step with bit 5 set in each: names equal but for ASCII
+    // letter case hash alike.
     size_t operator()(std::string_view s) const {
-        size_t h = 1469598103934665603ull;
-        for (char c : s) h = (h ^ (unsigned char)ascii_lower(c)) * 1099511628211ull;
-        return h;
+        uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
+        size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            h = (h ^ (w | 0x2020202020202020ull)) * 0xff51afd7ed558ccdull;
+            h ^= h >> 29;
+        }
+        uint64_t w = 0;
+        std::memcpy(&w, s.data() + i, s.size() - i);
+        h = (h ^ (w | 0x2020202020202020ull)) * 0xc4ceb9fe1a85ec53ull;
+        return size_t(h ^ (h >> 32));
     }
 };
 struct FoldEq {
@@ -159,34 +187,52 @@ struct FoldEq {
     }
 };
 
+// The first entry of each folded name: open addressing in one flat table,
+// filled in list order so an earlier entry keeps its name.
+class FirstByName {
+public:
+    explicit FirstByName(const std::vector<ScenarioEntry>& entries) {
+        size_t cap = 16;
+        while (cap < entries.size() * 2) cap *= 2;
+        slots_.assign(cap, EMPTY);
+        keys_.reserve(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const std::string& n = entries[i].map_name;
+            keys_.push_back(ascii(n) ? std::string_view(n) : std::string_view(lowered_.emplace_back(search::unicode::lower(n))));
+            size_t at = FoldHash()(keys_[i]) & (cap - 1);
+            while (slots_[at] != EMPTY && !FoldEq()(keys_[slots_[at]], keys_[i])) at = (at + 1) & (cap - 1);
+            if (slots_[at] == EMPTY) slots_[at] = uint32_t(i);
+        }
+    }
+    // The name must be folded as the keys are.
+    std::optional<size_t> find(std::string_view name) const {
+        const size_t cap = slots_.size();
+        for (size_t at = FoldHash()(name) & (cap - 1); slots_[at] != EMPTY; at = (at + 1) & (cap - 1))
+            if (FoldEq()(keys_[slots_[at]], name)) return slots_[at];
+        return std::nullopt;
+    }
+
+private:
+    static constexpr uint32_t EMPTY = UINT32_MAX;
+    std::deque<std::string> lowered_;  // stable places for the folded names
+    std::vector<std::string_view> keys_;
+    std::vector<uint32_t> slots_;
+};
+
 }  // namespace
 
 std::vector<Group> group_entries(const std::vector<ScenarioEntry>& entries) {
     std::vector<Group> rows;
-    bool campaigns = false;
-    for (const ScenarioEntry& e : entries) campaigns |= e.role() == 1;
-    // The first entry of each name; only names that are not plain ASCII
-    // need a lower-cased copy.
-    std::unordered_map<std::string_view, size_t, FoldHash, FoldEq> first;
-    std::vector<std::string> lowered;
-    if (campaigns) {
-        first.reserve(entries.size());
-        lowered.reserve(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const std::string& n = entries[i].map_name;
-            if (ascii(n)) {
-                first.emplace(n, i);
-            } else {
-                lowered.push_back(search::unicode::lower(n));
-                first.emplace(lowered.back(), i);
-            }
-        }
-    }
+    rows.reserve(entries.size());
+    // Made at the first campaign: a list of single maps needs no names.
+    std::optional<FirstByName> first;
     for (size_t i = 0; i < entries.size(); ++i) {
         const uint8_t role = entries[i].role();
         if (role == 2) continue;
         Group g{i, {}};
         if (role == 1) {
+            if (!first) first.emplace(entries);
+            g.chapters.reserve(8);
             g.chapters.push_back(i);
             for (size_t at = i;;) {
                 std::string_view next = trim(entries[at].next_map());
@@ -194,11 +240,11 @@ std::vector<Group> group_entries(const std::vector<ScenarioEntry>& entries) {
                 if (next.empty()) break;
                 std::string folded;
                 if (!ascii(next)) next = folded = search::unicode::lower(next);
-                const auto found = first.find(next);
-                if (found == first.end()) break;
-                if (std::find(g.chapters.begin(), g.chapters.end(), found->second) != g.chapters.end()) break;
-                g.chapters.push_back(found->second);
-                at = found->second;
+                const std::optional<size_t> found = first->find(next);
+                if (!found) break;
+                if (std::find(g.chapters.begin(), g.chapters.end(), *found) != g.chapters.end()) break;
+                g.chapters.push_back(*found);
+                at = *found;
             }
         }
         rows.push_back(std::move(g));
@@ -227,6 +273,7 @@ Visible build_list(const std::vector<ScenarioEntry>& entries, const Marks& marks
 
     const NameSets sets(marks, ch.mod);
     std::vector<Row> main, base;
+    main.reserve(groups.size());
     for (size_t i : order) {
         const Group& g = groups[i];
         bool all_base = entries[g.index].base_beside_mod;

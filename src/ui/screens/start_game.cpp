@@ -4,6 +4,7 @@
 
 #include "diag/log.hpp"
 #include "rules/save/codec.hpp"
+#include "ui/analytics.hpp"
 #include "ui/new_game/new_game.hpp"
 
 namespace ui::screens {
@@ -38,6 +39,7 @@ rules::game::Game start_game_with_rules(const std::shared_ptr<const rules::conte
     }();
     game.set_hero_name(hero_name);
     diag::play(game.clock.label(), play_game_line(game, "new game"));
+    analytics::campaign_started(game);
     return game;
 }
 

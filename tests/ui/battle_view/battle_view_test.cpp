@@ -26,6 +26,7 @@
 #include "ui/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/spell_badges/spell_badges.hpp"
 #include "ui/widgets/state.hpp"
 
 namespace {
@@ -557,6 +558,39 @@ TEST_F(Defaults, SpacePassesAndAnIllegalTargetDoesNothing) {
         EXPECT_FALSE(hint);
         EXPECT_FALSE(v.fx);
         EXPECT_EQ(v.battle, before);
+    }
+}
+
+TEST_F(Defaults, CardsShowTheirFightersSpellsAndTheHoveredOneIsHinted) {
+    BattleView v = BattleView::custom(custom_battle(3), {true, true});
+    const qm::data::SpellDef* spell = nullptr;
+    for (const auto& s : builtin()->spells)
+        if (s.cost_mana > 0 && !spell) spell = &s;
+    ASSERT_TRUE(spell);
+    v.battle.fighters[0].spells[0] = rules::units::SpellSlot{uint32_t(spell->id), 500};
+    // The first badge stands at the portrait's left, 70 of 92 down.
+    const ui::shell::Vec2 c = centre_of(v, 0);
+    Layout l;
+    frames({}, 1, [&](int) {
+        l = layout_of(v);
+        return false;
+    });
+    const float b = l.card_w / 92;
+    const ui::shell::Vec2 at{c.x - l.card_w / 2 + 11 * b, c.y - l.card_w / 2 + 81 * b};
+    const ui::assets::Assets assets;
+    for (const uint64_t now : {uint64_t(100), uint64_t(600)}) {
+        ui::spell_badges::PENDING.slot().reset();
+        frames(FrameScript().mouse_move(0, at.x, at.y), 1, [&](int) {
+            v.draw(layout_of(v), "Custom battle", now, assets);
+            return false;
+        });
+        if (now < 500) {
+            ASSERT_TRUE(ui::spell_badges::PENDING.slot());
+            EXPECT_EQ(ui::spell_badges::PENDING.slot()->spell.id, spell->id);
+            EXPECT_EQ(ui::spell_badges::PENDING.slot()->left, 400u);
+        } else {
+            EXPECT_FALSE(ui::spell_badges::PENDING.slot()) << "a spell run out shows no badge";
+        }
     }
 }
 

@@ -59,6 +59,19 @@ bv::BattleView fight(size_t n, bool blow) {
     return v;
 }
 
+// The player's side played by hand, advanced to its first turn: the side
+// panel shows the acting fighter's card.
+void players_turn(bv::BattleView& v) {
+    v.automatic[0] = false;
+    const bv::Layout l = bv::Layout::create(v.battle.formation.with_reserve, v.battle.formation.columns, true,
+                                            bv::Layout::Inputs{900, 640, 1, 1, 0, 0, 0, std::nullopt});
+    for (int i = 0; i < 400 && !v.players_turn(); ++i) {
+        v.fx.reset();
+        v.advance(l);
+    }
+    v.fx.reset();
+}
+
 qm::gfx::Image disc(uint32_t size, std::array<uint8_t, 3> rgb) {
     qm::gfx::Image img = qm::gfx::blank(size, size);
     const float c = float(size) / 2;
@@ -115,6 +128,13 @@ TEST_F(BattleDesktop, SixColumnsMidFlightWithSyntheticArt) {
     pics.put("Graphics/Windows/sign-potion.lit", disc(22, {40, 220, 80}));
     bv::BattleView v = fight(6, true);
     ASSERT_TRUE(v.fx && v.fx->action());
+    // A spell on the first card shows its badge (drawn, without the spell art).
+    for (const auto& spell : content()->spells)
+        if (spell.cost_mana > 0) {
+            v.battle.fighters[0].spells[0] = rules::units::SpellSlot{uint32_t(spell.id), 60};
+            v.fx->before[0].spells[0] = v.battle.fighters[0].spells[0];
+            break;
+        }
     const ui::assets::Assets assets;
     shoot("fight_6_synthetic", [&] {
         const bv::Layout l = bv::Layout::create(v.battle.formation.with_reserve, v.battle.formation.columns, true);
@@ -126,6 +146,8 @@ TEST_F(BattleDesktop, SixColumnsMidFlightWithSyntheticArt) {
 TEST_F(BattleDesktop, TheBoardWithNoArt) {
     ui::chrome::K_OVERRIDE.slot() = 1.0f;
     bv::BattleView v = fight(12, false);
+    players_turn(v);
+    ASSERT_TRUE(v.players_turn());
     const ui::assets::Assets assets;
     shoot("board_no_art", [&] {
         const bv::Layout l = bv::Layout::create(v.battle.formation.with_reserve, v.battle.formation.columns, true);
@@ -148,6 +170,8 @@ TEST_F(BattleDesktop, TheCustomResultPanel) {
 TEST_F(BattlePhone, TheUprightPhone) {
     ui::display::DP = 2;
     bv::BattleView v = fight(6, false);
+    players_turn(v);
+    ASSERT_TRUE(v.players_turn());
     const ui::assets::Assets assets;
     shoot("upright_phone", [&] {
         const bv::Layout l = bv::Layout::create(v.battle.formation.with_reserve, v.battle.formation.columns, true);

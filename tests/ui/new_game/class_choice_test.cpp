@@ -13,6 +13,7 @@
 #include "support/rules/map_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/chrome/pictures.hpp"
+#include "ui/analytics.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
@@ -110,6 +111,7 @@ protected:
 
 TEST_F(ClassChoice, TheOneOfferedClassIsPreselectedAndEnterStarts) {
     const auto e = entry({false, false, true});
+    const uint32_t started = ui::analytics::CAMPAIGNS.slot();
     const auto r = frames(3, [](uint64_t b) { return ui::shell::FrameScript().key(b + 2, ui::shell::Key::Enter); }, e);
     EXPECT_FALSE(r[0]);
     ASSERT_TRUE(r[2]);
@@ -117,6 +119,7 @@ TEST_F(ClassChoice, TheOneOfferedClassIsPreselectedAndEnterStarts) {
     ASSERT_TRUE(game);
     EXPECT_EQ(game->squad.front().def, 3u) << "the Ranger's hero unit";
     EXPECT_FALSE(CLASS_READY.slot());
+    EXPECT_EQ(ui::analytics::CAMPAIGNS.slot(), started + 1) << "the start reaches the play statistics";
 }
 
 TEST_F(ClassChoice, NoOfferedClassGoesBackToTheTitle) {

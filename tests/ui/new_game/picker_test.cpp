@@ -22,6 +22,8 @@
 #include "ui/new_game/tutorial_text.hpp"
 #include "ui/new_game/win.hpp"
 #include "ui/shell/frame_task.hpp"
+#include "ui/snapshot.hpp"
+#include "ui/widgets/popup.hpp"
 #include "ui/widgets/state.hpp"
 
 namespace {
@@ -181,6 +183,82 @@ TEST_F(Picker, WithoutTheWindowArtThePlainListIsShown) {
     const auto r = frames(2, [](uint64_t b) { return FrameScript().click(b + 1, 0, 400, 166); });
     ASSERT_TRUE(r[1]);
     EXPECT_FALSE(r[1]->get<ui::screen::ClassSelect>()->scenario);
+}
+
+// The list popup's field this frame, if one is open.
+std::optional<uint64_t> open_popup() {
+    std::optional<uint64_t> id;
+    ui::widgets::POPUP.with_borrow([&](const std::optional<ui::widgets::Popup>& p) {
+        if (p) id = p->id;
+    });
+    return id;
+}
+
+TEST_F(Picker, StagedScenesOpenTheFolderAtItsEndAndTheListsOnce) {
+    entries.clear();
+    for (int i = 0; i < 16; ++i) entries.push_back(map("fan" + std::to_string(i), 20));
+    for (int i = 0; i < 4; ++i) {
+        entries.push_back(map("base" + std::to_string(i), 30));
+        entries.back().base_beside_mod = true;
+    }
+    morvek_test::EnvVar base{"MORVEK_SCENE_BASE_MAPS", "open"}, lang{"MORVEK_SCENE_LANG_LIST", "1"};
+    ui::snapshot::rearm_scenes();
+    frames(1, [](uint64_t) { return FrameScript(); });
+    EXPECT_TRUE(BASE_OPEN.slot());
+    const float rows = 16 + 1 + 4, pane = 443 - 31 - 11;
+    EXPECT_FLOAT_EQ(SCROLL.slot(), rows * 30 - pane) << "the list shows its end";
+    EXPECT_EQ(open_popup(), ui::widgets::field_id("morvek:scenario-lang"));
+    ui::widgets::POPUP.with_borrow_mut([](std::optional<ui::widgets::Popup>& p) { p.reset(); });
+    BASE_OPEN.slot() = false;
+    frames(1, [](uint64_t) { return FrameScript(); });
+    EXPECT_FALSE(BASE_OPEN.slot()) << "once a run";
+    EXPECT_FALSE(open_popup());
+
+    morvek_test::EnvVar mod{"MORVEK_SCENE_MOD_LIST", "1"};
+    std::vector<ui::ScreenResult> out;
+    auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
+        ui::input::begin_frame();
+        out.push_back(scenario_select_screen(entries, true, {{"m", "M", "M"}}, std::nullopt, false));
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(screen.shell, task(screen.shell));
+    EXPECT_EQ(open_popup(), ui::widgets::field_id("morvek:scenario-mod"));
+    ui::widgets::POPUP.with_borrow_mut([](std::optional<ui::widgets::Popup>& p) { p.reset(); });
+    ui::snapshot::rearm_scenes();
+}
+
+TEST_F(Picker, AnImportedMapsCardOpensWhenTheSceneAsks) {
+    ui::display::DP = 430.0f / 393;
+    screen.shell.set_screen_size({430, 900});
+    morvek_test::EnvVar card{"MORVEK_SCENE_CARD", "1"};
+    set_pick("big");
+    frames(1, [](uint64_t) { return FrameScript(); });
+    EXPECT_EQ(PICKED.slot(), 2u);
+    EXPECT_TRUE(CARD.slot());
+    ui::display::DP = 0;
+}
+
+TEST_F(Picker, OnAnUprightPhoneARowOpensItsCardWhoseBackAndNextWork) {
+    const float dp = 430.0f / 393;
+    ui::display::DP = dp;
+    screen.shell.set_screen_size({430, 900});
+    const Win w = Win::place(true, true);
+    // Fields at the top, the list under them; a row is 36 display points.
+    const float list_top = w.rect.y + 31 * w.k + 2 * dp + 42 * dp + 8 * dp + 4 * w.k;
+    const float x = w.rect.x + w.rect.w / 2, row1 = list_top + 36 * dp * 1.5f;
+    const float foot = w.rect.y + w.rect.h - 12 * dp - 21 * dp;
+    const float back_x = w.rect.x + 10 * dp + 20 * dp, next_x = w.rect.x + w.rect.w - 10 * dp - 20 * dp;
+    auto r = frames(2, [&](uint64_t b) { return FrameScript().click(b + 1, 0, x, row1); });
+    EXPECT_FALSE(r[1]) << "a row opens its card, not the class choice";
+    EXPECT_EQ(PICKED.slot(), 1u);
+    EXPECT_TRUE(CARD.slot());
+    r = frames(2, [&](uint64_t b) { return FrameScript().click(b + 1, 0, back_x, foot); });
+    EXPECT_FALSE(r[1]);
+    EXPECT_FALSE(CARD.slot()) << "Back closes the card";
+    r = frames(3, [&](uint64_t b) { return FrameScript().click(b + 1, 0, x, row1).click(b + 2, 0, next_x, foot); });
+    ASSERT_TRUE(r[2]);
+    EXPECT_EQ(r[2]->get<ui::screen::ClassSelect>()->scenario, 1u);
+    ui::display::DP = 0;
 }
 
 TEST(PickerLayout, WindowHeights) {

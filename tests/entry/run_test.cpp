@@ -101,7 +101,7 @@ protected:
         ASSERT_TRUE(got) << shot << " was not written; the log:\n" << log;
         ASSERT_TRUE(want) << "no reference " << (RUNS / run / shot) << " (scripts/run-references.sh writes it)";
         // 1280x800 unless the run's env file sets MORVEK_SIZE.
-        const bool sized = read_file(RUNS / run / "env").find("MORVEK_SIZE=") != std::string::npos;
+        const bool sized = read_file(runs / run / "env").find("MORVEK_SIZE=") != std::string::npos;
         if (!sized) {
             ASSERT_EQ(got->w, 1280u);
             ASSERT_EQ(got->h, 800u);
@@ -317,4 +317,17 @@ TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice)
     EXPECT_NE(read_file(tmp.path() / "picker.png.txt").find("Isle of Reeds"), std::string::npos);
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(play.find("GAME new game: map \u00abMap2\u00bb, hero "), std::string::npos) << play;
+}
+
+TEST_F(ScriptedRun, NewGameOnAnUprightPhoneWithTheStagedLanguageListAndACard) {
+    const fs::path install = tmp.path() / "install";
+    testtree::SyntheticInstall s;
+    s.maps = 3;
+    s.map_bytes = three_maps;
+    s.write_to(install);
+    testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
+    qm_dir = install;
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "new_game_phone" / "script.run", 0);
+    for (const char* shot : {"picker.png", "card.png"}) expect_like_reference("new_game_phone", shot, runs);
 }

@@ -154,6 +154,11 @@ Places phone_places(const Win& w, float ts, bool with_mods) {
     return p;
 }
 
+// The phone's buttons carry labels in display points; the desktop's take the window's.
+bool picker_button(std::string_view label, bool enabled, Rect r, bool phone) {
+    return phone ? widgets::button_sized(label, enabled, r, 16 * display::DP) : widgets::button(label, enabled, r);
+}
+
 }  // namespace
 
 ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, bool install_loaded,
@@ -401,8 +406,8 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
             widgets::Clip clip(card);
             CARD_H.slot() = card_view(e, sel->facts.campaign, {card.x, card.y - card_scroll * k, card.w, card.h}, k) / k;
         }
-        const bool back = widgets::button(install_or("Buttons", "Back", "Back"), true, places.back);
-        const bool go = widgets::button(install_or("Buttons", "Next", "Next"), !switching, places.card_next);
+        const bool back = picker_button(install_or("Buttons", "Back", "Back"), true, places.back, true);
+        const bool go = picker_button(install_or("Buttons", "Next", "Next"), !switching, places.card_next, true);
         if (back || w.closed || (!widgets::SWALLOWED.slot() && widgets::esc_pressed())) {
             CARD.slot() = false;
             CARD_SCROLL.slot() = 0, CARD_H.slot() = 0;
@@ -460,9 +465,9 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
         return std::nullopt;
     }
     const bool next_on = any_row && !switching && sel;
-    const bool dots = widgets::button("...", any_row, dots_r);
-    const bool go = widgets::button(install_or("Buttons", "Next", "Next"), next_on, next_r);
-    const bool cancel = widgets::button(install_or("Buttons", "Cancel", "Cancel"), true, cancel_r);
+    const bool dots = picker_button("...", any_row, dots_r, upright);
+    const bool go = picker_button(install_or("Buttons", "Next", "Next"), next_on, next_r, upright);
+    const bool cancel = picker_button(install_or("Buttons", "Cancel", "Cancel"), true, cancel_r, upright);
     if (tip) widgets::tooltip(*tip);
     if (cancel || w.closed || (!widgets::SWALLOWED.slot() && widgets::esc_pressed())) return Screen(screen::MainMenu{});
     if (dots) {

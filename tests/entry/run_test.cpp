@@ -301,16 +301,20 @@ std::string three_maps(int i) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-}  // namespace
-
-TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice) {
-    const fs::path install = tmp.path() / "install";
+// The generated install of those three maps, with the marble window art.
+fs::path three_map_install(const fs::path& install) {
     testtree::SyntheticInstall s;
     s.maps = 3;
     s.map_bytes = three_maps;
     s.write_to(install);
     testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
-    qm_dir = install;
+    return install;
+}
+
+}  // namespace
+
+TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice) {
+    qm_dir = three_map_install(tmp.path() / "install");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "new_game" / "script.run", 0);
     for (const char* shot : {"picker.png", "classes.png"}) expect_like_reference("new_game", shot, runs);
@@ -320,13 +324,7 @@ TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice)
 }
 
 TEST_F(ScriptedRun, NewGameOnAnUprightPhoneWithTheStagedLanguageListAndACard) {
-    const fs::path install = tmp.path() / "install";
-    testtree::SyntheticInstall s;
-    s.maps = 3;
-    s.map_bytes = three_maps;
-    s.write_to(install);
-    testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
-    qm_dir = install;
+    qm_dir = three_map_install(tmp.path() / "install");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "new_game_phone" / "script.run", 0);
     for (const char* shot : {"picker.png", "card.png"}) expect_like_reference("new_game_phone", shot, runs);

@@ -195,7 +195,7 @@ TEST_F(ScriptedRun, AuthorsOpensItsWindowAndAClickInThePanelCloses) {
 
 TEST_F(ScriptedRun, TheTitlesCustomBattleFightsARoundAndStartsTheNext) {
     PLAY(RUNS / "custom_battle" / "script.run", 0);
-    for (const char* shot : {"setup.png", "both_ai.png", "fight.png", "result.png", "next.png"})
+    for (const char* shot : {"setup.png", "both_ai.png", "twelve.png", "fight.png", "result.png", "next.png"})
         expect_like_reference("custom_battle", shot);
     EXPECT_NE(read_file(tmp.path() / "setup.png.txt").find("Played by: you"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "both_ai.png.txt").find("Played by: the AI"), std::string::npos);

@@ -561,6 +561,19 @@ TEST_F(Defaults, SpacePassesAndAnIllegalTargetDoesNothing) {
     }
 }
 
+TEST_F(Defaults, RetitlingTakesTheNewTextsAndRenamesEveryFighter) {
+    BattleView v = BattleView::custom(custom_battle(2), {true, true});
+    rules::content::Content c = builtin()->clone();
+    for (auto& u : c.units) u.name = "Renamed " + u.name;
+    v.retitle(std::make_shared<const rules::content::Content>(std::move(c)));
+    for (const auto& f : v.battle.fighters) {
+        EXPECT_EQ(f.name.rfind("Renamed ", 0), 0u) << f.name;
+        EXPECT_EQ(f.name, v.battle.content->unit(f.unit).name);
+    }
+    v.retitle(nullptr);
+    EXPECT_EQ(v.battle.fighters.front().name.rfind("Renamed ", 0), 0u) << "no content keeps the names";
+}
+
 TEST_F(Defaults, CardsShowTheirFightersSpellsAndTheHoveredOneIsHinted) {
     BattleView v = BattleView::custom(custom_battle(3), {true, true});
     const qm::data::SpellDef* spell = nullptr;

@@ -15,6 +15,7 @@
 #include "ui/popup.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/spell_badges/spell_badges.hpp"
 #include "ui/widgets/buttons.hpp"
 #include "ui/widgets/fingers.hpp"
 #include "ui/widgets/state.hpp"
@@ -165,7 +166,8 @@ std::optional<BattleView::HintLines> BattleView::hint_for(const Cell& c) const {
 }
 
 std::optional<BattleView::HintLines> BattleView::hint_lines(const Layout& l) const {
-    if (!players_turn()) return std::nullopt;
+    // A hovered spell badge's popup stands there instead.
+    if (!players_turn() || spell_badges::PENDING.slot()) return std::nullopt;
     const std::optional<Cell> c = cell_under_mouse(l);
     if (!c) return std::nullopt;
     return hint_for(*c);

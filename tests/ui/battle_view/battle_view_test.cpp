@@ -575,14 +575,16 @@ TEST_F(Defaults, RetitlingTakesTheNewTextsAndRenamesEveryFighter) {
 }
 
 TEST_F(Defaults, CardsShowTheirFightersSpellsAndTheHoveredOneIsHinted) {
-    BattleView v = BattleView::custom(custom_battle(3), {true, true});
+    BattleView v = BattleView::custom(custom_battle(3), {false, true});
+    ASSERT_TRUE(until_players_turn(v));
+    const size_t a = *v.battle.active_fighter();
     const qm::data::SpellDef* spell = nullptr;
     for (const auto& s : builtin()->spells)
         if (s.cost_mana > 0 && !spell) spell = &s;
     ASSERT_TRUE(spell);
-    v.battle.fighters[0].spells[0] = rules::units::SpellSlot{uint32_t(spell->id), 500};
+    v.battle.fighters[a].spells[0] = rules::units::SpellSlot{uint32_t(spell->id), 500};
     // The first badge stands at the portrait's left, 70 of 92 down.
-    const ui::shell::Vec2 c = centre_of(v, 0);
+    const ui::shell::Vec2 c = centre_of(v, a);
     Layout l;
     frames({}, 1, [&](int) {
         l = layout_of(v);
@@ -593,16 +595,20 @@ TEST_F(Defaults, CardsShowTheirFightersSpellsAndTheHoveredOneIsHinted) {
     const ui::assets::Assets assets;
     for (const uint64_t now : {uint64_t(100), uint64_t(600)}) {
         ui::spell_badges::PENDING.slot().reset();
+        std::optional<BattleView::HintLines> hint;
         frames(FrameScript().mouse_move(0, at.x, at.y), 1, [&](int) {
             v.draw(layout_of(v), "Custom battle", now, assets);
+            hint = v.hint_lines(layout_of(v));
             return false;
         });
         if (now < 500) {
             ASSERT_TRUE(ui::spell_badges::PENDING.slot());
             EXPECT_EQ(ui::spell_badges::PENDING.slot()->spell.id, spell->id);
             EXPECT_EQ(ui::spell_badges::PENDING.slot()->left, 400u);
+            EXPECT_FALSE(hint) << "the badge's popup stands in for the hint";
         } else {
             EXPECT_FALSE(ui::spell_badges::PENDING.slot()) << "a spell run out shows no badge";
+            EXPECT_TRUE(hint) << "the acting fighter's own cell hints";
         }
     }
 }

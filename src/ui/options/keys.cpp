@@ -215,7 +215,7 @@ bool keys_window(audio::Settings& s, bool in_game) {
     const bool was_listening = keymap::LISTENING.slot() < keymap::NONE;
     bool closed = false;
     KeysFrame f;
-    if (display::DP > 0) {
+    if (phone_now()) {
         const float saved = display::WINDOW_K;
         display::WINDOW_K = display::DP;
         f = qm_font::with_legacy_metrics([&] { return phone_keys(in_game, closed); });

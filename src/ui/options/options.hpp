@@ -39,6 +39,9 @@ void close_window(audio::Settings& s, bool put_back);
 // Takes the snapshot when none is held.
 void snapshot_if_new(const audio::Settings& s);
 
+// The phone form on the current screen.
+bool phone_now();
+
 // The row layout of both forms.
 struct RowLayout {
     bool phone = false;

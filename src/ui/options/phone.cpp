@@ -16,6 +16,8 @@
 
 namespace ui::main_menu {
 
+bool enter_now();
+bool escape_now();
 shell::Rect pane_begin(shell::Rect pane, float step, float k);
 void group_pane(audio::Settings& s, const RowContext& ctx, Group g, shell::Rect pane, const RowLayout& l, float step);
 
@@ -170,8 +172,8 @@ Outcome phone_options(audio::Settings& s, const RowContext& ctx, bool in_game) {
         in.cancel = settings_button(cancel, own("Buttons", "Cancel", "Cancel"));
         draw_help_pop(true, k);
         in.closed = win.closed;
-        in.enter = widgets::enter_pressed();
-        in.escape = widgets::key(uint16_t(shell::Key::Escape));
+        in.enter = enter_now();
+        in.escape = escape_now();
         return outcome_of(in);
     });
 }

@@ -201,7 +201,7 @@ std::optional<float> slider(shell::Rect t, float position) {
     else chrome::fill(thumb, PLAIN);
     if (widgets::BLOCKED.slot()) return std::nullopt;
     const float k = chrome::k();
-    const float tol = display::DP > 0 ? std::max((40 * display::DP - t.h) / 2, 4 * k) : 4 * k;
+    const float tol = phone_now() ? std::max((40 * display::DP - t.h) / 2, 4 * k) : 4 * k;
     const input::Point m = widgets::pointer();
     if (m.x < t.x || m.x > t.x + t.w || m.y < t.y - tol || m.y > t.y + t.h + tol) return std::nullopt;
     if (widgets::DRAG.slot()) return std::nullopt;
@@ -235,7 +235,7 @@ std::optional<float> option_slider_step(shell::Rect box, std::string_view label,
         if (const auto t = chrome::win(name)) chrome::tex(*t, at, {1, 1, 1, 1});
         else chrome::fill(at, PLAIN);
         shell::Rect hit = at;
-        if (display::DP > 0) {
+        if (phone_now()) {
             const float s = 40 * display::DP;
             hit = {at.x + a / 2 - s / 2, at.y + a / 2 - s / 2, s, s};
             const float x0 = std::max(hit.x, box.x), y0 = std::max(hit.y, box.y);
@@ -331,7 +331,7 @@ bool draw_check(float x, float y, float k, const CheckItem& item, float row_h) {
     const float lx = x + b + 6 * k;
     shadowed(item.label, CHECK_TEXT, lx, y + row_h / 2 + 0.36f * size, size);
     const shell::Rect area{x, by, lx + text_w(item.label, size) - x, b};
-    if (!visible(area, display::DP > 0)) return false;
+    if (!visible(area, phone_now())) return false;
     if (widgets::BLOCKED.slot()) return false;
     if ((widgets::button_state(area, true) & widgets::CLICKED) && pointer_in_view()) {
         audio::cue(0);

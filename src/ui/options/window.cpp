@@ -66,6 +66,11 @@ const std::vector<std::string>& wrap_label(std::string_view label, float width, 
 
 void clear_label_wraps() { LABEL_WRAPS.slot().clear(); }
 
+bool phone_now() {
+    const shell::Size sc = widgets::screen_size();
+    return phone_form(display::DP, float(sc.w), float(sc.h));
+}
+
 RowLayout desktop_rows(float k, float size) { return {false, k, 28 * size * k, 8 * k, 14 * k, 17 * k, 170 * k}; }
 RowLayout phone_rows(float k) { return {true, k, 44 * k, 8 * k, 14 * k, 18 * k, 120 * k}; }
 
@@ -155,7 +160,7 @@ void group_pane(audio::Settings& s, const RowContext& ctx, Group g, shell::Rect 
 RowContext row_context(bool wide_default, bool in_game) {
     RowContext c;
     const shell::Size sc = widgets::screen_size();
-    c.phone = display::DP > 0;
+    c.phone = phone_now();
     c.sideways = c.phone && sc.h <= sc.w;
     c.cloud_allowed = remote_config::cloud_allowed();
     c.wide_row_default = wide_default;
@@ -165,11 +170,12 @@ RowContext row_context(bool wide_default, bool in_game) {
 }
 
 // The help state at the start of a frame: a pinned text closes on Escape or
-// a click outside every help button, and that frame's keys go nowhere else.
-void help_frame_start() {
+// a click outside every help button, and that frame's keys go nowhere else
+// (the click still reaches what lies under it). True when the keys are taken.
+bool help_frame_start() {
     const std::vector<shell::Rect> spots = std::exchange(HELP_SPOTS.slot(), {});
     HELP_HOVER.slot().reset();
-    if (!HELP_PINNED.slot()) return;
+    if (!HELP_PINNED.slot()) return false;
     const bool esc = !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed();
     bool outside = false;
     if (input::is_mouse_button_pressed(0)) {
@@ -178,11 +184,16 @@ void help_frame_start() {
         for (const auto& r : spots)
             if (inside(r, p)) outside = false;
     }
-    if (esc || outside) {
-        HELP_PINNED.slot().reset();
-        widgets::SWALLOWED.slot() = true;
-    }
+    if (!esc && !outside) return false;
+    HELP_PINNED.slot().reset();
+    return true;
 }
+
+static constinit local::Local<bool> KEYS_TAKEN{[] { return false; }};
+
+// This frame's Enter and Escape, unless the help took them.
+bool enter_now() { return !KEYS_TAKEN.slot() && widgets::enter_pressed(); }
+bool escape_now() { return !KEYS_TAKEN.slot() && widgets::key(uint16_t(shell::Key::Escape)); }
 
 void general_desktop(audio::Settings& s, shell::Rect pane, float k) {
     const std::array<size_t, 2> volumes = {0, 1};
@@ -254,14 +265,14 @@ Outcome desktop_frame(audio::Settings& s, const RowContext& ctx, bool in_game) {
     in.cancel = settings_button(cancel, own("Buttons", "Cancel", "Cancel"));
     draw_help_pop(false, k);
     in.closed = closed;
-    in.enter = widgets::enter_pressed();
-    in.escape = widgets::key(uint16_t(shell::Key::Escape));
+    in.enter = enter_now();
+    in.escape = escape_now();
     return outcome_of(in);
 }
 
 bool options_window(audio::Settings& s, bool wide_default, bool in_game) {
     if (KEYS_OPEN.slot()) return keys_window(s, in_game);
-    help_frame_start();
+    KEYS_TAKEN.slot() = help_frame_start();
     snapshot_if_new(s);
     const shell::Size sc = widgets::screen_size();
     const float k = chrome::k();

@@ -100,14 +100,18 @@ KeysFrame desktop_keys(float size, float k, bool& closed) {
         const std::string label = tr(ACTION_LABELS[size_t(i)]);
         const float ls = widgets::fit_size(label, col_w - 170 * k, 14 * k * size);
         widgets::text(label, LABEL, x, y + rh / 2 + 0.36f * ls, ls);
-        if (key_button({x + col_w - 150 * k, y, 150 * k, rh}, i, 14 * k * size, std::nullopt)) f.clicked_key = true;
+        const shell::Rect kb{x + col_w - 150 * k, y, 150 * k, rh};
+        DRAWN.slot().key_buttons.push_back(kb);
+        if (key_button(kb, i, 14 * k * size, std::nullopt)) f.clicked_key = true;
     }
     const float ly = c.y + 16 * k + 9 * (28 * size + 4) * k + 18 * k;
     const std::string line = tr(HELP_LINE);
     widgets::text(line, LABEL, c.x + 20 * k, ly, widgets::fit_size(line, c.w - 40 * k, 12 * k * size));
     const float bh = 30 * size * k, by = c.y + c.h - 14 * k - bh;
-    f.defaults = settings_button({c.x + 20 * k, by, 150 * k, bh}, tr("Defaults"));
-    f.ok = settings_button({c.x + c.w - 120 * k, by, 96 * k, bh}, own("Buttons", "Ok", "OK"));
+    DRAWN.slot().defaults = {c.x + 20 * k, by, 150 * k, bh};
+    DRAWN.slot().ok = {c.x + c.w - 120 * k, by, 96 * k, bh};
+    f.defaults = settings_button(DRAWN.slot().defaults, tr("Defaults"));
+    f.ok = settings_button(DRAWN.slot().ok, own("Buttons", "Ok", "OK"));
     return f;
 }
 
@@ -215,6 +219,7 @@ bool keys_window(audio::Settings& s, bool in_game) {
     const bool was_listening = keymap::LISTENING.slot() < keymap::NONE;
     bool closed = false;
     KeysFrame f;
+    DRAWN.slot().key_buttons.clear();
     if (phone_now()) {
         const float saved = display::WINDOW_K;
         display::WINDOW_K = display::DP;

@@ -136,6 +136,7 @@ Outcome phone_options(audio::Settings& s, const RowContext& ctx, bool in_game) {
             std::vector<shell::Rect> rects;
             for (shell::Rect r : upright_tabs({0, 0, unit.w, unit.h}, n)) rects.push_back(scaled(r, k, c.x, c.y));
             in.tab_switched = tab_buttons(rects, std::nullopt, 14 * k, ctx.cloud_allowed);
+            DRAWN.slot().tabs = rects;
             const float top = c.y + (8 + 88 + 6 + 10) * k;
             pane = {c.x + 12 * k, top, c.w - 24 * k, std::max(space - 8 * k - top, 40 * k)};
         } else {
@@ -158,6 +159,7 @@ Outcome phone_options(audio::Settings& s, const RowContext& ctx, bool in_game) {
                 rects.push_back(at);
             }
             in.tab_switched = tab_buttons(rects, column, 14 * k, ctx.cloud_allowed);
+            DRAWN.slot().tabs = rects;
             const float x = column.x + 150 * k + 10 * k;
             pane = {x, c.y + 8 * k, std::max(c.x + c.w - 12 * k - x, 40 * k), column.h};
         }
@@ -170,6 +172,7 @@ Outcome phone_options(audio::Settings& s, const RowContext& ctx, bool in_game) {
         const shell::Rect apply{cancel.x - 8 * k - widths[0], by, widths[0], 44 * k};
         in.apply = settings_button(apply, own("Buttons", "Apply", "Apply"));
         in.cancel = settings_button(cancel, own("Buttons", "Cancel", "Cancel"));
+        DRAWN.slot().apply = apply, DRAWN.slot().cancel = cancel, DRAWN.slot().pane = pane;
         draw_help_pop(true, k);
         in.closed = win.closed;
         in.enter = enter_now();

@@ -65,8 +65,9 @@ std::optional<float> anim_speed_of(std::string_view text) {
     if (t.empty()) return std::nullopt;
     double v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    // "1e309" overflows, "nan" and "inf" read but are not speeds.
-    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+    // "1e309" overflows, "nan" and "inf" read but are not speeds, nor is
+    // nothing or less: the battle then keeps its own pace.
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v) || !(v > 0)) return std::nullopt;
     return float(std::clamp(v, 0.0, 99.0));
 }
 

@@ -37,6 +37,16 @@ inline constinit local::Local<bool> KEYS_ASKED{[] { return false; }};
 // screenshot staging keeps it.
 inline constinit local::Local<bool> LANGUAGE_OPENED{[] { return false; }};
 
+// Where this frame drew the window's controls (tests and the staging aim
+// their clicks by it).
+struct Drawn {
+    std::vector<shell::Rect> tabs;
+    shell::Rect apply, cancel, pane;
+    std::vector<shell::Rect> key_buttons;
+    shell::Rect defaults, ok;
+};
+inline constinit local::Local<Drawn> DRAWN{[] { return Drawn(); }};
+
 // Whether the window is open (its snapshot is held).
 bool options_open();
 

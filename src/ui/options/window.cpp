@@ -263,6 +263,8 @@ Outcome desktop_frame(audio::Settings& s, const RowContext& ctx, bool in_game) {
     const shell::Rect apply{cancel.x - 8 * k - bw, by, bw, bh};
     in.apply = settings_button(apply, own("Buttons", "Apply", "Apply"));
     in.cancel = settings_button(cancel, own("Buttons", "Cancel", "Cancel"));
+    DRAWN.slot().tabs = rects;
+    DRAWN.slot().apply = apply, DRAWN.slot().cancel = cancel, DRAWN.slot().pane = pane;
     draw_help_pop(false, k);
     in.closed = closed;
     in.enter = enter_now();

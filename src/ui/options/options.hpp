@@ -53,6 +53,8 @@ RowLayout phone_rows(float k);
 
 // A row's label wrapped to a width, cached across frames.
 const std::vector<std::string>& wrap_label(std::string_view label, float width, float size);
+// The widest of those lines, measured once with them.
+float widest_label_line(std::string_view label, float width, float size);
 // Drops the label cache (tests, benchmarks).
 void clear_label_wraps();
 

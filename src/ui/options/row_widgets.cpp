@@ -125,17 +125,17 @@ RowButton labelled_row_help(Cursor& c, const RowLayout& l, std::string_view labe
     const float label_w = c.w - value_w - 10 * l.k - help_w;
     const float label_size = CHECK_LABEL.slot().value_or(l.label_size);
     const std::vector<std::string>& lines = wrap_label(label, std::max(label_w, 1.0f), label_size);
-    bool fits = true;
-    for (const auto& line : lines)
-        if (text_w(line, label_size) > label_w + 0.5f) fits = false;
+    const bool fits = widest_label_line(label, std::max(label_w, 1.0f), label_size) <= label_w + 0.5f;
     RowButton out;
     if (fits) {
         const float n = float(std::max<size_t>(lines.size(), 1));
         const float h = std::max(l.row_h, n * l.spacing);
         const float mid = c.y + h / 2;
         float ly = mid - (n - 1) * l.spacing / 2 + 0.36f * label_size;
+        // Rows scrolled out of the pane are clipped anyway: their text is not sent.
+        const bool seen = !ADV_VIEW.slot() || overlaps({c.x, c.y, c.w, h}, *ADV_VIEW.slot());
         for (const auto& line : lines) {
-            shadowed(line, LABEL, c.x, ly, label_size);
+            if (seen) shadowed(line, LABEL, c.x, ly, label_size);
             ly += l.spacing;
         }
         out.rect = {c.x + c.w - help_w - value_w, mid - l.row_h / 2, value_w, l.row_h};

@@ -35,8 +35,12 @@ struct WrapHash {
 };
 // Every row wraps its label every frame; a page holds a few dozen, so a
 // bounded map keyed by the exact text and measure serves them all.
-inline constinit local::Local<std::unordered_map<WrapKey, std::vector<std::string>, WrapHash>> LABEL_WRAPS{
-    [] { return std::unordered_map<WrapKey, std::vector<std::string>, WrapHash>(); }};
+struct Wrapped {
+    std::vector<std::string> lines;
+    float widest = 0;
+};
+inline constinit local::Local<std::unordered_map<WrapKey, Wrapped, WrapHash>> LABEL_WRAPS{
+    [] { return std::unordered_map<WrapKey, Wrapped, WrapHash>(); }};
 constexpr size_t LABEL_WRAP_LIMIT = 512;
 
 bool inside(shell::Rect r, input::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
@@ -56,13 +60,23 @@ struct WindowFactor {
 
 }  // namespace
 
-const std::vector<std::string>& wrap_label(std::string_view label, float width, float size) {
+namespace {
+const Wrapped& wrapped(std::string_view label, float width, float size) {
     auto& cache = LABEL_WRAPS.slot();
     WrapKey key{std::string(label), width, size};
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() >= LABEL_WRAP_LIMIT) cache.clear();
-    return cache.emplace(std::move(key), widgets::wrap(label, width, size)).first->second;
+    Wrapped w{widgets::wrap(label, width, size), 0};
+    for (const auto& line : w.lines) w.widest = std::max(w.widest, widgets::measure(line, size).width);
+    return cache.emplace(std::move(key), std::move(w)).first->second;
 }
+}  // namespace
+
+const std::vector<std::string>& wrap_label(std::string_view label, float width, float size) {
+    return wrapped(label, width, size).lines;
+}
+
+float widest_label_line(std::string_view label, float width, float size) { return wrapped(label, width, size).widest; }
 
 void clear_label_wraps() { LABEL_WRAPS.slot().clear(); }
 

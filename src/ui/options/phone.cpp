@@ -97,11 +97,10 @@ void general_phone(audio::Settings& s, shell::Rect pane, float k) {
         }
         const auto checks = general_checks(s);
         for (const CheckItem& item : checks) {
-            const auto lines = widgets::wrap(item.label, c.w - 26 * k - 6 * k, 15 * k);
+            const float wrap_w = c.w - 26 * k - 6 * k;
+            const auto& lines = wrap_label(item.label, wrap_w, 15 * k);
             const float h = std::max(18 * float(lines.size()) + 10, 34.0f) * k;
-            CheckItem shown = item;
-            if (lines.size() > 1) shown.label = lines.front() + "\u2026";
-            if (draw_check(c.x, c.y, k, shown, h)) toggle_check(s, item.key, item.checked);
+            if (draw_check(c.x, c.y, k, item, h, wrap_w)) toggle_check(s, item.key, item.checked);
             c.y += h;
         }
     }

@@ -312,7 +312,7 @@ bool tab_buttons(const std::vector<shell::Rect>& rects, std::optional<shell::Rec
     return switched;
 }
 
-bool draw_check(float x, float y, float k, const CheckItem& item, float row_h) {
+bool draw_check(float x, float y, float k, const CheckItem& item, float row_h, float wrap_w) {
     const float b = 26 * k;
     const float by = y + (row_h - b) / 2;
     const shell::Rect box{x, by, b, b};
@@ -329,8 +329,17 @@ bool draw_check(float x, float y, float k, const CheckItem& item, float row_h) {
     }
     const float size = 15 * k;
     const float lx = x + b + 6 * k;
-    shadowed(item.label, CHECK_TEXT, lx, y + row_h / 2 + 0.36f * size, size);
-    const shell::Rect area{x, by, lx + text_w(item.label, size) - x, b};
+    const std::vector<std::string> lines =
+        wrap_w > 0 ? wrap_label(item.label, wrap_w, size) : std::vector<std::string>{item.label};
+    const float spacing = 18 * k;
+    float ly = y + row_h / 2 - (float(lines.size()) - 1) * spacing / 2 + 0.36f * size;
+    float widest = 0;
+    for (const auto& line : lines) {
+        shadowed(line, CHECK_TEXT, lx, ly, size);
+        widest = std::max(widest, text_w(line, size));
+        ly += spacing;
+    }
+    const shell::Rect area{x, wrap_w > 0 ? y : by, lx + widest - x, wrap_w > 0 ? row_h : b};
     if (!visible(area, phone_now())) return false;
     if (widgets::BLOCKED.slot()) return false;
     if ((widgets::button_state(area, true) & widgets::CLICKED) && pointer_in_view()) {

@@ -45,8 +45,9 @@ bool tab_buttons(const std::vector<shell::Rect>& rects, std::optional<shell::Rec
                  bool cloud_allowed);
 bool settings_button(shell::Rect r, std::string_view caption);
 
-// One check of the general page at (x, y): box and label; true when flipped.
-bool draw_check(float x, float y, float k, const CheckItem& item, float row_h);
+// One check of the general page at (x, y): box and label (wrapped to
+// wrap_w when above 0, lines 18 apart); true when flipped.
+bool draw_check(float x, float y, float k, const CheckItem& item, float row_h, float wrap_w = 0);
 
 void draw_row(Row r, Cursor& c, const RowLayout& l, audio::Settings& s, const RowContext& ctx);
 void language_row(Cursor& c, const RowLayout& l);

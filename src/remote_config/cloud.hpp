@@ -1,5 +1,5 @@
-// stand-in: remote_config::cloud_allowed, false until the remote
-// configuration is fetched; the cloud tab and rows stay hidden meanwhile.
+// Stand-in for remote_config: cloud_allowed is the real question; it answers false until the configuration is fetched.
+// Whether the cloud tab and rows of the options show.
 #pragma once
 
 namespace remote_config {

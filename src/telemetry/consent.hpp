@@ -1,5 +1,5 @@
-// stand-in: telemetry::consent, the player's answer to "Help Morvek?", kept
-// for this run only until the telemetry front stores it.
+// Stand-in for telemetry: the consent is real for the run; it is not stored yet.
+// The player's answer to "Help Morvek?".
 #pragma once
 
 #include <atomic>

@@ -1,6 +1,6 @@
-// stand-in: the world view's sprite size and map scale, the screen effect's
-// setting and the army sheet's arrangement mode have no slots of their own
-// yet; the options write them here and their modules will read them.
+// Stand-in for ui::world_view: the sprite size, map scale, screen effect and arrangement slots are real; no module reads them yet.
+// The options write here what the world view, the screen effect and the army
+// sheet will read from slots of their own.
 #pragma once
 
 #include <optional>

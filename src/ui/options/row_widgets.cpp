@@ -365,6 +365,7 @@ void language_row(Cursor& c, const RowLayout& l) {
     }
 }
 
+// Stand-in for ui::mobile: the folder is made for real; opening it is not built, so the log says so.
 void open_log_folder() {
     const auto log = diag::log_path();
     if (!log || !log->has_parent_path()) {
@@ -378,7 +379,6 @@ void open_log_folder() {
         part /= piece;
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) break;
     }
-    // stand-in: the platform's folder opener is not built yet, so the folder cannot be shown.
     diag::log("log folder: could not open " + dir.string());
 }
 
@@ -409,6 +409,23 @@ void bench_row(Cursor& c, const RowLayout& l, bool in_game) {
     c.y += l.row_h + l.spacing + l.gap;
 }
 
+namespace {
+
+// Stand-in for ui::game_import: the settings row draws its label only.
+void import_row(Cursor& c, const RowLayout& l) {
+    const std::string t = tr("Import games of the original");
+    shadowed(t, LABEL, c.x, c.y + l.row_h / 2 + 0.36f * l.label_size, l.label_size);
+    c.y += l.row_h + l.gap;
+}
+
+// Stand-in for ui::minimap: the reset clears the size and corner the record keeps.
+void reset_minimap(audio::Settings& s) {
+    s.minimap_size.reset();
+    s.minimap_corner = minimap::Corner::TopRight;
+}
+
+}  // namespace
+
 void draw_row(Row r, Cursor& c, const RowLayout& l, audio::Settings& s, const RowContext& ctx) {
     const std::string label = tr(row_label(r, l.phone));
     const std::optional<std::string_view> help = has_help_button(r) ? help_text(r) : std::nullopt;
@@ -429,23 +446,14 @@ void draw_row(Row r, Cursor& c, const RowLayout& l, audio::Settings& s, const Ro
         else if (r == Row::SendLog) send_log_row(c, l);
         else if (r == Row::Bench) bench_row(c, l, ctx.in_game);
         else if (r == Row::CloudState) value_text_row(c, l, label, value_text(r, s, ctx), help_text(r));
-        else {
-            // stand-in: the game-import row of the saves screens draws its label only.
-            const std::string t = tr("Import games of the original");
-            shadowed(t, LABEL, c.x, c.y + l.row_h / 2 + 0.36f * l.label_size, l.label_size);
-            c.y += l.row_h + l.gap;
-        }
+        else import_row(c, l);
         return;
     default: break;
     }
     if (!labelled_row_help(c, l, label, value_text(r, s, ctx), help).clicked) return;
     switch (click(r, s, ctx)) {
     case Effect::OpenKeys: open_keys(); break;
-    case Effect::ResetMinimap:
-        // stand-in: the minimap's own reset; its size and corner live in the record for now.
-        s.minimap_size.reset();
-        s.minimap_corner = minimap::Corner::TopRight;
-        break;
+    case Effect::ResetMinimap: reset_minimap(s); break;
     default: break;
     }
 }

@@ -336,7 +336,6 @@ bool shown(Row r, const audio::Settings& s, const RowContext& c) {
     case R::Orientation: case R::OldSaves: case R::SendLog: return false;
     case R::CloudSaves: case R::CloudState: case R::CloudSpace: case R::CloudSync: case R::CloudLink:
     case R::CloudEnter: case R::CloudPhrase: case R::CloudDelete:
-        // stand-in: no cloud view yet, so its account rows need the cloud too.
         return c.cloud_allowed;
     default: return true;
     }

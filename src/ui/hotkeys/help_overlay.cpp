@@ -24,7 +24,7 @@ bool help_overlay(uint8_t, uint64_t, bool fresh) {
     widgets::text_centered(i18n::tr("Esc or a click closes this."), widgets::LIGHT, w / 2, panel.y + 95, 20);
     // The way to the key assignment: the App opens it when this closes.
     const shell::Rect change{w / 2 - 110, panel.y + 125, 220, 40};
-    if (widgets::button(i18n::tr("Change the keys\u2026"), true, change) && !fresh) {
+    if (widgets::button(i18n::tr("Change the keys…"), true, change) && !fresh) {
         main_menu::KEYS_ASKED.slot() = true;
         return true;
     }

@@ -42,7 +42,7 @@ constexpr std::string_view HELP_LINE =
 std::string tr(std::string_view t) { return std::string(i18n::tr(t)); }
 
 std::string key_caption(int action) {
-    if (keymap::LISTENING.slot() == action) return tr("press a key\u2026");
+    if (keymap::LISTENING.slot() == action) return tr("press a key…");
     return keymap::display(keymap::key_for(keymap::Action(action)));
 }
 

@@ -8,6 +8,7 @@
 #include "qm/text/ini.hpp"
 #include "rules/game/cycle_types.hpp"
 #include "rules/game/game.hpp"
+#include "rules/marks/mark.hpp"
 #include "ui/chrome/chrome.hpp"
 #include "ui/chrome/texts.hpp"
 #include "ui/frame_cap.hpp"
@@ -125,7 +126,7 @@ void follow_settings(const audio::Settings& s, rules::game::Game& game) {
     game.leader_caption = s.leader_caption;
     if (!options_open()) {
         std::vector<rules::marks::SettingPair> marks;
-        if (s.max_ai) marks.emplace_back("Battle AI strength", "Maximum (Morvek)");
+        if (s.max_ai) marks.emplace_back(rules::marks::MAX_AI_SETTING, rules::marks::MAX_AI_VALUE);
         game.note_settings(marks);
     }
 }

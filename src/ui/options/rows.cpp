@@ -176,7 +176,7 @@ constexpr std::array<RowInfo, ROW_KINDS> INFO = {{
     {"Updates", "Updates",
      "Ask: at start a newer version is offered in a window. Off: Morvek does not check for updates.", true},
     {"Import", "", "", false},
-    {"OldSaves", "Move saves from the old Morvek folder\u2026", "", false},
+    {"OldSaves", "Move saves from the old Morvek folder…", "", false},
     {"SendLog", "Open the log folder",
      "The game's log, with the last play log and performance report, for a bug report.", false},
     {"ChronicleSummary", "Summary after a map",
@@ -543,7 +543,7 @@ std::string value_text(Row r, const audio::Settings& s, const RowContext& c) {
     }
     case R::CrtCurve: return on_off(s.crt_curve);
     case R::Orientation: return orientation_label(s.orientation ? uint8_t(*s.orientation) : 0);
-    case R::Keys: return tr("Keys\u2026");
+    case R::Keys: return tr("Keys…");
     case R::Updates: return tr(s.updates == ::update::Mode::Off ? "Off" : "Ask");
     case R::OldSaves: return tr("Choose");
     case R::SendLog: return tr("Open");
@@ -554,16 +554,16 @@ std::string value_text(Row r, const audio::Settings& s, const RowContext& c) {
     case R::Bench: return tr("Run");
     case R::Telemetry: return on_off(telemetry::consent());
     case R::TelemetryId: return tr("Show");
-    case R::TelemetryDelete: return tr("Delete\u2026");
-    case R::TelemetryNewId: return tr("New\u2026");
+    case R::TelemetryDelete: return tr("Delete…");
+    case R::TelemetryNewId: return tr("New…");
     case R::CloudSaves: return tr("Off");
     case R::CloudState: return tr("Off");
     case R::CloudSpace: return "\u2014";
     case R::CloudSync: return tr("Sync");
     case R::CloudLink: return tr("Show");
-    case R::CloudEnter: return tr("Enter\u2026");
-    case R::CloudPhrase: return tr("Show\u2026");
-    case R::CloudDelete: return tr("Delete\u2026");
+    case R::CloudEnter: return tr("Enter…");
+    case R::CloudPhrase: return tr("Show…");
+    case R::CloudDelete: return tr("Delete…");
     default: return {};
     }
 }

@@ -222,6 +222,26 @@ TEST_F(OptionsWindow, TheKeyWindowIsFourHundredTwentyHighAtTheNormalSize) {
     for (const auto& c : cases) EXPECT_FLOAT_EQ(keys_window_height(c.size, c.k, c.screen), c.height) << c.size << " " << c.screen;
 }
 
+TEST_F(OptionsWindow, ALargerTextShrinksTheWindowOnlyWhereItWouldNotFit) {
+    const struct {
+        float size, k, available;
+        float height;
+        std::optional<float> window_k;
+    } cases[] = {{1, 1, 400, 516, std::nullopt},   // the normal size never shrinks
+                 {1.5f, 1, 800, 532, std::nullopt},
+                 {1.5f, 1, 500, 532, 500 / 562.0f},
+                 {1.5f, 1.2f, 600, 532, 600 / 562.0f},
+                 {1.5f, 1, 0, 532, std::nullopt}};
+    for (const auto& c : cases) {
+        const DesktopWindow d = desktop_window(c.size, c.k, c.available);
+        EXPECT_FLOAT_EQ(d.h, c.height);
+        EXPECT_EQ(d.window_k.has_value(), c.window_k.has_value()) << c.size << " " << c.available;
+        if (d.window_k && c.window_k) {
+            EXPECT_FLOAT_EQ(*d.window_k, *c.window_k);
+        }
+    }
+}
+
 TEST_F(OptionsWindow, PhoneTabsStandInRowsOfThreeOrAShrinkingColumn) {
     const shell::Rect content{0, 0, 324, 600};
     auto six = upright_tabs(content, 6), five = upright_tabs(content, 5);

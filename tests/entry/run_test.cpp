@@ -223,6 +223,27 @@ TEST_F(ScriptedRun, TheTitleWithArtMadeByCodeDrawsItsPictures) {
     expect_like_reference("synthetic", "synthetic.png");
 }
 
+TEST_F(ScriptedRun, OptionsOnTheTitleShowTheGeneralPageAPinnedHelpAndTheKeyWindow) {
+    PLAY(RUNS / "options" / "script.run", 0);
+    for (const char* shot : {"general.png", "map_help.png", "keys.png"}) expect_like_reference("options", shot);
+    const std::string general = read_file(tmp.path() / "general.png.txt");
+    for (const char* text : {"\tGeneral settings", "\tBackground music volume", "\tTouchpad mode", "\tApply"})
+        EXPECT_NE(general.find(text), std::string::npos) << text;
+    EXPECT_NE(read_file(tmp.path() / "map_help.png.txt").find("\tOriginal: as the original game"), std::string::npos);
+    // Journal took M, so the minimap moved to Journal's J.
+    const std::string keys = read_file(tmp.path() / "keys.png.txt");
+    EXPECT_NE(keys.find("\tClick a key, then press the new one."), std::string::npos) << keys;
+    // Escape closed the key window only; Cancel then closed the options.
+    EXPECT_NE(read_file(tmp.path() / "back.png.txt").find("\tKeyboard shortcuts"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
+}
+
+TEST_F(ScriptedRun, OptionsOnAnUprightPhoneStackTheirTabsInRowsOfThree) {
+    PLAY(RUNS / "options_phone" / "script.run", 0);
+    expect_like_reference("options_phone", "phone.png");
+    EXPECT_NE(read_file(tmp.path() / "phone.png.txt").find("\tGame and battle"), std::string::npos);
+}
+
 TEST_F(ScriptedRun, TheCustomBattleLinkOpensTheSetUp) {
     PLAY(RUNS / "custom_battle_setup" / "script.run", 0);
     expect_like_reference("custom_battle_setup", "setup.png");

@@ -5,7 +5,7 @@
 #include "rules/battle/battle.hpp"
 #include "ui/app/app.hpp"
 #include "ui/battle_view/battle_view.hpp"
-#include "ui/main_menu/expert_ai.hpp"
+#include "ui/options/push.hpp"
 
 namespace ui {
 

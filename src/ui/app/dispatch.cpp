@@ -14,6 +14,7 @@
 #include "ui/language/language.hpp"
 #include "ui/main_menu/authors.hpp"
 #include "ui/main_menu/main_menu.hpp"
+#include "ui/options/options.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/pan/pan.hpp"
 #include "ui/photo.hpp"
@@ -49,7 +50,7 @@ ScreenResult map_screen(const world_view::MapResult& next) {
     switch (next->kind) {
     case NextKind::Battle: return Screen(screen::Battle{});
     case NextKind::LeaveGame: return Screen(screen::Menu{});
-    case NextKind::Options: return Screen(screen::Options{});
+    case NextKind::Options: return Screen(screen::Settings{});
     case NextKind::Save: return Screen(screen::Save{});
     case NextKind::Load: return Screen(screen::Load{0});
     case NextKind::Hero: return Screen(screen::Hero{});
@@ -172,6 +173,25 @@ ScreenResult App::screen_step(FrameFlags& flags) {
             break;
         }
         return r;
+    }
+    case 2:
+    case 13: {
+        // The title's options over its backdrop; the game's over the resting map.
+        const bool in_game = screen.index() == 13;
+        if (in_game) {
+            const bool was = std::exchange(widgets::BLOCKED.slot(), true);
+            pan::unpanned([&] { world_view::frame(*game, art.get(), map_view, notice, dialogs, editor_test_play); });
+            widgets::BLOCKED.slot() = was;
+        } else {
+            main_menu::draw_backdrop(false);
+        }
+        const bool wide_default = install_content ? install_wide : true;
+        if (!main_menu::options_window(audio.settings, wide_default, in_game)) return std::nullopt;
+        if (std::exchange(main_menu::BACK_TO_HELP.slot(), false)) {
+            key_help = key_help_fresh = true;
+            widgets::SWALLOWED.slot() = true;
+        }
+        return in_game ? Screen(screen::WorldMap{}) : Screen(screen::MainMenu{});
     }
     case 21:
         switch (custom_battle::frame(custom_setup_made(), *custom_content(), &assets, audio.settings)) {

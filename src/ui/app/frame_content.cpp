@@ -24,6 +24,8 @@
 #include "ui/main_menu/look.hpp"
 #include "ui/clock.hpp"
 #include "ui/new_game/new_game.hpp"
+#include "ui/options/options.hpp"
+#include "ui/options/push.hpp"
 #include "ui/pan/pan.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/recording/follow.hpp"
@@ -52,6 +54,9 @@ void App::frame_content() {
     mark(1);
     display::follow_settings(audio.settings);
     main_menu::follow_look(audio.settings);
+    main_menu::apply_options(audio.settings);
+    if (game) main_menu::follow_settings(audio.settings, *game);
+    wide_row = audio.settings.wide_row;
     recording::follow(game ? &*game : nullptr, game_serial, audio.settings);
 
     mark(2);  // minimap placement: the minimap's slots arrive with the world map
@@ -132,7 +137,7 @@ void App::frame_content() {
     audio.frame(jukebox::Mood::of_app(mood()));
     follow_row_setting();
     battle_view::HIT_SHAKE.slot() = audio.settings.hit_shake;
-    battle_view::ANIM_SPEED.slot() = audio.settings.anim_speed;
+    battle_view::ANIM_SPEED.slot() = main_menu::anim_speed(audio.settings);
 
     mark(21);  // the studio and the map editor are hosted here once they exist; until then the step shows their pages
 
@@ -164,7 +169,14 @@ void App::frame_content() {
     const uint8_t context = help_context(result ? *result : screen);
     const uint64_t kf = key_flags();
     if (key_help) {
-        if (hotkeys::help_overlay(context, kf, std::exchange(key_help_fresh, false))) key_help = false;
+        if (hotkeys::help_overlay(context, kf, std::exchange(key_help_fresh, false))) {
+            key_help = false;
+            // The key help's "change the keys" opens the key window over the options.
+            if (std::exchange(main_menu::KEYS_ASKED.slot(), false)) {
+                main_menu::open_keys_from_help();
+                if (!result) result = game ? Screen(screen::Settings{}) : Screen(screen::Options{});
+            }
+        }
         widgets::SWALLOWED.slot() = true;
     }
     if (!key_help && !result && !widgets::SWALLOWED.slot() && !widgets::popup_open()) {

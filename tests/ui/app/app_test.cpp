@@ -21,11 +21,13 @@
 #include "ui/map_import/modal.hpp"
 #include "ui/mobile/insets.hpp"
 #include "ui/new_game/new_game.hpp"
+#include "ui/options/options.hpp"
 #include "ui/photo.hpp"
 #include "ui/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/input/input.hpp"
+#include "ui/world_view/next.hpp"
 #include "platform/safe_insets.hpp"
 #include "rules/custom/session.hpp"
 #include "rules/game/fixture.hpp"
@@ -97,6 +99,9 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
             } else if (i == 6 && with_game) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::Menu>()) << "Escape on the map opens the game menu";
+            } else if (i == 13 && with_game) {
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape closes the game's options to the map";
             } else if (i == 16) {
                 EXPECT_FALSE(r) << "the victory page waits for its buttons";
             } else if (i == 11 && with_game) {
@@ -130,6 +135,38 @@ TEST(Dispatch, TheBooksKeyOnTheMapOpensTheSpellBook) {
     });
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->is<ui::screen::SpellBook>());
+}
+
+TEST(Dispatch, TheBarsOptionsCommandOpensTheOptionsOverTheMap) {
+    const ui::ScreenResult r = ui::map_screen(ui::world_view::Next{ui::world_view::NextKind::Options});
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->is<ui::screen::Settings>());
+    HeadlessShell shell;
+    App app = title_app();
+    app.set_game(demo());
+    app.screen = *r;
+    frames(shell, 2, [&](int) { app.frame(); });
+    EXPECT_TRUE(app.screen.is<ui::screen::Settings>()) << "the options stay until closed";
+    EXPECT_TRUE(ui::main_menu::options_open());
+    ui::main_menu::close_options_kept();
+}
+
+TEST(Dispatch, TheKeyHelpOpensTheKeyWindowAndClosingItReturnsToTheHelp) {
+    HeadlessShell shell;
+    shell.set_script(FrameScript().key(1, Key::Escape).key(3, Key::Escape));
+    App app = title_app();
+    app.key_help = true;
+    ui::main_menu::KEYS_ASKED.slot() = true;  // the help's "change the keys" was used
+    frames(shell, 2, [&](int) { app.frame(); });
+    EXPECT_TRUE(app.screen.is<ui::screen::Options>());
+    EXPECT_TRUE(ui::main_menu::KEYS_OPEN.slot());
+    EXPECT_FALSE(app.key_help);
+    frames(shell, 2, [&](int) { app.frame(); });
+    EXPECT_FALSE(ui::main_menu::KEYS_OPEN.slot());
+    EXPECT_TRUE(app.key_help) << "the key help is back";
+    EXPECT_TRUE(app.screen.is<ui::screen::MainMenu>());
+    EXPECT_FALSE(ui::main_menu::BACK_TO_HELP.slot()) << "read and cleared by the App";
+    app.key_help = false;
 }
 
 TEST(Dispatch, TitleChoicesAndMenuAnswers) {

@@ -1,0 +1,183 @@
+#include "ui/options/push.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "qm/text/ini.hpp"
+#include "rules/game/cycle_types.hpp"
+#include "rules/game/game.hpp"
+#include "rules/marks/mark.hpp"
+#include "ui/chrome/chrome.hpp"
+#include "ui/chrome/texts.hpp"
+#include "ui/frame_cap.hpp"
+#include "ui/gestures/gesture_mapper.hpp"
+#include "ui/options/applied.hpp"
+#include "ui/options/slots.hpp"
+#include "ui/pan/pan.hpp"
+#include "ui/touchpad/touch_mapper.hpp"
+#include "ui/view_modes.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace ui::main_menu {
+
+namespace {
+
+std::string_view trimmed(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\r' || t.front() == '\n'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r' || t.back() == '\n'))
+        t.remove_suffix(1);
+    return t;
+}
+
+bool option_on(std::string_view key) {
+    const auto v = source_option(key);
+    return v && *v == 1;
+}
+
+}  // namespace
+
+bool source_options_available() { return chrome::texts_ready(); }
+
+std::optional<int32_t> source_option(std::string_view key) {
+    if (!source_options_available()) return std::nullopt;
+    const auto text = chrome::option_text(key);
+    if (!text || text->empty()) return std::nullopt;
+    return qm::text::ini::loose_int(*text);
+}
+
+bool expert_ai(const audio::Settings& s) {
+    if (s.expert_ai) return *s.expert_ai;
+    if (const auto o = chrome::option_override("OptValue9")) return qm::text::ini::loose_int(*o) == 1;
+    return option_on("OptValue9");
+}
+
+bool impossible(uint8_t stored) {
+    if (stored <= 1) return stored == 1;
+    return source_options_available() && option_on("OptValue10");
+}
+
+bool impossible(const audio::Settings& s) { return impossible(uint8_t(s.impossible ? (*s.impossible ? 1 : 0) : 2)); }
+
+std::optional<float> anim_speed_of(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    if (t.empty()) return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    // "1e309" overflows, "nan" and "inf" read but are not speeds, nor is
+    // nothing or less: the battle then keeps its own pace.
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v) || !(v > 0)) return std::nullopt;
+    return float(std::clamp(v, 0.0, 99.0));
+}
+
+std::optional<float> anim_speed(const audio::Settings& s) {
+    if (s.anim_speed) {
+        if (!std::isfinite(*s.anim_speed)) return std::nullopt;
+        return *s.anim_speed;
+    }
+    if (const auto o = chrome::option_override("AnimationSpeed")) return anim_speed_of(*o);
+    if (!source_options_available()) return std::nullopt;
+    if (const auto t = chrome::option_text("AnimationSpeed")) return anim_speed_of(*t);
+    return std::nullopt;
+}
+
+bool pursue(const audio::Settings& s) {
+    if (s.pursue) return *s.pursue;
+    if (!source_options_available()) return true;
+    return option_on("OptValue7");
+}
+
+bool hints_off(const audio::Settings& s) {
+    if (s.hints_off) return *s.hints_off;
+    return option_on("OptValue6");
+}
+
+bool autosave(const audio::Settings& s) {
+    if (s.autosave) return *s.autosave;
+    if (!source_options_available()) return true;
+    return option_on("OptValue8");
+}
+
+int32_t walk_speed(const audio::Settings& s) {
+    if (s.walk_speed) {
+        const float w = std::isfinite(*s.walk_speed) ? *s.walk_speed : 100.0f;
+        return int32_t(std::lround(std::clamp(w, 0.0f, 200.0f)));
+    }
+    const auto v = source_option("WalkSpeed");
+    return v ? std::clamp(*v, 0, 100) : 100;
+}
+
+void follow_settings(const audio::Settings& s, rules::game::Game& game) {
+    rules::game::RuleSettings r;
+    r.improved_ai = expert_ai(s);
+    r.max_ai = s.max_ai;
+    r.max_guard = s.max_guard;
+    r.keep_xp_on_promotion = game.rule_settings().keep_xp_on_promotion;
+    r.keep_formation = s.keep_formation;
+    r.allow_unit_benching = true;
+    r.pursue = pursue(s);
+    r.walk_pace = rules::game::walk_pace(walk_speed(s));
+    // The game records a change as a player action: only hand over real ones.
+    if (!(game.rule_settings() == r)) game.set_rule_settings(r);
+    game.battle_marks = s.battle_marks;
+    game.army_list = s.army_list;
+    game.leader_caption = s.leader_caption;
+    if (!options_open()) {
+        std::vector<rules::marks::SettingPair> marks;
+        if (s.max_ai) marks.emplace_back(rules::marks::MAX_AI_SETTING, rules::marks::MAX_AI_VALUE);
+        game.note_settings(marks);
+    }
+}
+
+float sprite_view(float stored) { return std::isfinite(stored) ? std::clamp(stored, 0.5f, 3.0f) : 1.5f; }
+
+float map_scale(float stored) {
+    for (float v : {1.0f, 0.75f, 0.5f})
+        if (std::fabs(stored - v) < 0.001f) return v;
+    return 1;
+}
+
+uint32_t frame_cap_setting(uint32_t stored) { return stored == 30 || stored == 60 ? stored : 0; }
+
+void set_override(std::string_view key, const std::optional<std::string>& text) {
+    chrome::OPTION_OVERRIDES.with_borrow_mut([&](auto& pairs) {
+        std::erase_if(pairs, [&](const auto& p) { return p.first == key; });
+        if (text) pairs.emplace_back(std::string(key), *text);
+    });
+}
+
+void apply_options(const audio::Settings& s) {
+    world_view::TILT_VIEW = s.map_tilt;
+    world_view::FIRST_PERSON = s.map_first_person;
+    world_view::FAR_GROUND = s.map_globe ? 2 : s.map_horizon ? 1 : 0;
+    world_view::EYES = s.map_eyes;
+    world_view::set_tunes(s.map_third_tune, s.map_first_tune);
+    world_view::AUTO_TURN = s.map_auto_turn;
+    Applied& a = APPLIED.slot();
+    a.sprite_view = sprite_view(s.map_sprite_size);
+    a.map_scale = map_scale(s.map_render_scale);
+    frame_cap::SETTING.store(int32_t(frame_cap_setting(s.frame_cap)));
+    frame_cap::BATTERY.store(s.battery_saver);
+    a.crt = {s.crt_curve, s.crt, s.crt_quality};
+    gestures::TWIST.slot() = s.map_twist;
+    set_override("ScrollSpeed", s.scroll_speed && std::isfinite(*s.scroll_speed)
+                                    ? std::optional(std::to_string(std::lround(*s.scroll_speed)))
+                                    : std::nullopt);
+    set_override("OptValue8", s.autosave ? std::optional(std::string(*s.autosave ? "1" : "0")) : std::nullopt);
+    widgets::HINTS.slot() = !hints_off(s);
+    a.arrangement = s.formation_controls;
+    unit_drag::CONTROLS.slot() = s.formation_controls != unit_drag::Controls::Clicks;
+    // A touchpad change counts once the window has closed, so Cancel never switches it.
+    const bool touchpad = OPENED_WITH.with_borrow([&](const std::optional<audio::Settings>& o) {
+        return o ? o->touchpad.value_or(false) : s.touchpad.value_or(false);
+    });
+    touchpad::SETTING.slot() = touchpad;
+}
+
+bool options_open() {
+    return OPENED_WITH.with_borrow([](const std::optional<audio::Settings>& o) { return o.has_value(); });
+}
+
+}  // namespace ui::main_menu

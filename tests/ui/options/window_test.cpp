@@ -1,0 +1,357 @@
+// The options window in scripted frames on the headless shell: the
+// snapshot and the closing rules, the help pins, the sliders, the key
+// window, the phone geometry, and the settings file an edit sequence leaves.
+#include "ui/options/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "i18n/lang.hpp"
+#include "support/golden.hpp"
+#include "support/ui/chrome/pictures.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/keymap/keymap.hpp"
+#include "ui/options/phone.hpp"
+#include "ui/options/push.hpp"
+#include "ui/options/row_widgets.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/keys.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace ui::main_menu {
+namespace {
+
+using shell::FrameScript;
+using shell::Key;
+
+shell::Vec2 mid(shell::Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+class OptionsWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen.open();
+        screen.shell.set_screen_size({1280, 800});
+        chrome::K_OVERRIDE.slot() = 1.0f;
+        display::DP = 0;
+        display::TEXT_SIZE = 1;
+        i18n::set_lang(i18n::Lang::English);
+        keymap::reset_bindings();
+        reset();
+    }
+    void TearDown() override {
+        reset();
+        keymap::reset_bindings();
+        chrome::K_OVERRIDE.slot().reset();
+        display::DP = 0;
+        display::WINDOW_K = 0;
+        screen.close();
+    }
+    static void reset() {
+        close_options_kept();
+        keymap::LISTENING.slot() = keymap::NONE;
+        HELP_PINNED.slot().reset();
+        widgets::SWALLOWED.slot() = false;
+    }
+    // Runs n frames of the window with a script whose frames count from the
+    // next one; answers what each frame returned.
+    std::vector<bool> frames(int n, const std::function<FrameScript(uint64_t)>& script = {}) {
+        const uint64_t b = screen.shell.frames_begun();
+        screen.shell.set_script(script ? script(b) : FrameScript());
+        std::vector<bool> out;
+        auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
+            for (int i = 0; i < n; ++i) {
+                input::begin_frame();
+                widgets::SWALLOWED.slot() = false;
+                out.push_back(options_window(s, true, false));
+                co_await shell::next_frame();
+            }
+        };
+        shell::drive(screen.shell, task(screen.shell));
+        return out;
+    }
+    static FrameScript click_at(uint64_t f, shell::Rect r) {
+        const auto m = mid(r);
+        return FrameScript().mouse_move(f, m.x, m.y).click(f, 0, m.x, m.y);
+    }
+    audio::Settings s;
+    morvek_test::ArtScreen screen;
+};
+
+TEST_F(OptionsWindow, TheFirstFrameTakesTheSnapshotAndCancelPutsEverythingBackWithTheLiveKeys) {
+    const audio::Settings before = s;
+    EXPECT_EQ(frames(1), std::vector<bool>{false});
+    ASSERT_TRUE(options_open());
+    s.music_volume = 0.1f;
+    s.touchpad = true;
+    s.minimap_corner = minimap::Corner::BottomLeft;
+    keymap::BINDINGS.with_borrow_mut([](auto& b) { keymap::assign(b, keymap::Action::Journal, uint16_t(Key::M)); });
+    s.keys = keymap::settings_keys();
+    const shell::Rect cancel = DRAWN.slot().cancel;
+    const auto r = frames(1, [&](uint64_t f) { return click_at(f, cancel); });
+    EXPECT_TRUE(r[0]);
+    EXPECT_FALSE(options_open());
+    audio::Settings want = before;
+    want.minimap_corner = minimap::Corner::BottomLeft;  // moved on the minimap itself, which Cancel leaves
+    EXPECT_EQ(s, want);
+    EXPECT_TRUE(s.keys.empty());
+    EXPECT_EQ(keymap::key_for(keymap::Action::Journal), keymap::default_key(keymap::Action::Journal))
+        << "the live keys follow the restored pairs";
+    EXPECT_EQ(keymap::key_for(keymap::Action::Minimap), uint16_t(Key::M));
+}
+
+TEST_F(OptionsWindow, ApplyAndEnterKeepButATabClickInEntersFrameStaysOpen) {
+    frames(1);
+    s.sfx_volume = 0.2f;
+    const std::vector<shell::Rect> tabs = DRAWN.slot().tabs;
+    ASSERT_EQ(tabs.size(), 5u);
+    auto r = frames(1, [&](uint64_t f) { return click_at(f, tabs[1]).key(f, Key::Enter); });
+    EXPECT_FALSE(r[0]) << "switching a tab wins over Enter";
+    EXPECT_EQ(GROUP.slot(), Group::Map);
+    r = frames(1, [&](uint64_t f) { return FrameScript().key(f, Key::Enter); });
+    EXPECT_TRUE(r[0]);
+    EXPECT_EQ(s.sfx_volume, 0.2f);
+    EXPECT_FALSE(GROUP.slot()) << "closing goes back to the general page";
+    frames(1);
+    s.sfx_volume = 0.3f;
+    const shell::Rect apply = DRAWN.slot().apply;
+    r = frames(2, [&](uint64_t f) { return click_at(f, apply); });
+    EXPECT_TRUE(r[0]);
+    EXPECT_EQ(s.sfx_volume, 0.3f);
+    frames(1);
+    s.sfx_volume = 0.9f;
+    r = frames(1, [&](uint64_t f) { return FrameScript().key(f, Key::Escape); });
+    EXPECT_TRUE(r[0]);
+    EXPECT_EQ(s.sfx_volume, 0.3f) << "Escape puts back";
+}
+
+TEST_F(OptionsWindow, APinnedHelpClosesOnAClickOutsideAndTakesThatFramesKeys) {
+    scene_help("LightQuality");
+    ASSERT_TRUE(HELP_PINNED.slot()) << "pinned although the row has no help button";
+    EXPECT_NE(HELP_PINNED.slot()->find("high lights up to eight"), std::string::npos);
+    scene_help("NoSuchRow");
+    EXPECT_NE(HELP_PINNED.slot()->find("high lights up to eight"), std::string::npos);
+    frames(1);
+    auto r = frames(1, [](uint64_t f) { return FrameScript().mouse_move(f, 5, 5).click(f, 0, 5, 5).key(f, Key::Enter); });
+    EXPECT_FALSE(r[0]) << "the Enter of the unpinning frame goes nowhere";
+    EXPECT_FALSE(HELP_PINNED.slot());
+    scene_help("Mist");
+    r = frames(1, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
+    EXPECT_FALSE(r[0]) << "Escape first unpins";
+    EXPECT_FALSE(HELP_PINNED.slot());
+    r = frames(1, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
+    EXPECT_TRUE(r[0]);
+}
+
+TEST_F(OptionsWindow, SliderArrowsClampAtTheEnds) {
+    const shell::Rect box{100, 100, 400, 30};
+    std::vector<std::optional<float>> got;
+    auto step = [&](float position, float x) {
+        screen.shell.set_script(FrameScript()
+                                    .mouse_move(screen.shell.frames_begun(), x, 115)
+                                    .click(screen.shell.frames_begun(), 0, x, 115));
+        auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
+            input::begin_frame();
+            got.push_back(option_slider_step(box, "", position, 15, 0.05f));
+            co_await shell::next_frame();
+        };
+        shell::drive(screen.shell, task(screen.shell));
+    };
+    step(0, 310);   // the left arrow
+    step(1, 485);   // the right arrow
+    step(0.5f, 310);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], 0.0f);
+    EXPECT_EQ(got[1], 1.0f);
+    ASSERT_TRUE(got[2]);
+    EXPECT_FLOAT_EQ(*got[2], 0.45f);
+}
+
+TEST_F(OptionsWindow, TheKeyWindowListensBindsAndClosesByItsRules) {
+    open_keys();
+    frames(1);
+    ASSERT_EQ(DRAWN.slot().key_buttons.size(), 18u);
+    const shell::Rect journal = DRAWN.slot().key_buttons[size_t(keymap::Action::Journal)];
+    frames(2, [&](uint64_t f) { return click_at(f, journal); });
+    EXPECT_EQ(keymap::LISTENING.slot(), uint8_t(keymap::Action::Journal));
+    frames(1, [](uint64_t f) { return FrameScript().key(f, Key::Enter); });
+    EXPECT_EQ(keymap::LISTENING.slot(), uint8_t(keymap::Action::Journal)) << "a key without a name waits on";
+    frames(1, [](uint64_t f) { return FrameScript().key(f, Key::M); });
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(s.keys, (Pairs{{"Minimap", "J"}, {"Journal", "M"}}));
+    EXPECT_EQ(keymap::LISTENING.slot(), keymap::NONE);
+    keymap::LISTENING.slot() = uint8_t(keymap::Action::Photo);
+    auto r = frames(1, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
+    EXPECT_FALSE(r[0]);
+    EXPECT_TRUE(KEYS_OPEN.slot()) << "Escape only stopped the listening";
+    EXPECT_EQ(keymap::LISTENING.slot(), keymap::NONE);
+    const shell::Rect defaults = DRAWN.slot().defaults;
+    keymap::LISTENING.slot() = uint8_t(keymap::Action::Photo);
+    frames(2, [&](uint64_t f) { return click_at(f, defaults); });
+    EXPECT_TRUE(s.keys.empty());
+    EXPECT_EQ(keymap::LISTENING.slot(), keymap::NONE);
+    EXPECT_EQ(keymap::key_for(keymap::Action::Journal), uint16_t(Key::J));
+    r = frames(1, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
+    EXPECT_FALSE(r[0]) << "from the options, the key window goes back to the other page";
+    EXPECT_FALSE(KEYS_OPEN.slot());
+    EXPECT_EQ(GROUP.slot(), Group::Other);
+    EXPECT_FALSE(BACK_TO_HELP.slot());
+}
+
+TEST_F(OptionsWindow, AKeyWindowOpenedFromTheKeyHelpClosesBothAndHandsBack) {
+    frames(1);
+    open_keys_from_help();
+    s.hit_shake = true;
+    const auto r = frames(1, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
+    EXPECT_TRUE(r[0]);
+    EXPECT_TRUE(BACK_TO_HELP.slot());
+    EXPECT_FALSE(options_open()) << "the snapshot is dropped: the changes stay";
+    EXPECT_TRUE(s.hit_shake);
+    EXPECT_FALSE(GROUP.slot());
+}
+
+TEST_F(OptionsWindow, TheKeyWindowIsFourHundredTwentyHighAtTheNormalSize) {
+    const struct {
+        float size, k, screen, height;
+    } cases[] = {{1, 1, 800, 420}, {1.5f, 1, 800, 561}, {1.25f, 1, 800, 490.5f}, {1.5f, 1, 500, 420}, {1.5f, 1, 0, 420}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(keys_window_height(c.size, c.k, c.screen), c.height) << c.size << " " << c.screen;
+}
+
+TEST_F(OptionsWindow, ALargerTextShrinksTheWindowOnlyWhereItWouldNotFit) {
+    const struct {
+        float size, k, available;
+        float height;
+        std::optional<float> window_k;
+    } cases[] = {{1, 1, 400, 516, std::nullopt},   // the normal size never shrinks
+                 {1.5f, 1, 800, 532, std::nullopt},
+                 {1.5f, 1, 500, 532, 500 / 562.0f},
+                 {1.5f, 1.2f, 600, 532, 600 / 562.0f},
+                 {1.5f, 1, 0, 532, std::nullopt}};
+    for (const auto& c : cases) {
+        const DesktopWindow d = desktop_window(c.size, c.k, c.available);
+        EXPECT_FLOAT_EQ(d.h, c.height);
+        EXPECT_EQ(d.window_k.has_value(), c.window_k.has_value()) << c.size << " " << c.available;
+        if (d.window_k && c.window_k) {
+            EXPECT_FLOAT_EQ(*d.window_k, *c.window_k);
+        }
+    }
+}
+
+TEST_F(OptionsWindow, PhoneTabsStandInRowsOfThreeOrAShrinkingColumn) {
+    const shell::Rect content{0, 0, 324, 600};
+    auto six = upright_tabs(content, 6), five = upright_tabs(content, 5);
+    ASSERT_EQ(six.size(), 6u);
+    EXPECT_FLOAT_EQ(six[3].y, six[5].y);
+    EXPECT_FLOAT_EQ(six[3].w, six[0].w);
+    EXPECT_FLOAT_EQ(six[0].w, (300 - 12) / 3.0f);
+    ASSERT_EQ(five.size(), 5u);
+    EXPECT_FLOAT_EQ(five[3].w, (300 - 6) / 2.0f) << "a short last row stretches";
+    EXPECT_FLOAT_EQ(five[4].x + five[4].w, 312);
+    // Sideways: room for 5 x 44 + 4 x 6 = 244 keeps the column as it is.
+    TabColumn col = sideways_tabs(content, 5, 8 + 8 + 244);
+    EXPECT_FLOAT_EQ(col.gap, 6);
+    EXPECT_FLOAT_EQ(col.overflow, 0);
+    col = sideways_tabs(content, 5, 8 + 8 + 228);
+    EXPECT_FLOAT_EQ(col.gap, 2);
+    EXPECT_FLOAT_EQ(col.height, 44);
+    col = sideways_tabs(content, 5, 8 + 8 + 200);
+    EXPECT_FLOAT_EQ(col.gap, 2);
+    EXPECT_FLOAT_EQ(col.height, 40);
+    EXPECT_FLOAT_EQ(col.overflow, 8) << "then it scrolls";
+    EXPECT_EQ(bottom_row_widths({110, 110}, 300, 8), (std::vector<float>{110, 110}));
+    const auto narrow = bottom_row_widths({110, 110}, 208, 8);
+    EXPECT_FLOAT_EQ(narrow[0], 100);
+    EXPECT_FLOAT_EQ(narrow[1], 100);
+}
+
+TEST_F(OptionsWindow, TurningThePhoneKeepsThePageAndTheSnapshot) {
+    display::DP = 1.5f;
+    screen.shell.set_screen_size({540, 960});
+    open_group(Group::Battle);
+    frames(1);
+    EXPECT_EQ(DRAWN.slot().tabs.size(), 5u);
+    EXPECT_FLOAT_EQ(DRAWN.slot().tabs[3].y, DRAWN.slot().tabs[4].y);
+    s.max_guard = false;
+    screen.shell.set_screen_size({960, 540});
+    frames(1);
+    EXPECT_EQ(GROUP.slot(), Group::Battle);
+    ASSERT_TRUE(options_open());
+    OPENED_WITH.with_borrow([](const auto& o) { EXPECT_TRUE(o->max_guard); });
+    EXPECT_LT(DRAWN.slot().tabs[0].x + DRAWN.slot().tabs[0].w, DRAWN.slot().pane.x) << "a column beside the pane";
+}
+
+TEST_F(OptionsWindow, DegenerateScreensDrawNothingAndKeepTheWindow) {
+    const struct {
+        uint32_t w, h;
+        float k, dp, text;
+    } cases[] = {{0, 0, 1, 0, 1}, {1280, 800, NAN, 0, 1}, {200, 300, 2, 2, 1.5f}, {60, 40, 1, 3, 1.5f}, {1280, 800, 1, 0, 1.5f}};
+    for (const auto& c : cases) {
+        screen.shell.set_screen_size({c.w, c.h});
+        chrome::K_OVERRIDE.slot() = c.k;
+        display::DP = c.dp;
+        display::TEXT_SIZE = c.text;
+        for (std::optional<Group> g : {std::optional<Group>(), std::optional<Group>(Group::Map)}) {
+            open_group(g);
+            EXPECT_EQ(frames(2), (std::vector<bool>{false, false})) << c.w << "x" << c.h;
+        }
+        open_keys();
+        frames(1);
+        reset();
+    }
+    EXPECT_EQ(display::WINDOW_K, 0) << "the window factor comes back";
+}
+
+TEST_F(OptionsWindow, AnEditSequenceLeavesTheGoldenSettingsFile) {
+    RowContext c;
+    for (Row r : {Row::FrameCap, Row::FrameCap, Row::Lighting, Row::Lighting, Row::LightHour, Row::MapView,
+                  Row::FarGround, Row::AiStrength, Row::Impossible, Row::TextSize, Row::CrtEffect, Row::MenuFrame,
+                  Row::Updates, Row::MinimapCorner, Row::GraphicsQuality, Row::GraphicsQuality})
+        click(r, s, c);
+    store_slider(s, 3, 0.75f);
+    store_volume(s, true, s.music_volume, 0.81f);
+    toggle_check(s, "Option6", false);
+    keymap::BINDINGS.with_borrow_mut([](auto& b) { keymap::assign(b, keymap::Action::Journal, uint16_t(Key::M)); });
+    s.keys = keymap::settings_keys();
+    const nlohmann::json got = nlohmann::json::parse(audio::to_file_text(s));
+    const std::string golden = "ui/options/audio.json";
+    if (morvek_test::updating_golden()) {
+        morvek_test::expect_golden(golden, audio::to_file_text(s));
+        return;
+    }
+    std::ifstream in(std::filesystem::path(MORVEK_TEST_DATA) / golden);
+    ASSERT_TRUE(in) << "missing " << golden << " (MORVEK_UPDATE_GOLDEN=1 writes it)";
+    const nlohmann::json want = nlohmann::json::parse(in);
+    for (const auto& [key, value] : want.items()) EXPECT_EQ(got.value(key, nlohmann::json()), value) << key;
+    for (const auto& [key, value] : got.items()) EXPECT_TRUE(want.contains(key)) << "new key " << key;
+}
+
+TEST_F(OptionsWindow, HostileSettingsFilesLoadAndTheWindowStillDraws) {
+    const char* files[] = {
+        R"({"music_volume": "loud", "text_size": 1.3, "map_sprite_size": "NaN", "frame_cap": 45})",
+        R"({"keys": [["Journal", "NoSuchKey"], ["NoSuchAction", "M"], ["Minimap", "M"]], "anim_speed": -5})",
+        R"({"map_third_tune": {"flat": "far", "pitch": 1e309}, "map_light_hour": 99, "walk_speed": 250})",
+        R"([1, 2, 3])",
+        R"(not json)",
+    };
+    for (const char* text : files) {
+        const auto read = audio::read_settings(text);
+        s = read ? read->clamped() : audio::Settings();
+        keymap::load_from(s.keys);
+        for (std::optional<Group> g : {std::optional<Group>(), std::optional<Group>(Group::Map),
+                                       std::optional<Group>(Group::Battle), std::optional<Group>(Group::Screen)}) {
+            open_group(g);
+            frames(1);
+        }
+        const auto a = anim_speed(s);
+        EXPECT_TRUE(!a || (std::isfinite(*a) && *a >= 0)) << text;
+        reset();
+    }
+}
+
+}  // namespace
+}  // namespace ui::main_menu

@@ -216,7 +216,21 @@ Compile<base::Unit> apply(std::string_view where, std::string_view label, const 
     return base::Unit{};
 }
 
+template <std::size_t N>
+std::vector<std::string_view> names_of(const Field (&table)[N]) {
+    std::vector<std::string_view> out;
+    for (const Field& f : table) out.push_back(f.key);
+    return out;
+}
+
 }  // namespace
+
+std::vector<std::string_view> raw_names(std::string_view record) {
+    if (record == "building") return names_of(BUILDING);
+    if (record == "army") return names_of(ARMY);
+    if (record == "point") return names_of(POINT);
+    return {};
+}
 
 Compile<base::Unit> raw_building(std::string_view where, std::string_view label, const map::BuildingSpec& spec,
                                  qm::qmm::Building& record) {

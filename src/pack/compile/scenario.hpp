@@ -38,4 +38,7 @@ Compile<base::Unit> raw_army(std::string_view where, std::string_view label, con
 Compile<base::Unit> raw_point(std::string_view where, std::string_view label, const map::PointSpec& spec,
                               qm::qmm::Point& record);
 
+// The raw key names of "building", "army" or "point" records, sorted.
+std::vector<std::string_view> raw_names(std::string_view record);
+
 }  // namespace pack::compile

@@ -81,12 +81,41 @@ std::optional<std::uint32_t> MapNames::building(std::string_view name) const {
 Ids unit_ids(const load::Package& package) { return ids_of(package.units); }
 Ids item_ids(const load::Package& package) { return ids_of(package.items); }
 
+namespace {
+
+// The rows a compile has made, each with the levels of its chain, so a long
+// chain of package bases is walked once; a row is reused only where the
+// depth limit would have let the walk reach it too.
+struct Made {
+    UnitRow row;
+    int levels = 1;
+};
+using Memo = std::map<std::string, Made, std::less<>>;
+
+base::Result<Made, std::string> unit_made(const load::Package& package, const Ids& ids, const BaseTables& base,
+                                          const Texts& texts, std::string_view id, int depth, Memo* memo);
+
+}  // namespace
+
 base::Result<UnitRow, std::string> unit_def(const load::Package& package, const Ids& ids, const BaseTables& base,
                                             const Texts& texts, std::string_view id, int depth) {
+    auto made = unit_made(package, ids, base, texts, id, depth, nullptr);
+    if (!made) return base::err(std::move(made.error()));
+    return std::move(made->row);
+}
+
+namespace {
+
+base::Result<Made, std::string> unit_made(const load::Package& package, const Ids& ids, const BaseTables& base,
+                                          const Texts& texts, std::string_view id, int depth, Memo* memo) {
     if (depth > UNIT_DEPTH) return base::err("base cycle through `" + std::string(id) + "`");
+    if (memo)
+        if (const auto hit = memo->find(id); hit != memo->end() && depth + hit->second.levels - 1 <= UNIT_DEPTH)
+            return hit->second;
     const content::UnitSpec* spec = first_spec(package.units, id);
     if (!spec) return base::err("no unit `" + std::string(id) + "`");
     UnitRow out;
+    int levels = 1;
     if (const auto* b = spec->base.base(); b && b->kind == refs::Kind::Unit) {
         const auto& table = aliases::table().unit;
         const auto a = table.find(b->alias);
@@ -98,9 +127,10 @@ base::Result<UnitRow, std::string> unit_def(const load::Package& package, const 
         out.row = *row;
         out.root = a->second;
     } else if (const auto* l = spec->base.local()) {
-        auto below = unit_def(package, ids, base, texts, l->id, depth + 1);
+        auto below = unit_made(package, ids, base, texts, l->id, depth + 1, memo);
         if (!below) return below;
-        out = std::move(*below);
+        out = std::move(below->row);
+        levels = below->levels + 1;
     } else {
         return base::err("base `" + spec->base.text() + "` is not a unit");
     }
@@ -131,8 +161,12 @@ base::Result<UnitRow, std::string> unit_def(const load::Package& package, const 
     lay(r.regen, spec->regen);
     lay(r.vampirizm, spec->vampirism);
     if (spec->evasion) r.evasion = *spec->evasion;
-    return out;
+    Made made{std::move(out), levels};
+    if (memo) (*memo)[std::string(id)] = made;
+    return made;
 }
+
+}  // namespace
 
 base::Result<qm::data::ArtefactDef, std::string> item_def(const load::Package& package, const Ids& ids,
                                                           const BaseTables& base, const Texts& texts,
@@ -203,13 +237,15 @@ Compile<Compiled> compile_map(const load::Package& package, const BaseTables& ba
     diag::Report report;
     // A repeated id keeps its first spec; the later one only uses up its number.
     std::set<std::string_view> seen;
+    Memo memo;
     for (const auto& spec : package.units) {
         if (!seen.insert(spec.value.id).second) continue;
-        auto row = unit_def(package, units, base, texts, spec.value.id, 0);
-        if (!row) {
-            report.push(diag::Severity::Error, spec.file, spec.line, std::move(row.error()));
+        auto made = unit_made(package, units, base, texts, spec.value.id, 0, &memo);
+        if (!made) {
+            report.push(diag::Severity::Error, spec.file, spec.line, std::move(made.error()));
             continue;
         }
+        UnitRow* row = &made->row;
         if (base.frame)
             if (const auto frame = base.frame(row->root)) out.unit_frames.emplace_back(row->row.global_index, *frame);
         out.units.push_back(std::move(row->row));

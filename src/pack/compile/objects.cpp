@@ -99,10 +99,14 @@ base::Result<qm::qmm::MapObject, diag::Report> object_of(std::string_view where,
 Ordered order_objects(std::vector<qm::qmm::MapObject> objects, bool sort) {
     std::vector<std::uint32_t> index(objects.size());
     std::iota(index.begin(), index.end(), 0u);
-    if (sort)
-        std::stable_sort(index.begin(), index.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return std::pair(objects[a].y, objects[a].x) < std::pair(objects[b].y, objects[b].x);
-        });
+    if (sort) {
+        // Row, column and table index in one key: unique keys sort stably.
+        std::vector<std::uint64_t> keys(objects.size());
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            keys[i] = std::uint64_t{objects[i].y} << 48 | std::uint64_t{objects[i].x} << 32 | i;
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t i = 0; i < keys.size(); ++i) index[i] = static_cast<std::uint32_t>(keys[i]);
+    }
     Ordered out;
     out.objects.reserve(objects.size());
     out.position.resize(objects.size());

@@ -59,11 +59,37 @@ std::array<qm::qmm::TroopSlot, 6> as_slots(const std::array<std::uint8_t, 18>& b
     return out;
 }
 
+template <class Resolve>
+base::Result<std::array<std::uint8_t, 18>, std::string> encode_troops(const std::vector<map::TroopSpec>& troops,
+                                                                      Resolve&& resolve) {
+    std::array<std::uint8_t, 18> out{};
+    for (std::size_t i = 0; i < troops.size() && i < 6; ++i) {
+        auto unit = resolve(troops[i].unit);
+        if (!unit) return base::err(std::move(unit.error()));
+        if (*unit > 255) return base::err("unit " + std::to_string(*unit) + " does not fit a troop slot");
+        out[i * 3] = static_cast<std::uint8_t>(*unit);
+        out[i * 3 + 1] = troops[i].level == 0 ? 0 : static_cast<std::uint8_t>(troops[i].level - 1);
+        out[i * 3 + 2] = troops[i].count;
+    }
+    return out;
+}
+
 struct Ctx {
     const Ids& unit_ids;
     const Texts& texts;
     std::string where;
     const map::MapFile& map;
+
+    // Maps name the same few units many times over.
+    mutable std::map<std::string, base::Result<std::uint32_t, std::string>, std::less<>> units;
+
+    base::Result<std::uint32_t, std::string> unit(std::string_view text) const {
+        if (const auto hit = units.find(text); hit != units.end()) return hit->second;
+        return units.emplace(std::string(text), unit_of(text, unit_ids)).first->second;
+    }
+    base::Result<std::array<std::uint8_t, 18>, std::string> troops(const std::vector<map::TroopSpec>& list) const {
+        return encode_troops(list, [this](std::string_view text) { return unit(text); });
+    }
 
     base::Result<std::string, std::string> text(std::string_view key) const {
         auto t = texts.get(key);
@@ -78,12 +104,12 @@ Compile<qm::qmm::Building> building_of(const Ctx& c, std::size_t index, const ma
     if (!faction) return fail(at + "faction `" + b.faction + "`");
     const auto code = building_code(b.type);
     if (!code) return fail(at + "type `" + b.type + "`");
-    auto garrison = troop_slots(b.garrison, c.unit_ids);
+    auto garrison = c.troops(b.garrison);
     if (!garrison) return fail(at + garrison.error());
     const std::array<std::uint32_t, 2> size = b.size ? *b.size : *default_footprint(b.type);
     std::array<qm::qmm::HireSlot, 6> barracks{};
     for (std::size_t i = 0; i < b.recruit.size() && i < 6; ++i) {
-        auto unit = unit_of(b.recruit[i].unit, c.unit_ids);
+        auto unit = c.unit(b.recruit[i].unit);
         if (!unit) return fail(at + unit.error());
         if (*unit > 255) return fail(at + "unit " + std::to_string(*unit) + " does not fit a troop slot");
         barracks[i] = {static_cast<std::uint8_t>(*unit), b.recruit[i].start, b.recruit[i].max};
@@ -139,7 +165,7 @@ Compile<ArmyBuilt> army_of(const Ctx& c, std::size_t index, const map::ArmySpec&
     if (!model) return fail(at + "model `" + a.model + "`");
     const auto ship = ship_code(a.ship.value_or("none"));
     if (!ship) return fail(c.where + ": army `" + a.id + "`: ship");
-    auto troops = troop_slots(a.troops, c.unit_ids);
+    auto troops = c.troops(a.troops);
     if (!troops) return fail(at + troops.error());
     if (a.gold > 65535) return fail(at + "gold " + std::to_string(a.gold) + " does not fit 16 bits");
     ArmyBuilt out;
@@ -153,7 +179,7 @@ Compile<ArmyBuilt> army_of(const Ctx& c, std::size_t index, const map::ArmySpec&
                 break;
             }
     } else {
-        auto unit = unit_of(a.leader->unit, c.unit_ids);
+        auto unit = c.unit(a.leader->unit);
         if (!unit) return fail(at + "leader: " + unit.error());
         if (*unit > 255) return fail(at + "leader: unit " + std::to_string(*unit) + " does not fit a troop slot");
         auto name = c.text(a.leader->name);
@@ -234,16 +260,7 @@ qm::qmm::Event victory_event(map::VictoryKind kind, std::uint32_t start, std::ui
 
 base::Result<std::array<std::uint8_t, 18>, std::string> troop_slots(const std::vector<map::TroopSpec>& troops,
                                                                     const Ids& unit_ids) {
-    std::array<std::uint8_t, 18> out{};
-    for (std::size_t i = 0; i < troops.size() && i < 6; ++i) {
-        auto unit = unit_of(troops[i].unit, unit_ids);
-        if (!unit) return base::err(std::move(unit.error()));
-        if (*unit > 255) return base::err("unit " + std::to_string(*unit) + " does not fit a troop slot");
-        out[i * 3] = static_cast<std::uint8_t>(*unit);
-        out[i * 3 + 1] = troops[i].level == 0 ? 0 : static_cast<std::uint8_t>(troops[i].level - 1);
-        out[i * 3 + 2] = troops[i].count;
-    }
-    return out;
+    return encode_troops(troops, [&](std::string_view text) { return unit_of(text, unit_ids); });
 }
 
 base::Result<std::uint32_t, std::string> start_minutes(std::string_view where, std::string_view date) {
@@ -259,7 +276,7 @@ base::Result<std::uint32_t, std::string> start_minutes(std::string_view where, s
 Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, const Texts& texts,
                            std::string_view where_view, std::string_view map_id, const map::MapFile& map) {
     const std::string where(where_view);
-    const Ctx c{unit_ids, texts, where, map};
+    const Ctx c{unit_ids, texts, where, map, {}};
     Built out;
     qm::qmm::Scenario& s = out.scenario;
     qm::qmm::Header& h = s.header;
@@ -291,7 +308,7 @@ Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, co
     h.start_value = *start;
 
     // 5-6. Hero.
-    auto hero_troops = troop_slots(map.hero.troops, unit_ids);
+    auto hero_troops = c.troops(map.hero.troops);
     if (!hero_troops) return fail(where + ": hero: " + hero_troops.error());
     for (const std::string& word : map.hero.classes) {
         const std::size_t slot = word == "knight" ? 0 : word == "archmage" ? 1 : word == "ranger" ? 2 : 3;

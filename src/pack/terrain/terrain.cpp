@@ -52,11 +52,16 @@ base::Result<Decoded, std::vector<TerrainProblem>> decode(std::span<const std::u
     Decoded out{img.width, img.height, std::vector<std::uint8_t>(std::size_t(img.width) * img.height)};
     std::vector<TerrainProblem> problems;
     std::map<std::uint32_t, bool> told;
+    std::uint32_t last_colour = 0xffffffff;
+    std::size_t last_code = 16;
     for (std::size_t i = 0; i < out.codes.size(); ++i) {
         const std::uint32_t c = (std::uint32_t{px[i * 3]} << 16) | (std::uint32_t{px[i * 3 + 1]} << 8) | px[i * 3 + 2];
-        std::size_t code = 16;
+        // Neighbouring cells mostly share a kind.
+        std::size_t code = c == last_colour ? last_code : 16;
         for (std::size_t k = 0; k < 16 && code == 16; ++k)
             if (palette.rgb[k] == c) code = k;
+        last_colour = c;
+        last_code = code;
         if (code == 16) {
             if (!told[c]) {
                 told[c] = true;

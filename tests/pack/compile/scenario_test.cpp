@@ -293,4 +293,28 @@ TEST(PackScenario, RecordCountsFitTheirNumberBytes) {
     EXPECT_EQ(only_message(compile(p, "big").error()), "256 points: a map holds 255 at most");
 }
 
+TEST(PackScenario, UnitIdsPastOneByteAreRefusedNotCut) {
+    auto p = package();
+    for (int i = 0; i < 60; ++i) add_unit(p, unit("x" + std::to_string(i), "qm:knight"));
+    p.texts["en"]["unit.x57"] = "X";
+    for (int i = 0; i < 60; ++i) p.texts["en"]["unit.x" + std::to_string(i)] = "X";
+    auto& m = *p.maps["small"].file;  // x57 is unit 260
+    auto b = building("camp", "fort");
+    b.recruit = {{"x57", 1, 1}};
+    m.building = {b};
+    EXPECT_EQ(only_message(compile(p).error()), "maps/small/map.toml: building `camp`: unit 260 does not fit a troop slot");
+    m.building.clear();
+    auto a = army("band");
+    a.leader = pack::map::LeaderSpec{"x57", 1, "map.leader"};
+    m.army = {a};
+    EXPECT_EQ(only_message(compile(p).error()),
+              "maps/small/map.toml: army `band`: leader: unit 260 does not fit a troop slot");
+    m.army[0].leader.reset();
+    m.army[0].troops = {{"x57", 1, 1}};
+    EXPECT_EQ(only_message(compile(p).error()), "maps/small/map.toml: army `band`: unit 260 does not fit a troop slot");
+    m.army.clear();
+    m.hero.troops = {{"x57", 1, 1}};
+    EXPECT_EQ(only_message(compile(p).error()), "maps/small/map.toml: hero: unit 260 does not fit a troop slot");
+}
+
 }  // namespace

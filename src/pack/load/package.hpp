@@ -16,7 +16,6 @@
 #include "pack/files/files.hpp"
 #include "pack/load/line.hpp"
 #include "pack/manifest/manifest.hpp"
-#include "pack/map/map.hpp"
 #include "pack/texts/flatten.hpp"
 #include "pack/triggers/triggers.hpp"
 
@@ -38,7 +37,6 @@ struct Package {
     std::vector<Located<triggers::Var>> vars;
     std::vector<Located<triggers::Trigger>> triggers;
     std::vector<Located<triggers::Dialog>> dialogs;
-    std::map<std::string, map::MapEntry> maps;  // by id; stand-in: the map reader fills it
     diag::Report report;
 
     static std::pair<Package, diag::Report> parse(files::Files files);

@@ -1,7 +1,7 @@
 // compile_map of a 200 × 200 map (255 armies, 400 buildings, 6,000 objects,
 // 55 units) against reading the same package's files (Files::load and
-// Package::parse), the work that always comes before it. Aim: the compile
-// under 0.5× of the reading.
+// Package::parse, map.toml included), the work that always comes before it.
+// Aim: the compile under 0.5× of the reading.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,7 +13,6 @@
 #include "pack/load/package.hpp"
 #include "support/pack/compile/fixture.hpp"
 #include "support/temp_dir.hpp"
-#include "toml/document.hpp"
 
 namespace {
 
@@ -27,67 +26,47 @@ std::string cell(std::uint32_t i) {
 }
 
 struct Big {
-    pack::load::Package package;
-    std::map<std::string, std::string> files;  // the same package as files
+    std::map<std::string, std::string> files;
+    pack::load::Package package;  // the files parsed
 };
 
 const Big& big() {
     static const Big b = [] {
         Big out;
-        pack::load::Package& p = out.package;
         std::string units, texts = "[unit]\n";
         for (int i = 0; i < 55; ++i) {
             const std::string id = "u" + std::to_string(i);
-            auto u = unit(id, i == 0 ? "qm:knight" : "u" + std::to_string(i - 1));
-            u.name = "unit." + id;
-            u.hits = 10 + i;
-            add_unit(p, u);
-            p.texts["en"]["unit." + id] = "Unit " + id;
             units += "[[unit]]\nid = \"" + id + "\"\nbase = \"" + (i == 0 ? "qm:knight" : "u" + std::to_string(i - 1)) +
                      "\"\nname = \"unit." + id + "\"\nhits = " + std::to_string(10 + i) + "\n\n";
             texts += id + " = \"Unit " + id + "\"\n";
         }
-        for (const char* k : {"map.title", "map.building", "map.army"}) p.texts["en"][k] = k;
-        texts += "[map]\ntitle = \"map.title\"\nbuilding = \"B\"\narmy = \"A\"\n";
-        auto m = map_file();
-        std::string toml = "title = \"map.title\"\nstart_date = \"1300-04-01\"\nrelations = [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]\n"
-                           "[hero]\ncell = [1, 1]\nclasses = [\"knight\"]\ngold = 500\nmana = 20\n[victory]\nkind = \"defeat_all\"\n";
-        for (std::uint32_t i = 0; i < 6000; ++i) {
-            pack::map::ObjectSpec o;
-            o.kind = i % 2 ? "trees" : "hills";
-            o.cell = {(i * 7919) % SIDE, (i * 104729) % SIDE};
-            m.object.push_back(o);
-            toml += "[[object]]\nkind = \"" + *o.kind + "\"\ncell = " + cell(o.cell[0] + SIDE * o.cell[1]) + "\n";
-        }
-        for (std::uint32_t i = 0; i < 400; ++i) {
-            auto bl = building("b" + std::to_string(i), i % 3 ? "fort" : "village");
-            bl.cell = {(i * 37) % SIDE + 5, (i * 53) % (SIDE - 10) + 5};
-            bl.garrison = {{"u3", 2, 5}, {"qm:knight", 1, 2}};
-            bl.recruit = {{"u4", 1, 3}};
-            bl.income = 100;
-            m.building.push_back(bl);
-            toml += "[[building]]\nid = \"" + bl.id + "\"\ntype = \"" + bl.type + "\"\nname = \"map.building\"\ncell = " +
-                    cell(bl.cell[0] + SIDE * bl.cell[1]) +
+        texts += "[map]\ntitle = \"T\"\nbuilding = \"B\"\narmy = \"A\"\n";
+        std::string toml = "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
+                           "relations = [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]]\n"
+                           "victory = { kind = \"defeat_all\" }\n"
+                           "hero = { cell = [1, 1], classes = [\"knight\"], gold = 500, mana = 20 }\n";
+        for (std::uint32_t i = 0; i < 6000; ++i)
+            toml += std::string("[[object]]\nkind = \"") + (i % 2 ? "trees" : "hills") + "\"\ncell = " +
+                    cell((i * 7919) % SIDE + SIDE * ((i * 104729) % SIDE)) + "\n";
+        for (std::uint32_t i = 0; i < 400; ++i)
+            toml += "[[building]]\nid = \"b" + std::to_string(i) + "\"\ntype = \"" + (i % 3 ? "fort" : "village") +
+                    "\"\nname = \"map.building\"\ncell = " + cell((i * 37) % SIDE + 5 + SIDE * ((i * 53) % (SIDE - 10) + 5)) +
                     "\nfaction = \"enemy\"\nincome = 100\ngarrison = [{ unit = \"u3\", level = 2, count = 5 }, { unit = "
                     "\"qm:knight\", level = 1, count = 2 }]\nrecruit = [{ unit = \"u4\", start = 1, max = 3 }]\n";
-        }
-        for (std::uint32_t i = 0; i < 255; ++i) {
-            auto a = army("a" + std::to_string(i), i % 2 ? "enemy" : "ally", i % 3 ? "feudal" : "bandits");
-            a.cell = {(i * 13) % SIDE, (i * 29) % SIDE};
-            a.troops = {{"u" + std::to_string(i % 55), 3, 10}, {"u1", 1, 4}};
-            a.gold = 300;
-            m.army.push_back(a);
-            toml += "[[army]]\nid = \"" + a.id + "\"\nname = \"map.army\"\ncell = " + cell(a.cell[0] + SIDE * a.cell[1]) +
-                    "\nfaction = \"" + a.faction + "\"\nmodel = \"" + a.model + "\"\ngold = 300\ntroops = [{ unit = \"" +
-                    a.troops[0].unit + "\", level = 3, count = 10 }, { unit = \"u1\", level = 1, count = 4 }]\n";
-        }
-        add_map(p, "m", SIDE, SIDE, m);
+        for (std::uint32_t i = 0; i < 255; ++i)
+            toml += "[[army]]\nid = \"a" + std::to_string(i) + "\"\nname = \"map.army\"\ncell = " +
+                    cell((i * 13) % SIDE + SIDE * ((i * 29) % SIDE)) + "\nfaction = \"" + (i % 2 ? "enemy" : "ally") +
+                    "\"\nmodel = \"" + (i % 3 ? "feudal" : "bandits") + "\"\ngold = 300\ntroops = [{ unit = \"u" +
+                    std::to_string(i % 55) + "\", level = 3, count = 10 }, { unit = \"u1\", level = 1, count = 4 }]\n";
         out.files = {{"package.toml", "id = \"big\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"Big\"\nauthor = \"a\"\n"
                                       "license = \"MIT\"\n"},
                      {"units/units.toml", units},
                      {"texts/en.toml", texts},
                      {"maps/m/map.toml", toml},
-                     {"maps/m/terrain.png", p.files.files.at("maps/m/terrain.png")}};
+                     {"maps/m/terrain.png", terrain_png(SIDE, SIDE)}};
+        pack::files::Files set;
+        set.files = out.files;
+        out.package = pack::load::Package::parse(std::move(set)).first;
         return out;
     }();
     return b;
@@ -95,6 +74,10 @@ const Big& big() {
 
 void BM_CompileMap(benchmark::State& state) {
     const Big& b = big();
+    if (!b.package.maps.contains("m") || !b.package.maps.at("m").map) {
+        state.SkipWithError(b.package.report.to_text().c_str());
+        return;
+    }
     for (auto _ : state) {
         auto c = pack::compile::compile_map(b.package, tables(), "en", "m");
         if (!c.ok() || c->scenario.objects.size() != 6000) state.SkipWithError(c.ok() ? "wrong scenario" : "compile failed");
@@ -118,12 +101,8 @@ void BM_ReadPackageReference(benchmark::State& state) {
         }
         auto [package, problems] = pack::load::Package::parse(std::move(*files));
         if (package.units.size() != 55) state.SkipWithError("parse failed");
-        // stand-in: Package::parse does not read maps yet; the bare TOML
-        // parse of map.toml stands for the map reader's share.
-        auto map = toml_doc::parse(package.files.files.at("maps/m/map.toml"));
-        if (!map.ok()) state.SkipWithError("map.toml does not parse");
+        if (!package.maps.at("m").map) state.SkipWithError("map.toml does not parse");
         benchmark::DoNotOptimize(package);
-        benchmark::DoNotOptimize(map);
     }
 }
 BENCHMARK(BM_ReadPackageReference)->Unit(benchmark::kMillisecond);

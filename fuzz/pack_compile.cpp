@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!package.maps.contains("m")) {
         package.maps["m"] = pack::map::MapEntry{"m", "maps/m/map.toml", fixture, std::nullopt};
         if (!package.files.files.contains("maps/m/terrain.png"))
-            package.files.files["maps/m/terrain.png"] = morvek_test::pack_compile::terrain_png(4, 3);
+            package.files.files["maps/m/terrain.png"] = morvek_test::pack_compile::terrain_png(50, 50);
     }
     std::vector<std::string> ids;
     for (const auto& [id, m] : package.maps) ids.push_back(id);

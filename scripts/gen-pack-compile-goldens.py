@@ -21,7 +21,7 @@ def put(buf, at, fmt, *values):
 def header():
     h = bytearray(303)
     h[0:12] = b"MapLDV V.4\r\n"
-    put(h, 12, "II", 8, 6)
+    put(h, 12, "II", 50, 50)
     put(h, 56, "I", 1300 * 518400 + 3 * 43200)  # 1300-04-01
     knight = 60
     put(h, knight + 8, "II", 500, 20)

@@ -270,8 +270,8 @@ Compile<Compiled> compile_map(const load::Package& package, const BaseTables& ba
                                    (ids.empty() ? std::string("none") : ids)));
     }
     const std::string where = "maps/" + std::string(map_id) + "/map.toml";
-    if (!entry->second.file) return base::err(one_error(where + " does not parse"));
-    const map::MapFile& map = *entry->second.file;
+    if (!entry->second.map) return base::err(one_error(where + " does not parse"));
+    const map::MapFile& map = *entry->second.map;
     auto built = scenario_of(package, units, texts, where, map_id, map);
     if (!built) return base::err(std::move(built.error()));
     out.scenario = std::move(built->scenario);
@@ -281,18 +281,18 @@ Compile<Compiled> compile_map(const load::Package& package, const BaseTables& ba
     out.names.items = items;
     for (std::size_t i = 0; i < map.army.size(); ++i) {
         const auto number = static_cast<std::uint8_t>(i + 1);
-        out.names.armies[map.army[i].id] = number;
-        if (map.army[i].battle) out.names.battles[number] = *map.army[i].battle;
+        out.names.armies[map.army[i].value.id] = number;
+        if (map.army[i].value.battle) out.names.battles[number] = *map.army[i].value.battle;
     }
     for (std::size_t i = 0; i < map.building.size(); ++i)
-        out.names.buildings[map.building[i].id] = static_cast<std::uint16_t>(i + 1);
+        out.names.buildings[map.building[i].value.id] = static_cast<std::uint16_t>(i + 1);
     return out;
 }
 
 Compile<Compiled> compile_drawn(const load::Package& package, const BaseTables& base, std::string_view lang,
                                 std::string_view map_id) {
-    if (const auto entry = package.maps.find(std::string(map_id)); entry != package.maps.end() && entry->second.file)
-        for (const map::BuildingSpec& b : entry->second.file->building) {
+    if (const auto entry = package.maps.find(std::string(map_id)); entry != package.maps.end() && entry->second.map)
+        for (const auto& [span, b] : entry->second.map->building) {
             std::optional<std::array<std::uint32_t, 2>> size = b.size;
             if (!size) size = default_footprint(b.type);
             if (!size) continue;
@@ -307,7 +307,7 @@ Compile<Compiled> compile_drawn(const load::Package& package, const BaseTables& 
 void keep_object_text(const load::Package& package, Compiled& compiled, std::string_view map_id) {
     const auto entry = package.maps.find(std::string(map_id));
     if (entry == package.maps.end()) return;
-    const auto file = package.files.files.find(entry->second.path);
+    const auto file = package.files.files.find(entry->second.file);
     if (file == package.files.files.end()) {
         compiled.order.text.clear();
         return;

@@ -60,8 +60,8 @@ std::optional<std::array<std::uint32_t, 2>> default_footprint(std::string_view w
 
 base::Result<qm::qmm::MapObject, diag::Report> object_of(std::string_view where, const map::ObjectSpec& spec) {
     qm::qmm::MapObject o;
-    o.x = static_cast<std::uint16_t>(spec.cell[0]);
-    o.y = static_cast<std::uint16_t>(spec.cell[1]);
+    o.x = static_cast<std::uint16_t>(spec.cell.x);
+    o.y = static_cast<std::uint16_t>(spec.cell.y);
     if (spec.kind) {
         for (const Kind& k : OBJECT_KINDS)
             if (k.word == *spec.kind) {
@@ -71,8 +71,8 @@ base::Result<qm::qmm::MapObject, diag::Report> object_of(std::string_view where,
             }
         return base::err(one_error(std::string(where) + ": object kind `" + *spec.kind + "`"));
     }
-    const std::string at = std::string(where) + ": object at (" + std::to_string(spec.cell[0]) + ", " +
-                           std::to_string(spec.cell[1]) + "): ";
+    const std::string at = std::string(where) + ": object at (" + std::to_string(spec.cell.x) + ", " +
+                           std::to_string(spec.cell.y) + "): ";
     if (!spec.ext) return base::err(one_error(at + "a raw object needs `object.ext.qmm` (class)"));
     const auto q = spec.ext->find("qmm");
     if (q == spec.ext->end()) return base::err(one_error(at + "`object.ext.qmm` is missing its `qmm` table"));

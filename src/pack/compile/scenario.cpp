@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <variant>
 
 #include "pack/compile/ext.hpp"
 #include "pack/compile/objects.hpp"
@@ -48,9 +49,7 @@ std::optional<std::uint8_t> ship_code(std::string_view word) {
 }
 
 std::array<std::int8_t, 4> relations_row(const map::MapFile& map, std::uint8_t code) {
-    std::array<std::int8_t, 4> row{};
-    for (std::size_t i = 0; i < 4; ++i) row[i] = static_cast<std::int8_t>(map.relations[4 * (code - 1) + i]);
-    return row;
+    return map.relations[code - 1];
 }
 
 std::array<qm::qmm::TroopSlot, 6> as_slots(const std::array<std::uint8_t, 18>& b) {
@@ -127,8 +126,8 @@ Compile<qm::qmm::Building> building_of(const Ctx& c, std::size_t index, const ma
     qm::qmm::Building r;  // owner 255, every other field 0
     r.name = std::move(*name);
     r.description = std::move(description);
-    r.x = static_cast<std::uint16_t>(b.cell[0]);
-    r.y = static_cast<std::uint16_t>(b.cell[1]);
+    r.x = static_cast<std::uint16_t>(b.cell.x);
+    r.y = static_cast<std::uint16_t>(b.cell.y);
     r.type_code = *code;
     r.picture_type = *code;
     r.width = static_cast<std::uint8_t>(size[0]);
@@ -194,8 +193,8 @@ Compile<ArmyBuilt> army_of(const Ctx& c, std::size_t index, const map::ArmySpec&
     qm::qmm::Army& r = out.army;
     r.name = std::move(*name);
     r.leader_name = std::move(leader_name);
-    r.x = static_cast<std::uint16_t>(a.cell[0]);
-    r.y = static_cast<std::uint16_t>(a.cell[1]);
+    r.x = static_cast<std::uint16_t>(a.cell.x);
+    r.y = static_cast<std::uint16_t>(a.cell.y);
     r.id = static_cast<std::uint8_t>(index + 1);
     r.model = model->code;
     r.leader = leader_unit;
@@ -222,8 +221,8 @@ qm::qmm::Point point_of(std::size_t number, const map::Cell& cell, std::uint8_t 
     p.id = static_cast<std::uint8_t>(number);
     p.model = active ? 8 : 9;
     p.radius = radius;
-    p.x = static_cast<std::uint16_t>(cell[0]);
-    p.y = static_cast<std::uint16_t>(cell[1]);
+    p.x = static_cast<std::uint16_t>(cell.x);
+    p.y = static_cast<std::uint16_t>(cell.y);
     RawRecord raw(p);
     raw.u8(P_ACTIVE, active ? 1 : 0);
     raw.done();
@@ -236,17 +235,17 @@ void put_army_named(qm::qmm::Army& a, std::uint8_t n) {
     raw.done();
 }
 
-qm::qmm::Event victory_event(map::VictoryKind kind, std::uint32_t start, std::uint8_t building,
+qm::qmm::Event victory_event(const map::Victory& v, std::uint32_t start, std::uint8_t building,
                              std::array<std::uint8_t, 2> armies) {
     std::array<std::uint8_t, qm::qmm::Event::SIZE> b{};
-    b[1] = kind == map::VictoryKind::Reach ? 2 : 1;
+    b[1] = std::holds_alternative<map::Reach>(v) ? 2 : 1;
     for (std::size_t i = 0; i < 4; ++i) b[2 + i] = static_cast<std::uint8_t>(start >> (8 * i));
-    if (kind == map::VictoryKind::Capture) {
+    if (std::holds_alternative<map::Capture>(v)) {
         b[29] = 1;
         b[30] = building;
         b[33] = 1;
     }
-    if (kind == map::VictoryKind::DefeatAll || kind == map::VictoryKind::DefeatArmy) {
+    if (std::holds_alternative<map::DefeatAll>(v) || std::holds_alternative<map::DefeatArmy>(v)) {
         b[66] = 1;
         b[67] = armies[0];
         b[68] = armies[1];
@@ -267,7 +266,8 @@ base::Result<std::uint32_t, std::string> start_minutes(std::string_view where, s
     auto d = map::parse_date(date);
     if (!d) return base::err(std::string(where) + ": " + d.error());
     // In 64 bits: a late year must not wrap into an early date.
-    const std::int64_t minutes = ((d->year * 12 + d->month) * 30 + d->day - 31) * 1440;
+    const std::int64_t minutes =
+        ((std::int64_t{d->year} * 12 + std::int64_t{d->month}) * 30 + std::int64_t{d->day} - 31) * 1440;
     if (minutes < 0 || minutes > 4294967295LL)
         return base::err(std::string(where) + ": start_date `" + std::string(date) + "` does not fit the game clock");
     return static_cast<std::uint32_t>(minutes);
@@ -287,8 +287,8 @@ Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, co
     const std::string png_path = "maps/" + std::string(map_id) + "/terrain.png";
     const auto png = package.files.files.find(png_path);
     if (png == package.files.files.end()) return fail(png_path + " is missing");
-    auto decoded = terrain::decode(
-        std::span(reinterpret_cast<const std::uint8_t*>(png->second.data()), png->second.size()), *palette);
+    auto decoded =
+        terrain::decode(reinterpret_cast<const std::uint8_t*>(png->second.data()), png->second.size(), *palette);
     if (!decoded) {
         diag::Report r;
         for (const auto& p : decoded.error()) r.push(diag::Severity::Error, png_path, std::nullopt, p.message);
@@ -297,8 +297,7 @@ Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, co
     h.width = decoded->width;
     h.height = decoded->height;
     s.terrain = std::move(decoded->codes);
-    for (std::size_t i = 0; i < 16; ++i)
-        h.relations[i / 4][i % 4] = static_cast<std::int8_t>(map.relations[i]);
+    h.relations = map.relations;
     h.unknown_272.fill(0);
     for (std::size_t i = 0; i < 7; ++i) h.unknown_272[i] = 1;  // carry_over
 
@@ -318,14 +317,14 @@ Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, co
         k.gold = map.hero.gold;
         k.mana = map.hero.mana;
         k.troops = as_slots(*hero_troops);
-        k.start_x = static_cast<std::uint16_t>(map.hero.cell[0]);
-        k.start_y = static_cast<std::uint16_t>(map.hero.cell[1]);
+        k.start_x = static_cast<std::uint16_t>(map.hero.cell.x);
+        k.start_y = static_cast<std::uint16_t>(map.hero.cell.y);
     }
 
     // 7. Objects.
     std::vector<qm::qmm::MapObject> objects;
     objects.reserve(map.object.size());
-    for (const map::ObjectSpec& o : map.object) {
+    for (const auto& [span, o] : map.object) {
         auto rec = object_of(where, o);
         if (!rec) return base::err(std::move(rec.error()));
         objects.push_back(*rec);
@@ -344,27 +343,28 @@ Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, co
     }
     s.buildings.reserve(map.building.size());
     for (std::size_t i = 0; i < map.building.size(); ++i) {
-        auto b = building_of(c, i, map.building[i]);
+        auto b = building_of(c, i, map.building[i].value);
         if (!b) return base::err(std::move(b.error()));
         s.buildings.push_back(std::move(*b));
     }
     std::vector<std::size_t> led;  // armies whose table gives a leader
     s.armies.reserve(map.army.size());
     for (std::size_t i = 0; i < map.army.size(); ++i) {
-        auto a = army_of(c, i, map.army[i]);
+        auto a = army_of(c, i, map.army[i].value);
         if (!a) return base::err(std::move(a.error()));
         if (a->leader) {
             s.named_characters.push_back(std::move(*a->leader));
             put_army_named(a->army, static_cast<std::uint8_t>(std::min<std::size_t>(s.named_characters.size(), 255)));
             led.push_back(i);
         }
-        auto rawed = raw_army(where, "army[" + std::to_string(i) + "]", map.army[i], a->army);
+        auto rawed = raw_army(where, "army[" + std::to_string(i) + "]", map.army[i].value, a->army);
         if (!rawed) return base::err(std::move(rawed.error()));
         s.armies.push_back(std::move(a->army));
     }
     const auto entry = package.maps.find(std::string(map_id));
     const bool has_events = entry != package.maps.end() && entry->second.events.has_value();
-    const bool reach = !has_events && map.victory.kind == map::VictoryKind::Reach;
+    const map::Victory& v = map.victory.value;
+    const bool reach = !has_events && std::holds_alternative<map::Reach>(v);
     const std::size_t point_count = map.point.size() + (reach ? 1 : 0);
     if (point_count > MAX_RECORDS) {
         diag::Report r;
@@ -374,8 +374,8 @@ Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, co
     }
     s.points.reserve(point_count);
     for (std::size_t i = 0; i < map.point.size(); ++i) {
-        const map::PointSpec& p = map.point[i];
-        qm::qmm::Point rec = point_of(i + 1, p.cell, p.radius.value_or(0), p.active.value_or(false));
+        const map::PointSpec& p = map.point[i].value;
+        qm::qmm::Point rec = point_of(i + 1, p.cell, p.radius, p.active);
         auto rawed = raw_point(where, "point[" + std::to_string(i) + "]", p, rec);
         if (!rawed) return base::err(std::move(rawed.error()));
         s.points.push_back(rec);
@@ -384,49 +384,42 @@ Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, co
     // 9. Victory.
     std::uint8_t captured = 0;
     std::array<std::uint8_t, 2> army_values{};
-    const map::Victory& v = map.victory;
     if (!has_events) {
-        switch (v.kind) {
-        case map::VictoryKind::DefeatAll: {
+        if (std::holds_alternative<map::DefeatAll>(v)) {
             std::size_t k = 0;
             for (std::size_t i = 0; i < map.army.size() && k < 2; ++i)
-                if (map.army[i].faction == "enemy") army_values[k++] = static_cast<std::uint8_t>(i + 1);
-            break;
-        }
-        case map::VictoryKind::DefeatArmy: {
-            const auto it = std::find_if(map.army.begin(), map.army.end(), [&](const auto& a) { return a.id == v.army; });
-            if (it == map.army.end()) return fail(where + ": victory: no army `" + v.army + "`");
+                if (map.army[i].value.faction == "enemy") army_values[k++] = static_cast<std::uint8_t>(i + 1);
+        } else if (const auto* d = std::get_if<map::DefeatArmy>(&v)) {
+            const auto it = std::find_if(map.army.begin(), map.army.end(), [&](const auto& a) { return a.value.id == d->army; });
+            if (it == map.army.end()) return fail(where + ": victory: no army `" + d->army + "`");
             army_values[0] = static_cast<std::uint8_t>(it - map.army.begin() + 1);
-            break;
-        }
-        case map::VictoryKind::Capture: {
+        } else if (const auto* cap = std::get_if<map::Capture>(&v)) {
             const auto it = std::find_if(map.building.begin(), map.building.end(),
-                                         [&](const auto& b) { return b.id == v.building; });
-            if (it == map.building.end()) return fail(where + ": victory: no building `" + v.building + "`");
+                                         [&](const auto& b) { return b.value.id == cap->building; });
+            if (it == map.building.end()) return fail(where + ": victory: no building `" + cap->building + "`");
             captured = static_cast<std::uint8_t>(std::min<std::ptrdiff_t>(it - map.building.begin() + 1, 255));
-            break;
-        }
-        case map::VictoryKind::Reach: {
-            qm::qmm::Point p = point_of(s.points.size() + 1, v.cell, 0, false);
-            p.model = 9;
+        } else if (const auto* goal = std::get_if<map::Reach>(&v)) {
+            qm::qmm::Point p = point_of(s.points.size() + 1, goal->cell, 0, false);
             p.events[0] = 1;
             p.event_count = 1;
             s.points.push_back(p);
-            break;
-        }
-        case map::VictoryKind::Qmm: {
+        } else {
             diag::Report r;
             r.push(diag::Severity::Error, where, std::nullopt,
                    "victory: kind = \"qmm\" needs `events.qmm.toml` in the map folder");
             return base::err(std::move(r));
         }
-        }
     }
 
     // 10. Victory message.
     std::string message;
-    if (v.kind != map::VictoryKind::Qmm && v.message) {
-        auto m = c.text(*v.message);
+    const std::optional<std::string> wanted =
+        std::visit([](const auto& kind) -> std::optional<std::string> {
+            if constexpr (requires { kind.message; }) return kind.message;
+            else return std::nullopt;
+        }, v);
+    if (wanted) {
+        auto m = c.text(*wanted);
         if (!m) return fail(m.error());
         message = std::move(*m);
     }
@@ -470,13 +463,13 @@ Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, co
 
     // 13. Events.
     if (!has_events) {
-        qm::qmm::Event e = victory_event(v.kind, *start, captured, army_values);
+        qm::qmm::Event e = victory_event(v, *start, captured, army_values);
         e.title = *title + "#VICTORY";
         e.message = std::move(message);
         s.events.push_back(std::move(e));
         if (!raw_victory) h.victory_event = 1;
     } else {
-        const auto& specs = *entry->second.events;
+        const auto& specs = entry->second.events->event;
         s.events.reserve(specs.size());
         for (std::size_t n = 0; n < specs.size(); ++n) {
             const auto text_or_empty = [&](const char* part) {

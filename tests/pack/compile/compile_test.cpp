@@ -131,15 +131,15 @@ TEST(PackCompile, TextsFallBackToTheFirstLanguageByCode) {
 TEST(PackCompile, MissingMapsNameThePackagesMaps) {
     auto p = package();
     p.maps.clear();
-    add_map(p, "west", 8, 6, map_file());
-    add_map(p, "east", 8, 6, map_file());
+    add_map(p, "west", 50, 50, map_file());
+    add_map(p, "east", 50, 50, map_file());
     EXPECT_EQ(only_message(compile_map(p, tables(), "en", "north").error()),
               "no map `north` in the package: its maps are east, west");
     p.maps.clear();
     EXPECT_EQ(only_message(compile_map(p, tables(), "en", "north").error()),
               "no map `north` in the package: its maps are none");
-    add_map(p, "torn", 8, 6, map_file());
-    p.maps["torn"].file.reset();
+    add_map(p, "torn", 50, 50, map_file());
+    p.maps["torn"].map.reset();
     EXPECT_EQ(only_message(compile_map(p, tables(), "en", "torn").error()), "maps/torn/map.toml does not parse");
 }
 
@@ -175,11 +175,11 @@ TEST(PackCompile, UnitReferencesOfTroops) {
 
 TEST(PackCompile, MapNamesResolveTheStorysNames) {
     auto p = package();
-    auto& m = *p.maps["small"].file;
-    m.army = {army("wolves"), army("crows"), army("wolves")};
-    m.army[1].battle = "battles/crows.toml";
-    m.building = {building("mill", "fort"), building("keep", "castle")};
-    m.building[1].cell = {7, 5};
+    auto& m = *p.maps["small"].map;
+    m.army = {placed(army("wolves")), placed(army("crows")), placed(army("wolves"))};
+    m.army[1].value.battle = "battles/crows.toml";
+    m.building = {placed(building("mill", "fort")), placed(building("keep", "castle"))};
+    m.building[1].value.cell = {7, 5};
     auto c = compile_map(p, tables(), "en", "small");
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     const pack::resolve::Resolve& r = c->names;
@@ -209,7 +209,7 @@ TEST(PackCompile, TheStudioBuildMeasuresFootprintsFirst) {
         auto b = building("mill", "town");
         b.cell = {9, 9};
         b.size = k.size;
-        p.maps["big"].file->building = {b};
+        p.maps["big"].map->building = {placed(b)};
         auto c = pack::compile::compile_drawn(p, tables(), "en", "big");
         if (*k.error) {
             ASSERT_FALSE(c.ok());

@@ -27,9 +27,9 @@ std::vector<std::uint8_t> bytes_of(const R& r) {
 
 TEST(PackGolden, AuthoredHeaderAndVictoryEvent) {
     auto p = package();
-    auto& m = *p.maps["small"].file;
+    auto& m = *p.maps["small"].map;
     m.hero.troops = {{"a", 1, 5}};
-    for (const char* f : {"player", "enemy", "ally", "ally", "enemy", "enemy"}) m.army.push_back(army(f, f));
+    for (const char* f : {"player", "enemy", "ally", "ally", "enemy", "enemy"}) m.army.push_back(placed(army(f, f)));
     auto c = pack::compile::compile_map(p, tables(), "en", "small");
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     auto payload = c->scenario.to_payload();
@@ -60,16 +60,15 @@ TEST(PackGolden, ImportedPackageRecords) {
     b.ext = table("[qmm]\n" + slots +
                   "picture_variant = 2\nevent_count = 3\nowner_army = 7\nlinked_building = 2\nmana_max = 9\n"
                   "start_for = [1, 0, 1]\nprice_min = 513\nrelations = [-1, 2, -3, 4]\nunknown_342 = [1,2,3,4,5,6,7,8]\n");
-    m.building = {b};
-    pack::map::PointSpec pt{"lamp", {3, 2}, 5, true, std::nullopt, 0};
+    m.building = {placed(b)};
+    pack::map::PointSpec pt{"lamp", {3, 2}, 5, true, std::nullopt};
     std::string unknown = "unknown_41 = [";
     for (int i = 0; i < 58; ++i) unknown += std::to_string((i * 3) % 256) + (i < 57 ? "," : "]\n");
     pt.ext = table("[qmm]\nserial = 7\npriorities = [1, 2, 3, 4]\nevent_slots = [1,2,3,4,5,6,7,8,9,10]\n"
                    "event_count = 2\nactive_duration = 300\n" + unknown);
-    m.point = {pt};
-    m.victory.kind = pack::map::VictoryKind::Capture;
-    m.victory.building = "keep";
-    add_map(p, "old", 8, 6, m);
+    m.point = {placed(pt)};
+    m.victory.value = pack::map::Capture{"keep", std::nullopt};
+    add_map(p, "old", 50, 50, m);
     auto c = pack::compile::compile_map(p, tables(), "en", "old");
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     EXPECT_EQ(bytes_of(c->scenario.buildings.at(0)), golden("building.bin"));

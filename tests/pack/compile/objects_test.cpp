@@ -70,8 +70,8 @@ TEST(PackObjects, DrawingOrderIsByRowThenColumnUnlessImported) {
 
     // Through a compile: sorted for an authored package, kept for an import.
     auto p = package();
-    auto& m = *p.maps["small"].file;
-    m.object = {object("trees", {5, 1}, 1), object("trees", {2, 3}, 2), object("trees", {1, 1}, 3)};
+    auto& m = *p.maps["small"].map;
+    m.object = {placed(object("trees", {5, 1}, 1)), placed(object("trees", {2, 3}, 2)), placed(object("trees", {1, 1}, 3))};
     auto c = pack::compile::compile_map(p, tables(), "en", "small");
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(c->order.position, (std::vector<std::uint32_t>{1, 2, 0}));
@@ -83,7 +83,7 @@ TEST(PackObjects, DrawingOrderIsByRowThenColumnUnlessImported) {
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(c->order.position, (std::vector<std::uint32_t>{0, 1, 2}));
     EXPECT_FALSE(c->order.sorted);
-    m.object.push_back(object("lake", {1, 1}, std::nullopt));
+    m.object.push_back(placed(object("lake", {1, 1}, std::nullopt)));
     EXPECT_EQ(pack::compile::compile_map(p, tables(), "en", "small").error().diagnostics.at(0).message,
               "maps/small/map.toml: object kind `lake`");
 }

@@ -60,10 +60,10 @@ TEST(PackRecords, BuildingsFromTheirReadableKeys) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         auto p = package();
-        auto& m = *p.maps["big"].file;
-        for (std::size_t i = 0; i < 16; ++i) m.relations[i] = static_cast<std::int64_t>(i) - 8;
-        m.building = {k.spec};
-        m.building[0].cell = {9, 9};
+        auto& m = *p.maps["big"].map;
+        for (std::size_t i = 0; i < 16; ++i) m.relations[i / 4][i % 4] = static_cast<std::int8_t>(static_cast<int>(i) - 8);
+        m.building = {placed(k.spec)};
+        m.building[0].value.cell = {9, 9};
         auto c = compile(p);
         if (*k.error) {
             ASSERT_FALSE(c.ok());
@@ -110,7 +110,7 @@ TEST(PackRecords, BuildingsFromTheirReadableKeys) {
     auto p = package();
     auto b = building("bank", "market");
     b.income = 100;
-    p.maps["big"].file->building = {b};
+    p.maps["big"].map->building = {placed(b)};
     EXPECT_EQ(u16(&bytes_of(compile(p)->scenario.buildings[0])[296]), 400);
 }
 
@@ -147,7 +147,7 @@ TEST(PackRecords, ArmiesFromTheirReadableKeys) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         auto p = package();
-        p.maps["big"].file->army = {army("first"), k.spec};
+        p.maps["big"].map->army = {placed(army("first")), placed(k.spec)};
         auto c = compile(p);
         if (*k.error) {
             ASSERT_FALSE(c.ok());
@@ -188,7 +188,7 @@ TEST(PackRecords, ArmiesFromTheirReadableKeys) {
     auto p = package();
     auto a = army("t");
     a.troops = {{"b", 3, 1}};
-    p.maps["big"].file->army = {a};
+    p.maps["big"].map->army = {placed(a)};
     auto c = compile(p);
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(c->scenario.armies[0].leader, 201);
@@ -197,10 +197,10 @@ TEST(PackRecords, ArmiesFromTheirReadableKeys) {
 
 TEST(PackRecords, LeadersBecomeNamedCharactersInArmyOrder) {
     auto p = package();
-    auto& m = *p.maps["big"].file;
-    m.army = {army("x"), army("y"), army("z")};
-    m.army[0].leader = pack::map::LeaderSpec{"c", 4, "map.leader"};
-    m.army[2].leader = pack::map::LeaderSpec{"qm:knight", 0, "map.army"};
+    auto& m = *p.maps["big"].map;
+    m.army = {placed(army("x")), placed(army("y")), placed(army("z"))};
+    m.army[0].value.leader = pack::map::LeaderSpec{"c", 4, "map.leader"};
+    m.army[2].value.leader = pack::map::LeaderSpec{"qm:knight", 0, "map.army"};
     auto c = compile(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     const auto& s = c->scenario;
@@ -214,11 +214,11 @@ TEST(PackRecords, LeadersBecomeNamedCharactersInArmyOrder) {
     EXPECT_EQ(s.armies[0].leader_name, "Olmar");
     EXPECT_EQ(s.armies[2].leader_name, "Raiders");
 
-    m.army[1].leader = pack::map::LeaderSpec{"zz", 1, "map.leader"};
+    m.army[1].value.leader = pack::map::LeaderSpec{"zz", 1, "map.leader"};
     EXPECT_EQ(only_message(compile(p).error()), "maps/big/map.toml: army `y`: leader: no unit `zz` in the package");
 
     // The raw list replaces the leaders' characters; each leader must be found in it.
-    m.army[1].leader.reset();
+    m.army[1].value.leader.reset();
     m.ext = table("[qmm]\nnamed_characters = [{ name = \"map.army\", unit = 1 }, { name = \"map.leader\", unit = 202 }]\n");
     c = compile(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
@@ -231,7 +231,7 @@ TEST(PackRecords, LeadersBecomeNamedCharactersInArmyOrder) {
 
 TEST(PackRecords, PointsAreLanternsOrEventPoints) {
     auto p = package();
-    p.maps["big"].file->point = {{"a", {3, 4}, 6, true, std::nullopt, 0}, {"b", {5, 6}, std::nullopt, std::nullopt, std::nullopt, 0}};
+    p.maps["big"].map->point = {placed(pack::map::PointSpec{"a", {3, 4}, 6, true, std::nullopt}), placed(pack::map::PointSpec{"b", {5, 6}, 0, false, std::nullopt})};
     auto c = compile(p);
     ASSERT_TRUE(c.ok());
     const auto& pts = c->scenario.points;
@@ -279,15 +279,15 @@ TEST(PackRecords, RawFieldsAndTheirMessages) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.ext);
         auto p = package();
-        auto& m = *p.maps["big"].file;
-        m.building = {building("b0", "fort"), building("b1", "fort"), building("b2", "fort")};
-        m.army = {army("a0")};
-        m.point = {{"p0", {1, 1}, 0, true, std::nullopt, 0}};
+        auto& m = *p.maps["big"].map;
+        m.building = {placed(building("b0", "fort")), placed(building("b1", "fort")), placed(building("b2", "fort"))};
+        m.army = {placed(army("a0"))};
+        m.point = {placed(pack::map::PointSpec{"p0", {1, 1}, 0, true, std::nullopt})};
         const std::string record = k.record;
         auto ext = table(k.ext);
-        if (record == "building") m.building[static_cast<std::size_t>(k.index)].ext = ext;
-        if (record == "army") m.army[0].ext = ext;
-        if (record == "point") m.point[0].ext = ext;
+        if (record == "building") m.building[static_cast<std::size_t>(k.index)].value.ext = ext;
+        if (record == "army") m.army[0].value.ext = ext;
+        if (record == "point") m.point[0].value.ext = ext;
         auto c = compile(p);
         if (*k.error) {
             ASSERT_FALSE(c.ok());
@@ -300,18 +300,18 @@ TEST(PackRecords, RawFieldsAndTheirMessages) {
 
 TEST(PackRecords, RawFieldsLandAtTheirPlaces) {
     auto p = package();
-    auto& m = *p.maps["big"].file;
+    auto& m = *p.maps["big"].map;
     auto b = building("b0", "fort");
     b.recruit = {{"a", 1, 3}};
     b.ext = table("[qmm]\nbarracks = [{},{},{},{},{},{}]\nprice_min = 513\nowner_name = \"Ulf\"\nrelations = [-1, 2, -3, 4]\n"
                   "mana_max = 9\nunknown_342 = [1,2,3,4,5,6,7,8]\n");
     auto a = army("a0");
     a.ext = table("[qmm]\nid = 9\naggression = -5\ndescription = \"old\"\ntactical_cost_2 = 258\ntroops = [{},{},{},{},{},{ unit = 4, level = 1, count = 2 }]\n");
-    m.building = {b};
-    m.army = {a};
-    pack::map::PointSpec pt{"p0", {1, 1}, 0, true, std::nullopt, 0};
+    m.building = {placed(b)};
+    m.army = {placed(a)};
+    pack::map::PointSpec pt{"p0", {1, 1}, 0, true, std::nullopt};
     pt.ext = table("[qmm]\npriorities = [1, 2, 3, 65535]\nserial = 7\nevent_count = 2\n");
-    m.point = {pt};
+    m.point = {placed(pt)};
     auto c = compile(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     const auto& bl = c->scenario.buildings[0];

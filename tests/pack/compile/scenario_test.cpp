@@ -53,7 +53,7 @@ TEST(PackScenario, StartDatesAreGameMinutesIn64Bits) {
         }
     }
     auto p = package();
-    p.maps["small"].file->start_date = "1-01-01";
+    p.maps["small"].map->start_date = "1-01-01";
     auto c = compile(p);
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(c->scenario.header.start_value, 518400u);
@@ -72,8 +72,8 @@ TEST(PackScenario, DefeatAllTakesTheFirstTwoEnemyArmies) {
     };
     for (const Case& k : cases) {
         auto p = package();
-        auto& m = *p.maps["small"].file;
-        for (std::size_t i = 0; i < k.factions.size(); ++i) m.army.push_back(army("a" + std::to_string(i), k.factions[i]));
+        auto& m = *p.maps["small"].map;
+        for (std::size_t i = 0; i < k.factions.size(); ++i) m.army.push_back(placed(army("a" + std::to_string(i), k.factions[i])));
         auto c = compile(p);
         ASSERT_TRUE(c.ok()) << c.error().to_text();
         const auto b = event_bytes(c->scenario.events.at(0));
@@ -85,14 +85,11 @@ TEST(PackScenario, DefeatAllTakesTheFirstTwoEnemyArmies) {
 
 TEST(PackScenario, VictoryKindsSetTheirEventBytes) {
     auto p = package();
-    auto& m = *p.maps["small"].file;
-    m.army = {army("x"), army("boss")};
-    m.building = {building("mill", "fort"), building("keep", "fort")};
-    m.building[1].cell = {6, 5};
-    m.victory.message = "map.won";
-
-    m.victory.kind = pack::map::VictoryKind::Capture;
-    m.victory.building = "keep";
+    auto& m = *p.maps["small"].map;
+    m.army = {placed(army("x")), placed(army("boss"))};
+    m.building = {placed(building("mill", "fort")), placed(building("keep", "fort"))};
+    m.building[1].value.cell = {6, 5};
+    m.victory.value = pack::map::Capture{"keep", "map.won"};
     auto c = compile(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     auto b = event_bytes(c->scenario.events.at(0));
@@ -105,18 +102,16 @@ TEST(PackScenario, VictoryKindsSetTheirEventBytes) {
     EXPECT_EQ(c->scenario.events[0].message, "The ford is ours.");
     EXPECT_EQ(c->scenario.header.victory_event, 1);
 
-    m.victory.kind = pack::map::VictoryKind::DefeatArmy;
-    m.victory.army = "boss";
+    m.victory.value = pack::map::DefeatArmy{"boss", std::nullopt};
     b = event_bytes(compile(p)->scenario.events.at(0));
     EXPECT_EQ(b[66], 1);
     EXPECT_EQ(b[67], 2);
     EXPECT_EQ(b[68], 0);
-    m.victory.army = "nobody";
+    m.victory.value = pack::map::DefeatArmy{"nobody", std::nullopt};
     EXPECT_EQ(only_message(compile(p).error()), "maps/small/map.toml: victory: no army `nobody`");
 
-    m.victory.kind = pack::map::VictoryKind::Reach;
-    m.victory.cell = {7, 5};
-    m.point.push_back({"lamp", {2, 2}, 3, true, std::nullopt, 0});
+    m.victory.value = pack::map::Reach{{7, 5}, std::nullopt};
+    m.point.push_back(placed(pack::map::PointSpec{"lamp", {2, 2}, 3, true, std::nullopt}));
     c = compile(p);
     ASSERT_TRUE(c.ok());
     b = event_bytes(c->scenario.events.at(0));
@@ -129,7 +124,7 @@ TEST(PackScenario, VictoryKindsSetTheirEventBytes) {
     EXPECT_EQ(goal.events[0], 1);
     EXPECT_EQ(goal.event_count, 1);
 
-    m.victory.kind = pack::map::VictoryKind::Qmm;
+    m.victory.value = pack::map::Qmm{};
     auto refused = compile(p);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().diagnostics.at(0).file, "maps/small/map.toml");
@@ -140,9 +135,9 @@ TEST(PackScenario, VictoryKindsSetTheirEventBytes) {
 TEST(PackScenario, AnEventsFileReplacesTheVictoryEvent) {
     auto p = package();
     auto& entry = p.maps["small"];
-    entry.file->victory.kind = pack::map::VictoryKind::DefeatArmy;
-    entry.file->victory.army = "nobody";  // not this Part's to refuse with an events file
-    entry.events = std::vector<pack::qmm_events::EventSpec>(2);
+    // A victory naming no army is not refused with an events file.
+    entry.map->victory.value = pack::map::DefeatArmy{"nobody", std::nullopt};
+    entry.events = pack::qmm_events::EventFile{std::vector<pack::qmm_events::EventSpec>(2)};
     p.texts["en"]["event.1.title"] = "Dawn";
     auto c = compile(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
@@ -164,9 +159,9 @@ TEST(PackScenario, AnEventsFileReplacesTheVictoryEvent) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.ext);
-        entry.file->ext = table(k.ext);
-        entry.events = std::vector<pack::qmm_events::EventSpec>(k.events);
-        entry.file->victory.kind = pack::map::VictoryKind::Qmm;
+        entry.map->ext = table(k.ext);
+        entry.events = pack::qmm_events::EventFile{std::vector<pack::qmm_events::EventSpec>(k.events)};
+        entry.map->victory.value = pack::map::Qmm{};
         auto got = compile(p);
         if (*k.error) {
             ASSERT_FALSE(got.ok());
@@ -179,16 +174,16 @@ TEST(PackScenario, AnEventsFileReplacesTheVictoryEvent) {
     }
     // Without an events file the check runs too; a raw victory_event is kept.
     entry.events.reset();
-    entry.file->victory.kind = pack::map::VictoryKind::DefeatAll;
-    entry.file->ext = table("[qmm]\nvictory_event = 2\n");
+    entry.map->victory.value = pack::map::DefeatAll{};
+    entry.map->ext = table("[qmm]\nvictory_event = 2\n");
     EXPECT_EQ(only_message(compile(p).error()), "[ext.qmm] victory_event is 2, but the events file holds 1 event");
-    entry.file->ext = table("[qmm]\nvictory_event = 0\n");
+    entry.map->ext = table("[qmm]\nvictory_event = 0\n");
     EXPECT_EQ(compile(p)->scenario.header.victory_event, 0);
 }
 
 TEST(PackScenario, HeroClassesAreOfferedByTheirStartCell) {
     auto p = package();
-    auto& hero = p.maps["small"].file->hero;
+    auto& hero = p.maps["small"].map->hero;
     hero.classes = {"ranger", "knight"};
     hero.troops = {{"a", 1, 5}, {"qm:knight", 0, 2}, {"c", 3, 1}, {"a", 2, 1}, {"a", 2, 1}, {"a", 2, 1}, {"c", 9, 9}};
     auto c = compile(p);
@@ -216,11 +211,11 @@ TEST(PackScenario, HeroClassesAreOfferedByTheirStartCell) {
 TEST(PackScenario, NamedCharactersHoldThirtyTwo) {
     for (const std::size_t n : {32u, 33u}) {
         auto p = package();
-        auto& m = *p.maps["small"].file;
+        auto& m = *p.maps["small"].map;
         for (std::size_t i = 0; i < n; ++i) {
             auto a = army("a" + std::to_string(i));
             a.leader = pack::map::LeaderSpec{i % 2 ? "c" : "qm:knight", 2, "map.leader"};
-            m.army.push_back(a);
+            m.army.push_back(placed(a));
         }
         auto c = compile(p);
         if (n == 33) {
@@ -245,16 +240,16 @@ TEST(PackScenario, NamedCharactersHoldThirtyTwo) {
 TEST(PackScenario, TerrainProblemsAreEachReportedAtThePicture) {
     auto p = package();
     // Three colours outside the palette.
-    std::vector<std::uint8_t> codes(8 * 6, 5);
+    std::vector<std::uint8_t> codes(50 * 50, 5);
     auto palette = pack::terrain::Palette::defaults();
     auto odd = palette;
-    odd.rgb[0] = 0x010203;
-    odd.rgb[1] = 0x040506;
-    odd.rgb[2] = 0x070809;
+    odd.colours[0] = {1, 2, 3};
+    odd.colours[1] = {4, 5, 6};
+    odd.colours[2] = {7, 8, 9};
     codes[3] = 0;
     codes[10] = 1;
     codes[20] = 2;
-    const auto png = pack::terrain::encode(8, 6, codes, odd);
+    const auto png = pack::terrain::encode(pack::terrain::TerrainGrid{codes, 50, 50}, odd);
     p.files.files["maps/small/terrain.png"] = std::string(png.begin(), png.end());
     auto c = compile(p);
     ASSERT_FALSE(c.ok());
@@ -267,29 +262,28 @@ TEST(PackScenario, TerrainProblemsAreEachReportedAtThePicture) {
     p.files.files.erase("maps/small/terrain.png");
     EXPECT_EQ(only_message(compile(p).error()), "maps/small/terrain.png is missing");
     p = package();
-    p.maps["small"].file->terrain_palette["lava"] = "#ffffff";
-    EXPECT_EQ(only_message(compile(p).error()),
-              "maps/small/map.toml: terrain_palette: unknown terrain kind `lava`");
+    p.maps["small"].map->terrain_palette["lava"] = "#ffffff";
+    EXPECT_EQ(only_message(compile(p).error()).rfind("maps/small/map.toml: `lava` is not a terrain kind", 0), 0u);
     const auto big = compile(package(), "big");
     ASSERT_TRUE(big.ok());
-    EXPECT_EQ(big->scenario.header.width, 12u);
-    EXPECT_EQ(big->scenario.header.height, 10u);
-    EXPECT_EQ(big->scenario.terrain.size(), 120u);
+    EXPECT_EQ(big->scenario.header.width, 100u);
+    EXPECT_EQ(big->scenario.header.height, 50u);
+    EXPECT_EQ(big->scenario.terrain.size(), 5000u);
 }
 
 TEST(PackScenario, RecordCountsFitTheirNumberBytes) {
     auto p = package();
-    auto& m = *p.maps["big"].file;
-    for (int i = 0; i < 256; ++i) m.army.push_back(army("a" + std::to_string(i)));
+    auto& m = *p.maps["big"].map;
+    for (int i = 0; i < 256; ++i) m.army.push_back(placed(army("a" + std::to_string(i))));
     auto c = compile(p, "big");
     ASSERT_FALSE(c.ok());
     EXPECT_EQ(only_message(c.error()), "256 armies: a map holds 255 at most");
     m.army.resize(255);
     EXPECT_TRUE(compile(p, "big").ok());
     // The reach victory's point counts.
-    for (int i = 0; i < 255; ++i) m.point.push_back({"p", {1, 1}, 0, false, std::nullopt, 0});
+    for (int i = 0; i < 255; ++i) m.point.push_back(placed(pack::map::PointSpec{"p", {1, 1}, 0, false, std::nullopt}));
     EXPECT_TRUE(compile(p, "big").ok());
-    m.victory.kind = pack::map::VictoryKind::Reach;
+    m.victory.value = pack::map::Reach{{3, 3}, std::nullopt};
     EXPECT_EQ(only_message(compile(p, "big").error()), "256 points: a map holds 255 at most");
 }
 
@@ -298,19 +292,19 @@ TEST(PackScenario, UnitIdsPastOneByteAreRefusedNotCut) {
     for (int i = 0; i < 60; ++i) add_unit(p, unit("x" + std::to_string(i), "qm:knight"));
     p.texts["en"]["unit.x57"] = "X";
     for (int i = 0; i < 60; ++i) p.texts["en"]["unit.x" + std::to_string(i)] = "X";
-    auto& m = *p.maps["small"].file;  // x57 is unit 260
+    auto& m = *p.maps["small"].map;  // x57 is unit 260
     auto b = building("camp", "fort");
     b.recruit = {{"x57", 1, 1}};
-    m.building = {b};
+    m.building = {placed(b)};
     EXPECT_EQ(only_message(compile(p).error()), "maps/small/map.toml: building `camp`: unit 260 does not fit a troop slot");
     m.building.clear();
     auto a = army("band");
     a.leader = pack::map::LeaderSpec{"x57", 1, "map.leader"};
-    m.army = {a};
+    m.army = {placed(a)};
     EXPECT_EQ(only_message(compile(p).error()),
               "maps/small/map.toml: army `band`: leader: unit 260 does not fit a troop slot");
-    m.army[0].leader.reset();
-    m.army[0].troops = {{"x57", 1, 1}};
+    m.army[0].value.leader.reset();
+    m.army[0].value.troops = {{"x57", 1, 1}};
     EXPECT_EQ(only_message(compile(p).error()), "maps/small/map.toml: army `band`: unit 260 does not fit a troop slot");
     m.army.clear();
     m.hero.troops = {{"x57", 1, 1}};

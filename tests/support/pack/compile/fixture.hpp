@@ -43,9 +43,15 @@ inline void add_item(pack::load::Package& p, pack::content::ItemSpec i) {
 }
 
 inline std::string terrain_png(std::uint32_t w, std::uint32_t h, std::uint8_t code = 5) {
-    const std::vector<std::uint8_t> codes(std::size_t(w) * h, code);
-    const auto png = pack::terrain::encode(w, h, codes, pack::terrain::Palette::defaults());
+    const pack::terrain::TerrainGrid grid{std::vector<std::uint8_t>(std::size_t(w) * h, code), w, h};
+    const auto png = pack::terrain::encode(grid, pack::terrain::Palette::defaults());
     return std::string(png.begin(), png.end());
+}
+
+// A record of a map list, at no place in a file.
+template <class T>
+pack::read::Spanned<T> placed(T value) {
+    return {{}, std::move(value)};
 }
 
 // A map with a title, a start date, a hero knight at (1, 1) and a
@@ -54,7 +60,7 @@ inline pack::map::MapFile map_file() {
     pack::map::MapFile m;
     m.title = "map.title";
     m.start_date = "1300-04-01";
-    for (std::size_t i = 0; i < 16; ++i) m.relations[i] = static_cast<std::int64_t>(i / 4) - 1;
+    for (std::size_t i = 0; i < 16; ++i) m.relations[i / 4][i % 4] = static_cast<std::int8_t>(static_cast<int>(i / 4) - 1);
     m.hero.cell = {1, 1};
     m.hero.classes = {"knight"};
     m.hero.gold = 500;
@@ -90,7 +96,8 @@ inline pack::map::ArmySpec army(std::string id, std::string faction = "enemy", s
 }
 
 // Units a (a militiaman with 30 hits), b (a copy of a) and c (a knight);
-// items sword and sword2; maps small (8 × 6) and big (12 × 10).
+// items sword and sword2; maps small (50 × 50) and big (100 × 50), sizes the
+// terrain picture allows.
 inline pack::load::Package package() {
     pack::load::Package p;
     auto a = unit("a", "qm:militiaman");
@@ -109,8 +116,8 @@ inline pack::load::Package package() {
     en["map.army"] = "Raiders";
     en["map.leader"] = "Olmar";
     en["map.won"] = "The ford is ours.";
-    add_map(p, "small", 8, 6, map_file());
-    add_map(p, "big", 12, 10, map_file());
+    add_map(p, "small", 50, 50, map_file());
+    add_map(p, "big", 100, 50, map_file());
     return p;
 }
 

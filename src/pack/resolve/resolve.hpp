@@ -1,4 +1,4 @@
-// Stand-in for pack::resolve: the four name lookups of a map, as an interface the package compiler's MapNames will implement.
+// The four name lookups of a map through which the story compiler turns names into numbers; the package compiler's MapNames implements them.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,44 @@
+// A package map becomes one source-game scenario: terrain, header, hero
+// starts, objects, records, victory, events and named characters.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "pack/compile/compile.hpp"
+#include "pack/diag/report.hpp"
+#include "pack/map/map.hpp"
+#include "qm/qmm/scenario.hpp"
+
+namespace pack::compile {
+
+// Six slots of (unit, level - 1, count); troops past the sixth are dropped.
+base::Result<std::array<std::uint8_t, 18>, std::string> troop_slots(const std::vector<map::TroopSpec>& troops,
+                                                                    const Ids& unit_ids);
+
+// Game minutes of a start date: y × 518,400 + (m − 1) × 43,200 + (d − 1) × 1,440.
+base::Result<std::uint32_t, std::string> start_minutes(std::string_view where, std::string_view date);
+
+struct Built {
+    qm::qmm::Scenario scenario;
+    std::vector<std::uint32_t> position;
+};
+Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, const Texts& texts,
+                           std::string_view where, std::string_view map_id, const map::MapFile& map);
+
+// The raw `ext.qmm` fields of one record over it (label: "building[2]" and so on).
+Compile<base::Unit> raw_building(std::string_view where, std::string_view label, const map::BuildingSpec& spec,
+                                 qm::qmm::Building& record);
+Compile<base::Unit> raw_army(std::string_view where, std::string_view label, const map::ArmySpec& spec,
+                             qm::qmm::Army& record);
+Compile<base::Unit> raw_point(std::string_view where, std::string_view label, const map::PointSpec& spec,
+                              qm::qmm::Point& record);
+
+// The raw key names of "building", "army" or "point" records, sorted.
+std::vector<std::string_view> raw_names(std::string_view record);
+
+}  // namespace pack::compile

@@ -110,6 +110,30 @@ std::pair<Package, diag::Report> Package::parse(files::Files set) {
                         "not read: a map is maps/<id>/map.toml with maps/<id>/terrain.png");
     }
 
+    // A map folder is a map only with its map.toml; the events are read first
+    // so their problems come before the map's.
+    for (auto it = all.lower_bound("maps/"); it != all.end() && it->first.starts_with("maps/"); ++it) {
+        const std::string& path = it->first;
+        const std::string_view rest = std::string_view(path).substr(5);
+        const auto slash = rest.find('/');
+        if (slash == std::string_view::npos || slash == 0 || rest.substr(slash + 1) != "map.toml") continue;
+        map::MapEntry entry;
+        entry.id = std::string(rest.substr(0, slash));
+        entry.file = path;
+        const std::string events_path = "maps/" + entry.id + "/events.qmm.toml";
+        if (const auto text = text_of(all, events_path, report)) {
+            auto events = qmm_events::read_events(*text);
+            if (events.ok()) entry.events = std::move(*events);
+            else failed(report, events_path, *text, events.error());
+        }
+        if (const auto text = text_of(all, path, report)) {
+            auto m = map::read_map(*text);
+            if (m.ok()) entry.map = std::move(*m);
+            else failed(report, path, *text, m.error());
+        }
+        p.maps.emplace(entry.id, std::move(entry));
+    }
+
     p.report = report;
     return {std::move(p), std::move(report)};
 }

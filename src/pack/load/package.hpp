@@ -16,6 +16,7 @@
 #include "pack/files/files.hpp"
 #include "pack/load/line.hpp"
 #include "pack/manifest/manifest.hpp"
+#include "pack/map/map.hpp"
 #include "pack/texts/flatten.hpp"
 #include "pack/triggers/triggers.hpp"
 
@@ -37,6 +38,7 @@ struct Package {
     std::vector<Located<triggers::Var>> vars;
     std::vector<Located<triggers::Trigger>> triggers;
     std::vector<Located<triggers::Dialog>> dialogs;
+    std::map<std::string, map::MapEntry> maps;  // by map id
     diag::Report report;
 
     static std::pair<Package, diag::Report> parse(files::Files files);

@@ -5,8 +5,11 @@ namespace qm::qmm {
 std::optional<FlagScript> FlagScript::from_title(std::string_view title) {
     const size_t pct = title.find('%');
     if (pct == std::string_view::npos) return std::nullopt;
+    return parse(title.substr(pct + 1));
+}
+
+FlagScript FlagScript::parse(std::string_view script) {
     FlagScript f;
-    const std::string_view script = title.substr(pct + 1);
     f.script = std::string(script);
     const size_t eq = script.find('=');
     const std::string_view name = script.substr(0, eq);

@@ -18,6 +18,9 @@ struct FlagScript {
 
     // None when the title has no "%".
     static std::optional<FlagScript> from_title(std::string_view title);
+    // A script split at its first "=": "+name" or "-name" before it, the
+    // value (or "/value") after it.
+    static FlagScript parse(std::string_view script);
 
     // The part of the script after its first "=", empty when it has none.
     std::string test() const;

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "pack/load/line.hpp"
+#include "qm/error.hpp"
 #include "qm/qmm/fields.hpp"
 #include "qm/qmm/header.hpp"
 #include "qm/qmm/scenario.hpp"
@@ -75,6 +76,25 @@ TEST(PackEvents, EveryKeyLandsInItsRecordBytesThroughThePayload) {
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back->events[0].title, "title");
     EXPECT_EQ(back->events[0].message, "message");
+}
+
+// A picture length written over an event's bytes 163-164 never reads past
+// the end of the pictures.
+TEST(PackEvents, APictureLengthPastThePicturesIsRefused) {
+    const EventFile f = read_ok("[[event]]\nkind = 2\n");
+    qm::qmm::Scenario s;
+    s.events.push_back(f.event[0].to_event("t", "", ""));
+    std::vector<std::uint8_t> payload = s.to_payload();
+    const auto frame = qm::qmm::fields::read_record<qm::qmm::Frame>(payload.data());
+    std::size_t at = qm::qmm::Header::SIZE;
+    for (int i = 0; i < 5; ++i) at += frame.lengths[i];
+    payload[at + 163] = 0xff;
+    payload[at + 164] = 0xff;
+    auto r = qm::qmm::Scenario::parse_payload(payload);
+    ASSERT_FALSE(r.ok());
+    const auto* t = r.error().as<qm::QmError::Truncated>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->what, "event picture");
 }
 
 TEST(PackEvents, SingleKeysLandAsWritten) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pack/load/package.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto [pkg, report] = pack::load::Package::parse(std::move(f));
     check(pkg.maps.size() == 1);
     const auto& entry = pkg.maps.at("m");
-    check(entry.map.has_value() == m.ok());
+    // Text that is not UTF-8 is refused before any reader sees it.
+    check(entry.map.has_value() == (m.ok() && text::is_utf8(in)));
     check(report.diagnostics.size() <= 2);
     const std::uint32_t last = pack::load::line_of(in, in.size());
     for (const auto& d : report.diagnostics)

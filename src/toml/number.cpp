@@ -47,7 +47,8 @@ std::optional<Integer> to_integer(std::string_view s) {
         if (s[i] == '_') continue;
         const int d = digit_value(s[i]);
         if (d < 0 || static_cast<unsigned>(d) >= base) return std::nullopt;
-        if (m > (~U128{0} - static_cast<unsigned>(d)) / base) return std::nullopt;
+        // Below 2^120 a digit more cannot overflow: the 128-bit division waits till then.
+        if ((m >> 120) != 0 && m > (~U128{0} - static_cast<unsigned>(d)) / base) return std::nullopt;
         m = m * base + static_cast<unsigned>(d);
     }
     if (m == 0) n.negative = false;

@@ -74,9 +74,11 @@ bool read_bool(Ctx& c, Value v, bool& out) {
 }
 
 bool read_integer(Ctx& c, Value v, __int128 lo, __int128 hi, const char* type, __int128& out) {
-    if (!convertible(c, v)) return false;
     if (v.kind() != Kind::Integer) return invalid_type(c, v, type);
-    const toml_doc::Integer n = *toml_doc::to_integer(v.literal());
+    // Converted once: the literal is the slow part of a number.
+    const auto parsed = toml_doc::to_integer(v.literal());
+    if (!parsed) return c.fail("integer number overflowed", v.span());
+    const toml_doc::Integer n = *parsed;
     using W = toml_doc::Integer::Width;
     if (n.width == W::I128 || n.width == W::U128)
         return c.fail("invalid type: " + integer_text(n) + ", expected " + type, v.span());

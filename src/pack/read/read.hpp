@@ -179,9 +179,10 @@ template <class T, std::size_t N>
 struct Reader<std::array<T, N>> {
     static bool read(Ctx& c, toml_doc::Value v, std::array<T, N>& out) {
         if (!convertible(c, v)) return false;
-        const std::string expected = "an array of length " + std::to_string(N);
-        if (v.kind() != toml_doc::Kind::Array) return invalid_type(c, v, expected);
-        if (v.size() < N) return c.fail("invalid length " + std::to_string(v.size()) + ", expected " + expected, v.span());
+        auto expected = [] { return "an array of length " + std::to_string(N); };
+        if (v.kind() != toml_doc::Kind::Array) return invalid_type(c, v, expected());
+        if (v.size() < N)
+            return c.fail("invalid length " + std::to_string(v.size()) + ", expected " + expected(), v.span());
         std::size_t i = 0;
         for (toml_doc::Value e : v.elements()) {
             if (i == N) break;

@@ -6,6 +6,8 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include "diag/panic.hpp"
 #include "pack/terrain/terrain.hpp"
@@ -170,11 +172,12 @@ bool write_png(Writing& w, std::uint32_t width, std::uint32_t height, const std:
 
 base::Result<TerrainGrid, std::vector<TerrainProblem>> decode(const std::uint8_t* bytes, std::size_t size,
                                                               const Palette& palette) {
-    std::vector<std::uint8_t> pixels(std::size_t(MAX_SIDE) * MAX_SIDE * 4);
+    // Every byte that is looked at is written by the decoder first.
+    const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(MAX_SIDE) * MAX_SIDE * 4);
     Reading r;
     r.data = bytes;
     r.size = size;
-    r.pixels = pixels.data();
+    r.pixels = pixels.get();
     const Outcome outcome = read_png(r);
     std::vector<TerrainProblem> problems;
     if (outcome == Outcome::HeaderFailed) {
@@ -205,27 +208,60 @@ base::Result<TerrainGrid, std::vector<TerrainProblem>> decode(const std::uint8_t
     grid.width = r.width;
     grid.height = r.height;
     grid.codes.assign(std::size_t(r.width) * r.height, 0);
-    // Colours packed as numbers, so a pixel is a few compares of one word.
+    // Colours packed as numbers and found through a small table, with a hash
+    // chosen so that no two colours share a slot (slot -1: no colour); a
+    // palette no hash separates (one colour twice) is searched in order.
     std::array<std::uint32_t, 16> packed{};
     for (std::size_t i = 0; i < 16; ++i)
         packed[i] = std::uint32_t(palette.colours[i][0]) << 16 | std::uint32_t(palette.colours[i][1]) << 8 |
                     palette.colours[i][2];
+    std::array<std::int8_t, 256> slot{};
+    std::uint32_t multiplier = 0;
+    for (std::uint32_t m = 2654435761u; m != 2654435761u + 64 * 2; m += 2) {
+        slot.fill(-1);
+        bool apart = true;
+        for (std::size_t i = 0; i < 16 && apart; ++i) {
+            std::int8_t& at = slot[(packed[i] * m) >> 24];
+            apart = at == -1;
+            at = static_cast<std::int8_t>(i);
+        }
+        if (apart) {
+            multiplier = m;
+            break;
+        }
+    }
+    auto code_of = [&](std::uint32_t rgb) -> int {
+        if (multiplier) {
+            const int at = slot[(rgb * multiplier) >> 24];
+            return (at >= 0) & (packed[at & 15] == rgb) ? at : -1;
+        }
+        for (int i = 0; i < 16; ++i)
+            if (packed[i] == rgb) return i;
+        return -1;
+    };
+    // One quick pass for the usual good picture; the faults, if any, are
+    // gathered by a second one.
+    auto quick = [&](auto channels) {
+        constexpr unsigned N = decltype(channels)::value;
+        bool bad = false;
+        const std::uint8_t* q = pixels.get();
+        for (std::size_t i = 0; i < grid.codes.size(); ++i, q += N) {
+            const int code = code_of(std::uint32_t(q[0]) << 16 | std::uint32_t(q[1]) << 8 | q[2]);
+            grid.codes[i] = static_cast<std::uint8_t>(code & 15);
+            bad |= (code < 0) | (N == 4 && q[N - 1] != 255);
+        }
+        return bad;
+    };
     const bool alpha = r.channels == 4;
+    if (!(alpha ? quick(std::integral_constant<unsigned, 4>{}) : quick(std::integral_constant<unsigned, 3>{})))
+        return grid;
     std::vector<std::uint32_t> reported;  // faulty values as red, green, blue, alpha
-    const std::uint8_t* px = pixels.data();
-    std::size_t cell = 0;
+    const std::uint8_t* px = pixels.get();
     for (std::uint32_t y = 0; y < r.height; ++y) {
-        for (std::uint32_t x = 0; x < r.width; ++x, ++cell, px += r.channels) {
+        for (std::uint32_t x = 0; x < r.width; ++x, px += r.channels) {
             const std::uint8_t a = alpha ? px[3] : 255;
             const std::uint32_t rgb = std::uint32_t(px[0]) << 16 | std::uint32_t(px[1]) << 8 | px[2];
-            if (a == 255) {
-                std::size_t code = 0;
-                while (code < 16 && packed[code] != rgb) ++code;
-                if (code < 16) {
-                    grid.codes[cell] = static_cast<std::uint8_t>(code);
-                    continue;
-                }
-            }
+            if (a == 255 && code_of(rgb) >= 0) continue;
             const std::uint32_t value = rgb << 8 | a;
             bool seen = false;
             for (std::uint32_t v : reported) seen = seen || v == value;
@@ -241,8 +277,7 @@ base::Result<TerrainGrid, std::vector<TerrainProblem>> decode(const std::uint8_t
             if (problems.size() == MAX_PIXEL_PROBLEMS) return base::err(std::move(problems));
         }
     }
-    if (!problems.empty()) return base::err(std::move(problems));
-    return grid;
+    return base::err(std::move(problems));
 }
 
 std::vector<std::uint8_t> encode(const TerrainGrid& grid, const Palette& palette) {

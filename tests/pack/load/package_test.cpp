@@ -65,7 +65,8 @@ TEST(PackLoad, ReadsInOrderAndReportsInOrder) {
                   report.diagnostics[8].message +
                   "\n"
                   "warning: maps/m1/extra/a.png: not read: a map's files sit directly in its folder\n"
-                  "warning: maps/notes.txt: not read: a map is maps/<id>/map.toml with maps/<id>/terrain.png\n");
+                  "warning: maps/notes.txt: not read: a map is maps/<id>/map.toml with maps/<id>/terrain.png\n"
+                  "error: maps/m1/map.toml:1: missing field `title`\n");
     EXPECT_FALSE(p.manifest);
     EXPECT_EQ(p.texts.size(), 1u);
     EXPECT_EQ(p.texts.at("en"), (pack::texts::Flat{{"greeting", "Hi"}, {"menu.start", "Start"}}));
@@ -78,6 +79,8 @@ TEST(PackLoad, ReadsInOrderAndReportsInOrder) {
     ASSERT_EQ(p.items.size(), 1u);
     EXPECT_EQ(p.items[0].value.base, pack::refs::Ref::item("ruby"));
     EXPECT_EQ(p.files.files.size(), 21u) << "the file set is kept whole";
+    ASSERT_EQ(p.maps.size(), 1u);
+    EXPECT_FALSE(p.maps.at("m1").map) << "a failing map.toml keeps its entry";
 }
 
 TEST(PackLoad, ManifestAndQuietSets) {

@@ -1,6 +1,6 @@
-// Stand-in for remote_config: holiday answers from the built-in
-// configuration (the look may run, no window of dates); the fetched and
-// cached configuration and its other accessors are missing.
+// Stand-in for remote_config: holiday answers the built-in configuration's record (on, no window); the fetched and cached configuration is missing.
+// The holiday record of the remote configuration: whether the look may run
+// and the season's window of dates.
 #pragma once
 
 #include <optional>

@@ -11,6 +11,14 @@ namespace {
 
 auto order(const rules::marks::CivilDate& d) { return std::tuple(d.year, d.month, d.day); }
 
+// Stand-in for ui: the due greeting and its window are real; the holiday switch's landing that hands it over is missing, so it opens once the look runs.
+void hand_greeting() {
+    if (GREETING_DUE.slot() && holiday::on()) {
+        GREETING_DUE.slot() = false;
+        holiday_windows::GREETING.slot() = true;
+    }
+}
+
 }  // namespace
 
 std::optional<int64_t> season_year(const rules::marks::CivilDate& today,
@@ -36,12 +44,7 @@ bool season_tick(audio::Settings& s, const rules::marks::CivilDate& today,
         GREETING_DUE.slot() = true;
         changed = true;
     }
-    // Stand-in for the holiday switch's landing: the greeting is handed over
-    // once the look runs with the Christmas mod.
-    if (GREETING_DUE.slot() && holiday::on()) {
-        GREETING_DUE.slot() = false;
-        holiday_windows::GREETING.slot() = true;
-    }
+    hand_greeting();
     return changed;
 }
 

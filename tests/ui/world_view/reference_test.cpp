@@ -198,6 +198,25 @@ TEST_F(WorldReference, TheGroundCacheFillsOnceReusesAndScrollsByStrips) {
     ground_frame(*window, art, g, zoomed, true);
     ground_frame(*window, art, g, zoomed, true);
     EXPECT_EQ(GROUND_FILLS - fills, 2u);
+
+    // A tilted view at rest is cached too and shows the same ground; a bent one never is.
+    TILT_VIEW = true;
+    const Camera tilted = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+    ASSERT_FALSE(tilted.flat());
+    const ui::shell::Image tilted_whole = ground_frame(*window, art, g, tilted, false);
+    ground_frame(*window, art, g, tilted, true);
+    ground_frame(*window, art, g, tilted, true);
+    EXPECT_EQ(GROUND_FILLS - fills, 3u);
+    EXPECT_LT(apart(ground_frame(*window, art, g, tilted, true), tilted_whole), whole.rgba.size() / 4 / 500);
+    FIRST_PERSON = true;
+    const Camera bent = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+    ASSERT_TRUE(bent.bent());
+    const uint64_t m0 = GROUND_MOVING;
+    ground_frame(*window, art, g, bent, true);
+    ground_frame(*window, art, g, bent, true);
+    EXPECT_EQ(GROUND_FILLS - fills, 3u);
+    EXPECT_EQ(GROUND_MOVING, m0);
+    TILT_VIEW = FIRST_PERSON = false;
 }
 
 TEST_F(WorldReference, GroundLayersRunOncePerViewPass) {

@@ -1,7 +1,9 @@
 // One frame of the App on the title screen (the screen step, its buttons
 // and texts, the chores and the frame's bookkeeping) against an empty shell
 // frame, both through the real window shell at 1280x800 off screen and each
-// ending with glFinish. The aim: the title frame within twice the empty one.
+// ending with glFinish, plain and with every layer (art made by code, the
+// holiday look with its snow). The aim: the title frame within twice the
+// empty one.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -12,10 +14,12 @@
 
 #include "rules/content/content.hpp"
 #include "ui/app/app.hpp"
+#include "ui/holiday/holiday.hpp"
 #include "ui/language/language.hpp"
 #include "support/offscreen_shell.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/widgets/fonts.hpp"
+#include "ui/widgets/gallery.hpp"
 #include "ui/widgets/text.hpp"
 
 namespace {
@@ -35,15 +39,21 @@ void BM_EmptyShellFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyShellFrame)->Unit(benchmark::kMillisecond);
 
+// Range 1: every layer, with art made by code and the holiday look's snow.
 void BM_TitleAppFrame(benchmark::State& state) {
     Shell& s = shell();
     set_active(&s);
+    const bool all = state.range(0) != 0;
+    if (all) ui::widgets::use_synthetic_art();
     ui::widgets::load_fonts();
     ui::widgets::install_shell_text();
     ui::language::init();
     ui::App app =
         ui::App::create({}, std::make_shared<const rules::content::Content>(rules::content::Content::builtin()));
     app.audio.settings.record_game = false;
+    app.audio.settings.map_holiday = app.audio.settings.map_snowfall = all;
+    ui::holiday::MOD_RUNNING.slot() = all;
+    state.SetLabel(all ? "every layer" : "plain");
     uint64_t calls = 0;
     for (auto _ : state) {
         s.begin_frame();
@@ -54,8 +64,10 @@ void BM_TitleAppFrame(benchmark::State& state) {
         calls = s.gpu().take_draw_calls();
     }
     state.counters["draw_calls"] = double(calls);
+    ui::holiday::MOD_RUNNING.slot() = false;
+    if (all) ui::widgets::drop_synthetic_art();
     set_active(nullptr);
 }
-BENCHMARK(BM_TitleAppFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleAppFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // A world-map frame of the large 256 x 256 game at rest and while it
 // scrolls, beside an empty 1280 x 800 frame, through the real window shell
-// off screen, each ending with glFinish. The aims: at rest within twice the
-// empty frame, scrolling within three times. And front_pick over a pick list
+// off screen, each ending with glFinish: without art (the per-cell colour
+// fallback) and with generated ground art (the terrain layer and its ground
+// cache, as with an install). The aims: at rest within twice the empty
+// frame, scrolling within three times. And front_pick over a pick list
 // of a busy tilted view beside a plain point-in-rectangle test of the same quads.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,8 @@
 
 #include "support/offscreen_shell.hpp"
 #include "support/large_game.hpp"
+#include "support/ui/map_fixture_art.hpp"
+#include "ui/qm_art/qm_art.hpp"
 #include "ui/input/input.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/widgets/fonts.hpp"
@@ -34,8 +38,12 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
-// One map frame; `scrolling` moves the free centre a cell a frame.
+// One map frame; `scrolling` moves the free centre a cell a frame; range 1
+// draws with generated ground art.
 void map_frames(benchmark::State& state, bool scrolling) {
+    static ui::qm_art::QmArt art(std::make_unique<morvek_test::map::SyntheticArt>());
+    ui::qm_art::QmArt* with = state.range(0) ? &art : nullptr;
+    state.SetLabel(with ? "ground art" : "no art");
     Shell& s = shell();
     set_active(&s);
     ui::widgets::load_fonts();
@@ -50,7 +58,7 @@ void map_frames(benchmark::State& state, bool scrolling) {
         if (scrolling) view.free_centre = MapPoint{x += 1, 128 * 0.6875f};
         s.begin_frame();
         ui::input::begin_frame();
-        (void)frame(game, nullptr, view, notice, dialogs, false);
+        (void)frame(game, with, view, notice, dialogs, false);
         s.end_frame();
         glFinish();
         if (x > 200) x = 40;
@@ -59,9 +67,9 @@ void map_frames(benchmark::State& state, bool scrolling) {
     set_active(nullptr);
 }
 void BM_MapFrameAtRest(benchmark::State& state) { map_frames(state, false); }
-BENCHMARK(BM_MapFrameAtRest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrameAtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_MapFrameScrolling(benchmark::State& state) { map_frames(state, true); }
-BENCHMARK(BM_MapFrameScrolling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrameScrolling)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 std::vector<PickQuad> quads() {
     std::vector<PickQuad> q;

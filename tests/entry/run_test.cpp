@@ -208,6 +208,7 @@ TEST_F(ScriptedRun, TheTitlesCustomBattleFightsARoundAndStartsTheNext) {
 
 TEST_F(ScriptedRun, TheHolidayLookSnowsOnTheTitle) {
     PLAY(RUNS / "holiday" / "script.run", 0);
+    expect_like_reference("holiday", "greeting.png");
     expect_like_reference("holiday", "holiday.png");
     EXPECT_NE(log.find("holiday: the game or the look changed (generation "), std::string::npos) << log;
 }

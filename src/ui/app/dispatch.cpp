@@ -14,6 +14,7 @@
 #include "ui/language/language.hpp"
 #include "ui/main_menu/authors.hpp"
 #include "ui/main_menu/main_menu.hpp"
+#include "ui/main_menu/season.hpp"
 #include "ui/options/options.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/pan/pan.hpp"
@@ -120,6 +121,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     const std::string_view name = screen_name(screen);
     switch (screen.index()) {
     case 0:
+        if (main_menu::season_tick(audio.settings)) audio.save_now();
         return title_choice(main_menu::frame(false, install_content == nullptr, mods, active_mod, mod_switch.has_value()));
     case 1:
         if (!main_menu::authors(screen.get<screen::Authors>()->opened)) return std::nullopt;

@@ -36,22 +36,6 @@ std::optional<T> number(std::string_view s) {
     return v;
 }
 
-float fract(float v) { return v - std::floor(v); }
-
-float show_brightness(int show, int64_t index, double t, float seed, float x) {
-    constexpr double TAU = 2 * std::numbers::pi;
-    switch (show) {
-    case 0: return 1.0f;
-    case 1: return (int64_t(std::floor(2 * t)) + index) % 2 == 0 ? 1.0f : 0.25f;
-    case 2: return float(std::max(std::sin((t / 1.2 - double(x) / 600) * TAU), 0.0) * 0.75 + 0.25);
-    case 3: {
-        const float v = fract(std::sin(seed * 12.9898f + float(std::floor(4 * t)) * 78.233f) * 43758.547f);
-        return v >= 0.3f ? 1.0f : 0.25f;
-    }
-    default: return float((std::sin(t * TAU * 0.5) * 0.5 + 0.5) * 0.6 + 0.4);
-    }
-}
-
 }  // namespace
 
 bool env_on_value(const char* value) { return value && trim(value) == "1"; }
@@ -131,19 +115,6 @@ std::vector<GarlandLight> garland_points(std::span<const GarlandSegment> segment
             if (!add(g.x0, *it)) break;
     }
     return out;
-}
-
-std::pair<uint8_t, float> garland_show(uint8_t colour, int64_t index, double t, float seed, float x) {
-    const int64_t period = int64_t(std::floor(t / 8));
-    const int show = int(((period % 5) + 5) % 5), next = (show + 1) % 5;
-    const double s = std::clamp((t - 8 * std::floor(t / 8) - 7.7) / 0.3, 0.0, 1.0);
-    const float h = float(s * s * (3 - 2 * s));
-    const float b0 = show_brightness(show, index, t, seed, x), b1 = show_brightness(next, index, t, seed, x);
-    const float brightness = b0 + (b1 - b0) * h;
-    const int deciding = h < 0.5f ? show : next;
-    uint8_t c = colour % 4;
-    if (deciding == 0) c = uint8_t(((int64_t(colour) + int64_t(std::floor(t))) % 4 + 4) % 4);
-    return {c, brightness};
 }
 
 std::vector<double> present_drop_times(double start, double duration) {

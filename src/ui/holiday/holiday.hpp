@@ -2,7 +2,10 @@
 // from: garland lights, their light show and the sleigh's present drops.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <span>
@@ -51,8 +54,42 @@ struct GarlandLight {
 inline constexpr size_t MAX_SEGMENT_LIGHTS = 4096;
 std::vector<GarlandLight> garland_points(std::span<const GarlandSegment> segments);
 
-// The colour to show (0 to 3) and a brightness from 0.25 to 1.
-std::pair<uint8_t, float> garland_show(uint8_t colour, int64_t index, double t, float seed, float x);
+namespace detail {
+
+inline float fract(float v) { return v - std::floor(v); }
+
+inline float show_brightness(int show, int64_t index, double t, float seed, float x) {
+    constexpr double TAU = 2 * std::numbers::pi;
+    switch (show) {
+    case 0: return 1.0f;
+    case 1: return (int64_t(std::floor(2 * t)) + index) % 2 == 0 ? 1.0f : 0.25f;
+    case 2: return float(std::max(std::sin((t / 1.2 - double(x) / 600) * TAU), 0.0) * 0.75 + 0.25);
+    case 3: {
+        const float v = fract(std::sin(seed * 12.9898f + float(std::floor(4 * t)) * 78.233f) * 43758.547f);
+        return v >= 0.3f ? 1.0f : 0.25f;
+    }
+    default: return float((std::sin(t * TAU * 0.5) * 0.5 + 0.5) * 0.6 + 0.4);
+    }
+}
+
+}  // namespace detail
+
+// The colour to show (0 to 3) and a brightness from 0.25 to 1. Inline: a
+// frame asks it for every light, and what holds for the whole frame is then
+// worked out once.
+inline std::pair<uint8_t, float> garland_show(uint8_t colour, int64_t index, double t, float seed, float x) {
+    const int64_t period = int64_t(std::floor(t / 8));
+    const int show = int(((period % 5) + 5) % 5), next = (show + 1) % 5;
+    const double s = std::clamp((t - 8 * std::floor(t / 8) - 7.7) / 0.3, 0.0, 1.0);
+    const float h = float(s * s * (3 - 2 * s));
+    // Outside the hand-over (most of each period) the next show is not needed.
+    const float b0 = detail::show_brightness(show, index, t, seed, x);
+    const float brightness = h == 0 ? b0 : b0 + (detail::show_brightness(next, index, t, seed, x) - b0) * h;
+    const int deciding = h < 0.5f ? show : next;
+    uint8_t c = colour % 4;
+    if (deciding == 0) c = uint8_t(((int64_t(colour) + int64_t(std::floor(t))) % 4 + 4) % 4);
+    return {c, brightness};
+}
 
 std::vector<double> present_drop_times(double start, double duration);
 

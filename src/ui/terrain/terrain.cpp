@@ -533,6 +533,12 @@ std::optional<GroundPlan> TerrainLayer::ground_target(shell::Gpu& gpu, shell::Si
     }
     const bool shift_changed = (shift.on || g.last_shift.on) && !(shift == g.last_shift);
     const bool moved = !g.seen || g.last_key != key || shift_changed;
+    // A pan within a screen of the last frame's, under the same key: the view
+    // scrolls on from a jump, so the picture is drawn again where it is now
+    // and the next frames shift it (else every frame would draw it whole).
+    const bool steady = g.seen && g.last_key == key && shift.on && g.last_shift.on &&
+                        std::abs(int64_t(shift.x) - g.last_shift.x) < int64_t(screen.w) &&
+                        std::abs(int64_t(shift.y) - g.last_shift.y) < int64_t(screen.h);
     g.seen = true;
     g.last_key = key;
     g.last_shift = shift;
@@ -567,7 +573,7 @@ std::optional<GroundPlan> TerrainLayer::ground_target(shell::Gpu& gpu, shell::Si
             return plan;
         }
     }
-    if (moved) {
+    if (moved && !steady) {
         plan.kind = GroundPlan::Moving;
         ++GROUND_MOVING;
         return plan;

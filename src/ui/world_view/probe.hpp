@@ -10,7 +10,7 @@
 
 namespace ui::world_view {
 
-inline constexpr int STAGE_TICK = 0, STAGE_TERRAIN = 1, STAGE_MAP = 2;
+inline constexpr int STAGE_TICK = 0, STAGE_TERRAIN = 1, STAGE_MAP = 2, STAGE_GROUND_CACHE = 3, STAGE_WATER = 4;
 
 struct ProbeNote {
     int stage = 0;

@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "diag/log.hpp"
 #include "frame_probe/frame_probe.hpp"
+#include "qm/gfx/water.hpp"
 #include "ui/chrome/draw.hpp"
+#include "ui/clock.hpp"
+#include "ui/map_anim/level.hpp"
+#include "ui/mist/mist.hpp"
+#include "ui/render_cache/caches.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/water/prefs.hpp"
+#include "ui/world_view/scroll.hpp"
 #include "ui/frame_state/screen.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/sharp/sprites.hpp"
@@ -132,38 +141,252 @@ std::string ground_step_line(const std::string& step, std::optional<std::pair<in
 
 namespace {
 
-// The shader ground in flat drawing points of the camera (part 0: land,
-// water and edge mist in one pass).
-void layer_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, const Camera& g) {
-    shell::Gpu* gpu = sharp::gpu();
-    if (!gpu || !layer.prepare(*gpu)) return;
-    const float h = g.pitch_rows();
-    float ox = g.origin.x / g.scale, oy = g.origin.y / g.scale;
-    float px = ox + g.viewport.w / g.scale, py = oy + g.viewport.h / g.scale;
-    if (!EXTEND_EDGE) {
-        ox = std::max(ox, -0.5f), oy = std::max(oy, -0.5f * h);
-        px = std::min(px, float(m.width) - 0.5f), py = std::min(py, (float(m.height) - 0.5f) * h);
+// The layer's part 3 and the fills and composite of the cache, as closures
+// handed to the render cache.
+struct LayerPath {
+    const rules::map::TileMap& map;
+    terrain::TerrainLayer& layer;
+    shell::Gpu& gpu;
+    int64_t clock_ms = 0;
+    bool strip = false;
+
+    void quad(const Camera& g, uint8_t part) const {
+        const float h = g.pitch_rows();
+        float ox = g.origin.x / g.scale, oy = g.origin.y / g.scale;
+        float px = ox + g.viewport.w / g.scale, py = oy + g.viewport.h / g.scale;
+        if (!EXTEND_EDGE) {
+            ox = std::max(ox, -0.5f), oy = std::max(oy, -0.5f * h);
+            px = std::min(px, float(map.width) - 0.5f), py = std::min(py, (float(map.height) - 0.5f) * h);
+        }
+        if (!(oy < py) || !(px > ox)) return;
+        terrain::DrawArgs a;
+        a.codes = map.codes;
+        a.w = uint32_t(map.width), a.h = uint32_t(map.height);
+        a.dest = {ox * g.scale - g.origin.x + g.area.x, oy * g.scale - g.origin.y + g.area.y, (px - ox) * g.scale,
+                  (py - oy) * g.scale};
+        a.view = {ox, oy / h, px, py / h};
+        a.cell_px = {32, h * 32};
+        a.clock_ms = clock_ms;
+        a.animate = true;
+        a.pass_edge = uint16_t(uint16_t(part) << 8 | (EXTEND_EDGE ? 1 : 0));
+        a.token = map.generation;
+        if ((part == 0 || part == 1) && !strip) frame_probe::terrain(a.dest.w, a.dest.h);
+        layer.draw(gpu, a);
     }
-    if (!(oy < py) || !(px > ox)) return;
-    terrain::DrawArgs a;
-    a.codes = m.codes;
-    a.w = uint32_t(m.width), a.h = uint32_t(m.height);
-    a.dest = {ox * g.scale - g.origin.x + g.area.x, oy * g.scale - g.origin.y + g.area.y, (px - ox) * g.scale,
-              (py - oy) * g.scale};
-    a.view = {ox, oy / h, px, py / h};
-    a.cell_px = {32, h * 32};
-    a.pass_edge = uint16_t(EXTEND_EDGE ? 1 : 0);
-    a.token = m.generation;
-    frame_probe::terrain(a.dest.w, a.dest.h);
-    layer.draw(*gpu, a);
+    // One part through the view passes under the on-the-ground rule.
+    void part(const Camera& c, uint8_t p) const {
+        in_view(c, [&](const Camera& g) { ground(g, [&] { quad(g, p); }); });
+    }
+};
+
+int64_t map_anim_ms() {
+    const double v = clock::now() * 1000.0;
+    return std::isfinite(v) ? saturate<int64_t>(std::trunc(v)) : 0;
+}
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xBF58476D1CE4E5B9ull;
+}
+uint64_t bits(float f) {
+    uint32_t b = 0;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+uint64_t mix_rect(uint64_t h, const Rect& r) {
+    for (float v : {r.x, r.y, r.w, r.h}) h = mix(h, bits(v));
+    return h;
+}
+
+float dpi_scale() {
+    const float s = frame_state::SCREEN.slot().scale;
+    if (std::isnormal(s) && s > 0) return s;
+    if (shell::Shell* sh = shell::active()) {
+        const float d = sh->dpi_scale();
+        if (std::isnormal(d) && d > 0) return d;
+    }
+    return 1;
+}
+
+// The cache's size: the window's drawable pixels.
+shell::Size cache_size() {
+    if (shell::Shell* s = shell::active()) return s->drawable_size();
+    return {};
+}
+
+const char* plan_name(terrain::GroundPlan::Kind k) {
+    switch (k) {
+    case terrain::GroundPlan::Reuse: return "Copy";
+    case terrain::GroundPlan::Water: return "Refresh";
+    case terrain::GroundPlan::Scroll: return "Scroll";
+    case terrain::GroundPlan::Moving: return "Moving";
+    case terrain::GroundPlan::Fill: return "Fill";
+    }
+    return "?";
+}
+
+}  // namespace
+
+uint64_t ground_key(const rules::map::TileMap& m, const Camera& c) {
+    uint64_t h = 0;
+    const frame_state::Screen rec = frame_state::SCREEN.slot();
+    shell::Size win{};
+    if (shell::Shell* s = shell::active()) win = s->screen_size();
+    const bool recorded = rec.width > 0 && rec.height > 0;
+    h = mix(h, bits(recorded ? rec.width : float(win.w)));
+    h = mix(h, bits(recorded ? rec.height : float(win.h)));
+    h = mix(h, bits(dpi_scale()));
+    if (!c.flat()) h = mix(mix(h, bits(c.origin.x)), bits(c.origin.y));
+    h = mix(h, bits(c.scale));
+    h = mix_rect(mix_rect(h, c.area), c.viewport);
+    if (c.view) {
+        h = mix(mix(h, bits(c.view->pitch)), bits(c.view->yaw));
+        h = mix_rect(h, c.ground);
+    }
+    h = mix(mix(h, m.width), m.height);
+    h = mix(h, bits(c.pitch_rows()));
+    h = mix(h, EXTEND_EDGE ? 1 : 0);
+    h = mix(h, mist::MODE.slot() != mist::MistMode::Off ? 1 : 0);
+    return mix(h, m.generation);
+}
+
+std::string ground_step_text(const std::optional<terrain::GroundPlan>& p) {
+    if (!p) return "None";
+    std::string t = std::string("Some(") + plan_name(p->kind);
+    if (p->kind == terrain::GroundPlan::Scroll) {
+        t += " { shift: (" + std::to_string(p->offset.first) + ", " + std::to_string(p->offset.second) + "), strips: [";
+        for (size_t i = 0; i < p->bands.size(); ++i) {
+            const shell::IRect& b = p->bands[i];
+            t += (i ? ", " : "") + std::string("(") + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " +
+                 std::to_string(b.w) + ", " + std::to_string(b.h) + ")";
+        }
+        t += "], refresh: false }";
+    }
+    return t + ")";
+}
+
+ScrollDiff compare_pictures(const shell::Image& a, const shell::Image& b, shell::IRect region) {
+    ScrollDiff d;
+    if (a.w != b.w || a.h != b.h || a.rgba.size() != b.rgba.size() || a.rgba.size() < size_t(a.w) * a.h * 4) return d;
+    const int64_t x0 = std::clamp<int64_t>(region.x, 0, a.w), x1 = std::clamp<int64_t>(int64_t(region.x) + region.w, 0, a.w);
+    const int64_t y0 = std::clamp<int64_t>(region.y, 0, a.h), y1 = std::clamp<int64_t>(int64_t(region.y) + region.h, 0, a.h);
+    for (int64_t y = y0; y < y1; ++y)
+        for (int64_t x = x0; x < x1; ++x) {
+            const size_t at = (size_t(y) * a.w + size_t(x)) * 4;
+            if (std::memcmp(&a.rgba[at], &b.rgba[at], 4) == 0) continue;
+            ++d.differ;
+            uint32_t level = 0;
+            for (size_t k = 0; k < 3; ++k)
+                level = std::max<uint32_t>(level, uint32_t(std::abs(int(a.rgba[at + k]) - int(b.rgba[at + k]))));
+            d.worst = std::max(d.worst, level);
+            if (level >= 2) ++d.above_one;
+        }
+    return d;
+}
+
+namespace {
+
+// Draws the whole ground afresh beside the shifted picture and logs how far
+// they differ in the view.
+void scroll_check(const LayerPath& path, const Camera& camera, bool frame_water,
+                  const shell::RenderTarget& cached) {
+    shell::Gpu& gpu = path.gpu;
+    const shell::RenderTarget fresh = gpu.create_render_target(cached.size.w, cached.size.h, shell::Filter::Nearest);
+    render_cache::fill(gpu, fresh, [&] {
+        gpu.clear({0, 0, 0, 0});
+        path.part(camera, 1);
+        if (frame_water) path.part(camera, 3);
+    });
+    const shell::Image a = gpu.read_target(cached), b = gpu.read_target(fresh);
+    gpu.delete_render_target(fresh);
+    const float s = dpi_scale();
+    const Rect v = camera.viewport;
+    const auto lo = [](double x) { return saturate<int32_t>(std::floor(x)); };
+    const auto hi = [](double x) { return saturate<int32_t>(std::ceil(x)); };
+    const int32_t x0 = lo(double(s) * v.x), y0 = lo(double(s) * v.y);
+    const shell::IRect region{x0, y0, hi(double(s) * (v.x + v.w)) - x0, hi(double(s) * (v.y + v.h)) - y0};
+    const ScrollDiff d = compare_pictures(a, b, region);
+    diag::log(scroll_check_line(snapped_origin(camera, s), d.differ, d.worst, d.above_one));
+}
+
+// The cached ground: the step of the layer's cache, the water picture and
+// the water over the composite.
+bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, const Camera& c, bool live) {
+    shell::Gpu* gpu = sharp::gpu();
+    if (!gpu || !layer.prepare(*gpu)) return false;
+    LayerPath path{m, layer, *gpu, map_anim_ms()};
+    const uint64_t key = ground_key(m, c);
+    const bool simple = c.flat() || !c.bent();
+    const float dpi = dpi_scale();
+    const auto origin = snapped_origin(c, dpi);
+    const bool live_water = water::LIVE.slot() && map_anim::LEVEL.slot() > 0;
+    const bool frame_water = !live_water && !EXTEND_EDGE;
+    const uint32_t water_frame = frame_water ? qm::gfx::water_frame(path.clock_ms) : 0;
+    std::optional<terrain::GroundPlan> plan;
+    if (live && layer.options().cache && !render_cache::filling_target() && simple) {
+        const terrain::PanShift shift = origin ? terrain::PanShift{true, origin->first, origin->second} : terrain::PanShift{};
+        plan = layer.ground_target(*gpu, cache_size(), key, shift, frame_water, water_frame);
+    }
+    const bool check = std::getenv("MORVEK_SCROLL_CHECK") != nullptr;
+    if (check) diag::log(ground_step_line(ground_step_text(plan), origin));
+    if (!plan || plan->kind == terrain::GroundPlan::Moving) {
+        path.part(c, 0);
+        return true;
+    }
+    const Camera snapped = c.snapped();
+    layer.set_ground_shift((c.origin.x - snapped.origin.x) * dpi, (c.origin.y - snapped.origin.y) * dpi);
+    const render_cache::DrawLayer fill = [&](int p) { path.part(snapped, uint8_t(p)); };
+    frame_probe::time(STAGE_GROUND_CACHE, [&] {
+        switch (plan->kind) {
+        case terrain::GroundPlan::Water: render_cache::fill_second_layer(*gpu, plan->current, fill); break;
+        case terrain::GroundPlan::Fill: render_cache::fill_ground_redraw(*gpu, plan->current, frame_water, fill); break;
+        case terrain::GroundPlan::Scroll: {
+            const shell::Size sz = plan->current.size;
+            if (plan->previous)
+                render_cache::fill_space(*gpu, plan->current, {0, 0, float(sz.w), float(sz.h)},
+                                         plan->previous->texture, plan->offset.first, plan->offset.second,
+                                         float(sz.w), float(sz.h));
+            std::array<render_cache::Strip, 4> strips{};
+            for (size_t i = 0; i < strips.size(); ++i) {
+                if (i < plan->bands.size()) strips[i].rect = plan->bands[i];
+                else strips[i].end = true;
+            }
+            path.strip = true;
+            render_cache::fill_ground_strips(*gpu, plan->current, strips, dpi, frame_water, fill);
+            path.strip = false;
+            if (check) scroll_check(path, snapped, frame_water, plan->current);
+            break;
+        }
+        default: break;
+        }
+    });
+    if (auto target = layer.water_picture_prepare(*gpu, m.codes, uint32_t(m.width), uint32_t(m.height), {},
+                                                  terrain::Keying::Token, m.generation, true, path.clock_ms,
+                                                  origin ? key ^ ((uint64_t(uint32_t(origin->first)) << 32 |
+                                                                   uint32_t(origin->second)) *
+                                                                  0x9E3779B97F4A7C15ull)
+                                                         : key,
+                                                  plan->current.size))
+        render_cache::fill_ground_timed(*gpu, *target, fill);
+    path.part(c, 2);
+    if (live_water) frame_probe::time(STAGE_WATER, [&] { path.part(c, 3); });
+    else if (!frame_water) path.part(c, 3);
+    layer.set_ground_shift(0, 0);
+    return true;
+}
+
+terrain::TerrainLayer* art_layer(qm_art::QmArt* art, const Camera& c) {
+    if (!art || !c.second_layout) return nullptr;
+    auto& l = art->terrain_layer();
+    return l ? &*l : nullptr;
 }
 
 }  // namespace
 
 void plain_ground(const rules::map::TileMap& m, qm_art::QmArt* art, const Camera& g) {
-    if (art && g.second_layout) {
-        // The art builds its layer on first use; drawing it changes only its GPU side.
-        if (auto& l = const_cast<std::optional<terrain::TerrainLayer>&>(art->terrain_layer())) return layer_ground(m, *l, g);
+    if (terrain::TerrainLayer* l = art_layer(art, g)) {
+        if (shell::Gpu* gpu = sharp::gpu(); gpu && l->prepare(*gpu)) return LayerPath{m, *l, *gpu, map_anim_ms()}.quad(g, 0);
+        return;
     }
     TerrainTextures tex;
     if (art) tex = [art](uint8_t code) { return art->terrain(code); };
@@ -171,10 +394,10 @@ void plain_ground(const rules::map::TileMap& m, qm_art::QmArt* art, const Camera
 }
 
 void draw_ground(const rules::map::TileMap& m, qm_art::QmArt* art, const Camera& c, bool live) {
-    // The screen-sized ground cache of the terrain layer is not driven yet:
-    // every view draws the whole ground each frame.
-    (void)live;
     stage(STAGE_TERRAIN, [&] {
+        if (terrain::TerrainLayer* l = art_layer(art, c)) {
+            if (cached_ground(m, *l, c, live)) return;
+        }
         if (c.flat()) return plain_ground(m, art, c);
         in_view(c, [&](const Camera& g) { ground(g, [&] { plain_ground(m, art, g); }); });
     });

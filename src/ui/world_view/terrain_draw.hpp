@@ -11,6 +11,7 @@
 
 #include "rules/map/tile_map.hpp"
 #include "ui/chrome/chrome.hpp"
+#include "ui/terrain/terrain.hpp"
 #include "ui/world_view/camera.hpp"
 
 namespace ui::qm_art {
@@ -51,6 +52,22 @@ void draw_ground(const rules::map::TileMap& map, qm_art::QmArt* art, const Camer
 // The run-log line of a ground step (MORVEK_SCROLL_CHECK): the step's debug
 // text and the snapped origin.
 std::string ground_step_line(const std::string& step, std::optional<std::pair<int32_t, int32_t>> origin);
+// What the ground cache is keyed by: the screen, the camera's scale, area
+// and viewport (and its tilt and origin when tilted), the map and its
+// generation; scrolling a flat view keeps it.
+uint64_t ground_key(const rules::map::TileMap& map, const Camera& camera);
+// The debug text of a ground step: None, or Some(kind), Scroll with its fields.
+std::string ground_step_text(const std::optional<terrain::GroundPlan>& plan);
+
+// How two pictures differ over a region: pixels, the worst channel step and
+// the pixels more than one step off.
+struct ScrollDiff {
+    uint64_t differ = 0;
+    uint32_t worst = 0;
+    uint64_t above_one = 0;
+};
+ScrollDiff compare_pictures(const shell::Image& a, const shell::Image& b, shell::IRect region);
+
 // The flat view's origin in device pixels, halves away from zero; none tilted.
 std::optional<std::pair<int32_t, int32_t>> snapped_origin(const Camera& camera, float dpi);
 

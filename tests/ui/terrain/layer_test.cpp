@@ -254,6 +254,12 @@ TEST(GroundTarget, PlansReuseWaterScrollMovingAndFill) {
     // A jump of a screen or more is motion: drawn directly, the cache kept.
     EXPECT_EQ(plan(1, {true, 200, 0}).kind, GroundPlan::Moving);
     EXPECT_EQ(plan(1, {true, 200, 0}).kind, GroundPlan::Fill);
+    // Scrolling on from a jump fills at the first step, then shifts.
+    EXPECT_EQ(plan(1, {true, 900, 0}).kind, GroundPlan::Moving);
+    EXPECT_EQ(plan(1, {true, 930, 0}).kind, GroundPlan::Fill);
+    EXPECT_EQ(plan(1, {true, 960, 0}).kind, GroundPlan::Scroll);
+    EXPECT_EQ(plan(1, {true, 200, 0}).kind, GroundPlan::Moving);
+    EXPECT_EQ(plan(1, {true, 200, 0}).kind, GroundPlan::Fill);
     // Another key moves, then fills.
     EXPECT_EQ(plan(2, {true, 200, 0}).kind, GroundPlan::Moving);
     EXPECT_EQ(plan(2, {true, 200, 0}).kind, GroundPlan::Fill);
@@ -261,9 +267,9 @@ TEST(GroundTarget, PlansReuseWaterScrollMovingAndFill) {
     GROUND_BLEND = false;
     EXPECT_EQ(plan(2, {true, 200, 0}).kind, GroundPlan::Fill);
     GROUND_BLEND = true;
-    EXPECT_EQ(GROUND_FILLS - fills, 4u);
-    EXPECT_EQ(GROUND_MOVING - moving, 3u);
-    EXPECT_EQ(GROUND_SCROLLS - scrolls, 1u);
+    EXPECT_EQ(GROUND_FILLS - fills, 6u);
+    EXPECT_EQ(GROUND_MOVING - moving, 5u);
+    EXPECT_EQ(GROUND_SCROLLS - scrolls, 2u);
     // A new screen size makes new targets.
     EXPECT_EQ(l.ground_target(gpu, {50, 50}, 2, {true, 200, 0}, false, 0)->kind, GroundPlan::Fill);
 }

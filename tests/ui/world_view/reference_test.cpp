@@ -1,9 +1,12 @@
 // The world map drawn off screen at 1280 x 800 against reference pictures:
 // the demo world flat, the 64 x 48 fixture map flat, tilted and bent with a
-// route preview; and how often the view passes run a ground drawing under
-// Mesa. MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen
-// build/morvek_tests_ui_map --gtest_filter='WorldReference.*' rewrites them.
+// route preview, its ground through the terrain layer's cache; the cache's
+// fills, reuses and scrolls; and how often the view passes run a ground
+// drawing under Mesa. scripts/world-map-references.sh rewrites them.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
 
 #include "support/skip.hpp"
 
@@ -23,12 +26,16 @@
 #include "platform/env.hpp"
 #include "support/reference_picture.hpp"
 #include "support/rules/map_fixture.hpp"
+#include "support/ui/map_fixture_art.hpp"
+#include "ui/qm_art/qm_art.hpp"
+#include "ui/terrain/options.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
 #include "ui/widgets/reference_window.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/ground.hpp"
 #include "ui/world_view/pick.hpp"
+#include "ui/world_view/terrain_draw.hpp"
 
 namespace {
 
@@ -113,6 +120,103 @@ TEST_F(WorldReference, TheFixtureMapFlatTiltedAndBent) {
     const ui::shell::Image bent = draw(g, &route);
     FIRST_PERSON = false;
     expect("fixture_bent.png", bent);
+}
+
+// The ground alone through the terrain layer, live (its cache) or not (one pass).
+ui::shell::Image ground_frame(ui::shell::Shell& w, ui::qm_art::QmArt& art, const rules::game::Game& g,
+                              const Camera& cam, bool live) {
+    w.begin_frame();
+    w.gpu().clear({0, 0, 0, 1});
+    draw_ground(g.world.tiles(), &art, cam, live);
+    w.gpu().flush();
+    ui::shell::Image img = w.gpu().read_screen();
+    w.end_frame();
+    return img;
+}
+
+// Pixels whose channels differ by more than a step or two.
+size_t apart(const ui::shell::Image& a, const ui::shell::Image& b) {
+    if (a.rgba.size() != b.rgba.size()) return SIZE_MAX;
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+        for (size_t k = 0; k < 3; ++k)
+            if (std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k])) > 2) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+TEST_F(WorldReference, TheGroundCacheFillsOnceReusesAndScrollsByStrips) {
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    ui::qm_art::QmArt art(std::make_unique<morvek_test::map::SyntheticArt>());
+    ASSERT_TRUE(art.terrain_layer());
+    Camera cam = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+    ASSERT_TRUE(cam.flat());
+    ASSERT_TRUE(cam.second_layout);
+    cam.origin = {std::round(cam.origin.x), std::round(cam.origin.y)};
+    using ui::terrain::GROUND_FILLS;
+    using ui::terrain::GROUND_MOVING;
+    using ui::terrain::GROUND_SCROLLS;
+    const ui::shell::Image whole = ground_frame(*window, art, g, cam, false);
+    const uint64_t fills = GROUND_FILLS, moving = GROUND_MOVING, scrolls = GROUND_SCROLLS;
+    // A backdrop never asks for a step.
+    EXPECT_EQ(GROUND_MOVING, moving);
+    // The first live frame draws the whole ground, the second fills the cache
+    // and shows it, the third shows it again.
+    EXPECT_LT(apart(ground_frame(*window, art, g, cam, true), whole), whole.rgba.size() / 4 / 500);
+    EXPECT_EQ(GROUND_MOVING - moving, 1u);
+    const ui::shell::Image filled = ground_frame(*window, art, g, cam, true);
+    EXPECT_LT(apart(filled, whole), whole.rgba.size() / 4 / 500);
+    EXPECT_EQ(GROUND_FILLS - fills, 1u);
+    expect("fixture_ground_cached.png", filled);
+    EXPECT_LT(apart(ground_frame(*window, art, g, cam, true), whole), whole.rgba.size() / 4 / 500);
+    EXPECT_EQ(GROUND_FILLS - fills, 1u);
+
+    // Whole-pixel moves shift the picture and draw the strips it leaves, a
+    // move below half a pixel only shifts the composite; only a new scale
+    // fills again.
+    const struct {
+        float dx, dy;
+        bool scrolled;
+    } moves[] = {{37, 22, true}, {-5, 0, true}, {0.3f, 0.2f, false}, {-120.3f, -64.2f, true}};
+    Camera moved = cam;
+    for (const auto& m : moves) {
+        moved.origin = {moved.origin.x + m.dx, moved.origin.y + m.dy};
+        const uint64_t s0 = GROUND_SCROLLS;
+        const ui::shell::Image cached = ground_frame(*window, art, g, moved, true);
+        EXPECT_EQ(GROUND_SCROLLS - s0, m.scrolled ? 1u : 0u) << m.dx << "," << m.dy;
+        if (m.scrolled) {
+            EXPECT_LT(apart(cached, ground_frame(*window, art, g, moved, false)), whole.rgba.size() / 4 / 500)
+                << m.dx << "," << m.dy;
+        }
+    }
+    EXPECT_EQ(GROUND_FILLS - fills, 1u);
+    EXPECT_EQ(GROUND_SCROLLS - scrolls, 3u);
+    Camera zoomed = cam;
+    zoomed.scale *= 1.1f;
+    ground_frame(*window, art, g, zoomed, true);
+    ground_frame(*window, art, g, zoomed, true);
+    EXPECT_EQ(GROUND_FILLS - fills, 2u);
+
+    // A tilted view at rest is cached too and shows the same ground; a bent one never is.
+    TILT_VIEW = true;
+    const Camera tilted = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+    ASSERT_FALSE(tilted.flat());
+    const ui::shell::Image tilted_whole = ground_frame(*window, art, g, tilted, false);
+    ground_frame(*window, art, g, tilted, true);
+    ground_frame(*window, art, g, tilted, true);
+    EXPECT_EQ(GROUND_FILLS - fills, 3u);
+    EXPECT_LT(apart(ground_frame(*window, art, g, tilted, true), tilted_whole), whole.rgba.size() / 4 / 500);
+    FIRST_PERSON = true;
+    const Camera bent = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+    ASSERT_TRUE(bent.bent());
+    const uint64_t m0 = GROUND_MOVING;
+    ground_frame(*window, art, g, bent, true);
+    ground_frame(*window, art, g, bent, true);
+    EXPECT_EQ(GROUND_FILLS - fills, 3u);
+    EXPECT_EQ(GROUND_MOVING, m0);
+    TILT_VIEW = FIRST_PERSON = false;
 }
 
 TEST_F(WorldReference, GroundLayersRunOncePerViewPass) {

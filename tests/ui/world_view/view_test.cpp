@@ -299,6 +299,55 @@ TEST(Ground, BentPictureSizesAreMultiplesOf64) {
     EXPECT_EQ(bent_picture_size(c, 1), (std::pair<uint32_t, uint32_t>{64, 64}));
 }
 
+TEST(Ground, StepTextsAndPictureDifferences) {
+    using ui::terrain::GroundPlan;
+    EXPECT_EQ(ground_step_text(std::nullopt), "None");
+    GroundPlan p;
+    const struct {
+        GroundPlan::Kind kind;
+        const char* text;
+    } kinds[] = {{GroundPlan::Reuse, "Some(Copy)"}, {GroundPlan::Water, "Some(Refresh)"},
+                 {GroundPlan::Fill, "Some(Fill)"}, {GroundPlan::Moving, "Some(Moving)"}};
+    for (const auto& k : kinds) {
+        p.kind = k.kind;
+        EXPECT_EQ(ground_step_text(p), k.text);
+    }
+    p.kind = GroundPlan::Scroll;
+    p.offset = {-3, 2};
+    p.bands = {{1277, 0, 3, 800}, {0, 0, 1277, 2}};
+    EXPECT_EQ(ground_step_text(p),
+              "Some(Scroll { shift: (-3, 2), strips: [(1277, 0, 3, 800), (0, 0, 1277, 2)], refresh: false })");
+    EXPECT_EQ(ground_step_line(ground_step_text(p), std::pair{12, -4}),
+              "ground step " + ground_step_text(p) + " origin Some((12, -4))");
+
+    ui::shell::Image a{4, 3, std::vector<uint8_t>(48, 100)}, b = a;
+    const auto set = [&](uint32_t x, uint32_t y, std::array<uint8_t, 4> px) {
+        std::copy(px.begin(), px.end(), b.rgba.begin() + (y * 4 + x) * 4);
+    };
+    set(0, 0, {101, 100, 100, 100});
+    set(3, 2, {100, 100, 97, 100});
+    set(2, 1, {100, 100, 100, 0});  // alpha alone differs: counted, level 0
+    const struct {
+        ui::shell::IRect region;
+        uint64_t differ;
+        uint32_t worst;
+        uint64_t above_one;
+    } cases[] = {
+        {{0, 0, 4, 3}, 3, 3, 1},
+        {{0, 0, 1, 1}, 1, 1, 0},
+        {{1, 0, 40, 40}, 2, 3, 1},  // clamped to the picture
+        {{-5, -5, 2, 2}, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const ScrollDiff d = compare_pictures(a, b, c.region);
+        EXPECT_EQ(d.differ, c.differ) << c.region.x << "," << c.region.w;
+        EXPECT_EQ(d.worst, c.worst) << c.region.x << "," << c.region.w;
+        EXPECT_EQ(d.above_one, c.above_one) << c.region.x << "," << c.region.w;
+    }
+    // Pictures of other sizes are not compared.
+    EXPECT_EQ(compare_pictures(a, ui::shell::Image{2, 2, std::vector<uint8_t>(16)}, {0, 0, 4, 3}).differ, 0u);
+}
+
 TEST(Ground, FlatInViewRunsOnceAndLeavesThePassAlone) {
     Camera c;
     int runs = 0;

@@ -1,0 +1,22 @@
+// Stand-in for remote_config: holiday answers the built-in configuration's record (on, no window); the fetched and cached configuration is missing.
+// The holiday record of the remote configuration: whether the look may run
+// and the season's window of dates.
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include "rules/marks/date.hpp"
+
+namespace remote_config {
+
+struct Holiday {
+    bool on = true;
+    // The season's first and last day, both included; none: the built-in season.
+    std::optional<std::pair<rules::marks::CivilDate, rules::marks::CivilDate>> window;
+    bool operator==(const Holiday&) const = default;
+};
+
+std::optional<Holiday> holiday();
+
+}  // namespace remote_config

@@ -1,0 +1,55 @@
+#include "ui/main_menu/season.hpp"
+
+#include <tuple>
+
+#include "ui/holiday/holiday.hpp"
+#include "ui/holiday_windows/greeting.hpp"
+
+namespace ui::main_menu {
+
+namespace {
+
+auto order(const rules::marks::CivilDate& d) { return std::tuple(d.year, d.month, d.day); }
+
+// Stand-in for ui: the due greeting and its window are real; the holiday switch's landing that hands it over is missing, so it opens once the look runs.
+void hand_greeting() {
+    if (GREETING_DUE.slot() && holiday::on()) {
+        GREETING_DUE.slot() = false;
+        holiday_windows::GREETING.slot() = true;
+    }
+}
+
+}  // namespace
+
+std::optional<int64_t> season_year(const rules::marks::CivilDate& today,
+                                   const std::optional<remote_config::Holiday>& record) {
+    if (!record || !record->on) return std::nullopt;
+    if (record->window) {
+        const auto& [from, to] = *record->window;
+        if (order(from) <= order(today) && order(today) <= order(to)) return from.year;
+        return std::nullopt;
+    }
+    if (today.month == 12) return today.year;
+    if (today.month == 1 && today.day <= 15) return today.year - 1;
+    return std::nullopt;
+}
+
+bool season_tick(audio::Settings& s, const rules::marks::CivilDate& today,
+                 const std::optional<remote_config::Holiday>& record) {
+    bool changed = false;
+    if (const auto year = season_year(today, record); year && s.holiday_asked != year) {
+        s.map_holiday = true;
+        s.holiday_asked = *year;
+        s.holiday_pending = true;
+        GREETING_DUE.slot() = true;
+        changed = true;
+    }
+    hand_greeting();
+    return changed;
+}
+
+bool season_tick(audio::Settings& settings) {
+    return season_tick(settings, holiday::today(), remote_config::holiday());
+}
+
+}  // namespace ui::main_menu

@@ -143,7 +143,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         case saves::TO_MENU:
             return Screen(screen::MainMenu{});
         case saves::RESTART:
-            flags.restart_map = true;
+            // From the save made at the battle's start when the view keeps one.
+            if (view->start_save) flags.battle_restart = std::exchange(view->start_save, std::nullopt);
+            else flags.restart_map = true;
             break;
         case saves::KEYS:
             key_help = key_help_fresh = true;

@@ -65,7 +65,7 @@ TEST(SnapshotHash, LeavesOutTheMetadataBeforeTheGameAndHashesATextWithoutItWhole
     const std::string_view part = std::string_view(a).substr(a.find(",\"game\":"));
     EXPECT_EQ(ui::session::snapshot_hash(a),
               base::siphash13_slice(0, 0, {reinterpret_cast<const uint8_t*>(part.data()), part.size()}));
-    for (const std::string whole : {std::string("{\"a\":1}"), std::string(""), std::string(",\"game\"")}) {
+    for (const std::string& whole : {std::string("{\"a\":1}"), std::string(""), std::string(",\"game\"")}) {
         EXPECT_EQ(ui::session::snapshot_hash(whole),
                   base::siphash13_slice(0, 0, {reinterpret_cast<const uint8_t*>(whole.data()), whole.size()}))
             << whole;
@@ -79,7 +79,7 @@ TEST(Fingerprint, FollowsEachOfItsEightValues) {
     const Change changes[] = {
         [](rules::game::Game& x) { x.clock.minutes += 1; },     [](rules::game::Game& x) { x.pos[0] += 1; },
         [](rules::game::Game& x) { x.pos[1] += 1; },            [](rules::game::Game& x) { x.gold += 1; },
-        [](rules::game::Game& x) { x.mana += 1; },              [](rules::game::Game& x) { x.location = 0; },
+        [](rules::game::Game& x) { x.mana += 1; },              [](rules::game::Game& x) { x.location = x.location ? std::nullopt : std::optional<uint64_t>(0); },
         [](rules::game::Game& x) { x.squad[0].xp += 1; },       [](rules::game::Game& x) { x.squad.push_back(x.squad[0]); },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
@@ -224,9 +224,10 @@ TEST_F(KeeperTest, AMarkerThatIsAFolderAndASlotThatCannotBeWrittenArePassedOver)
     EXPECT_FALSE(ui::session::written_hash()) << "the marker could not be written";
     k.end();
     EXPECT_TRUE(fs::is_directory(marker()));
-    // The root is a file: nothing can be written; the next flush tries again.
+    // "auto" is a file: nothing can be written; the next flush tries again.
     fs::remove_all(root);
-    morvek_test::write_file(root, "not a folder");
+    fs::create_directories(root);
+    morvek_test::write_file(root / "auto", "not a folder");
     k.save_now(g, 2.0);
     ui::session::barrier();
     EXPECT_FALSE(ui::session::written_hash());

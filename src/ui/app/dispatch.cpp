@@ -6,6 +6,7 @@
 #include "rules/map_refs/map_refs.hpp"
 #include "rules/custom/session.hpp"
 #include "ui/app/app.hpp"
+#include "ui/display/display.hpp"
 #include "ui/battle_view/battle_view.hpp"
 #include "ui/clock.hpp"
 #include "ui/input/input.hpp"
@@ -101,6 +102,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     const std::string_view name = screen_name(screen);
     switch (screen.index()) {
     case 0:
+        // The title has no line of its own: a key's notice (F9 without a
+        // quick save) shows as the screen notice.
+        if (notice) display::post_notice(std::move(*std::exchange(notice, std::nullopt)));
         return title_choice(main_menu::frame(false, install_content == nullptr, mods, active_mod, mod_switch.has_value()));
     case 1:
         if (!main_menu::authors(screen.get<screen::Authors>()->opened)) return std::nullopt;

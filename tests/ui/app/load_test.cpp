@@ -14,6 +14,9 @@
 #include "ui/app/fixture.hpp"
 #include "ui/app/trace.hpp"
 #include "ui/battle_view/battle_view.hpp"
+#include "ui/shell/frame_script.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
 
 namespace {
 
@@ -231,6 +234,38 @@ TEST_F(Load, TheContinueOfferAsksWithTheSavesTitleAndDateAndRemovesTheMarkerWhen
         if (yes) {
             EXPECT_EQ(app.game->gold, 2468);
         }
+    }
+}
+
+TEST_F(Load, YesInTheFramesOfferOpensTheSessionOnTheMapAndNoOpensNothing) {
+    App source = app_with_demo();
+    source.game->gold = 1357;
+    auto doc = rules::save::session_json(*source.game);
+    ASSERT_TRUE(doc);
+    struct Case {
+        float x;
+        bool loaded;
+    };
+    for (const Case c : {Case{552, true}, Case{727, false}}) {
+        ASSERT_TRUE(rules::save::write_session(games(), doc->first, doc->second));
+        ui::shell::HeadlessShell shell;
+        shell.set_script(ui::shell::FrameScript().mouse_move(4, c.x, 435).click(5, 0, c.x, 435));
+        App app = quiet_app();
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            for (int i = 0; i < 12; ++i) {
+                app.frame();
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(shell, task(shell));
+        EXPECT_TRUE(app.dialogs.empty()) << c.x;
+        EXPECT_EQ(app.game.has_value(), c.loaded) << c.x;
+        EXPECT_EQ(app.screen.is<ui::screen::WorldMap>(), c.loaded) << c.x;
+        EXPECT_TRUE(c.loaded || app.screen.is<ui::screen::MainMenu>()) << c.x;
+        if (app.game) {
+            EXPECT_EQ(app.game->gold, 1357);
+        }
+        app.keeper.end();
     }
 }
 

@@ -3,6 +3,7 @@
 // alone (the aim: within 1.1 times of it).
 #include <benchmark/benchmark.h>
 
+#include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "rules/save/scenario_ref.hpp"
 #include "rules/save/writer.hpp"
@@ -11,11 +12,19 @@
 
 namespace {
 
-// The large game as a saved map game (it has no origin of its own).
+// The large game as a saved map game over the built-in content (it has no
+// origin or content of its own), its units the content's first ones.
 const rules::game::Game& game() {
     static const rules::game::Game g = [] {
         rules::game::Game copy = morvek_bench::large_game();
+        copy.content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
         copy.origin = rules::save::MapRef{"large", 1};
+        const uint32_t first = copy.content->units.front().global_index;
+        for (auto& u : copy.squad) u.def = first;
+        for (auto& l : copy.world.locations)
+            for (auto& t : l.garrison) t.unit = first;
+        for (auto& a : copy.world.armies)
+            for (auto& t : a.troops) t.unit = first;
         return copy;
     }();
     return g;
@@ -26,7 +35,7 @@ void BM_SessionJsonAlone(benchmark::State& st) {
     for (auto _ : st) {
         auto doc = rules::save::session_json(game());
         if (!doc) {
-            st.SkipWithError("the game does not serialise");
+            st.SkipWithError(("the game does not serialise: " + doc.error().text()).c_str());
             return;
         }
         size = doc->second.size();
@@ -49,7 +58,19 @@ void BM_SessionSnapshot(benchmark::State& st) {
     }
 }
 
+// The hash alone, over the same text.
+void BM_SnapshotHashAlone(benchmark::State& st) {
+    const auto doc = rules::save::session_json(game());
+    if (!doc) {
+        st.SkipWithError("the game does not serialise");
+        return;
+    }
+    for (auto _ : st) benchmark::DoNotOptimize(ui::session::snapshot_hash(doc->second));
+    st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(doc->second.size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_SnapshotHashAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SessionJsonAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SessionSnapshot)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "base/siphash.hpp"
 
 #include <bit>
+#include <cstring>
 
 namespace base {
 
@@ -41,7 +42,11 @@ uint64_t sip(int c_rounds, int d_rounds, uint64_t k0, uint64_t k1, std::span<con
     size_t i = 0;
     for (; i + 8 <= m_end; i += 8) {
         uint64_t m = 0;
-        for (int b = 0; b < 8; ++b) m |= uint64_t(data[i + b]) << (8 * b);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&m, data.data() + i, 8);
+        } else {
+            for (int b = 0; b < 8; ++b) m |= uint64_t(data[i + b]) << (8 * b);
+        }
         s.compress(m, c_rounds);
     }
     uint64_t last = uint64_t(n & 0xff) << 56;

@@ -199,6 +199,27 @@ TEST_F(Load, TheKeysNoticesWithAndWithoutASave) {
     }
 }
 
+TEST_F(Load, ABattleRestartsFromTheSaveMadeAtItsStart) {
+    App app = app_with_demo();
+    ASSERT_FALSE(app.game->world.armies.empty());
+    app.game->foe = rules::game::ArmyFoe{0};
+    app.game->gold = 640;
+    app.screen = ui::screen::WorldMap{};
+    ui::ScreenResult opened;
+    app.battle_start(opened);
+    ASSERT_TRUE(opened && opened->is<ui::screen::Battle>());
+    auto start = opened->get<ui::screen::Battle>()->view->start_save;
+    ASSERT_TRUE(start) << "the battle keeps the save made at its start";
+    ui::session::barrier();
+    EXPECT_TRUE(fs::exists(rules::save::session_path(games()))) << "the slot holds the state before the battle";
+    app.screen = std::move(*opened);
+    app.game->gold = 1;
+    app.restart_battle(start->first, start->second);
+    EXPECT_FALSE(app.notice);
+    EXPECT_EQ(app.game->gold, 640);
+    EXPECT_TRUE(app.screen.is<ui::screen::Battle>());
+}
+
 TEST_F(Load, RestartingABattleFromDamagedBytesSaysWhyAndChangesNothing) {
     App app = app_with_demo();
     app.game->gold = 99;

@@ -120,6 +120,8 @@ public:
     bool minimap = false;
     std::optional<std::string> load_error;
     std::optional<std::string> pending_load;
+    // The notice last handed to the title's screen notice.
+    std::optional<std::string> title_notice;
     // Keeps the session slot while a game is in play.
     session::Keeper keeper;
     // The tools (owned by their screens when they arrive).

@@ -102,9 +102,10 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     const std::string_view name = screen_name(screen);
     switch (screen.index()) {
     case 0:
-        // The title has no line of its own: a key's notice (F9 without a
+        // The title has no line of its own: a new notice (F9 without a
         // quick save) shows as the screen notice.
-        if (notice) display::post_notice(std::move(*std::exchange(notice, std::nullopt)));
+        if (notice && notice != title_notice) display::post_notice(*notice);
+        title_notice = notice;
         return title_choice(main_menu::frame(false, install_content == nullptr, mods, active_mod, mod_switch.has_value()));
     case 1:
         if (!main_menu::authors(screen.get<screen::Authors>()->opened)) return std::nullopt;

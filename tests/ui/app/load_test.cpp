@@ -14,6 +14,7 @@
 #include "ui/app/fixture.hpp"
 #include "ui/app/trace.hpp"
 #include "ui/battle_view/battle_view.hpp"
+#include "ui/new_game/new_game.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -287,6 +288,46 @@ TEST_F(Load, YesInTheFramesOfferOpensTheSessionOnTheMapAndNoOpensNothing) {
             EXPECT_EQ(app.game->gold, 1357);
         }
         app.keeper.end();
+    }
+}
+
+TEST_F(Load, AScreensPendingLoadAndTheNewGameScreensContinueOpenThroughTheLoad) {
+    App source = app_with_demo();
+    source.game->gold = 975;
+    const fs::path good = saved(*source.game, "to continue");
+    struct Case {
+        bool continue_request;
+        fs::path path;
+        bool loaded;
+    };
+    for (const Case& c : {Case{false, good, true}, Case{true, good, true}, Case{true, tmp.path() / "gone.mvsave", false},
+                          Case{false, tmp.path() / "gone.mvsave", false}}) {
+        App app = quiet_app();
+        app.screen = ui::screen::Load{1};
+        if (c.continue_request) ui::new_game::CONTINUE_REQUEST.slot() = c.path.string();
+        else app.pending_load = c.path.string();
+        ui::shell::HeadlessShell shell;
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            app.frame();
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+        EXPECT_FALSE(app.pending_load);
+        EXPECT_EQ(app.game.has_value(), c.loaded) << c.continue_request << c.path;
+        if (c.loaded) {
+            EXPECT_EQ(app.game->gold, 975);
+            EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
+        } else if (c.continue_request) {
+            // The new-game screens' failure: the main menu and the reason in a dialog.
+            EXPECT_TRUE(app.screen.is<ui::screen::MainMenu>());
+            ASSERT_EQ(app.dialogs.size(), 1u);
+            EXPECT_EQ(app.dialogs.front().title, "Continue the game?");
+            EXPECT_FALSE(app.load_error);
+        } else {
+            // A screen's load: the screen stays and shows the reason.
+            EXPECT_TRUE(app.screen.is<ui::screen::Load>());
+            EXPECT_TRUE(app.load_error);
+        }
     }
 }
 

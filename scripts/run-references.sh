@@ -3,7 +3,8 @@
 # from the current program: each run's script.run is played off screen at
 # 1280x800 with a fresh HOME and no install (and the variables of the run's
 # "env" file, when it has one), and the pictures it shoots are copied back
-# beside it.
+# beside it. A run with a "killed.run" plays that first in the same HOME and
+# kills it once its session slot is written, as a run that died in play.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,6 +14,18 @@ for dir in tests/data/ui/runs/*/; do
   mkdir -p "$work/home"
   extra=()
   if [ -f "$dir/env" ]; then mapfile -t extra < "$dir/env"; fi
+  if [ -f "$dir/killed.run" ]; then
+    # Played first in the same HOME and killed once its session is on disk.
+    (cd "$work" && exec env -u MORVEK_QM_DIR -u MORVEK_SIZE "${extra[@]}" HOME="$work/home" SDL_VIDEODRIVER=offscreen \
+       SDL_AUDIODRIVER=dummy MORVEK_RUN_SCRIPT="$root/$dir/killed.run" "$root/build/morvek") &
+    pid=$!
+    for _ in $(seq 600); do
+      [ -n "$(find "$work/home" -name session.live -print -quit 2>/dev/null)" ] && break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
   (cd "$work" && env -u MORVEK_QM_DIR -u MORVEK_SIZE "${extra[@]}" HOME="$work/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
      MORVEK_RUN_SCRIPT="$root/$dir/script.run" "$root/build/morvek") || true
   shopt -s nullglob

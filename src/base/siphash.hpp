@@ -14,4 +14,8 @@ inline uint64_t siphash13(uint64_t k0, uint64_t k1, std::span<const uint8_t> dat
     return siphash(1, 3, k0, k1, data);
 }
 
+// SipHash-1-3 of a byte slice as a slice is hashed: its length as a 64-bit
+// little-endian number first, then the bytes (without copying them).
+uint64_t siphash13_slice(uint64_t k0, uint64_t k1, std::span<const uint8_t> data);
+
 }  // namespace base

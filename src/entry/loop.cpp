@@ -63,6 +63,10 @@ ui::shell::FrameScript input_script(const std::vector<script::Line>& lines, uint
                     out.wheel(f, c.dx, c.dy);
                 } else if constexpr (std::is_same_v<T, script::Touch>) {
                     out.touch(f, c.id, TouchPhase(c.phase), c.x, c.y);
+                } else if constexpr (std::is_same_v<T, script::Window>) {
+                    static constexpr WindowChange CHANGES[] = {WindowChange::Minimized, WindowChange::Restored,
+                                                               WindowChange::Background, WindowChange::Terminating};
+                    out.window(f, CHANGES[c.change & 3]);
                 }
             },
             line.command);

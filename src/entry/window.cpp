@@ -26,6 +26,7 @@
 #include "ui/language/language.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/prep_line/prep_line.hpp"
+#include "ui/session/keeper.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/shell/sdl_sound.hpp"
@@ -136,6 +137,8 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
               std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - wait_began).count()) +
               " ms");
     diag::step("started");
+    // Sent to the background, ended by the system or minimised: the session slot is written at once.
+    ui::session::observe_life_cycle(shell);
     for (const std::string& a : ARGUMENTS)
         if (a == "--editor") app.open_editor();
 

@@ -546,6 +546,18 @@ No such items. = Таких предметов нет.
 {hp} HP = {hp} ж.
 {gold} gold = {gold} зол.
 {first}–{last} of {all} (wheel scrolls) = {first}–{last} из {all} (колесо листает)
+# Saved games in play: the keys' quick save and loads, the offer to continue.
+Cannot load: {e}. = Не удаётся загрузить: {e}.
+Quick save loaded. = Быстрое сохранение загружено.
+No quick save yet: F5 writes one. = Быстрого сохранения ещё нет: F5 создаёт его.
+Save loaded. = Сохранение загружено.
+No save yet. = Сохранений ещё нет.
+Latest autosave loaded. = Последнее автосохранение загружено.
+No autosave yet. = Автосохранений ещё нет.
+Continue the game? = Продолжить игру?
+Quick save written (F9 loads it). = Быстрое сохранение записано (F9 загружает его).
+Not saved: {e}. = Не сохранено: {e}.
+No data folder for saves: set MORVEK_SAVE_DIR. = Нет папки данных для сохранений: задайте MORVEK_SAVE_DIR.
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.

@@ -1,9 +1,10 @@
-// Stand-in for ui::analytics: the per-thread slot is real; the telemetry glue is missing (GLUE keeps only the battle's quick mark, battle_ended submits nothing, campaign_started only counts).
+// Stand-in for ui::analytics: the per-thread slot is real; the telemetry glue is missing (GLUE keeps only the battle's quick mark, battle_ended and save_loaded submit nothing, campaign_started only counts).
 // The running session's analytics tracker, per thread.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "local/local.hpp"
 #include "telemetry/events.hpp"
@@ -23,6 +24,8 @@ struct Glue {
 inline constinit local::Local<Glue> GLUE{[] { return Glue(); }};
 // Packs and submits the ended battle's record after the consent rules.
 inline void battle_ended(const void* /*game*/, const void* /*battle*/, uint8_t /*result_kind*/) {}
+// Records that a save was loaded (the App, the save's path and the game).
+inline void save_loaded(const void* /*app*/, const std::string& /*path*/, const void* /*game*/) {}
 
 // The games started in this session, for the play statistics.
 inline constinit local::Local<uint32_t> CAMPAIGNS{[] { return uint32_t(0); }};

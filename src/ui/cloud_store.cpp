@@ -1,4 +1,4 @@
-// Stand-in for ui::cloud_store: the store is never active; pulled settings are handed over and applied.
+// Stand-in for ui::cloud_store: the store is never active and submit only counts the jobs it drops; pulled settings are handed over and applied.
 #include "ui/cloud_store.hpp"
 
 #include <mutex>
@@ -12,7 +12,12 @@ std::atomic<cloud::Cloud*> CLOUD{nullptr};
 
 bool active() { return false; }
 bool on() { return false; }
-void submit(cloud::Job, bool) {}
+namespace {
+std::atomic<uint64_t> SUBMITTED{0};
+}
+
+void submit(cloud::Job, bool) { SUBMITTED.fetch_add(1); }
+uint64_t submitted() { return SUBMITTED.load(); }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,8 @@ namespace ui::cloud_store {
 bool active();
 bool on();
 void submit(cloud::Job job, bool asked_by_player);
+// How many jobs were submitted in this run.
+uint64_t submitted();
 
 // The started cloud worker, set once; null until then.
 extern std::atomic<cloud::Cloud*> CLOUD;

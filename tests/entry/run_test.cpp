@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,34 +55,37 @@ protected:
         fs::permissions(run_dir, fs::perms::owner_all);
     }
 
+    // In a child: the run's environment, then the program in place of the child.
+    int exec_run(const fs::path& script, const fs::path& err_file) {
+        if (::chdir(tmp.path().c_str()) != 0) return 96;
+        morvek_test::set_env("HOME", home.string());
+        // A lock of its own: runs in parallel are not a second instance.
+        morvek_test::set_env("XDG_RUNTIME_DIR", run_dir.string());
+        for (const char* v : {"MORVEK_LOG", "MORVEK_QM_DIR", "MORVEK_SIZE", "MORVEK_QUIT_AFTER", "MORVEK_SNAPSHOT",
+                              "MORVEK_PROFILE", "MORVEK_TEXT_PROBE", "MORVEK_SAVE_DIR"})
+            morvek_test::set_env(v, std::nullopt);
+        if (qm_dir) morvek_test::set_env("MORVEK_QM_DIR", qm_dir->string());
+        morvek_test::set_env("MORVEK_RUN_SCRIPT", script.string());
+        // A run's own variables, one NAME=value a line, as scripts/run-references.sh gives them.
+        std::istringstream extra(read_file(script.parent_path() / "env"));
+        for (std::string line; std::getline(extra, line);)
+            if (const size_t eq = line.find('='); eq != std::string::npos)
+                morvek_test::set_env(line.substr(0, eq).c_str(), line.substr(eq + 1));
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        const std::string path = exe.string();
+        std::vector<char*> argv{const_cast<char*>(path.c_str()), nullptr};
+        ::execv(path.c_str(), argv.data());
+        return 97;
+    }
+
     // Plays the script in the temporary folder; gives the exit code, or none
     // when no window can open (a failure in CI, where one must).
     std::optional<int> play(const fs::path& script) {
         const fs::path err_file = tmp.path() / "stderr.txt";
-        int code = morvek_test::in_child([&] {
-            if (::chdir(tmp.path().c_str()) != 0) return 96;
-            morvek_test::set_env("HOME", home.string());
-            // A lock of its own: runs in parallel are not a second instance.
-            morvek_test::set_env("XDG_RUNTIME_DIR", run_dir.string());
-            for (const char* v : {"MORVEK_LOG", "MORVEK_QM_DIR", "MORVEK_SIZE", "MORVEK_QUIT_AFTER", "MORVEK_SNAPSHOT",
-                                  "MORVEK_PROFILE", "MORVEK_TEXT_PROBE", "MORVEK_SAVE_DIR"})
-                morvek_test::set_env(v, std::nullopt);
-            if (qm_dir) morvek_test::set_env("MORVEK_QM_DIR", qm_dir->string());
-            morvek_test::set_env("MORVEK_RUN_SCRIPT", script.string());
-            // A run's own variables, one NAME=value a line, as scripts/run-references.sh gives them.
-            std::istringstream extra(read_file(script.parent_path() / "env"));
-            for (std::string line; std::getline(extra, line);)
-                if (const size_t eq = line.find('='); eq != std::string::npos)
-                    morvek_test::set_env(line.substr(0, eq).c_str(), line.substr(eq + 1));
-            ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-            const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fd, 2);
-            const std::string path = exe.string();
-            std::vector<char*> argv{const_cast<char*>(path.c_str()), nullptr};
-            ::execv(path.c_str(), argv.data());
-            return 97;
-        });
+        int code = morvek_test::in_child([&] { return exec_run(script, err_file); });
         err = read_file(err_file);
         log = read_file(home / "Documents" / "Morvek" / "morvek.log");
         // No window here: a skip on a developer's machine, a failure in CI.
@@ -89,6 +94,27 @@ protected:
             return std::nullopt;
         }
         return code;
+    }
+
+    // Plays the script until the file appears under HOME, then kills the
+    // program as the system would; false when the file never came.
+    bool play_until_killed(const fs::path& script, const std::string& file) {
+        const fs::path err_file = tmp.path() / "killed-stderr.txt";
+        const pid_t pid = ::fork();
+        if (pid == 0) ::_exit(exec_run(script, err_file));
+        bool seen = false;
+        for (int i = 0; i < 1200 && !seen; ++i) {
+            std::error_code ec;
+            for (auto it = fs::recursive_directory_iterator(home, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec))
+                seen = seen || it->path().filename() == file;
+            if (!seen) ::usleep(50000);
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        err = read_file(err_file);
+        return seen;
     }
 
     // The shot against its reference: at most 0.1 % of the pixels may
@@ -170,6 +196,28 @@ TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     }
     // The text probe lies beside the picture and names what was drawn.
     EXPECT_NE(read_file(tmp.path() / "title.png.txt").find("\tNew game"), std::string::npos);
+}
+
+TEST_F(ScriptedRun, F9OnTheTitleSaysHowToQuickSaveThenLoadsTheQuickSaveOntoTheMap) {
+    PLAY(RUNS / "quick_load" / "script.run", 0);
+    for (const char* shot : {"none.png", "saved.png", "loaded.png"}) expect_like_reference("quick_load", shot);
+    EXPECT_NE(read_file(tmp.path() / "none.png.txt").find("No quick save yet: F5 writes one."), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "saved.png.txt").find("Quick save written (F9 loads it)."), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "loaded.png.txt").find("Quick save loaded."), std::string::npos);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("GAME loaded: "), std::string::npos) << play;
+}
+
+TEST_F(ScriptedRun, ARunKilledInPlayIsOfferedBackAtTheNextStart) {
+    if (!play_until_killed(RUNS / "continue" / "killed.run", "session.live")) {
+        if (std::getenv("CI")) FAIL() << "the killed run wrote no session: " << err;
+        GTEST_SKIP() << "no window can open here: " << err;
+    }
+    PLAY(RUNS / "continue" / "script.run", 0);
+    for (const char* shot : {"offer.png", "continued.png"}) expect_like_reference("continue", shot);
+    EXPECT_NE(read_file(tmp.path() / "offer.png.txt").find("Continue the game?"), std::string::npos);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("GAME loaded: "), std::string::npos) << play;
 }
 
 TEST_F(ScriptedRun, AltEnterPostsTheScreenNotice) {

@@ -37,6 +37,10 @@ void App::answer_dialogs(ScreenResult& result) {
     if (answer == 4) return;
     const dialog::Dialog d = std::move(front);
     dialogs.pop_front();
+    if (d.session) {
+        answer_session(answer == 1);
+        return;
+    }
     if (d.defeat && !d.event) {
         if (answer == 3) {
             load_last_save();

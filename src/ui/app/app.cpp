@@ -189,6 +189,7 @@ void App::shutdown() {
     const auto t0 = Clock::now();
     diag::log("exit: closing the replay");
     recording::quit(game ? &*game : nullptr);
+    keeper.end();
     diag::log("exit: replay closed, session end done");
     const auto t1 = Clock::now();
     diag::log("exit: stopping the music");

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
+#include "rules/save/meta.hpp"
 #include "ui/app/one_shot.hpp"
 #include "ui/screens/screen.hpp"
 #include "ui/assets/assets.hpp"
@@ -28,6 +30,7 @@
 #include "ui/dialogs/dialog.hpp"
 #include "ui/custom_battle/setup_view.hpp"
 #include "ui/scenario_entry.hpp"
+#include "ui/session/keeper.hpp"
 #include "ui/world_view/map_view.hpp"
 #include "ui/world_view/next.hpp"
 
@@ -49,6 +52,8 @@ struct FrameFlags {
     bool next_custom_round = false;
     std::optional<uint8_t> summary_answer;
     bool quiet = false;
+    // The battle screen's restart from the save made at the battle's start.
+    std::optional<std::pair<rules::save::SaveMeta, std::vector<uint8_t>>> battle_restart;
 };
 
 // The key flags word of the global keys: 64 bits, as bit 32 is used.
@@ -64,6 +69,10 @@ inline constexpr uint64_t ENDLESS = 1ull << 32;    // an endless wait with time 
 // battle formation's column count it gives.
 uint8_t wide_row_code(const std::optional<bool>& setting);
 uint8_t formation_columns(uint8_t wide_row, bool install, bool install_wide);
+
+// Whether two games' origins are the same map: neither has one; or both
+// are the demo; maps by hash and file name; packages by all five fields.
+bool same_map(const std::optional<rules::save::ScenarioRef>& a, const std::optional<rules::save::ScenarioRef>& b);
 
 // The screen a world-map answer (a frame's or handle_events') switches to.
 ScreenResult map_screen(const world_view::MapResult& next);
@@ -111,6 +120,10 @@ public:
     bool minimap = false;
     std::optional<std::string> load_error;
     std::optional<std::string> pending_load;
+    // The notice last handed to the title's screen notice.
+    std::optional<std::string> title_notice;
+    // Keeps the session slot while a game is in play.
+    session::Keeper keeper;
     // The tools (owned by their screens when they arrive).
     bool studio_open = false;
     bool editor_open = false;
@@ -212,10 +225,21 @@ public:
     void choose_mod(const std::optional<std::string>& name);
     void lacking_switched();
     void reload_hub_maps();
+    // Saved games (app/load.cpp): every save that becomes the game in play
+    // opens through load(), which keeps the game, screen and view and sets
+    // load_error when it fails.
+    void load(const std::filesystem::path& path);
     void quick_save();
     void quick_load();
     void load_last_save();
     void load_latest_autosave();
+    void restart_battle(const rules::save::SaveMeta& meta, const std::vector<uint8_t>& bytes);
+    std::optional<rules::marks::RunMark> run_mark_of_same_map(const rules::game::Game& next) const;
+    // The offer to continue a session cut off in play, once per run, and
+    // the frame's judgement of free play for the keeper.
+    void offer_session();
+    void answer_session(bool yes);
+    bool free_play(const FrameFlags& flags) const;
     void open_studio_entry();
     void open_editor();
 };

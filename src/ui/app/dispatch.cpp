@@ -7,6 +7,7 @@
 #include "rules/map_refs/map_refs.hpp"
 #include "rules/custom/session.hpp"
 #include "ui/app/app.hpp"
+#include "ui/display/display.hpp"
 #include "ui/battle_view/battle_view.hpp"
 #include "ui/clock.hpp"
 #include "ui/input/input.hpp"
@@ -122,6 +123,10 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     switch (screen.index()) {
     case 0:
         if (main_menu::season_tick(audio.settings)) audio.save_now();
+        // The title has no line of its own: a new notice (F9 without a
+        // quick save) shows as the screen notice.
+        if (notice && notice != title_notice) display::post_notice(*notice);
+        title_notice = notice;
         return title_choice(main_menu::frame(false, install_content == nullptr, mods, active_mod, mod_switch.has_value()));
     case 1:
         if (!main_menu::authors(screen.get<screen::Authors>()->opened)) return std::nullopt;
@@ -165,7 +170,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         case saves::TO_MENU:
             return Screen(screen::MainMenu{});
         case saves::RESTART:
-            flags.restart_map = true;
+            // From the save made at the battle's start when the view keeps one.
+            if (view->start_save) flags.battle_restart = std::exchange(view->start_save, std::nullopt);
+            else flags.restart_map = true;
             break;
         case saves::KEYS:
             key_help = key_help_fresh = true;

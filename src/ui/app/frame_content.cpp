@@ -105,8 +105,8 @@ void App::frame_content() {
         assets.content = in_play;
     mark(13);
     if (custom_setup && !screen.is<screen::CustomBattle>()) custom_setup->session.end_round();
-    mark(14);  // the session offer, once per run
-    session_checked = true;
+    mark(14);
+    offer_session();
 
     mark(15);
     if (mood() == 5 && game && !won_battle_music && clock::now() >= track_until) rotate_music();
@@ -158,7 +158,13 @@ void App::frame_content() {
     mark(29);
     if (auto req = std::exchange(new_game::MOD_REQUEST.slot(), std::nullopt)) choose_mod(req->mod);
     if (auto cont = std::exchange(new_game::CONTINUE_REQUEST.slot(), std::nullopt)) {
-        pending_load = *cont;
+        load(*cont);
+        if (std::optional<std::string> error = std::exchange(load_error, std::nullopt)) {
+            screen = screen::MainMenu{};
+            dialog::Dialog d = dialog::Dialog::create(std::string(i18n::tr("Continue the game?")));
+            d.lines.push_back(std::move(*error));
+            dialogs.push_back(std::move(d));
+        }
         return;
     }
     widgets::BLOCKED.slot() = false;
@@ -207,8 +213,14 @@ void App::frame_content() {
     battle_start(result);
     game_ends(result);
     noon_autosave();
+    if (!bench) keeper.tick(game ? &*game : nullptr, free_play(flags), clock::now());
 
     mark(31);
+    // A load a screen asked for takes the place of the switch.
+    if (std::optional<std::string> path = std::exchange(pending_load, std::nullopt)) {
+        load(*path);
+        return;
+    }
     switch_to(std::move(result));
 }
 

@@ -1,4 +1,4 @@
-// Stand-in for ui: the App's operations on mods, saves and tools change nothing until the screens that own them arrive.
+// Stand-in for ui: the App's operations on mods and tools change nothing until the screens that own them arrive.
 #include "ui/app/app.hpp"
 
 namespace ui {
@@ -8,10 +8,6 @@ void App::refresh_mods() {}
 void App::choose_mod(const std::optional<std::string>&) {}
 void App::lacking_switched() {}
 void App::reload_hub_maps() {}
-void App::quick_save() {}
-void App::quick_load() {}
-void App::load_last_save() {}
-void App::load_latest_autosave() {}
 void App::open_studio_entry() {}
 void App::open_editor() {
     editor_open = true;

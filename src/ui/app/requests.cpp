@@ -62,6 +62,10 @@ bool App::answer_requests(ScreenResult& result, FrameFlags& flags) {
             break;
         }
     }
+    if (flags.battle_restart) {
+        restart_battle(flags.battle_restart->first, flags.battle_restart->second);
+        return true;
+    }
     if (flags.restart_map && game) {
         restart_map();
         return true;
@@ -114,7 +118,7 @@ void App::battle_start(ScreenResult& result) {
     const bool on_map = screen.is<screen::WorldMap>();
     if (!on_map && !screen.is<screen::Building>()) return;
     if (on_map && game->step_playing()) return;
-    result = saves::battle(*game);
+    result = saves::battle(*game, editor_test_play ? nullptr : &keeper);
 }
 
 void App::noon_autosave() {

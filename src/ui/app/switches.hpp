@@ -77,8 +77,13 @@ struct Shot {
 struct Hash {
     std::string file;
 };
+// A window change: 0 minimised, 1 restored, 2 sent to the background,
+// 3 ended by the system.
+struct Window {
+    uint8_t change = 0;
+};
 struct Quit {};
-using Command = std::variant<Key, Type, Click, Pointer, Wheel, Touch, Shot, Hash, Quit>;
+using Command = std::variant<Key, Type, Click, Pointer, Wheel, Touch, Shot, Hash, Quit, Window>;
 struct Line {
     uint64_t frame = 0;
     Command command;

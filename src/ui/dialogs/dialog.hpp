@@ -89,6 +89,8 @@ struct Dialog {
     bool can_load = false;
     bool load_on_yes = false;
     bool ok_armed = false;
+    // The offer to continue the session that was cut off.
+    bool session = false;
 
     bool operator==(const Dialog&) const = default;
 

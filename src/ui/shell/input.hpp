@@ -65,7 +65,9 @@ struct PadEvent {
     Pad pad;
 };
 struct QuitEvent {};
-enum class WindowChange : uint8_t { Minimized, Restored, Resized, FocusLost, FocusGained };
+// Background and Terminating: the system is about to suspend or end the
+// program (SDL's will-enter-background and terminating).
+enum class WindowChange : uint8_t { Minimized, Restored, Resized, FocusLost, FocusGained, Background, Terminating };
 struct WindowEvent {
     WindowChange change = WindowChange::Resized;
 };

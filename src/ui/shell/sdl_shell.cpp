@@ -212,6 +212,8 @@ protected:
                         default: break;
                     }
                     break;
+                case SDL_APP_WILLENTERBACKGROUND: out.push_back(WindowEvent{WindowChange::Background}); break;
+                case SDL_APP_TERMINATING: out.push_back(WindowEvent{WindowChange::Terminating}); break;
                 case SDL_CONTROLLERDEVICEADDED:
                     if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
                     break;

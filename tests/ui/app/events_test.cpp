@@ -37,12 +37,14 @@ void frames(App& app, int n, const std::function<void(int)>& before = {}) {
     ui::shell::drive(shell, task(shell));
 }
 
-// A battle of the demo's first army whose exit window left this choice.
-Screen battle_asking(App& app, uint8_t way_out) {
+// A battle of the demo's first army whose exit window left this choice,
+// with or without the save made at its start.
+Screen battle_asking(App& app, uint8_t way_out, bool start_save = false) {
     app.game->foe = rules::game::ArmyFoe{0};
     ui::ScreenResult opened = ui::saves::battle(*app.game);
     auto view = opened->get<ui::screen::Battle>()->view;
     view->way_out = way_out;
+    if (!start_save) view->start_save.reset();
     return Screen(ui::screen::Battle{view});
 }
 
@@ -51,14 +53,17 @@ TEST(BattleRequests, EachExitChoiceIsTakenOnceAndActs) {
         uint8_t way_out;
         bool help, restarted;
         size_t screen;
+        bool start_save = false;
     };
+    // A restart with the battle's start save begins that battle again; without one, the map.
     const Case cases[] = {{ui::saves::TO_MENU, false, false, 0},
                           {ui::saves::RESTART, false, true, 6},
+                          {ui::saves::RESTART, false, true, 9, true},
                           {ui::saves::KEYS, true, false, 9},
                           {ui::saves::NO_CHOICE, false, false, 9}};
     for (const Case& c : cases) {
         App app = app_with_demo();
-        app.screen = battle_asking(app, c.way_out);
+        app.screen = battle_asking(app, c.way_out, c.start_save);
         const uint64_t serial = app.game_serial;
         frames(app, 1);
         EXPECT_EQ(app.key_help, c.help) << int(c.way_out);

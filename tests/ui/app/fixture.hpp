@@ -2,12 +2,40 @@
 // screen and one with the demo in play, both recording nothing.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <memory>
 
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/screens/start_game.hpp"
 
 namespace ui::test {
+
+// The App looks for a cut-off session and keeps one, so its tests save into
+// a folder of their own run, never the user's; and each test ends the
+// session it left, so the next App is offered none.
+class SessionEnd : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { session::Keeper().end(); }
+};
+class SavesFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        dir_ = morvek_test::make_temp_dir("saves");
+        morvek_test::set_env("MORVEK_SAVE_DIR", dir_.string());
+        ::testing::UnitTest::GetInstance()->listeners().Append(new SessionEnd);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+inline ::testing::Environment* const SAVES_FOLDER = ::testing::AddGlobalTestEnvironment(new SavesFolder);
 
 inline std::shared_ptr<const rules::content::Content> builtin() {
     static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());

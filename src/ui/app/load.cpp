@@ -1,0 +1,234 @@
+// Saved games in the App: every save that becomes the game in play opens
+// through load(); the keys' quick save and loads, the restart of a battle
+// from the save made at its start, the clean-play mark kept across loads of
+// the same map, and the once-per-run offer to continue a cut-off session.
+#include <variant>
+
+#include "diag/log.hpp"
+#include "i18n/fill.hpp"
+#include "i18n/tr.hpp"
+#include "rules/battle/battle.hpp"
+#include "rules/save/folders.hpp"
+#include "rules/save/listing.hpp"
+#include "rules/save/load.hpp"
+#include "rules/save/writer.hpp"
+#include "ui/analytics.hpp"
+#include "ui/app/app.hpp"
+#include "ui/app/trace.hpp"
+#include "ui/battle_view/battle_view.hpp"
+#include "ui/bench/bench.hpp"
+#include "ui/clock.hpp"
+#include "ui/items_view/items_view.hpp"
+#include "ui/new_game/new_game.hpp"
+#include "ui/saves/battle_exit.hpp"
+#include "ui/saves/battle_start.hpp"
+#include "ui/saves/quick.hpp"
+#include "ui/saves_move/saves_move.hpp"
+#include "ui/story/story.hpp"
+
+namespace ui {
+
+namespace {
+
+using app::mark;
+
+// The install context of the save store: the install's folder and content,
+// only when both are there.
+std::optional<rules::save::Install> install_context(const std::shared_ptr<qm_art::QmArt>& art,
+                                                    const std::shared_ptr<const rules::content::Content>& content) {
+    const std::optional<std::filesystem::path> folder = rules::save::install_dir();
+    if (!art || !content || !folder) return std::nullopt;
+    return rules::save::Install{*folder, content, nullptr};
+}
+
+std::string load_failure(const rules::save::SaveError& e) {
+    // The save store's own text already says what to do about a missing mod.
+    if (e.is<rules::save::SaveError::MissingContent>()) return e.text();
+    return i18n::fill(i18n::tr("Cannot load: {e}."), {{"e", e.text()}});
+}
+
+}  // namespace
+
+bool same_map(const std::optional<rules::save::ScenarioRef>& a, const std::optional<rules::save::ScenarioRef>& b) {
+    if (!a && !b) return true;
+    if (!a || !b || a->index() != b->index()) return false;
+    if (std::holds_alternative<rules::save::DemoRef>(*a)) return true;
+    if (const auto* m = std::get_if<rules::save::MapRef>(&*a)) {
+        const auto& n = std::get<rules::save::MapRef>(*b);
+        return m->hash == n.hash && m->file == n.file;
+    }
+    return std::get<rules::save::PackRef>(*a) == std::get<rules::save::PackRef>(*b);
+}
+
+std::optional<rules::marks::RunMark> App::run_mark_of_same_map(const rules::game::Game& next) const {
+    if (!game || !same_map(game->origin, next.origin)) return std::nullopt;
+    return game->run_mark();
+}
+
+void App::load(const std::filesystem::path& path) {
+    const auto context = install_context(art, install_content);
+    auto loaded = rules::save::load(path, content, context ? &*context : nullptr);
+    if (!loaded) {
+        load_error = load_failure(loaded.error());
+        return;
+    }
+    rules::game::Game g = std::move(loaded.value());
+    mark(201);
+    g.keep_run_mark(run_mark_of_same_map(g));
+    mark(202);
+    g.take_old_keep_xp(audio.settings.keep_xp_on_promotion);
+    mark(203);
+    map_view.toasts.clear();
+    notice.reset();
+    load_error.reset();
+    mark(204);
+    world_view::LAST_CAM.slot() = world_view::LastCam();
+    map_view.open_around_hero(g);
+    items_view::GROUP.slot() = 0;
+    items_view::SORT.slot() = 0;
+    mark(205);
+    diag::play(g.clock.label(), play_game_line(g, "loaded"));
+    mark(206);
+    install_content = saves::session_content(install_content, g);
+    mark(207);
+    if (g.script && g.script->pending)
+        story::show(g, rules::events::Question{*g.script->pending}, dialogs);
+    else if (g.script && g.script->window)
+        story::show(g, rules::events::Fired{*g.script->window, true}, dialogs);
+    mark(208);
+    if (g.foe) {
+        const bool retreat = g.can_retreat();
+        rules::battle::Battle b = g.start_battle();
+        b.begin();
+        auto view = std::make_shared<battle_view::BattleView>(battle_view::BattleView::unbegun(std::move(b)));
+        view->can_retreat = retreat;
+        screen = screen::Battle{std::move(view)};
+    } else {
+        screen = screen::WorldMap{};
+    }
+    mark(209);
+    analytics::save_loaded(this, path.string(), &g);
+    mark(210);
+    set_game(std::move(g));
+    follow_row_setting();
+}
+
+void App::quick_save() {
+    if (!game) return;
+    notice = saves::quick_save_message(*game);
+}
+
+namespace {
+
+// Loads the path and turns its result into the notice.
+void load_with_notice(App& app, const std::filesystem::path& path, std::string_view loaded) {
+    app.load(path);
+    const std::optional<std::string> error = std::exchange(app.load_error, std::nullopt);
+    app.notice = error ? *error : std::string(i18n::tr(loaded));
+}
+
+}  // namespace
+
+void App::quick_load() {
+    const std::optional<std::filesystem::path> games = rules::save::games_dir();
+    const std::optional<std::filesystem::path> quick = games ? rules::save::quick_save_path(*games) : std::nullopt;
+    if (!quick) {
+        notice = std::string(i18n::tr("No quick save yet: F5 writes one."));
+        return;
+    }
+    load_with_notice(*this, *quick, "Quick save loaded.");
+}
+
+void App::load_last_save() {
+    const std::optional<std::filesystem::path> last = last_save_path();
+    if (!last) {
+        notice = std::string(i18n::tr("No save yet."));
+        return;
+    }
+    load_with_notice(*this, *last, "Save loaded.");
+}
+
+void App::load_latest_autosave() {
+    if (const std::optional<std::filesystem::path> games = rules::save::games_dir()) {
+        rules::save::finish_pending_writes();
+        for (const rules::save::ListedSave& s : rules::save::list_files(*games, rules::save::SaveKind::Auto)) {
+            if (s.path.empty()) continue;
+            load_with_notice(*this, s.path, "Latest autosave loaded.");
+            return;
+        }
+    }
+    notice = std::string(i18n::tr("No autosave yet."));
+}
+
+void App::restart_battle(const rules::save::SaveMeta&, const std::vector<uint8_t>& bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    auto decoded = rules::save::decode(text);
+    std::optional<rules::save::SaveError> failed;
+    std::optional<rules::game::Game> restored;
+    if (decoded) {
+        const auto context = install_context(art, install_content);
+        auto r = rules::save::restore(decoded->first, std::move(decoded->second), content,
+                                      context ? &*context : nullptr);
+        if (r) restored = std::move(r.value());
+        else failed = r.error();
+    } else {
+        failed = decoded.error();
+    }
+    if (!restored) {
+        notice = i18n::fill(i18n::tr("Cannot load: {e}."), {{"e", failed->text()}});
+        return;
+    }
+    restored->keep_run_mark(run_mark_of_same_map(*restored));
+    restored->take_old_keep_xp(audio.settings.keep_xp_on_promotion);
+    map_view.toasts.clear();
+    notice.reset();
+    screen = saves::battle(*restored, editor_test_play ? nullptr : &keeper);
+    set_game(std::move(restored));
+}
+
+void App::offer_session() {
+    if (session_checked || saves_move::busy()) return;
+    session_checked = true;
+    const std::optional<std::filesystem::path> games = rules::save::games_dir();
+    if (!games) return;
+    std::error_code ec;
+    const std::filesystem::path marker = rules::save::session_marker(*games);
+    // A folder in the marker's place is no marker.
+    if (!std::filesystem::is_regular_file(marker, ec)) return;
+    auto meta = rules::save::read_meta(rules::save::session_path(*games));
+    if (!meta) {
+        diag::log("session: the last session does not read: " + meta.error().text());
+        return;
+    }
+    dialog::Dialog d = dialog::Dialog::create(std::string(i18n::tr("Continue the game?")));
+    d.lines = {meta->title, meta->date};
+    d.question = true;
+    d.session = true;
+    dialogs.push_back(std::move(d));
+}
+
+void App::answer_session(bool yes) {
+    const std::optional<std::filesystem::path> games = rules::save::games_dir();
+    if (!games) return;
+    // Answered: the marker goes now, so a run that dies before the answer asks again.
+    std::error_code ec;
+    const std::filesystem::path marker = rules::save::session_marker(*games);
+    if (std::filesystem::is_regular_file(marker, ec)) std::filesystem::remove(marker, ec);
+    if (!yes) return;
+    load(rules::save::session_path(*games));
+    if (std::optional<std::string> error = std::exchange(load_error, std::nullopt)) {
+        dialog::Dialog d = dialog::Dialog::create(std::string(i18n::tr("Continue the game?")));
+        d.lines.push_back(std::move(*error));
+        dialogs.push_back(std::move(d));
+    }
+}
+
+bool App::free_play(const FrameFlags&) const {
+    if (!game || game->foe || (game->endless_wait && *game->endless_wait > 0) || !dialogs.empty() ||
+        building_aside || update_wanted || bench::running())
+        return false;
+    if (editor_test_play || game->pause) return false;
+    return !screen.is<screen::Battle>() && !screen.is<screen::Editor>() && !screen.is<screen::CustomBattle>();
+}
+
+}  // namespace ui

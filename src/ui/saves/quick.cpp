@@ -1,0 +1,27 @@
+// Stand-in for ui::saves: the quick save's message and the content a loaded game plays with, until the save screens arrive.
+#include "ui/saves/quick.hpp"
+
+#include "i18n/fill.hpp"
+#include "i18n/tr.hpp"
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
+#include "rules/save/folders.hpp"
+#include "rules/save/writer.hpp"
+
+namespace ui::saves {
+
+std::string quick_save_message(const rules::game::Game& game) {
+    const std::optional<std::filesystem::path> games = rules::save::games_dir();
+    if (!games) return std::string(i18n::tr("No data folder for saves: set MORVEK_SAVE_DIR."));
+    auto written = rules::save::quick_save(*games, game);
+    if (!written) return i18n::fill(i18n::tr("Not saved: {e}."), {{"e", written.error().text()}});
+    return std::string(i18n::tr("Quick save written (F9 loads it)."));
+}
+
+std::shared_ptr<const rules::content::Content> session_content(std::shared_ptr<const rules::content::Content> install,
+                                                               const rules::game::Game& game) {
+    if (!install || !game.content || install->formation == game.content->formation) return install;
+    return std::make_shared<const rules::content::Content>(install->with_formation(game.content->formation));
+}
+
+}  // namespace ui::saves

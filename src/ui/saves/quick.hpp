@@ -1,0 +1,23 @@
+// Stand-in for ui::saves: the quick save's message and the content a loaded game plays with, until the save screens arrive.
+// The saves the App's keys and loads reach without a save screen.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace rules::content {
+struct Content;
+}
+namespace rules::game {
+class Game;
+}
+
+namespace ui::saves {
+
+// Writes the quick save of the game and gives the message to show.
+std::string quick_save_message(const rules::game::Game& game);
+// The install's content set to the game's formation; none without one.
+std::shared_ptr<const rules::content::Content> session_content(
+    std::shared_ptr<const rules::content::Content> install, const rules::game::Game& game);
+
+}  // namespace ui::saves

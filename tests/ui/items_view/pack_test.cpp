@@ -33,7 +33,8 @@ TEST(PackGrid, RowsForPacksListsAndTinyRectangles) {
         {568, 230, 44, std::nullopt, 5, 9, 1},
         {568, 230, 45, size_t(0), 4, 9, 0},     // no matches: still V empty rows
         {568, 230, 45, size_t(10), 4, 9, 0},
-        {3, 2, 7, std::nullopt, 2, 5, 1},       // tiny: cells of 1 pixel, 5 columns
+        {3, 2, 7, std::nullopt, 2, 5, 0},       // tiny: cells of 1 pixel, 5 columns, 2 rows
+        {3, 1, 7, std::nullopt, 2, 5, 1},
         {0, 0, 0, std::nullopt, 1, 5, 0},
         {-5, -5, 0, std::nullopt, 1, 5, 0},
     };

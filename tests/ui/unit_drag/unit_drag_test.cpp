@@ -3,44 +3,42 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/audio/settings.hpp"
+
 namespace {
 
 using ui::unit_drag::Controls;
 
-struct Holder {
-    Controls c = Controls::Clicks;
-};
-
-const auto& describe(record::Of<Holder>) {
-    static const auto d = record::fields<Holder>("Holder", record::field("c", &Holder::c).as<ui::unit_drag::ControlsCodec>());
-    return d;
+// Through the settings file's own reader, as "audio.json" is read.
+std::optional<Controls> read(const std::string& value, std::string* error = nullptr) {
+    const auto r = ui::audio::read_settings(R"({"formation_controls": )" + value + "}");
+    if (!r) {
+        if (error) *error = r.error().text();
+        return std::nullopt;
+    }
+    return r.value().formation_controls;
 }
 
 TEST(Controls, ReadsTheFourNamesAndTheObjectFormAndWritesBoth) {
     const struct {
         const char* json;
         Controls want;
-    } cases[] = {{R"({"c":"clicks"})", Controls::Clicks},     {R"({"c":"drag"})", Controls::Drag},
-                 {R"({"c":"both"})", Controls::Both},         {R"({"c":"original"})", Controls::Both},
-                 {R"({"c":{"drag":null}})", Controls::Drag}, {R"({"c":{"original":null}})", Controls::Both}};
-    for (const auto& c : cases) {
-        const auto r = record::read<Holder>(c.json);
-        ASSERT_TRUE(r) << c.json << ": " << r.error().text();
-        EXPECT_EQ(r.value().c, c.want) << c.json;
-    }
-    EXPECT_EQ(record::to_text(Holder{Controls::Both}), R"({"c":"both"})");
-    EXPECT_EQ(record::to_text(*record::read<Holder>(R"({"c":"original"})")), R"({"c":"both"})");
+    } cases[] = {{R"("clicks")", Controls::Clicks},     {R"("drag")", Controls::Drag},
+                 {R"("both")", Controls::Both},         {R"("original")", Controls::Both},
+                 {R"({"drag":null})", Controls::Drag}, {R"({"original":null})", Controls::Both}};
+    for (const auto& c : cases) EXPECT_EQ(read(c.json), c.want) << c.json;
+    ui::audio::Settings s;
+    s.formation_controls = *read(R"("original")");
+    const std::string written = record::to_text(ui::audio::to_json_value(s));
+    EXPECT_NE(written.find(R"("formation_controls":"both")"), std::string::npos) << written;
 }
 
 TEST(Controls, AnyOtherNameFailsListingTheFour) {
-    for (const char* json : {R"({"c":"mouse"})", R"({"c":{"drag":1}})", R"({"c":3})"}) {
-        const auto r = record::read<Holder>(json);
-        ASSERT_FALSE(r) << json;
-    }
-    const auto r = record::read<Holder>(R"({"c":"mouse"})");
-    const std::string text = r.error().text();
+    for (const char* json : {R"("mouse")", R"({"drag":1})", "3"}) EXPECT_FALSE(read(json)) << json;
+    std::string error;
+    EXPECT_FALSE(read(R"("mouse")", &error));
     for (const char* name : {"\"clicks\"", "\"drag\"", "\"both\"", "\"original\""})
-        EXPECT_NE(text.find(name), std::string::npos) << text;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
 }
 
 ui::unit_drag::DragState armed() {

@@ -476,14 +476,16 @@ void entry_box(HeroWindowState& st, const std::vector<rules::journal::Row>& rows
     const size_t V = size_t(std::max(std::floor((box.h - 12 * s) / H), 1.0f));
     if (caption)
         qm_font::with_face(qm_font::Face::Title, [&] {
-            centred(*caption, {0.95f, 0.78f, 0.30f, 1}, box, box.y - 7 * s, B * 1.1f);
+            centred(*caption, {0.95f, 0.78f, 0.30f, 1}, box, box.y - 7 * s, B);
         });
     std::vector<DiaryLine> lines;
     if (st.selected < rows.size()) {
         const auto& row = rows[size_t(st.selected)];
         lines = diary_lines_of(row, st.tab, parts_of(st.tab, !row.text.empty()), compact, E.w - 16 * s, A, B);
     }
-    chrome::surface_alpha(box, 3, 1.0f);
+    // The phone keeps the bar beside the text box, the wide window inside it.
+    const Rect face = compact ? E : box;
+    chrome::surface_alpha(face, 3, 1.0f);
     widgets::swipe_rows(box, H);
     const float wheel = scroll_amount(box);
     if (wheel < 0 && st.entry_scroll + V < lines.size()) ++st.entry_scroll;
@@ -493,8 +495,8 @@ void entry_box(HeroWindowState& st, const std::vector<rules::journal::Row>& rows
     widgets::scrollbar_always({box.x + box.w - (compact ? 24 : 18) * s, box.y, (compact ? 24 : 18) * s, box.h}, first,
                               V, lines.size());
     st.entry_scroll = first;
-    chrome::text_box_sides(box);
-    chrome::silver_frame(box, std::max(chrome::k(), 1.0f));
+    chrome::text_box_sides(face);
+    chrome::silver_frame(face, std::max(chrome::k(), 1.0f));
     for (size_t i = 0; i < V && st.entry_scroll + i < lines.size(); ++i) {
         const DiaryLine& l = lines[size_t(st.entry_scroll) + i];
         qm_font::with_face(qm_font::Face(l.face & 3), [&] {

@@ -13,7 +13,7 @@
 #include "ui/input/input.hpp"
 #include "ui/items_view/unit_panel/records.hpp"
 #include "ui/keymap/keymap.hpp"
-#include "ui/shell/frame_task.hpp"
+#include "ui/input/frames.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/widgets/state.hpp"
 
@@ -23,7 +23,6 @@ using rules::formation::Row;
 using rules::formation::Slot;
 using ui::items_view::ArmySelection;
 using ui::shell::FrameScript;
-using ui::shell::HeadlessShell;
 using ui::unit_drag::Controls;
 
 TEST(ClickTable, EachModeAsTheTableSays) {
@@ -95,21 +94,17 @@ struct Sheet : testing::Test {
         ui::unit_drag::CONTROLS.slot() = Controls::Both;
         ui::items_view::forget_unit_records();
     }
+    // Runs n frames on a fresh headless shell; answers the first screen returned.
     ui::ScreenResult frames(FrameScript script, int n) {
         ui::ScreenResult first;
-        HeadlessShell shell;
-        ui::shell::set_active(&shell);
-        shell.set_script(std::move(script));
-        auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
-            for (int i = 0; i < n; ++i) {
-                ui::input::begin_frame();
-                ui::ScreenResult r = ui::items_view::squad(*game, assets, sel, scroll, notice);
-                if (r && !first) first = r;
-                co_await ui::shell::next_frame();
-            }
-        };
-        ui::shell::drive(shell, task(shell));
-        ui::shell::set_active(nullptr);
+        ui::testing::Frames f;
+        ui::display::DP = 0;
+        f.shell.set_script(std::move(script));
+        for (int i = 0; i < n; ++i) {
+            f.next();
+            ui::ScreenResult r = ui::items_view::squad(*game, assets, sel, scroll, notice);
+            if (r && !first) first = r;
+        }
         return first;
     }
     ui::shell::Vec2 cell(Slot s) {

@@ -56,7 +56,7 @@ void cover_bar();
 void restore_scissor();
 void window_area(shell::Rect r);
 void drag_source(shell::Rect r);
-// Stand-in: a formation grid's box registers as a drag source, nothing more.
+// Stand-in for ui::pan: drag_grid only registers a formation grid's box as a drag source.
 inline void drag_grid(shell::Rect r) { drag_source(r); }
 void pull_source(shell::Rect r, input::SwipeKind kind, float param);
 // Runs a drawing with panning off.

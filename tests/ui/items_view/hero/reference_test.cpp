@@ -19,10 +19,13 @@
 #include "ui/input/frames.hpp"
 #include "ui/input/input.hpp"
 #include "ui/items_view/diary/diary.hpp"
+#include "ui/items_view/items_view.hpp"
 #include "ui/items_view/hero/hero.hpp"
 #include "ui/items_view/squad/squad.hpp"
 #include "ui/items_view/unit_panel/records.hpp"
 #include "ui/qm_font/face.hpp"
+#include "ui/spell_badges/spell_badges.hpp"
+#include "ui/unit_sheet/card.hpp"
 #include "ui/widgets/reference_window.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/window_layout.hpp"
@@ -43,8 +46,16 @@ void compare(const char* name, uint32_t w, uint32_t h, float dp, const std::func
     ui::display::WINDOW_K = 0;
     ui::qm_font::MODE.slot() = ui::qm_font::FontMode::Original;
     ui::qm_font::FACE.slot() = ui::qm_font::Face::Regular;
+    ui::qm_font::NATIVE_METRICS.slot() = false;
+    ui::chrome::K_OVERRIDE.slot().reset();
     ui::chrome::NOISE.slot().reset();
+    ui::chrome::FADE.slot().reset();
+    ui::unit_sheet::forget_scroll();
+    ui::unit_sheet::SCENE_TRAIT_SCROLL.slot().reset();
+    ui::spell_badges::forget();
     ui::items_view::forget_unit_records();
+    ui::items_view::reset_pack_view();
+    ui::items_view::clear_pack_filter();
     ui::items_view::CHRONICLE_MEMO.slot() = {};
     ui::widgets::POINTER.slot() = ui::input::Point{2, 2};
     window->begin_frame();
@@ -54,6 +65,7 @@ void compare(const char* name, uint32_t w, uint32_t h, float dp, const std::func
     const ui::shell::Image screen = window->gpu().read_screen();
     ui::display::DP = 0;
     ui::chrome::NOISE.slot().reset();
+    ui::chrome::FADE.slot().reset();
     ui::widgets::POINTER.slot().reset();
     ui::items_view::forget_unit_records();
     ui::testing::fresh_input_slots();

@@ -146,6 +146,24 @@ TEST_F(Sheet, ModeDragPicksTheOtherUnitAndAnEmptyCellReceivesThePick) {
     EXPECT_EQ(sel.opened, 2u);
 }
 
+TEST_F(Sheet, AHeldPotionGivenToAUnitIsDrunkWithItsText) {
+    const auto& c = *game->content;
+    std::optional<uint32_t> potion;
+    for (const auto& d : c.items)
+        if (d.type == qm::data::ArtefactType::Potion) potion = d.global_index;
+    ASSERT_TRUE(potion) << "the demo has a potion";
+    game->squad[1].hp = 1;
+    game->held_item = *potion;
+    const auto a = cell({Row::Back, 2});
+    frames(FrameScript().click(1, 0, a.x, a.y), 2);
+    ASSERT_TRUE(notice);
+    const std::string name = game->squad[1].name(c);
+    EXPECT_EQ(notice->rfind(name + " drinks it", 0), 0u) << *notice;
+    EXPECT_FALSE(game->held_item);
+    EXPECT_EQ(ui::items_view::UNIT_EFFECT.slot().mode, 0) << "the potion's effect plays on the card";
+    EXPECT_EQ(sel, ArmySelection{}) << "giving an item picks nothing";
+}
+
 TEST_F(Sheet, TheHeroAloneOpensNoPanel) {
     game->squad.resize(1);
     const auto h = cell(game->squad[0].slot);

@@ -558,6 +558,43 @@ Continue the game? = Продолжить игру?
 Quick save written (F9 loads it). = Быстрое сохранение записано (F9 загружает его).
 Not saved: {e}. = Не сохранено: {e}.
 No data folder for saves: set MORVEK_SAVE_DIR. = Нет папки данных для сохранений: задайте MORVEK_SAVE_DIR.
+
+# The army sheet, the unit panel and the hero window with its diary.
+Click a unit to select it; Esc returns = Щёлкните отряд, чтобы выбрать его; Esc — назад
+Click an item to pick it up, then a unit, a slot or a cell to put it; Esc returns = Щёлкните предмет, чтобы взять его, затем отряд, ячейку или клетку, чтобы положить; Esc — назад
+Click an item to pick it up, then a unit to give it; drag a unit to another cell to move it; Esc returns = Щёлкните предмет, чтобы взять его, затем отряд, чтобы отдать; перетащите отряд в другую клетку, чтобы переставить; Esc — назад
+Confirm = Подтвердить
+Date unknown = Дата неизвестна
+Day {day} = День {day}
+Diary = Дневник
+Don't remind = Не напоминать
+Exclude from battles = Не брать в бой
+Not fighting = Не сражается
+Not possible. = Невозможно.
+Potions before next battle: {used}/2 = Зелий до следующего боя: {used}/2
+Quest completed = Задание выполнено
+Summary = Итоги
+{name} drinks it. The effect lasts until the next battle ends. = {name} выпивает его. Действие продлится до конца следующего боя.
+{name} drinks it: +{healed} hits. = {name} выпивает его: +{healed} жизни.
+{name} wears {n} item(s): they will be lost with it. Take them off first to keep them. = {name} носит предметов: {n}; они пропадут вместе с ним. Снимите их сначала, чтобы сохранить.
+{name} leaves your army. = {name} покидает вашу армию.
+{name} is laid to rest. = {name} предан земле.
+Bury = Похоронить
+Dismiss = Распустить
+Description: = Описание:
+Diary entry = Запись дневника
+His own item: it cannot be taken off while he lives. = Его собственный предмет: его нельзя снять, пока он жив.
+Item description = Описание предмета
+The hero's characteristics and army = Характеристики героя и армия
+The hero's characteristics and inventory = Характеристики героя и инвентарь
+Time since the quest was received: = Времени с получения задания:
+Upgrade tree = Дерево улучшений
+Chronicle = Летопись
+Nothing written down yet. = Пока ничего не записано.
+Gold reserve = Запас золота
+Mana reserve = Запас маны
+Income from castles = Доход от замков
+Army upkeep = Содержание армии
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.

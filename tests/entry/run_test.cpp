@@ -181,6 +181,19 @@ TEST_F(ScriptedRun, TheSpellBookFromTheMapsKey) {
     for (const char* shot : {"book.png", "hover.png", "closed.png"}) expect_like_reference("spell_book", shot);
 }
 
+TEST_F(ScriptedRun, TheArmySheetAndTheHeroWindowFromTheMapsKeys) {
+    PLAY(RUNS / "army_hero" / "script.run", 0);
+    for (const char* shot : {"army.png", "chronicle.png", "closed.png"}) expect_like_reference("army_hero", shot);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("SCREEN army"), std::string::npos) << play;
+    EXPECT_NE(play.find("SCREEN hero"), std::string::npos) << play;
+}
+
+TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
+    PLAY(RUNS / "phone_diary" / "script.run", 0);
+    for (const char* shot : {"diary.png", "chronicle.png"}) expect_like_reference("phone_diary", shot);
+}
+
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     PLAY(RUNS / "title" / "script.run", 0);
     expect_like_reference("title", "title.png");

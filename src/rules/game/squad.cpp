@@ -6,6 +6,7 @@
 
 #include "diag/panic.hpp"
 #include "rules/game/game.hpp"
+#include "rules/game/sign_off.hpp"
 #include "rules/items/effective.hpp"
 #include "rules/music/rotate.hpp"
 #include "rules/recording/actions.hpp"
@@ -175,6 +176,14 @@ bool Game::set_unit_battle_disabled(size_t member, bool flag) {
     finish_pause();
     if (member < 1 || !allow_unit_benching || member >= squad.size() || squad[member].hp <= 0) return false;
     squad[member].battle_disabled = flag;
+    return true;
+}
+
+bool set_unit_sign_off(Game& g, size_t member, bool off) {
+    auto recorded = recording::actions::scope(g, recording::actions::SetUnitSignOff{static_cast<uint32_t>(member), off});
+    g.finish_pause();
+    if (member < 1 || member >= g.squad.size()) return false;
+    g.squad[member].sign_off = off;
     return true;
 }
 

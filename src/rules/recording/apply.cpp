@@ -5,6 +5,7 @@
 #include "rules/battle/battle.hpp"
 #include "rules/battle/max_ai/max_ai.hpp"
 #include "rules/game/game.hpp"
+#include "rules/game/sign_off.hpp"
 
 namespace rules::recording::actions {
 
@@ -48,6 +49,7 @@ void apply_game(game::Game& g, const PlayerAction& action) {
             else if constexpr (std::is_same_v<A, CollectTribute>) (void)g.collect_tribute();
             else if constexpr (std::is_same_v<A, RentShip>) (void)g.rent_ship();
             else if constexpr (std::is_same_v<A, SetUnitBattleDisabled>) (void)g.set_unit_battle_disabled(a.member, a.disabled);
+            else if constexpr (std::is_same_v<A, SetUnitSignOff>) (void)game::set_unit_sign_off(g, a.member, a.off);
             else if constexpr (std::is_same_v<A, SetFormation>) g.set_formation(a.first, a.second);
             else if constexpr (std::is_same_v<A, SetHeroName>) g.set_hero_name(a.name);
             else if constexpr (std::is_same_v<A, MoveUnit>) (void)g.move_unit(a.member, a.to);

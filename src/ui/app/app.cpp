@@ -29,6 +29,7 @@
 #include "ui/shell/shell.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/display/display.hpp"
+#include "ui/items_view/unit_panel/records.hpp"
 #include "ui/widgets/text.hpp"
 
 namespace ui {
@@ -73,6 +74,7 @@ void App::set_game(std::optional<rules::game::Game> g) {
     static std::atomic<uint64_t> next{0};
     game = std::move(g);
     game_serial = ++next;
+    items_view::forget_unit_records();
     minimap_built = false;
     map_view.forget_shows();
 }

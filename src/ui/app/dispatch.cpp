@@ -11,6 +11,9 @@
 #include "ui/battle_view/battle_view.hpp"
 #include "ui/clock.hpp"
 #include "ui/input/input.hpp"
+#include "ui/items_view/hero/hero.hpp"
+#include "ui/items_view/squad/squad.hpp"
+#include "ui/window_layout.hpp"
 #include "ui/keymap/keymap.hpp"
 #include "ui/language/language.hpp"
 #include "ui/main_menu/authors.hpp"
@@ -232,6 +235,18 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         world_view::MapResult r;
         pan::unpanned([&] { r = world_view::frame(*game, art.get(), map_view, notice, dialogs, editor_test_play); });
         return map_screen(r);
+    }
+    case 8: {
+        screen::Army& a = *screen.get<screen::Army>();
+        ScreenResult r;
+        window_layout::scaled(1, [&] { r = items_view::squad(*game, assets, a.selection, a.pack_scroll, notice); });
+        return r;
+    }
+    case 10: {
+        screen::Hero& h = *screen.get<screen::Hero>();
+        ScreenResult r;
+        window_layout::scaled(1, [&] { r = items_view::hero_window(*game, assets, h.state, notice); });
+        return r;
     }
     case 11:
         return spellbook::frame(*game, *screen.get<screen::SpellBook>(), notice);

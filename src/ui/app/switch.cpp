@@ -3,6 +3,8 @@
 #include "diag/log.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/trace.hpp"
+#include "ui/items_view/items_view.hpp"
+#include "ui/items_view/unit_panel/records.hpp"
 #include "ui/widgets/state.hpp"
 
 namespace ui {
@@ -58,6 +60,9 @@ void App::switch_to(ScreenResult result) {
         mark(108);
         if (game && to == ARMY && from != ARMY) game->army_window_opened();
         mark(109);
+        // The sheet's timed records name units of this sheet only.
+        if (from == ARMY && to != ARMY) items_view::forget_unit_records();
+        if (to == WORLD_MAP) items_view::clear_pack_filter();
         if (from == CLASS_SELECT) notice.reset();
         mark(110);
         widgets::clear_focus();

@@ -12,6 +12,7 @@
 
 #include "record/record.hpp"
 #include "ui/audio/settings.hpp"
+#include "ui/unit_drag/unit_drag.hpp"
 
 namespace ui::view25 {
 
@@ -130,19 +131,8 @@ struct MistCodec {
     }
 };
 
-// An older file's "original" is today's "both".
-struct ControlsCodec {
-    static void write(Writer& w, unit_drag::Controls v) { Spelled<unit_drag::Controls>::write(w, v); }
-    static bool read(Reader& r, unit_drag::Controls& out) {
-        const Token& t = r.take();
-        if (t.kind != Kind::String) return r.invalid_type(t, "a string");
-        if (r.str(t) == "original") {
-            out = unit_drag::Controls::Both;
-            return true;
-        }
-        return Spelled<unit_drag::Controls>::pick(r, t, r.str(t), out);
-    }
-};
+// "original" reads as both; the object form {"drag": null} too.
+using ControlsCodec = unit_drag::ControlsCodec;
 
 // Any string but "modern" is the source game's fonts.
 struct FontCodec {

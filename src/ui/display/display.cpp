@@ -1,4 +1,5 @@
 #include "ui/display/display.hpp"
+#include "ui/unit_drag/unit_drag.hpp"
 
 #include "ui/view_modes.hpp"
 
@@ -116,6 +117,7 @@ float snap(float s) {
 }
 
 void follow_settings(const audio::Settings& settings) {
+    unit_drag::CONTROLS.slot() = settings.formation_controls;
     const auto font = qm_font::from_env();
     qm_font::MODE.slot() = font ? *font : settings.font;
     if (snapshot::size()) {

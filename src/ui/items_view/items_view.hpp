@@ -1,7 +1,9 @@
-// Stand-in for ui::items_view: only the army sheet's grouping and sorting slots, which a new game resets.
+// The pack's view state shared by the army sheet and the hero window: its
+// group, order and search text, and the two resets other screens call.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "local/local.hpp"
 
@@ -9,5 +11,14 @@ namespace ui::items_view {
 
 inline constinit local::Local<uint8_t> GROUP{[] { return uint8_t(0); }};
 inline constinit local::Local<uint8_t> SORT{[] { return uint8_t(0); }};
+inline constinit local::Local<std::string> FILTER{[] { return std::string(); }};
+
+// A new game's class choice: group and order back to "all", "as found".
+inline void reset_pack_view() {
+    GROUP.slot() = 0;
+    SORT.slot() = 0;
+}
+// A switch to the world map empties the search.
+inline void clear_pack_filter() { FILTER.slot().clear(); }
 
 }  // namespace ui::items_view

@@ -166,7 +166,7 @@ void window_area(shell::Rect r) {
 }
 
 void drag_source(shell::Rect r) {
-    if (!is_small() || !unit_drag::CONTROLS.slot()) return;
+    if (!is_small() || !unit_drag::drags(unit_drag::CONTROLS.slot())) return;
     r = placed(r);
     input::swipe_area(r.x, r.y, r.w, r.h, input::SwipeKind::DragSource, 0);
 }

@@ -10,6 +10,7 @@
 #include "local/local.hpp"
 #include "ui/input/mapped.hpp"
 #include "ui/shell/geometry.hpp"
+#include "ui/unit_drag/unit_drag.hpp"
 
 namespace ui::pan {
 
@@ -55,13 +56,10 @@ void cover_bar();
 void restore_scissor();
 void window_area(shell::Rect r);
 void drag_source(shell::Rect r);
+// Stand-in for ui::pan: drag_grid only registers a formation grid's box as a drag source.
+inline void drag_grid(shell::Rect r) { drag_source(r); }
 void pull_source(shell::Rect r, input::SwipeKind kind, float param);
 // Runs a drawing with panning off.
 void unpanned(const std::function<void()>& draw);
 
 }  // namespace ui::pan
-
-namespace ui::unit_drag {
-// Stand-in for ui::unit_drag: CONTROLS is a plain flag for the formation_controls setting.
-inline constinit local::Local<bool> CONTROLS{[] { return false; }};
-}  // namespace ui::unit_drag

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <variant>
 
+#include "ui/items_view/states.hpp"
+
 namespace ui {
 
 struct Screen;
@@ -42,12 +44,19 @@ struct WorldMap {};
 struct Building {
     uint8_t tab = 0;
 };
-struct Army {};
+// The army sheet: the picked and opened units and the pack's first row.
+struct Army {
+    items_view::ArmySelection selection;
+    uint64_t pack_scroll = 0;
+};
 // The battle screen's state (shared: a Screen is copied by value).
 struct Battle {
     std::shared_ptr<battle_view::BattleView> view;
 };
-struct Hero {};
+// The hero window's tab, selection and scroll positions.
+struct Hero {
+    items_view::HeroWindowState state;
+};
 // The spell book: the book index of the last spell clicked, the page (from
 // 0) and the filter (0 all, 1 on the own army, 2 enemy spells).
 struct SpellBook {

@@ -104,9 +104,9 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape closes the game's options to the map";
             } else if (i == 16) {
                 EXPECT_FALSE(r) << "the victory page waits for its buttons";
-            } else if (i == 11 && with_game) {
-                ASSERT_TRUE(r);
-                EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape closes the spell book to the map";
+            } else if ((i == 8 || i == 10 || i == 11) && with_game) {
+                ASSERT_TRUE(r) << name;
+                EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape closes the " << name << " to the map";
             } else if (i == 18) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "watching ends on the world map without a way back";

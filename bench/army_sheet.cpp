@@ -1,0 +1,99 @@
+// The army sheet and the hero window under the offscreen driver: a sheet
+// frame with twelve units and a 300-item pack beside the sheet of the hero
+// alone with an empty pack (aim: within 2x), and the hero window on its
+// chronicle over 10,000 entries beside 100 (aim: within 1.2x; the chronicle's
+// lines are kept while its rows, width, size and language stay).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
+#include "ui/assets/assets.hpp"
+#include "ui/input/input.hpp"
+#include "ui/items_view/diary/diary.hpp"
+#include "ui/items_view/hero/hero.hpp"
+#include "ui/items_view/squad/squad.hpp"
+#include "ui/shell/sdl_shell.hpp"
+
+namespace {
+
+std::shared_ptr<const rules::content::Content> content() {
+    static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    return c;
+}
+
+ui::shell::Shell* window() {
+    static std::unique_ptr<ui::shell::Shell> w = [] {
+        ui::shell::WindowConfig c;
+        c.vsync = false;
+        auto s = ui::shell::open_window(c);
+        return s.ok() ? std::move(*s) : nullptr;
+    }();
+    if (w) ui::shell::set_active(w.get());
+    return w.get();
+}
+
+rules::game::Game army(size_t units, size_t items) {
+    rules::game::Game g = rules::game::Game::create(content(), 0);
+    const auto& c = *content();
+    const rules::formation::Formation& f = c.formation;
+    for (const auto row : f.rows())
+        for (uint8_t col = 0; col < f.columns && g.squad.size() < units; ++col) {
+            const rules::formation::Slot s{row, col};
+            bool taken = !f.contains(s);
+            for (const auto& u : g.squad) taken = taken || u.slot == s;
+            if (taken) continue;
+            g.squad.push_back(rules::units::Unit::create(c, c.units[g.squad.size() % c.units.size()].global_index, s));
+        }
+    std::vector<std::optional<uint32_t>> pack;
+    for (size_t i = 0; i < items; ++i) pack.push_back(c.items[i % c.items.size()].global_index);
+    g.pack = rules::items::Inventory(std::move(pack));
+    return g;
+}
+
+void sheet(benchmark::State& state, size_t units, size_t items) {
+    ui::shell::Shell* w = window();
+    if (!w) return state.SkipWithError("no window");
+    rules::game::Game g = army(units, items);
+    const ui::assets::Assets assets;
+    ui::items_view::ArmySelection sel;
+    uint64_t scroll = 0;
+    std::optional<std::string> notice;
+    for (auto _ : state) {
+        w->begin_frame();
+        ui::input::begin_frame();
+        benchmark::DoNotOptimize(ui::items_view::squad(g, assets, sel, scroll, notice));
+        w->end_frame();
+    }
+}
+void BM_ArmySheet12Units300Items(benchmark::State& s) { sheet(s, 12, 300); }
+void BM_ArmySheetEmpty(benchmark::State& s) { sheet(s, 1, 0); }
+BENCHMARK(BM_ArmySheet12Units300Items)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArmySheetEmpty)->Unit(benchmark::kMillisecond);
+
+void chronicle(benchmark::State& state, uint64_t entries) {
+    ui::shell::Shell* w = window();
+    if (!w) return state.SkipWithError("no window");
+    rules::game::Game g = rules::game::Game::create(content(), 0);
+    g.chronicle.chapters.clear();
+    g.chronicle.start("Map", 0);
+    for (uint64_t i = 0; i < entries; ++i) g.chronicle.record(i * 7, rules::chronicle::Noon{100, 20, 5});
+    const ui::assets::Assets assets;
+    ui::items_view::HeroWindowState st;
+    st.tab = ui::items_view::CHRONICLE;
+    st.selected = st.list_scroll = ui::items_view::LAST;
+    std::optional<std::string> notice;
+    for (auto _ : state) {
+        w->begin_frame();
+        ui::input::begin_frame();
+        benchmark::DoNotOptimize(ui::items_view::hero_window(g, assets, st, notice));
+        w->end_frame();
+    }
+}
+void BM_HeroChronicle10000(benchmark::State& s) { chronicle(s, 10000); }
+void BM_HeroChronicle100(benchmark::State& s) { chronicle(s, 100); }
+BENCHMARK(BM_HeroChronicle10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeroChronicle100)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,26 @@
+// "Don't remind" through the game's own operation.
+#include "rules/game/sign_off.hpp"
+
+#include <gtest/gtest.h>
+
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
+#include "rules/units/unit.hpp"
+
+namespace {
+
+TEST(SignOff, SetsTheUnitsFieldButNeverTheHerosOrAMissingUnits) {
+    auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    rules::game::Game g = rules::game::Game::create(content, 0);
+    g.squad.push_back(rules::units::Unit::create(*content, content->units.back().global_index,
+                                                 {rules::formation::Row::Back, 2}));
+    EXPECT_TRUE(rules::game::set_unit_sign_off(g, 1, true));
+    EXPECT_TRUE(g.squad[1].sign_off);
+    EXPECT_TRUE(rules::game::set_unit_sign_off(g, 1, false));
+    EXPECT_FALSE(g.squad[1].sign_off);
+    EXPECT_FALSE(rules::game::set_unit_sign_off(g, 0, true));
+    EXPECT_FALSE(g.squad[0].sign_off);
+    EXPECT_FALSE(rules::game::set_unit_sign_off(g, 5, true));
+}
+
+}  // namespace

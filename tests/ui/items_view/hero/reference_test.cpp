@@ -1,0 +1,137 @@
+// The army sheet with a unit's panel open, the hero window on its chronicle
+// and the phone diary, drawn by the real GL window off screen without an
+// install and compared with stored pictures within a small per-channel
+// tolerance. After a deliberate change of the drawing, regenerate them with
+//   scripts/army-hero-references.sh
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
+#include "support/no_window.hpp"
+#include "support/reference_picture.hpp"
+#include "support/skip.hpp"
+#include "ui/assets/assets.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/surfaces.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/frames.hpp"
+#include "ui/input/input.hpp"
+#include "ui/items_view/diary/diary.hpp"
+#include "ui/items_view/items_view.hpp"
+#include "ui/items_view/hero/hero.hpp"
+#include "ui/items_view/squad/squad.hpp"
+#include "ui/items_view/unit_panel/records.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/spell_badges/spell_badges.hpp"
+#include "ui/unit_sheet/card.hpp"
+#include "ui/widgets/reference_window.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/window_layout.hpp"
+
+namespace {
+
+using rules::formation::Row;
+
+void compare(const char* name, uint32_t w, uint32_t h, float dp, const std::function<void()>& draw) {
+    const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/army_hero/" + name + ".png";
+    std::string why;
+    auto window = morvek_test::open_reference_window(w, h, why);
+    if (!window) MORVEK_NO_WINDOW(why);
+    window->set_clock([] { return 0.0; });
+    ui::testing::fresh_input_slots();
+    ui::display::DP = dp;
+    ui::display::TEXT_SIZE = 1;
+    ui::display::WINDOW_K = 0;
+    ui::qm_font::MODE.slot() = ui::qm_font::FontMode::Original;
+    ui::qm_font::FACE.slot() = ui::qm_font::Face::Regular;
+    ui::qm_font::NATIVE_METRICS.slot() = false;
+    ui::chrome::K_OVERRIDE.slot().reset();
+    ui::chrome::NOISE.slot().reset();
+    ui::chrome::FADE.slot().reset();
+    ui::unit_sheet::forget_scroll();
+    ui::unit_sheet::SCENE_TRAIT_SCROLL.slot().reset();
+    ui::spell_badges::forget();
+    ui::items_view::forget_unit_records();
+    ui::items_view::reset_pack_view();
+    ui::items_view::clear_pack_filter();
+    ui::items_view::CHRONICLE_MEMO.slot() = {};
+    ui::widgets::POINTER.slot() = ui::input::Point{2, 2};
+    window->begin_frame();
+    ui::input::begin_frame();
+    draw();
+    window->gpu().flush();
+    const ui::shell::Image screen = window->gpu().read_screen();
+    ui::display::DP = 0;
+    ui::chrome::NOISE.slot().reset();
+    ui::chrome::FADE.slot().reset();
+    ui::widgets::POINTER.slot().reset();
+    ui::items_view::forget_unit_records();
+    ui::testing::fresh_input_slots();
+    ui::shell::set_active(nullptr);
+    window.reset();
+    bool wrote = false;
+    EXPECT_TRUE(morvek_test::matches_reference(path, screen, 8, 0, &wrote)) << name;
+    if (wrote) MORVEK_SKIP_OR_FAIL("wrote " << path);
+}
+
+std::shared_ptr<const rules::content::Content> content() {
+    static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    return c;
+}
+
+rules::game::Game with_units() {
+    rules::game::Game g = rules::game::Game::create(content(), 0);
+    const auto& c = *content();
+    const rules::formation::Slot cells[] = {{Row::Front, 1}, {Row::Front, 2}, {Row::Back, 3}};
+    for (size_t i = 0; i < 3; ++i) {
+        g.squad.push_back(rules::units::Unit::create(c, c.units[(i + 3) % c.units.size()].global_index, cells[i]));
+        g.squad.back().heal_full(c);
+    }
+    g.squad[2].hp = 3;
+    g.squad[3].battle_disabled = true;
+    std::vector<std::optional<uint32_t>> pack;
+    for (size_t i = 0; i < 7; ++i) pack.push_back(c.items[i % c.items.size()].global_index);
+    g.pack = rules::items::Inventory(std::move(pack));
+    g.chronicle.chapters.clear();
+    g.chronicle.start("The bandit kingdom", 0);
+    for (uint64_t i = 0; i < 14; ++i) g.chronicle.record(200 + i * 400, rules::chronicle::Noon{100 + int32_t(i), 20, 5});
+    return g;
+}
+
+TEST(ArmyHeroReference, TheArmySheetWithAUnitsPanel) {
+    rules::game::Game g = with_units();
+    const ui::assets::Assets assets;
+    ui::items_view::ArmySelection sel{std::nullopt, 1};
+    uint64_t scroll = 0;
+    std::optional<std::string> notice;
+    compare("army_panel", 1280, 800, 0, [&] { (void)ui::items_view::squad(g, assets, sel, scroll, notice); });
+}
+
+TEST(ArmyHeroReference, TheHeroWindowOnItsChronicle) {
+    rules::game::Game g = with_units();
+    const ui::assets::Assets assets;
+    ui::items_view::HeroWindowState st;
+    st.tab = ui::items_view::CHRONICLE;
+    st.selected = st.list_scroll = ui::items_view::LAST;
+    std::optional<std::string> notice;
+    compare("hero_chronicle", 1280, 800, 0, [&] { (void)ui::items_view::hero_window(g, assets, st, notice); });
+    EXPECT_EQ(st.selected, 13u) << "the chronicle's last row";
+    EXPECT_GT(st.list_scroll, 0u) << "it opens at its end";
+}
+
+TEST(ArmyHeroReference, ThePhoneDiary) {
+    rules::game::Game g = with_units();
+    const ui::assets::Assets assets;
+    ui::items_view::HeroWindowState st;
+    std::optional<std::string> notice;
+    const float before = ui::display::WINDOW_K;
+    compare("phone_diary", 540, 960, 1.5f, [&] {
+        ui::window_layout::scaled(1, [&] { (void)ui::items_view::hero_window(g, assets, st, notice); });
+        EXPECT_EQ(ui::display::WINDOW_K, 0) << "the window scale is put back";
+    });
+    EXPECT_EQ(ui::display::WINDOW_K, before);
+}
+
+}  // namespace

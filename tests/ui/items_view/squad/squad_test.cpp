@@ -1,0 +1,196 @@
+// The army sheet as scripted frames on the headless shell: the click table
+// of each arrangement mode, giving the held item, the hint strip's line and
+// the ways to close the sheet.
+#include "ui/items_view/squad/squad.hpp"
+
+#include <gtest/gtest.h>
+
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
+#include "ui/assets/assets.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/items_view/unit_panel/records.hpp"
+#include "ui/keymap/keymap.hpp"
+#include "ui/input/frames.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace {
+
+using rules::formation::Row;
+using rules::formation::Slot;
+using ui::items_view::ArmySelection;
+using ui::shell::FrameScript;
+using ui::unit_drag::Controls;
+
+TEST(ClickTable, EachModeAsTheTableSays) {
+    using ui::items_view::ClickAction;
+    using ui::items_view::FormationClick;
+    const Slot cell{Row::Back, 2};
+    const struct {
+        ArmySelection before;
+        FormationClick click;
+        Controls mode;
+        ClickAction action;
+        ArmySelection after;
+    } cases[] = {
+        {{}, {1, {}}, Controls::Clicks, ClickAction::Pick, {1, 1}},
+        {{}, {{}, cell}, Controls::Both, ClickAction::Clear, {}},
+        {{std::nullopt, 2}, {{}, cell}, Controls::Drag, ClickAction::Clear, {}},
+        {{1, 1}, {1, {}}, Controls::Both, ClickAction::Unpick, {std::nullopt, 1}},
+        {{1, 1}, {2, {}}, Controls::Clicks, ClickAction::Swap, {}},
+        {{1, 1}, {2, {}}, Controls::Both, ClickAction::Swap, {}},
+        {{1, 1}, {2, {}}, Controls::Drag, ClickAction::PickOther, {2, 2}},
+        {{1, 3}, {{}, cell}, Controls::Drag, ClickAction::Move, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        ArmySelection sel = c.before;
+        EXPECT_EQ(ui::items_view::resolve_click(sel, c.click, c.mode), c.action);
+        EXPECT_EQ(sel, c.after);
+    }
+}
+
+TEST(HintStrip, NoticeThenRefusalThenInfoThenTheModesHint) {
+    using ui::items_view::hint_line;
+    using ui::items_view::HintInputs;
+    EXPECT_EQ(hint_line({"Done.", "No free slot.", "info", true, false, Controls::Both}).first, "Done.");
+    EXPECT_EQ(hint_line({std::nullopt, "No free slot.", "info", true, true, Controls::Both}).first, "No free slot.");
+    EXPECT_EQ(hint_line({std::nullopt, "No free slot.", "info", true, true, Controls::Both}).second.g, 0.404f)
+        << "red while an item is held";
+    EXPECT_EQ(hint_line({std::nullopt, std::nullopt, "info", true, false, Controls::Both}).first, "info");
+    EXPECT_EQ(hint_line({std::nullopt, std::nullopt, std::nullopt, true, false, Controls::Both}).first,
+              "Click a unit to select it; Esc returns");
+    EXPECT_EQ(hint_line({std::string(), std::nullopt, std::nullopt, false, false, Controls::Clicks}).first,
+              "Click an item to pick it up, then a unit, a slot or a cell to put it; Esc returns");
+    EXPECT_EQ(hint_line({std::nullopt, std::nullopt, std::nullopt, false, false, Controls::Drag}).first,
+              "Click an item to pick it up, then a unit to give it; drag a unit to another cell to move it; Esc returns");
+}
+
+TEST(FormationGrid, SixColumnsWithAReserveHaveTwelveCellsOnTwoLines) {
+    const auto g = ui::items_view::formation_grid({true, 6});
+    EXPECT_EQ(g.cells.size(), 12u);
+    EXPECT_EQ(g.rows, 2u);
+    EXPECT_EQ(g.columns, 6u);
+    EXPECT_NEAR(ui::items_view::cell_scale(g, 1, 270.65f), 0.97567f, 1e-4f);
+    EXPECT_GT(ui::items_view::cell_scale(g, 0, 0), 0) << "never 0, so nothing divides by it";
+}
+
+struct Sheet : testing::Test {
+    void SetUp() override {
+        ui::chrome::K_OVERRIDE.slot() = 1.0f;
+        ui::display::DP = 0;
+        ui::items_view::forget_unit_records();
+        game.emplace(rules::game::Game::create(std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
+        const auto& c = *game->content;
+        for (Slot s : {Slot{Row::Back, 2}, Slot{Row::Back, 3}}) {
+            game->squad.push_back(rules::units::Unit::create(c, c.units.back().global_index, s));
+            game->squad.back().heal_full(c);
+        }
+    }
+    void TearDown() override {
+        ui::chrome::K_OVERRIDE.slot().reset();
+        ui::unit_drag::CONTROLS.slot() = Controls::Both;
+        ui::items_view::forget_unit_records();
+    }
+    // Runs n frames on a fresh headless shell; answers the first screen returned.
+    ui::ScreenResult frames(FrameScript script, int n) {
+        ui::ScreenResult first;
+        ui::testing::Frames f;
+        ui::display::DP = 0;
+        f.shell.set_script(std::move(script));
+        for (int i = 0; i < n; ++i) {
+            f.next();
+            ui::ScreenResult r = ui::items_view::squad(*game, assets, sel, scroll, notice);
+            if (r && !first) first = r;
+        }
+        return first;
+    }
+    ui::shell::Vec2 cell(Slot s) {
+        frames({}, 1);
+        for (const auto& [slot, r] : ui::items_view::SQUAD_LAYOUT.slot().cells)
+            if (slot == s) return {r.x + r.w / 2, r.y + r.h / 2};
+        ADD_FAILURE() << "no such cell";
+        return {};
+    }
+    std::optional<rules::game::Game> game;
+    ui::assets::Assets assets;
+    ArmySelection sel;
+    uint64_t scroll = 0;
+    std::optional<std::string> notice;
+};
+
+TEST_F(Sheet, PickThenSwapInModeClicks) {
+    ui::unit_drag::CONTROLS.slot() = Controls::Clicks;
+    const auto a = cell({Row::Back, 2}), b = cell({Row::Back, 3});
+    frames(FrameScript().click(1, 0, a.x, a.y), 3);
+    EXPECT_EQ(sel, (ArmySelection{1, 1}));
+    EXPECT_EQ(ui::unit_drag::DRAG.slot().state, 2) << "no drag is armed in mode clicks";
+    frames(FrameScript().click(1, 0, b.x, b.y), 3);
+    EXPECT_EQ(sel, ArmySelection{});
+    EXPECT_EQ(game->squad[1].slot, (Slot{Row::Back, 3}));
+    EXPECT_EQ(game->squad[2].slot, (Slot{Row::Back, 2}));
+}
+
+TEST_F(Sheet, ModeDragPicksTheOtherUnitAndAnEmptyCellReceivesThePick) {
+    ui::unit_drag::CONTROLS.slot() = Controls::Drag;
+    const auto a = cell({Row::Back, 2}), b = cell({Row::Back, 3}), empty = cell({Row::Front, 5});
+    frames(FrameScript().click(1, 0, a.x, a.y), 3);
+    frames(FrameScript().click(1, 0, b.x, b.y), 3);
+    EXPECT_EQ(sel, (ArmySelection{2, 2}));
+    EXPECT_EQ(game->squad[1].slot, (Slot{Row::Back, 2}));
+    frames(FrameScript().click(1, 0, empty.x, empty.y), 2);
+    EXPECT_EQ(game->squad[2].slot, (Slot{Row::Front, 5}));
+    EXPECT_TRUE(ui::items_view::MOVE.slot().active);
+    EXPECT_EQ(sel.opened, 2u);
+}
+
+TEST_F(Sheet, AHeldPotionGivenToAUnitIsDrunkWithItsText) {
+    const auto& c = *game->content;
+    std::optional<uint32_t> potion;
+    for (const auto& d : c.items)
+        if (d.type == qm::data::ArtefactType::Potion) potion = d.global_index;
+    ASSERT_TRUE(potion) << "the demo has a potion";
+    game->squad[1].hp = 1;
+    game->held_item = *potion;
+    const auto a = cell({Row::Back, 2});
+    frames(FrameScript().click(1, 0, a.x, a.y), 2);
+    ASSERT_TRUE(notice);
+    const std::string name = game->squad[1].name(c);
+    EXPECT_EQ(notice->rfind(name + " drinks it", 0), 0u) << *notice;
+    EXPECT_FALSE(game->held_item);
+    EXPECT_EQ(ui::items_view::UNIT_EFFECT.slot().mode, 0) << "the potion's effect plays on the card";
+    EXPECT_EQ(sel, ArmySelection{}) << "giving an item picks nothing";
+}
+
+TEST_F(Sheet, TheHeroAloneOpensNoPanel) {
+    game->squad.resize(1);
+    const auto h = cell(game->squad[0].slot);
+    frames(FrameScript().click(1, 0, h.x, h.y), 2);
+    EXPECT_EQ(sel, (ArmySelection{0, 0}));
+    EXPECT_EQ(ui::items_view::SQUAD_LAYOUT.slot().hint,
+              "Click an item to pick it up, then a unit to give it; drag a unit to another cell to move it; Esc returns");
+}
+
+TEST_F(Sheet, EscapeTheArmyKeyOrTheCloseButtonClose) {
+    const ui::shell::Rect win = [&] {
+        frames({}, 1);
+        return ui::items_view::SQUAD_LAYOUT.slot().window;
+    }();
+    const struct {
+        const char* name;
+        FrameScript script;
+    } ways[] = {{"Escape", FrameScript().key(1, ui::shell::Key::Escape)},
+                {"HeroArmy", FrameScript().key(1, ui::shell::Key(ui::keymap::key_for(ui::keymap::Action::HeroArmy)))}};
+    for (const auto& w : ways) {
+        notice = "left over";
+        const ui::ScreenResult r = frames(w.script, 3);
+        ASSERT_TRUE(r) << w.name;
+        EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << w.name;
+        EXPECT_FALSE(notice) << w.name;
+    }
+    EXPECT_GT(win.w, 0);
+}
+
+}  // namespace

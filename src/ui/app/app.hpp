@@ -21,6 +21,7 @@
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "ui/app/one_shot.hpp"
+#include "ui/screens/map_next.hpp"
 #include "ui/screens/screen.hpp"
 #include "ui/assets/assets.hpp"
 #include "ui/audio/audio.hpp"
@@ -64,9 +65,6 @@ inline constexpr uint64_t ENDLESS = 1ull << 32;    // an endless wait with time 
 // battle formation's column count it gives.
 uint8_t wide_row_code(const std::optional<bool>& setting);
 uint8_t formation_columns(uint8_t wide_row, bool install, bool install_wide);
-
-// The screen a world-map answer (a frame's or handle_events') switches to.
-ScreenResult map_screen(const world_view::MapResult& next);
 
 class App {
 public:

@@ -22,6 +22,9 @@ struct Screen;
 namespace battle_view {
 struct BattleView;
 }
+namespace building_view {
+struct BuildingView;
+}
 
 namespace screen {
 
@@ -38,11 +41,16 @@ struct ClassSelect {
     std::optional<size_t> scenario;
 };
 struct WorldMap {};
-// The building window's selected tab (rules::town's numbering).
+// The building window's state (made on its first frame when none) and the
+// tab it opened on (rules::town's numbering).
 struct Building {
+    std::shared_ptr<building_view::BuildingView> view;
     uint8_t tab = 0;
 };
-struct Army {};
+// The army sheet, with the town window to reopen as it was when it closes.
+struct Army {
+    std::shared_ptr<building_view::BuildingView> back;
+};
 // The battle screen's state (shared: a Screen is copied by value).
 struct Battle {
     std::shared_ptr<battle_view::BattleView> view;

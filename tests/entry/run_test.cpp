@@ -155,6 +155,14 @@ TEST_F(ScriptedRun, TheSpellBookFromTheMapsKey) {
     for (const char* shot : {"book.png", "hover.png", "closed.png"}) expect_like_reference("spell_book", shot);
 }
 
+TEST_F(ScriptedRun, TheHeroWalksIntoTheCastleAndItsWindowShowsItsTabs) {
+    PLAY(RUNS / "town" / "script.run", 0);
+    for (const char* shot : {"hall.png", "barracks.png", "hired.png", "garrison.png", "market.png", "closed.png"})
+        expect_like_reference("town", shot);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("SCREEN building"), std::string::npos) << play;
+}
+
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     PLAY(RUNS / "title" / "script.run", 0);
     expect_like_reference("title", "title.png");

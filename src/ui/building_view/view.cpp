@@ -3,11 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
+
+#include "local/local.hpp"
 
 #include "rules/items/list_order.hpp"
 #include "ui/widgets/state.hpp"
 
 namespace ui::building_view {
+
+namespace {
+
+inline constinit local::Local<std::unordered_map<std::string, rules::items::AlphabetKey>> KEYS{
+    [] { return std::unordered_map<std::string, rules::items::AlphabetKey>(); }};
+
+}  // namespace
 
 std::optional<float> fx_progress(const CardFx& fx, uint64_t now) {
     if (fx.kind > 2) return std::nullopt;
@@ -65,13 +75,22 @@ std::vector<size_t> sorted_rows(const std::vector<size_t>& base, const std::vect
     if (sort == 0) return out;
     auto price = [&](size_t i) { return i < prices.size() ? prices[i] : 0; };
     if (sort == 1 || sort == 2) {
-        std::vector<rules::items::AlphabetKey> keys(out.size());
-        for (size_t p = 0; p < out.size(); ++p)
-            if (out[p] < names.size()) keys[p] = rules::items::alphabet_key(names[out[p]]);
+        // The lists are rebuilt every frame from the same few names: their
+        // keys are kept rather than made again.
+        auto& cache = KEYS.slot();
+        if (cache.size() > 4096) cache.clear();
+        static const rules::items::AlphabetKey NONE;
+        std::vector<const rules::items::AlphabetKey*> keys(out.size(), &NONE);
+        for (size_t p = 0; p < out.size(); ++p) {
+            if (out[p] >= names.size()) continue;
+            auto it = cache.find(names[out[p]]);
+            if (it == cache.end()) it = cache.emplace(names[out[p]], rules::items::alphabet_key(names[out[p]])).first;
+            keys[p] = &it->second;
+        }
         std::vector<size_t> order(out.size());
         std::iota(order.begin(), order.end(), 0);
-        if (sort == 1) std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-        else std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[b] < keys[a]; });
+        if (sort == 1) std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return *keys[a] < *keys[b]; });
+        else std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return *keys[b] < *keys[a]; });
         std::vector<size_t> sorted(out.size());
         for (size_t p = 0; p < order.size(); ++p) sorted[p] = out[order[p]];
         return sorted;

@@ -27,6 +27,17 @@
 
 namespace ui {
 
+namespace {
+
+// Stand-in for ui::items_view: the army sheet is its plain page, and closing it returns to the town window it came from.
+ScreenResult army_page(const screen::Army& army, std::string_view name) {
+    ScreenResult r = screens::placeholder(name);
+    if (r && army.back) return building_view::back_from_army(army);
+    return r;
+}
+
+}  // namespace
+
 ScreenResult App::title_choice(uint8_t choice) {
     switch (choice) {
     case main_menu::NEW_GAME:
@@ -183,13 +194,8 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         });
         return r;
     }
-    case 8: {
-        // Stand-in until the army sheet lands: its page, then back to the
-        // town window it was opened from.
-        ScreenResult r = screens::placeholder(name);
-        if (r && screen.get<screen::Army>()->back) return building_view::back_from_army(*screen.get<screen::Army>());
-        return r;
-    }
+    case 8:
+        return army_page(*screen.get<screen::Army>(), name);
     case 11:
         return spellbook::frame(*game, *screen.get<screen::SpellBook>(), notice);
     case 12: {

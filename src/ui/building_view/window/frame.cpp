@@ -229,7 +229,8 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
     tabs = game.tabs_here();
     Pane pane{game, assets, window_layout::window(), view, notice, dialogs};
     const bool escape_taken = std::exchange(ESCAPE_TAKEN.slot(), false);
-    if (tabs.empty()) return Screen(screen::WorldMap{});
+    // A screen the events made (a battle, another building) wins over the map.
+    if (tabs.empty()) return events ? events : ScreenResult(Screen(screen::WorldMap{}));
     if (tabs.size() == 1 && tabs[0] == rules::town::Tab::Shipyard) {
         ScreenResult r = ships_popup(pane);
         if (events) return events;
@@ -359,7 +360,7 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
     }
     if (close) {
         notice.reset();
-        return Screen(screen::WorldMap{});
+        return events ? events : ScreenResult(Screen(screen::WorldMap{}));
     }
     // 19.
     if (events) return events;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "ui/building_view/village.hpp"
@@ -35,13 +37,14 @@ struct Town : testing::Test {
     void TearDown() override { ui::chrome::K_OVERRIDE.slot().reset(); }
 
     // Runs n frames; answers the first screen the window returned.
-    ui::ScreenResult frames(FrameScript script, int n) {
+    ui::ScreenResult frames(FrameScript script, int n, const std::function<void(int)>& before = {}) {
         ui::ScreenResult first;
         HeadlessShell shell;
         ui::shell::set_active(&shell);
         shell.set_script(std::move(script));
         auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
+                if (before) before(i);
                 ui::input::begin_frame();
                 ui::ScreenResult r = bv::frame(*game, assets, view, notice, dialogs);
                 if (r && !first) first = r;
@@ -306,6 +309,60 @@ TEST_F(Town, PopupButtonsWithoutArtAreTheDefaultSize) {
     EXPECT_FLOAT_EQ(b.w, 180 * 0.9375f);
     EXPECT_FLOAT_EQ(b.h, 40 * 0.9375f);
     EXPECT_FLOAT_EQ(b.extra, 0);
+}
+
+TEST_F(Town, AScreenTheEventsMadeWinsOverClosingAndOverNoTabsLeft) {
+    // St. Beor's church has a window of its own: arriving there answers it.
+    auto arrival = [&] { game->pending.push_back(rules::game::Arrived{5}); };
+    arrival();
+    ui::ScreenResult r = frames(FrameScript().key(1, Key::Escape), 2);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->is<ui::screen::Building>());
+    arrival();
+    game->location.reset();
+    r = frames({}, 1);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->is<ui::screen::Building>());
+}
+
+TEST_F(Town, EscapeInTheSearchFieldKeepsTheWindow) {
+    view.switch_to(bv::TAB_MARKET);
+    frames({}, 1);
+    ui::widgets::take_focus("market:filter");
+    view.filter = "bow";
+    EXPECT_FALSE(frames(FrameScript().key(1, Key::Escape), 3));
+    EXPECT_TRUE(frames(FrameScript().key(1, Key::Escape), 3));
+}
+
+TEST_F(Town, TheMarketsColumnsSwapBetweenBuyingAndSelling) {
+    view.switch_to(bv::TAB_MARKET);
+    frames({}, 1);
+    ASSERT_FALSE(bv::LAYOUT.slot().rows.empty());
+    const float buying = bv::LAYOUT.slot().rows[0].x;
+    view.selling = true;
+    game->pack.add(game->market_here()->front());
+    frames({}, 1);
+    ASSERT_FALSE(bv::LAYOUT.slot().rows.empty());
+    EXPECT_LT(bv::LAYOUT.slot().rows[0].x, buying);
+}
+
+// Millbrook, a village, with its tribute shown.
+TEST_F(Town, TheTributePopupTakesOnlyAFreshOkKey) {
+    // Enter held from the castle's window on: its release in the village does not close the popup.
+    FrameScript held;
+    held.key_down(0, Key::Enter).key_up(3, Key::Enter);
+    bv::OK_ARMED.slot() = false;
+    EXPECT_FALSE(frames(std::move(held), 5, [&](int i) {
+        if (i != 2) return;
+        game->location = 2;
+        view.switch_to(bv::TAB_TRIBUTE);
+        view.gold_given = 10;
+    }));
+    FrameScript fresh;
+    fresh.key_down(1, Key::Enter).key_up(3, Key::Enter);
+    ui::ScreenResult r = frames(std::move(fresh), 5);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->is<ui::screen::WorldMap>());
 }
 
 }  // namespace

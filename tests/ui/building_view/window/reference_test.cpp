@@ -78,7 +78,7 @@ struct TownReference : testing::Test {
         game->gold = 500;
     }
     void draw(uint8_t tab) {
-        view.switch_to(tab);
+        if (view.tab != tab) view.switch_to(tab);
         ui::window_layout::scaled(bv::layout_kind(tab), [&] { (void)bv::frame(*game, assets, view, notice, dialogs); });
     }
     std::optional<rules::game::Game> game;
@@ -138,6 +138,14 @@ TEST_F(TownReference, TheComposedStoreTabAndTheDrawnTabs) {
         (void)bv::tab_button("Tribute", bv::TAB_TRIBUTE, {220, 210, 190, 88}, true);
         (void)bv::tab_button("Ships", bv::TAB_SHIPS, {430, 210, 190, 88}, false);
     });
+}
+
+TEST_F(TownReference, TheVillagesTributePopup) {
+    game->location = 2;  // Millbrook
+    view.gold_given = 10;
+    view.mana_given = 10;
+    view.tribute_taken = true;
+    compare("tribute", 1280, 800, 0, [&] { draw(bv::TAB_TRIBUTE); });
 }
 
 }  // namespace

@@ -365,4 +365,48 @@ TEST_F(Town, TheTributePopupTakesOnlyAFreshOkKey) {
     EXPECT_TRUE(r->is<ui::screen::WorldMap>());
 }
 
+TEST_F(Garrison, MovesAndExchangesBetweenTheGrids) {
+    const auto& l = game->world.locations[0];
+    const rules::formation::Slot guard_at = l.stationed[0].unit.slot;
+    // c: a guard moved to an empty garrison cell.
+    const rules::formation::Slot free_g{rules::formation::Row(guard_at.row == rules::formation::Row::Front ? 1 : 0), 0};
+    bv::garrison_act(*game, view, {1, 0}, {1, uint8_t(free_g.row), free_g.col, 0}, {}, notice);
+    EXPECT_EQ(l.stationed[0].unit.slot, free_g);
+    EXPECT_EQ(view.picked.side, 2);
+    // d: a member moved to an empty squad cell.
+    const uint32_t unit = l.recruits[0].unit;
+    ASSERT_FALSE(game->hire(unit));
+    const rules::formation::Slot free_s{rules::formation::Row::Front, 0};
+    bv::garrison_act(*game, view, {0, 1}, {}, {1, 0, 0, 0}, notice);
+    EXPECT_EQ(game->squad[1].slot, free_s);
+    // f: a guard picked, a member pressed: they change places.
+    const uint32_t guard_def = l.stationed[0].unit.def, member_def = game->squad[1].def;
+    game->world.locations[0].stationed[0].unit.unpaid = false;
+    bv::garrison_act(*game, view, {1, 0}, {}, {0, 0, 0, 1}, notice);
+    EXPECT_EQ(game->squad[1].def, guard_def);
+    EXPECT_EQ(l.stationed[0].unit.def, member_def);
+    // h: a guard taken back to an empty squad cell.
+    bv::garrison_act(*game, view, {1, 0}, {}, {1, 0, 2, 0}, notice);
+    EXPECT_TRUE(game->garrison_here().empty());
+    EXPECT_EQ(game->squad.size(), 3u);
+    EXPECT_FALSE(notice);
+}
+
+TEST_F(Town, AWoundedMemberIsOfferedHealingBeforeRaising) {
+    const uint32_t unit = game->world.locations[0].recruits[0].unit;
+    ASSERT_FALSE(game->hire(unit));
+    game->squad[1].hp = 1;
+    view.switch_to(bv::TAB_BARRACKS);
+    frames({}, 1);
+    ASSERT_EQ(bv::LAYOUT.slot().heal.size(), 1u);
+    EXPECT_EQ(bv::LAYOUT.slot().heal[0].first, 1u);
+    const int32_t gold = game->gold;
+    frames(click_at(1, bv::LAYOUT.slot().heal[0].second), 4);
+    EXPECT_EQ(game->squad[1].hp, game->squad[1].max_hp(*game->content));
+    EXPECT_LT(game->gold, gold);
+    EXPECT_EQ(view.fx.kind, 1);
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->find("is healed."), std::string::npos);
+}
+
 }  // namespace

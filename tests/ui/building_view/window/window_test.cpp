@@ -409,4 +409,20 @@ TEST_F(Town, AWoundedMemberIsOfferedHealingBeforeRaising) {
     EXPECT_NE(notice->find("is healed."), std::string::npos);
 }
 
+TEST_F(Town, EqualGoldHiresAShipAndCancelLeavesIt) {
+    // The church made a shipyard: its popup stands in for the window.
+    game->world.locations[5].kind = rules::world::LocationKind::Shipyard;
+    game->location = 5;
+    game->gold = game->ship_price();
+    frames({}, 1);
+    const auto hire = bv::LAYOUT.slot().popup_ok, cancel = bv::LAYOUT.slot().popup_cancel;
+    ui::ScreenResult r = frames(click_at(1, cancel), 4);
+    ASSERT_TRUE(r && r->is<ui::screen::WorldMap>());
+    EXPECT_FALSE(game->ship_bought);
+    r = frames(click_at(1, hire), 4);
+    ASSERT_TRUE(r && r->is<ui::screen::WorldMap>());
+    EXPECT_TRUE(game->ship_bought);
+    EXPECT_EQ(game->gold, 0);
+}
+
 }  // namespace

@@ -228,7 +228,6 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
     // 3. The tabs again: the events may have changed the building.
     tabs = game.tabs_here();
     Pane pane{game, assets, window_layout::window(), view, notice, dialogs};
-    const bool escape_taken = std::exchange(ESCAPE_TAKEN.slot(), false);
     // A screen the events made (a battle, another building) wins over the map.
     if (tabs.empty()) return events ? events : ScreenResult(Screen(screen::WorldMap{}));
     if (tabs.size() == 1 && tabs[0] == rules::town::Tab::Shipyard) {
@@ -348,7 +347,8 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
     widgets::draw_later();
     banner(notice, win, content_x + 572 * k / 2);
 
-    // 18. Escape and closing.
+    // 18. Escape and closing: an Escape the search field took this frame closes nothing.
+    const bool escape_taken = std::exchange(ESCAPE_TAKEN.slot(), false);
     bool close = out.closed || exit_clicked;
     if (!escape_taken && !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) {
         if (view.picked.side != 2) {

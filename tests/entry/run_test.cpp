@@ -194,6 +194,14 @@ TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
     for (const char* shot : {"diary.png", "chronicle.png"}) expect_like_reference("phone_diary", shot);
 }
 
+TEST_F(ScriptedRun, TheHeroWalksIntoTheCastleAndItsWindowShowsItsTabs) {
+    PLAY(RUNS / "town" / "script.run", 0);
+    for (const char* shot : {"hall.png", "barracks.png", "hired.png", "garrison.png", "market.png", "closed.png"})
+        expect_like_reference("town", shot);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("SCREEN building"), std::string::npos) << play;
+}
+
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     PLAY(RUNS / "title" / "script.run", 0);
     expect_like_reference("title", "title.png");

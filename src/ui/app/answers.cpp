@@ -7,7 +7,7 @@
 #include "rules/marks/records.hpp"
 #include "rules/save/scenario_ref.hpp"
 #include "ui/app/app.hpp"
-#include "ui/app/answer_offer.hpp"
+#include "ui/building_view/window/window.hpp"
 #include "ui/clock.hpp"
 #include "ui/world_view/events.hpp"
 #include "ui/dialogs/draw.hpp"
@@ -55,7 +55,7 @@ void App::answer_dialogs(ScreenResult& result) {
     if (d.offer && !d.offer_question) {
         game->finish_offer();
     } else if (d.offer_question) {
-        ScreenResult r = building_view::answer_offer(*game, answer == 1, dialogs);
+        ScreenResult r = building_view::answer_offer(*game, answer == 1, dialogs, d.offer_at);
         if (r && !result) result = std::move(r);
     } else if (d.question) {
         take_events(game->answer_question(answer == 1), result);

@@ -23,6 +23,7 @@
 #include "rules/game/game.hpp"
 #include "rules/save/meta.hpp"
 #include "ui/app/one_shot.hpp"
+#include "ui/screens/map_next.hpp"
 #include "ui/screens/screen.hpp"
 #include "ui/assets/assets.hpp"
 #include "ui/audio/audio.hpp"
@@ -73,9 +74,6 @@ uint8_t formation_columns(uint8_t wide_row, bool install, bool install_wide);
 // Whether two games' origins are the same map: neither has one; or both
 // are the demo; maps by hash and file name; packages by all five fields.
 bool same_map(const std::optional<rules::save::ScenarioRef>& a, const std::optional<rules::save::ScenarioRef>& b);
-
-// The screen a world-map answer (a frame's or handle_events') switches to.
-ScreenResult map_screen(const world_view::MapResult& next);
 
 class App {
 public:

@@ -9,6 +9,7 @@
 #include "ui/app/app.hpp"
 #include "ui/display/display.hpp"
 #include "ui/battle_view/battle_view.hpp"
+#include "ui/building_view/window/window.hpp"
 #include "ui/clock.hpp"
 #include "ui/input/input.hpp"
 #include "ui/items_view/hero/hero.hpp"
@@ -30,6 +31,7 @@
 #include "ui/screens/victory.hpp"
 #include "ui/spellbook/book/book.hpp"
 #include "ui/widgets/state.hpp"
+#include "ui/window_layout.hpp"
 #include "ui/world_view/frame.hpp"
 
 namespace ui {
@@ -48,23 +50,6 @@ void follow_language(battle_view::BattleView& view, const qm_art::QmArt* art) {
 }
 
 }  // namespace
-
-ScreenResult map_screen(const world_view::MapResult& next) {
-    using world_view::NextKind;
-    if (!next) return std::nullopt;
-    switch (next->kind) {
-    case NextKind::Battle: return Screen(screen::Battle{});
-    case NextKind::LeaveGame: return Screen(screen::Menu{});
-    case NextKind::Options: return Screen(screen::Settings{});
-    case NextKind::Save: return Screen(screen::Save{});
-    case NextKind::Load: return Screen(screen::Load{0});
-    case NextKind::Hero: return Screen(screen::Hero{});
-    case NextKind::Army: return Screen(screen::Army{});
-    case NextKind::SpellBook: return Screen(screen::SpellBook{});
-    case NextKind::Building: return Screen(screen::Building{next->tab});
-    }
-    return std::nullopt;
-}
 
 ScreenResult App::title_choice(uint8_t choice) {
     switch (choice) {
@@ -236,10 +221,26 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         pan::unpanned([&] { r = world_view::frame(*game, art.get(), map_view, notice, dialogs, editor_test_play); });
         return map_screen(r);
     }
+    case 7: {
+        screen::Building& b = *screen.get<screen::Building>();
+        if (!b.view) {
+            b.view = std::make_shared<building_view::BuildingView>();
+            b.view->tab = b.tab;
+        }
+        // The tab laid out is the one the building still has, else its first.
+        const uint8_t tab = building_view::tab_to_lay_out(*game, *b.view);
+        ScreenResult r;
+        window_layout::scaled(building_view::layout_kind(tab), [&] {
+            pan::unpanned([&] { r = building_view::frame(*game, assets, *b.view, notice, dialogs); });
+        });
+        return r;
+    }
     case 8: {
         screen::Army& a = *screen.get<screen::Army>();
         ScreenResult r;
         window_layout::scaled(1, [&] { r = items_view::squad(*game, assets, a.selection, a.pack_scroll, notice); });
+        // A sheet opened from a town window goes back to it as it was.
+        if (r && a.back && r->is<screen::WorldMap>()) return building_view::back_from_army(a);
         return r;
     }
     case 10: {

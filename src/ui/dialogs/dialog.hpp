@@ -78,6 +78,8 @@ struct Dialog {
     std::optional<PinnedTip> pinned_tip;
     size_t scroll = 0;
     std::optional<uint16_t> event;
+    // The location whose village offer the dialog puts.
+    std::optional<uint64_t> offer_at;
     float section_scroll = 0;
     bool report = false;
     bool question = false;

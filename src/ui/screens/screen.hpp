@@ -24,6 +24,9 @@ struct Screen;
 namespace battle_view {
 struct BattleView;
 }
+namespace building_view {
+struct BuildingView;
+}
 
 namespace screen {
 
@@ -40,14 +43,18 @@ struct ClassSelect {
     std::optional<size_t> scenario;
 };
 struct WorldMap {};
-// The building window's selected tab (rules::town's numbering).
+// The building window's state (made on its first frame when none) and the
+// tab it opened on (rules::town's numbering).
 struct Building {
+    std::shared_ptr<building_view::BuildingView> view;
     uint8_t tab = 0;
 };
-// The army sheet: the picked and opened units and the pack's first row.
+// The army sheet: the picked and opened units, the pack's first row, and
+// the town window to reopen as it was when it closes.
 struct Army {
     items_view::ArmySelection selection;
     uint64_t pack_scroll = 0;
+    std::shared_ptr<building_view::BuildingView> back;
 };
 // The battle screen's state (shared: a Screen is copied by value).
 struct Battle {

@@ -7,6 +7,7 @@
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 #include "ui/audio/cue.hpp"
+#include "ui/building_view/village.hpp"
 #include "ui/chrome/animations.hpp"
 #include "ui/language/settings.hpp"
 #include "ui/story/story.hpp"
@@ -307,7 +308,6 @@ void spell_effect(const qm::data::SpellDef& spell, uint32_t target, uint32_t arm
     SPELL_FX.slot().push_back(std::move(fx));
 }
 
-// Stand-in for ui::building_view: offer_dialog is a plain window named for the village, and the town screen gets no tribute figures.
 MapResult handle_events(Game& g, std::vector<Event> events, std::optional<std::string>& notice,
                            std::deque<dialog::Dialog>& dialogs) {
     MapResult result;
@@ -317,12 +317,9 @@ MapResult handle_events(Game& g, std::vector<Event> events, std::optional<std::s
         if (auto text = describe(e, g)) notice = std::move(*text);
         if (const auto* a = std::get_if<Arrived>(&e)) {
             if (g.foe) continue;
-            if (g.village_offer()) {
+            if (const auto offer = g.village_offer()) {
                 notice.reset();
-                // The village's offer as a plain window named for the village.
-                dialog::Dialog d = dialog::Dialog::create(location_ref(g, a->index).second);
-                d.offer = true;
-                dialogs.push_back(std::move(d));
+                dialogs.push_back(building_view::offer_dialog(g, *offer, false));
             } else if (const auto tab = g.window_at(a->index)) {
                 notice.reset();
                 result = Next{NextKind::Building, uint8_t(*tab)};
@@ -351,8 +348,12 @@ MapResult handle_events(Game& g, std::vector<Event> events, std::optional<std::s
             spell_effect(*spell, 0, 0);
         }
     }
-    // The town screen is a tag yet, so the tribute's figures are not handed on.
-    (void)tribute;
+    // A village's window shows what its tribute gave on this visit.
+    if (tribute && result && result->kind == NextKind::Building) {
+        result->gold_given = tribute->first;
+        result->mana_given = tribute->second;
+        result->tribute_taken = true;
+    }
     if (g.script && g.script->tutorial_done) {
         language::update([](language::Settings& s) {
             if (s.tutorial_completed) return false;

@@ -13,6 +13,9 @@ struct Next {
     NextKind kind = NextKind::LeaveGame;
     // The building window's tab (rules::town's numbering).
     uint8_t tab = 0;
+    // What a village's tribute gave on the arrival that opens its window.
+    int32_t gold_given = 0, mana_given = 0;
+    bool tribute_taken = false;
     bool operator==(const Next&) const = default;
 };
 

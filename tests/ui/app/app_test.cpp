@@ -102,6 +102,9 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
             } else if (i == 13 && with_game) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape closes the game's options to the map";
+            } else if (i == 7 && with_game) {
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape closes the town window to the map";
             } else if (i == 16) {
                 EXPECT_FALSE(r) << "the victory page waits for its buttons";
             } else if ((i == 8 || i == 10 || i == 11) && with_game) {

@@ -161,7 +161,7 @@ TEST(BattleStart, APendingBattleStartsOnlyWithNoDialogOnTheMapOrInABuilding) {
 
 TEST(BuildingAside, TheBuildingMakesWayForTheMapsShowsAndComesBack) {
     App app = app_with_demo();
-    app.screen = ui::screen::Building{3};
+    app.screen = ui::screen::Building{nullptr, 3};
     frames(app, 2, [&](int i) {
         if (i == 0) app.map_view.shows.push_back(ui::world_view::Showing{});
         else app.map_view.forget_shows();

@@ -1,0 +1,121 @@
+// The town window: a barracks frame of twelve squad cards and six recruits
+// under the offscreen driver beside an empty window frame of the same size,
+// and the market's sort of 300 rows beside a stable sort on keys computed
+// beforehand.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
+#include "rules/items/list_order.hpp"
+#include "ui/assets/assets.hpp"
+#include "ui/building_view/view.hpp"
+#include "ui/building_view/window/window.hpp"
+#include "ui/screens/start_game.hpp"
+#include "ui/shell/sdl_shell.hpp"
+#include "ui/window_layout.hpp"
+
+namespace {
+
+namespace bv = ui::building_view;
+
+ui::shell::Shell* window() {
+    static std::unique_ptr<ui::shell::Shell> w = [] {
+        ui::shell::WindowConfig c;
+        c.vsync = false;
+        auto s = ui::shell::open_window(c);
+        return s.ok() ? std::move(*s) : nullptr;
+    }();
+    if (w) ui::shell::set_active(w.get());
+    return w.get();
+}
+
+// Oakford with six recruit offers and a full squad of twelve.
+rules::game::Game full_barracks() {
+    auto content = std::make_shared<rules::content::Content>(rules::content::Content::builtin());
+    rules::game::Game g = ui::screens::start_game_with_rules(content, nullptr, nullptr, 0, "", {});
+    g.foe.reset();
+    g.location = 0;
+    g.gold = 1000000;
+    auto& l = g.world.locations[0];
+    while (l.recruits.size() < 6) l.recruits.push_back(l.recruits[l.recruits.size() % 2]);
+    while (g.squad.size() < std::min<size_t>(12, g.max_squad()))
+        if (g.hire(l.recruits[0].unit)) break;
+    return g;
+}
+
+void BM_BarracksFrame(benchmark::State& state) {
+    ui::shell::Shell* w = window();
+    if (!w) return state.SkipWithError("no window");
+    rules::game::Game g = full_barracks();
+    const ui::assets::Assets assets;
+    bv::BuildingView view;
+    view.switch_to(bv::TAB_BARRACKS);
+    std::optional<std::string> notice;
+    std::deque<ui::dialog::Dialog> dialogs;
+    state.counters["squad"] = double(g.squad.size());
+    for (auto _ : state) {
+        w->begin_frame();
+        ui::window_layout::scaled(2, [&] { benchmark::DoNotOptimize(bv::frame(g, assets, view, notice, dialogs)); });
+        w->end_frame();
+    }
+}
+BENCHMARK(BM_BarracksFrame)->Unit(benchmark::kMillisecond);
+
+// The reference: the same window on its main hall, whose pane is empty
+// without an install.
+void BM_EmptyWindowFrame(benchmark::State& state) {
+    ui::shell::Shell* w = window();
+    if (!w) return state.SkipWithError("no window");
+    rules::game::Game g = full_barracks();
+    const ui::assets::Assets assets;
+    bv::BuildingView view;
+    std::optional<std::string> notice;
+    std::deque<ui::dialog::Dialog> dialogs;
+    for (auto _ : state) {
+        w->begin_frame();
+        ui::window_layout::scaled(0, [&] { benchmark::DoNotOptimize(bv::frame(g, assets, view, notice, dialogs)); });
+        w->end_frame();
+    }
+}
+BENCHMARK(BM_EmptyWindowFrame)->Unit(benchmark::kMillisecond);
+
+struct Rows {
+    std::vector<size_t> base;
+    std::vector<std::string> names;
+    std::vector<int64_t> prices;
+};
+Rows three_hundred() {
+    Rows r;
+    for (size_t i = 0; i < 300; ++i) {
+        r.names.push_back("Item " + std::to_string((i * 7919) % 300) + (i % 3 ? " of the north" : ""));
+        r.prices.push_back(int64_t((i * 31) % 97));
+    }
+    r.base.resize(300);
+    std::iota(r.base.begin(), r.base.end(), 0);
+    return r;
+}
+
+void BM_SortedRowsByName(benchmark::State& state) {
+    const Rows r = three_hundred();
+    for (auto _ : state) benchmark::DoNotOptimize(bv::sorted_rows(r.base, r.names, r.prices, 1));
+}
+BENCHMARK(BM_SortedRowsByName)->Unit(benchmark::kMicrosecond);
+
+// The reference: a stable sort of the same permutation on keys already made.
+void BM_StableSortOnKeys(benchmark::State& state) {
+    const Rows r = three_hundred();
+    std::vector<rules::items::AlphabetKey> keys;
+    for (const auto& n : r.names) keys.push_back(rules::items::alphabet_key(n));
+    for (auto _ : state) {
+        std::vector<size_t> out = r.base;
+        std::stable_sort(out.begin(), out.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_StableSortOnKeys)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

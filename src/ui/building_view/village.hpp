@@ -1,0 +1,33 @@
+// A village's tribute text and its offer dialog: the greeting, what the
+// village gave, and the villager's offer put (or its outcome reported) in
+// the source game's dialog look.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rules/economy/offer.hpp"
+#include "ui/dialogs/dialog.hpp"
+#include "ui/shell/geometry.hpp"
+
+namespace rules::game {
+class Game;
+}
+
+namespace ui::building_view {
+
+using TextLine = std::pair<std::string, shell::Color>;
+
+// The tribute text's lines before wrapping: greeting, gap, what was given.
+std::vector<TextLine> village_paragraphs(const rules::game::Game& game, int32_t gold_given, int32_t mana_given);
+// The same lines wrapped to 598k at the text size.
+std::vector<TextLine> village_lines(const rules::game::Game& game, int32_t gold_given, int32_t mana_given, float k,
+                                    float text_size);
+
+// The offer dialog for the pending offer; answered, its outcome's.
+dialog::Dialog offer_dialog(const rules::game::Game& game, rules::economy::VillageOffer kind, bool answered);
+
+}  // namespace ui::building_view

@@ -1,0 +1,85 @@
+#include "ui/building_view/window/grid.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chrome/draw.hpp"
+#include "ui/chrome/marks.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/windows.hpp"
+#include "ui/display/display.hpp"
+#include "ui/widgets/fingers.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/window_layout.hpp"
+
+namespace ui::building_view {
+
+using shell::Rect;
+
+GridGeom card_grid_size(Rect win, const rules::formation::Formation& f, float design_y, bool mirrored) {
+    const float k = chrome::k();
+    const Rect pane = design_y < 300 ? window_layout::upper(win) : Rect{0, 0, 586 * k, 270.65f * k};
+    const GridScale sc = grid_scale(f.with_reserve, f.columns, pane.w / std::max(k, 1e-6f), pane.h / std::max(k, 1e-6f), 1);
+    GridGeom g;
+    g.s = sc.s;
+    g.cell_w = std::max(std::round(88 * sc.s * k), 1.0f);
+    g.cell_h = std::max(std::round(128 * sc.s * k), 1.0f);
+    g.pitch_x = 96 * sc.s * k;
+    g.pitch_y = 133 * sc.s * k;
+    const Rect top = window_layout::at({win.x, win.y}, 248, design_y, 586, 0);
+    const shell::Size screen = widgets::screen_size();
+    const float left = display::DP > 0 && screen.h > screen.w ? 2 : 248;
+    const float x0 = std::round(win.x + k * left + (586 * k - (float(sc.columns) * g.pitch_x - 8 * sc.s * k)) / 2);
+    for (const rules::formation::Row row : f.rows()) {
+        const auto [from, to] = f.col_range(row);
+        for (uint8_t col = from; col <= to && col < f.columns + 1; ++col) {
+            if (!f.contains(row, col)) continue;
+            auto [line, dc] = f.display(row, col);
+            uint8_t dr = std::min<uint8_t>(line, uint8_t(sc.rows - 1));
+            if (mirrored) dr = uint8_t(sc.rows - 1 - dr);
+            g.cells.push_back({{row, col},
+                               {std::round(x0 + g.pitch_x * dc), std::round(top.y + g.pitch_y * dr), g.cell_w, g.cell_h}});
+        }
+    }
+    return g;
+}
+
+GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::units::Unit*>& units, bool squad,
+                    std::optional<size_t> picked, std::vector<std::pair<size_t, Rect>>& cells_out) {
+    const rules::content::Content& c = *p.game.content;
+    const float k = chrome::k();
+    GridHover hover;
+    for (const GridCell& cell : g.cells) {
+        const bool taken = std::any_of(units.begin(), units.end(), [&](const rules::units::Unit* u) { return u->slot == cell.slot; });
+        if (taken) continue;
+        chrome::empty_cell(cell.rect, uint8_t(cell.slot.row), true);
+        if (display::DP > 0) widgets::note_finger_target(cell.rect);
+        if (widgets::pointer_in(cell.rect.x, cell.rect.y, cell.rect.w, cell.rect.h))
+            hover = {1, uint8_t(cell.slot.row), cell.slot.col, 0};
+    }
+    for (size_t i = 0; i < units.size(); ++i) {
+        const rules::units::Unit& u = *units[i];
+        const auto at = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) { return gc.slot == u.slot; });
+        if (at == g.cells.end()) continue;
+        const Rect cell = at->rect, sq = card_square(cell);
+        cells_out.push_back({i, cell});
+        chrome::unit_shadow(sq);
+        p.assets.draw_portrait(u.def, false, sq);
+        chrome::wounds(sq, float(u.hp), float(u.max_hp(c)));
+        chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.80f});
+        const Rect strip{cell.x, cell.y + sq.h, cell.w, std::max(cell.h - sq.h, 0.0f)};
+        chrome::fill(strip, {0.10f, 0.06f, 0.03f, 0.75f});
+        if (u.hp < 1) chrome::death_veil(sq);
+        else if (u.unpaid) chrome::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
+        if (picked && *picked == i) chrome::glow_frame(sq, {1.00f, 0.85f, 0.30f, 0.95f}, true);
+        if (display::DP > 0) widgets::note_finger_target(cell);
+        if (widgets::pointer_in(cell.x, cell.y, cell.w, cell.h)) {
+            chrome::glow_frame(sq, {0.35f, 0.55f, 1.00f, 0.90f}, false);
+            hover = {0, uint8_t(u.slot.row), u.slot.col, i};
+        }
+    }
+    (void)squad;
+    return hover;
+}
+
+}  // namespace ui::building_view

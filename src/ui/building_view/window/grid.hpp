@@ -1,0 +1,33 @@
+// The formation grid of unit cards shared by the barracks and the garrison:
+// its cells on the window, and one grid drawn with what the pointer is over.
+#pragma once
+
+#include <vector>
+
+#include "rules/formation/formation.hpp"
+#include "rules/units/unit.hpp"
+#include "ui/building_view/window/window.hpp"
+
+namespace ui::building_view {
+
+struct GridCell {
+    rules::formation::Slot slot;
+    shell::Rect rect;  // the whole cell: the card square and the strip under it
+};
+struct GridGeom {
+    float cell_w = 0, cell_h = 0, pitch_x = 0, pitch_y = 0, s = 1;
+    std::vector<GridCell> cells;
+};
+
+// The content's formation at design y (35 the garrison, 334 the squad);
+// the garrison's rows are mirrored so its front row faces the squad.
+GridGeom card_grid_size(shell::Rect win, const rules::formation::Formation& f, float design_y, bool mirrored);
+
+// One grid of cards; `picked` marks a card. Answers what the pointer is over.
+GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::units::Unit*>& units, bool squad,
+                    std::optional<size_t> picked, std::vector<std::pair<size_t, shell::Rect>>& cells_out);
+
+// The square card of a cell.
+inline shell::Rect card_square(const shell::Rect& cell) { return {cell.x, cell.y, cell.w, cell.w}; }
+
+}  // namespace ui::building_view

@@ -1,0 +1,428 @@
+// The town window as scripted frames on the headless shell, in the demo's
+// castle Oakford: tabs and closing, the pick that blocks them, hiring, the
+// garrison's exchanges, the village's texts and offers, the sanctuary's
+// rule of buying, and the way back from the army sheet.
+#include "ui/building_view/window/window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
+#include "ui/building_view/village.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/input/input.hpp"
+#include "ui/screens/start_game.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace {
+
+namespace bv = ui::building_view;
+using ui::shell::FrameScript;
+using ui::shell::HeadlessShell;
+using ui::shell::Key;
+
+struct Town : testing::Test {
+    void SetUp() override {
+        ui::chrome::K_OVERRIDE.slot() = 1.0f;
+        game.emplace(ui::screens::start_game_with_rules(
+            std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr, nullptr, 0, "", {}));
+        game->foe.reset();
+        game->location = 0;  // Oakford, the player's castle
+        game->gold = 500;
+    }
+    void TearDown() override { ui::chrome::K_OVERRIDE.slot().reset(); }
+
+    // Runs n frames; answers the first screen the window returned.
+    ui::ScreenResult frames(FrameScript script, int n, const std::function<void(int)>& before = {}) {
+        ui::ScreenResult first;
+        HeadlessShell shell;
+        ui::shell::set_active(&shell);
+        shell.set_script(std::move(script));
+        auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
+            for (int i = 0; i < n; ++i) {
+                if (before) before(i);
+                ui::input::begin_frame();
+                ui::ScreenResult r = bv::frame(*game, assets, view, notice, dialogs);
+                if (r && !first) first = r;
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(shell, task(shell));
+        ui::shell::set_active(nullptr);
+        return first;
+    }
+    ui::shell::Rect tab(uint8_t kind) {
+        frames({}, 1);
+        for (const auto& [k, r] : bv::LAYOUT.slot().tabs)
+            if (k == kind) return r;
+        ADD_FAILURE() << "no tab " << int(kind);
+        return {};
+    }
+    static ui::shell::Vec2 mid(ui::shell::Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+    FrameScript click_at(uint64_t frame, ui::shell::Rect r) {
+        const auto m = mid(r);
+        return std::move(FrameScript().mouse_move(frame, m.x, m.y).click(frame + 1, 0, m.x, m.y));
+    }
+
+    std::optional<rules::game::Game> game;
+    ui::assets::Assets assets;
+    bv::BuildingView view;
+    std::optional<std::string> notice;
+    std::deque<ui::dialog::Dialog> dialogs;
+};
+
+TEST_F(Town, TabsSwitchAndExitOrEscapeCloses) {
+    frames({}, 1);
+    std::vector<uint8_t> kinds;
+    for (const auto& t : bv::LAYOUT.slot().tabs) kinds.push_back(t.first);
+    EXPECT_EQ(kinds, (std::vector<uint8_t>{bv::TAB_MAIN, bv::TAB_BARRACKS, bv::TAB_GARRISON, bv::TAB_MARKET}));
+    EXPECT_FALSE(frames(click_at(1, tab(bv::TAB_BARRACKS)), 4));
+    EXPECT_EQ(view.tab, bv::TAB_BARRACKS);
+    const auto exit = bv::LAYOUT.slot().exit;
+    ui::ScreenResult r = frames(click_at(1, exit), 4);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->is<ui::screen::WorldMap>());
+    EXPECT_TRUE(frames(FrameScript().key(1, Key::Escape), 3)->is<ui::screen::WorldMap>());
+}
+
+TEST_F(Town, APickBlocksTabsAndExitAndTheFirstEscapeOnlyDropsIt) {
+    view.switch_to(bv::TAB_GARRISON);
+    view.picked = {0, 0};
+    const auto barracks = tab(bv::TAB_BARRACKS);
+    EXPECT_FALSE(frames(click_at(1, barracks), 4));
+    EXPECT_EQ(view.tab, bv::TAB_GARRISON);
+    EXPECT_FALSE(frames(click_at(1, bv::LAYOUT.slot().exit), 4));
+    EXPECT_FALSE(frames(FrameScript().key(1, Key::Escape), 3));
+    EXPECT_EQ(view.picked.side, 2);
+    EXPECT_TRUE(frames(FrameScript().key(1, Key::Escape), 3));
+}
+
+TEST_F(Town, TabsAreReadAgainAndNoneLeftGivesTheMap) {
+    view.switch_to(bv::TAB_SANCTUARY);  // Oakford has none
+    frames({}, 1);
+    EXPECT_EQ(view.tab, bv::TAB_MAIN);
+    game->location.reset();
+    ui::ScreenResult r = frames({}, 1);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->is<ui::screen::WorldMap>());
+}
+
+TEST_F(Town, SwitchKeepsTheTributeFieldsAndWithBackRoundTrips) {
+    view.gold_given = 7;
+    view.mana_given = 3;
+    view.tribute_taken = true;
+    view.filter = "bow";
+    view.scroll = 4;
+    view.switch_to(bv::TAB_MARKET);
+    EXPECT_EQ(view.gold_given, 7);
+    EXPECT_EQ(view.mana_given, 3);
+    EXPECT_TRUE(view.tribute_taken);
+    EXPECT_EQ(view.filter, "");
+    EXPECT_EQ(view.scroll, 0u);
+    view.selected = 2;
+    EXPECT_FALSE(bv::with_back(std::nullopt, view));
+    ui::ScreenResult army = bv::with_back(ui::Screen(ui::screen::Army{}), view);
+    ASSERT_TRUE(army && army->is<ui::screen::Army>());
+    const ui::Screen back = bv::back_from_army(*army->get<ui::screen::Army>());
+    ASSERT_TRUE(back.is<ui::screen::Building>());
+    EXPECT_EQ(*back.get<ui::screen::Building>()->view, view);
+    EXPECT_TRUE(bv::with_back(ui::Screen(ui::screen::Hero{}), view)->is<ui::screen::Hero>());
+}
+
+TEST_F(Town, HiringPaysAndJoinsAndTheWagesReadWithMana) {
+    view.switch_to(bv::TAB_BARRACKS);
+    frames({}, 1);
+    ASSERT_FALSE(bv::LAYOUT.slot().hire.empty());
+    const uint32_t unit = game->world.locations[0].recruits[0].unit;
+    const int32_t price = game->hire_price(unit).first;
+    game->gold = price;  // equal gold hires
+    const size_t before = game->squad.size();
+    // The recruit under the pointer shows on the unit card.
+    const auto card = mid(bv::LAYOUT.slot().recruits[0]);
+    frames(FrameScript().mouse_move(1, card.x, card.y), 3);
+    EXPECT_EQ(view.hover, (bv::Hover{0, unit}));
+    frames(click_at(1, bv::LAYOUT.slot().hire[0]), 4);
+    EXPECT_EQ(game->squad.size(), before + 1);
+    EXPECT_EQ(game->gold, 0);
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->find("joins your army."), std::string::npos);
+    EXPECT_EQ(view.fx.kind, 0);
+    // Without the gold the button does nothing.
+    notice.reset();
+    frames(click_at(1, bv::LAYOUT.slot().hire[0]), 4);
+    EXPECT_EQ(game->squad.size(), before + 1);
+    EXPECT_FALSE(notice);
+    EXPECT_EQ(bv::wages_text(120, 3), "- 120 / 3 mana");
+    EXPECT_EQ(bv::wages_text(120, 0), "- 120");
+}
+
+// A soldier of the squad left on guard, marked unpaid.
+struct Garrison : Town {
+    void SetUp() override {
+        Town::SetUp();
+        const uint32_t unit = game->world.locations[0].recruits[0].unit;
+        ASSERT_FALSE(game->hire(unit));
+        ASSERT_FALSE(game->leave_in_garrison(1, std::nullopt));
+        auto& guard = game->world.locations[0].stationed.at(0).unit;
+        guard.unpaid = true;
+        price = uint32_t(game->content->wage(guard.def));
+        ASSERT_GT(price, 0u);
+    }
+    bv::GridHover guard() const { return {0, uint8_t(game->garrison_here()[0].unit.slot.row), game->garrison_here()[0].unit.slot.col, 0}; }
+    uint32_t price = 0;
+};
+
+TEST_F(Garrison, ActsByTheFirstRuleThatApplies) {
+    const bv::GridHover nothing{}, empty_cell{1, 0, 0, 0}, hero{0, uint8_t(game->squad[0].slot.row), game->squad[0].slot.col, 0};
+    // Nothing picked: a guard first, else a member.
+    bv::garrison_act(*game, view, {}, guard(), hero, notice);
+    EXPECT_EQ(view.picked, (bv::Picked{1, 0}));
+    // a: the same guard drops the pick.
+    bv::garrison_act(*game, view, {1, 0}, guard(), nothing, notice);
+    EXPECT_EQ(view.picked.side, 2);
+    // b: the same member drops it.
+    view.picked = {0, 0};
+    bv::garrison_act(*game, view, {0, 0}, nothing, hero, notice);
+    EXPECT_EQ(view.picked.side, 2);
+    // g: the hero refused, silently, and stays picked.
+    view.picked = {0, 0};
+    bv::garrison_act(*game, view, {0, 0}, empty_cell, nothing, notice);
+    EXPECT_EQ(view.picked, (bv::Picked{0, 0}));
+    EXPECT_FALSE(notice);
+    // e: the hero cannot change places with a guard either.
+    bv::garrison_act(*game, view, {0, 0}, guard(), nothing, notice);
+    EXPECT_EQ(view.picked, (bv::Picked{0, 0}));
+    // Over nothing: nothing, the pick stays.
+    bv::garrison_act(*game, view, {0, 0}, nothing, nothing, notice);
+    EXPECT_EQ(view.picked, (bv::Picked{0, 0}));
+}
+
+TEST_F(Garrison, AnUnpaidGuardAsksOnlyWhenTheGoldExceedsItsPrice) {
+    const bv::GridHover cell{1, 0, 0, 0};
+    struct Case {
+        int64_t gold;
+        bool asks;
+    };
+    for (const Case& c : {Case{int64_t(price) + 1, true}, Case{int64_t(price), false}}) {
+        game->gold = int32_t(c.gold);
+        view = {};
+        notice.reset();
+        bv::garrison_act(*game, view, {1, 0}, {}, cell, notice);
+        EXPECT_EQ(view.picked.side, 2);
+        EXPECT_EQ(view.take_back.row != 3, c.asks) << c.gold;
+        if (c.asks) {
+            EXPECT_EQ(view.take_back.price, price);
+            EXPECT_FALSE(notice);
+        } else {
+            EXPECT_EQ(notice, "You cannot afford it.");
+        }
+    }
+}
+
+TEST_F(Garrison, YesTakesBackOnlyTheGuardAndPriceThatWereAsked) {
+    game->gold = int32_t(price) + 10;
+    view.switch_to(bv::TAB_GARRISON);
+    bv::garrison_act(*game, view, {1, 0}, {}, {1, 0, 0, 0}, notice);
+    ASSERT_NE(view.take_back.row, 3);
+    frames({}, 1);
+    const auto yes = bv::LAYOUT.slot().yes;
+    // Paid meanwhile: the price asked no longer holds, so nothing is paid.
+    game->world.locations[0].stationed[0].unit.unpaid = false;
+    const int32_t gold = game->gold;
+    frames(click_at(1, yes), 4);
+    EXPECT_EQ(view.take_back.row, 3);
+    EXPECT_EQ(game->gold, gold);
+    EXPECT_EQ(game->garrison_here().size(), 1u);
+    // Asked again and answered: paid and back.
+    game->world.locations[0].stationed[0].unit.unpaid = true;
+    bv::garrison_act(*game, view, {1, 0}, {}, {1, 0, 0, 0}, notice);
+    frames(click_at(1, yes), 4);
+    EXPECT_EQ(game->garrison_here().size(), 0u);
+    EXPECT_EQ(game->gold, gold - int32_t(price));
+    EXPECT_EQ(notice, "Back in your army.");
+}
+
+TEST_F(Garrison, ShiftClickTransfersAtOncePayingWages) {
+    view.switch_to(bv::TAB_GARRISON);
+    frames({}, 1);
+    ASSERT_FALSE(bv::LAYOUT.slot().guards.empty());
+    const auto m = mid(bv::LAYOUT.slot().guards[0].second);
+    const int32_t gold = game->gold;
+    FrameScript s;
+    s.mouse_move(1, m.x, m.y).key_down(1, Key::LeftShift).click(2, 0, m.x, m.y).key_up(4, Key::LeftShift);
+    frames(std::move(s), 6);
+    EXPECT_EQ(game->garrison_here().size(), 0u);
+    EXPECT_EQ(game->gold, gold - int32_t(price));
+    EXPECT_EQ(view.take_back.row, 3);
+}
+
+TEST_F(Town, VillageLinesForGoldManaAndNone) {
+    auto colours = [&](int32_t gold, int32_t mana) {
+        std::vector<std::string> texts;
+        for (const auto& l : bv::village_paragraphs(*game, gold, mana)) texts.push_back(l.first.substr(0, 12));
+        return texts;
+    };
+    EXPECT_EQ(colours(5, 0), (std::vector<std::string>{"You enter th", "", "As a noblema"}));
+    EXPECT_EQ(colours(0, 5), (std::vector<std::string>{"You enter th", "", "The grateful"}));
+    EXPECT_EQ(colours(5, 5), (std::vector<std::string>{"You enter th", "", "As a noblema", "", "The grateful"}));
+    EXPECT_EQ(colours(0, 0), (std::vector<std::string>{"You enter th", "", "The tribute "}));
+    EXPECT_EQ(bv::village_picture_x(0), 131);
+    EXPECT_EQ(bv::village_picture_x(1), 342);
+}
+
+TEST_F(Town, TheOffersEnglishTextPutsItsQuestionAfterTheSeparator) {
+    using O = rules::economy::VillageOffer;
+    const ui::dialog::Dialog blessing = bv::offer_dialog(*game, O::Blessing, false);
+    ASSERT_TRUE(blessing.markup);
+    const std::string q = "#\\#\\#\\@Will you take this offer instead of the usual tribute?";
+    EXPECT_EQ(blessing.markup->substr(blessing.markup->size() - q.size()), q);
+    EXPECT_TRUE(blessing.question && blessing.offer && blessing.offer_question);
+    EXPECT_EQ(blessing.offer_at, game->location);
+    const ui::dialog::Dialog furs = bv::offer_dialog(*game, O::Furs, true);
+    EXPECT_NE(furs.markup->find("#\\#\\#\\*You agree. The hunters"), std::string::npos);
+    EXPECT_FALSE(furs.question || furs.offer);
+}
+
+TEST_F(Town, AnAnswerForAnotherVillageIsIgnored) {
+    game->offer = std::pair{uint64_t(2), rules::economy::VillageOffer::Furs};
+    game->location = 2;
+    EXPECT_FALSE(bv::answer_offer(*game, true, dialogs, uint64_t(3)));
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_TRUE(game->offer);
+}
+
+TEST_F(Town, ABookOfFifteenBuysNoMoreAndNegativePricesKeepTheirMinus) {
+    game->spells.clear();
+    EXPECT_TRUE(bv::spell_buyable(*game, 3, game->gold));
+    EXPECT_FALSE(bv::spell_buyable(*game, 3, game->gold + 1));
+    for (uint8_t i = 20; i < 35; ++i) game->spells.push_back(i);
+    EXPECT_FALSE(bv::spell_buyable(*game, 3, 0));
+    EXPECT_EQ(bv::price_text(-25), "-25");
+}
+
+TEST_F(Town, PopupButtonsWithoutArtAreTheDefaultSize) {
+    const bv::PopupButton b = bv::popup_button("Btn3Up", 0.9375f);
+    EXPECT_FLOAT_EQ(b.w, 180 * 0.9375f);
+    EXPECT_FLOAT_EQ(b.h, 40 * 0.9375f);
+    EXPECT_FLOAT_EQ(b.extra, 0);
+}
+
+TEST_F(Town, AScreenTheEventsMadeWinsOverClosingAndOverNoTabsLeft) {
+    // St. Beor's church has a window of its own: arriving there answers it.
+    auto arrival = [&] { game->pending.push_back(rules::game::Arrived{5}); };
+    arrival();
+    ui::ScreenResult r = frames(FrameScript().key(1, Key::Escape), 2);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->is<ui::screen::Building>());
+    arrival();
+    game->location.reset();
+    r = frames({}, 1);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->is<ui::screen::Building>());
+}
+
+TEST_F(Town, EscapeInTheSearchFieldKeepsTheWindow) {
+    view.switch_to(bv::TAB_MARKET);
+    frames({}, 1);
+    ui::widgets::take_focus("market:filter");
+    view.filter = "bow";
+    EXPECT_FALSE(frames(FrameScript().key(1, Key::Escape), 3));
+    EXPECT_TRUE(frames(FrameScript().key(1, Key::Escape), 3));
+}
+
+TEST_F(Town, TheMarketsColumnsSwapBetweenBuyingAndSelling) {
+    view.switch_to(bv::TAB_MARKET);
+    frames({}, 1);
+    ASSERT_FALSE(bv::LAYOUT.slot().rows.empty());
+    const float buying = bv::LAYOUT.slot().rows[0].x;
+    view.selling = true;
+    game->pack.add(game->market_here()->front());
+    frames({}, 1);
+    ASSERT_FALSE(bv::LAYOUT.slot().rows.empty());
+    EXPECT_LT(bv::LAYOUT.slot().rows[0].x, buying);
+}
+
+// Millbrook, a village, with its tribute shown.
+TEST_F(Town, TheTributePopupTakesOnlyAFreshOkKey) {
+    // Enter held from the castle's window on: its release in the village does not close the popup.
+    FrameScript held;
+    held.key_down(0, Key::Enter).key_up(3, Key::Enter);
+    bv::OK_ARMED.slot() = false;
+    EXPECT_FALSE(frames(std::move(held), 5, [&](int i) {
+        if (i != 2) return;
+        game->location = 2;
+        view.switch_to(bv::TAB_TRIBUTE);
+        view.gold_given = 10;
+    }));
+    FrameScript fresh;
+    fresh.key_down(1, Key::Enter).key_up(3, Key::Enter);
+    ui::ScreenResult r = frames(std::move(fresh), 5);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->is<ui::screen::WorldMap>());
+}
+
+TEST_F(Garrison, MovesAndExchangesBetweenTheGrids) {
+    const auto& l = game->world.locations[0];
+    const rules::formation::Slot guard_at = l.stationed[0].unit.slot;
+    // c: a guard moved to an empty garrison cell.
+    const rules::formation::Slot free_g{rules::formation::Row(guard_at.row == rules::formation::Row::Front ? 1 : 0), 0};
+    bv::garrison_act(*game, view, {1, 0}, {1, uint8_t(free_g.row), free_g.col, 0}, {}, notice);
+    EXPECT_EQ(l.stationed[0].unit.slot, free_g);
+    EXPECT_EQ(view.picked.side, 2);
+    // d: a member moved to an empty squad cell.
+    const uint32_t unit = l.recruits[0].unit;
+    ASSERT_FALSE(game->hire(unit));
+    const rules::formation::Slot free_s{rules::formation::Row::Front, 0};
+    bv::garrison_act(*game, view, {0, 1}, {}, {1, 0, 0, 0}, notice);
+    EXPECT_EQ(game->squad[1].slot, free_s);
+    // f: a guard picked, a member pressed: they change places.
+    const uint32_t guard_def = l.stationed[0].unit.def, member_def = game->squad[1].def;
+    game->world.locations[0].stationed[0].unit.unpaid = false;
+    bv::garrison_act(*game, view, {1, 0}, {}, {0, 0, 0, 1}, notice);
+    EXPECT_EQ(game->squad[1].def, guard_def);
+    EXPECT_EQ(l.stationed[0].unit.def, member_def);
+    // h: a guard taken back to an empty squad cell.
+    bv::garrison_act(*game, view, {1, 0}, {}, {1, 0, 2, 0}, notice);
+    EXPECT_TRUE(game->garrison_here().empty());
+    EXPECT_EQ(game->squad.size(), 3u);
+    EXPECT_FALSE(notice);
+}
+
+TEST_F(Town, AWoundedMemberIsOfferedHealingBeforeRaising) {
+    const uint32_t unit = game->world.locations[0].recruits[0].unit;
+    ASSERT_FALSE(game->hire(unit));
+    game->squad[1].hp = 1;
+    view.switch_to(bv::TAB_BARRACKS);
+    frames({}, 1);
+    ASSERT_EQ(bv::LAYOUT.slot().heal.size(), 1u);
+    EXPECT_EQ(bv::LAYOUT.slot().heal[0].first, 1u);
+    const int32_t gold = game->gold;
+    frames(click_at(1, bv::LAYOUT.slot().heal[0].second), 4);
+    EXPECT_EQ(game->squad[1].hp, game->squad[1].max_hp(*game->content));
+    EXPECT_LT(game->gold, gold);
+    EXPECT_EQ(view.fx.kind, 1);
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->find("is healed."), std::string::npos);
+}
+
+TEST_F(Town, EqualGoldHiresAShipAndCancelLeavesIt) {
+    // The church made a shipyard: its popup stands in for the window.
+    game->world.locations[5].kind = rules::world::LocationKind::Shipyard;
+    game->location = 5;
+    game->gold = game->ship_price();
+    frames({}, 1);
+    const auto hire = bv::LAYOUT.slot().popup_ok, cancel = bv::LAYOUT.slot().popup_cancel;
+    ui::ScreenResult r = frames(click_at(1, cancel), 4);
+    ASSERT_TRUE(r && r->is<ui::screen::WorldMap>());
+    EXPECT_FALSE(game->ship_bought);
+    r = frames(click_at(1, hire), 4);
+    ASSERT_TRUE(r && r->is<ui::screen::WorldMap>());
+    EXPECT_TRUE(game->ship_bought);
+    EXPECT_EQ(game->gold, 0);
+}
+
+}  // namespace

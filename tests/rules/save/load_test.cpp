@@ -46,7 +46,7 @@ TEST(SaveLoad, BytesAfterTheStreamAreIgnored) {
 }
 
 TEST(SaveLoad, BombIsRefusedAtTheCap) {
-    const std::string bomb = morvek_test::read_file(MORVEK_TEST_DATA "/rules/save/bomb.mvsave");
+    const std::string bomb = morvek_test::read_file(std::string(MORVEK_TEST_DATA) + "/rules/save/bomb.mvsave");
     ASSERT_FALSE(bomb.empty());
     EXPECT_LT(bomb.size(), 64u * 1024);
     auto d = decode(bomb);

@@ -55,6 +55,21 @@ TEST(SaveLoad, BombIsRefusedAtTheCap) {
     EXPECT_FALSE(decode_meta(bomb).ok());
 }
 
+TEST(SaveLoad, ATighterCapRefusesWhatTheDefaultTakes) {
+    const std::string file = save_bytes(demo_game());
+    ASSERT_TRUE(decode(file).ok());
+    const std::size_t inflated = unpack(file)->size();
+    for (auto cap : {inflated - 1, inflated}) {
+        auto d = decode(file, cap);
+        EXPECT_EQ(d.ok(), cap == inflated) << cap;
+        EXPECT_EQ(decode_meta(file, cap).ok(), cap == inflated) << cap;
+    }
+    // The document's text, once unpacked, reads as the file does.
+    auto text = decode_text(*unpack(file));
+    ASSERT_TRUE(text.ok());
+    EXPECT_TRUE(text->first == decode(file)->first);
+}
+
 TEST(SaveLoad, VersionsOutsideTheRangeAreRefusedBeforeTheGame) {
     record::Value doc = document(save_bytes(demo_game()));
     for (uint32_t v : {0u, 13u}) {

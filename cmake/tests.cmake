@@ -25,6 +25,14 @@ if(MORVEK_SANITIZE)
   endif()
 endif()
 
+# The source folder reaches tests and benchmarks through one small library:
+# a path on every compile line would make each clone miss the compiler cache.
+add_library(morvek_test_paths STATIC ${CMAKE_SOURCE_DIR}/tests/support/source_dir.cpp)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/source_dir.cpp PROPERTIES
+  COMPILE_DEFINITIONS MORVEK_ABS_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_include_directories(morvek_test_paths PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_compile_options(morvek_test_paths PUBLIC -include support/source_dir.hpp)
+
 get_property(morvek_groups GLOBAL PROPERTY MORVEK_GROUPS)
 set(support_below "")
 foreach(group IN LISTS morvek_groups)
@@ -35,6 +43,7 @@ foreach(group IN LISTS morvek_groups)
   set(support_srcs "")
   if(NOT support_below)
     file(GLOB support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+    list(FILTER support_srcs EXCLUDE REGEX "/source_dir\\.cpp$")
   endif()
   set(srcs "")
   foreach(d IN LISTS dirs)
@@ -59,9 +68,7 @@ foreach(group IN LISTS morvek_groups)
   target_link_libraries(${support} ${scope} ${group} ${support_below} GTest::gtest GTest::gmock ${MORVEK_TEST_LIBS_${group}})
   if(NOT support_below)
     target_include_directories(${support} ${scope} ${CMAKE_SOURCE_DIR}/tests)
-    target_compile_definitions(${support} ${scope}
-      MORVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      MORVEK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+    target_link_libraries(${support} ${scope} morvek_test_paths)
   endif()
   set(support_below ${support})
 
@@ -99,7 +106,7 @@ foreach(b IN LISTS bench_srcs)
   add_executable(bench_${stem} ${b})
   target_link_libraries(bench_${stem} PRIVATE morvek_libs benchmark::benchmark benchmark::benchmark_main
     ${MORVEK_BENCH_LIBS_${stem}})
-  target_compile_definitions(bench_${stem} PRIVATE MORVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(bench_${stem} PRIVATE morvek_test_paths)
   # Some benchmarks build their inputs with the tests' helpers.
   target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # Some seventy programs each carrying the whole engine's debug info would

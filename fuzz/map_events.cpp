@@ -72,8 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t from = i * REC;
         std::memcpy(rec.data(), data + from, std::min(REC, size - from));
         qm::qmm::Event e = qm::qmm::Event::read(rec).event;
-        // A delay plays every slice of the time it costs; a day keeps a run short.
-        e.results.delay_hours %= 25;
+        // A delay plays every slice of the time it costs, the world's AI
+        // planning each one: an hour, in one event of sixteen, keeps a run
+        // near a millisecond.
+        e.results.delay_hours = e.results.delay_hours % 16 == 15 ? 1 : 0;
         const uint8_t texts = rec[165];
         if (texts & 1) e.message = "m";
         if (texts & 2) e.question = "q";

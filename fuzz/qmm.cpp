@@ -10,6 +10,10 @@
 
 namespace {
 
+// Tighter than the program's caps, through the same parameters: a bzip2
+// bomb or a declared 8192 x 8192 map then costs a millisecond, not a second.
+constexpr qm::qmm::ReadLimits LIMITS{.payload = uint64_t{1} << 20, .cells = uint64_t{1} << 16};
+
 uint8_t synthetic_scramble(uint64_t position) { return static_cast<uint8_t>(position * 29 + 3); }
 
 void check(bool holds) {
@@ -37,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> in(data, size);
     if (size >= 8 && data[7] == 1) {
         // The mode-1 path with a stand-in function.
-        auto d = qm::qmm::container::decode(in, synthetic_scramble);
+        auto d = qm::qmm::container::decode(in, synthetic_scramble, LIMITS.payload);
         if (!d) check(documented(d.error()));
     }
-    auto s = qm::qmm::Scenario::from_file_bytes(in);
+    auto s = qm::qmm::Scenario::from_file_bytes(in, LIMITS);
     if (!s) {
         check(documented(s.error()));
         return 0;

@@ -23,7 +23,7 @@ uint32_t u32_at(std::span<const uint8_t> b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
-QmResult<Decoded> decode_chunked(std::span<const uint8_t> file, Tag tag) {
+QmResult<Decoded> decode_chunked(std::span<const uint8_t> file, Tag tag, uint64_t limit) {
     const uint8_t kind = file[6];
     if (kind > 63) return base::err(QmError::Bzip2{"scrambled chunks cannot be read"});
     const uint32_t chunk_size = (uint32_t(file[5]) * 256 + file[4]) * 1024;
@@ -38,7 +38,7 @@ QmResult<Decoded> decode_chunked(std::span<const uint8_t> file, Tag tag) {
         const uint64_t len = u32_at(file, at);
         at += 4;
         if (at + len > file.size()) return base::err(QmError::Truncated{"container chunk", at});
-        auto done = bunzip_into(file.subspan(at, len), out.payload);
+        auto done = bunzip_into(file.subspan(at, len), out.payload, limit);
         if (!done) return base::err(std::move(done).error());
         at += len;
     }
@@ -77,7 +77,7 @@ QmResult<std::vector<uint8_t>> bunzip(std::span<const uint8_t> in) {
 
 QmResult<Decoded> decode(std::span<const uint8_t> file) { return decode(file, MODE1_SCRAMBLE); }
 
-QmResult<Decoded> decode(std::span<const uint8_t> file, Scramble mode1) {
+QmResult<Decoded> decode(std::span<const uint8_t> file, Scramble mode1, uint64_t limit) {
     if (file.size() < HEADER) {
         if (file.size() < 4 || has_magic(file)) return base::err(QmError::Truncated{"container header", file.size()});
         return base::err(QmError::BadMagic{"AIpf container"});
@@ -86,7 +86,7 @@ QmResult<Decoded> decode(std::span<const uint8_t> file, Scramble mode1) {
     const uint8_t kind = file[6];
     const uint8_t mode = file[7];
     const Tag tag = static_cast<Tag>(kind | mode << 8);
-    if (file[1] != 'I') return decode_chunked(file, tag);
+    if (file[1] != 'I') return decode_chunked(file, tag, limit);
 
     if (mode > 1 || (mode == 1 && mode1 == nullptr))
         return base::err(QmError::Bzip2{"scramble mode " + std::to_string(mode) + " cannot be read"});
@@ -98,9 +98,9 @@ QmResult<Decoded> decode(std::span<const uint8_t> file, Scramble mode1) {
     if (mode == 1) {
         std::vector<uint8_t> copy(body.begin(), body.end());
         scramble(copy, mode1);
-        done = bunzip_into(copy, out.payload);
+        done = bunzip_into(copy, out.payload, limit);
     } else {
-        done = bunzip_into(body, out.payload);
+        done = bunzip_into(body, out.payload, limit);
     }
     if (!done) return base::err(std::move(done).error());
     return out;

@@ -41,8 +41,9 @@ bool has_magic(std::span<const uint8_t> file);
 
 QmResult<Decoded> decode(std::span<const uint8_t> file);
 
-// decode with the mode-1 function given (nullptr: mode 1 cannot be read).
-QmResult<Decoded> decode(std::span<const uint8_t> file, Scramble mode1);
+// decode with the mode-1 function given (nullptr: mode 1 cannot be read),
+// the payload refused beyond `limit` bytes.
+QmResult<Decoded> decode(std::span<const uint8_t> file, Scramble mode1, uint64_t limit = MAX_PAYLOAD);
 
 // The header and one bzip2 stream (block size 9). The mode byte written is
 // always 0: the writer never scrambles.

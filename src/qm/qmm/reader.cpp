@@ -22,7 +22,7 @@ std::vector<R> read_all(const Records& recs) {
 
 }  // namespace
 
-QmResult<Scenario> Scenario::parse_payload(std::span<const uint8_t> p) {
+QmResult<Scenario> Scenario::parse_payload(std::span<const uint8_t> p, const ReadLimits& limits) {
     // Only the version digit of the signature is looked at.
     if (p.size() >= 10 && p[9] < '4') return base::err(QmError::BadMagic{"QMm payload"});
     if (p.size() < Header::SIZE) return base::err(QmError::Truncated{"header", p.size()});
@@ -37,7 +37,7 @@ QmResult<Scenario> Scenario::parse_payload(std::span<const uint8_t> p) {
     Cursor c{p, Header::SIZE};
     auto terrain = c.take(frame.lengths[0], "terrain");
     if (!terrain) return base::err(std::move(terrain).error());
-    auto grid = expand_terrain(*terrain, s.header.width, s.header.height);
+    auto grid = expand_terrain(*terrain, s.header.width, s.header.height, limits.cells);
     if (!grid) return base::err(std::move(grid).error());
     s.terrain = std::move(grid).value();
 
@@ -96,11 +96,11 @@ QmResult<Scenario> Scenario::parse_payload(std::span<const uint8_t> p) {
     return s;
 }
 
-QmResult<Scenario> Scenario::from_file_bytes(std::span<const uint8_t> bytes) {
-    if (!container::has_magic(bytes)) return parse_payload(bytes);
-    auto decoded = container::decode(bytes);
+QmResult<Scenario> Scenario::from_file_bytes(std::span<const uint8_t> bytes, const ReadLimits& limits) {
+    if (!container::has_magic(bytes)) return parse_payload(bytes, limits);
+    auto decoded = container::decode(bytes, container::MODE1_SCRAMBLE, limits.payload);
     if (!decoded) return base::err(std::move(decoded).error());
-    return parse_payload(decoded->payload);
+    return parse_payload(decoded->payload, limits);
 }
 
 QmResult<Scenario> Scenario::load(const std::filesystem::path& path) {

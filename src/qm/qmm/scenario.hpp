@@ -15,10 +15,12 @@
 #include "qm/error.hpp"
 #include "qm/qmm/army.hpp"
 #include "qm/qmm/building.hpp"
+#include "qm/qmm/container.hpp"
 #include "qm/qmm/event.hpp"
 #include "qm/qmm/header.hpp"
 #include "qm/qmm/map_object.hpp"
 #include "qm/qmm/point.hpp"
+#include "qm/qmm/terrain.hpp"
 
 namespace qm::qmm {
 
@@ -26,6 +28,13 @@ struct NamedCharacter {
     std::string name;
     uint8_t unit = 0;
     bool operator==(const NamedCharacter&) const = default;
+};
+
+// How far a read may let a file grow: the program's own caps unless a
+// caller asks for tighter ones.
+struct ReadLimits {
+    uint64_t payload = container::MAX_PAYLOAD;
+    uint64_t cells = MAX_CELLS;
 };
 
 struct Scenario {
@@ -53,8 +62,8 @@ struct Scenario {
 
     static QmResult<Scenario> load(const std::filesystem::path& path);
     // A map file with its container, or a bare payload.
-    static QmResult<Scenario> from_file_bytes(std::span<const uint8_t> bytes);
-    static QmResult<Scenario> parse_payload(std::span<const uint8_t> payload);
+    static QmResult<Scenario> from_file_bytes(std::span<const uint8_t> bytes, const ReadLimits& limits = {});
+    static QmResult<Scenario> parse_payload(std::span<const uint8_t> payload, const ReadLimits& limits = {});
 
     // The payload. A map that no reader could read back the same (more than
     // 32 named characters, an event picture of 64 KiB or more, a grid that is

@@ -5,9 +5,10 @@
 
 namespace qm::qmm {
 
-QmResult<std::vector<uint8_t>> expand_terrain(std::span<const uint8_t> section, uint32_t width, uint32_t height) {
+QmResult<std::vector<uint8_t>> expand_terrain(std::span<const uint8_t> section, uint32_t width, uint32_t height,
+                                              uint64_t max_cells) {
     const uint64_t cells = uint64_t(width) * height;
-    if (cells > MAX_CELLS)
+    if (cells > max_cells)
         return base::err(QmError::Terrain{std::to_string(width) + "x" + std::to_string(height) + " is too big a map"});
     std::vector<uint8_t> grid(cells);
     uint8_t* out = grid.data();

@@ -14,8 +14,9 @@ namespace qm::qmm {
 inline constexpr uint64_t MAX_CELLS = uint64_t(1) << 26;
 
 // The grid of exactly width × height codes: short sections are padded with
-// zeros, long ones cut.
-QmResult<std::vector<uint8_t>> expand_terrain(std::span<const uint8_t> section, uint32_t width, uint32_t height);
+// zeros, long ones cut; more than `max_cells` cells are refused.
+QmResult<std::vector<uint8_t>> expand_terrain(std::span<const uint8_t> section, uint32_t width, uint32_t height,
+                                              uint64_t max_cells = MAX_CELLS);
 
 // Appends the section for a grid: maximal runs of at most 256 cells.
 void compress_terrain(std::span<const uint8_t> grid, std::vector<uint8_t>& out);

@@ -38,14 +38,14 @@ std::optional<uint64_t> header_content_size(std::string_view head) {
     return le(head, 6, 8);
 }
 
-base::Result<std::string, QmError::Io> decode(std::string_view frame) {
+base::Result<std::string, QmError::Io> decode(std::string_view frame, uint64_t cap) {
     if (frame.size() < 5 || le(frame, 0, 4) != MAGIC) return base::err(QmError::Io::invalid_data(NO_SIZE));
     auto size = header_content_size(frame);
     if (!size) return base::err(QmError::Io::invalid_data(NO_SIZE));
     const uint64_t content = *size;
-    if (content > MAX_CONTENT_SIZE)
+    if (content > cap)
         return base::err(QmError::Io::invalid_data("the frame says " + std::to_string(content) +
-                                               " bytes, more than the " + std::to_string(MAX_CONTENT_SIZE) +
+                                               " bytes, more than the " + std::to_string(cap) +
                                                " a converted copy may hold"));
 
     const auto flg = static_cast<unsigned char>(frame[4]);

@@ -17,8 +17,9 @@ namespace qm::stored {
 // file must not make a reader produce gigabytes.
 inline constexpr uint64_t MAX_CONTENT_SIZE = uint64_t{1} << 30;
 
-// Checks the frame's structure (block sizes walked first), then decodes it.
-base::Result<std::string, QmError::Io> decode(std::string_view frame);
+// Checks the frame's structure (block sizes walked first), then decodes it;
+// a declared content size over `cap` is refused before anything is decoded.
+base::Result<std::string, QmError::Io> decode(std::string_view frame, uint64_t cap = MAX_CONTENT_SIZE);
 
 // The content size from the first 14 bytes of a frame, when they declare one.
 std::optional<uint64_t> header_content_size(std::string_view head);

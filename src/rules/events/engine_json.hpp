@@ -71,7 +71,7 @@ const auto& describe(record::Of<EventEngine>) {
     using record::field;
     using E = EventEngine;
     static const auto d =
-        record::fields<E>("EventEngine", field("state", &E::state), field("flags", &E::flags).as<FlagsCodec>(),
+        record::fields<E>("EventEngine", field("state", &E::state), field("flags", &E::flags).template as<FlagsCodec>(),
                           field("journal", &E::journal), field("completed", &E::completed),
                           field("pending", &E::pending), field("last_place", &E::last_place),
                           field("fresh_visit", &E::fresh_visit).or_default(), field("meeting", &E::meeting),

@@ -42,7 +42,7 @@ const auto& describe(record::Of<Settings>) {
         "Settings", field("improved_ai", &S::improved_ai), field("max_ai", &S::max_ai),
         field("max_guard", &S::max_guard), field("keep_xp_on_promotion", &S::keep_xp_on_promotion),
         field("keep_formation", &S::keep_formation), field("allow_unit_benching", &S::allow_unit_benching),
-        field("pursue", &S::pursue), field("walk_pace", &S::walk_pace).as<NanF32>());
+        field("pursue", &S::pursue), field("walk_pace", &S::walk_pace).template as<NanF32>());
     return d;
 }
 

@@ -6,10 +6,14 @@ namespace rules::save {
 
 SaveError damaged(const record::Error& e) { return SaveError::Damaged{e.text()}; }
 
-SaveResult<record::Tokens> document_tokens(std::string_view file_bytes, std::string& text) {
-    auto unpacked = unpack(file_bytes);
+SaveResult<record::Tokens> document_tokens(std::string_view file_bytes, std::string& text, std::size_t cap) {
+    auto unpacked = unpack(file_bytes, cap);
     if (!unpacked) return base::err(unpacked.error());
     text = std::move(*unpacked);
+    return text_tokens(text);
+}
+
+SaveResult<record::Tokens> text_tokens(const std::string& text) {
     record::Tokens tokens;
     record::Error e;
     if (!record::tokenize(text, tokens, e)) return base::err(damaged(e));

@@ -14,6 +14,9 @@ SaveError damaged(const record::Error& e);
 
 // The document's tokens; `text` keeps the inflated text they point into.
 // A fault of the stream wins over a fault of the text it gave.
-SaveResult<record::Tokens> document_tokens(std::string_view file_bytes, std::string& text);
+SaveResult<record::Tokens> document_tokens(std::string_view file_bytes, std::string& text,
+                                           std::size_t cap = UNPACK_CAP);
+// The tokens of a document's text already unpacked.
+SaveResult<record::Tokens> text_tokens(const std::string& text);
 
 }  // namespace rules::save

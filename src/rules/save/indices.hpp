@@ -9,7 +9,7 @@
 #include <string>
 
 namespace rules::content {
-struct Content;
+class Content;
 }
 namespace rules::events {
 struct EventEngine;

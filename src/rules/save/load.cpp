@@ -177,20 +177,14 @@ SaveResult<Fresh> fresh_of(const SaveMeta& meta, std::optional<Bytes> embedded,
     return f;
 }
 
-}  // namespace
-
-SaveResult<SaveMeta> decode_meta(std::string_view file_bytes) {
-    std::string text;
-    auto tokens = document_tokens(file_bytes, text);
+SaveResult<SaveMeta> meta_of_tokens(const SaveResult<record::Tokens>& tokens) {
     if (!tokens) return base::err(tokens.error());
     auto meta = record::read_tokens<MetaIn>(*tokens);
     if (!meta) return base::err(damaged(meta.error()));
     return std::move(meta->meta);
 }
 
-SaveResult<std::pair<SaveMeta, game::Game>> decode(std::string_view file_bytes) {
-    std::string text;
-    auto tokens = document_tokens(file_bytes, text);
+SaveResult<std::pair<SaveMeta, game::Game>> save_of_tokens(const SaveResult<record::Tokens>& tokens) {
     if (!tokens) return base::err(tokens.error());
     // One parse, three readings: the version is checked before the game is read.
     auto meta = record::read_tokens<MetaIn>(*tokens);
@@ -208,6 +202,24 @@ SaveResult<std::pair<SaveMeta, game::Game>> decode(std::string_view file_bytes) 
         g.map_bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes->begin(), bytes->end());
     }
     return std::make_pair(std::move(whole->meta), std::move(g));
+}
+
+}  // namespace
+
+SaveResult<SaveMeta> decode_meta(std::string_view file_bytes, std::size_t cap) {
+    std::string text;
+    return meta_of_tokens(document_tokens(file_bytes, text, cap));
+}
+
+SaveResult<std::pair<SaveMeta, game::Game>> decode(std::string_view file_bytes, std::size_t cap) {
+    std::string text;
+    return save_of_tokens(document_tokens(file_bytes, text, cap));
+}
+
+SaveResult<SaveMeta> decode_meta_text(const std::string& text) { return meta_of_tokens(text_tokens(text)); }
+
+SaveResult<std::pair<SaveMeta, game::Game>> decode_text(const std::string& text) {
+    return save_of_tokens(text_tokens(text));
 }
 
 SaveResult<game::Game> restore(const SaveMeta& meta, game::Game g, std::shared_ptr<const content::Content> content,

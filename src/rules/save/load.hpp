@@ -22,9 +22,13 @@ struct Install {
     const OpenPackage* opened = nullptr;  // the package the caller has open
 };
 
-// The metadata alone: the rest of the document is skipped, not built.
-SaveResult<SaveMeta> decode_meta(std::string_view file_bytes);
-SaveResult<std::pair<SaveMeta, game::Game>> decode(std::string_view file_bytes);
+// The metadata alone: the rest of the document is skipped, not built. Both
+// refuse a document inflating past `cap`.
+SaveResult<SaveMeta> decode_meta(std::string_view file_bytes, std::size_t cap = UNPACK_CAP);
+SaveResult<std::pair<SaveMeta, game::Game>> decode(std::string_view file_bytes, std::size_t cap = UNPACK_CAP);
+// The same over the document's text, once unpacked.
+SaveResult<SaveMeta> decode_meta_text(const std::string& text);
+SaveResult<std::pair<SaveMeta, game::Game>> decode_text(const std::string& text);
 SaveResult<game::Game> restore(const SaveMeta& meta, game::Game g, std::shared_ptr<const content::Content> content,
                                const Install* install);
 SaveResult<game::Game> load(const std::filesystem::path& path, std::shared_ptr<const content::Content> content,

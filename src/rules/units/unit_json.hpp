@@ -41,7 +41,7 @@ const auto& describe(record::Of<Unit>) {
         field("last_paid", &Unit::last_paid).or_default(),
         field("wage_kind", &Unit::wage_kind),
         field("died_at", &Unit::died_at),
-        field("items", &Unit::items).as<items::CellsCodec>(),
+        field("items", &Unit::items).template as<items::CellsCodec>(),
         field("potions", &Unit::potions),
         field("named", &Unit::named),
         field("from_event", &Unit::from_event),
@@ -50,7 +50,7 @@ const auto& describe(record::Of<Unit>) {
         field("spells", &Unit::spells).or_default(),
         field("drain", &Unit::drain).or_default(),
         field("carry", &Unit::carry).or_default(),
-        field("sign_off", &Unit::sign_off).legacy_name("sign_off_level").or_default().as<SignOffCodec>());
+        field("sign_off", &Unit::sign_off).legacy_name("sign_off_level").or_default().template as<SignOffCodec>());
     return d;
 }
 

@@ -34,7 +34,7 @@ const auto& describe(record::Of<Troop>) {
     static const auto d = record::fields<T>("Troop",
         field("unit", &T::unit), field("level", &T::level), field("slot", &T::slot),
         field("hurt", &T::hurt).or_default(), field("xp", &T::xp).or_default(),
-        field("worn", &T::worn).as<items::CellsCodec>().or_default(), field("died_at", &T::died_at),
+        field("worn", &T::worn).template as<items::CellsCodec>().or_default(), field("died_at", &T::died_at),
         field("kept_death", &T::kept_death), field("unpaid", &T::unpaid).or_default(),
         field("last_paid", &T::last_paid).or_default(), field("kind", &T::kind).or_value(content::WageKind::Recruit),
         field("spells", &T::spells).or_default(), field("drain", &T::drain).or_default(),
@@ -169,7 +169,7 @@ const auto& describe(record::Of<Location>) {
         field("garrison", &L::garrison), field("garrison_defence", &L::garrison_defence),
         field("strengths_bare", &L::strengths_bare).or_default(), field("stationed", &L::stationed),
         field("recruits", &L::recruits), field("recruit_all_types", &L::recruit_all_types),
-        field("shop", &L::shop).as<ShopCodec>().or_default(), field("treasure_gold", &L::treasure_gold),
+        field("shop", &L::shop).template as<ShopCodec>().or_default(), field("treasure_gold", &L::treasure_gold),
         field("treasure", &L::treasure), field("loot_rolls", &L::loot_rolls), field("spells", &L::spells),
         field("events", &L::events), field("linked", &L::linked), field("cleared", &L::cleared));
     return d;

@@ -76,7 +76,7 @@ template <std::size_t... I>
 bool payload(std::size_t index, record::Reader& r, const record::Token& at, const record::Value& rest,
              EventKind& out, std::index_sequence<I...>) {
     bool done = false;
-    ((I == index ? (done = payload_at<I>(r, at, rest, out), true) : false) || ...);
+    (void)((I == index ? (done = payload_at<I>(r, at, rest, out), true) : false) || ...);
     return done;
 }
 

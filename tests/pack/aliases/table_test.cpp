@@ -33,7 +33,7 @@ TEST(PackAliases, TableFromTheCompiledText) {
 }
 
 TEST(PackAliases, CompiledTextIsTheDataFile) {
-    auto file = platform::read_file(MORVEK_SOURCE_DIR "/data/pack/qm-aliases.toml");
+    auto file = platform::read_file(std::string(MORVEK_SOURCE_DIR) + "/data/pack/qm-aliases.toml");
     ASSERT_TRUE(file.ok());
     EXPECT_EQ(*file, pack::aliases::EMBEDDED) << "run data/pack/make-aliases.py";
     EXPECT_TRUE(pack::aliases::EMBEDDED.starts_with("# "));

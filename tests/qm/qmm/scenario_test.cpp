@@ -316,3 +316,23 @@ TEST(QmmScenario, WriterRefusesMapsThatCannotReadBack) {
 }
 
 }  // namespace
+
+TEST(QmmScenario, TighterLimitsRefuseWhatTheDefaultsTake) {
+    const Scenario s = sample();
+    const Bytes payload = s.to_payload();
+    const Bytes file = container::encode(container::DEFAULT_TAG, payload);
+    const uint64_t cells = uint64_t(s.header.width) * s.header.height;
+    struct Case {
+        ReadLimits limits;
+        bool reads;
+    } cases[] = {
+        {{}, true},
+        {{.payload = payload.size(), .cells = cells}, true},
+        {{.payload = payload.size() - 1, .cells = cells}, false},
+        {{.payload = payload.size(), .cells = cells - 1}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Scenario::from_file_bytes(file, c.limits).ok(), c.reads) << c.limits.payload << " " << c.limits.cells;
+        EXPECT_EQ(Scenario::parse_payload(payload, c.limits).ok(), c.limits.cells >= cells);
+    }
+}

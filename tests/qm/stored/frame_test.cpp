@@ -129,3 +129,12 @@ TEST(Frame, NoContentChecksumPassesTheStructureCheck) {
 }
 
 }  // namespace
+
+TEST(Frame, ACapBelowTheDeclaredSizeRefusesTheFrame) {
+    const std::string bytes(1000, 'x');
+    const std::string frame = qm::stored::encode(bytes);
+    EXPECT_TRUE(qm::stored::decode(frame, 1000).ok());
+    auto refused = qm::stored::decode(frame, 999);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().detail().find("more than the 999"), std::string::npos) << refused.error().detail();
+}

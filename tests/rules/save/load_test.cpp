@@ -46,13 +46,28 @@ TEST(SaveLoad, BytesAfterTheStreamAreIgnored) {
 }
 
 TEST(SaveLoad, BombIsRefusedAtTheCap) {
-    const std::string bomb = morvek_test::read_file(MORVEK_TEST_DATA "/rules/save/bomb.mvsave");
+    const std::string bomb = morvek_test::read_file(std::string(MORVEK_TEST_DATA) + "/rules/save/bomb.mvsave");
     ASSERT_FALSE(bomb.empty());
     EXPECT_LT(bomb.size(), 64u * 1024);
     auto d = decode(bomb);
     ASSERT_FALSE(d.ok());
     EXPECT_NE(d.error().text().find("too large"), std::string::npos) << d.error().text();
     EXPECT_FALSE(decode_meta(bomb).ok());
+}
+
+TEST(SaveLoad, ATighterCapRefusesWhatTheDefaultTakes) {
+    const std::string file = save_bytes(demo_game());
+    ASSERT_TRUE(decode(file).ok());
+    const std::size_t inflated = unpack(file)->size();
+    for (auto cap : {inflated - 1, inflated}) {
+        auto d = decode(file, cap);
+        EXPECT_EQ(d.ok(), cap == inflated) << cap;
+        EXPECT_EQ(decode_meta(file, cap).ok(), cap == inflated) << cap;
+    }
+    // The document's text, once unpacked, reads as the file does.
+    auto text = decode_text(*unpack(file));
+    ASSERT_TRUE(text.ok());
+    EXPECT_TRUE(text->first == decode(file)->first);
 }
 
 TEST(SaveLoad, VersionsOutsideTheRangeAreRefusedBeforeTheGame) {

@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 
+#include "pack/check/bases.hpp"
+#include "pack/check/texts.hpp"
 #include "pack/codes/codes.hpp"
 #include "pack/compile/compile.hpp"
 #include "rules/triggers/compile.hpp"
@@ -96,8 +98,8 @@ void manifest_rules(const load::Package& p, diag::Report& r) {
 }
 
 template <class Spec>
-void id_table(const std::vector<load::Located<Spec>>& specs, std::string_view kind, diag::Report& r) {
-    std::map<std::string_view, const load::Located<Spec>*> seen;
+IdTable id_table(const std::vector<load::Located<Spec>>& specs, std::string_view kind, diag::Report& r) {
+    IdTable seen;
     for (const auto& s : specs) {
         const std::string& id = s.value.id;
         if (!spec_id(id)) {
@@ -105,11 +107,17 @@ void id_table(const std::vector<load::Located<Spec>>& specs, std::string_view ki
                          "use lowercase letters, digits and _, e.g. dawn_knight");
             continue;
         }
-        auto [it, fresh] = seen.emplace(id, &s);
+        auto [it, fresh] = seen.emplace(id, Defined{s.file, s.line, &s.value.base});
         if (!fresh)
             r.error_hint(s.file, s.line, "duplicate " + std::string(kind) + " id `" + id + "`",
-                         "already defined at " + it->second->file + ":" + std::to_string(it->second->line));
+                         "already defined at " + std::string(it->second.file) + ":" + std::to_string(it->second.line));
     }
+    return seen;
+}
+
+template <class Spec>
+void bases(const std::vector<load::Located<Spec>>& specs, const BaseContext& c, diag::Report& r) {
+    for (const auto& s : specs) check_base(c, s.file, s.line, s.value.base, r);
 }
 
 // "file:line" splits at its last colon when a number follows it.
@@ -253,8 +261,13 @@ diag::Report check(const load::Package& p) {
     diag::Report r = p.report;
     top_level(p, r);
     manifest_rules(p, r);
-    id_table(p.units, "unit", r);
-    id_table(p.items, "item", r);
+    text_rules(p, r);
+    const IdTable units = id_table(p.units, "unit", r);
+    const IdTable items = id_table(p.items, "item", r);
+    const manifest::Manifest* m = p.manifest ? &*p.manifest : nullptr;
+    bases(p.units, {refs::Kind::Unit, units, m}, r);
+    bases(p.items, {refs::Kind::Item, items, m}, r);
+    base_cycles(units, r);
     check_stories(p, r);
     if (p.units.size() > MAX_UNITS)
         count_limit(p.units.size(), MAX_UNITS, p.units[MAX_UNITS].file, p.units[MAX_UNITS].line, "units",

@@ -19,7 +19,7 @@ using morvek_test::TempDir;
 using morvek_test::pack_compile::terrain_png;
 
 constexpr const char* MANIFEST =
-    "id = \"tales\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"T\"\nauthor = \"a\"\nlicense = \"MIT\"\n";
+    "id = \"tales\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"pkg.title\"\nauthor = \"a\"\nlicense = \"MIT\"\n";
 constexpr const char* MAP = "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
                             "relations = [[1, 0, 0, -1], [0, 1, 0, 0], [0, 0, 1, 0], [-1, 0, 0, 1]]\n"
                             "victory = { kind = \"defeat_all\" }\n"
@@ -27,7 +27,7 @@ constexpr const char* MAP = "title = \"map.title\"\nstart_date = \"1300-04-01\"\
 
 std::map<std::string, std::string> package_files() {
     return {{"package.toml", MANIFEST},
-            {"texts/en.toml", "[map]\ntitle = \"The Ford\"\n"},
+            {"texts/en.toml", "[map]\ntitle = \"The Ford\"\n[pkg]\ntitle = \"Tales\"\n"},
             {"maps/b/map.toml", MAP},
             {"maps/b/terrain.png", terrain_png(100, 100)},
             {"maps/a/map.toml", MAP},
@@ -73,7 +73,7 @@ TEST(PackOpen, FailuresAreOneText) {
     write(t / "warned", files);
     EXPECT_TRUE(pack::open::open(t / "warned", std::nullopt, "en", nullptr).ok());
 
-    files["package.toml"] = "id = \"tales\"\nversion = \"1.0.0\"\nformat = 2\ntitle = \"T\"\nauthor = \"a\"\n"
+    files["package.toml"] = "id = \"tales\"\nversion = \"1.0.0\"\nformat = 2\ntitle = \"pkg.title\"\nauthor = \"a\"\n"
                             "license = \"MIT\"\nbase = \"vanilla\"\n";
     write(t / "bad", files);
     auto bad = pack::open::open(t / "bad", std::nullopt, "en", nullptr);
@@ -83,7 +83,7 @@ TEST(PackOpen, FailuresAreOneText) {
     EXPECT_NE(bad.error().find("format is 2; this Morvek reads format 1"), std::string::npos);
     EXPECT_NE(bad.error().find("base \"vanilla\""), std::string::npos);  // warnings come along
 
-    write(t / "nomap", {{"package.toml", MANIFEST}, {"texts/en.toml", "[map]\ntitle = \"x\"\n"}});
+    write(t / "nomap", {{"package.toml", MANIFEST}, {"texts/en.toml", "[pkg]\ntitle = \"x\"\n"}});
     auto none = pack::open::open(t / "nomap", std::nullopt, "en", nullptr);
     ASSERT_FALSE(none.ok());
     EXPECT_EQ(none.error(), "the package has no map (maps/<id>/map.toml)");

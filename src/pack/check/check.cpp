@@ -9,6 +9,7 @@
 #include "pack/check/texts.hpp"
 #include "pack/codes/codes.hpp"
 #include "pack/compile/compile.hpp"
+#include "pack/map_check/map_check.hpp"
 #include "rules/triggers/compile.hpp"
 #include "text/utf8.hpp"
 
@@ -275,6 +276,7 @@ diag::Report check(const load::Package& p) {
     if (p.items.size() > MAX_ITEMS)
         count_limit(p.items.size(), MAX_ITEMS, p.items[MAX_ITEMS].file, p.items[MAX_ITEMS].line, "items",
                     "an event and a hero hold an item id in one byte, so a package's items are ids 200 to 255", r);
+    map_check::check_maps(p, r);
     ext_tables(p, r);
     battles(p, r);
     return r;

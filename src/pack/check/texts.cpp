@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "pack/map_check/map_check.hpp"
+
 namespace pack::check {
 
 std::string stanza(std::string_view key) {
@@ -43,6 +45,7 @@ std::vector<KeyUse> used_keys(const load::Package& p) {
     for (const auto& t : p.triggers) quests(t.value.acts, t.file, t.line);
     for (const auto& d : p.dialogs)
         for (const auto& c : d.value.choices) quests(c.acts, d.file, d.line);
+    for (auto& use : map_check::text_keys(p)) out.push_back({std::move(use.key), std::move(use.file), use.line});
     return out;
 }
 

@@ -23,7 +23,9 @@ constexpr const char* MANIFEST =
 constexpr const char* MAP = "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
                             "relations = [[1, 0, 0, -1], [0, 1, 0, 0], [0, 0, 1, 0], [-1, 0, 0, 1]]\n"
                             "victory = { kind = \"defeat_all\" }\n"
-                            "hero = { cell = [1, 1], classes = [\"knight\"], gold = 100, mana = 5, troops = [] }\n";
+                            "hero = { cell = [1, 1], classes = [\"knight\"], gold = 100, mana = 5, troops = [] }\n"
+                            "[[army]]\nid = \"band\"\nname = \"map.title\"\ncell = [20, 20]\nfaction = \"enemy\"\n"
+                            "model = \"bandits\"\ntroops = [{ unit = \"qm:swordsman\", count = 3 }]\n";
 
 std::map<std::string, std::string> package_files() {
     return {{"package.toml", MANIFEST},

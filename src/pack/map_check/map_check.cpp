@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "pack/compile/objects.hpp"
+#include "pack/reach/reach.hpp"
 #include "pack/terrain/terrain.hpp"
 
 namespace pack::map_check {
@@ -109,7 +110,29 @@ struct Pass {
     void objects_and_buildings();
     void armies_and_lanterns();
     void victory();
+    void reachability();
 };
+
+void Pass::reachability() {
+    auto story = reach::story(package, entry.id);
+    if (!story.ok()) return;
+    auto walk = reach::foot_map(package, entry.id, width, height, *cells);
+    if (!walk.ok()) return;
+    constexpr std::string_view hint =
+        "walkers never cross water: a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the "
+        "cell, or add the bridge";
+    for (const reach::Site* s : reach::unreached(*walk, story->hero[0], story->hero[1], story->sites)) {
+        std::string message = s->label + " cannot be reached on foot " +
+                               (s->origin ? "from its army's cell" : "from the hero's start");
+        const auto& [x, y] = std::visit([](const auto& p) { return std::pair{p[0], p[1]}; }, s->place);
+        const bool building = s->label.starts_with("building"), army = s->label.starts_with("army");
+        if (folded && (building || army))
+            folded->record(building ? "buildings cannot be reached on foot" : "armies cannot be reached on foot", hint,
+                           std::nullopt, at(x, y), std::move(message));
+        else
+            report.warning_hint(s->file, std::nullopt, std::move(message), hint);
+    }
+}
 
 void Pass::header() {
     diag::Report quiet;
@@ -431,6 +454,7 @@ void check_map(const load::Package& package, const map::MapEntry& entry, diag::R
     pass.objects_and_buildings();
     pass.armies_and_lanterns();
     pass.victory();
+    if (pass.cells) pass.reachability();
     if (pass.folded) pass.folded->flush(entry.file, report);
 }
 

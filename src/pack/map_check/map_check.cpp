@@ -19,10 +19,6 @@ namespace {
 using diag::Severity;
 
 constexpr std::string_view OUTSIDE_HINT = "cells count from 0 at the top left";
-constexpr std::string_view SURFACES[16] = {"shallows_fords", "coastal_water", "deep_sea",     "lava_fields",
-                                           "road",           "grass_lowland", "grass_plain",  "dry_plain",
-                                           "impassable_swamp", "marsh",       "sand_dunes",   "clay_soil",
-                                           "stony_soil",     "scorched_land", "snowy_ground", "impassable_snowdrifts"};
 constexpr std::string_view OBJECT_KINDS[] = {"hills", "mountains", "stones", "trees", "dead_trees", "thicket"};
 constexpr std::string_view BUILDING_TYPES[] = {"palace", "town",   "village",  "castle",           "fort",  "tavern",
                                                "market", "church", "smithy",   "shipyard",         "altar", "dungeon_entrance",
@@ -47,7 +43,7 @@ Ground ground_of(std::uint8_t code) {
     return Ground::Walkable;
 }
 
-std::string_view surface(std::uint8_t code) { return code >= 16 ? "deep_sea" : SURFACES[code]; }
+std::string_view surface(std::uint8_t code) { return terrain::KINDS[code >= 16 ? 2 : code].name; }
 
 std::string at(long long x, long long y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 

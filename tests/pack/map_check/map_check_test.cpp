@@ -105,6 +105,14 @@ TEST(PackMapCheck, ImportedFindingsFold) {
               hand.end());
 }
 
+TEST(PackMapCheck, ImportedSurfacesWarn) {
+    const auto out = said(std::string(HEAD) + HERO + ENEMY, true, 9);
+    EXPECT_NE(std::find(out.begin(), out.end(),
+                        "W maps/m/map.toml:5 the hero starts on impassable_swamp (no walking there) | start him on land"),
+              out.end())
+        << ::testing::PrintToString(out);
+}
+
 TEST(PackMapCheck, StrayFilesAndRawObjects) {
     pack::files::Files extra;
     extra.files = {{"maps/m/notes.txt", "x"}, {"maps/m/old/map.toml", "x"}, {"maps/m/extra.DLL", "x"}, {"maps/s/terrain.png", "x"}};

@@ -128,6 +128,58 @@ TEST(PackMapCheck, StrayFilesAndRawObjects) {
                        "E maps/m/map.toml:18 a raw object needs a sprite | write `sprite = <n>` \u2014 the qm's picture id"}));
 }
 
+// The whole package check of one map, as report lines.
+std::vector<std::string> checked(const std::string& map_toml, bool imported, pack::files::Files extra = {}) {
+    pack::files::Files files;
+    files.files = {{"package.toml", std::string("id = \"p\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"map.title\"\n"
+                                                "author = \"a\"\nlicense = \"MIT\"\n") +
+                                        (imported ? "imported_from = \"x.qmm\"\n" : "")},
+                   {"texts/en.toml", "[map]\ntitle = \"T\"\n"},
+                   {"maps/m/map.toml", map_toml},
+                   {"maps/m/terrain.png", terrain_png(50, 50)}};
+    for (auto& [k, v] : extra.files) files.files[k] = v;
+    const auto report = pack::check::check(pack::load::Package::parse(std::move(files)).first);
+    std::vector<std::string> out;
+    for (const auto& d : report.diagnostics) out.push_back(d.file + ":" + (d.line ? std::to_string(*d.line) : "-") + " " + d.message);
+    return out;
+}
+
+bool has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(PackMapCheck, ExtTablesAndBattlesInTheWholeCheck) {
+    std::string m = std::string(HEAD) + HERO + ENEMY + "battle = \"lua:siege\"\n";
+    for (int i = 0; i < 3; ++i) m += "[[object]]\ncell = [" + std::to_string(10 + i) + ", 3]\nsprite = 4\next = { qmm = { class = 7 } }\n";
+    const auto imported = checked(m, true);
+    EXPECT_TRUE(has(imported, "maps/m/map.toml:- map `m` keeps raw .QMm data in 3 records: they are not editable yet"))
+        << ::testing::PrintToString(imported);
+    EXPECT_TRUE(has(imported, "maps/m/map.toml:- map `m`, army `e`: the package has no scripts/siege.lua"));
+    pack::files::Files script;
+    script.files = {{"scripts/siege.lua", "return {}"}};
+    const auto with_script = checked(m, true, script);
+    EXPECT_FALSE(has(with_script, "maps/m/map.toml:- map `m`, army `e`: the package has no scripts/siege.lua"));
+    const auto hand = checked(m, false);
+    EXPECT_EQ(std::count(hand.begin(), hand.end(), "maps/m/map.toml:- only imported packages may carry raw .QMm data"), 1);
+}
+
+TEST(PackMapCheck, BuildingsOverlapAndBridges) {
+    const auto out = said(std::string(HEAD) + HERO + ENEMY + building("a", "village", "[20, 20]") +
+                          building("b", "village", "[21, 20]") + building("c", "tavern", "[20, 20]"));
+    EXPECT_TRUE(has(out, "E maps/m/map.toml:24 building `b` overlaps building `a` at (20, 20) | one building per cell: move one of "
+                         "them or make it smaller"))
+        << ::testing::PrintToString(out);
+    EXPECT_TRUE(has(out, "E maps/m/map.toml:30 building `c` overlaps building `b` at (20, 20) | one building per cell: move one of "
+                         "them or make it smaller"));
+    // A bridge on water: nothing about the water (an all-water map leaves it unreached).
+    const auto wet = said(std::string(HEAD) + "[hero]\ncell = [1, 1]\nclasses = [\"knight\"]\ngold = 1\nmana = 1\ntroops = []\n" +
+                              building("br", "stone_bridge", "[5, 5]"),
+                          false, 1);
+    for (const auto& line : wet)
+        EXPECT_TRUE(line.find("building `br`") == std::string::npos || line.find("cannot be reached on foot") != std::string::npos)
+            << line;
+}
+
 TEST(PackMapCheck, TableLines) {
     EXPECT_EQ(pack::map_check::table_line("a = 1\n  [hero]  \n", "hero"), 2u);
     EXPECT_EQ(pack::map_check::table_line("[hero] # here\n", "hero"), std::nullopt);

@@ -24,8 +24,8 @@ struct Said {
     std::string text;  // "severity file:line message | hint"
 };
 
-std::vector<std::string> said(const std::string& map_toml, bool imported = false, std::uint8_t ground = 5,
-                              pack::files::Files extra = {}) {
+// A package of one map `m` on ground of one kind, with the extra files.
+pack::load::Package package_of(const std::string& map_toml, bool imported, std::uint8_t ground, pack::files::Files extra) {
     pack::files::Files files;
     files.files = {{"package.toml", std::string("id = \"p\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"map.title\"\n"
                                                 "author = \"a\"\nlicense = \"MIT\"\n") +
@@ -34,7 +34,12 @@ std::vector<std::string> said(const std::string& map_toml, bool imported = false
                    {"maps/m/map.toml", map_toml},
                    {"maps/m/terrain.png", terrain_png(50, 50, ground)}};
     for (auto& [k, v] : extra.files) files.files[k] = v;
-    const auto p = pack::load::Package::parse(std::move(files)).first;
+    return pack::load::Package::parse(std::move(files)).first;
+}
+
+std::vector<std::string> said(const std::string& map_toml, bool imported = false, std::uint8_t ground = 5,
+                              pack::files::Files extra = {}) {
+    const auto p = package_of(map_toml, imported, ground, std::move(extra));
     EXPECT_FALSE(p.report.has_errors()) << p.report.to_text();
     pack::diag::Report r;
     pack::map_check::check_maps(p, r);
@@ -130,15 +135,7 @@ TEST(PackMapCheck, StrayFilesAndRawObjects) {
 
 // The whole package check of one map, as report lines.
 std::vector<std::string> checked(const std::string& map_toml, bool imported, pack::files::Files extra = {}) {
-    pack::files::Files files;
-    files.files = {{"package.toml", std::string("id = \"p\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"map.title\"\n"
-                                                "author = \"a\"\nlicense = \"MIT\"\n") +
-                                        (imported ? "imported_from = \"x.qmm\"\n" : "")},
-                   {"texts/en.toml", "[map]\ntitle = \"T\"\n"},
-                   {"maps/m/map.toml", map_toml},
-                   {"maps/m/terrain.png", terrain_png(50, 50)}};
-    for (auto& [k, v] : extra.files) files.files[k] = v;
-    const auto report = pack::check::check(pack::load::Package::parse(std::move(files)).first);
+    const auto report = pack::check::check(package_of(map_toml, imported, 5, std::move(extra)));
     std::vector<std::string> out;
     for (const auto& d : report.diagnostics) out.push_back(d.file + ":" + (d.line ? std::to_string(*d.line) : "-") + " " + d.message);
     return out;

@@ -160,6 +160,7 @@ struct Field {
     std::string_view name;
     bool required;
     bool (*read)(In&, S&);
+    bool late;  // added after lines were written: the array form may leave it out
 };
 
 template <class M>
@@ -168,8 +169,8 @@ template <class M>
 struct is_optional<std::optional<M>> : std::true_type {};
 
 template <class S, auto Member>
-constexpr Field<S> field(std::string_view name, bool required = true) {
-    return {name, required, [](In& in, S& s) { return read_value(in, s.*Member); }};
+constexpr Field<S> field(std::string_view name, bool required = true, bool late = false) {
+    return {name, required, [](In& in, S& s) { return read_value(in, s.*Member); }, late};
 }
 
 // An object's members matched against the fields (unknown ones skipped,
@@ -223,7 +224,11 @@ bool read_positional(In& in, S& out, const std::array<Field<S>, N>& fields, std:
         ++n;
     }
     ++in.i;
-    if (n != N) return in.fail("invalid length " + std::to_string(n) + ", expected " + std::string(expected) + " with " + elements(N));
+    // Lines written before a late field was added leave it out.
+    bool rest_late = n < N;
+    for (size_t f = n; f < N; ++f) rest_late = rest_late && fields[f].late;
+    if (n != N && !rest_late)
+        return in.fail("invalid length " + std::to_string(n) + ", expected " + std::string(expected) + " with " + elements(N));
     return true;
 }
 
@@ -259,7 +264,7 @@ static_assert(KINDS.size() == std::variant_size_v<Action>);
 
 template <class S>
 struct Fields;
-template <> struct Fields<act::NewGame> { static constexpr std::array<Field<act::NewGame>, 3> list{field<act::NewGame, &act::NewGame::map>("map"), field<act::NewGame, &act::NewGame::hero>("hero"), field<act::NewGame, &act::NewGame::carry>("carry", false)}; };
+template <> struct Fields<act::NewGame> { static constexpr std::array<Field<act::NewGame>, 4> list{field<act::NewGame, &act::NewGame::map>("map"), field<act::NewGame, &act::NewGame::hero>("hero"), field<act::NewGame, &act::NewGame::carry>("carry", false), field<act::NewGame, &act::NewGame::package>("package", false, true)}; };
 template <> struct Fields<act::ClickMap> { static constexpr std::array<Field<act::ClickMap>, 2> list{field<act::ClickMap, &act::ClickMap::x>("x"), field<act::ClickMap, &act::ClickMap::y>("y")}; };
 template <> struct Fields<act::Wait> { static constexpr std::array<Field<act::Wait>, 1> list{field<act::Wait, &act::Wait::hours>("hours")}; };
 template <> struct Fields<act::Key> { static constexpr std::array<Field<act::Key>, 1> list{field<act::Key, &act::Key::key>("key")}; };
@@ -484,7 +489,7 @@ base::Result<std::vector<Action>, std::string> read_action_list(const std::strin
         value = value * 10 + static_cast<uint64_t>(c - '0');
         if (value > 255) return base::err(std::string("--hero: 1, 2 or 3"));
     }
-    list.insert(list.begin(), act::NewGame{*map, static_cast<uint8_t>(value), std::nullopt});
+    list.insert(list.begin(), act::NewGame{*map, static_cast<uint8_t>(value), std::nullopt, std::nullopt});
     return list;
 }
 

@@ -31,7 +31,8 @@ struct Carry {
 };
 
 namespace act {
-struct NewGame { std::string map; uint8_t hero = 0; std::optional<Carry> carry; bool operator==(const NewGame&) const = default; };
+// `package`: a package folder or .mvpack whose map `map` (empty: its first) is played.
+struct NewGame { std::string map; uint8_t hero = 0; std::optional<Carry> carry; std::optional<std::string> package; bool operator==(const NewGame&) const = default; };
 struct ClickMap { int32_t x = 0; int32_t y = 0; bool operator==(const ClickMap&) const = default; };
 struct Wait { uint32_t hours = 0; bool operator==(const Wait&) const = default; };
 struct Key { std::string key; bool operator==(const Key&) const = default; };

@@ -5,6 +5,7 @@
 
 #include "difftest/lines.hpp"
 #include "difftest/translated_file.hpp"
+#include "pack/open/open.hpp"
 #include "qm/install/install.hpp"
 #include "qm/qmm/scenario.hpp"
 #include "rules/battle/sound.hpp"
@@ -154,7 +155,17 @@ std::optional<std::string> Runner::new_game(const act::NewGame& a) {
     std::optional<Game> g;
     std::unique_ptr<qm::qmm::Scenario> scenario;
     std::string map_name;
-    if (name == "demo") {
+    if (a.package) {
+        const std::optional<std::string> id = name.empty() ? std::nullopt : std::optional<std::string>(name);
+        auto opened = pack::open::open(*a.package, id, pack::open::lang(), install_ ? &*install_ : nullptr);
+        if (!opened.ok()) return "package " + *a.package + ": " + opened.error();
+        const auto base = install_ ? rules::content::Content::from_qm(*install_) : rules::content::Content::builtin();
+        auto content = std::make_shared<const rules::content::Content>(base.with_package(opened->units, opened->items));
+        scenario = std::make_unique<qm::qmm::Scenario>(opened->scenario);
+        g = Game::from_scenario(content, *scenario, static_cast<uint8_t>(a.hero - 1));
+        opened->start(*g);
+        map_name = opened->map;
+    } else if (name == "demo") {
         auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
         g = Game::create(content, static_cast<uint8_t>(a.hero - 1));
         map_name = "demo";

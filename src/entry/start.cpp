@@ -12,6 +12,7 @@
 #include "diag/secret.hpp"
 #include "diag/thread.hpp"
 #include "difftest/cli.hpp"
+#include "entry/check_package.hpp"
 #include "entry/exit.hpp"
 #include "entry/lock.hpp"
 #include "entry/usage.hpp"
@@ -126,6 +127,7 @@ int run(int argc, char** argv) {
     // The differential runs read the program's path first.
     if (auto r = difftest::cli(Args(argv, argv + argc)); r.handled) return r.code;
     if (auto r = hub::export_cli(args); r.handled) return r.code;
+    if (auto code = check_package_cli(args)) return *code;
     if (auto usage = check_arguments(args); usage.exit_code) return *usage.exit_code;
 
     auto trailer = read_trailer_options(args);

@@ -10,6 +10,7 @@ namespace entry {
 
 inline constexpr const char* USAGE =
     "Usage: morvek [options]\n"
+    "       morvek --check-package PATH\n"
     "       morvek --replay LIST [--map NAME [--hero N]] [--look] [--rng-from TRACE]\n"
     "              [--out FOLDER]\n"
     "\n"
@@ -18,6 +19,8 @@ inline constexpr const char* USAGE =
     "\n"
     "Options:\n"
     "  --help, -h              print this text and exit\n"
+    "  --check-package PATH    print the report of a package folder or .mvpack\n"
+    "                          (exit 1 with errors, 2 when it cannot be read)\n"
     "  --trailer FILE          a trailer shot file: the window takes its size and\n"
     "                          pace (the recorder is not in this build yet), with\n"
     "                          --plan, --preview, --out FILE, --frames FOLDER,\n"

@@ -17,9 +17,9 @@ struct Good {
 
 TEST(ActionLine, ReadsEveryKindInBothForms) {
     const Good cases[] = {
-        {R"({"op":"new_game","map":"demo","hero":1})", act::NewGame{"demo", 1, std::nullopt}},
-        {R"({"op":"new_game","map":"demo","hero":1,"carry":{}})", act::NewGame{"demo", 1, Carry{}}},
-        {R"({"op":"new_game","map":"m","hero":2,"carry":null})", act::NewGame{"m", 2, std::nullopt}},
+        {R"({"op":"new_game","map":"demo","hero":1})", act::NewGame{"demo", 1, std::nullopt, std::nullopt}},
+        {R"({"op":"new_game","map":"demo","hero":1,"carry":{}})", act::NewGame{"demo", 1, Carry{}, std::nullopt}},
+        {R"({"op":"new_game","map":"m","hero":2,"carry":null})", act::NewGame{"m", 2, std::nullopt, std::nullopt}},
         {R"({"x":1,"op":"wait","hours":2})", act::Wait{2}},
         {R"({"op":"ok","x":1})", act::Ok{}},
         {R"(  {"op":"click_map","x":-3,"y":7}  )", act::ClickMap{-3, 7}},
@@ -187,8 +187,8 @@ TEST(ActionList, AMapPutsANewGameInFront) {
         }
         ASSERT_TRUE(list) << list.error();
         ASSERT_EQ(list->size(), 2u);
-        EXPECT_EQ((*list)[0], Action(act::NewGame{" Map.QMm", static_cast<uint8_t>(h.hero), std::nullopt}));
-        EXPECT_EQ((*list)[1], Action(act::NewGame{"demo", 2, std::nullopt}));
+        EXPECT_EQ((*list)[0], Action(act::NewGame{" Map.QMm", static_cast<uint8_t>(h.hero), std::nullopt, std::nullopt}));
+        EXPECT_EQ((*list)[1], Action(act::NewGame{"demo", 2, std::nullopt, std::nullopt}));
     }
 }
 

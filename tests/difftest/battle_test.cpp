@@ -31,7 +31,7 @@ std::string place(const battle::Fighter& f) {
 struct Fight {
     Runner r;
     explicit Fight(uint8_t hero = 1) {
-        EXPECT_EQ(r.apply(act::NewGame{"demo", hero, std::nullopt}), std::nullopt);
+        EXPECT_EQ(r.apply(act::NewGame{"demo", hero, std::nullopt, std::nullopt}), std::nullopt);
         r.game().location = CAMP;
         const auto& tile = r.game().world.locations[CAMP].tile;
         r.apply(act::ClickMap{tile[0], tile[1]});
@@ -93,7 +93,7 @@ TEST(DiffBattle, RefusalsAreNotesInTheirOrder) {
 
 TEST(DiffBattle, OutsideABattleTheActionsAreNotes) {
     Runner r;
-    ASSERT_EQ(r.apply(act::NewGame{"demo", 1, std::nullopt}), std::nullopt);
+    ASSERT_EQ(r.apply(act::NewGame{"demo", 1, std::nullopt, std::nullopt}), std::nullopt);
     r.take_notes();
     r.apply(act::BattleAct{1, 1, 1});
     r.apply(act::BattlePass{});

@@ -71,8 +71,8 @@ TEST(DiffOptions, AMapNameThatIsNotOneOfTheInstallsSaysWhich) {
     qm::install::QmInstall install;
     for (const char* name : {"Isle", "Isle of Mist", "Isle of Fire", "Bay"})
         install.maps.push_back(qm::install::MapEntry{name, std::string("/m/") + name + ".qmm"});
-    const std::vector<difftest::Action> actions = {difftest::act::NewGame{"Isle of.QMm", 1, std::nullopt},
-                                                   difftest::act::NewGame{"Sea", 1, std::nullopt}};
+    const std::vector<difftest::Action> actions = {difftest::act::NewGame{"Isle of.QMm", 1, std::nullopt, std::nullopt},
+                                                   difftest::act::NewGame{"Sea", 1, std::nullopt, std::nullopt}};
     EXPECT_EQ(difftest::plain_action_error("action 0: map Isle of.QMm: not in the install (or not one map)", actions,
                                            &install),
               "action 0: map \"Isle of.QMm\": the name begins 2 map names of the install (\"Isle of Mist\", "

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <sstream>
 
@@ -8,6 +10,7 @@
 #include "difftest/runner.hpp"
 #include "platform/read_file.hpp"
 #include "rules/rng/rng.hpp"
+#include "rules/save/scenario_ref.hpp"
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"
 
@@ -140,14 +143,29 @@ TEST(DiffReplay, OnlyTheTracingThreadsDrawsAreKept) {
 TEST(DiffRunner, RefusesActionsWithoutAGameAndBadHeroes) {
     Runner r;
     EXPECT_EQ(r.apply(act::Ok{}), "no game: the list must start with new_game");
-    EXPECT_EQ(r.apply(act::NewGame{"demo", 4, std::nullopt}), "hero 4: 1, 2 or 3");
-    EXPECT_EQ(r.apply(act::NewGame{"Demo", 1, std::nullopt}), "map Demo: no install, only the demo");
+    EXPECT_EQ(r.apply(act::NewGame{"demo", 4, std::nullopt, std::nullopt}), "hero 4: 1, 2 or 3");
+    EXPECT_EQ(r.apply(act::NewGame{"Demo", 1, std::nullopt, std::nullopt}), "map Demo: no install, only the demo");
     EXPECT_FALSE(r.has_game());
-    EXPECT_EQ(r.apply(act::NewGame{"demo.qmm.QMm", 1, std::nullopt}), std::nullopt);
+    EXPECT_EQ(r.apply(act::NewGame{"demo.qmm.QMm", 1, std::nullopt, std::nullopt}), std::nullopt);
     EXPECT_TRUE(r.has_game());
     EXPECT_EQ(r.apply(act::Key{"Tab"}), std::nullopt);
     EXPECT_EQ(r.apply(act::Answer{true}), std::nullopt);
     EXPECT_EQ(r.take_notes(), (std::vector<std::string>{"key Tab: not applied", "answer: no question shown"}));
+}
+
+TEST(DiffRunner, NewGameOpensAPackage) {
+    const std::string example = (std::filesystem::path(MORVEK_TEST_DATA) / ".." / ".." / "examples" / "hello-story").string();
+    Runner r;
+    EXPECT_EQ(r.apply(act::NewGame{"", 1, std::nullopt, example}), std::nullopt);
+    ASSERT_TRUE(r.has_game());
+    const auto* ref = std::get_if<rules::save::PackRef>(&r.game().origin.value());
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->id, "hello-story");
+    EXPECT_EQ(ref->map, "hello");
+    EXPECT_FALSE(r.game().won());
+    const auto refused = r.apply(act::NewGame{"nope", 1, std::nullopt, example});
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->rfind("package " + example + ": ", 0), 0u) << *refused;
 }
 
 struct CliRun {

@@ -16,7 +16,7 @@ enum : size_t { OAKFORD = 0, CHURCH = 5 };
 struct Town {
     Runner r;
     Town() {
-        EXPECT_EQ(r.apply(act::NewGame{"demo", 1, std::nullopt}), std::nullopt);
+        EXPECT_EQ(r.apply(act::NewGame{"demo", 1, std::nullopt, std::nullopt}), std::nullopt);
         drop();
     }
     Game& g() { return r.game(); }

@@ -11,7 +11,7 @@ using rules::game::Game;
 
 Runner demo() {
     Runner r;
-    EXPECT_EQ(r.apply(act::NewGame{"demo", 1, std::nullopt}), std::nullopt);
+    EXPECT_EQ(r.apply(act::NewGame{"demo", 1, std::nullopt, std::nullopt}), std::nullopt);
     return r;
 }
 

@@ -153,6 +153,19 @@ TEST_F(Program, ExitCodesOfEarlyEnds) {
     EXPECT_EQ(text.find("opening the window"), std::string::npos);
 }
 
+TEST_F(Program, CheckPackagePrintsTheReport) {
+    const fs::path empty = home / "empty-package";
+    fs::create_directories(empty);
+    EXPECT_EQ(run({"--check-package", empty.string()}), 1);
+    EXPECT_EQ(out,
+              "error: package.toml is missing (hint: every package has a package.toml at its top)\n"
+              "error: the package has no texts/<lang>.toml (hint: add texts/en.toml (or any one language) with the "
+              "texts the package uses)\n2 errors, 0 warnings\n");
+    EXPECT_EQ(run({"--check-package", (home / "nowhere").string()}), 2);
+    EXPECT_EQ(err.rfind((home / "nowhere").string() + ": ", 0), 0u) << err;
+    EXPECT_FALSE(fs::exists(log));
+}
+
 TEST_F(Program, HelpAndUnknownArguments) {
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_TRUE(out.starts_with("Usage: morvek [options]\n")) << out;

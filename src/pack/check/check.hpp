@@ -1,0 +1,32 @@
+// The package rules: one report of everything wrong with a parsed package,
+// in a fixed order, starting with what the reader found. Checks never stop
+// early; an error blocks compiling and opening, a warning never does.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pack/diag/report.hpp"
+#include "pack/load/package.hpp"
+
+namespace pack::check {
+
+inline constexpr std::uint32_t FORMAT = 1;
+inline constexpr std::size_t MAX_UNITS = 55;
+inline constexpr std::size_t MAX_ITEMS = 56;
+
+using Scripts = std::map<std::string_view, std::string_view, std::less<>>;
+
+diag::Report check(const load::Package& package);
+
+// What is wrong with a battle text: none for "qm" and for "lua:<name>" with
+// scripts/<name>.lua in the table.
+std::optional<std::string> rules_problem(const Scripts& scripts, std::string_view battle);
+
+// The trial compile of every map's story, in English, against the built-in
+// tables; map problems are the map rules' to report.
+void check_stories(const load::Package& package, diag::Report& report);
+
+}  // namespace pack::check

@@ -1,0 +1,76 @@
+#include "pack/check/texts.hpp"
+
+#include <set>
+
+#include "pack/map_check/map_check.hpp"
+
+namespace pack::check {
+
+std::string stanza(std::string_view key) {
+    const auto dot = key.rfind('.');
+    if (dot == std::string_view::npos) return std::string(key) + " = \"\u2026\"";
+    return "[" + std::string(key.substr(0, dot)) + "] " + std::string(key.substr(dot + 1)) + " = \"\u2026\"";
+}
+
+std::vector<KeyUse> used_keys(const load::Package& p) {
+    std::vector<KeyUse> out;
+    if (p.manifest) {
+        diag::Report quiet;
+        const std::string_view text = load::text_of(p.files.files, "package.toml", quiet).value_or("");
+        out.push_back({p.manifest->title, "package.toml", load::key_line(text, "title")});
+        if (p.manifest->description)
+            out.push_back({*p.manifest->description, "package.toml", load::key_line(text, "description")});
+    }
+    const auto specs = [&](const auto& list) {
+        for (const auto& s : list) {
+            out.push_back({s.value.name, s.file, s.line});
+            if (s.value.description) out.push_back({*s.value.description, s.file, s.line});
+        }
+    };
+    specs(p.units);
+    specs(p.items);
+    for (const auto& d : p.dialogs) {
+        out.push_back({d.value.title, d.file, d.line});
+        out.push_back({d.value.text, d.file, d.line});
+        for (const auto& c : d.value.choices) out.push_back({c.text, d.file, d.line});
+    }
+    // Quests in triggers, then in dialog choices, each at its holder's place.
+    const auto quests = [&](const std::vector<triggers::Act>& acts, const std::string& file, std::uint32_t line) {
+        for (const auto& a : acts)
+            if (const auto* q = std::get_if<triggers::act::Quest>(&a)) {
+                out.push_back({q->title, file, line});
+                out.push_back({q->text, file, line});
+            }
+    };
+    for (const auto& t : p.triggers) quests(t.value.acts, t.file, t.line);
+    for (const auto& d : p.dialogs)
+        for (const auto& c : d.value.choices) quests(c.acts, d.file, d.line);
+    for (auto& use : map_check::text_keys(p)) out.push_back({std::move(use.key), std::move(use.file), use.line});
+    return out;
+}
+
+void text_rules(const load::Package& p, diag::Report& r) {
+    if (p.texts.empty())
+        r.error_hint("", std::nullopt, "the package has no texts/<lang>.toml",
+                     "add texts/en.toml (or any one language) with the texts the package uses");
+    std::set<std::string> seen;
+    for (const auto& use : used_keys(p)) {
+        if (!seen.insert(use.key).second) continue;
+        std::vector<std::string_view> missing;
+        for (const auto& [lang, flat] : p.texts)
+            if (!flat.contains(use.key)) missing.push_back(lang);
+        if (missing.empty() && !p.texts.empty()) continue;
+        if (missing.size() == p.texts.size()) {
+            const std::string first = p.texts.empty() ? "en" : p.texts.begin()->first;
+            r.error_hint(use.file, use.line, "text key `" + use.key + "` has no text in any language",
+                         "add it to texts/" + first + ".toml: " + stanza(use.key));
+            continue;
+        }
+        std::string list;
+        for (auto l : missing) list += (list.empty() ? "" : ", ") + std::string(l);
+        r.warning_hint(use.file, use.line, "text key `" + use.key + "` has no text in " + list,
+                       "add it to texts/" + std::string(missing.front()) + ".toml: " + stanza(use.key));
+    }
+}
+
+}  // namespace pack::check

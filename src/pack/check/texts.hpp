@@ -1,0 +1,29 @@
+// Text keys: a package writes keys in its tables and the texts in its
+// language files; every key used needs a text, best in every language.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pack/diag/report.hpp"
+#include "pack/load/package.hpp"
+
+namespace pack::check {
+
+struct KeyUse {
+    std::string key;
+    std::string file;
+    std::optional<std::uint32_t> line;
+};
+
+std::vector<KeyUse> used_keys(const load::Package& package);
+
+// The line an author adds to a language file: `[section] leaf = "…"`.
+std::string stanza(std::string_view key);
+
+// No texts at all, then each used key without text.
+void text_rules(const load::Package& package, diag::Report& report);
+
+}  // namespace pack::check

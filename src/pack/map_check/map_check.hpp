@@ -1,0 +1,55 @@
+// The map rules: every map folder and every map of a package, each problem
+// with its line in map.toml. An imported package's findings about data the
+// importer carried over are folded into one warning per kind.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pack/compile/compile.hpp"
+#include "pack/diag/report.hpp"
+#include "pack/load/package.hpp"
+
+namespace pack::map_check {
+
+// Past the last start date the game's minute counter can hold.
+inline constexpr std::string_view LAST_START = "8285-01-17";
+inline constexpr std::uint32_t MOST_ARMIES = 255;
+inline constexpr std::uint32_t MOST_POINTS = 255;
+inline constexpr std::uint32_t MOST_LEADERS = 32;
+inline constexpr std::uint32_t MOST_RADIUS = 24;
+inline constexpr std::uint32_t MOST_SIDE = 9;
+inline constexpr std::uint32_t MOST_GOLD = 65535;
+
+struct MapFinding {
+    std::string message;
+    std::optional<std::uint32_t> line;
+    std::string_view key;
+    std::string_view hint;
+    std::string where;
+    bool warning = false;
+};
+
+struct TextUse {
+    std::string key;
+    std::string file;
+    std::optional<std::uint32_t> line;
+};
+
+void check_maps(const load::Package& package, diag::Report& report);
+void check_map(const load::Package& package, const map::MapEntry& entry, diag::Report& report);
+
+// The line of the header "[name]" standing alone on its line.
+std::optional<std::uint32_t> table_line(std::string_view text, std::string_view name);
+
+void check_troops(const std::vector<map::TroopSpec>& troops, const compile::Ids& unit_ids, std::string_view file,
+                  std::optional<std::uint32_t> line, std::string_view owner, diag::Report& report);
+
+void imported_warn(diag::ImportedWarnings* imported, diag::Report& report, std::string_view file, MapFinding finding);
+
+std::vector<TextUse> text_keys(const load::Package& package);
+
+}  // namespace pack::map_check

@@ -1,0 +1,184 @@
+// The package rules' reports, finding by finding, in their order.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pack/check/check.hpp"
+#include "pack/check/texts.hpp"
+#include "support/pack/compile/fixture.hpp"
+
+namespace {
+
+using pack::diag::Severity;
+
+struct Finding {
+    Severity severity;
+    std::string file;
+    std::optional<std::uint32_t> line;
+    std::string message;
+    std::optional<std::string> hint;
+    bool operator==(const Finding&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Finding& f) {
+    return o << (f.severity == Severity::Error ? "error " : "warning ") << f.file << ":"
+             << (f.line ? std::to_string(*f.line) : "-") << " " << f.message << " | " << f.hint.value_or("-");
+}
+
+constexpr const char* MANIFEST =
+    "id = \"tales\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"pkg.title\"\nauthor = \"a\"\nlicense = \"MIT\"\n";
+constexpr const char* TEXTS = "[pkg]\ntitle = \"Tales\"\n[u]\nname = \"U\"\n";
+
+using FileSet = std::map<std::string, std::string>;
+
+// The findings past the reader's own.
+std::vector<Finding> findings(FileSet files) {
+    pack::files::Files f;
+    f.files = std::move(files);
+    const auto p = pack::load::Package::parse(std::move(f)).first;
+    const auto report = pack::check::check(p);
+    std::vector<Finding> out;
+    for (std::size_t i = p.report.diagnostics.size(); i < report.diagnostics.size(); ++i) {
+        const auto& d = report.diagnostics[i];
+        out.push_back({d.severity, d.file, d.line, d.message, d.hint});
+    }
+    return out;
+}
+
+FileSet with(std::string manifest_tail, FileSet more = {}) {
+    FileSet f{{"package.toml", std::string(MANIFEST) + manifest_tail}, {"texts/en.toml", TEXTS}};
+    for (auto& [k, v] : more) f[k] = v;
+    return f;
+}
+
+std::string units(const std::vector<std::pair<std::string, std::string>>& list) {
+    std::string out;
+    for (const auto& [id, base] : list) out += "[[unit]]\nid = \"" + id + "\"\nbase = \"" + base + "\"\nname = \"u.name\"\n";
+    return out;
+}
+
+const auto E = Severity::Error;
+const auto W = Severity::Warning;
+
+TEST(PackCheck, TheEmptyPackageHasTwoErrors) {
+    EXPECT_EQ(findings({}), (std::vector<Finding>{
+                                {E, "", std::nullopt, "package.toml is missing", "every package has a package.toml at its top"},
+                                {E, "", std::nullopt, "the package has no texts/<lang>.toml",
+                                 "add texts/en.toml (or any one language) with the texts the package uses"}}));
+}
+
+TEST(PackCheck, PackageLayoutAndManifest) {
+    struct Case {
+        const char* name;
+        FileSet files;
+        std::vector<Finding> want;
+    };
+    const std::string top_hint =
+        "the top level holds: package.toml, README.md, LICENSE, texts/ units/ items/ maps/ dialogs/ triggers/ art/ scripts/";
+    const std::vector<Case> cases = {
+        {"clean", with(""), {}},
+        {"hidden and skipped", with("", {{".git/config", "x"}, {".hidden", "x"}, {"gaps.md", "x"}}), {}},
+        {"unknown entries",
+         with("", {{"notes.txt", "x"}, {"junk/a", "x"}, {"junk/b", "x"}, {"maps", "x"}}),
+         {{W, "junk", std::nullopt, "unknown entry `junk`: it is not part of the package and is not read", top_hint},
+          {W, "maps", std::nullopt, "unknown entry `maps`: it is not part of the package and is not read", top_hint},
+          {W, "notes.txt", std::nullopt, "unknown entry `notes.txt`: it is not part of the package and is not read",
+           top_hint}}},
+        {"game file",
+         with("", {{"units/x.lit", "x"}}),
+         {{E, "units/x.lit", std::nullopt, "original game files are not allowed in a package",
+           "remove it: a package refers to the base game with qm: ids and never ships its files"}}},
+        {"format",
+         {{"package.toml", "id = \"tales\"\nversion = \"1.0.0\"\nformat = 2\ntitle = \"pkg.title\"\nauthor = \"a\"\nlicense = \"mit\"\n"},
+          {"texts/en.toml", TEXTS}},
+         {{E, "package.toml", 3, "format is 2; this Morvek reads format 1", "set format = 1"},
+          {E, "package.toml", 6, "license is \"mit\"; packages are MIT-licensed", "set license = \"MIT\""}}},
+        {"id and base",
+         {{"package.toml", "id = \"My-Pack\"\nversion = \"1.0\"\nformat = 1\ntitle = \"pkg.title\"\nauthor = \"a\"\n"
+                           "license = \"MIT\"\nbase = \"vanilla\"\n"},
+          {"texts/en.toml", TEXTS}},
+         {{E, "package.toml", 2, "version \"1.0\" is not x.y.z", "use three numbers, e.g. \"0.1.0\""},
+          {E, "package.toml", 1, "id \"My-Pack\" is not a package id",
+           "use lowercase letters, digits and -, e.g. \"hello-story\""},
+          {W, "package.toml", 7, "base \"vanilla\" is not one of hearthmend, tidewrack", "check the name of the base package"}}},
+        {"title without text",
+         {{"package.toml", MANIFEST}, {"texts/en.toml", "[pkg]\nother = \"x\"\n"}, {"texts/ru.toml", TEXTS}},
+         {{W, "package.toml", 4, "text key `pkg.title` has no text in en", "add it to texts/en.toml: [pkg] title = \"\u2026\""}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(findings(c.files), c.want) << c.name;
+}
+
+TEST(PackCheck, UnitIdsBasesAndCycles) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> units;
+        std::vector<Finding> want;
+    };
+    const std::string f = "units/u.toml";
+    const std::vector<Case> cases = {
+        {"good", {{"a", "qm:knight"}, {"b", "a"}}, {}},
+        {"duplicate and bad id",
+         {{"a", "qm:knight"}, {"A", "qm:knight"}, {"a", "qm:knight"}},
+         {{E, f, 5, "unit id \"A\" is not valid", "use lowercase letters, digits and _, e.g. dawn_knight"},
+          {E, f, 9, "duplicate unit id `a`", "already defined at units/u.toml:1"}}},
+        {"missing local",
+         {{"a", "zed"}},
+         {{E, f, 1, "base `zed`: no unit with this id in the package", "define it in units/*.toml, or base on a qm: alias"}}},
+        {"own package",
+         {{"a", "tales:b"}, {"b", "qm:knight"}},
+         {{E, f, 1, "base `tales:b` names this package", "write it as `b`"}}},
+        {"not required",
+         {{"a", "elves-pack:archer"}},
+         {{E, f, 1, "base `elves-pack:archer`: package `elves-pack` is not in requires",
+           "add \"elves-pack@^1.0\" to requires in package.toml"}}},
+        {"cycle once",
+         {{"a", "b"}, {"b", "c"}, {"c", "a"}, {"d", "a"}},
+         {{E, f, 1, "base cycle: a -> b -> c -> a", "a unit cannot be based on itself, directly or through others"}}},
+        {"self", {{"x", "x"}}, {{E, f, 1, "base cycle: x -> x", "a unit cannot be based on itself, directly or through others"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(findings(with("", {{"units/u.toml", units(c.units)}})), c.want) << c.name;
+
+    auto elves = findings(with("requires = [\"elves-pack@^1.0\"]\n", {{"units/u.toml", units({{"a", "elves-pack:archer"}})}}));
+    EXPECT_TRUE(elves.empty()) << elves.front();
+}
+
+TEST(PackCheck, AliasKindsAndSuggestions) {
+    const auto one = [](std::string file, std::string body) {
+        auto f = findings(with("", {{file, body}}));
+        EXPECT_EQ(f.size(), 1u);
+        return f.empty() ? Finding{} : f.front();
+    };
+    const auto misspelt = one("units/u.toml", units({{"a", "qm:knigt"}}));
+    EXPECT_EQ(misspelt.message, "unknown base `qm:knigt`: no unit has the alias `knigt`");
+    EXPECT_EQ(misspelt.hint.value_or("").rfind("closest: qm:knight", 0), 0u) << *misspelt.hint;
+
+    const auto spell = one("units/u.toml", units({{"a", "qm:spell/fog"}}));
+    EXPECT_EQ(spell.message, "a unit can only be based on a unit, not on `qm:spell/fog`");
+
+    const auto item = one("items/i.toml", "[[item]]\nid = \"s\"\nbase = \"qm:knight\"\nname = \"u.name\"\n");
+    EXPECT_EQ(item.message, "an item can only be based on an item, not on `qm:knight`");
+}
+
+TEST(PackCheck, CountsExtTablesAndBattles) {
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int i = 0; i < 56; ++i) many.emplace_back("u" + std::to_string(i), "qm:knight");
+    auto f = findings(with("", {{"units/u.toml", units(many)}}));
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0], (Finding{E, "units/u.toml", 55 * 4 + 1, "the package has 56 units: 55 at most",
+                             "a troop slot holds a unit id in one byte, so a package's units are ids 200 to 254"}));
+    many.pop_back();
+    EXPECT_TRUE(findings(with("", {{"units/u.toml", units(many)}})).empty());
+
+    pack::check::Scripts scripts{{"scripts/siege.lua", ""}};
+    EXPECT_EQ(pack::check::rules_problem(scripts, "qm"), std::nullopt);
+    EXPECT_EQ(pack::check::rules_problem(scripts, "lua:siege"), std::nullopt);
+    EXPECT_EQ(pack::check::rules_problem({}, "lua:siege"), "the package has no scripts/siege.lua");
+    EXPECT_EQ(pack::check::rules_problem(scripts, "lua:"), "the battle `lua:` is not `qm` or `lua:<script>`");
+
+    EXPECT_EQ(pack::check::stanza("greeting"), "greeting = \"\u2026\"");
+    EXPECT_EQ(pack::check::stanza("units.knight.name"), "[units.knight] name = \"\u2026\"");
+}
+
+}  // namespace

@@ -145,6 +145,11 @@ TEST_F(ScriptedRun, NewGameLandsOnTheWorldMapWhereTapsPlanAndWalk) {
     for (const char* shot : {"map.png", "route.png", "walk.png"}) expect_like_reference("world_map", shot);
 }
 
+TEST_F(ScriptedRun, TheMapsBarShowsTheTimeItsButtonsAndOpensTheOptionsOverTheMap) {
+    PLAY(RUNS / "game_bar" / "script.run", 0);
+    for (const char* shot : {"bar.png", "time.png", "options.png"}) expect_like_reference("game_bar", shot);
+}
+
 TEST_F(ScriptedRun, TheWorldMapInTheTiltedView) {
     PLAY(RUNS / "world_map_25d" / "script.run", 0);
     for (const char* shot : {"tilted.png", "turned.png"}) expect_like_reference("world_map_25d", shot);

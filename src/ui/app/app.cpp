@@ -22,6 +22,7 @@
 #include "ui/clock.hpp"
 #include "ui/keymap/keymap.hpp"
 #include "ui/language/language.hpp"
+#include "ui/story/story.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/recording/follow.hpp"
 #include "ui/spell_badges/spell_badges.hpp"
@@ -75,6 +76,11 @@ void App::set_game(std::optional<rules::game::Game> g) {
     game_serial = ++next;
     minimap_built = false;
     map_view.forget_shows();
+    // A loaded game brings back the event window that was open when it was saved.
+    if (game && game->script) {
+        if (const auto q = game->script->pending) story::show(*game, rules::events::Question{*q}, dialogs);
+        else if (const auto w = game->script->window) story::show(*game, rules::events::Fired{*w, true}, dialogs);
+    }
 }
 
 void App::adopt_started_install(qm::install::QmInstall install) {

@@ -24,9 +24,10 @@ const std::array<std::pair<float, float>, 64>& circle() {
     return table;
 }
 
-bool discs_fit(const display::Insets& safe, const std::array<shell::Rect, 4>& group, float mid, float sw, float sh) {
+bool discs_fit(DiscTest disc, const display::Insets& safe, const std::array<shell::Rect, 4>& group, float mid,
+               float sw, float sh) {
     for (const shell::Rect& s : group)
-        if (!disc_on_screen(safe, s.x + s.w / 2, mid, std::min(s.w, s.h) * 0.7f / 2, sw, sh)) return false;
+        if (!disc(safe, s.x + s.w / 2, mid, std::min(s.w, s.h) * 0.7f / 2, sw, sh)) return false;
     return true;
 }
 
@@ -84,6 +85,10 @@ shell::Rect bar_rect_for(float sw, float sh, float k, const display::Insets& saf
 }
 
 BarLayout layout_for(float scr_w, float scr_h, float k, const display::Insets& safe) {
+    return layout_with(scr_w, scr_h, k, safe, disc_on_screen);
+}
+
+BarLayout layout_with(float scr_w, float scr_h, float k, const display::Insets& safe, DiscTest disc) {
     BarLayout l;
     l.bar = bar_rect_for(scr_w, scr_h, k, safe);
     const auto [x, y, w, h80] = l.bar;
@@ -107,11 +112,11 @@ BarLayout layout_for(float scr_w, float scr_h, float k, const display::Insets& s
     };
     const float sL = shift_search(w / 2, [&](float s) {
         const auto g = left_group(s);
-        return g[0].x >= safe.left && discs_fit(safe, g, mid, scr_w, scr_h);
+        return g[0].x >= safe.left && discs_fit(disc, safe, g, mid, scr_w, scr_h);
     });
     const float sR = shift_search(w / 2, [&](float s) {
         const auto g = right_group(s);
-        return g[3].x + g[3].w <= scr_w - safe.right && discs_fit(safe, g, mid, scr_w, scr_h);
+        return g[3].x + g[3].w <= scr_w - safe.right && discs_fit(disc, safe, g, mid, scr_w, scr_h);
     });
     const auto a = left_group(sL), b = right_group(sR);
     std::copy(a.begin(), a.end(), l.slots.begin());

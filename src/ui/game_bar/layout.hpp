@@ -34,6 +34,9 @@ float shift_search(float range, const std::function<bool(float)>& fits);
 
 shell::Rect bar_rect_for(float screen_w, float screen_h, float k, const display::Insets& safe);
 BarLayout layout_for(float screen_w, float screen_h, float k, const display::Insets& safe);
+// The same with another disc test in the group tests.
+using DiscTest = bool (*)(const display::Insets&, float cx, float cy, float r, float screen_w, float screen_h);
+BarLayout layout_with(float screen_w, float screen_h, float k, const display::Insets& safe, DiscTest disc);
 
 // For the current screen, bar factor and safe area.
 shell::Rect bar_rect();

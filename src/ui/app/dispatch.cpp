@@ -21,6 +21,7 @@
 #include "ui/screens/placeholder.hpp"
 #include "ui/screens/victory.hpp"
 #include "ui/spellbook/book/book.hpp"
+#include "ui/summary/summary.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/world_view/frame.hpp"
 
@@ -211,6 +212,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         ScreenResult page = screens::placeholder(name);
         return menu_answer(page ? 1 : 5, std::nullopt, flags);
     }
+    case 17:
+        if (auto answer = summary::frame(*screen.get<screen::Summary>())) flags.summary_answer = answer;
+        return std::nullopt;
     case 18: {
         // Watching ends on the screen it came from, else on the world map.
         if (!screens::placeholder(name)) return std::nullopt;

@@ -145,9 +145,9 @@ TEST_F(ScriptedRun, NewGameLandsOnTheWorldMapWhereTapsPlanAndWalk) {
     for (const char* shot : {"map.png", "route.png", "walk.png"}) expect_like_reference("world_map", shot);
 }
 
-TEST_F(ScriptedRun, TheMapsBarShowsTheTimeItsButtonsAndOpensTheOptionsOverTheMap) {
+TEST_F(ScriptedRun, TheMapsBarShowsTheTimeItsButtonsAndOpensAndClosesTheOptionsOverTheMap) {
     PLAY(RUNS / "game_bar" / "script.run", 0);
-    for (const char* shot : {"bar.png", "time.png", "options.png"}) expect_like_reference("game_bar", shot);
+    for (const char* shot : {"bar.png", "time.png", "options.png", "closed.png"}) expect_like_reference("game_bar", shot);
 }
 
 TEST_F(ScriptedRun, RoundedBottomCornersPushTheBarsOvalsInward) {

@@ -110,7 +110,7 @@ TEST(SummaryAnswers, FollowThePagesChoice) {
                           {3, std::nullopt, true, 1}, {4, std::nullopt, true, 0}};
     for (const Case& c : cases) {
         App app = app_with_demo();
-        app.screen = ui::screen::Summary{2, false};
+        app.screen = ui::screen::Summary{2, false, nullptr};
         ui::FrameFlags flags;
         flags.summary_answer = c.answer;
         ui::ScreenResult result;

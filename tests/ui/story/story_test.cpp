@@ -79,8 +79,6 @@ TEST_F(Story, EachOutcomeQueuesAmendsOrDoesNothing) {
     show(game, Declined{1}, q);
     show(game, Victory{1}, q);
     show(game, Defeat{1}, q);
-    show(game, LoopGuard{}, q);
-    show(game, ChainCut{7}, q);
     EXPECT_TRUE(q.empty());
     show(game, Fired{1, true}, q);
     ASSERT_EQ(q.size(), 1u);
@@ -98,6 +96,16 @@ TEST_F(Story, EachOutcomeQueuesAmendsOrDoesNothing) {
     EXPECT_TRUE(q.back().question);
     show(game, QuestAdded{2}, q);
     EXPECT_FALSE(q.back().note) << "no notice on a question";
+}
+
+TEST_F(Story, TheInterpretersGuardsBecomeLogLines) {
+    ::testing::internal::CaptureStderr();
+    show(game, LoopGuard{}, q);
+    show(game, ChainCut{7}, q);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("scenario events: loop guard reached"), std::string::npos) << err;
+    EXPECT_NE(err.find("scenario events: chain at event 7 cut (depth limit)"), std::string::npos) << err;
+    EXPECT_TRUE(q.empty());
 }
 
 TEST_F(Story, CompletionNoticesWinOverAdditionsInEitherOrder) {

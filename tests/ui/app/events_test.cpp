@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "rules/events/engine.hpp"
 #include "rules/save/scenario_ref.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
@@ -199,3 +200,38 @@ TEST(NoonAutosave, TheLabelIsTakenUnlessTheGameIsPaused) {
 }
 
 }  // namespace
+
+namespace story_windows {
+
+using ui::App;
+using ui::test::app_with_demo;
+
+rules::game::Game with_event(rules::game::Game g) {
+    qm::qmm::Event e;
+    e.title = "The Old Well";
+    e.message = "A purse of coins.";
+    e.results.gold = 150;
+    g.script = rules::events::EventEngine::from_parts({e}, {}, 0, 0);
+    return g;
+}
+
+TEST(StoryWindows, AMapEventOpensItsWindowAndALoadedGameBringsItsQuestionBack) {
+    App app = app_with_demo();
+    app.set_game(with_event(std::move(*app.game)));
+    ui::ScreenResult r;
+    app.take_events({rules::game::ScriptEvent{rules::events::Fired{1, true}}}, r);
+    ASSERT_EQ(app.dialogs.size(), 1u);
+    EXPECT_EQ(app.dialogs.back().event, 1);
+    EXPECT_EQ(app.dialogs.back().title, "The Old Well");
+    ASSERT_EQ(app.dialogs.back().resources.size(), 1u);
+    EXPECT_EQ(app.dialogs.back().resources[0].second, "Gold + 150");
+    // A game saved while its question waited comes back with the question open.
+    app.dialogs.clear();
+    rules::game::Game saved = *app.game;
+    saved.script->pending = 1;
+    app.set_game(std::move(saved));
+    ASSERT_EQ(app.dialogs.size(), 1u);
+    EXPECT_TRUE(app.dialogs.back().question);
+}
+
+}  // namespace story_windows

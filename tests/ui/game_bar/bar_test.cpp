@@ -49,6 +49,9 @@ TEST(BarTexts, TheTimeLinesFollowRouteReadingAndWait) {
     g.reading = rules::magic::Reading{};
     g.reading_steps = 2;
     EXPECT_EQ(time_lines(g)[2].first, "Reading: " + rules::clock::duration_label(60));
+    // A route wins over the reading and the wait count.
+    g.path.push_back({});
+    EXPECT_EQ(time_lines(g)[2].first, "Path left: " + rules::clock::duration_label(double(g.minutes_left())));
 }
 
 TEST(BarTime, TheButtonsNeverShowWhenWaitingIsNotAllowedOrInputIsTaken) {

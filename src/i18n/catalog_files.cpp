@@ -1360,6 +1360,54 @@ Recovery phrase = Фраза восстановления
 Delete the account = Удалить учётную запись
 Depth model for mods = Модель глубины для модов
 )MVCAT"},
+    {"bar.txt",
+     R"MVCAT(# The in-game bar, the event windows' notices and rewards, the end-of-map summary.
+# The bar's ovals and time buttons.
+Opt = Опц
+Save = Запись
+Load = Загрузка
+Book = Книга
+1 h = 1 ч
+4 h = 4 ч
+Main menu (Esc) = Главное меню (Esc)
+Sound settings = Настройки звука
+Save the game ({key}: quick save) = Записать игру ({key}: быстрая запись)
+Load a saved game ({key}: quick load) = Загрузить игру ({key}: быстрая загрузка)
+The hero's characteristics and inventory = Характеристики и вещи героя
+The hero and his army ({key}) = Герой и его армия ({key})
+The spell book ({key}) = Книга заклинаний ({key})
+Map of the scenario ({key}) = Карта сценария ({key})
+Wait 1 hour, the hero stays where he is (1) = Ждать 1 час, герой стоит на месте (1)
+Move the view to the hero (Tab) = Показать героя (Tab)
+Wait 4 hours, the hero stays where he is (4) = Ждать 4 часа, герой стоит на месте (4)
+# The time and the resource figures.
+Time: = Время:
+Path left: {left} = Осталось пути: {left}
+Reading: {left} = Чтение: {left}
+waiting… = ожидание…
+mana = мана
+gold = золото
+income = доход
+wages = жалованье
+# Event windows.
+Quest added to the journal = Задание добавлено в журнал
+Quest completed = Задание выполнено
+Gold {n} = Золото {n}
+Mana {n} = Мана {n}
+Experience {n} = Опыт {n}
+# The summary page.
+Days = Дней
+Battles won = Побед в битвах
+Battles lost = Поражений в битвах
+Our losses = Наши потери
+Their losses = Потери врага
+Places taken = Захвачено мест
+Artefacts got = Добыто артефактов
+Quests done = Выполнено заданий
+The map is won = Карта пройдена
+The map is lost = Карта проиграна
+The chronicle = Летопись
+)MVCAT"},
 };
 const size_t CATALOG_FILE_COUNT = sizeof(CATALOG_FILES) / sizeof(CATALOG_FILES[0]);
 

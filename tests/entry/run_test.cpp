@@ -171,6 +171,16 @@ TEST_F(ScriptedRun, NewGameLandsOnTheWorldMapWhereTapsPlanAndWalk) {
     for (const char* shot : {"map.png", "route.png", "walk.png"}) expect_like_reference("world_map", shot);
 }
 
+TEST_F(ScriptedRun, TheMapsBarShowsTheTimeItsButtonsAndOpensAndClosesTheOptionsOverTheMap) {
+    PLAY(RUNS / "game_bar" / "script.run", 0);
+    for (const char* shot : {"bar.png", "time.png", "options.png", "closed.png"}) expect_like_reference("game_bar", shot);
+}
+
+TEST_F(ScriptedRun, RoundedBottomCornersPushTheBarsOvalsInward) {
+    PLAY(RUNS / "game_bar_rounded" / "script.run", 0);
+    expect_like_reference("game_bar_rounded", "rounded.png");
+}
+
 TEST_F(ScriptedRun, TheWorldMapInTheTiltedView) {
     PLAY(RUNS / "world_map_25d" / "script.run", 0);
     for (const char* shot : {"tilted.png", "turned.png"}) expect_like_reference("world_map_25d", shot);

@@ -63,7 +63,7 @@ TEST(Catalog, BadLinesStopTheReading) {
 }
 
 TEST(Catalog, BuiltInFilesAreConsistent) {
-    ASSERT_EQ(i18n::CATALOG_FILE_COUNT, 11u);
+    ASSERT_EQ(i18n::CATALOG_FILE_COUNT, 12u);
     std::vector<Entry> all = i18n::ru_entries();
     std::map<std::string, const Entry*> first;
     auto placeholders = [](const std::string& s) {

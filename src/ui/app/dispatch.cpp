@@ -27,9 +27,11 @@
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/saves/battle_exit.hpp"
 #include "ui/saves/battle_start.hpp"
+#include "ui/game_bar/bar.hpp"
 #include "ui/screens/placeholder.hpp"
 #include "ui/screens/victory.hpp"
 #include "ui/spellbook/book/book.hpp"
+#include "ui/summary/summary.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/window_layout.hpp"
 #include "ui/world_view/frame.hpp"
@@ -183,7 +185,15 @@ ScreenResult App::screen_step(FrameFlags& flags) {
             main_menu::draw_backdrop(false);
         }
         const bool wide_default = install_content ? install_wide : true;
-        if (!main_menu::options_window(audio.settings, wide_default, in_game)) return std::nullopt;
+        if (!main_menu::options_window(audio.settings, wide_default, in_game)) {
+            if (!in_game) return std::nullopt;
+            // The game's bar over the options: its sound-settings oval closes them again, keeping the changes.
+            uint8_t oval = game_bar::NO_OVAL;
+            const auto looks = [](uint8_t i) { return i == 1 ? game_bar::OvalLook::Active : game_bar::OvalLook::Disabled; };
+            pan::unpanned([&] { oval = game_bar::draw_bar(*game, looks, false).first; });
+            if (oval != 1) return std::nullopt;
+            main_menu::close_options_kept();
+        }
         if (std::exchange(main_menu::BACK_TO_HELP.slot(), false)) {
             key_help = key_help_fresh = true;
             widgets::SWALLOWED.slot() = true;
@@ -256,6 +266,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         ScreenResult page = screens::placeholder(name);
         return menu_answer(page ? 1 : 5, std::nullopt, flags);
     }
+    case 17:
+        if (auto answer = summary::frame(*screen.get<screen::Summary>())) flags.summary_answer = answer;
+        return std::nullopt;
     case 18: {
         // Watching ends on the screen it came from, else on the world map.
         if (!screens::placeholder(name)) return std::nullopt;

@@ -4,7 +4,7 @@
 #include "ui/app/app.hpp"
 #include "ui/items_view/items_view.hpp"
 #include "ui/screens/victory.hpp"
-#include "ui/screens/summary.hpp"
+#include "ui/summary/summary.hpp"
 
 namespace ui {
 

@@ -202,7 +202,8 @@ void Assets::draw_item(uint32_t item, float x, float y, float s) const {
         }
     using T = qm::data::ArtefactType;
     const T kind = def ? def->type : T(T::Item);
-    const char* mark = "$";
+    // An id the content lacks (an event may take one away) is no known item.
+    const char* mark = content && !def ? "?" : "$";
     Color c = rgb(200, 200, 170);
     switch (kind) {
         case T::BlowWeapon: mark = "W", c = rgb(190, 190, 200); break;

@@ -168,7 +168,7 @@ void apply_options(const audio::Settings& s) {
     set_override("OptValue8", s.autosave ? std::optional(std::string(*s.autosave ? "1" : "0")) : std::nullopt);
     widgets::HINTS.slot() = !hints_off(s);
     a.arrangement = s.formation_controls;
-    unit_drag::CONTROLS.slot() = s.formation_controls != unit_drag::Controls::Clicks;
+    unit_drag::CONTROLS.slot() = s.formation_controls;
     // A touchpad change counts once the window has closed, so Cancel never switches it.
     const bool touchpad = OPENED_WITH.with_borrow([&](const std::optional<audio::Settings>& o) {
         return o ? o->touchpad.value_or(false) : s.touchpad.value_or(false);

@@ -21,6 +21,9 @@ namespace ui {
 
 struct Screen;
 
+namespace summary {
+struct Page;
+}
 namespace battle_view {
 struct BattleView;
 }
@@ -84,6 +87,7 @@ struct Victory {};
 struct Summary {
     uint8_t follows = 0;
     bool to_hero = false;
+    std::shared_ptr<const summary::Page> page;  // none: the page's totals are not known
 };
 // The replay view with the screen to return to when watching ends.
 struct Watch {

@@ -50,9 +50,10 @@ std::pair<std::string, std::string> victory_texts(const rules::game::Game* game)
             if constexpr (requires { o.event; }) return o.event;
             else return 0;
         }, *game->script->ended);
-        if (auto title = story::event_title(*game, event))
+        if (game->script->event(event))
             return {std::string(i18n::tr("Victory!")),
-                    i18n::fill(i18n::tr("{title}, after {days} days."), {{"title", *title}, {"days", days}})};
+                    i18n::fill(i18n::tr("{title}, after {days} days."),
+                               {{"title", story::event_title(*game, event)}, {"days", days}})};
     }
     return {std::string(i18n::tr("The bandits are broken")),
             i18n::fill(i18n::tr("Peace returns to the land after {days} days."), {{"days", days}})};

@@ -1,12 +1,18 @@
-// Stand-in for ui::story: no event window has a title yet, so every map event answers none; show queues a plain window with the event's own texts.
+// The map events' windows: each outcome of the event interpreter becomes a
+// window in the dialog queue, amends the window queued just before it, or
+// becomes a run-log line. No state of its own.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "rules/events/outcome.hpp"
+#include "ui/chrome/chrome.hpp"
+#include "ui/dialogs/dialog.hpp"
 
 namespace rules::game {
 class Game;
@@ -17,11 +23,15 @@ struct Dialog;
 
 namespace ui::story {
 
-inline std::optional<std::string> event_title(const rules::game::Game&, uint16_t) { return std::nullopt; }
-
-// A Question queues the event's question window; a Fired that shows its
-// message queues the event's window; other outcomes queue nothing.
 void show(const rules::game::Game& game, const rules::events::EventOutcome& outcome,
           std::deque<dialog::Dialog>& dialogs);
+dialog::Dialog event_dialog(const rules::game::Game& game, uint16_t event, bool question);
+// The event's display title filled with the hero's name, or "Event".
+std::string event_title(const rules::game::Game& game, uint16_t event);
+void notice(std::string_view text, uint16_t event, std::deque<dialog::Dialog>& dialogs);
+std::optional<chrome::Texture> custom_picture(std::span<const uint8_t> data);
+
+// "Gold + 150", "Experience - 5": the amount's sign spelt out.
+std::string amount_text(int16_t amount);
 
 }  // namespace ui::story

@@ -6,6 +6,7 @@
 #include "ui/chrome/scale.hpp"
 #include "ui/display/display.hpp"
 #include "ui/frame_state/screen.hpp"
+#include "ui/game_bar/layout.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/widgets/state.hpp"
 
@@ -64,8 +65,8 @@ Rect map_area() {
 
 Rect bar_rect() {
     const shell::Size s = window_size();
-    const float h = bar_height_now();
-    return {0, float(s.h) - h, float(s.w), h};
+    if (bar_height_now() <= 0) return {0, float(s.h), float(s.w), 0};
+    return game_bar::bar_rect();
 }
 
 MapPoint hero_display_pos(const rules::game::Game& g) {

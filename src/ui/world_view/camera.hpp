@@ -54,7 +54,7 @@ struct Camera {
 // The map's screen rectangle: the screen above the game bar.
 Rect map_area();
 float bar_height_now();
-// Stand-in for ui::game_bar: bar_rect is the plain strip under the map.
+// The game bar's rectangle; none while photo mode hides the bar.
 Rect bar_rect();
 
 // The hero as drawn: between the step's cells while its 0.15 s glide runs.

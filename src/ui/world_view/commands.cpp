@@ -4,6 +4,7 @@
 #include "i18n/tr.hpp"
 #include "ui/audio/cue.hpp"
 #include "ui/chrome/draw.hpp"
+#include "ui/game_bar/bar.hpp"
 #include "ui/input/input.hpp"
 #include "ui/keymap/keymap.hpp"
 #include "ui/shell/keys.hpp"
@@ -158,14 +159,16 @@ void wait_keys(rules::game::Game& g, const MapView& v, const Gates& gates) {
     }
 }
 
-std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, bool, bool, bool, bool) {
-    const Rect b = bar_rect();
-    if (b.h <= 0) return {8, 3};
-    chrome::fill(b, {0.07f, 0.065f, 0.06f, 1});
-    chrome::fill({b.x, b.y, b.w, 2}, {0.45f, 0.38f, 0.25f, 1});
-    const float size = std::max(b.h * 0.28f, 14.0f);
-    widgets::text(g.clock.label(), {0.95f, 0.86f, 0.6f, 1}, b.x + size, b.y + b.h / 2 + 0.36f * size, size);
-    return {8, 3};
+std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, bool blocked, bool no_foe, bool minimap_on,
+                                     bool may_wait) {
+    using game_bar::OvalLook;
+    const auto looks = [&](uint8_t i) {
+        if (blocked) return OvalLook::Disabled;
+        if (i == 2 || i == 6) return no_foe ? OvalLook::Normal : OvalLook::Disabled;
+        if (i == 7 && minimap_on) return OvalLook::Marked;
+        return OvalLook::Normal;
+    };
+    return game_bar::draw_bar(g, looks, may_wait);
 }
 
 MapResult bar_commands(rules::game::Game& g, MapView& v, std::pair<uint8_t, uint8_t> answer,

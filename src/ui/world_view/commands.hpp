@@ -32,7 +32,8 @@ void halt_hero(rules::game::Game& game);
 // The wait keys.
 void wait_keys(rules::game::Game& game, const MapView& view, const Gates& gates);
 
-// Stand-in for ui::game_bar: draw_bar draws the plain strip with the game's date and answers no command (8) and no wait choice (3).
+// The game bar under the map with the map's own looks: everything off while input is taken, save and the
+// spell book off during a fight, the map oval marked while the scenario map is open.
 std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& game, bool blocked, bool no_foe, bool minimap_on,
                                      bool may_wait);
 // The game bar's command and wait choice, then the window keys.

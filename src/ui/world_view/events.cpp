@@ -52,7 +52,7 @@ std::string cell_text(const Game& g) {
     return "(" + std::to_string(t.first) + ", " + std::to_string(t.second) + ")";
 }
 
-std::string title_of(const Game& g, uint16_t event) { return ui::story::event_title(g, event).value_or(""); }
+std::string title_of(const Game& g, uint16_t event) { return ui::story::event_title(g, event); }
 
 std::string numbered(const char* head, uint16_t n, const std::string& title, const char* tail) {
     return std::string(head) + std::to_string(n) + " «" + title + "» " + tail;
@@ -326,6 +326,8 @@ MapResult handle_events(Game& g, std::vector<Event> events, std::optional<std::s
             }
         } else if (const auto* d = std::get_if<DayReport>(&e)) {
             dialogs.push_back(dialog::Dialog::day_report(g, *d));
+        } else if (const auto* s = std::get_if<ScriptEvent>(&e)) {
+            story::show(g, s->outcome, dialogs);
         } else if (const auto* t = std::get_if<TributeEvent>(&e)) {
             const auto* gold = std::get_if<GoldTribute>(&t->paid);
             tribute = std::pair{gold ? gold->amount : 0, t->mana};

@@ -107,6 +107,8 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape closes the town window to the map";
             } else if (i == 16) {
                 EXPECT_FALSE(r) << "the victory page waits for its buttons";
+            } else if (i == 17 && with_game) {
+                EXPECT_FALSE(r) << "the summary page waits for its buttons";
             } else if ((i == 8 || i == 10 || i == 11) && with_game) {
                 ASSERT_TRUE(r) << name;
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape closes the " << name << " to the map";
@@ -365,8 +367,8 @@ TEST(Mood, FollowsTheScreenGameAndDialogs) {
         {ui::screen::MainMenu{}, true, false, 3},       {ui::screen::Hub{}, false, false, 3},
         {ui::screen::Load{1}, false, false, 3},         {ui::screen::Load{1}, true, false, 5},
         {ui::screen::Load{0}, true, false, 3},          {ui::screen::Victory{}, false, false, 7},
-        {ui::screen::Summary{2, false}, true, false, 7}, {ui::screen::Summary{3, false}, true, false, 8},
-        {ui::screen::Summary{0, false}, true, false, 5}, {ui::screen::WorldMap{}, true, false, 5},
+        {ui::screen::Summary{2, false, nullptr}, true, false, 7}, {ui::screen::Summary{3, false, nullptr}, true, false, 8},
+        {ui::screen::Summary{0, false, nullptr}, true, false, 5}, {ui::screen::WorldMap{}, true, false, 5},
         {ui::screen::WorldMap{}, true, true, 8},        {ui::screen::Battle{}, false, false, 0},
         {ui::screen::Army{}, false, false, 3},
     };

@@ -6,9 +6,15 @@
 
 #include <functional>
 
+#include "rules/events/engine.hpp"
+#include "rules/save/folders.hpp"
+#include "rules/save/writer.hpp"
 #include "rules/save/scenario_ref.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/session/keeper.hpp"
 #include "ui/battle_view/battle_view.hpp"
 #include "ui/saves/battle_exit.hpp"
 #include "ui/saves/battle_start.hpp"
@@ -115,7 +121,7 @@ TEST(SummaryAnswers, FollowThePagesChoice) {
                           {3, std::nullopt, true, 1}, {4, std::nullopt, true, 0}};
     for (const Case& c : cases) {
         App app = app_with_demo();
-        app.screen = ui::screen::Summary{2, false};
+        app.screen = ui::screen::Summary{2, false, nullptr};
         ui::FrameFlags flags;
         flags.summary_answer = c.answer;
         ui::ScreenResult result;
@@ -204,3 +210,43 @@ TEST(NoonAutosave, TheLabelIsTakenUnlessTheGameIsPaused) {
 }
 
 }  // namespace
+
+namespace story_windows {
+
+using ui::App;
+using ui::test::app_with_demo;
+
+rules::game::Game with_event(rules::game::Game g) {
+    qm::qmm::Event e;
+    e.title = "The Old Well";
+    e.message = "A purse of coins.";
+    e.results.gold = 150;
+    g.script = rules::events::EventEngine::from_parts({e}, {}, 0, 0);
+    return g;
+}
+
+TEST(StoryWindows, AMapEventOpensItsWindowAndALoadedGameBringsItsQuestionBack) {
+    App app = app_with_demo();
+    app.set_game(with_event(std::move(*app.game)));
+    ui::ScreenResult r;
+    app.take_events({rules::game::ScriptEvent{rules::events::Fired{1, true}}}, r);
+    ASSERT_EQ(app.dialogs.size(), 1u);
+    EXPECT_EQ(app.dialogs.back().event, 1);
+    EXPECT_EQ(app.dialogs.back().title, "The Old Well");
+    ASSERT_EQ(app.dialogs.back().resources.size(), 1u);
+    EXPECT_EQ(app.dialogs.back().resources[0].second, "Gold + 150");
+    // A game saved while its question waited comes back with the question open.
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
+    app.dialogs.clear();
+    rules::game::Game saved = *app.game;
+    saved.script->pending = 1;
+    auto path = rules::save::write(*rules::save::games_dir(), "waiting", false, saved);
+    ASSERT_TRUE(path) << path.error().text();
+    app.load(*path);
+    ASSERT_EQ(app.dialogs.size(), 1u);
+    EXPECT_TRUE(app.dialogs.back().question);
+    ui::session::Keeper().end();
+}
+
+}  // namespace story_windows

@@ -13,6 +13,7 @@
 #include "ui/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/summary/summary.hpp"
 
 namespace {
 
@@ -31,6 +32,7 @@ TEST(GameEnds, WithoutASummaryOrANextMapTheGameIsDroppedForTheMainMenu) {
     for (const Case c : {Case{true, false, false, false}, Case{false, false, false, false},
                          Case{true, true, true, true}}) {
         App app = app_with_demo();
+        app.audio.settings.chronicle_summary = false;
         app.editor_test_play = c.test_play;
         app.notice = "kept?";
         const ui::ScreenResult r = c.victory ? app.victory_end() : app.defeat_end();
@@ -38,6 +40,21 @@ TEST(GameEnds, WithoutASummaryOrANextMapTheGameIsDroppedForTheMainMenu) {
         EXPECT_EQ(r->is<ui::screen::Victory>(), c.is_victory_screen) << c.victory << c.test_play;
         EXPECT_EQ(!c.is_victory_screen, r->is<ui::screen::MainMenu>());
         EXPECT_EQ(app.game.has_value(), c.game_stays) << c.victory << c.test_play;
+    }
+}
+
+TEST(GameEnds, WithTheSummaryOnAFinishedMapShowsItsPageFirst) {
+    for (const bool victory : {true, false}) {
+        App app = app_with_demo();
+        ASSERT_TRUE(app.audio.settings.chronicle_summary) << "on by default";
+        const ui::ScreenResult r = victory ? app.victory_end() : app.defeat_end();
+        ASSERT_TRUE(r);
+        const auto* page = r->get<ui::screen::Summary>();
+        ASSERT_TRUE(page) << victory;
+        EXPECT_EQ(page->follows, victory ? 2 : 3);
+        ASSERT_TRUE(page->page);
+        EXPECT_EQ(page->page->summary.defeat, !victory);
+        EXPECT_TRUE(app.game) << "the game stays until the page is answered";
     }
 }
 

@@ -115,6 +115,21 @@ TEST_F(Drawn, ItemPlaceholdersByKindAndHealing) {
     }
 }
 
+TEST_F(Drawn, AnItemTheContentLacksIsMarkedOtherThanAPlainItem) {
+    const auto glyphs = [&](uint32_t item) {
+        shell.recording().clear_records();
+        assets.draw_item(item, 100, 50, 50);
+        std::vector<std::pair<Rect, Rect>> out;
+        for (const auto& q : gpu().quads())
+            if (near(q.color, {0, 0, 0, 1})) out.emplace_back(q.rect, q.source);
+        return out;
+    };
+    const auto unknown = glyphs(250);
+    ASSERT_GT(unknown.size(), 4u) << "the outline and the mark";
+    assets.content.reset();
+    EXPECT_NE(glyphs(250), unknown) << "without content the plain mark is drawn";
+}
+
 TEST_F(Drawn, PortraitBandsAndTheTokensFigure) {
     assets.draw_portrait(2, false, {10, 20, 80, 160});
     const auto& q = gpu().quads();

@@ -1,0 +1,129 @@
+// The bar's answers: which click wins, the time code, the time lines and the
+// resource texts, the sideways fitting of the time.
+#include "ui/game_bar/bar.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "rules/game/fixture.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/input/frames.hpp"
+#include "ui/shell/frame_script.hpp"
+
+namespace ui::game_bar {
+namespace {
+
+TEST(BarClicks, TheFirstOfThePrecedenceWins) {
+    struct Case {
+        std::vector<uint8_t> clicked;
+        uint8_t oval;
+    };
+    const std::vector<Case> ovals = {
+        {{}, NO_OVAL}, {{0, 1}, 1}, {{0, 1, 3}, 3}, {{3, 2}, 2}, {{2, 7}, 7}, {{7, 6}, 6}, {{6, 5}, 5}, {{5, 4, 0}, 4},
+    };
+    for (const Case& c : ovals) EXPECT_EQ(first_oval(c.clicked), c.oval) << ::testing::PrintToString(c.clicked);
+    EXPECT_EQ(first_time({}), NO_TIME);
+    EXPECT_EQ(first_time({0, 1}), 1);
+    EXPECT_EQ(first_time({0, 1, 2}), 2);
+    EXPECT_EQ(first_time({0}), 0);
+}
+
+TEST(BarTexts, WagesShowManaOnlyAboveZero) {
+    EXPECT_EQ(wages_text(12, 0), "- 12");
+    EXPECT_EQ(wages_text(12, 3), "- 12 / 3");
+}
+
+TEST(BarTexts, TheTimeLinesFollowRouteReadingAndWait) {
+    rules::game::Game g = rules::game::test::demo_game();
+    g.path.clear(), g.reading.reset(), g.wait_ticks = 0;
+    Lines l = time_lines(g);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0].first, "Time:");
+    EXPECT_EQ(l[1].first, g.clock.label());
+    g.wait_ticks = 3;
+    l = time_lines(g);
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[2].first, "waiting…");
+    g.reading = rules::magic::Reading{};
+    g.reading_steps = 2;
+    EXPECT_EQ(time_lines(g)[2].first, "Reading: " + rules::clock::duration_label(60));
+    // A route wins over the reading and the wait count.
+    g.path.push_back({});
+    EXPECT_EQ(time_lines(g)[2].first, "Path left: " + rules::clock::duration_label(double(g.minutes_left())));
+}
+
+TEST(BarTime, TheButtonsNeverShowWhenWaitingIsNotAllowedOrInputIsTaken) {
+    rules::game::Game g = rules::game::test::demo_game();
+    std::optional<ui::testing::Frames> f;
+    f.emplace(shell::Size{1024, 768});
+    display::DP = 0;
+    const shell::Rect bar = current_layout().bar;
+    const float v = std::round(60 * chrome::bar_k()) / 64;
+    const shell::Rect wait4 = time_rect(2, bar, v);
+    const float px = wait4.x + wait4.w / 2, py = wait4.y + wait4.h / 2;
+    ASSERT_TRUE(in_time_box(px, py, bar, v));
+    const auto always = [](uint8_t) { return OvalLook::Normal; };
+    for (const bool allowed : {false, true}) {
+        f.emplace(shell::Size{1024, 768});
+        display::DP = 0;
+        f->shell.set_script(shell::FrameScript().mouse_move(0, px, py).mouse_down(1, 0, px, py).mouse_up(2, 0, px, py));
+        uint8_t code = NO_TIME;
+        for (int i = 0; i < 4; ++i) {
+            f->next();
+            const auto [o, t] = draw_bar(g, always, allowed);
+            EXPECT_EQ(o, NO_OVAL);
+            if (t != NO_TIME) code = t;
+        }
+        EXPECT_EQ(code, allowed ? 2 : NO_TIME) << allowed;
+    }
+}
+
+TEST(BarTime, TheTimeBoxEdgesCountAsInside) {
+    const shell::Rect bar{0, 700, 1000, 80};
+    EXPECT_TRUE(in_time_box(500 - 140, 702, bar, 1));
+    EXPECT_TRUE(in_time_box(500 + 140, 762, bar, 1));
+    EXPECT_FALSE(in_time_box(500 + 140.5f, 730, bar, 1));
+    EXPECT_FALSE(in_time_box(500, 762.5f, bar, 1));
+}
+
+TEST(BarOvals, ADisabledOvalNeverClicksAnActiveOneDoes) {
+    const shell::Rect r{100, 100, 90, 50};
+    for (const OvalLook look : {OvalLook::Disabled, OvalLook::Active}) {
+        ui::testing::Frames f({1024, 768});
+        display::DP = 0;
+        f.shell.set_script(shell::FrameScript().mouse_move(0, 140, 120).mouse_down(1, 0, 140, 120).mouse_up(2, 0, 140, 120));
+        bool clicked = false, tipped = false;
+        for (int i = 0; i < 4; ++i) {
+            f.next();
+            const auto [c, tip] = oval(5, r, look);
+            clicked |= c != 0, tipped |= tip.has_value();
+        }
+        EXPECT_EQ(clicked, look == OvalLook::Active);
+        EXPECT_EQ(tipped, look == OvalLook::Active);
+    }
+}
+
+TEST(BarTime, SidewaysLinesThatNeverFitStopAtTheFirstScaleBelowHalf) {
+    ui::testing::Frames f({1024, 768});
+    const Lines lines{{"Time: a long line of many words that will not fit", {1, 1, 1, 1}},
+                      {"another long line of many more words", {1, 1, 1, 1}}};
+    const auto [pieces, e] = stack_time(lines, 60, 1, 1);
+    EXPECT_FALSE(pieces.empty());
+    EXPECT_NEAR(e, std::pow(0.97f, 23.0f), 1e-4);
+    // Lines that fit at once keep the bar factor.
+    EXPECT_FLOAT_EQ(stack_time({{"1", {1, 1, 1, 1}}}, 500, 1, 500).second, 1);
+}
+
+TEST(BarResources, FiguresStayAtTheEighthsWithoutRoundedCorners) {
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(figure_centre({}, i, 32, 960, 60, 60, 760, 1024, 768), 32 + 960 * float(2 * i + 1) / 8) << i;
+    display::Insets round;
+    round.more = {150, 150, 0, 0};
+    EXPECT_GT(figure_centre(round, 0, 0, 1024, 90, 60, 760, 1024, 768), 128) << "moved right off the corner";
+    EXPECT_LT(figure_centre(round, 3, 0, 1024, 60, 90, 760, 1024, 768), 896) << "moved left";
+}
+
+}  // namespace
+}  // namespace ui::game_bar

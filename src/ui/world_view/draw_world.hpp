@@ -29,7 +29,7 @@ struct WorldDraw {
 void draw_world(const WorldDraw& request);
 void draw_world_in(const WorldDraw& request, const Camera& camera);
 
-// Stand-in for ui::world_view: draw_entry draws nothing until the map-object pass, its fog and lights arrive.
+// One entry of the sorted draw list (object_pass.cpp).
 void draw_entry(const WorldDraw& request, const Camera& camera, const DrawEntry& entry);
 
 }  // namespace ui::world_view

@@ -6,6 +6,7 @@
 #include "ui/sharp/sprites.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/world_view/object_pass.hpp"
+#include "ui/world_view/fog_draw.hpp"
 #include "ui/world_view/ground.hpp"
 #include "ui/world_view/pick.hpp"
 #include "ui/world_view/probe.hpp"
@@ -51,6 +52,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
             sort_draw_list(list);
             for (const auto& [key, entry] : list) draw_entry(r, c, entry);
         });
+        draw_fog(g, c);
     }
     list.clear();
     DRAW_LIST.slot() = std::move(list);

@@ -1,7 +1,7 @@
 // What stands on the map, without art: placement, feet and fog cells of the
 // map objects and buildings, the sun's corner shade, the small-sprite fade,
 // reduced copies, the class placeholders as drawn, and the figures' names,
-// facings and walk frames.
+// facings and walk frames; the map's fog shade and its black outside the map.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/world_view/figures.hpp"
+#include "ui/world_view/fog_draw.hpp"
 #include "ui/world_view/object_pass.hpp"
 #include "ui/world_view/objects.hpp"
 
@@ -194,6 +195,48 @@ TEST(ObjectPass, TheDemoWorldsObjectsGoIntoTheListAndPlantsFollowTheirCell) {
         ++objects;
     }
     EXPECT_GT(objects, 0u);
+    ui::shell::set_active(nullptr);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(MapFog, ShadeOfDarknessAndBlackOutsideTheMapBox) {
+    const std::pair<float, float> shades[] = {{0.5f, 0.5f}, {0, 1}, {1, 0}, {0.86f, 0}, {0.14f, 1}};
+    for (const auto& [dark, want] : shades) EXPECT_NEAR(shade_of_darkness(dark), want, 1e-6) << dark;
+
+    ui::shell::HeadlessShell shell({1280, 800});
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(8, 6));
+    g.fog.enabled = false;
+    Camera c;
+    c.scale = 32;
+    c.second_layout = true;
+    c.area = c.viewport = {0, 0, 1280, 720};
+    c.origin = {-100, -50};
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        draw_fog(g, c);
+        shell.recording().flush();
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(shell, task(shell));
+    const ui::shell::Rect box = map_box(g.world.tiles(), c);
+    EXPECT_FLOAT_EQ(box.x, 84);
+    EXPECT_FLOAT_EQ(box.w, 8 * 32);
+    // Points around the box are covered in black, the box itself is not.
+    auto covered = [&](float x, float y) {
+        for (const auto& q : shell.recording().quads())
+            if (x >= q.rect.x && x < q.rect.x + q.rect.w && y >= q.rect.y && y < q.rect.y + q.rect.h &&
+                q.color == ui::shell::Color{0, 0, 0, 1})
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(covered(10, 10));
+    EXPECT_TRUE(covered(box.x + 5, box.y + box.h + 5));
+    EXPECT_TRUE(covered(box.x + box.w + 5, box.y + 5));
+    EXPECT_TRUE(covered(box.x + 5, box.y - 5));
+    EXPECT_FALSE(covered(box.x + 5, box.y + 5));
     ui::shell::set_active(nullptr);
 }
 

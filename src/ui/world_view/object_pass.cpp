@@ -6,6 +6,8 @@
 #include "ui/clock.hpp"
 #include "ui/map_anim/level.hpp"
 #include "ui/world_view/figures.hpp"
+#include "ui/world_view/ground.hpp"
+#include "ui/world_view/standing.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 
 namespace ui::world_view {
@@ -21,6 +23,14 @@ CellRange visible_cells(const rules::map::TileMap& m, const Camera& c) {
     r.r0 = std::max(int32_t(std::floor(c.ground.y / h)) - 2, 0);
     r.r1 = std::min<int32_t>(m.height, int32_t(std::ceil((c.ground.y + c.ground.h) / h)) + 3);
     return r;
+}
+
+// The box a figure stands in, for culling: a figure cell when the art has
+// one, else the 30-point box of the tokens.
+shell::Rect figure_box(qm_art::QmArt* art, const Camera& c, MapPoint p) {
+    if (const auto r = figure_rect(art, "Hero-Knight", c, false, p)) return *r;
+    const Vec2 f = c.flat_at(p);
+    return {f.x - 15, f.y - 25, 30, 30};
 }
 
 bool seen(const rules::game::Game& g, const Decoration& o) {
@@ -60,7 +70,7 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
         if (hill_class(o.kind)) {
             const shell::Rect p = object_picture(o, r.art, c);
             const float v = small_fade(std::min(p.w, p.h) * look.density);
-            if (v > 0) draw_object(o, r.art, c, look, v);
+            if (v > 0) standing(c, foot, p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); });
             continue;
         }
         list.push_back({object_key(c, o, foot), {Drawable::MapObject, i}});
@@ -78,21 +88,41 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             const shell::Rect p = object_picture(o, r.art, c);
             const ObjectLook look = object_look();
             const float v = small_fade(std::min(p.w, p.h) * look.density);
-            if (v > 0) draw_object(o, r.art, c, look, v);
+            if (v > 0)
+                standing(c, object_foot(o, c), p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); });
             return;
         }
         case Drawable::Building:
         case Drawable::BuildingCards: {
             if (e.index >= g.world.locations.size()) return;
             const bool picked = r.pick && r.pick->kind == 2 && r.pick->location == e.index;
-            draw_building(g.world.locations[e.index], r.art, c, picked);
+            const Location& l = g.world.locations[e.index];
+            // Bridges lie on the ground.
+            if (rules::world::is_bridge(l.kind)) return ground(c, [&] { draw_building(l, r.art, c, picked); });
+            standing(c, building_foot(l, c), building_picture(l, r.art, c), 1,
+                     [&](float) { draw_building(l, r.art, c, picked); });
             return;
         }
-        case Drawable::Army:
-            if (e.index < g.world.armies.size()) draw_army(g, e.index, r.art, c, seconds);
+        case Drawable::Army: {
+            if (e.index >= g.world.armies.size()) return;
+            const MapPoint p = g.army_display_pos(g.world.armies[e.index]);
+            standing(c, c.flat_at(p), figure_box(r.art, c, p), 1,
+                     [&](float v) { draw_army(g, e.index, r.art, c, seconds, v); });
             return;
-        case Drawable::ParkedShip: draw_parked_ship(g, r.art, c); return;
-        case Drawable::Hero: draw_hero(g, r.art, c, seconds); return;
+        }
+        case Drawable::ParkedShip: {
+            const auto cell = g.parked_ship();
+            if (!cell) return;
+            const auto cc = m.center(cell->first, cell->second);
+            const MapPoint p{cc.first, cc.second};
+            standing(c, c.flat_at(p), figure_box(r.art, c, p), 1, [&](float v) { draw_parked_ship(g, r.art, c, v); });
+            return;
+        }
+        case Drawable::Hero: {
+            const MapPoint p = hero_display_pos(g);
+            standing(c, c.flat_at(p), figure_box(r.art, c, p), 1, [&](float v) { draw_hero(g, r.art, c, seconds, v); });
+            return;
+        }
         case Drawable::Decor:
         case Drawable::SpellLayer: return;
     }

@@ -13,6 +13,7 @@
 #include "ui/world_view/fog_draw.hpp"
 #include "ui/world_view/object_pass.hpp"
 #include "ui/world_view/objects.hpp"
+#include "ui/world_view/standing.hpp"
 
 namespace {
 
@@ -237,6 +238,41 @@ TEST(MapFog, ShadeOfDarknessAndBlackOutsideTheMapBox) {
     EXPECT_TRUE(covered(box.x + box.w + 5, box.y + 5));
     EXPECT_TRUE(covered(box.x + 5, box.y - 5));
     EXPECT_FALSE(covered(box.x + 5, box.y + 5));
+    ui::shell::set_active(nullptr);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(Standing, NearFadeAndTheScreenMargin) {
+    const std::pair<float, float> fades[] = {{2.5f, 0}, {2.75f, 0.5f}, {3, 1}, {1, 0}, {10, 1}};
+    for (const auto& [d, want] : fades) EXPECT_FLOAT_EQ(near_fade(d), want) << d;
+    const ui::shell::Rect screen{0, 0, 1280, 800};
+    auto box_at = [](float x, float y) {
+        return std::array<Vec2, 4>{Vec2{x, y}, Vec2{x + 10, y}, Vec2{x + 10, y + 10}, Vec2{x, y + 10}};
+    };
+    struct Case {
+        float x, y;
+        bool drawn;
+    };
+    // The picture's near edge 17 px past the screen is culled, at 15 px it is drawn.
+    const Case cases[] = {{1297, 100, false}, {1295, 100, true}, {-27, 100, false}, {-25, 100, true},
+                          {100, 817, false},  {100, 815, true},  {100, -27, false}, {100, -25, true}};
+    for (const Case& k : cases) EXPECT_EQ(overlaps_widened(box_at(k.x, k.y), screen, CULL_MARGIN), k.drawn) << k.x << "," << k.y;
+}
+
+TEST(Standing, FlatViewDrawsInPlaceWithNoModel) {
+    ui::shell::HeadlessShell shell({640, 480});
+    Camera c;
+    float seen = -1;
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        standing(c, {10, 10}, {0, 0, 20, 20}, 0.25f, [&](float v) { seen = v; });
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(shell, task(shell));
+    EXPECT_FLOAT_EQ(seen, 0.25f);
     ui::shell::set_active(nullptr);
 }
 

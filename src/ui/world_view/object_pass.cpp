@@ -5,6 +5,8 @@
 
 #include "ui/clock.hpp"
 #include "ui/map_anim/level.hpp"
+#include "ui/qm_art/qm_art.hpp"
+#include "ui/world_view/cards_draw.hpp"
 #include "ui/world_view/figures.hpp"
 #include "ui/world_view/ground.hpp"
 #include "ui/world_view/standing.hpp"
@@ -31,6 +33,19 @@ shell::Rect figure_box(qm_art::QmArt* art, const Camera& c, MapPoint p) {
     if (const auto r = figure_rect(art, "Hero-Knight", c, false, p)) return *r;
     const Vec2 f = c.flat_at(p);
     return {f.x - 15, f.y - 25, 30, 30};
+}
+
+// A building whose picture has depth cards is drawn from them.
+bool building_cards(const WorldDraw& r, const Camera& c, const Location& l, bool picked) {
+    if (!r.art) return false;
+    const auto& atlas = r.art->atlas();
+    if (!atlas) return false;
+    const qm_art::Slot* slot = atlas->slot(1, l.picture[0], l.picture[1]);
+    const auto* cards = atlas->building_cards(l.picture[0], l.picture[1]);
+    if (!slot || !cards || cards->empty()) return false;
+    const shell::Rect at = building_picture(l, r.art, c);
+    draw_building_group(c, *atlas, *slot, *cards, picked, at.x, at.y, c.scale / 32, building_foot(l, c), 1);
+    return true;
 }
 
 bool seen(const rules::game::Game& g, const Decoration& o) {
@@ -99,6 +114,7 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             const Location& l = g.world.locations[e.index];
             // Bridges lie on the ground.
             if (rules::world::is_bridge(l.kind)) return ground(c, [&] { draw_building(l, r.art, c, picked); });
+            if (building_cards(r, c, l, picked)) return;
             standing(c, building_foot(l, c), building_picture(l, r.art, c), 1,
                      [&](float) { draw_building(l, r.art, c, picked); });
             return;

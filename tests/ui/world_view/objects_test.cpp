@@ -9,6 +9,7 @@
 #include "support/rules/map_fixture.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/world_view/cards_draw.hpp"
 #include "ui/world_view/figures.hpp"
 #include "ui/world_view/fog_draw.hpp"
 #include "ui/world_view/object_pass.hpp"
@@ -274,6 +275,37 @@ TEST(Standing, FlatViewDrawsInPlaceWithNoModel) {
     ui::shell::drive(shell, task(shell));
     EXPECT_FLOAT_EQ(seen, 0.25f);
     ui::shell::set_active(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BuildingCards, TiltedCardsAndTheirShadedMesh) {
+    qm::sprites::cards::Card card;
+    card.verts = {{0, 0}, {10, 0}, {10, 10}};
+    card.tris = {0, 1, 2};
+    card.foot = {5, 0};
+    // 100 picture pixels above the foot line.
+    const auto down = tilt_cards(std::span(&card, 1), 60, 0, 100);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_NEAR(down[0].foot[1] - card.foot[1], 13.397f, 1e-3);
+    EXPECT_NEAR(down[0].verts[2][1] - 10, 13.397f, 1e-3);
+    EXPECT_FLOAT_EQ(down[0].foot[0], 5);
+    const auto right = tilt_cards(std::span(&card, 1), 60, 30, 100);
+    EXPECT_FLOAT_EQ(right[0].foot[0] - card.foot[0], 4);
+    const auto capped = tilt_cards(std::span(&card, 1), 60, 90, 1000);
+    EXPECT_FLOAT_EQ(capped[0].foot[0] - card.foot[0], 4);
+    EXPECT_FLOAT_EQ(tilt_cards(std::span(&card, 1), 90, 0, 100)[0].foot[1], card.foot[1]);
+
+    const SunLight sun{true, {1, 0}, 0.52f};
+    const auto m = card_mesh_form(card, {0, 0, 10, 10}, {1, 1, 1, 1}, 100, 50, 2, 64, 64, sun);
+    ASSERT_EQ(m.vertices.size(), 3u);
+    EXPECT_FLOAT_EQ(m.vertices[1].position[0], 120);
+    EXPECT_EQ(m.vertices[0].color[0], 122);  // 0.48 of 255, the left corner away from the sun
+    EXPECT_EQ(m.vertices[0].color[2], 158);
+    EXPECT_EQ(m.vertices[1].color[0], 255);
+    EXPECT_EQ(m.indices, card.tris);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ui/world_view/fog_draw.hpp"
 #include "ui/world_view/ground.hpp"
 #include "ui/world_view/pick.hpp"
+#include "ui/world_view/shows.hpp"
 #include "ui/world_view/probe.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 
@@ -52,7 +53,10 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
             sort_draw_list(list);
             for (const auto& [key, entry] : list) draw_entry(r, c, entry);
         });
-        draw_fog(g, c);
+        std::vector<float> shown;
+        if (r.shows && r.current_show)
+            shown = show_darkness(*r.shows, *r.current_show, g.fog.w, g.fog.h, r.view_clock);
+        draw_fog(g, c, shown);
     }
     list.clear();
     DRAW_LIST.slot() = std::move(list);

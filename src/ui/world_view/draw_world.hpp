@@ -3,11 +3,13 @@
 // border, then the standing things from the sorted draw list.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <vector>
 
 #include "ui/world_view/camera.hpp"
 #include "ui/world_view/draw_list.hpp"
+#include "ui/world_view/map_view.hpp"
 #include "ui/world_view/routes.hpp"
 
 namespace ui::qm_art {
@@ -22,6 +24,10 @@ struct WorldDraw {
     Camera camera;
     const std::vector<CellXY>* route_preview = nullptr;
     std::optional<PickHighlight> pick;
+    // The reveal shows waiting and playing, and the view clock they run on.
+    const std::deque<Showing>* shows = nullptr;
+    const std::optional<Showing>* current_show = nullptr;
+    double view_clock = 0;
     bool timed = false;
     bool live = true;
 };

@@ -50,12 +50,15 @@ void outside(const shell::Rect& box, const shell::Rect& v) {
 
 }  // namespace
 
-void draw_fog(const rules::game::Game& g, const Camera& c) {
+void draw_fog(const rules::game::Game& g, const Camera& c, std::span<const float> shown) {
     const auto& m = g.world.tiles();
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     const shell::Rect box = map_box(m, c);
     if (g.fog.enabled) {
-        const auto layer = minimap::fog_layer_box(m, g.fog);
+        auto layer = minimap::fog_layer_box(m, g.fog);
+        // While a show plays, the overlay carries its darkness too.
+        if (layer && !shown.empty())
+            if (const auto over = minimap::fog_layer_over(m, g.fog, shown)) layer->texture = over->first, layer->some = over->second;
         shell::Gpu* gpu = sharp::gpu();
         if (layer && gpu && layer->some.found) {
             const sharp::Sprite fog{box, {0, 0, float(layer->texture.w), float(layer->texture.h)}, {1, 1, 1, 1}};

@@ -3,6 +3,8 @@
 // visible a point is under it.
 #pragma once
 
+#include <span>
+
 #include "rules/game/game.hpp"
 #include "ui/world_view/camera.hpp"
 
@@ -21,6 +23,7 @@ struct Shade {
     float at(const Camera& camera, Vec2 point) const;
 };
 
-void draw_fog(const rules::game::Game& game, const Camera& camera);
+// The fog, darkened by the shows' extra darkness (one value a cell, may be empty).
+void draw_fog(const rules::game::Game& game, const Camera& camera, std::span<const float> shown = {});
 
 }  // namespace ui::world_view

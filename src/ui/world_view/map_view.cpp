@@ -1,5 +1,7 @@
 #include "ui/world_view/map_view.hpp"
 
+#include "ui/world_view/shows.hpp"
+
 namespace ui::world_view {
 
 void MapView::forget_shows() {
@@ -20,6 +22,8 @@ std::optional<Showing> Showing::make(const rules::game::Game& g, const rules::ga
     const auto c = g.world.tiles().center(s.column, s.row);
     sh.target = {c.first, c.second};
     sh.dialog = s.by_event;
+    sh.ring_radius = float(s.radius) + 0.5f;
+    fill_reveal(sh, g, s);
     return sh;
 }
 

@@ -1,7 +1,8 @@
 // What stands on the map, without art: placement, feet and fog cells of the
 // map objects and buildings, the sun's corner shade, the small-sprite fade,
 // reduced copies, the class placeholders as drawn, and the figures' names,
-// facings and walk frames; the map's fog shade and its black outside the map.
+// facings and walk frames; the map's fog shade and its black outside the map;
+// standing pictures, building cards and the reveal shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "ui/world_view/fog_draw.hpp"
 #include "ui/world_view/object_pass.hpp"
 #include "ui/world_view/objects.hpp"
+#include "ui/world_view/shows.hpp"
 #include "ui/world_view/standing.hpp"
 
 namespace {
@@ -306,6 +308,57 @@ TEST(BuildingCards, TiltedCardsAndTheirShadedMesh) {
     EXPECT_EQ(m.vertices[0].color[2], 158);
     EXPECT_EQ(m.vertices[1].color[0], 255);
     EXPECT_EQ(m.indices, card.tris);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Shows, OldDarknessIsRestoredAndTheWaveFrontIsHalfDark) {
+    struct Case {
+        uint32_t before, after;
+    };
+    const Case cases[] = {{200, 100}, {255, 0}, {255, 254}, {90, 10}, {128, 127}};
+    for (const Case& k : cases) {
+        const uint8_t a = restore_alpha(k.before, k.after);
+        // Black at alpha a over darkness `after` gives back `before`.
+        const double shown = k.after + (255.0 - k.after) * a / 255;
+        EXPECT_NEAR(shown, k.before, 1.0) << k.before << " over " << k.after;
+        EXPECT_GE(shown, k.before - 1e-9);
+    }
+    EXPECT_EQ(restore_alpha(10, 20), 0);
+    EXPECT_EQ(restore_alpha(255, 255), 0);
+    // At progress p the front lies at (1 - (1 - p)^2) x radius: half dark there.
+    const float radius = 10, p = 0.5f, front = (1 - 0.25f) * radius;
+    EXPECT_EQ(wave_alpha(255, 0, front, p, radius), 127);
+    EXPECT_EQ(wave_alpha(255, 0, front + 1.25f, p, radius), 255);
+    EXPECT_EQ(wave_alpha(255, 0, front - 1.25f, p, radius), 0);
+}
+
+TEST(Shows, ARevealKeepsItsCellsDarkUntilItPlaysAndClearsAtTheEnd) {
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    ASSERT_TRUE(g.fog.enabled);
+    rules::game::Shown req;
+    req.column = 30, req.row = 20, req.radius = 2;
+    for (int32_t y = 19; y <= 21; ++y)
+        for (int32_t x = 29; x <= 31; ++x) {
+            g.fog.reveal(x, y, 0);
+            req.cells.push_back({x, y});
+        }
+    const auto show = Showing::make(g, req);
+    ASSERT_TRUE(show);
+    EXPECT_EQ(show->cells.size(), 9u);
+    EXPECT_FLOAT_EQ(show->ring_radius, 2.5f);
+    std::deque<Showing> queue{*show};
+    const auto waiting = show_darkness(queue, std::nullopt, g.fog.w, g.fog.h, 5);
+    ASSERT_EQ(waiting.size(), size_t(64 * 48));
+    EXPECT_FLOAT_EQ(waiting[20 * 64 + 30], 1);
+    EXPECT_FLOAT_EQ(waiting[0], 0);
+    queue.front().start = 1;
+    EXPECT_TRUE(show_darkness(queue, std::nullopt, g.fog.w, g.fog.h, 3.0).empty()) << "over after 2 s";
+    const auto mid = show_darkness(queue, std::nullopt, g.fog.w, g.fog.h, 2.4);
+    ASSERT_FALSE(mid.empty());
+    EXPECT_LT(mid[20 * 64 + 30], 1) << "the centre clears first";
 }
 
 }  // namespace

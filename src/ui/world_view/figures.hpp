@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+
+#include "local/local.hpp"
 
 #include "rules/game/game.hpp"
 #include "ui/world_view/camera.hpp"
@@ -16,6 +19,16 @@ class QmArt;
 }
 
 namespace ui::world_view {
+
+// One army's idle run: when it began (map-animation ms), where the army
+// stood then, and the idle frame drawn last.
+struct IdleSprite {
+    int64_t start = 0;
+    MapPoint marker{};
+    int32_t last = 0;
+};
+inline constinit local::Local<std::unordered_map<uint32_t, IdleSprite>> IDLE{
+    [] { return std::unordered_map<uint32_t, IdleSprite>(); }};
 
 // The sheet name of an army's figure (its ship byte first); none for 13 and up.
 std::optional<std::string> army_figure(uint8_t figure, uint8_t ship);

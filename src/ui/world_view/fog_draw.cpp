@@ -7,6 +7,7 @@
 #include "ui/minimap/fog_shown.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/world_view/ground.hpp"
+#include "ui/world_view/terrain_draw.hpp"
 
 namespace ui::world_view {
 
@@ -66,9 +67,10 @@ void draw_fog(const rules::game::Game& g, const Camera& c, std::span<const float
         } else if (!layer) {
             // No fog picture (a side past what a texture holds): each hidden cell in black.
             const float s = c.scale, p = c.pitch_rows();
+            const CellRange cells = c.flat() ? terrain_cells(m, c) : CellRange{0, m.width, 0, m.height};
             ground(c, [&] {
-                for (int32_t y = 0; y < m.height; ++y)
-                    for (int32_t x = 0; x < m.width; ++x)
+                for (int32_t y = cells.r0; y < cells.r1; ++y)
+                    for (int32_t x = cells.c0; x < cells.c1; ++x)
                         if (!g.fog.explored(x, y)) {
                             const auto cc = m.center(x, y);
                             const Vec2 q = c.flat_at({cc.first, cc.second});

@@ -1,5 +1,6 @@
 #include "ui/world_view/map_view.hpp"
 
+#include "ui/world_view/figures.hpp"
 #include "ui/world_view/shows.hpp"
 
 namespace ui::world_view {
@@ -13,6 +14,7 @@ void MapView::forget_shows() {
     free_centre.reset();
     route_preview.reset();
     fight_marks.clear();
+    IDLE.slot().clear();
 }
 
 std::optional<Showing> Showing::make(const rules::game::Game& g, const rules::game::Shown& s) {

@@ -1,9 +1,13 @@
 // A world-map frame of the large 256 x 256 game at rest and while it
 // scrolls, beside an empty 1280 x 800 frame, through the real window shell
 // off screen, each ending with glFinish. The aims: at rest within twice the
-// empty frame, scrolling within three times. And front_pick over a pick list
+// empty frame, scrolling within three times. The same map with 20,000
+// objects, at zoom 1 and fitted whole, within three times the frame at rest. And front_pick over a pick list
 // of a busy tilted view beside a plain point-in-rectangle test of the same quads.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
 
 #include <GLES2/gl2.h>
 
@@ -34,13 +38,34 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
-// One map frame; `scrolling` moves the free centre a cell a frame.
-void map_frames(benchmark::State& state, bool scrolling) {
+// The large game with 20,000 map objects of every drawn class, fully explored.
+rules::game::Game with_objects() {
+    rules::game::Game g = morvek_bench::make_large_game();
+    const auto& m = g.world.tiles();
+    std::vector<rules::map::Decoration> objects;
+    static constexpr uint8_t kinds[] = {1, 2, 3, 4, 5, 8, 9, 10, 11, 12};
+    for (uint32_t i = 0; i < 20000; ++i)
+        objects.push_back(rules::map::decoration(int32_t(i * 7919 % 256), int32_t(i * 104729 % 256), kinds[i % 10],
+                                                 uint8_t(i % 3)));
+    std::sort(objects.begin(), objects.end(),
+              [](const auto& a, const auto& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    g.world.map = std::make_shared<const rules::map::TileMap>(
+        rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, std::move(objects)));
+    g.fog = rules::fog::Fog::of_size(256, 256, false);
+    return g;
+}
+
+// One map frame; `scrolling` moves the free centre a cell a frame; `objects`
+// draws the map with its 20,000 objects, `whole` fitted to the screen.
+void map_frames(benchmark::State& state, bool scrolling, bool objects = false, bool whole = false) {
     Shell& s = shell();
     set_active(&s);
     ui::widgets::load_fonts();
     ui::widgets::install_shell_text();
-    static rules::game::Game game = morvek_bench::make_large_game();
+    static rules::game::Game plain = morvek_bench::make_large_game();
+    static rules::game::Game busy = with_objects();
+    rules::game::Game& game = objects ? busy : plain;
+    BENCH_FIT = whole;
     MapView view;
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
@@ -56,12 +81,17 @@ void map_frames(benchmark::State& state, bool scrolling) {
         if (x > 200) x = 40;
     }
     CLOCK_OVERRIDE.slot().reset();
+    BENCH_FIT = false;
     set_active(nullptr);
 }
 void BM_MapFrameAtRest(benchmark::State& state) { map_frames(state, false); }
 BENCHMARK(BM_MapFrameAtRest)->Unit(benchmark::kMillisecond);
 void BM_MapFrameScrolling(benchmark::State& state) { map_frames(state, true); }
 BENCHMARK(BM_MapFrameScrolling)->Unit(benchmark::kMillisecond);
+void BM_MapFrameWithObjects(benchmark::State& state) { map_frames(state, false, true); }
+BENCHMARK(BM_MapFrameWithObjects)->Unit(benchmark::kMillisecond);
+void BM_MapFrameWithObjectsWhole(benchmark::State& state) { map_frames(state, false, true, true); }
+BENCHMARK(BM_MapFrameWithObjectsWhole)->Unit(benchmark::kMillisecond);
 
 std::vector<PickQuad> quads() {
     std::vector<PickQuad> q;

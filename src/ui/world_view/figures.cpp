@@ -107,7 +107,7 @@ void draw_ship(const Camera& c, Color sail, MapPoint p, float v) {
     const Vec2 s = foot_of(c, p);
     const float u = c.scale / 32, L = 18 * u, d = s.y - 1.4f * u, k = s.y + 7 * u;
     auto fade = [v](Color col) { return Color{col.r, col.g, col.b, col.a * v}; };
-    fill_ellipse(s.x, s.y + 9 * u, 1.1f * L, 4 * u, fade({0.0f, 0.1f, 0.2f, 0.35f}));
+    widgets::ellipse(s.x, s.y + 9 * u, 1.1f * L, 4 * u, fade({0.0f, 0.1f, 0.2f, 0.35f}));
     const Color hull = fade({0.42f, 0.26f, 0.12f, 1});
     chrome::fill({s.x - 0.7f * L, d, 1.4f * L, 8.4f * u}, hull);
     widgets::triangle({s.x - L, d}, {s.x - 0.7f * L, d}, {s.x - 0.7f * L, k}, hull);

@@ -68,15 +68,6 @@ Color faded(Color c, float v) { return {c.r, c.g, c.b, c.a * v}; }
 
 }  // namespace
 
-void fill_ellipse(float cx, float cy, float rx, float ry, shell::Color c) {
-    constexpr int n = 20;
-    for (int i = 0; i < n; ++i) {
-        const float a0 = 6.2831853f * float(i) / n, a1 = 6.2831853f * float(i + 1) / n;
-        widgets::triangle({cx, cy}, {cx + rx * std::cos(a0), cy + ry * std::sin(a0)},
-                          {cx + rx * std::cos(a1), cy + ry * std::sin(a1)}, c);
-    }
-}
-
 PictureForm form_of(const qm_art::Slot& s) {
     PictureForm f;
     const float k = s.scale;
@@ -233,7 +224,7 @@ void draw_placeholder(const Decoration& o, const Camera& c, float vis) {
         case 11: widgets::circle(m, b - 0.4f * s, 0.42f * s, faded(rgb(24, 64, 30), vis)); return;
         default: {
             const float v = 1 + 0.4f * float(o.variant / 10);
-            fill_ellipse(m, b - 0.2f * s * v, 0.55f * s * v, 0.25f * s * v, faded(rgb(120, 140, 70), vis));
+            widgets::ellipse(m, b - 0.2f * s * v, 0.55f * s * v, 0.25f * s * v, faded(rgb(120, 140, 70), vis));
         }
     }
 }

@@ -74,9 +74,6 @@ Vec2 bridge_offset(uint8_t kind, uint8_t index);
 // The colour of a building's box when there is no picture.
 shell::Color building_colour(rules::world::LocationKind kind);
 
-// A filled ellipse of the window shell's triangles.
-void fill_ellipse(float cx, float cy, float rx, float ry, shell::Color colour);
-
 void draw_object(const Decoration& object, qm_art::QmArt* art, const Camera& camera, const ObjectLook& look,
                  float visibility = 1);
 void draw_placeholder(const Decoration& object, const Camera& camera, float visibility = 1);

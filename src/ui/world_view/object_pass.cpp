@@ -136,7 +136,8 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
         }
         case Drawable::Hero: {
             const MapPoint p = hero_display_pos(g);
-            standing(c, c.flat_at(p), figure_box(r.art, c, p), 1, [&](float v) { draw_hero(g, r.art, c, seconds, v); });
+            standing(
+                c, c.flat_at(p), figure_box(r.art, c, p), 1, [&](float v) { draw_hero(g, r.art, c, seconds, v); }, false);
             return;
         }
         case Drawable::Decor:

@@ -48,7 +48,8 @@ std::optional<std::array<Vec2, 4>> picture_quad(const Camera& c, shell::Rect are
     return out;
 }
 
-void standing(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const std::function<void(float)>& draw) {
+void standing(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const std::function<void(float)>& draw,
+              bool near_faded) {
     if (c.flat()) return draw(vis);
     if (vis <= 0 || PASS.slot() == PASS_FILL) return;
     shell::Gpu* gpu = sharp::gpu();
@@ -56,7 +57,7 @@ void standing(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const 
     const Rect area = AREA_OVERRIDE.slot().value_or(c.area);
     const shell::Mat4 model = standing_model(c, foot);
     if (const auto q = picture_quad(c, area, model, picture); q && !overlaps_widened(*q, area, CULL_MARGIN)) return;
-    if (c.view->fixed_eye) {
+    if (near_faded && c.view->fixed_eye) {
         const shell::Vec3 e = c.view->eye();
         const float x = (foot.x + c.origin.x - c.area.x) / c.scale, z = (foot.y + c.origin.y - c.area.y) / c.scale;
         vis *= near_fade(std::max(std::sqrt((e.x - x) * (e.x - x) + e.y * e.y + (e.z - z) * (e.z - z)), 0.001f));

@@ -28,8 +28,9 @@ shell::Mat4 standing_model(const Camera& camera, Vec2 foot);
 std::optional<std::array<Vec2, 4>> picture_quad(const Camera& camera, shell::Rect area, const shell::Mat4& model,
                                                 shell::Rect picture);
 
-// Draws `draw(visibility)` standing on the foot (tilted), or plainly (flat).
+// Draws `draw(visibility)` standing on the foot (tilted), or plainly (flat);
+// the hero is drawn without the near fade.
 void standing(const Camera& camera, Vec2 foot, shell::Rect picture, float visibility,
-              const std::function<void(float)>& draw);
+              const std::function<void(float)>& draw, bool near_faded = true);
 
 }  // namespace ui::world_view

@@ -3,7 +3,9 @@
 // off screen, each ending with glFinish: without art (the per-cell colour
 // fallback) and with generated ground art (the terrain layer and its ground
 // cache, as with an install). The aims: at rest within twice the empty
-// frame, scrolling within three times. And front_pick over a pick list
+// frame, scrolling within three times. The same map with 20,000 objects, at
+// zoom 1 and fitted whole, within three times the frame at rest. And
+// front_pick over a pick list
 // of a busy tilted view beside a plain point-in-rectangle test of the same quads.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,9 @@
 
 #include "support/offscreen_shell.hpp"
 #include "support/large_game.hpp"
+#include <algorithm>
+#include <memory>
+
 #include "support/ui/map_fixture_art.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/input/input.hpp"
@@ -38,9 +43,27 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
+// The large game with 20,000 map objects of every drawn class, fully explored.
+rules::game::Game with_objects() {
+    rules::game::Game g = morvek_bench::make_large_game();
+    const auto& m = g.world.tiles();
+    std::vector<rules::map::Decoration> objects;
+    static constexpr uint8_t kinds[] = {1, 2, 3, 4, 5, 8, 9, 10, 11, 12};
+    for (uint32_t i = 0; i < 20000; ++i)
+        objects.push_back(rules::map::decoration(int32_t(i * 7919 % 256), int32_t(i * 104729 % 256), kinds[i % 10],
+                                                 uint8_t(i % 3)));
+    std::sort(objects.begin(), objects.end(),
+              [](const auto& a, const auto& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    g.world.map = std::make_shared<const rules::map::TileMap>(
+        rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, std::move(objects)));
+    g.fog = rules::fog::Fog::of_size(256, 256, false);
+    return g;
+}
+
 // One map frame; `scrolling` moves the free centre a cell a frame; range 1
-// draws with generated ground art.
-void map_frames(benchmark::State& state, bool scrolling) {
+// draws with generated ground art; `objects` draws the map with its 20,000
+// objects, `whole` fitted to the screen.
+void map_frames(benchmark::State& state, bool scrolling, bool objects = false, bool whole = false) {
     static ui::qm_art::QmArt art(std::make_unique<morvek_test::map::SyntheticArt>());
     ui::qm_art::QmArt* with = state.range(0) ? &art : nullptr;
     state.SetLabel(with ? "ground art" : "no art");
@@ -48,7 +71,10 @@ void map_frames(benchmark::State& state, bool scrolling) {
     set_active(&s);
     ui::widgets::load_fonts();
     ui::widgets::install_shell_text();
-    static rules::game::Game game = morvek_bench::make_large_game();
+    static rules::game::Game plain = morvek_bench::make_large_game();
+    static rules::game::Game busy = with_objects();
+    rules::game::Game& game = objects ? busy : plain;
+    BENCH_FIT = whole;
     MapView view;
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
@@ -64,12 +90,17 @@ void map_frames(benchmark::State& state, bool scrolling) {
         if (x > 200) x = 40;
     }
     CLOCK_OVERRIDE.slot().reset();
+    BENCH_FIT = false;
     set_active(nullptr);
 }
 void BM_MapFrameAtRest(benchmark::State& state) { map_frames(state, false); }
 BENCHMARK(BM_MapFrameAtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_MapFrameScrolling(benchmark::State& state) { map_frames(state, true); }
 BENCHMARK(BM_MapFrameScrolling)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void BM_MapFrameWithObjects(benchmark::State& state) { map_frames(state, false, true); }
+BENCHMARK(BM_MapFrameWithObjects)->Arg(0)->Unit(benchmark::kMillisecond);
+void BM_MapFrameWithObjectsWhole(benchmark::State& state) { map_frames(state, false, true, true); }
+BENCHMARK(BM_MapFrameWithObjectsWhole)->Arg(0)->Unit(benchmark::kMillisecond);
 
 std::vector<PickQuad> quads() {
     std::vector<PickQuad> q;

@@ -1,5 +1,6 @@
 #include "qm/sprites/cards.hpp"
 
+#include <cmath>
 #include <string_view>
 
 #include "digest/fnv1a.hpp"
@@ -16,6 +17,10 @@ uint64_t sprite_key(const gfx::Image& im) {
 
 std::optional<Card> checked(const RawCard& raw) {
     if (raw.verts.size() % 2 != 0 || raw.tris.empty() || raw.tris.size() % 3 != 0) return std::nullopt;
+    // A point that is not a number would reach the meshes as garbage.
+    for (float v : raw.verts)
+        if (!std::isfinite(v)) return std::nullopt;
+    if (!std::isfinite(raw.foot[0]) || !std::isfinite(raw.foot[1])) return std::nullopt;
     const size_t n = raw.verts.size() / 2;
     Card c;
     for (uint32_t t : raw.tris) {

@@ -39,14 +39,16 @@ void triangle(shell::Vec2 a, shell::Vec2 b, shell::Vec2 c, shell::Color color) {
     mesh(v, i);
 }
 
-void circle(float cx, float cy, float radius, shell::Color color) {
-    if (!(radius > 0)) return;
+void circle(float cx, float cy, float radius, shell::Color color) { ellipse(cx, cy, radius, radius, color); }
+
+void ellipse(float cx, float cy, float rx, float ry, shell::Color color) {
+    if (!(rx > 0) || !(ry > 0)) return;
     constexpr int SEGMENTS = 24;
     std::vector<shell::Vertex> v{vertex(cx, cy, color)};
     std::vector<uint16_t> i;
     for (int s = 0; s <= SEGMENTS; ++s) {
         const double a = 2 * std::numbers::pi * s / SEGMENTS;
-        v.push_back(vertex(cx + radius * float(std::cos(a)), cy + radius * float(std::sin(a)), color));
+        v.push_back(vertex(cx + rx * float(std::cos(a)), cy + ry * float(std::sin(a)), color));
         if (s > 0) i.insert(i.end(), {0, uint16_t(s), uint16_t(s + 1)});
     }
     mesh(v, i);

@@ -1,5 +1,5 @@
 // Untextured shapes the widgets draw beside their rectangles: lines of a
-// width, filled triangles and circles. Each is one mesh on the white
+// width, filled triangles, circles and ellipses. Each is one mesh on the white
 // texture, so it joins the current batch (rectangles: ui::chrome::fill).
 #pragma once
 
@@ -10,5 +10,6 @@ namespace ui::widgets {
 void line(float x1, float y1, float x2, float y2, float width, shell::Color color);
 void triangle(shell::Vec2 a, shell::Vec2 b, shell::Vec2 c, shell::Color color);
 void circle(float cx, float cy, float radius, shell::Color color);
+void ellipse(float cx, float cy, float rx, float ry, shell::Color color);
 
 }  // namespace ui::widgets

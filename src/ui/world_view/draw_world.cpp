@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "ui/chrome/draw.hpp"
+#include "ui/sharp/sprites.hpp"
 #include "ui/widgets/shapes.hpp"
+#include "ui/world_view/object_pass.hpp"
+#include "ui/world_view/fog_draw.hpp"
 #include "ui/world_view/ground.hpp"
 #include "ui/world_view/pick.hpp"
+#include "ui/world_view/shows.hpp"
 #include "ui/world_view/probe.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 
@@ -32,8 +36,6 @@ void map_border(const rules::map::TileMap& m, const Camera& c) {
 
 }  // namespace
 
-void draw_entry(const WorldDraw&, const Camera&, const DrawEntry&) {}
-
 void draw_world_in(const WorldDraw& r, const Camera& c) {
     const rules::game::Game& g = *r.game;
     PICKS.with_borrow_mut([](std::vector<PickQuad>& q) { q.clear(); });
@@ -41,10 +43,21 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
     if (!c.flat()) ground(c, [&] { map_border(g.world.tiles(), c); });
     DrawList list = std::move(DRAW_LIST.slot());
     list.clear();
-    fill_draw_list(g, c, list);
-    sort_draw_list(list);
-    if (PASS.slot() != PASS_FILL)
-        for (const auto& [key, entry] : list) draw_entry(r, c, entry);
+    if (PASS.slot() == PASS_FILL) {
+        fill_draw_list(g, c, list);
+        sort_draw_list(list);
+    } else {
+        sharp::session([&] {
+            map_objects(r, c, list);
+            fill_draw_list(g, c, list);
+            sort_draw_list(list);
+            for (const auto& [key, entry] : list) draw_entry(r, c, entry);
+        });
+        std::vector<float> shown;
+        if (r.shows && r.current_show)
+            shown = show_darkness(*r.shows, *r.current_show, g.fog.w, g.fog.h, r.view_clock);
+        draw_fog(g, c, shown);
+    }
     list.clear();
     DRAW_LIST.slot() = std::move(list);
 }

@@ -3,11 +3,13 @@
 // border, then the standing things from the sorted draw list.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <vector>
 
 #include "ui/world_view/camera.hpp"
 #include "ui/world_view/draw_list.hpp"
+#include "ui/world_view/map_view.hpp"
 #include "ui/world_view/routes.hpp"
 
 namespace ui::qm_art {
@@ -22,6 +24,10 @@ struct WorldDraw {
     Camera camera;
     const std::vector<CellXY>* route_preview = nullptr;
     std::optional<PickHighlight> pick;
+    // The reveal shows waiting and playing, and the view clock they run on.
+    const std::deque<Showing>* shows = nullptr;
+    const std::optional<Showing>* current_show = nullptr;
+    double view_clock = 0;
     bool timed = false;
     bool live = true;
 };
@@ -29,7 +35,7 @@ struct WorldDraw {
 void draw_world(const WorldDraw& request);
 void draw_world_in(const WorldDraw& request, const Camera& camera);
 
-// Stand-in for ui::world_view: draw_entry draws nothing until the map-object pass, its fog and lights arrive.
+// One entry of the sorted draw list (object_pass.cpp).
 void draw_entry(const WorldDraw& request, const Camera& camera, const DrawEntry& entry);
 
 }  // namespace ui::world_view

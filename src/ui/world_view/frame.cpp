@@ -269,6 +269,9 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     req.art = art;
     req.camera = cam;
     req.route_preview = v.route_preview ? &v.route_preview->cells : nullptr;
+    req.shows = &v.shows;
+    req.current_show = &v.current_show;
+    req.view_clock = v.view_clock;
     req.timed = true;
     stage(STAGE_MAP, [&] { draw_world(req); });
     // 27. The overlays: the wait keys, the game bar, the compass.

@@ -1,5 +1,8 @@
 #include "ui/world_view/map_view.hpp"
 
+#include "ui/world_view/figures.hpp"
+#include "ui/world_view/shows.hpp"
+
 namespace ui::world_view {
 
 void MapView::forget_shows() {
@@ -11,6 +14,7 @@ void MapView::forget_shows() {
     free_centre.reset();
     route_preview.reset();
     fight_marks.clear();
+    IDLE.slot().clear();
 }
 
 std::optional<Showing> Showing::make(const rules::game::Game& g, const rules::game::Shown& s) {
@@ -20,6 +24,8 @@ std::optional<Showing> Showing::make(const rules::game::Game& g, const rules::ga
     const auto c = g.world.tiles().center(s.column, s.row);
     sh.target = {c.first, c.second};
     sh.dialog = s.by_event;
+    sh.ring_radius = float(s.radius) + 0.5f;
+    fill_reveal(sh, g, s);
     return sh;
 }
 

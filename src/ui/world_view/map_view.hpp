@@ -16,12 +16,21 @@
 
 namespace ui::world_view {
 
-// Stand-in for ui::world_view: Showing holds a show request's target, the dialog it waits for and its start; the reveal animation comes with the fog drawing.
+// A show of cells the rules uncovered: their old darkness kept over them
+// until the camera arrives, then wiped away by a circle growing from the
+// centre (shows.cpp draws it).
 struct Showing {
     MapPoint target{};
     std::optional<uint16_t> dialog;
     std::optional<double> start;
     std::optional<MapPoint> from;
+    // The darkness of every fog cell before the reveal and now (0 clear, 255 black).
+    std::vector<uint8_t> before, after;
+    // The cells whose darkness changes, with their distance from the centre in map units.
+    std::vector<std::pair<uint64_t, float>> cells;
+    int32_t width = 0;
+    // The wave's final radius, and the ring's radius of a show that uncovered nothing.
+    float radius = 3.5f, ring_radius = 1.5f;
     static std::optional<Showing> make(const rules::game::Game& game, const rules::game::Shown& shown);
 };
 

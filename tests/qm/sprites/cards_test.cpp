@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "qm/sprites/lights.hpp"
 
 namespace {
@@ -60,6 +62,9 @@ TEST(Cards, CheckedCards) {
     EXPECT_FALSE(with([](auto& r) { r.tris.push_back(0); }));
     EXPECT_FALSE(with([](auto& r) { r.tris[2] = 3; }));
     EXPECT_FALSE(with([](auto& r) { r.tris[2] = 65536; }));
+    EXPECT_FALSE(with([](auto& r) { r.verts[3] = std::nanf(""); }));
+    EXPECT_FALSE(with([](auto& r) { r.verts[0] = INFINITY; }));
+    EXPECT_FALSE(with([](auto& r) { r.foot[1] = -INFINITY; }));
 }
 
 TEST(Cards, DocumentReading) {

@@ -108,6 +108,22 @@ TEST_F(WorldReference, TheDemoWorldFlat) {
     expect("demo_flat.png", draw(g, nullptr));
 }
 
+TEST_F(WorldReference, TheWorldsUnderTheirFog) {
+    // The demo world plays without fog: here the hero has seen two discs of it.
+    auto demo = morvek_test::map::demo_game();
+    const auto& m = demo.world.tiles();
+    demo.fog = rules::fog::Fog::of_size(m.width, m.height, true);
+    const auto hero = demo.tile();
+    demo.fog.reveal(hero.first, hero.second, 9);
+    demo.fog.reveal(hero.first + 12, hero.second - 6, 6);
+    expect("demo_fog.png", draw(demo, nullptr));
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    ASSERT_TRUE(g.fog.enabled);
+    expect("fixture_fog.png", draw(g, nullptr));
+    TILT_VIEW = true;
+    expect("fixture_fog_tilted.png", draw(g, nullptr));
+}
+
 TEST_F(WorldReference, TheFixtureMapFlatTiltedAndBent) {
     auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     g.fog.enabled = false;

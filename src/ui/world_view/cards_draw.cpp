@@ -1,0 +1,89 @@
+#include "ui/world_view/cards_draw.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chrome/materials.hpp"
+#include "ui/memo/trig.hpp"
+#include "ui/world_view/standing.hpp"
+
+namespace ui::world_view {
+
+std::vector<Card> tilt_cards(std::span<const Card> cards, float pitch, float yaw, float e) {
+    const float s = memo::sin_cos_degrees(pitch).first;
+    std::vector<Card> out;
+    out.reserve(cards.size());
+    for (const Card& c : cards) {
+        const float d = c.foot[1] - e;
+        const float dy = d * (s - 1);
+        const float dx = std::clamp(std::sin(yaw * 0.017453292f) * (d * -0.08f), -4.0f, 4.0f);
+        Card t;
+        t.verts.reserve(c.verts.size());
+        for (const auto& v : c.verts) t.verts.push_back({v[0] + dx, v[1] + dy});
+        t.foot = {c.foot[0] + dx, c.foot[1] + dy};
+        t.tris = c.tris;
+        t.ground = c.ground;
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+sharp::Mesh card_mesh_form(const Card& card, shell::Rect r, shell::Color colour, float x, float y, float scale,
+                           float tw, float th, const SunLight& sun) {
+    sharp::Mesh m;
+    const Vec2 half{std::max(r.w / 2, 1e-6f), std::max(r.h / 2, 1e-6f)};
+    auto byte = [](float v) { return uint8_t(std::clamp(v * 255, 0.0f, 255.0f)); };
+    for (const auto& v : card.verts) {
+        shell::Vertex out{};
+        out.position[0] = x + v[0] * scale;
+        out.position[1] = y + v[1] * scale;
+        out.texcoord[0] = (v[0] + r.x) / std::max(tw, 1.0f);
+        out.texcoord[1] = (v[1] + r.y) / std::max(th, 1.0f);
+        const auto k = corner_shade(sun, {(v[0] - half.x) / half.x, (v[1] - half.y) / half.y});
+        out.color[0] = byte(colour.r * k[0]), out.color[1] = byte(colour.g * k[1]);
+        out.color[2] = byte(colour.b * k[2]), out.color[3] = byte(colour.a);
+        m.vertices.push_back(out);
+    }
+    m.indices = card.tris;
+    return m;
+}
+
+namespace {
+
+void draw_cards(shell::Gpu& gpu, const qm_art::Atlas& atlas, const qm_art::Slot& slot, std::span<const Card> cards,
+                bool picked, float x, float y, float scale, float vis) {
+    const float tw = float(atlas.texture.w), th = float(atlas.texture.h);
+    auto each = [&](shell::Color colour, float dx, float dy) {
+        for (const Card& c : cards) {
+            if (c.ground) continue;
+            sharp::Mesh m = card_mesh_form(c, slot.rect, colour, x + dx, y + dy, scale, tw, th, {});
+            m.texture = atlas.texture.id;
+            sharp::draw_mesh_sharp(gpu, m, scale, scale);
+        }
+    };
+    if (picked) {
+        const float w = std::max(1.5f * scale, 1.0f);
+        static constexpr int offsets[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        chrome::silhouette([&] {
+            for (const auto& d : offsets) each({1.0f, 0.82f, 0.42f, 0.9f * vis}, w * float(d[0]), w * float(d[1]));
+        });
+    }
+    each({1, 1, 1, vis}, 0, 0);
+}
+
+}  // namespace
+
+void draw_building_group(const Camera& c, const qm_art::Atlas& atlas, const qm_art::Slot& slot,
+                         std::span<const Card> cards, bool picked, float x, float y, float scale, Vec2 foot,
+                         float vis) {
+    shell::Gpu* gpu = sharp::gpu();
+    if (!gpu || cards.empty()) return;
+    const shell::Rect picture{x, y, slot.rect.w * slot.scale * scale, slot.rect.h * slot.scale * scale};
+    if (c.flat()) return draw_cards(*gpu, atlas, slot, cards, picked, x, y, scale, vis);
+    // Leaned: the cards shift by their distance from the foot row, then the group stands as one picture.
+    const std::vector<Card> leaned = tilt_cards(cards, c.view->pitch, c.view->yaw, (foot.y - y) / scale);
+    standing(c, foot, picture, vis,
+             [&](float v) { draw_cards(*gpu, atlas, slot, leaned, picked, x, y, scale, v); });
+}
+
+}  // namespace ui::world_view

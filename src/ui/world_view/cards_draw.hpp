@@ -1,0 +1,33 @@
+// Buildings drawn from their depth cards: each card a mesh of the building
+// picture, leaned for the tilted camera, the picked building outlined first.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "qm/sprites/cards.hpp"
+#include "ui/qm_art/atlas.hpp"
+#include "ui/sharp/sprites.hpp"
+#include "ui/world_view/objects.hpp"
+
+namespace ui::world_view {
+
+using qm::sprites::cards::Card;
+
+// Copies of the cards moved for a tilted camera: a card's distance d from
+// the line e shrinks by the pitch's sine, and it shifts sideways by
+// sin(yaw) x d x -0.08, at most 4 picture pixels.
+std::vector<Card> tilt_cards(std::span<const Card> cards, float pitch, float yaw, float e);
+
+// One card's mesh in screen space: its points from (x, y) at `scale` screen
+// pixels a picture pixel, sampled from `source` of a texture of the size,
+// corners away from the sun shaded.
+sharp::Mesh card_mesh_form(const Card& card, shell::Rect source, shell::Color colour, float x, float y, float scale,
+                           float tw, float th, const SunLight& sun);
+
+// The cards of one building with the whole picture's top-left at (x, y).
+void draw_building_group(const Camera& camera, const qm_art::Atlas& atlas, const qm_art::Slot& slot,
+                         std::span<const Card> cards, bool picked, float x, float y, float scale, Vec2 foot,
+                         float visibility);
+
+}  // namespace ui::world_view

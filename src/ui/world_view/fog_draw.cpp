@@ -1,0 +1,85 @@
+#include "ui/world_view/fog_draw.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chrome/draw.hpp"
+#include "ui/minimap/fog_shown.hpp"
+#include "ui/sharp/sprites.hpp"
+#include "ui/world_view/ground.hpp"
+#include "ui/world_view/terrain_draw.hpp"
+
+namespace ui::world_view {
+
+shell::Rect map_box(const rules::map::TileMap& m, const Camera& c) {
+    const float s = c.scale, p = c.pitch_rows();
+    const float left = c.area.x - s / 2 - c.origin.x, top = c.area.y - s * p / 2 - c.origin.y;
+    const float right = c.area.x + s * (float(m.width) - 0.5f) - c.origin.x;
+    const float bottom = c.area.y + s * p * (float(m.height) - 0.5f) - c.origin.y;
+    return {left, top, right - left, bottom - top};
+}
+
+float shade_of_darkness(float m) {
+    const float o = std::clamp((std::clamp(1 - m, 0.0f, 1.0f) - 0.15f) / 0.7f, 0.0f, 1.0f);
+    return o * o * (3 - 2 * o);
+}
+
+float Shade::at(const Camera& c, Vec2 p) const {
+    if (!game || !game->fog.enabled) return 1;
+    const auto& m = game->world.tiles();
+    if (m.width <= 0 || m.height <= 0) return 1;
+    const auto cell = m.tile_at((p.x + c.origin.x - c.area.x) / c.scale, (p.y + c.origin.y - c.area.y) / c.scale);
+    if (!m.inside(cell.first, cell.second)) return shade_of_darkness(1);
+    return shade_of_darkness(minimap::fog_amount_at(cell.first, cell.second, m));
+}
+
+namespace {
+
+// Black outside the box, in strips inside the viewport.
+void outside(const shell::Rect& box, const shell::Rect& v) {
+    const float l = std::clamp(box.x, v.x, v.x + v.w), r = std::clamp(box.x + box.w, v.x, v.x + v.w);
+    const float t = std::clamp(box.y, v.y, v.y + v.h), b = std::clamp(box.y + box.h, v.y, v.y + v.h);
+    const shell::Color black{0, 0, 0, 1};
+    auto strip = [&](float x, float y, float w, float h) {
+        if (w > 0 && h > 0) chrome::fill({x, y, w, h}, black);
+    };
+    strip(v.x, v.y, l - v.x, v.h);
+    strip(r, v.y, v.x + v.w - r, v.h);
+    strip(l, v.y, r - l, t - v.y);
+    strip(l, b, r - l, v.y + v.h - b);
+}
+
+}  // namespace
+
+void draw_fog(const rules::game::Game& g, const Camera& c, std::span<const float> shown) {
+    const auto& m = g.world.tiles();
+    if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
+    const shell::Rect box = map_box(m, c);
+    if (g.fog.enabled) {
+        auto layer = minimap::fog_layer_box(m, g.fog);
+        // While a show plays, the overlay carries its darkness too.
+        if (layer && !shown.empty())
+            if (const auto over = minimap::fog_layer_over(m, g.fog, shown)) layer->texture = over->first, layer->some = over->second;
+        shell::Gpu* gpu = sharp::gpu();
+        if (layer && gpu && layer->some.found) {
+            const sharp::Sprite fog{box, {0, 0, float(layer->texture.w), float(layer->texture.h)}, {1, 1, 1, 1}};
+            ground(c, [&] { sharp::draw_sprites_plain(*gpu, layer->texture.id, std::span(&fog, 1)); });
+        } else if (!layer) {
+            // No fog picture (a side past what a texture holds): each hidden cell in black.
+            const float s = c.scale, p = c.pitch_rows();
+            const CellRange cells = c.flat() ? terrain_cells(m, c) : CellRange{0, m.width, 0, m.height};
+            ground(c, [&] {
+                for (int32_t y = cells.r0; y < cells.r1; ++y)
+                    for (int32_t x = cells.c0; x < cells.c1; ++x)
+                        if (!g.fog.explored(x, y)) {
+                            const auto cc = m.center(x, y);
+                            const Vec2 q = c.flat_at({cc.first, cc.second});
+                            chrome::fill({q.x - s / 2, q.y - s * p / 2, s, s * p}, {0, 0, 0, 1});
+                        }
+            });
+        }
+    }
+    if (c.flat()) outside(box, c.viewport);
+}
+
+}  // namespace ui::world_view

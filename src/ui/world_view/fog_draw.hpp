@@ -1,0 +1,29 @@
+// The fog of war on the world map: the shown fog's picture laid over the
+// map's box on the ground, black outside it in the flat view, and how
+// visible a point is under it.
+#pragma once
+
+#include <span>
+
+#include "rules/game/game.hpp"
+#include "ui/world_view/camera.hpp"
+
+namespace ui::world_view {
+
+// The map's box on the screen in flat drawing points.
+shell::Rect map_box(const rules::map::TileMap& map, const Camera& camera);
+
+// The shade (0 hidden to 1 visible) of a darkness 0 to 1: hidden up to 15 %
+// visible, fully visible from 85 %, smooth between.
+float shade_of_darkness(float darkness);
+
+// The fog shade of a drawn point.
+struct Shade {
+    const rules::game::Game* game = nullptr;
+    float at(const Camera& camera, Vec2 point) const;
+};
+
+// The fog, darkened by the shows' extra darkness (one value a cell, may be empty).
+void draw_fog(const rules::game::Game& game, const Camera& camera, std::span<const float> shown = {});
+
+}  // namespace ui::world_view

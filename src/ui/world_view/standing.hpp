@@ -1,0 +1,36 @@
+// Pictures standing up in the tilted views: each thing turned upright about
+// its foot to face the camera, culled off the screen, faded near the eye.
+// In the flat view the drawing simply runs.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "ui/world_view/camera.hpp"
+
+namespace ui::world_view {
+
+// How much larger a standing picture shows than the flat one.
+inline constexpr float STANDING_SIZE = 1.5f;
+// Pixels a picture may lie off the screen and still be drawn.
+inline constexpr float CULL_MARGIN = 16;
+
+// The eye view's fade of a thing D cells from the eye: none within 2.5, full from 3.
+float near_fade(float distance);
+// Whether the corners' bounding box overlaps the rectangle widened by the margin.
+bool overlaps_widened(const std::array<Vec2, 4>& corners, shell::Rect rect, float margin);
+
+// The model that stands a flat drawing point picture up about its foot, in
+// 3D map units (x, height, y).
+shell::Mat4 standing_model(const Camera& camera, Vec2 foot);
+// The picture's corners on the screen under the model; none when one lies behind the eye.
+std::optional<std::array<Vec2, 4>> picture_quad(const Camera& camera, shell::Rect area, const shell::Mat4& model,
+                                                shell::Rect picture);
+
+// Draws `draw(visibility)` standing on the foot (tilted), or plainly (flat);
+// the hero is drawn without the near fade.
+void standing(const Camera& camera, Vec2 foot, shell::Rect picture, float visibility,
+              const std::function<void(float)>& draw, bool near_faded = true);
+
+}  // namespace ui::world_view

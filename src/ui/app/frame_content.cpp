@@ -169,7 +169,7 @@ void App::frame_content() {
     const uint8_t context = help_context(result ? *result : screen);
     const uint64_t kf = key_flags();
     if (key_help) {
-        if (hotkeys::help_overlay(context, kf, std::exchange(key_help_fresh, false))) {
+        if (hotkeys::help_overlay(context, kf, std::exchange(key_help_fresh, false), bench)) {
             key_help = false;
             // The key help's "change the keys" opens the key window over the options.
             if (std::exchange(main_menu::KEYS_ASKED.slot(), false)) {

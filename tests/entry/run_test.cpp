@@ -155,6 +155,15 @@ TEST_F(ScriptedRun, TheSpellBookFromTheMapsKey) {
     for (const char* shot : {"book.png", "hover.png", "closed.png"}) expect_like_reference("spell_book", shot);
 }
 
+TEST_F(ScriptedRun, F1ListsTheKeysOnTheTitleAndTheMapAndTheConsoleRunsCheats) {
+    PLAY(RUNS / "key_help" / "script.run", 0);
+    for (const char* shot : {"title.png", "map.png", "console.png"}) expect_like_reference("key_help", shot);
+    // "help" answers in the console only; other commands leave a play-log line.
+    EXPECT_NE(log.find("CHEAT gold 100: Gold: 220."), std::string::npos) << log;
+    EXPECT_EQ(log.find("CHEAT help"), std::string::npos);
+    EXPECT_EQ(log.find("CHEAT nonsense"), std::string::npos);
+}
+
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     PLAY(RUNS / "title" / "script.run", 0);
     expect_like_reference("title", "title.png");

@@ -143,6 +143,22 @@ void App::frame_content() {
 
     mark(22);
     mark(23);
+    ScreenResult cheat_result;
+    {
+        const bool cheat_screen = (game && (screen.is<screen::WorldMap>() || screen.is<screen::Battle>())) ||
+                                  screen.is<screen::CustomBattle>();
+        const bool focus = widgets::FOCUS.with_borrow([](const auto& fo) { return fo.has_value(); });
+        const bool may = cheat_screen && dialogs.empty() && !key_help && !update_wanted && !focus &&
+                         !widgets::popup_open();
+        if (console.open) console.set_content(game ? game->content : custom_content());
+        const console::InputResult in = console.input(may);
+        console_keys = console.open && may;
+        if (console_keys || in.handled) {
+            widgets::HELD_KEY.slot() = std::nullopt;
+            widgets::REPEAT_KEY.slot() = {};
+        }
+        if (in.command) cheat_result = run_cheat(*in.command);
+    }
     mark(24);
     mark(25);
     widgets::BLOCKED.slot() = !dialogs.empty() || console_keys || key_help || building_aside || update_wanted ||
@@ -195,8 +211,10 @@ void App::frame_content() {
                 load_latest_autosave();
         }
     }
+    if (!result && cheat_result) result = std::move(cheat_result);
     answer_dialogs(result);
     after_dialogs(result);
+    console.draw();
     display::draw_notice(clock::now());
     bool dismissed = false;
     widgets::popup_frame(dismissed);

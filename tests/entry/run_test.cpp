@@ -164,6 +164,16 @@ TEST_F(ScriptedRun, F1ListsTheKeysOnTheTitleAndTheMapAndTheConsoleRunsCheats) {
     EXPECT_EQ(log.find("CHEAT nonsense"), std::string::npos);
 }
 
+TEST_F(ScriptedRun, DebugModeFromTheOptionsDrawsItsBandOverTheTitle) {
+    PLAY(RUNS / "debug_banner" / "script.run", 0);
+    expect_like_reference("debug_banner", "banner.png");
+}
+
+TEST_F(ScriptedRun, TheScriptSampleDrawsItsLinesInTheThreeFaces) {
+    PLAY(RUNS / "script_sample" / "script.run", 0);
+    expect_like_reference("script_sample", "sample.png");
+}
+
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     PLAY(RUNS / "title" / "script.run", 0);
     expect_like_reference("title", "title.png");

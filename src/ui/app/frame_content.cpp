@@ -4,6 +4,7 @@
 // order holds when they do.
 #include <chrono>
 
+#include "diag/switches.hpp"
 #include "i18n/tr.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/trace.hpp"
@@ -57,6 +58,7 @@ void App::frame_content() {
     main_menu::apply_options(audio.settings);
     if (game) main_menu::follow_settings(audio.settings, *game);
     wide_row = audio.settings.wide_row;
+    diag::set_debug(audio.settings.debug_mode);
     recording::follow(game ? &*game : nullptr, game_serial, audio.settings);
 
     mark(2);  // minimap placement: the minimap's slots arrive with the world map

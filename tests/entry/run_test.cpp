@@ -159,9 +159,10 @@ TEST_F(ScriptedRun, F1ListsTheKeysOnTheTitleAndTheMapAndTheConsoleRunsCheats) {
     PLAY(RUNS / "key_help" / "script.run", 0);
     for (const char* shot : {"title.png", "map.png", "console.png"}) expect_like_reference("key_help", shot);
     // "help" answers in the console only; other commands leave a play-log line.
-    EXPECT_NE(log.find("CHEAT gold 100: Gold: 220."), std::string::npos) << log;
-    EXPECT_EQ(log.find("CHEAT help"), std::string::npos);
-    EXPECT_EQ(log.find("CHEAT nonsense"), std::string::npos);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("CHEAT gold 100: Gold: 220."), std::string::npos) << play;
+    EXPECT_EQ(play.find("CHEAT help"), std::string::npos);
+    EXPECT_EQ(play.find("CHEAT nonsense"), std::string::npos);
 }
 
 TEST_F(ScriptedRun, DebugModeFromTheOptionsDrawsItsBandOverTheTitle) {

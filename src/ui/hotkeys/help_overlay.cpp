@@ -128,6 +128,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
     }
     scroll = std::clamp(scroll, 0.0f, overflow);
 
+    DRAWN_TILES.slot().clear();
     bool kept = overflow > 0 && inside(bar, p);  // a press here does not close
     std::optional<uint16_t> tapped;
     bool toggled = false, change = false;
@@ -148,6 +149,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
                 const shell::Rect r{grid_x + float(i % size_t(cols)) * (tile_w + gap),
                                     y + float(i / size_t(cols)) * (tile_h + gap), tile_w, tile_h};
                 const bool on = tile_enabled(context, tl, flags, bench_running);
+                DRAWN_TILES.slot().emplace_back(r, tl.key);
                 const bool hover = on && inside(r, p) && inside(view, p);
                 chrome::marble_frame(r, on, hover && input::is_mouse_button_down(0), false);
                 const shell::Color colour = on ? widgets::LABEL_ON : widgets::LABEL_OFF;

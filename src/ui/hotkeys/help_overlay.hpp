@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+#include <utility>
+#include <vector>
+
 #include "local/local.hpp"
+#include "ui/shell/geometry.hpp"
 
 namespace ui::hotkeys {
 
@@ -11,6 +15,9 @@ namespace ui::hotkeys {
 // both go back to rest when the overlay closes.
 inline constinit local::Local<float> SCROLL{[] { return 0.0f; }};
 inline constinit local::Local<bool> SECONDARY_OPEN{[] { return false; }};
+// The tiles drawn last, with the key each presses (for scripted taps).
+inline constinit local::Local<std::vector<std::pair<shell::Rect, uint16_t>>> DRAWN_TILES{
+    [] { return std::vector<std::pair<shell::Rect, uint16_t>>(); }};
 
 // Draws the overlay for a help context; true when the player closed it
 // (the Help key, Escape, a click outside its controls, a tile tapped, the

@@ -5,6 +5,7 @@
 
 #include "ui/app/fixture.hpp"
 #include "ui/hotkeys/help_overlay.hpp"
+#include "ui/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -73,6 +74,32 @@ TEST(KeyHelpInTheApp, F1OpensItAndEscapeOrAClickOutsideCloses) {
     });
     EXPECT_EQ(open, (std::vector<bool>{false, true, true, false, false, true, true, false, false}));
     EXPECT_EQ(ui::hotkeys::SCROLL.slot(), 0.0f);
+}
+
+TEST(KeyHelpInTheApp, ATappedTileClosesTheListAndItsKeyIsPressedOnTheNextFrame) {
+    const uint16_t f9 = uint16_t(Key::F9);
+    ui::shell::Rect tile{};
+    {
+        HeadlessShell shell;
+        shell.set_script(FrameScript().key(1, Key::F1));
+        App app = ui::test::quiet_app();
+        frames(shell, 3, [&] { app.frame(); });
+        for (const auto& [r, key] : ui::hotkeys::DRAWN_TILES.slot())
+            if (key == f9) tile = r;
+        ASSERT_GT(tile.w, 0) << "the title lists the quick load as a tile";
+        app.key_help = false;
+    }
+    HeadlessShell shell;
+    shell.set_script(FrameScript().key(1, Key::F1).click(3, 0, tile.x + tile.w / 2, tile.y + tile.h / 2));
+    App app = ui::test::quiet_app();
+    std::vector<bool> open, pressed;
+    frames(shell, 5, [&] {
+        app.frame();
+        open.push_back(app.key_help);
+        pressed.push_back(ui::input::is_key_pressed(f9));
+    });
+    EXPECT_EQ(open, (std::vector<bool>{false, true, true, false, false}));
+    EXPECT_EQ(pressed, (std::vector<bool>{false, false, false, false, true}));
 }
 
 }  // namespace

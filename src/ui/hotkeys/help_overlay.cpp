@@ -37,7 +37,7 @@ struct Fitted {
 Fitted fit_tile(std::string_view text, float width, float size, size_t max_lines) {
     for (int step = 0; step <= 8; ++step) {
         const float s = size * (1 - 0.05f * float(step));
-        auto lines = widgets::wrap(text, width, s);
+        auto lines = widgets::wrap_cached(text, width, s);
         if (lines.size() <= max_lines) return {std::move(lines), s};
     }
     return {{std::string(text)}, size * 0.6f};

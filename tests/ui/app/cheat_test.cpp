@@ -76,6 +76,20 @@ TEST(KeyHelpInTheApp, F1OpensItAndEscapeOrAClickOutsideCloses) {
     EXPECT_EQ(ui::hotkeys::SCROLL.slot(), 0.0f);
 }
 
+TEST(KeyHelpInTheApp, TheScrollStaysBetweenZeroAndTheOverflow) {
+    for (float start : {-50.0f, 1e6f}) {
+        HeadlessShell shell;
+        App app = ui::test::quiet_app();
+        app.key_help = true;
+        ui::hotkeys::SCROLL.slot() = start;
+        frames(shell, 1, [&] { app.frame(); });
+        EXPECT_TRUE(app.key_help);
+        EXPECT_GE(ui::hotkeys::SCROLL.slot(), 0.0f);
+        EXPECT_LT(ui::hotkeys::SCROLL.slot(), 1000.0f) << "the title's list overflows by far less";
+        ui::hotkeys::SCROLL.slot() = 0;
+    }
+}
+
 TEST(KeyHelpInTheApp, ATappedTileClosesTheListAndItsKeyIsPressedOnTheNextFrame) {
     const uint16_t f9 = uint16_t(Key::F9);
     ui::shell::Rect tile{};

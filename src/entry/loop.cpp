@@ -19,6 +19,8 @@
 #include "ui/quality_preset.hpp"
 #include "ui/pan/pan.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/debug_banner/debug_banner.hpp"
+#include "ui/script_sample/script_sample.hpp"
 #include "ui/snapshot.hpp"
 #include "ui/text_probe.hpp"
 #include "ui/widgets/keyboard.hpp"
@@ -182,8 +184,10 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         app.frame();
         ui::pan::end_frame();
         app.draw_fps();
+        if (ui::snapshot::script_sample()) ui::script_sample::draw();
         // 7.
         ui::widgets::draw_keyboard_strip();
+        ui::debug_banner::draw();
         ui::cursor::draw();
         // 8 to 10: the performance test and the trailer never run here yet.
         // 11.

@@ -42,6 +42,8 @@ uint8_t base_maps_scene() {
 
 bool card_scene() { return is_one("MORVEK_SCENE_CARD"); }
 
+bool script_sample() { return is_one("MORVEK_SCENE_SCRIPT_SAMPLE"); }
+
 bool open_lang_list() { return !LANG_TAKEN.load() && is_one("MORVEK_SCENE_LANG_LIST") && !LANG_TAKEN.exchange(true); }
 
 bool open_mod_list() { return !MOD_TAKEN.load() && is_one("MORVEK_SCENE_MOD_LIST") && !MOD_TAKEN.exchange(true); }

@@ -25,6 +25,8 @@ bool card_scene();
 // True once when MORVEK_SCENE_LANG_LIST, or MORVEK_SCENE_MOD_LIST, is "1".
 bool open_lang_list();
 bool open_mod_list();
+// Stand-in for ui::snapshot: try_stage's script-sample flag is read from MORVEK_SCENE_SCRIPT_SAMPLE ("1").
+bool script_sample();
 // Makes the once-a-run scenes due again (tests).
 void rearm_scenes();
 

@@ -212,6 +212,26 @@ TEST_F(ScriptedRun, TheHeroWalksIntoTheCastleAndItsWindowShowsItsTabs) {
     EXPECT_NE(play.find("SCREEN building"), std::string::npos) << play;
 }
 
+TEST_F(ScriptedRun, F1ListsTheKeysOnTheTitleAndTheMapAndTheConsoleRunsCheats) {
+    PLAY(RUNS / "key_help" / "script.run", 0);
+    for (const char* shot : {"title.png", "map.png", "console.png"}) expect_like_reference("key_help", shot);
+    // "help" answers in the console only; other commands leave a play-log line.
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("CHEAT gold 100: Gold: 220."), std::string::npos) << play;
+    EXPECT_EQ(play.find("CHEAT help"), std::string::npos);
+    EXPECT_EQ(play.find("CHEAT nonsense"), std::string::npos);
+}
+
+TEST_F(ScriptedRun, DebugModeFromTheOptionsDrawsItsBandOverTheTitle) {
+    PLAY(RUNS / "debug_banner" / "script.run", 0);
+    expect_like_reference("debug_banner", "banner.png");
+}
+
+TEST_F(ScriptedRun, TheScriptSampleDrawsItsLinesInTheThreeFaces) {
+    PLAY(RUNS / "script_sample" / "script.run", 0);
+    expect_like_reference("script_sample", "sample.png");
+}
+
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     PLAY(RUNS / "title" / "script.run", 0);
     expect_like_reference("title", "title.png");

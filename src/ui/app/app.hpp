@@ -27,6 +27,7 @@
 #include "ui/screens/screen.hpp"
 #include "ui/assets/assets.hpp"
 #include "ui/audio/audio.hpp"
+#include "ui/console/console.hpp"
 #include "ui/custom_battle/setup_view.hpp"
 #include "ui/dialogs/dialog.hpp"
 #include "ui/custom_battle/setup_view.hpp"
@@ -149,7 +150,8 @@ public:
     // The custom battle's setup with its session, kept between its screens.
     std::optional<custom_battle::SetupView> custom_setup;
     bool update_wanted = false;
-    bool console_open = false;
+    // The cheat console, and whether it has the keyboard this frame.
+    console::Console console;
     bool console_keys = false;
     // The formation width the install's content was set to, when set, and
     // the install's own wide-row play option.
@@ -240,6 +242,8 @@ public:
     bool free_play(const FrameFlags& flags) const;
     void open_studio_entry();
     void open_editor();
+    // Runs one line typed into the console; the screen its events lead to.
+    ScreenResult run_cheat(const std::string& typed);
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 // order holds when they do.
 #include <chrono>
 
+#include "diag/switches.hpp"
 #include "i18n/tr.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/trace.hpp"
@@ -57,6 +58,7 @@ void App::frame_content() {
     main_menu::apply_options(audio.settings);
     if (game) main_menu::follow_settings(audio.settings, *game);
     wide_row = audio.settings.wide_row;
+    diag::set_debug(audio.settings.debug_mode);
     recording::follow(game ? &*game : nullptr, game_serial, audio.settings);
 
     mark(2);  // minimap placement: the minimap's slots arrive with the world map
@@ -143,6 +145,22 @@ void App::frame_content() {
 
     mark(22);
     mark(23);
+    ScreenResult cheat_result;
+    {
+        const bool cheat_screen = (game && (screen.is<screen::WorldMap>() || screen.is<screen::Battle>())) ||
+                                  screen.is<screen::CustomBattle>();
+        const bool focus = widgets::FOCUS.with_borrow([](const auto& fo) { return fo.has_value(); });
+        const bool may = cheat_screen && dialogs.empty() && !key_help && !update_wanted && !focus &&
+                         !widgets::popup_open();
+        if (console.open) console.set_content(game ? game->content : custom_content());
+        const console::InputResult in = console.input(may);
+        console_keys = console.open && may;
+        if (console_keys || in.handled) {
+            widgets::HELD_KEY.slot() = std::nullopt;
+            widgets::REPEAT_KEY.slot() = {};
+        }
+        if (in.command) cheat_result = run_cheat(*in.command);
+    }
     mark(24);
     mark(25);
     widgets::BLOCKED.slot() = !dialogs.empty() || console_keys || key_help || building_aside || update_wanted ||
@@ -175,7 +193,7 @@ void App::frame_content() {
     const uint8_t context = help_context(result ? *result : screen);
     const uint64_t kf = key_flags();
     if (key_help) {
-        if (hotkeys::help_overlay(context, kf, std::exchange(key_help_fresh, false))) {
+        if (hotkeys::help_overlay(context, kf, std::exchange(key_help_fresh, false), bench)) {
             key_help = false;
             // The key help's "change the keys" opens the key window over the options.
             if (std::exchange(main_menu::KEYS_ASKED.slot(), false)) {
@@ -201,8 +219,10 @@ void App::frame_content() {
                 load_latest_autosave();
         }
     }
+    if (!result && cheat_result) result = std::move(cheat_result);
     answer_dialogs(result);
     after_dialogs(result);
+    console.draw();
     display::draw_notice(clock::now());
     bool dismissed = false;
     widgets::popup_frame(dismissed);

@@ -1,0 +1,32 @@
+#include "ui/debug_banner/debug_banner.hpp"
+
+#include "diag/switches.hpp"
+#include "i18n/tr.hpp"
+#include "ui/chrome/draw.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/display/display.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/qm_font/fonts.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace ui::debug_banner {
+
+shell::Rect band(float screen_w, float top_inset, float dp, float k) {
+    const float h = dp > 0 ? 30 * dp : 24 * k;
+    return {0, 0, screen_w, top_inset + h};
+}
+
+void draw() {
+    if (!diag::debug_mode()) return;
+    const float k = chrome::k(), dp = display::DP;
+    const float top = display::safe_area().top;
+    const shell::Rect b = band(float(widgets::screen_size().w), top, dp, k);
+    chrome::fill(b, {0.42f, 0.22f, 0.02f, 0.94f});
+    const float e = qm_font::native_size(qm_font::FACE.slot(), dp > 0 ? 14 * dp : 13 * k);
+    const float h = b.h - top;
+    chrome::shadow_centered(i18n::tr("Debug mode is on — FPS may drop"), {0.96f, 0.91f, 0.76f, 1}, b.w / 2,
+                            top + (h + 0.7f * e) / 2, e);
+}
+
+}  // namespace ui::debug_banner

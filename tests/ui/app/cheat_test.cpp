@@ -1,0 +1,119 @@
+// The cheat console and the key help as the App's frame reaches them.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ui/app/fixture.hpp"
+#include "ui/hotkeys/help_overlay.hpp"
+#include "ui/input/input.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace {
+
+using ui::App;
+using ui::shell::FrameScript;
+using ui::shell::FrameTask;
+using ui::shell::HeadlessShell;
+using ui::shell::Key;
+
+void frames(HeadlessShell& shell, int n, const std::function<void()>& each) {
+    auto task = [&](HeadlessShell&) -> FrameTask {
+        for (int i = 0; i < n; ++i) {
+            each();
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+}
+
+TEST(CheatConsoleInTheApp, OnTheMapTypedLinesRunAndRefusalsAnswerAsErrors) {
+    HeadlessShell shell;
+    shell.set_script(FrameScript()
+                         .type(1, "~")
+                         .type(2, "gold 5")
+                         .key(3, Key::Enter)
+                         .type(4, "win")
+                         .key(5, Key::Enter)
+                         .type(6, "nonsense")
+                         .key(7, Key::Enter));
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::WorldMap{};
+    const int32_t gold = app.game->gold;
+    frames(shell, 9, [&] { app.frame(); });
+    ASSERT_TRUE(app.console.open);
+    EXPECT_EQ(app.game->gold, gold + 5);
+    std::vector<std::pair<std::string, uint8_t>> got;
+    for (const auto& l : app.console.lines) got.emplace_back(l.text, l.kind);
+    ASSERT_GE(got.size(), 7u);
+    EXPECT_EQ(got[1], (std::pair<std::string, uint8_t>{"> gold 5", ui::console::ECHO}));
+    EXPECT_EQ(got[2].second, ui::console::OUTPUT);
+    EXPECT_EQ(got[3].first, "> win");
+    EXPECT_EQ(got[4].second, ui::console::ERROR);
+    EXPECT_EQ(got[5].first, "> nonsense");
+    EXPECT_EQ(got[6].second, ui::console::ERROR);
+    EXPECT_TRUE(app.console_keys) << "the console holds the keyboard";
+}
+
+TEST(CheatConsoleInTheApp, TheTitleNeverOpensIt) {
+    HeadlessShell shell;
+    shell.set_script(FrameScript().type(1, "~").key(2, Key::GraveAccent));
+    App app = ui::test::quiet_app();
+    frames(shell, 4, [&] { app.frame(); });
+    EXPECT_FALSE(app.console.open);
+}
+
+TEST(KeyHelpInTheApp, F1OpensItAndEscapeOrAClickOutsideCloses) {
+    HeadlessShell shell;
+    shell.set_script(FrameScript().key(1, Key::F1).key(3, Key::Escape).key(5, Key::F1).click(7, 0, 1, 1));
+    App app = ui::test::quiet_app();
+    std::vector<bool> open;
+    frames(shell, 9, [&] {
+        app.frame();
+        open.push_back(app.key_help);
+    });
+    EXPECT_EQ(open, (std::vector<bool>{false, true, true, false, false, true, true, false, false}));
+    EXPECT_EQ(ui::hotkeys::SCROLL.slot(), 0.0f);
+}
+
+TEST(KeyHelpInTheApp, TheScrollStaysBetweenZeroAndTheOverflow) {
+    for (float start : {-50.0f, 1e6f}) {
+        HeadlessShell shell;
+        App app = ui::test::quiet_app();
+        app.key_help = true;
+        ui::hotkeys::SCROLL.slot() = start;
+        frames(shell, 1, [&] { app.frame(); });
+        EXPECT_TRUE(app.key_help);
+        EXPECT_GE(ui::hotkeys::SCROLL.slot(), 0.0f);
+        EXPECT_LT(ui::hotkeys::SCROLL.slot(), 1000.0f) << "the title's list overflows by far less";
+        ui::hotkeys::SCROLL.slot() = 0;
+    }
+}
+
+TEST(KeyHelpInTheApp, ATappedTileClosesTheListAndItsKeyIsPressedOnTheNextFrame) {
+    const uint16_t f9 = uint16_t(Key::F9);
+    ui::shell::Rect tile{};
+    {
+        HeadlessShell shell;
+        shell.set_script(FrameScript().key(1, Key::F1));
+        App app = ui::test::quiet_app();
+        frames(shell, 3, [&] { app.frame(); });
+        for (const auto& [r, key] : ui::hotkeys::DRAWN_TILES.slot())
+            if (key == f9) tile = r;
+        ASSERT_GT(tile.w, 0) << "the title lists the quick load as a tile";
+        app.key_help = false;
+    }
+    HeadlessShell shell;
+    shell.set_script(FrameScript().key(1, Key::F1).click(3, 0, tile.x + tile.w / 2, tile.y + tile.h / 2));
+    App app = ui::test::quiet_app();
+    std::vector<bool> open, pressed;
+    frames(shell, 5, [&] {
+        app.frame();
+        open.push_back(app.key_help);
+        pressed.push_back(ui::input::is_key_pressed(f9));
+    });
+    EXPECT_EQ(open, (std::vector<bool>{false, true, true, false, false}));
+    EXPECT_EQ(pressed, (std::vector<bool>{false, false, false, false, true}));
+}
+
+}  // namespace

@@ -1494,7 +1494,6 @@ Depth model for mods = Модель глубины для модов
      R"MVCAT(# The in-game bar, the event windows' notices and rewards, the end-of-map summary.
 # The bar's ovals and time buttons.
 Opt = Опц
-Save = Запись
 Load = Загрузка
 Book = Книга
 1 h = 1 ч
@@ -1503,7 +1502,6 @@ Main menu (Esc) = Главное меню (Esc)
 Sound settings = Настройки звука
 Save the game ({key}: quick save) = Записать игру ({key}: быстрая запись)
 Load a saved game ({key}: quick load) = Загрузить игру ({key}: быстрая загрузка)
-The hero's characteristics and inventory = Характеристики и вещи героя
 The hero and his army ({key}) = Герой и его армия ({key})
 The spell book ({key}) = Книга заклинаний ({key})
 Map of the scenario ({key}) = Карта сценария ({key})

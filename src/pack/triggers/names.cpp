@@ -12,20 +12,35 @@ std::u32string chars(std::string_view s) {
     return out;
 }
 
+std::size_t length(std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); ++n) text::next_utf8(s, i);
+    return n;
+}
+
 }  // namespace
 
 std::size_t edit_distance(std::string_view a, std::string_view b) { return levenshtein(chars(a), chars(b)); }
 
 std::optional<std::string> closest(std::string_view name, const std::vector<std::string>& candidates) {
-    const std::size_t n = chars(name).size();
+    const std::u32string word = chars(name);
+    const std::size_t n = word.size();
     const std::size_t allowed = std::max<std::size_t>(1, n / 3 + (n % 3 ? 1 : 0));
     const std::string* best = nullptr;
     std::size_t best_d = 0;
+    std::u32string other;
     for (const std::string& c : candidates) {
-        const std::size_t d = edit_distance(name, c);
-        if (d <= allowed && (!best || d < best_d)) {
+        // The lengths' difference is a floor of the distance: most names are
+        // passed over without filling a row.
+        const std::size_t limit = best ? best_d - 1 : allowed;
+        const std::size_t len = length(c);
+        if ((len > n ? len - n : n - len) > limit) continue;
+        other = chars(c);
+        const std::size_t d = levenshtein(word, other);
+        if (d <= limit) {
             best = &c;
             best_d = d;
+            if (d == 0) break;
         }
     }
     if (!best) return std::nullopt;

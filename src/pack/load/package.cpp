@@ -42,6 +42,62 @@ void entries(Package& p, diag::Report& report, std::string_view folder,
     }
 }
 
+// A reader's problem as one error at the record's line, with its code when
+// it has one.
+void problem(diag::Report& report, std::string_view path, std::uint32_t line, triggers::Problem p) {
+    if (p.code)
+        report.push_at(diag::Severity::Error, std::move(*p.code), path, line, std::nullopt, std::move(p.message),
+                       std::move(p.hint));
+    else report.push(diag::Severity::Error, path, line, std::move(p.message), std::move(p.hint));
+}
+
+// The paths of a story folder: "<folder>..." ending ".toml"; others there are
+// passed over without a word.
+template <class F>
+void story_files(const Package& p, diag::Report& report, std::string_view folder, F&& each) {
+    const auto& all = p.files.files;
+    for (auto it = all.lower_bound(std::string(folder)); it != all.end() && it->first.starts_with(folder); ++it) {
+        if (!it->first.ends_with(".toml")) continue;
+        if (const auto text = text_of(all, it->first, report)) each(it->first, *text);
+    }
+}
+
+void read_triggers(Package& p, diag::Report& report) {
+    story_files(p, report, "triggers/", [&](const std::string& path, std::string_view text) {
+        auto file = read::read_file<triggers::TriggerFile>(text);
+        if (!file.ok()) return failed(report, path, text, file.error());
+        auto vars = triggers::parse_vars(file->vars);
+        if (vars.ok()) {
+            const KeyLines lines(text);
+            for (auto& v : *vars) {
+                const std::uint32_t line = lines.find(v.name).value_or(1);
+                p.vars.push_back({path, std::move(v), line});
+            }
+        } else {
+            problem(report, path, key_line(text, "vars").value_or(1), std::move(vars).error());
+        }
+        for (const auto& raw : file->trigger) {
+            const std::uint32_t line = line_of(text, raw.span.start);
+            auto t = triggers::parse_trigger(raw.value);
+            if (t.ok()) p.triggers.push_back({path, std::move(*t), line});
+            else problem(report, path, line, std::move(t).error());
+        }
+    });
+}
+
+void read_dialogs(Package& p, diag::Report& report) {
+    story_files(p, report, "dialogs/", [&](const std::string& path, std::string_view text) {
+        auto file = read::read_file<triggers::DialogFile>(text);
+        if (!file.ok()) return failed(report, path, text, file.error());
+        for (const auto& raw : file->dialog) {
+            const std::uint32_t line = line_of(text, raw.span.start);
+            auto d = triggers::parse_dialog(raw.value);
+            if (d.ok()) p.dialogs.push_back({path, std::move(*d), line});
+            else problem(report, path, line, std::move(d).error());
+        }
+    });
+}
+
 }  // namespace
 
 std::optional<std::string_view> text_of(const std::map<std::string, std::string>& files, std::string_view path,
@@ -94,8 +150,11 @@ std::pair<Package, diag::Report> Package::parse(files::Files set) {
     entries<content::UnitSpec>(p, report, "units/", &content::read_units, &content::UnitFile::unit, p.units);
     entries<content::ItemSpec>(p, report, "items/", &content::read_items, &content::ItemFile::item, p.items);
 
-    // Triggers, dialogs and the maps themselves are read by their own readers;
-    // here the paths under maps/ are sorted out.
+    read_triggers(p, report);
+    read_dialogs(p, report);
+
+    // The maps are read by their own readers; here the paths under maps/ are
+    // sorted out.
     for (auto it = all.lower_bound("maps/"); it != all.end() && it->first.starts_with("maps/"); ++it) {
         const std::string_view rest = std::string_view(it->first).substr(5);
         const auto slash = rest.find('/');

@@ -30,6 +30,11 @@ using Parsed = base::Result<T, Problem>;
 
 Problem bad(std::string message, std::string hint);
 
+// Takes a reader's value, or returns its problem from the calling reader.
+#define MORVEK_TRY(name, ...)                                     \
+    auto name = (__VA_ARGS__);                                    \
+    if (!name) return ::base::err(std::move(name).error())
+
 using Table = read::FreeTable;
 using Value = read::Plain;
 

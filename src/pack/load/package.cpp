@@ -1,5 +1,6 @@
 #include "pack/load/package.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include "pack/triggers/names.hpp"
@@ -51,6 +52,24 @@ void problem(diag::Report& report, std::string_view path, std::uint32_t line, tr
     else report.push(diag::Severity::Error, path, line, std::move(p.message), std::move(p.hint));
 }
 
+// Lines of offsets met in file order, counted on from the last one, so a
+// file of many records is walked once.
+class Walk {
+public:
+    explicit Walk(std::string_view text) : text_(text) {}
+    std::uint32_t line(std::size_t offset) {
+        offset = std::min(offset, text_.size());
+        if (offset < at_) return line_of(text_, offset);
+        for (; at_ < offset; ++at_) line_ += text_[at_] == '\n';
+        return line_;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::uint32_t line_ = 1;
+};
+
 // The paths of a story folder: "<folder>..." ending ".toml"; others there are
 // passed over without a word.
 template <class F>
@@ -76,8 +95,9 @@ void read_triggers(Package& p, diag::Report& report) {
         } else {
             problem(report, path, key_line(text, "vars").value_or(1), std::move(vars).error());
         }
+        Walk walk(text);
         for (const auto& raw : file->trigger) {
-            const std::uint32_t line = line_of(text, raw.span.start);
+            const std::uint32_t line = walk.line(raw.span.start);
             auto t = triggers::parse_trigger(raw.value);
             if (t.ok()) p.triggers.push_back({path, std::move(*t), line});
             else problem(report, path, line, std::move(t).error());
@@ -89,8 +109,9 @@ void read_dialogs(Package& p, diag::Report& report) {
     story_files(p, report, "dialogs/", [&](const std::string& path, std::string_view text) {
         auto file = read::read_file<triggers::DialogFile>(text);
         if (!file.ok()) return failed(report, path, text, file.error());
+        Walk walk(text);
         for (const auto& raw : file->dialog) {
-            const std::uint32_t line = line_of(text, raw.span.start);
+            const std::uint32_t line = walk.line(raw.span.start);
             auto d = triggers::parse_dialog(raw.value);
             if (d.ok()) p.dialogs.push_back({path, std::move(*d), line});
             else problem(report, path, line, std::move(d).error());

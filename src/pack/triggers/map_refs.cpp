@@ -1,5 +1,7 @@
 #include "pack/triggers/map_refs.hpp"
 
+#include <map>
+
 namespace pack::triggers {
 
 namespace {
@@ -208,19 +210,21 @@ void check_map_refs(const load::Package& pkg, const std::string& map_id, std::in
         for (const Action& a : lt.value.actions) s.action(f, l, a);
     }
 
-    // Each dialog once per map, however often it is opened.
+    // Each dialog once per map, however often it is opened; the first of an
+    // id wins.
+    std::map<std::string_view, const load::Located<Dialog>*> by_id;
+    for (const auto& ld : pkg.dialogs) by_id.emplace(ld.value.id, &ld);
     std::set<std::string> taken;
     while (!s.pending_dialogs.empty()) {
         const std::string id = std::move(s.pending_dialogs.back());
         s.pending_dialogs.pop_back();
         if (!taken.insert(id).second) continue;
-        for (const auto& ld : pkg.dialogs) {
-            if (ld.value.id != id) continue;
-            for (const Choice& ch : ld.value.choices) {
-                for (const Cond& c : ch.conds) s.cond(ld.file, ld.line, c);
-                for (const Action& a : ch.actions) s.action(ld.file, ld.line, a);
-            }
-            break;  // the first of an id wins
+        const auto it = by_id.find(id);
+        if (it == by_id.end()) continue;
+        const auto& ld = *it->second;
+        for (const Choice& ch : ld.value.choices) {
+            for (const Cond& c : ch.conds) s.cond(ld.file, ld.line, c);
+            for (const Action& a : ch.actions) s.action(ld.file, ld.line, a);
         }
     }
 }

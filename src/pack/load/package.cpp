@@ -1,5 +1,6 @@
 #include "pack/load/package.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include "pack/triggers/names.hpp"
@@ -40,6 +41,82 @@ void entries(Package& p, diag::Report& report, std::string_view folder,
         }
         for (auto& e : (*file).*list) into.push_back({path, std::move(e.value), line_of(*text, e.span.start)});
     }
+}
+
+// A reader's problem as one error at the record's line, with its code when
+// it has one.
+void problem(diag::Report& report, std::string_view path, std::uint32_t line, triggers::Problem p) {
+    if (p.code)
+        report.push_at(diag::Severity::Error, std::move(*p.code), path, line, std::nullopt, std::move(p.message),
+                       std::move(p.hint));
+    else report.push(diag::Severity::Error, path, line, std::move(p.message), std::move(p.hint));
+}
+
+// Lines of offsets met in file order, counted on from the last one, so a
+// file of many records is walked once.
+class Walk {
+public:
+    explicit Walk(std::string_view text) : text_(text) {}
+    std::uint32_t line(std::size_t offset) {
+        offset = std::min(offset, text_.size());
+        if (offset < at_) return line_of(text_, offset);
+        for (; at_ < offset; ++at_) line_ += text_[at_] == '\n';
+        return line_;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::uint32_t line_ = 1;
+};
+
+// The paths of a story folder: "<folder>..." ending ".toml"; others there are
+// passed over without a word.
+template <class F>
+void story_files(const Package& p, diag::Report& report, std::string_view folder, F&& each) {
+    const auto& all = p.files.files;
+    for (auto it = all.lower_bound(std::string(folder)); it != all.end() && it->first.starts_with(folder); ++it) {
+        if (!it->first.ends_with(".toml")) continue;
+        if (const auto text = text_of(all, it->first, report)) each(it->first, *text);
+    }
+}
+
+void read_triggers(Package& p, diag::Report& report) {
+    story_files(p, report, "triggers/", [&](const std::string& path, std::string_view text) {
+        auto file = read::read_file<triggers::TriggerFile>(text);
+        if (!file.ok()) return failed(report, path, text, file.error());
+        auto vars = triggers::parse_vars(file->vars);
+        if (vars.ok()) {
+            const KeyLines lines(text);
+            for (auto& v : *vars) {
+                const std::uint32_t line = lines.find(v.name).value_or(1);
+                p.vars.push_back({path, std::move(v), line});
+            }
+        } else {
+            problem(report, path, key_line(text, "vars").value_or(1), std::move(vars).error());
+        }
+        Walk walk(text);
+        for (const auto& raw : file->trigger) {
+            const std::uint32_t line = walk.line(raw.span.start);
+            auto t = triggers::parse_trigger(raw.value);
+            if (t.ok()) p.triggers.push_back({path, std::move(*t), line});
+            else problem(report, path, line, std::move(t).error());
+        }
+    });
+}
+
+void read_dialogs(Package& p, diag::Report& report) {
+    story_files(p, report, "dialogs/", [&](const std::string& path, std::string_view text) {
+        auto file = read::read_file<triggers::DialogFile>(text);
+        if (!file.ok()) return failed(report, path, text, file.error());
+        Walk walk(text);
+        for (const auto& raw : file->dialog) {
+            const std::uint32_t line = walk.line(raw.span.start);
+            auto d = triggers::parse_dialog(raw.value);
+            if (d.ok()) p.dialogs.push_back({path, std::move(*d), line});
+            else problem(report, path, line, std::move(d).error());
+        }
+    });
 }
 
 }  // namespace
@@ -94,8 +171,11 @@ std::pair<Package, diag::Report> Package::parse(files::Files set) {
     entries<content::UnitSpec>(p, report, "units/", &content::read_units, &content::UnitFile::unit, p.units);
     entries<content::ItemSpec>(p, report, "items/", &content::read_items, &content::ItemFile::item, p.items);
 
-    // Triggers, dialogs and the maps themselves are read by their own readers;
-    // here the paths under maps/ are sorted out.
+    read_triggers(p, report);
+    read_dialogs(p, report);
+
+    // The maps are read by their own readers; here the paths under maps/ are
+    // sorted out.
     for (auto it = all.lower_bound("maps/"); it != all.end() && it->first.starts_with("maps/"); ++it) {
         const std::string_view rest = std::string_view(it->first).substr(5);
         const auto slash = rest.find('/');

@@ -21,6 +21,12 @@ constexpr std::size_t MAX_NUMBERED = 56;
 constexpr std::uint8_t FIRST_NUMBER = 200;
 const std::string NOT_YET = " is not supported yet (Morvek Studio round 2026-12-01)";
 
+Area area(const pt::Place& p) {
+    if (const auto* c = std::get_if<pt::place::Cell>(&p)) return Area::cell(c->x, c->y);
+    const auto& a = std::get<pt::place::Area>(p);
+    return Area::rect(a.x, a.y, a.w, a.h);
+}
+
 std::string quoted(std::string_view what, std::string_view name, std::string_view rest) {
     return std::string(what) + " `" + std::string(name) + "`" + std::string(rest);
 }
@@ -111,28 +117,24 @@ struct Builder {
     }
     std::optional<Who> holder(const pt::Holder& h) {
         using K = Who::Kind;
-        if (h.garrison) {
-            auto b = building(*h.garrison);
+        namespace ph = pt::holder;
+        if (const auto* g = std::get_if<ph::Garrison>(&h)) {
+            auto b = building(g->building);
             if (!b) return std::nullopt;
             return Who{K::Garrison, 0, *b};
         }
-        if (h.who == "player") return Who{K::Player};
-        if (h.who == "pack") return Who{K::Pack};
-        if (h.who.starts_with("named:")) {
-            auto n = named(h.who.substr(6));
-            if (!n) return std::nullopt;
-            return Who{K::Character, *n};
+        if (std::holds_alternative<ph::Player>(h)) return Who{K::Player};
+        if (std::holds_alternative<ph::Pack>(h)) return Who{K::Pack};
+        if (const auto* n = std::get_if<ph::Named>(&h)) {
+            auto got = named(n->name);
+            if (!got) return std::nullopt;
+            return Who{K::Character, *got};
         }
-        auto a = army(h.who);
+        auto a = army(std::get<ph::Army>(h).name);
         if (!a) return std::nullopt;
         return Who{K::ArmyTroops, *a};
     }
-    std::optional<Cmp> cmp(const std::string& text) {
-        static constexpr std::array<std::string_view, 6> NAMES{"==", "!=", "<", "<=", ">", ">="};
-        for (std::size_t i = 0; i < NAMES.size(); ++i)
-            if (NAMES[i] == text) return static_cast<Cmp>(i);
-        return fail<Cmp>(quoted("comparison", text, " is not one of ==, !=, <, <=, >, >="), "");
-    }
+    static Cmp cmp(pt::Cmp c) { return static_cast<Cmp>(c); }
     std::optional<Target> target(const std::string& name, bool of_building) {
         if (of_building) {
             auto b = building(name);
@@ -143,6 +145,7 @@ struct Builder {
         if (!a) return std::nullopt;
         return Target{ArmyRef{*a}};
     }
+    std::optional<Target> entity(const pt::Entity& e) { return target(e.name, e.kind == pt::EntityKind::Building); }
     std::optional<std::vector<std::uint32_t>> units(const std::vector<Ref>& refs) {
         std::vector<std::uint32_t> out;
         for (const Ref& r : refs) {
@@ -153,14 +156,14 @@ struct Builder {
         return out;
     }
 
-    std::optional<When> moment(const pt::When& w);
+    std::optional<When> moment(const pt::Event& w);
     std::optional<Cond> condition(const pt::Cond& c);
-    std::optional<std::optional<Act>> action(const pt::Act& a);
-    std::optional<ai::goals::Goal> goal(const pt::Goal& g, bool& clear);
+    std::optional<std::optional<Act>> action(const pt::Action& a);
+    std::optional<ai::goals::Goal> goal(const pt::GoalSpec& g, bool& clear);
     std::optional<Trigger> trigger(const pt::Trigger& t);
     std::optional<DialogDef> dialog(const pt::Dialog& d);
     bool conditions(const std::vector<pt::Cond>& in, std::vector<Cond>& out);
-    bool actions(const std::vector<pt::Act>& in, std::vector<Act>& out);
+    bool actions(const std::vector<pt::Action>& in, std::vector<Act>& out);
 };
 
 template <class... F>
@@ -177,7 +180,7 @@ std::optional<Out> with(const std::optional<V>& v, Make make) {
     return Out{make(*v)};
 }
 
-std::optional<When> Builder::moment(const pt::When& w) {
+std::optional<When> Builder::moment(const pt::Event& w) {
     namespace m = moment;
     namespace p = pt::when;
     return std::visit(
@@ -186,7 +189,7 @@ std::optional<When> Builder::moment(const pt::When& w) {
             [](const p::DayStart&) -> std::optional<When> { return When{m::DayStart{}}; },
             [](const p::WeekStart&) -> std::optional<When> { return When{m::WeekStart{}}; },
             [](const p::NewMoon&) -> std::optional<When> { return When{m::NewMoon{}}; },
-            [](const p::HeroEnters& x) -> std::optional<When> { return When{m::HeroEnters{x.at}}; },
+            [](const p::HeroEnters& x) -> std::optional<When> { return When{m::HeroEnters{area(x.at)}}; },
             [&](const p::HeroEntersBuilding& x) {
                 return with<When>(building(x.building), [](auto b) { return m::HeroEntersBuilding{b}; });
             },
@@ -213,7 +216,9 @@ std::optional<When> Builder::moment(const pt::When& w) {
                     b = building(*x.building);
                     if (!b) return std::nullopt;
                 }
-                return with<When>(army(x.army), [&](auto a) { return m::ArmyArrives{a, x.at, b}; });
+                std::optional<Cell> at;
+                if (x.at) at = Cell{x.at->x, x.at->y};
+                return with<When>(army(x.army), [&](auto a) { return m::ArmyArrives{a, at, b}; });
             },
             [&](const p::HeroMeetsArmy& x) {
                 return with<When>(army(x.army), [](auto a) { return m::HeroMeetsArmy{a}; });
@@ -228,12 +233,12 @@ std::optional<Cond> Builder::condition(const pt::Cond& c) {
         Over{
             [&](const p::Var& x) -> std::optional<Cond> {
                 if (!var(x.name)) return std::nullopt;
-                return with<Cond>(cmp(x.cmp), [&](Cmp k) { return cond::Var{x.name, k, x.value}; });
+                return std::optional<Cond>{Cond{cond::Var{x.name, cmp(x.cmp), x.value}}};
             },
             [](const p::Random& x) -> std::optional<Cond> { return Cond{cond::Random{x.percent}}; },
-            [](const p::HeroAt& x) -> std::optional<Cond> { return Cond{cond::HeroAt{x.at}}; },
+            [](const p::HeroAt& x) -> std::optional<Cond> { return Cond{cond::HeroAt{area(x.at)}}; },
             [&](const p::ArmyAt& x) {
-                return with<Cond>(army(x.army), [&](auto a) { return cond::ArmyAt{a, x.at}; });
+                return with<Cond>(army(x.army), [&](auto a) { return cond::ArmyAt{a, area(x.at)}; });
             },
             [&](const p::HasNamedUnit& x) -> std::optional<Cond> {
                 auto n = named(x.name);
@@ -247,9 +252,7 @@ std::optional<Cond> Builder::condition(const pt::Cond& c) {
                 if (!i) return std::nullopt;
                 return with<Cond>(holder(x.holder), [&](Who h) { return cond::HasItem{*i, h}; });
             },
-            [&](const p::Gold& x) {
-                return with<Cond>(cmp(x.cmp), [&](Cmp k) { return cond::Gold{k, x.value}; });
-            },
+            [&](const p::Gold& x) -> std::optional<Cond> { return Cond{cond::Gold{cmp(x.cmp), x.value}}; },
             [&](const p::ArmyAlive& x) {
                 return with<Cond>(army(x.army), [&](auto a) { return cond::ArmyAlive{a, x.alive}; });
             },
@@ -265,7 +268,7 @@ std::optional<Cond> Builder::condition(const pt::Cond& c) {
         c);
 }
 
-std::optional<ai::goals::Goal> Builder::goal(const pt::Goal& g, bool& clear) {
+std::optional<ai::goals::Goal> Builder::goal(const pt::GoalSpec& g, bool& clear) {
     namespace p = pt::goal;
     namespace ag = ai::goals;
     auto aim = [&](const std::optional<std::string>& name) -> std::optional<ag::GoalTarget> {
@@ -274,7 +277,7 @@ std::optional<ai::goals::Goal> Builder::goal(const pt::Goal& g, bool& clear) {
     };
     return std::visit(
         Over{
-            [](const p::GoTo& x) -> std::optional<ag::Goal> { return ag::Goal{ag::GoTo{{x.at[0], x.at[1]}}}; },
+            [](const p::GoTo& x) -> std::optional<ag::Goal> { return ag::Goal{ag::GoTo{{x.at.x, x.at.y}}}; },
             [&](const p::GoToBuilding& x) {
                 return with<ag::Goal>(building(x.building), [](auto b) { return ag::GoToBuilding{b}; });
             },
@@ -283,7 +286,7 @@ std::optional<ai::goals::Goal> Builder::goal(const pt::Goal& g, bool& clear) {
             },
             [](const p::Patrol& x) -> std::optional<ag::Goal> {
                 ag::Patrol out;
-                for (const auto& c : x.cells) out.points.push_back({c[0], c[1]});
+                for (const auto& c : x.cells) out.points.push_back({c.x, c.y});
                 return ag::Goal{out};
             },
             [&](const p::Attack& x) {
@@ -299,7 +302,7 @@ std::optional<ai::goals::Goal> Builder::goal(const pt::Goal& g, bool& clear) {
 
 // The outer optional is the failure; an inner none cannot happen (every
 // kind either compiles or fails).
-std::optional<std::optional<Act>> Builder::action(const pt::Act& a) {
+std::optional<std::optional<Act>> Builder::action(const pt::Action& a) {
     namespace p = pt::act;
     using R = std::optional<std::optional<Act>>;
     auto ok = [](auto x) -> R { return std::optional<Act>{Act{std::move(x)}}; };
@@ -353,7 +356,7 @@ std::optional<std::optional<Act>> Builder::action(const pt::Act& a) {
                 auto id = army(x.army);
                 if (!id) return std::nullopt;
                 return from(units(x.troops),
-                            [&](const auto& t) { return act::SpawnArmy{*id, x.at, x.faction, x.model, t}; });
+                            [&](const auto& t) { return act::SpawnArmy{*id, Cell{x.at.x, x.at.y}, x.faction, x.model, t}; });
             },
             [&](const p::RemoveArmy& x) { return from(army(x.army), [](auto id) { return act::RemoveArmy{id}; }); },
             [&](const p::StartBattle& x) -> R {
@@ -361,30 +364,34 @@ std::optional<std::optional<Act>> Builder::action(const pt::Act& a) {
                     return refused("start_battle with rules = \"" + x.rules + "\" (a field battle)");
                 return from(army(x.army), [](auto id) { return act::StartBattle{id}; });
             },
-            [&](const p::TeleportHero& x) { return ok(act::TeleportHero{x.at}); },
+            [&](const p::TeleportHero& x) { return ok(act::TeleportHero{Cell{x.at.x, x.at.y}}); },
             [&](const p::TeleportArmy& x) -> R {
                 auto id = army(x.army);
                 if (!id) return std::nullopt;
-                if (!x.to) return ok(act::TeleportArmy{*id, x.at});
-                return from(building(*x.to), [&](auto b) { return act::TeleportArmy{*id, b}; });
+                if (const auto* c = std::get_if<pt::destination::Cell>(&x.to))
+                    return ok(act::TeleportArmy{*id, Cell{c->x, c->y}});
+                const auto& to = std::get<pt::destination::Building>(x.to).building;
+                return from(building(to), [&](auto b) { return act::TeleportArmy{*id, b}; });
             },
             [&](const p::SetFaction& x) {
-                return from(target(x.target, x.of_building), [&](const Target& t) { return act::SetFaction{t, x.faction}; });
+                return from(entity(x.target), [&](const Target& t) { return act::SetFaction{t, x.faction}; });
             },
             [&](const p::SetRelation& x) {
-                return from(target(x.target, x.of_building),
-                            [&](const Target& t) { return act::SetRelation{t, x.side, x.value}; });
+                return from(entity(x.target), [&](const Target& t) {
+                    return act::SetRelation{t, static_cast<std::uint8_t>(x.side), static_cast<std::int8_t>(x.value)};
+                });
             },
             [&](const p::AddUnits& x) -> R {
-                auto t = x.garrison ? target(*x.garrison, true) : target(x.army, false);
+                auto t = entity(x.target);
                 if (!t) return std::nullopt;
                 return from(units(x.troops), [&](const auto& u) { return act::AddUnits{*t, u}; });
             },
             [&](const p::CastOnArmy& x) -> R {
                 auto s = spell(x.spell);
                 if (!s) return std::nullopt;
-                const auto minutes = static_cast<std::uint64_t>(std::max<std::int64_t>(x.minutes, 0));
-                return from(holder(x.holder), [&](Who h) { return act::CastOnArmy{*s, h, minutes, x.permanent}; });
+                const auto* m = std::get_if<pt::duration::Minutes>(&x.duration);
+                const auto minutes = m ? static_cast<std::uint64_t>(m->minutes) : 0;
+                return from(holder(x.holder), [&](Who h) { return act::CastOnArmy{*s, h, minutes, !m}; });
             },
             [&](const p::RemoveSpells& x) {
                 return from(holder(x.holder), [](Who h) { return act::RemoveSpells{h}; });
@@ -431,7 +438,7 @@ bool Builder::conditions(const std::vector<pt::Cond>& in, std::vector<Cond>& out
     return true;
 }
 
-bool Builder::actions(const std::vector<pt::Act>& in, std::vector<Act>& out) {
+bool Builder::actions(const std::vector<pt::Action>& in, std::vector<Act>& out) {
     for (const auto& a : in) {
         auto got = action(a);
         if (!got) return false;
@@ -444,7 +451,7 @@ std::optional<Trigger> Builder::trigger(const pt::Trigger& t) {
     auto w = moment(t.when);
     if (!w) return std::nullopt;
     Trigger out{t.id, std::move(*w), {}, {}, t.once, t.chance};
-    if (!conditions(t.conds, out.conds) || !actions(t.acts, out.acts)) return std::nullopt;
+    if (!conditions(t.conds, out.conds) || !actions(t.actions, out.acts)) return std::nullopt;
     return out;
 }
 
@@ -457,7 +464,7 @@ std::optional<DialogDef> Builder::dialog(const pt::Dialog& d) {
     }
     for (const auto& c : d.choices) {
         Choice ch{c.id, c.text, {}, {}};
-        if (!conditions(c.conds, ch.conds) || !actions(c.acts, ch.acts)) return std::nullopt;
+        if (!conditions(c.conds, ch.conds) || !actions(c.actions, ch.acts)) return std::nullopt;
         out.choices.push_back(std::move(ch));
     }
     return out;
@@ -468,7 +475,7 @@ std::string sourced_at(const std::string& file, std::uint32_t line) { return fil
 bool for_map(const pt::Trigger& t, std::string_view map_id) { return !t.map || *t.map == map_id; }
 
 // The dialogs the actions open or end with.
-void named_dialogs(const std::vector<pt::Act>& acts, std::deque<std::string>& out) {
+void named_dialogs(const std::vector<pt::Action>& acts, std::deque<std::string>& out) {
     for (const auto& a : acts) {
         if (const auto* d = std::get_if<pt::act::Dialog>(&a)) out.push_back(d->id);
         if (const auto* e = std::get_if<pt::act::Ending>(&a)) out.push_back(e->dialog);
@@ -482,15 +489,15 @@ base::Result<Story, std::vector<StoryError>> compile(const pack::load::Package& 
                                                      std::uint32_t seed) {
     // 1. Spawned armies are numbered over the whole package.
     std::map<std::string, std::uint8_t> spawn_ids;
-    auto number_spawns = [&](const std::vector<pt::Act>& acts) {
+    auto number_spawns = [&](const std::vector<pt::Action>& acts) {
         for (const auto& a : acts)
             if (const auto* s = std::get_if<pt::act::SpawnArmy>(&a))
                 if (!spawn_ids.contains(s->army) && spawn_ids.size() < MAX_NUMBERED)
                     spawn_ids[s->army] = static_cast<std::uint8_t>(FIRST_NUMBER + spawn_ids.size());
     };
-    for (const auto& t : pkg.triggers) number_spawns(t.value.acts);
+    for (const auto& t : pkg.triggers) number_spawns(t.value.actions);
     for (const auto& d : pkg.dialogs)
-        for (const auto& c : d.value.choices) number_spawns(c.acts);
+        for (const auto& c : d.value.choices) number_spawns(c.actions);
 
     std::set<std::string> declared;
     for (const auto& v : pkg.vars) declared.insert(v.value.name);
@@ -519,7 +526,7 @@ base::Result<Story, std::vector<StoryError>> compile(const pack::load::Package& 
     // 4. The dialogs its triggers reach, directly or through choices.
     std::deque<std::string> work;
     for (const auto& t : pkg.triggers)
-        if (for_map(t.value, map_id)) named_dialogs(t.value.acts, work);
+        if (for_map(t.value, map_id)) named_dialogs(t.value.actions, work);
     std::set<std::string> marked;
     while (!work.empty()) {
         std::string id = std::move(work.front());
@@ -527,7 +534,7 @@ base::Result<Story, std::vector<StoryError>> compile(const pack::load::Package& 
         if (!marked.insert(id).second) continue;
         for (const auto& d : pkg.dialogs)
             if (d.value.id == id) {
-                for (const auto& c : d.value.choices) named_dialogs(c.acts, work);
+                for (const auto& c : d.value.choices) named_dialogs(c.actions, work);
                 break;
             }
     }
@@ -544,7 +551,7 @@ base::Result<Story, std::vector<StoryError>> compile(const pack::load::Package& 
     else if (!pkg.texts.empty()) story.texts = pkg.texts.begin()->second;
 
     for (const auto& name : b.named_list) story.named.push_back(named_text(story.texts, name, map_id));
-    for (const auto& v : pkg.vars) story.vars[v.value.name] = v.value.start;
+    for (const auto& v : pkg.vars) story.vars[v.value.name] = v.value.value;
     story.armies = b.army_names;
     for (const auto& [name, id] : spawn_ids) story.armies[id] = name;
     story.buildings = b.building_names;

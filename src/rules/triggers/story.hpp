@@ -21,7 +21,14 @@
 namespace rules::triggers {
 
 using pack::triggers::VarValue;
-using Area = pack::triggers::Area;  // a cell (area false) or an area
+// A cell (area false) or an area of w by h cells from (x, y).
+struct Area {
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+    bool area = false;
+    static Area cell(std::int32_t x, std::int32_t y) { return {x, y, 0, 0, false}; }
+    static Area rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) { return {x, y, w, h, true}; }
+    bool operator==(const Area&) const = default;
+};
 using Cell = std::array<std::int32_t, 2>;
 
 // The comparison codes 0 to 5.

@@ -40,6 +40,8 @@ TEST(PackLoad, ReadsInOrderAndReportsInOrder) {
         {"units/bad.toml", "\xFF\xFE"},
         {"items/i.toml", "[[item]]\nid = \"i\"\nbase = \"qm:item/ruby\"\nname = \"i.name\"\n"},
         {"triggers/readme.txt", ""},
+        {"triggers/a.toml", "[[trigger]]\nid = \"A\"\nwhen = { event = \"game_start\" }\n"},
+        {"dialogs/a.toml", "[[dialog]]\nid = \"d\"\ntitle = \"\"\ntext = \"\"\nspeaker = \"\"\n"},
         {"maps/m1/map.toml", ""},
         {"maps/m1/terrain.png", ""},
         {"maps/m1/extra/a.png", ""},
@@ -64,6 +66,8 @@ TEST(PackLoad, ReadsInOrderAndReportsInOrder) {
               "error: units/broken.toml:5: " +
                   report.diagnostics[8].message +
                   "\n"
+                  "error: triggers/a.toml:1: trigger id `A` is not valid (hint: use lowercase letters, digits and _)\n"
+                  "error: dialogs/a.toml:1: empty reference (hint: a speaker is a unit: qm:<alias>)\n"
                   "warning: maps/m1/extra/a.png: not read: a map's files sit directly in its folder\n"
                   "warning: maps/notes.txt: not read: a map is maps/<id>/map.toml with maps/<id>/terrain.png\n"
                   "error: maps/m1/map.toml:1: missing field `title`\n");
@@ -78,7 +82,7 @@ TEST(PackLoad, ReadsInOrderAndReportsInOrder) {
     EXPECT_EQ(p.units[2].line, 6u);
     ASSERT_EQ(p.items.size(), 1u);
     EXPECT_EQ(p.items[0].value.base, pack::refs::Ref::item("ruby"));
-    EXPECT_EQ(p.files.files.size(), 21u) << "the file set is kept whole";
+    EXPECT_EQ(p.files.files.size(), 23u) << "the file set is kept whole";
     ASSERT_EQ(p.maps.size(), 1u);
     EXPECT_FALSE(p.maps.at("m1").map) << "a failing map.toml keeps its entry";
 }

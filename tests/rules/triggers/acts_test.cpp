@@ -242,7 +242,7 @@ TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
     using pack::refs::Ref;
     struct Case {
         const char* name;
-        pt::Act act;
+        pt::Action act;
         std::function<void(Game&)> before;
         std::function<void(const Game& was, Game& now)> check;
     };
@@ -266,20 +266,20 @@ TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
              EXPECT_EQ(g.squad.back().named, 200) << "the package's first named character";
              EXPECT_TRUE(g.squad.back().from_event);
          }},
-        {"give_xp to the hero", pa::GiveXp{7, {"player", {}}}, none,
+        {"give_xp to the hero", pa::GiveXp{pt::holder::Player{}, 7}, none,
          [](const Game& was, Game& g) {
              ASSERT_GE(g.squad.size(), 2u);
              EXPECT_EQ(g.squad[0].xp, was.squad[0].xp + 7);
              EXPECT_EQ(g.squad[1].xp, was.squad[1].xp) << "the hero's troops gain nothing";
          }},
-        {"give_xp to an army", pa::GiveXp{40, {"guard", {}}}, none,
+        {"give_xp to an army", pa::GiveXp{pt::holder::Army{"guard"}, 40}, none,
          [&](const Game& was, Game& g) {
              const auto before = raiders_of(was);
              const auto& after = army(g).troops;
              ASSERT_EQ(after.size(), before.size());
              for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].xp, before[i].xp + 40) << i;
          }},
-        {"give_xp to a garrison", pa::GiveXp{30, {"player", "castle"}},
+        {"give_xp to a garrison", pa::GiveXp{pt::holder::Garrison{"castle"}, 30},
          [&](Game& g) {
              world::Troop t;
              t.unit = 3;
@@ -314,17 +314,17 @@ TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
              EXPECT_FLOAT_EQ(g.pos[1], y);
              EXPECT_FALSE(g.location) << "he left his castle";
          }},
-        {"teleport_army to a building", pa::TeleportArmy{"guard", {}, "mill"}, none,
+        {"teleport_army to a building", pa::TeleportArmy{"guard", pt::destination::Building{"mill"}}, none,
          [&](const Game&, Game& g) { EXPECT_EQ(army(g).post, (world::CellXY{9, 2})); }},
-        {"set_faction of an army", pa::SetFaction{"guard", false, 2}, none,
+        {"set_faction of an army", pa::SetFaction{{pt::EntityKind::Army, "guard"}, 2}, none,
          [&](const Game&, Game& g) { EXPECT_EQ(army(g).faction, 2); }},
-        {"set_faction of a building", pa::SetFaction{"castle", true, 3}, none,
+        {"set_faction of a building", pa::SetFaction{{pt::EntityKind::Building, "castle"}, 3}, none,
          [&](const Game&, Game& g) { EXPECT_EQ(keep(g).faction, 3); }},
-        {"set_relation of an army", pa::SetRelation{"guard", false, 1, -2}, none,
+        {"set_relation of an army", pa::SetRelation{{pt::EntityKind::Army, "guard"}, -2, pt::Side::Ally}, none,
          [&](const Game&, Game& g) { EXPECT_EQ(army(g).ai.relations[1], 0xFE); }},
-        {"set_relation of a building", pa::SetRelation{"castle", true, 2, 3}, none,
+        {"set_relation of a building", pa::SetRelation{{pt::EntityKind::Building, "castle"}, 3, pt::Side::Neighbour}, none,
          [&](const Game&, Game& g) { EXPECT_EQ(keep(g).relations[2], 3); }},
-        {"add_units to an army", pa::AddUnits{"guard", {}, {Ref::unit("guard"), Ref::unit("pathfinder")}}, none,
+        {"add_units to an army", pa::AddUnits{{pt::EntityKind::Army, "guard"}, {Ref::unit("guard"), Ref::unit("pathfinder")}}, none,
          [&](const Game& was, Game& g) {
              const auto before = raiders_of(was);
              const auto& after = army(g).troops;
@@ -332,13 +332,13 @@ TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
              EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const world::Troop& t) { return t.unit == 5; }), 1);
              EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const world::Troop& t) { return t.unit == 3; }), 1);
          }},
-        {"add_units to a garrison", pa::AddUnits{"", "castle", {Ref::unit("guard")}}, none,
+        {"add_units to a garrison", pa::AddUnits{{pt::EntityKind::Building, "castle"}, {Ref::unit("guard")}}, none,
          [&](const Game& was, Game& g) {
              const auto& after = keep(g).garrison;
              ASSERT_EQ(after.size(), keep_of(was).size() + 1);
              EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const world::Troop& t) { return t.unit == 5; }), 1);
          }},
-        {"give_item to an army", pa::GiveItem{Ref::of_local("amulet"), {"guard", {}}}, none,
+        {"give_item to an army", pa::GiveItem{pt::holder::Army{"guard"}, Ref::of_local("amulet")}, none,
          [&](const Game&, Game& g) { EXPECT_EQ(army(g).items, std::vector<std::uint32_t>{9}); }},
         {"remove_spell_from_book", pa::RemoveSpellFromBook{Ref::spell("miraculous_healing")},
          [](Game& g) { g.spells = {2, 1, 3, 2}; },

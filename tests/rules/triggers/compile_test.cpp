@@ -32,7 +32,7 @@ TEST(StoryCompiler, EveryMessageAndCode) {
         std::string message;
         std::string code;
     };
-    auto on_start = [](pt::Act act) { return trigger("t", w::GameStart{}, {std::move(act)}); };
+    auto on_start = [](pt::Action act) { return trigger("t", w::GameStart{}, {std::move(act)}); };
     const Case cases[] = {
         {"variable", on_start(a::Set{"fear", pt::Int{1}}), "variable `fear` is not declared", "V001"},
         {"dialog", on_start(a::Dialog{"nope"}), "no dialog `nope`", "T004"},
@@ -44,7 +44,7 @@ TEST(StoryCompiler, EveryMessageAndCode) {
          "T004"},
         {"local unit id", on_start(a::GiveUnit{Ref::of_local("titan"), {}}),
          "unit `titan` has an id above 255: not supported yet", ""},
-        {"item", on_start(a::GiveItem{Ref::of_local("crown"), {}}), "item `crown` does not resolve", "T004"},
+        {"item", on_start(a::GiveItem{pt::holder::Player{}, Ref::of_local("crown")}), "item `crown` does not resolve", "T004"},
         {"spell alias", on_start(a::RemoveSpellFromBook{Ref::spell("fire")}), "spell `qm:spell/fire` does not resolve",
          "T004"},
         {"local spell", on_start(a::RemoveSpellFromBook{Ref::of_local("fire")}), "spell `fire` is not a base spell", "T004"},
@@ -56,10 +56,10 @@ TEST(StoryCompiler, EveryMessageAndCode) {
         {"victory_to", on_start(a::VictoryTo{"next"}), "victory_to" + SOON, "T005"},
         {"travel", on_start(a::Travel{}), "travel" + SOON, "T005"},
         {"ending", on_start(a::Ending{"gate"}), "end_campaign" + SOON, "T005"},
-        {"holder", on_start(a::GiveXp{5, {"ghost", {}}}),
+        {"holder", on_start(a::GiveXp{pt::holder::Army{"ghost"}, 5}),
          "no army `ghost`: a spawn_army of this package or a scenario army", "T004"},
-        {"garrison", on_start(a::GiveXp{5, {"player", "tower"}}), "no building `tower` in the scenario", "T004"},
-        {"condition var", trigger("t", w::GameStart{}, {}, {c::Var{"fear", "==", pt::Int{1}}}),
+        {"garrison", on_start(a::GiveXp{pt::holder::Garrison{"tower"}, 5}), "no building `tower` in the scenario", "T004"},
+        {"condition var", trigger("t", w::GameStart{}, {}, {c::Var{"fear", pt::Cmp::Eq, pt::Int{1}}}),
          "variable `fear` is not declared", "V001"},
         {"moment var", trigger("t", w::VarChanged{"fear"}), "variable `fear` is not declared", "V001"},
     };
@@ -78,7 +78,7 @@ TEST(StoryCompiler, FieldBattlesOnlyRefusedForOtherRules) {
 
 TEST(StoryCompiler, OneProblemPerTriggerInFileOrder) {
     // The moment fails first; the bad condition and action are not reported.
-    auto bad = trigger("a", w::ArmyDefeated{"ghost"}, {a::Set{"fear", pt::Int{1}}}, {c::Var{"x", "==", pt::Int{1}}});
+    auto bad = trigger("a", w::ArmyDefeated{"ghost"}, {a::Set{"fear", pt::Int{1}}}, {c::Var{"x", pt::Cmp::Eq, pt::Int{1}}});
     auto p = package({bad, trigger("b", w::DayStart{}, {a::Add{"fear", 1, {}, {}}}),
                       trigger("c", w::DayStart{}, {a::Add{"awe", 1, {}, {}}})});
     const auto got = problems(p);
@@ -111,7 +111,7 @@ TEST(StoryCompiler, OtherMapsAreLeftOutButNumberTheirCharacters) {
 }
 
 TEST(StoryCompiler, TheFiftySeventhCharacterIsRefused) {
-    std::vector<pt::Act> acts;
+    std::vector<pt::Action> acts;
     for (int i = 0; i < 57; ++i) acts.push_back(a::GiveUnit{Ref::unit("peasant"), "c" + std::to_string(i)});
     const auto got = problems(package({trigger("t", w::GameStart{}, acts)}));
     ASSERT_EQ(got.size(), 1u);
@@ -120,7 +120,7 @@ TEST(StoryCompiler, TheFiftySeventhCharacterIsRefused) {
 }
 
 TEST(StoryCompiler, SpawnedArmiesAreNumberedFrom200AndWinOverTheScenario) {
-    const pt::Cell at{3, 3};
+    const pt::place::Cell at{3, 3};
     auto p = package({trigger("t", w::GameStart{},
                               {a::SpawnArmy{"patrol", at, 2, 1, {Ref::unit("peasant")}},
                                a::SpawnArmy{"wolves", at, 2, 1, {Ref::of_local("scout")}},
@@ -143,7 +143,7 @@ TEST(StoryCompiler, DialogsReachedThroughChoicesAndEndings) {
     ASSERT_EQ(got.size(), 1u) << "the ask dialog's ending is refused";
     EXPECT_EQ(got[0], (StoryError{"dialogs/main.toml:21", "end_campaign" + SOON, "T005"}));
 
-    ask.choices[0].acts = {a::Dialog{"farewell"}};
+    ask.choices[0].actions = {a::Dialog{"farewell"}};
     p.dialogs[1].value = ask;
     const Story s = story_of(p);
     std::vector<std::string> ids;
@@ -153,7 +153,7 @@ TEST(StoryCompiler, DialogsReachedThroughChoicesAndEndings) {
 
 TEST(StoryCompiler, TextsSeedAndVariables) {
     auto p = package({trigger("t", w::DayStart{})});
-    p.vars.push_back({"triggers/late.toml", {"dread", pt::Bool{true}}, 1});
+    p.vars.push_back({"triggers/late.toml", {"dread", pt::Bool{true}, pt::VarKind::Bool}, 1});
     p.texts.erase("en");
     p.texts["ru"] = {{"k", "к"}};
     p.texts["de"] = {{"k", "d"}};

@@ -29,13 +29,14 @@ struct Names : pack::resolve::Resolve {
     std::optional<std::uint32_t> building(std::string_view k) const override { return in(buildings, k); }
 };
 
-inline pt::Trigger trigger(std::string id, pt::When when, std::vector<pt::Act> acts = {},
+inline pt::Trigger trigger(std::string id, pt::Event when, std::vector<pt::Action> acts = {},
                            std::vector<pt::Cond> conds = {}) {
     pt::Trigger t;
     t.id = std::move(id);
     t.when = std::move(when);
-    t.acts = std::move(acts);
+    t.actions = std::move(acts);
     t.conds = std::move(conds);
+    t.once = false;
     return t;
 }
 

@@ -25,7 +25,7 @@
 #include "ui/items_view/pack/pack.hpp"
 #include "ui/keymap/keymap.hpp"
 #include "ui/qm_font/face.hpp"
-#include "ui/screens/summary.hpp"
+#include "ui/summary/summary.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/unit_sheet/card.hpp"

@@ -1088,6 +1088,34 @@ Forests become dead trees and the ground above water becomes scorched land. One 
     {"cloud.txt",
      R"MVCAT(# Cloud saves.
 )MVCAT"},
+    {"saves.txt",
+     R"MVCAT(# The save book, the load and save screens.
+Quick save = Быстрое сохранение
+Last session = Последний сеанс
+Time: {date} = Время: {date}
+{year} y, {month} m, {day} d, {clock} = {year} г., {month} м., {day} д., {clock}
+{title} (cheats) = {title} (читы)
+No saves here yet. = Сохранений здесь пока нет.
+Clear all = Очистить всё
+Folder = Папка
+Load = Загрузить
+Save = Сохранить
+Saved: {name} = Сохранено: {name}
+(save anew) = (новое сохранение)
+Load a saved game = Загрузить сохранённую игру
+Save the game = Сохранить игру
+Private = Личные
+Autosaves = Автосохранения
+Delete the save = Удалить сохранение
+Do you really want to delete the saved game = Вы действительно хотите удалить сохранённую игру
+Name of the saved game = Название сохранённой игры
+Name of the scenario = Название сценария
+Could not open the folder. = Не удалось открыть папку.
+Could not open the folder. It is here: {path} = Не удалось открыть папку. Она здесь: {path}
+Cloud = Облако
+Delete every save of the "{tab}" tab? The pinned ones stay. = Удалить все сохранения вкладки «{tab}»? Закреплённые останутся.
+Unpin the save (P) = Открепить сохранение (P)
+)MVCAT"},
 };
 const size_t CATALOG_FILE_COUNT = sizeof(CATALOG_FILES) / sizeof(CATALOG_FILES[0]);
 

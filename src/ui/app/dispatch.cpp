@@ -18,10 +18,12 @@
 #include "ui/photo.hpp"
 #include "ui/saves/battle_exit.hpp"
 #include "ui/saves/battle_start.hpp"
+#include "ui/saves/screens.hpp"
 #include "ui/screens/placeholder.hpp"
 #include "ui/screens/victory.hpp"
 #include "ui/spellbook/book/book.hpp"
 #include "ui/widgets/state.hpp"
+#include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/frame.hpp"
 
 namespace ui {
@@ -34,7 +36,7 @@ ScreenResult map_screen(const world_view::MapResult& next) {
     case NextKind::LeaveGame: return Screen(screen::Menu{});
     case NextKind::Options: return Screen(screen::Options{});
     case NextKind::Save: return Screen(screen::Save{});
-    case NextKind::Load: return Screen(screen::Load{0});
+    case NextKind::Load: return Screen(screen::Load{0, {}});
     case NextKind::Hero: return Screen(screen::Hero{});
     case NextKind::Army: return Screen(screen::Army{});
     case NextKind::SpellBook: return Screen(screen::SpellBook{});
@@ -50,7 +52,7 @@ ScreenResult App::title_choice(uint8_t choice) {
         if (new_game::tutorial_map(scenarios)) return Screen(screen::TutorialOffer{});
         return Screen(screen::ScenarioSelect{});
     case main_menu::LOAD:
-        return Screen(screen::Load{1});
+        return Screen(screen::Load{1, {}});
     case main_menu::OPTIONS:
         return Screen(screen::Options{});
     case main_menu::AUTHORS:
@@ -185,6 +187,28 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         else if (answer == 1) return Screen(screen::CustomBattleSetup{});
         else if (answer == 2) return Screen(screen::MainMenu{});
         return std::nullopt;
+    }
+    case 14:
+    case 15: {
+        // The game's map, still, under the save windows.
+        const std::function<void()> under = [this] {
+            if (!game) return;
+            world_view::WorldDraw req;
+            req.game = &*game;
+            req.art = art.get();
+            req.camera = world_view::Camera::looking_in(*game, world_view::map_area(), map_view.zoom,
+                                                        world_view::camera_centre(*game, map_view));
+            req.live = false;
+            pan::unpanned([&] { world_view::draw_world(req); });
+        };
+        if (auto* save = screen.get<screen::Save>()) {
+            if (!save->view) save->view = std::make_shared<saves::SaveView>(saves::SaveView::make(false));
+            const bool quick = game && !game->foe;
+            return saves::save_screen(*game, under, *save->view, quick, notice);
+        }
+        auto* load = screen.get<screen::Load>();
+        if (!load->view) load->view = std::make_shared<saves::LoadView>(saves::LoadView::make(load->from != 0));
+        return saves::load_screen(game ? &*game : nullptr, under, *load->view, pending_load, load_error);
     }
     case 6: {
         world_view::MapResult r;

@@ -22,6 +22,10 @@ struct Screen;
 namespace battle_view {
 struct BattleView;
 }
+namespace saves {
+struct LoadView;
+struct SaveView;
+}
 
 namespace screen {
 
@@ -57,10 +61,15 @@ struct SpellBook {
 };
 struct Menu {};
 struct Settings {};
-struct Save {};
-// The load view's opening flag: 1 from the title screen.
+// The save screen's state, made when the screen first draws.
+struct Save {
+    std::shared_ptr<saves::SaveView> view;
+};
+// The load view's opening flag (1 from the title screen) and its state,
+// made when the screen first draws.
 struct Load {
     uint8_t from = 1;
+    std::shared_ptr<saves::LoadView> view;
 };
 struct Victory {};
 // What follows the summary page (2 a victory, 3 a defeat, 0 neither) and

@@ -323,8 +323,8 @@ TEST(Mood, FollowsTheScreenGameAndDialogs) {
     const Case cases[] = {
         {ui::screen::Authors{}, false, false, 4},       {ui::screen::CustomBattle{}, true, false, 0},
         {ui::screen::MainMenu{}, true, false, 3},       {ui::screen::Hub{}, false, false, 3},
-        {ui::screen::Load{1}, false, false, 3},         {ui::screen::Load{1}, true, false, 5},
-        {ui::screen::Load{0}, true, false, 3},          {ui::screen::Victory{}, false, false, 7},
+        {ui::screen::Load{1, {}}, false, false, 3},         {ui::screen::Load{1, {}}, true, false, 5},
+        {ui::screen::Load{0, {}}, true, false, 3},          {ui::screen::Victory{}, false, false, 7},
         {ui::screen::Summary{2, false}, true, false, 7}, {ui::screen::Summary{3, false}, true, false, 8},
         {ui::screen::Summary{0, false}, true, false, 5}, {ui::screen::WorldMap{}, true, false, 5},
         {ui::screen::WorldMap{}, true, true, 8},        {ui::screen::Battle{}, false, false, 0},

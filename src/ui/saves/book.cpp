@@ -200,7 +200,18 @@ shell::Rect Book::at_design(float dx, float dy, float dw, float dh) const {
 
 size_t Book::per_page() const { return rows_per_page(list_height, text_size); }
 
-Book Book::at(std::string_view title, bool, bool save_screen, bool load_screen) {
+shell::Rect Book::row_rect(size_t shown) const {
+    return at_design(17, 64 + 29 * text_size * float(shown), 560, 27 * text_size);
+}
+
+Book Book::at(std::string_view title, bool in_game, bool save_screen, bool load_screen) {
+    Book b = place(in_game, save_screen, load_screen);
+    const chrome::WindowOut out = chrome::window_styled({b.x, b.y, b.width, b.height}, title, 0, true);
+    b.closed = out.closed;
+    return b;
+}
+
+Book Book::place(bool, bool save_screen, bool load_screen) {
     Book b;
     b.k = chrome::k();
     b.text_size = std::max(display::TEXT_SIZE, 1.0f);
@@ -224,8 +235,6 @@ Book Book::at(std::string_view title, bool, bool save_screen, bool load_screen) 
         b.list_height = 350;
         b.tab_line = 426;
     }
-    const chrome::WindowOut out = chrome::window_styled({b.x, b.y, b.width, b.height}, title, 0, true);
-    b.closed = out.closed;
     return b;
 }
 
@@ -266,7 +275,7 @@ RowsOut Book::rows(const std::vector<Row>& rows, size_t selected, size_t& first,
     const float p = 22 * ts;
     for (size_t i = first; i < rows.size() && i < first + page; ++i) {
         const Row& row = rows[i];
-        const shell::Rect r = at_design(17, 64 + 29 * ts * float(i - first), 560, 27 * ts);
+        const shell::Rect r = row_rect(i - first);
         const bool chosen = i == selected;
         const bool with_buttons = chosen && buttons && !row.fixed;
         shell::Rect hit = r;

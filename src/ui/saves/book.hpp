@@ -127,6 +127,10 @@ struct Book {
 
     // Lays out and draws the window frame with its title.
     static Book at(std::string_view title, bool in_game, bool save_screen, bool load_screen);
+    // The same geometry without drawing.
+    static Book place(bool in_game, bool save_screen, bool load_screen);
+    // The rectangle of the visible row at that position from the first.
+    shell::Rect row_rect(size_t shown) const;
     void page(std::string_view left, std::string_view right) const;
     RowsOut rows(const std::vector<Row>& rows, size_t selected, size_t& first, bool buttons) const;
     // A design rectangle of the window on the screen.

@@ -1115,6 +1115,12 @@ Could not open the folder. It is here: {path} = Не удалось открыт
 Cloud = Облако
 Delete every save of the "{tab}" tab? The pinned ones stay. = Удалить все сохранения вкладки «{tab}»? Закреплённые останутся.
 Unpin the save (P) = Открепить сохранение (P)
+Quit the game = Выйти из игры
+Photo = Фото
+Leave the game = Выход из игры
+Restart the game = Перезапуск игры
+Do you really want to start the scenario under way again from the beginning? = Вы действительно хотите начать текущий сценарий заново с самого начала?
+Attention!\n\nThe game under way will end.\nTo go on with it another time, save it from the map's bar first. = Внимание!\n\nТекущая игра будет завершена.\nЧтобы продолжить её в другой раз, сначала сохраните её с панели карты.
 )MVCAT"},
 };
 const size_t CATALOG_FILE_COUNT = sizeof(CATALOG_FILES) / sizeof(CATALOG_FILES[0]);

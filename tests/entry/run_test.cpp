@@ -210,7 +210,7 @@ TEST_F(ScriptedRun, F9OnTheTitleSaysHowToQuickSaveThenLoadsTheQuickSaveOntoTheMa
 
 TEST_F(ScriptedRun, ASaveUnderATypedNameIsPinnedAndLoadedFromTheTitlesLoadScreen) {
     PLAY(RUNS / "saves" / "script.run", 0);
-    for (const char* shot : {"typing.png", "saved.png", "pinned.png", "loaded.png"}) expect_like_reference("saves", shot);
+    for (const char* shot : {"typing.png", "saved.png", "exit.png", "pinned.png", "loaded.png"}) expect_like_reference("saves", shot);
 }
 
 TEST_F(ScriptedRun, ARunKilledInPlayIsOfferedBackAtTheNextStart) {

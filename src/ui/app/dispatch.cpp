@@ -18,6 +18,7 @@
 #include "ui/photo.hpp"
 #include "ui/saves/battle_exit.hpp"
 #include "ui/saves/battle_start.hpp"
+#include "ui/saves/exit.hpp"
 #include "ui/saves/screens.hpp"
 #include "ui/screens/placeholder.hpp"
 #include "ui/screens/victory.hpp"
@@ -97,6 +98,17 @@ ScreenResult App::menu_answer(uint8_t answer, ScreenResult carried, FrameFlags& 
     default:
         return std::nullopt;
     }
+}
+
+void App::draw_map_still() {
+    if (!game) return;
+    world_view::WorldDraw req;
+    req.game = &*game;
+    req.art = art.get();
+    req.camera = world_view::Camera::looking_in(*game, world_view::map_area(), map_view.zoom,
+                                                world_view::camera_centre(*game, map_view));
+    req.live = false;
+    pan::unpanned([&] { world_view::draw_world(req); });
 }
 
 ScreenResult App::screen_step(FrameFlags& flags) {
@@ -190,17 +202,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     }
     case 14:
     case 15: {
-        // The game's map, still, under the save windows.
-        const std::function<void()> under = [this] {
-            if (!game) return;
-            world_view::WorldDraw req;
-            req.game = &*game;
-            req.art = art.get();
-            req.camera = world_view::Camera::looking_in(*game, world_view::map_area(), map_view.zoom,
-                                                        world_view::camera_centre(*game, map_view));
-            req.live = false;
-            pan::unpanned([&] { world_view::draw_world(req); });
-        };
+        const std::function<void()> under = [this] { draw_map_still(); };
         if (auto* save = screen.get<screen::Save>()) {
             if (!save->view) save->view = std::make_shared<saves::SaveView>(saves::SaveView::make(false));
             const bool quick = game && !game->foe;
@@ -218,9 +220,12 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     case 11:
         return spellbook::frame(*game, *screen.get<screen::SpellBook>(), notice);
     case 12: {
-        // The in-game menu's page answers 1 (the main menu) or 5 (stay).
-        ScreenResult page = screens::placeholder(name);
-        return menu_answer(page ? 1 : 5, std::nullopt, flags);
+        // The map's exit window over the still map.
+        draw_map_still();
+        const saves::ExitResult out = saves::exit_window(screen.get<screen::Menu>()->restart_ask);
+        if (out.choice) return menu_answer(uint8_t(*out.choice), Screen(screen::WorldMap{}), flags);
+        if (out.closed) return Screen(screen::WorldMap{});
+        return std::nullopt;
     }
     case 18: {
         // Watching ends on the screen it came from, else on the world map.

@@ -59,7 +59,10 @@ struct SpellBook {
     uint64_t page = 0;
     uint8_t filter = 0;
 };
-struct Menu {};
+// The map's exit window, with its restart question's flag.
+struct Menu {
+    bool restart_ask = false;
+};
 struct Settings {};
 // The save screen's state, made when the screen first draws.
 struct Save {

@@ -97,6 +97,9 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
             } else if (i == 6 && with_game) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::Menu>()) << "Escape on the map opens the game menu";
+            } else if (i == 12 && with_game) {
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape closes the map's exit window";
             } else if (i == 14 && with_game) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape leaves the save screen for the map";

@@ -142,3 +142,42 @@ TEST_F(SaveScreens, TheSaveScreenKeepsSixtyCharactersRefusesBlanksAndSavesTheTri
 }
 
 }  // namespace
+
+namespace {
+
+// The map's exit window at 1280 x 800: its bottom row's buttons.
+constexpr float ROW_Y = 635, QUIT_X = 386, MENU_X = 522, RESTART_X = 641, CANCEL_X = 922;
+
+TEST_F(SaveScreens, TheMapsExitWindowChoosesRestartsOnlyThroughItsQuestionAndEscapeAnswersIt) {
+    struct Case {
+        FrameScript script;
+        const char* what;
+        size_t screen;  // the screen's alternative after the frames
+        bool quit;
+    };
+    std::vector<Case> cases;
+    cases.push_back({FrameScript().click(5, 0, QUIT_X, ROW_Y), "Quit", 12, true});
+    cases.push_back({FrameScript().click(5, 0, MENU_X, ROW_Y), "To the menu", 0, false});
+    cases.push_back({FrameScript().click(5, 0, CANCEL_X, ROW_Y), "Cancel", 6, false});
+    // Escape with the question open answers it and leaves the window open.
+    cases.push_back(
+        {FrameScript().click(5, 0, RESTART_X, ROW_Y).key(10, Key::Escape), "Restart, then Escape", 12, false});
+    for (Case& c : cases) {
+        App app = ui::test::app_with_demo();
+        app.screen = ui::screen::Menu{};
+        run(app, std::move(c.script), 15);
+        EXPECT_EQ(app.screen.index(), c.screen) << c.what;
+        EXPECT_EQ(app.quit, c.quit) << c.what;
+        if (const auto* menu = app.screen.get<ui::screen::Menu>()) {
+            EXPECT_FALSE(menu->restart_ask) << c.what;
+        }
+    }
+    // Restart's question stays open until answered.
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Menu{};
+    run(app, FrameScript().click(5, 0, RESTART_X, ROW_Y), 12);
+    ASSERT_TRUE(app.screen.is<ui::screen::Menu>());
+    EXPECT_TRUE(app.screen.get<ui::screen::Menu>()->restart_ask);
+}
+
+}  // namespace

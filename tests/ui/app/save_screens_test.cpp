@@ -12,6 +12,7 @@
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/saves/book.hpp"
+#include "ui/saves/quick.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -178,6 +179,23 @@ TEST_F(SaveScreens, TheMapsExitWindowChoosesRestartsOnlyThroughItsQuestionAndEsc
     run(app, FrameScript().click(5, 0, RESTART_X, ROW_Y), 12);
     ASSERT_TRUE(app.screen.is<ui::screen::Menu>());
     EXPECT_TRUE(app.screen.get<ui::screen::Menu>()->restart_ask);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveScreens, TheLastSaveIsTheNewestOfBothKindsAndEqualTimesGoToTheGreaterPath) {
+    App source = ui::test::app_with_demo();
+    EXPECT_FALSE(ui::last_save_path());
+    auto autosave = rules::save::write(games(), "noon", true, *source.game);
+    ASSERT_TRUE(autosave) << autosave.error().text();
+    EXPECT_EQ(ui::last_save_path(), *autosave) << "an empty manual folder and one autosave";
+    const fs::path manual = saved(*source.game, "zzz");
+    const auto when = fs::last_write_time(*autosave);
+    fs::last_write_time(manual, when);
+    const fs::path greater = std::max(manual, *autosave);
+    EXPECT_EQ(ui::last_save_path(), greater);
 }
 
 }  // namespace

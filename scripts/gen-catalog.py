@@ -14,7 +14,7 @@ from generated import ROOT, emit  # noqa: E402
 DIR = os.path.join(ROOT, "src", "i18n", "catalog")
 # Lookup order: a later file's entry for the same English text wins.
 FILES = ["common.txt", "game.txt", "world.txt", "battle.txt", "editor.txt",
-         "studio.txt", "events.txt", "translate.txt", "telemetry.txt", "cloud.txt", "saves.txt"]
+         "studio.txt", "events.txt", "translate.txt", "telemetry.txt", "cloud.txt"]
 DELIM = "MVCAT"
 
 

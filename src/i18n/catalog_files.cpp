@@ -558,6 +558,37 @@ Continue the game? = Продолжить игру?
 Quick save written (F9 loads it). = Быстрое сохранение записано (F9 загружает его).
 Not saved: {e}. = Не сохранено: {e}.
 No data folder for saves: set MORVEK_SAVE_DIR. = Нет папки данных для сохранений: задайте MORVEK_SAVE_DIR.
+Quick save = Быстрое сохранение
+Last session = Последний сеанс
+Time: {date} = Время: {date}
+{year} y, {month} m, {day} d, {clock} = {year} г., {month} м., {day} д., {clock}
+{title} (cheats) = {title} (читы)
+No saves here yet. = Сохранений здесь пока нет.
+Clear all = Очистить всё
+Folder = Папка
+Load = Загрузить
+Save = Сохранить
+Saved: {name} = Сохранено: {name}
+(save anew) = (новое сохранение)
+Load a saved game = Загрузить сохранённую игру
+Save the game = Сохранить игру
+Private = Личные
+Autosaves = Автосохранения
+Delete the save = Удалить сохранение
+Do you really want to delete the saved game = Вы действительно хотите удалить сохранённую игру
+Name of the saved game = Название сохранённой игры
+Name of the scenario = Название сценария
+Could not open the folder. = Не удалось открыть папку.
+Could not open the folder. It is here: {path} = Не удалось открыть папку. Она здесь: {path}
+Cloud = Облако
+Delete every save of the "{tab}" tab? The pinned ones stay. = Удалить все сохранения вкладки «{tab}»? Закреплённые останутся.
+Unpin the save (P) = Открепить сохранение (P)
+Quit the game = Выйти из игры
+Photo = Фото
+Leave the game = Выход из игры
+Restart the game = Перезапуск игры
+Do you really want to start the scenario under way again from the beginning? = Вы действительно хотите начать текущий сценарий заново с самого начала?
+Attention!\n\nThe game under way will end.\nTo go on with it another time, save it from the map's bar first. = Внимание!\n\nТекущая игра будет завершена.\nЧтобы продолжить её в другой раз, сначала сохраните её с панели карты.
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.
@@ -1087,40 +1118,6 @@ Forests become dead trees and the ground above water becomes scorched land. One 
 )MVCAT"},
     {"cloud.txt",
      R"MVCAT(# Cloud saves.
-)MVCAT"},
-    {"saves.txt",
-     R"MVCAT(# The save book, the load and save screens.
-Quick save = Быстрое сохранение
-Last session = Последний сеанс
-Time: {date} = Время: {date}
-{year} y, {month} m, {day} d, {clock} = {year} г., {month} м., {day} д., {clock}
-{title} (cheats) = {title} (читы)
-No saves here yet. = Сохранений здесь пока нет.
-Clear all = Очистить всё
-Folder = Папка
-Load = Загрузить
-Save = Сохранить
-Saved: {name} = Сохранено: {name}
-(save anew) = (новое сохранение)
-Load a saved game = Загрузить сохранённую игру
-Save the game = Сохранить игру
-Private = Личные
-Autosaves = Автосохранения
-Delete the save = Удалить сохранение
-Do you really want to delete the saved game = Вы действительно хотите удалить сохранённую игру
-Name of the saved game = Название сохранённой игры
-Name of the scenario = Название сценария
-Could not open the folder. = Не удалось открыть папку.
-Could not open the folder. It is here: {path} = Не удалось открыть папку. Она здесь: {path}
-Cloud = Облако
-Delete every save of the "{tab}" tab? The pinned ones stay. = Удалить все сохранения вкладки «{tab}»? Закреплённые останутся.
-Unpin the save (P) = Открепить сохранение (P)
-Quit the game = Выйти из игры
-Photo = Фото
-Leave the game = Выход из игры
-Restart the game = Перезапуск игры
-Do you really want to start the scenario under way again from the beginning? = Вы действительно хотите начать текущий сценарий заново с самого начала?
-Attention!\n\nThe game under way will end.\nTo go on with it another time, save it from the map's bar first. = Внимание!\n\nТекущая игра будет завершена.\nЧтобы продолжить её в другой раз, сначала сохраните её с панели карты.
 )MVCAT"},
 };
 const size_t CATALOG_FILE_COUNT = sizeof(CATALOG_FILES) / sizeof(CATALOG_FILES[0]);

@@ -12,6 +12,7 @@
 #include "platform/write_file.hpp"
 #include "rules/game/game.hpp"
 #include "rules/recording/snapshot.hpp"
+#include "rules/save/codec.hpp"
 #include "ui/app/app.hpp"
 #include "ui/clock.hpp"
 #include "ui/cursor.hpp"
@@ -21,6 +22,7 @@
 #include "ui/shell/shell.hpp"
 #include "ui/debug_banner/debug_banner.hpp"
 #include "ui/script_sample/script_sample.hpp"
+#include "ui/saves/book.hpp"
 #include "ui/snapshot.hpp"
 #include "ui/text_probe.hpp"
 #include "ui/widgets/keyboard.hpp"
@@ -135,6 +137,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
     if (scripted) {
         // Scripted runs repeat exactly: the interface clock steps per frame.
         ui::clock::fixed::FIXED.store(true);
+        rules::save::fix_now(ui::saves::FIXED_TIME);
         shell.set_script(input_script(config.script, shell.frame()));
         if (!ui::text_probe::path::PATH()) ui::text_probe::path::PATH() = probe_beside("run");
     }
@@ -159,7 +162,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
                 else if (name == "journal" || name == "hero") opened = ui::Screen(ui::screen::Hero{});
                 else if (name == "menu") opened = ui::Screen(ui::screen::Menu{});
                 else if (name == "army") opened = ui::Screen(ui::screen::Army{});
-                else if (name == "load") opened = ui::Screen(ui::screen::Load{uint8_t(app.game ? 0 : 1)});
+                else if (name == "save" && app.game) opened = ui::Screen(ui::screen::Save{});
+                else if (name == "load") opened = ui::Screen(ui::screen::Load{uint8_t(app.game ? 0 : 1), {}});
                 if (opened) {
                     app.screen = std::move(*opened);
                     diag::log("opened " + target + ": " + one_decimal(ms_since(t)) + " ms to set up");

@@ -613,8 +613,6 @@ Hero and army = Герой и армия
 Battle = Битва
 Spell book = Книга заклинаний
 Game menu = Меню игры
-Save = Сохранение
-Load = Загрузка
 End of the game = Конец игры
 Map editor = Редактор карт
 Watching a record = Просмотр записи
@@ -725,6 +723,37 @@ Y / Enter = Y / Enter
 "Yes" in a question (Enter: OK) = «Да» в вопросе (Enter: OK)
 N / Esc = N / Esc
 "No" in a question = «Нет» в вопросе
+Quick save = Быстрое сохранение
+Last session = Последний сеанс
+Time: {date} = Время: {date}
+{year} y, {month} m, {day} d, {clock} = {year} г., {month} м., {day} д., {clock}
+{title} (cheats) = {title} (читы)
+No saves here yet. = Сохранений здесь пока нет.
+Clear all = Очистить всё
+Folder = Папка
+Load = Загрузить
+Save = Сохранить
+Saved: {name} = Сохранено: {name}
+(save anew) = (новое сохранение)
+Load a saved game = Загрузить сохранённую игру
+Save the game = Сохранить игру
+Private = Личные
+Autosaves = Автосохранения
+Delete the save = Удалить сохранение
+Do you really want to delete the saved game = Вы действительно хотите удалить сохранённую игру
+Name of the saved game = Название сохранённой игры
+Name of the scenario = Название сценария
+Could not open the folder. = Не удалось открыть папку.
+Could not open the folder. It is here: {path} = Не удалось открыть папку. Она здесь: {path}
+Cloud = Облако
+Delete every save of the "{tab}" tab? The pinned ones stay. = Удалить все сохранения вкладки «{tab}»? Закреплённые останутся.
+Unpin the save (P) = Открепить сохранение (P)
+Quit the game = Выйти из игры
+Photo = Фото
+Leave the game = Выход из игры
+Restart the game = Перезапуск игры
+Do you really want to start the scenario under way again from the beginning? = Вы действительно хотите начать текущий сценарий заново с самого начала?
+Attention!\n\nThe game under way will end.\nTo go on with it another time, save it from the map's bar first. = Внимание!\n\nТекущая игра будет завершена.\nЧтобы продолжить её в другой раз, сначала сохраните её с панели карты.
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.
@@ -1494,7 +1523,6 @@ Depth model for mods = Модель глубины для модов
      R"MVCAT(# The in-game bar, the event windows' notices and rewards, the end-of-map summary.
 # The bar's ovals and time buttons.
 Opt = Опц
-Load = Загрузка
 Book = Книга
 1 h = 1 ч
 4 h = 4 ч

@@ -259,6 +259,11 @@ TEST_F(ScriptedRun, F9OnTheTitleSaysHowToQuickSaveThenLoadsTheQuickSaveOntoTheMa
     EXPECT_NE(play.find("GAME loaded: "), std::string::npos) << play;
 }
 
+TEST_F(ScriptedRun, ASaveUnderATypedNameIsPinnedAndLoadedFromTheTitlesLoadScreen) {
+    PLAY(RUNS / "saves" / "script.run", 0);
+    for (const char* shot : {"typing.png", "saved.png", "exit.png", "pinned.png", "loaded.png"}) expect_like_reference("saves", shot);
+}
+
 TEST_F(ScriptedRun, ARunKilledInPlayIsOfferedBackAtTheNextStart) {
     if (!play_until_killed(RUNS / "continue" / "killed.run", "session.live")) {
         if (std::getenv("CI")) FAIL() << "the killed run wrote no session: " << err;

@@ -190,7 +190,7 @@ void ext_tables(const load::Package& p, diag::Report& r) {
 }
 
 template <class F>
-void battles_in(const std::vector<triggers::Act>& acts, F&& each) {
+void battles_in(const std::vector<triggers::Action>& acts, F&& each) {
     for (const auto& a : acts)
         if (const auto* b = std::get_if<triggers::act::StartBattle>(&a)) each(b->rules);
 }
@@ -213,9 +213,9 @@ void battles(const load::Package& p, diag::Report& r) {
             if (auto problem = rules_problem(scripts, battle)) r.error_hint(file, line, *problem, BATTLE_HINT);
         };
     };
-    for (const auto& t : p.triggers) battles_in(t.value.acts, story(t.file, t.line));
+    for (const auto& t : p.triggers) battles_in(t.value.actions, story(t.file, t.line));
     for (const auto& d : p.dialogs)
-        for (const auto& c : d.value.choices) battles_in(c.acts, story(d.file, d.line));
+        for (const auto& c : d.value.choices) battles_in(c.actions, story(d.file, d.line));
 }
 
 }  // namespace

@@ -35,16 +35,16 @@ std::vector<KeyUse> used_keys(const load::Package& p) {
         for (const auto& c : d.value.choices) out.push_back({c.text, d.file, d.line});
     }
     // Quests in triggers, then in dialog choices, each at its holder's place.
-    const auto quests = [&](const std::vector<triggers::Act>& acts, const std::string& file, std::uint32_t line) {
+    const auto quests = [&](const std::vector<triggers::Action>& acts, const std::string& file, std::uint32_t line) {
         for (const auto& a : acts)
             if (const auto* q = std::get_if<triggers::act::Quest>(&a)) {
                 out.push_back({q->title, file, line});
                 out.push_back({q->text, file, line});
             }
     };
-    for (const auto& t : p.triggers) quests(t.value.acts, t.file, t.line);
+    for (const auto& t : p.triggers) quests(t.value.actions, t.file, t.line);
     for (const auto& d : p.dialogs)
-        for (const auto& c : d.value.choices) quests(c.acts, d.file, d.line);
+        for (const auto& c : d.value.choices) quests(c.actions, d.file, d.line);
     for (auto& use : map_check::text_keys(p)) out.push_back({std::move(use.key), std::move(use.file), use.line});
     return out;
 }

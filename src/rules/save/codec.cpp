@@ -1,5 +1,6 @@
 #include "rules/save/codec.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -140,7 +141,14 @@ base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const st
     return std::make_pair(ScenarioRef(MapRef{std::string(name), fnv1a(*text)}), Bytes(std::move(bytes)));
 }
 
+namespace {
+std::atomic<std::uint64_t> FIXED_NOW{0};
+}
+
+void fix_now(std::uint64_t seconds) { FIXED_NOW.store(seconds); }
+
 std::uint64_t now_seconds() {
+    if (const std::uint64_t fixed = FIXED_NOW.load()) return fixed;
     const auto t = std::chrono::system_clock::now().time_since_epoch();
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(t).count();
     return s < 0 ? 0 : static_cast<std::uint64_t>(s);

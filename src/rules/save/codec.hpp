@@ -62,6 +62,8 @@ base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const st
 SaveResult<SaveMeta> meta_of(const game::Game& g, SaveKind kind, std::string_view name);
 // Seconds since 1970, 0 before it.
 std::uint64_t now_seconds();
+// Scripted runs repeat exactly: every save then carries this time (0: the clock's).
+void fix_now(std::uint64_t seconds);
 
 // "building:7", "location:2", "army:300", "army:index:9"; empty for no foe.
 std::string foe_id(const world::World& w, const std::optional<game::Foe>& foe);

@@ -170,6 +170,8 @@ public:
     void frame_content();
     // The screen step: draws the current screen and answers its result.
     ScreenResult screen_step(FrameFlags& flags);
+    // The game's map as it stands, under the save and exit windows.
+    void draw_map_still();
     // What the title screen's choice (0 to 9) and the in-game menu's answer
     // (0 to 7, 7 carrying a screen) do.
     ScreenResult title_choice(uint8_t choice);

@@ -28,12 +28,15 @@
 #include "ui/saves/battle_exit.hpp"
 #include "ui/saves/battle_start.hpp"
 #include "ui/game_bar/bar.hpp"
+#include "ui/saves/exit.hpp"
+#include "ui/saves/screens.hpp"
 #include "ui/screens/placeholder.hpp"
 #include "ui/screens/victory.hpp"
 #include "ui/spellbook/book/book.hpp"
 #include "ui/summary/summary.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/window_layout.hpp"
+#include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/frame.hpp"
 
 namespace ui {
@@ -60,7 +63,7 @@ ScreenResult App::title_choice(uint8_t choice) {
         if (new_game::tutorial_map(scenarios)) return Screen(screen::TutorialOffer{});
         return Screen(screen::ScenarioSelect{});
     case main_menu::LOAD:
-        return Screen(screen::Load{1});
+        return Screen(screen::Load{1, {}});
     case main_menu::OPTIONS:
         return Screen(screen::Options{});
     case main_menu::AUTHORS:
@@ -105,6 +108,17 @@ ScreenResult App::menu_answer(uint8_t answer, ScreenResult carried, FrameFlags& 
     default:
         return std::nullopt;
     }
+}
+
+void App::draw_map_still() {
+    if (!game) return;
+    world_view::WorldDraw req;
+    req.game = &*game;
+    req.art = art.get();
+    req.camera = world_view::Camera::looking_in(*game, world_view::map_area(), map_view.zoom,
+                                                world_view::camera_centre(*game, map_view));
+    req.live = false;
+    pan::unpanned([&] { world_view::draw_world(req); });
 }
 
 ScreenResult App::screen_step(FrameFlags& flags) {
@@ -226,6 +240,18 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         else if (answer == 2) return Screen(screen::MainMenu{});
         return std::nullopt;
     }
+    case 14:
+    case 15: {
+        const std::function<void()> under = [this] { draw_map_still(); };
+        if (auto* save = screen.get<screen::Save>()) {
+            if (!save->view) save->view = std::make_shared<saves::SaveView>(saves::SaveView::make(false));
+            const bool quick = game && !game->foe;
+            return saves::save_screen(*game, under, *save->view, quick, notice);
+        }
+        auto* load = screen.get<screen::Load>();
+        if (!load->view) load->view = std::make_shared<saves::LoadView>(saves::LoadView::make(load->from != 0));
+        return saves::load_screen(game ? &*game : nullptr, under, *load->view, pending_load, load_error);
+    }
     case 6: {
         world_view::MapResult r;
         pan::unpanned([&] { r = world_view::frame(*game, art.get(), map_view, notice, dialogs, editor_test_play); });
@@ -262,9 +288,12 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     case 11:
         return spellbook::frame(*game, *screen.get<screen::SpellBook>(), notice);
     case 12: {
-        // The in-game menu's page answers 1 (the main menu) or 5 (stay).
-        ScreenResult page = screens::placeholder(name);
-        return menu_answer(page ? 1 : 5, std::nullopt, flags);
+        // The map's exit window over the still map.
+        draw_map_still();
+        const saves::ExitResult out = saves::exit_window(screen.get<screen::Menu>()->restart_ask);
+        if (out.choice) return menu_answer(uint8_t(*out.choice), Screen(screen::WorldMap{}), flags);
+        if (out.closed) return Screen(screen::WorldMap{});
+        return std::nullopt;
     }
     case 17:
         if (auto answer = summary::frame(*screen.get<screen::Summary>())) flags.summary_answer = answer;

@@ -16,17 +16,6 @@
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
 
-namespace ui {
-
-std::optional<std::filesystem::path> last_save_path() {
-    const auto dir = rules::save::manual_dir();
-    if (!dir) return std::nullopt;
-    const auto files = rules::save::files_in(*dir);
-    if (files.empty()) return std::nullopt;
-    return files.front().first;
-}
-
-}  // namespace ui
 
 namespace ui::saves {
 

@@ -1,4 +1,4 @@
-// Stand-in for ui::saves: battle_exit_dialog and question_box are plain toolkit windows with the codes the battle screen reads; last_save_path looks in the manual saves folder only.
+// Stand-in for ui::saves: battle_exit_dialog and question_box are plain toolkit windows with the codes the battle screen reads.
 // The windows and hand-offs of the saves module that the battle screen uses.
 #pragma once
 
@@ -14,10 +14,7 @@ namespace rules::game {
 class Game;
 }
 
-namespace ui {
-// The newest save on disk, when there is one.
-std::optional<std::filesystem::path> last_save_path();
-}  // namespace ui
+#include "ui/saves/quick.hpp"
 
 namespace ui::saves {
 

@@ -4,32 +4,56 @@
 #include <cmath>
 #include <string>
 
-#include "i18n/tr.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/chrome/text_effects.hpp"
 #include "ui/chrome/windows.hpp"
-#include "ui/widgets/buttons.hpp"
+#include "ui/display/display.hpp"
+#include "ui/saves/book.hpp"
+#include "ui/widgets/button.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
 
 namespace ui::saves {
 
-uint8_t question_box(std::string_view title, std::string_view text, uint8_t) {
+namespace {
+
+bool marble_button(shell::Rect r, std::string_view label, float k) {
+    const uint32_t st = widgets::button_state(r, true);
+    chrome::marble_frame(r, true, st & widgets::HELD_DOWN, false);
+    const float size = 14 * k;
+    chrome::shadow_text(label, {1, 0.98f, 0.94f, 1}, r.x + (r.w - widgets::measure(label, size).width) / 2,
+                        r.y + r.h / 2 + 0.36f * size, size);
+    return st & widgets::CLICKED;
+}
+
+}  // namespace
+
+uint8_t question_box(std::string_view title, std::string_view text, uint8_t markup) {
     const shell::Size sc = widgets::screen_size();
     const float k = chrome::k();
-    const float w = std::min(460 * k, float(sc.w) - 12);
-    const auto lines = widgets::wrap_cached(text, w - 40 * k, 15 * k);
-    const float h = 60 * k + float(lines.size()) * 20 * k + 54 * k;
-    const shell::Rect r{std::round((float(sc.w) - w) / 2), std::round((float(sc.h) - h) / 2), w, h};
-    chrome::fill({0, 0, float(sc.w), float(sc.h)}, {0, 0, 0, 0.35f});
-    const chrome::WindowOut out = chrome::window_styled(r, title, 0, true);
-    float y = r.y + 56 * k;
-    for (const auto& l : lines) widgets::text(l, {0.96f, 0.91f, 0.76f, 1}, r.x + 20 * k, y, 15 * k), y += 20 * k;
-    const float bw = 110 * k, bh = 30 * k, by = r.y + r.h - bh - 14 * k;
-    if (widgets::button(i18n::tr("Yes"), true, {r.x + r.w / 2 - bw - 10 * k, by, bw, bh})) return 1;
-    if (widgets::button(i18n::tr("No"), true, {r.x + r.w / 2 + 10 * k, by, bw, bh})) return 0;
-    if (out.closed || widgets::esc_pressed()) return 0;
-    return 2;
+    const float ts = std::max(display::TEXT_SIZE, 1.0f);
+    const float w = 380 * k, h = (150 + 28 * (ts - 1)) * k;
+    const float left = display::SAFE.left, right = float(sc.w) - display::SAFE.right;
+    const shell::Rect r{std::round(left + (right - left - w) / 2), std::round((float(sc.h) - h) / 2), w, h};
+    const chrome::WindowOut out = chrome::window_styled(r, title, 0, false);
+    const shell::Rect c = out.content;
+    std::string body(text);
+    if (markup && !body.empty() && body[0] == '^') body.erase(0, 1);
+    const float size = 13 * k;
+    const auto lines = widgets::wrap(body, c.w - 20 * k, size);
+    for (size_t i = 0; i < lines.size() && i < 3; ++i)
+        chrome::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1},
+                            c.x + (c.w - widgets::measure(lines[i], size).width) / 2,
+                            c.y + (24 + 17 * float(i)) * k, size);
+    const float bw = 90 * ts * k, bh = 28 * ts * k, by = c.y + c.h - bh - 10 * k;
+    const float mid = c.x + c.w / 2;
+    const bool yes = marble_button({mid - bw - 8 * k, by, bw, bh}, own("Buttons", "Yes", "Yes"), k);
+    const bool no = marble_button({mid + 8 * k, by, bw, bh}, own("Buttons", "No", "No"), k);
+    const std::optional<bool> key = widgets::answer_key();
+    if (yes || key == true) return 1;
+    if (!key && !no) return 2;
+    return 0;
 }
 
 }  // namespace ui::saves

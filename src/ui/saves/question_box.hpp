@@ -1,6 +1,5 @@
-// Stand-in for ui::saves: the question is the toolkit's own yes/no window until the save screens arrive.
-// A yes/no question in a window over the screen, asked once per frame while
-// it shows.
+// The one yes/no question window of the interface, asked once per frame
+// while it shows.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +7,8 @@
 
 namespace ui::saves {
 
-// 2 while unanswered, 1 yes, 0 no (No, Escape or the close button).
-uint8_t question_box(std::string_view title, std::string_view text, uint8_t style);
+// 2 while unanswered, 1 yes, 0 no (No, or a no from the answer keys). With
+// `markup` set, a leading "^" of the text is the source game's centring mark.
+uint8_t question_box(std::string_view title, std::string_view text, uint8_t markup);
 
 }  // namespace ui::saves

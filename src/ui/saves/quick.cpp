@@ -1,4 +1,3 @@
-// Stand-in for ui::saves: the quick save's message and the content a loaded game plays with, until the save screens arrive.
 #include "ui/saves/quick.hpp"
 
 #include "i18n/fill.hpp"
@@ -6,6 +5,7 @@
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "rules/save/folders.hpp"
+#include "rules/save/listing.hpp"
 #include "rules/save/writer.hpp"
 
 namespace ui::saves {
@@ -20,8 +20,26 @@ std::string quick_save_message(const rules::game::Game& game) {
 
 std::shared_ptr<const rules::content::Content> session_content(std::shared_ptr<const rules::content::Content> install,
                                                                const rules::game::Game& game) {
-    if (!install || !game.content || install->formation == game.content->formation) return install;
+    // Only a game from a source-game map file plays with the install's content.
+    if (!install || !game.content || !game.origin || !std::holds_alternative<rules::save::MapRef>(*game.origin))
+        return install;
+    if (install->formation == game.content->formation) return install;
     return std::make_shared<const rules::content::Content>(install->with_formation(game.content->formation));
 }
 
 }  // namespace ui::saves
+
+namespace ui {
+
+std::optional<std::filesystem::path> last_save_path() {
+    const std::optional<std::filesystem::path> games = rules::save::games_dir();
+    if (!games) return std::nullopt;
+    std::optional<rules::save::ListedSave> best;
+    for (const rules::save::SaveKind kind : {rules::save::SaveKind::Manual, rules::save::SaveKind::Auto})
+        for (rules::save::ListedSave& s : rules::save::list_files(*games, kind))
+            if (!best || s.time > best->time || (s.time == best->time && !(s.path < best->path))) best = std::move(s);
+    if (!best) return std::nullopt;
+    return best->path;
+}
+
+}  // namespace ui

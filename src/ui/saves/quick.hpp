@@ -1,8 +1,9 @@
-// Stand-in for ui::saves: the quick save's message and the content a loaded game plays with, until the save screens arrive.
 // The saves the App's keys and loads reach without a save screen.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rules::content {
@@ -21,3 +22,8 @@ std::shared_ptr<const rules::content::Content> session_content(
     std::shared_ptr<const rules::content::Content> install, const rules::game::Game& game);
 
 }  // namespace ui::saves
+
+namespace ui {
+// The newest save, manual or automatic; equal times: the greater path.
+std::optional<std::filesystem::path> last_save_path();
+}  // namespace ui

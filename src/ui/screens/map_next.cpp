@@ -12,7 +12,7 @@ ScreenResult map_screen(const world_view::MapResult& next) {
     case NextKind::LeaveGame: return Screen(screen::Menu{});
     case NextKind::Options: return Screen(screen::Settings{});
     case NextKind::Save: return Screen(screen::Save{});
-    case NextKind::Load: return Screen(screen::Load{0});
+    case NextKind::Load: return Screen(screen::Load{0, {}});
     case NextKind::Hero: return Screen(screen::Hero{});
     case NextKind::Army: return Screen(screen::Army{});
     case NextKind::SpellBook: return Screen(screen::SpellBook{});

@@ -133,7 +133,7 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
 
     if (widgets::button(i18n::tr("Load a game"), true, {w - 40 - 180 * t, 40, 180 * t, 44 * t})) {
         if (saves_move::busy()) diag::log(MOVE_WAITS);
-        else return Screen(screen::Load{1});
+        else return Screen(screen::Load{1, {}});
     }
 
     if (hovered_map) {

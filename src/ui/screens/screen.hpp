@@ -30,6 +30,10 @@ struct BattleView;
 namespace building_view {
 struct BuildingView;
 }
+namespace saves {
+struct LoadView;
+struct SaveView;
+}
 
 namespace screen {
 
@@ -74,12 +78,20 @@ struct SpellBook {
     uint64_t page = 0;
     uint8_t filter = 0;
 };
-struct Menu {};
+// The map's exit window, with its restart question's flag.
+struct Menu {
+    bool restart_ask = false;
+};
 struct Settings {};
-struct Save {};
-// The load view's opening flag: 1 from the title screen.
+// The save screen's state, made when the screen first draws.
+struct Save {
+    std::shared_ptr<saves::SaveView> view;
+};
+// The load view's opening flag (1 from the title screen) and its state,
+// made when the screen first draws.
 struct Load {
     uint8_t from = 1;
+    std::shared_ptr<saves::LoadView> view;
 };
 struct Victory {};
 // What follows the summary page (2 a victory, 3 a defeat, 0 neither) and

@@ -63,13 +63,17 @@ std::string amount_text(int16_t amount) {
     return "- " + std::to_string(-int32_t(amount));
 }
 
-std::string event_title(const Game& g, uint16_t event) {
-    const std::string fallback = own_text("Event", "Title", "Event");
+std::optional<std::string> own_title(const Game& g, uint16_t event) {
     if (const auto* e = event_of(g, event)) {
         const std::string t = trimmed(e->display_title());
         if (!t.empty()) return g.fill_text(t);
     }
-    return fallback;
+    return std::nullopt;
+}
+
+std::string event_title(const Game& g, uint16_t event) {
+    if (auto t = own_title(g, event)) return *t;
+    return own_text("Event", "Title", "Event");
 }
 
 std::optional<chrome::Texture> custom_picture(std::span<const uint8_t> data) {

@@ -28,6 +28,8 @@ void show(const rules::game::Game& game, const rules::events::EventOutcome& outc
 dialog::Dialog event_dialog(const rules::game::Game& game, uint16_t event, bool question);
 // The event's display title filled with the hero's name, or "Event".
 std::string event_title(const rules::game::Game& game, uint16_t event);
+// The same when the event has a title of its own.
+std::optional<std::string> own_title(const rules::game::Game& game, uint16_t event);
 void notice(std::string_view text, uint16_t event, std::deque<dialog::Dialog>& dialogs);
 std::optional<chrome::Texture> custom_picture(std::span<const uint8_t> data);
 

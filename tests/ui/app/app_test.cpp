@@ -105,6 +105,12 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
             } else if (i == 7 && with_game) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape closes the town window to the map";
+            } else if (i == 12 && with_game) {
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape closes the map's exit window";
+            } else if (i == 14 && with_game) {
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "Escape leaves the save screen for the map";
             } else if (i == 16) {
                 EXPECT_FALSE(r) << "the victory page waits for its buttons";
             } else if (i == 17 && with_game) {
@@ -365,8 +371,8 @@ TEST(Mood, FollowsTheScreenGameAndDialogs) {
     const Case cases[] = {
         {ui::screen::Authors{}, false, false, 4},       {ui::screen::CustomBattle{}, true, false, 0},
         {ui::screen::MainMenu{}, true, false, 3},       {ui::screen::Hub{}, false, false, 3},
-        {ui::screen::Load{1}, false, false, 3},         {ui::screen::Load{1}, true, false, 5},
-        {ui::screen::Load{0}, true, false, 3},          {ui::screen::Victory{}, false, false, 7},
+        {ui::screen::Load{1, {}}, false, false, 3},         {ui::screen::Load{1, {}}, true, false, 5},
+        {ui::screen::Load{0, {}}, true, false, 3},          {ui::screen::Victory{}, false, false, 7},
         {ui::screen::Summary{2, false, nullptr}, true, false, 7}, {ui::screen::Summary{3, false, nullptr}, true, false, 8},
         {ui::screen::Summary{0, false, nullptr}, true, false, 5}, {ui::screen::WorldMap{}, true, false, 5},
         {ui::screen::WorldMap{}, true, true, 8},        {ui::screen::Battle{}, false, false, 0},

@@ -303,7 +303,7 @@ TEST_F(Load, AScreensPendingLoadAndTheNewGameScreensContinueOpenThroughTheLoad) 
     for (const Case& c : {Case{false, good, true}, Case{true, good, true}, Case{true, tmp.path() / "gone.mvsave", false},
                           Case{false, tmp.path() / "gone.mvsave", false}}) {
         App app = quiet_app();
-        app.screen = ui::screen::Load{1};
+        app.screen = ui::screen::Load{1, {}};
         if (c.continue_request) ui::new_game::CONTINUE_REQUEST.slot() = c.path.string();
         else app.pending_load = c.path.string();
         ui::shell::HeadlessShell shell;

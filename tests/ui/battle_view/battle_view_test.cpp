@@ -14,6 +14,8 @@
 #include "rules/custom/session.hpp"
 #include "rules/custom_code/code.hpp"
 #include "rules/game/game.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/assets/assets.hpp"
 #include "ui/audio/cue.hpp"
 #include "ui/chrome/scale.hpp"
@@ -363,6 +365,9 @@ TEST_F(Defaults, MapBattleVictoryWaitsTwoAndAHalfSecondsUnscaled) {
 }
 
 TEST_F(Defaults, MapBattleDefeatResolvesAtOnceAndAWonGameQueuesNoDialog) {
+    // An empty saves folder of its own: no save, manual or automatic, on disk.
+    morvek_test::TempDir saves{"saves"};
+    morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", saves.path().string()};
     {
         rules::game::Game g = demo_with_foe();
         BattleView v = BattleView::unbegun(g.start_battle());

@@ -103,7 +103,7 @@ ScreenResult hall_offers_in_face(Pane& p) {
         const float y = list.y + 4 * k + extra + 20 * k * float(i - v.hall_scroll);
         const Rect row{L, y, W - 16 * k, 20 * k};
         if (v.hall_selected == i) chrome::fill(row, {0.72f, 0.07f, 0.04f, 0.34f});
-        const std::string name = story::event_title(p.game, entries[i].event)
+        const std::string name = story::own_title(p.game, entries[i].event)
                                      .value_or(i18n::fill(i18n::tr("Event {n}"), {{"n", int32_t(entries[i].event)}}));
         // Quests and rumours told apart by their ink.
         chrome::subtractive_text(widgets::ellipsize(name, W - 36 * k, 16 * k), row, 16 * k,

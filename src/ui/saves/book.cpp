@@ -1,0 +1,347 @@
+#include "ui/saves/book.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "i18n/fill.hpp"
+#include "i18n/lang.hpp"
+#include "i18n/tr.hpp"
+#include "rules/save/folders.hpp"
+#include "ui/chrome/draw.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/chrome/texts.hpp"
+#include "ui/chrome/windows.hpp"
+#include "ui/clock.hpp"
+#include "ui/display/display.hpp"
+#include "ui/widgets/button.hpp"
+#include "ui/widgets/scrollbar.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/widgets/text.hpp"
+
+namespace ui::saves {
+
+namespace {
+
+using rules::save::ListedSave;
+using rules::save::SaveKind;
+
+std::vector<ListedSave> listed(SaveKind kind) {
+    const std::optional<std::filesystem::path> games = rules::save::games_dir();
+    if (!games) return {};
+    return rules::save::list_files(*games, kind);
+}
+
+SaveKind other(SaveKind k) { return k == SaveKind::Manual ? SaveKind::Auto : SaveKind::Manual; }
+
+// Days since 1970-01-01 to a proleptic Gregorian date.
+void civil(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = int64_t(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2) ++y;
+}
+
+std::string two(unsigned v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+}  // namespace
+
+LoadView LoadView::make(bool from_menu) {
+    LoadView v;
+    v.from_menu = from_menu;
+    v.tab = LAST_TAB.slot();
+    v.saves = listed(v.tab);
+    if (v.saves.empty()) {
+        v.saves = listed(other(v.tab));
+        if (!v.saves.empty()) v.tab = other(v.tab);
+        else v.saves = listed(v.tab);
+    }
+    return v;
+}
+
+void LoadView::refresh() {
+    saves = listed(tab);
+    filled = false;
+    requested.reset();
+}
+
+SaveView SaveView::make(bool from_menu) {
+    SaveView v;
+    v.from_menu = from_menu;
+    v.saves = listed(SaveKind::Manual);
+    v.edit.caret = v.edit.anchor = size_t(-1);
+    return v;
+}
+
+std::string own(std::string_view section, std::string_view key, std::string_view english) {
+    if (i18n::lang() == i18n::Lang::Russian)
+        if (std::optional<std::string> t = chrome::ui_text(section, key)) return *t;
+    return std::string(i18n::tr(english));
+}
+
+std::string time_line_at(uint64_t seconds, int64_t offset) {
+    const int64_t s = std::max<int64_t>(0, int64_t(seconds) + offset);
+    const int64_t days = s / 86400, of_day = s % 86400;
+    int64_t y = 0;
+    unsigned m = 0, d = 0;
+    civil(days, y, m, d);
+    const std::string clock = two(unsigned(of_day / 3600)) + ":" + two(unsigned((s % 3600) / 60));
+    const std::string date = i18n::fill(i18n::tr("{year} y, {month} m, {day} d, {clock}"),
+                                        {{"year", std::to_string(y)},
+                                         {"month", std::to_string(m)},
+                                         {"day", std::to_string(d)},
+                                         {"clock", clock}});
+    return i18n::fill(i18n::tr("Time: {date}"), {{"date", date}});
+}
+
+std::string time_line(uint64_t seconds) {
+    int64_t offset = 0;
+    if (!clock::is_fixed()) {
+        const std::time_t t = std::time_t(seconds);
+        std::tm local{};
+        if (localtime_r(&t, &local)) offset = local.tm_gmtoff;
+    }
+    return time_line_at(seconds, offset);
+}
+
+void fill_metas(std::vector<ListedSave>& saves, std::optional<size_t>& requested, bool& filled, size_t first,
+                size_t* selected) {
+    if (filled) return;
+    bool pending = false;
+    std::vector<ListedSave::Fill> states;
+    states.reserve(saves.size());
+    for (ListedSave& s : saves) states.push_back(s.fill());
+    for (size_t i = saves.size(); i-- > 0;) {
+        if (states[i] != ListedSave::Fill::Failed) {
+            pending = pending || states[i] == ListedSave::Fill::Waiting;
+            continue;
+        }
+        saves.erase(saves.begin() + std::ptrdiff_t(i));
+        if (selected && i < *selected) --*selected;
+    }
+    if (selected) *selected = saves.empty() ? 0 : std::min(*selected, saves.size() - 1);
+    if (pending) {
+        if (requested == first) return;
+        requested = first;
+        const size_t start = std::min(first, saves.size());
+        const size_t page_end = std::min(saves.size(), start + 12);
+        std::vector<ListedSave> order(saves.begin() + std::ptrdiff_t(start), saves.begin() + std::ptrdiff_t(page_end));
+        order.insert(order.end(), saves.begin() + std::ptrdiff_t(page_end), saves.end());
+        order.insert(order.end(), saves.begin(), saves.begin() + std::ptrdiff_t(start));
+        rules::save::want_metas(order);
+        return;
+    }
+    filled = true;
+    std::optional<std::filesystem::path> kept;
+    if (selected && *selected >= 1 && *selected < saves.size()) kept = saves[*selected].path;
+    rules::save::sort_listed(saves);
+    if (selected && *selected != 0) {
+        *selected = 0;
+        for (size_t i = 0; kept && i < saves.size(); ++i)
+            if (saves[i].path == *kept) *selected = i;
+    }
+}
+
+Row row_of(const ListedSave& save) {
+    Row r;
+    r.pinned = save.pinned;
+    if (!save.meta) {
+        r.name = "\u2026";
+        r.stamp = time_line(save.time);
+        r.dim = true;
+        return r;
+    }
+    const rules::save::SaveMeta& m = *save.meta;
+    r.name = m.name == "Last session" || m.name == "Quick save" ? std::string(i18n::tr(m.name)) : m.name;
+    r.detail = m.cheats ? i18n::fill(i18n::tr("{title} (cheats)"), {{"title", m.title}}) : m.title;
+    r.stamp = time_line(m.saved_at);
+    return r;
+}
+
+std::string caret_window(std::string_view text, size_t caret, const std::vector<float>& xs, float width) {
+    const size_t n = xs.empty() ? 0 : xs.size() - 1;
+    if (n == 0 || xs[n] <= width) return std::string(text);
+    const size_t m = std::min(n, caret + 1);
+    size_t i = m;
+    for (size_t j = 0; j <= m; ++j)
+        if (xs[m] - xs[j] <= width) {
+            i = j;
+            break;
+        }
+    size_t end = n;
+    for (size_t j = i; j < n; ++j)
+        if (xs[j + 1] - xs[i] > width) {
+            end = j;
+            break;
+        }
+    const size_t from = text_edit::byte_of(text, i), to = text_edit::byte_of(text, end);
+    return std::string(text.substr(from, to - from));
+}
+
+std::string caret_window(std::string_view text, size_t caret, float size, float width) {
+    return caret_window(text, caret, text_edit::caret_xs(text, size), width);
+}
+
+size_t rows_per_page(float list_height, float ts) {
+    const float fit = std::floor((list_height - 4 - 27 * ts) / (29 * ts));
+    return std::min<size_t>(12, size_t(std::max(0.0f, fit)) + 1);
+}
+
+shell::Rect Book::at_design(float dx, float dy, float dw, float dh) const {
+    return {x + dx * k, y + dy * k, dw * k, dh * k};
+}
+
+size_t Book::per_page() const { return rows_per_page(list_height, text_size); }
+
+shell::Rect Book::row_rect(size_t shown) const {
+    return at_design(17, 64 + 29 * text_size * float(shown), 560, 27 * text_size);
+}
+
+Book Book::at(std::string_view title, bool in_game, bool save_screen, bool load_screen) {
+    Book b = place(in_game, save_screen, load_screen);
+    const chrome::WindowOut out = chrome::window_styled({b.x, b.y, b.width, b.height}, title, 0, true);
+    b.closed = out.closed;
+    return b;
+}
+
+Book Book::place(bool, bool save_screen, bool load_screen) {
+    Book b;
+    b.k = chrome::k();
+    b.text_size = std::max(display::TEXT_SIZE, 1.0f);
+    const float ts = b.text_size;
+    float design_h = 443 + 28 * ts + 11;
+    if (save_screen && ts > 1) design_h += 28 * ts + 6;
+    b.growth = (design_h - 482) * b.k;
+    const shell::Size sc = widgets::screen_size();
+    b.width = 594 * b.k;
+    b.height = design_h * b.k;
+    b.x = std::round((float(sc.w) - b.width) / 2);
+    b.y = std::round(std::max(0.0f, (float(sc.h) - b.height) / 2));
+    b.button_y = 443;
+    b.button_height = 28 * ts;
+    if (load_screen) {
+        const float t = 21.6f;
+        b.list_height = 418.8125f - t - 60 - 16;
+        b.tab_line = 418.8125f - t;
+        b.tabbed = true;
+    } else {
+        b.list_height = 350;
+        b.tab_line = 426;
+    }
+    return b;
+}
+
+void Book::page(std::string_view left, std::string_view right) const {
+    const shell::Rect list = at_design(17, 60, 560, list_height);
+    chrome::fill(list, {0.09f, 0.08f, 0.07f, 0.92f});
+    chrome::silver_frame(list, 2 * k);
+    const shell::Color head{0.608f, 1, 0.608f, 1};
+    for (const auto& [text, cx] : {std::pair{left, 157.0f}, std::pair{right, 437.0f}}) {
+        const float size = 16 * k;
+        const float w = widgets::measure(text, size).width;
+        chrome::shadow_text(text, head, x + cx * k - w / 2, y + 53 * k, size);
+    }
+}
+
+void draw_pin(shell::Rect r, bool pinned, bool held) {
+    const float a = pinned || held ? 1.0f : 0.7f;
+    const shell::Color c = pinned ? shell::Color{0.95f, 0.3f, 0.25f, a} : shell::Color{0.75f, 0.75f, 0.72f, a};
+    // A round head on a needle.
+    chrome::fill({r.x + r.w * 0.47f, r.y + r.h * 0.45f, r.w * 0.08f, r.h * 0.5f}, {0.85f, 0.85f, 0.85f, a});
+    chrome::fill({r.x + r.w * 0.25f, r.y + r.h * 0.1f, r.w * 0.5f, r.h * 0.38f}, c);
+    chrome::fill({r.x + r.w * 0.15f, r.y + r.h * 0.4f, r.w * 0.7f, r.h * 0.1f}, c);
+}
+
+RowsOut Book::rows(const std::vector<Row>& rows, size_t selected, size_t& first, bool buttons) const {
+    RowsOut out;
+    const float ts = text_size;
+    const size_t page = per_page();
+    const bool blocked = widgets::BLOCKED.slot();
+    const shell::Rect area = at_design(17, 60, 574, list_height);
+    if (!blocked && widgets::pointer_in(area.x, area.y, area.w, area.h)) {
+        const float step = widgets::wheel();
+        if (step < 0 && first + page < rows.size()) ++first;
+        if (step > 0 && first > 0) --first;
+    }
+    widgets::scrollbar(at_design(579, 60, 12, list_height), first, page, rows.size());
+    first = std::min(first, rows.size() > page ? rows.size() - page : 0);
+    const float p = 22 * ts;
+    for (size_t i = first; i < rows.size() && i < first + page; ++i) {
+        const Row& row = rows[i];
+        const shell::Rect r = row_rect(i - first);
+        const bool chosen = i == selected;
+        const bool with_buttons = chosen && buttons && !row.fixed;
+        shell::Rect hit = r;
+        if (with_buttons) hit.w -= (2 * p + 10) * k;
+        const uint32_t state = blocked ? 0 : widgets::button_state(hit, true);
+        if (chosen) {
+            static constexpr float ALPHA[8] = {0.6f, 0.671f, 0.743f, 0.814f, 0.814f, 0.743f, 0.671f, 0.6f};
+            for (int b = 0; b < 8; ++b)
+                chrome::fill({r.x, r.y + r.h * float(b) / 8, r.w, r.h / 8 + 0.5f}, {0.12f, 0.2f, 0.62f, ALPHA[b]});
+        } else if (state & widgets::HELD_DOWN) {
+            chrome::fill(r, {0.16f, 0.24f, 0.54f, 0.55f});
+        } else if (state & widgets::HOVERED) {
+            chrome::fill(r, {0.1f, 0.15f, 0.45f, 0.35f});
+        }
+        bool button_clicked = false;
+        if (with_buttons) {
+            const shell::Rect pin{r.x + r.w - (2 * p + 10) * k, r.y + (r.h - p * k) / 2, p * k, p * k};
+            const uint32_t ps = blocked ? 0 : widgets::button_state(pin, true);
+            draw_pin(pin, row.pinned, ps & widgets::HELD_DOWN);
+            if (ps & widgets::CLICKED) out.pin_clicked = i, button_clicked = true;
+            const shell::Rect del{r.x + r.w - (p + 4) * k, r.y + (r.h - p * k) / 2, p * k, p * k};
+            const uint32_t ds = blocked ? 0 : widgets::button_state(del, true);
+            const shell::Color red = ds & widgets::HELD_DOWN ? shell::Color{0.6f, 0.1f, 0.1f, 1}
+                                                             : shell::Color{0.8f, 0.2f, 0.18f, 1};
+            chrome::fill({del.x + del.w * 0.15f, del.y + del.h * 0.42f, del.w * 0.7f, del.h * 0.16f}, red);
+            if (ds & widgets::CLICKED) out.delete_clicked = i, button_clicked = true;
+        } else if (row.pinned) {
+            draw_pin({r.x + 6 * k, r.y + (r.h - 18 * ts * k) / 2, 18 * ts * k, 18 * ts * k}, true, false);
+        }
+        if (chosen && !row.fixed) {
+            // The load mark.
+            const float s = p * k;
+            chrome::fill({r.x + 4 * k + s * 0.2f, r.y + (r.h - s) / 2 + s * 0.3f, s * 0.6f, s * 0.4f},
+                         {0.95f, 0.78f, 0.3f, 1});
+        }
+        const float alpha = row.dim ? 0.55f : 1.0f;
+        const float name_size = widgets::fit_size(row.name, 220 * k, 16 * k * ts);
+        shell::Color name_colour = chosen ? shell::Color{1, 1, 0.961f, alpha} : shell::Color{1, 1, 0.608f, alpha};
+        if (row.grey) name_colour = chosen ? shell::Color{0.588f, 0.706f, 0.941f, alpha}
+                                           : shell::Color{0.588f, 0.588f, 0.588f, alpha};
+        const std::string name = row.caret ? caret_window(row.name, *row.caret, name_size, 220 * k)
+                                           : widgets::ellipsize(row.name, 220 * k, name_size);
+        const float name_w = widgets::measure(name, name_size).width;
+        const float mid = r.y + r.h / 2;
+        if (row.selection && name == row.name && row.selection->first < row.selection->second) {
+            const float sx = widgets::measure(row.name.substr(0, row.selection->first), name_size).width;
+            const float sw = widgets::measure(
+                row.name.substr(row.selection->first, row.selection->second - row.selection->first), name_size).width;
+            chrome::fill({x + 157 * k - name_w / 2 + sx, mid - name_size * 0.6f, sw, name_size * 1.05f},
+                         {0.2f, 0.32f, 0.62f, 0.85f});
+        }
+        chrome::shadow_text(name, name_colour, x + 157 * k - name_w / 2, mid + name_size * 0.36f, name_size);
+        const float small = 11 * k * ts;
+        // Centred at 437 and clear of the pin and delete buttons on the right.
+        const float right_edge = with_buttons ? 577 - 2 * p - 10 : 577;
+        const float limit = std::min(250.0f, 2 * (right_edge - 437 - 4)) * k;
+        const std::string detail = widgets::ellipsize(row.detail, limit, small);
+        const std::string stamp = widgets::ellipsize(row.stamp, limit, small);
+        const shell::Color dc = chosen ? shell::Color{0.902f, 1, 0.863f, alpha} : shell::Color{0.902f, 0.902f, 0.51f, alpha};
+        const shell::Color sc = chosen ? shell::Color{0.922f, 0.765f, 0.647f, alpha}
+                                       : shell::Color{0.922f, 0.647f, 0.294f, alpha};
+        chrome::shadow_text(detail, dc, x + 437 * k - widgets::measure(detail, small).width / 2, r.y + r.h * 0.42f, small);
+        chrome::shadow_text(stamp, sc, x + 437 * k - widgets::measure(stamp, small).width / 2, r.y + r.h * 0.9f, small);
+        if (!button_clicked && (state & widgets::CLICKED)) out.clicked = i;
+    }
+    return out;
+}
+
+}  // namespace ui::saves

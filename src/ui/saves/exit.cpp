@@ -1,0 +1,174 @@
+#include "ui/saves/exit.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "i18n/lang.hpp"
+#include "i18n/tr.hpp"
+#include "ui/chrome/draw.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/chrome/texts.hpp"
+#include "ui/chrome/windows.hpp"
+#include "ui/display/display.hpp"
+#include "ui/saves/book.hpp"
+#include "ui/saves/question_box.hpp"
+#include "ui/widgets/button.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/widgets/text.hpp"
+
+namespace ui::saves {
+
+namespace {
+
+struct Choice {
+    std::optional<ExitChoice> choice;  // none: Cancel
+    float width;
+};
+
+std::vector<std::string> paragraphs(std::string_view text, float width, float size) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view p = text.substr(start, end - start);
+        if (p.empty()) out.emplace_back();
+        else for (auto& l : widgets::wrap(p, width, size)) out.push_back(std::move(l));
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string exit_label(ExitChoice c) {
+    switch (c) {
+    case ExitChoice::Quit: return own("ExitGame", "Exit", "Quit the game");
+    case ExitChoice::ToMenu: return own("ExitGame", "ExitToMenu", "To the menu");
+    case ExitChoice::Restart: return own("ExitGame", "Restart", "Restart");
+    case ExitChoice::Keys: return std::string(i18n::tr("Keys"));
+    case ExitChoice::Photo: return std::string(i18n::tr("Photo"));
+    case ExitChoice::Retreat: return std::string(i18n::tr("Retreat"));
+    case ExitChoice::BattleCode: return std::string(i18n::tr("Battle code"));
+    }
+    return {};
+}
+
+ExitResult exit_dialog(std::string_view title, std::string_view text, bool& restart_ask, bool in_battle,
+                       bool source_look, bool retreat) {
+    const shell::Size sc = widgets::screen_size();
+    const float k = chrome::k(), opx = chrome::opx();
+    const float s = std::max(display::TEXT_SIZE, 1.0f);
+    const bool phone = display::DP > 0;
+    const bool asked_before = restart_ask;
+    const float w = source_look ? 634 * opx : 560 * k, h = source_look ? 516 * opx : 250 * k;
+    const auto& in = display::SAFE;
+    const float bar = 0;
+    const shell::Rect r{std::round(in.left + (float(sc.w) - in.left - in.right - w) / 2),
+                        std::round(in.top + std::max((float(sc.h) - in.top - bar - h) / 2, 0.0f)), w, h};
+    const chrome::WindowOut out = chrome::window_styled(r, title, 0, true);
+    const shell::Rect c = out.content;
+    ExitResult result;
+    result.closed = out.closed && !asked_before;
+
+    if (source_look) {
+        const shell::Rect panel{r.x + 18 * opx, r.y + 264 * opx, r.w - 36 * opx, 179 * opx};
+        chrome::fill(panel, {0, 0, 0, 0.19f});
+        chrome::outline(panel, 1.5f * k, {0.75f, 0.62f, 0.38f, 1});
+        const float size = 16 * k;
+        const auto lines = paragraphs(text, panel.w - 30 * k, size);
+        float y = panel.y + std::max((179 * opx - 18 * k * float(lines.size())) / 2, 4 * k) + 0.8f * size;
+        for (const auto& l : lines) {
+            chrome::shadow_text(l, {1, 1, 0.61f, 1}, panel.x + (panel.w - widgets::measure(l, size).width) / 2, y, size);
+            y += 18 * k;
+        }
+    } else {
+        const float size = 13 * k;
+        float y = c.y + 22 * k + size;
+        for (const auto& l : paragraphs(text, c.w - 30 * k, size)) {
+            chrome::shadow_text(l, {0.96f, 0.91f, 0.76f, 1}, c.x + (c.w - widgets::measure(l, size).width) / 2, y, size);
+            y += 16 * k;
+        }
+    }
+
+    // The row: its constants by case.
+    float gap = 7.5f, R = 120 * k, C = 90 * k;
+    if (phone && (in_battle || source_look)) gap = 4, R = 110 * k, C = 84 * k;
+    else if (source_look) gap = 5, R = 86 * k, C = 84 * k;
+    std::vector<Choice> buttons;
+    if (!in_battle) buttons.push_back({ExitChoice::Quit, 150 * k});
+    buttons.push_back({ExitChoice::ToMenu, 150 * k});
+    buttons.push_back({ExitChoice::Restart, R});
+    if (in_battle && retreat) buttons.push_back({ExitChoice::Retreat, R});
+    if (phone && (in_battle || source_look)) buttons.push_back({ExitChoice::Keys, 104 * k});
+    if (source_look) buttons.push_back({ExitChoice::Photo, phone ? 104 * k : 84 * k});
+    buttons.push_back({std::nullopt, C});
+    const size_t n = buttons.size();
+    std::vector<shell::Rect> rects;
+    if (source_look || phone) {
+        float sum = 0;
+        for (const auto& b : buttons) sum += b.width;
+        const float f = std::min((r.w - 18.75f * k - gap * k * float(n - 1)) / sum, 1.0f);
+        const float bh = 33.75f * k * s;
+        const float y = source_look ? r.y + r.h - (56 * opx + 33.75f * k) / 2 - 33.75f * k * (s - 1)
+                                    : c.y + c.h - 12 * k - 30 * k * s;
+        float x = r.x + 9.375f * k;
+        for (size_t i = 0; i < n; ++i) {
+            const float bw = buttons[i].width * f;
+            if (i + 1 == n) x = r.x + r.w - 9.375f * k - bw;
+            rects.push_back({x, y, bw, bh});
+            x += bw + gap * k;
+        }
+    } else {
+        const float bw = (c.w - 20 * k - 10 * k * float(n - 1)) / float(n), bh = 30 * k * s;
+        for (size_t i = 0; i < n; ++i)
+            rects.push_back({c.x + 10 * k + float(i) * (bw + 10 * k), c.y + c.h - 12 * k - 30 * k * s, bw, bh});
+    }
+    bool restart_pressed = false;
+    for (size_t i = 0; i < n; ++i) {
+        const bool enabled = !asked_before;
+        const uint32_t st = enabled && !widgets::BLOCKED.slot() ? widgets::button_state(rects[i], true) : 0;
+        chrome::marble_frame(rects[i], enabled, st & widgets::HELD_DOWN, false);
+        const std::string label = buttons[i].choice ? exit_label(*buttons[i].choice) : own("Buttons", "Cancel", "Cancel");
+        const float size = std::min(14 * k * s, widgets::fit_size(label, rects[i].w - 6 * k, 14 * k * s));
+        chrome::shadow_text(label, enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1},
+                            rects[i].x + (rects[i].w - widgets::measure(label, size).width) / 2,
+                            rects[i].y + rects[i].h / 2 + 0.36f * size, size);
+        if (!(st & widgets::CLICKED)) continue;
+        if (!buttons[i].choice) result.closed = true;
+        else if (*buttons[i].choice == ExitChoice::Restart) restart_ask = restart_pressed = true;
+        else result.choice = buttons[i].choice;
+    }
+
+    if (!asked_before) {
+        if (restart_pressed) return {};
+        if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) result.closed = true;
+        return result;
+    }
+    chrome::fill({0, 0, float(sc.w), float(sc.h)}, {0, 0, 0, 0.35f});
+    const std::string question =
+        in_battle ? "^" + std::string(i18n::tr("Do you really want to start this battle again?"))
+        : i18n::lang() == i18n::Lang::Russian && chrome::ui_text("MessageBox", "Restart_Text")
+            ? *chrome::ui_text("MessageBox", "Restart_Text")
+            : "^" + std::string(i18n::tr("Do you really want to start the scenario under way again from the beginning?"));
+    const std::string qtitle = in_battle ? std::string(i18n::tr("Restart the battle"))
+                                         : own("MessageBox", "Restart_Title", "Restart the game");
+    const uint8_t a = question_box(qtitle, question, 1);
+    if (a == 2) return {};
+    restart_ask = false;
+    if (a == 1) return {ExitChoice::Restart, false};
+    return {};
+}
+
+ExitResult exit_window(bool& restart_ask) {
+    return exit_dialog(own("ExitGame", "Title", "Leave the game"),
+                       own("ExitGame", "Warning",
+                           "Attention!\n\nThe game under way will end.\nTo go on with it another time, save it from "
+                           "the map's bar first."),
+                       restart_ask, false, true, false);
+}
+
+}  // namespace ui::saves

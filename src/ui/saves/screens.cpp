@@ -1,0 +1,356 @@
+#include "ui/saves/screens.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "diag/log.hpp"
+#include "i18n/fill.hpp"
+#include "i18n/tr.hpp"
+#include "rules/game/game.hpp"
+#include "rules/save/folders.hpp"
+#include "rules/save/writer.hpp"
+#include "search/unicode.hpp"
+#include "ui/chrome/draw.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/chrome/windows.hpp"
+#include "ui/clock.hpp"
+#include "ui/main_menu/main_menu.hpp"
+#include "ui/saves/question_box.hpp"
+#include "ui/saves/quick.hpp"
+#include "ui/shell/keys.hpp"
+#include "ui/widgets/button.hpp"
+#include "ui/widgets/buttons.hpp"
+#include "ui/widgets/fields.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/widgets/text.hpp"
+
+namespace ui::saves {
+
+namespace {
+
+using rules::save::SaveKind;
+
+constexpr uint16_t code(shell::Key k) { return static_cast<uint16_t>(k); }
+
+// Puts BLOCKED back on every path out of a screen's frame.
+struct KeepBlocked {
+    bool old = widgets::BLOCKED.slot();
+    ~KeepBlocked() { widgets::BLOCKED.slot() = old; }
+};
+
+// A marble button of the bottom row; true when clicked.
+bool marble(const Book& b, float dx, float dw, std::string_view label, bool enabled) {
+    const shell::Rect r = b.at_design(dx, b.button_y, dw, b.button_height);
+    const uint32_t st = widgets::BLOCKED.slot() ? 0 : widgets::button_state(r, enabled);
+    chrome::marble_frame(r, enabled, st & widgets::HELD_DOWN, false);
+    const float size = 14 * b.k;
+    const shell::Color c = enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
+    const std::string text = widgets::ellipsize(label, r.w - 8 * b.k, size);
+    const widgets::Measured m = widgets::measure(text, size);
+    chrome::shadow_text(text, c, r.x + (r.w - m.width) / 2, r.y + r.h / 2 + 0.36f * size, size);
+    return enabled && (st & widgets::CLICKED);
+}
+
+void backdrop(const std::function<void()>& under, bool title) {
+    if (under && !title) under();
+    else main_menu::draw_backdrop(true);
+}
+
+// Selects the save of that path as the bottom row of the first page showing it.
+void select_path(LoadView& v, const std::filesystem::path& path, size_t per_page) {
+    for (size_t i = 0; i < v.saves.size(); ++i)
+        if (v.saves[i].path == path) {
+            v.selected = i;
+            v.first = i - std::min(i, per_page ? per_page - 1 : 0);
+            return;
+        }
+}
+
+std::string tab_label(SaveKind k) {
+    return k == SaveKind::Manual ? own("LoadGame", "PrivateSave", "Private") : own("LoadGame", "AutoSave", "Autosaves");
+}
+
+void log_failure(const std::filesystem::path& path, const base::Status<platform::FileError>& r) {
+    if (!r) diag::log(path.string() + ": " + r.error().text);
+}
+
+// The delete question; yes, no or none.
+std::optional<bool> delete_question(const Book& b, std::string_view name) {
+    const float k = b.k, ts = b.text_size;
+    const float w = 380 * k, h = (220 + 32 * (ts - 1)) * k;
+    const shell::Rect r{std::round(b.x + (b.width - w) / 2), std::round(b.y + (b.height - h) / 2), w, h};
+    chrome::window_styled(r, own("MessageBox", "DeleteSave_Title", "Delete the save"), 0, false);
+    const shell::Rect box{r.x + 17 * k, r.y + 43 * k, r.w - 34 * k, 110 * k};
+    chrome::fill(box, {0.09f, 0.08f, 0.07f, 1});
+    const float size = 15 * k;
+    std::vector<std::pair<std::string, shell::Color>> lines;
+    for (auto& l : widgets::wrap(i18n::tr("Do you really want to delete the saved game"), box.w - 36 * k, size))
+        lines.emplace_back(l, shell::Color{0.95f, 0.78f, 0.3f, 1});
+    for (auto& l : widgets::wrap("\"" + std::string(name) + "\"?", box.w - 36 * k, size))
+        lines.emplace_back(l, shell::Color{0.216f, 0.706f, 1, 1});
+    float y = box.y + box.h / 2 - 17 * k * float(lines.size()) / 2 + 15 * k;
+    for (const auto& [l, c] : lines) {
+        chrome::shadow_text(l, c, box.x + (box.w - widgets::measure(l, size).width) / 2, y, size);
+        y += 17 * k;
+    }
+    chrome::silver_frame({r.x + 3 * k, r.y + 29 * k, r.w - 6 * k, 140 * k}, 2 * k);
+    const float bw = 90 * ts * k, bh = 32 * ts * k;
+    const bool yes = widgets::button(own("Buttons", "Yes", "Yes"), true, {r.x + 55 * k, r.y + 179 * k, bw, bh});
+    if (yes) return true;
+    if (std::optional<bool> a = widgets::answer_key()) return a;
+    if (widgets::button(own("Buttons", "No", "No"), true, {r.x + 235 * k, r.y + 179 * k, bw, bh})) return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool load_failed_box(std::string_view title, std::string_view body) {
+    const shell::Size sc = widgets::screen_size();
+    const float k = chrome::k();
+    const float w = std::min(440 * k, float(sc.w) - 12);
+    const auto lines = widgets::wrap(body, w - 40 * k, 13 * k);
+    const float h = 60 * k + float(lines.size()) * 17 * k + 54 * k;
+    const shell::Rect r{std::round((float(sc.w) - w) / 2), std::round((float(sc.h) - h) / 2), w, h};
+    const chrome::WindowOut out = chrome::window_styled(r, title, 0, true);
+    float y = r.y + 62 * k;
+    for (const auto& l : lines) {
+        chrome::shadow_text(l, {0.96f, 0.91f, 0.76f, 1}, r.x + (w - widgets::measure(l, 13 * k).width) / 2, y, 13 * k);
+        y += 17 * k;
+    }
+    const float bw = 110 * k, bh = 28 * k;
+    const bool ok = widgets::button(i18n::tr("OK"), true, {r.x + (w - bw) / 2, r.y + h - bh - 12 * k, bw, bh});
+    return ok || out.closed || widgets::esc_pressed() || widgets::enter_pressed();
+}
+
+ScreenResult load_screen(const rules::game::Game* game, const std::function<void()>& under, LoadView& v,
+                         std::optional<std::string>& pending_load, std::optional<std::string>& load_message) {
+    const bool title = !game || v.from_menu;
+    backdrop(under, title);
+    const KeepBlocked keep;
+    const bool box = v.delete_ask || load_message || v.clear_ask || v.notice || v.cloud_notice;
+    if (box) widgets::BLOCKED.slot() = true;
+    const auto leave = [&]() -> ScreenResult {
+        if (title) return Screen(screen::MainMenu{});
+        return Screen(screen::WorldMap{});
+    };
+    ScreenResult next;
+
+    Book b = Book::at(own("LoadGame", "Title", "Load a saved game"), !title, false, true);
+    b.page(own("LoadGame", "GameName", "Name of the saved game"),
+           own("LoadGame", "ScenarioName", "Name of the scenario"));
+    fill_metas(v.saves, v.requested, v.filled, v.first, &v.selected);
+    // The cloud tab is never shown: there is no cloud account on this device.
+    v.cloud = false;
+
+    std::vector<Row> rows;
+    rows.reserve(v.saves.size());
+    for (const auto& s : v.saves) rows.push_back(row_of(s));
+    const size_t per_page = b.per_page();
+    if (rows.empty()) {
+        const float size = 16 * b.k;
+        const std::string msg(i18n::tr("No saves here yet."));
+        chrome::shadow_text(msg, {0.96f, 0.91f, 0.76f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
+                            b.y + (230 + (b.list_height - 350) / 2) * b.k, size);
+    } else {
+        const RowsOut out = b.rows(rows, v.selected, v.first, true);
+        const bool free = !widgets::BLOCKED.slot();
+        std::optional<size_t> pin = out.pin_clicked;
+        if (free && !pin && widgets::key(code(shell::Key::P)) && v.selected < v.saves.size()) pin = v.selected;
+        if (free && pin && *pin < v.saves.size()) {
+            const std::filesystem::path path = v.saves[*pin].path;
+            log_failure(path, rules::save::set_pinned(path, !v.saves[*pin].pinned));
+            v.refresh();
+            fill_metas(v.saves, v.requested, v.filled, 0, nullptr);
+            select_path(v, path, per_page);
+        } else if (free && out.clicked) {
+            if (v.armed && *out.clicked == v.selected && *out.clicked < v.saves.size())
+                pending_load = v.saves[*out.clicked].path.string();
+            v.selected = *out.clicked;
+            v.armed = true;
+        } else if (free && out.delete_clicked && *out.delete_clicked < v.saves.size()) {
+            const auto& s = v.saves[*out.delete_clicked];
+            v.delete_ask = {s.path, s.meta ? row_of(s).name : s.path.stem().string()};
+        }
+    }
+
+    // Tabs, the current one drawn last on top.
+    const float ts = b.text_size;
+    const std::pair<SaveKind, float> tabs[] = {{SaveKind::Manual, 11.1176f}, {SaveKind::Auto, 166.8529f}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& [kind, tx] : tabs) {
+            const bool current = kind == v.tab;
+            if (current != (pass == 1)) continue;
+            const float top = b.tab_line - 18;
+            const shell::Rect hit = b.at_design(tx, top, 154.6875f, std::min(b.button_y - top, 42.1875f));
+            const uint32_t st = current || widgets::BLOCKED.slot() ? 0 : widgets::button_state(hit, true);
+            const float f = current ? 1.0f : (st & widgets::HELD_DOWN ? 0.9f : 0.8f);
+            const shell::Rect drawn{hit.x, hit.y, 154.6875f * f * b.k, std::min(hit.h, 42.1875f * b.k) * f};
+            chrome::fill(drawn, current ? shell::Color{0.32f, 0.22f, 0.12f, 1} : shell::Color{0.2f, 0.15f, 0.1f, 1});
+            chrome::outline(drawn, 1.5f * b.k, {0.75f, 0.62f, 0.38f, 1});
+            const std::string label = tab_label(kind);
+            const float size = 15 * b.k * ts * (current ? 1.0f : 0.9f);
+            chrome::shadow_text(label, {1, 1, 1, 1}, drawn.x + drawn.w * 0.4f - widgets::measure(label, size).width / 2,
+                                drawn.y + drawn.h * 0.55f, size);
+            if (st & widgets::CLICKED) {
+                v.tab = kind;
+                LAST_TAB.slot() = kind;
+                v.refresh();
+                v.selected = v.first = 0;
+            }
+        }
+
+    // The bottom row.
+    const bool unpinned = std::any_of(v.saves.begin(), v.saves.end(), [](const auto& s) { return !s.pinned; });
+    if (marble(b, 17, 140 * ts, i18n::tr("Clear all"), unpinned)) v.clear_ask = true;
+    const float span_left = 17 + 140 * ts + 7, span_right = 580 - 211 * ts - 7;
+    const float folder_w = std::max(0.0f, std::min(95 * ts, span_right - span_left));
+    if (marble(b, span_left + (span_right - span_left - folder_w) / 2, folder_w, i18n::tr("Folder"), true)) {
+        const std::optional<std::filesystem::path> games = rules::save::games_dir();
+        v.notice = games ? i18n::fill(i18n::tr("Could not open the folder. It is here: {path}"),
+                                      {{"path", games->string()}})
+                         : std::string(i18n::tr("Could not open the folder."));
+    }
+    const bool can_load = v.selected < v.saves.size();
+    if (marble(b, 580 - 211 * ts, 116 * ts, own("LoadGame", "Load", "Load"), can_load) ||
+        (can_load && !widgets::BLOCKED.slot() && widgets::enter_pressed()))
+        pending_load = v.saves[v.selected].path.string();
+    if (marble(b, 587 - 95 * ts, 95 * ts, own("Buttons", "Cancel", "Cancel"), true) || (b.closed && !box))
+        next = leave();
+
+    widgets::BLOCKED.slot() = keep.old;
+    if (box) chrome::fill({b.x, b.y, b.width, b.height}, {0, 0, 0, 0.35f});
+
+    if (load_message) {
+        if (load_failed_box(own("LoadGame", "Title", "Load a saved game"), *load_message)) load_message.reset();
+    } else if (v.cloud_notice) {
+        if (load_failed_box(i18n::tr("Cloud"), *v.cloud_notice)) v.cloud_notice.reset();
+    } else if (v.notice) {
+        if (load_failed_box(i18n::tr("Folder"), *v.notice)) v.notice.reset();
+    } else if (v.delete_ask) {
+        if (const std::optional<bool> a = delete_question(b, v.delete_ask->second)) {
+            if (*a) {
+                log_failure(v.delete_ask->first, rules::save::delete_save(v.delete_ask->first));
+                const size_t old = v.selected;
+                v.refresh();
+                v.selected = v.saves.empty() ? 0 : std::min(old, v.saves.size() - 1);
+            }
+            v.delete_ask.reset();
+        }
+    } else if (v.clear_ask) {
+        const std::string text = i18n::fill(i18n::tr("Delete every save of the \"{tab}\" tab? The pinned ones stay."),
+                                            {{"tab", tab_label(v.tab)}});
+        const uint8_t a = question_box(own("MessageBox", "DeleteSave_Title", "Delete the save"), text, 0);
+        if (a == 1) {
+            for (const auto& s : v.saves)
+                if (!s.pinned) log_failure(s.path, rules::save::delete_save(s.path));
+            v.refresh();
+            v.selected = v.first = 0;
+        }
+        if (a != 2) v.clear_ask = false;
+    } else if (widgets::esc_pressed()) {
+        next = leave();
+    }
+    return next;
+}
+
+ScreenResult save_screen(const rules::game::Game& game, const std::function<void()>& under, SaveView& v,
+                         bool quick_allowed, std::optional<std::string>& notice) {
+    backdrop(under, false);
+    const KeepBlocked keep;
+    const auto leave = [&]() -> ScreenResult {
+        if (v.from_menu) return Screen(screen::MainMenu{});
+        return Screen(screen::WorldMap{});
+    };
+    ScreenResult next;
+    Book b = Book::at(own("SaveGame", "Title", "Save the game"), true, true, false);
+    b.page(own("SaveGame", "GameName", "Name of the saved game"),
+           own("SaveGame", "ScenarioName", "Name of the scenario"));
+    const bool free = !widgets::BLOCKED.slot();
+    bool enter = false;
+    if (free) {
+        widgets::EditOptions options;
+        options.accept = [](char32_t) { return true; };
+        options.max_chars = NAME_CHARS;
+        options.multiline = false;
+        enter = widgets::edit_keys(v.name, v.edit, widgets::typed_chars(), options).enter;
+    }
+    fill_metas(v.saves, v.requested, v.filled, v.first ? v.first - 1 : 0, nullptr);
+    size_t selected = 0;
+    for (size_t i = 0; i < v.saves.size(); ++i)
+        if (v.saves[i].meta && v.saves[i].meta->name == v.name) {
+            selected = i + 1;
+            break;
+        }
+
+    std::vector<Row> rows;
+    rows.reserve(v.saves.size() + 1);
+    rows.push_back(new_save_row(v, game.world.name));
+    for (const auto& s : v.saves) rows.push_back(row_of(s));
+    const RowsOut out = b.rows(rows, selected, v.first, false);
+    if (free && out.clicked) {
+        if (*out.clicked == 0) v.name.clear();
+        else if (const auto& m = v.saves[*out.clicked - 1].meta) v.name = m->name;
+        v.edit.caret = v.edit.anchor = size_t(-1);
+    }
+
+    const std::optional<std::filesystem::path> games = rules::save::games_dir();
+    std::string status = games ? v.status.value_or("") : std::string(i18n::tr("No data folder for saves: set MORVEK_SAVE_DIR."));
+    if (!status.empty())
+        widgets::text_exact(widgets::ellipsize(status, 330 * b.k, 13 * b.k), {0.9f, 0.16f, 0.22f, 1}, b.x + 22 * b.k,
+                            b.y + (b.tab_line + 9) * b.k + 13 * b.k, 13 * b.k);
+
+    const float ts = b.text_size;
+    const std::string trimmed(search::unicode::trim(v.name));
+    const bool can_save = games && !trimmed.empty();
+    const float save_x = 587 - 95 * ts - 7 - 116 * ts;
+    Book quick_row = b;
+    float quick_x = save_x - 8 - 220 * ts;
+    if (ts > 1) quick_x = 17, quick_row.button_y = 443 + 28 * ts + 6;
+    if (marble(quick_row, quick_x, 220 * ts, i18n::tr("Quick save"), quick_allowed)) {
+        notice = quick_save_message(game);
+        next = Screen(screen::WorldMap{});
+    }
+    const bool save_clicked = marble(b, save_x, 116 * ts, own("SaveGame", "Save", "Save"), can_save);
+    if (!next && can_save && (save_clicked || enter)) {
+        auto written = rules::save::write(*games, trimmed, false, game);
+        if (written) {
+            notice = i18n::fill(i18n::tr("Saved: {name}"), {{"name", trimmed}});
+            next = Screen(screen::WorldMap{});
+        } else {
+            v.status = i18n::fill(i18n::tr("Not saved: {e}."), {{"e", written.error().text()}});
+        }
+    }
+    if (marble(b, 587 - 95 * ts, 95 * ts, own("Buttons", "Cancel", "Cancel"), true) || b.closed ||
+        (free && !widgets::SWALLOWED.slot() && widgets::esc_pressed()))
+        if (!next) next = leave();
+    return next;
+}
+
+Row new_save_row(const SaveView& v, std::string_view title) {
+    Row r;
+    if (v.name.empty()) {
+        r.name = own("Buttons", "NewSave", "(save anew)");
+        r.grey = true;
+    } else {
+        const size_t n = text_edit::char_count(v.name);
+        const size_t caret = std::min(v.edit.caret, n), anchor = std::min(v.edit.anchor, n);
+        r.caret = caret;
+        if (caret == anchor) {
+            const bool on = int64_t(std::floor(2 * clock::now())) % 2 == 0;
+            r.name = v.name;
+            r.name.insert(text_edit::byte_of(v.name, caret), on ? "|" : " ");
+        } else {
+            r.name = v.name;
+            text_edit::TextEdit e{caret, anchor};
+            r.selection = e.selected_bytes(v.name);
+        }
+    }
+    r.detail = std::string(title);
+    const std::time_t now = std::time(nullptr);
+    r.stamp = time_line(clock::is_fixed() ? FIXED_TIME : uint64_t(std::max<std::time_t>(0, now)));
+    return r;
+}
+
+}  // namespace ui::saves

@@ -1,0 +1,35 @@
+// The load and save screens: one frame function each, run by the App while
+// its screen is current; neither opens nor writes a game behind the App's
+// back except the save screen's own write.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ui/saves/book.hpp"
+#include "ui/screens/screen.hpp"
+
+namespace rules::game {
+class Game;
+}
+
+namespace ui::saves {
+
+// A message box with one OK: answered (true) by OK, Escape, Enter or its close.
+bool load_failed_box(std::string_view title, std::string_view body);
+
+// `under` draws the game's map beneath the window (none: the title backdrop).
+// A chosen save goes to `pending_load`; `load_message` is shown until closed.
+ScreenResult load_screen(const rules::game::Game* game, const std::function<void()>& under, LoadView& view,
+                         std::optional<std::string>& pending_load, std::optional<std::string>& load_message);
+
+// A typed save name holds at most this many characters.
+inline constexpr size_t NAME_CHARS = 60;
+// The save screen's first row: the name being typed with its caret.
+Row new_save_row(const SaveView& view, std::string_view title);
+
+ScreenResult save_screen(const rules::game::Game& game, const std::function<void()>& under, SaveView& view,
+                         bool quick_allowed, std::optional<std::string>& notice);
+
+}  // namespace ui::saves

@@ -1,0 +1,149 @@
+#include "ui/saves/book.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include "i18n/lang.hpp"
+#include "rules/save/listing.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/clock.hpp"
+
+namespace {
+
+using ui::saves::caret_window;
+using ui::saves::rows_per_page;
+using ui::saves::time_line;
+using ui::saves::time_line_at;
+
+TEST(SaveBook, TimeLinesAtOffsetsAndInTimeZones) {
+    struct Case {
+        uint64_t t;
+        int64_t offset;
+        const char* want;
+    };
+    for (const Case& c : {Case{1749988800, 0, "Time: 2025 y, 6 m, 15 d, 12:00"},
+                          Case{1749988800, 3 * 3600, "Time: 2025 y, 6 m, 15 d, 15:00"},
+                          Case{1749988800, -13 * 3600, "Time: 2025 y, 6 m, 14 d, 23:00"},
+                          Case{1714727220, 0, "Time: 2024 y, 5 m, 3 d, 09:07"},
+                          Case{60, -3600, "Time: 1970 y, 1 m, 1 d, 00:00"}})
+        EXPECT_EQ(time_line_at(c.t, c.offset), c.want) << c.t << " " << c.offset;
+
+    // The platform's zone while the interface clock runs free; none while fixed.
+    const char* old = std::getenv("TZ");
+    const std::string kept = old ? old : "";
+    const bool fixed = ui::clock::fixed::FIXED.load();
+    ui::clock::fixed::FIXED.store(false);
+    for (const auto& [zone, want] : {std::pair{"UTC0", "Time: 2025 y, 6 m, 15 d, 12:00"},
+                                     std::pair{"MSK-3", "Time: 2025 y, 6 m, 15 d, 15:00"},
+                                     std::pair{"HST10", "Time: 2025 y, 6 m, 15 d, 02:00"}}) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        EXPECT_EQ(time_line(1749988800), want) << zone;
+    }
+    ui::clock::fixed::FIXED.store(true);
+    EXPECT_EQ(time_line(1749988800), "Time: 2025 y, 6 m, 15 d, 12:00");
+    ui::clock::fixed::FIXED.store(fixed);
+    if (old) ::setenv("TZ", kept.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST(SaveBook, RowsAPageByListHeightAndTextSize) {
+    // The load screen's list height is 418.8125 - 21.6 - 60 - 16; the save screen's 350.
+    const float load = 418.8125f - 21.6f - 60 - 16;
+    EXPECT_EQ(rows_per_page(load, 1), 11u);
+    EXPECT_EQ(rows_per_page(load, 2), 5u);
+    EXPECT_EQ(rows_per_page(350, 1), 12u);
+    EXPECT_EQ(rows_per_page(2000, 1), 12u);
+    EXPECT_EQ(rows_per_page(0, 1), 1u);
+}
+
+TEST(SaveBook, CaretWindowShowsAllHeadOrTail) {
+    const std::string text = "abcdefghij";
+    std::vector<float> xs;
+    for (int i = 0; i <= 10; ++i) xs.push_back(float(10 * i));
+    EXPECT_EQ(caret_window(text, 10, xs, 100), text);
+    EXPECT_EQ(caret_window(text, 10, xs, 35), "hij");
+    EXPECT_EQ(caret_window(text, 0, xs, 35), "abc");
+    EXPECT_EQ(caret_window(text, 5, xs, 35), "def");
+    EXPECT_EQ(caret_window("", 0, std::vector<float>{0}, 35), "");
+}
+
+// Listed saves of a folder, each with metadata already in the store's cache.
+struct Listed {
+    morvek_test::TempDir dir{"book"};
+    std::vector<rules::save::ListedSave> rows;
+    const std::filesystem::file_time_type base = std::filesystem::file_time_type::clock::now();
+
+    void add(const std::string& file, uint64_t saved_at, int64_t mtime, const std::string& name, bool pinned = false) {
+        const auto path = dir.path() / file;
+        std::ofstream(path) << file;
+        std::filesystem::last_write_time(path, base + std::chrono::seconds(mtime));
+        rules::save::ListedSave s;
+        s.path = path;
+        s.stamp = *rules::save::stamp_of(path);
+        s.time = uint64_t(mtime);
+        s.pinned = pinned;
+        rules::save::SaveMeta m;
+        m.name = name;
+        m.saved_at = saved_at;
+        rules::save::remember_meta(path, s.stamp, m);
+        rows.push_back(std::move(s));
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(r.meta ? r.meta->name : "?");
+        return out;
+    }
+};
+
+TEST(SaveBook, FillMetasSortsPinnedThenTimeThenFileTimeThenPathAndKeepsTheSelection) {
+    Listed l;
+    l.add("a.mvsave", 100, -50, "old");
+    l.add("b.mvsave", 300, -40, "tie, older file");
+    l.add("c.mvsave", 300, -10, "tie, newer file");
+    l.add("d.mvsave", 50, -90, "pinned", true);
+    l.add("e.mvsave", 200, -20, "middle");
+    std::optional<size_t> requested;
+    bool filled = false;
+    size_t selected = 4;  // "middle"
+    ui::saves::fill_metas(l.rows, requested, filled, 0, &selected);
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(l.names(), (std::vector<std::string>{"pinned", "tie, newer file", "tie, older file", "middle", "old"}));
+    EXPECT_EQ(selected, 3u);
+
+    // Equal save and file times: the greater path first.
+    Listed same;
+    same.add("x.mvsave", 300, -10, "x");
+    same.add("y.mvsave", 300, -10, "y");
+    requested.reset();
+    filled = false;
+    ui::saves::fill_metas(same.rows, requested, filled, 0, nullptr);
+    EXPECT_EQ(same.names(), (std::vector<std::string>{"y", "x"}));
+}
+
+TEST(SaveBook, RowsTranslateOnlyTheStoresOwnNames) {
+    i18n::set_override(i18n::Lang::Russian);
+    rules::save::ListedSave s;
+    s.meta = rules::save::SaveMeta{};
+    s.meta->title = "Demo";
+    for (const auto& [name, want] : {std::pair{"Quick save", "Быстрое сохранение"},
+                                     std::pair{"quick save", "quick save"},
+                                     std::pair{"Last session", "Последний сеанс"}}) {
+        s.meta->name = name;
+        EXPECT_EQ(ui::saves::row_of(s).name, want);
+    }
+    s.meta->cheats = true;
+    EXPECT_EQ(ui::saves::row_of(s).detail, "Demo (читы)");
+    i18n::set_override(std::nullopt);
+    s.meta.reset();
+    s.time = 1749988800;
+    const ui::saves::Row unread = ui::saves::row_of(s);
+    EXPECT_EQ(unread.name, "\u2026");
+    EXPECT_TRUE(unread.dim);
+}
+
+}  // namespace

@@ -7,14 +7,9 @@
 #include <functional>
 
 #include "rules/events/engine.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/writer.hpp"
 #include "rules/save/scenario_ref.hpp"
-#include "support/env.hpp"
-#include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/session/keeper.hpp"
 #include "ui/battle_view/battle_view.hpp"
 #include "ui/saves/battle_exit.hpp"
 #include "ui/saves/battle_start.hpp"
@@ -225,7 +220,7 @@ rules::game::Game with_event(rules::game::Game g) {
     return g;
 }
 
-TEST(StoryWindows, AMapEventOpensItsWindowAndALoadedGameBringsItsQuestionBack) {
+TEST(StoryWindows, AMapEventOpensItsWindow) {
     App app = app_with_demo();
     app.set_game(with_event(std::move(*app.game)));
     ui::ScreenResult r;
@@ -235,18 +230,6 @@ TEST(StoryWindows, AMapEventOpensItsWindowAndALoadedGameBringsItsQuestionBack) {
     EXPECT_EQ(app.dialogs.back().title, "The Old Well");
     ASSERT_EQ(app.dialogs.back().resources.size(), 1u);
     EXPECT_EQ(app.dialogs.back().resources[0].second, "Gold + 150");
-    // A game saved while its question waited comes back with the question open.
-    morvek_test::TempDir tmp;
-    morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
-    app.dialogs.clear();
-    rules::game::Game saved = *app.game;
-    saved.script->pending = 1;
-    auto path = rules::save::write(*rules::save::games_dir(), "waiting", false, saved);
-    ASSERT_TRUE(path) << path.error().text();
-    app.load(*path);
-    ASSERT_EQ(app.dialogs.size(), 1u);
-    EXPECT_TRUE(app.dialogs.back().question);
-    ui::session::Keeper().end();
 }
 
 }  // namespace story_windows

@@ -18,6 +18,7 @@
 
 #include "qm/install/synthetic.hpp"
 #include "qm/qmm/scenario.hpp"
+#include "support/skip.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -49,7 +50,7 @@ class ScriptedRun : public ::testing::Test {
 protected:
     void SetUp() override {
         exe = fs::current_path() / "morvek";
-        if (!fs::exists(exe)) GTEST_SKIP() << "morvek is not built";
+        if (!fs::exists(exe)) MORVEK_SKIP_OR_FAIL("morvek is not built");
         fs::create_directories(home);
         fs::create_directory(run_dir);
         fs::permissions(run_dir, fs::perms::owner_all);
@@ -153,12 +154,13 @@ protected:
     std::string err, log;
 };
 
-// Plays a script and expects its exit code; skips where no window opens.
-#define PLAY(script, expected)                                     \
-    do {                                                           \
-        const std::optional<int> code = play(script);              \
-        if (!code) GTEST_SKIP() << "no window can open here: " << err; \
-        ASSERT_EQ(*code, expected) << err;                         \
+// Plays a script and expects its exit code; skips where no window opens
+// (fails under CI).
+#define PLAY(script, expected)                                                   \
+    do {                                                                         \
+        const std::optional<int> code = play(script);                            \
+        if (!code) MORVEK_SKIP_OR_FAIL("no window can open here: " << err);      \
+        ASSERT_EQ(*code, expected) << err;                                       \
     } while (0)
 
 TEST_F(ScriptedRun, NewGameThroughThePlainScenarioAndClassScreens) {
@@ -266,8 +268,7 @@ TEST_F(ScriptedRun, ASaveUnderATypedNameIsPinnedAndLoadedFromTheTitlesLoadScreen
 
 TEST_F(ScriptedRun, ARunKilledInPlayIsOfferedBackAtTheNextStart) {
     if (!play_until_killed(RUNS / "continue" / "killed.run", "session.live")) {
-        if (std::getenv("CI")) FAIL() << "the killed run wrote no session: " << err;
-        GTEST_SKIP() << "no window can open here: " << err;
+        MORVEK_SKIP_OR_FAIL("the killed run wrote no session (no window here?): " << err);
     }
     PLAY(RUNS / "continue" / "script.run", 0);
     for (const char* shot : {"offer.png", "continued.png"}) expect_like_reference("continue", shot);

@@ -12,6 +12,7 @@
 #include "ui/new_game/new_game.hpp"
 #include "ui/qm_font/face.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/terrain/plain_colours.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/popup.hpp"
 #include "ui/widgets/shapes.hpp"
@@ -21,23 +22,6 @@
 namespace ui::new_game {
 
 namespace {
-
-constexpr std::array<std::array<uint8_t, 3>, 16> PREVIEW{{{120, 170, 200},
-                                                          {60, 110, 180},
-                                                          {28, 60, 130},
-                                                          {190, 70, 30},
-                                                          {176, 150, 104},
-                                                          {96, 146, 64},
-                                                          {112, 160, 70},
-                                                          {176, 170, 100},
-                                                          {86, 112, 80},
-                                                          {52, 70, 52},
-                                                          {222, 204, 140},
-                                                          {160, 116, 80},
-                                                          {140, 132, 122},
-                                                          {92, 66, 54},
-                                                          {230, 234, 240},
-                                                          {250, 250, 255}}};
 
 uint32_t device_limit() {
     if (shell::Shell* s = shell::active()) return std::max<uint32_t>(s->gpu().max_texture_size(), 1);
@@ -60,7 +44,7 @@ void drop(PictureSlot& slot) {
 
 }  // namespace
 
-std::array<uint8_t, 3> preview_color(uint8_t code) { return PREVIEW[std::min<size_t>(code, 15)]; }
+std::array<uint8_t, 3> preview_color(uint8_t code) { return terrain::plain_colour(code); }
 
 std::optional<std::vector<uint8_t>> preview_rgba(std::span<const uint8_t> codes, uint32_t w, uint32_t h) {
     if (w < 1 || h < 1 || w > 65535 || h > 65535 || codes.size() != size_t(w) * h) return std::nullopt;

@@ -19,6 +19,7 @@
 #include "ui/frame_state/screen.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/sharp/sprites.hpp"
+#include "ui/terrain/plain_colours.hpp"
 #include "ui/view_modes.hpp"
 #include "ui/world_view/ground.hpp"
 #include "ui/world_view/probe.hpp"
@@ -27,23 +28,6 @@ namespace ui::world_view {
 
 namespace {
 
-constexpr std::array<std::array<uint8_t, 3>, 16> COLOURS{{{120, 170, 200},
-                                                          {60, 110, 180},
-                                                          {28, 60, 130},
-                                                          {190, 70, 30},
-                                                          {176, 150, 104},
-                                                          {96, 146, 64},
-                                                          {112, 160, 70},
-                                                          {176, 170, 100},
-                                                          {86, 112, 80},
-                                                          {52, 70, 52},
-                                                          {222, 204, 140},
-                                                          {160, 116, 80},
-                                                          {140, 132, 122},
-                                                          {92, 66, 54},
-                                                          {230, 234, 240},
-                                                          {250, 250, 255}}};
-
 bool finite(std::initializer_list<float> v) {
     return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
 }
@@ -51,7 +35,7 @@ bool finite(std::initializer_list<float> v) {
 }  // namespace
 
 shell::Color surface_color(uint8_t code) {
-    const auto& c = COLOURS[std::min<size_t>(code, 15)];
+    const auto& c = terrain::plain_colour(code);
     return {float(c[0]) / 255.0f, float(c[1]) / 255.0f, float(c[2]) / 255.0f, 1};
 }
 

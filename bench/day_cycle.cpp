@@ -1,7 +1,9 @@
 // One game day (48 wait slices) on a 256 x 256 map with 200 armies: with
 // the world AI driving them, with the armies patrolling through the slice
 // tail, and with the AI stubbed out (nobody moves), so the slice machinery
-// alone is what the last one costs.
+// alone is what the last one costs. The stubbed day does far less than the
+// others and is no reference for them: all three are fixed costs of a day,
+// with no ratio and no aim.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -1,7 +1,10 @@
-// A warm read of picture-cache entries (check hash, bounds, LZ4 block
-// decompression) against liblz4 decompressing the same blocks alone.
+// A warm read of picture-cache entries (the file read, the whole-file check
+// hash, bounds, LZ4 block decompression) against a reference doing the same
+// file read and the same hash, then liblz4 decompressing the blocks; and
+// against liblz4 alone, the floor.
 #include <benchmark/benchmark.h>
 #include <lz4.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,7 +69,39 @@ void BM_lz4_decompress(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations() * 16 * 512 * 512 * 4));
 }
 
+// The read's own work without its format: the same whole-file read into an
+// unset buffer, the same check hash over it, and the same blocks (found at
+// offsets known beforehand) decompressed into unset picture buffers.
+void BM_read_hash_and_lz4(benchmark::State& state) {
+    auto& f = fixture();
+    const std::string path = pc::entry_path(f.folder, 1).string();
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const off_t n = ::lseek(fd, 0, SEEK_END);
+        std::unique_ptr<uint8_t[]> buf(new uint8_t[size_t(n)]);
+        const ssize_t got = ::pread(fd, buf.get(), size_t(n), 0);
+        ::close(fd);
+        benchmark::DoNotOptimize(pc::cache_hash(buf.get(), size_t(got) - 8));
+        std::vector<qm::gfx::PixelBytes> outs(f.blocks.size());
+        size_t at = 20;
+        bool whole = true;
+        for (size_t i = 0; i < f.blocks.size(); ++i) {
+            at += 12;
+            outs[i].resize(f.pics[i].rgba.size());
+            const int out = LZ4_decompress_safe(reinterpret_cast<const char*>(buf.get() + at),
+                                                reinterpret_cast<char*>(outs[i].data()), int(f.blocks[i].size()),
+                                                int(outs[i].size()));
+            whole &= out == int(outs[i].size());
+            at += f.blocks[i].size();
+        }
+        // A block found at the wrong place would fail fast and flatter the reference.
+        if (!whole) state.SkipWithError("the entry's blocks are not where the reference looks");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * 16 * 512 * 512 * 4));
+}
+
 }  // namespace
 
+BENCHMARK(BM_read_hash_and_lz4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_mvpc_warm_read)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_lz4_decompress)->Unit(benchmark::kMillisecond);

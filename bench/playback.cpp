@@ -1,7 +1,9 @@
 // Playback: ticks run toward a far recorded stretch against the plain tick
 // loop of the same game, and the replay player's open of a long replay
-// (2,000 restore points, each read for the timeline) against reading
-// the file's bytes alone.
+// (2,000 restore points, each read for the timeline). Reading the file's
+// bytes alone does far less than the open (which decodes every restore
+// point's record) and is no reference for it: the open is a fixed cost,
+// read on its own, with no ratio and no aim.
 // GCC 12 misreads the entries' nested variants as used uninitialized.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 

@@ -1,6 +1,8 @@
-// Recording: a command with its recording scope against the same command
-// alone, and the keyframe of a large game (its body and its compression)
-// against compressing the save body alone.
+// Recording: a command with its recording scope, and the keyframe of a
+// large game (its body and its compression) against compressing the save
+// body alone. The command alone only sets a name, far less than the scope
+// records, so the recorded command is a fixed cost a command, read on its
+// own, not a ratio with an aim.
 // GCC 12 misreads the entries' nested variants as used uninitialized.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 

@@ -1,7 +1,8 @@
 // The worst restock, a shop of several places whose whole price range holds
 // one eligible good (every place widens its band ten thousand times before
-// it is given up), against an ordinary shop of the same size over a pool of
-// 150 goods.
+// it is given up), beside an ordinary shop of the same size over a pool of
+// 150 goods. The ordinary shop does far less work and is no reference: both
+// are fixed costs of a restock, with no ratio and no aim.
 #include <benchmark/benchmark.h>
 
 #include "rules/economy/fixture.hpp"

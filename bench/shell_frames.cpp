@@ -68,8 +68,9 @@ void BM_TenThousandQuads(benchmark::State& state) {
 }
 BENCHMARK(BM_TenThousandQuads)->Arg(16)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The same 10,000 quads straight through GL: vertices built once, uploaded
-// and drawn in the shell's batch size, to show what the batcher adds.
+// The same 10,000 quads straight through GL: vertices built every frame (as
+// the shell builds its own), uploaded and drawn in the shell's batch size,
+// to show what the batcher adds.
 void BM_TenThousandQuadsRawGl(benchmark::State& state) {
     shell();
     SDL_Window* w = SDL_GL_GetCurrentWindow();
@@ -103,12 +104,8 @@ void BM_TenThousandQuadsRawGl(benchmark::State& state) {
     glGenBuffers(1, &ibo);
     const float size = float(state.range(0));
     std::vector<Vertex> verts;
+    verts.reserve(10000 * 4);
     std::vector<uint16_t> idx;
-    for (int i = 0; i < 10000; ++i) {
-        const float x = float((i * 37) % 1264), y = float((i * 91) % 784);
-        const auto q = quad_vertices({{x, y, size, size}, {}, 1, {1, 1, 1, 0.5f}}, {16, 16});
-        verts.insert(verts.end(), q.begin(), q.end());
-    }
     constexpr int PER_CALL = 833;
     for (int i = 0; i < PER_CALL; ++i)
         for (uint16_t k : QUAD_INDICES) idx.push_back(uint16_t(i * 4 + k));
@@ -119,6 +116,12 @@ void BM_TenThousandQuadsRawGl(benchmark::State& state) {
     glViewport(0, 0, 1280, 800);
     glDisable(GL_SCISSOR_TEST);
     for (auto _ : state) {
+        verts.clear();
+        for (int i = 0; i < 10000; ++i) {
+            const float x = float((i * 37) % 1264), y = float((i * 91) % 784);
+            const auto q = quad_vertices({{x, y, size, size}, {}, 1, {1, 1, 1, 0.5f}}, {16, 16});
+            verts.insert(verts.end(), q.begin(), q.end());
+        }
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         for (int first = 0; first < 10000; first += PER_CALL) {

@@ -1,7 +1,10 @@
 // A frame's worth of interface labels (300 Russian and English strings of 10
-// to 60 characters) measured and drawn through the text layer, against a
-// reference doing the bare work: HarfBuzz shaping plus a cached-glyph lookup
-// per glyph. Cold runs empty the text layer's caches first; warm runs hit them.
+// to 60 characters) measured and drawn through the text layer, against
+// references doing the bare work, cold with cold and warm with warm. Cold
+// runs empty the text layer's caches first and the cold reference shapes
+// every label with HarfBuzz; warm runs hit the layer's caches and the warm
+// reference finds each label's shaped glyphs in a filled map. Both look
+// every glyph up in a filled map.
 // Wrapping through the 16-entry cache: a hit against a miss.
 #include <benchmark/benchmark.h>
 #include <hb.h>
@@ -81,37 +84,75 @@ void BM_draw_labels_warm(benchmark::State& s) {
 }
 BENCHMARK(BM_draw_labels_warm)->Unit(benchmark::kMicrosecond);
 
-// The bare work: shape each label and look every glyph up in a filled map.
-void BM_reference_hb_shape_and_lookup(benchmark::State& s) {
-    const auto ls = labels();
-    const auto bytes = ui::widgets::fallback_file();
+// The bare work: a face, a shaping buffer and a filled glyph map.
+struct Reference {
+    std::vector<uint8_t> bytes = [] {
+        const auto b = ui::widgets::fallback_file();
+        return std::vector<uint8_t>(b.begin(), b.end());
+    }();
     hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()), unsigned(bytes.size()),
                                      HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     hb_face_t* face = hb_face_create(blob, 0);
     hb_font_t* font = hb_font_create(face);
     hb_buffer_t* buf = hb_buffer_create();
     std::unordered_map<uint32_t, float> glyphs;
-    for (uint32_t g = 0; g < 1000; ++g) glyphs[g] = float(g);
+
+    Reference() {
+        for (uint32_t g = 0; g < 1000; ++g) glyphs[g] = float(g);
+    }
+    ~Reference() {
+        hb_buffer_destroy(buf);
+        hb_font_destroy(font);
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+    }
+    // Into `out`, reused so the cold loop allocates no more than shaping does.
+    const std::vector<uint32_t>& shape(const std::string& l, std::vector<uint32_t>& out) {
+        hb_buffer_clear_contents(buf);
+        hb_buffer_add_utf8(buf, l.data(), int(l.size()), 0, int(l.size()));
+        hb_buffer_guess_segment_properties(buf);
+        hb_shape(font, buf, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+        out.resize(n);
+        for (unsigned i = 0; i < n; ++i) out[i] = info[i].codepoint;
+        return out;
+    }
+    float look_up(const std::vector<uint32_t>& run) const {
+        float total = 0;
+        for (uint32_t g : run)
+            if (auto it = glyphs.find(g); it != glyphs.end()) total += it->second;
+        return total;
+    }
+};
+
+// Cold: shape each label afresh.
+void BM_reference_hb_shape_and_lookup(benchmark::State& s) {
+    const auto ls = labels();
+    Reference r;
+    std::vector<uint32_t> run;
     for (auto _ : s) {
         float total = 0;
-        for (const auto& l : ls) {
-            hb_buffer_clear_contents(buf);
-            hb_buffer_add_utf8(buf, l.data(), int(l.size()), 0, int(l.size()));
-            hb_buffer_guess_segment_properties(buf);
-            hb_shape(font, buf, nullptr, 0);
-            unsigned n = 0;
-            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
-            for (unsigned i = 0; i < n; ++i)
-                if (auto it = glyphs.find(info[i].codepoint); it != glyphs.end()) total += it->second;
-        }
+        for (const auto& l : ls) total += r.look_up(r.shape(l, run));
         benchmark::DoNotOptimize(total);
     }
-    hb_buffer_destroy(buf);
-    hb_font_destroy(font);
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
 }
 BENCHMARK(BM_reference_hb_shape_and_lookup)->Unit(benchmark::kMicrosecond);
+
+// Warm: each label's shaped glyphs found in a map filled beforehand.
+void BM_reference_cached_runs_and_lookup(benchmark::State& s) {
+    const auto ls = labels();
+    Reference r;
+    std::unordered_map<std::string, std::vector<uint32_t>> runs;
+    std::vector<uint32_t> run;
+    for (const auto& l : ls) runs.emplace(l, r.shape(l, run));
+    for (auto _ : s) {
+        float total = 0;
+        for (const auto& l : ls) total += r.look_up(runs.find(l)->second);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_reference_cached_runs_and_lookup)->Unit(benchmark::kMicrosecond);
 
 const std::string TIP = "Герой ведёт войско через древний лес; the road north leads to the gold mine and beyond.";
 

@@ -4,6 +4,7 @@
 // nor out of its window.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "local/local.hpp"
@@ -17,6 +18,24 @@ inline constinit local::Local<local::Cell<Rects>> FINGER_LAST{[] { return local:
 inline constinit local::Local<local::Cell<Rects>> FINGER_WINDOWS_NOW{[] { return local::Cell<Rects>(); }};
 inline constinit local::Local<local::Cell<Rects>> FINGER_WINDOWS_LAST{[] { return local::Cell<Rects>(); }};
 
+// Last frame's targets bucketed on a grid, so a button asks only about the
+// targets near it instead of all of them: a screen grows every button each
+// frame, and a scan of the whole list made the frame cost grow with the
+// square of the buttons.
+class FingerIndex {
+public:
+    void build(const Rects& rects);
+    // The growth of `t` against the built list, as a scan of it gives; the
+    // list must outlive the index and stay unchanged.
+    shell::Rect grow(shell::Rect t, shell::Rect window, float dp, float bar_line) const;
+
+private:
+    const Rects* rects_ = nullptr;
+    float x0_ = 0, y0_ = 0, cell_ = 1;
+    int cols_ = 0, rows_ = 0;
+    std::vector<uint32_t> start_, items_, always_;
+};
+
 // This frame's lists become last frame's; the new ones start empty.
 void rotate_fingers();
 void note_finger_target(shell::Rect r);
@@ -26,6 +45,9 @@ void note_window(shell::Rect r);
 // The grown hit rectangle of `target` inside `window`, kept clear of `others`.
 shell::Rect finger_hit_at(shell::Rect target, bool grow, shell::Rect window, const Rects& others, float dp,
                           float bar_line);
+// The same growth, asking `index` only for the targets near `target`.
+shell::Rect finger_hit_near(shell::Rect target, bool grow, shell::Rect window, const FingerIndex& index, float dp,
+                            float bar_line);
 // The smallest of last frame's windows that holds `target` whole (the first
 // on equal areas), else `fallback`.
 shell::Rect finger_window(shell::Rect target, shell::Rect fallback);

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
 #include "ui/input/frames.hpp"
 #include "ui/widgets/fingers.hpp"
 
@@ -15,6 +20,54 @@ using testing::Frames;
 
 constexpr Rect SCREEN{0, 0, 1280, 800};
 constexpr float BAR = 700;
+
+// The grid index must give every button exactly the growth a scan of all of
+// last frame's targets gives: random layouts dense and sparse, at phone and
+// tablet densities, with odd targets (empty, huge, not finite) mixed in.
+TEST(FingerHit, TheNearTargetIndexGrowsEveryButtonAsTheFullScanDoes) {
+    std::mt19937 rng(72);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    struct Layout {
+        int count;
+        float spread, size;
+    };
+    const Layout layouts[] = {{0, 100, 40}, {1, 100, 40}, {40, 400, 40}, {300, 1280, 30},
+                              {3000, 1280, 20}, {500, 20000, 60}, {200, 300, 200}};
+    int compared = 0, grown = 0;
+    for (const Layout& l : layouts) {
+        for (int round = 0; round < 6; ++round) {
+            std::uniform_real_distribution<float> pos(-l.spread * 0.1f, l.spread), size(0, l.size);
+            Rects others;
+            for (int i = 0; i < l.count; ++i) others.push_back({pos(rng), pos(rng), size(rng), size(rng)});
+            if (round % 2 == 1 && l.count > 0) {
+                others.push_back({10, 10, 0, 30});
+                others.push_back({-5000, -5000, 90000, 90000});
+                others.push_back({nan, 40, 30, 30});
+                others.push_back({-inf, 100, inf, 20});
+            }
+            FingerIndex index;
+            index.build(others);
+            for (float dp : {1.0f, 3.0f}) {
+                for (int b = 0; b < 80; ++b) {
+                    // Half the buttons are last frame's own targets, as on a real screen.
+                    const Rect t = (b % 2 == 0 && !others.empty()) ? others[rng() % others.size()]
+                                                                   : Rect{pos(rng), pos(rng), size(rng), size(rng)};
+                    const Rect win = b % 3 == 0 ? SCREEN : Rect{-l.spread, -l.spread, 3 * l.spread, 3 * l.spread};
+                    const Rect scan = finger_hit_at(t, true, win, others, dp, BAR);
+                    const Rect near = finger_hit_near(t, true, win, index, dp, BAR);
+                    ASSERT_EQ(std::memcmp(&scan, &near, sizeof(Rect)), 0)
+                        << "layout " << l.count << " round " << round << " button " << b << ": scan " << scan.x << ","
+                        << scan.y << " " << scan.w << "x" << scan.h << " near " << near.x << "," << near.y << " "
+                        << near.w << "x" << near.h;
+                    ++compared;
+                    grown += scan.w != t.w || scan.h != t.h;
+                }
+            }
+        }
+    }
+    // The layouts must really exercise the growth, not only pass targets through.
+    EXPECT_GT(grown, compared / 3);
+}
 
 TEST(FingerHit, ALoneButtonGrowsTo48DensityPointsCentred) {
     EXPECT_EQ(finger_hit_at({500, 300, 40, 40}, true, SCREEN, {}, 3, BAR), (Rect{448, 248, 144, 144}));

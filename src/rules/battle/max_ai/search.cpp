@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "diag/panic.hpp"
 #include "diag/thread.hpp"
@@ -30,6 +33,88 @@ struct KeepPatch {
     PatchGlobals saved = patch_globals();
     ~KeepPatch() { set_patch_globals(saved); }
 };
+
+// The parallel root's threads, kept between calls: a search deepens step by
+// step and values the root's moves at every step, and starting threads for
+// each step cost more than a shallow step's work and let the first thread
+// take most moves before the others began. The calling thread takes share 0.
+class RootPool {
+public:
+    ~RootPool() {
+        {
+            std::lock_guard g(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        threads_.clear();  // each joins
+    }
+
+    // Runs work(t) for every t below n, t = 0 on the calling thread; false
+    // (nothing run) while another search holds the pool. A panic in any
+    // share is reported after all shares ended.
+    bool run(uint32_t n, const std::function<void(uint32_t)>& work) {
+        std::unique_lock use(use_, std::try_to_lock);
+        if (!use.owns_lock()) return false;
+        while (threads_.size() + 1 < n) {
+            const uint32_t k = uint32_t(threads_.size()) + 1;
+            threads_.push_back(diag::spawn("max-root", [this, k] { serve(k); }));
+        }
+        {
+            std::lock_guard g(mutex_);
+            work_ = &work;
+            wanted_ = n;
+            pending_ = n - 1;
+            failed_ = false;
+            ++generation_;
+        }
+        wake_.notify_all();
+        const bool own = guarded(work, 0);
+        std::unique_lock g(mutex_);
+        done_.wait(g, [&] { return pending_ == 0; });
+        work_ = nullptr;
+        if (!own || failed_) diag::panic("a search thread failed");
+        return true;
+    }
+
+private:
+    static bool guarded(const std::function<void(uint32_t)>& work, uint32_t t) {
+        struct Call {
+            const std::function<void(uint32_t)>* work;
+            uint32_t t;
+        } call{&work, t};
+        return diag::run_guarded([](void* p) { (*static_cast<Call*>(p)->work)(static_cast<Call*>(p)->t); }, &call);
+    }
+
+    void serve(uint32_t k) {
+        uint64_t seen = 0;
+        std::unique_lock g(mutex_);
+        for (;;) {
+            wake_.wait(g, [&] { return stop_ || (generation_ != seen && k < wanted_); });
+            if (stop_) return;
+            seen = generation_;
+            const std::function<void(uint32_t)>* work = work_;
+            g.unlock();
+            const bool ok = guarded(*work, k);
+            g.lock();
+            failed_ |= !ok;
+            if (--pending_ == 0) done_.notify_all();
+        }
+    }
+
+    std::mutex use_;  // one parallel root at a time
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<diag::Thread> threads_;
+    const std::function<void(uint32_t)>* work_ = nullptr;
+    uint64_t generation_ = 0;
+    uint32_t wanted_ = 0, pending_ = 0;
+    bool failed_ = false, stop_ = false;
+};
+
+RootPool& root_pool() {
+    static RootPool pool;
+    return pool;
+}
 
 }  // namespace
 
@@ -297,49 +382,52 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
     const PatchGlobals patch = patch_globals();
     const bool silent = i18n::SILENT.slot();
     std::vector<Search> searches(threads, sibling());
-    std::vector<diag::Thread> pool;
-    for (uint32_t t = 0; t < threads; ++t)
-        pool.push_back(diag::spawn("max-root", [&, t] {
-            set_patch_globals(patch);
-            i18n::SILENT.slot() = silent;
-            Search& s = searches[t];
-            Battle own = b;
-            for (;;) {
-                const size_t i = next.fetch_add(1);
-                if (i >= n) break;
-                int64_t bv, dv;
-                size_t k;
-                {
-                    std::lock_guard g(best_lock);
-                    bv = best_value;
-                    k = best_index;
-                    dv = best_damaging;
-                }
-                int64_t alpha = -INF;
-                if (i != 0) {
-                    if (margin_mode)
-                        alpha = damage_mode ? (dmg[i] ? dv - margin - 1 : std::max(bv - margin, dv + pref) - 1)
-                                            : bv - margin - 1;
-                    else
-                        alpha = k >= i ? bv - 1 : bv;
-                }
-                const int64_t v = s.child(own, moves[i], depth - 1, 1, alpha, INF);
-                if (s.stopped) break;
-                {
-                    std::lock_guard g(values_lock);
-                    values[i] = v;
-                }
+    const std::function<void(uint32_t)> share = [&](uint32_t t) {
+        set_patch_globals(patch);
+        i18n::SILENT.slot() = silent;
+        Search& s = searches[t];
+        Battle own = b;
+        for (;;) {
+            const size_t i = next.fetch_add(1);
+            if (i >= n) break;
+            int64_t bv, dv;
+            size_t k;
+            {
                 std::lock_guard g(best_lock);
-                if ((i == 0 || v > alpha) && (v > best_value || (v == best_value && i < best_index))) {
-                    best_value = v;
-                    best_index = i;
-                }
-                if (dmg[i]) best_damaging = std::max(best_damaging, v);
+                bv = best_value;
+                k = best_index;
+                dv = best_damaging;
             }
-        }));
-    bool failed = false;
-    for (diag::Thread& t : pool) failed |= !t.join();
-    if (failed) diag::panic("a search thread failed");
+            int64_t alpha = -INF;
+            if (i != 0) {
+                if (margin_mode)
+                    alpha = damage_mode ? (dmg[i] ? dv - margin - 1 : std::max(bv - margin, dv + pref) - 1)
+                                        : bv - margin - 1;
+                else
+                    alpha = k >= i ? bv - 1 : bv;
+            }
+            const int64_t v = s.child(own, moves[i], depth - 1, 1, alpha, INF);
+            if (s.stopped) break;
+            {
+                std::lock_guard g(values_lock);
+                values[i] = v;
+            }
+            std::lock_guard g(best_lock);
+            if ((i == 0 || v > alpha) && (v > best_value || (v == best_value && i < best_index))) {
+                best_value = v;
+                best_index = i;
+            }
+            if (dmg[i]) best_damaging = std::max(best_damaging, v);
+        }
+    };
+    if (!root_pool().run(threads, share)) {
+        // Another search holds the kept threads: this one starts its own.
+        std::vector<diag::Thread> own;
+        for (uint32_t t = 0; t < threads; ++t) own.push_back(diag::spawn("max-root", [&, t] { share(t); }));
+        bool failed = false;
+        for (diag::Thread& t : own) failed |= !t.join();
+        if (failed) diag::panic("a search thread failed");
+    }
     for (const Search& s : searches) {
         nodes += s.nodes;
         playouts += s.playouts;

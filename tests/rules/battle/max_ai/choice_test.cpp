@@ -227,7 +227,8 @@ std::string summary(const Battle& b, rules::battle::Outcome o) {
 
 TEST(MaxPlayToEnd, SameResultWithOneThreadOrSeveral) {
     std::string first;
-    for (uint32_t threads : {1u, 2u, 1u}) {
+    // Two threads, then four (the kept threads grow), then two again.
+    for (uint32_t threads : {1u, 2u, 4u, 2u, 1u}) {
         max_threads::override_threads(threads);
         Battle b = twelve_against_twelve();
         b.logging = false;

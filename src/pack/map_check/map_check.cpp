@@ -11,6 +11,7 @@
 #include "pack/compile/objects.hpp"
 #include "pack/reach/reach.hpp"
 #include "pack/terrain/terrain.hpp"
+#include "pack/triggers/map_refs.hpp"
 
 namespace pack::map_check {
 
@@ -69,6 +70,7 @@ struct Pass {
     std::map<std::string, std::size_t, std::less<>> building_ids;
     std::map<std::string, std::size_t, std::less<>> army_ids;
     std::map<std::pair<long long, long long>, std::string> footprints;
+    std::vector<triggers::MapArmy> army_sites;
     std::uint32_t leaders = 0;
 
     Pass(const load::Package& p, const map::MapEntry& e, diag::Report& r) : package(p), entry(e), map(*e.map), report(r) {}
@@ -106,8 +108,24 @@ struct Pass {
     void objects_and_buildings();
     void armies_and_lanterns();
     void victory();
+    void story();
     void reachability();
 };
+
+template <class Ids>
+std::set<std::string> keys_of(const Ids& ids) {
+    std::set<std::string> out;
+    for (const auto& [id, index] : ids) out.insert(id);
+    return out;
+}
+
+void Pass::story() {
+    triggers::check_greeters(package, entry.id, army_sites, file(), report);
+    if (!cells) return;
+    triggers::check_map_refs(package, entry.id, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                             keys_of(army_ids), keys_of(building_ids), report);
+    reachability();
+}
 
 void Pass::reachability() {
     auto story = reach::story(package, entry.id);
@@ -321,6 +339,10 @@ void Pass::armies_and_lanterns() {
             if (a.leader->level == 0) error(line, who + ": leader level 0", "levels start at 1");
         }
         if (outside(who, a.cell, line)) continue;
+        bool near = false;
+        for (long long dy = -1; dy <= 1 && !near; ++dy)
+            for (long long dx = -1; dx <= 1 && !near; ++dx) near = footprint_at(a.cell.x + dx, a.cell.y + dy) != nullptr;
+        army_sites.push_back({line, a.id, near});
         if (const auto* b = footprint_at(a.cell.x, a.cell.y))
             finding({who + " stands inside building `" + *b + "`'s footprint", line, "armies stand inside buildings' footprints",
                      "move it onto a cell no building covers", where, false});
@@ -450,7 +472,7 @@ void check_map(const load::Package& package, const map::MapEntry& entry, diag::R
     pass.objects_and_buildings();
     pass.armies_and_lanterns();
     pass.victory();
-    if (pass.cells) pass.reachability();
+    pass.story();
     if (pass.folded) pass.folded->flush(entry.file, report);
 }
 

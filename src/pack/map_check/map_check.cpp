@@ -48,10 +48,24 @@ std::string_view surface(std::uint8_t code) { return terrain::KINDS[code >= 16 ?
 
 std::string at(long long x, long long y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
-std::uint32_t element_line(std::string_view text, std::uint32_t offset) {
-    const auto end = std::min<std::size_t>(offset, text.size());
-    return 1 + static_cast<std::uint32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-}
+// The newline offsets of a text, so the line of an element is one binary
+// search instead of a count from the start.
+class Lines {
+public:
+    explicit Lines(std::string_view text = {}) : size_(text.size()) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n') breaks_.push_back(i);
+    }
+    // 1 + the number of line feeds before the offset.
+    std::uint32_t at(std::uint32_t offset) const {
+        const auto end = std::min<std::size_t>(offset, size_);
+        return 1 + static_cast<std::uint32_t>(std::lower_bound(breaks_.begin(), breaks_.end(), end) - breaks_.begin());
+    }
+
+private:
+    std::size_t size_;
+    std::vector<std::size_t> breaks_;
+};
 
 bool is_bridge(std::string_view type) { return type == "stone_bridge" || type == "wooden_bridge"; }
 
@@ -65,6 +79,7 @@ struct Pass {
     std::optional<diag::ImportedWarnings> folded;
     compile::Ids units;
     std::string_view text;
+    Lines lines;
     std::uint32_t width = 50, height = 50;
     std::optional<std::vector<std::uint8_t>> cells;
     std::map<std::string, std::size_t, std::less<>> building_ids;
@@ -182,7 +197,7 @@ void Pass::header() {
 
     const auto& hero = map.hero;
     const auto found = text.find("[hero]");
-    const std::uint32_t start_line = found == std::string_view::npos ? 1 : element_line(text, static_cast<std::uint32_t>(found));
+    const std::uint32_t start_line = found == std::string_view::npos ? 1 : lines.at(static_cast<std::uint32_t>(found));
     if (!outside("the hero's start", hero.cell, start_line))
         if (auto c = code(hero.cell.x, hero.cell.y); c && ground_of(*c) != Ground::Walkable)
             soft(hero_line(), "the hero starts on " + std::string(surface(*c)) + " (no walking there)", "start him on land");
@@ -213,7 +228,7 @@ bool raw_class(const std::optional<read::FreeTable>& ext) {
 
 void Pass::objects_and_buildings() {
     for (const auto& o : map.object) {
-        const auto line = element_line(text, o.span.start);
+        const auto line = lines.at(o.span.start);
         const auto& spec = o.value;
         if (spec.kind && !one_of(*spec.kind, OBJECT_KINDS)) {
             error(line, "object kind `" + *spec.kind + "` is unknown", "use one of: " + joined(OBJECT_KINDS));
@@ -237,7 +252,7 @@ void Pass::objects_and_buildings() {
 
     for (std::size_t i = 0; i < map.building.size(); ++i) {
         const auto& b = map.building[i].value;
-        const auto line = element_line(text, map.building[i].span.start);
+        const auto line = lines.at(map.building[i].span.start);
         const std::string who = "building `" + b.id + "`";
         if (!building_ids.insert_or_assign(b.id, i).second)
             error(line, "building id `" + b.id + "` is listed twice", "give each building its own id");
@@ -306,7 +321,7 @@ void Pass::objects_and_buildings() {
     for (const auto& o : map.object)
         if (const auto* id = footprint_at(o.value.cell.x, o.value.cell.y))
             finding({"an object at " + at(o.value.cell.x, o.value.cell.y) + " is inside building `" + *id + "`'s footprint",
-                     element_line(text, o.span.start), "objects stand inside buildings' footprints",
+                     lines.at(o.span.start), "objects stand inside buildings' footprints",
                      "it is drawn over the building: move it off the footprint", at(o.value.cell.x, o.value.cell.y), true});
 }
 
@@ -315,7 +330,7 @@ void Pass::armies_and_lanterns() {
         error(std::nullopt, std::to_string(map.army.size()) + " armies: a map holds 255 at most", "an army is one byte in the file");
     for (std::size_t i = 0; i < map.army.size(); ++i) {
         const auto& a = map.army[i].value;
-        const auto line = element_line(text, map.army[i].span.start);
+        const auto line = lines.at(map.army[i].span.start);
         const std::string who = "army `" + a.id + "`";
         const std::string where = at(a.cell.x, a.cell.y);
         if (!army_ids.insert_or_assign(a.id, i).second)
@@ -362,7 +377,7 @@ void Pass::armies_and_lanterns() {
     if (map.point.size() > MOST_POINTS)
         error(std::nullopt, std::to_string(map.point.size()) + " points: a map holds 255 at most", "a point is one byte in the file");
     for (const auto& p : map.point) {
-        const auto line = element_line(text, p.span.start);
+        const auto line = lines.at(p.span.start);
         if (p.value.radius > MOST_RADIUS)
             soft(line, "a lantern's radius is " + std::to_string(p.value.radius) + " cells: 24 at most", "use a radius from 0 to 24");
         if (outside("a lantern", p.value.cell, line)) continue;
@@ -373,7 +388,7 @@ void Pass::armies_and_lanterns() {
 }
 
 void Pass::victory() {
-    const auto line = element_line(text, map.victory.span.start);
+    const auto line = lines.at(map.victory.span.start);
     const auto& v = map.victory.value;
     if (std::holds_alternative<map::DefeatAll>(v)) {
         const auto enemies = std::count_if(map.army.begin(), map.army.end(), [](const auto& a) { return a.value.faction == "enemy"; });
@@ -464,6 +479,7 @@ void check_map(const load::Package& package, const map::MapEntry& entry, diag::R
     pass.imported = package.manifest && package.manifest->imported_from;
     pass.units = compile::unit_ids(package);
     pass.text = load::text_of(package.files.files, entry.file, quiet).value_or("");
+    pass.lines = Lines(pass.text);
     if (!pass.imported && has_raw(entry))
         report.error_hint(entry.file, std::nullopt, "only imported packages may carry raw .QMm data",
                           "add `imported_from = \"<source file name>\"` to package.toml (the importer does), or drop the raw data");
@@ -512,20 +528,21 @@ std::vector<TextUse> text_keys(const load::Package& package) {
         if (!entry.map) continue;
         diag::Report quiet;
         const std::string_view text = load::text_of(package.files.files, entry.file, quiet).value_or("");
+        const Lines lines(text);
         const auto& m = *entry.map;
         out.push_back({m.title, entry.file, load::key_line(text, "title")});
         if (m.description) out.push_back({*m.description, entry.file, load::key_line(text, "description")});
         for (const auto& b : m.building) {
-            const auto line = element_line(text, b.span.start);
+            const auto line = lines.at(b.span.start);
             out.push_back({b.value.name, entry.file, line});
             if (b.value.description) out.push_back({*b.value.description, entry.file, line});
         }
         for (const auto& a : m.army) {
-            const auto line = element_line(text, a.span.start);
+            const auto line = lines.at(a.span.start);
             out.push_back({a.value.name, entry.file, line});
             if (a.value.leader) out.push_back({a.value.leader->name, entry.file, line});
         }
-        const auto line = element_line(text, m.victory.span.start);
+        const auto line = lines.at(m.victory.span.start);
         std::visit(
             [&](const auto& v) {
                 if constexpr (requires { v.message; })

@@ -8,6 +8,7 @@ set(MORVEK_FONTS
   TITLE=${MORVEK_FONT_DIR_PT}/PTC75F.ttf
   SUBTITLE=${MORVEK_FONT_DIR_PT}/PTZ55F.ttf
   PT_SANS_REGULAR=${MORVEK_FONT_DIR_PT}/PTS55F.ttf
+  PT_SANS_BOLD=${MORVEK_FONT_DIR_PT}/PTS75F.ttf
   NOTO_SANS=${MORVEK_FONT_DIR_NOTO}/NotoSans-Regular.ttf
   NOTO_SANS_DEVANAGARI=${MORVEK_FONT_DIR_NOTO}/NotoSansDevanagari-Regular.ttf)
 set(font_files "")
@@ -19,9 +20,9 @@ foreach(f IN LISTS MORVEK_FONTS)
   list(APPEND font_files ${path})
 endforeach()
 add_executable(morvek_embed_fonts ${CMAKE_SOURCE_DIR}/cmake/tools/embed_fonts.cpp)
-set(MORVEK_FONTS_CPP ${CMAKE_BINARY_DIR}/generated/ui/fonts_data.cpp)
+set(MORVEK_FONTS_CPP ${CMAKE_BINARY_DIR}/generated/font_faces/fonts_data.cpp)
 add_custom_command(OUTPUT ${MORVEK_FONTS_CPP}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/ui
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/font_faces
   COMMAND morvek_embed_fonts ${MORVEK_FONTS_CPP} ${MORVEK_FONTS}
   DEPENDS morvek_embed_fonts ${font_files}
   COMMENT "Embedding the built-in fonts" VERBATIM)

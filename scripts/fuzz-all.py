@@ -27,6 +27,8 @@ DONE = re.compile(r"^Done (\d+) runs")
 EXECS = re.compile(r"^stat::number_of_executed_units: (\d+)")
 RSS = re.compile(r"^stat::peak_rss_mb: (\d+)")
 ARTIFACT = re.compile(r"Test unit written to (\S+)")
+# Targets whose inputs must end sooner than the usual ten seconds.
+TIMEOUTS = {"pack_reach": 2}
 
 
 def targets(only):
@@ -58,7 +60,7 @@ def run_one(name, seconds):
         if seeds.is_dir():
             cmd.append(str(seeds))
         cmd += [f"-max_total_time={left}", "-print_final_stats=1", f"-artifact_prefix={findings}/",
-                "-timeout=10", "-rss_limit_mb=2560"]
+                f"-timeout={TIMEOUTS.get(name, 10)}", "-rss_limit_mb=2560"]
         out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
         for line in out.stdout.splitlines():
             m = COV.match(line)

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string out = "// Generated at build time from the Debian font files; do not edit.\n"
-                      "#include <cstddef>\n#include <cstdint>\n#include <span>\n\nnamespace ui::fonts::generated {\n";
+                      "#include <cstddef>\n#include <cstdint>\n#include <span>\n\nnamespace font_faces {\n";
     std::vector<std::string> names;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         out += ";\nextern const std::span<const uint8_t> " + name + "{reinterpret_cast<const uint8_t*>(" + name +
                "_BYTES), " + std::to_string(bytes.size()) + "};\n";
     }
-    out += "}  // namespace ui::fonts::generated\n";
+    out += "}  // namespace font_faces\n";
     std::ofstream o(argv[1], std::ios::binary);
     o << out;
     return o ? 0 : 1;

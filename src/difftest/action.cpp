@@ -5,6 +5,7 @@
 // end of the value, where the reader stood when it looked at them.
 #include "difftest/action.hpp"
 
+#include <filesystem>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -253,12 +254,12 @@ struct KindInfo {
     std::string_view name;
 };
 
-constexpr std::array<KindInfo, 19> KINDS{{
+constexpr std::array<KindInfo, 20> KINDS{{
     {"new_game", "NewGame"}, {"click_map", "ClickMap"}, {"wait", "Wait"}, {"key", "Key"},
     {"answer", "Answer"}, {"ok", "Ok"}, {"battle_auto", "BattleAuto"}, {"battle_act", "BattleAct"},
     {"battle_pass", "BattlePass"}, {"snapshot", "Snapshot"}, {"buy", "Buy"}, {"sell", "Sell"},
     {"hire", "Hire"}, {"heal", "Heal"}, {"resurrect", "Resurrect"}, {"learn", "Learn"},
-    {"take", "Take"}, {"cast", "Cast"}, {"equip", "Equip"},
+    {"take", "Take"}, {"cast", "Cast"}, {"equip", "Equip"}, {"choose", "Choose"},
 }};
 static_assert(KINDS.size() == std::variant_size_v<Action>);
 
@@ -270,6 +271,7 @@ template <> struct Fields<act::Wait> { static constexpr std::array<Field<act::Wa
 template <> struct Fields<act::Key> { static constexpr std::array<Field<act::Key>, 1> list{field<act::Key, &act::Key::key>("key")}; };
 template <> struct Fields<act::Answer> { static constexpr std::array<Field<act::Answer>, 1> list{field<act::Answer, &act::Answer::yes>("yes")}; };
 template <> struct Fields<act::BattleAct> { static constexpr std::array<Field<act::BattleAct>, 3> list{field<act::BattleAct, &act::BattleAct::side>("side"), field<act::BattleAct, &act::BattleAct::row>("row"), field<act::BattleAct, &act::BattleAct::col>("col")}; };
+template <> struct Fields<act::Choose> { static constexpr std::array<Field<act::Choose>, 2> list{field<act::Choose, &act::Choose::dialog>("dialog"), field<act::Choose, &act::Choose::choice>("choice")}; };
 template <class S> requires requires(S s) { s.slot; } && (!requires(S s) { s.army; }) && (!requires(S s) { s.unit; })
 struct Fields<S> { static constexpr std::array<Field<S>, 1> list{field<S, &S::slot>("slot")}; };
 template <class S> requires requires(S s) { s.unit; } && (!requires(S s) { s.slot; })
@@ -478,6 +480,9 @@ base::Result<std::vector<Action>, std::string> read_action_list(const std::strin
         if (bare.empty() || bare.front() == '#') continue;
         auto a = read_action_line(line);
         if (!a) return base::err("line " + std::to_string(number) + ": " + a.error().text());
+        // A package named in the list is found beside the list, wherever it runs from.
+        if (auto* n = std::get_if<act::NewGame>(&*a); n && n->package && std::filesystem::path(*n->package).is_relative())
+            n->package = (std::filesystem::path(path).parent_path() / *n->package).string();
         list.push_back(std::move(*a));
     }
     if (!map) return list;

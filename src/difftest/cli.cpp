@@ -349,7 +349,7 @@ std::optional<std::string> run_cli(const Options& o) {
     std::shared_ptr<const qm::install::QmInstall> install;
     const bool needs_install = std::any_of(actions->begin(), actions->end(), [](const Action& a) {
         const auto* n = std::get_if<act::NewGame>(&a);
-        return n && trim(n->map) != "demo";
+        return n && !n->package && trim(n->map) != "demo";
     });
     if (needs_install) {
         qm::install::load_dotenv();

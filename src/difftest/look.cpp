@@ -5,6 +5,7 @@
 #include "difftest/runner.hpp"
 #include "difftest/state_view.hpp"
 #include "rules/town/service.hpp"
+#include "rules/triggers/story.hpp"
 
 namespace difftest {
 
@@ -118,6 +119,20 @@ record::Value Runner::look() {
     for (const auto& cell : g.pack.cells())
         if (cell) out.pack.push_back(view::Pack{out.pack.size(), *cell, item_name(g, *cell)});
     if (const auto offer = g.village_offer()) out.offer = OFFER_NAMES[static_cast<size_t>(*offer)];
+    if (g.story && !g.triggers.open.empty()) {
+        const auto& open = g.triggers.open.front();
+        view::StoryDialog d{open.id, {}, {}, {}};
+        if (const auto* def = g.story->dialog(open.id)) {
+            d.title = g.story_text(def->title);
+            d.text = g.story_text(def->text);
+            for (const std::string& c : open.choices)
+                for (const auto& choice : def->choices)
+                    if (choice.id == c) d.choices.push_back(g.story_text(choice.text));
+        }
+        out.story = std::move(d);
+    }
+    if (g.triggers.ended)
+        out.ended = *g.triggers.ended == rules::triggers::Ending::Victory ? "Victory" : "Defeat";
     if (out.screen == "building" && g.location && *g.location < g.world.locations.size()) building_rows(g, out);
     return to_value(out);
 }

@@ -57,6 +57,13 @@ const auto& describe(record::Of<Spell>) {
                                                 field("slot", &Spell::slot));
     return d;
 }
+const auto& describe(record::Of<StoryDialog>) {
+    using record::field;
+    static const auto d = record::fields<StoryDialog>("StoryDialog", field("choices", &StoryDialog::choices),
+                                                      field("id", &StoryDialog::id), field("text", &StoryDialog::text),
+                                                      field("title", &StoryDialog::title));
+    return d;
+}
 const auto& describe(record::Of<Building>) {
     using record::field;
     static const auto d =
@@ -71,6 +78,7 @@ const auto& describe(record::Of<Look>) {
     using record::when_none;
     static const auto d = record::fields<Look>(
         "Look", field("book", &Look::book), field("building", &Look::building).or_default().skip_if(when_none),
+        field("ended", &Look::ended).or_default().skip_if(when_none),
         field("event", &Look::event).or_default().skip_if(when_none),
         field("goods", &Look::goods).or_default().skip_if(when_none),
         field("hall", &Look::hall).or_default().skip_if(when_none), field("income", &Look::income),
@@ -79,6 +87,7 @@ const auto& describe(record::Of<Look>) {
         field("sell", &Look::sell).or_default().skip_if(when_none),
         field("services", &Look::services).or_default().skip_if(when_none),
         field("spells", &Look::spells).or_default().skip_if(when_none),
+        field("story", &Look::story).or_default().skip_if(when_none),
         field("tabs", &Look::tabs).or_default().skip_if(when_none), field("wages", &Look::wages));
     return d;
 }

@@ -54,6 +54,12 @@ struct Service {
     int32_t price = 0;
     bool operator==(const Service&) const = default;
 };
+// A package story's dialog on screen, its texts in the game's language.
+struct StoryDialog {
+    std::string id, title, text;
+    std::vector<std::string> choices;
+    bool operator==(const StoryDialog&) const = default;
+};
 struct Hall {
     uint64_t slot = 0;
     uint16_t event = 0;
@@ -91,6 +97,8 @@ struct Look {
     std::optional<std::vector<view::Service>> services;
     std::optional<std::vector<view::Hall>> hall;
     std::optional<std::vector<view::Spell>> spells;
+    std::optional<view::StoryDialog> story;
+    std::optional<std::string> ended;  // "Victory" or "Defeat", once a package story ends
     bool operator==(const Look&) const = default;
 };
 

@@ -44,8 +44,9 @@ UsageCheck check_arguments(const std::vector<std::string>& args) {
         }
         if (in(a, FLAGS)) continue;
         if (a == "--studio") {
-            out.refused = "the package studio (--studio) is not part of this build yet";
-            break;
+            // An optional package folder follows.
+            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) ++i;
+            continue;
         }
         out.refused = "unknown argument " + diag::shown(a);
         break;

@@ -139,8 +139,18 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     diag::step("started");
     // Sent to the background, ended by the system or minimised: the session slot is written at once.
     ui::session::observe_life_cycle(shell);
-    for (const std::string& a : ARGUMENTS)
+    for (size_t i = 0; i < ARGUMENTS.size(); ++i) {
+        const std::string& a = ARGUMENTS[i];
         if (a == "--editor") app.open_editor();
+        if (a != "--studio") continue;
+        if (i + 1 == ARGUMENTS.size() || ARGUMENTS[i + 1].starts_with("--")) {
+            app.open_studio_entry();
+        } else if (auto problem = app.open_studio(ARGUMENTS[++i])) {
+            std::cerr << "morvek: " << *problem << "\n";
+            diag::log("studio: " + *problem);
+            exit_now(app, "the studio cannot open " + ARGUMENTS[i], EXIT_USAGE);
+        }
+    }
 
     LoopConfig config = LoopConfig::from_env();
     if (config.script_error) {

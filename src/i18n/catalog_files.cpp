@@ -1563,6 +1563,8 @@ Quests done = Выполнено заданий
 The map is won = Карта пройдена
 The map is lost = Карта проиграна
 The chronicle = Летопись
+Highlights = Памятное
+Totals = Всего
 )MVCAT"},
 };
 const size_t CATALOG_FILE_COUNT = sizeof(CATALOG_FILES) / sizeof(CATALOG_FILES[0]);

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "diag/thread.hpp"
+#include "i18n/lang.hpp"
+#include "record/value.hpp"
 #include "difftest/cli.hpp"
 #include "difftest/runner.hpp"
 #include "platform/read_file.hpp"
@@ -226,6 +228,64 @@ TEST(DiffCli, WritesBothTracesAndKeepsOldOnesOnFailure) {
     size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(out)) files += e.is_regular_file();
     EXPECT_EQ(files, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+const std::filesystem::path EXAMPLES = std::filesystem::path(MORVEK_TEST_DATA) / ".." / ".." / "examples";
+
+// A member of a look, or null.
+record::Value at(const record::Value& look, std::string_view key, std::string_view inner = {}) {
+    const record::Value* v = look.find(key);
+    if (v && !inner.empty()) v = v->find(inner);
+    return v ? *v : record::Value();
+}
+
+Replay play_example(const std::string& list_path) {
+    auto list = read_action_list(list_path, std::nullopt, std::nullopt);
+    EXPECT_TRUE(list.ok()) << list.error();
+    if (!list.ok()) return {};
+    auto played = replay_traced(nullptr, *list, std::nullopt);
+    EXPECT_TRUE(played.ok()) << played.error();
+    return played.ok() ? std::move(*played) : Replay{};
+}
+
+TEST(DiffReplay, TheExamplePackagePlaysToItsStorysVictory) {
+    const std::string list = (EXAMPLES / "hello-story.jsonl").string();
+    const Replay english = play_example(list);
+    morvek_test::expect_golden("difftest/hello_story_states.jsonl", state_text(english, true));
+    ASSERT_EQ(english.looks.size(), 2u);
+    EXPECT_EQ(at(english.looks[1], "ended"), record::Value("Victory"));
+    EXPECT_EQ(at(english.looks[1], "screen"), record::Value("ended"));
+
+    auto actions = read_action_list(list, std::nullopt, std::nullopt);
+    ASSERT_TRUE(actions.ok());
+    Runner r;
+    for (const Action& a : *actions) ASSERT_EQ(r.apply(a), std::nullopt);
+    EXPECT_TRUE(r.game().won());
+
+    // The story speaks the language in force.
+    i18n::set_override(i18n::Lang::Russian);
+    const Replay russian = play_example(list);
+    i18n::set_override(std::nullopt);
+    ASSERT_EQ(russian.looks.size(), 2u);
+    EXPECT_EQ(at(russian.looks[0], "story", "title"), record::Value("Дорожный страж"));
+    EXPECT_EQ(at(russian.looks[1], "ended"), record::Value("Victory"));
+
+    // Its archive plays the same game.
+    morvek_test::TempDir dir;
+    const std::string cmd = "cd " + (EXAMPLES / "hello-story").string() + " && python3 -c \"import zipfile, os\n"
+                            "z = zipfile.ZipFile('" + (dir.path() / "hello-story.mvpack").string() + "', 'w')\n"
+                            "for d, _, fs in os.walk('.'):\n"
+                            "    for f in sorted(fs): z.write(os.path.join(d, f), os.path.relpath(os.path.join(d, f), '.'))\n"
+                            "z.close()\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string archived = write(dir, "hello-story.jsonl",
+                                       R"({"op":"new_game","map":"","hero":1,"package":"hello-story.mvpack"})" "\n"
+                                       R"({"op":"choose","dialog":"road","choice":"pay"})" "\n");
+    EXPECT_EQ(state_text(play_example(archived), true), state_text(english, true));
 }
 
 }  // namespace

@@ -166,6 +166,16 @@ TEST_F(Program, CheckPackagePrintsTheReport) {
     EXPECT_FALSE(fs::exists(log));
 }
 
+TEST_F(Program, TheStudioOptionEndsOnAFolderThatIsNoPackage) {
+    const fs::path nowhere = home / "nowhere", plain = home / "plain";
+    EXPECT_EQ(run({"--studio", nowhere.string()}), 2);
+    EXPECT_NE(read_file(log).find("studio: " + nowhere.string() + " is not a folder\n"), std::string::npos);
+    fs::create_directories(plain);
+    EXPECT_EQ(run({"--studio", plain.string()}), 2);
+    EXPECT_NE(read_file(log).find("studio: " + plain.string() + " has no package.toml: not a package folder\n"),
+              std::string::npos);
+}
+
 TEST_F(Program, HelpAndUnknownArguments) {
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_TRUE(out.starts_with("Usage: morvek [options]\n")) << out;

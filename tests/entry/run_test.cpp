@@ -201,6 +201,13 @@ TEST_F(ScriptedRun, TheArmySheetAndTheHeroWindowFromTheMapsKeys) {
     EXPECT_NE(play.find("SCREEN hero"), std::string::npos) << play;
 }
 
+TEST_F(ScriptedRun, TheSummaryPageFromTheHeroWindowsChronicle) {
+    PLAY(RUNS / "summary" / "script.run", 0);
+    for (const char* shot : {"summary.png", "back.png"}) expect_like_reference("summary", shot);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("SCREEN summary"), std::string::npos) << play;
+}
+
 TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
     PLAY(RUNS / "phone_diary" / "script.run", 0);
     for (const char* shot : {"diary.png", "chronicle.png"}) expect_like_reference("phone_diary", shot);

@@ -10,6 +10,7 @@
 #include "pack/codes/codes.hpp"
 #include "pack/compile/compile.hpp"
 #include "pack/map_check/map_check.hpp"
+#include "pack/triggers/check.hpp"
 #include "rules/triggers/compile.hpp"
 #include "text/utf8.hpp"
 
@@ -269,6 +270,7 @@ diag::Report check(const load::Package& p) {
     bases(p.units, {refs::Kind::Unit, units, m}, r);
     bases(p.items, {refs::Kind::Item, items, m}, r);
     base_cycles(units, r);
+    triggers::check(p, r);
     check_stories(p, r);
     if (p.units.size() > MAX_UNITS)
         count_limit(p.units.size(), MAX_UNITS, p.units[MAX_UNITS].file, p.units[MAX_UNITS].line, "units",

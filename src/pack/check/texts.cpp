@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "pack/check/glyphs.hpp"
 #include "pack/map_check/map_check.hpp"
 
 namespace pack::check {
@@ -71,6 +72,10 @@ void text_rules(const load::Package& p, diag::Report& r) {
         r.warning_hint(use.file, use.line, "text key `" + use.key + "` has no text in " + list,
                        "add it to texts/" + std::string(missing.front()) + ".toml: " + stanza(use.key));
     }
+    if (p.texts.empty()) return;
+    const auto files = Faces::program();
+    const Faces faces(files);
+    glyph_rules(p, faces, r);
 }
 
 }  // namespace pack::check

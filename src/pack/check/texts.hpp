@@ -23,7 +23,8 @@ std::vector<KeyUse> used_keys(const load::Package& package);
 // The line an author adds to a language file: `[section] leaf = "…"`.
 std::string stanza(std::string_view key);
 
-// No texts at all, then each used key without text.
+// No texts at all, then each used key without text, then the characters
+// the program's own fonts lack.
 void text_rules(const load::Package& package, diag::Report& report);
 
 }  // namespace pack::check

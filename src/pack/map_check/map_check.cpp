@@ -11,6 +11,7 @@
 #include "pack/compile/objects.hpp"
 #include "pack/reach/reach.hpp"
 #include "pack/terrain/terrain.hpp"
+#include "pack/triggers/map_refs.hpp"
 
 namespace pack::map_check {
 
@@ -47,10 +48,24 @@ std::string_view surface(std::uint8_t code) { return terrain::KINDS[code >= 16 ?
 
 std::string at(long long x, long long y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
-std::uint32_t element_line(std::string_view text, std::uint32_t offset) {
-    const auto end = std::min<std::size_t>(offset, text.size());
-    return 1 + static_cast<std::uint32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-}
+// The newline offsets of a text, so the line of an element is one binary
+// search instead of a count from the start.
+class Lines {
+public:
+    explicit Lines(std::string_view text = {}) : size_(text.size()) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n') breaks_.push_back(i);
+    }
+    // 1 + the number of line feeds before the offset.
+    std::uint32_t at(std::uint32_t offset) const {
+        const auto end = std::min<std::size_t>(offset, size_);
+        return 1 + static_cast<std::uint32_t>(std::lower_bound(breaks_.begin(), breaks_.end(), end) - breaks_.begin());
+    }
+
+private:
+    std::size_t size_;
+    std::vector<std::size_t> breaks_;
+};
 
 bool is_bridge(std::string_view type) { return type == "stone_bridge" || type == "wooden_bridge"; }
 
@@ -64,11 +79,13 @@ struct Pass {
     std::optional<diag::ImportedWarnings> folded;
     compile::Ids units;
     std::string_view text;
+    Lines lines;
     std::uint32_t width = 50, height = 50;
     std::optional<std::vector<std::uint8_t>> cells;
     std::map<std::string, std::size_t, std::less<>> building_ids;
     std::map<std::string, std::size_t, std::less<>> army_ids;
     std::map<std::pair<long long, long long>, std::string> footprints;
+    std::vector<triggers::MapArmy> army_sites;
     std::uint32_t leaders = 0;
 
     Pass(const load::Package& p, const map::MapEntry& e, diag::Report& r) : package(p), entry(e), map(*e.map), report(r) {}
@@ -106,8 +123,24 @@ struct Pass {
     void objects_and_buildings();
     void armies_and_lanterns();
     void victory();
+    void story();
     void reachability();
 };
+
+template <class Ids>
+std::set<std::string> keys_of(const Ids& ids) {
+    std::set<std::string> out;
+    for (const auto& [id, index] : ids) out.insert(id);
+    return out;
+}
+
+void Pass::story() {
+    triggers::check_greeters(package, entry.id, army_sites, file(), report);
+    if (!cells) return;
+    triggers::check_map_refs(package, entry.id, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                             keys_of(army_ids), keys_of(building_ids), report);
+    reachability();
+}
 
 void Pass::reachability() {
     auto story = reach::story(package, entry.id);
@@ -164,7 +197,7 @@ void Pass::header() {
 
     const auto& hero = map.hero;
     const auto found = text.find("[hero]");
-    const std::uint32_t start_line = found == std::string_view::npos ? 1 : element_line(text, static_cast<std::uint32_t>(found));
+    const std::uint32_t start_line = found == std::string_view::npos ? 1 : lines.at(static_cast<std::uint32_t>(found));
     if (!outside("the hero's start", hero.cell, start_line))
         if (auto c = code(hero.cell.x, hero.cell.y); c && ground_of(*c) != Ground::Walkable)
             soft(hero_line(), "the hero starts on " + std::string(surface(*c)) + " (no walking there)", "start him on land");
@@ -195,7 +228,7 @@ bool raw_class(const std::optional<read::FreeTable>& ext) {
 
 void Pass::objects_and_buildings() {
     for (const auto& o : map.object) {
-        const auto line = element_line(text, o.span.start);
+        const auto line = lines.at(o.span.start);
         const auto& spec = o.value;
         if (spec.kind && !one_of(*spec.kind, OBJECT_KINDS)) {
             error(line, "object kind `" + *spec.kind + "` is unknown", "use one of: " + joined(OBJECT_KINDS));
@@ -219,7 +252,7 @@ void Pass::objects_and_buildings() {
 
     for (std::size_t i = 0; i < map.building.size(); ++i) {
         const auto& b = map.building[i].value;
-        const auto line = element_line(text, map.building[i].span.start);
+        const auto line = lines.at(map.building[i].span.start);
         const std::string who = "building `" + b.id + "`";
         if (!building_ids.insert_or_assign(b.id, i).second)
             error(line, "building id `" + b.id + "` is listed twice", "give each building its own id");
@@ -288,7 +321,7 @@ void Pass::objects_and_buildings() {
     for (const auto& o : map.object)
         if (const auto* id = footprint_at(o.value.cell.x, o.value.cell.y))
             finding({"an object at " + at(o.value.cell.x, o.value.cell.y) + " is inside building `" + *id + "`'s footprint",
-                     element_line(text, o.span.start), "objects stand inside buildings' footprints",
+                     lines.at(o.span.start), "objects stand inside buildings' footprints",
                      "it is drawn over the building: move it off the footprint", at(o.value.cell.x, o.value.cell.y), true});
 }
 
@@ -297,7 +330,7 @@ void Pass::armies_and_lanterns() {
         error(std::nullopt, std::to_string(map.army.size()) + " armies: a map holds 255 at most", "an army is one byte in the file");
     for (std::size_t i = 0; i < map.army.size(); ++i) {
         const auto& a = map.army[i].value;
-        const auto line = element_line(text, map.army[i].span.start);
+        const auto line = lines.at(map.army[i].span.start);
         const std::string who = "army `" + a.id + "`";
         const std::string where = at(a.cell.x, a.cell.y);
         if (!army_ids.insert_or_assign(a.id, i).second)
@@ -321,6 +354,10 @@ void Pass::armies_and_lanterns() {
             if (a.leader->level == 0) error(line, who + ": leader level 0", "levels start at 1");
         }
         if (outside(who, a.cell, line)) continue;
+        bool near = false;
+        for (long long dy = -1; dy <= 1 && !near; ++dy)
+            for (long long dx = -1; dx <= 1 && !near; ++dx) near = footprint_at(a.cell.x + dx, a.cell.y + dy) != nullptr;
+        army_sites.push_back({line, a.id, near});
         if (const auto* b = footprint_at(a.cell.x, a.cell.y))
             finding({who + " stands inside building `" + *b + "`'s footprint", line, "armies stand inside buildings' footprints",
                      "move it onto a cell no building covers", where, false});
@@ -340,7 +377,7 @@ void Pass::armies_and_lanterns() {
     if (map.point.size() > MOST_POINTS)
         error(std::nullopt, std::to_string(map.point.size()) + " points: a map holds 255 at most", "a point is one byte in the file");
     for (const auto& p : map.point) {
-        const auto line = element_line(text, p.span.start);
+        const auto line = lines.at(p.span.start);
         if (p.value.radius > MOST_RADIUS)
             soft(line, "a lantern's radius is " + std::to_string(p.value.radius) + " cells: 24 at most", "use a radius from 0 to 24");
         if (outside("a lantern", p.value.cell, line)) continue;
@@ -351,7 +388,7 @@ void Pass::armies_and_lanterns() {
 }
 
 void Pass::victory() {
-    const auto line = element_line(text, map.victory.span.start);
+    const auto line = lines.at(map.victory.span.start);
     const auto& v = map.victory.value;
     if (std::holds_alternative<map::DefeatAll>(v)) {
         const auto enemies = std::count_if(map.army.begin(), map.army.end(), [](const auto& a) { return a.value.faction == "enemy"; });
@@ -442,6 +479,7 @@ void check_map(const load::Package& package, const map::MapEntry& entry, diag::R
     pass.imported = package.manifest && package.manifest->imported_from;
     pass.units = compile::unit_ids(package);
     pass.text = load::text_of(package.files.files, entry.file, quiet).value_or("");
+    pass.lines = Lines(pass.text);
     if (!pass.imported && has_raw(entry))
         report.error_hint(entry.file, std::nullopt, "only imported packages may carry raw .QMm data",
                           "add `imported_from = \"<source file name>\"` to package.toml (the importer does), or drop the raw data");
@@ -450,7 +488,7 @@ void check_map(const load::Package& package, const map::MapEntry& entry, diag::R
     pass.objects_and_buildings();
     pass.armies_and_lanterns();
     pass.victory();
-    if (pass.cells) pass.reachability();
+    pass.story();
     if (pass.folded) pass.folded->flush(entry.file, report);
 }
 
@@ -490,20 +528,21 @@ std::vector<TextUse> text_keys(const load::Package& package) {
         if (!entry.map) continue;
         diag::Report quiet;
         const std::string_view text = load::text_of(package.files.files, entry.file, quiet).value_or("");
+        const Lines lines(text);
         const auto& m = *entry.map;
         out.push_back({m.title, entry.file, load::key_line(text, "title")});
         if (m.description) out.push_back({*m.description, entry.file, load::key_line(text, "description")});
         for (const auto& b : m.building) {
-            const auto line = element_line(text, b.span.start);
+            const auto line = lines.at(b.span.start);
             out.push_back({b.value.name, entry.file, line});
             if (b.value.description) out.push_back({*b.value.description, entry.file, line});
         }
         for (const auto& a : m.army) {
-            const auto line = element_line(text, a.span.start);
+            const auto line = lines.at(a.span.start);
             out.push_back({a.value.name, entry.file, line});
             if (a.value.leader) out.push_back({a.value.leader->name, entry.file, line});
         }
-        const auto line = element_line(text, m.victory.span.start);
+        const auto line = lines.at(m.victory.span.start);
         std::visit(
             [&](const auto& v) {
                 if constexpr (requires { v.message; })

@@ -1,7 +1,6 @@
 #include "pack/reach/reach.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <set>
 
 #include "pack/compile/objects.hpp"
@@ -236,28 +235,38 @@ std::vector<const Site*> unreached(const rules::map::TileMap& map, std::int32_t 
         auto& seen = it->second;
         seen.assign(map.cell_count(), 0);
         if (!map.inside(from[0], from[1])) return seen;
-        std::deque<Cell> queue{from};
-        seen[map.index(from[0], from[1])] = 1;
+        // A vector read from its head: the flood visits each cell once.
+        std::vector<std::int32_t> queue;
+        queue.reserve(map.cell_count());
+        const std::int32_t w = map.width, h = map.height;
+        queue.push_back(static_cast<std::int32_t>(map.index(from[0], from[1])));
+        seen[queue.back()] = 1;
         const bool square = map.grid == rules::map::Grid::Square;
-        while (!queue.empty()) {
-            const auto [x, y] = queue.front();
-            queue.pop_front();
-            const int o = y % 2 != 0 ? 1 : 0;
-            const std::array<Cell, 8> eight = {Cell{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1},
-                                               {x - 1, y - 1}, {x + 1, y - 1}, {x - 1, y + 1}, {x + 1, y + 1}};
-            const std::array<Cell, 6> six = {Cell{x - 1, y}, {x + 1, y}, {x - 1 + o, y - 1}, {x + o, y - 1},
-                                             {x - 1 + o, y + 1}, {x + o, y + 1}};
-            const auto step = [&](Cell n) {
-                if (!map.inside(n[0], n[1])) return;
-                const auto i = map.index(n[0], n[1]);
-                if (seen[i] || map.land[i] == 0) return;
-                seen[i] = 1;
-                queue.push_back(n);
-            };
-            if (square)
-                for (Cell n : eight) step(n);
-            else
-                for (Cell n : six) step(n);
+        const auto step = [&](std::int32_t x, std::int32_t y) {
+            if (x < 0 || y < 0 || x >= w || y >= h) return;
+            const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+            if (seen[i] || map.land[i] == 0) return;
+            seen[i] = 1;
+            queue.push_back(static_cast<std::int32_t>(i));
+        };
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const std::int32_t x = queue[head] % w, y = queue[head] / w;
+            step(x - 1, y);
+            step(x + 1, y);
+            if (square) {
+                step(x, y - 1);
+                step(x, y + 1);
+                step(x - 1, y - 1);
+                step(x + 1, y - 1);
+                step(x - 1, y + 1);
+                step(x + 1, y + 1);
+            } else {
+                const int o = y % 2 != 0 ? 1 : 0;
+                step(x - 1 + o, y - 1);
+                step(x + o, y - 1);
+                step(x - 1 + o, y + 1);
+                step(x + o, y + 1);
+            }
         }
         return seen;
     };

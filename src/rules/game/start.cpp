@@ -207,6 +207,8 @@ std::string Game::hero_name() const {
 map::Cell Game::tile() const { return world.tiles().tile_at(pos[0], pos[1]); }
 
 bool Game::won() const {
+    // A package story that has ended decides the map by itself.
+    if (triggers.ended) return *triggers.ended == triggers::Ending::Victory;
     bool any = false;
     for (const world::Location& l : world.locations) {
         if (l.kind != world::LocationKind::Camp) continue;

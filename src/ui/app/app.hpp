@@ -23,6 +23,7 @@
 #include "rules/game/game.hpp"
 #include "rules/save/meta.hpp"
 #include "ui/app/one_shot.hpp"
+#include "ui/app/tools.hpp"
 #include "ui/screens/map_next.hpp"
 #include "ui/screens/screen.hpp"
 #include "ui/assets/assets.hpp"
@@ -125,6 +126,8 @@ public:
     session::Keeper keeper;
     // The tools (owned by their screens when they arrive).
     bool studio_open = false;
+    std::optional<tools::OpenStudio> studio;
+    std::optional<tools::StartPage> studio_start;
     bool editor_open = false;
     std::optional<std::string> studio_package;
     bool editor_test_play = false;
@@ -243,6 +246,8 @@ public:
     void answer_session(bool yes);
     bool free_play(const FrameFlags& flags) const;
     void open_studio_entry();
+    // None when the folder opened, else why it did not.
+    std::optional<std::string> open_studio(const std::filesystem::path& folder);
     void open_editor();
     // Runs one line typed into the console; the screen its events lead to.
     ScreenResult run_cheat(const std::string& typed);

@@ -1,17 +1,91 @@
-// Stand-in for ui: the App's operations on mods and tools change nothing until the screens that own them arrive.
+// Stand-in for ui: the App's operations on mods change nothing, and the editor and studio are their plain pages, until the screens that own them arrive.
+#include <chrono>
+#include <system_error>
+
+#include "diag/log.hpp"
+#include "rules/save/folders.hpp"
 #include "ui/app/app.hpp"
 
 namespace ui {
+
+namespace fs = std::filesystem;
 
 void App::apply_mod(const std::string& name, BuiltMod) { active_mod = name; }
 void App::refresh_mods() {}
 void App::choose_mod(const std::optional<std::string>&) {}
 void App::lacking_switched() {}
 void App::reload_hub_maps() {}
-void App::open_studio_entry() {}
+
 void App::open_editor() {
     editor_open = true;
     screen = screen::Editor{};
+}
+
+namespace tools {
+
+void remember(std::vector<audio::RecentPackage>& recent, const std::string& path, std::uint64_t now) {
+    std::erase_if(recent, [&](const audio::RecentPackage& r) { return r.path == path; });
+    recent.insert(recent.begin(), audio::RecentPackage{path, now});
+    if (recent.size() > MOST_RECENT) recent.resize(MOST_RECENT);
+}
+
+std::optional<fs::path> example_package(const fs::path& working, const fs::path& built_from) {
+    std::error_code ec;
+    for (const fs::path& root : {working, built_from})
+        if (!root.empty() && fs::is_regular_file(root / EXAMPLE / "package.toml", ec)) return root / EXAMPLE;
+    return std::nullopt;
+}
+
+}  // namespace tools
+
+namespace {
+
+std::uint64_t seconds_now() {
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return s > 0 ? std::uint64_t(s) : 0;
+}
+
+// The workspace opens a folder that holds a package.toml.
+std::optional<std::string> workspace_problem(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return folder.string() + " is not a folder";
+    if (!fs::is_regular_file(folder / "package.toml", ec)) return folder.string() + " has no package.toml: not a package folder";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> App::open_studio(const fs::path& folder) {
+    if (auto problem = workspace_problem(folder)) return problem;
+    const fs::path name = folder.filename().empty() ? folder.parent_path().filename() : folder.filename();
+    studio = tools::OpenStudio{folder, name.empty() ? folder.string() : name.string(), {}};
+    studio_open = true;
+    studio_start.reset();
+    screen = screen::Studio{};
+    audio.settings.studio_package = folder.string();
+    tools::remember(audio.settings.studio.recent, folder.string(), seconds_now());
+    audio.save_now();
+    diag::log("studio: opened " + folder.string());
+    return std::nullopt;
+}
+
+void App::open_studio_entry() {
+    std::error_code ec;
+    const auto& remembered = audio.settings.studio_package;
+    if (remembered && fs::is_regular_file(fs::path(*remembered) / "package.toml", ec) && !open_studio(*remembered)) return;
+    studio.reset();
+    studio_open = false;
+    if (!studio_start) {
+        tools::StartPage page;
+        page.recent = audio.settings.studio.recent;
+        // The packages sit in the saves' data folder until the studio brings its own.
+        const auto root = rules::save::default_dir();
+        if (root && (fs::create_directories(*root / "packages", ec), !ec)) page.packages = *root / "packages";
+        else page.packages_error = "The packages folder cannot be made.";
+        page.example = tools::example_package(fs::current_path(ec), MORVEK_SOURCE_ROOT);
+        studio_start = std::move(page);
+    }
+    screen = screen::Studio{};
 }
 
 }  // namespace ui

@@ -13,6 +13,7 @@
 #include "ui/input/input.hpp"
 #include "ui/keymap/keymap.hpp"
 #include "ui/options/slots.hpp"
+#include "ui/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/widgets/palette.hpp"
 #include "ui/widgets/scrollbar.hpp"
@@ -81,10 +82,13 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
     for (const Tile& tl : all) (phone && secondary(context, tl) ? second : first).push_back(&tl);
     std::vector<Fitted> fitted;
     size_t most = 1;
-    for (const Tile& tl : all) {
-        fitted.push_back(fit_tile(i18n::tr(tl.description), std::max(tile_w - 16 * k, 1.0f), 14 * t, max_lines));
-        most = std::max(most, std::min(fitted.back().lines.size(), max_lines));
-    }
+    // Phones lay the tiles out with the source fonts' native metrics off.
+    qm_font::legacy_metrics_if(phone, [&] {
+        for (const Tile& tl : all) {
+            fitted.push_back(fit_tile(i18n::tr(tl.description), std::max(tile_w - 16 * k, 1.0f), 14 * t, max_lines));
+            most = std::max(most, std::min(fitted.back().lines.size(), max_lines));
+        }
+    });
     const float tile_h = phone ? std::max(21 * float(most) * t + 33 * t, 60 * k) : std::max(60 * k, 40.0f);
     const auto grid_h = [&](size_t n) {
         const size_t rows = (n + size_t(cols) - 1) / size_t(cols);

@@ -13,7 +13,7 @@
 
 #include "diag/panic.hpp"
 #include "qm/text/text.hpp"
-#include "ui/fonts/embedded.hpp"
+#include "font_faces/embedded.hpp"
 #include "ui/script_font/raster.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
@@ -207,7 +207,7 @@ Chain::Chain() : st_(std::make_unique<State>()) {
         std::span<const uint8_t> bytes;
         const char* name;
     };
-    namespace g = fonts::generated;
+    namespace g = font_faces;
     const BuiltIn builtins[] = {{g::PT_SANS_REGULAR, "PT Sans"},
                                 {g::NOTO_SANS, "Noto Sans"},
                                 {g::NOTO_SANS_DEVANAGARI, "Noto Sans Devanagari"}};

@@ -10,6 +10,7 @@
 
 #include "rules/chronicle/summary.hpp"
 #include "ui/screens/screen.hpp"
+#include "ui/shell/geometry.hpp"
 
 namespace rules::fog {
 struct Fog;
@@ -27,11 +28,41 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
+// A route mark resolved to its cell: a place taken (a flag) or a battle
+// (an X, light when won).
+struct Mark {
+    bool place = false;
+    bool won = false;
+    std::array<int32_t, 2> cell{};
+    bool operator==(const Mark&) const = default;
+};
+
 struct Page {
     rules::chronicle::Summary summary;
     std::vector<std::string> highlights;
     Box explored;
+    // The terrain codes of the explored box, row by row.
+    std::vector<uint8_t> cells;
+    std::vector<Mark> marks;
+    bool mark_hero = true;
+    bool replay = false;
 };
+
+// Where the page's parts lie at a body size.
+struct Layout {
+    shell::Rect window, content, map, totals, highlights, buttons;
+    float scale = 1, line = 0, body = 0, v = 0, button_h = 0;
+    bool upright = false;
+};
+
+// The page's layout for a screen: `density` above 0 is a phone (upright when
+// `portrait`), `k` the interface scale; the body size is the first of five
+// that fits the highlights, the totals and the counter rows.
+Layout layout(const Page& page, shell::Size screen, float density, float k, bool portrait);
+
+// The route's steps whose both ends lie inside the box, as cell pairs.
+std::vector<std::pair<std::array<int32_t, 2>, std::array<int32_t, 2>>> route_steps(const std::vector<std::pair<int32_t, int32_t>>& route,
+                                                                                     const Box& box);
 
 // The whole map when nothing is explored.
 Box explored_box(const rules::fog::Fog& fog, int32_t w, int32_t h);
@@ -43,8 +74,8 @@ ScreenResult open(const rules::game::Game& game, uint8_t follows, bool lost);
 // The height the highlights block needs at a width, text size and margin.
 float highlights_need(const std::vector<std::string>& texts, float width, float size, float margin);
 
-// Draws the page; the answer when a button was used: 0 back to the hero
-// window, 1 on after a victory, 2 the main menu, 3 watch the record.
+// Draws the page; the answer when a button or key was used: 0 back to the
+// hero window, 1 on after a victory, 2 on after a defeat, 3 watch the record.
 std::optional<uint8_t> frame(const screen::Summary& page);
 
 }  // namespace ui::summary

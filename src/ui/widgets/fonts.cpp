@@ -8,7 +8,7 @@
 #include "diag/log.hpp"
 #include "diag/panic.hpp"
 #include "platform/read_file.hpp"
-#include "ui/fonts/embedded.hpp"
+#include "font_faces/embedded.hpp"
 
 namespace ui::widgets {
 
@@ -39,7 +39,7 @@ std::optional<std::string> check(std::span<const uint8_t> bytes) {
 }  // namespace
 
 std::span<const uint8_t> mode_file(int slot) {
-    namespace g = fonts::generated;
+    namespace g = font_faces;
     switch (slot) {
         case 0: return g::PT_SERIF_REGULAR;
         case 1: return g::PT_SERIF_BOLD;
@@ -49,7 +49,7 @@ std::span<const uint8_t> mode_file(int slot) {
     return {};
 }
 
-std::span<const uint8_t> fallback_file() { return fonts::generated::PT_SANS_REGULAR; }
+std::span<const uint8_t> fallback_file() { return font_faces::PT_SANS_REGULAR; }
 
 base::Result<Font, std::string> parse_font(std::vector<uint8_t> bytes) {
     if (auto e = check(bytes)) return base::Err{*e};

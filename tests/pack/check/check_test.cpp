@@ -1,6 +1,7 @@
 // The package rules' reports, finding by finding, in their order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -179,6 +180,43 @@ TEST(PackCheck, CountsExtTablesAndBattles) {
 
     EXPECT_EQ(pack::check::stanza("greeting"), "greeting = \"\u2026\"");
     EXPECT_EQ(pack::check::stanza("units.knight.name"), "[units.knight] name = \"\u2026\"");
+}
+
+// The story rules run over the whole package once, and every map whose
+// terrain reads checks the story's references to it; a map without terrain
+// still checks its greeters.
+TEST(PackCheck, TheStoryIsJudgedAndEachMapChecksItsReferences) {
+    const std::string map = "title = \"pkg.title\"\nstart_date = \"1300-04-01\"\n"
+                            "relations = [[3, 0, 0, 0], [0, 3, 0, 0], [0, 0, 3, 0], [0, 0, 0, 3]]\n"
+                            "victory = { kind = \"defeat_all\" }\n[hero]\ncell = [1, 1]\nclasses = [\"knight\"]\n"
+                            "gold = 0\nmana = 0\n"
+                            "[[army]]\nid = \"guard\"\nname = \"pkg.title\"\ncell = [6, 6]\nfaction = \"enemy\"\n"
+                            "model = \"bandits\"\ntroops = [{ unit = \"qm:swordsman\", count = 2 }]\n";
+    const std::string story = "[[trigger]]\nid = \"beaten\"\nmap = \"keep\"\n"
+                              "when = { event = \"army_defeated\", army = \"gaurd\" }\nthen = [{ victory = true }]\n\n"
+                              "[[trigger]]\nid = \"lost\"\nmap = \"marka\"\nwhen = { event = \"game_start\" }\n"
+                              "then = [{ victory = true }]\n";
+    FileSet files = with("", {{"maps/keep/map.toml", map},
+                              {"maps/keep/terrain.png", morvek_test::pack_compile::terrain_png(50, 50)},
+                              {"triggers/story.toml", story}});
+    std::vector<std::string> said;
+    for (const auto& f : findings(files)) said.push_back(f.file + " " + f.message + " | " + f.hint.value_or("-"));
+    const std::vector<std::string> want = {
+        "triggers/story.toml no map `marka` in the package | its maps are: keep",
+        "triggers/story.toml no army `gaurd` in map `keep` | did you mean `guard`?",
+    };
+    for (const auto& w : want) EXPECT_NE(std::find(said.begin(), said.end(), w), said.end()) << w << testing::PrintToString(said);
+    // The story's finding comes before the map's, as the rules run.
+    const auto story_at = std::find(said.begin(), said.end(), want[0]);
+    const auto map_at = std::find(said.begin(), said.end(), want[1]);
+    EXPECT_LT(story_at, map_at);
+
+    // Without a terrain picture the map's references are not checked.
+    files.erase("maps/keep/terrain.png");
+    said.clear();
+    for (const auto& f : findings(files)) said.push_back(f.file + " " + f.message + " | " + f.hint.value_or("-"));
+    EXPECT_EQ(std::find(said.begin(), said.end(), want[1]), said.end());
+    EXPECT_NE(std::find(said.begin(), said.end(), want[0]), said.end());
 }
 
 }  // namespace

@@ -194,7 +194,9 @@ TEST(Dispatch, TitleChoicesAndMenuAnswers) {
         const ui::ScreenResult r = app.title_choice(t.choice);
         EXPECT_EQ(r ? std::optional<size_t>(r->index()) : std::nullopt, t.screen) << int(t.choice);
         EXPECT_EQ(app.quit, t.quit) << int(t.choice);
-        EXPECT_TRUE(app.screen.is<ui::screen::MainMenu>()) << "the screen stays until the switch";
+        // The studio opens at once (on its start page here); the others wait for the switch.
+        if (t.choice == ui::main_menu::STUDIO) EXPECT_TRUE(app.screen.is<ui::screen::Studio>());
+        else EXPECT_TRUE(app.screen.is<ui::screen::MainMenu>()) << "the screen stays until the switch";
     }
     EXPECT_EQ(App().title_choice(1)->get<ui::screen::Load>()->from, 1);
     EXPECT_TRUE(App().title_choice(7)->get<ui::screen::Hub>()->mods);

@@ -8,6 +8,12 @@
 #include "rules/fog/fog.hpp"
 #include "rules/game/fixture.hpp"
 #include "rules/game/game.hpp"
+#include "i18n/lang.hpp"
+#include "support/ui/chrome/pictures.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/shell/frame_task.hpp"
 
 namespace ui::summary {
 namespace {
@@ -42,6 +48,147 @@ TEST(SummaryOpen, AGameWithoutChaptersGivesNoPage) {
     rules::game::Game g = rules::game::test::demo_game();
     g.chronicle.chapters.clear();
     EXPECT_FALSE(open(g, 2, false));
+}
+
+
+// A synthetic page: a 20 x 20 box, a route that leaves it and comes back,
+// a place taken, a battle won and one lost.
+Page synthetic(size_t highlights) {
+    Page p;
+    p.explored = {{10, 10}, {30, 30}};
+    p.cells.assign(400, 5);
+    for (size_t i = 0; i < 60; ++i) p.cells[i] = 1;
+    p.summary.route = {{12, 12}, {13, 12}, {14, 13}, {40, 13}, {15, 14}, {16, 15}};
+    p.summary.totals = {12, 3, 1, 40, 180, 2, 4, 1};
+    p.marks = {{true, false, {20, 20}}, {false, true, {14, 13}}, {false, false, {25, 12}}};
+    for (size_t i = 0; i < highlights; ++i)
+        p.highlights.push_back("The longest walk of the play-through took the hero across the whole of the river country.");
+    return p;
+}
+
+TEST(SummaryLayout, UprightAndSidewaysAndTheBodySizeThatFits) {
+    i18n::set_lang(i18n::Lang::English);
+    const Page few = synthetic(2);
+    // Sideways: the map on the left with the totals under it, the highlights to its right.
+    const Layout wide = layout(few, {1280, 800}, 0, 1, false);
+    EXPECT_FALSE(wide.upright);
+    EXPECT_FLOAT_EQ(wide.window.w, 800);
+    EXPECT_FLOAT_EQ(wide.window.h, 600);
+    EXPECT_EQ(wide.map.x, wide.content.x);
+    EXPECT_GT(wide.highlights.x, wide.map.x + wide.map.w);
+    EXPECT_FLOAT_EQ(wide.totals.y, wide.map.y + wide.map.h + wide.v);
+    // Upright on a phone: a square map at the top, the highlights under it, the totals above the buttons.
+    const Layout tall = layout(few, {720, 1280}, 2, 1, true);
+    EXPECT_TRUE(tall.upright);
+    EXPECT_FLOAT_EQ(tall.map.w, tall.map.h);
+    EXPECT_NEAR(tall.map.x + tall.map.w / 2, tall.content.x + tall.content.w / 2, 0.01);
+    EXPECT_GT(tall.highlights.y, tall.map.y + tall.map.h);
+    EXPECT_GT(tall.totals.y, tall.highlights.y);
+    EXPECT_LE(tall.totals.y + tall.totals.h, tall.buttons.y);
+    // On a small window the body size steps down through its five sizes, and
+    // stays at the smallest when nothing fits.
+    std::vector<float> seen;
+    for (size_t n : {0, 4, 8, 12, 16, 40}) {
+        const Layout l = layout(synthetic(n), {1280, 800}, 0, 1, false);
+        seen.push_back(l.body / layout(synthetic(0), {1280, 800}, 0, 1, false).body);
+    }
+    EXPECT_FLOAT_EQ(seen.front(), 1);
+    EXPECT_NEAR(seen.back(), 0.7, 1e-4);
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i], seen[i - 1]);
+    for (float f : seen) {
+        bool listed = false;
+        for (float want : {1.0f, 0.92f, 0.85f, 0.78f, 0.7f}) listed = listed || std::abs(f - want) < 1e-4;
+        EXPECT_TRUE(listed) << f;
+    }
+}
+
+TEST(SummaryRoute, OnlyStepsWithBothEndsInsideTheBoxAreDrawn) {
+    const Page p = synthetic(0);
+    using C = std::array<int32_t, 2>;
+    EXPECT_EQ(route_steps(p.summary.route, p.explored),
+              (std::vector<std::pair<C, C>>{{{12, 12}, {13, 12}}, {{13, 12}, {14, 13}}, {{15, 14}, {16, 15}}}));
+    EXPECT_TRUE(route_steps({{1, 1}}, p.explored).empty());
+}
+
+class SummaryFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen.open();
+        screen.shell.set_screen_size({1280, 800});
+        chrome::K_OVERRIDE.slot() = 1.0f;
+        display::DP = 0;
+        i18n::set_lang(i18n::Lang::English);
+    }
+    void TearDown() override {
+        chrome::K_OVERRIDE.slot().reset();
+        screen.close();
+    }
+    // The answers of n frames, the keys given by frame number from the first.
+    std::vector<std::optional<uint8_t>> frames(const screen::Summary& s, int n, const std::function<shell::FrameScript(uint64_t)>& script) {
+        screen.shell.set_script(script(screen.shell.frames_begun()));
+        std::vector<std::optional<uint8_t>> out;
+        auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
+            for (int i = 0; i < n; ++i) {
+                input::begin_frame();
+                screen.shell.recording().clear_records();
+                out.push_back(frame(s));
+                co_await shell::next_frame();
+            }
+        };
+        shell::drive(screen.shell, task(screen.shell));
+        return out;
+    }
+    // Whether a mesh drawn last frame carries the colour.
+    bool drew(uint8_t r, uint8_t g, uint8_t b) {
+        for (const auto& m : screen.shell.recording().meshes())
+            for (const auto& v : m.vertices)
+                if (v.color[0] == r && v.color[1] == g && v.color[2] == b) return true;
+        return false;
+    }
+    morvek_test::ArtScreen screen;
+};
+
+TEST_F(SummaryFrame, EnterAndEscapeAnswerAsTheCloseButton) {
+    const auto page = std::make_shared<const Page>(synthetic(1));
+    struct Case {
+        uint8_t follows;
+        bool to_hero;
+        shell::Key key;
+        uint8_t answer;
+    };
+    for (const Case& c : {Case{0, true, shell::Key::Enter, 0}, Case{2, false, shell::Key::Escape, 1},
+                          Case{3, false, shell::Key::Enter, 2}, Case{3, false, shell::Key::Escape, 2}}) {
+        const screen::Summary s{c.follows, c.to_hero, page};
+        const auto r = frames(s, 3, [&](uint64_t b) { return shell::FrameScript().key(b + 2, c.key); });
+        EXPECT_EQ(r[0], std::nullopt) << "no press gives no answer";
+        EXPECT_EQ(r[2], c.answer) << int(c.follows);
+    }
+}
+
+TEST_F(SummaryFrame, TheMapShowsFlagsCrossesAndTheHerosFace) {
+    auto page = std::make_shared<Page>(synthetic(1));
+    const screen::Summary s{2, false, page};
+    frames(s, 1, [](uint64_t) { return shell::FrameScript(); });
+    EXPECT_TRUE(drew(242, 191, 64)) << "the flag of the place taken";
+    EXPECT_TRUE(drew(240, 240, 240)) << "the light X of the battle won";
+    EXPECT_TRUE(drew(235, 56, 46)) << "the red X of the battle lost";
+    EXPECT_TRUE(drew(240, 237, 230)) << "the hero's face";
+    page->mark_hero = false;
+    page->marks.clear();
+    frames(s, 1, [](uint64_t) { return shell::FrameScript(); });
+    EXPECT_FALSE(drew(242, 191, 64));
+    EXPECT_FALSE(drew(240, 237, 230));
+}
+
+TEST(SummaryOpen, ANewGameShowsTheWholeMapAndItsTerrain) {
+    rules::game::Game g = rules::game::test::demo_game();
+    g.chronicle.note_first_visit(g.now() + 60, 1);
+    g.fog = rules::fog::Fog::of_size(g.fog.w, g.fog.h, true);
+    const ScreenResult r = open(g, 2, false);
+    ASSERT_TRUE(r);
+    const auto& page = *r->get<screen::Summary>()->page;
+    EXPECT_EQ(page.explored, (Box{{0, 0}, {uint32_t(g.fog.w), uint32_t(g.fog.h)}}));
+    EXPECT_EQ(page.cells.size(), size_t(g.fog.w) * size_t(g.fog.h));
 }
 
 }  // namespace

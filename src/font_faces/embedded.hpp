@@ -1,11 +1,12 @@
 // The TrueType files compiled into the program (generated from the Debian
-// font packages by cmake/fonts.cmake).
+// font packages by cmake/fonts.cmake), one copy for the interface's text and
+// the package checks' glyph coverage.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-namespace ui::fonts::generated {
+namespace font_faces {
 
 extern const std::span<const uint8_t> PT_SERIF_REGULAR;
 extern const std::span<const uint8_t> PT_SERIF_BOLD;
@@ -14,7 +15,8 @@ extern const std::span<const uint8_t> PT_SERIF_BOLD;
 extern const std::span<const uint8_t> TITLE;
 extern const std::span<const uint8_t> SUBTITLE;
 extern const std::span<const uint8_t> PT_SANS_REGULAR;
+extern const std::span<const uint8_t> PT_SANS_BOLD;
 extern const std::span<const uint8_t> NOTO_SANS;
 extern const std::span<const uint8_t> NOTO_SANS_DEVANAGARI;
 
-}  // namespace ui::fonts::generated
+}  // namespace font_faces

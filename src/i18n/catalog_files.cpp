@@ -1103,6 +1103,14 @@ events in this list = события в этом списке
 cannot write the map: {e} = не удаётся записать карту: {e}
 the map has errors ({n}); fix them first = в карте есть ошибки ({n}); сначала исправьте их
 New map = Новая карта
+# Saving a map.
+there is no folder to save into = нет папки для сохранения
+Save into the game's maps folder as {path}? = Сохранить в папку карт игры как {path}?
+{path} already exists in the game's folder (it may be a shipped map). Replace it? = {path} уже есть в папке игры (возможно, это карта из поставки). Заменить?
+{path} already exists. Replace it? = {path} уже существует. Заменить?
+type a name for the map = введите название карты
+a map name cannot contain {c} = название карты не может содержать {c}
+the map name is too long = название карты слишком длинное
 New scenario = Новый сценарий
 # Undo steps.
 Paint terrain = Рисование местности

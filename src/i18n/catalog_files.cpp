@@ -1103,6 +1103,15 @@ events in this list = события в этом списке
 cannot write the map: {e} = не удаётся записать карту: {e}
 the map has errors ({n}); fix them first = в карте есть ошибки ({n}); сначала исправьте их
 New map = Новая карта
+# Finding places in a map.
+Unit = Отряд
+Item = Предмет
+{class}, picture {sprite} = {class}, картинка {sprite}
+type = тип
+owner = владелец
+spells = заклинания
+leader = вождь
+items = предметы
 # Saving a map.
 there is no folder to save into = нет папки для сохранения
 Save into the game's maps folder as {path}? = Сохранить в папку карт игры как {path}?

@@ -34,7 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int n = 0; n < 64 && in.more(); ++n) {
         const auto& s = d->scenario();
         Command c;
-        switch (in.byte() % 20) {
+        using Kind = editor::doc::Selection::Kind;
+        switch (in.byte() % 26) {
+            case 20: c = DeleteBuilding{uint16_t(in.byte() % (s.buildings.size() + 2))}; break;
+            case 21: c = DeleteArmy{uint8_t(in.byte() % (s.armies.size() + 2))}; break;
+            case 22: c = DeletePoint{uint8_t(in.byte() % (s.points.size() + 2))}; break;
+            case 23: c = DeleteEvent{uint16_t(in.byte() % (s.events.size() + 2))}; break;
+            case 24: c = RemoveNamedCharacter{uint8_t(in.byte() % (s.named_characters.size() + 2))}; break;
+            case 25: {
+                const Kind kinds[] = {Kind::Building, Kind::Point, Kind::Army, Kind::Nothing};
+                const editor::doc::Selection h{kinds[in.byte() % 4], uint16_t(in.byte() % 6)};
+                const auto e = uint16_t(in.byte() % (s.events.size() + 2));
+                if (in.byte() & 1) c = AttachEvent{h, e};
+                else c = DetachEvent{h, e};
+                break;
+            }
             case 0: c = PaintTerrain{in.cell(), in.cell(), uint32_t(in.byte() % 6), in.byte()}; break;
             case 1: c = FillTerrain{in.cell(), in.cell(), in.byte()}; break;
             case 2: c = TerrainRect{in.cell(), in.cell(), in.cell(), in.cell(), in.byte()}; break;

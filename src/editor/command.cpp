@@ -7,6 +7,8 @@
 #include "editor/doc.hpp"
 #include "editor/events.hpp"
 #include "editor/geometry.hpp"
+#include "editor/records.hpp"
+#include "editor/refs.hpp"
 
 namespace editor::command {
 
@@ -26,24 +28,42 @@ constexpr std::array<Row, std::variant_size_v<Command>> ROWS{{
     {"Erase objects", OBJECTS},
     {"Place building", BUILDINGS},
     {"Move building", BUILDINGS},
+    {"Delete building", BUILDINGS | ARMIES | EVENTS | SETTINGS},
     {"Edit building", BUILDINGS},
     {"Place army", ARMIES},
     {"Move army", ARMIES},
+    {"Delete army", BUILDINGS | ARMIES | EVENTS},
     {"Edit army", ARMIES},
     {"Place point", POINTS},
     {"Move point", POINTS},
+    {"Delete point", POINTS | EVENTS},
     {"Edit point", POINTS},
     {"Edit scenario settings", SETTINGS},
     {"Add named character", SETTINGS},
+    // Events name characters too (squads, units joining and leaving), so
+    // their removal must be undone with the events.
+    {"Remove named character", BUILDINGS | ARMIES | EVENTS | SETTINGS},
     {"New event", EVENTS},
     {"Duplicate event", EVENTS},
+    {"Delete event", BUILDINGS | POINTS | EVENTS | SETTINGS},
     {"Edit event", EVENTS},
+    {"Attach event", EVENTS},
+    {"Detach event", EVENTS},
 }};
 
 }  // namespace
 
 std::string_view label(const Command& c) { return ROWS[c.index()].label; }
-uint8_t mask(const Command& c) { return ROWS[c.index()].mask; }
+uint8_t mask(const Command& c) {
+    // A local-event list belongs to its holder.
+    auto holder_part = [](const doc::Selection& h) -> uint8_t {
+        using K = doc::Selection::Kind;
+        return h.kind == K::Building ? BUILDINGS : h.kind == K::Point ? POINTS : EVENTS;
+    };
+    if (const auto* a = std::get_if<AttachEvent>(&c)) return holder_part(a->holder);
+    if (const auto* d = std::get_if<DetachEvent>(&c)) return holder_part(d->holder);
+    return ROWS[c.index()].mask;
+}
 
 }  // namespace editor::command
 
@@ -79,7 +99,40 @@ base::Result<std::optional<uint32_t>, EditError> EditorDoc::run(Command& cmd) {
     return std::visit(
         [&](auto& c) -> R {
             using T = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<T, PaintTerrain>) {
+            if constexpr (std::is_same_v<T, DeleteBuilding>) {
+                if (!refs::remove_building(s, c.id)) return base::err(none(K::NoBuilding, c.id));
+                return nothing;
+            } else if constexpr (std::is_same_v<T, DeleteArmy>) {
+                if (!refs::remove_army(s, c.id)) return base::err(none(K::NoArmy, c.id));
+                return nothing;
+            } else if constexpr (std::is_same_v<T, DeletePoint>) {
+                if (!refs::remove_point(s, c.id)) return base::err(none(K::NoPoint, c.id));
+                return nothing;
+            } else if constexpr (std::is_same_v<T, DeleteEvent>) {
+                if (!refs::remove_event(s, c.id)) return base::err(none(K::NoEvent, c.id));
+                return nothing;
+            } else if constexpr (std::is_same_v<T, RemoveNamedCharacter>) {
+                if (!refs::remove_named_character(s, c.id)) return base::err(none(K::NoNamedCharacter, c.id));
+                return nothing;
+            } else if constexpr (std::is_same_v<T, AttachEvent>) {
+                if (c.event < 1 || c.event > s.events.size()) return base::err(none(K::NoEvent, c.event));
+                auto list = event_list(c.holder);
+                if (!list) return base::err(list.error());
+                const auto used = records::used_events(list->slots, *list->count);
+                if (std::find(used.begin(), used.end(), c.event) != used.end()) return nothing;
+                if (!records::add_event(list->slots, *list->count, c.event))
+                    return base::err(no_room("events in this list"));
+                return nothing;
+            } else if constexpr (std::is_same_v<T, DetachEvent>) {
+                auto list = event_list(c.holder);
+                if (!list) return base::err(list.error());
+                // A point's count may claim more than attaching fills: all ten slots are looked at.
+                std::span<uint16_t> slots = list->slots;
+                if (c.holder.kind == doc::Selection::Kind::Point) slots = std::span<uint16_t>(s.points[c.holder.id - 1].events);
+                for (size_t i = std::min<size_t>(*list->count, slots.size()); i-- > 0;)
+                    if (slots[i] == c.event) (void)records::remove_event(slots, *list->count, i);
+                return nothing;
+            } else if constexpr (std::is_same_v<T, PaintTerrain>) {
                 fill_rect(s, geometry::CellRect::brush(c.x, c.y, c.brush).clip(w, h), c.code);
                 return nothing;
             } else if constexpr (std::is_same_v<T, FillTerrain>) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "editor/selection.hpp"
 #include "editor/settings.hpp"
 #include "qm/qmm/scenario.hpp"
 
@@ -55,6 +56,9 @@ struct MoveBuilding {
     uint16_t id = 0;
     uint16_t x = 0, y = 0;
 };
+struct DeleteBuilding {
+    uint16_t id = 0;
+};
 struct EditBuilding {
     qm::qmm::Building record;
     uint16_t id = 0;
@@ -64,6 +68,9 @@ struct PlaceArmy {
 };
 struct MoveArmy {
     uint16_t x = 0, y = 0;
+    uint8_t id = 0;
+};
+struct DeleteArmy {
     uint8_t id = 0;
 };
 struct EditArmy {
@@ -78,6 +85,9 @@ struct MovePoint {
     uint16_t x = 0, y = 0;
     uint8_t id = 0;
 };
+struct DeletePoint {
+    uint8_t id = 0;
+};
 struct EditPoint {
     qm::qmm::Point record;
     uint8_t id = 0;
@@ -89,20 +99,37 @@ struct AddNamedCharacter {
     std::string name;
     uint8_t unit = 0;
 };
+struct RemoveNamedCharacter {
+    uint8_t id = 0;
+};
 struct NewEvent {
     uint8_t type = 1;
 };
 struct DuplicateEvent {
     uint16_t id = 0;
 };
+struct DeleteEvent {
+    uint16_t id = 0;
+};
 struct EditEvent {
     qm::qmm::Event record;
     uint16_t id = 0;
 };
+// The holder is a building or a point; an army has no local events.
+struct AttachEvent {
+    doc::Selection holder;
+    uint16_t event = 0;
+};
+struct DetachEvent {
+    doc::Selection holder;
+    uint16_t event = 0;
+};
 
 using Command = std::variant<PaintTerrain, FillTerrain, TerrainRect, PlaceObjects, EraseObjects, PlaceBuilding,
-                             MoveBuilding, EditBuilding, PlaceArmy, MoveArmy, EditArmy, PlacePoint, MovePoint,
-                             EditPoint, EditSettings, AddNamedCharacter, NewEvent, DuplicateEvent, EditEvent>;
+                             MoveBuilding, DeleteBuilding, EditBuilding, PlaceArmy, MoveArmy, DeleteArmy, EditArmy,
+                             PlacePoint, MovePoint, DeletePoint, EditPoint, EditSettings, AddNamedCharacter,
+                             RemoveNamedCharacter, NewEvent, DuplicateEvent, DeleteEvent, EditEvent, AttachEvent,
+                             DetachEvent>;
 
 // The English undo label (the lookup key of its translation).
 std::string_view label(const Command& c);

@@ -325,9 +325,14 @@ base::Result<command::Applied, EditError> EditorDoc::apply_merging(command::Comm
                                                                   std::optional<std::string> merge_key) {
     uint8_t m = command::mask(c);
     if (group_) m &= uint8_t(~held(group_->snaps) | command::EVENTS);
-    // Edit event touches one event; others that change events only append.
+    // Edit event touches one event; the removals repair references in any
+    // event; others that change events only append.
     std::optional<std::vector<uint32_t>> touch = std::vector<uint32_t>{};
     if (const auto* ee = std::get_if<command::EditEvent>(&c)) touch->push_back(uint32_t(ee->id) - 1);
+    if (std::holds_alternative<command::DeleteBuilding>(c) || std::holds_alternative<command::DeleteArmy>(c) ||
+        std::holds_alternative<command::DeletePoint>(c) || std::holds_alternative<command::DeleteEvent>(c) ||
+        std::holds_alternative<command::RemoveNamedCharacter>(c))
+        touch.reset();
     std::vector<Snap> snaps;
     for (uint8_t bit = 1; bit != 0 && bit <= command::SETTINGS; bit = uint8_t(bit << 1))
         if (m & bit) snaps.push_back(take(scenario_, bit, touch));

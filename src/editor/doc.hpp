@@ -14,6 +14,7 @@
 
 #include "base/result.hpp"
 #include "editor/command.hpp"
+#include "editor/selection.hpp"
 #include "editor/validate.hpp"
 #include "platform/file_error.hpp"
 #include "qm/error.hpp"
@@ -53,13 +54,6 @@ struct Entry {
     std::vector<Snap> snaps;
     std::optional<std::string> merge_key;
     uint64_t serial = 0;
-};
-
-struct Selection {
-    enum class Kind : uint8_t { Nothing, Building, Army, Point };
-    Kind kind = Kind::Nothing;
-    uint16_t id = 0;
-    bool operator==(const Selection&) const = default;
 };
 
 struct LocalEvents {

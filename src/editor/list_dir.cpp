@@ -13,11 +13,13 @@ std::vector<qm::install::MapEntry> list_dir(const fs::path& folder) {
     std::vector<qm::install::MapEntry> out;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    if (ec) return out;
-    for (const fs::directory_entry& e : it) {
+    // Stepping on by hand: an entry that cannot be read ends nothing.
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry& e = *it;
         const std::string ext = e.path().extension().native();
         if (ext.size() != 4 || !::text::ascii::iequals(ext, ".qmm")) continue;
-        if (!e.is_regular_file(ec)) continue;
+        std::error_code kind;
+        if (!e.is_regular_file(kind)) continue;
         out.push_back({::text::lossy_utf8(e.path().stem().native()), e.path()});
     }
     std::stable_sort(out.begin(), out.end(),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "editor/doc.hpp"
@@ -126,6 +127,86 @@ TEST(Commands, RefusalsKeepScenarioAndRevision) {
     }
     EXPECT_EQ(EditError({K::SizeFixed, 0, 0, 0, {}}).text(), "the map size cannot change here");
     EXPECT_EQ(EditError({K::OutsideMap, -1, 4, 0, {}}).text(), "(-1, 4) is outside the map");
+}
+
+// The removals and the local-event commands: each is one undo step back to
+// the map before it; bad ids and holders are refused with nothing changed.
+TEST(Commands, RemovalsAndLocalEventLists) {
+    using Kind = doc::Selection::Kind;
+    auto base = morvek_test::editor_map();  // building 1 lists event 1; the victory event is 1
+    base.named_characters = {{"Ayla", 3}};
+    struct Case {
+        Command c;
+        std::string_view label;
+        std::function<bool(const qm::qmm::Scenario&)> done;
+    };
+    const std::vector<Case> cases{
+        {DeleteBuilding{1}, "Delete building", [](const auto& s) { return s.buildings.size() == 2; }},
+        {DeleteArmy{2}, "Delete army", [](const auto& s) { return s.armies.size() == 2 && s.armies[1].id == 2; }},
+        {DeletePoint{1}, "Delete point", [](const auto& s) { return s.points.size() == 1 && s.points[0].id == 1; }},
+        {DeleteEvent{1}, "Delete event",
+         [](const auto& s) {
+             return s.events.size() == 3 && s.header.victory_event == 0 && s.buildings[0].local_event_count == 0;
+         }},
+        {RemoveNamedCharacter{1}, "Remove named character", [](const auto& s) { return s.named_characters.empty(); }},
+        {AttachEvent{{Kind::Point, 2}, 3}, "Attach event",
+         [](const auto& s) { return s.points[1].event_count == 1 && s.points[1].events[0] == 3; }},
+        {DetachEvent{{Kind::Building, 1}, 1}, "Detach event",
+         [](const auto& s) { return s.buildings[0].local_event_count == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.label));
+        EXPECT_EQ(label(c.c), c.label);
+        auto d = doc_of(base);
+        auto r = d.apply_merging(c.c);
+        ASSERT_TRUE(r.ok()) << r.error().text();
+        EXPECT_TRUE(r->changed);
+        EXPECT_TRUE(c.done(d.scenario()));
+        ASSERT_EQ(d.undo_list().size(), 1u);
+        EXPECT_EQ(d.undo_list()[0].label, c.label);
+        ASSERT_TRUE(d.undo());
+        EXPECT_EQ(d.scenario(), base);
+        ASSERT_TRUE(d.redo());
+        EXPECT_TRUE(c.done(d.scenario()));
+    }
+    EXPECT_EQ(mask(AttachEvent{{Kind::Building, 1}, 1}), BUILDINGS);
+    EXPECT_EQ(mask(DetachEvent{{Kind::Point, 1}, 1}), POINTS);
+
+    struct Refusal {
+        Command c;
+        std::string_view text;
+    };
+    const std::vector<Refusal> refusals{
+        {DeleteBuilding{4}, "there is no building 4"},
+        {DeleteArmy{0}, "there is no army 0"},
+        {DeletePoint{3}, "there is no point 3"},
+        {DeleteEvent{5}, "there is no event 5"},
+        {RemoveNamedCharacter{2}, "there is no named character 2"},
+        {AttachEvent{{Kind::Army, 1}, 1}, "only buildings and points have local events"},
+        {AttachEvent{{Kind::Building, 1}, 9}, "there is no event 9"},
+        {DetachEvent{{Kind::Point, 7}, 1}, "there is no point 7"},
+    };
+    for (const auto& c : refusals) {
+        auto d = doc_of(base);
+        auto r = d.apply_merging(c.c);
+        ASSERT_FALSE(r.ok()) << label(c.c);
+        EXPECT_EQ(r.error().text(), c.text);
+        EXPECT_EQ(d.scenario(), base);
+        EXPECT_EQ(d.revision(), 0u);
+    }
+
+    // Attaching what is there records nothing; a full list has no room.
+    auto d = doc_of(base);
+    auto again = d.apply_merging(AttachEvent{{Kind::Building, 1}, 1});
+    ASSERT_TRUE(again.ok());
+    EXPECT_FALSE(again->changed);
+    for (uint16_t e = 1; e <= 4; ++e) ASSERT_TRUE(d.apply_merging(AttachEvent{{Kind::Point, 1}, e}).ok());
+    ASSERT_TRUE(d.apply_merging(NewEvent{1}).ok());
+    ASSERT_TRUE(d.apply_merging(NewEvent{1}).ok());
+    ASSERT_TRUE(d.apply_merging(AttachEvent{{Kind::Point, 1}, 5}).ok());
+    auto full = d.apply_merging(AttachEvent{{Kind::Point, 1}, 6});
+    ASSERT_FALSE(full.ok());
+    EXPECT_EQ(full.error().text(), "no room for more events in this list");
 }
 
 TEST(Commands, NoRoomAtTheLimits) {
@@ -268,10 +349,24 @@ TEST(Commands, RandomSequenceUndoesAndRedoesWhole) {
     auto d = doc_of(base);
     std::mt19937 rng(83);
     const auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 300; ++i) {
         const auto& s = d.scenario();
         Command c;
-        switch (pick(10)) {
+        using Kind = doc::Selection::Kind;
+        const auto holder = [&] {
+            const Kind kinds[] = {Kind::Building, Kind::Point, Kind::Army};
+            return doc::Selection{kinds[pick(3)], uint16_t(pick(4))};
+        };
+        switch (pick(16)) {
+            case 10: c = DeleteBuilding{uint16_t(pick(int(s.buildings.size()) + 1))}; break;
+            case 11: c = DeleteArmy{uint8_t(pick(int(s.armies.size()) + 1))}; break;
+            case 12: c = DeletePoint{uint8_t(pick(int(s.points.size()) + 1))}; break;
+            case 13: c = DeleteEvent{uint16_t(pick(int(s.events.size()) + 1))}; break;
+            case 14: c = RemoveNamedCharacter{uint8_t(pick(int(s.named_characters.size()) + 1))}; break;
+            case 15:
+                if (pick(2) == 0) c = AttachEvent{holder(), uint16_t(pick(int(s.events.size()) + 1))};
+                else c = DetachEvent{holder(), uint16_t(pick(int(s.events.size()) + 1))};
+                break;
             case 0: c = PaintTerrain{pick(34) - 1, pick(34) - 1, uint32_t(pick(4)), uint8_t(pick(20))}; break;
             case 1: c = PlaceObjects{pick(32), pick(32), uint32_t(pick(3)), uint8_t(pick(12)), uint8_t(pick(40))}; break;
             case 2: c = EraseObjects{pick(32), pick(32), uint32_t(pick(4)), uint8_t(pick(3))}; break;

@@ -1078,6 +1078,7 @@ Restart = Заново
 Restart the battle = Начать битву заново
 Do you really want to start this battle again? = Вы действительно хотите начать эту битву заново?
 Retreat = Отступить
+Battle - {foe} = Битва - {foe}
 To the menu = В меню
 )MVCAT"},
     {"editor.txt",

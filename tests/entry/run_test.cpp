@@ -266,6 +266,18 @@ TEST_F(ScriptedRun, ASaveUnderATypedNameIsPinnedAndLoadedFromTheTitlesLoadScreen
     for (const char* shot : {"typing.png", "saved.png", "exit.png", "pinned.png", "loaded.png"}) expect_like_reference("saves", shot);
 }
 
+TEST_F(ScriptedRun, ABattleIsSavedBeforeItStartsAndRestartsOnlyThroughItsQuestion) {
+    PLAY(RUNS / "battle_exit" / "script.run", 0);
+    for (const char* shot : {"exit.png", "restart.png", "restarted.png", "load.png"}) expect_like_reference("battle_exit", shot);
+    EXPECT_NE(read_file(tmp.path() / "load.png.txt").find("Battle - Bandit gang"), std::string::npos);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    size_t starts = 0;
+    for (size_t at = play.find("BATTLE starts against army 0"); at != std::string::npos;
+         at = play.find("BATTLE starts against army 0", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 2u) << "the battle and its restart\n" << play;
+}
+
 TEST_F(ScriptedRun, ARunKilledInPlayIsOfferedBackAtTheNextStart) {
     if (!play_until_killed(RUNS / "continue" / "killed.run", "session.live")) {
         MORVEK_SKIP_OR_FAIL("the killed run wrote no session (no window here?): " << err);

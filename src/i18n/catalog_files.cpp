@@ -745,6 +745,7 @@ Name of the saved game = Название сохранённой игры
 Name of the scenario = Название сценария
 Could not open the folder. = Не удалось открыть папку.
 Could not open the folder. It is here: {path} = Не удалось открыть папку. Она здесь: {path}
+On iPhone > Morvek = На iPhone > Morvek
 Cloud = Облако
 Delete every save of the "{tab}" tab? The pinned ones stay. = Удалить все сохранения вкладки «{tab}»? Закреплённые останутся.
 Unpin the save (P) = Открепить сохранение (P)

@@ -7,6 +7,7 @@
 #include "diag/log.hpp"
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
+#include "platform/folders.hpp"
 #include "rules/game/game.hpp"
 #include "rules/save/folders.hpp"
 #include "rules/save/writer.hpp"
@@ -16,7 +17,9 @@
 #include "ui/chrome/text_effects.hpp"
 #include "ui/chrome/windows.hpp"
 #include "ui/clock.hpp"
+#include "ui/display/display.hpp"
 #include "ui/main_menu/main_menu.hpp"
+#include "ui/mobile/open_folder.hpp"
 #include "ui/saves/question_box.hpp"
 #include "ui/saves/quick.hpp"
 #include "ui/shell/keys.hpp"
@@ -29,6 +32,20 @@
 namespace ui::saves {
 
 namespace {
+
+// The Folder button: the data folder made and shown; the text to show when
+// that fails, or none when the system took it.
+std::optional<std::string> show_folder() {
+    const std::optional<std::filesystem::path> dir = platform::app_dir();
+    if (!dir) return std::string(i18n::tr("Could not open the folder."));
+    std::error_code ec;
+    std::filesystem::create_directories(*dir, ec);
+    if (ec) diag::log(dir->string() + ": " + ec.message());
+    if (mobile::open_folder(*dir)) return std::nullopt;
+    // A phone names the place in its Files app; a desktop gives the path.
+    const std::string where = display::DP > 0 ? std::string(i18n::tr("On iPhone > Morvek")) : dir->string();
+    return i18n::fill(i18n::tr("Could not open the folder. It is here: {path}"), {{"path", where}});
+}
 
 using rules::save::SaveKind;
 
@@ -207,10 +224,7 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
     const float span_left = 17 + 140 * ts + 7, span_right = 580 - 211 * ts - 7;
     const float folder_w = std::max(0.0f, std::min(95 * ts, span_right - span_left));
     if (marble(b, span_left + (span_right - span_left - folder_w) / 2, folder_w, i18n::tr("Folder"), true)) {
-        const std::optional<std::filesystem::path> games = rules::save::games_dir();
-        v.notice = games ? i18n::fill(i18n::tr("Could not open the folder. It is here: {path}"),
-                                      {{"path", games->string()}})
-                         : std::string(i18n::tr("Could not open the folder."));
+        v.notice = show_folder();
     }
     const bool can_load = v.selected < v.saves.size();
     if (marble(b, 580 - 211 * ts, 116 * ts, own("LoadGame", "Load", "Load"), can_load) ||

@@ -269,6 +269,14 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
     return next;
 }
 
+size_t typed_row(const std::vector<rules::save::ListedSave>& saves, std::string_view typed) {
+    const std::string_view name = search::unicode::trim(typed);
+    if (name.empty()) return 0;
+    for (size_t i = 0; i < saves.size(); ++i)
+        if (saves[i].meta && saves[i].meta->name == name) return i + 1;
+    return 0;
+}
+
 ScreenResult save_screen(const rules::game::Game& game, const std::function<void()>& under, SaveView& v,
                          bool quick_allowed, std::optional<std::string>& notice) {
     backdrop(under, false);
@@ -291,12 +299,7 @@ ScreenResult save_screen(const rules::game::Game& game, const std::function<void
         enter = widgets::edit_keys(v.name, v.edit, widgets::typed_chars(), options).enter;
     }
     fill_metas(v.saves, v.requested, v.filled, v.first ? v.first - 1 : 0, nullptr);
-    size_t selected = 0;
-    for (size_t i = 0; i < v.saves.size(); ++i)
-        if (v.saves[i].meta && v.saves[i].meta->name == v.name) {
-            selected = i + 1;
-            break;
-        }
+    const size_t selected = typed_row(v.saves, v.name);
 
     std::vector<Row> rows;
     rows.reserve(v.saves.size() + 1);

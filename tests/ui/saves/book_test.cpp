@@ -1,4 +1,5 @@
 #include "ui/saves/book.hpp"
+#include "ui/saves/screens.hpp"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,25 @@ TEST(SaveBook, RowsTranslateOnlyTheStoresOwnNames) {
     const ui::saves::Row unread = ui::saves::row_of(s);
     EXPECT_EQ(unread.name, "\u2026");
     EXPECT_TRUE(unread.dim);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaveScreenRow, ATypedNameSelectsTheSaveItsTrimmedFormWritesOver) {
+    std::vector<rules::save::ListedSave> saves(3);
+    saves[0].meta = rules::save::SaveMeta{};
+    saves[0].meta->name = "Border watch";
+    saves[2].meta = rules::save::SaveMeta{};
+    saves[2].meta->name = "Ford";
+    struct Case {
+        std::string typed;
+        size_t row;
+    };
+    for (const Case& c : {Case{"Border watch", 1}, Case{"  Border watch  ", 1}, Case{"Ford\t", 3}, Case{"Border", 0},
+                          Case{"   ", 0}, Case{"", 0}})
+        EXPECT_EQ(ui::saves::typed_row(saves, c.typed), c.row) << "«" << c.typed << "»";
 }
 
 }  // namespace

@@ -206,6 +206,13 @@ TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
     for (const char* shot : {"diary.png", "chronicle.png"}) expect_like_reference("phone_diary", shot);
 }
 
+TEST_F(ScriptedRun, UnitsAreDraggedInTheBarracksAndTheHeroIsRefusedByTheGarrison) {
+    PLAY(RUNS / "town_drag" / "script.run", 0);
+    for (const char* shot : {"carried.png", "dropped.png", "guarding.png", "guarded.png"}) expect_like_reference("town_drag", shot);
+    EXPECT_NE(read_file(tmp.path() / "guarding.png.txt").find("A unique character cannot be moved into a garrison!"),
+              std::string::npos);
+}
+
 TEST_F(ScriptedRun, TheHeroWalksIntoTheCastleAndItsWindowShowsItsTabs) {
     PLAY(RUNS / "town" / "script.run", 0);
     for (const char* shot : {"hall.png", "barracks.png", "hired.png", "garrison.png", "market.png", "closed.png"})

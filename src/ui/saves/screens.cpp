@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
 #include "diag/log.hpp"
 #include "i18n/fill.hpp"
@@ -10,6 +11,8 @@
 #include "platform/folders.hpp"
 #include "rules/game/game.hpp"
 #include "rules/save/folders.hpp"
+#include "rules/recording/replay_ref.hpp"
+#include "rules/recording/session.hpp"
 #include "rules/save/writer.hpp"
 #include "search/unicode.hpp"
 #include "ui/chrome/draw.hpp"
@@ -28,6 +31,7 @@
 #include "ui/widgets/fields.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
+#include "ui/watch/watch.hpp"
 
 namespace ui::saves {
 
@@ -221,10 +225,20 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
     // The bottom row.
     const bool unpinned = std::any_of(v.saves.begin(), v.saves.end(), [](const auto& s) { return !s.pinned; });
     if (marble(b, 17, 140 * ts, i18n::tr("Clear all"), unpinned)) v.clear_ask = true;
-    const float span_left = 17 + 140 * ts + 7, span_right = 580 - 211 * ts - 7;
+    const std::optional<std::filesystem::path> record = record_of(v);
+    const float record_x = 573 - 306 * ts;
+    const float span_left = 17 + 140 * ts + 7, span_right = (record ? record_x : 580 - 211 * ts) - 7;
     const float folder_w = std::max(0.0f, std::min(95 * ts, span_right - span_left));
     if (marble(b, span_left + (span_right - span_left - folder_w) / 2, folder_w, i18n::tr("Folder"), true)) {
         v.notice = show_folder();
+    }
+    if (record && marble(b, record_x, 95 * ts, i18n::tr("Record"), true)) {
+        // The viewer returns to this screen as it is; the screen goes on anew.
+        const Screen back(screen::Load{uint8_t(v.from_menu ? 1 : 0), std::make_shared<LoadView>(v)});
+        v = LoadView::make(v.from_menu);
+        auto opened = watch::open_file(*record, back);
+        if (opened) next = std::move(*opened);
+        else load_message = opened.error();
     }
     const bool can_load = v.selected < v.saves.size();
     if (marble(b, 580 - 211 * ts, 116 * ts, own("LoadGame", "Load", "Load"), can_load) ||
@@ -267,6 +281,18 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
         next = leave();
     }
     return next;
+}
+
+std::optional<std::filesystem::path> record_of(const LoadView& v) {
+    if (v.cloud || v.selected >= v.saves.size()) return std::nullopt;
+    const rules::save::ListedSave& s = v.saves[v.selected];
+    if (!s.meta || !s.meta->replay || !rules::recording::file::replay_name_ok(s.meta->replay->file)) return std::nullopt;
+    const std::filesystem::path folder = s.path.parent_path();
+    if (folder.empty() || !folder.has_parent_path() || folder.parent_path() == folder) return std::nullopt;
+    const std::filesystem::path file = rules::recording::session::replays_dir(folder.parent_path()) / s.meta->replay->file;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    return file;
 }
 
 size_t typed_row(const std::vector<rules::save::ListedSave>& saves, std::string_view typed) {

@@ -24,6 +24,10 @@ bool load_failed_box(std::string_view title, std::string_view body);
 ScreenResult load_screen(const rules::game::Game* game, const std::function<void()>& under, LoadView& view,
                          std::optional<std::string>& pending_load, std::optional<std::string>& load_message);
 
+// The record file the selected save names, when it is a local save whose
+// record has a well-formed name and lies in its games folder's replays.
+std::optional<std::filesystem::path> record_of(const LoadView& view);
+
 // A typed save name holds at most this many characters.
 inline constexpr size_t NAME_CHARS = 60;
 // The save screen's first row: the name being typed with its caret.

@@ -745,6 +745,9 @@ Name of the saved game = Название сохранённой игры
 Name of the scenario = Название сценария
 Could not open the folder. = Не удалось открыть папку.
 Could not open the folder. It is here: {path} = Не удалось открыть папку. Она здесь: {path}
+On iPhone > Morvek = На iPhone > Morvek
+Record = Запись
+Watching a record is not in Morvek yet. = Просмотр записей в Morvek пока недоступен.
 Cloud = Облако
 Delete every save of the "{tab}" tab? The pinned ones stay. = Удалить все сохранения вкладки «{tab}»? Закреплённые останутся.
 Unpin the save (P) = Открепить сохранение (P)
@@ -1078,6 +1081,7 @@ Restart = Заново
 Restart the battle = Начать битву заново
 Do you really want to start this battle again? = Вы действительно хотите начать эту битву заново?
 Retreat = Отступить
+Battle - {foe} = Битва - {foe}
 To the menu = В меню
 )MVCAT"},
     {"editor.txt",

@@ -213,6 +213,13 @@ TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
     for (const char* shot : {"diary.png", "chronicle.png"}) expect_like_reference("phone_diary", shot);
 }
 
+TEST_F(ScriptedRun, UnitsAreDraggedInTheBarracksAndTheHeroIsRefusedByTheGarrison) {
+    PLAY(RUNS / "town_drag" / "script.run", 0);
+    for (const char* shot : {"carried.png", "dropped.png", "guarding.png", "guarded.png"}) expect_like_reference("town_drag", shot);
+    EXPECT_NE(read_file(tmp.path() / "guarding.png.txt").find("A unique character cannot be moved into a garrison!"),
+              std::string::npos);
+}
+
 TEST_F(ScriptedRun, TheHeroWalksIntoTheCastleAndItsWindowShowsItsTabs) {
     PLAY(RUNS / "town" / "script.run", 0);
     for (const char* shot : {"hall.png", "barracks.png", "hired.png", "garrison.png", "market.png", "closed.png"})
@@ -271,6 +278,18 @@ TEST_F(ScriptedRun, F9OnTheTitleSaysHowToQuickSaveThenLoadsTheQuickSaveOntoTheMa
 TEST_F(ScriptedRun, ASaveUnderATypedNameIsPinnedAndLoadedFromTheTitlesLoadScreen) {
     PLAY(RUNS / "saves" / "script.run", 0);
     for (const char* shot : {"typing.png", "saved.png", "exit.png", "pinned.png", "loaded.png"}) expect_like_reference("saves", shot);
+}
+
+TEST_F(ScriptedRun, ABattleIsSavedBeforeItStartsAndRestartsOnlyThroughItsQuestion) {
+    PLAY(RUNS / "battle_exit" / "script.run", 0);
+    for (const char* shot : {"exit.png", "restart.png", "restarted.png", "load.png"}) expect_like_reference("battle_exit", shot);
+    EXPECT_NE(read_file(tmp.path() / "load.png.txt").find("Battle - Bandit gang"), std::string::npos);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    size_t starts = 0;
+    for (size_t at = play.find("BATTLE starts against army 0"); at != std::string::npos;
+         at = play.find("BATTLE starts against army 0", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 2u) << "the battle and its restart\n" << play;
 }
 
 TEST_F(ScriptedRun, ARunKilledInPlayIsOfferedBackAtTheNextStart) {

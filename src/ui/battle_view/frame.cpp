@@ -119,9 +119,10 @@ std::optional<Screen> BattleView::frame(rules::game::Game& game, const assets::A
             widgets::BLOCKED.slot() = s.blocked_before;
             std::optional<std::string_view> shown;
             if (notice && clock::now() - notice->second < NOTICE_SECONDS) shown = notice->first;
-            std::pair<uint8_t, bool> answer;
+            saves::ExitResult answer;
             unscaled([&] { answer = saves::battle_exit_dialog(exit_confirm, can_retreat, shown); });
-            const auto [code, closed] = answer;
+            const uint8_t code = saves::code_of(answer);
+            const bool closed = answer.closed;
             if (code == saves::BATTLE_CODE) {
                 copy_battle_code();
             } else if (code == saves::NO_CHOICE) {
@@ -181,7 +182,7 @@ uint8_t BattleView::frame_custom(const assets::Assets& assets, std::pair<uint32_
             uint8_t a = 2;
             unscaled([&] {
                 a = saves::question_box(i18n::tr("Leave the battle"),
-                                        i18n::tr("The battle is not over. Leave it for the setup of the armies?"));
+                                        i18n::tr("The battle is not over. Leave it for the setup of the armies?"), 0);
             });
             if (a == 2) return 3;
             exit_open = false;

@@ -1,5 +1,10 @@
 #include "ui/building_view/view.hpp"
 
+#include <climits>
+
+#include "rules/content/content.hpp"
+#include "rules/content/kinds.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -59,6 +64,11 @@ GridScale grid_scale(bool extra_row, uint8_t columns, float pane_w, float pane_h
     const float R = g.rows, C = g.columns;
     g.s = std::min({2 / R, 1.0f, 6 / C, room_w / (kk * (96 * C - 8)), room_h / (kk * (133 * (R - 1) + 128))});
     return g;
+}
+
+int32_t recruit_wage(const rules::content::Content& content, uint32_t unit) {
+    if (rules::content::hero_class_of_unit(unit)) return 0;
+    return int32_t(std::clamp<int64_t>(content.wage(unit), 0, INT32_MAX));
 }
 
 uint32_t slide_ms(float distance_px, float k) {

@@ -14,6 +14,10 @@
 
 #include "rules/town/service.hpp"
 
+namespace rules::content {
+class Content;
+}
+
 namespace ui::building_view {
 
 // Tab kinds as the rules number them; Exit is the window's own button.
@@ -93,6 +97,10 @@ struct GridScale {
     float s = 1;
 };
 GridScale grid_scale(bool extra_row, uint8_t columns, float pane_w, float pane_h, float k);
+
+// The daily wage a recruit's card shows: none for the hero classes' types,
+// which never serve for pay.
+int32_t recruit_wage(const rules::content::Content& content, uint32_t unit);
 
 // A moved card's slide in ms, capped at 200.
 uint32_t slide_ms(float distance_px, float k);

@@ -20,6 +20,7 @@
 #include "ui/input/input.hpp"
 #include "ui/language/language.hpp"
 #include "ui/language/picker.hpp"
+#include "ui/mobile/open_folder.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/hints.hpp"
 #include "ui/widgets/shapes.hpp"
@@ -365,7 +366,7 @@ void language_row(Cursor& c, const RowLayout& l) {
     }
 }
 
-// Stand-in for ui::mobile: the folder is made for real; opening it is not built, so the log says so.
+// The log folder, made the owner's alone, shown in the file manager.
 void open_log_folder() {
     const auto log = diag::log_path();
     if (!log || !log->has_parent_path()) {
@@ -379,7 +380,7 @@ void open_log_folder() {
         part /= piece;
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) break;
     }
-    diag::log("log folder: could not open " + dir.string());
+    if (!mobile::open_folder(dir)) diag::log("log folder: could not open " + dir.string());
 }
 
 void send_log_row(Cursor& c, const RowLayout& l) {

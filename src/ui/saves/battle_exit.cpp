@@ -2,97 +2,208 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "i18n/tr.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/listing.hpp"
-#include "ui/battle_view/battle_view.hpp"
+#include "ui/chrome/art.hpp"
 #include "ui/chrome/draw.hpp"
+#include "ui/chrome/label_size.hpp"
+#include "ui/chrome/materials.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/chrome/steel.hpp"
 #include "ui/chrome/text_effects.hpp"
+#include "ui/chrome/texts.hpp"
 #include "ui/chrome/windows.hpp"
-#include "ui/widgets/buttons.hpp"
+#include "ui/display/display.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/qm_font/fonts.hpp"
+#include "ui/saves/book.hpp"
+#include "ui/widgets/button.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
-
+#include "ui/window_layout.hpp"
 
 namespace ui::saves {
 
 namespace {
 
-constexpr shell::Color CREAM{0.96f, 0.91f, 0.76f, 1};
+const std::string_view WARNING =
+    "Attention!\n\nYou cannot go back to the map without finishing the battle!\nTo stop the game under way, leave "
+    "to the main menu (the game is not saved), or start this battle again (restart).";
 
-shell::Rect centred(float w, float h) {
-    const shell::Size s = widgets::screen_size();
-    return {std::round((float(s.w) - w) / 2), std::round((float(s.h) - h) / 2), w, h};
+struct Art {
+    float w, h;
+};
+
+Art art_size(std::string_view base, Art fallback) {
+    if (const auto t = chrome::win(std::string(base) + "Up")) return {float(t->w), float(t->h)};
+    return fallback;
+}
+
+std::string_view third_line(std::string_view text) {
+    for (int i = 0; i < 2; ++i) {
+        const size_t at = text.find('\n');
+        if (at == std::string_view::npos) return text;
+        text.remove_prefix(at + 1);
+    }
+    return text.substr(0, text.find('\n'));
+}
+
+// The restart question of a battle, as every exit window asks it.
+ExitResult ask_restart(bool& restart_ask) {
+    const uint8_t a = question_box(i18n::tr("Restart the battle"),
+                                   "^" + std::string(i18n::tr("Do you really want to start this battle again?")), 1);
+    if (a == 2) return {};
+    restart_ask = false;
+    if (a == 1) return {ExitChoice::Restart, false};
+    return {};
 }
 
 }  // namespace
 
-uint8_t question_box(std::string_view title, std::string_view question) {
-    const float k = chrome::k();
-    const shell::Rect r = centred(420 * k, 170 * k);
-    const chrome::WindowOut w = chrome::window_styled(r, title, 1, false);
-    float y = w.content.y + 30 * k;
-    for (const std::string& line : widgets::wrap(question, w.content.w - 24 * k, std::round(14 * k))) {
-        chrome::shadow_centered(line, CREAM, w.content.x + w.content.w / 2, y, std::round(14 * k));
-        y += 18 * k;
+std::vector<RowButton> battle_exit_row(const std::vector<float>& base, const std::vector<float>& measured,
+                                       bool phone) {
+    const size_t n = base.size();
+    std::vector<RowButton> row(n);
+    if (n == 0) return row;
+    std::vector<float> w(n);
+    float z = 0;
+    for (size_t i = 0; i < n; ++i) z += w[i] = std::max(base[i], measured[i] + 12);
+    float gap = phone ? 4 : 8;
+    const float least = phone ? 2 : 4;
+    const float between = float(n - 1);
+    if (n > 1 && z + gap * between + 20 > 634) gap = std::min(std::max(least, (634 - z - 20) / between), gap);
+    const float gaps = gap * between;
+    float margin = 10;
+    if (z + gaps + 2 * margin > 634) margin = std::min(std::max((634 - z - gaps) / 2, 4.0f), 10.0f);
+    const float excess = z + gaps + 2 * margin - 634;
+    if (excess > 0) {
+        float slack = 0;
+        for (size_t i = 0; i < n; ++i) slack += std::max(w[i] - measured[i], 0.0f);
+        if (slack >= excess) {
+            for (size_t i = 0; i < n; ++i) w[i] -= excess * std::max(w[i] - measured[i], 0.0f) / slack;
+        } else {
+            const float f = z > 0 ? (634 - 2 * margin - gaps) / z : 0;
+            for (float& v : w) v *= f;
+        }
     }
-    const float bw = 120 * k, bh = 30 * k, by = w.content.y + w.content.h - bh - 10 * k;
-    const float cx = w.content.x + w.content.w / 2;
-    if (widgets::button(i18n::tr("Yes"), true, {cx - bw - 8 * k, by, bw, bh})) return 1;
-    if (widgets::button(i18n::tr("No"), true, {cx + 8 * k, by, bw, bh})) return 0;
-    if (const auto key = widgets::answer_key()) return *key ? 1 : 0;
-    return 2;
+    float x = margin;
+    for (size_t i = 0; i < n; ++i) {
+        row[i] = {x, w[i]};
+        x += w[i] + gap;
+    }
+    if (!phone) row[n - 1].x = 634 - margin - w[n - 1];
+    return row;
 }
 
-std::pair<uint8_t, bool> battle_exit_dialog(bool& confirm, bool can_retreat, std::optional<std::string_view> notice) {
-    if (confirm) {
-        const uint8_t a = question_box(i18n::tr("Restart the battle"),
-                                       i18n::tr("Do you really want to start this battle again?"));
-        if (a == 2) return {NO_CHOICE, false};
-        confirm = false;
-        return {(a & 1) ? RESTART : NO_CHOICE, false};
-    }
-    const float k = chrome::k();
-    const shell::Rect r = centred(560 * k, 330 * k);
-    const chrome::WindowOut w = chrome::window_styled(r, i18n::tr("Ways out of the battle"), 1, true);
-    const std::string text =
-        notice ? std::string(*notice)
-               : std::string(i18n::tr("Attention!\n\nYou cannot go back to the map without finishing the battle!\nTo "
-                                      "stop the game under way, leave to the main menu (the game is not saved), or "
-                                      "start this battle again (restart)."));
-    const float size = std::round(14 * k);
-    float y = w.content.y + 34 * k;
-    for (const std::string& line : widgets::paragraph_lines(text, w.content.w - 30 * k, 0, size)) {
-        chrome::shadow_centered(line, {1, 1, 0.61f, 1}, w.content.x + w.content.w / 2, y, size);
-        y += 18 * k;
-    }
-    struct Choice {
-        std::string_view label;
-        uint8_t code;
-    };
-    std::vector<Choice> choices{{i18n::tr("To the menu"), TO_MENU}, {i18n::tr("Restart"), RESTART}};
-    if (can_retreat) choices.push_back({i18n::tr("Retreat"), RETREAT});
-    choices.push_back({i18n::tr("Battle code"), BATTLE_CODE});
-    choices.push_back({i18n::tr("Cancel"), NO_CHOICE});
-    const float gap = 6 * k, bh = 30 * k;
-    const float bw = (w.content.w - 20 * k - gap * float(choices.size() - 1)) / float(choices.size());
-    float x = w.content.x + 10 * k;
-    const float by = w.content.y + w.content.h - bh - 12 * k;
-    for (const Choice& c : choices) {
-        if (widgets::button(c.label, true, {x, by, bw, bh})) {
-            if (c.code == RESTART) {
-                confirm = true;
-                return {NO_CHOICE, false};
-            }
-            return {c.code, c.code == NO_CHOICE};
+ExitResult battle_exit_dialog(bool& restart_ask, bool retreat, std::optional<std::string_view> notice) {
+    const float before = display::WINDOW_K;
+    window_layout::exit_scale();
+    struct Restore {
+        float k;
+        ~Restore() { display::WINDOW_K = k; }
+    } restore{before};
+    const std::string title = own("ExitBattle", "Title", "Ways out of the battle");
+    const std::string text(i18n::tr(WARNING));
+    const char* scene = std::getenv("MORVEK_SCENE_BATTLE_EXIT");
+    if (!chrome::win("S_Battle") || (scene && std::string_view(scene) == "plain"))
+        return exit_dialog(title, text, restart_ask, true, false, retreat);
+    return qm_font::with_legacy_metrics(
+        [&] { return battle_exit_window(title, text, restart_ask, retreat, notice); });
+}
+
+ExitResult battle_exit_window(std::string_view title, std::string_view text, bool& restart_ask, bool retreat,
+                              std::optional<std::string_view> notice) {
+    const bool asked_before = restart_ask;
+    const bool phone = display::DP > 0;
+    const float s = std::max(display::TEXT_SIZE, 1.0f);
+    const shell::Size sc = widgets::screen_size();
+    const float W = float(sc.w), H = float(sc.h), bar = chrome::bar_height();
+    const auto& in = display::SAFE;
+
+    const Art btn3 = art_size("Btn3", {160, 36}), btn2 = art_size("Btn2", {128, 36}), btn1 = art_size("Btn1", {96, 36});
+    const float o = std::max(std::min({0.9375f * chrome::k(), (W - 12) / 634, (H - bar - 4) / 516}), 0.01f);
+    const float x = std::floor(in.left + (W - in.left - in.right - 634 * o) / 2);
+    const float y = std::max(std::floor(in.top + std::max((H - in.top - bar - 516 * o) / 2, 0.0f)), 2.0f);
+    const shell::Rect r{x, y, 634 * o, 516 * o};
+
+    ExitResult result;
+    result.closed = chrome::battle_exit_frame(r, title, o) && !asked_before;
+    if (const auto pic = chrome::win("S_Battle"))
+        chrome::tex(*pic, {x + 5 * o, y + 32 * o, std::min(float(pic->w), 624.0f) * o, std::min(float(pic->h), 479.0f) * o},
+                    {1, 1, 1, 1});
+    chrome::steel_outline(r, 1, o, o);
+    chrome::steel_outline({x + 2 * o, y + 27 * o, 630 * o, 2 * o}, 2, o, o);
+    chrome::steel_outline({x + 2 * o, y + 460 * o, 630 * o, 2 * o}, 2, o, o);
+    chrome::steel_outline({x + 4 * o, y + 31 * o, 626 * o, 427 * o}, 1, o, o);
+
+    const shell::Rect panel{x + 18 * o, y + 264 * o, 598 * o, 179 * o};
+    chrome::subtractive([&] { chrome::fill(panel, {48.0f / 255, 48.0f / 255, 48.0f / 255, 1}); });
+    chrome::silver_frame(panel, o);
+    for (const auto& [name, right, bottom] : {std::tuple{"Corner_Frame-LU", false, false},
+                                              std::tuple{"Corner_Frame-RU", true, false},
+                                              std::tuple{"Corner_Frame-LD", false, true},
+                                              std::tuple{"Corner_Frame-RD", true, true}})
+        if (const auto c = chrome::win(name)) {
+            const float cw = float(c->w) * o, ch = float(c->h) * o;
+            chrome::tex(*c, {right ? panel.x + panel.w - cw : panel.x, bottom ? panel.y + panel.h - ch : panel.y, cw, ch},
+                        {1, 1, 1, 1});
         }
-        x += bw + gap;
+
+    qm_font::with_face(qm_font::Face::Label, [&] {
+        const float base = o * qm_font::bitmap_native_size(qm_font::Face::Label).value_or(11) / 0.72f;
+        const float size = widgets::fit_size(third_line(text), 598 * o - 40 * o, base);
+        const auto lines = exit_lines(notice ? *notice : text, 598 * o - 30 * o, size);
+        float ty = panel.y + std::max((179 * o - 18 * o * float(lines.size())) / 2, 4 * o) + 0.8f * size;
+        for (const auto& l : lines) {
+            chrome::shadow_centered(l, {1, 1, 0.61f, 1}, panel.x + panel.w / 2, ty, size);
+            ty += 18 * o;
+        }
+    });
+
+    struct Button {
+        std::optional<ExitChoice> choice;
+        std::string_view art;
+        Art size;
+        float phone_width;
+    };
+    std::vector<Button> buttons{{ExitChoice::ToMenu, "Btn3", btn3, 150}, {ExitChoice::Restart, "Btn2", btn2, 110}};
+    if (retreat) buttons.push_back({ExitChoice::Retreat, "Btn2", btn2, 110});
+    buttons.push_back({ExitChoice::BattleCode, "Btn1", btn1, 84});
+    if (phone) buttons.push_back({ExitChoice::Keys, "Btn2", btn2, 104});
+    buttons.push_back({std::nullopt, "Btn1", btn1, 84});
+
+    std::vector<std::string> labels;
+    std::vector<float> base, measured;
+    for (const Button& b : buttons) {
+        labels.push_back(b.choice ? exit_label(*b.choice) : own("Buttons", "Cancel", "Cancel"));
+        base.push_back(phone ? b.phone_width : b.size.w);
+        const float size = s * chrome::label_size(o * b.size.h / s, 1);
+        measured.push_back(
+            qm_font::with_face(qm_font::Face::Label, [&] { return widgets::measure(labels.back(), size).width; }) / o);
     }
-    if (w.closed || widgets::esc_pressed()) return {NO_CHOICE, true};
-    return {NO_CHOICE, false};
+    const std::vector<RowButton> row = battle_exit_row(base, measured, phone);
+    const float top = y + (460 + (56 - btn1.h) / 2) * o;
+    const bool live = !asked_before && !widgets::BLOCKED.slot();
+    bool restart_pressed = false;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const shell::Rect b{x + row[i].x * o, top, row[i].w * o, buttons[i].size.h * o};
+        const uint32_t st = live ? widgets::button_state(b, true) : 0;
+        chrome::defeat_button_art(b, buttons[i].art, labels[i], st & widgets::HELD_DOWN);
+        if (!(st & widgets::CLICKED)) continue;
+        if (!buttons[i].choice) result.closed = true;
+        else if (*buttons[i].choice == ExitChoice::Restart) restart_ask = restart_pressed = true;
+        else result.choice = buttons[i].choice;
+    }
+
+    if (!asked_before) {
+        if (restart_pressed) return {};
+        if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) result.closed = true;
+        return result;
+    }
+    chrome::fill({0, 0, W, H}, {0, 0, 0, 0.35f});
+    return ask_restart(restart_ask);
 }
 
 }  // namespace ui::saves

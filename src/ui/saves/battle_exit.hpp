@@ -1,31 +1,37 @@
-// Stand-in for ui::saves: battle_exit_dialog and question_box are plain toolkit windows with the codes the battle screen reads.
-// The windows and hand-offs of the saves module that the battle screen uses.
+// The ways out of a battle: the source game's red window, or the marble
+// window when its picture is missing; and the byte codes of the choices as
+// the battle view hands them to the App.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string_view>
-#include <utility>
+#include <vector>
 
-#include "ui/screens/screen.hpp"
-
-namespace rules::game {
-class Game;
-}
-
+#include "ui/saves/exit.hpp"
+#include "ui/saves/question_box.hpp"
 #include "ui/saves/quick.hpp"
+#include "ui/shell/geometry.hpp"
 
 namespace ui::saves {
 
-// The exit window's choices: 1 to the menu, 2 restart, 3 keys, 5 retreat,
-// 6 battle code, 7 nothing chosen.
+// ExitChoice as a byte, 7 for nothing chosen.
 inline constexpr uint8_t TO_MENU = 1, RESTART = 2, KEYS = 3, RETREAT = 5, BATTLE_CODE = 6, NO_CHOICE = 7;
 
-// "Ways out of the battle": (choice, closed). `confirm` is the restart
-// question's flag, kept by the caller between frames.
-std::pair<uint8_t, bool> battle_exit_dialog(bool& confirm, bool can_retreat, std::optional<std::string_view> notice);
-// A yes/no question: 2 while unanswered, else bit 0 is yes.
-uint8_t question_box(std::string_view title, std::string_view question);
+inline uint8_t code_of(const ExitResult& r) { return r.choice ? uint8_t(*r.choice) : NO_CHOICE; }
+
+// "Ways out of the battle", one frame. `restart_ask` is the caller's
+// question flag; `notice` replaces the warning in the red window only.
+ExitResult battle_exit_dialog(bool& restart_ask, bool retreat, std::optional<std::string_view> notice);
+ExitResult battle_exit_window(std::string_view title, std::string_view text, bool& restart_ask, bool retreat,
+                              std::optional<std::string_view> notice);
+
+// The red window's button row in window units (634 wide): each button's x
+// and width. `measured` holds each label's width in window units.
+struct RowButton {
+    float x = 0, w = 0;
+};
+std::vector<RowButton> battle_exit_row(const std::vector<float>& base, const std::vector<float>& measured,
+                                       bool phone);
 
 }  // namespace ui::saves

@@ -1,57 +1,98 @@
 #include "ui/saves/battle_start.hpp"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "diag/log.hpp"
+#include "i18n/fill.hpp"
+#include "i18n/tr.hpp"
+#include "qm/text/ini.hpp"
 #include "rules/game/game.hpp"
 #include "rules/save/codec.hpp"
 #include "rules/save/folders.hpp"
 #include "rules/save/writer.hpp"
 #include "ui/battle_view/battle_view.hpp"
+#include "ui/chrome/texts.hpp"
 #include "ui/session/keeper.hpp"
 
 namespace ui::saves {
 
 namespace {
 
-constexpr std::string_view BEFORE_BATTLE = "Before the battle";
-
-// The game as it stands before the battle, as save bytes; written among the
-// automatic saves when there is a games folder.
-std::optional<std::pair<rules::save::SaveMeta, std::vector<uint8_t>>> before_battle(const rules::game::Game& game) {
-    auto meta = rules::save::meta_of(game, rules::save::SaveKind::Auto, BEFORE_BATTLE);
-    if (!meta) {
-        diag::log("autosave: " + meta.error().text());
-        return std::nullopt;
+std::string foe_name(const rules::game::Game& game) {
+    if (!game.foe) return {};
+    std::string_view name;
+    if (const auto* a = std::get_if<rules::game::ArmyFoe>(&*game.foe)) {
+        if (a->army < game.world.armies.size()) name = game.world.armies[a->army].name;
+    } else if (const auto* g = std::get_if<rules::game::GarrisonFoe>(&*game.foe)) {
+        if (g->location < game.world.locations.size()) name = game.world.locations[g->location].name;
     }
-    meta->battle_foe = rules::save::foe_id(game.world, game.foe);
-    auto bytes = rules::save::encode(*meta, game);
-    if (!bytes) {
-        diag::log("autosave: " + bytes.error().text());
-        return std::nullopt;
-    }
-    if (const auto games = rules::save::games_dir()) {
-        if (auto put = rules::save::store_autosave(*games, *meta, *bytes, true); !put)
-            diag::log("autosave: " + put.error().text());
-    }
-    return std::make_pair(std::move(*meta), std::vector<uint8_t>(bytes->begin(), bytes->end()));
+    std::string cut = rules::save::autosave_foe(name);
+    const auto b = cut.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    return cut.substr(b, cut.find_last_not_of(" \t\r\n") - b + 1);
 }
 
 }  // namespace
 
+bool autosave_switch() {
+    if (!chrome::texts_ready()) return true;
+    std::optional<std::string> value = chrome::option_override("OptValue8");
+    if (!value) value = chrome::option_text("OptValue8");
+    if (!value) return true;
+    return qm::text::ini::loose_int(*value) == 1;
+}
+
+std::string battle_save_title(const rules::game::Game& game) {
+    const std::string foe = foe_name(game);
+    if (foe.empty()) return std::string(i18n::tr("Battle"));
+    return i18n::fill(i18n::tr("Battle - {foe}"), {{"foe", foe}});
+}
+
+void map_slot_only(const std::filesystem::path& games, const rules::game::Game& game, std::string_view name) {
+    if (!rules::save::map_slot_key(game)) return;
+    if (auto r = rules::save::write_map_slot(games, name, game); !r) diag::log("autosave: " + r.error().text());
+}
+
 Screen battle(rules::game::Game& game, session::Keeper* keeper) {
-    auto start = before_battle(game);
+    const std::string title = battle_save_title(game);
+    // The writes go without the foe; it is back before anything else reads it.
+    std::optional<rules::game::Foe> foe = std::exchange(game.foe, std::nullopt);
+    const std::string foe_id = rules::save::foe_id(game.world, foe);
+    if (const auto games = rules::save::games_dir()) {
+        if (!autosave_switch()) map_slot_only(*games, game, title);
+        else if (auto r = rules::save::write_autosave(*games, title, game, foe_id); !r)
+            diag::log("autosave: " + r.error().text());
+    }
     if (keeper) keeper->save_now(game);
+    game.foe = std::move(foe);
+
+    std::optional<std::pair<rules::save::SaveMeta, std::vector<uint8_t>>> snapshot;
+    if (auto meta = rules::save::meta_of(game, rules::save::SaveKind::Auto, title)) {
+        if (auto bytes = rules::save::encode(*meta, game))
+            snapshot.emplace(std::move(*meta), std::vector<uint8_t>(bytes->begin(), bytes->end()));
+    }
+
+    const bool retreat = game.can_retreat();
     rules::battle::Battle b = game.start_battle();
     b.begin();
     auto view = std::make_shared<battle_view::BattleView>(battle_view::BattleView::unbegun(std::move(b)));
-    view->can_retreat = game.can_retreat();
-    view->start_save = std::move(start);
+    view->can_retreat = retreat;
+    view->start_save = std::move(snapshot);
     return Screen(screen::Battle{std::move(view)});
 }
 
-void autosave_at_noon(const rules::game::Game& game, const std::string& label) {
-    diag::play(game.clock.label(), "AUTOSAVE " + label + " (not written yet)");
+void autosave_at_noon(const rules::game::Game& game, const std::string& name) {
+    rules::save::finish_pending_writes();
+    const auto games = rules::save::games_dir();
+    if (!games) return;
+    if (!autosave_switch()) {
+        map_slot_only(*games, game, name);
+        return;
+    }
+    if (auto r = rules::save::write_autosave_in_background(*games, name, game); !r)
+        diag::log("autosave: " + r.error().text());
 }
 
 }  // namespace ui::saves

@@ -28,7 +28,9 @@ struct Choice {
     float width;
 };
 
-std::vector<std::string> paragraphs(std::string_view text, float width, float size) {
+}  // namespace
+
+std::vector<std::string> exit_lines(std::string_view text, float width, float size) {
     std::vector<std::string> out;
     size_t start = 0;
     while (start <= text.size()) {
@@ -41,8 +43,6 @@ std::vector<std::string> paragraphs(std::string_view text, float width, float si
     }
     return out;
 }
-
-}  // namespace
 
 std::string exit_label(ExitChoice c) {
     switch (c) {
@@ -79,7 +79,7 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
         chrome::fill(panel, {0, 0, 0, 0.19f});
         chrome::outline(panel, 1.5f * k, {0.75f, 0.62f, 0.38f, 1});
         const float size = 16 * k;
-        const auto lines = paragraphs(text, panel.w - 30 * k, size);
+        const auto lines = exit_lines(text, panel.w - 30 * k, size);
         float y = panel.y + std::max((179 * opx - 18 * k * float(lines.size())) / 2, 4 * k) + 0.8f * size;
         for (const auto& l : lines) {
             chrome::shadow_text(l, {1, 1, 0.61f, 1}, panel.x + (panel.w - widgets::measure(l, size).width) / 2, y, size);
@@ -88,7 +88,7 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
     } else {
         const float size = 13 * k;
         float y = c.y + 22 * k + size;
-        for (const auto& l : paragraphs(text, c.w - 30 * k, size)) {
+        for (const auto& l : exit_lines(text, c.w - 30 * k, size)) {
             chrome::shadow_text(l, {0.96f, 0.91f, 0.76f, 1}, c.x + (c.w - widgets::measure(l, size).width) / 2, y, size);
             y += 16 * k;
         }

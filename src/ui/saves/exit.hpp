@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui::saves {
 
@@ -17,6 +18,10 @@ struct ExitResult {
     std::optional<ExitChoice> choice;
     bool closed = false;
 };
+
+// The text split at each newline, each paragraph wrapped at the width; an
+// empty paragraph is an empty line.
+std::vector<std::string> exit_lines(std::string_view text, float width, float size);
 
 // The label of a choice ("Quit the game", ...), the source game's own in Russian.
 std::string exit_label(ExitChoice c);

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
 #include "diag/log.hpp"
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
+#include "platform/folders.hpp"
 #include "rules/game/game.hpp"
 #include "rules/save/folders.hpp"
+#include "rules/recording/replay_ref.hpp"
+#include "rules/recording/session.hpp"
 #include "rules/save/writer.hpp"
 #include "search/unicode.hpp"
 #include "ui/chrome/draw.hpp"
@@ -16,7 +20,9 @@
 #include "ui/chrome/text_effects.hpp"
 #include "ui/chrome/windows.hpp"
 #include "ui/clock.hpp"
+#include "ui/display/display.hpp"
 #include "ui/main_menu/main_menu.hpp"
+#include "ui/mobile/open_folder.hpp"
 #include "ui/saves/question_box.hpp"
 #include "ui/saves/quick.hpp"
 #include "ui/shell/keys.hpp"
@@ -25,10 +31,25 @@
 #include "ui/widgets/fields.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
+#include "ui/watch/watch.hpp"
 
 namespace ui::saves {
 
 namespace {
+
+// The Folder button: the data folder made and shown; the text to show when
+// that fails, or none when the system took it.
+std::optional<std::string> show_folder() {
+    const std::optional<std::filesystem::path> dir = platform::app_dir();
+    if (!dir) return std::string(i18n::tr("Could not open the folder."));
+    std::error_code ec;
+    std::filesystem::create_directories(*dir, ec);
+    if (ec) diag::log(dir->string() + ": " + ec.message());
+    if (mobile::open_folder(*dir)) return std::nullopt;
+    // A phone names the place in its Files app; a desktop gives the path.
+    const std::string where = display::DP > 0 ? std::string(i18n::tr("On iPhone > Morvek")) : dir->string();
+    return i18n::fill(i18n::tr("Could not open the folder. It is here: {path}"), {{"path", where}});
+}
 
 using rules::save::SaveKind;
 
@@ -204,13 +225,20 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
     // The bottom row.
     const bool unpinned = std::any_of(v.saves.begin(), v.saves.end(), [](const auto& s) { return !s.pinned; });
     if (marble(b, 17, 140 * ts, i18n::tr("Clear all"), unpinned)) v.clear_ask = true;
-    const float span_left = 17 + 140 * ts + 7, span_right = 580 - 211 * ts - 7;
+    const std::optional<std::filesystem::path> record = record_of(v);
+    const float record_x = 573 - 306 * ts;
+    const float span_left = 17 + 140 * ts + 7, span_right = (record ? record_x : 580 - 211 * ts) - 7;
     const float folder_w = std::max(0.0f, std::min(95 * ts, span_right - span_left));
     if (marble(b, span_left + (span_right - span_left - folder_w) / 2, folder_w, i18n::tr("Folder"), true)) {
-        const std::optional<std::filesystem::path> games = rules::save::games_dir();
-        v.notice = games ? i18n::fill(i18n::tr("Could not open the folder. It is here: {path}"),
-                                      {{"path", games->string()}})
-                         : std::string(i18n::tr("Could not open the folder."));
+        v.notice = show_folder();
+    }
+    if (record && marble(b, record_x, 95 * ts, i18n::tr("Record"), true)) {
+        // The viewer returns to this screen as it is; the screen goes on anew.
+        const Screen back(screen::Load{uint8_t(v.from_menu ? 1 : 0), std::make_shared<LoadView>(v)});
+        v = LoadView::make(v.from_menu);
+        auto opened = watch::open_file(*record, back);
+        if (opened) next = std::move(*opened);
+        else load_message = opened.error();
     }
     const bool can_load = v.selected < v.saves.size();
     if (marble(b, 580 - 211 * ts, 116 * ts, own("LoadGame", "Load", "Load"), can_load) ||
@@ -255,6 +283,26 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
     return next;
 }
 
+std::optional<std::filesystem::path> record_of(const LoadView& v) {
+    if (v.cloud || v.selected >= v.saves.size()) return std::nullopt;
+    const rules::save::ListedSave& s = v.saves[v.selected];
+    if (!s.meta || !s.meta->replay || !rules::recording::file::replay_name_ok(s.meta->replay->file)) return std::nullopt;
+    const std::filesystem::path folder = s.path.parent_path();
+    if (folder.empty() || !folder.has_parent_path() || folder.parent_path() == folder) return std::nullopt;
+    const std::filesystem::path file = rules::recording::session::replays_dir(folder.parent_path()) / s.meta->replay->file;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    return file;
+}
+
+size_t typed_row(const std::vector<rules::save::ListedSave>& saves, std::string_view typed) {
+    const std::string_view name = search::unicode::trim(typed);
+    if (name.empty()) return 0;
+    for (size_t i = 0; i < saves.size(); ++i)
+        if (saves[i].meta && saves[i].meta->name == name) return i + 1;
+    return 0;
+}
+
 ScreenResult save_screen(const rules::game::Game& game, const std::function<void()>& under, SaveView& v,
                          bool quick_allowed, std::optional<std::string>& notice) {
     backdrop(under, false);
@@ -277,12 +325,7 @@ ScreenResult save_screen(const rules::game::Game& game, const std::function<void
         enter = widgets::edit_keys(v.name, v.edit, widgets::typed_chars(), options).enter;
     }
     fill_metas(v.saves, v.requested, v.filled, v.first ? v.first - 1 : 0, nullptr);
-    size_t selected = 0;
-    for (size_t i = 0; i < v.saves.size(); ++i)
-        if (v.saves[i].meta && v.saves[i].meta->name == v.name) {
-            selected = i + 1;
-            break;
-        }
+    const size_t selected = typed_row(v.saves, v.name);
 
     std::vector<Row> rows;
     rows.reserve(v.saves.size() + 1);

@@ -24,10 +24,18 @@ bool load_failed_box(std::string_view title, std::string_view body);
 ScreenResult load_screen(const rules::game::Game* game, const std::function<void()>& under, LoadView& view,
                          std::optional<std::string>& pending_load, std::optional<std::string>& load_message);
 
+// The record file the selected save names, when it is a local save whose
+// record has a well-formed name and lies in its games folder's replays.
+std::optional<std::filesystem::path> record_of(const LoadView& view);
+
 // A typed save name holds at most this many characters.
 inline constexpr size_t NAME_CHARS = 60;
 // The save screen's first row: the name being typed with its caret.
 Row new_save_row(const SaveView& view, std::string_view title);
+
+// The book row of the save a typed name writes over: 1 + its index among
+// the saves when one has the trimmed name, else 0 (the new save's row).
+size_t typed_row(const std::vector<rules::save::ListedSave>& saves, std::string_view typed);
 
 ScreenResult save_screen(const rules::game::Game& game, const std::function<void()>& under, SaveView& view,
                          bool quick_allowed, std::optional<std::string>& notice);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "rules/content/content.hpp"
 #include "ui/building_view/store_tab.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/qm_font/bitmap_font.hpp"
@@ -28,6 +29,24 @@ TEST(RecruitCards, GapsAndPlacesByOfferCount) {
                                            {7, {256, 352, 448, 544, 640, 736}},
                                            {0, {}}})
         EXPECT_EQ(ui::building_view::recruit_xs(c.offers), c.xs) << c.offers << " offers";
+}
+
+TEST(RecruitCards, TheHeroClassesTypesShowNoWage) {
+    const auto c = rules::content::Content::builtin();
+    int64_t would_pay = 0;
+    for (uint32_t hero : {1u, 2u, 3u}) {
+        ASSERT_TRUE(c.try_unit(hero));
+        EXPECT_EQ(ui::building_view::recruit_wage(c, hero), 0) << "hero type " << hero;
+        would_pay += c.wage(hero);
+    }
+    EXPECT_GT(would_pay, 0) << "their prices alone would give them a wage";
+    size_t paid = 0;
+    for (const auto& u : c.units) {
+        if (u.global_index <= 3) continue;
+        EXPECT_EQ(ui::building_view::recruit_wage(c, u.global_index), c.wage(u.global_index)) << u.name;
+        paid += c.wage(u.global_index) > 0;
+    }
+    EXPECT_GT(paid, 0u) << "ordinary types keep their wage";
 }
 
 TEST(ArmyGrid, FourColumnsAndARowScaleAsTwoRowsOfSix) {

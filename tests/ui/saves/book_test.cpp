@@ -1,4 +1,5 @@
 #include "ui/saves/book.hpp"
+#include "ui/saves/screens.hpp"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,60 @@ TEST(SaveBook, RowsTranslateOnlyTheStoresOwnNames) {
     const ui::saves::Row unread = ui::saves::row_of(s);
     EXPECT_EQ(unread.name, "\u2026");
     EXPECT_TRUE(unread.dim);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaveScreenRow, ATypedNameSelectsTheSaveItsTrimmedFormWritesOver) {
+    std::vector<rules::save::ListedSave> saves(3);
+    saves[0].meta = rules::save::SaveMeta{};
+    saves[0].meta->name = "Border watch";
+    saves[2].meta = rules::save::SaveMeta{};
+    saves[2].meta->name = "Ford";
+    struct Case {
+        std::string typed;
+        size_t row;
+    };
+    for (const Case& c : {Case{"Border watch", 1}, Case{"  Border watch  ", 1}, Case{"Ford\t", 3}, Case{"Border", 0},
+                          Case{"   ", 0}, Case{"", 0}})
+        EXPECT_EQ(ui::saves::typed_row(saves, c.typed), c.row) << "«" << c.typed << "»";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadScreenRecord, OnlyAWellNamedRecordInTheSavesOwnReplaysFolderIsOffered) {
+    morvek_test::TempDir tmp;
+    const std::filesystem::path games = tmp.path() / "games", replays = games / "replays";
+    std::filesystem::create_directories(replays);
+    std::ofstream(replays / "replay-7.mvreplay") << "x";
+    std::ofstream(replays / "notes.mvreplay") << "x";
+    std::filesystem::create_directories(replays / "replay-9.mvreplay");  // a folder, not a record
+    struct Case {
+        std::optional<std::string> file;
+        bool cloud;
+        bool offered;
+    };
+    const Case cases[] = {{"replay-7.mvreplay", false, true},  {"replay-7.mvreplay", true, false},
+                          {"notes.mvreplay", false, false},    {"replay-8.mvreplay", false, false},
+                          {"replay-9.mvreplay", false, false}, {"../replays/replay-7.mvreplay", false, false},
+                          {std::nullopt, false, false}};
+    for (const Case& c : cases) {
+        ui::saves::LoadView v;
+        v.cloud = c.cloud;
+        v.saves.resize(1);
+        v.saves[0].path = games / "manual" / "a.mvsave";
+        v.saves[0].meta = rules::save::SaveMeta{};
+        if (c.file) v.saves[0].meta->replay = rules::recording::file::ReplayRef{*c.file, 0, std::nullopt};
+        const auto r = ui::saves::record_of(v);
+        EXPECT_EQ(r.has_value(), c.offered) << c.file.value_or("none");
+        if (r) {
+            EXPECT_EQ(*r, replays / "replay-7.mvreplay");
+        }
+    }
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 #include "ui/clock.hpp"
 #include "ui/dialogs/controls.hpp"
 #include "ui/display/display.hpp"
+#include "ui/pan/pan.hpp"
 #include "ui/qm_font/face.hpp"
 #include "ui/screens/map_next.hpp"
 #include "ui/sharp/sprites.hpp"
+#include "ui/unit_drag/unit_drag.hpp"
 #include "ui/widgets/fingers.hpp"
 #include "ui/widgets/hints.hpp"
 #include "ui/widgets/shapes.hpp"
@@ -246,6 +248,7 @@ ScreenResult barracks(Pane& p) {
         }
         if (u.hp < 1) chrome::death_veil(sq);
         else if (u.unpaid) chrome::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
+        if (dragged(0, i)) chrome::fill(cell, {0, 0, 0, 0.55f});
         if (running && p.view.fx.kind == 1 && p.view.fx.unit == i)
             chrome::glow_frame(sq, {0.55f, 1.0f, 0.55f, 1.0f - *t}, true);
         if (display::DP > 0) widgets::note_finger_target(sq);
@@ -266,33 +269,50 @@ ScreenResult barracks(Pane& p) {
                 tip.push_back({i18n::fill(i18n::tr("Daily wage {wage} gold"), {{"wage", wage}}), line});
         }
     }
-    // Arrangement by clicks; presses wait while a card still moves.
+    // Arrangement by clicks or drags; presses wait while a card still moves.
+    std::vector<const rules::units::Unit*> members;
+    for (const auto& u : p.game.squad) members.push_back(&u);
+    auto drag_start = [&](size_t i) { start_garrison_drag({}, members, 0, i, c); };
+    auto slide_to = [&](size_t who, rules::formation::Slot to_slot) {
+        p.view.picked = Picked{};
+        audio::cue(audio::CueKind::CardMove);
+        const auto old = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) { return gc.slot == p.game.squad[who].slot; });
+        const auto to = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) { return gc.slot == to_slot; });
+        if (old != g.cells.end() && to != g.cells.end() && p.game.move_unit(who, to_slot)) {
+            const float d = std::hypot(to->rect.x - old->rect.x, to->rect.y - old->rect.y);
+            CardFx fx;
+            fx.kind = 2;
+            fx.unit = who;
+            fx.from_x = old->rect.x;
+            fx.from_y = old->rect.y;
+            fx.duration = slide_ms(d, k);
+            fx.start = now;
+            p.view.fx = fx;
+        }
+    };
     if (pressed.kind != 2 && !running) {
         const bool has_pick = picked != SIZE_MAX;
-        if (!has_pick) {
-            if (pressed.kind == 0) p.view.picked = {0, pressed.index};
-        } else if (pressed.kind == 1) {
-            p.view.picked = Picked{};
-            audio::cue(audio::CueKind::CardMove);
-            const auto old = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) { return gc.slot == p.game.squad[picked].slot; });
-            const auto to = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) { return gc.slot == pressed.slot; });
-            if (old != g.cells.end() && to != g.cells.end() && p.game.move_unit(picked, pressed.slot)) {
-                const float d = std::hypot(to->rect.x - old->rect.x, to->rect.y - old->rect.y);
-                CardFx fx;
-                fx.kind = 2;
-                fx.unit = picked;
-                fx.from_x = old->rect.x;
-                fx.from_y = old->rect.y;
-                fx.duration = slide_ms(d, k);
-                fx.start = now;
-                p.view.fx = fx;
+        if (unit_drag::CONTROLS.slot() == unit_drag::Controls::Drag) {
+            if (pressed.kind == 1) {
+                if (has_pick) slide_to(picked, pressed.slot);
+            } else {
+                p.view.picked = pressed.index == picked ? Picked{} : Picked{0, pressed.index};
+                drag_start(pressed.index);
             }
+        } else if (!has_pick) {
+            if (pressed.kind == 0) {
+                p.view.picked = {0, pressed.index};
+                drag_start(pressed.index);
+            }
+        } else if (pressed.kind == 1) {
+            slide_to(picked, pressed.slot);
         } else if (pressed.index != picked) {
             p.view.picked = Picked{};
             audio::cue(audio::CueKind::CardMove);
             (void)p.game.move_unit(picked, pressed.slot);
         } else {
             p.view.picked = Picked{};
+            drag_start(pressed.index);
         }
     }
     // What the unit card shows.
@@ -302,6 +322,18 @@ ScreenResult barracks(Pane& p) {
         if (hovered_any) {
             if (p.view.picked.side == 0) p.view.hover = Hover{1, uint32_t(hovered_member.value_or(p.view.picked.index))};
             else p.view.hover = Hover{};
+        }
+    }
+    // A squad member dropped on a cell goes there.
+    pan::drag_source(cells_box(g));
+    if (const auto [tag, unit] = unit_drag::follow(p.assets, g.cell_w); tag == 0) {
+        const input::Point at = widgets::pointer();
+        const auto cell = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) {
+            return at.x >= gc.rect.x && at.x < gc.rect.x + gc.rect.w && at.y >= gc.rect.y && at.y < gc.rect.y + gc.rect.h;
+        });
+        if (cell != g.cells.end()) {
+            (void)p.game.move_unit(unit, cell->slot);
+            p.view.picked = Picked{};
         }
     }
     ScreenResult result;

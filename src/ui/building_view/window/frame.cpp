@@ -114,7 +114,7 @@ void unit_card(Pane& p) {
     } else if (barracks && v.hover.kind == 0 && c.try_unit(v.hover.value)) {
         shown = rules::units::Unit::create(c, v.hover.value, {});
         name = shown->name(c);
-        wage = int32_t(c.wage(v.hover.value));
+        wage = recruit_wage(c, v.hover.value);
     } else if (barracks && v.hover.kind == 1 && v.hover.value < p.game.squad.size()) {
         shown = p.game.squad[v.hover.value];
         name = p.game.squad_label(v.hover.value);

@@ -1,5 +1,5 @@
 // The garrison tab: the building's guards above the squad as two card
-// grids, moves and exchanges between them by clicks or Shift+click, the
+// grids, moves and exchanges between them by clicks, drags or Shift+click, the
 // hint strip and the question of paying owed wages to take a guard back.
 #include <algorithm>
 
@@ -12,6 +12,7 @@
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/unit_drag/unit_drag.hpp"
 #include "ui/widgets/hints.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
@@ -124,11 +125,14 @@ void garrison_pane(Pane& p) {
     }
     std::string hint;
     bool refusal = false;
-    if (v.picked.side == 0 && v.picked.index < p.game.squad.size() && G.kind != 2) {
-        const auto& u = p.game.squad[v.picked.index];
-        if (v.picked.index == 0 || u.named != 0) hint = i18n::tr("A unique character cannot be moved into a garrison!"), refusal = true;
+    // The move's source: the dragged unit while one is dragged, else the pick.
+    const unit_drag::DragState& drag = unit_drag::DRAG.slot();
+    const Picked source = drag.state == 1 && drag.tag <= 1 ? Picked{drag.tag, drag.unit} : v.picked;
+    if (source.side == 0 && source.index < p.game.squad.size() && G.kind != 2) {
+        const auto& u = p.game.squad[source.index];
+        if (source.index == 0 || u.named != 0) hint = i18n::tr("A unique character cannot be moved into a garrison!"), refusal = true;
         else if (u.hp <= 0) hint = i18n::tr("A fallen unit cannot be left in a garrison!"), refusal = true;
-    } else if (v.picked.side == 1 && S.kind == 0 && S.index < p.game.squad.size()) {
+    } else if (source.side == 1 && S.kind == 0 && S.index < p.game.squad.size()) {
         const auto& u = p.game.squad[S.index];
         if (S.index == 0 || u.named != 0) hint = i18n::tr("You cannot change places with the selected character!"), refusal = true;
         else if (u.hp <= 0) hint = i18n::tr("A fallen unit cannot be left in a garrison!"), refusal = true;
@@ -172,6 +176,10 @@ void garrison_pane(Pane& p) {
             audio::cue(audio::CueKind::ButtonDown);
             v.take_back = TakeBack{};
         }
+    } else if (const auto [tag, unit] = unit_drag::follow(p.assets, gg.cell_w); tag <= 1) {
+        // A drop acts as a press on what lies under it, from the dragged unit.
+        v.picked = {tag, unit};
+        garrison_act(p.game, v, v.picked, G, S, p.notice);
     } else if (fresh_press()) {
         if (shift_held()) {
             std::optional<ServiceError> e;
@@ -179,6 +187,7 @@ void garrison_pane(Pane& p) {
             if (G.kind == 0) e = p.game.take_from_garrison(G.index, std::nullopt, true), acted = true;
             else if (S.kind == 0) e = p.game.leave_in_garrison(S.index, std::nullopt), acted = true;
             if (acted) {
+                unit_drag::DRAG.slot().state = 2;
                 v.picked = Picked{};
                 if (!e) {
                     audio::cue(audio::CueKind::CardMove);
@@ -187,8 +196,18 @@ void garrison_pane(Pane& p) {
                     p.notice = service_error(e->kind, int32_t(e->price));
                 }
             }
+        } else if (unit_drag::CONTROLS.slot() == unit_drag::Controls::Drag) {
+            if (G.kind == 0 || S.kind == 0) {
+                const Picked hit = G.kind == 0 ? Picked{1, G.index} : Picked{0, S.index};
+                v.picked = v.picked == hit ? Picked{} : hit;
+                start_garrison_drag(guards, squad, hit.side, hit.index, c);
+            } else if ((G.kind == 1 || S.kind == 1) && v.picked.side != 2) {
+                garrison_act(p.game, v, v.picked, G, S, p.notice);
+            }
         } else {
+            const bool none_before = v.picked.side == 2;
             garrison_act(p.game, v, v.picked, G, S, p.notice);
+            if (none_before && v.picked.side != 2) start_garrison_drag(guards, squad, v.picked.side, v.picked.index, c);
         }
     }
     if (!tip.empty()) widgets::queue_later(false, tip);

@@ -8,6 +8,8 @@
 #include "ui/chrome/scale.hpp"
 #include "ui/chrome/windows.hpp"
 #include "ui/display/display.hpp"
+#include "ui/pan/pan.hpp"
+#include "ui/unit_drag/unit_drag.hpp"
 #include "ui/widgets/fingers.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/window_layout.hpp"
@@ -44,6 +46,36 @@ GridGeom card_grid_size(Rect win, const rules::formation::Formation& f, float de
     return g;
 }
 
+void start_garrison_drag(const std::vector<const rules::units::Unit*>& garrison,
+                         const std::vector<const rules::units::Unit*>& squad, uint8_t side, size_t index,
+                         const rules::content::Content& content) {
+    const auto& units = side == 1 ? garrison : squad;
+    if (side > 1 || index >= units.size()) return;
+    unit_drag::DragState& d = unit_drag::DRAG.slot();
+    if (!unit_drag::drags(unit_drag::CONTROLS.slot())) {
+        d.state = 2;
+        return;
+    }
+    const rules::units::Unit& u = *units[index];
+    const input::Point at = widgets::pointer();
+    d = {index, at.x, at.y, u.def, u.hp, u.max_hp(content), side, u.hp < 1, 0};
+}
+
+bool dragged(uint8_t side, size_t i) {
+    const unit_drag::DragState& d = unit_drag::DRAG.slot();
+    return d.state == 1 && d.tag == side && d.unit == i;
+}
+
+Rect cells_box(const GridGeom& g) {
+    if (g.cells.empty()) return {};
+    float x0 = g.cells[0].rect.x, y0 = g.cells[0].rect.y, x1 = x0, y1 = y0;
+    for (const GridCell& c : g.cells) {
+        x0 = std::min(x0, c.rect.x), y0 = std::min(y0, c.rect.y);
+        x1 = std::max(x1, c.rect.x + c.rect.w), y1 = std::max(y1, c.rect.y + c.rect.h);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::units::Unit*>& units, bool squad,
                     std::optional<size_t> picked, std::vector<std::pair<size_t, Rect>>& cells_out) {
     const rules::content::Content& c = *p.game.content;
@@ -71,6 +103,7 @@ GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::u
         chrome::fill(strip, {0.10f, 0.06f, 0.03f, 0.75f});
         if (u.hp < 1) chrome::death_veil(sq);
         else if (u.unpaid) chrome::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
+        if (dragged(squad ? 0 : 1, i)) chrome::fill(cell, {0, 0, 0, 0.55f});
         if (picked && *picked == i) chrome::glow_frame(sq, {1.00f, 0.85f, 0.30f, 0.95f}, true);
         if (display::DP > 0) widgets::note_finger_target(cell);
         if (widgets::pointer_in(cell.x, cell.y, cell.w, cell.h)) {
@@ -78,7 +111,7 @@ GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::u
             hover = {0, uint8_t(u.slot.row), u.slot.col, i};
         }
     }
-    (void)squad;
+    pan::drag_grid(cells_box(g));
     return hover;
 }
 

@@ -27,6 +27,17 @@ GridGeom card_grid_size(shell::Rect win, const rules::formation::Formation& f, f
 GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::units::Unit*>& units, bool squad,
                     std::optional<size_t> picked, std::vector<std::pair<size_t, shell::Rect>>& cells_out);
 
+// Arms the drag of unit `index` of a side (0 squad, 1 garrison) when the
+// arrangement controls drag; with clicks only it ends any drag. An index
+// outside its side does nothing.
+void start_garrison_drag(const std::vector<const rules::units::Unit*>& garrison,
+                         const std::vector<const rules::units::Unit*>& squad, uint8_t side, size_t index,
+                         const rules::content::Content& content);
+// Whether unit i of a side is the one being dragged (and so drawn darkened).
+bool dragged(uint8_t side, size_t i);
+// The box around a grid's cells.
+shell::Rect cells_box(const GridGeom& g);
+
 // The square card of a cell.
 inline shell::Rect card_square(const shell::Rect& cell) { return {cell.x, cell.y, cell.w, cell.w}; }
 

@@ -6,16 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "ui/building_view/village.hpp"
+#include "ui/building_view/window/grid.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/input/input.hpp"
 #include "ui/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/unit_drag/unit_drag.hpp"
 #include "ui/widgets/state.hpp"
 
 namespace {
@@ -426,3 +429,78 @@ TEST_F(Town, EqualGoldHiresAShipAndCancelLeavesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press on one cell, a pull past the threshold, a release on another.
+FrameScript drag_between(ui::shell::Vec2 from, ui::shell::Vec2 to) {
+    return std::move(FrameScript()
+                         .mouse_move(1, from.x, from.y)
+                         .mouse_down(2, 0, from.x, from.y)
+                         .mouse_move(4, (from.x + to.x) / 2, (from.y + to.y) / 2)
+                         .mouse_move(6, to.x, to.y)
+                         .mouse_up(8, 0, to.x, to.y));
+}
+
+// The first cell of a grid no unit stands on.
+std::optional<bv::GridCell> free_cell(const bv::GridGeom& g, const std::vector<rules::units::Unit>& units) {
+    for (const bv::GridCell& c : g.cells)
+        if (std::none_of(units.begin(), units.end(), [&](const rules::units::Unit& u) { return u.slot == c.slot; })) return c;
+    return std::nullopt;
+}
+
+struct DragControls {
+    ui::unit_drag::Controls before = ui::unit_drag::CONTROLS.slot();
+    ~DragControls() {
+        ui::unit_drag::CONTROLS.slot() = before;
+        ui::unit_drag::DRAG.slot() = {};
+    }
+};
+
+}  // namespace
+
+TEST_F(Town, ABarracksMemberDraggedOntoAFreeCellMovesThereUnlessOnlyClicksArrange) {
+    using C = ui::unit_drag::Controls;
+    DragControls keep;
+    for (const C mode : {C::Drag, C::Both, C::Clicks}) {
+        SetUp();
+        ASSERT_FALSE(game->hire(game->world.locations[0].recruits[0].unit));
+        ui::unit_drag::CONTROLS.slot() = mode;
+        view = bv::BuildingView{};
+        view.switch_to(bv::TAB_BARRACKS);
+        frames({}, 1);
+        const auto g = bv::card_grid_size(bv::LAYOUT.slot().window, game->content->formation, 334, false);
+        const auto to = free_cell(g, game->squad);
+        ASSERT_TRUE(to);
+        const auto member = std::find_if(bv::LAYOUT.slot().squad.begin(), bv::LAYOUT.slot().squad.end(),
+                                         [](const auto& e) { return e.first == 1; });
+        ASSERT_NE(member, bv::LAYOUT.slot().squad.end());
+        const rules::formation::Slot was = game->squad[1].slot;
+        frames(drag_between(mid(bv::card_square(member->second)), mid(to->rect)), 10);
+        if (mode == C::Clicks) {
+            EXPECT_EQ(game->squad[1].slot, was) << "clicks only: the press picks, the release moves nothing";
+            EXPECT_EQ(view.picked, (bv::Picked{0, 1}));
+        } else {
+            EXPECT_EQ(game->squad[1].slot, to->slot) << "mode " << int(mode);
+            EXPECT_EQ(view.picked.side, 2);
+        }
+        EXPECT_NE(ui::unit_drag::DRAG.slot().state, 1) << "no drag is left moving";
+    }
+}
+
+TEST_F(Garrison, AGuardDraggedOntoTheSquadsFreeCellIsTakenBack) {
+    DragControls keep;
+    ui::unit_drag::CONTROLS.slot() = ui::unit_drag::Controls::Both;
+    game->world.locations[0].stationed[0].unit.unpaid = false;
+    view.switch_to(bv::TAB_GARRISON);
+    frames({}, 1);
+    ASSERT_FALSE(bv::LAYOUT.slot().guards.empty());
+    const auto g = bv::card_grid_size(bv::LAYOUT.slot().window, game->content->formation, 334, false);
+    const auto to = free_cell(g, game->squad);
+    ASSERT_TRUE(to);
+    frames(drag_between(mid(bv::card_square(bv::LAYOUT.slot().guards[0].second)), mid(to->rect)), 10);
+    EXPECT_TRUE(game->garrison_here().empty());
+    ASSERT_EQ(game->squad.size(), 2u);
+    EXPECT_EQ(game->squad[1].slot, to->slot);
+    EXPECT_EQ(view.picked.side, 2);
+}

@@ -1,0 +1,124 @@
+// The load screen's book over many saves, on the headless shell.
+// - Filling: a fresh load screen over 500 saves whose metadata nobody has
+//   read (new file times each round), framed until every row has it,
+//   against reading the same 500 with rules::save::read_meta in a loop.
+//   The aim: within 1.3 times the reference.
+// - One book frame over 500 filled saves against one over 50. The aim:
+//   within 1.2 times.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "i18n/lang.hpp"
+#include "rules/content/content.hpp"
+#include "rules/game/game.hpp"
+#include "rules/save/codec.hpp"
+#include "rules/save/listing.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
+#include "ui/saves/screens.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace save = rules::save;
+
+// A games folder holding n small manual saves.
+fs::path folder_of(int n) {
+    static morvek_test::TempDir root("bench-save-screens");
+    const fs::path games = root.path() / std::to_string(n);
+    if (fs::exists(games)) return games;
+    auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    const rules::game::Game g = rules::game::Game::create(content, 0);
+    fs::create_directories(games / "manual");
+    for (int i = 0; i < n; ++i) {
+        const std::string bytes = *save::encode(*save::meta_of(g, save::SaveKind::Manual, "Save " + std::to_string(i)), g);
+        const fs::path p = games / "manual" / ("s" + std::to_string(i) + ".mvsave");
+        FILE* f = std::fopen(p.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return games;
+}
+
+// New file times, so no metadata is cached for them.
+void touch_all(const fs::path& games) {
+    static int shift = 0;
+    const auto t = fs::file_time_type::clock::now() - std::chrono::seconds(++shift);
+    for (const auto& e : fs::directory_iterator(games / "manual")) fs::last_write_time(e.path(), t);
+}
+
+struct Screen {
+    ui::shell::HeadlessShell shell{{1280, 800}};
+    std::optional<std::string> pending, message;
+    explicit Screen(const fs::path& games) {
+        setenv("MORVEK_SAVE_DIR", games.c_str(), 1);
+        ui::shell::set_active(&shell);
+        ui::chrome::K_OVERRIDE.slot() = 1.0f;
+        ui::display::DP = 0;
+        ui::display::TEXT_SIZE = 1;
+        i18n::set_lang(i18n::Lang::English);
+    }
+    ~Screen() {
+        ui::chrome::K_OVERRIDE.slot().reset();
+        ui::shell::set_active(nullptr);
+    }
+    void frame(ui::saves::LoadView& v) {
+        shell.begin_frame();
+        benchmark::DoNotOptimize(ui::saves::load_screen(nullptr, {}, v, pending, message));
+        shell.end_frame();
+    }
+    // A fresh view framed until every row has its metadata.
+    ui::saves::LoadView filled() {
+        ui::saves::LoadView v = ui::saves::LoadView::make(true);
+        v.tab = save::SaveKind::Manual;
+        v.refresh();
+        while (!v.filled) frame(v);
+        return v;
+    }
+};
+
+void BM_LoadScreenFillsFiveHundred(benchmark::State& state) {
+    const fs::path games = folder_of(500);
+    Screen s(games);
+    for (auto _ : state) {
+        state.PauseTiming();
+        touch_all(games);
+        state.ResumeTiming();
+        const ui::saves::LoadView v = s.filled();
+        if (v.saves.size() != 500) state.SkipWithError("not every save listed");
+    }
+}
+BENCHMARK(BM_LoadScreenFillsFiveHundred)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: listing the folder and reading each save's metadata.
+void BM_ReadMetaFiveHundredReference(benchmark::State& state) {
+    const fs::path games = folder_of(500);
+    for (auto _ : state) {
+        state.PauseTiming();
+        touch_all(games);
+        state.ResumeTiming();
+        for (const save::ListedSave& l : save::list_files(games, save::SaveKind::Manual))
+            benchmark::DoNotOptimize(save::read_meta(l.path));
+    }
+}
+BENCHMARK(BM_ReadMetaFiveHundredReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void book_frame(benchmark::State& state, int n) {
+    Screen s(folder_of(n));
+    ui::saves::LoadView v = s.filled();
+    for (auto _ : state) s.frame(v);
+}
+void BM_BookFrameFiveHundred(benchmark::State& state) { book_frame(state, 500); }
+void BM_BookFrameFifty(benchmark::State& state) { book_frame(state, 50); }
+BENCHMARK(BM_BookFrameFiveHundred)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BookFrameFifty)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

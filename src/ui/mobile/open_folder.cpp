@@ -1,0 +1,63 @@
+#include "ui/mobile/open_folder.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "diag/log.hpp"
+#include "diag/thread.hpp"
+
+extern char** environ;
+
+namespace ui::mobile {
+
+namespace {
+
+std::mutex OPENER_LOCK;
+FolderOpener OPENER;
+
+bool system_open(const std::filesystem::path& folder) {
+    std::string program = "xdg-open", target = folder.string();
+    std::vector<char*> argv{program.data(), target.data(), nullptr};
+    pid_t pid = 0;
+    if (const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ); rc != 0) {
+        diag::log("folder: cannot start xdg-open: " + std::string(std::strerror(rc)));
+        return false;
+    }
+    // The opener returns at once; its exit is collected so no zombie stays.
+    diag::spawn("folder-open", [pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+}  // namespace
+
+void set_folder_opener(FolderOpener opener) {
+    std::lock_guard lock(OPENER_LOCK);
+    OPENER = std::move(opener);
+}
+
+bool open_folder(const std::filesystem::path& folder) {
+    if (!folder.is_absolute()) {
+        diag::log("folder: not opened, not an absolute path: " + folder.string());
+        return false;
+    }
+    FolderOpener opener;
+    {
+        std::lock_guard lock(OPENER_LOCK);
+        opener = OPENER;
+    }
+    const bool ok = opener ? opener(folder) : system_open(folder);
+    diag::log(std::string("folder: ") + (ok ? "shown " : "could not show ") + folder.string());
+    return ok;
+}
+
+}  // namespace ui::mobile

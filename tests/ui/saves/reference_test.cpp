@@ -1,0 +1,107 @@
+// The battle's exit windows drawn by the real GL window off screen and
+// compared with stored pictures within a small per-channel tolerance: the
+// red window over a generated battle picture (the rest of its art drawn
+// as fallbacks), the same with the copy notice and on a 320-pixel screen,
+// and the marble window that stands in without the picture. After a
+// deliberate change of the drawing, regenerate them with
+//   scripts/saves-references.sh
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "i18n/lang.hpp"
+#include "support/no_window.hpp"
+#include "support/reference_picture.hpp"
+#include "support/skip.hpp"
+#include "support/ui/chrome/pictures.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/surfaces.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/frames.hpp"
+#include "ui/input/input.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/saves/battle_exit.hpp"
+#include "ui/widgets/reference_window.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace {
+
+// A dusk field with two dark banners: something to tell the picture by.
+qm::gfx::Image battle_picture() {
+    qm::gfx::Image img;
+    img.width = 624;
+    img.height = 232;
+    img.rgba.resize(size_t(img.width) * img.height * 4);
+    for (uint32_t y = 0; y < img.height; ++y)
+        for (uint32_t x = 0; x < img.width; ++x) {
+            uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+            const float t = float(y) / float(img.height);
+            const bool ground = y > 150 + uint32_t(10 * std::sin(float(x) / 40));
+            const bool banner = (x > 140 && x < 160 && y > 60 && y < 170) || (x > 460 && x < 480 && y > 50 && y < 170);
+            p[0] = banner ? 40 : ground ? uint8_t(70 + 30 * t) : uint8_t(200 - 90 * t);
+            p[1] = banner ? 20 : ground ? uint8_t(60 + 20 * t) : uint8_t(110 - 50 * t);
+            p[2] = banner ? 20 : ground ? 30 : uint8_t(70 + 40 * t);
+            p[3] = 255;
+        }
+    return img;
+}
+
+void compare(const char* name, uint32_t w, uint32_t h, bool picture, const std::function<void()>& draw) {
+    const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/saves/" + name + ".png";
+    std::string why;
+    auto window = morvek_test::open_reference_window(w, h, why);
+    if (!window) MORVEK_NO_WINDOW(why);
+    window->set_clock([] { return 0.0; });
+    ui::testing::fresh_input_slots();
+    i18n::set_lang(i18n::Lang::English);
+    auto& pics = morvek_test::memory_pictures();
+    if (picture) pics.put("Graphics/Windows/S_Battle.lit", battle_picture());
+    ui::display::DP = 0;
+    ui::display::TEXT_SIZE = 1;
+    ui::qm_font::MODE.slot() = ui::qm_font::FontMode::Original;
+    ui::qm_font::FACE.slot() = ui::qm_font::Face::Regular;
+    ui::chrome::K_OVERRIDE.slot() = 1.0f;
+    ui::chrome::NOISE.slot().reset();
+    window->begin_frame();
+    ui::input::begin_frame();
+    window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
+    draw();
+    window->gpu().flush();
+    const ui::shell::Image screen = window->gpu().read_screen();
+    ui::chrome::NOISE.slot().reset();
+    ui::chrome::K_OVERRIDE.slot().reset();
+    ui::widgets::POINTER.slot().reset();
+    ui::testing::fresh_input_slots();
+    morvek_test::drop_memory_pictures();
+    ui::shell::set_active(nullptr);
+    window.reset();
+    bool wrote = false;
+    EXPECT_TRUE(morvek_test::matches_reference(path, screen, 8, 0, &wrote)) << name;
+    if (wrote) MORVEK_SKIP_OR_FAIL("wrote " << path);
+}
+
+ui::saves::ExitResult exit_frame(bool retreat, std::optional<std::string_view> notice = std::nullopt) {
+    bool ask = false;
+    return ui::saves::battle_exit_dialog(ask, retreat, notice);
+}
+
+TEST(SavesReference, TheRedBattleExitWindow) {
+    compare("battle_exit", 1280, 800, true, [] { (void)exit_frame(true); });
+}
+
+TEST(SavesReference, TheRedWindowShowsTheCopyNoticeInPlaceOfTheWarning) {
+    compare("battle_exit_notice", 1280, 800, true, [] {
+        (void)exit_frame(false, "Battle code copied (412 characters): paste it in a chat or in «Custom battle».");
+    });
+}
+
+TEST(SavesReference, TheRedWindowOnANarrowScreenKeepsItsRowInside) {
+    compare("battle_exit_narrow", 320, 480, true, [] { (void)exit_frame(true); });
+}
+
+TEST(SavesReference, TheMarbleWindowStandsInWithoutThePicture) {
+    compare("battle_exit_plain", 1280, 800, false, [] { (void)exit_frame(true); });
+}
+
+}  // namespace

@@ -33,7 +33,9 @@
 #include "ui/input/input.hpp"
 #include "ui/widgets/reference_window.hpp"
 #include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/debug_overlay.hpp"
 #include "ui/world_view/ground.hpp"
+#include "ui/world_view/minimap_draw.hpp"
 #include "ui/world_view/pick.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 
@@ -65,8 +67,9 @@ protected:
         VIEW_PITCH = std::nanf("");
     }
 
-    // Draws the world at the hero, zoom 1, with an optional route preview.
-    ui::shell::Image draw(const rules::game::Game& g, const std::vector<CellXY>* route) {
+    // Draws the world at the hero, zoom 1, with an optional route preview and the minimap.
+    ui::shell::Image draw(const rules::game::Game& g, const std::vector<CellXY>* route, bool minimap = false,
+                          bool debug = false) {
         window->begin_frame();
         ui::input::begin_frame();
         window->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
@@ -75,6 +78,8 @@ protected:
         r.camera = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
         r.route_preview = route;
         draw_world(r);
+        if (debug) draw_debug(g, r.camera);
+        if (minimap) draw_minimap(g, nullptr, r.camera);
         window->gpu().flush();
         ui::shell::Image img = window->gpu().read_screen();
         window->end_frame();
@@ -84,6 +89,17 @@ protected:
     void expect(const std::string& name, const ui::shell::Image& img) {
         EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/world_view/" + name, img, 8,
                                                    img.rgba.size() / 2000));
+    }
+
+    // The demo world plays without fog: here the hero has seen two discs of it.
+    static rules::game::Game demo_under_fog() {
+        auto demo = morvek_test::map::demo_game();
+        const auto& m = demo.world.tiles();
+        demo.fog = rules::fog::Fog::of_size(m.width, m.height, true);
+        const auto hero = demo.tile();
+        demo.fog.reveal(hero.first, hero.second, 9);
+        demo.fog.reveal(hero.first + 12, hero.second - 6, 6);
+        return demo;
     }
 
     static std::vector<CellXY> route_of(const rules::game::Game& g) {
@@ -109,19 +125,28 @@ TEST_F(WorldReference, TheDemoWorldFlat) {
 }
 
 TEST_F(WorldReference, TheWorldsUnderTheirFog) {
-    // The demo world plays without fog: here the hero has seen two discs of it.
-    auto demo = morvek_test::map::demo_game();
-    const auto& m = demo.world.tiles();
-    demo.fog = rules::fog::Fog::of_size(m.width, m.height, true);
-    const auto hero = demo.tile();
-    demo.fog.reveal(hero.first, hero.second, 9);
-    demo.fog.reveal(hero.first + 12, hero.second - 6, 6);
+    auto demo = demo_under_fog();
     expect("demo_fog.png", draw(demo, nullptr));
     auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     ASSERT_TRUE(g.fog.enabled);
     expect("fixture_fog.png", draw(g, nullptr));
     TILT_VIEW = true;
     expect("fixture_fog_tilted.png", draw(g, nullptr));
+}
+
+TEST_F(WorldReference, TheMinimapWithItsFogMarksViewAndArmyListUnderTheDebugOverlay) {
+    auto demo = demo_under_fog();
+    const auto& m = demo.world.tiles();
+    // The hero has also seen where the armies stand: they fill the list.
+    for (const auto& a : demo.world.armies) {
+        const auto c = a.tile(m);
+        demo.fog.reveal(c.first, c.second, 2);
+    }
+    demo.army_list = true;
+    ASSERT_FALSE(demo.visible_armies().empty());
+    expect("demo_minimap.png", draw(demo, nullptr, true, true));
+    TILT_VIEW = true;
+    expect("demo_minimap_tilted.png", draw(demo, nullptr, true));
 }
 
 TEST_F(WorldReference, TheFixtureMapFlatTiltedAndBent) {

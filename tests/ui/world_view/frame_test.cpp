@@ -17,6 +17,7 @@
 #include "ui/world_view/commands.hpp"
 #include "ui/world_view/probe.hpp"
 #include "ui/world_view/toasts.hpp"
+#include "ui/world_view/watch.hpp"
 
 namespace {
 
@@ -208,3 +209,36 @@ TEST(Toasts, FadeFromFourPointFourAndGoAtFive) {
 }
 
 }  // namespace
+
+// The replay's map: following keeps no free centre; looking around detaches
+// the view at the hero's cell centre and keeps it there.
+TEST(WatchMap, FollowsTheHeroOrStaysWhereItWasDetached) {
+    HeadlessShell shell{{1280, 800}};
+    auto game = morvek_test::map::demo_game();
+    MapView view;
+    std::optional<MapPoint> followed, detached, kept;
+    // The pointer rests on the screen's corner: no edge scrolling here.
+    ui::widgets::BLOCKED.slot() = true;
+    auto task = [&](HeadlessShell&) -> FrameTask {
+        ui::input::begin_frame();
+        watch_map(game, nullptr, view, true, 16);
+        followed = view.free_centre;
+        co_await ui::shell::next_frame();
+        ui::input::begin_frame();
+        watch_map(game, nullptr, view, false, 16);
+        detached = view.free_centre;
+        co_await ui::shell::next_frame();
+        ui::input::begin_frame();
+        watch_map(game, nullptr, view, false, 16);
+        kept = view.free_centre;
+    };
+    ui::shell::drive(shell, task(shell));
+    ui::shell::set_active(nullptr);
+    ui::widgets::BLOCKED.slot() = false;
+    EXPECT_FALSE(followed);
+    ASSERT_TRUE(detached);
+    const auto t = game.tile();
+    const auto c = game.world.tiles().center(t.first, t.second);
+    EXPECT_EQ(*detached, (MapPoint{c.first, c.second})) << "the standing hero's cell centre";
+    EXPECT_EQ(kept, detached);
+}

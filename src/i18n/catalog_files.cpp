@@ -886,6 +886,10 @@ Pointer at ({x}, {y}) = Указатель в ({x}, {y})
 lantern r{r}{lit} = фонарь r{r}{lit}
 , lit = , горит
 event point = точка событий
+# Fights between computer armies.
+The garrison «{winner}» defeated the army «{loser}». = Гарнизон «{winner}» разбил армию «{loser}».
+The army «{winner}» defeated the garrison «{loser}». = Армия «{winner}» разбила гарнизон «{loser}».
+The army «{winner}» defeated the army «{loser}». = Армия «{winner}» разбила армию «{loser}».
 )MVCAT"},
     {"battle.txt",
      R"MVCAT(# Battle screen and log, unit panel, item and bonus words, custom battle.

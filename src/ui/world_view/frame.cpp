@@ -21,6 +21,7 @@
 #include "ui/world_view/debug_overlay.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/events.hpp"
+#include "ui/world_view/fight_notices.hpp"
 #include "ui/world_view/minimap_draw.hpp"
 #include "ui/world_view/pick.hpp"
 #include "ui/world_view/probe.hpp"
@@ -254,6 +255,8 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
         events = stage(STAGE_TICK, [&] { return g.tick_shown_within(budget, seconds); });
     }
     if (MapResult r = handle_events(g, std::move(events), notice, dialogs)) result = std::move(r);
+    // 18. Fights between computer armies.
+    take_fight_notices(g, notice, v, now);
     // 19. Show requests of the events.
     take_shows(g, v);
     // 20. The camera's glides to shows and spell effects.
@@ -276,7 +279,8 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     req.view_clock = v.view_clock;
     req.timed = true;
     stage(STAGE_MAP, [&] { draw_world(req); });
-    // 27. The overlays: the wait keys, the game bar, the compass.
+    // 27. The overlays: the swords, the wait keys, the game bar, the compass.
+    draw_swords(v, cam, now);
     wait_keys(g, v, gates);
     const bool may_wait = !g.foe && hero_idle(g, v) && v.shows.empty() && !v.return_glide && v.spell_fx.empty();
     if (v.debug_on && cam.flat()) draw_debug(g, cam);

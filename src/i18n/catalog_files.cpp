@@ -882,6 +882,17 @@ You agree. The witch performs her ritual and your magic power grows. = Вы со
 You agree. Your soldiers are content now and ready to fight! = Вы соглашаетесь. Теперь ваши солдаты довольны и готовы к бою!
 Magic + {magic} = Магия + {magic}
 Instead of gold the village gives you {item}. = Вместо золота деревня даёт вам: {item}.
+# The map maker's overlay (F3).
+Debug (F3) = Отладка (F3)
+Hero at ({x}, {y}), {time} = Герой в ({x}, {y}), {time}
+Pointer at ({x}, {y}) = Указатель в ({x}, {y})
+lantern r{r}{lit} = фонарь r{r}{lit}
+, lit = , горит
+event point = точка событий
+# Fights between computer armies.
+The garrison «{winner}» defeated the army «{loser}». = Гарнизон «{winner}» разбил армию «{loser}».
+The army «{winner}» defeated the garrison «{loser}». = Армия «{winner}» разбила гарнизон «{loser}».
+The army «{winner}» defeated the army «{loser}». = Армия «{winner}» разбила армию «{loser}».
 )MVCAT"},
     {"battle.txt",
      R"MVCAT(# Battle screen and log, unit panel, item and bonus words, custom battle.

@@ -27,6 +27,12 @@ inline float HOME_ZOOM = 1.0f;
 inline bool ZOOM_LOCKED = false;
 inline bool BENCH_FIT = false;
 
+namespace decor {
+// The map's decorations: drawn at all, and the density their list is built at (0..3).
+inline bool ON = false;
+inline float DENSITY = 1.0f;
+}  // namespace decor
+
 // Degrees, NaN while unset.
 inline float VIEW_PITCH = std::numeric_limits<float>::quiet_NaN();
 inline float VIEW_YAW = std::numeric_limits<float>::quiet_NaN();

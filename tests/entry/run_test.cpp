@@ -188,6 +188,11 @@ TEST_F(ScriptedRun, TheWorldMapInTheTiltedView) {
     for (const char* shot : {"tilted.png", "turned.png"}) expect_like_reference("world_map_25d", shot);
 }
 
+TEST_F(ScriptedRun, TheMinimapFromTheMapsKeySendsTheCameraWherePressedAndF3ShowsTheDebugOverlay) {
+    PLAY(RUNS / "minimap" / "script.run", 0);
+    for (const char* shot : {"minimap.png", "moved.png", "hidden.png", "debug.png"}) expect_like_reference("minimap", shot);
+}
+
 TEST_F(ScriptedRun, TheSpellBookFromTheMapsKey) {
     PLAY(RUNS / "spell_book" / "script.run", 0);
     for (const char* shot : {"book.png", "hover.png", "closed.png"}) expect_like_reference("spell_book", shot);

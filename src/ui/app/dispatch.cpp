@@ -36,6 +36,7 @@
 #include "ui/summary/summary.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/window_layout.hpp"
+#include "ui/world_view/backdrop.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/frame.hpp"
 
@@ -112,13 +113,7 @@ ScreenResult App::menu_answer(uint8_t answer, ScreenResult carried, FrameFlags& 
 
 void App::draw_map_still() {
     if (!game) return;
-    world_view::WorldDraw req;
-    req.game = &*game;
-    req.art = art.get();
-    req.camera = world_view::Camera::looking_in(*game, world_view::map_area(), map_view.zoom,
-                                                world_view::camera_centre(*game, map_view));
-    req.live = false;
-    pan::unpanned([&] { world_view::draw_world(req); });
+    pan::unpanned([&] { world_view::backdrop_world(*game, art.get()); });
 }
 
 ScreenResult App::screen_step(FrameFlags& flags) {

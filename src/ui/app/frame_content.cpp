@@ -27,10 +27,13 @@
 #include "ui/new_game/new_game.hpp"
 #include "ui/options/options.hpp"
 #include "ui/options/push.hpp"
+#include "ui/minimap/ground.hpp"
 #include "ui/pan/pan.hpp"
+#include "ui/world_view/terrain_draw.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/recording/follow.hpp"
 #include "ui/rest.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/spell_badges/spell_badges.hpp"
 #include "ui/widgets/popup.hpp"
 #include "ui/widgets/state.hpp"
@@ -61,7 +64,8 @@ void App::frame_content() {
     diag::set_debug(audio.settings.debug_mode);
     recording::follow(game ? &*game : nullptr, game_serial, audio.settings);
 
-    mark(2);  // minimap placement: the minimap's slots arrive with the world map
+    mark(2);
+    if (minimap::follow(audio.settings.minimap_size, audio.settings.minimap_corner)) audio.save_now();
     mark(3);  // the settings' key list: the record does not keep one yet
 
     mark(4);
@@ -83,6 +87,10 @@ void App::frame_content() {
 
     mark(8);
     if (!game) minimap_built = false;
+    if (game && !minimap_built && shell::active()) {
+        minimap::prebuild(*game, art.get(), world_view::surface_color);
+        minimap_built = true;
+    }
     mark(9);
     cursor::WANT.slot() = 0;
     cursor::SYSTEM.slot() = cursor::HIDDEN;

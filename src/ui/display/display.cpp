@@ -78,6 +78,17 @@ float text_size_of(float v) {
 }
 
 // The display values of a staged screenshot, from the environment.
+// The decorations' switch and density from MORVEK_DECOR and
+// MORVEK_DECOR_DENSITY over the setting (none without a settings record).
+void publish_decor(std::optional<world_view::decor::DecorLevel> level) {
+    using world_view::decor::DecorLevel;
+    const auto on = trimmed_env("MORVEK_DECOR");
+    world_view::decor::ON = on ? *on == "1" : level && *level != DecorLevel::Off;
+    float d = level && *level == DecorLevel::Few ? 0.6f : 1.0f;
+    if (const auto v = env_float("MORVEK_DECOR_DENSITY"); v && !std::isnan(*v)) d = *v;
+    world_view::decor::DENSITY = std::clamp(d, 0.0f, 3.0f);
+}
+
 void from_env() {
     SCALE = positive_env("MORVEK_UI_SCALE", "the scale is automatic (0)");
     auto ts = env_float("MORVEK_TEXT_SIZE");
@@ -100,6 +111,7 @@ void from_env() {
         world_view::ZOOM_LOCKED = true;
     }
     world_view::EXTEND_EDGE = trimmed_env("MORVEK_MAP_EDGE") == "1";
+    publish_decor(std::nullopt);
 }
 
 // The frame size of a trailer recorded with the phone layout.
@@ -144,6 +156,7 @@ void follow_settings(const audio::Settings& settings) {
     world_view::HOME_ZOOM = std::isfinite(settings.map_zoom) ? std::clamp(settings.map_zoom, 0.4f, 2.0f) : 1.0f;
     world_view::ZOOM_LOCKED = settings.zoom_locked;
     world_view::EXTEND_EDGE = settings.map_extended;
+    publish_decor(settings.map_decor);
     terrain::follow_ground(settings);
     water::follow(settings);
     mist::MODE.slot() = settings.map_mist;

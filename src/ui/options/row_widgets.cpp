@@ -9,6 +9,7 @@
 #include "diag/init.hpp"
 #include "diag/log.hpp"
 #include "i18n/tr.hpp"
+#include "ui/minimap/window.hpp"
 #include "ui/audio/cue.hpp"
 #include "ui/bench/bench.hpp"
 #include "ui/chrome/art.hpp"
@@ -419,8 +420,9 @@ void import_row(Cursor& c, const RowLayout& l) {
     c.y += l.row_h + l.gap;
 }
 
-// Stand-in for ui::minimap: the reset clears the size and corner the record keeps.
+// The window and the record both: the record is what Cancel restores.
 void reset_minimap(audio::Settings& s) {
+    minimap::reset();
     s.minimap_size.reset();
     s.minimap_corner = minimap::Corner::TopRight;
 }

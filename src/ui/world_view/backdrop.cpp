@@ -1,20 +1,155 @@
 #include "ui/world_view/backdrop.hpp"
 
+#include <cstring>
+#include <vector>
+
+#include "base/siphash.hpp"
+#include "rules/game/game.hpp"
+#include "ui/assets/assets.hpp"
 #include "ui/chrome/draw.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
+#include "ui/game_bar/bar.hpp"
+#include "ui/mist/mist.hpp"
+#include "ui/pan/pan.hpp"
+#include "ui/render_cache/caches.hpp"
+#include "ui/render_cache/targets.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/view_modes.hpp"
 #include "ui/widgets/state.hpp"
+#include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/map_view.hpp"
 
 namespace ui::world_view {
 
-void battle_backdrop(const rules::game::Game&, const assets::Assets&, BackdropCache& cache) {
-    cache.key = 0;
-    // Cleared rather than filled: cheaper on a software rasteriser.
-    if (shell::Shell* sh = shell::active()) {
-        sh->gpu().clear({0.09f, 0.085f, 0.07f, 1});
-        return;
+namespace {
+
+constexpr shell::Color BACKGROUND{10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1};
+
+struct Hasher {
+    std::vector<uint8_t> bytes;
+    template <class T>
+    void put(T v) {
+        const size_t at = bytes.size();
+        bytes.resize(at + sizeof v);
+        std::memcpy(bytes.data() + at, &v, sizeof v);
     }
+    void maybe(bool present) { put(uint8_t(present)); }
+};
+
+bool in_range(shell::Size s) { return s.w >= 1 && s.h >= 1 && s.w <= 8192 && s.h <= 8192; }
+
+void bar_over(const rules::game::Game& g) {
+    const auto looks = [](uint8_t) { return game_bar::OvalLook::Disabled; };
+    pan::unpanned([&] { (void)game_bar::draw_bar(g, looks, false); });
+}
+
+}  // namespace
+
+BackdropFrame backdrop_frame(const rules::game::Game& g) {
+    BackdropFrame f;
+    const Rect area = map_area();
+    const LastCam& last = LAST_CAM.slot();
+    const MapPoint centre = last.free_centre.value_or(hero_display_pos(g));
+    f.camera = Camera::looking_in(g, area, last.zoom, centre);
+    return f;
+}
+
+namespace {
+
+void backdrop_layers(const rules::game::Game& g, qm_art::QmArt* art) {
+    const BackdropFrame f = backdrop_frame(g);
+    WorldDraw req;
+    req.game = &g;
+    req.art = art;
+    req.camera = f.camera;
+    req.live = false;
+    draw_world(req);
+}
+
+void veil() {
     const shell::Size s = widgets::screen_size();
-    chrome::fill({0, 0, float(s.w), float(s.h)}, {0.09f, 0.085f, 0.07f, 1});
+    chrome::fill({0, 0, float(s.w), float(s.h)}, {0, 0, 0, 0.2f});
+}
+
+}  // namespace
+
+void backdrop_world(const rules::game::Game& g, qm_art::QmArt* art) {
+    backdrop_layers(g, art);
+    veil();
+}
+
+uint64_t battle_backdrop_key(const rules::game::Game& g) {
+    Hasher h;
+    const shell::Size s = widgets::screen_size();
+    h.put(int32_t(s.w)), h.put(int32_t(s.h)), h.put(display::DP), h.put(chrome::k());
+    const Rect a = map_area();
+    h.put(a.x), h.put(a.y), h.put(a.w), h.put(a.h);
+    const LastCam& last = LAST_CAM.slot();
+    h.put(last.zoom);
+    h.maybe(last.free_centre.has_value());
+    if (last.free_centre) h.put((*last.free_centre)[0]), h.put((*last.free_centre)[1]);
+    const MapPoint hero = hero_display_pos(g);
+    h.put(hero[0]), h.put(hero[1]);
+    h.put(uint8_t(tilt_view())), h.put(uint8_t(first_person())), h.put(far_ground()), h.put(uint8_t(EYES));
+    h.put(VIEW_PITCH), h.put(VIEW_YAW), h.put(uint8_t(EXTEND_EDGE)), h.put(uint8_t(mist::MODE.slot()));
+    h.put(uint8_t(g.fog.enabled)), h.put(g.fog.generation.value);
+    const auto held = g.unshown_cells();
+    h.put(uint64_t(held.size()));
+    for (const auto& c : held) h.put(c[0]), h.put(c[1]);
+    h.put(uint8_t(g.aboard())), h.put(uint8_t(g.hero_hidden()));
+    if (g.ship) {
+        h.put(g.ship->tile[0]), h.put(g.ship->tile[1]), h.put(uint8_t(g.aboard()));
+    }
+    const auto& m = g.world.tiles();
+    for (const auto& army : g.world.armies) {
+        h.put(int32_t(army.uid));
+        const auto c = army.tile(m);
+        h.put(c.first), h.put(c.second), h.put(army.figure), h.put(army.ship), h.put(uint8_t(army.ship != 0));
+        h.put(uint8_t(army.attitude < 0)), h.put(uint8_t(army.chasing));
+        const MapPoint p = g.army_display_pos(army);
+        h.put(p[0]), h.put(p[1]), h.put(uint8_t(g.army_hidden(army)));
+        h.maybe(!army.path.empty());
+        if (!army.path.empty()) h.put(army.path.front()[0]), h.put(army.path.front()[1]);
+    }
+    return base::siphash13(0, 0, h.bytes);
+}
+
+void battle_backdrop(const rules::game::Game& g, const assets::Assets& assets, BackdropCache& cache) {
+    shell::Shell* sh = shell::active();
+    if (!sh) return;
+    shell::Gpu& gpu = sh->gpu();
+    qm_art::QmArt* art = assets.art.get();
+    const uint64_t key = battle_backdrop_key(g);
+    const shell::Size px = sh->screen_size();
+    if (in_range(px)) {
+        if (!cache.picture || !(cache.picture->size == px)) {
+            if (cache.picture) gpu.delete_render_target(*cache.picture);
+            cache.picture = gpu.create_render_target(uint32_t(px.w), uint32_t(px.h), shell::Filter::Nearest);
+            cache.held = false;
+        }
+        if (!cache.held || cache.key != key) {
+            render_cache::fill(gpu, *cache.picture, [&] {
+                gpu.clear(BACKGROUND);
+                pan::unpanned([&] { backdrop_layers(g, art); });
+            });
+            cache.held = true;
+            cache.key = key;
+            ++cache.redraws;
+        }
+        // The veil goes over the shown picture: blended into the picture it would thin its alpha.
+        gpu.clear(BACKGROUND);
+        render_cache::blit_screen(gpu, cache.picture->texture);
+        veil();
+    } else {
+        // No picture can be kept at this size: the map is drawn straight.
+        if (cache.picture) gpu.delete_render_target(*cache.picture);
+        cache.picture.reset();
+        cache.held = false;
+        gpu.clear(BACKGROUND);
+        pan::unpanned([&] { backdrop_world(g, art); });
+    }
+    bar_over(g);
 }
 
 }  // namespace ui::world_view

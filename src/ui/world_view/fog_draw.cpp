@@ -30,7 +30,7 @@ float Shade::at(const Camera& c, Vec2 p) const {
     if (m.width <= 0 || m.height <= 0) return 1;
     const auto cell = m.tile_at((p.x + c.origin.x - c.area.x) / c.scale, (p.y + c.origin.y - c.area.y) / c.scale);
     if (!m.inside(cell.first, cell.second)) return shade_of_darkness(1);
-    return shade_of_darkness(minimap::fog_amount_at(cell.first, cell.second, m));
+    return shade_of_darkness(minimap::fog_amount_at(cell.first, cell.second, game->fog));
 }
 
 namespace {
@@ -56,10 +56,11 @@ void draw_fog(const rules::game::Game& g, const Camera& c, std::span<const float
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     const shell::Rect box = map_box(m, c);
     if (g.fog.enabled) {
-        auto layer = minimap::fog_layer_box(m, g.fog);
+        const auto held = g.unshown_cells();
+        auto layer = minimap::fog_layer_box(g.fog, held);
         // While a show plays, the overlay carries its darkness too.
         if (layer && !shown.empty())
-            if (const auto over = minimap::fog_layer_over(m, g.fog, shown)) layer->texture = over->first, layer->some = over->second;
+            if (const auto over = minimap::fog_layer_over(g.fog, shown, held)) layer->texture = over->first, layer->some = over->second;
         shell::Gpu* gpu = sharp::gpu();
         if (layer && gpu && layer->some.found) {
             const sharp::Sprite fog{box, {0, 0, float(layer->texture.w), float(layer->texture.h)}, {1, 1, 1, 1}};

@@ -18,8 +18,11 @@
 #include "ui/widgets/state.hpp"
 #include "ui/world_view/commands.hpp"
 #include "ui/world_view/controls.hpp"
+#include "ui/world_view/debug_overlay.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/events.hpp"
+#include "ui/world_view/fight_notices.hpp"
+#include "ui/world_view/minimap_draw.hpp"
 #include "ui/world_view/pick.hpp"
 #include "ui/world_view/probe.hpp"
 #include "ui/world_view/scroll.hpp"
@@ -216,7 +219,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     // 12. Scrolling and panning.
     if (dialogs.empty() && hero_idle(g, v) && v.drag_state == DRAG_NONE && v.shows.empty() && !v.return_glide &&
         v.spell_fx.empty()) {
-        scroll(g, v, elapsed, keys, blocked, false);
+        scroll(g, v, elapsed, keys, blocked, on_minimap_pointer(g, v.minimap_on, area));
         const input::Point d = input::map_pan();
         pan(g, v, {d.x, d.y}, blocked);
     }
@@ -229,7 +232,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     const auto compass = place_compass(cam, v, float(screen.w), float(screen.h));
     Gates gates;
     gates.blocked = blocked;
-    gates.over_minimap = compass && compass->hovered;
+    gates.over_minimap = (compass && compass->hovered) || on_minimap_pointer(g, v.minimap_on, area);
     if (compass && compass->hovered && widgets::clicked() && !blocked && dialogs.empty()) {
         VIEW_YAW_TARGET = 0;
         MANUAL_TURN = true;
@@ -252,6 +255,8 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
         events = stage(STAGE_TICK, [&] { return g.tick_shown_within(budget, seconds); });
     }
     if (MapResult r = handle_events(g, std::move(events), notice, dialogs)) result = std::move(r);
+    // 18. Fights between computer armies.
+    take_fight_notices(g, notice, v, now);
     // 19. Show requests of the events.
     take_shows(g, v);
     // 20. The camera's glides to shows and spell effects.
@@ -274,14 +279,18 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     req.view_clock = v.view_clock;
     req.timed = true;
     stage(STAGE_MAP, [&] { draw_world(req); });
-    // 27. The overlays: the wait keys, the game bar, the compass.
+    // 27. The overlays: the swords, the wait keys, the game bar, the compass.
+    draw_swords(v, cam, now);
     wait_keys(g, v, gates);
     const bool may_wait = !g.foe && hero_idle(g, v) && v.shows.empty() && !v.return_glide && v.spell_fx.empty();
+    if (v.debug_on && cam.flat()) draw_debug(g, cam);
     std::pair<uint8_t, uint8_t> bar{8, 3};
     pan::unpanned([&] { bar = draw_bar(g, blocked, !g.foe, v.minimap_on, may_wait); });
     MapResult from_bar = bar_commands(g, v, bar, notice, gates, now);
     if (!result && from_bar) result = std::move(from_bar);
     if (compass) draw_compass(*compass, cam);
+    if (v.minimap_on && !photo::active())
+        if (const auto to = draw_minimap(g, art, cam)) v.free_centre = *to;
     // 28. The busy latch.
     if (g.wait_ticks != 0 || g.reading) {
         v.busy_latch = true, v.cursor_kind = 3, v.hover_cell.reset();

@@ -7,6 +7,7 @@
 #include "ui/map_anim/level.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/world_view/cards_draw.hpp"
+#include "ui/world_view/decor/decor.hpp"
 #include "ui/world_view/figures.hpp"
 #include "ui/world_view/ground.hpp"
 #include "ui/world_view/standing.hpp"
@@ -53,6 +54,31 @@ bool seen(const rules::game::Game& g, const Decoration& o) {
     return g.fog.explored(int32_t(f.x), int32_t(f.y));
 }
 
+// The decorations the draw list points into this frame.
+inline constinit local::Local<std::shared_ptr<const std::vector<Decoration>>> FRAME_DECOR{
+    [] { return std::shared_ptr<const std::vector<Decoration>>(); }};
+
+void decorations(const rules::game::Game& g, const Camera& c, CellRange cells, DrawList& list) {
+    auto& kept = FRAME_DECOR.slot();
+    kept.reset();
+    if (!decor::ON) return;
+    kept = decor::current(g);
+    const auto& all = *kept;
+    const int32_t r1 = std::min(cells.r1 + 3, g.world.tiles().height), c1 = cells.c1 + 3;
+    auto it = std::lower_bound(all.begin(), all.end(), cells.r0, [](const Decoration& o, int32_t r) { return o.row < r; });
+    for (; it != all.end() && it->row < r1; ++it) {
+        if (it->column < cells.c0 || it->column >= c1 || !seen(g, *it)) continue;
+        list.push_back({object_key(c, *it, object_foot(*it, c)), {Drawable::Decor, uint64_t(it - all.begin())}});
+    }
+}
+
+void draw_decoration(const WorldDraw& r, const Camera& c, const Decoration& o) {
+    const shell::Rect p = object_picture(o, r.art, c);
+    const ObjectLook look = object_look();
+    const float v = small_fade(std::min(p.w, p.h) * look.density);
+    if (v > 0) standing(c, object_foot(o, c), p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); });
+}
+
 }  // namespace
 
 ObjectLook object_look() {
@@ -90,6 +116,7 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
         }
         list.push_back({object_key(c, o, foot), {Drawable::MapObject, i}});
     }
+    decorations(g, c, cells, list);
 }
 
 void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
@@ -99,12 +126,12 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
     switch (e.kind) {
         case Drawable::MapObject: {
             if (e.index >= m.decorations.size()) return;
-            const Decoration& o = m.decorations[e.index];
-            const shell::Rect p = object_picture(o, r.art, c);
-            const ObjectLook look = object_look();
-            const float v = small_fade(std::min(p.w, p.h) * look.density);
-            if (v > 0)
-                standing(c, object_foot(o, c), p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); });
+            draw_decoration(r, c, m.decorations[e.index]);
+            return;
+        }
+        case Drawable::Decor: {
+            const auto& kept = FRAME_DECOR.slot();
+            if (kept && e.index < kept->size()) draw_decoration(r, c, (*kept)[e.index]);
             return;
         }
         case Drawable::Building:
@@ -140,7 +167,6 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
                 c, c.flat_at(p), figure_box(r.art, c, p), 1, [&](float v) { draw_hero(g, r.art, c, seconds, v); }, false);
             return;
         }
-        case Drawable::Decor:
         case Drawable::SpellLayer: return;
     }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/minimap/fog_shown.hpp"
+
 namespace ui::world_view {
 
 uint8_t restore_alpha(uint32_t before, uint32_t after) {
@@ -36,12 +38,11 @@ void fill_reveal(Showing& sh, const rules::game::Game& g, const rules::game::Sho
     if (w < 1 || h < 1 || s.cells.empty()) return;
     sh.width = w;
     const size_t n = size_t(w) * size_t(h);
-    sh.after.assign(n, 0);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) sh.after[size_t(y) * size_t(w) + size_t(x)] = g.fog.explored(x, y) ? 0 : 255;
-    sh.before = sh.after;
-    for (const auto& [x, y] : s.cells)
-        if (x >= 0 && y >= 0 && x < w && y < h) sh.before[size_t(y) * size_t(w) + size_t(x)] = 255;
+    // The darkness the shown fog gives with and without the show's cells.
+    std::vector<minimap::Cell> held = g.unshown_cells();
+    sh.after = minimap::darkness_of(w, h, g.fog, held);
+    for (const auto& [x, y] : s.cells) held.push_back({x, y});
+    sh.before = minimap::darkness_of(w, h, g.fog, held);
     for (size_t i = 0; i < n; ++i) {
         if (restore_alpha(sh.before[i], sh.after[i]) == 0) continue;
         const auto p = m.center(int32_t(i % size_t(w)), int32_t(i / size_t(w)));

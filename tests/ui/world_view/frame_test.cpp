@@ -17,6 +17,9 @@
 #include "ui/world_view/commands.hpp"
 #include "ui/world_view/probe.hpp"
 #include "ui/world_view/toasts.hpp"
+#include "ui/world_view/watch.hpp"
+#include "ui/world_view/fight_notices.hpp"
+#include "i18n/lang.hpp"
 
 namespace {
 
@@ -208,3 +211,86 @@ TEST(Toasts, FadeFromFourPointFourAndGoAtFive) {
 }
 
 }  // namespace
+
+// The replay's map: following keeps no free centre; looking around detaches
+// the view at the hero's cell centre and keeps it there.
+TEST(WatchMap, FollowsTheHeroOrStaysWhereItWasDetached) {
+    HeadlessShell shell{{1280, 800}};
+    auto game = morvek_test::map::demo_game();
+    MapView view;
+    std::optional<MapPoint> followed, detached, kept;
+    // The pointer rests on the screen's corner: no edge scrolling here.
+    ui::widgets::BLOCKED.slot() = true;
+    auto task = [&](HeadlessShell&) -> FrameTask {
+        ui::input::begin_frame();
+        watch_map(game, nullptr, view, true, 16);
+        followed = view.free_centre;
+        co_await ui::shell::next_frame();
+        ui::input::begin_frame();
+        watch_map(game, nullptr, view, false, 16);
+        detached = view.free_centre;
+        co_await ui::shell::next_frame();
+        ui::input::begin_frame();
+        watch_map(game, nullptr, view, false, 16);
+        kept = view.free_centre;
+    };
+    ui::shell::drive(shell, task(shell));
+    ui::shell::set_active(nullptr);
+    ui::widgets::BLOCKED.slot() = false;
+    EXPECT_FALSE(followed);
+    ASSERT_TRUE(detached);
+    const auto t = game.tile();
+    const auto c = game.world.tiles().center(t.first, t.second);
+    EXPECT_EQ(*detached, (MapPoint{c.first, c.second})) << "the standing hero's cell centre";
+    EXPECT_EQ(kept, detached);
+}
+
+// Five fights in one slice: one notice (the last), four swords marks, gone
+// after three seconds; a fight on unexplored ground or with the marks off
+// says nothing.
+TEST(FightNotices, TheLastFightIsTheNoticeAndFourMarksStay) {
+    i18n::set_lang(i18n::Lang::English);
+    auto game = morvek_test::map::demo_game();
+    game.battle_marks = true;
+    MapView view;
+    std::optional<std::string> notice;
+    for (int i = 0; i < 5; ++i) {
+        rules::ai::AiBattleNotice f;
+        f.winner = "Band " + std::to_string(i);
+        f.cell = {i, 1};
+        game.ai_notices.push_back(f);
+    }
+    take_fight_notices(game, notice, view, 10);
+    EXPECT_EQ(notice, "The army «Band 4» defeated the army «Unknown army».");
+    EXPECT_EQ(view.fight_marks.size(), 4u);
+    EXPECT_EQ(view.fight_marks.front().first, (CellXY{1, 1}));
+    EXPECT_TRUE(game.ai_notices.empty());
+    struct Case {
+        bool winner_garrison, loser_garrison;
+        const char* winner;
+        const char* loser;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, false, "", "", "The garrison «» defeated the army «Unknown army»."},
+        {true, true, "Keep", "", "The garrison «Keep» defeated the army «»."},
+        {false, true, "", "", "The army «Unknown army» defeated the garrison «»."},
+    };
+    for (const Case& c : cases) {
+        rules::ai::AiBattleNotice f;
+        f.winner_garrison = c.winner_garrison, f.loser_garrison = c.loser_garrison;
+        f.winner = c.winner, f.loser = c.loser;
+        EXPECT_EQ(fight_text(f, "Unknown army"), c.text);
+    }
+    game.battle_marks = false;
+    notice.reset();
+    game.ai_notices.push_back({});
+    take_fight_notices(game, notice, view, 11);
+    EXPECT_FALSE(notice) << "marks off";
+    // The swords are gone after three seconds (no art: nothing is drawn either way).
+    const Camera cam = Camera::looking_in(game, {0, 0, 1280, 720}, 1, hero_display_pos(game));
+    draw_swords(view, cam, 12.99);
+    EXPECT_EQ(view.fight_marks.size(), 4u);
+    draw_swords(view, cam, 13.0);
+    EXPECT_TRUE(view.fight_marks.empty());
+}

@@ -33,7 +33,14 @@
 #include "ui/input/input.hpp"
 #include "ui/widgets/reference_window.hpp"
 #include "ui/world_view/draw_world.hpp"
+#include "ui/assets/assets.hpp"
+#include "ui/chrome/draw.hpp"
+#include "ui/world_view/backdrop.hpp"
+#include "ui/world_view/debug_overlay.hpp"
+#include "ui/world_view/decor/decor.hpp"
+#include "ui/world_view/map_view.hpp"
 #include "ui/world_view/ground.hpp"
+#include "ui/world_view/minimap_draw.hpp"
 #include "ui/world_view/pick.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 
@@ -65,8 +72,9 @@ protected:
         VIEW_PITCH = std::nanf("");
     }
 
-    // Draws the world at the hero, zoom 1, with an optional route preview.
-    ui::shell::Image draw(const rules::game::Game& g, const std::vector<CellXY>* route) {
+    // Draws the world at the hero, zoom 1, with an optional route preview and the minimap.
+    ui::shell::Image draw(const rules::game::Game& g, const std::vector<CellXY>* route, bool minimap = false,
+                          bool debug = false) {
         window->begin_frame();
         ui::input::begin_frame();
         window->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
@@ -75,6 +83,8 @@ protected:
         r.camera = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
         r.route_preview = route;
         draw_world(r);
+        if (debug) draw_debug(g, r.camera);
+        if (minimap) draw_minimap(g, nullptr, r.camera);
         window->gpu().flush();
         ui::shell::Image img = window->gpu().read_screen();
         window->end_frame();
@@ -84,6 +94,17 @@ protected:
     void expect(const std::string& name, const ui::shell::Image& img) {
         EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/world_view/" + name, img, 8,
                                                    img.rgba.size() / 2000));
+    }
+
+    // The demo world plays without fog: here the hero has seen two discs of it.
+    static rules::game::Game demo_under_fog() {
+        auto demo = morvek_test::map::demo_game();
+        const auto& m = demo.world.tiles();
+        demo.fog = rules::fog::Fog::of_size(m.width, m.height, true);
+        const auto hero = demo.tile();
+        demo.fog.reveal(hero.first, hero.second, 9);
+        demo.fog.reveal(hero.first + 12, hero.second - 6, 6);
+        return demo;
     }
 
     static std::vector<CellXY> route_of(const rules::game::Game& g) {
@@ -109,19 +130,84 @@ TEST_F(WorldReference, TheDemoWorldFlat) {
 }
 
 TEST_F(WorldReference, TheWorldsUnderTheirFog) {
-    // The demo world plays without fog: here the hero has seen two discs of it.
-    auto demo = morvek_test::map::demo_game();
-    const auto& m = demo.world.tiles();
-    demo.fog = rules::fog::Fog::of_size(m.width, m.height, true);
-    const auto hero = demo.tile();
-    demo.fog.reveal(hero.first, hero.second, 9);
-    demo.fog.reveal(hero.first + 12, hero.second - 6, 6);
+    auto demo = demo_under_fog();
     expect("demo_fog.png", draw(demo, nullptr));
     auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     ASSERT_TRUE(g.fog.enabled);
     expect("fixture_fog.png", draw(g, nullptr));
     TILT_VIEW = true;
     expect("fixture_fog_tilted.png", draw(g, nullptr));
+}
+
+TEST_F(WorldReference, TheMinimapWithItsFogMarksViewAndArmyListUnderTheDebugOverlay) {
+    auto demo = demo_under_fog();
+    const auto& m = demo.world.tiles();
+    // The hero has also seen where the armies stand: they fill the list.
+    for (const auto& a : demo.world.armies) {
+        const auto c = a.tile(m);
+        demo.fog.reveal(c.first, c.second, 2);
+    }
+    demo.army_list = true;
+    ASSERT_FALSE(demo.visible_armies().empty());
+    expect("demo_minimap.png", draw(demo, nullptr, true, true));
+    TILT_VIEW = true;
+    expect("demo_minimap_tilted.png", draw(demo, nullptr, true));
+}
+
+// The map behind a battle: kept in a picture, drawn again when the hero moves
+// or the view turns, not when the hour passes, and made anew for a new size.
+TEST_F(WorldReference, TheBattleBackdropUnderAWindow) {
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    g.fog.enabled = false;
+    LAST_CAM.slot() = {};
+    ui::assets::Assets assets;
+    BackdropCache cache;
+    auto frame = [&](bool with_window) {
+        window->begin_frame();
+        ui::input::begin_frame();
+        battle_backdrop(g, assets, cache);
+        if (with_window) {
+            ui::chrome::fill({390, 250, 500, 260}, {0.1f, 0.2f, 0.17f, 1});
+            ui::chrome::outline({390, 250, 500, 260}, 2, {0.8f, 0.8f, 0.8f, 1});
+        }
+        window->gpu().flush();
+        ui::shell::Image img = window->gpu().read_screen();
+        window->end_frame();
+        // The bar over it has its own pictures (and its art's state from other tests): left out here.
+        const uint32_t top = uint32_t(std::max(bar_rect().y, 0.0f));
+        for (size_t i = size_t(top) * img.w * 4; i < img.rgba.size(); ++i) img.rgba[i] = i % 4 == 3 ? 255 : 0;
+        return img;
+    };
+    frame(true);
+    EXPECT_EQ(cache.redraws, 1u);
+    // The second frame, with every picture the bar and window use warm.
+    expect("battle_backdrop.png", frame(true));
+    EXPECT_EQ(cache.redraws, 1u) << "nothing changed: the picture is shown again";
+    const uint64_t key = battle_backdrop_key(g);
+    g.clock.minutes += 180;
+    EXPECT_EQ(battle_backdrop_key(g), key) << "the hour is not in the key";
+    frame(false);
+    EXPECT_EQ(cache.redraws, 1u);
+    g.world.armies.at(0).pos[0] += 2;
+    EXPECT_NE(battle_backdrop_key(g), key) << "an army moved";
+    frame(false);
+    EXPECT_EQ(cache.redraws, 2u);
+    const uint64_t before = battle_backdrop_key(g);
+    VIEW_YAW = 30;
+    const uint64_t turned = battle_backdrop_key(g);
+    VIEW_YAW = 0;
+    EXPECT_NE(turned, before) << "a turned view";
+}
+
+TEST_F(WorldReference, TheFixtureMapDressedWithDecorations) {
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    g.fog.enabled = false;
+    decor::ON = true;
+    decor::DENSITY = 1;
+    const ui::shell::Image img = draw(g, nullptr);
+    decor::ON = false;
+    decor::LIST.slot().reset();
+    expect("fixture_decor.png", img);
 }
 
 TEST_F(WorldReference, TheFixtureMapFlatTiltedAndBent) {

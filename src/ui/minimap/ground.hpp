@@ -1,0 +1,34 @@
+// The minimap's ground picture: one texel a map cell, the ground's colour
+// with the map's decorations blended in and the bridges marked; rebuilt only
+// when its inputs change.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "local/local.hpp"
+#include "rules/game/game.hpp"
+#include "ui/chrome/chrome.hpp"
+#include "ui/minimap/window.hpp"
+
+namespace ui::minimap {
+
+struct MiniTex {
+    std::optional<chrome::Texture> texture;
+    uint64_t key = 0;
+};
+inline constinit local::Local<MiniTex> MINI_TEX{[] { return MiniTex(); }};
+
+// The inputs' key of the picture.
+uint64_t ground_key(const rules::game::Game& game, bool art);
+// The picture's bytes (RGBA) and the mean luminance of its colours.
+std::vector<uint8_t> ground_bytes(const rules::game::Game& game, qm_art::QmArt* art, const GroundColor& colour,
+                                  float* luma);
+std::optional<chrome::Texture> ground(const rules::game::Game& game, qm_art::QmArt* art, const GroundColor& colour);
+// The ground and the shown fog of a window of cells, stretched over the destination.
+void picture(const rules::game::Game& game, qm_art::QmArt* art, const GroundColor& colour, Rect dest,
+             std::array<int32_t, 2> start, std::array<int32_t, 2> end);
+// Builds both pictures ahead of the first frame of a game.
+void prebuild(const rules::game::Game& game, qm_art::QmArt* art, const GroundColor& colour);
+
+}  // namespace ui::minimap

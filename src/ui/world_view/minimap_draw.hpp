@@ -1,0 +1,21 @@
+// The world map's minimap and its army list: whether the pointer is theirs
+// this frame, and drawing both with the camera's view.
+#pragma once
+
+#include <optional>
+
+#include "rules/game/game.hpp"
+#include "ui/world_view/camera.hpp"
+
+namespace ui::qm_art {
+class QmArt;
+}
+
+namespace ui::world_view {
+
+// The pointer belongs to the minimap or its army list: no map clicks, hover or edge scrolling.
+bool on_minimap_pointer(const rules::game::Game& game, bool shown, Rect area);
+// Draws the window and the list; a map point the camera should centre on.
+std::optional<MapPoint> draw_minimap(const rules::game::Game& game, qm_art::QmArt* art, const Camera& cam);
+
+}  // namespace ui::world_view

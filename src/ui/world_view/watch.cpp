@@ -1,0 +1,72 @@
+#include "ui/world_view/watch.hpp"
+
+#include <algorithm>
+
+#include "ui/input/input.hpp"
+#include "ui/shell/keys.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/view_modes.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/world_view/controls.hpp"
+#include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/scroll.hpp"
+
+namespace ui::world_view {
+
+MapPoint watch_hero_point(const rules::game::Game& g) {
+    if (!g.path.empty()) return hero_display_pos(g);
+    const auto t = g.tile();
+    const auto c = g.world.tiles().center(t.first, t.second);
+    return {c.first, c.second};
+}
+
+void watch_map(const rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool follow, int64_t elapsed_ms) {
+    shell::Shell* sh = shell::active();
+    if (sh) sh->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
+    const bool blocked = widgets::BLOCKED.slot() || input::HELD.slot();
+    const Rect area = map_area();
+    // 2. Zoom, without the whole-map fit switches.
+    {
+        ZoomInput z;
+        z.fit = fit_zoom(g, area);
+        z.home = HOME_ZOOM;
+        z.locked = ZOOM_LOCKED;
+        if (!blocked) z.wheel = widgets::wheel();
+        using shell::Key;
+        z.in = widgets::key(uint16_t('=')) || widgets::key(uint16_t(Key::KpAdd));
+        z.out = widgets::key(uint16_t('-')) || widgets::key(uint16_t(Key::KpSubtract));
+        apply_zoom(v, z);
+    }
+    // 3. Turn and tilt: no automatic turn after the hero here.
+    if (tilt_view()) {
+        VIEW_YAW = eased_yaw(view_yaw(), view_yaw_target(), float(std::max<int64_t>(elapsed_ms, 0)) / 1000,
+                             auto_turn_on());
+        tilt_and_turn_keys(false, 0);
+    }
+    // 4, 5. Following or looking around.
+    const MapPoint hero = watch_hero_point(g);
+    if (follow) v.free_centre.reset();
+    else if (!v.free_centre) v.free_centre = hero;
+    // 6. Scrolling and dragging.
+    std::pair<int, int> keys{0, 0};
+    if (!blocked) {
+        using shell::Key;
+        keys.first = int(input::is_key_down(uint16_t(Key::Right))) - int(input::is_key_down(uint16_t(Key::Left)));
+        keys.second = int(input::is_key_down(uint16_t(Key::Down))) - int(input::is_key_down(uint16_t(Key::Up)));
+    }
+    input::swipe_area(area.x, area.y, area.w, area.h, input::SwipeKind::Pan, 0);
+    scroll(g, v, elapsed_ms, keys, widgets::BLOCKED.slot(), false);
+    const input::Point d = input::map_pan();
+    pan(g, v, {d.x, d.y}, widgets::BLOCKED.slot());
+    // 7. The camera, and 10. the map layers, timed as on the world map.
+    WorldDraw req;
+    req.game = &g;
+    req.art = art;
+    req.camera = Camera::looking_in(g, area, v.zoom, v.free_centre.value_or(hero));
+    req.timed = true;
+    draw_world(req);
+    // Following: a scroll or drag moves the view for this frame only.
+    if (follow) v.free_centre.reset();
+}
+
+}  // namespace ui::world_view

@@ -150,7 +150,9 @@ TEST(BattleStart, APendingBattleStartsOnlyWithNoDialogOnTheMapOrInABuilding) {
         app.screen = c.screen;
         if (c.dialog) app.dialogs.push_back(ui::dialog::Dialog::create("wait"));
         frames(app, 3);
-        EXPECT_EQ(app.screen.is<ui::screen::Battle>(), c.starts) << ui::screen_name(c.screen) << c.dialog;
+        // A started battle leaves its session slot, which the next App would offer back.
+        ui::session::Keeper().end();
+        ASSERT_EQ(app.screen.is<ui::screen::Battle>(), c.starts) << ui::screen_name(c.screen) << c.dialog;
         if (c.starts) {
             const auto& view = app.screen.get<ui::screen::Battle>()->view;
             ASSERT_TRUE(view);

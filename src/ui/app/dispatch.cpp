@@ -34,6 +34,7 @@
 #include "ui/screens/victory.hpp"
 #include "ui/spellbook/book/book.hpp"
 #include "ui/summary/summary.hpp"
+#include "ui/watch/watch.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/window_layout.hpp"
 #include "ui/world_view/draw_world.hpp"
@@ -300,9 +301,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         return std::nullopt;
     case 18: {
         // Watching ends on the screen it came from, else on the world map.
-        if (!screens::placeholder(name)) return std::nullopt;
-        auto& back = screen.get<screen::Watch>()->back;
-        if (back) return *back;
+        const std::shared_ptr<watch::WatchView> view = screen.get<screen::Watch>()->view;
+        if (view && !view->frame({art.get(), &assets}, clock::frame_dt())) return std::nullopt;
+        if (view && view->back) return *view->back;
         return Screen(screen::WorldMap{});
     }
     default:

@@ -201,6 +201,12 @@ TEST_F(ScriptedRun, TheArmySheetAndTheHeroWindowFromTheMapsKeys) {
     EXPECT_NE(play.find("SCREEN hero"), std::string::npos) << play;
 }
 
+TEST_F(ScriptedRun, TheSummaryPagesWatchTheRecordPlaysTheGamesRecordBackAndExitsToIt) {
+    PLAY(RUNS / "watch" / "script.run", 0);
+    for (const char* shot : {"summary.png", "opened.png", "playing.png", "sought.png", "back.png"})
+        expect_like_reference("watch", shot);
+}
+
 TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
     PLAY(RUNS / "phone_diary" / "script.run", 0);
     for (const char* shot : {"diary.png", "chronicle.png"}) expect_like_reference("phone_diary", shot);

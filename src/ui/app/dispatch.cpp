@@ -297,7 +297,10 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         return std::nullopt;
     }
     case 17:
-        if (auto answer = summary::frame(*screen.get<screen::Summary>())) flags.summary_answer = answer;
+        if (auto answer = summary::frame(*screen.get<screen::Summary>(), [this](shell::Rect area, const summary::Box& box) {
+                if (game) summary::draw_explored(*game, art.get(), area, box);
+            }))
+            flags.summary_answer = answer;
         return std::nullopt;
     case 18: {
         // Watching ends on the screen it came from, else on the world map.

@@ -86,7 +86,7 @@ float highlights_need(const std::vector<std::string>& texts, float width, float 
     return 1.8f * margin + r * float(lines) + 0.6f * size * float(texts.size());
 }
 
-std::optional<uint8_t> frame(const screen::Summary& s) {
+std::optional<uint8_t> frame(const screen::Summary& s, const ExploredView& explored) {
     main_menu::draw_backdrop(false);
     const shell::Size scr = widgets::screen_size();
     const float k = std::max(std::min(float(scr.w) / 1280, float(scr.h) / 800), 0.5f);
@@ -95,8 +95,14 @@ std::optional<uint8_t> frame(const screen::Summary& s) {
     const std::vector<std::string> none;
     const std::vector<std::string>& highlights = s.page ? s.page->highlights : none;
     const float need = highlights_need(highlights, w - 60 * k, size, 12 * k);
-    const float h = std::min(float(scr.h) - 20, 120 * k + 8 * line + need + 80 * k), y = (float(scr.h) - h) / 2;
-    chrome::fill({x, y, w, h}, {0.06f, 0.09f, 0.08f, 0.92f});
+    // The explored map gets what height is left, within bounds.
+    const bool map = explored && s.page;
+    const float fixed = 120 * k + 8 * line + need + 80 * k;
+    const float view_h = map ? std::clamp(float(scr.h) - 20 - fixed - 16 * k, 0.0f, 220 * k) : 0;
+    const float h = std::min(float(scr.h) - 20, fixed + (view_h > 40 * k ? view_h + 16 * k : 0)),
+                y = (float(scr.h) - h) / 2;
+    // Opaque with the map: the taller page may reach the backdrop's title.
+    chrome::fill({x, y, w, h}, {0.06f, 0.09f, 0.08f, map ? 1.0f : 0.92f});
     chrome::outline({x, y, w, h}, 2, {0.8f, 0.8f, 0.84f, 1});
     const shell::Color gold{1.0f, 0.86f, 0.5f, 1}, white{0.95f, 0.95f, 0.92f, 1};
     std::string title = s.follows == 3 ? std::string(i18n::tr("The map is lost")) : s.follows == 2
@@ -124,6 +130,12 @@ std::optional<uint8_t> frame(const screen::Summary& s) {
             widgets::text(l, {0.75f, 0.9f, 1.0f, 1}, x + 30 * k, ty, size);
             ty += std::round(1.15f * size);
         }
+    if (map && view_h > 40 * k) {
+        const shell::Rect area{x + 30 * k, ty + 8 * k, w - 60 * k, view_h};
+        chrome::fill(area, {0, 0, 0, 1});
+        explored(area, s.page->explored);
+        chrome::outline(area, 1, {0.8f, 0.8f, 0.84f, 1});
+    }
     const float bw = 220 * k, bh = 44 * k, by = y + h - bh - 20 * k;
     std::optional<uint8_t> answer;
     const std::string_view on = s.to_hero ? "Back" : s.follows == 3 ? "Main menu" : "Continue";

@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "rules/chronicle/summary.hpp"
 #include "ui/screens/screen.hpp"
+#include "ui/shell/geometry.hpp"
 
 namespace rules::fog {
 struct Fog;
@@ -43,8 +45,22 @@ ScreenResult open(const rules::game::Game& game, uint8_t follows, bool lost);
 // The height the highlights block needs at a width, text size and margin.
 float highlights_need(const std::vector<std::string>& texts, float width, float size, float margin);
 
+// Draws the explored part of the map into a rectangle of the page.
+using ExploredView = std::function<void(shell::Rect area, const Box& box)>;
+
 // Draws the page; the answer when a button was used: 0 back to the hero
 // window, 1 on after a victory, 2 the main menu, 3 watch the record.
-std::optional<uint8_t> frame(const screen::Summary& page);
+std::optional<uint8_t> frame(const screen::Summary& page, const ExploredView& explored = {});
+
+}  // namespace ui::summary
+
+namespace ui::qm_art {
+class QmArt;
+}
+
+namespace ui::summary {
+
+// The map drawn so that the explored box fills the area, clipped to it.
+void draw_explored(const rules::game::Game& game, qm_art::QmArt* art, shell::Rect area, const Box& box);
 
 }  // namespace ui::summary

@@ -207,6 +207,11 @@ TEST_F(ScriptedRun, TheSummaryPagesWatchTheRecordPlaysTheGamesRecordBackAndExits
         expect_like_reference("watch", shot);
 }
 
+TEST_F(ScriptedRun, TheWindowsOverTheMapKeepTheMapAndItsBarBehindThem) {
+    PLAY(RUNS / "bar_behind" / "script.run", 0);
+    for (const char* shot : {"army.png", "hero.png", "map.png"}) expect_like_reference("bar_behind", shot);
+}
+
 TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
     PLAY(RUNS / "phone_diary" / "script.run", 0);
     for (const char* shot : {"diary.png", "chronicle.png"}) expect_like_reference("phone_diary", shot);

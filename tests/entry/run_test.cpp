@@ -212,6 +212,11 @@ TEST_F(ScriptedRun, TheWindowsOverTheMapKeepTheMapAndItsBarBehindThem) {
     for (const char* shot : {"army.png", "hero.png", "map.png"}) expect_like_reference("bar_behind", shot);
 }
 
+TEST_F(ScriptedRun, TheArmySheetsTreeButtonOpensTheDevelopmentTreeInBothViews) {
+    PLAY(RUNS / "evo_tree" / "script.run", 0);
+    for (const char* shot : {"line.png", "web.png", "closed.png"}) expect_like_reference("evo_tree", shot);
+}
+
 TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
     PLAY(RUNS / "phone_diary" / "script.run", 0);
     for (const char* shot : {"diary.png", "chronicle.png"}) expect_like_reference("phone_diary", shot);

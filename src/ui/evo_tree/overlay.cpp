@@ -446,6 +446,7 @@ bool pane_button(Rect pane) {
     return clicked;
 }
 
+// Stand-in for ui::unit_sheet: the sheet pane draws the portrait and the name; the sheet's stats and wage are not drawn yet.
 void overlay(const rules::game::Game& game, const assets::Assets& assets, Rect area) {
     if (!OPEN.slot() || !MODEL.slot()) return;
     const std::shared_ptr<const Model> model = MODEL.slot();
@@ -478,8 +479,6 @@ void overlay(const rules::game::Game& game, const assets::Assets& assets, Rect a
                             ts);
         sheet.y += bh, sheet.h -= bh;
     }
-    // stand-in: the unit sheet of the army screens (its stats and wage) comes
-    // with its own module; the portrait and name stand for it here.
     const float side = std::min(sheet.w - 16 * k, sheet.h * 0.6f);
     portrait_box(assets, sel, {sheet.x + (sheet.w - side) / 2, sheet.y + 8 * k, side, side},
                  now.count(sel) ? std::optional<Color>(GREEN) : std::nullopt);

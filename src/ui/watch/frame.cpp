@@ -33,8 +33,7 @@ constexpr Color GOLD{1.0f, 0.82f, 0.42f, 1}, CREAM{0.96f, 0.91f, 0.76f, 1};
 
 bool phone() { return display::DP > 0; }
 
-// stand-in: ui::world_view::watch_map (the world map's replay side) draws the
-// record's map with its own camera rules; until then the still world view.
+// Stand-in for ui::world_view: watch_map, the world map's replay side, is to draw the record's map by its own camera rules; the still world view draws it here.
 void watch_map(const rules::game::Game& game, const Context& ctx, world_view::MapView& view, bool follow_hero,
                Rect area) {
     if (follow_hero) view.free_centre.reset();

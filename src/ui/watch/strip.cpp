@@ -203,10 +203,15 @@ void WatchView::draw_timeline(const Layout& l, float s) {
     const float margin = 0.35f * bar.h;
     const auto x_of = [&](const rw::Mark& m) { return bar.x + bar.w * mark_fraction(m.day, first, last); };
     const auto kept = [&](float x) { return std::clamp(x, bar.x + margin, std::max(bar.x + bar.w - margin, bar.x + margin)); };
-    std::vector<std::pair<size_t, float>> xs;
-    for (size_t i = 0; i < marks.size(); ++i)
-        if (std::holds_alternative<rw::mark::Battle>(marks[i].kind)) xs.emplace_back(i, kept(x_of(marks[i])));
-    const std::vector<Group> groups = group_battles(xs, 6 * s);
+    GroupCache& cache = group_cache_;
+    const std::array<float, 4> key{bar.x, bar.w, bar.h, s};
+    if (!cache.valid || cache.marks != marks.size() || cache.key != key) {
+        std::vector<std::pair<size_t, float>> xs;
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (std::holds_alternative<rw::mark::Battle>(marks[i].kind)) xs.emplace_back(i, kept(x_of(marks[i])));
+        cache = {marks.size(), key, group_battles(xs, 6 * s), true};
+    }
+    const std::vector<Group>& groups = cache.groups;
     const float count_size = (phone() ? 15 : 13) * s;
     for (const Group& g : groups) {
         chrome::fill({g.x - 1.5f * s, bar.y + 2 * s, 3 * s, bar.h - 4 * s}, BATTLE);

@@ -150,6 +150,15 @@ public:
     bool battle_paused = false;
 
 private:
+    // The battle groups of the timeline, kept while the marks and the bar stay.
+    struct GroupCache {
+        size_t marks = 0;
+        std::array<float, 4> key{};
+        std::vector<Group> groups;
+        bool valid = false;
+    };
+    GroupCache group_cache_;
+
     void give_back(battle_view::BattleView view);
     void draw_timeline(const Layout& l, float s);
     bool battle_controls(const Layout& l);

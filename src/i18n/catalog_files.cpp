@@ -1604,6 +1604,28 @@ The map is lost = Карта проиграна
 The chronicle = Летопись
 Highlights = Памятное
 Totals = Всего
+# Watching a record: the strip, its timeline and its windows.
+Pause = Пауза
+Play = Пуск
+Day {n} = День {n}
+Follow the hero = Следить за героем
+Seeking... = Перемотка...
+Watch the battle = Смотреть битву
+Skip the battle = Пропустить битву
+Battles: {n} = Битв: {n}
+Taken: {name} = Взято: {name}
+The hero fell = Герой пал
+Victory = Победа
+Record = Запись
+The record was made in version {v} and diverges from here on = Запись сделана в версии {v} и дальше расходится с игрой
+Watch up to here = Смотреть до этого места
+Skip = Пропустить
+# The development tree.
+Development tree = Древо развития
+can promote now = можно повысить
+Whole tree = Всё древо
+Back to the line = Назад к линии
+selected = выбран
 )MVCAT"},
 };
 const size_t CATALOG_FILE_COUNT = sizeof(CATALOG_FILES) / sizeof(CATALOG_FILES[0]);

@@ -213,6 +213,22 @@ TEST_F(ScriptedRun, TheSummaryPageFromTheHeroWindowsChronicle) {
     EXPECT_NE(play.find("SCREEN summary"), std::string::npos) << play;
 }
 
+TEST_F(ScriptedRun, TheSummaryPagesWatchTheRecordPlaysTheGamesRecordBackAndExitsToIt) {
+    PLAY(RUNS / "watch" / "script.run", 0);
+    for (const char* shot : {"summary.png", "opened.png", "playing.png", "sought.png", "back.png"})
+        expect_like_reference("watch", shot);
+}
+
+TEST_F(ScriptedRun, TheWindowsOverTheMapKeepTheMapAndItsBarBehindThem) {
+    PLAY(RUNS / "bar_behind" / "script.run", 0);
+    for (const char* shot : {"army.png", "hero.png", "map.png"}) expect_like_reference("bar_behind", shot);
+}
+
+TEST_F(ScriptedRun, TheArmySheetsTreeButtonOpensTheDevelopmentTreeInBothViews) {
+    PLAY(RUNS / "evo_tree" / "script.run", 0);
+    for (const char* shot : {"line.png", "web.png", "closed.png"}) expect_like_reference("evo_tree", shot);
+}
+
 TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
     PLAY(RUNS / "phone_diary" / "script.run", 0);
     for (const char* shot : {"diary.png", "chronicle.png"}) expect_like_reference("phone_diary", shot);

@@ -139,11 +139,13 @@ public:
     std::optional<battle::Battle> view_battle;
     bool heal = false;
 
+    // The playback hook installed around a watched battle's frame, and removed.
+    void arm();
+    void disarm();
+
 private:
     struct Guard;
 
-    void arm();
-    void disarm();
     void build_timeline();
     Drift drift(std::string reason, Place at) const;
     bool seek_reached() const;

@@ -175,6 +175,9 @@ public:
     ScreenResult screen_step(FrameFlags& flags);
     // The game's map as it stands, under the save and exit windows.
     void draw_map_still();
+    // The still map and its bar behind a window (its oval, when it has one);
+    // what a click on the bar opens.
+    ScreenResult bar_behind(std::optional<uint8_t> open);
     // What the title screen's choice (0 to 9) and the in-game menu's answer
     // (0 to 7, 7 carrying a screen) do.
     ScreenResult title_choice(uint8_t choice);

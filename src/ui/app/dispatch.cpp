@@ -30,13 +30,17 @@
 #include "ui/game_bar/bar.hpp"
 #include "ui/saves/exit.hpp"
 #include "ui/saves/screens.hpp"
+#include "ui/screens/map_next.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/screens/placeholder.hpp"
 #include "ui/screens/victory.hpp"
 #include "ui/spellbook/book/book.hpp"
 #include "ui/summary/summary.hpp"
+#include "ui/watch/watch.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/window_layout.hpp"
 #include "ui/world_view/backdrop.hpp"
+#include "ui/world_view/commands.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/frame.hpp"
 
@@ -114,6 +118,35 @@ ScreenResult App::menu_answer(uint8_t answer, ScreenResult carried, FrameFlags& 
 void App::draw_map_still() {
     if (!game) return;
     pan::unpanned([&] { world_view::backdrop_world(*game, art.get()); });
+}
+
+ScreenResult App::bar_behind(std::optional<uint8_t> open) {
+    using game_bar::OvalLook;
+    if (shell::Shell* sh = shell::active()) sh->gpu().clear({0.094f, 0.086f, 0.078f, 1});
+    if (!game) return std::nullopt;
+    draw_map_still();
+    const bool busy = widgets::BLOCKED.slot(), foe = game->foe.has_value();
+    const auto looks = [&](uint8_t i) {
+        if (busy) return OvalLook::Disabled;
+        if (open && i == *open) return OvalLook::Active;
+        if ((i == 2 || i == 6) && foe) return OvalLook::Disabled;
+        return OvalLook::Normal;
+    };
+    uint8_t oval = game_bar::NO_OVAL;
+    pan::unpanned([&] { oval = game_bar::draw_bar(*game, looks, false).first; });
+    if (oval == game_bar::NO_OVAL || busy) return std::nullopt;
+    // The window's own oval closes it; another one goes where the map's would.
+    if (open && oval == *open) return Screen(screen::WorldMap{});
+    using world_view::NextKind;
+    static constexpr std::array<NextKind, 7> KINDS = {NextKind::LeaveGame, NextKind::Options, NextKind::Save,
+                                                      NextKind::Load,      NextKind::Hero,    NextKind::Army,
+                                                      NextKind::SpellBook};
+    if (oval < KINDS.size()) {
+        if (KINDS[oval] == NextKind::Save) world_view::halt_hero(*game);
+        return map_screen(world_view::Next{KINDS[oval]});
+    }
+    map_view.minimap_on = true;
+    return Screen(screen::WorldMap{});
 }
 
 ScreenResult App::screen_step(FrameFlags& flags) {
@@ -295,9 +328,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         return std::nullopt;
     case 18: {
         // Watching ends on the screen it came from, else on the world map.
-        if (!screens::placeholder(name)) return std::nullopt;
-        auto& back = screen.get<screen::Watch>()->back;
-        if (back) return *back;
+        const std::shared_ptr<watch::WatchView> view = screen.get<screen::Watch>()->view;
+        if (view && !view->frame({art.get(), &assets}, clock::frame_dt())) return std::nullopt;
+        if (view && view->back) return *view->back;
         return Screen(screen::WorldMap{});
     }
     default:

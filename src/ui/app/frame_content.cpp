@@ -7,6 +7,7 @@
 #include "diag/switches.hpp"
 #include "i18n/tr.hpp"
 #include "ui/app/app.hpp"
+#include "ui/world_view/behind.hpp"
 #include "ui/app/trace.hpp"
 #include "ui/audio/cue.hpp"
 #include "ui/battle_view/battle_view.hpp"
@@ -177,7 +178,14 @@ void App::frame_content() {
     mark(27);
 
     mark(28);
+    // The windows over the map draw it and its bar behind them.
+    ScreenResult behind;
+    world_view::BACKDROP.slot() = [&](uint8_t kind) {
+        behind = bar_behind(kind == 4 || kind == 5 || kind == 6 ? std::optional<uint8_t>(kind) : std::nullopt);
+    };
     ScreenResult result = screen_step(flags);
+    world_view::BACKDROP.slot() = {};
+    if (!result) result = std::move(behind);
     // A hovered effect badge's popup lies over the whole screen.
     spell_badges::flush();
 

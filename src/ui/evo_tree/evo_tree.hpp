@@ -1,32 +1,34 @@
-// Stand-in for ui::evo_tree: the development tree's button is drawn and clicked over a pane, but the overlay never opens (open and overlay do nothing, OPEN stays false).
-// The development tree: the button into it from a unit's upgrade tree, and
-// the overlay that shows it over a window.
+// The development tree: the button into it from a squad member's pane, and
+// the window over the army sheet with the unit's sheet and the tree in its
+// line view or its "Whole tree" web view.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 
-#include "local/local.hpp"
-#include "rules/content/content.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/input/input.hpp"
+#include "ui/evo_tree/line.hpp"
+#include "ui/evo_tree/model.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/widgets/state.hpp"
+
+namespace rules::game {
+class Game;
+}
+namespace ui::assets {
+struct Assets;
+}
 
 namespace ui::evo_tree {
 
-inline constinit local::Local<bool> OPEN{[] { return false; }};
+// The tree button in a pane's bottom-right corner; true when clicked.
+bool pane_button(shell::Rect pane);
+// The window for the member in OPEN; nothing while the tree is closed.
+void overlay(const rules::game::Game& game, const assets::Assets& assets, shell::Rect area);
+void portrait_box(const assets::Assets& assets, uint32_t unit, shell::Rect r, std::optional<shell::Color> highlight);
+void selected_tag(shell::Rect area, shell::Rect box);
 
-// A small button in the pane's bottom-right corner; true when clicked.
-inline bool pane_button(shell::Rect pane) {
-    const float k = chrome::k(), s = 22 * k;
-    const shell::Rect r{pane.x + pane.w - s - 4 * k, pane.y + pane.h - s - 4 * k, s, s};
-    const bool over = !widgets::BLOCKED.slot() && widgets::pointer_in(r.x, r.y, r.w, r.h);
-    chrome::marble_frame(r, true, over, false);
-    return over && !widgets::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
-}
-inline void open(const rules::content::Content&, size_t, uint32_t, uint8_t) {}
-template <class Game, class Assets>
-void overlay(const Game&, const Assets&, shell::Rect) {}
+// The line view's items around a unit type (ancestors first).
+std::vector<LineItem> line_items(const Model& m, uint32_t focus);
+// The placed unit type nearest a screen point within `reach` (the later one in order at a tie).
+std::optional<uint32_t> nearest(const Radial& r, std::array<float, 2> centre, float zoom, shell::Rect area,
+                                std::array<float, 2> point, float reach);
 
 }  // namespace ui::evo_tree

@@ -1,7 +1,11 @@
 #include "ui/recording/follow.hpp"
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
+#include <string>
 
+#include "diag/log.hpp"
 #include "local/local.hpp"
 #include "rules/game/game.hpp"
 #include "rules/recording/drive.hpp"
@@ -14,51 +18,99 @@ namespace {
 
 namespace session = rules::recording::session;
 
-// The game the live session records, by serial.
-inline constinit local::Local<std::optional<uint64_t>> LIVE_FOR{[] { return std::optional<uint64_t>(); }};
-// A game whose session could not start is not tried again every frame (each
-// try captures the whole game).
-inline constinit local::Local<std::optional<uint64_t>> FAILED_FOR{[] { return std::optional<uint64_t>(); }};
+struct State {
+    // The game the live session records, by serial.
+    std::optional<uint64_t> live_for;
+    // No new try before this time after a failure.
+    double retry_at = -1e300;
+    // The failure already logged, so a retry that fails alike stays quiet.
+    std::string logged;
+    // The install hash, worked out once per install folder.
+    std::optional<std::filesystem::path> hashed_install;
+    std::optional<uint64_t> hash;
+};
+inline constinit local::Local<State> STATE{[] { return State(); }};
 
-uint64_t install_hash() {
-    const auto dir = rules::save::install_dir();
-    if (!dir) return 0;
-    auto h = rules::recording::header::install_hash(*dir);
-    return h ? h.value() : 0;
+void failed(State& st, double now, const std::string& why) {
+    st.retry_at = now + RETRY_SECONDS;
+    if (why == st.logged) return;
+    st.logged = why;
+    diag::log("recording: cannot record the game (" + why + "); trying again in 10 s");
 }
 
-void close(rules::game::Game* game) {
+std::optional<uint64_t> install_hash(State& st, const std::filesystem::path& dir, std::string& why) {
+    if (st.hashed_install != dir || !st.hash) {
+        auto h = rules::recording::header::install_hash(dir);
+        if (!h) {
+            why = "install hash: " + h.error();
+            return std::nullopt;
+        }
+        st.hashed_install = dir;
+        st.hash = h.value();
+    }
+    return st.hash;
+}
+
+void close(State& st, rules::game::Game* game) {
     session::drive_close(game);
-    LIVE_FOR.slot().reset();
+    st.live_for.reset();
+}
+
+double steady_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
 
-void follow(rules::game::Game* game, uint64_t serial, const audio::Settings& settings) {
+void follow_at(rules::game::Game* game, uint64_t serial, const audio::Settings& settings, double now) {
+    State& st = STATE.slot();
     if (!game || !settings.record_game) {
-        if (session::driving()) close(game);
+        if (session::driving()) close(st, game);
+        st.live_for.reset();
         return;
     }
-    if (session::driving() && LIVE_FOR.slot() == serial) {
+    if (session::driving() && st.live_for == serial) {
         session::drive_frame(*game);
         return;
     }
-    if (session::driving()) close(nullptr);
-    if (FAILED_FOR.slot() == serial) return;
+    // The previous game's session: its game is gone.
+    if (session::driving()) close(st, nullptr);
+    if (now < st.retry_at) return;
     const auto games = rules::save::games_dir();
-    // Errors are dropped: the game plays on unrecorded.
-    FAILED_FOR.slot() = serial;
-    if (!games) return;
-    const auto header = rules::recording::header::ReplayHeader::of(*game, install_hash());
+    if (!games) return failed(st, now, "no saves folder");
+    std::string why;
+    uint64_t hash = 0;
+    // Without an install (the built-in demo) the record has no install to name.
+    if (const auto dir = rules::save::install_dir()) {
+        const auto h = install_hash(st, *dir, why);
+        if (!h) return failed(st, now, why);
+        hash = *h;
+    }
+    const auto header = rules::recording::header::ReplayHeader::of(*game, hash);
     const auto folder = session::replays_dir(*games);
-    auto started = game->replay ? session::Session::resume(folder, *game->replay, *game, header)
-                                : session::Session::start(folder, *game, header);
-    if (!started) return;
-    FAILED_FOR.slot().reset();
+    // The place is taken: a failed resume is retried as a fresh file.
+    const auto place = std::exchange(game->replay, std::nullopt);
+    auto started = place ? session::Session::resume(folder, *place, *game, header)
+                         : session::Session::start(folder, *game, header);
+    if (!started) return failed(st, now, "session: " + started.error());
+    st.logged.clear();
+    st.retry_at = -1e300;
     session::drive(std::move(started.value()), game);
-    LIVE_FOR.slot() = serial;
+    st.live_for = serial;
 }
 
-void quit(rules::game::Game* game) { close(game); }
+void follow(rules::game::Game* game, uint64_t serial, const audio::Settings& settings) {
+    follow_at(game, serial, settings, steady_seconds());
+}
+
+void quit(rules::game::Game* game) { close(STATE.slot(), game); }
+
+bool recording(uint64_t serial) { return session::driving() && STATE.slot().live_for == serial; }
+
+void reset() {
+    const auto live = STATE.slot().live_for;
+    STATE.slot() = State();
+    STATE.slot().live_for = live;
+}
 
 }  // namespace ui::recording

@@ -9,6 +9,7 @@
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 #include "platform/folders.hpp"
+#include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "rules/save/folders.hpp"
 #include "rules/recording/replay_ref.hpp"
@@ -236,7 +237,10 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
         // The viewer returns to this screen as it is; the screen goes on anew.
         const Screen back(screen::Load{uint8_t(v.from_menu ? 1 : 0), std::make_shared<LoadView>(v)});
         v = LoadView::make(v.from_menu);
-        auto opened = watch::open_file(*record, back);
+        // Without a game in play the record plays with the built-in content.
+        auto content = game ? game->content
+                            : std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+        auto opened = watch::open_file(*record, std::move(content), back);
         if (opened) next = std::move(*opened);
         else load_message = opened.error();
     }

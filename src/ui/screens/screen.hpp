@@ -27,6 +27,9 @@ struct Page;
 namespace battle_view {
 struct BattleView;
 }
+namespace watch {
+class WatchView;
+}
 namespace building_view {
 struct BuildingView;
 }
@@ -101,9 +104,9 @@ struct Summary {
     bool to_hero = false;
     std::shared_ptr<const summary::Page> page;  // none: the page's totals are not known
 };
-// The replay view with the screen to return to when watching ends.
+// The replay view; it keeps the screen to return to when watching ends.
 struct Watch {
-    std::shared_ptr<const Screen> back;
+    std::shared_ptr<watch::WatchView> view;
 };
 struct Editor {};
 struct Studio {};

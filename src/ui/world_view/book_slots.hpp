@@ -1,4 +1,4 @@
-// Stand-in for ui::world_view: TARGETING, SPELL_FX and spell_effect are plain slots the world map will read (nothing aims or plays yet), and window_backdrop clears the screen instead of drawing the map behind a window (and asks for no screen).
+// Stand-in for ui::world_view: TARGETING, SPELL_FX and spell_effect are plain slots the world map will read (nothing aims or plays yet), and window_backdrop clears the screen unless the frame set BACKDROP (the App draws the still map and its bar there).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "qm/data/spells.hpp"
 #include "rules/magic/cast.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/world_view/behind.hpp"
 
 namespace ui::world_view {
 
@@ -35,7 +36,8 @@ inline void spell_effect(const qm::data::SpellDef& spell, const rules::magic::Ca
 }
 
 // The map behind a window of that kind.
-inline void window_backdrop(uint8_t) {
+inline void window_backdrop(uint8_t kind) {
+    if (const auto& draw = BACKDROP.slot()) return draw(kind);
     if (shell::Shell* sh = shell::active()) sh->gpu().clear({0.094f, 0.086f, 0.078f, 1});
 }
 

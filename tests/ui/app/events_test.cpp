@@ -128,7 +128,8 @@ TEST(SummaryAnswers, FollowThePagesChoice) {
         if (c.dialogs) {
             EXPECT_EQ(app.dialogs.front().title, "Watch the record");
             ASSERT_EQ(app.dialogs.front().lines.size(), 1u);
-            EXPECT_EQ(app.dialogs.front().lines[0], "Cannot open the record: watching a record is not in Morvek yet.");
+            // The test game is not recorded.
+            EXPECT_EQ(app.dialogs.front().lines[0], "Cannot open the record: this game keeps no record.");
         }
     }
 }

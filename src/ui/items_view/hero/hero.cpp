@@ -6,6 +6,7 @@
 #include "i18n/i18n.hpp"
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
+#include "rules/recording/drive.hpp"
 #include "ui/assets/assets.hpp"
 #include "ui/audio/cue.hpp"
 #include "ui/chrome/art.hpp"
@@ -108,7 +109,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
                    float(sc.h) - safe.top - chrome::bar_height() - 12 * k};
     const chrome::WindowOut out = chrome::window_styled(win, i18n::tr("Diary"), 0, true);
     const bool upright = sc.h > sc.w;
-    const bool record = false;  // the play-through keeps no record to watch yet
+    const bool record = rules::recording::session::driving();
     PhoneDiaryAreas a = phone_diary_areas(out.content, upright, record, st.tab == CHRONICLE, k, T);
     HeroLayout& layout = HERO_LAYOUT.slot();
     layout = HeroLayout{win, a.tabs, a.close, a.list, true};

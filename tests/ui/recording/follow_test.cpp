@@ -1,0 +1,132 @@
+// The recording follows the game slot and the setting frame by frame.
+#include "ui/recording/follow.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "rules/game/fixture.hpp"
+#include "rules/recording/drive.hpp"
+#include "rules/recording/file.hpp"
+#include "rules/recording/replay_ref.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+
+namespace ui::recording {
+namespace {
+
+namespace fs = std::filesystem;
+namespace session = rules::recording::session;
+
+struct FollowTest : ::testing::Test {
+    morvek_test::TempDir dir;
+    morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", dir.path().string()};
+    audio::Settings on, off;
+    FollowTest() {
+        off.record_game = false;
+        reset();
+    }
+    ~FollowTest() override {
+        session::drive_close(nullptr);
+        quit(nullptr);
+        reset();
+    }
+    std::vector<std::string> replays() const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir.path() / "replays", ec)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(FollowTest, TheStateTableOfAFrame) {
+    rules::game::Game g = rules::game::test::demo_game();
+    // Setting off: no session, no file.
+    follow_at(&g, 1, off, 0);
+    EXPECT_FALSE(session::driving());
+    EXPECT_TRUE(replays().empty());
+    // On: a fresh "replay-<ms>.mvreplay", then pumped.
+    follow_at(&g, 1, on, 1);
+    ASSERT_TRUE(recording(1));
+    ASSERT_EQ(replays().size(), 1u);
+    EXPECT_TRUE(rules::recording::file::replay_name_ok(replays()[0])) << replays()[0];
+    follow_at(&g, 1, on, 2);
+    EXPECT_TRUE(recording(1));
+    // Off in the middle closes it; on again starts another.
+    follow_at(&g, 1, off, 3);
+    EXPECT_FALSE(session::driving());
+    follow_at(&g, 1, on, 4);
+    EXPECT_TRUE(recording(1));
+    // Another game: the old session closes and the new game gets its own.
+    rules::game::Game other = rules::game::test::demo_game();
+    follow_at(&other, 2, on, 5);
+    EXPECT_TRUE(recording(2));
+    // No game: closed once, later frames do nothing.
+    follow_at(nullptr, 0, on, 6);
+    EXPECT_FALSE(session::driving());
+    follow_at(nullptr, 0, on, 7);
+    EXPECT_FALSE(session::driving());
+}
+
+TEST_F(FollowTest, ALoadedGameResumesOnlyAReplayFileName) {
+    struct Case {
+        std::string file;
+        bool resumed;
+    };
+    for (const Case& c : {Case{"notes.txt", false}, Case{"../replay-1.mvreplay", false}, Case{"replay-12x.mvreplay", false}}) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(dir.path() / "replays");
+        rules::game::Game g = rules::game::test::demo_game();
+        g.replay = rules::recording::file::ReplayRef{c.file, 0, std::nullopt};
+        follow_at(&g, 1, on, 0);
+        ASSERT_TRUE(recording(1));
+        EXPECT_FALSE(g.replay);  // the place is taken
+        const auto names = replays();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_NE(names[0], c.file);
+        EXPECT_TRUE(rules::recording::file::replay_name_ok(names[0]));
+        quit(&g);
+    }
+    // A replay made here is appended to when a save points into it.
+    fs::remove_all(dir.path() / "replays");
+    rules::game::Game g = rules::game::test::demo_game();
+    follow_at(&g, 1, on, 0);
+    const auto point = session::current_save_point();
+    ASSERT_TRUE(point);
+    quit(&g);
+    rules::game::Game loaded = rules::game::test::demo_game();
+    loaded.replay = *point;
+    follow_at(&loaded, 2, on, 1);
+    EXPECT_TRUE(recording(2));
+    EXPECT_EQ(replays(), std::vector<std::string>{point->file});
+}
+
+TEST_F(FollowTest, AFailedStartWaitsTenSecondsBeforeTheNextTry) {
+    // The replays folder cannot be made where a file stands.
+    { std::ofstream(dir.path() / "replays") << "x"; }
+    rules::game::Game g = rules::game::test::demo_game();
+    follow_at(&g, 1, on, 100);
+    EXPECT_FALSE(session::driving());
+    fs::remove(dir.path() / "replays");
+    follow_at(&g, 1, on, 100 + RETRY_SECONDS - 0.5);
+    EXPECT_FALSE(session::driving());
+    follow_at(&g, 1, on, 100 + RETRY_SECONDS);
+    EXPECT_TRUE(recording(1));
+}
+
+TEST_F(FollowTest, QuitClosesTheSessionOnce) {
+    rules::game::Game g = rules::game::test::demo_game();
+    follow_at(&g, 1, on, 0);
+    ASSERT_TRUE(recording(1));
+    quit(&g);
+    EXPECT_FALSE(session::driving());
+    quit(&g);
+    EXPECT_FALSE(session::driving());
+    // The closed file reads back as a record.
+    ASSERT_EQ(replays().size(), 1u);
+    EXPECT_TRUE(rules::recording::file::read(dir.path() / "replays" / replays()[0]).ok());
+}
+
+}  // namespace
+}  // namespace ui::recording

@@ -1,0 +1,242 @@
+// The watch screen over records made by our own recorder, and the timeline's
+// arithmetic.
+#include "ui/watch/watch.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "rules/recording/drive.hpp"
+#include "rules/recording/play_through.hpp"
+#include "rules/recording/session.hpp"
+#include "rules/save/folders.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/dialogs/dialog.hpp"
+#include "ui/recording/follow.hpp"
+
+namespace ui::watch {
+namespace {
+
+namespace fs = std::filesystem;
+namespace session = rules::recording::session;
+
+std::shared_ptr<const rules::content::Content> content() {
+    return std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+}
+
+// A game played with recording on: a walk, a battle, a wait over days, a walk.
+struct Recorded {
+    morvek_test::TempDir dir;
+    morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", dir.path().string()};
+    fs::path path;
+
+    explicit Recorded(bool battle) {
+        recording::reset();
+        rules::game::Game g = morvek_test::demo();
+        audio::Settings on;
+        const auto frame = [&] { recording::follow_at(&g, 1, on, 0); };
+        frame();
+        g.set_destination(6, 5);
+        morvek_test::run_until_still(g);
+        frame();
+        if (battle) {
+            morvek_test::fight(g, 0);
+            frame();
+        }
+        g.begin_wait(50);
+        morvek_test::run_until_still(g);
+        frame();
+        g.set_destination(8, 7);
+        morvek_test::run_until_still(g);
+        frame();
+        path = dir.path() / "replays" / session::current_save_point()->file;
+        recording::quit(&g);
+    }
+};
+
+std::shared_ptr<WatchView> opened(const fs::path& path) {
+    auto v = WatchView::open(path, content(), std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_TRUE(v.ok()) << (v.ok() ? "" : v.error());
+    return v.ok() ? std::move(v).value() : nullptr;
+}
+
+// Ticks until the state is left or the frames run out.
+void run_while(WatchView& v, WatchState s, float dt, int frames = 20000) {
+    for (int i = 0; i < frames && v.state == s; ++i) v.tick(dt);
+}
+
+TEST(WatchView, OpensPausedAndPlaysOurOwnRecordToItsEnd) {
+    Recorded r(false);
+    auto v = opened(r.path);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->state, WatchState::Running);
+    EXPECT_FALSE(v->playing);
+    EXPECT_TRUE(v->follow_hero);
+    const rules::recording::watch::Place start = v->player.cursor();
+    for (int i = 0; i < 10; ++i) v->tick(0.1f);
+    EXPECT_EQ(v->player.cursor(), start);  // paused
+    v->playing = true;
+    v->speed = 4;
+    run_while(*v, WatchState::Running, 0.1f);
+    EXPECT_EQ(v->state, WatchState::Ended);
+    EXPECT_FALSE(v->playing);
+    const auto [first, last] = v->days();
+    EXPECT_GT(last, first);
+    // A seek back from the end, paused: seeking plays at 60 times the frame.
+    v->seek_day(first);
+    EXPECT_TRUE(v->toasts.empty());
+    run_while(*v, WatchState::Seeking, 0.1f, 100);
+    EXPECT_EQ(v->state, WatchState::Running);
+    EXPECT_EQ(v->current_day(), first);
+}
+
+TEST(WatchView, BattlesAreShownAtOneAndTwoTimesAndResolvedFromFour) {
+    Recorded r(true);
+    for (const uint8_t speed : {0, 1, 2, 4}) {
+        SCOPED_TRACE(int(speed));
+        auto v = opened(r.path);
+        ASSERT_TRUE(v);
+        v->playing = true;
+        v->speed = speed;
+        run_while(*v, WatchState::Running, 0.1f);
+        ASSERT_EQ(v->state, WatchState::BattleCountdown);
+        EXPECT_TRUE(v->pending_battle);
+        v->tick(2.9f);
+        EXPECT_EQ(v->state, WatchState::BattleCountdown);
+        v->tick(0.2f);
+        if (speed < 2) {
+            EXPECT_EQ(v->state, WatchState::BattleShown);
+            EXPECT_TRUE(v->battle_view);
+        } else {
+            EXPECT_EQ(v->state, WatchState::Running);
+            run_while(*v, WatchState::Running, 0.1f);
+            EXPECT_EQ(v->state, WatchState::Ended);
+        }
+    }
+}
+
+TEST(WatchView, ABrokenRecordIsAnErrorText) {
+    morvek_test::TempDir dir;
+    struct Case {
+        std::string name, bytes;
+    };
+    for (const Case& c : {Case{"empty.mvreplay", ""}, Case{"junk.mvreplay", "not a record at all\n"}}) {
+        SCOPED_TRACE(c.name);
+        { std::ofstream(dir.path() / c.name, std::ios::binary) << c.bytes; }
+        auto v = WatchView::open(dir.path() / c.name, content(), std::nullopt, std::nullopt, std::nullopt);
+        ASSERT_FALSE(v.ok());
+        EXPECT_FALSE(v.error().empty());
+    }
+    EXPECT_FALSE(WatchView::open(dir.path() / "missing.mvreplay", content(), std::nullopt, std::nullopt, std::nullopt).ok());
+}
+
+TEST(WatchView, TheGameInPlayWithoutARecordCannotBeWatched) {
+    session::drive_close(nullptr);
+    const rules::game::Game g = morvek_test::demo();
+    auto s = open_record(g, Screen(screen::WorldMap{}));
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error(), "this game keeps no record");
+}
+
+TEST(WatchView, DriftsStopPlaybackAndReadAsDebugText) {
+    rules::recording::watch::Drift d;
+    d.day = 3;
+    d.version = "1.7.1";
+    d.at = {0, 5};
+    d.reason = "no checkpoint";
+    EXPECT_EQ(drift_text(d), "Drift { day: 3, version: \"1.7.1\", at: Place { seg: 0, index: 5 }, reason: \"no checkpoint\" }");
+    d.version = "1\"\n\x01";
+    EXPECT_EQ(drift_text(d), "Drift { day: 3, version: \"1\\\"\\n\\u{1}\", at: Place { seg: 0, index: 5 }, reason: \"no checkpoint\" }");
+    EXPECT_EQ(shown_text("a\nb\x1b[31mc", 40), "ab[31mc");
+    EXPECT_EQ(shown_text("ёжик", 2), "ёж");
+
+    Recorded r(false);
+    auto v = opened(r.path);
+    ASSERT_TRUE(v);
+    v->playing = true;
+    v->stop_at_drift(d);
+    EXPECT_EQ(v->state, WatchState::Drifted);
+    EXPECT_FALSE(v->playing);
+    // A seek from the drift window goes on and clears the drift.
+    v->seek_place(v->player.reached());
+    EXPECT_NE(v->state, WatchState::Drifted);
+    EXPECT_FALSE(v->drift);
+}
+
+TEST(WatchNotices, LiveByTheSpeedAndDialogsReadAsOneLine) {
+    for (const auto& [factor, life] : std::vector<std::pair<uint32_t, float>>{{1, 2}, {2, 1}, {4, 0.6f}, {16, 0.6f}})
+        EXPECT_FLOAT_EQ(toast_life(factor), life) << factor;
+    dialog::Dialog d;
+    d.title = "Well";
+    EXPECT_EQ(dialog_text(d), "Well");
+    d.lines = {"Deep", "water"};
+    EXPECT_EQ(dialog_text(d), "Well: Deep water");
+    d.title.clear();
+    EXPECT_EQ(dialog_text(d), "Deep water");
+}
+
+TEST(WatchStrip, PanelLayoutsWideAndNarrow) {
+    const Layout wide = panel_layout(1280, 800, 1, false);
+    EXPECT_FALSE(wide.narrow);
+    EXPECT_EQ(wide.panel.y, 744);
+    EXPECT_EQ(wide.bar.x, 454);
+    EXPECT_EQ(wide.bar.w, 472);
+    EXPECT_EQ(wide.exit.x, 1144);
+    EXPECT_EQ(wide.tabs[4].x, 94 + 208);
+    const Layout narrow = panel_layout(900, 800, 1, false);
+    EXPECT_TRUE(narrow.narrow);
+    EXPECT_EQ(narrow.bar.w, 900 - 12);  // the timeline has its own row
+    EXPECT_EQ(narrow.panel.y, 800 - 156);
+    EXPECT_FLOAT_EQ(narrow.tabs[1].x, 94 + (900 - 116) / 5.0f + 4);
+}
+
+TEST(WatchStrip, MarksStandAlongTheDaysAndClicksSeekToRoundedDays) {
+    EXPECT_FLOAT_EQ(mark_fraction(5, 5, 5), 0);  // a single day: all at the left
+    EXPECT_FLOAT_EQ(mark_fraction(2, 5, 15), 0);
+    EXPECT_FLOAT_EQ(mark_fraction(10, 5, 15), 0.5f);
+    EXPECT_FLOAT_EQ(mark_fraction(20, 5, 15), 1);
+    EXPECT_EQ(day_at(0.25f, 0, 10), 3u);  // 2.5 rounds up
+    EXPECT_EQ(day_at(0.24f, 0, 10), 2u);
+    EXPECT_EQ(day_at(-1, 4, 10), 4u);
+    EXPECT_EQ(day_at(2, 4, 10), 10u);
+    EXPECT_EQ(day_at(0.5f, 10, 4), 10u);
+}
+
+TEST(WatchStrip, BattlesUnderSixApartGroup) {
+    struct Case {
+        std::vector<float> xs;
+        std::vector<size_t> sizes;
+    };
+    const std::vector<Case> cases = {
+        {{10, 15}, {2}},
+        {{10, 16}, {1, 1}},
+        {{10, 15, 20, 25, 30}, {5}},
+        {{30, 10, 14}, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<size_t, float>> xs;
+        for (size_t i = 0; i < c.xs.size(); ++i) xs.emplace_back(i, c.xs[i]);
+        const auto groups = group_battles(xs, 6);
+        std::vector<size_t> sizes;
+        for (const Group& g : groups) sizes.push_back(g.members.size());
+        EXPECT_EQ(sizes, c.sizes) << c.xs.size();
+    }
+    EXPECT_FLOAT_EQ(group_battles({{0, 10}, {1, 15}}, 6)[0].x, 12.5f);
+
+    std::vector<rules::recording::watch::Mark> marks;
+    for (int i = 0; i < 12; ++i)
+        marks.push_back({rules::recording::watch::mark::Battle{{"Knight", "Archer"}, {"Wolf"}, false}, 4, {0, size_t(i)}});
+    std::vector<std::pair<size_t, float>> xs;
+    for (size_t i = 0; i < marks.size(); ++i) xs.emplace_back(i, 20);
+    const auto groups = group_battles(xs, 6);
+    ASSERT_EQ(groups.size(), 1u);
+    const auto lines = group_lines(marks, groups[0], 2);
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines.front(), "Battles: 12");
+    EXPECT_EQ(lines[1], "Day 3: Knight, Archer - Wolf");
+    EXPECT_EQ(lines.back(), "…");
+}
+
+}  // namespace
+}  // namespace ui::watch

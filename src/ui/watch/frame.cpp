@@ -16,6 +16,7 @@
 #include "ui/shell/keys.hpp"
 #include "ui/watch/watch.hpp"
 #include "ui/world_view/map_view.hpp"
+#include "ui/world_view/watch.hpp"
 #include "ui/widgets/buttons.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
@@ -32,18 +33,6 @@ namespace {
 constexpr Color GOLD{1.0f, 0.82f, 0.42f, 1}, CREAM{0.96f, 0.91f, 0.76f, 1};
 
 bool phone() { return display::DP > 0; }
-
-// Stand-in for ui::world_view: watch_map, the world map's replay side, is to draw the record's map by its own camera rules; the still world view draws it here.
-void watch_map(const rules::game::Game& game, const Context& ctx, world_view::MapView& view, bool follow_hero,
-               Rect area) {
-    if (follow_hero) view.free_centre.reset();
-    world_view::WorldDraw req;
-    req.game = &game;
-    req.art = ctx.art;
-    req.camera = world_view::Camera::looking_in(game, area, view.zoom, world_view::camera_centre(game, view));
-    req.live = false;
-    pan::unpanned([&] { world_view::draw_world(req); });
-}
 
 }  // namespace
 
@@ -130,7 +119,8 @@ bool WatchView::frame(const Context& ctx, float frame_time) {
     if (!player.player.game) {
         chrome::fill({0, 0, float(scr.w), float(scr.h)}, {10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
     } else {
-        watch_map(*player.player.game, ctx, *map_view, follow_hero, {0, 0, float(scr.w), l.panel.y});
+        if (follow_hero) map_view->free_centre.reset();
+        world_view::watch_map(*player.player.game, ctx.art, *map_view, follow_hero, int64_t(frame_time * 1000));
     }
     leave = qm_font::legacy_metrics_if(phone(), [&] { return strip(l, s); });
     qm_font::legacy_metrics_if(phone(), [&] { draw_toasts(s); });

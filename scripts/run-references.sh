@@ -4,7 +4,8 @@
 # 1280x800 with a fresh HOME and no install (and the variables of the run's
 # "env" file, when it has one), and the pictures it shoots are copied back
 # beside it. A run with a "killed.run" plays that first in the same HOME and
-# kills it once its session slot is written, as a run that died in play.
+# kills it once its session slot is written, as a run that died in play. Last,
+# the one run on a generated install of the title family.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -34,3 +35,7 @@ for dir in tests/data/ui/runs/*/; do
   for png in "${shots[@]}"; do cp "$png" "$dir"; echo "$run: $(basename "$png")"; done
   rm -rf "$work"
 done
+# The holiday switch's run needs a generated install and a hub folder, which
+# its test makes: it rewrites its own pictures (tests/data/ui/install_runs/holiday).
+(cd build && MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+   ./morvek_tests_app --gtest_filter='ScriptedRun.TheHolidaySwitch*')

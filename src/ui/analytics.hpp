@@ -17,6 +17,9 @@ namespace ui::analytics {
 
 extern constinit local::Local<local::Cell<std::optional<telemetry::events::Tracker>>> TRACKER;
 
+// Counts a help text pinned in the options, while a tracker runs.
+void help_opened();
+
 // The running battle's analytics state.
 struct Glue {
     bool quick_battle = false;  // finished by a quick battle

@@ -360,7 +360,6 @@ TEST_F(ScriptedRun, TheTitlesCustomBattleFightsARoundAndStartsTheNext) {
 
 TEST_F(ScriptedRun, TheHolidayLookSnowsOnTheTitle) {
     PLAY(RUNS / "holiday" / "script.run", 0);
-    expect_like_reference("holiday", "greeting.png");
     expect_like_reference("holiday", "holiday.png");
     EXPECT_NE(log.find("holiday: the game or the look changed (generation "), std::string::npos) << log;
 }
@@ -495,6 +494,20 @@ TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice)
     EXPECT_NE(read_file(tmp.path() / "picker.png.txt").find("Isle of Reeds"), std::string::npos);
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(play.find("GAME new game: map \u00abMap2\u00bb, hero "), std::string::npos) << play;
+}
+
+TEST_F(ScriptedRun, TheHolidaySwitchInstallsTheChristmasModAndOpensTheGreeting) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path hub = home / "Documents" / "Morvek" / "hub";
+    fs::create_directories(hub / "prepared" / "xmas");
+    morvek_test::write_file(hub / "prepared" / "xmas" / "mod.toml", "id = \"xmas\"\n");
+    morvek_test::write_file(hub / "catalog.json", R"({"holiday":{"mod":"xmas"},"saved_at":1700000000})");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "holiday" / "script.run", 0);
+    for (const char* shot : {"greeting.png", "closed.png"}) expect_like_reference("holiday", shot, runs);
+    EXPECT_NE(read_file(tmp.path() / "greeting.png.txt").find("Happy holidays!"), std::string::npos);
+    EXPECT_TRUE(fs::exists(hub / "mods" / "xmas" / "mod.toml")) << log;
+    EXPECT_NE(log.find("holiday: the look is on (mod xmas, switched true)"), std::string::npos) << log;
 }
 
 TEST_F(ScriptedRun, NewGameOnAnUprightPhoneWithTheStagedLanguageListAndACard) {

@@ -22,8 +22,10 @@
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "rules/save/meta.hpp"
+#include "base/result.hpp"
 #include "ui/app/one_shot.hpp"
 #include "ui/app/tools.hpp"
+#include "ui/holiday_start/holiday_start.hpp"
 #include "ui/screens/map_next.hpp"
 #include "ui/screens/screen.hpp"
 #include "ui/assets/assets.hpp"
@@ -148,6 +150,20 @@ public:
     bool building_aside = false;
     // The holiday look's generation last logged.
     uint64_t holiday_generation = 0;
+    // The title's holiday chores: the "holiday-switch" worker's result to
+    // come, the Christmas mod it named last and the one expected to land
+    // after a switch, the mod to go back to when a running switch lands, and
+    // the run flags.
+    struct HolidaySwitch {
+        std::optional<app::OneShot<base::Result<holiday_start::Start, std::string>>> rx;
+        std::optional<std::string> mod;
+        std::optional<std::string> expected;
+        std::optional<std::optional<std::string>> return_to;
+        bool started = false;
+        bool no_catalog = false;
+        bool seen_on = false;
+    };
+    HolidaySwitch holiday_switch;
     // The building screen moved aside while the map shows events.
     std::optional<screen::Building> kept_building;
     // The custom battle's setup with its session, kept between its screens.
@@ -195,6 +211,8 @@ public:
     void adopt_started_install(qm::install::QmInstall install);
     void follow_row_setting();
     void rotate_music();
+    // The holiday look's switching while the title is shown (app/holiday.cpp).
+    void holiday_chore();
     uint64_t key_flags() const;
 
     // The screens that follow a won or lost map (app/game_ends.cpp).

@@ -11,6 +11,7 @@
 #include "ui/bench/bench.hpp"
 #include "ui/holiday/holiday.hpp"
 #include "ui/holiday_start/holiday_start.hpp"
+#include "ui/main_menu/season.hpp"
 #include "ui/mobile/insets.hpp"
 #include "ui/qm_font/face.hpp"
 
@@ -35,6 +36,8 @@ void mod_switch_chore(App& app) {
                 app.notice = std::string(i18n::tr("The mod does not play; the base game is played."));
             }
             app.lacking_switched();
+            // The holiday look went off while its mod loaded: back to the mod before.
+            if (app.holiday_switch.return_to) app.next_mod = std::exchange(app.holiday_switch.return_to, std::nullopt);
         }
     }
     if (app.mod_switch || !app.next_mod) return;
@@ -86,7 +89,8 @@ void App::frame() {
     saves_move::tick();
     // Chores 3 and 4 (an install copied in on a phone, the automatic
     // benchmark) have no work on this platform yet. Chore 5:
-    holiday_start::files_tick(false, install_content != nullptr);
+    holiday_start::files_tick(main_menu::season_due(audio.settings, holiday::today(), remote_config::holiday()),
+                              install_content != nullptr);
     if (holiday::GENERATION.slot() != holiday_generation) {
         holiday_generation = holiday::GENERATION.slot();
         diag::log("holiday: the game or the look changed (generation " + std::to_string(holiday_generation) + ", on " +

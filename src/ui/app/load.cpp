@@ -20,6 +20,7 @@
 #include "ui/clock.hpp"
 #include "ui/items_view/items_view.hpp"
 #include "ui/new_game/new_game.hpp"
+#include "ui/options/push.hpp"
 #include "ui/saves/battle_exit.hpp"
 #include "ui/saves/battle_start.hpp"
 #include "ui/saves/quick.hpp"
@@ -77,6 +78,7 @@ void App::load(const std::filesystem::path& path) {
     g.keep_run_mark(run_mark_of_same_map(g));
     mark(202);
     g.take_old_keep_xp(audio.settings.keep_xp_on_promotion);
+    main_menu::follow_settings(audio.settings, g);
     mark(203);
     map_view.toasts.clear();
     notice.reset();
@@ -110,7 +112,6 @@ void App::load(const std::filesystem::path& path) {
     analytics::save_loaded(this, path.string(), &g);
     mark(210);
     set_game(std::move(g));
-    follow_row_setting();
 }
 
 void App::quick_save() {
@@ -180,6 +181,7 @@ void App::restart_battle(const rules::save::SaveMeta&, const std::vector<uint8_t
     }
     restored->keep_run_mark(run_mark_of_same_map(*restored));
     restored->take_old_keep_xp(audio.settings.keep_xp_on_promotion);
+    main_menu::follow_settings(audio.settings, *restored);
     map_view.toasts.clear();
     notice.reset();
     screen = saves::battle(*restored, editor_test_play ? nullptr : &keeper);

@@ -22,11 +22,6 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-bool env_on() {
-    static const bool value = env_on_value(std::getenv("MORVEK_HOLIDAY"));
-    return value;
-}
-
 template <class T>
 std::optional<T> number(std::string_view s) {
     T v{};
@@ -39,6 +34,11 @@ std::optional<T> number(std::string_view s) {
 }  // namespace
 
 bool env_on_value(const char* value) { return value && trim(value) == "1"; }
+
+bool env_on() {
+    static const bool value = env_on_value(std::getenv("MORVEK_HOLIDAY"));
+    return value;
+}
 
 // Stand-in for remote_config: parse_date reads "YYYY-MM-DD" as the settings' dates do.
 std::optional<rules::marks::CivilDate> parse_date(std::string_view text) {

@@ -28,6 +28,8 @@ inline constinit local::Local<std::optional<std::string>> PLAYED{[] { return std
 
 // Only "1" (blanks around it ignored) turns the look on.
 bool env_on_value(const char* value);
+// MORVEK_HOLIDAY forces the look on, read once.
+bool env_on();
 // "YYYY-MM-DD" with a real calendar day, blanks around it ignored.
 std::optional<rules::marks::CivilDate> parse_date(std::string_view text);
 // MORVEK_TODAY when it is a date, else the system's.

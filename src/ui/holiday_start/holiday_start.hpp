@@ -18,6 +18,7 @@
 #include "base/result.hpp"
 #include "diag/thread.hpp"
 #include "hub/holiday.hpp"
+#include "ui/holiday_start/landed.hpp"
 #include "local/local.hpp"
 
 namespace ui::holiday_start {
@@ -43,7 +44,6 @@ inline constinit local::Local<Files> FILES{[] { return Files(NotStarted{}); }};
 // Held around every install of the look's files, by both threads.
 extern std::mutex FILES_LOCK;
 inline std::atomic<bool> START_RUNNING{false};
-inline std::atomic<bool> LANDED{false};
 
 // The switch run over a hub (the "holiday-switch" thread's body).
 base::Result<Start, std::string> run_with(hub::Hub& hub, bool wanted, const std::optional<std::string>& running_mod);

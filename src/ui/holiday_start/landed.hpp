@@ -1,11 +1,13 @@
-// Stand-in for ui::holiday_start: only the flag its files thread raises when the holiday files have arrived; the start-up itself is missing.
+// The flag the holiday threads raise when they have ended, on its own for
+// the sound state, which looks again for the holiday menu music then.
 #pragma once
 
 #include <atomic>
 
 namespace ui::holiday_start {
 
-// Raised by the holiday files' thread; the sound state swaps it back each frame.
+// Set when a switch run or the files job has ended; the sound state takes
+// and clears it each frame.
 inline std::atomic<bool> LANDED{false};
 
 }  // namespace ui::holiday_start

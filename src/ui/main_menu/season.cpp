@@ -3,21 +3,12 @@
 #include <tuple>
 
 #include "ui/holiday/holiday.hpp"
-#include "ui/holiday_windows/greeting.hpp"
 
 namespace ui::main_menu {
 
 namespace {
 
 auto order(const rules::marks::CivilDate& d) { return std::tuple(d.year, d.month, d.day); }
-
-// Stand-in for ui: the due greeting and its window are real; the holiday switch's landing that hands it over is missing, so it opens once the look runs.
-void hand_greeting() {
-    if (GREETING_DUE.slot() && holiday::on()) {
-        GREETING_DUE.slot() = false;
-        holiday_windows::GREETING.slot() = true;
-    }
-}
 
 }  // namespace
 
@@ -44,8 +35,13 @@ bool season_tick(audio::Settings& s, const rules::marks::CivilDate& today,
         GREETING_DUE.slot() = true;
         changed = true;
     }
-    hand_greeting();
     return changed;
+}
+
+bool season_due(const audio::Settings& settings, const rules::marks::CivilDate& today,
+                const std::optional<remote_config::Holiday>& record) {
+    const auto year = season_year(today, record);
+    return year && settings.holiday_asked != year;
 }
 
 bool season_tick(audio::Settings& settings) {

@@ -17,12 +17,17 @@ namespace ui::main_menu {
 std::optional<int64_t> season_year(const rules::marks::CivilDate& today,
                                    const std::optional<remote_config::Holiday>& record);
 
-// The greeting is due from the season's turn-on until it is shown.
+// Whether this day lies in a season the settings have not recorded yet.
+bool season_due(const audio::Settings& settings, const rules::marks::CivilDate& today,
+                const std::optional<remote_config::Holiday>& record);
+
+// The greeting is due from the season's turn-on until the holiday switch
+// hands it to its window.
 inline constinit local::Local<bool> GREETING_DUE{[] { return false; }};
 
 // One title frame: in a season not asked yet the look is switched on, the
 // season remembered and the greeting made due; true when the settings
-// changed. A due greeting opens once the holiday look runs.
+// changed.
 bool season_tick(audio::Settings& settings, const rules::marks::CivilDate& today,
                  const std::optional<remote_config::Holiday>& record);
 // The same for today and the remote record.

@@ -10,6 +10,7 @@
 #include "diag/log.hpp"
 #include "i18n/tr.hpp"
 #include "ui/minimap/window.hpp"
+#include "ui/analytics.hpp"
 #include "ui/audio/cue.hpp"
 #include "ui/bench/bench.hpp"
 #include "ui/chrome/art.hpp"
@@ -114,8 +115,12 @@ void help_button(const RowLayout& l, std::string_view text, float x, float width
     if ((st & widgets::CLICKED) && pointer_in_view()) {
         audio::cue(0);
         auto& pinned = HELP_PINNED.slot();
-        if (pinned && *pinned == text) pinned.reset();
-        else pinned = std::string(text);
+        if (pinned && *pinned == text) {
+            pinned.reset();
+        } else {
+            pinned = std::string(text);
+            analytics::help_opened();
+        }
     }
 }
 

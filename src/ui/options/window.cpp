@@ -18,6 +18,7 @@
 #include "ui/widgets/scrollbar.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
+#include "ui/window_layout.hpp"
 
 namespace ui::main_menu {
 
@@ -242,13 +243,23 @@ Outcome desktop_frame(audio::Settings& s, const RowContext& ctx, bool in_game) {
     WindowFactor factor;
     const DesktopWindow d = desktop_window(size, chrome::k(), float(sc.h) - bar);
     if (d.window_k) factor.to(*d.window_k);
+    // Over a game the phone rules place the window when they apply (upright,
+    // then sideways), at their own scale.
+    window_layout::Placement placed;
+    if (in_game) {
+        placed = window_layout::portrait_game_now(d.w, d.h);
+        if (!placed.placed) placed = window_layout::sideways_game_now(d.w, d.h);
+        if (placed.placed) factor.to(placed.k);
+    }
     const float k = chrome::k();
     const std::string title = own("Options", "Title", "Sound, graphics and gameplay settings");
     bool closed = false;
     shell::Rect content;
     if (in_game) {
-        const shell::Rect outer{std::round((float(sc.w) - d.w * k) / 2),
-                                std::round(std::max((float(sc.h) - bar - d.h * k) / 2, 0.0f)), d.w * k, d.h * k};
+        const shell::Rect outer =
+            placed.placed ? shell::Rect{placed.x, placed.y, placed.w, placed.h}
+                          : shell::Rect{std::round((float(sc.w) - d.w * k) / 2),
+                                        std::round(std::max((float(sc.h) - bar - d.h * k) / 2, 0.0f)), d.w * k, d.h * k};
         const chrome::WindowOut out = chrome::window_styled(outer, title, 0, true);
         content = out.content;
         closed = out.closed;

@@ -145,10 +145,15 @@ Fingerprint fingerprint(const rules::game::Game& g) {
 }
 
 uint64_t snapshot_hash(std::string_view json) {
-    constexpr std::string_view GAME = ",\"game\":";
+    constexpr std::string_view GAME = ",\"game\":", META = ",\"meta\":";
     size_t from = json.size() >= GAME.size() ? json.find(GAME) : std::string_view::npos;
     if (from == std::string_view::npos) from = 0;
-    const std::string_view part = json.substr(from);
+    // Save documents write their keys in byte order, so the metadata (with
+    // the time of saving) ends the text; a key inside a text value would be
+    // escaped, so the last such key is the document's own.
+    size_t to = json.rfind(META);
+    if (to == std::string_view::npos || to < from) to = json.size();
+    const std::string_view part = json.substr(from, to - from);
     return base::siphash13_slice(0, 0, {reinterpret_cast<const uint8_t*>(part.data()), part.size()});
 }
 

@@ -36,8 +36,9 @@ using Fingerprint = std::array<uint64_t, 8>;
 Fingerprint fingerprint(const rules::game::Game& g);
 
 // SipHash-1-3 (keys 0, 0) of the text from its first `,"game":` on (the
-// whole text without one), hashed as a slice: so the time of saving in the
-// metadata before it does not count.
+// whole text without one) up to a `,"meta":` after it, hashed as a slice:
+// so the time of saving in the metadata, before the game or (as our save
+// documents order their keys) at the end, does not count.
 uint64_t snapshot_hash(std::string_view json);
 
 struct Snapshot {

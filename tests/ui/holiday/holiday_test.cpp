@@ -50,8 +50,10 @@ TEST(Holiday, TheLookRunsOnlyWithTheModAndCountsItsChanges) {
     EXPECT_TRUE(ui::holiday::cheap());
     // Off by the setting, then on again: two changes.
     EXPECT_EQ(ui::holiday::GENERATION.slot(), g + 2);
+    // The slots are the thread's: later tests start from the defaults.
     ui::holiday::MOD_RUNNING.slot() = false;
     ui::holiday::ON.slot() = false;
+    ui::holiday::CHEAP.slot() = false;
 }
 
 TEST(Holiday, GarlandLightsRunAlongTheTopAndDownBothSides) {

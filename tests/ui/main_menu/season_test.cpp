@@ -41,7 +41,7 @@ TEST(HolidaySeason, DaysAndTheirSeasonYear) {
             << c.today.year << "-" << c.today.month << "-" << c.today.day;
 }
 
-TEST(HolidaySeason, TheLookTurnsOnOnceASeasonAndTheGreetingWaitsForTheMod) {
+TEST(HolidaySeason, TheLookTurnsOnOnceASeasonAndTheGreetingWaitsForTheSwitch) {
     ui::holiday::ON.slot() = false;
     ui::holiday::MOD_RUNNING.slot() = false;
     ui::holiday_windows::GREETING.slot() = false;
@@ -64,10 +64,13 @@ TEST(HolidaySeason, TheLookTurnsOnOnceASeasonAndTheGreetingWaitsForTheMod) {
     EXPECT_FALSE(season_tick(s, {2025, 1, 10}, remote_config::Holiday{}));
     EXPECT_FALSE(s.map_holiday);
 
+    // Only the holiday switch's result hands the greeting to its window.
     ui::holiday::ON.slot() = ui::holiday::MOD_RUNNING.slot() = true;
     EXPECT_FALSE(season_tick(s, eve, remote_config::Holiday{}));
-    EXPECT_TRUE(ui::holiday_windows::GREETING.slot());
-    EXPECT_FALSE(ui::main_menu::GREETING_DUE.slot());
+    EXPECT_FALSE(ui::holiday_windows::GREETING.slot());
+    EXPECT_TRUE(ui::main_menu::GREETING_DUE.slot());
+    EXPECT_FALSE(ui::main_menu::season_due(s, eve, remote_config::Holiday{}));
+    EXPECT_TRUE(ui::main_menu::season_due(s, {2025, 12, 2}, remote_config::Holiday{}));
 
     // The next season asks again.
     EXPECT_TRUE(season_tick(s, {2025, 12, 2}, remote_config::Holiday{}));

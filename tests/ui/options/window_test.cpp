@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "i18n/lang.hpp"
+#include "telemetry/events.hpp"
+#include "ui/analytics.hpp"
 #include "support/golden.hpp"
 #include "support/ui/chrome/pictures.hpp"
 #include "ui/chrome/scale.hpp"
@@ -23,6 +25,7 @@
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/widgets/state.hpp"
+#include "ui/window_layout.hpp"
 
 namespace ui::main_menu {
 namespace {
@@ -146,6 +149,46 @@ TEST_F(OptionsWindow, APinnedHelpClosesOnAClickOutsideAndTakesThatFramesKeys) {
     EXPECT_FALSE(HELP_PINNED.slot());
     r = frames(1, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
     EXPECT_TRUE(r[0]);
+}
+
+TEST_F(OptionsWindow, PinningAHelpCountsAHelpOpeningAndUnpinningDoesNot) {
+    analytics::TRACKER.slot().borrow_mut([](auto& t) { t.emplace(telemetry::Hub{}); });
+    const auto helps = [] { return analytics::TRACKER.slot().borrow([](const auto& t) { return t->helps(); }); };
+    frames(1);
+    GROUP.slot() = Group::Map;
+    frames(1);
+    ASSERT_FALSE(HELP_SPOTS.slot().empty());
+    const shell::Rect spot = HELP_SPOTS.slot().front();
+    frames(1, [&](uint64_t f) { return click_at(f, spot); });
+    ASSERT_TRUE(HELP_PINNED.slot());
+    EXPECT_EQ(helps(), 1u);
+    frames(1, [&](uint64_t f) { return click_at(f, spot); });
+    EXPECT_FALSE(HELP_PINNED.slot());
+    EXPECT_EQ(helps(), 1u);
+    analytics::TRACKER.slot().borrow_mut([](auto& t) { t.reset(); });
+}
+
+TEST_F(OptionsWindow, OverAGameTheWindowTakesThePhoneRulesPlacementWhenTheyPlaceIt) {
+    screen.shell.set_screen_size({1280, 480});
+    chrome::K_OVERRIDE.slot().reset();
+    display::DP = 1;
+    display::LARGE_WINDOWS = true;
+    std::optional<window_layout::Placement> placed;
+    auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
+        input::begin_frame();
+        placed = window_layout::sideways_game_now(774, 516);
+        options_window(s, true, true);
+        co_await shell::next_frame();
+    };
+    screen.shell.set_script(FrameScript());
+    shell::drive(screen.shell, task(screen.shell));
+    display::LARGE_WINDOWS = false;
+    ASSERT_TRUE(placed && placed->placed);
+    ASSERT_LT(placed->k, 1.0f) << "squeezed into the height above the bar";
+    EXPECT_NEAR(DRAWN.slot().pane.w, 592 * placed->k, 0.5f) << "laid out at the placement's scale";
+    EXPECT_GE(DRAWN.slot().pane.x, placed->x);
+    EXPECT_LE(DRAWN.slot().cancel.x + DRAWN.slot().cancel.w, placed->x + placed->w);
+    EXPECT_EQ(display::WINDOW_K, 0.0f) << "the factor is put back after the frame";
 }
 
 TEST_F(OptionsWindow, SliderArrowsClampAtTheEnds) {

@@ -72,6 +72,23 @@ TEST(SnapshotHash, LeavesOutTheMetadataBeforeTheGameAndHashesATextWithoutItWhole
     }
 }
 
+TEST(SnapshotHash, SaveDocumentsOfOneGameSavedAtDifferentTimesHashTheSameAndAnotherGameNot) {
+    const rules::game::Game g = demo();
+    auto doc = rules::save::session_json(g);
+    ASSERT_TRUE(doc);
+    rules::save::SaveMeta later = doc->first;
+    later.saved_at += 1;
+    auto again = rules::save::encode_json(later, g);
+    ASSERT_TRUE(again);
+    ASSERT_NE(doc->second, *again);
+    EXPECT_EQ(ui::session::snapshot_hash(doc->second), ui::session::snapshot_hash(*again));
+    rules::game::Game richer = g;
+    richer.gold += 1;
+    auto changed = rules::save::encode_json(later, richer);
+    ASSERT_TRUE(changed);
+    EXPECT_NE(ui::session::snapshot_hash(*changed), ui::session::snapshot_hash(*again));
+}
+
 TEST(Fingerprint, FollowsEachOfItsEightValues) {
     const rules::game::Game g = demo();
     const auto base = ui::session::fingerprint(g);

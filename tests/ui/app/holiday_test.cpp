@@ -1,0 +1,105 @@
+// The title's holiday switching over a folder hub: the worker installs the
+// Christmas mod and its result switches the game and opens the greeting; a
+// hub without the mod is logged and waits; turning the look off goes back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "diag/init.hpp"
+#include "fixture.hpp"
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/holiday/holiday.hpp"
+#include "ui/holiday_start/holiday_start.hpp"
+#include "ui/holiday_windows/greeting.hpp"
+#include "ui/main_menu/season.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the body in a child with its own log and hub folder; gives the exit
+// code and the log.
+std::pair<int, std::string> logged(const std::string& catalog, const std::function<int(ui::App&)>& body) {
+    morvek_test::TempDir tmp;
+    const fs::path log = tmp.path() / "run.log";
+    const fs::path hub = tmp.path() / "hub";
+    fs::create_directories(hub / "prepared" / "xmas");
+    morvek_test::write_file(hub / "prepared" / "xmas" / "mod.toml", "id = \"xmas\"\n");
+    morvek_test::write_file(hub / "catalog.json", catalog);
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("MORVEK_LOG", log.string());
+        morvek_test::set_env("MORVEK_HUB_DIR", hub.string());
+        diag::init();
+        ui::App app = ui::test::quiet_app();
+        app.install_content = ui::test::builtin();
+        app.audio.settings.map_holiday = true;
+        return body(app);
+    });
+    return {code, morvek_test::read_file(log)};
+}
+
+// Title frames until the switch's result has come (or 5 s have passed).
+void until_landed(ui::App& app) {
+    app.holiday_chore();
+    for (int i = 0; i < 500 && app.holiday_switch.rx; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        app.holiday_chore();
+    }
+}
+
+TEST(AppHoliday, TheSwitchInstallsTheChristmasModSwitchesToItAndOpensTheDueGreeting) {
+    const auto [code, log] = logged(R"({"holiday":{"mod":"xmas"},"saved_at":1700000000})", [](ui::App& app) {
+        ui::main_menu::GREETING_DUE.slot() = true;
+        app.active_mod = std::string("older");
+        until_landed(app);
+        if (app.holiday_switch.rx || ui::holiday_start::START_RUNNING || !ui::holiday_start::LANDED) return 1;
+        if (!ui::holiday_windows::GREETING.slot() || ui::main_menu::GREETING_DUE.slot()) return 2;
+        if (app.audio.settings.holiday_previous != std::optional<std::string>("older")) return 3;
+        if (app.holiday_switch.expected != std::optional<std::string>("xmas")) return 4;
+        // No mod switch runs to land it: the switch stays pending.
+        app.holiday_chore();
+        if (app.holiday_switch.expected) return 5;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << log;
+    for (const char* line : {"] holiday: the look is switched on\n", "] holiday: the Christmas mod xmas is downloaded\n",
+                             "] holiday: the look is on (mod xmas, switched true)\n",
+                             "] holiday: the game did not switch to the Christmas mod xmas; the switch stays pending\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+TEST(AppHoliday, AHubThatNamesNoChristmasModIsLoggedAndTheSwitchWaits) {
+    const auto [code, log] = logged(R"({"saved_at":1700000000})", [](ui::App& app) {
+        ui::main_menu::GREETING_DUE.slot() = true;
+        until_landed(app);
+        if (app.holiday_switch.rx || ui::holiday_start::START_RUNNING) return 1;
+        if (ui::holiday_windows::GREETING.slot()) return 2;
+        // Started once in the run: the next frames start nothing.
+        app.holiday_chore();
+        return app.holiday_switch.rx ? 3 : 0;
+    });
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("] holiday: the Christmas mod is not ready (the hub names no Christmas mod); the switch waits "
+                       "for the next launch or turn-on\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST(AppHoliday, TurningTheLookOffWhileTheChristmasModPlaysGoesBackToTheModBefore) {
+    const auto [code, log] = logged(R"({"holiday":{"mod":"xmas"}})", [](ui::App& app) {
+        until_landed(app);
+        app.audio.settings.holiday_previous = std::string("older");
+        ui::holiday::MOD_RUNNING.slot() = true;
+        app.audio.settings.map_holiday = false;
+        app.holiday_chore();
+        if (app.audio.settings.holiday_pending || app.audio.settings.holiday_previous) return 1;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("] holiday: the look is off; the game goes back to older\n"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -167,6 +167,11 @@ void App::frame_content() {
                               widgets::popup_open() || bench;
     mark(26);
     mark(27);
+    if (screen.is<screen::MainMenu>()) {
+        holiday_look_chore();
+        english_maps_chore();
+    }
+    updated_mods_chore();
 
     mark(28);
     ScreenResult result = screen_step(flags);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ inline constinit local::Local<std::optional<std::string>> PLAYED{[] { return std
 
 // Only "1" (blanks around it ignored) turns the look on.
 bool env_on_value(const char* value);
+// MORVEK_HOLIDAY forces the look on.
+inline constinit local::Local<bool> ENV_ON{[] { return env_on_value(std::getenv("MORVEK_HOLIDAY")); }};
 // "YYYY-MM-DD" with a real calendar day, blanks around it ignored.
 std::optional<rules::marks::CivilDate> parse_date(std::string_view text);
 // MORVEK_TODAY when it is a date, else the system's.

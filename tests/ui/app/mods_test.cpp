@@ -14,11 +14,14 @@
 #include "hub/mods/installed.hpp"
 #include "i18n/lang.hpp"
 #include "qm/install/locate.hpp"
+#include "qm/install/synthetic.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/clock.hpp"
+#include "ui/qm_art/qm_art.hpp"
 #include "ui/en_pack/en_pack.hpp"
 #include "ui/launch/launch.hpp"
 #include "ui/new_game/new_game.hpp"
@@ -309,6 +312,27 @@ TEST(UpdatedMods, OnlyThePlayedModIsLoadedAgain) {
     });
     EXPECT_EQ(code, 0) << log;
     EXPECT_NE(log.find("hub: the played mod A is updated; it is loaded again"), std::string::npos) << log;
+}
+
+TEST(InstallPoll, AnInstallCopiedInWhileTheTitleShowsIsTakenWithinFiveSeconds) {
+    const auto [code, log] = in_hub([](const fs::path&) {
+        morvek_test::set_env("MORVEK_QM_DIR", std::nullopt);
+        App app = ui::test::quiet_app();
+        frames(3, [&](int) { app.frame(); });
+        if (app.art) return 2;
+        testtree::SyntheticInstall().write_to(fs::path(std::getenv("HOME")) / "Documents" / "Quelmarch" / "Game");
+        const double copied = ui::clock::now();
+        double taken = -1;
+        frames(2000, [&](int) {
+            if (taken >= 0) return;
+            app.frame();
+            if (app.art && app.art->install()) taken = ui::clock::now();
+            else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        if (taken < 0) return 3;
+        return taken - copied <= 5.5 && app.install_content ? 0 : 4;
+    });
+    EXPECT_EQ(code, 0) << log;
 }
 
 TEST(MapsWritten, ThePickIsTheNameUpToItsLastDot) {

@@ -35,6 +35,8 @@ constexpr shell::Color LABEL{1, 0.98f, 0.94f, 1}, LABEL_OFF{0.6f, 0.6f, 0.58f, 1
 constexpr size_t SHOWN_MISSING = 5;
 
 inline constinit local::Local<float> TEXT_SCROLL{[] { return 0.0f; }};
+// What the end of the text last told: archives found and the unpacking's state.
+inline constinit local::Local<std::pair<size_t, size_t>> NEWS{[] { return std::pair<size_t, size_t>(0, 0); }};
 
 bool missing_files() {
     const auto p = qm::install::problem();
@@ -253,6 +255,10 @@ void draw_not_found() {
     const float pane_top = top + b.heading_height();
     const float pane_h = std::max(top + full - buttons_h - 10 * s - pane_top, 0.0f);
     float offset = 0;
+    // New archives or a new unpacking state stand at the text's end: the
+    // pane turns to them.
+    const std::pair<size_t, size_t> news{mobile::ARCHIVES.slot().size(), mobile::UNPACK.slot().index()};
+    if (std::exchange(NEWS.slot(), news) != news) TEXT_SCROLL.slot() = b.text_height;
     if (b.text_height > pane_h) {
         offset = TEXT_SCROLL.slot() = hub_view::pane_scroll(TEXT_SCROLL.slot(), b.text_height, {x, pane_top, width, pane_h});
         // A thin bar at the pane's right edge says there is more to read.

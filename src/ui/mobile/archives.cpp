@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <charconv>
 
 #include "platform/env.hpp"
@@ -79,17 +83,32 @@ void ask_recheck() { RECHECK.slot() = true; }
 
 bool take_recheck() { return std::exchange(RECHECK.slot(), false); }
 
+namespace {
+
+// One lookup of the unit table beside the open folder first: most folders
+// are not installs, and a failed lookup relative to the folder costs little.
+bool units_beside(int dir_fd, const std::string& rel) {
+    return ::faccessat(dir_fd, (rel + std::string(qm::install::UNITS_FILE)).c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+}  // namespace
+
 bool install_listed() {
-    namespace fs = std::filesystem;
-    for (const fs::path& root : platform::install_roots()) {
-        std::error_code ec;
-        if (!fs::is_directory(root, ec)) continue;
-        if (qm::install::is_install(root)) return true;
-        fs::directory_iterator it(root, ec), end;
-        for (; !ec && it != end; it.increment(ec)) {
-            std::error_code dec;
-            if (it->is_directory(dec) && qm::install::is_install(it->path())) return true;
+    for (const std::filesystem::path& root : platform::install_roots()) {
+        DIR* dir = ::opendir(root.c_str());
+        if (!dir) continue;
+        const int fd = ::dirfd(dir);
+        bool found = units_beside(fd, "") && qm::install::is_install(root);
+        while (!found) {
+            const dirent* e = ::readdir(dir);
+            if (!e) break;
+            const std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;
+            found = units_beside(fd, name + "/") && qm::install::is_install(root / name);
         }
+        ::closedir(dir);
+        if (found) return true;
     }
     return false;
 }

@@ -28,9 +28,9 @@ struct Catalog {
     bool operator==(const Catalog&) const = default;
 };
 
-// Stand-in for hub: a catalog source is a local folder with a "catalog.json" (or the built-in mock for screenshots); fetching over the network is missing.
 // Where the catalog comes from: the mock hub under MORVEK_SNAPSHOT, else
 // the folder MORVEK_HUB names, else the hub's own folder.
+// Stand-in for hub: a catalog source is a local folder with a "catalog.json" (or the built-in mock for screenshots); fetching over the network is missing.
 struct Source {
     enum class Kind { Mock, Folder };
     Kind kind = Kind::Folder;

@@ -335,6 +335,20 @@ TEST(InstallPoll, AnInstallCopiedInWhileTheTitleShowsIsTakenWithinFiveSeconds) {
     EXPECT_EQ(code, 0) << log;
 }
 
+TEST(MapsWritten, AFailedListingKeepsTheOldMapsAndSaysWhy) {
+    const auto [code, log] = in_hub([](const fs::path&) {
+        App app = ui::test::quiet_app();
+        qm::install::QmInstall gone;
+        gone.folder = "/no/such/install";
+        gone.maps.push_back({});
+        app.art = std::make_shared<ui::qm_art::QmArt>(ui::qm_art::QmArt::load(gone));
+        app.maps_written("new.qmm", false);
+        return app.art->install() && app.art->install()->maps.size() == 1 ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("] maps: cannot read /no/such/install"), std::string::npos) << log;
+}
+
 TEST(MapsWritten, ThePickIsTheNameUpToItsLastDot) {
     App app = ui::test::quiet_app();
     for (const auto& [file, pick] : std::vector<std::pair<std::string, std::string>>{

@@ -16,6 +16,7 @@
 #include "qm/install/game_import.hpp"
 #include "qm/install/install.hpp"
 #include "ui/app/app.hpp"
+#include "ui/launch/launch.hpp"
 #include "ui/assets/gallery.hpp"
 #include "ui/audio/output.hpp"
 #include "ui/chrome/draw.hpp"
@@ -107,6 +108,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     qm::install::Loading loading = qm::install::start_load(hub::mods::folders());
     open_sound_output();
     ui::App app = ui::App::create(ui::assets::Assets::load_with(nullptr, content), content);
+    ui::launch::start();
 
     // The install arrives on the "install-load" thread; until it does the
     // title is drawn inert.

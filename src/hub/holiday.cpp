@@ -1,8 +1,11 @@
 #include "hub/holiday.hpp"
 
+#include <chrono>
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/read_file.hpp"
+#include "platform/write_file.hpp"
 #include "record/record.hpp"
 
 namespace hub {
@@ -67,6 +70,32 @@ private:
 };
 
 }  // namespace
+
+Source Source::from_env() {
+    if (std::getenv("MORVEK_SNAPSHOT")) return {Source::Kind::Mock, std::nullopt};
+    if (const char* v = std::getenv("MORVEK_HUB"); v && *v) return {Source::Kind::Folder, fs::path(v)};
+    return {Source::Kind::Folder, std::nullopt};
+}
+
+base::Result<Catalog, std::string> Hub::fetch_catalog(const Source& source, const fs::path& dir) {
+    if (source.kind == Source::Kind::Mock) return Catalog{};
+    const fs::path file = source.folder.value_or(dir) / "catalog.json";
+    auto text = platform::read_file(file);
+    if (!text) return base::err("the hub's catalog cannot be read: " + file.string() + ": " + text.error().text);
+    auto catalog = record::read<Catalog>(*text);
+    if (!catalog) return base::err("the hub's catalog is damaged: " + file.string());
+    Catalog c = *catalog;
+    if (source.folder) {
+        c.saved_at = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (auto w = platform::replace_file(dir / "catalog.json", record::to_text(c)); !w)
+            return base::err("the hub's cache cannot be written: " + w.error().text);
+    }
+    return c;
+}
 
 std::unique_ptr<Hub> open_folder(const std::filesystem::path& dir) { return std::make_unique<FolderHub>(dir); }
 

@@ -28,9 +28,22 @@ struct Catalog {
     bool operator==(const Catalog&) const = default;
 };
 
+// Where the catalog comes from: the mock hub under MORVEK_SNAPSHOT, else
+// the folder MORVEK_HUB names, else the hub's own folder.
+// Stand-in for hub: a catalog source is a local folder with a "catalog.json" (or the built-in mock for screenshots); fetching over the network is missing.
+struct Source {
+    enum class Kind { Mock, Folder };
+    Kind kind = Kind::Folder;
+    std::optional<std::filesystem::path> folder;
+    static Source from_env();
+};
+
 class Hub {
 public:
     virtual ~Hub() = default;
+    // Reads the source's catalog and keeps it as the hub's cached copy in
+    // `dir`; the catalog or why it could not be had.
+    base::Result<Catalog, std::string> fetch_catalog(const Source& source, const std::filesystem::path& dir);
     virtual std::optional<Catalog> cached_catalog() const = 0;
     virtual bool installed(std::string_view mod) const = 0;
     // The mod's files in the language ("en" or "ru"), or the failure.

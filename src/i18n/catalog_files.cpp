@@ -79,6 +79,29 @@ Portraits = Портреты
 Locked portraits = Закрытые портреты
 Map tokens = Фишки на карте
 Items = Предметы
+Cannot play the mod: {e}. = Мод не запускается: {e}.
+The mod's files are damaged or missing (an antivirus may have removed them) and could not be restored: {e}. = Файлы мода повреждены или пропали (их мог удалить антивирус), и их не удалось восстановить: {e}.
+The mod's damaged or missing files were restored. = Повреждённые или пропавшие файлы мода восстановлены.
+Version 1.8 with Hearthmend 1.2. = Версия 1.8 с Hearthmend 1.2.
+Morvek plays your own copy of Quelmarch: version 1.8 with Hearthmend 1.2. = Morvek играет в вашу копию Quelmarch: версия 1.8 с Hearthmend 1.2.
+Download it by hand: = Скачайте её вручную:
+The file: {link} = Файл: {link}
+1. Open the link («Open the link» button) and download the file: one .zip. = 1. Откройте ссылку (кнопка «Открыть ссылку») и скачайте файл: один .zip.
+2. Do not unpack it: Morvek reads the .zip itself. = 2. Не распаковывайте его: Morvek сам читает .zip.
+3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive». = 3. Сохраните .zip в приложении «Файлы»: На iPhone > Morvek и нажмите «Распаковать архив игры».
+4. The game is in place when the main menu opens without «Quelmarch not found». = 4. Игра на месте, когда главное меню открывается без «Quelmarch не найден».
+Found: {names} = Найдено: {names}
+Unpacking… {pct}% = Распаковка… {pct}%
+Could not unpack: no room or no access to the folder {dir} = Не удалось распаковать: нет места или доступа к папке {dir}
+Could not unpack: {error} = Не удалось распаковать: {error}
+Missing game files: {names} = Не хватает файлов игры: {names}
+Restore… = Восстановить…
+Restore the game files = Восстановить файлы игры
+Open the link = Открыть ссылку
+Copy the link = Скопировать ссылку
+Unpack the game archive = Распаковать архив игры
+How to install = Как установить
+Ask in the Morvek chat = Спросить в чате Morvek
 )MVCAT"},
     {"game.txt",
      R"MVCAT(# Title screen, saves, game menu, keys, dialogs, journal and settings.

@@ -370,6 +370,17 @@ TEST_F(ScriptedRun, TheTitleOnAnUprightPhoneStacksItsOvalsOverTheTiles) {
     EXPECT_NE(read_file(tmp.path() / "phone.png.txt").find("\tMaps and"), std::string::npos);
 }
 
+TEST_F(ScriptedRun, WithoutAnInstallTheTitleShowsTheHelpBesideItsMenu) {
+    PLAY(RUNS / "not_found" / "script.run", 0);
+    expect_like_reference("not_found", "not_found.png");
+    EXPECT_NE(log.find("is not an install"), std::string::npos) << log;
+}
+
+TEST_F(ScriptedRun, OnAnUprightPhoneTheHelpStandsAboveTheMenuWithTheUnpacking) {
+    PLAY(RUNS / "not_found_phone" / "script.run", 0);
+    expect_like_reference("not_found_phone", "not_found_phone.png");
+}
+
 TEST_F(ScriptedRun, TheTitleWithArtMadeByCodeDrawsItsPictures) {
     PLAY(RUNS / "synthetic" / "script.run", 0);
     expect_like_reference("synthetic", "synthetic.png");

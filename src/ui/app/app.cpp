@@ -79,7 +79,7 @@ void App::set_game(std::optional<rules::game::Game> g) {
     map_view.forget_shows();
 }
 
-void App::adopt_started_install(qm::install::QmInstall install) {
+void App::adopt_install(qm::install::QmInstall install, std::vector<ScenarioEntry> entries) {
     audio.set_install(install.folder);
     language::set_install(install.folder);
     install_content = qm_content_of(&install, audio.settings.impossible);
@@ -87,7 +87,7 @@ void App::adopt_started_install(qm::install::QmInstall install) {
     spell_badges::forget();
     unit_sheet::forget_scroll();
     if (install_content) install_wide = install_content->formation.columns == 6;
-    scenarios = scenarios_of(&install);
+    scenarios = std::move(entries);
     art = std::make_shared<qm_art::QmArt>(qm_art::QmArt::load(std::move(install)));
     // A new art holder: its picture cache starts empty, the preloads follow it.
     assets.art = art;

@@ -33,7 +33,8 @@
 #include "ui/console/console.hpp"
 #include "ui/custom_battle/setup_view.hpp"
 #include "ui/dialogs/dialog.hpp"
-#include "ui/custom_battle/setup_view.hpp"
+#include "ui/holiday_start/holiday_start.hpp"
+#include "ui/mod_build/mod_build.hpp"
 #include "ui/scenario_entry.hpp"
 #include "ui/session/keeper.hpp"
 #include "ui/world_view/map_view.hpp"
@@ -47,9 +48,6 @@ class QmArt;
 }
 
 namespace ui {
-
-// Stand-in for hub::mods: a built mod carries nothing yet.
-struct BuiltMod {};
 
 // Shared by the frame's steps and handlers, made fresh each frame.
 struct FrameFlags {
@@ -101,8 +99,9 @@ public:
     std::vector<std::string> mods;
     std::optional<std::string> active_mod;
     struct ModSwitch {
-        std::string name;
-        app::OneShot<BuiltMod> rx;
+        // The choice: a mod id, or none for the base game.
+        std::optional<std::string> choice;
+        app::OneShot<ModBuilt> rx;
     };
     std::optional<ModSwitch> mod_switch;
     // A queued choice: a mod name, or none for the base game.
@@ -150,20 +149,25 @@ public:
     bool building_aside = false;
     // The holiday look's generation last logged.
     uint64_t holiday_generation = 0;
-    // The title's holiday chores: the "holiday-switch" worker's result to
-    // come, the Christmas mod it named last and the one expected to land
-    // after a switch, the mod to go back to when a running switch lands, and
-    // the run flags.
-    struct HolidaySwitch {
-        std::optional<app::OneShot<base::Result<holiday_start::Start, std::string>>> rx;
-        std::optional<std::string> mod;
-        std::optional<std::string> expected;
-        std::optional<std::optional<std::string>> return_to;
-        bool started = false;
-        bool no_catalog = false;
-        bool seen_on = false;
-    };
-    HolidaySwitch holiday_switch;
+    // The holiday look's switching (app/holiday_look.cpp): the worker's
+    // channel, the Christmas mod expected to land, the mod to return to
+    // when a switch lands, and the run's flags.
+    std::optional<app::OneShot<base::Result<holiday_start::Start, std::string>>> holiday_switch;
+    std::optional<std::string> holiday_landing;
+    std::optional<std::optional<std::string>> return_to;
+    // The look was seen on (MORVEK_HOLIDAY counts).
+    bool holiday_look = false;
+    bool holiday_started = false;
+    bool holiday_no_catalog = false;
+    // The English maps pack: the worker's channel, tried this run, the
+    // language last seen (0 English).
+    std::optional<app::OneShot<base::Result<bool, std::string>>> english_maps;
+    bool english_tried = false;
+    std::optional<uint8_t> english_lang;
+    // Mods the hub updated, filled by the hub screen.
+    std::vector<std::string> updated_mods;
+    // The player has seen the scenario list since the install arrived.
+    bool scenarios_seen = false;
     // The building screen moved aside while the map shows events.
     std::optional<screen::Building> kept_building;
     // The custom battle's setup with its session, kept between its screens.
@@ -209,10 +213,10 @@ public:
 
     // Takes the install the "install-load" thread delivered.
     void adopt_started_install(qm::install::QmInstall install);
+    // Makes the install the one played: its art, content and scenarios.
+    void adopt_install(qm::install::QmInstall install, std::vector<ScenarioEntry> entries);
     void follow_row_setting();
     void rotate_music();
-    // The holiday look's switching while the title is shown (app/holiday.cpp).
-    void holiday_chore();
     uint64_t key_flags() const;
 
     // The screens that follow a won or lost map (app/game_ends.cpp).
@@ -245,12 +249,25 @@ public:
     void open_custom();
     ScreenResult custom_round();
 
-    // Operations on mods, saves and tools (app/later_operations.cpp).
-    void apply_mod(const std::string& name, BuiltMod mod);
+    // Mods and installs (app/mods.cpp): a mod switch runs on the
+    // "mod-switch" thread; its result replaces the art, the install's
+    // content, the scenarios and the mod state together.
+    void apply_mod(const std::optional<std::string>& choice, ModBuilt built);
     void refresh_mods();
-    void choose_mod(const std::optional<std::string>& name);
-    void lacking_switched();
+    void choose_mod(const std::optional<std::string>& choice);
     void reload_hub_maps();
+    void reload_install();
+    void maps_written(const std::string& file_name, bool pick);
+    // While no install is loaded: the copied archives, their unpacking and
+    // the look for an install that appeared (app/mods.cpp).
+    void install_poll();
+    // The title's holiday look and English maps pack, and the mods the hub
+    // updated (app/holiday_look.cpp).
+    void holiday_look_chore();
+    void english_maps_chore();
+    void updated_mods_chore();
+    // Saves and tools (app/later_operations.cpp).
+    void lacking_switched();
     // Saved games (app/load.cpp): every save that becomes the game in play
     // opens through load(), which keeps the game, screen and view and sets
     // load_error when it fails.

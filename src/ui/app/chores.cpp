@@ -24,30 +24,28 @@ namespace {
 // that waited for the switch loads, and a queued choice runs.
 void mod_switch_chore(App& app) {
     if (app.mod_switch) {
-        std::optional<BuiltMod> built;
+        std::optional<ModBuilt> built;
         const auto got = app.mod_switch->rx.poll(built);
-        if (got != app::OneShot<BuiltMod>::Poll::Nothing) {
-            const std::string name = std::move(app.mod_switch->name);
+        if (got != app::OneShot<ModBuilt>::Poll::Nothing) {
+            const std::optional<std::string> choice = std::move(app.mod_switch->choice);
             app.mod_switch.reset();
             if (built) {
-                app.apply_mod(name, std::move(*built));
+                app.apply_mod(choice, std::move(*built));
             } else {
                 app.refresh_mods();
                 app.notice = std::string(i18n::tr("The mod does not play; the base game is played."));
             }
             app.lacking_switched();
-            // The holiday look went off while its mod loaded: back to the mod before.
-            if (app.holiday_switch.return_to) app.next_mod = std::exchange(app.holiday_switch.return_to, std::nullopt);
+            // The holiday look went off while its mod loaded: back to the
+            // mod played before, unless the player chose another meanwhile.
+            if (auto back = std::exchange(app.return_to, std::nullopt); back && !app.next_mod)
+                app.next_mod = std::move(*back);
         }
     }
     if (app.mod_switch || !app.next_mod) return;
     const std::optional<std::string> next = std::move(*app.next_mod);
     app.next_mod.reset();
-    if (!next) {
-        if (app.active_mod) app.choose_mod(std::nullopt);
-    } else if (next != app.active_mod) {
-        app.choose_mod(next);
-    }
+    app.choose_mod(next);
 }
 
 // The hub maps' repair report waits while the new-game screens show.
@@ -87,8 +85,9 @@ void App::frame() {
     // screen (its module is still to come). Chore 2:
     audio::flush_deferred();
     saves_move::tick();
-    // Chores 3 and 4 (an install copied in on a phone, the automatic
-    // benchmark) have no work on this platform yet. Chore 5:
+    // Chore 3: an install copied in while none is loaded. Chore 4 (the
+    // automatic benchmark) has no work on this platform yet. Chore 5:
+    install_poll();
     holiday_start::files_tick(main_menu::season_due(audio.settings, holiday::today(), remote_config::holiday()),
                               install_content != nullptr);
     if (holiday::GENERATION.slot() != holiday_generation) {

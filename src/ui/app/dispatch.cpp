@@ -154,7 +154,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     const std::string_view name = screen_name(screen);
     switch (screen.index()) {
     case 0:
-        holiday_chore();
+        if (main_menu::season_tick(audio.settings)) audio.save_now();
         // The title has no line of its own: a new notice (F9 without a
         // quick save) shows as the screen notice.
         if (notice && notice != title_notice) display::post_notice(*notice);

@@ -24,6 +24,7 @@
 #include "ui/keymap/keymap.hpp"
 #include "ui/language/language.hpp"
 #include "ui/main_menu/look.hpp"
+#include "ui/window_layout.hpp"
 #include "ui/clock.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/options/options.hpp"
@@ -176,6 +177,14 @@ void App::frame_content() {
                               widgets::popup_open() || bench;
     mark(26);
     mark(27);
+    if (screen.is<screen::MainMenu>()) {
+        holiday_look_chore();
+        english_maps_chore();
+    } else {
+        // The install help's room is the title's alone.
+        main_menu::BLOCK_RESERVE = 0;
+    }
+    updated_mods_chore();
 
     mark(28);
     // The windows over the map draw it and its bar behind them.

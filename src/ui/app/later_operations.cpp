@@ -1,4 +1,4 @@
-// Stand-in for ui: the App's operations on mods change nothing, and the editor and studio are their plain pages, until the screens that own them arrive.
+// Stand-in for ui: the missing-mod offer changes nothing, and the editor and studio are their plain pages, until the screens that own them arrive.
 #include <chrono>
 #include <system_error>
 
@@ -10,11 +10,7 @@ namespace ui {
 
 namespace fs = std::filesystem;
 
-void App::apply_mod(const std::string& name, BuiltMod) { active_mod = name; }
-void App::refresh_mods() {}
-void App::choose_mod(const std::optional<std::string>&) {}
 void App::lacking_switched() {}
-void App::reload_hub_maps() {}
 
 void App::open_editor() {
     editor_open = true;

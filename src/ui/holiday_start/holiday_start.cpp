@@ -24,9 +24,9 @@ void log_files_failure(const std::string& why) {
 
 // The launch's first catalog, else its retry's.
 std::optional<std::pair<hub::Catalog, int64_t>> launch_catalog() {
-    if (launch::CATALOG.slot() && launch::FETCHED_AT.slot())
-        return std::pair{*launch::CATALOG.slot(), *launch::FETCHED_AT.slot()};
-    return launch::RETRIED.slot();
+    if (auto c = launch::first_catalog(); c && launch::FETCHED_AT.has())
+        return std::pair{std::move(*c), *launch::FETCHED_AT.get()};
+    return launch::RETRIED.get();
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ void files_tick(bool offer_due, bool allowed) {
         std::optional<hub::Catalog> catalog;
         if (auto l = launch_catalog()) catalog = std::move(l->first);
         if (!catalog) {
-            if (launch::SETTLED.slot()) {
+            if (launch::SETTLED) {
                 diag::log("holiday: no catalog this launch; the look's files are tried on the next launch");
                 FILES.slot() = Done{};
             }
@@ -160,7 +160,7 @@ std::optional<std::string_view> loader_label() {
         return std::nullopt;
     }
     if (START_RUNNING || files_busy()) return "New Year's files…";
-    if (launch::STARTED.slot() && !launch::SETTLED.slot()) return "Loading…";
+    if (launch::STARTED && !launch::SETTLED) return "Loading…";
     return std::nullopt;
 }
 

@@ -22,6 +22,8 @@
 #include "ui/ads/promo.hpp"
 #include "ui/holiday/holiday.hpp"
 #include "ui/mobile/open_url.hpp"
+#include "ui/screens/not_found.hpp"
+#include "ui/window_layout.hpp"
 #include "ui/holiday_start/holiday_start.hpp"
 #include "ui/holiday_windows/greeting.hpp"
 #include "ui/new_game/new_game.hpp"
@@ -55,7 +57,8 @@ Frame current() {
     const float k = chrome::k();
     Frame f{float(sc.w), float(sc.h), k, canvas_offset(float(sc.w), float(sc.h), k), {}};
     if (drawable(f.w, f.h, f.k) && display::DP > 0 && f.h > f.w)
-        f.phone = portrait_menu(f.w, f.h, k, display::DP, display::safe_area().top, 0, display::TEXT_SIZE);
+        f.phone = portrait_menu(f.w, f.h, k, display::DP, display::safe_area().top, BLOCK_RESERVE,
+                                display::TEXT_SIZE);
     return f;
 }
 
@@ -461,6 +464,8 @@ void draw_backdrop(bool title) {
 
 uint8_t frame(bool, bool content_missing, const std::vector<std::string>& mods, const std::optional<std::string>& mod,
               bool busy) {
+    // The install help takes the top of an upright phone's screen.
+    BLOCK_RESERVE = content_missing ? screens::upright_reserve(chrome::k()) : 0;
     const Frame f = current();
     if (!drawable(f.w, f.h, f.k)) return NOTHING;
     draw_backdrop(true);
@@ -475,6 +480,8 @@ uint8_t frame(bool, bool content_missing, const std::vector<std::string>& mods, 
     }
     for (size_t i = 0; i < 5; ++i)
         if (oval(i, i18n::tr(CAPTIONS[i]), hovered.has_value(), hovered, f) && choice == NOTHING) choice = uint8_t(i);
+    // The help first: the demo's line under the menu stays readable over it.
+    screens::menu_not_found(content_missing);
     if (content_missing) {
         const float size = f.phone.active ? 13 * display::DP : 15 * f.k;
         chrome::shadow_centered(i18n::tr("No Quelmarch install found: the built-in demo plays."), LINK, f.w / 2,

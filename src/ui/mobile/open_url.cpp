@@ -1,11 +1,40 @@
 #include "ui/mobile/open_url.hpp"
 
+#include <mutex>
 #include <string>
 
 #include "diag/log.hpp"
 #include "diag/secret.hpp"
+#include "platform/files_url.hpp"
+#include "platform/open_link.hpp"
 
 namespace ui::mobile {
+
+namespace {
+
+std::mutex LOCK;
+Opener& opener() {
+    static Opener o;
+    return o;
+}
+
+bool hand_over(const std::string& target) {
+    Opener o;
+    {
+        std::lock_guard guard(LOCK);
+        o = opener();
+    }
+    return o ? o(target) : platform::open_link(target);
+}
+
+void refused(std::string_view link) { diag::log("could not open " + diag::shown(link)); }
+
+}  // namespace
+
+void set_opener(Opener o) {
+    std::lock_guard guard(LOCK);
+    opener() = std::move(o);
+}
 
 bool https_with_host(std::string_view url) {
     constexpr std::string_view SCHEME = "https://";
@@ -19,11 +48,28 @@ bool https_with_host(std::string_view url) {
 }
 
 bool open_url(std::string_view url) {
-    if (!https_with_host(url)) {
-        diag::log("link: not opened, not an https address with a host: " + diag::shown(url));
+    // A link comes from configuration: nothing but a plain web address may
+    // reach the opener.
+    if (url.size() > MAX_LINK || url.find('\0') != std::string_view::npos || !https_with_host(url)) {
+        refused(url.substr(0, MAX_LINK));
         return false;
     }
-    diag::log("link: " + diag::shown(url) + " (opening links in the browser is not in Morvek yet)");
+    if (!hand_over(std::string(url))) {
+        refused(url);
+        return false;
+    }
+    return true;
+}
+
+bool open_folder(std::string_view path) {
+    if (path.empty() || path.find('\0') != std::string_view::npos || path.size() > MAX_LINK) return false;
+    // The phone shows a folder through its Files-app link; the desktop's
+    // opener takes the folder itself.
+    diag::log("folder: " + platform::ios_files_url(path));
+    if (!hand_over(std::string(path))) {
+        refused(path);
+        return false;
+    }
     return true;
 }
 

@@ -1,14 +1,28 @@
-// Stand-in for ui::mobile: an address is checked and logged; handing it to the system's browser is missing.
-// Opening a link on the device.
+// Opening a link or a folder on the device: the address is checked here,
+// then handed to the opener (the desktop's "xdg-open"; tests put a recorder
+// in its place).
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace ui::mobile {
 
-// Only an absolute "https://" address with a host is opened; anything else
-// is refused with a log line. Whether it was taken.
+// Links longer than this are refused.
+inline constexpr size_t MAX_LINK = 4096;
+
+// Takes the checked link or folder as one argument; whether it was opened.
+using Opener = std::function<bool(const std::string&)>;
+// The opener in use; an empty one restores the desktop's.
+void set_opener(Opener opener);
+
+// Only an absolute "https://" address with a host, without a zero byte and
+// at most MAX_LINK long, is opened; anything else logs "could not open "
+// and the link. Whether it was opened.
 bool open_url(std::string_view url);
+// A folder of the device; a path with a zero byte opens nothing.
+bool open_folder(std::string_view path);
 
 // Whether the text is an absolute https address with a host.
 bool https_with_host(std::string_view url);

@@ -47,6 +47,11 @@ TEST(Promo, IsFoundOnlyWithItsSectionAndAPictureBesideIt) {
 }
 
 TEST(OpenUrl, OnlyAnAbsoluteHttpsAddressWithAHost) {
+    std::vector<std::string> opened;
+    ui::mobile::set_opener([&](const std::string& link) {
+        opened.push_back(link);
+        return true;
+    });
     struct Case {
         const char* url;
         bool taken;
@@ -58,6 +63,8 @@ TEST(OpenUrl, OnlyAnAbsoluteHttpsAddressWithAHost) {
                          Case{"HTTPS://example.org", false}}) {
         EXPECT_EQ(ui::mobile::open_url(c.url), c.taken) << c.url;
     }
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a?b#c", "https://example.org"}));
+    ui::mobile::set_opener({});
 }
 
 }  // namespace

@@ -338,7 +338,7 @@ TEST(Chores, AModSwitchEndingWithoutAResultLeavesTheBaseGame) {
     HeadlessShell shell;
     App app = title_app();
     {
-        auto [tx, rx] = ui::app::OneShot<ui::BuiltMod>::make();
+        auto [tx, rx] = ui::app::OneShot<ui::ModBuilt>::make();
         app.mod_switch = App::ModSwitch{"some mod", std::move(rx)};
         frames(shell, 1, [&](int) { app.frame(); });
         EXPECT_TRUE(app.mod_switch) << "still running";

@@ -43,10 +43,10 @@ std::pair<int, std::string> logged(const std::string& catalog, const std::functi
 
 // Title frames until the switch's result has come (or 5 s have passed).
 void until_landed(ui::App& app) {
-    app.holiday_chore();
-    for (int i = 0; i < 500 && app.holiday_switch.rx; ++i) {
+    app.holiday_look_chore();
+    for (int i = 0; i < 500 && app.holiday_switch; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        app.holiday_chore();
+        app.holiday_look_chore();
     }
 }
 
@@ -55,13 +55,13 @@ TEST(AppHoliday, TheSwitchInstallsTheChristmasModSwitchesToItAndOpensTheDueGreet
         ui::main_menu::GREETING_DUE.slot() = true;
         app.active_mod = std::string("older");
         until_landed(app);
-        if (app.holiday_switch.rx || ui::holiday_start::START_RUNNING || !ui::holiday_start::LANDED) return 1;
+        if (app.holiday_switch || ui::holiday_start::START_RUNNING || !ui::holiday_start::LANDED) return 1;
         if (!ui::holiday_windows::GREETING.slot() || ui::main_menu::GREETING_DUE.slot()) return 2;
         if (app.audio.settings.holiday_previous != std::optional<std::string>("older")) return 3;
-        if (app.holiday_switch.expected != std::optional<std::string>("xmas")) return 4;
+        if (app.holiday_landing != std::optional<std::string>("xmas")) return 4;
         // No mod switch runs to land it: the switch stays pending.
-        app.holiday_chore();
-        if (app.holiday_switch.expected) return 5;
+        app.holiday_look_chore();
+        if (app.holiday_landing) return 5;
         return 0;
     });
     EXPECT_EQ(code, 0) << log;
@@ -75,11 +75,11 @@ TEST(AppHoliday, AHubThatNamesNoChristmasModIsLoggedAndTheSwitchWaits) {
     const auto [code, log] = logged(R"({"saved_at":1700000000})", [](ui::App& app) {
         ui::main_menu::GREETING_DUE.slot() = true;
         until_landed(app);
-        if (app.holiday_switch.rx || ui::holiday_start::START_RUNNING) return 1;
+        if (app.holiday_switch || ui::holiday_start::START_RUNNING) return 1;
         if (ui::holiday_windows::GREETING.slot()) return 2;
         // Started once in the run: the next frames start nothing.
-        app.holiday_chore();
-        return app.holiday_switch.rx ? 3 : 0;
+        app.holiday_look_chore();
+        return app.holiday_switch ? 3 : 0;
     });
     EXPECT_EQ(code, 0) << log;
     EXPECT_NE(log.find("] holiday: the Christmas mod is not ready (the hub names no Christmas mod); the switch waits "
@@ -94,7 +94,7 @@ TEST(AppHoliday, TurningTheLookOffWhileTheChristmasModPlaysGoesBackToTheModBefor
         app.audio.settings.holiday_previous = std::string("older");
         ui::holiday::MOD_RUNNING.slot() = true;
         app.audio.settings.map_holiday = false;
-        app.holiday_chore();
+        app.holiday_look_chore();
         if (app.audio.settings.holiday_pending || app.audio.settings.holiday_previous) return 1;
         return 0;
     });

@@ -51,10 +51,8 @@ struct FakeHub final : hub::Hub {
 hub::Catalog xmas(std::optional<int64_t> saved = 1700000000) { return {hub::HolidayRef{"xmas"}, saved}; }
 
 void clear_launch() {
-    ui::launch::CATALOG.slot().reset();
-    ui::launch::FETCHED_AT.slot().reset();
-    ui::launch::RETRIED.slot().reset();
-    ui::launch::SETTLED.slot() = true;
+    ui::launch::reset();
+    ui::launch::SETTLED = true;
 }
 
 // Runs the body in a child with its own log; gives the exit code and the log.
@@ -83,8 +81,8 @@ TEST(HolidaySwitch, TheLaunchCatalogThenTheRetryThenTheCacheWithTheirTexts) {
     for (const Case& c : cases) {
         const auto [code, log] = logged([&] {
             clear_launch();
-            if (c.launch) ui::launch::CATALOG.slot() = xmas(), ui::launch::FETCHED_AT.slot() = 100;
-            if (c.retry) ui::launch::RETRIED.slot() = std::pair{xmas(), int64_t(200)};
+            if (c.launch) ui::launch::CATALOG.set(xmas()), ui::launch::FETCHED_AT.set(100);
+            if (c.retry) ui::launch::RETRIED.set(std::pair{xmas(), int64_t(200)});
             FakeHub hub;
             hub.has_mod = true;
             if (c.cache) hub.cached = xmas();
@@ -97,8 +95,8 @@ TEST(HolidaySwitch, TheLaunchCatalogThenTheRetryThenTheCacheWithTheirTexts) {
     }
     const auto [code, log] = logged([] {
         clear_launch();
-        ui::launch::CATALOG.slot() = xmas();
-        ui::launch::FETCHED_AT.slot() = 5;
+        ui::launch::CATALOG.set(xmas());
+        ui::launch::FETCHED_AT.set(5);
         FakeHub hub;
         hub.has_mod = true;
         hub.differs = true;
@@ -138,8 +136,8 @@ TEST(HolidaySwitch, FailsWithoutACatalogOrAChristmasModAndInstallsAMissingMod) {
 
 TEST(HolidayFiles, TheJobWaitsForTheLookAnInstallAndNoOfferAndEndsOnceACatalogSaysSo) {
     clear_launch();
-    ui::launch::CATALOG.slot() = hub::Catalog{std::nullopt, 1};
-    ui::launch::FETCHED_AT.slot() = 1;
+    ui::launch::CATALOG.set(hub::Catalog{std::nullopt, 1});
+    ui::launch::FETCHED_AT.set(1);
     struct Case {
         bool look, offer_due, allowed;
         bool done;

@@ -1,6 +1,7 @@
 // The title screen on the headless shell: what each click, key and pointer
 // answers, and that a screen with no room draws nothing.
 #include "ui/main_menu/main_menu.hpp"
+#include "ui/window_layout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,13 @@ TEST(TitleScreen, BlockedInputHoversNothingAndAnswersNothing) {
 TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
     ui::display::DP = 1.5f;
     const float k = std::max((540.0f / 1024) / 0.9375f, 0.5f);
-    const auto m = ui::main_menu::portrait_menu(540, 960, k, 1.5f, 0, 0, 1);
+    {
+        // Without an install the help above the menu takes its room first.
+        HeadlessShell warm({540, 960});
+        play(warm, FrameScript(), 1);
+    }
+    EXPECT_GT(ui::main_menu::BLOCK_RESERVE, 0);
+    const auto m = ui::main_menu::portrait_menu(540, 960, k, 1.5f, 0, ui::main_menu::BLOCK_RESERVE, 1);
     struct Case {
         ui::shell::Rect r;
         uint8_t choice;

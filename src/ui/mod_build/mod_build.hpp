@@ -1,0 +1,56 @@
+// Stand-in for ui::build_mod: a mod is played over the base game folder as it is (the mod's own files are not layered in yet), and its prepared game folder is only marked as used.
+// Preparing the game folder of a mod (or of the base game) for the App:
+// the "mod-switch" thread's work, which reads the hub's and the base
+// game's folders and hands back one result.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "qm/install/install.hpp"
+#include "ui/scenario_entry.hpp"
+
+namespace ui {
+
+struct ModBuilt {
+    struct Built {
+        // Absent when the source game did not load (placeholders are drawn).
+        std::optional<qm::install::QmInstall> install;
+        std::vector<ScenarioEntry> scenarios;
+        // Damaged or missing files of the mod were restored.
+        bool restored = false;
+    };
+    struct NotPlayable {
+        std::string error;
+    };
+    struct Damaged {
+        std::string error;
+    };
+    std::variant<Built, NotPlayable, Damaged> what;
+};
+
+// None for the base game.
+ModBuilt build_mod(const std::filesystem::path& hub, const std::filesystem::path& base,
+                   const std::optional<std::string>& mod);
+
+// What the App's switch runs: build_mod, unless a test put its own builder
+// in its place.
+using ModBuilder = std::function<ModBuilt(const std::filesystem::path& hub, const std::filesystem::path& base,
+                                          const std::optional<std::string>& mod)>;
+void set_mod_builder(ModBuilder builder);
+ModBuilt run_mod_builder(const std::filesystem::path& hub, const std::filesystem::path& base,
+                         const std::optional<std::string>& mod);
+
+}  // namespace ui
+
+namespace ui {
+
+// Tests make the switch's thread fail to start.
+void set_mod_thread_refused(bool refused);
+bool mod_thread_refused();
+
+}  // namespace ui

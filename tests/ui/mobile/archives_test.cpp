@@ -1,0 +1,154 @@
+// The copied game archives: the scan every five seconds and at once when
+// asked, the unpacking's states, an archive whose member leaves the folder,
+// the install found afterwards; and the link opener's checks.
+#include "ui/mobile/archives.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "diag/init.hpp"
+#include "qm/unpack/archives.hpp"
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/mobile/open_url.hpp"
+#include "ui/mobile/recheck.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace mobile = ui::mobile;
+
+// A home of its own with a Documents folder; the slots start empty.
+struct Home {
+    morvek_test::TempDir tmp;
+    fs::path docs = tmp.path() / "Documents";
+    Home() {
+        fs::create_directories(docs);
+        morvek_test::set_env("HOME", tmp.path().string());
+        mobile::ARCHIVES.slot().clear();
+        mobile::NEXT_SCAN.slot() = 0;
+        mobile::UNPACK.slot() = mobile::Idle{};
+        mobile::RECHECK.slot() = false;
+    }
+    // A zip of the smallest game, with extra members.
+    void zip(const std::string& name, const std::string& extra = "") {
+        std::string members;
+        for (const auto& [rel, bytes] : unpacktest::Files{{"Maps_Rus/Map1.qmm", "map"}, {"Rus_Units.ini", "[U]\r\n"}})
+            members += "('Game/" + rel + "', b'" + bytes.substr(0, 3) + "'),";
+        ASSERT_TRUE(unpacktest::python(tmp.path(), std::string(unpacktest::PY_HELPERS) + "zip(" +
+                                                       unpacktest::quoted(docs / name).replace(0, 1, "r'") + ", [" +
+                                                       members + extra + "])\n"));
+    }
+};
+
+void finish() {
+    for (int i = 0; i < 2000 && mobile::unpacking(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        mobile::unpack_tick();
+    }
+}
+
+TEST(Archives, AScanEveryFiveSecondsAndAtOnceWhenAsked) {
+    Home home;
+    mobile::look_for_archives(false, 0);
+    EXPECT_TRUE(mobile::ARCHIVES.slot().empty());
+    home.zip("game.zip");
+    mobile::look_for_archives(false, 4.9);
+    EXPECT_FALSE(mobile::unpack_offered()) << "no scan before five seconds";
+    mobile::look_for_archives(false, 5);
+    ASSERT_EQ(mobile::ARCHIVES.slot().size(), 1u);
+    EXPECT_EQ(mobile::ARCHIVES.slot()[0].name, "game.zip");
+    EXPECT_TRUE(mobile::unpack_offered());
+    home.zip("second.zip");
+    mobile::ask_recheck();
+    mobile::look_for_archives(mobile::take_recheck(), 5.1);
+    EXPECT_EQ(mobile::ARCHIVES.slot().size(), 2u) << "asked: at once";
+    EXPECT_FALSE(mobile::RECHECK.slot());
+}
+
+TEST(Archives, UnpackingRunsThenAsksForTheInstallWhichIsThenListed) {
+    Home home;
+    home.zip("game.zip");
+    mobile::look_for_archives(true, 0);
+    EXPECT_FALSE(mobile::install_listed());
+    mobile::start_unpack();
+    EXPECT_TRUE(mobile::unpacking());
+    EXPECT_FALSE(mobile::unpack_offered()) << "not while unpacking";
+    finish();
+    EXPECT_TRUE(std::holds_alternative<mobile::Idle>(mobile::UNPACK.slot()));
+    EXPECT_TRUE(mobile::take_recheck());
+    EXPECT_TRUE(mobile::install_listed());
+}
+
+TEST(Archives, AMemberThatLeavesTheFolderIsRefusedAndTheGameStillUnpacks) {
+    Home home;
+    home.zip("evil.zip", "('Game/../../outside.txt', b'x'), ('../outside.txt', b'x'),");
+    mobile::look_for_archives(true, 0);
+    ASSERT_EQ(mobile::ARCHIVES.slot().size(), 1u);
+    mobile::start_unpack();
+    finish();
+    EXPECT_TRUE(std::holds_alternative<mobile::Idle>(mobile::UNPACK.slot()));
+    for (const fs::path& p : {home.tmp.path() / "outside.txt", home.docs / "outside.txt",
+                              home.docs / "Quelmarch" / "outside.txt"})
+        EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::exists(home.docs / "Quelmarch" / "Rus_Units.ini"));
+}
+
+TEST(Archives, NoFolderToUnpackInto) {
+    morvek_test::set_env("HOME", "/no/such/home");
+    qm::unpack::Found f;
+    f.path = "/x/game.zip";
+    f.name = "game.zip";
+    mobile::ARCHIVES.slot() = {f};
+    mobile::start_unpack();
+    const auto* failed = std::get_if<mobile::Failed>(&mobile::UNPACK.slot());
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->error.text(), "no folder to unpack into");
+    mobile::UNPACK.slot() = mobile::Idle{};
+}
+
+TEST(Archives, AStagedListWithProgressIsKept) {
+    Home home;
+    mobile::snapshot_archives("a.zip,b.7z", true, 42);
+    mobile::look_for_archives(true, 100);
+    ASSERT_EQ(mobile::ARCHIVES.slot().size(), 2u);
+    const auto* job = std::get_if<mobile::Job>(&mobile::UNPACK.slot());
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->done->load() * 100 / job->total->load(), 42u);
+    mobile::unpack_tick();
+    EXPECT_TRUE(mobile::unpacking()) << "a staged job has no thread to end";
+    mobile::FAKED.slot() = false;
+    mobile::UNPACK.slot() = mobile::Idle{};
+}
+
+TEST(OpenLink, OnlyAPlainHttpsLinkReachesTheOpenerAsOneArgument) {
+    morvek_test::TempDir tmp;
+    const auto log = tmp.path() / "run.log";
+    std::string long_link = "https://example.org/" + std::string(5000, 'a');
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("MORVEK_LOG", log.string());
+        diag::init();
+        std::vector<std::string> opened;
+        mobile::set_opener([&](const std::string& l) {
+            opened.push_back(l);
+            return true;
+        });
+        const std::string with_nul("https://example.org/a\0b", 23);
+        for (const std::string& l : {std::string("https://example.org/a b"), std::string("ftp://example.org/x"),
+                                     with_nul, long_link, std::string("https://example.org/x;rm'-rf")})
+            (void)mobile::open_url(l);
+        if (mobile::open_folder(std::string("/a\0b", 4))) return 2;
+        (void)mobile::open_folder("/home/me/Documents");
+        return opened == std::vector<std::string>{"https://example.org/x;rm'-rf", "/home/me/Documents"} ? 0 : 3;
+    });
+    const std::string text = morvek_test::read_file(log);
+    EXPECT_EQ(code, 0) << text;
+    for (const char* line : {"could not open \"ftp://example.org/x\"", "could not open \"https://example.org/a b\"",
+                             "could not open \"https://example.org/a\\u{0}b\"", "(4096 bytes)"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The help when no install is found: the missing files shown, long links
+// cut to fit, the unpack offer only with an archive, the guide and chat
+// buttons and the reserve on an upright phone.
+#include "ui/screens/not_found.hpp"
+
+#include <gtest/gtest.h>
+
+#include "qm/install/problem.hpp"
+#include "ui/display/display.hpp"
+#include "ui/mobile/archives.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/widgets/quiet_fonts.hpp"
+#include "ui/widgets/text.hpp"
+
+namespace {
+
+namespace screens = ui::screens;
+
+std::vector<std::string> names(size_t n) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < n; ++i) out.push_back("f" + std::to_string(i));
+    return out;
+}
+
+bool has_action(const screens::Block& b, screens::Action a) {
+    for (const auto& row : b.rows)
+        for (const auto& button : row)
+            if (button.action == a) return true;
+    return false;
+}
+
+TEST(NotFound, FiveMissingFilesAreNamedAndMoreAreCut) {
+    struct Case {
+        size_t missing;
+        const char* line;
+    };
+    for (const Case c : {Case{7, "Missing game files: f0, f1, f2, f3, f4 …"}, Case{5, "Missing game files: f0, f1, f2, f3, f4"},
+                         Case{1, "Missing game files: f0"}}) {
+        qm::install::set_problem(qm::install::Problem::missing_files("/q", names(c.missing)));
+        EXPECT_EQ(screens::paragraphs(false).back(), c.line);
+    }
+    qm::install::set_problem(std::nullopt);
+    EXPECT_EQ(screens::paragraphs(false).front(),
+              "Morvek plays your own copy of Quelmarch: version 1.8 with Hearthmend 1.2.");
+    EXPECT_EQ(screens::paragraphs(true).front(), "Version 1.8 with Hearthmend 1.2.");
+}
+
+TEST(NotFound, ALineWiderThanTheBlockIsCutIntoPiecesThatFit) {
+    morvek_test::load_fonts_quietly();
+    const std::string link = "https://example.org/" + std::string(300, 'x') + "/Мир.zip";
+    const float width = 200, size = 16;
+    const auto pieces = screens::break_wide(link, width, size);
+    ASSERT_GT(pieces.size(), 1u);
+    std::string joined;
+    for (const auto& p : pieces) {
+        EXPECT_LE(ui::widgets::measure(p, size).width, width) << p;
+        EXPECT_FALSE(p.empty());
+        joined += p;
+    }
+    EXPECT_EQ(joined, link);
+    EXPECT_EQ(screens::break_wide("W", 0.5f, size), std::vector<std::string>{"W"}) << "at least one character";
+}
+
+TEST(NotFound, TheUnpackOfferAndTheFoundLineNeedAnArchive) {
+    morvek_test::load_fonts_quietly();
+    ui::mobile::ARCHIVES.slot().clear();
+    auto b = screens::block(false, 1, 480, 740, 800, 0);
+    EXPECT_FALSE(has_action(b, screens::Action::Unpack));
+    for (const auto& l : b.lines) EXPECT_EQ(l.find("Found:"), std::string::npos) << l;
+    ui::mobile::snapshot_archives("game.zip", false, 0);
+    b = screens::block(false, 1, 480, 740, 800, 0);
+    EXPECT_TRUE(has_action(b, screens::Action::Unpack));
+    EXPECT_NE(std::find(b.lines.begin(), b.lines.end(), "Found: game.zip"), b.lines.end());
+    EXPECT_TRUE(has_action(b, screens::Action::Guide) && has_action(b, screens::Action::Chat));
+    ui::mobile::snapshot_archives("game.zip", true, 37);
+    const auto lines = screens::paragraphs(false);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Unpacking… 37%"), lines.end());
+    EXPECT_FALSE(ui::mobile::unpack_offered()) << "not while unpacking";
+    ui::mobile::ARCHIVES.slot().clear();
+    ui::mobile::UNPACK.slot() = ui::mobile::Idle{};
+    ui::mobile::FAKED.slot() = false;
+}
+
+TEST(NotFound, UprightPhoneKeepsNoGuideOrChatAndReservesItsHeightOnlyUpright) {
+    morvek_test::load_fonts_quietly();
+    const float dp = ui::display::DP;
+    ui::display::DP = 1.5f;
+    const auto in_frame = [](ui::shell::Size size, const std::function<void()>& body) {
+        ui::shell::HeadlessShell shell(size);
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            body();
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+    };
+    in_frame({540, 960}, [] {
+        const auto b = screens::block(true, 0.5f, 540 - 16, 960, 960, 1.5f);
+        EXPECT_FALSE(has_action(b, screens::Action::Guide));
+        EXPECT_FALSE(has_action(b, screens::Action::Chat));
+        EXPECT_GT(screens::upright_reserve(0.5f), 0);
+    });
+    in_frame({960, 540}, [] { EXPECT_EQ(screens::upright_reserve(0.5f), 0) << "sideways"; });
+    ui::display::DP = dp;
+}
+
+}  // namespace

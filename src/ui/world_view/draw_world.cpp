@@ -1,4 +1,5 @@
 #include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/effects.hpp"
 
 #include <algorithm>
 
@@ -56,6 +57,8 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         std::vector<float> shown;
         if (r.shows && r.current_show)
             shown = show_darkness(*r.shows, *r.current_show, g.fog.w, g.fog.h, r.view_clock);
+        // The tint lies under the fog: mist takes the light in its own colour.
+        if (!r.camera.bent()) draw_daylight(r.camera.viewport, FRAME_LIGHT.slot());
         draw_fog(g, c, shown);
     }
     list.clear();
@@ -70,6 +73,7 @@ void draw_world(const WorldDraw& r) {
             stage(STAGE_TERRAIN, [&] { ground(c, [&] { plain_ground(g.world.tiles(), r.art, c); }); });
             draw_world_in(r, c);
         });
+        draw_daylight(r.camera.viewport, FRAME_LIGHT.slot());
         return;
     }
     draw_ground(g.world.tiles(), r.art, r.camera, r.live);

@@ -1,0 +1,134 @@
+// The map effects drawn off screen at 1280 x 800 against reference pictures:
+// the fixture map's codes and the demo world's fog under flat, cloud and
+// billow mist, and the dusk tint, at a fixed animation clock.
+// scripts/map-effects-references.sh rewrites them.
+#include <gtest/gtest.h>
+
+#include "i18n/lang.hpp"
+#include "support/reference_picture.hpp"
+#include "support/rules/map_fixture.hpp"
+#include "support/skip.hpp"
+#include "ui/clock.hpp"
+#include "ui/daylight/daylight.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/map_anim/map_anim.hpp"
+#include "ui/mist/mist.hpp"
+#include "ui/widgets/reference_window.hpp"
+#include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/effects.hpp"
+#include "ui/world_view/terrain_draw.hpp"
+
+namespace {
+
+using namespace ui::world_view;
+
+class EffectsReference : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { window = morvek_test::open_reference_window(1280, 800, why); }
+    static void TearDownTestSuite() {
+        ui::shell::set_active(nullptr);
+        window.reset();
+    }
+    void SetUp() override {
+        if (!window) {
+            MORVEK_SKIP_OR_FAIL("no window: " << why);
+        }
+        ui::shell::set_active(window.get());
+        i18n::set_lang(i18n::Lang::English);
+        ui::display::DP = 0;
+        TILT_VIEW = false;
+        // A fixed clock at 0: the animated patterns hold still.
+        was_fixed = ui::clock::fixed::FIXED.exchange(true);
+        frames = ui::clock::FRAMES.exchange(0);
+        ui::map_anim::LOST.slot() = 0;
+        ui::map_anim::LAST.slot().reset();
+    }
+    void TearDown() override {
+        ui::clock::fixed::FIXED = was_fixed;
+        ui::clock::FRAMES = frames;
+        ui::mist::MODE.slot() = ui::mist::MistMode::Off;
+        ui::daylight::ENV_HOUR.slot().reset();
+        FRAME_LIGHT.slot().reset();
+        TILT_VIEW = false;
+        VIEW_YAW = VIEW_YAW_TARGET = std::nanf("");
+        VIEW_PITCH = std::nanf("");
+    }
+
+    ui::shell::Image draw(const rules::game::Game& g) {
+        window->begin_frame();
+        ui::input::begin_frame();
+        window->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
+        WorldDraw r;
+        r.game = &g;
+        r.camera = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+        begin_effects(g, r.camera);
+        draw_world(r);
+        window->gpu().flush();
+        ui::shell::Image img = window->gpu().read_screen();
+        window->end_frame();
+        return img;
+    }
+
+    void expect(const std::string& name, const ui::shell::Image& img) {
+        EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/world_view/effects/" + name, img,
+                                                   8, img.rgba.size() / 2000));
+    }
+
+    static rules::game::Game demo_with_fog() {
+        auto demo = morvek_test::map::demo_game();
+        const auto& m = demo.world.tiles();
+        demo.fog = rules::fog::Fog::of_size(m.width, m.height, true);
+        const auto hero = demo.tile();
+        demo.fog.reveal(hero.first, hero.second, 9);
+        demo.fog.reveal(hero.first + 12, hero.second - 6, 6);
+        return demo;
+    }
+
+    static inline std::unique_ptr<ui::shell::Shell> window;
+    static inline std::string why;
+    bool was_fixed = false;
+    uint64_t frames = 0;
+};
+
+TEST_F(EffectsReference, MistInItsThreeLooks) {
+    using ui::mist::MistMode;
+    const auto demo = demo_with_fog();
+    auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    ASSERT_TRUE(fixture.fog.enabled);
+    const struct {
+        MistMode mode;
+        const char* name;
+    } looks[] = {{MistMode::Flat, "flat"}, {MistMode::Clouds, "clouds"}, {MistMode::Billows, "billows"}};
+    for (const auto& l : looks) {
+        ui::mist::MODE.slot() = l.mode;
+        expect(std::string("demo_mist_") + l.name + ".png", draw(demo));
+        expect(std::string("fixture_mist_") + l.name + ".png", draw(fixture));
+    }
+    // The tilted view lays the mist on the ground.
+    ui::mist::MODE.slot() = MistMode::Clouds;
+    TILT_VIEW = true;
+    expect("fixture_mist_clouds_tilted.png", draw(fixture));
+}
+
+TEST_F(EffectsReference, DuskTintsTheMapAndTheMist) {
+    ui::daylight::ENV_HOUR.slot() = 19.0f;
+    auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    fixture.fog.enabled = false;
+    expect("fixture_dusk.png", draw(fixture));
+    ASSERT_TRUE(FRAME_LIGHT.slot());
+    EXPECT_GT(FRAME_LIGHT.slot()->night, 0);
+    ui::mist::MODE.slot() = ui::mist::MistMode::Clouds;
+    expect("demo_dusk_clouds.png", draw(demo_with_fog()));
+    // At noon the light is white: the map as without light.
+    fixture.fog.enabled = true;
+    ui::daylight::ENV_HOUR.slot() = 12.0f;
+    ui::mist::MODE.slot() = ui::mist::MistMode::Off;
+    const auto noon = draw(fixture);
+    ui::daylight::ENV_HOUR.slot().reset();
+    FRAME_LIGHT.slot().reset();
+    const auto plain = draw(fixture);
+    EXPECT_EQ(noon.rgba, plain.rgba);
+}
+
+}  // namespace

@@ -30,6 +30,7 @@
 #include "ui/terrain/follow.hpp"
 #include "ui/trailer.hpp"
 #include "ui/water/prefs.hpp"
+#include "ui/weather/weather.hpp"
 #include "ui/view_modes.hpp"
 
 namespace ui::display {
@@ -118,6 +119,7 @@ void follow_effects(const audio::Settings& settings) {
     mist::MODE.slot() = mist_env ? *mist_env : settings.map_mist;
     map_anim::PREF = settings.map_anim;
     daylight::follow(settings, DP);
+    weather::ON.slot() = settings.map_weather;
 }
 
 float snap(float s) {

@@ -78,6 +78,7 @@ void draw_world(const WorldDraw& r) {
     }
     draw_ground(g.world.tiles(), r.art, r.camera, r.live);
     in_view(r.camera, [&](const Camera& c) { draw_world_in(r, c); });
+    draw_weather(g, r.camera, FRAME_LIGHT.slot());
 }
 
 }  // namespace ui::world_view

@@ -10,6 +10,7 @@
 #include "support/temp_dir.hpp"
 #include "ui/audio/settings.hpp"
 #include "ui/mist/mist.hpp"
+#include "ui/weather/weather.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
 namespace ui::mist {
@@ -151,6 +152,8 @@ TEST(Mist, EveryShaderValidates) {
     put("plain.frag", plain_text());
     put("cloud.frag", cloud_text());
     put("billows.frag", billows_text());
+    put("weather.vert", weather::vertex_text());
+    put("weather.frag", weather::fragment_text());
     const auto log = dir.path() / "log.txt";
     const int rc = std::system(("glslangValidator" + files + " >" + log.string() + " 2>&1").c_str());
     std::ifstream in(log);

@@ -14,6 +14,7 @@
 #include "ui/input/input.hpp"
 #include "ui/map_anim/map_anim.hpp"
 #include "ui/mist/mist.hpp"
+#include "ui/weather/weather.hpp"
 #include "ui/widgets/reference_window.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/effects.hpp"
@@ -129,6 +130,32 @@ TEST_F(EffectsReference, DuskTintsTheMapAndTheMist) {
     FRAME_LIGHT.slot().reset();
     const auto plain = draw(fixture);
     EXPECT_EQ(noon.rgba, plain.rgba);
+}
+
+TEST_F(EffectsReference, SnowRainAndAshOverTheFixtureCodes) {
+    using namespace ui::weather;
+    auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    const auto& m = fixture.world.tiles();
+    const Schedule s{std::nullopt, map_seed(uint32_t(m.width), uint32_t(m.height),
+                                            std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
+    // A day with snow, rain and ash together, at noon.
+    uint64_t day = 0;
+    while (day < 10000 && !(s.day_level(day, SNOW) > 0 && s.day_level(day, SWAMP) > 0 && s.day_level(day, ASH) > 0 &&
+                            s.day_level(day, LOWLAND) > 0))
+        ++day;
+    ASSERT_LT(day, 10000u);
+    fixture.clock.minutes = double(day) * 1440 + 12 * 60;
+    ON.slot() = true;
+    SHOWN.slot().reset();
+    const auto under_fog = draw(fixture);
+    fixture.fog.enabled = false;
+    const auto open = draw(fixture);
+    ON.slot() = false;
+    SHOWN.slot().reset();
+    expect("fixture_weather_fog.png", under_fog);
+    expect("fixture_weather.png", open);
+    // Off again: the plain map.
+    EXPECT_NE(draw(fixture).rgba, open.rgba);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ui/chrome/scale.hpp"
 #include "ui/clock.hpp"
 #include "ui/input/input.hpp"
+#include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/daylight/daylight.hpp"
 #include "ui/map_anim/map_anim.hpp"
 #include "ui/mist/mist.hpp"
@@ -120,6 +121,8 @@ void follow_effects(const audio::Settings& settings) {
     map_anim::PREF = settings.map_anim;
     daylight::follow(settings, DP);
     weather::ON.slot() = settings.map_weather;
+    const auto clouds = cloud_shadow::env_on();
+    cloud_shadow::ON = clouds ? *clouds : settings.map_cloud_shadows;
 }
 
 float snap(float s) {

@@ -7,15 +7,13 @@
 #include <string>
 
 #include "local/local.hpp"
+#include "ui/sharp/materials.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::effects {
 
-struct MaterialSlot {
-    uint64_t gpu = 0;  // the GPU instance it was built on
-    bool tried = false;
-    std::optional<shell::MaterialId> id;
-};
+// The sprite drawing's slot record: the GPU it was built on, tried, the material.
+using MaterialSlot = sharp::BuiltMaterial;
 
 // The slot's material on this GPU, built now when not tried yet.
 std::optional<shell::MaterialId> material(local::Local<MaterialSlot>& slot, shell::Gpu& gpu,

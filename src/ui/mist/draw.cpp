@@ -63,8 +63,8 @@ shell::TextureId texture(local::Local<TextureSlot>& slot, shell::Gpu& g, uint32_
     return s.id;
 }
 
-void uniforms(shell::Gpu& g, shell::MaterialId m, const FogDraw& f, const Rgb& rgb) {
-    g.set_uniform(m, "Open", open_of(f.source, f.fog_size) ? 1.0f : 0.0f);
+void uniforms(shell::Gpu& g, shell::MaterialId m, const FogDraw& f, const Rgb& rgb, std::optional<float> open = {}) {
+    g.set_uniform(m, "Open", open ? *open : open_of(f.source, f.fog_size) ? 1.0f : 0.0f);
     g.set_uniform(m, "MistRgb", shell::Vec3{rgb[0], rgb[1], rgb[2]});
     g.set_uniform(m, "Light", shell::Vec3{f.light[0], f.light[1], f.light[2]});
     g.set_uniform(m, "FogSize", shell::Vec2{float(f.fog_size.w), float(f.fog_size.h)});
@@ -93,17 +93,26 @@ void with(shell::Gpu& g, shell::MaterialId m, const FogDraw& f, const Rgb& rgb, 
 }  // namespace
 
 shell::TextureId noise_texture(shell::Gpu& g) { return texture(NOISE, g, NOISE_SIDE, true); }
+shell::TextureId mist_noise(shell::Gpu& g) { return noise_texture(g); }
+
+bool draw_billows_pass(shell::Gpu& g, const FogDraw& f, float sheets, float sheet, float lift, float open) {
+    const auto m = billows(g);
+    if (!m) return false;
+    const shell::MaterialId before = g.material();
+    g.set_material(*m);
+    uniforms(g, *m, f, tinted(FLAT_RGB, GROUND_LUMA.slot()), open);
+    g.set_uniform(*m, "Sheets", sheets);
+    g.set_uniform(*m, "Sheet", sheet);
+    g.set_uniform(*m, "Lift", lift);
+    g.set_texture(*m, "Lattice", lattice_texture(g));
+    quad(g, f);
+    g.set_material(before);
+    return true;
+}
 shell::TextureId lattice_texture(shell::Gpu& g) { return texture(LATTICE, g, LATTICE_SIDE, false); }
 
 void draw_billows(shell::Gpu& g, const FogDraw& f, float sheets, float sheet, float lift) {
-    const auto m = billows(g);
-    if (!m) return plainly(g, f);
-    with(g, *m, f, tinted(FLAT_RGB, GROUND_LUMA.slot()), [&] {
-        g.set_uniform(*m, "Sheets", sheets);
-        g.set_uniform(*m, "Sheet", sheet);
-        g.set_uniform(*m, "Lift", lift);
-        g.set_texture(*m, "Lattice", lattice_texture(g));
-    });
+    if (!draw_billows_pass(g, f, sheets, sheet, lift, open_of(f.source, f.fog_size) ? 1.0f : 0.0f)) plainly(g, f);
 }
 
 bool draw(shell::Gpu& g, const FogDraw& f) {

@@ -5,6 +5,7 @@
 #include "ui/clock.hpp"
 #include "ui/effects/material.hpp"
 #include "ui/map_anim/map_anim.hpp"
+#include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/display/display.hpp"
 #include "ui/holiday/holiday.hpp"
 #include "ui/minimap/fog_shown.hpp"
@@ -62,7 +63,39 @@ const WeatherMasks* masks_for(shell::Gpu& gpu, const rules::map::TileMap& m, boo
     return &k;
 }
 
+// The fog picture when it covers the map cell for cell.
+std::optional<minimap::BoxLayer> fog_picture(const rules::game::Game& g) {
+    const auto& m = g.world.tiles();
+    if (!g.fog.enabled || g.fog.w < 1 || g.fog.h < 1) return std::nullopt;
+    auto layer = minimap::fog_layer_box(m, g.fog);
+    if (!layer || int32_t(layer->texture.w) != m.width || int32_t(layer->texture.h) != m.height) return std::nullopt;
+    return layer;
+}
+
+// Screen to ground in the flat view: offset (origin - area) / scale.
+std::array<float, 9> flat_ground(const Camera& c) {
+    const float ox = (c.origin.x - c.area.x) / c.scale, oy = (c.origin.y - c.area.y) / c.scale;
+    return {1 / c.scale, 0, ox, 0, 1 / c.scale, oy, 0, 0, 1};
+}
+
 }  // namespace
+
+void draw_cloud_shadows(const rules::game::Game& g, const Camera& c) {
+    if (!cloud_shadow::ON || !c.flat() || !(c.scale > 0) || !std::isfinite(c.scale)) return;
+    shell::Gpu* gpu = sharp::gpu();
+    if (!gpu) return;
+    const auto& m = g.world.tiles();
+    cloud_shadow::Draw d;
+    if (const auto layer = fog_picture(g)) d.fog = layer->texture.id;
+    d.hom = flat_ground(c);
+    d.map_size = {float(m.width), float(m.height)};
+    d.screen = c.viewport;
+    d.anim = map_anim::now();
+    d.game_hours = g.clock.minutes / 60;
+    const auto last = daylight::LAST_HOUR.slot();
+    d.strength = cloud_shadow::strength_of(last ? *last : game_hour(g));
+    cloud_shadow::draw(*gpu, d);
+}
 
 float sun_factor(float h) {
     auto s = [](float x) { return x * x * (3 - 2 * x); };
@@ -87,18 +120,13 @@ void draw_weather(const rules::game::Game& g, const Camera& c, const std::option
     d.boxes = k->boxes;
     d.map_size = {float(m.width), float(m.height)};
     d.visible = {0, 0, m.width, m.height};
-    if (g.fog.enabled && g.fog.w >= 1 && g.fog.h >= 1) {
-        if (const auto layer = minimap::fog_layer_box(m, g.fog);
-            layer && int32_t(layer->texture.w) == m.width && int32_t(layer->texture.h) == m.height) {
-            d.fog = layer->texture.id;
-            d.visible = layer->not_full.found ? weather::Box{layer->not_full.x0, layer->not_full.y0, layer->not_full.x1,
-                                                             layer->not_full.y1}
-                                              : weather::Box{};
-        }
+    if (const auto layer = fog_picture(g)) {
+        d.fog = layer->texture.id;
+        d.visible = layer->not_full.found
+                        ? weather::Box{layer->not_full.x0, layer->not_full.y0, layer->not_full.x1, layer->not_full.y1}
+                        : weather::Box{};
     }
-    // Screen to ground in the flat view: offset (origin - area) / scale.
-    const float ox = (c.origin.x - c.area.x) / c.scale, oy = (c.origin.y - c.area.y) / c.scale;
-    d.hom = {1 / c.scale, 0, ox, 0, 1 / c.scale, oy, 0, 0, 1};
+    d.hom = flat_ground(c);
     d.screen = c.viewport;
     d.levels = *levels;
     d.phase = float(std::fmod(t, 32.0));

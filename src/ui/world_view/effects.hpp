@@ -22,6 +22,8 @@ float game_hour(const rules::game::Game& game);
 void begin_effects(const rules::game::Game& game, const Camera& camera);
 // The tint over `viewport` (screen pixels) when the frame has light.
 void draw_daylight(const shell::Rect& viewport, const std::optional<daylight::Light>& light);
+// The drifting cloud shadows over the drawn ground and objects (flat view).
+void draw_cloud_shadows(const rules::game::Game& game, const Camera& camera);
 // The weather layer over the flat view (the square layout only).
 void draw_weather(const rules::game::Game& game, const Camera& camera, const std::optional<daylight::Light>& light);
 // The day factor of heat shimmer: 0 before 7 h and after 19 h, 1 from 11 h to 16 h.

@@ -10,6 +10,7 @@
 #include "support/temp_dir.hpp"
 #include "ui/audio/settings.hpp"
 #include "ui/mist/mist.hpp"
+#include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/weather/weather.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
@@ -137,6 +138,11 @@ TEST(Mist, DrawsByModeAndFallsBackToBlackFog) {
     EXPECT_NE(log.find("mist: the cloud shader does not load: 0:3: broken"), std::string::npos) << log;
     EXPECT_EQ(log.find("broken", log.find("broken") + 1), std::string::npos) << log;
     EXPECT_EQ(gpu.quads().back().material, 0u);
+    // The billows pass says whether it drew.
+    EXPECT_TRUE(draw_billows_pass(gpu, f, 3, -1, 0, 0));
+    EXPECT_EQ(gpu.quads().back().material_name, "mist billows");
+    EXPECT_NE(mist_noise(gpu), 0u);
+    EXPECT_EQ(mist_noise(gpu), mist_noise(gpu));
     MODE.slot() = MistMode::Off;
 }
 
@@ -154,6 +160,7 @@ TEST(Mist, EveryShaderValidates) {
     put("billows.frag", billows_text());
     put("weather.vert", weather::vertex_text());
     put("weather.frag", weather::fragment_text());
+    put("clouds.frag", cloud_shadow::fragment_text());
     const auto log = dir.path() / "log.txt";
     const int rc = std::system(("glslangValidator" + files + " >" + log.string() + " 2>&1").c_str());
     std::ifstream in(log);

@@ -9,6 +9,7 @@
 #include "support/rules/map_fixture.hpp"
 #include "support/skip.hpp"
 #include "ui/clock.hpp"
+#include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/daylight/daylight.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
@@ -156,6 +157,29 @@ TEST_F(EffectsReference, SnowRainAndAshOverTheFixtureCodes) {
     expect("fixture_weather.png", open);
     // Off again: the plain map.
     EXPECT_NE(draw(fixture).rgba, open.rgba);
+}
+
+TEST_F(EffectsReference, CloudShadowsLoopWithoutASeam) {
+    using namespace ui::cloud_shadow;
+    auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    fixture.fog.enabled = false;
+    fixture.clock.minutes = 12 * 60;
+    ON = true;
+    auto at = [&](double x, double y) {
+        // The drift of a fixed clock: the first call stores the times only.
+        DRIFT.slot() = Drift{1.0, 12.0, std::nullopt, 30, {x, y}};
+        return draw(fixture);
+    };
+    const auto shot = at(3, 2);
+    // One whole period of the noise later (64 texels of the scale) it is the same.
+    const double period = 64.0 * tuning().scale;
+    const auto later = at(3 + period, 2 + period);
+    ON = false;
+    DRIFT.slot() = Drift();
+    expect("fixture_cloud_shadows.png", shot);
+    EXPECT_TRUE(morvek_test::matches_reference(
+        std::string(MORVEK_TEST_DATA) + "/ui/world_view/effects/fixture_cloud_shadows.png", later, 2, 0));
+    EXPECT_NE(draw(fixture).rgba, shot.rgba);
 }
 
 }  // namespace

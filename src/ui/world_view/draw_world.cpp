@@ -1,4 +1,5 @@
 #include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/cast_shadows.hpp"
 #include "ui/world_view/effects.hpp"
 
 #include <algorithm>
@@ -48,6 +49,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         fill_draw_list(g, c, list);
         sort_draw_list(list);
     } else {
+        draw_cast_shadows(r, c);
         sharp::session([&] {
             map_objects(r, c, list);
             fill_draw_list(g, c, list);

@@ -159,6 +159,19 @@ TEST_F(EffectsReference, SnowRainAndAshOverTheFixtureCodes) {
     EXPECT_NE(draw(fixture).rgba, open.rgba);
 }
 
+TEST_F(EffectsReference, TheSunCastsTheBuildingsShadows) {
+    auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    fixture.fog.enabled = false;
+    ui::daylight::ENV_HOUR.slot() = 16.0f;
+    ui::daylight::ENV_SHADOWS.slot() = ui::daylight::ShadowMode::Sun;
+    const auto sun = draw(fixture);
+    ui::daylight::ENV_SHADOWS.slot() = ui::daylight::ShadowMode::Painted;
+    const auto painted = draw(fixture);
+    ui::daylight::ENV_SHADOWS.slot().reset();
+    expect("fixture_sun_shadows.png", sun);
+    EXPECT_NE(sun.rgba, painted.rgba);
+}
+
 TEST_F(EffectsReference, CloudShadowsLoopWithoutASeam) {
     using namespace ui::cloud_shadow;
     auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));

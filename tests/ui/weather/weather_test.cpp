@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "ui/holiday/holiday.hpp"
+#include "ui/shell/headless_shell.hpp"
 #include "ui/shell/recording_gpu.hpp"
+#include "ui/weather/menu_snow.hpp"
 #include "ui/weather/weather.hpp"
 
 namespace ui::weather {
@@ -137,6 +139,24 @@ TEST(Weather, DrawsOnlyWhereWeatherCanShowWithTheZoomCapped) {
     EXPECT_EQ(std::get<float>(m->uniforms.at("Zoom")), 2.0f);
     EXPECT_EQ(gpu.material(), 0u);
     EXPECT_FALSE(gpu.scissor());
+}
+
+TEST(Weather, TheMenuSnowCoversTheScreenWithoutTextures) {
+    shell::HeadlessShell shell;
+    shell::set_active(&shell);
+    auto& gpu = static_cast<shell::RecordingGpu&>(shell.gpu());
+    draw_menu_snow(false, 0, 0, 1);
+    EXPECT_TRUE(gpu.quads().empty());
+    draw_menu_snow(true, 390, 844, -1);
+    ASSERT_EQ(gpu.quads().size(), 1u);
+    EXPECT_EQ(gpu.quads()[0].rect, (shell::Rect{0, 0, 390, 844}));
+    const auto* m = gpu.material_record(gpu.quads()[0].material);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(std::get<float>(m->uniforms.at("Menu")), 1.0f);
+    EXPECT_EQ(std::get<float>(m->uniforms.at("Snow")), 0.2f);
+    EXPECT_EQ(std::get<float>(m->uniforms.at("Layers")), 1.0f);
+    EXPECT_FLOAT_EQ(std::get<float>(m->uniforms.at("Phase")), 31);
+    shell::set_active(nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,9 @@
 #include "ui/chrome/scale.hpp"
 #include "ui/clock.hpp"
 #include "ui/input/input.hpp"
+#include "ui/cloud_shadow/cloud_shadow.hpp"
+#include "ui/daylight/daylight.hpp"
+#include "ui/map_anim/map_anim.hpp"
 #include "ui/mist/mist.hpp"
 #include "ui/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
@@ -28,6 +31,7 @@
 #include "ui/terrain/follow.hpp"
 #include "ui/trailer.hpp"
 #include "ui/water/prefs.hpp"
+#include "ui/weather/weather.hpp"
 #include "ui/view_modes.hpp"
 
 namespace ui::display {
@@ -123,6 +127,16 @@ std::optional<std::pair<uint32_t, uint32_t>> phone_trailer() {
 
 }  // namespace
 
+void follow_effects(const audio::Settings& settings) {
+    const auto mist_env = mist::env_mode();
+    mist::MODE.slot() = mist_env ? *mist_env : settings.map_mist;
+    map_anim::PREF = settings.map_anim;
+    daylight::follow(settings, DP);
+    weather::ON.slot() = settings.map_weather;
+    const auto clouds = cloud_shadow::env_on();
+    cloud_shadow::ON = clouds ? *clouds : settings.map_cloud_shadows;
+}
+
 float snap(float s) {
     const float n = std::round(s);
     return n >= 0.85f * s && n >= 1 && n <= 1.12f * s ? n : s;
@@ -132,6 +146,7 @@ void follow_settings(const audio::Settings& settings) {
     unit_drag::CONTROLS.slot() = settings.formation_controls;
     const auto font = qm_font::from_env();
     qm_font::MODE.slot() = font ? *font : settings.font;
+    follow_effects(settings);
     if (snapshot::size()) {
         from_env();
         terrain::follow_ground_staged();
@@ -159,7 +174,6 @@ void follow_settings(const audio::Settings& settings) {
     publish_decor(settings.map_decor);
     terrain::follow_ground(settings);
     water::follow(settings);
-    mist::MODE.slot() = settings.map_mist;
     DisplayMode wanted = settings.display;
     if (wanted == DisplayMode::Borderless && DP > 0) wanted = DisplayMode::Fullscreen;
     apply_mode(clock::now(), wanted, [](bool full) {

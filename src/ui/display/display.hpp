@@ -57,6 +57,9 @@ inline constinit local::Local<ModeState> MODE_STATE{[] { return ModeState(); }};
 // environment while scripted screenshots are staged) and applies the window
 // mode through the active shell.
 void follow_settings(const audio::Settings& settings);
+// The map effects' slots from the settings, an environment override winning:
+// mist, map animation, daylight.
+void follow_effects(const audio::Settings& settings);
 
 // The window-mode applier at a time, asking `request` for full screen (true)
 // or a window (false).

@@ -456,7 +456,7 @@ void draw_backdrop(bool title) {
     if (!drawable(f.w, f.h, f.k)) return;
     castle(f);
     if (title && holiday::ON.slot() && holiday::MOD_RUNNING.slot() && holiday::SNOWFALL.slot())
-        weather::draw_menu_snow(holiday::CHEAP.slot(), f.w, f.h, clock::now());
+        weather::draw_menu_snow(display::DP > 0, f.w, f.h, clock::now());
     if (title) plate_flames_layer(f);
     logo(f);
     foot_lines(f);

@@ -172,6 +172,16 @@ void GlGpu::set_filter(TextureId texture, Filter filter) {
     set_filter_params(filter);
 }
 
+void GlGpu::make_mipmaps(TextureId texture) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || texture == 0) return;
+    flush();
+    glBindTexture(GL_TEXTURE_2D, it->second.gl);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
 Size GlGpu::texture_size(TextureId texture) const {
     auto it = textures_.find(texture);
     return it == textures_.end() ? Size{} : it->second.size;

@@ -26,6 +26,7 @@ public:
     void update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                         std::span<const uint8_t> rgba) override;
     void set_filter(TextureId texture, Filter filter) override;
+    void make_mipmaps(TextureId texture) override;
     Size texture_size(TextureId texture) const override;
     void delete_texture(TextureId texture) override;
     uint32_t max_texture_size() const override { return max_texture_size_; }

@@ -133,6 +133,9 @@ public:
     virtual void update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                                 std::span<const uint8_t> rgba) = 0;
     virtual void set_filter(TextureId texture, Filter filter) = 0;
+    // Builds the texture's mipmap chain from its current pixels and samples it
+    // linearly between levels (a texture shrunk far on screen stays smooth).
+    virtual void make_mipmaps(TextureId texture) = 0;
     virtual Size texture_size(TextureId texture) const = 0;
     virtual void delete_texture(TextureId texture) = 0;
     virtual uint32_t max_texture_size() const = 0;

@@ -57,6 +57,13 @@ void RecordingGpu::set_filter(TextureId texture, Filter filter) {
     if (auto it = textures_.find(texture); it != textures_.end() && texture != 0) it->second.filter = filter;
 }
 
+void RecordingGpu::make_mipmaps(TextureId texture) {
+    if (auto it = textures_.find(texture); it != textures_.end() && texture != 0) {
+        it->second.filter = Filter::Linear;
+        it->second.mipmaps = true;
+    }
+}
+
 Size RecordingGpu::texture_size(TextureId texture) const {
     auto it = textures_.find(texture);
     return it == textures_.end() ? Size{} : it->second.size;

@@ -13,7 +13,7 @@
 #include "ui/holiday/holiday.hpp"
 #include "ui/terrain/road_bake/road_bake.hpp"
 #include "ui/terrain/water_grids.hpp"
-#include "ui/map_anim/level.hpp"
+#include "ui/map_anim/map_anim.hpp"
 #include "ui/mist/mist.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/water/prefs.hpp"

@@ -5,7 +5,7 @@
 
 #include "platform/env.hpp"
 #include "ui/audio/settings.hpp"
-#include "ui/map_anim/level.hpp"
+#include "ui/map_anim/map_anim.hpp"
 
 namespace ui::water {
 

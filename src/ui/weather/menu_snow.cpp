@@ -2,31 +2,31 @@
 
 #include <cmath>
 
-#include "ui/widgets/shapes.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/weather/weather.hpp"
 
 namespace ui::weather {
 
-namespace {
-
-// A fixed pseudo-random value in [0, 1) for flake i and channel c.
-double hash01(int i, int c) {
-    const double v = std::sin(double(i) * 12.9898 + double(c) * 78.233) * 43758.5453;
-    return v - std::floor(v);
-}
-
-}  // namespace
-
-void draw_menu_snow(bool cheap, float w, float h, double t) {
-    if (!(w > 0) || !(h > 0) || !std::isfinite(t)) return;
-    const int flakes = cheap ? 60 : 180;
-    for (int i = 0; i < flakes; ++i) {
-        const double speed = 25 + 45 * hash01(i, 1);  // pixels a second
-        const double radius = 1.2 + 2.3 * hash01(i, 2);
-        const double fall = std::fmod(hash01(i, 3) * (h + 20) + t * speed, double(h) + 20) - 10;
-        const double sway = 12 * std::sin(t * (0.4 + hash01(i, 4)) + 6.283 * hash01(i, 5));
-        const double x = std::fmod(hash01(i, 0) * w + sway + double(w), double(w));
-        widgets::circle(float(x), float(fall), float(radius), {1, 1, 1, float(0.45 + 0.4 * hash01(i, 6))});
-    }
+void draw_menu_snow(bool phone, float w, float h, double t) {
+    if (!(w >= 1) || !(h >= 1) || !std::isfinite(t)) return;
+    shell::Shell* s = shell::active();
+    if (!s) return;
+    Draw d;
+    d.hom = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    d.map_size = {w, h};
+    d.screen = {0, 0, w, h};
+    const Box all{0, 0, int32_t(std::ceil(w)), int32_t(std::ceil(h))};
+    d.visible = all;
+    d.boxes[0] = all;
+    d.levels.v[SNOW] = phone ? 0.2f : 0.3f;
+    d.phase = float(std::fmod(t, 32.0));
+    if (d.phase < 0) d.phase += 32;
+    d.layers = phone ? 1.0f : 2.0f;
+    d.zoom = 1;
+    d.sun = 0;
+    d.row_height = 1;
+    d.menu = true;
+    draw(s->gpu(), d);
 }
 
 }  // namespace ui::weather

@@ -1,10 +1,10 @@
-// Stand-in for ui::weather: the title screen's snow is a fixed field of drawn flakes falling at their own speeds; the weather system's snow is missing.
-// Snow falling over the title screen's backdrop.
+// Snow falling over the title screen's backdrop, drawn by the weather shader
+// in its menu form (no texture reads, the whole screen as snow).
 #pragma once
 
 namespace ui::weather {
 
-// Fewer flakes when cheap; `t` in seconds.
-void draw_menu_snow(bool cheap, float w, float h, double t);
+// Fewer layers and less snow on phones; `t` the menu's clock in seconds.
+void draw_menu_snow(bool phone, float w, float h, double t);
 
 }  // namespace ui::weather

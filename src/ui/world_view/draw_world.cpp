@@ -1,4 +1,6 @@
 #include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/cast_shadows.hpp"
+#include "ui/world_view/effects.hpp"
 
 #include <algorithm>
 
@@ -47,6 +49,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         fill_draw_list(g, c, list);
         sort_draw_list(list);
     } else {
+        draw_cast_shadows(r, c);
         sharp::session([&] {
             map_objects(r, c, list);
             fill_draw_list(g, c, list);
@@ -56,6 +59,9 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         std::vector<float> shown;
         if (r.shows && r.current_show)
             shown = show_darkness(*r.shows, *r.current_show, g.fog.w, g.fog.h, r.view_clock);
+        draw_cloud_shadows(g, c);
+        // The tint lies under the fog: mist takes the light in its own colour.
+        if (!r.camera.bent()) draw_daylight(r.camera.viewport, FRAME_LIGHT.slot());
         draw_fog(g, c, shown);
     }
     list.clear();
@@ -70,10 +76,12 @@ void draw_world(const WorldDraw& r) {
             stage(STAGE_TERRAIN, [&] { ground(c, [&] { plain_ground(g.world.tiles(), r.art, c); }); });
             draw_world_in(r, c);
         });
+        draw_daylight(r.camera.viewport, FRAME_LIGHT.slot());
         return;
     }
     draw_ground(g.world.tiles(), r.art, r.camera, r.live);
     in_view(r.camera, [&](const Camera& c) { draw_world_in(r, c); });
+    draw_weather(g, r.camera, FRAME_LIGHT.slot());
 }
 
 }  // namespace ui::world_view

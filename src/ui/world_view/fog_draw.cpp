@@ -5,6 +5,8 @@
 
 #include "ui/chrome/draw.hpp"
 #include "ui/minimap/fog_shown.hpp"
+#include "ui/mist/mist.hpp"
+#include "ui/world_view/effects.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/world_view/ground.hpp"
 #include "ui/world_view/terrain_draw.hpp"
@@ -62,7 +64,21 @@ void draw_fog(const rules::game::Game& g, const Camera& c, std::span<const float
         if (layer && !shown.empty())
             if (const auto over = minimap::fog_layer_over(g.fog, shown, held)) layer->texture = over->first, layer->some = over->second;
         shell::Gpu* gpu = sharp::gpu();
-        if (layer && gpu && layer->some.found) {
+        const bool misty = mist::MODE.slot() != mist::MistMode::Off;
+        if (layer && gpu && misty) {
+            // Mist covers the hidden cells and, in the flat view, what lies
+            // beyond the map (the open edges of a source past the texture).
+            const float tw = float(layer->texture.w), th = float(layer->texture.h);
+            mist::FogDraw f{layer->texture.id, {layer->texture.w, layer->texture.h}, box, {0, 0, tw, th}, light_rgb(), 1};
+            if (c.flat() && box.w > 0 && box.h > 0) {
+                const shell::Rect& v = c.viewport;
+                f.rect = v;
+                f.source = {(v.x - box.x) / box.w * tw, (v.y - box.y) / box.h * th, v.w / box.w * tw, v.h / box.h * th};
+                mist::draw(*gpu, f);
+                return;
+            }
+            ground(c, [&] { mist::draw(*gpu, f); });
+        } else if (layer && gpu && layer->some.found) {
             const sharp::Sprite fog{box, {0, 0, float(layer->texture.w), float(layer->texture.h)}, {1, 1, 1, 1}};
             ground(c, [&] { sharp::draw_sprites_plain(*gpu, layer->texture.id, std::span(&fog, 1)); });
         } else if (!layer) {

@@ -1,4 +1,5 @@
 #include "ui/world_view/frame.hpp"
+#include "ui/world_view/effects.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -278,6 +279,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     req.current_show = &v.current_show;
     req.view_clock = v.view_clock;
     req.timed = true;
+    begin_effects(g, cam);
     stage(STAGE_MAP, [&] { draw_world(req); });
     // 27. The overlays: the swords, the wait keys, the game bar, the compass.
     draw_swords(v, cam, now);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ui/clock.hpp"
-#include "ui/map_anim/level.hpp"
+#include "ui/map_anim/map_anim.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/world_view/cards_draw.hpp"
 #include "ui/world_view/decor/decor.hpp"

@@ -10,7 +10,7 @@
 #include "qm/gfx/water.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/clock.hpp"
-#include "ui/map_anim/level.hpp"
+#include "ui/map_anim/map_anim.hpp"
 #include "ui/mist/mist.hpp"
 #include "ui/render_cache/caches.hpp"
 #include "ui/shell/shell.hpp"

@@ -133,7 +133,7 @@ TEST_F(Holder, FiguresNeedSixtyFourEqualSquareFrames) {
     EXPECT_EQ(shadow->frame, 2.0f);
     const auto hard = texels(shadow->silhouette);
     EXPECT_EQ(hard[0], 255);      // white
-    EXPECT_EQ(hard[3], 200);      // the silhouette's coverage as alpha
+    EXPECT_EQ(hard[3], 0);        // alpha 200 lies below the silhouette's threshold of 204
     testing::internal::CaptureStderr();
     EXPECT_FALSE(art->figure_sheet_texture("Nobody"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Quelmarch art: map figures: "), std::string::npos);

@@ -4,7 +4,7 @@
 
 #include "mem_probe/mem_probe.hpp"
 #include "ui/holiday/holiday.hpp"
-#include "ui/map_anim/level.hpp"
+#include "ui/map_anim/map_anim.hpp"
 #include "ui/mist/mist.hpp"
 #include "ui/shell/recording_gpu.hpp"
 #include "ui/terrain/road_bake/road_bake.hpp"

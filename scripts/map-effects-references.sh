@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Rewrites the map effects' reference pictures (tests/data/ui/world_view/effects)
+# from the current drawing, off screen at 1280x800: mist in its three looks
+# over the demo world's fog and the fixture map, and the dusk tint.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mkdir -p tests/data/ui/world_view/effects
+(cd build && MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+   ./morvek_tests_ui_map --gtest_filter='EffectsReference.*')

@@ -1,0 +1,134 @@
+#include <algorithm>
+#include <cmath>
+
+#include "ui/effects/material.hpp"
+#include "ui/weather/weather.hpp"
+
+namespace ui::weather {
+
+namespace {
+
+constinit local::Local<effects::MaterialSlot> MATERIAL{[] { return effects::MaterialSlot(); }};
+
+// A clear texel: no fog picture means all explored.
+struct Clear {
+    uint64_t gpu = 0;
+    shell::TextureId id = 0;
+};
+constinit local::Local<Clear> CLEAR{[] { return Clear(); }};
+
+shell::TextureId clear_texture(shell::Gpu& g) {
+    Clear& c = CLEAR.slot();
+    if (c.gpu != g.instance() || !c.id) {
+        const uint8_t px[4] = {0, 0, 0, 0};
+        c = {g.instance(), g.create_texture(1, 1, px, shell::Filter::Nearest)};
+    }
+    return c.id;
+}
+
+std::optional<shell::MaterialId> load(shell::Gpu& g) {
+    shell::MaterialDesc d;
+    d.name = "weather";
+    d.vertex = std::string(vertex_text());
+    d.fragment = fragment_text();
+    using T = shell::UniformType;
+    d.uniforms = {{"MapSize", T::Vec2}, {"HomRow0", T::Vec3}, {"HomRow1", T::Vec3}, {"HomRow2", T::Vec3},
+                  {"Snow", T::Float},   {"SwampLevel", T::Float}, {"LowlandLevel", T::Float}, {"Heat", T::Float},
+                  {"Ash", T::Float},    {"Phase", T::Float},   {"Tint", T::Vec3},    {"Layers", T::Float},
+                  {"Sun", T::Float},    {"Zoom", T::Float},    {"RowHeight", T::Float}, {"Menu", T::Float}};
+    d.textures = {"Weather", "LowlandMask", "Fog"};
+    return effects::material(MATERIAL, g, d, "weather: the shader does not compile: ");
+}
+
+std::optional<std::array<double, 9>> inverse(const std::array<float, 9>& m) {
+    const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], i = m[8];
+    const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    if (det == 0 || !std::isfinite(det)) return std::nullopt;
+    return std::array<double, 9>{(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
+                                 (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
+                                 (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
+}
+
+}  // namespace
+
+std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d) {
+    const std::array<float, 5> lv{d.levels.v[SNOW], d.levels.v[SWAMP], d.levels.v[LOWLAND], d.levels.v[HEAT],
+                                  d.levels.v[ASH]};
+    // Which box each kind takes: snow, swamp, lowland, heat, ash.
+    const std::array<size_t, 5> box_of{0, 1, 4, 2, 3};
+    std::optional<Box> u;
+    for (size_t k = 0; k < 5; ++k) {
+        const auto& b = d.boxes[box_of[k]];
+        if (!(lv[k] > 0.01f) || !b || b->empty()) continue;
+        if (!u) u = *b;
+        u->x0 = std::min(u->x0, b->x0), u->y0 = std::min(u->y0, b->y0);
+        u->x1 = std::max(u->x1, b->x1), u->y1 = std::max(u->y1, b->y1);
+    }
+    if (!u) return std::nullopt;
+    const int32_t W = int32_t(d.map_size[0]), H = int32_t(d.map_size[1]);
+    Box r{std::max({u->x0 - 2, d.visible.x0 - 2, 0}), std::max({u->y0 - 2, d.visible.y0 - 2, 0}),
+          std::min({u->x1 + 2, d.visible.x1 + 2, W}), std::min({u->y1 + 2, d.visible.y1 + 2, H})};
+    if (r.empty() || d.visible.empty()) return std::nullopt;
+    const auto inv = inverse(d.hom);
+    if (!inv) return std::optional<shell::Rect>();
+    double lo_x = INFINITY, lo_y = INFINITY, hi_x = -INFINITY, hi_y = -INFINITY;
+    int sign = 0;
+    for (int k = 0; k < 4; ++k) {
+        const double gx = (k & 1 ? r.x1 : r.x0) - 0.5, gy = ((k & 2 ? r.y1 : r.y0) - 0.5) * d.row_height;
+        const auto& m = *inv;
+        const double x = m[0] * gx + m[1] * gy + m[2], y = m[3] * gx + m[4] * gy + m[5], w = m[6] * gx + m[7] * gy + m[8];
+        if (std::fabs(w) <= 1e-9) return std::optional<shell::Rect>();
+        const int s = w > 0 ? 1 : -1;
+        if (sign && s != sign) return std::optional<shell::Rect>();
+        sign = s;
+        lo_x = std::min(lo_x, x / w), hi_x = std::max(hi_x, x / w);
+        lo_y = std::min(lo_y, y / w), hi_y = std::max(hi_y, y / w);
+    }
+    const shell::Rect& s = d.screen;
+    const double x0 = std::max(lo_x - 1, double(s.x)), y0 = std::max(lo_y - 1, double(s.y));
+    const double x1 = std::min(hi_x + 1, double(s.x + s.w)), y1 = std::min(hi_y + 1, double(s.y + s.h));
+    if (!(x1 > x0) || !(y1 > y0)) return std::nullopt;
+    return std::optional<shell::Rect>(shell::Rect{float(x0), float(y0), float(x1 - x0), float(y1 - y0)});
+}
+
+void draw(shell::Gpu& g, const Draw& d) {
+    const auto area = scissor_of(d);
+    if (!area) return;
+    const auto m = load(g);
+    if (!m) return;
+    const auto before_scissor = g.scissor();
+    if (*area) {
+        // Physical pixels: the screen's density is the ratio of target to points.
+        shell::IRect sc{int32_t(std::floor((*area)->x)), int32_t(std::floor((*area)->y)),
+                        int32_t(std::ceil((*area)->x + (*area)->w) - std::floor((*area)->x)),
+                        int32_t(std::ceil((*area)->y + (*area)->h) - std::floor((*area)->y))};
+        g.set_scissor(sc);
+    }
+    const shell::MaterialId before = g.material();
+    g.set_material(*m);
+    g.set_uniform(*m, "MapSize", shell::Vec2{d.map_size[0], d.map_size[1]});
+    g.set_uniform(*m, "HomRow0", shell::Vec3{d.hom[0], d.hom[1], d.hom[2]});
+    g.set_uniform(*m, "HomRow1", shell::Vec3{d.hom[3], d.hom[4], d.hom[5]});
+    g.set_uniform(*m, "HomRow2", shell::Vec3{d.hom[6], d.hom[7], d.hom[8]});
+    g.set_uniform(*m, "Snow", d.levels.v[SNOW]);
+    g.set_uniform(*m, "SwampLevel", d.levels.v[SWAMP]);
+    g.set_uniform(*m, "LowlandLevel", d.levels.v[LOWLAND]);
+    g.set_uniform(*m, "Heat", d.levels.v[HEAT]);
+    g.set_uniform(*m, "Ash", d.levels.v[ASH]);
+    g.set_uniform(*m, "Phase", d.phase);
+    g.set_uniform(*m, "Tint", shell::Vec3{d.tint[0], d.tint[1], d.tint[2]});
+    g.set_uniform(*m, "Layers", d.layers);
+    g.set_uniform(*m, "Sun", d.sun);
+    // The flakes' reach assumes a zoom of at most 2.
+    g.set_uniform(*m, "Zoom", std::clamp(std::isfinite(d.zoom) ? d.zoom : 1.0f, 0.0f, 2.0f));
+    g.set_uniform(*m, "RowHeight", d.row_height);
+    g.set_uniform(*m, "Menu", d.menu ? 1.0f : 0.0f);
+    g.set_texture(*m, "Weather", d.weather);
+    g.set_texture(*m, "LowlandMask", d.lowland);
+    g.set_texture(*m, "Fog", d.fog ? *d.fog : clear_texture(g));
+    g.draw_quad({d.screen, {}, 0, {1, 1, 1, 1}});
+    g.set_material(before);
+    g.set_scissor(before_scissor);
+}
+
+}  // namespace ui::weather

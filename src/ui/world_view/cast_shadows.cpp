@@ -1,0 +1,64 @@
+#include "ui/world_view/cast_shadows.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/daylight/daylight.hpp"
+#include "ui/qm_art/qm_art.hpp"
+#include "ui/shadow/shadow.hpp"
+#include "ui/sharp/sprites.hpp"
+#include "ui/world_view/objects.hpp"
+
+namespace ui::world_view {
+
+void draw_cast_shadows(const WorldDraw& r, const Camera& c) {
+    if (!c.flat() || !(c.scale > 0) || !std::isfinite(c.scale)) return;
+    const auto casts = daylight::frame_casts();
+    if (!casts) return;
+    shell::Gpu* gpu = sharp::gpu();
+    if (!gpu) return;
+    const qm_art::Atlas* atlas = r.art && r.art->atlas() ? &*r.art->atlas() : nullptr;
+    const float tw = atlas ? float(std::max<uint32_t>(atlas->texture.w, 1)) : 1;
+    const float th = atlas ? float(std::max<uint32_t>(atlas->texture.h, 1)) : 1;
+    const float px = c.scale / 32;
+    const shell::Rect& v = c.viewport;
+    // The sun's shadow and, at night, the moon's; each ramps out towards its tip.
+    const struct {
+        std::array<float, 2> dir;
+        float len, k;
+    } lights[] = {{casts->sun_dir, casts->sun_len, casts->sun_k}, {casts->moon_dir, casts->moon_len, casts->moon_k}};
+    for (const auto& light : lights) {
+        if (!(light.k > 0.001f)) continue;
+        // Pictures from the atlas; the placeholder boxes cast a solid shadow.
+        shadow::Batch pictures, boxes;
+        for (const auto& l : r.game->world.locations) {
+            if (rules::world::is_bridge(l.kind)) continue;
+            const qm_art::Slot* slot = atlas ? atlas->slot(1, l.picture[0], l.picture[1]) : nullptr;
+            const shell::Rect at = building_picture(l, r.art, c);
+            PictureForm f;
+            if (slot) {
+                f = form_of(*slot);
+            } else {
+                f.whole_size = f.trim_size = {at.w / px, at.h / px};
+            }
+            const float reach = f.whole_size.y * px * light.len;
+            if (at.x + at.w + reach < v.x || at.x - reach > v.x + v.w || at.y + at.h + reach < v.y ||
+                at.y - reach > v.y + v.h)
+                continue;
+            shadow::Projection p;
+            p.origin = {at.x, at.y};
+            p.dir = light.dir;
+            p.scale = px;
+            p.foot = f.whole_size.y;
+            p.length = light.len;
+            const auto mesh = p.picture_mesh_ramp_box(
+                shadow::Ramp::B, {f.trim_offset.x, f.trim_offset.y, f.trim_size.x, f.trim_size.y}, {light.k, 0.75f, 1},
+                f.whole_size.y, {f.trim_source.x - f.trim_offset.x, f.trim_source.y - f.trim_offset.y}, {tw, th});
+            if (mesh) (slot ? pictures : boxes).push(*mesh);
+        }
+        if (atlas) pictures.draw(*gpu, atlas->texture.id);
+        boxes.draw(*gpu, 0);
+    }
+}
+
+}  // namespace ui::world_view

@@ -1,0 +1,148 @@
+#include "ui/world_view/effects.hpp"
+
+#include <cmath>
+
+#include "ui/clock.hpp"
+#include "ui/effects/material.hpp"
+#include "ui/map_anim/map_anim.hpp"
+#include "ui/cloud_shadow/cloud_shadow.hpp"
+#include "ui/display/display.hpp"
+#include "ui/holiday/holiday.hpp"
+#include "ui/minimap/fog_shown.hpp"
+#include "ui/sharp/sprites.hpp"
+#include "ui/weather/weather.hpp"
+
+namespace ui::world_view {
+
+float game_hour(const rules::game::Game& g) {
+    const double m = std::fmod(g.clock.minutes, 1440.0);
+    if (!std::isfinite(m)) return 0;
+    return float((m < 0 ? m + 1440 : m) / 60);
+}
+
+void begin_effects(const rules::game::Game& g, const Camera& c) {
+    map_anim::begin(c.scale);
+    FRAME_LIGHT.slot() = daylight::frame_light(game_hour(g), clock::now(), clock::frame_dt());
+}
+
+void draw_daylight(const shell::Rect& viewport, const std::optional<daylight::Light>& light) {
+    if (!light) return;
+    if (shell::Gpu* gpu = sharp::gpu()) effects::multiply_rect(*gpu, viewport, light->rgb);
+}
+
+namespace {
+
+// The masks of the map shown, as textures, remade when the map or the holiday look changes.
+struct WeatherMasks {
+    uint64_t gpu = 0, seed = 0;
+    int32_t w = 0, h = 0;
+    bool holiday = false;
+    shell::TextureId weather = 0, lowland = 0;
+    std::array<std::optional<weather::Box>, 5> boxes;
+};
+constinit local::Local<WeatherMasks> MASKS{[] { return WeatherMasks(); }};
+
+const WeatherMasks* masks_for(shell::Gpu& gpu, const rules::map::TileMap& m, bool holiday) {
+    const size_t cells = size_t(m.width) * size_t(m.height);
+    if (m.width <= 0 || m.height <= 0 || m.codes.size() < cells) return nullptr;
+    const std::span<const uint8_t> codes(m.codes.data(), cells);
+    const uint64_t seed = weather::map_seed(uint32_t(m.width), uint32_t(m.height), codes);
+    WeatherMasks& k = MASKS.slot();
+    if (k.gpu == gpu.instance() && k.seed == seed && k.w == m.width && k.h == m.height && k.holiday == holiday &&
+        k.weather)
+        return &k;
+    if (k.gpu == gpu.instance()) {
+        if (k.weather) gpu.delete_texture(k.weather);
+        if (k.lowland) gpu.delete_texture(k.lowland);
+    }
+    const auto t = weather::mask_texels(codes, holiday);
+    k = WeatherMasks{gpu.instance(), seed, m.width, m.height, holiday, 0, 0, {}};
+    k.weather = gpu.create_texture(uint32_t(m.width), uint32_t(m.height), t.weather, shell::Filter::Nearest);
+    k.lowland = gpu.create_texture(uint32_t(m.width), uint32_t(m.height), t.lowland, shell::Filter::Nearest);
+    k.boxes = weather::mask_boxes(t, uint32_t(m.width));
+    return &k;
+}
+
+// The fog picture when it covers the map cell for cell.
+std::optional<minimap::BoxLayer> fog_picture(const rules::game::Game& g) {
+    const auto& m = g.world.tiles();
+    if (!g.fog.enabled || g.fog.w < 1 || g.fog.h < 1) return std::nullopt;
+    auto layer = minimap::fog_layer_box(m, g.fog);
+    if (!layer || int32_t(layer->texture.w) != m.width || int32_t(layer->texture.h) != m.height) return std::nullopt;
+    return layer;
+}
+
+// Screen to ground in the flat view: offset (origin - area) / scale.
+std::array<float, 9> flat_ground(const Camera& c) {
+    const float ox = (c.origin.x - c.area.x) / c.scale, oy = (c.origin.y - c.area.y) / c.scale;
+    return {1 / c.scale, 0, ox, 0, 1 / c.scale, oy, 0, 0, 1};
+}
+
+}  // namespace
+
+void draw_cloud_shadows(const rules::game::Game& g, const Camera& c) {
+    if (!cloud_shadow::ON || !c.flat() || !(c.scale > 0) || !std::isfinite(c.scale)) return;
+    shell::Gpu* gpu = sharp::gpu();
+    if (!gpu) return;
+    const auto& m = g.world.tiles();
+    cloud_shadow::Draw d;
+    if (const auto layer = fog_picture(g)) d.fog = layer->texture.id;
+    d.hom = flat_ground(c);
+    d.map_size = {float(m.width), float(m.height)};
+    d.screen = c.viewport;
+    d.anim = map_anim::now();
+    d.game_hours = g.clock.minutes / 60;
+    const auto last = daylight::LAST_HOUR.slot();
+    d.strength = cloud_shadow::strength_of(last ? *last : game_hour(g));
+    cloud_shadow::draw(*gpu, d);
+}
+
+float sun_factor(float h) {
+    auto s = [](float x) { return x * x * (3 - 2 * x); };
+    return s(std::clamp((h - 7) / 4, 0.0f, 1.0f)) * (1 - s(std::clamp((h - 16) / 3, 0.0f, 1.0f)));
+}
+
+void draw_weather(const rules::game::Game& g, const Camera& c, const std::optional<daylight::Light>& light) {
+    const bool holiday = holiday::ON.slot() && holiday::MOD_RUNNING.slot();
+    if (!(weather::ON.slot() || (holiday && holiday::SNOWFALL.slot())) || !c.second_layout || !c.flat()) return;
+    if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
+    shell::Gpu* gpu = sharp::gpu();
+    if (!gpu) return;
+    const auto& m = g.world.tiles();
+    const WeatherMasks* k = masks_for(*gpu, m, holiday);
+    if (!k) return;
+    const weather::Schedule schedule{weather::env_day(), k->seed};
+    const double t = map_anim::now();
+    const auto levels = weather::frame_levels(schedule, g.clock.minutes / 1440, t);
+    if (!levels) return;
+    weather::Draw d;
+    d.weather = k->weather, d.lowland = k->lowland;
+    d.boxes = k->boxes;
+    d.map_size = {float(m.width), float(m.height)};
+    d.visible = {0, 0, m.width, m.height};
+    if (const auto layer = fog_picture(g)) {
+        d.fog = layer->texture.id;
+        d.visible = layer->not_full.found
+                        ? weather::Box{layer->not_full.x0, layer->not_full.y0, layer->not_full.x1, layer->not_full.y1}
+                        : weather::Box{};
+    }
+    d.hom = flat_ground(c);
+    d.screen = c.viewport;
+    d.levels = *levels;
+    d.phase = float(std::fmod(t, 32.0));
+    if (d.phase < 0) d.phase += 32;
+    if (light) d.tint = light->rgb;
+    d.layers = display::DP > 0 ? 2.0f : 3.0f;
+    d.zoom = c.scale * 0.03125f;
+    const auto last = daylight::LAST_HOUR.slot();
+    d.sun = sun_factor(last ? *last : game_hour(g));
+    d.row_height = 0.6875f;
+    weather::draw(*gpu, d);
+}
+
+daylight::Rgb light_rgb() {
+    const auto& l = FRAME_LIGHT.slot();
+    return l ? l->rgb : daylight::Rgb{1, 1, 1};
+}
+
+}  // namespace ui::world_view

@@ -135,10 +135,10 @@ TEST_F(DepthWork, FourInFlightThenTheRestAndEmptyCardsAreNotKept) {
 }
 
 TEST_F(DepthWork, ARefusedJobGoesBackToTheFrontAndTheCountKeepsIt) {
-    // The placeholder service's model never loads: it refuses every job.
-    art->set_depth_start([this](const std::filesystem::path& m, const std::optional<std::filesystem::path>& f) {
+    // A service whose model never loaded refuses every job.
+    art->set_depth_start([this](const std::filesystem::path&, const std::optional<std::filesystem::path>&) {
         ++started;
-        return depth::work::Service::start(m, f);
+        return std::optional<depth::work::Service>(depth::work::Service::with_worker({}));
     });
     art->depth_tick(true);
     art->depth_tick(true);

@@ -153,10 +153,7 @@ base::Status<std::string> download(const std::filesystem::path& folder) {
 }
 
 void refuse_broken(const std::filesystem::path& path) {
-    if (std::getenv("MORVEK_DEPTH_MODEL")) {
-        std::fprintf(stderr, "depth model %s: named by MORVEK_DEPTH_MODEL, not checked\n", path.c_str());
-        return;
-    }
+    if (std::getenv("MORVEK_DEPTH_MODEL")) return;
     // Only the downloaded copy is ours to move.
     const std::optional<std::filesystem::path> cache = platform::cache_dir();
     if (!cache || path != *cache / "models" / MODEL_NAME) return;

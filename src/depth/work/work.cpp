@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "depth/depth.hpp"
@@ -18,6 +20,8 @@ constexpr int WORKERS = 2;
 
 void load(const std::filesystem::path& path, const std::optional<std::filesystem::path>& folder,
           std::shared_ptr<SharedJobs> jobs, Results::Sender results) {
+    if (std::getenv("MORVEK_DEPTH_MODEL"))
+        std::fprintf(stderr, "depth model %s: named by MORVEK_DEPTH_MODEL, loaded unchecked\n", path.c_str());
     std::optional<model::DepthModel> m = model::DepthModel::load(path);
     // Without a model the only receiver and sender end here: later submits
     // are refused and drains stay empty.

@@ -89,6 +89,18 @@ TEST(DepthCut, EdgeCases) {
              return s;
          },
          8, {}},
+        {"a region resting on another moves its foot to the ground line", [] {
+             // Ground (bottom row, depth): (29, 0), (59, 1), (24, 0.25); the
+             // 0.5 block rests on the 0.25 strip, so its foot goes to the row
+             // where the line has 0.5: 40.59.
+             Scene s(60, 60);
+             s.paint(0, 0, 20, 30, 0);
+             s.paint(20, 0, 40, 60, 1);
+             s.paint(40, 0, 60, 20, 0.5f);
+             s.paint(40, 20, 60, 25, 0.25f);
+             return s;
+         },
+         4, {{49.5f, 24}, {9.5f, 29}, {49.5f, 40.6f}, {29.5f, 59}}},
         {"band mean 12.25 and 12.75", [] {
              Scene s(40, 41);
              s.paint(0, 0, 20, 20, 0);

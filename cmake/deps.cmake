@@ -19,17 +19,18 @@ pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2 egl)
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 add_library(morvek_stb INTERFACE)
 target_include_directories(morvek_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+# The depth model's runtime and the card cutting's border following
+# (libopencv-dnn-dev, libopencv-imgproc-dev: no CMake or pkg-config file).
+find_path(OPENCV_INCLUDE_DIR opencv2/imgproc.hpp PATH_SUFFIXES opencv4 REQUIRED)
+find_library(OPENCV_CORE_LIB opencv_core REQUIRED)
+find_library(OPENCV_IMGPROC_LIB opencv_imgproc REQUIRED)
+find_library(OPENCV_DNN_LIB opencv_dnn REQUIRED)
+add_library(morvek_opencv INTERFACE)
+target_include_directories(morvek_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
+target_link_libraries(morvek_opencv INTERFACE ${OPENCV_DNN_LIB} ${OPENCV_IMGPROC_LIB} ${OPENCV_CORE_LIB})
 if(MORVEK_TESTS)
   find_package(GTest REQUIRED)
   find_package(benchmark REQUIRED)
-  # The atlas benchmark's reference resize (libopencv-imgproc-dev ships no
-  # CMake or pkg-config file).
-  find_path(OPENCV_INCLUDE_DIR opencv2/imgproc.hpp PATH_SUFFIXES opencv4 REQUIRED)
-  find_library(OPENCV_CORE_LIB opencv_core REQUIRED)
-  find_library(OPENCV_IMGPROC_LIB opencv_imgproc REQUIRED)
-  add_library(morvek_opencv INTERFACE)
-  target_include_directories(morvek_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
-  target_link_libraries(morvek_opencv INTERFACE ${OPENCV_IMGPROC_LIB} ${OPENCV_CORE_LIB})
   pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
   # The network tests' loopback HTTPS server (libcpp-httplib-dev, built with
   # OpenSSL) and its certificates; the download benchmark serves through it.

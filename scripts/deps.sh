@@ -17,13 +17,14 @@ PACKAGES=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
-  libopencv-imgproc-dev
   libcpp-httplib-dev
   libtomlplusplus-dev
   libglm-dev
   glslang-tools
   python3
   # libraries
+  libopencv-imgproc-dev
+  libopencv-dnn-dev
   nlohmann-json3-dev
   zlib1g-dev
   libbz2-dev
@@ -45,6 +46,7 @@ PACKAGES=(
   fonts-noto-core
   libgl1-mesa-dri
   # tools the tests cross-check against
+  python3-onnx
   bzip2
   lz4
   zip

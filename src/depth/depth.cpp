@@ -1,6 +1,10 @@
-// Stand-in for depth: cache_folder, set_unknown and unknown are real; cached is a placeholder (no card cache is read yet).
 #include "depth/depth.hpp"
 
+#include <cstdio>
+
+#include "depth/cache/cache.hpp"
+#include "depth/cut/cut.hpp"
+#include "depth/model/model.hpp"
 #include "platform/folders.hpp"
 
 namespace depth {
@@ -16,7 +20,28 @@ std::optional<std::filesystem::path> cache_folder() {
     return *cache / "cards";
 }
 
-std::optional<std::vector<queue::Card>> cached(const qm::gfx::Image&) { return std::nullopt; }
+std::optional<std::vector<queue::Card>> cached(const qm::gfx::Image& picture) {
+    const std::optional<std::filesystem::path> folder = cache_folder();
+    if (!folder) return std::nullopt;
+    return cache::read(*folder, qm::sprites::cards::sprite_key(picture), picture.width, picture.height);
+}
+
+std::vector<queue::Card> cards_for(const model::DepthModel& model, const qm::gfx::Image& picture,
+                                   const std::optional<std::filesystem::path>& folder) {
+    if (picture.width == 0 || picture.height == 0) return {};
+    const uint64_t key = qm::sprites::cards::sprite_key(picture);
+    if (folder)
+        if (std::optional<std::vector<queue::Card>> found = cache::read(*folder, key, picture.width, picture.height))
+            return *found;
+    const std::vector<float> depth = model.depth(picture);
+    if (depth.size() != size_t(picture.width) * picture.height) return {};
+    std::vector<queue::Card> cards = cut::cut(picture, depth);
+    if (folder) {
+        auto w = cache::write(*folder, key, picture.width, picture.height, cards);
+        if (!w) std::fprintf(stderr, "depth cache %s: %s\n", folder->c_str(), w.error().text.c_str());
+    }
+    return cards;
+}
 
 void set_unknown(uint64_t count) { UNKNOWN = count; }
 uint64_t unknown() { return UNKNOWN; }

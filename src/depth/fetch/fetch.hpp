@@ -1,12 +1,45 @@
-// Stand-in for depth::fetch: model_file reads MORVEK_DEPTH_MODEL; the cached download is a placeholder (never there).
+// The depth model file: where the program looks for it, its download into
+// the cache folder on the player's request, checked by size and SHA-256,
+// and the download's progress for the options.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
+
+#include "base/result.hpp"
 
 namespace depth::fetch {
 
-// The depth model file when it is there.
+inline constexpr const char* MODEL_NAME = "depth-anything-v2-small-fp16-266.onnx";
+
+// Where the model comes from and what it must be.
+struct Source {
+    std::string address;
+    uint64_t size = 0;
+    std::string sha256;
+};
+// The published file.
+const Source& published();
+// Another source in its place for the rest of the process (a local server).
+void use_source(Source source);
+
+// The depth model file to load, when it is there.
 std::optional<std::filesystem::path> model_file();
+// (phase, percent): 0 idle, 1 downloading, 2 failed, 3 ready (the file is there).
+std::pair<uint8_t, uint8_t> status();
+// Starts the download in the background unless the file is there or one runs.
+void start();
+base::Status<std::string> check(const std::filesystem::path& path, uint64_t size, const std::string& digest);
+// Blocks until the file is in the folder or the download failed.
+base::Status<std::string> download(const std::filesystem::path& folder);
+
+// After a model file of the right size failed to load: when its digest is
+// not the published one it is moved aside and the status shows failed, so
+// the player can fetch it again. Only the copy in the cache folder is
+// touched, never a file named by MORVEK_DEPTH_MODEL.
+void refuse_broken(const std::filesystem::path& path);
 
 }  // namespace depth::fetch

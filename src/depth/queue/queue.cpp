@@ -1,4 +1,4 @@
-// Stand-in for depth::queue: Key, Job, Done and Overlay are real; nothing computes depth cards yet.
+// The overlay of finished depth cards: only non-empty lists are kept.
 #include "depth/queue/queue.hpp"
 
 namespace depth::queue {

@@ -1,4 +1,5 @@
-// Stand-in for depth::queue: Key, Job, Done and Overlay are real; nothing computes depth cards yet.
+// The depth cards computed at run time: the job and result records of the card
+// service and the overlay of finished cards the map draws from.
 #pragma once
 
 #include <cstdint>

@@ -1,34 +1,112 @@
-// Stand-in for depth::work: the service's limit, pending count, submit and drain are real over a worker a test hands in; start is a placeholder that gives a service whose model never loads (submit refuses every job).
 #include "depth/work/work.hpp"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "depth/depth.hpp"
+#include "depth/fetch/fetch.hpp"
+#include "depth/model/model.hpp"
+#include "diag/thread.hpp"
 
 namespace depth::work {
 
-std::optional<Service> Service::start(const std::filesystem::path&, const std::optional<std::filesystem::path>&) {
-    // No depth runtime yet: the model never loads.
-    return Service();
+namespace {
+
+constexpr int WORKERS = 2;
+
+void load(const std::filesystem::path& path, const std::optional<std::filesystem::path>& folder,
+          std::shared_ptr<SharedJobs> jobs, Results::Sender results) {
+    if (std::getenv("MORVEK_DEPTH_MODEL"))
+        std::fprintf(stderr, "depth model %s: named by MORVEK_DEPTH_MODEL, loaded unchecked\n", path.c_str());
+    std::optional<model::DepthModel> m = model::DepthModel::load(path);
+    // Without a model the only receiver and sender end here: later submits
+    // are refused and drains stay empty.
+    if (!m) {
+        fetch::refuse_broken(path);
+        return;
+    }
+    auto shared = std::make_shared<const model::DepthModel>(std::move(*m));
+    for (int i = 0; i < WORKERS; ++i) {
+        try {
+            diag::spawn("depth-" + std::to_string(i), [shared, folder, jobs, results]() mutable {
+                worker(std::move(shared), std::move(folder), std::move(jobs), std::move(results));
+            }).detach();
+        } catch (const std::system_error&) {
+            // A worker that cannot start is left out.
+        }
+    }
+}
+
+}  // namespace
+
+void worker(std::shared_ptr<const model::DepthModel> model, std::optional<std::filesystem::path> folder,
+            std::shared_ptr<SharedJobs> jobs, Results::Sender results) {
+    // Background work: the lowest priority of the thread itself.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+    for (;;) {
+        std::optional<queue::Job> job;
+        {
+            std::lock_guard g(jobs->lock);
+            job = jobs->jobs.recv();
+        }
+        if (!job) return;
+        std::vector<queue::Card> cards = cards_for(*model, job->picture, folder);
+        if (!results.send({std::move(cards), job->key})) return;
+    }
+}
+
+std::optional<Service> Service::start(const std::filesystem::path& model,
+                                      const std::optional<std::filesystem::path>& folder) {
+    auto [job_tx, job_rx] = Jobs::make();
+    auto [result_tx, result_rx] = Results::make();
+    auto shared = std::make_shared<SharedJobs>();
+    shared->jobs = std::move(job_rx);
+    try {
+        diag::spawn("depth-load", [model, folder, shared = std::move(shared), tx = std::move(result_tx)]() mutable {
+            load(model, folder, std::move(shared), std::move(tx));
+        }).detach();
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+    Service s;
+    s.jobs = std::move(job_tx);
+    s.results = std::move(result_rx);
+    return s;
 }
 
 Service Service::with_worker(Worker worker) {
     Service s;
-    s.worker_ = std::move(worker);
+    s.inline_ = std::move(worker);
     return s;
 }
 
 bool Service::submit(queue::Job job) {
-    if (!worker_) return false;
-    jobs_.push_back(std::move(job));
+    if (inline_) {
+        if (!*inline_) return false;
+        held_.push_back(std::move(job));
+    } else if (!jobs.send(std::move(job))) {
+        return false;
+    }
     ++pending;
     return true;
 }
 
 std::vector<queue::Done> Service::drain() {
     std::vector<queue::Done> out;
-    while (!jobs_.empty()) {
-        queue::Job job = std::move(jobs_.front());
-        jobs_.pop_front();
-        out.push_back({worker_(job), job.key});
-        if (pending > 0) --pending;
+    if (inline_) {
+        while (!held_.empty()) {
+            queue::Job job = std::move(held_.front());
+            held_.pop_front();
+            out.push_back({(*inline_)(job), job.key});
+        }
+    } else {
+        while (std::optional<queue::Done> d = results.try_recv()) out.push_back(std::move(*d));
     }
+    for (size_t i = 0; i < out.size() && pending > 0; ++i) --pending;
     return out;
 }
 

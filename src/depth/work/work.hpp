@@ -1,29 +1,51 @@
-// Stand-in for depth::work: the service's limit, pending count, submit and drain are real over a worker a test hands in; start is a placeholder that gives a service whose model never loads (submit refuses every job).
+// The depth card service: a loader thread that loads the model and starts
+// two background workers, a job channel to them and a result channel back
+// that the main thread drains every frame without waiting.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "depth/queue/queue.hpp"
+#include "depth/work/channel.hpp"
+
+namespace depth::model {
+class DepthModel;
+}
 
 namespace depth::work {
+
+using Jobs = Channel<queue::Job>;
+using Results = Channel<queue::Done>;
+
+// The job receiver all workers take turns on.
+struct SharedJobs {
+    std::mutex lock;
+    Jobs::Receiver jobs;
+};
 
 class Service {
 public:
     using Worker = std::function<std::vector<queue::Card>(const queue::Job&)>;
 
+    Jobs::Sender jobs;
+    Results::Receiver results;
     // The jobs the caller keeps in flight.
     uint64_t limit = 4;
     // Jobs sent and not yet drained.
     uint64_t pending = 0;
 
+    // None when the loader thread cannot be started.
     static std::optional<Service> start(const std::filesystem::path& model,
                                         const std::optional<std::filesystem::path>& folder);
-    // A service whose jobs the worker answers by the next drain.
+    // A service without threads whose jobs the function answers by the next
+    // drain (an empty function refuses every job), for callers' tests.
     static Service with_worker(Worker worker);
 
     // False when no worker can ever take the job (it is dropped).
@@ -32,8 +54,12 @@ public:
     std::vector<queue::Done> drain();
 
 private:
-    Worker worker_;
-    std::deque<queue::Job> jobs_;
+    std::optional<Worker> inline_;
+    std::deque<queue::Job> held_;
 };
+
+// One worker's loop: jobs in turn, cards out, until either channel closes.
+void worker(std::shared_ptr<const model::DepthModel> model, std::optional<std::filesystem::path> folder,
+            std::shared_ptr<SharedJobs> jobs, Results::Sender results);
 
 }  // namespace depth::work

@@ -4,8 +4,11 @@
 // count of pictures still without cards, and the cards' lookup.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
+#include "depth/cache/cache.hpp"
 #include "depth/depth.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -135,10 +138,10 @@ TEST_F(DepthWork, FourInFlightThenTheRestAndEmptyCardsAreNotKept) {
 }
 
 TEST_F(DepthWork, ARefusedJobGoesBackToTheFrontAndTheCountKeepsIt) {
-    // The placeholder service's model never loads: it refuses every job.
-    art->set_depth_start([this](const std::filesystem::path& m, const std::optional<std::filesystem::path>& f) {
+    // A service whose model never loaded refuses every job.
+    art->set_depth_start([this](const std::filesystem::path&, const std::optional<std::filesystem::path>&) {
         ++started;
-        return depth::work::Service::start(m, f);
+        return std::optional<depth::work::Service>(depth::work::Service::with_worker({}));
     });
     art->depth_tick(true);
     art->depth_tick(true);
@@ -147,6 +150,74 @@ TEST_F(DepthWork, ARefusedJobGoesBackToTheFrontAndTheCountKeepsIt) {
     ASSERT_EQ(a.depth_queue.size(), 6u);
     EXPECT_EQ(a.depth_queue.front(), 1u);  // the first building's sprite index
     EXPECT_EQ(depth::unknown(), 6u);
+}
+
+// Two buildings painted in two layers of red, which the test network
+// (depth = twice the red plane) splits into two cards each.
+struct LayeredBuildings final : ArtSource {
+    qm::QmResult<qm::gfx::preload::Pictures> sheet(const std::string&) override {
+        return base::err(qm::QmError(qm::QmError::Io::invalid_data("none")));
+    }
+    qm::QmResult<std::vector<qm::gfx::Image>> graphic(const std::string&) override {
+        return base::err(qm::QmError(qm::QmError::Io::invalid_data("none")));
+    }
+    qm::QmResult<qm::gfx::ObjectSprites> map_objects() override {
+        qm::gfx::ObjectSprites s;
+        for (uint32_t b = 0; b < 2; ++b) {
+            qm::gfx::Image img = qm::gfx::blank(30 + b, 24);
+            for (uint32_t y = 0; y < img.height; ++y)
+                for (uint32_t x = 0; x < img.width; ++x) {
+                    uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+                    p[0] = y < 12 ? 30 : 220;
+                    p[3] = 255;
+                }
+            s.sprites.push_back({1, b, 0, {}, std::move(img), 0});
+        }
+        return s;
+    }
+    qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t) override {
+        return base::err(qm::QmError(qm::QmError::Io::invalid_data("none")));
+    }
+    std::optional<size_t> unit_picture_frame(uint32_t) override { return std::nullopt; }
+    std::optional<uint64_t> artefact_icon_frame(uint32_t) override { return std::nullopt; }
+};
+
+TEST(DepthCards, TheServiceStandsModBuildingsUpAndCachesTheirCards) {
+    shell::HeadlessShell shell;
+    shell::set_active(&shell);
+    BUILDING_CARDS.slot() = true;
+    morvek_test::TempDir home{"depth-home"};
+    const morvek_test::EnvVar home_var("HOME", home.path().string());
+    const morvek_test::EnvVar no_snapshot("MORVEK_SNAPSHOT", std::nullopt);
+    const morvek_test::EnvVar model("MORVEK_DEPTH_MODEL",
+                                    (std::filesystem::path(MORVEK_TEST_DATA) / "depth" / "good.onnx").string());
+    {
+        QmArt art(std::make_unique<LayeredBuildings>());
+        ASSERT_TRUE(art.atlas());
+        EXPECT_EQ(depth::unknown(), 2u);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do {
+            art.depth_tick(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (depth::unknown() != 0 && std::chrono::steady_clock::now() < until);
+        ASSERT_EQ(depth::unknown(), 0u);
+        for (uint8_t b = 0; b < 2; ++b) {
+            const std::vector<Card>* cards = art.atlas()->building_cards(b, 0);
+            ASSERT_NE(cards, nullptr) << int(b);
+            EXPECT_EQ(cards->size(), 2u);
+        }
+    }
+    // The next run reads them from the card cache: nothing left to compute.
+    {
+        QmArt art(std::make_unique<LayeredBuildings>());
+        ASSERT_TRUE(art.atlas());
+        EXPECT_EQ(depth::unknown(), 0u);
+        ASSERT_NE(art.atlas()->building_cards(1, 0), nullptr);
+        EXPECT_EQ(art.atlas()->building_cards(1, 0)->size(), 2u);
+    }
+    BUILDING_CARDS.slot().reset();
+    depth::set_unknown(0);
+    shell::set_active(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// The model download against the loopback HTTPS server (the test authority
+// trusted, verification on): where the model is looked for, the checks of
+// what arrived, and the progress the options show.
+#include "depth/fetch/fetch.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "depth/work/work.hpp"
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/net/loopback.hpp"
+#include "support/temp_dir.hpp"
+#include "update/download.hpp"
+
+namespace depth::fetch {
+namespace {
+
+using morvek_test::net::Loopback;
+using morvek_test::net::Route;
+
+std::filesystem::path data(const char* name) { return std::filesystem::path(MORVEK_TEST_DATA) / "depth" / name; }
+
+struct Fetch : ::testing::Test {
+    Loopback net;
+    morvek_test::TempDir home{"depth-home"};
+    morvek_test::EnvVar home_var{"HOME", home.path().string()};
+    morvek_test::EnvVar named{"MORVEK_DEPTH_MODEL", std::nullopt};
+    const std::string model = morvek_test::read_file(data("good.onnx"));
+    const std::filesystem::path folder = home.path() / "Library" / "Caches" / "Morvek" / "models";
+    const std::filesystem::path file = folder / MODEL_NAME;
+
+    void SetUp() override {
+        net.server.route("/depth/model.onnx", Route::text(model));
+        net.server.route("/depth/gone.onnx", Route::text("no", 404));
+        serve("/depth/model.onnx");
+    }
+    void serve(const std::string& path, std::string digest = "") {
+        use_source({"https://site.test" + path, model.size(), digest.empty() ? update::sha256_hex(model) : digest});
+    }
+    std::pair<uint8_t, uint8_t> settle() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (status().first == 1 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return status();
+    }
+};
+
+TEST_F(Fetch, ADownloadMakesTheModelReady) {
+    EXPECT_FALSE(model_file());
+    start();
+    start();  // one download at a time
+    EXPECT_EQ(settle(), (std::pair<uint8_t, uint8_t>{3, 0}));
+    EXPECT_EQ(net.server.count("/depth/model.onnx"), 1);
+    EXPECT_EQ(model_file(), file);
+    EXPECT_EQ(morvek_test::read_file(file), model);
+    EXPECT_FALSE(std::filesystem::exists(folder / (std::string(MODEL_NAME) + ".part")));
+    start();  // present: nothing runs
+    EXPECT_EQ(net.server.count("/depth/model.onnx"), 1);
+}
+
+TEST_F(Fetch, FailuresLeaveNoPartAndTheOldFile) {
+    std::filesystem::create_directories(folder);
+    morvek_test::write_file(folder / (std::string(MODEL_NAME) + ".part"), "left over");
+    serve("/depth/gone.onnx");
+    auto r = download(folder);
+    EXPECT_EQ(r ? std::string() : r.error(), "HTTP 404");
+    const std::string wrong(64, 'a');
+    serve("/depth/model.onnx", wrong);
+    r = download(folder);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "the SHA-256 is " + update::sha256_hex(model) + ", not " + wrong);
+    EXPECT_FALSE(std::filesystem::exists(folder / (std::string(MODEL_NAME) + ".part")));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(check(data("good.onnx"), model.size() + 1, wrong).error(),
+              std::to_string(model.size()) + " bytes, not " + std::to_string(model.size() + 1));
+}
+
+TEST_F(Fetch, AFailedDownloadShowsFailedAtNinetyNineAndCanBeRetried) {
+    serve("/depth/model.onnx", std::string(64, 'b'));
+    start();
+    EXPECT_EQ(settle(), (std::pair<uint8_t, uint8_t>{2, 99}));
+    serve("/depth/model.onnx");
+    start();
+    EXPECT_EQ(settle(), (std::pair<uint8_t, uint8_t>{3, 0}));
+    EXPECT_EQ(net.server.count("/depth/model.onnx"), 2);
+}
+
+TEST_F(Fetch, AFileAByteShortIsFetchedAgain) {
+    std::filesystem::create_directories(folder);
+    morvek_test::write_file(file, model.substr(1));
+    EXPECT_FALSE(model_file());
+    start();
+    EXPECT_EQ(settle(), (std::pair<uint8_t, uint8_t>{3, 0}));
+    EXPECT_EQ(morvek_test::read_file(file), model);
+}
+
+TEST_F(Fetch, TheNamedModelWinsAndIsNeverChecked) {
+    std::filesystem::create_directories(folder);
+    morvek_test::write_file(file, model);
+    {
+        morvek_test::EnvVar missing{"MORVEK_DEPTH_MODEL", (home.path() / "none.onnx").string()};
+        EXPECT_FALSE(model_file());
+    }
+    morvek_test::EnvVar other{"MORVEK_DEPTH_MODEL", data("refused.onnx").string()};
+    EXPECT_EQ(model_file(), data("refused.onnx"));
+}
+
+TEST_F(Fetch, ADamagedModelOfTheRightSizeIsMovedAside) {
+    std::filesystem::create_directories(folder);
+    const std::string damaged(model.size(), 'x');
+    morvek_test::write_file(file, damaged);
+    ASSERT_EQ(model_file(), file);
+    testing::internal::CaptureStderr();
+    std::optional<work::Service> s = work::Service::start(file, std::nullopt);
+    ASSERT_TRUE(s);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::filesystem::exists(file) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The loader has moved it; its line follows the load failure's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(model_file());
+    EXPECT_TRUE(std::filesystem::exists(folder / (std::string(MODEL_NAME) + ".bad")));
+    EXPECT_EQ(status().first, 2);
+    start();
+    EXPECT_EQ(settle(), (std::pair<uint8_t, uint8_t>{3, 0}));
+}
+
+}  // namespace
+}  // namespace depth::fetch

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "depth/fetch/fetch.hpp"
 #include "diag/init.hpp"
 #include "diag/log.hpp"
 #include "i18n/tr.hpp"
@@ -462,6 +463,8 @@ void draw_row(Row r, Cursor& c, const RowLayout& l, audio::Settings& s, const Ro
     switch (click(r, s, ctx)) {
     case Effect::OpenKeys: open_keys(); break;
     case Effect::ResetMinimap: reset_minimap(s); break;
+    // The module does nothing while the model is there or a download runs.
+    case Effect::StartDepth: depth::fetch::start(); break;
     default: break;
     }
 }

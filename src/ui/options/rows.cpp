@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "depth/fetch/fetch.hpp"
+#include "i18n/fill.hpp"
 #include "i18n/lang.hpp"
 #include "i18n/tr.hpp"
 #include "telemetry/consent.hpp"
@@ -500,7 +502,13 @@ std::string value_text(Row r, const audio::Settings& s, const RowContext& c) {
     case R::LivingMap: return on_off(s.map_living);
     case R::Holiday: return on_off(s.map_holiday);
     case R::Snowfall: return on_off(s.map_snowfall);
-    case R::DepthModel: return tr("Download (50 MB)");
+    case R::DepthModel: {
+        const auto [phase, percent] = depth::fetch::status();
+        if (phase == 1) return i18n::fill(tr("Downloading {percent}%"), {{"percent", unsigned(percent)}});
+        if (phase == 2) return tr("Download failed");
+        if (phase == 3) return tr("Installed");
+        return tr("Download (50 MB)");
+    }
     case R::MapBattles: return on_off(s.battle_marks);
     case R::ArmyList: return on_off(s.army_list);
     case R::LeaderName: return on_off(s.leader_caption);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "depth/depth.hpp"
 #include "i18n/tr.hpp"
 #include "remote_config/cloud.hpp"
 #include "ui/chrome/draw.hpp"
@@ -181,6 +182,7 @@ RowContext row_context(bool wide_default, bool in_game) {
     c.wide_row_default = wide_default;
     c.in_game = in_game;
     c.largest_scale = chrome::fit_k();
+    c.depth_lacking = depth::unknown() != 0;
     return c;
 }
 

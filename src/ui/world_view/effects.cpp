@@ -64,10 +64,10 @@ const WeatherMasks* masks_for(shell::Gpu& gpu, const rules::map::TileMap& m, boo
 }
 
 // The fog picture when it covers the map cell for cell.
-std::optional<minimap::BoxLayer> fog_picture(const rules::game::Game& g) {
+std::optional<minimap::FogPicture> fog_picture(const rules::game::Game& g) {
     const auto& m = g.world.tiles();
     if (!g.fog.enabled || g.fog.w < 1 || g.fog.h < 1) return std::nullopt;
-    auto layer = minimap::fog_layer_box(m, g.fog);
+    auto layer = minimap::fog_picture(g.fog);
     if (!layer || int32_t(layer->texture.w) != m.width || int32_t(layer->texture.h) != m.height) return std::nullopt;
     return layer;
 }
@@ -122,9 +122,9 @@ void draw_weather(const rules::game::Game& g, const Camera& c, const std::option
     d.visible = {0, 0, m.width, m.height};
     if (const auto layer = fog_picture(g)) {
         d.fog = layer->texture.id;
-        d.visible = layer->not_full.found
-                        ? weather::Box{layer->not_full.x0, layer->not_full.y0, layer->not_full.x1, layer->not_full.y1}
-                        : weather::Box{};
+        // The box of the texels not wholly dark.
+        const minimap::FogBox seen = layer->seen_box.value_or(minimap::FogBox{});
+        d.visible = seen.found ? weather::Box{seen.x0, seen.y0, seen.x1, seen.y1} : weather::Box{};
     }
     d.hom = flat_ground(c);
     d.screen = c.viewport;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "qm/qmm/qmm.hpp"
 #include "record/record.hpp"
@@ -61,6 +62,22 @@ qm::qmm::Scenario small_map() {
 }
 
 }  // namespace
+
+// Every input runs a whole game, some 25,000 coverage features; libFuzzer's
+// entropic schedule updates its rare-feature counts for each of them, which
+// took two thirds of the time. The plain schedule explores more inputs and
+// reaches more coverage in the same time here. A later -entropic=1 on the
+// command line still wins.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<char*> args;
+    static char plain[] = "-entropic=0";
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + (args.empty() ? 0 : 1), plain);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size() - 1);
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t REC = qm::qmm::Event::SIZE;

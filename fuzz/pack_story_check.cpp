@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pack::files::Files f;
     f.insert("triggers/t.toml", triggers);
     f.insert("dialogs/d.toml", dialogs);
-    auto [pkg, read] = pack::load::Package::parse(std::move(f));
+    auto parsed = pack::load::Package::parse(std::move(f));
+    const auto& pkg = parsed.first;  // not bound: clang 14 cannot capture a structured binding
     const std::vector<pack::triggers::MapArmy> armies{{1, "a0", true}, {2, "a1", true}, {3, "a2", false}};
     auto run = [&] {
         pack::diag::Report r;

@@ -169,7 +169,10 @@ void ext_owner(const std::optional<map::FreeTable>& ext, std::string_view map_id
 
 void ext_tables(const load::Package& p, diag::Report& r) {
     const bool imported = p.manifest && p.manifest->imported_from.has_value();
-    for (const auto& [id, entry] : p.maps) {
+    for (const auto& named : p.maps) {
+        // Not bound: clang 14 cannot capture a structured binding.
+        const auto& id = named.first;
+        const auto& entry = named.second;
         if (!entry.map) continue;
         const auto& m = *entry.map;
         std::size_t raw = 0;

@@ -212,7 +212,9 @@ Ext<qm::qmm::HeroClass> ext_hero_preset(std::string_view where, std::string_view
     const FreeTable* t = table_of(value);
     if (!t) return fail(field(where, key, " is not a table"));
     qm::qmm::HeroClass r;
-    for (const auto& [name, v] : *t) {
+    for (const auto& named : *t) {
+        const auto& name = named.first;  // not bound: clang 14 cannot capture a structured binding
+        const auto& v = named.second;
         const std::string k = sub(key, name);
         Ext<base::Unit> done = base::Unit{};
         const auto u32 = [&](auto&& write) -> Ext<base::Unit> {

@@ -195,7 +195,9 @@ Compile<base::Unit> apply(std::string_view where, std::string_view label, const 
     for (std::size_t i = 0; i < 3; ++i)
         if (texts[i]) text_copy[i] = *texts[i];
     std::array<std::string*, 3> into{&text_copy[0], &text_copy[1], &text_copy[2]};
-    for (const auto& [name, v] : *t) {
+    for (const auto& named : *t) {
+        const auto& name = named.first;  // not bound: clang 14 cannot capture a structured binding
+        const auto& v = named.second;
         const Field* f = std::find_if(std::begin(table), std::end(table), [&](const Field& x) { return x.key == name; });
         if (f == std::end(table))
             return fail(std::string(where) + ": " + std::string(label) + ": unknown ext.qmm field `" + name + "`");

@@ -524,7 +524,8 @@ void check_maps(const load::Package& package, diag::Report& report) {
 
 std::vector<TextUse> text_keys(const load::Package& package) {
     std::vector<TextUse> out;
-    for (const auto& [id, entry] : package.maps) {
+    for (const auto& named : package.maps) {
+        const auto& entry = named.second;  // not bound: clang 14 cannot capture a structured binding
         if (!entry.map) continue;
         diag::Report quiet;
         const std::string_view text = load::text_of(package.files.files, entry.file, quiet).value_or("");

@@ -154,7 +154,8 @@ base::Result<Story, std::string> story(const load::Package& package, std::string
     });
     std::vector<Raw> raws;
     Spawns spawns;
-    for (const auto& [file, bytes] : package.files.files) {
+    for (const auto& named : package.files.files) {
+        const auto& file = named.first;  // not bound: clang 14 cannot capture a structured binding
         if (file.size() < 9 || !file.starts_with("triggers/") || !file.ends_with(".toml")) continue;
         auto t = parse(package.files, file);
         if (!t.ok()) return base::err(std::move(t.error()));

@@ -233,7 +233,7 @@ base::Result<TerrainGrid, std::vector<TerrainProblem>> decode(const std::uint8_t
     auto code_of = [&](std::uint32_t rgb) -> int {
         if (multiplier) {
             const int at = slot[(rgb * multiplier) >> 24];
-            return (at >= 0) & (packed[at & 15] == rgb) ? at : -1;
+            return ((at >= 0) & (packed[at & 15] == rgb)) ? at : -1;
         }
         for (int i = 0; i < 16; ++i)
             if (packed[i] == rgb) return i;

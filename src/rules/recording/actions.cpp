@@ -1,6 +1,7 @@
 #include "rules/recording/actions.hpp"
 
 #include <bit>
+#include <cmath>
 
 #include "rules/game/game.hpp"
 #include "rules/recording/hook.hpp"
@@ -92,6 +93,8 @@ bool get_field(Reader& r, snapshot::Settings& s, std::string& e) {
     uint32_t bits = 0;
     if (!get_field(r, bits, e)) return false;
     s.walk_pace = std::bit_cast<float>(bits);
+    // The pace scales the game's clock: NaN or infinity would stop or run it away.
+    if (!std::isfinite(s.walk_pace)) return e = "a walk pace that is not a finite number", false;
     return true;
 }
 bool get_field(Reader& r, BattleAct& out, std::string& e) { return take(get_battle_act(r), out, e); }

@@ -1,21 +1,11 @@
 #include "hub/holiday.hpp"
 
+#include <chrono>
 #include <system_error>
 
 #include "platform/read_file.hpp"
-#include "record/record.hpp"
 
 namespace hub {
-
-inline const auto& describe(record::Of<HolidayRef>) {
-    static const auto d = record::fields<HolidayRef>("HolidayRef", record::field("mod", &HolidayRef::mod));
-    return d;
-}
-inline const auto& describe(record::Of<Catalog>) {
-    static const auto d = record::fields<Catalog>("Catalog", record::field("holiday", &Catalog::holiday).or_default(),
-                                                  record::field("saved_at", &Catalog::saved_at).or_default());
-    return d;
-}
 
 namespace {
 
@@ -44,9 +34,16 @@ public:
     std::optional<Catalog> cached_catalog() const override {
         auto text = platform::read_file(dir_ / "catalog.json");
         if (!text) return std::nullopt;
-        auto c = record::read<Catalog>(*text);
+        auto c = Catalog::parse(*text);
         if (!c) return std::nullopt;
-        return *c;
+        return std::move(*c);
+    }
+    std::optional<int64_t> cache_time() const override {
+        std::error_code ec;
+        const auto t = fs::last_write_time(dir_ / "catalog.json", ec);
+        if (ec) return std::nullopt;
+        const auto since = std::chrono::file_clock::to_sys(t).time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::seconds>(since).count();
     }
     bool installed(std::string_view mod) const override {
         std::error_code ec;

@@ -1,4 +1,4 @@
-// Stand-in for hub: a folder hub whose catalog is a "catalog.json" in its folder and whose installs copy prepared folders ("prepared/<mod>", "prepared/holiday"); the catalog download and its checks are missing.
+// Stand-in for hub: a folder hub whose catalog is a checked "catalog.json" in its folder and whose installs copy prepared folders ("prepared/<mod>", "prepared/holiday"); the catalog download and its checks are missing.
 // What the holiday look asks of the community hub: the catalog's holiday
 // entry, the installed mods, the install of the Christmas mod and of the
 // look's own files.
@@ -12,26 +12,16 @@
 #include <string_view>
 
 #include "base/result.hpp"
+#include "hub/catalog.hpp"
 
 namespace hub {
-
-// The catalog's holiday entry: the Christmas mod.
-struct HolidayRef {
-    std::string mod;
-    bool operator==(const HolidayRef&) const = default;
-};
-
-struct Catalog {
-    std::optional<HolidayRef> holiday;
-    // When the cached copy was saved, seconds since 1970.
-    std::optional<int64_t> saved_at;
-    bool operator==(const Catalog&) const = default;
-};
 
 class Hub {
 public:
     virtual ~Hub() = default;
     virtual std::optional<Catalog> cached_catalog() const = 0;
+    // When the cached catalog was saved, seconds since 1970.
+    virtual std::optional<int64_t> cache_time() const { return std::nullopt; }
     virtual bool installed(std::string_view mod) const = 0;
     // The mod's files in the language ("en" or "ru"), or the failure.
     virtual base::Result<base::Unit, std::string> install(std::string_view mod, std::string_view lang) = 0;

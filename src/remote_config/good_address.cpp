@@ -1,5 +1,7 @@
 #include "remote_config/good_address.hpp"
 
+#include <mutex>
+
 #include "search/unicode.hpp"
 #include "text/utf8.hpp"
 
@@ -14,6 +16,19 @@ bool good_address(std::string_view address) {
     return true;
 }
 
-std::vector<std::string> hub() { return {}; }
+namespace {
+std::mutex lock;
+std::optional<std::vector<std::string>> given;
+}  // namespace
+
+std::vector<std::string> hub() {
+    std::lock_guard g(lock);
+    return given.value_or(std::vector<std::string>{});
+}
+
+void use_hub(std::optional<std::vector<std::string>> list) {
+    std::lock_guard g(lock);
+    given = std::move(list);
+}
 
 }  // namespace remote_config

@@ -3,6 +3,7 @@
 // hub base addresses.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,5 +15,7 @@ bool good_address(std::string_view address);
 
 // The configuration's hub base addresses, in its order.
 std::vector<std::string> hub();
+// Puts a list in place of the configuration's (tests; none: the configuration's).
+void use_hub(std::optional<std::vector<std::string>> list);
 
 }  // namespace remote_config

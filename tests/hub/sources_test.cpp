@@ -49,14 +49,14 @@ TEST(HubSources, ResolvePinAndFileAddresses) {
     EXPECT_EQ(hub::file_addresses(f), (std::vector<std::string>{f.path, own, "https://other.test/a.qmm"}));
 }
 
-struct Served : testing::Test {
+struct HubServed : testing::Test {
     Loopback net;
     morvek_test::TempDir dir{"hub-src"};
     void TearDown() override { remote_config::use_hub(std::nullopt); }
     hub::Hub at(std::string base) { return hub::Hub(hub::Source{hub::Source::Address{std::move(base)}}, dir.path()); }
 };
 
-TEST_F(Served, AnUnusableNewIndexFallsBackOnceAndTheCacheKeepsItsKey) {
+TEST_F(HubServed, AnUnusableNewIndexFallsBackOnceAndTheCacheKeepsItsKey) {
     const std::string a = "ab";
     net.server.route("/h/index-v2.json", Route::text("{\"format\":2}"));
     net.server.route("/h/index.json", Route::text(th::catalog_text({th::entry("e", hub::Kind::Map, {th::file_ref("maps/a.qmm", "a.qmm", a)})})));
@@ -73,7 +73,7 @@ TEST_F(Served, AnUnusableNewIndexFallsBackOnceAndTheCacheKeepsItsKey) {
     EXPECT_EQ(hub::Hub(hub::Source{hub::Source::Folder{dir.path()}}, dir.path()).cached_catalog(), std::nullopt);
 }
 
-TEST_F(Served, MirrorsAreTriedInTurnAndAPinnedReleaseServesTheFiles) {
+TEST_F(HubServed, MirrorsAreTriedInTurnAndAPinnedReleaseServesTheFiles) {
     hub::Hub h(hub::Source{hub::Source::Mirrors{}}, dir.path());
     remote_config::use_hub(std::vector<std::string>{});
     testing::internal::CaptureStderr();
@@ -96,7 +96,7 @@ TEST_F(Served, MirrorsAreTriedInTurnAndAPinnedReleaseServesTheFiles) {
     EXPECT_TRUE(h.cached_catalog());
 }
 
-TEST_F(Served, AFolderSourceReadsOnlyInsideItself) {
+TEST_F(HubServed, AFolderSourceReadsOnlyInsideItself) {
     th::put(dir.path() / "src" / "index.json", th::catalog_text({}));
     hub::Hub h(hub::Source{hub::Source::Folder{dir.path() / "src"}}, dir.path());
     EXPECT_TRUE(h.catalog());

@@ -85,6 +85,9 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
         std::replace(name.begin(), name.end(), '\\', '/');
         if (!pieces_safe(name)) return base::err(name + ": not a file name a mod may use");
         if (m.size > budget - total) return base::err(too_big);
+        std::error_code ec;
+        fs::create_directories(dest, ec);
+        if (ec) return base::err(name + ": " + ec.message());
         auto w = qm::unpack::write_file(**reader, dest, fs::path(name), budget - total + 1, count);
         if (over) return base::err(too_big);
         if (!w) return base::err(name + ": " + w.error().reason());

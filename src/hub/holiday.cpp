@@ -39,9 +39,6 @@ base::Result<base::Unit, std::string> Hub::install(std::string_view mod, std::st
     return base::Unit{};
 }
 
-// Stand-in for hub: updates are not offered until the installed files are compared with the catalog's.
-bool Hub::update_available(std::string_view, const Catalog&, std::string_view) const { return false; }
-
 base::Result<size_t, std::string> Hub::install_holiday(const HolidayRef&) {
     return copy_prepared(dir / "prepared" / "holiday", dir / "holiday");
 }

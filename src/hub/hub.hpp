@@ -16,6 +16,7 @@
 
 #include "base/result.hpp"
 #include "hub/catalog.hpp"
+#include "hub/repair.hpp"
 
 namespace hub {
 
@@ -102,6 +103,11 @@ public:
                                                            const Check& check) const;
     static base::Result<std::vector<std::string>, std::string> write_mod(const std::filesystem::path& hub,
                                                                          std::string_view id, const Fetched& files);
+    // false: nothing was damaged; true: the mod was fetched and written again.
+    base::Result<bool, std::string> repair_mod(std::string_view id) const;
+    MapRepair repair_maps() const;
+    // Unless another installed entry needs it.
+    base::Result<base::Unit, std::string> remove(const Catalog& catalog, std::string_view id) const;
     static base::Result<base::Unit, std::string> save_installed(const std::filesystem::path& hub, const Installed& list);
 
     // What the holiday look asks: whether the mod is installed, its install

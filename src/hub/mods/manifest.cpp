@@ -88,4 +88,28 @@ bool matches_entry(const fs::path& files, const ManifestFile& entry) {
     return l && l->first == entry.size && l->second == text::ascii::lower(entry.sha256);
 }
 
+base::Result<std::vector<std::string>, std::string> damaged_files(const fs::path& hub, std::string_view id) {
+    const fs::path files = mod_files_dir(hub, id);
+    std::vector<std::string> out;
+    if (auto m = read_manifest(hub, id)) {
+        for (const ManifestFile& f : m->files)
+            if (!matches_entry(files, f)) out.push_back(f.path);
+        return out;
+    }
+    auto listed = mod_files(files);
+    if (!listed) return base::err(std::move(listed).error());
+    for (const ModFile& f : *listed) {
+        const qm::stored::Stored s{f.full, f.stored};
+        const bool readable = f.stored ? static_cast<bool>(s.read()) : static_cast<bool>(digest::sha256_file(f.full));
+        if (!readable) out.push_back(f.logical);
+    }
+    return out;
+}
+
+// Stand-in for hub::mods: the prepared folder is only removed; its overlay registration arrives with the layering.
+void drop_game_folder(const fs::path& hub, std::string_view id) {
+    std::error_code ec;
+    fs::remove_all(mod_dir(hub, id) / "game", ec);
+}
+
 }  // namespace hub::mods

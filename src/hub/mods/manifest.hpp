@@ -57,4 +57,11 @@ base::Result<std::vector<ManifestFile>, std::string> manifest_entries(const std:
 // Whether the file the entry names is there with its size and digest.
 bool matches_entry(const std::filesystem::path& files, const ManifestFile& entry);
 
+// The paths of the mod's files that are missing or damaged: by the
+// manifest, else those of its listed files that do not read through.
+base::Result<std::vector<std::string>, std::string> damaged_files(const std::filesystem::path& hub, std::string_view id);
+
+// The mod's prepared game folder, built again when next played.
+void drop_game_folder(const std::filesystem::path& hub, std::string_view id);
+
 }  // namespace hub::mods

@@ -94,6 +94,9 @@ public:
     base::Result<std::string, std::string> wrapped_from(const FileRef& file, std::string_view address,
                                                         const std::filesystem::path& dest, bool direct) const;
 
+    // The picture checked and kept in "previews"; its path.
+    base::Result<std::filesystem::path, std::string> cache_preview(const FileRef& file) const;
+
     // The entry and what it requires; the ids in the order installed.
     base::Result<std::vector<std::string>, std::string> install(const Catalog& catalog, std::string_view id,
                                                                 bool russian) const;

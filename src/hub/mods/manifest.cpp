@@ -5,6 +5,7 @@
 #include "hub/guards.hpp"
 #include "hub/mods/unpack.hpp"
 #include "platform/read_file.hpp"
+#include "qm/stored/frame.hpp"
 #include "qm/stored/stored.hpp"
 #include "text/ascii.hpp"
 
@@ -83,6 +84,13 @@ bool matches_entry(const fs::path& files, const ManifestFile& entry) {
         auto c = found->converted();
         if (!c) return false;
         found = *c;
+    }
+    if (found->lz4) {
+        // A stored copy is inflated no further than the size listed.
+        auto raw = platform::read_file(found->path);
+        if (!raw) return false;
+        auto bytes = qm::stored::decode(*raw, entry.size);
+        return bytes && bytes->size() == entry.size && digest::sha256(*bytes) == text::ascii::lower(entry.sha256);
     }
     auto l = logical(*found);
     return l && l->first == entry.size && l->second == text::ascii::lower(entry.sha256);

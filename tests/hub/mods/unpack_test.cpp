@@ -99,6 +99,7 @@ TEST_F(HubUnpack, ModFilesListPicturesUnderTheirOwnNames) {
         {{"x.lit", 3, upper}, true},
         {{"X.LIT", 3, digest::sha256("lit")}, true},
         {{"x.lit", 4, digest::sha256("lit")}, false},
+        {{"x.lit", 2, digest::sha256("li")}, false},
         {{"pic.ugs", 5, digest::sha256("plain")}, true},
         {{"./pic.ugs", 5, digest::sha256("plain")}, false},
         {{"", 0, ""}, false},
@@ -123,6 +124,42 @@ TEST_F(HubUnpack, ManifestsRoundTripAndReadAsArrays) {
     EXPECT_EQ(hub::mods::read_manifest(dir.path(), "m"), m);
     th::put(dir.path() / "mods" / "n" / "manifest.json", R"({"files":[["a",1,"d"]],"sources":[]})");
     EXPECT_EQ(hub::mods::read_manifest(dir.path(), "n"), m);
+}
+
+}  // namespace
+
+#include "hub/mods/folders.hpp"
+
+namespace {
+
+TEST(HubModFolders, ActiveChoiceStampsAndFreshFiles) {
+    morvek_test::TempDir dir("hub-folders");
+    EXPECT_EQ(hub::mods::active_mod(dir.path()), std::nullopt);
+    EXPECT_TRUE(hub::mods::write_active(dir.path(), std::nullopt));
+    ASSERT_TRUE(hub::mods::write_active(dir.path(), std::string("my_mod-2")));
+    EXPECT_EQ(hub::mods::active_mod(dir.path()), "my_mod-2");
+    EXPECT_EQ(morvek_test::read_file(dir.path() / "active.json"), "{\n  \"mod\": \"my_mod-2\"\n}");
+    for (const std::string& bad : {std::string("a/b"), std::string(65, 'a')}) {
+        ASSERT_TRUE(hub::mods::write_active(dir.path(), bad));
+        EXPECT_EQ(hub::mods::active_mod(dir.path()), std::nullopt) << bad;
+    }
+    EXPECT_TRUE(hub::mods::write_active(dir.path(), std::nullopt));
+    EXPECT_FALSE(fs::exists(dir.path() / "active.json"));
+
+    th::put(dir.path() / "game" / "stamp.json", R"(["/base","fp",[["m","1",[["a.txt","d"]]]]])");
+    const auto s = hub::mods::read_stamp(dir.path() / "game");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->game, "");
+    EXPECT_EQ(s->layout, 0u);
+    ASSERT_EQ(s->layers.size(), 1u);
+    EXPECT_EQ(s->layers[0].files[0], (std::pair<std::string, std::string>{"a.txt", "d"}));
+
+    // A hard link in a prepared folder is replaced, not written through.
+    th::put(dir.path() / "base.txt", "base");
+    fs::create_hard_link(dir.path() / "base.txt", dir.path() / "game" / "x.txt");
+    ASSERT_TRUE(hub::mods::write_fresh(dir.path() / "game" / "x.txt", "new"));
+    EXPECT_EQ(morvek_test::read_file(dir.path() / "base.txt"), "base");
+    EXPECT_EQ(morvek_test::read_file(dir.path() / "game" / "x.txt"), "new");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "hub/hub.hpp"
 #include "mirror/host.hpp"
+#include "mirror/pauses.hpp"
 #include "remote_config/good_address.hpp"
 #include "support/hub/tree.hpp"
 #include "support/net/loopback.hpp"
@@ -94,6 +95,34 @@ TEST_F(HubServed, MirrorsAreTriedInTurnAndAPinnedReleaseServesTheFiles) {
     EXPECT_NE(log.find("hub catalog: from " + latest), std::string::npos);
     EXPECT_EQ(net.server.count("/hub/status.json"), 1);
     EXPECT_TRUE(h.cached_catalog());
+}
+
+TEST_F(HubServed, AThrottledFileIsAskedForThreeTimesAtMost) {
+    net.server.route("/h/busy", Route::text("", 429));
+    net.server.route("/h/gone", Route::text("", 404));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(at("https://other.test/h").fetch("busy"));
+    EXPECT_FALSE(at("https://other.test/h").fetch("gone"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(net.server.count("/h/busy"), 3);
+    EXPECT_EQ(net.server.count("/h/gone"), 1);
+    size_t lines = 0;
+    for (size_t at = 0; (at = log.find("busy: throttled, another try after the host's pause: ", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 2u) << log;
+}
+
+TEST_F(HubServed, PausedMirrorsAreTriedLast) {
+    const std::string own = "https://own.test/hub/cat", other = "https://site.test/cat";
+    const std::string index = th::catalog_text({});
+    net.server.route("/hub/cat/index-v2.json", Route::text(index));
+    net.server.route("/cat/index-v2.json", Route::text(index));
+    mirror::throttled(own, 600);
+    remote_config::use_hub(std::vector<std::string>{own, other});
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(hub::Hub(hub::Source{hub::Source::Mirrors{}}, dir.path()).catalog());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("hub catalog: from " + other), std::string::npos);
+    EXPECT_EQ(net.server.count("/hub/cat/index-v2.json"), 0);
+    EXPECT_EQ(hub::mirrors_primary(), other);
 }
 
 TEST_F(HubServed, AFolderSourceReadsOnlyInsideItself) {

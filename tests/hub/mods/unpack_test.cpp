@@ -52,6 +52,18 @@ TEST_F(HubUnpack, NamesAreCheckedPieceByPiece) {
     EXPECT_EQ(morvek_test::read_file(dest / "Data" / "Pic.ugs"), "p");
 }
 
+TEST_F(HubUnpack, OldNamesReadAsTheDosCodePageAndLinksAreRefused) {
+    auto r = unpack({{"\x80\x94.txt", "c"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, std::vector<std::string>{"Çö.txt"});
+    EXPECT_TRUE(fs::exists(dest / "Çö.txt"));
+    th::put(dir.path() / "l.zip", th::zip({{"up", "/etc"}}, {"up"}));
+    auto l = hub::mods::unpack_zip(dir.path() / "l.zip", dir.path() / "lout");
+    ASSERT_FALSE(l);
+    EXPECT_EQ(l.error(), "up: not a file name a mod may use");
+    EXPECT_FALSE(fs::exists(dir.path() / "lout" / "up"));
+}
+
 TEST_F(HubUnpack, TheByteBudgetHoldsForDeclaredSizes) {
     const std::string too_big = (dir.path() / "a.zip").string() + ": unpacks to more than 1 MiB";
     const std::uint64_t mib = 1 << 20;

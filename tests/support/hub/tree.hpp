@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -47,8 +48,10 @@ inline std::string catalog_text(std::vector<::hub::Entry> entries) {
     return record::to_text(c);
 }
 
-// A zip of stored members (name, bytes), names written as given.
-inline std::string zip(const std::vector<std::pair<std::string, std::string>>& members) {
+// A zip of stored members (name, bytes), names written as given; those in
+// `links` are marked as symbolic links made on Unix.
+inline std::string zip(const std::vector<std::pair<std::string, std::string>>& members,
+                       const std::vector<std::string>& links = {}) {
     std::string out, central;
     const auto u16 = [](std::string& s, std::uint16_t v) { s += char(v & 0xff), s += char(v >> 8); };
     const auto u32 = [&](std::string& s, std::uint32_t v) { u16(s, v & 0xffff), u16(s, v >> 16); };
@@ -60,10 +63,12 @@ inline std::string zip(const std::vector<std::pair<std::string, std::string>>& m
         u16(out, std::uint16_t(name.size())), u16(out, 0);
         out += name;
         out += bytes;
-        u32(central, 0x02014b50), u16(central, 20), u16(central, 10), u16(central, 0), u16(central, 0);
+        const bool link = std::find(links.begin(), links.end(), name) != links.end();
+        u32(central, 0x02014b50), u16(central, link ? 0x031e : 20), u16(central, 10), u16(central, 0), u16(central, 0);
         u16(central, 0), u16(central, 0), u32(central, crc), u32(central, std::uint32_t(bytes.size()));
         u32(central, std::uint32_t(bytes.size())), u16(central, std::uint16_t(name.size())), u16(central, 0);
-        u16(central, 0), u16(central, 0), u16(central, 0), u32(central, name.ends_with('/') ? 0x10 : 0), u32(central, at);
+        u16(central, 0), u16(central, 0), u16(central, 0), u32(central, link ? 0xA1FFu << 16 : name.ends_with('/') ? 0x10 : 0);
+        u32(central, at);
         central += name;
     }
     const std::uint32_t cd_at = static_cast<std::uint32_t>(out.size());

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "hub/guards.hpp"
 #include "hub/hub.hpp"
 #include "platform/read_file.hpp"
+#include "platform/write_file.hpp"
 #include "qm/gfx/lit.hpp"
 #include "qm/qmm/scenario.hpp"
 #include "text/ascii.hpp"
@@ -100,9 +102,13 @@ base::Result<fs::path, std::string> Hub::cache_preview(const FileRef& file) cons
         std::error_code e;
         fs::remove(t, e);
     };
-    if (auto d = download(file.path, t); !d) {
+    // A picture is small: no more than its listed size, and never past
+    // 4 MiB, is taken from the network.
+    auto got = fetch(file.path, std::min<std::uint64_t>(file.size, PREVIEW_BYTES) + 1);
+    if (!got) return base::err(std::move(got).error());
+    if (auto w = platform::write_new_file(t, *got, false); !w) {
         drop();
-        return base::err(std::move(d).error());
+        return base::err("previews: " + w.error().text);
     }
     if (auto c = check_sum(t, file.size, file.sha256, file.path); !c) {
         drop();

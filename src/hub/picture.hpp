@@ -16,6 +16,7 @@ namespace hub {
 
 inline constexpr std::uint32_t PREVIEW_WIDTH = 480;
 inline constexpr std::uint32_t PREVIEW_HEIGHT = 270;
+inline constexpr std::uint64_t PREVIEW_BYTES = std::uint64_t(4) << 20;
 
 // "previews/<sha256 in lower case>.png" in the hub folder.
 std::filesystem::path preview_path(const std::filesystem::path& hub, const FileRef& file);

@@ -57,11 +57,11 @@ auto each_address(const FileRef& f, Try&& attempt) -> decltype(attempt(std::stri
     for (const std::string& a : address_order(f)) {
         auto r = attempt(a);
         if (r) {
-            diag::log(f.path + ": from " + diag::redact(a));
+            diag::log(diag::redact(f.path) + ": from " + diag::redact(a));
             return r;
         }
         last = r.error();
-        diag::log(f.path + ": " + diag::redact(a) + ": " + last);
+        diag::log(diag::redact(f.path) + ": " + diag::redact(a) + ": " + diag::redact(last));
     }
     return base::err(std::move(last));
 }

@@ -156,7 +156,7 @@ base::Result<Catalog, std::string> read_index(const Fetcher& fetch) {
     } else {
         why = v2.error();
     }
-    diag::log("hub: index-v2.json is not used (" + why + "), reading index.json");
+    diag::log("hub: index-v2.json is not used (" + diag::redact(why) + "), reading index.json");
     auto v1 = fetch("index.json");
     if (!v1) return base::err(std::move(v1).error());
     return Catalog::parse(*v1);
@@ -205,7 +205,7 @@ base::Result<std::string, std::string> Hub::fetch(std::string_view path, std::ui
         }
         auto r = update::fetch(resolve(std::get<std::string>(*base), path), 60, cap);
         if (r || attempt == 3 || !mirror::is_throttle(r.error())) return r;
-        diag::log(name + ": throttled, another try after the host's pause: " + r.error());
+        diag::log(shown(name) + ": throttled, another try after the host's pause: " + shown(r.error()));
     }
 }
 
@@ -226,7 +226,7 @@ base::Result<base::Unit, std::string> Hub::download(std::string_view path, const
         if (auto d = update::download_one(resolve(std::get<std::string>(*base), path), dest, 900); !d)
             r = base::err(std::move(d).error());
         if (r || attempt == 3 || !mirror::is_throttle(r.error())) return r;
-        diag::log(name + ": throttled, another try after the host's pause: " + r.error());
+        diag::log(shown(name) + ": throttled, another try after the host's pause: " + shown(r.error()));
     }
 }
 
@@ -251,7 +251,7 @@ base::Result<Catalog, std::string> Hub::catalog() const {
             return update::fetch_cached(at, 60, copy, accept, CATALOG_CAP);
         });
         if (!c) {
-            diag::log("hub catalog: " + shown(address) + ": " + c.error());
+            diag::log("hub catalog: " + shown(address) + ": " + shown(c.error()));
             continue;
         }
         std::string base = address;

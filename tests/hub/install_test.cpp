@@ -172,7 +172,7 @@ TEST_F(HubServer, AWrappedFileComesFromItsArchiveWhenTheBareMirrorFails) {
 
 TEST_F(HubServer, AFileOverMirrorsIsCheckedAtEachAddress) {
     auto f = th::file_ref("https://other.test/a.qmm", "a.qmm", "good");
-    f.mirrors = {"https://own.test/hub/a.qmm"};
+    f.mirrors = {"https://u:secret@own.test/hub/a.qmm"};
     net.server.route("/hub/a.qmm", Route::text("evil"));
     net.server.route("/a.qmm", Route::text("good"));
     hub::Catalog c;
@@ -184,6 +184,7 @@ TEST_F(HubServer, AFileOverMirrorsIsCheckedAtEachAddress) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("https://other.test/a.qmm: from https://other.test/a.qmm"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
     EXPECT_EQ(net.server.count("/a.qmm"), 1);
 }
 

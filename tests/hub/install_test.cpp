@@ -128,6 +128,18 @@ TEST_F(HubFolder, AnArchiveModIsUnpackedIntoItsOwnFolder) {
     EXPECT_FALSE(fs::exists(dir.path() / "x"));
 }
 
+TEST_F(HubFolder, AModWithNoChosenFilesGetsAnEmptyFolderAndManifest) {
+    auto f = th::file_ref("x/en.txt", "en.txt", "e");
+    f.lang = "en";
+    th::put(src / "x" / "en.txt", "e");
+    ASSERT_TRUE(hub.install(catalog({th::entry("m", Kind::Mod, {f})}), "m", true));
+    EXPECT_TRUE(hub::read_installed(home).entries.at("m").files.empty());
+    EXPECT_TRUE(fs::is_directory(home / "mods" / "m" / "files"));
+    const auto m = hub::mods::read_manifest(home, "m");
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->files.empty());
+}
+
 TEST_F(HubFolder, InstallsRunTogetherLoseNoEntry) {
     std::vector<hub::Entry> entries;
     for (int i = 0; i < 8; ++i) entries.push_back(map("e" + std::to_string(i), std::to_string(i) + ".qmm", std::to_string(i)));

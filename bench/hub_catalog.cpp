@@ -107,7 +107,8 @@ struct ManyFiles {
     fs::path zip = dir.path() / "m.zip";
     std::vector<std::pair<std::string, std::string>> members;
     ManyFiles() {
-        for (int i = 0; i < 20000; ++i) members.emplace_back("d" + std::to_string(i % 50) + "/f" + std::to_string(i), std::string(64, 'x'));
+        for (int i = 0; i < 20000; ++i)
+            members.emplace_back("d" + std::to_string(i % 50) + "/f" + std::to_string(i), std::string(64, 'x'));
         th::put(zip, th::zip(members));
     }
 };

@@ -213,16 +213,16 @@ template <class = void>
 const auto& describe(record::Of<FileRef>) {
     using record::field;
     using F = FileRef;
-    static const auto d =
-        record::fields<F>("FileRef", field("path", &F::path), field("name", &F::name),
-                          field("lang", &F::lang).skip_if(record::when_none), field("size", &F::size),
-                          field("sha256", &F::sha256), field("archive", &F::archive).or_default().skip_if(record::when_false),
-                          field("wrapped", &F::wrapped).skip_if(record::when_none),
-                          field("member", &F::member).skip_if(record::when_none),
-                          field("archive_size", &F::archive_size).skip_if(record::when_none),
-                          field("archive_sha256", &F::archive_sha256).skip_if(record::when_none),
-                          field("mirrors", &F::mirrors).or_default().skip_if(record::when_empty))
-            .object_only();
+    static const auto d = record::fields<F>("FileRef", field("path", &F::path), field("name", &F::name),
+                                            field("lang", &F::lang).skip_if(record::when_none), field("size", &F::size),
+                                            field("sha256", &F::sha256),
+                                            field("archive", &F::archive).or_default().skip_if(record::when_false),
+                                            field("wrapped", &F::wrapped).skip_if(record::when_none),
+                                            field("member", &F::member).skip_if(record::when_none),
+                                            field("archive_size", &F::archive_size).skip_if(record::when_none),
+                                            field("archive_sha256", &F::archive_sha256).skip_if(record::when_none),
+                                            field("mirrors", &F::mirrors).or_default().skip_if(record::when_empty))
+                              .object_only();
     return d;
 }
 template <class = void>
@@ -230,17 +230,19 @@ const auto& describe(record::Of<Entry>) {
     using record::field;
     using E = Entry;
     static const auto d =
-        record::fields<E>(
-            "Entry", field("id", &E::id), field("kind", &E::kind), field("title", &E::title),
-            field("author", &E::author), field("version", &E::version), field("description", &E::description).or_default(),
-            field("about", &E::about).or_default(), field("languages", &E::languages).or_default(),
-            field("machine_translated", &E::machine_translated).or_default(),
-            field("requires", &E::requires_).or_default(), field("source_url", &E::source_url).or_default(),
-            field("added", &E::added).or_default(), field("status", &E::status).or_value(Status::Unknown),
-            field("status_note", &E::status_note).or_default(), field("preview", &E::preview).skip_if(record::when_none),
-            field("picture", &E::picture).skip_if(record::when_none), field("base", &E::base).or_default(),
-            field("rating", &E::rating).skip_if(record::when_none),
-            field("visible_from", &E::visible_from).skip_if(record::when_none), field("files", &E::files))
+        record::fields<E>("Entry", field("id", &E::id), field("kind", &E::kind), field("title", &E::title),
+                          field("author", &E::author), field("version", &E::version),
+                          field("description", &E::description).or_default(), field("about", &E::about).or_default(),
+                          field("languages", &E::languages).or_default(),
+                          field("machine_translated", &E::machine_translated).or_default(),
+                          field("requires", &E::requires_).or_default(),
+                          field("source_url", &E::source_url).or_default(), field("added", &E::added).or_default(),
+                          field("status", &E::status).or_value(Status::Unknown),
+                          field("status_note", &E::status_note).or_default(),
+                          field("preview", &E::preview).skip_if(record::when_none),
+                          field("picture", &E::picture).skip_if(record::when_none),
+                          field("base", &E::base).or_default(), field("rating", &E::rating).skip_if(record::when_none),
+                          field("visible_from", &E::visible_from).skip_if(record::when_none), field("files", &E::files))
             .object_only();
     return d;
 }
@@ -248,10 +250,11 @@ template <class = void>
 const auto& describe(record::Of<GameRef>) {
     using record::field;
     using G = GameRef;
-    static const auto d = record::fields<G>("GameRef", field("url", &G::url),
-                                            field("mirrors", &G::mirrors).or_default().skip_if(record::when_empty),
-                                            field("size", &G::size), field("sha256", &G::sha256), field("name", &G::name))
-                              .object_only();
+    static const auto d =
+        record::fields<G>("GameRef", field("url", &G::url),
+                          field("mirrors", &G::mirrors).or_default().skip_if(record::when_empty),
+                          field("size", &G::size), field("sha256", &G::sha256), field("name", &G::name))
+            .object_only();
     return d;
 }
 template <class = void>
@@ -269,10 +272,10 @@ template <class = void>
 const auto& describe(record::Of<HolidayFile>) {
     using record::field;
     using H = HolidayFile;
-    static const auto d =
-        record::fields<H>("HolidayFile", field("name", &H::name), field("path", &H::path), field("size", &H::size),
-                          field("sha256", &H::sha256), field("mirrors", &H::mirrors).or_default().skip_if(record::when_empty))
-            .object_only();
+    static const auto d = record::fields<H>("HolidayFile", field("name", &H::name), field("path", &H::path),
+                                            field("size", &H::size), field("sha256", &H::sha256),
+                                            field("mirrors", &H::mirrors).or_default().skip_if(record::when_empty))
+                              .object_only();
     return d;
 }
 template <class = void>
@@ -281,7 +284,8 @@ const auto& describe(record::Of<HolidayRef>) {
     using H = HolidayRef;
     static const auto d =
         record::fields<H>("HolidayRef", field("id", &H::id), field("version", &H::version), field("music", &H::music),
-                          field("size", &H::size), field("sha256", &H::sha256), field("mod", &H::mod).skip_if(record::when_none),
+                          field("size", &H::size), field("sha256", &H::sha256),
+                          field("mod", &H::mod).skip_if(record::when_none),
                           field("hover", &H::hover).skip_if(record::when_none),
                           field("sleigh", &H::sleigh).skip_if(record::when_none))
             .object_only();
@@ -293,7 +297,8 @@ const auto& describe(record::Of<Catalog>) {
     using C = Catalog;
     static const auto d =
         record::fields<C>("Catalog", field("format", &C::format), field("entries", &C::entries).or_default(),
-                          field("game", &C::game).skip_if(record::when_none), field("ad", &C::ad).skip_if(record::when_none),
+                          field("game", &C::game).skip_if(record::when_none),
+                          field("ad", &C::ad).skip_if(record::when_none),
                           field("holiday", &C::holiday).skip_if(record::when_none))
             .object_only();
     return d;

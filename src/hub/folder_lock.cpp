@@ -35,8 +35,8 @@ FolderLock::FolderLock(const fs::path& hub) : mutex_(mutex_for(hub)), held_(*mut
     fs::create_directories(hub, ec);
     fd_ = ::open((hub / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ < 0) {
-        diag::log("hub: " + (hub / ".lock").string() + ": " + std::error_code(errno, std::generic_category()).message() +
-                  "; other processes are not kept out");
+        diag::log("hub: " + (hub / ".lock").string() + ": " +
+                  std::error_code(errno, std::generic_category()).message() + "; other processes are not kept out");
         return;
     }
     while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {

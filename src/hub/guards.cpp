@@ -74,7 +74,8 @@ bool safe_path(std::string_view path) {
     size_t at = 0;
     while (true) {
         const size_t end = path.find('/', at);
-        const std::string_view part = path.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        const std::string_view part =
+            path.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
         if (part.empty() || part == "..") return false;
         if (end == std::string_view::npos) return true;
         at = end + 1;

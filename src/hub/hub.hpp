@@ -111,7 +111,8 @@ public:
     MapRepair repair_maps() const;
     // Unless another installed entry needs it.
     base::Result<base::Unit, std::string> remove(const Catalog& catalog, std::string_view id) const;
-    static base::Result<base::Unit, std::string> save_installed(const std::filesystem::path& hub, const Installed& list);
+    static base::Result<base::Unit, std::string> save_installed(const std::filesystem::path& hub,
+                                                                const Installed& list);
 
     // What the holiday look asks: whether the mod is installed, its install
     // in a language ("ru" or "en"), whether the catalog's copy differs, and

@@ -99,7 +99,8 @@ base::Result<Fetched, std::string> Hub::fetch_files(std::string_view id, const s
         if (f.archive) {
             if (auto m = make_downloads(); !m) return base::err(std::move(m).error());
             const fs::path zip = downloads / (stem + ".zip");
-            auto d = download_checked(f, zip, [&](const fs::path& p) { return check_sum(p, f.size, f.sha256, f.path); });
+            auto d =
+                download_checked(f, zip, [&](const fs::path& p) { return check_sum(p, f.size, f.sha256, f.path); });
             if (!d) return base::err(std::move(d).error());
             out.push_back({f, Got{Got::OnDisk{zip}}});
             continue;
@@ -130,13 +131,16 @@ base::Result<Fetched, std::string> Hub::fetch_files(std::string_view id, const s
         } else {
             // One byte past the size is enough to know the file is not the one listed.
             const std::uint64_t cap = f.size + 1;
-            const auto checked = [&](base::Result<std::string, std::string> r) -> base::Result<std::string, std::string> {
+            const auto checked =
+                [&](base::Result<std::string, std::string> r) -> base::Result<std::string, std::string> {
                 if (!r) return r;
                 if (!matches(*r, f)) return base::err(f.path + ": the file does not match the catalog");
                 return r;
             };
-            if (over_mirrors(f)) bytes = each_address(f, [&](const std::string& a) { return checked(update::fetch(a, 60, cap)); });
-            else bytes = checked(fetch(f.path, cap));
+            if (over_mirrors(f))
+                bytes = each_address(f, [&](const std::string& a) { return checked(update::fetch(a, 60, cap)); });
+            else
+                bytes = checked(fetch(f.path, cap));
             if (!bytes) return base::err(std::move(bytes).error());
         }
         out.push_back({f, Got{Got::Bytes{std::move(*bytes)}}});
@@ -165,7 +169,9 @@ base::Result<std::vector<std::string>, std::string> Hub::write_mod(const fs::pat
             names.insert(names.end(), unpacked->begin(), unpacked->end());
         } else {
             const std::string& b = std::get<Got::Bytes>(got.is).bytes;
-            if (auto w = editor::files::write_atomically(t / ref.name, {reinterpret_cast<const uint8_t*>(b.data()), b.size()}); !w)
+            if (auto w = editor::files::write_atomically(t / ref.name,
+                                                         {reinterpret_cast<const uint8_t*>(b.data()), b.size()});
+                !w)
                 return fail(ref.name + ": " + w.error().text);
             names.push_back(ref.name);
         }
@@ -214,7 +220,8 @@ base::Result<std::vector<std::string>, std::string> Hub::install(const Catalog& 
     for (size_t k = 0; k < plan->size(); ++k) {
         pause_between(*this, k);
         const Entry& e = *catalog.entry((*plan)[k]);
-        const bool has = std::any_of(e.files.begin(), e.files.end(), [&](const FileRef& f) { return f.lang == preferred; });
+        const bool has =
+            std::any_of(e.files.begin(), e.files.end(), [&](const FileRef& f) { return f.lang == preferred; });
         const std::string lang = has ? preferred : "ru";
         std::vector<FileRef> chosen;
         for (const FileRef& f : e.files)
@@ -222,14 +229,16 @@ base::Result<std::vector<std::string>, std::string> Hub::install(const Catalog& 
         auto fetched = fetch_files(e.id, chosen, downloads);
         if (!fetched) return done(base::err(std::move(fetched).error()));
         InstalledEntry rec{e.version, e.kind, "", e.title, e.requires_, {}, {}};
-        if (std::any_of(chosen.begin(), chosen.end(), [](const FileRef& f) { return f.lang.has_value(); })) rec.lang = lang;
+        if (std::any_of(chosen.begin(), chosen.end(), [](const FileRef& f) { return f.lang.has_value(); }))
+            rec.lang = lang;
         if (e.kind == Kind::Mod) {
             auto paths = write_mod(dir, e.id, *fetched);
             if (!paths) return done(base::err(std::move(paths).error()));
             rec.files = std::move(*paths);
         } else {
             for (const auto& [ref, got] : *fetched)
-                if (std::holds_alternative<Got::OnDisk>(got.is)) return done(base::err(ref.path + ": only a mod may be an archive"));
+                if (std::holds_alternative<Got::OnDisk>(got.is))
+                    return done(base::err(ref.path + ": only a mod may be an archive"));
             // Another entry's map of the same name is not overwritten by other bytes.
             for (const auto& [ref, got] : *fetched)
                 for (const auto& [other, o] : list.entries) {
@@ -250,7 +259,9 @@ base::Result<std::vector<std::string>, std::string> Hub::install(const Catalog& 
                 const std::string& b = std::get<Got::Bytes>(got.is).bytes;
                 const fs::path final_path = maps_dir(dir) / ref.name;
                 const fs::path tmp = maps_dir(dir) / ("." + ref.name + ".staged");
-                if (auto w = editor::files::write_atomically(tmp, {reinterpret_cast<const uint8_t*>(b.data()), b.size()}); !w) {
+                if (auto w =
+                        editor::files::write_atomically(tmp, {reinterpret_cast<const uint8_t*>(b.data()), b.size()});
+                    !w) {
                     unstage();
                     return done(base::err("maps/" + ref.name + ": " + w.error().text));
                 }

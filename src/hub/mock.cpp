@@ -30,7 +30,9 @@ const auto& describe(record::Of<ModJson>) {
 
 base::Result<FileRef, std::string> Out::file(const std::string& path, const std::string& name,
                                              const std::optional<std::string>& lang, const std::string& bytes) {
-    if (auto w = editor::files::write_atomically(root / path, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}); !w)
+    if (auto w = editor::files::write_atomically(root / path,
+                                                 {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+        !w)
         return base::err(w.error().text);
     FileRef f;
     f.path = path;
@@ -78,10 +80,11 @@ base::Result<base::Unit, std::string> Out::maps(const std::string& id, bool camp
     e.requires_ = requires_;
     e.added = added;
     e.status = Status::Full;
-    if (id == "north-march") e.status = Status::Partial, e.status_note = {"Вторая глава без озвучки.", "The second chapter has no sounds."};
+    if (id == "north-march")
+        e.status = Status::Partial, e.status_note = {"Вторая глава без озвучки.", "The second chapter has no sounds."};
     if (id == "black-wood")
-        e.status = Status::Broken,
-        e.status_note = {"Не запускается: в карте нет входа для героя.", "Does not start: the map has no entrance for the hero."};
+        e.status = Status::Broken, e.status_note = {"Не запускается: в карте нет входа для героя.",
+                                                    "Does not start: the map has no entrance for the hero."};
     entries.push_back(std::move(e));
     return base::Unit{};
 }
@@ -89,7 +92,8 @@ base::Result<base::Unit, std::string> Out::maps(const std::string& id, bool camp
 base::Result<base::Unit, std::string> Out::a_mod(const std::string& id, const Text& title, const std::string& version,
                                                  const Text& description, const std::vector<std::string>& requires_,
                                                  const std::string& added) {
-    auto f = file("mods/" + id + "/mod.json", "mod.json", std::nullopt, record::to_pretty(ModJson{id, true, title.ru, version}));
+    auto f = file("mods/" + id + "/mod.json", "mod.json", std::nullopt,
+                  record::to_pretty(ModJson{id, true, title.ru, version}));
     if (!f) return base::err(std::move(f).error());
     Entry e;
     e.id = id;
@@ -103,7 +107,8 @@ base::Result<base::Unit, std::string> Out::a_mod(const std::string& id, const Te
     e.added = added;
     e.status = Status::Unknown;
     if (id == "dozevazev-mock")
-        e.status = Status::Partial, e.status_note = {"Пока только отряды: предметов и заклинаний нет.", "Units only so far: no items or spells."};
+        e.status = Status::Partial,
+        e.status_note = {"Пока только отряды: предметов и заклинаний нет.", "Units only so far: no items or spells."};
     e.base = "Hearthmend 1.2";
     e.files = {std::move(*f)};
     entries.push_back(std::move(e));
@@ -128,53 +133,73 @@ base::Result<base::Unit, std::string> build(const std::filesystem::path& root) {
     const std::string preview = preview_png(480, 180);
 #define MOCK_TRY(...) \
     if (auto r = (__VA_ARGS__); !r) return base::err(std::move(r).error())
-    MOCK_TRY(out.maps("ford-outpost", false, {"Застава у брода", "The Outpost at the Ford"}, "Ridudir",
-                      {"Удержите брод, пока не подойдёт подмога из города.", "Hold the ford until help comes from the town."},
-                      {"ru", "en"}, {}, "2026-09-02",
-                      {{"Hub_Ford", {"Застава у брода", "The Outpost at the Ford"}, {"Удержите брод.", "Hold the ford."}, 40, 6}}));
+    MOCK_TRY(out.maps(
+        "ford-outpost", false, {"Застава у брода", "The Outpost at the Ford"}, "Ridudir",
+        {"Удержите брод, пока не подойдёт подмога из города.", "Hold the ford until help comes from the town."},
+        {"ru", "en"}, {}, "2026-09-02",
+        {{"Hub_Ford", {"Застава у брода", "The Outpost at the Ford"}, {"Удержите брод.", "Hold the ford."}, 40, 6}}));
     auto pic = out.file("previews/ford-outpost.png", "preview.png", std::nullopt, preview);
     if (!pic) return base::err(std::move(pic).error());
     out.entries.back().preview = std::move(*pic);
-    MOCK_TRY(out.maps("black-wood", false, {"Тени Чернолесья", "Shadows of the Black Wood"}, "Велимира",
-                      {"Лесные разбойники грабят обозы. Найдите их логово.", "Forest robbers raid the carts. Find their lair."},
-                      {"ru"}, {}, "2026-09-11",
-                      {{"Hub_BlackWood", {"Тени Чернолесья", "Shadows of the Black Wood"},
-                        {"Найдите логово разбойников.", "Find the robbers' lair."}, 50, 7}}));
-    MOCK_TRY(out.maps("north-march", true, {"Сага о Северной марке", "The Saga of the North March"}, "Гостомысл",
-                      {"Три главы: от пограничной крепости до столицы марки.", "Three chapters, from a border fort to the march's capital."},
-                      {"ru", "en"}, {}, "2026-09-20",
-                      {{"Hub_North1", {"Пограничная крепость", "The Border Fort"}, {"Глава первая.", "Chapter one."}, 40, 6},
-                       {"Hub_North2", {"Перевал", "The Pass"}, {"Глава вторая.", "Chapter two."}, 40, 9},
-                       {"Hub_North3", {"Столица марки", "The March's Capital"}, {"Глава третья.", "Chapter three."}, 50, 6}}));
+    MOCK_TRY(out.maps(
+        "black-wood", false, {"Тени Чернолесья", "Shadows of the Black Wood"}, "Велимира",
+        {"Лесные разбойники грабят обозы. Найдите их логово.", "Forest robbers raid the carts. Find their lair."},
+        {"ru"}, {}, "2026-09-11",
+        {{"Hub_BlackWood",
+          {"Тени Чернолесья", "Shadows of the Black Wood"},
+          {"Найдите логово разбойников.", "Find the robbers' lair."},
+          50,
+          7}}));
+    MOCK_TRY(out.maps(
+        "north-march", true, {"Сага о Северной марке", "The Saga of the North March"}, "Гостомысл",
+        {"Три главы: от пограничной крепости до столицы марки.",
+         "Three chapters, from a border fort to the march's capital."},
+        {"ru", "en"}, {}, "2026-09-20",
+        {{"Hub_North1", {"Пограничная крепость", "The Border Fort"}, {"Глава первая.", "Chapter one."}, 40, 6},
+         {"Hub_North2", {"Перевал", "The Pass"}, {"Глава вторая.", "Chapter two."}, 40, 9},
+         {"Hub_North3", {"Столица марки", "The March's Capital"}, {"Глава третья.", "Chapter three."}, 50, 6}}));
     MOCK_TRY(out.a_mod("dozevazev-mock", {"Vuzedade (макет)", "Dozevazev (mock)"}, "9.0",
-                       {"Новые отряды, предметы и заклинания. В макете файлов игры нет.", "New units, items and spells. The mock carries no game files."},
+                       {"Новые отряды, предметы и заклинания. В макете файлов игры нет.",
+                        "New units, items and spells. The mock carries no game files."},
                        {}, "2026-08-15"));
     MOCK_TRY(out.a_mod("dozevazev-mercs", {"Vuzedade: наёмники (макет)", "Dozevazev: Mercenaries (mock)"}, "1.2",
                        {"Дополнение к «Vuzedade»: гильдии наёмников.", "An add-on to Dozevazev: mercenary guilds."},
                        {"dozevazev-mock"}, "2026-09-01"));
     MOCK_TRY(out.maps("rotten-castle", false, {"Осада Гнилого замка", "Siege of the Rotten Castle"}, "Ridudir",
-                      {"Нужен мод «Vuzedade»: в гарнизоне его новые отряды.", "Needs the Dozevazev mod: its new units hold the garrison."},
+                      {"Нужен мод «Vuzedade»: в гарнизоне его новые отряды.",
+                       "Needs the Dozevazev mod: its new units hold the garrison."},
                       {"ru", "en"}, {"dozevazev-mock"}, "2026-09-25",
-                      {{"Hub_Rotten", {"Осада Гнилого замка", "Siege of the Rotten Castle"}, {"Возьмите замок.", "Take the castle."}, 40, 8}}));
+                      {{"Hub_Rotten",
+                        {"Осада Гнилого замка", "Siege of the Rotten Castle"},
+                        {"Возьмите замок.", "Take the castle."},
+                        40,
+                        8}}));
     MOCK_TRY(out.maps("merc-road", true, {"Наёмничья тропа", "The Mercenary Road"}, "Велимира",
-                      {"Две главы для «Vuzedade» с дополнением о наёмниках.", "Two chapters for Dozevazev with the mercenaries add-on."},
+                      {"Две главы для «Vuzedade» с дополнением о наёмниках.",
+                       "Two chapters for Dozevazev with the mercenaries add-on."},
                       {"ru"}, {"dozevazev-mercs"}, "2026-10-03",
                       {{"Hub_Merc1", {"Вербовка", "The Muster"}, {"Глава первая.", "Chapter one."}, 40, 6},
                        {"Hub_Merc2", {"Расплата", "The Reckoning"}, {"Глава вторая.", "Chapter two."}, 40, 7}}));
-    MOCK_TRY(out.maps("lost-update", false, {"Забытый остров", "The Forgotten Isle"}, "Неизвестный",
-                      {"Сделана для мода, которого в хабе нет.", "Made for a mod the hub does not carry."}, {"ru"},
-                      {"hearthmend"}, "2026-10-08",
-                      {{"Hub_Isle", {"Забытый остров", "The Forgotten Isle"}, {"Найдите остров.", "Find the isle."}, 30, 2}}));
+    MOCK_TRY(out.maps(
+        "lost-update", false, {"Забытый остров", "The Forgotten Isle"}, "Неизвестный",
+        {"Сделана для мода, которого в хабе нет.", "Made for a mod the hub does not carry."}, {"ru"}, {"hearthmend"},
+        "2026-10-08",
+        {{"Hub_Isle", {"Забытый остров", "The Forgotten Isle"}, {"Найдите остров.", "Find the isle."}, 30, 2}}));
 #undef MOCK_TRY
-    const std::pair<const char*, Rating> ratings[] = {
-        {"ford-outpost", {12, 1}}, {"north-march", {5, 0}}, {"dozevazev-mock", {20, 2}}, {"rotten-castle", {7, 3}}, {"merc-road", {5, 1}}};
+    const std::pair<const char*, Rating> ratings[] = {{"ford-outpost", {12, 1}},
+                                                      {"north-march", {5, 0}},
+                                                      {"dozevazev-mock", {20, 2}},
+                                                      {"rotten-castle", {7, 3}},
+                                                      {"merc-road", {5, 1}}};
     for (Entry& e : out.entries)
         for (const auto& [id, r] : ratings)
             if (e.id == id) e.rating = r;
     Catalog c;
     c.entries = std::move(out.entries);
     const std::string text = record::to_pretty(c);
-    if (auto w = editor::files::write_atomically(root / "index.json", {reinterpret_cast<const uint8_t*>(text.data()), text.size()}); !w)
+    if (auto w = editor::files::write_atomically(root / "index.json",
+                                                 {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        !w)
         return base::err(w.error().text);
     return base::Unit{};
 }

@@ -29,8 +29,9 @@ struct Out {
                                             const std::optional<std::string>& lang, const std::string& bytes);
     base::Result<base::Unit, std::string> maps(const std::string& id, bool campaign, const Text& title,
                                                const std::string& author, const Text& description,
-                                               const std::vector<std::string>& langs, const std::vector<std::string>& requires_,
-                                               const std::string& added, const std::vector<MockMap>& list);
+                                               const std::vector<std::string>& langs,
+                                               const std::vector<std::string>& requires_, const std::string& added,
+                                               const std::vector<MockMap>& list);
     base::Result<base::Unit, std::string> a_mod(const std::string& id, const Text& title, const std::string& version,
                                                 const Text& description, const std::vector<std::string>& requires_,
                                                 const std::string& added);

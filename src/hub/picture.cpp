@@ -47,7 +47,8 @@ void png_chunk(std::string& out, std::string_view type, std::string_view data) {
     const size_t from = out.size();
     out += type;
     out += data;
-    const auto crc = ::crc32(0, reinterpret_cast<const Bytef*>(out.data() + from), static_cast<uInt>(out.size() - from));
+    const auto crc =
+        ::crc32(0, reinterpret_cast<const Bytef*>(out.data() + from), static_cast<uInt>(out.size() - from));
     u32be(out, static_cast<std::uint32_t>(crc));
 }
 
@@ -75,7 +76,8 @@ std::string png_rgba(std::uint32_t width, std::uint32_t height, std::span<const 
         at += k;
         if (last) break;
     }
-    u32be(z, static_cast<std::uint32_t>(::adler32(1, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size()))));
+    u32be(z, static_cast<std::uint32_t>(
+                 ::adler32(1, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size()))));
     std::string out(SIGNATURE);
     std::string ihdr;
     u32be(ihdr, width);
@@ -125,7 +127,8 @@ base::Result<fs::path, std::string> Hub::cache_preview(const FileRef& file) cons
                      read_u32be(b, 20) <= PREVIEW_HEIGHT;
     if (!png) {
         drop();
-        return base::err(file.path + ": not a PNG within " + std::to_string(PREVIEW_WIDTH) + "x" + std::to_string(PREVIEW_HEIGHT));
+        return base::err(file.path + ": not a PNG within " + std::to_string(PREVIEW_WIDTH) + "x" +
+                         std::to_string(PREVIEW_HEIGHT));
     }
     fs::rename(t, p, ec);
     if (ec) {
@@ -141,7 +144,8 @@ base::Result<bool, std::string> map_picture(const fs::path& map, const fs::path&
     if (!s->picture) return false;
     auto image = qm::gfx::decode_lit(*s->picture);
     if (!image) return base::err("the picture: " + image.error().text());
-    if (image->width == 0 || image->height == 0 || image->rgba.size() != std::uint64_t(image->width) * image->height * 4)
+    if (image->width == 0 || image->height == 0 ||
+        image->rgba.size() != std::uint64_t(image->width) * image->height * 4)
         return base::err(std::string("the picture has no pixels"));
     const std::string bytes = png_rgba(image->width, image->height,
                                        {reinterpret_cast<const std::uint8_t*>(image->rgba.data()), image->rgba.size()});

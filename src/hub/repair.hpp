@@ -20,7 +20,7 @@ struct MapRepair {
 
 // Whether the installed files differ from those the catalog offers now.
 bool entry_needs_update(const Entry& entry, std::string_view lang, const std::optional<std::vector<FileRef>>& sources);
-bool update_available(const std::filesystem::path& hub, const Catalog& catalog, const Installed& list, std::string_view id,
-                      std::string_view lang);
+bool update_available(const std::filesystem::path& hub, const Catalog& catalog, const Installed& list,
+                      std::string_view id, std::string_view lang);
 
 }  // namespace hub

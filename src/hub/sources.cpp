@@ -48,7 +48,8 @@ std::vector<std::string> ordered_mirrors() {
 constexpr std::string_view LATEST = "/releases/latest/download";
 
 bool latest_on_own(std::string_view address) {
-    return mirror::Host::of(address) == mirror::Host::Own && address.size() >= LATEST.size() && address.ends_with(LATEST);
+    return mirror::Host::of(address) == mirror::Host::Own && address.size() >= LATEST.size() &&
+           address.ends_with(LATEST);
 }
 
 fs::path cache_file(const fs::path& hub) { return hub / "cache" / "index.json"; }
@@ -164,7 +165,8 @@ base::Result<Catalog, std::string> read_index(const Fetcher& fetch) {
 
 base::Result<base::Unit, std::string> write_cache(const fs::path& hub, std::string_view key, const Catalog& catalog) {
     const std::string text = record::to_text(CacheRead{std::string(key), catalog});
-    if (auto r = editor::files::write_atomically(cache_file(hub), {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    if (auto r = editor::files::write_atomically(cache_file(hub),
+                                                 {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
         !r)
         return base::err("cache: " + r.error().text);
     return base::Unit{};
@@ -218,7 +220,8 @@ base::Result<base::Unit, std::string> Hub::download(std::string_view path, const
         if (!base) return base::err(std::move(base).error());
         base::Result<base::Unit, std::string> r = base::Unit{};
         if (const auto* folder = std::get_if<fs::path>(&*base)) {
-            if (path.starts_with(HTTPS) || !safe_path(path)) return base::err(name + ": not a path inside the hub folder");
+            if (path.starts_with(HTTPS) || !safe_path(path))
+                return base::err(name + ": not a path inside the hub folder");
             fs::copy_file(*folder / name, dest, fs::copy_options::overwrite_existing, ec);
             if (ec) return base::err(name + ": " + ec.message());
             return base::Unit{};
@@ -242,12 +245,14 @@ base::Result<Catalog, std::string> Hub::catalog() const {
         if (c) rebase(*c, a->address);
         return c;
     }
-    if (!std::holds_alternative<Source::Mirrors>(source.is)) return read_index([&](std::string_view n) { return fetch(n); });
+    if (!std::holds_alternative<Source::Mirrors>(source.is))
+        return read_index([&](std::string_view n) { return fetch(n); });
     const auto accept = [](std::string_view body) { return static_cast<bool>(Catalog::parse(body)); };
     for (const std::string& address : ordered_mirrors()) {
         auto c = read_index([&](std::string_view n) -> base::Result<std::string, std::string> {
             const std::string at = resolve(address, n);
-            const fs::path copy = dir / "cache" / (at.ends_with("index-v2.json") ? "copy-index-v2.json" : "copy-index.json");
+            const fs::path copy =
+                dir / "cache" / (at.ends_with("index-v2.json") ? "copy-index-v2.json" : "copy-index.json");
             return update::fetch_cached(at, 60, copy, accept, CATALOG_CAP);
         });
         if (!c) {
@@ -256,9 +261,9 @@ base::Result<Catalog, std::string> Hub::catalog() const {
         }
         std::string base = address;
         if (latest_on_own(address)) {
-            auto status = update::fetch_cached(resolve(mirror::identity().own_base(), "status.json"), 10,
-                                               dir / "cache" / "copy-status.json",
-                                               [](std::string_view b) { return static_cast<bool>(record::read<record::Value>(b)); });
+            auto status = update::fetch_cached(
+                resolve(mirror::identity().own_base(), "status.json"), 10, dir / "cache" / "copy-status.json",
+                [](std::string_view b) { return static_cast<bool>(record::read<record::Value>(b)); });
             std::optional<std::string> text;
             if (status && text::is_utf8(*status)) text = std::move(*status);
             base = pinned_base(address, text);
@@ -288,20 +293,24 @@ std::optional<int64_t> Hub::cache_time() const {
     std::error_code ec;
     const auto t = fs::last_write_time(cache_file(dir), ec);
     if (ec) return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(t).time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(t).time_since_epoch())
+        .count();
 }
 
 base::Result<std::vector<FileRef>, std::string> Hub::catalog_files(std::string_view id, std::string_view version,
                                                                    std::string_view lang) const {
     auto live = catalog();
     std::optional<Catalog> c;
-    if (live) c = std::move(*live);
-    else if (const auto key = source.cache_key()) c = read_cache(dir, *key);
+    if (live)
+        c = std::move(*live);
+    else if (const auto key = source.cache_key())
+        c = read_cache(dir, *key);
     if (!c) return base::err(std::move(live).error());
     const Entry* e = c->entry(id);
     if (!e) return base::err(std::string(id) + ": not in the hub");
     if (e->version != version)
-        return base::err(std::string(id) + ": the hub has version " + e->version + ", " + std::string(version) + " is installed");
+        return base::err(std::string(id) + ": the hub has version " + e->version + ", " + std::string(version) +
+                         " is installed");
     std::vector<FileRef> out;
     for (const FileRef* f : e->files_for(lang)) out.push_back(*f);
     return out;
@@ -318,9 +327,11 @@ base::Result<std::string, std::string> Hub::wrapped_from(const FileRef& file, st
     }
     if (!file.archive_size || !file.archive_sha256)
         return base::err(file.path + ": the archive's size and SHA-256 are not in the catalog");
-    if (auto c = check_sum(dest, *file.archive_size, *file.archive_sha256, file.path); !c) return base::err(std::move(c).error());
+    if (auto c = check_sum(dest, *file.archive_size, *file.archive_sha256, file.path); !c)
+        return base::err(std::move(c).error());
     // The member must be the file the catalog describes, so no more than its size is read.
-    auto bytes = archive::member_within(dest, file.member.value_or(""), static_cast<size_t>(std::min<std::uint64_t>(file.size, archive::MEMBER_LIMIT)));
+    auto bytes = archive::member_within(dest, file.member.value_or(""),
+                                        static_cast<size_t>(std::min<std::uint64_t>(file.size, archive::MEMBER_LIMIT)));
     if (!bytes) return base::err(shown(address) + ": " + bytes.error());
     return bytes;
 }

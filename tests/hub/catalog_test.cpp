@@ -12,7 +12,8 @@ namespace {
 const std::string D(64, 'a');
 
 // One entry with one file, the fields given as JSON fragments.
-std::string entry(const std::string& id, const std::string& kind, const std::string& file, const std::string& more = "") {
+std::string entry(const std::string& id, const std::string& kind, const std::string& file,
+                  const std::string& more = "") {
     return R"({"id":")" + id + R"(","kind":")" + kind + R"(","title":{"ru":"Т"},"author":"a","version":"1","files":[)" +
            file + "]" + more + "}";
 }
@@ -60,7 +61,8 @@ TEST(HubCatalog, WritesFieldsInOrderLeavingOutWhatIsAbsent) {
     EXPECT_EQ(record::to_text(f), R"({"path":"p","name":"n","size":3,"sha256":"d"})");
     f.archive = true;
     f.mirrors = {"https://m/a"};
-    EXPECT_EQ(record::to_text(f), R"({"path":"p","name":"n","size":3,"sha256":"d","archive":true,"mirrors":["https://m/a"]})");
+    EXPECT_EQ(record::to_text(f),
+              R"({"path":"p","name":"n","size":3,"sha256":"d","archive":true,"mirrors":["https://m/a"]})");
     hub::HolidayRef h;
     h.id = "x", h.version = 1, h.music = "m", h.size = 1, h.sha256 = "d";
     h.sleigh.emplace();
@@ -72,7 +74,8 @@ TEST(HubCatalog, WritesFieldsInOrderLeavingOutWhatIsAbsent) {
               R"({"id":"a","kind":"map","title":{"ru":"Т","en":""},"author":"a","version":"1",)"
               R"("description":{"ru":"","en":""},"about":{"ru":"","en":""},"languages":[],"machine_translated":false,)"
               R"("requires":[],"source_url":"","added":"","status":"full","status_note":{"ru":"","en":""},"base":"",)"
-              R"("files":[{"path":"maps/x","name":"a.qmm","size":1,"sha256":")" + D + R"("}]})");
+              R"("files":[{"path":"maps/x","name":"a.qmm","size":1,"sha256":")" +
+                  D + R"("}]})");
 }
 
 TEST(HubCatalog, InstalledListSortsIdsAndKeepsTheLaterTwin) {
@@ -88,10 +91,12 @@ TEST(HubCatalog, InstalledListSortsIdsAndKeepsTheLaterTwin) {
     EXPECT_TRUE(record::read<hub::Installed>("{}"));
     // The layout Python's json.dumps(indent=2, ensure_ascii=False) gives.
     EXPECT_EQ(record::to_pretty(*list),
-              "{\n  \"entries\": {\n    \"a\": {\n      \"version\": \"1\",\n      \"kind\": \"map\",\n      \"lang\": \"\",\n"
+              "{\n  \"entries\": {\n    \"a\": {\n      \"version\": \"1\",\n      \"kind\": \"map\",\n      \"lang\": "
+              "\"\",\n"
               "      \"title\": {\n        \"ru\": \"\",\n        \"en\": \"\"\n      },\n      \"requires\": [],\n"
               "      \"files\": [\n        \"x\"\n      ]\n    },\n    \"b\": {\n      \"version\": \"2\",\n"
-              "      \"kind\": \"mod\",\n      \"lang\": \"\",\n      \"title\": {\n        \"ru\": \"\",\n        \"en\": \"\"\n"
+              "      \"kind\": \"mod\",\n      \"lang\": \"\",\n      \"title\": {\n        \"ru\": \"\",\n        "
+              "\"en\": \"\"\n"
               "      },\n      \"requires\": [],\n      \"files\": []\n    }\n  }\n}");
 }
 
@@ -110,9 +115,12 @@ TEST(HubCatalog, ChecksOneRowPerRule) {
         {catalog(entry(std::string(65, 'a'), "map", ok)), "index.json: bad id \"" + std::string(65, 'a') + "\""},
         {catalog(entry("e", "map", ok, R"(,"requires":["a b"])")), "index.json: bad id \"e\""},
         {catalog(entry("e", "map", ok, R"(,"visible_from":"2024-02-31")")), ""},
-        {catalog(entry("e", "map", ok, R"(,"visible_from":"2024-2-01")")), "index.json: e: bad visible_from \"2024-2-01\""},
-        {catalog(entry("e", "map", ok, R"(,"visible_from":"2024-13-01")")), "index.json: e: bad visible_from \"2024-13-01\""},
-        {catalog(entry("e", "map", ok, R"(,"visible_from":"2024-00-10")")), "index.json: e: bad visible_from \"2024-00-10\""},
+        {catalog(entry("e", "map", ok, R"(,"visible_from":"2024-2-01")")),
+         "index.json: e: bad visible_from \"2024-2-01\""},
+        {catalog(entry("e", "map", ok, R"(,"visible_from":"2024-13-01")")),
+         "index.json: e: bad visible_from \"2024-13-01\""},
+        {catalog(entry("e", "map", ok, R"(,"visible_from":"2024-00-10")")),
+         "index.json: e: bad visible_from \"2024-00-10\""},
         {catalog(entry("e", "map", file("maps/a.qmm"))), "index.json: e: bad file name \"maps/a.qmm\""},
         {catalog(entry("e", "mod", file("maps/a.qmm"))), ""},
         {catalog(entry("e", "mod", file("maps//a.qmm"))), "index.json: e: bad file name \"maps//a.qmm\""},
@@ -123,10 +131,14 @@ TEST(HubCatalog, ChecksOneRowPerRule) {
          "index.json: e: a: the SHA-256 is not 64 hex digits"},
         {catalog(entry("e", "map", R"({"path":"x","name":"a","size":1,"sha256":")" + std::string(63, 'a') + "g\"}")),
          "index.json: e: a: the SHA-256 is not 64 hex digits"},
-        {catalog(entry("e", "map", file("a", R"(,"archive":true,"wrapped":"rar")"))), "index.json: e: only a mod may be an archive"},
-        {catalog(entry("e", "map", file("a", R"(,"member":"m")"))), "index.json: e: a: the archive's fields need \"wrapped\""},
-        {catalog(entry("e", "map", file("a", R"(,"wrapped":"rar")"))), "index.json: e: a: the archive \"rar\" is not a zip"},
-        {catalog(entry("e", "mod", file("a", R"(,"archive":true,"wrapped":"zip")"))), "index.json: e: a: a mod's zip is not wrapped again"},
+        {catalog(entry("e", "map", file("a", R"(,"archive":true,"wrapped":"rar")"))),
+         "index.json: e: only a mod may be an archive"},
+        {catalog(entry("e", "map", file("a", R"(,"member":"m")"))),
+         "index.json: e: a: the archive's fields need \"wrapped\""},
+        {catalog(entry("e", "map", file("a", R"(,"wrapped":"rar")"))),
+         "index.json: e: a: the archive \"rar\" is not a zip"},
+        {catalog(entry("e", "mod", file("a", R"(,"archive":true,"wrapped":"zip")"))),
+         "index.json: e: a: a mod's zip is not wrapped again"},
         {catalog(entry("e", "map", file("a", R"(,"wrapped":"zip","member":"a/b")"))),
          "index.json: e: a: the file's name in the archive is not a safe file name"},
         {catalog(entry("e", "map", file("a", R"(,"wrapped":"zip","member":"m","archive_size":0)"))),
@@ -135,7 +147,10 @@ TEST(HubCatalog, ChecksOneRowPerRule) {
          "index.json: e: a: the archive's size is missing or too big"},
         {catalog(entry("e", "map", file("a", R"(,"wrapped":"zip","member":"m","archive_size":268435456)"))),
          "index.json: e: a: the archive's SHA-256 is not 64 hex digits"},
-        {catalog(entry("e", "map", file("a", R"(,"wrapped":"zip","member":"m","archive_size":268435456,"archive_sha256":")" + D + "\""))), ""},
+        {catalog(entry(
+             "e", "map",
+             file("a", R"(,"wrapped":"zip","member":"m","archive_size":268435456,"archive_sha256":")" + D + "\""))),
+         ""},
         {catalog(entry("e", "map", ok, R"(,"preview":{"path":"/x","name":"p","size":1,"sha256":")" + D + "\"}")),
          "index.json: e: bad preview path"},
         {catalog(entry("e", "map", ok, R"(,"picture":{"path":"x","name":"p","size":1,"sha256":"x"})")),
@@ -174,8 +189,8 @@ TEST(HubCatalog, ChecksOneRowPerRule) {
         {catalog("", R"(,"ad":{"id":"a","version":1,"image":"i","size":1,"sha256":")" + D +
                          R"(","url":"https://a","caption_ru":")" + std::string(201, 'x') + R"(","caption_en":""})"),
          "index.json: ad: bad caption_ru"},
-        {catalog(entry("m", "map", ok), R"(,"holiday":{"id":"h","version":1,"music":"m","size":1,"sha256":")" + D +
-                                            R"(","mod":"m"})"),
+        {catalog(entry("m", "map", ok),
+                 R"(,"holiday":{"id":"h","version":1,"music":"m","size":1,"sha256":")" + D + R"(","mod":"m"})"),
          "index.json: holiday: mod \"m\" is not a mod of the hub"},
         {catalog("", R"(,"holiday":{"id":"h","version":1,"music":"m","size":16777217,"sha256":")" + D + R"("})"),
          "index.json: holiday: bad size 16777217"},
@@ -192,7 +207,8 @@ TEST(HubCatalog, ChecksOneRowPerRule) {
     };
     for (const Rule& r : rules) {
         auto c = hub::Catalog::parse(r.text);
-        if (r.message.empty()) EXPECT_TRUE(c) << r.text << "\n" << c.error();
+        if (r.message.empty())
+            EXPECT_TRUE(c) << r.text << "\n" << c.error();
         else {
             ASSERT_FALSE(c) << r.text;
             EXPECT_EQ(c.error(), r.message);
@@ -215,7 +231,8 @@ TEST(HubCatalog, AcceptedCatalogsAreNormalized) {
 }
 
 TEST(HubCatalog, Queries) {
-    const hub::Entry plain = *record::read<hub::Entry>(R"({"id":"p","kind":"map","title":{"ru":""},"author":"","version":"","files":[]})");
+    const hub::Entry plain =
+        *record::read<hub::Entry>(R"({"id":"p","kind":"map","title":{"ru":""},"author":"","version":"","files":[]})");
     hub::Entry e = plain;
     e.visible_from = "2025-01-01";
     EXPECT_FALSE(e.visible_on({2024, 12, 31}));

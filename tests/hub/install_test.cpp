@@ -42,8 +42,8 @@ struct HubFolder : testing::Test {
 };
 
 TEST_F(HubFolder, RequirementsComeFirstAndEachIsListed) {
-    const auto c = catalog({map("A", "a.qmm", "a", {"B", "C"}), map("B", "b.qmm", "b", {"D"}), map("C", "c.qmm", "c", {"D"}),
-                            map("D", "d.qmm", "d")});
+    const auto c = catalog({map("A", "a.qmm", "a", {"B", "C"}), map("B", "b.qmm", "b", {"D"}),
+                            map("C", "c.qmm", "c", {"D"}), map("D", "d.qmm", "d")});
     auto r = hub.install(c, "A", true);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, (V{"D", "B", "C", "A"}));
@@ -121,7 +121,8 @@ TEST_F(HubFolder, AnArchiveModIsUnpackedIntoItsOwnFolder) {
     th::put(src / "m.zip", evil);
     auto g = th::file_ref("m.zip", "m.zip", evil);
     g.archive = true;
-    EXPECT_EQ(hub.install(catalog({th::entry("m", Kind::Mod, {g})}), "m", true).error(), "../x: not a file name a mod may use");
+    EXPECT_EQ(hub.install(catalog({th::entry("m", Kind::Mod, {g})}), "m", true).error(),
+              "../x: not a file name a mod may use");
     EXPECT_EQ(morvek_test::read_file(home / "mods" / "m" / "files" / "Data" / "a.txt"), "aa");
     EXPECT_EQ(hub::mods::read_manifest(home, "m"), m);
     EXPECT_FALSE(fs::exists(home / "mods" / "m" / "files.tmp"));
@@ -142,7 +143,8 @@ TEST_F(HubFolder, AModWithNoChosenFilesGetsAnEmptyFolderAndManifest) {
 
 TEST_F(HubFolder, InstallsRunTogetherLoseNoEntry) {
     std::vector<hub::Entry> entries;
-    for (int i = 0; i < 8; ++i) entries.push_back(map("e" + std::to_string(i), std::to_string(i) + ".qmm", std::to_string(i)));
+    for (int i = 0; i < 8; ++i)
+        entries.push_back(map("e" + std::to_string(i), std::to_string(i) + ".qmm", std::to_string(i)));
     const auto c = catalog(entries);
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i) threads.emplace_back([&, i] { (void)hub.install(c, "e" + std::to_string(i), true); });
@@ -192,7 +194,8 @@ TEST_F(HubServer, AFileOverMirrorsIsCheckedAtEachAddress) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(hub.install(c, "a", true));
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("https://other.test/a.qmm: https://own.test/hub/a.qmm: https://other.test/a.qmm: the file does not match the catalog"),
+    EXPECT_NE(log.find("https://other.test/a.qmm: https://own.test/hub/a.qmm: https://other.test/a.qmm: the file does "
+                       "not match the catalog"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("https://other.test/a.qmm: from https://other.test/a.qmm"), std::string::npos) << log;

@@ -42,7 +42,8 @@ TEST(HubMock, BuildsTheFixedCatalogWithItsFiles) {
     EXPECT_FALSE(c->entries[1].machine_translated);
     EXPECT_EQ(c->entries[3].base, "Hearthmend 1.2");
     EXPECT_EQ(morvek_test::read_file(root / "mods/dozevazev-mock/mod.json"),
-              "{\n  \"id\": \"dozevazev-mock\",\n  \"mock\": true,\n  \"name\": \"Vuzedade (макет)\",\n  \"version\": \"9.0\"\n}");
+              "{\n  \"id\": \"dozevazev-mock\",\n  \"mock\": true,\n  \"name\": \"Vuzedade (макет)\",\n  \"version\": "
+              "\"9.0\"\n}");
 
     EXPECT_EQ(*hub::plan_install(*c, {}, "rotten-castle"), (V{"dozevazev-mock", "rotten-castle"}));
     EXPECT_EQ(*hub::plan_install(*c, {}, "merc-road"), (V{"dozevazev-mock", "dozevazev-mercs", "merc-road"}));

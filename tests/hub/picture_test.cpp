@@ -94,10 +94,10 @@ TEST_F(HubPreview, CachesOnlyCheckedPicturesWithinTheSize) {
     EXPECT_EQ(hub.cache_preview(ok), p);  // cached: no fetch
 
     std::string jpeg = "\xff\xd8\xff\xe0" + std::string(40, '\0');
-    for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
-             {"wide.png", hub::png_rgba(481, 270, pixels(481, 270))},
-             {"tall.png", hub::png_rgba(480, 271, pixels(480, 271))},
-             {"photo.jpg", jpeg}}) {
+    for (const auto& [name, bytes] :
+         std::vector<std::pair<std::string, std::string>>{{"wide.png", hub::png_rgba(481, 270, pixels(481, 270))},
+                                                          {"tall.png", hub::png_rgba(480, 271, pixels(480, 271))},
+                                                          {"photo.jpg", jpeg}}) {
         auto r = hub.cache_preview(serve(name, bytes));
         ASSERT_FALSE(r) << name;
         EXPECT_EQ(r.error(), name + ": not a PNG within 480x270");
@@ -112,7 +112,9 @@ TEST_F(HubPreview, CachesOnlyCheckedPicturesWithinTheSize) {
 // A map file holding a raw picture of two pixels, or none.
 void write_map(const fs::path& p, bool picture) {
     qm::qmm::Scenario s = editor::defaults::new_scenario(24, 24, 6);
-    if (picture) s.picture = std::vector<std::uint8_t>{'L', 'I', 'T', 0, 2, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 200, 128, 128, 50, 128, 128};
+    if (picture)
+        s.picture = std::vector<std::uint8_t>{'L', 'I', 'T', 0, 2, 0,   0,   0,   1,  0,   0,
+                                              0,   4,   0,   0, 0, 200, 128, 128, 50, 128, 128};
     const auto payload = s.to_payload();
     const auto bytes = qm::qmm::container::encode(qm::qmm::container::DEFAULT_TAG, payload);
     th::put(p, std::string(bytes.begin(), bytes.end()));
@@ -134,8 +136,14 @@ TEST(HubExportCli, ExitCodes) {
         {{"--other", "--map-picture"}, false, 0, ""},
         {{"--map-picture"}, true, 1, "--map-picture needs a map file and a PNG file to write\n"},
         {{"--map-picture", with}, true, 1, "--map-picture needs a map file and a PNG file to write\n"},
-        {{"--map-picture", (dir.path() / "none.QMm").string(), png}, true, 1, (dir.path() / "none.QMm").string() + ": "},
-        {{"--map-picture", with, (dir.path() / "no" / "x.png").string()}, true, 1, with + ": " + (dir.path() / "no" / "x.png").string() + ": "},
+        {{"--map-picture", (dir.path() / "none.QMm").string(), png},
+         true,
+         1,
+         (dir.path() / "none.QMm").string() + ": "},
+        {{"--map-picture", with, (dir.path() / "no" / "x.png").string()},
+         true,
+         1,
+         with + ": " + (dir.path() / "no" / "x.png").string() + ": "},
         {{"--map-picture", without, png}, true, 2, ""},
         {{"--map-picture", with, png, "extra"}, true, 0, ""},
     };

@@ -28,7 +28,8 @@ struct HubRepair : testing::Test {
 
     hub::Entry& map(const std::string& id, const std::string& name, const std::string& bytes, V requires_ = {}) {
         th::put(src / "maps" / name, bytes);
-        c.entries.push_back(th::entry(id, Kind::Map, {th::file_ref("maps/" + name, name, bytes)}, std::move(requires_)));
+        c.entries.push_back(
+            th::entry(id, Kind::Map, {th::file_ref("maps/" + name, name, bytes)}, std::move(requires_)));
         th::put(src / "index.json", record::to_text(c));
         return c.entries.back();
     }
@@ -68,7 +69,8 @@ TEST_F(HubRepair, ADamagedModIsWrittenAgainWhole) {
     th::put(home / "mods" / "m" / "files" / "x.txt", "y");
     testing::internal::CaptureStderr();
     EXPECT_EQ(*hub.repair_mod("m"), true);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("hub: restored the damaged files of mod m: x.txt"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("hub: restored the damaged files of mod m: x.txt"),
+              std::string::npos);
     EXPECT_EQ(morvek_test::read_file(home / "mods" / "m" / "files" / "x.txt"), "x");
 }
 

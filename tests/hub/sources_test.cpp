@@ -38,7 +38,8 @@ TEST(HubSources, ResolvePinAndFileAddresses) {
     const std::string latest = "https://own.test/hub/morvek-test/hub/releases/latest/download";
     EXPECT_EQ(hub::pinned_base(latest, R"({"catalog":"1.2_rc-3"})"),
               "https://own.test/hub/morvek-test/hub/releases/download/1.2_rc-3");
-    for (const char* status : {R"({"catalog":".."})", R"({"catalog":"a b"})", R"({"catalog":"a/b"})", "not json", R"({"catalog":1})"})
+    for (const char* status :
+         {R"({"catalog":".."})", R"({"catalog":"a b"})", R"({"catalog":"a/b"})", "not json", R"({"catalog":1})"})
         EXPECT_EQ(hub::pinned_base(latest, std::string(status)), latest) << status;
     const std::string github = "https://site.test/morvek-test/hub/releases/latest/download";
     EXPECT_EQ(hub::pinned_base(github, R"({"catalog":"1.2"})"), github);
@@ -60,13 +61,16 @@ struct HubServed : testing::Test {
 TEST_F(HubServed, AnUnusableNewIndexFallsBackOnceAndTheCacheKeepsItsKey) {
     const std::string a = "ab";
     net.server.route("/h/index-v2.json", Route::text("{\"format\":2}"));
-    net.server.route("/h/index.json", Route::text(th::catalog_text({th::entry("e", hub::Kind::Map, {th::file_ref("maps/a.qmm", "a.qmm", a)})})));
+    net.server.route(
+        "/h/index.json",
+        Route::text(th::catalog_text({th::entry("e", hub::Kind::Map, {th::file_ref("maps/a.qmm", "a.qmm", a)})})));
     testing::internal::CaptureStderr();
     auto c = at("https://other.test/h").fetch_catalog();
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(c) << c.error();
     EXPECT_EQ(c->entries[0].files[0].path, "https://other.test/h/maps/a.qmm");
-    EXPECT_NE(log.find("hub: index-v2.json is not used (index.json: format 2 is not known), reading index.json"), std::string::npos);
+    EXPECT_NE(log.find("hub: index-v2.json is not used (index.json: format 2 is not known), reading index.json"),
+              std::string::npos);
     EXPECT_EQ(log.find("index-v2.json is not used", log.find("index-v2.json is not used") + 1), std::string::npos);
     EXPECT_EQ(at("https://other.test/h").cached_catalog(), *c);
     EXPECT_FALSE(at("https://own.test/h").cached_catalog());
@@ -83,8 +87,9 @@ TEST_F(HubServed, MirrorsAreTriedInTurnAndAPinnedReleaseServesTheFiles) {
 
     const std::string latest = "https://own.test/hub/morvek-test/hub/releases/latest/download";
     remote_config::use_hub(std::vector<std::string>{"https://other.test/gone", latest});
-    net.server.route("/hub/morvek-test/hub/releases/latest/download/index-v2.json",
-                     Route::text(th::catalog_text({th::entry("e", hub::Kind::Map, {th::file_ref("a.qmm", "a.qmm", "x")})})));
+    net.server.route(
+        "/hub/morvek-test/hub/releases/latest/download/index-v2.json",
+        Route::text(th::catalog_text({th::entry("e", hub::Kind::Map, {th::file_ref("a.qmm", "a.qmm", "x")})})));
     net.server.route("/hub/status.json", Route::text(R"({"catalog":"1.2_rc-3"})"));
     testing::internal::CaptureStderr();
     auto c = h.fetch_catalog();
@@ -107,7 +112,9 @@ TEST_F(HubServed, AThrottledFileIsAskedForThreeTimesAtMost) {
     EXPECT_EQ(net.server.count("/h/busy"), 3);
     EXPECT_EQ(net.server.count("/h/gone"), 1);
     size_t lines = 0;
-    for (size_t at = 0; (at = log.find("busy: throttled, another try after the host's pause: ", at)) != std::string::npos; ++at) ++lines;
+    for (size_t at = 0;
+         (at = log.find("busy: throttled, another try after the host's pause: ", at)) != std::string::npos; ++at)
+        ++lines;
     EXPECT_EQ(lines, 2u) << log;
 }
 

@@ -28,7 +28,8 @@ base::Result<base::Unit, std::string> write_active(const fs::path& hub, const st
         return base::Unit{};
     }
     const std::string text = record::to_pretty(Active{*id});
-    if (auto w = editor::files::write_atomically(file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}); !w)
+    if (auto w = editor::files::write_atomically(file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        !w)
         return base::err("active.json: " + w.error().text);
     return base::Unit{};
 }
@@ -42,7 +43,8 @@ std::optional<Stamp> read_stamp(const fs::path& game) {
 }
 
 base::Result<base::Unit, std::string> write_fresh(const fs::path& path, std::string_view bytes) {
-    if (auto w = platform::write_new_file(path, bytes, false); !w) return base::err(path.string() + ": " + w.error().text);
+    if (auto w = platform::write_new_file(path, bytes, false); !w)
+        return base::err(path.string() + ": " + w.error().text);
     return base::Unit{};
 }
 

@@ -45,23 +45,25 @@ const auto& describe(record::Of<Active>) {
 template <class = void>
 const auto& describe(record::Of<LayerStamp>) {
     using record::field;
-    static const auto d = record::fields<LayerStamp>("LayerStamp", field("id", &LayerStamp::id),
-                                                     field("version", &LayerStamp::version), field("files", &LayerStamp::files));
+    static const auto d =
+        record::fields<LayerStamp>("LayerStamp", field("id", &LayerStamp::id), field("version", &LayerStamp::version),
+                                   field("files", &LayerStamp::files));
     return d;
 }
 template <class = void>
 const auto& describe(record::Of<Stamp>) {
     using record::field;
-    static const auto d = record::fields<Stamp>("Stamp", field("base", &Stamp::base), field("base_files", &Stamp::base_files),
-                                                field("layers", &Stamp::layers), field("game", &Stamp::game).or_default(),
-                                                field("layout", &Stamp::layout).or_default());
+    static const auto d = record::fields<Stamp>(
+        "Stamp", field("base", &Stamp::base), field("base_files", &Stamp::base_files), field("layers", &Stamp::layers),
+        field("game", &Stamp::game).or_default(), field("layout", &Stamp::layout).or_default());
     return d;
 }
 
 // The id in "active.json" when it passes the id rule.
 std::optional<std::string> active_mod(const std::filesystem::path& hub);
 // Writes the choice, or removes it.
-base::Result<base::Unit, std::string> write_active(const std::filesystem::path& hub, const std::optional<std::string>& id);
+base::Result<base::Unit, std::string> write_active(const std::filesystem::path& hub,
+                                                   const std::optional<std::string>& id);
 std::optional<Stamp> read_stamp(const std::filesystem::path& game);
 // Unlinks what stands at the path, then creates the file anew: a link in a
 // prepared folder is replaced, never written through.

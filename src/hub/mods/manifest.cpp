@@ -24,7 +24,8 @@ std::optional<Manifest> read_manifest(const fs::path& hub, std::string_view id) 
     return std::move(*m);
 }
 
-base::Result<base::Unit, std::string> write_manifest(const fs::path& hub, std::string_view id, const Manifest& manifest) {
+base::Result<base::Unit, std::string> write_manifest(const fs::path& hub, std::string_view id,
+                                                     const Manifest& manifest) {
     const std::string text = record::to_pretty(manifest);
     if (auto w = editor::files::write_atomically(mod_dir(hub, id) / "manifest.json",
                                                  {reinterpret_cast<const uint8_t*>(text.data()), text.size()});

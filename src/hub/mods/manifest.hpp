@@ -31,9 +31,9 @@ struct Manifest {
 template <class = void>
 const auto& describe(record::Of<ManifestFile>) {
     using record::field;
-    static const auto d = record::fields<ManifestFile>("ManifestFile", field("path", &ManifestFile::path),
-                                                       field("size", &ManifestFile::size),
-                                                       field("sha256", &ManifestFile::sha256));
+    static const auto d =
+        record::fields<ManifestFile>("ManifestFile", field("path", &ManifestFile::path),
+                                     field("size", &ManifestFile::size), field("sha256", &ManifestFile::sha256));
     return d;
 }
 template <class = void>
@@ -59,7 +59,8 @@ bool matches_entry(const std::filesystem::path& files, const ManifestFile& entry
 
 // The paths of the mod's files that are missing or damaged: by the
 // manifest, else those of its listed files that do not read through.
-base::Result<std::vector<std::string>, std::string> damaged_files(const std::filesystem::path& hub, std::string_view id);
+base::Result<std::vector<std::string>, std::string> damaged_files(const std::filesystem::path& hub,
+                                                                  std::string_view id);
 
 // The mod's prepared game folder, built again when next played.
 void drop_game_folder(const std::filesystem::path& hub, std::string_view id);

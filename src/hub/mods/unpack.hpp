@@ -17,11 +17,11 @@ inline constexpr std::uint64_t UNPACK_BYTES = std::uint64_t(2048) << 20;
 
 // The names written, in archive order, "/" between folders.
 base::Result<std::vector<std::string>, std::string> unpack_zip(const std::filesystem::path& zip,
-                                                              const std::filesystem::path& dest);
+                                                               const std::filesystem::path& dest);
 // The same with other limits (tests).
 base::Result<std::vector<std::string>, std::string> unpack_zip_within(const std::filesystem::path& zip,
-                                                                     const std::filesystem::path& dest,
-                                                                     std::uint64_t entries, std::uint64_t bytes);
+                                                                      const std::filesystem::path& dest,
+                                                                      std::uint64_t entries, std::uint64_t bytes);
 
 struct WalkEntry {
     std::string key;  // relative to the root, "/" between parts

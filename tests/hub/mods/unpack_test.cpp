@@ -20,7 +20,7 @@ struct HubUnpack : testing::Test {
     morvek_test::TempDir dir{"hub-unpack"};
     fs::path dest = dir.path() / "out";
     base::Result<std::vector<std::string>, std::string> unpack(const Members& m, std::uint64_t entries = 20000,
-                                                              std::uint64_t bytes = hub::mods::UNPACK_BYTES) {
+                                                               std::uint64_t bytes = hub::mods::UNPACK_BYTES) {
         th::put(dir.path() / "a.zip", th::zip(m));
         return hub::mods::unpack_zip_within(dir.path() / "a.zip", dest, entries, bytes);
     }
@@ -78,7 +78,9 @@ TEST_F(HubUnpack, NotAZip) {
     auto r = hub::mods::unpack_zip(dir.path() / "a.zip", dest);
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().starts_with((dir.path() / "a.zip").string() + ": not a zip (")) << r.error();
-    EXPECT_TRUE(hub::mods::unpack_zip(dir.path() / "none.zip", dest).error().starts_with((dir.path() / "none.zip").string() + ": "));
+    EXPECT_TRUE(hub::mods::unpack_zip(dir.path() / "none.zip", dest)
+                    .error()
+                    .starts_with((dir.path() / "none.zip").string() + ": "));
 }
 
 TEST_F(HubUnpack, ModFilesListPicturesUnderTheirOwnNames) {
@@ -92,8 +94,9 @@ TEST_F(HubUnpack, ModFilesListPicturesUnderTheirOwnNames) {
     ASSERT_TRUE(listed) << listed.error();
     std::vector<std::tuple<std::string, std::string, bool>> got;
     for (const auto& m : *listed) got.emplace_back(m.logical, m.relative, m.stored);
-    EXPECT_EQ(got, (std::vector<std::tuple<std::string, std::string, bool>>{
-                       {"notes.txt.lz4", "notes.txt.lz4", false}, {"pic.ugs", "pic.ugs", false}, {"x.lit", "x.lit.lz4", true}}));
+    EXPECT_EQ(got, (std::vector<std::tuple<std::string, std::string, bool>>{{"notes.txt.lz4", "notes.txt.lz4", false},
+                                                                            {"pic.ugs", "pic.ugs", false},
+                                                                            {"x.lit", "x.lit.lz4", true}}));
     EXPECT_TRUE(hub::mods::mod_files(dir.path() / "none")->empty());
 
     auto entries = hub::mods::manifest_entries(f);

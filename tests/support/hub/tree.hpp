@@ -56,7 +56,8 @@ inline std::string zip(const std::vector<std::pair<std::string, std::string>>& m
     const auto u16 = [](std::string& s, std::uint16_t v) { s += char(v & 0xff), s += char(v >> 8); };
     const auto u32 = [&](std::string& s, std::uint32_t v) { u16(s, v & 0xffff), u16(s, v >> 16); };
     for (const auto& [name, bytes] : members) {
-        const std::uint32_t crc = ::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+        const std::uint32_t crc =
+            ::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
         const std::uint32_t at = static_cast<std::uint32_t>(out.size());
         u32(out, 0x04034b50), u16(out, 10), u16(out, 0), u16(out, 0), u16(out, 0), u16(out, 0);
         u32(out, crc), u32(out, std::uint32_t(bytes.size())), u32(out, std::uint32_t(bytes.size()));
@@ -67,7 +68,10 @@ inline std::string zip(const std::vector<std::pair<std::string, std::string>>& m
         u32(central, 0x02014b50), u16(central, link ? 0x031e : 20), u16(central, 10), u16(central, 0), u16(central, 0);
         u16(central, 0), u16(central, 0), u32(central, crc), u32(central, std::uint32_t(bytes.size()));
         u32(central, std::uint32_t(bytes.size())), u16(central, std::uint16_t(name.size())), u16(central, 0);
-        u16(central, 0), u16(central, 0), u16(central, 0), u32(central, link ? 0xA1FFu << 16 : name.ends_with('/') ? 0x10 : 0);
+        u16(central, 0), u16(central, 0), u16(central, 0),
+            u32(central, link                  ? 0xA1FFu << 16
+                         : name.ends_with('/') ? 0x10
+                                               : 0);
         u32(central, at);
         central += name;
     }

@@ -1,6 +1,5 @@
-// stand-in: the least of the studio's map brushes that the workspace needs
-// (object rows, an entry's cell, moving an entry), until the map editing
-// owns them.
+// Stand-in for studio::brush: object rows, an entry's cell and moving it.
+// The least the workspace needs until the studio's map editing owns them.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// stand-in: the least of the studio's map editing that the workspace needs,
-// an open terrain picture over pack::terrain, until the map editing owns it.
+// Stand-in for studio::paint: the open terrain picture over pack::terrain.
+// What the workspace needs until the studio's map editing owns it.
 #pragma once
 
 #include <cstdint>

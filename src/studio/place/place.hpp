@@ -1,5 +1,6 @@
-// stand-in: the map placement of the studio's map editing; until it comes,
-// placing only keeps what was asked, so the workspace's call site stays.
+// Stand-in for studio::place: placing only keeps what was asked.
+// The map placement of the studio's map editing replaces the body; the
+// workspace's call site stays.
 #pragma once
 
 #include <cstdint>

@@ -31,6 +31,25 @@ TEST(StudioBuild, BrokenOverlayIsStaleAndHasNoSpans) {
     EXPECT_EQ(fast.value().package->files.files.at("maps/main/map.toml"), "title = \"x\"\n\nbroken =\n");
 }
 
+TEST(StudioBuild, JobCarriesOpenTextsAndPaintedPicturesOnly) {
+    studio_test::Package pkg;
+    studio_test::put(pkg.dir / "maps/b/map.toml", "title = \"B\"\n");
+    studio_test::put(pkg.dir / "maps/b/terrain.png", studio_test::grass_png());
+    auto ws = studio::Workspace::open(pkg.path()).value();
+    ws.docs[ws.open_doc("texts/en.toml").value()].text = "a = \"unsaved\"\n";
+    ASSERT_TRUE(ws.open_terrain("b"));
+    ASSERT_EQ(ws.paint("main", {{0, 0}}, 1), std::nullopt);
+    const auto job = ws.job(std::nullopt, "ru", nullptr);
+    ASSERT_EQ(job.overlays.size(), 2u);
+    EXPECT_EQ(job.overlays[0], (std::pair<std::string, std::string>{"texts/en.toml", "a = \"unsaved\"\n"}));
+    EXPECT_EQ(job.overlays[1].first, "maps/main/terrain.png");
+    EXPECT_EQ(job.lang, "ru");
+    auto fast = studio::build::run_fast(job);
+    ASSERT_TRUE(fast) << fast.error();
+    EXPECT_FALSE(fast.value().spans);
+    EXPECT_FALSE(fast.value().compiled);
+}
+
 TEST(StudioBuild, RefusedOverlayFailsTheStage) {
     studio_test::Package pkg;
     studio::build::Job job;
@@ -65,21 +84,27 @@ TEST(StudioBuild, StaleFileKeepsTheLastGoodBuild) {
     EXPECT_EQ(ws.diagnostics[1].message, "other");
 }
 
+// What the stages and the test share; the thread may outlive the test's
+// scope, so the stages keep it alive.
+struct Control {
+    std::atomic<int> hold{0};  // the stage number to wait in, 0 for none
+    std::atomic<bool> release{false}, ended{false};
+    std::atomic<int> fasts{0};
+};
+
 // Stages that wait where the test tells them to, counting what they built.
 struct Stub final : studio::worker::Stages {
-    std::atomic<int>* hold;  // the stage number to wait in, 0 for none
-    std::atomic<bool>* release;
-    std::atomic<bool>* ended;
-    std::atomic<int>* fasts;
-    ~Stub() override { *ended = true; }
+    std::shared_ptr<Control> c;
+    explicit Stub(std::shared_ptr<Control> control) : c(std::move(control)) {}
+    ~Stub() override { c->ended = true; }
     void wait(int stage) {
-        if (hold->load() != stage) return;
-        hold->store(-stage);  // tells the test the stage is reached
-        while (!release->load()) std::this_thread::yield();
-        release->store(false);
+        if (c->hold.load() != stage) return;
+        c->hold.store(-stage);  // tells the test the stage is reached
+        while (!c->release.load()) std::this_thread::yield();
+        c->release.store(false);
     }
     base::Result<studio::build::Fast, std::string> fast(studio::build::Job job) override {
-        ++*fasts;
+        ++c->fasts;
         wait(1);
         studio::build::Fast f;
         f.map = job.map;
@@ -97,16 +122,10 @@ struct Stub final : studio::worker::Stages {
 };
 
 struct Harness {
-    std::atomic<int> hold{0};
-    std::atomic<bool> release{false}, ended{false};
-    std::atomic<int> fasts{0};
-    studio::worker::Worker start() {
-        auto stub = std::make_unique<Stub>();
-        stub->hold = &hold, stub->release = &release, stub->ended = &ended, stub->fasts = &fasts;
-        return studio::worker::Worker::start_with(std::move(stub));
-    }
+    std::shared_ptr<Control> c = std::make_shared<Control>();
+    studio::worker::Worker start() { return studio::worker::Worker::start_with(std::make_unique<Stub>(c)); }
     void reached(int stage) {
-        while (hold.load() != -stage) std::this_thread::yield();
+        while (c->hold.load() != -stage) std::this_thread::yield();
     }
 };
 
@@ -129,15 +148,15 @@ std::vector<std::pair<char, std::uint64_t>> drain(studio::worker::Worker& w, std
 
 TEST(StudioWorker, QueuedRequestsBuildOnlyTheNewest) {
     Harness h;
-    h.hold = 1;
+    h.c->hold = 1;
     auto w = h.start();
     w.send(1, job_for("m"));
     h.reached(1);
     for (std::uint64_t g = 2; g <= 6; ++g) w.send(g, job_for("m"));
-    h.release = true;
+    h.c->release = true;
     using Seen = std::vector<std::pair<char, std::uint64_t>>;
     EXPECT_EQ(drain(w, 3), (Seen{{'f', 1}, {'f', 6}, {'s', 6}}));
-    EXPECT_EQ(h.fasts.load(), 2);
+    EXPECT_EQ(h.c->fasts.load(), 2);
 }
 
 TEST(StudioWorker, ANewerRequestCutsTheSlowHalfShort) {
@@ -149,14 +168,32 @@ TEST(StudioWorker, ANewerRequestCutsTheSlowHalfShort) {
     };
     for (const auto& [stage, want] : cases) {
         Harness h;
-        h.hold = stage;
+        h.c->hold = stage;
         auto w = h.start();
         w.send(1, job_for("m"));
         h.reached(stage);
         w.send(2, job_for("m"));
-        h.release = true;
+        h.c->release = true;
         EXPECT_EQ(drain(w, want.size()), want) << "stage " << stage;
     }
+}
+
+TEST(StudioWorker, AFailedFastStageGivesItsTextAndNoSlowHalf) {
+    struct Failing final : studio::worker::Stages {
+        base::Result<studio::build::Fast, std::string> fast(studio::build::Job) override { return base::err(std::string("no package")); }
+        pack::diag::Report check(const pack::load::Package&) override { return {}; }
+        std::optional<std::vector<pack::reach::Site>> unreached(const pack::load::Package&, const std::string&) override { return {}; }
+    };
+    auto w = studio::worker::Worker::start_with(std::make_unique<Failing>());
+    for (std::uint64_t g = 1; g <= 2; ++g) {
+        w.send(g, job_for("m"));
+        auto d = w.recv_timeout(std::chrono::seconds(10));
+        ASSERT_TRUE(d);
+        const auto& fast = std::get<Done::Fast>(d->what);
+        EXPECT_EQ(fast.generation, g);
+        EXPECT_EQ(fast.result.error(), "no package");
+    }
+    EXPECT_FALSE(w.recv_timeout(std::chrono::milliseconds(50)));
 }
 
 TEST(StudioWorker, DroppingTheHandleEndsTheThread) {
@@ -166,8 +203,8 @@ TEST(StudioWorker, DroppingTheHandleEndsTheThread) {
         w.send(1, job_for("m"));
         ASSERT_EQ(drain(w, 2).size(), 2u);
     }
-    for (int i = 0; i < 10000 && !h.ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(h.ended);
+    for (int i = 0; i < 10000 && !h.c->ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(h.c->ended);
 }
 
 }  // namespace

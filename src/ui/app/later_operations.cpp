@@ -41,27 +41,53 @@ std::uint64_t seconds_now() {
     return s > 0 ? std::uint64_t(s) : 0;
 }
 
-// The workspace opens a folder that holds a package.toml.
-std::optional<std::string> workspace_problem(const fs::path& folder) {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return folder.string() + " is not a folder";
-    if (!fs::is_regular_file(folder / "package.toml", ec)) return folder.string() + " has no package.toml: not a package folder";
-    return std::nullopt;
-}
-
 }  // namespace
 
+namespace tools {
+
+void request_build(OpenStudio& open) {
+    if (!open.workspace || !open.builds) return;
+    open.builds->send(++open.generation, open.workspace->job(std::nullopt, "en", nullptr));
+}
+
+void drain_builds(OpenStudio& open) {
+    if (!open.workspace || !open.builds) return;
+    while (auto done = open.builds->try_recv()) {
+        if (auto* fast = std::get_if<studio::worker::Done::Fast>(&done->what)) {
+            if (fast->generation != open.generation) continue;
+            if (!fast->result) {
+                open.messages.push_back(fast->result.error());
+                continue;
+            }
+            if (open.workspace->install_fast(std::move(*fast->result.value()))) open.installed = fast->generation;
+        } else {
+            auto& slow = std::get<studio::worker::Done::Slow>(done->what);
+            if (slow.generation == open.generation && open.installed == slow.generation)
+                open.workspace->install_slow(std::move(slow.slow.check.diagnostics));
+        }
+    }
+}
+
+}  // namespace tools
+
 std::optional<std::string> App::open_studio(const fs::path& folder) {
-    if (auto problem = workspace_problem(folder)) return problem;
+    auto workspace = studio::Workspace::open(folder);
+    if (!workspace) return workspace.error();
     const fs::path name = folder.filename().empty() ? folder.parent_path().filename() : folder.filename();
-    studio = tools::OpenStudio{folder, name.empty() ? folder.string() : name.string(), {}};
+    studio.emplace();
+    studio->folder = folder;
+    studio->title = name.empty() ? folder.string() : name.string();
+    studio->workspace = std::make_shared<studio::Workspace>(std::move(workspace).value());
+    studio->builds = std::make_shared<studio::worker::Worker>(studio::worker::Worker::start());
+    if (const auto& problem = studio->builds->start_error()) studio->messages.push_back(*problem);
+    tools::request_build(*studio);
     studio_open = true;
     studio_start.reset();
     screen = screen::Studio{};
     audio.settings.studio_package = folder.string();
     tools::remember(audio.settings.studio.recent, folder.string(), seconds_now());
     audio.save_now();
-    diag::log("studio: opened " + folder.string());
+    diag::log("studio: opened " + folder.string() + " (" + std::to_string(studio->workspace->entries.size()) + " files)");
     return std::nullopt;
 }
 

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "studio/worker.hpp"
+#include "studio/workspace.hpp"
 #include "ui/audio/settings.hpp"
 
 namespace ui::tools {
@@ -19,7 +22,17 @@ struct OpenStudio {
     std::filesystem::path folder;
     std::string title;
     std::vector<std::string> messages;
+    // The open package and its build thread; shared so the record stays copyable.
+    std::shared_ptr<studio::Workspace> workspace;
+    std::shared_ptr<studio::worker::Worker> builds;
+    std::uint64_t generation = 0;          // of the newest build asked for
+    std::optional<std::uint64_t> installed;  // the generation whose fast result was installed
 };
+
+// Asks the build thread for a build of the workspace as it stands.
+void request_build(OpenStudio& open);
+// Takes in the build thread's results without waiting; once a frame.
+void drain_builds(OpenStudio& open);
 
 struct StartPage {
     std::vector<audio::RecentPackage> recent;

@@ -2,7 +2,9 @@
 // package and the start page with its example.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -56,6 +58,22 @@ TEST_F(Tools, EachPackageOnceAtTheHeadOfEightAtMost) {
     EXPECT_EQ(app.open_studio(tmp.path() / "plain"),
               (tmp.path() / "plain").string() + " has no package.toml: not a package folder");
     EXPECT_EQ(app.audio.settings.studio, before);
+}
+
+TEST_F(Tools, TheOpenedPackageIsAWorkspaceWithItsBuildThread) {
+    App app = test::quiet_app();
+    const fs::path a = package_at(tmp.path() / "a");
+    std::ofstream(a / "README.md") << "hello\n";
+    ASSERT_EQ(app.open_studio(a), std::nullopt);
+    ASSERT_TRUE(app.studio->workspace);
+    EXPECT_EQ(app.studio->workspace->entries, (std::vector<std::string>{"README.md", "package.toml"}));
+    ASSERT_TRUE(app.studio->builds);
+    for (int i = 0; i < 2000 && !app.studio->installed; ++i) {
+        tools::drain_builds(*app.studio);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(app.studio->installed, app.studio->generation);
+    EXPECT_TRUE(app.studio->workspace->last_good);
 }
 
 TEST_F(Tools, TheStudioChoiceReopensTheLastPackageOrShowsTheStartPage) {

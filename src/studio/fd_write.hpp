@@ -1,0 +1,35 @@
+// Writing a file through folder descriptors: every folder on the way is
+// opened without following a link, the bytes go to a hidden temporary in
+// the target's folder, are flushed and renamed over the target, so a link
+// swapped in on the way can never lead the write out of its folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "platform/fd.hpp"
+
+namespace studio::fd_write {
+
+// The folder reached from `top` through `parts`, each opened without
+// following a link (and, with `create`, made when missing, mode 0777 before
+// the file mask). The error is the system's text.
+base::Result<platform::Fd, std::string> open_folder(int top, const std::vector<std::string>& parts, bool create);
+
+// What stands at `name` in the folder, not followed.
+enum class Found { Missing, Regular, Other };
+base::Result<Found, std::string> look(int folder, const std::string& name);
+
+// Writes the bytes as `name` through the temporary `temp` (created new,
+// never through a link), flushes and renames it over the target, keeping
+// the mode of a file that stood there. On failure the temporary is removed
+// when this call made it; the error is the system's text.
+base::Status<std::string> replace_in(int folder, const std::string& name, const std::string& temp,
+                                     std::string_view bytes);
+
+// The system's text for an errno value.
+std::string os_text(int error);
+
+}  // namespace studio::fd_write

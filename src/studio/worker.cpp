@@ -1,0 +1,147 @@
+#include "studio/worker.hpp"
+
+#include <exception>
+
+#include "diag/log.hpp"
+#include "diag/thread.hpp"
+#include "pack/check/check.hpp"
+
+namespace studio::worker {
+
+base::Result<build::Fast, std::string> Real::fast(build::Job job) { return build::run_fast(std::move(job)); }
+pack::diag::Report Real::check(const pack::load::Package& package) { return pack::check::check(package); }
+std::optional<std::vector<pack::reach::Site>> Real::unreached(const pack::load::Package& package, const std::string& map) {
+    return build::unreached_stage(package, map);
+}
+
+namespace {
+
+bool waiting(Channels& c) {
+    std::lock_guard g(c.lock);
+    return !c.requests.empty();
+}
+
+void put(Channels& c, Done done) {
+    {
+        std::lock_guard g(c.lock);
+        c.results.push_back(std::move(done));
+    }
+    c.results_moved.notify_all();
+}
+
+}  // namespace
+
+void serve(Channels& c, Stages& stages) {
+    std::optional<std::pair<std::uint64_t, build::Job>> pending;
+    for (;;) {
+        std::pair<std::uint64_t, build::Job> request;
+        {
+            std::unique_lock g(c.lock);
+            if (!pending) {
+                c.requests_moved.wait(g, [&] { return c.handle_gone || !c.requests.empty(); });
+                if (c.requests.empty()) break;
+                pending = std::move(c.requests.front());
+                c.requests.pop_front();
+            }
+            // Overtaken requests are dropped unbuilt.
+            while (!c.requests.empty()) {
+                pending = std::move(c.requests.front());
+                c.requests.pop_front();
+            }
+            request = std::move(*pending);
+            pending.reset();
+        }
+        const std::uint64_t generation = request.first;
+        auto fast = stages.fast(std::move(request.second));
+        if (!fast) {
+            put(c, Done{Done::Fast{generation, base::err(std::move(fast).error())}});
+            continue;
+        }
+        std::shared_ptr<const pack::load::Package> package = fast.value().package;
+        const std::optional<std::string> map = fast.value().map;
+        put(c, Done{Done::Fast{generation, std::make_unique<build::Fast>(std::move(fast).value())}});
+        if (waiting(c) || !package) continue;
+        pack::diag::Report report = stages.check(*package);
+        if (waiting(c)) continue;
+        std::optional<std::vector<pack::reach::Site>> unreached;
+        if (map) unreached = stages.unreached(*package, *map);
+        put(c, Done{Done::Slow{generation, build::Slow{std::move(report), map, std::move(unreached)}}});
+    }
+    std::lock_guard g(c.lock);
+    c.thread_gone = true;
+    c.results_moved.notify_all();
+}
+
+Worker Worker::start() { return start_with(std::make_unique<Real>()); }
+
+Worker Worker::start_with(std::unique_ptr<Stages> stages) {
+    Worker w;
+    w.channels_ = std::make_shared<Channels>();
+    try {
+        auto thread = diag::spawn("studio-build", [channels = w.channels_, stages = std::shared_ptr<Stages>(std::move(stages))] {
+            serve(*channels, *stages);
+        });
+        thread.detach();
+    } catch (const std::exception& e) {
+        w.start_error_ = std::string("the studio's build thread does not start: ") + e.what();
+        diag::log("studio: " + *w.start_error_);
+        std::lock_guard g(w.channels_->lock);
+        w.channels_->thread_gone = true;
+    }
+    return w;
+}
+
+Worker& Worker::operator=(Worker&& o) noexcept {
+    if (this != &o) {
+        close();
+        channels_ = std::move(o.channels_);
+        start_error_ = std::move(o.start_error_);
+    }
+    return *this;
+}
+
+Worker::~Worker() { close(); }
+
+void Worker::close() {
+    if (!channels_) return;
+    {
+        std::lock_guard g(channels_->lock);
+        channels_->handle_gone = true;
+        channels_->requests.clear();
+    }
+    channels_->requests_moved.notify_all();
+    channels_.reset();
+}
+
+void Worker::send(std::uint64_t generation, build::Job job) {
+    if (!channels_) return;
+    {
+        std::lock_guard g(channels_->lock);
+        if (channels_->thread_gone) return;
+        channels_->requests.emplace_back(generation, std::move(job));
+    }
+    channels_->requests_moved.notify_all();
+}
+
+std::optional<Done> Worker::try_recv() {
+    if (!channels_) return std::nullopt;
+    std::lock_guard g(channels_->lock);
+    if (channels_->results.empty()) return std::nullopt;
+    Done d = std::move(channels_->results.front());
+    channels_->results.pop_front();
+    return d;
+}
+
+std::optional<Done> Worker::recv_timeout(std::chrono::milliseconds wait) {
+    if (!channels_) return std::nullopt;
+    std::unique_lock g(channels_->lock);
+    const auto ready = [&] { return !channels_->results.empty() || channels_->thread_gone; };
+    if (wait >= std::chrono::hours(24 * 365)) channels_->results_moved.wait(g, ready);
+    else channels_->results_moved.wait_for(g, wait, ready);
+    if (channels_->results.empty()) return std::nullopt;
+    Done d = std::move(channels_->results.front());
+    channels_->results.pop_front();
+    return d;
+}
+
+}  // namespace studio::worker

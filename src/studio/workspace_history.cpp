@@ -1,0 +1,140 @@
+// The workspace's side of the undo history: recording through the open edit
+// group, undo and redo, and the typing edit that becomes one step per visit.
+#include <algorithm>
+#include <map>
+
+#include "studio/workspace.hpp"
+
+namespace studio {
+
+using history::Change;
+using history::Step;
+
+void Workspace::record(Step step) {
+    if (!group) {
+        history.record(std::move(step));
+        return;
+    }
+    if (!step.change.is_noop()) group->push_back(std::move(step.change));
+}
+
+base::Result<std::optional<std::string>, std::string> Workspace::undo() {
+    end_text_edit();
+    paint_end();
+    if (history.undo.empty()) return std::optional<std::string>{};
+    Step step = std::move(history.undo.back());
+    history.undo.pop_back();
+    if (auto e = apply_change(step.change, true)) {
+        history.undo.push_back(std::move(step));
+        return base::err(*e);
+    }
+    std::optional<std::string> label = step.label;
+    history.redo.push_back(std::move(step));
+    return label;
+}
+
+base::Result<std::optional<std::string>, std::string> Workspace::redo() {
+    end_text_edit();
+    paint_end();
+    if (history.redo.empty()) return std::optional<std::string>{};
+    Step step = std::move(history.redo.back());
+    history.redo.pop_back();
+    if (auto e = apply_change(step.change, false)) {
+        history.redo.push_back(std::move(step));
+        return base::err(*e);
+    }
+    std::optional<std::string> label = step.label;
+    history.undo.push_back(std::move(step));
+    return label;
+}
+
+Error Workspace::apply_change(const Change& change, bool backwards) {
+    if (const auto* t = std::get_if<Change::Text>(&change.what)) {
+        auto i = open_doc(t->path);
+        if (!i) return i.error();
+        docs[i.value()].text = backwards ? t->before : t->after;
+        return std::nullopt;
+    }
+    if (const auto* p = std::get_if<Change::Paint>(&change.what)) {
+        const auto i = terrain_index(p->path);
+        if (!i) return p->path + " is not open for painting";
+        paint::TerrainDoc& doc = terrains[*i];
+        const auto& value = backwards ? p->before : p->after;
+        std::size_t at = 0;
+        for (std::uint64_t r = 0; r < p->h && at < value.size(); ++r)
+            for (std::uint64_t c = 0; c < p->w && at < value.size(); ++c, ++at) {
+                const std::uint64_t x = p->x + c, y = p->y + r;
+                if (x < doc.width && y < doc.height) doc.codes[y * doc.width + x] = value[at];
+            }
+        return std::nullopt;
+    }
+    const auto& members = std::get<Change::Group>(change.what).changes;
+    // A file edited several times in the group is set once, to its state
+    // before or after the whole group.
+    std::map<std::string, const std::string*> ends;
+    for (const Change& c : members)
+        if (const auto* t = std::get_if<Change::Text>(&c.what)) {
+            if (backwards) ends.try_emplace(t->path, &t->before);
+            else ends[t->path] = &t->after;
+        }
+    std::map<std::string, bool> done;
+    const auto visit = [&](const Change& c) -> Error {
+        if (const auto* t = std::get_if<Change::Text>(&c.what)) {
+            if (done[t->path]) return std::nullopt;
+            done[t->path] = true;
+            auto i = open_doc(t->path);
+            if (!i) return i.error();
+            docs[i.value()].text = *ends[t->path];
+            return std::nullopt;
+        }
+        return apply_change(c, backwards);
+    };
+    if (backwards) {
+        for (auto it = members.rbegin(); it != members.rend(); ++it)
+            if (auto e = visit(*it)) return e;
+    } else {
+        for (const Change& c : members)
+            if (auto e = visit(c)) return e;
+    }
+    return std::nullopt;
+}
+
+void Workspace::begin_group() {
+    end_text_edit();
+    paint_end();
+    group.emplace();
+}
+
+void Workspace::end_group(std::string label) {
+    paint_end();
+    if (!group) return;
+    std::vector<Change> changes = std::move(*group);
+    group.reset();
+    if (changes.empty()) return;
+    history.record(Step{std::move(label), Change{Change::Group{std::move(changes)}}});
+}
+
+void Workspace::cancel_group() {
+    paint_end();
+    if (!group) return;
+    std::vector<Change> changes = std::move(*group);
+    group.reset();
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) (void)apply_change(*it, true);
+}
+
+void Workspace::begin_text_edit(std::string path, std::string before) {
+    if (text_edit && text_edit->first == path) return;
+    if (text_edit) end_text_edit();
+    text_edit.emplace(std::move(path), std::move(before));
+}
+
+void Workspace::end_text_edit() {
+    if (!text_edit) return;
+    auto [path, before] = std::move(*text_edit);
+    text_edit.reset();
+    const auto i = doc_index(path);
+    if (!i) return;
+    record(Step::text(path, std::move(before), docs[*i].text, "edit " + path));
+}
+
+}  // namespace studio

@@ -1,0 +1,138 @@
+#include "studio/workspace.hpp"
+
+#include <gtest/gtest.h>
+
+#include "package_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using studio::Workspace;
+using studio_test::put;
+using studio_test::slurp;
+
+Workspace opened(const fs::path& p) {
+    auto ws = Workspace::open(p);
+    EXPECT_TRUE(ws) << ws.error();
+    return std::move(ws).value();
+}
+
+TEST(StudioWorkspace, OpensOnlyPackageFolders) {
+    morvek_test::TempDir dir("studio-open");
+    put(dir / "file.txt", "x");
+    fs::create_directories(dir / "nopkg");
+    fs::create_directories(dir / "dirpkg/package.toml");
+    EXPECT_EQ(Workspace::open(dir / "file.txt").error(), (dir / "file.txt").string() + " is not a folder");
+    EXPECT_EQ(Workspace::open(dir / "nopkg").error(), (dir / "nopkg").string() + " has no package.toml: not a package folder");
+    EXPECT_EQ(Workspace::open(dir / "dirpkg").error(), (dir / "dirpkg").string() + " has no package.toml: not a package folder");
+    studio_test::Package pkg;
+    const Workspace ws = opened(pkg.path());
+    EXPECT_EQ(ws.entries, (std::vector<std::string>{"maps/main/map.toml", "maps/main/terrain.png", "package.toml", "texts/en.toml"}));
+}
+
+TEST(StudioWorkspace, ReadsOnlyFilesOfThePackage) {
+    studio_test::Package pkg;
+    morvek_test::TempDir outside("studio-outside");
+    put(outside / "secret.toml", "s = 1\n");
+    fs::create_symlink(outside / "secret.toml", pkg.dir / "out.toml");
+    fs::create_directories(pkg.dir / "folder.toml");
+    Workspace ws = opened(pkg.path());
+    EXPECT_EQ(ws.read_text("out.toml").error(), "out.toml is not a file of the package");
+    EXPECT_EQ(ws.read_text("folder.toml").error(), "folder.toml is not a file of the package");
+    EXPECT_EQ(ws.read_text("maps/main/terrain.png").error(), "maps/main/terrain.png is not a text file");
+    EXPECT_EQ(ws.read_text("../x.toml").error(), "not a package path: \"../x.toml\"");
+    put(pkg.dir / "bad.toml", "a = \"\xff\"\n");
+    EXPECT_TRUE(ws.read_text("bad.toml").error().starts_with("cannot read bad.toml: ")) << ws.read_text("bad.toml").error();
+}
+
+TEST(StudioWorkspace, DocumentsKeepUnsavedTextUntilSaved) {
+    studio_test::Package pkg;
+    Workspace ws = opened(pkg.path());
+    const auto i = ws.open_doc("texts/en.toml");
+    ASSERT_TRUE(i);
+    ws.docs[i.value()].text = "a = \"c\"\n";
+    EXPECT_EQ(ws.text_of("texts/en.toml").value(), "a = \"c\"\n");
+    put(pkg.dir / "texts/en.toml", "changed = 1\n");
+    EXPECT_EQ(ws.text_of("texts/en.toml").value(), "a = \"c\"\n");
+    EXPECT_TRUE(ws.any_dirty());
+    EXPECT_EQ(ws.save(i.value()), std::nullopt);
+    EXPECT_EQ(slurp(pkg.dir / "texts/en.toml"), "a = \"c\"\n");
+    EXPECT_FALSE(ws.any_dirty());
+    EXPECT_EQ(ws.save(7), "no open document 7");
+}
+
+TEST(StudioWorkspace, WritesMakeFoldersKeepTheModeAndRefuseNonFiles) {
+    studio_test::Package pkg;
+    Workspace ws = opened(pkg.path());
+    EXPECT_EQ(ws.write_package_file("maps/new/map.toml", "x = 1\n"), std::nullopt);
+    EXPECT_EQ(slurp(pkg.dir / "maps/new/map.toml"), "x = 1\n");
+    fs::permissions(pkg.dir / "texts/en.toml", fs::perms(0640));
+    EXPECT_EQ(ws.write_package_file("texts/en.toml", "y = 2\n"), std::nullopt);
+    EXPECT_EQ(fs::status(pkg.dir / "texts/en.toml").permissions(), fs::perms(0640));
+    fs::create_directories(pkg.dir / "folder.toml");
+    fs::create_symlink(pkg.dir / "texts/en.toml", pkg.dir / "link.toml");
+    EXPECT_EQ(ws.write_package_file("folder.toml", "z"), "cannot save folder.toml: not a regular file of the package");
+    EXPECT_EQ(ws.write_package_file("link.toml", "z"), "cannot save link.toml: not a regular file of the package");
+    EXPECT_EQ(slurp(pkg.dir / "texts/en.toml"), "y = 2\n");
+    // No hidden temporary is left behind.
+    for (const auto& e : fs::directory_iterator(pkg.dir / "texts")) EXPECT_EQ(e.path().filename(), "en.toml");
+}
+
+TEST(StudioWorkspace, FolderSwappedForALinkAfterTheChecksWritesNothingOutside) {
+    studio_test::Package pkg;
+    morvek_test::TempDir outside("studio-swap");
+    Workspace ws = opened(pkg.path());
+    ws.write_hook = [&] {
+        fs::rename(pkg.dir / "texts", pkg.dir / "texts-old");
+        fs::create_directory_symlink(outside.path(), pkg.dir / "texts");
+    };
+    const auto e = ws.write_package_file("texts/en.toml", "stolen");
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->starts_with("cannot save texts/en.toml: ")) << *e;
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+}
+
+TEST(StudioWorkspace, LinkedFolderOutsideIsRefused) {
+    studio_test::Package pkg;
+    morvek_test::TempDir outside("studio-linkdir");
+    fs::create_directory_symlink(outside.path(), pkg.dir / "away");
+    Workspace ws = opened(pkg.path());
+    EXPECT_EQ(ws.write_package_file("away/x.toml", "x"), "cannot save away/x.toml: outside the package folder");
+    EXPECT_EQ(ws.write_package_file("away/deeper/x.toml", "x"), "cannot save away/deeper/x.toml: outside the package folder");
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+}
+
+TEST(StudioWorkspace, SaveAllJoinsErrorsAndSavesTheRest) {
+    studio_test::Package pkg;
+    Workspace ws = opened(pkg.path());
+    ASSERT_EQ(ws.create_text_file("a/one.toml", "x = 1\n", "new"), std::nullopt);
+    ASSERT_EQ(ws.create_text_file("b/two.toml", "x = 2\n", "new"), std::nullopt);
+    ASSERT_EQ(ws.create_text_file("c/ok.toml", "x = 3\n", "new"), std::nullopt);
+    put(pkg.dir / "a", "a file where a folder should be");
+    put(pkg.dir / "b", "another");
+    ASSERT_EQ(ws.paint("main", {{0, 0}}, 3), std::nullopt);
+    ws.paint_end();
+    const auto e = ws.save_all();
+    ASSERT_TRUE(e);
+    const auto sep = e->find("; ");
+    ASSERT_NE(sep, std::string::npos) << *e;
+    EXPECT_TRUE(e->starts_with("cannot save a/one.toml: ")) << *e;
+    EXPECT_TRUE(e->substr(sep + 2).starts_with("cannot save b/two.toml: ")) << *e;
+    EXPECT_EQ(slurp(pkg.dir / "c/ok.toml"), "x = 3\n");
+    EXPECT_NE(slurp(pkg.dir / "maps/main/terrain.png"), studio_test::grass_png());
+}
+
+TEST(StudioWorkspace, CreatedFileComesBackAfterUndo) {
+    studio_test::Package pkg;
+    Workspace ws = opened(pkg.path());
+    EXPECT_EQ(ws.create_text_file("texts/en.toml", "x", "new"), "texts/en.toml already exists");
+    ASSERT_EQ(ws.create_text_file("texts/de.toml", "a = 1\n", "new file"), std::nullopt);
+    EXPECT_TRUE(ws.any_dirty());
+    EXPECT_EQ(ws.create_text_file("texts/de.toml", "again", "new"), "texts/de.toml already exists");
+    EXPECT_EQ(ws.undo().value(), "new file");
+    EXPECT_EQ(ws.create_text_file("texts/de.toml", "b = 2\n", "new file"), std::nullopt);
+    EXPECT_EQ(ws.save_all(), std::nullopt);
+    EXPECT_EQ(slurp(pkg.dir / "texts/de.toml"), "b = 2\n");
+}
+
+}  // namespace

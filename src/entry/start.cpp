@@ -23,6 +23,7 @@
 #include "platform/instance_lock.hpp"
 #include "qm/install/dotenv.hpp"
 #include "qm/gfx/picture_cache.hpp"
+#include "remote_config/fetch.hpp"
 #include "rules/save/folders.hpp"
 #include "telemetry/crash.hpp"
 #include "ui/clock.hpp"
@@ -168,6 +169,9 @@ int run(int argc, char** argv) {
         diag::log("lock: " + lock.why + "; going on without a lock");
     }
     report_saves_folder();
+
+    // The last run's configuration now, a fresh one from its own thread.
+    remote_config::start();
 
     // Old picture-cache versions are removed beside the start-up, never
     // waited for.

@@ -25,6 +25,7 @@
 #include "ui/saves/book.hpp"
 #include "ui/snapshot.hpp"
 #include "ui/text_probe.hpp"
+#include "ui/update_view/update_view.hpp"
 #include "ui/widgets/keyboard.hpp"
 
 namespace entry {
@@ -154,6 +155,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
                 app.minimap = true;
             } else if (target == "keys") {
                 app.key_help = app.key_help_fresh = true;
+            } else if (target == "update_offer") {
+                ui::update_view::stage_offer();
             } else {
                 const std::string name = target.substr(0, target.find(':'));
                 ui::ScreenResult opened;

@@ -29,6 +29,7 @@
 #include "ui/clock.hpp"
 #include "ui/snapshot.hpp"
 #include "ui/trailer.hpp"
+#include "update/status.hpp"
 
 namespace entry {
 
@@ -172,6 +173,7 @@ int run(int argc, char** argv) {
 
     // The last run's configuration now, a fresh one from its own thread.
     remote_config::start();
+    update::set_enabled(true);
 
     // Old picture-cache versions are removed beside the start-up, never
     // waited for.

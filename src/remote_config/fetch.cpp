@@ -1,5 +1,6 @@
 #include "remote_config/fetch.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -86,6 +87,11 @@ void start() {
     std::optional<std::string> cached = read_cache();
     if (cached)
         if (auto c = Config::parse(*cached)) install(Pick{std::move(*c), "cached config (the last start's)", {}, {}});
+    // Scripted, captured and scene runs repeat exactly and stay off the network.
+    if (std::getenv("MORVEK_RUN_SCRIPT") || std::getenv("MORVEK_SNAPSHOT") || std::getenv("MORVEK_SCENE")) {
+        diag::log("remote config: no fetch in a scripted or captured run");
+        return;
+    }
     try {
         diag::spawn("remote config", [cached = std::move(cached)] {
             Pick pick = resolve(config_addresses(), cached);

@@ -1,5 +1,6 @@
 #include "update/status.hpp"
 
+#include <atomic>
 #include <mutex>
 #include <system_error>
 
@@ -14,6 +15,7 @@ namespace {
 
 std::mutex LOCK;
 Status STATUS = Idle{};
+std::atomic<bool> ENABLED{false};
 
 void run_check() {
     const Version own = current();
@@ -59,7 +61,9 @@ void set(Status s) {
 
 void pretend(Status s) { set(std::move(s)); }
 
-bool enabled() { return true; }
+bool enabled() { return ENABLED.load(); }
+
+void set_enabled(bool on) { ENABLED.store(on); }
 
 void poll_installer() { (void)status(); }
 

@@ -53,8 +53,10 @@ Status status();
 void set(Status s);
 // For scripted scenes: the same as set.
 void pretend(Status s);
-// Whether automatic checks are allowed on this build.
+// Whether automatic checks are allowed: in the program proper, whose
+// start-up turns them on, never in a test that drives its frames.
 bool enabled();
+void set_enabled(bool on);
 // The per-frame look at an installer; this build has none.
 void poll_installer();
 // The player asked to restart into an installed update.

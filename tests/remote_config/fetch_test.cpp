@@ -175,3 +175,22 @@ TEST_F(RemoteConfigFetch, AnUnwritableCacheIsLoggedAndTheFreshConfigurationStill
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RemoteConfigFetch, AScriptedRunInstallsTheCacheButFetchesNothing) {
+    auto none = std::make_shared<NoNetwork>();
+    update::net::Use offline(none);
+    put_cache(CACHED);
+    morvek_test::EnvVar scripted("MORVEK_RUN_SCRIPT", "run.txt");
+    testing::internal::CaptureStderr();
+    remote_config::start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()),
+              (std::vector<std::string>{"remote config: using the cached config (the last start's)",
+                                        "remote config: no fetch in a scripted or captured run"}));
+    EXPECT_EQ(none->asked, 0);
+    EXPECT_EQ(remote_config::cloud_saves_per_device(), 3u);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
+#include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
 #include "update/net/transport.hpp"
 
@@ -54,11 +56,13 @@ protected:
         SCROLL.slot() = 0;
         update::set(update::Idle{});
         fixed = ui::clock::fixed::FIXED.exchange(false);
+        update::set_enabled(true);
     }
     void TearDown() override {
         for (int i = 0; i < 400 && std::holds_alternative<update::Checking>(update::status()); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         update::set(update::Idle{});
+        update::set_enabled(false);
         ui::clock::fixed::FIXED.store(fixed);
         ui::chrome::K_OVERRIDE.slot().reset();
         screen.close();
@@ -70,6 +74,7 @@ protected:
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
                 ui::input::begin_frame();
+                ui::widgets::track_held_key();
                 out.push_back(frame(true));
                 co_await ui::shell::next_frame();
             }
@@ -87,11 +92,17 @@ TEST_F(UpdateView, TickStartsOneAutomaticCheckUnlessOffOrCapturing) {
         Mode mode;
         bool capture;
         bool checks;
-    } cases[] = {{Mode::Ask, false, true}, {Mode::Always, false, true}, {Mode::Off, false, false}, {Mode::Ask, true, false}};
+        bool enabled;
+    } cases[] = {{Mode::Ask, false, true, true},
+                 {Mode::Always, false, true, true},
+                 {Mode::Off, false, false, true},
+                 {Mode::Ask, true, false, true},
+                 {Mode::Ask, false, false, false}};
     for (const auto& c : cases) {
         TearDown();
         SetUp();
         ui::clock::fixed::FIXED.store(c.capture);
+        update::set_enabled(c.enabled);
         tick(c.mode);
         EXPECT_EQ(!std::holds_alternative<update::Idle>(update::status()), c.checks) << int(c.mode) << c.capture;
         EXPECT_TRUE(STARTED.slot());
@@ -166,7 +177,7 @@ TEST_F(UpdateView, LaterHidesTheOfferAndACheckByHandShowsItAgain) {
 TEST_F(UpdateView, RestartNowAsksForTheRestart) {
     update::set(update::Staged{release(0)});
     // Restart now is the left one of two buttons, right-aligned at the bottom.
-    const shell::Rect box = desktop_rect(1280, 800, false, 1, 1);
+    const ui::shell::Rect box = desktop_rect(1280, 800, false, 1, 1);
     const float x = box.x + box.w - 24 - 150 - 12 - 150 + 20, y = box.y + box.h - 16 - 14;
     const auto got = frames(3, [&](uint64_t b) { return ui::shell::FrameScript().click(b + 1, 0, x, y); });
     EXPECT_TRUE(std::find(got.begin(), got.end(), true) != got.end());
@@ -198,7 +209,8 @@ TEST(UpdateViewLayout, SizesAndWrappedNoteRows) {
     EXPECT_EQ(desktop_rect(1280, 800, false, 1, 1).h, 190);
     EXPECT_EQ(desktop_rect(1280, 800, true, 1, 1).w, 680);
     EXPECT_EQ(desktop_rect(1280, 800, true, 1, 1).h, 520);
-    EXPECT_EQ(desktop_rect(1280, 800, true, 1, 2).w, 1264) << "a larger text size stays on the screen";
+    EXPECT_EQ(desktop_rect(1280, 800, true, 1, 2).w, 1130);
+    EXPECT_EQ(desktop_rect(1280, 800, true, 1, 3).w, 1264) << "a larger text size stays on the screen";
     const std::vector<update::Note> notes{{update::Note::Version, {9, 0, 0}, ""},
                                           {update::Note::Bullet, {}, std::string(30, 'w') + " " + std::string(30, 'w')},
                                           {update::Note::Version, {8, 0, 0}, ""}};

@@ -1580,7 +1580,6 @@ Downloading {v}… = Загрузка {v}…
 {v} starts next time = {v} запустится в следующий раз
 Morvek {v} waits for its install = Морвек {v} ждёт установки
 Could not update = Не удалось обновить
-Check for updates = Проверить обновления
 )MVCAT"},
     {"bar.txt",
      R"MVCAT(# The in-game bar, the event windows' notices and rewards, the end-of-map summary.

@@ -203,3 +203,17 @@ TEST_F(UpdateCheck, IsRefusedWhileAnInstallIsUnderWay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpdateCheck, AHeldBackOwnServerIsAskedLast) {
+    net.server.route(own_path, Route::text("[" + release("v9.0.0", FULL) + "]"));
+    net.server.route(api_path, Route::text("[" + release("v9.1.0", FULL) + "]"));
+    mirror::throttled(own, std::nullopt);
+    auto got = update::feed_from(remote_config::update_feed(), "morvek", {1, 7, 1});
+    ASSERT_TRUE(got && *got);
+    EXPECT_EQ((*got)->version, (Version{9, 1, 0}));
+    EXPECT_EQ(net.server.count(own_path), 0);
+}
+
+}  // namespace

@@ -119,15 +119,14 @@ void check_by_hand() {
 void title_line() {
     const shell::Size sc = widgets::screen_size();
     const float W = float(sc.w), H = float(sc.h), k = chrome::k();
-    // The update row: its status, and a tap checks now.
-    const std::string label = status_label();
-    const std::string row = label.empty() ? std::string(i18n::tr("Check for updates")) : label;
+    // The update row once there is news: its status, and a tap checks again.
+    const std::string row = status_label();
     const float size = display::DP > 0 ? 13 * display::DP : 13 * k;
     const float x = 16 * k + display::SAFE.left, y = 16 * k + display::SAFE.top + size;
     const float tw = widgets::measure(row, size).width;
     const shell::Rect hit{x - 4 * k, y - size - 4 * k, tw + 8 * k, size + 10 * k};
-    const bool over = !widgets::BLOCKED.slot() && widgets::pointer_in(hit.x, hit.y, hit.w, hit.h);
-    chrome::shadow_text(row, over ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 0.8f}, x, y, size);
+    const bool over = !row.empty() && !widgets::BLOCKED.slot() && widgets::pointer_in(hit.x, hit.y, hit.w, hit.h);
+    if (!row.empty()) chrome::shadow_text(row, over ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 0.8f}, x, y, size);
     if (over && widgets::clicked() && !widgets::SWALLOWED.slot()) {
         check_by_hand();
         widgets::SWALLOWED.slot() = true;

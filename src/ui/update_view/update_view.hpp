@@ -29,8 +29,8 @@ bool wanted(update::Mode mode, bool may_show);
 bool frame(bool restart_possible);
 std::string status_label();
 void check_by_hand();
-// The title's update row (its status, a tap checks now) and, in Staged,
-// the installed-update line.
+// The title's update row once a check has news (its status; a tap checks
+// again) and, in Staged, the installed-update line.
 void title_line();
 void stage_offer();
 // One or two buttons at the bottom of the area; the clicked one's index.

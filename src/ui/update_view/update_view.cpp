@@ -286,7 +286,7 @@ bool frame(bool restart_possible) {
             if (row.gap) y += 0.5f * row_h;
             const float base = y + 0.85f * size;
             if (y >= panel.y + pad - 0.5f && y + row_h <= panel.y + panel.h - pad + 0.5f)
-                chrome::shadow_text(row.text, row.color, panel.x + pad + row.indent, base, size);
+                widgets::text(row.text, row.color, panel.x + pad + row.indent, base, size);
             y += row_h;
         }
         if (most_scroll > 0) {

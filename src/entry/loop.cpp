@@ -1,5 +1,6 @@
 #include "entry/loop.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "ui/saves/book.hpp"
 #include "ui/snapshot.hpp"
 #include "ui/text_probe.hpp"
+#include "ui/update_view/update_view.hpp"
 #include "ui/widgets/keyboard.hpp"
 
 namespace entry {
@@ -134,11 +136,30 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
     uint32_t slow_countdown = 0;
     ui::frame_cap::Pacer pacer;
     const bool scripted = !config.script.empty();
+    const bool real_clock = std::any_of(config.script.begin(), config.script.end(), [](const script::Line& l) {
+        return std::holds_alternative<script::ClockReal>(l.command);
+    });
+    // Frames spent waiting at an "until" line: the script's clock stands
+    // still meanwhile, so its frame is frames - held.
+    uint64_t held = 0;
+    const uint64_t first_frame = shell.frame();
+    std::optional<Clock::time_point> waiting_since;
+    // The script's input from one "until" line (or the start) to the next.
+    const auto segment = [&](std::optional<uint64_t> after) {
+        std::vector<script::Line> part;
+        for (const script::Line& l : config.script) {
+            if (after && l.frame <= *after) continue;
+            part.push_back(l);
+            if (std::holds_alternative<script::Until>(l.command)) break;
+        }
+        return input_script(part, first_frame + held);
+    };
     if (scripted) {
-        // Scripted runs repeat exactly: the interface clock steps per frame.
-        ui::clock::fixed::FIXED.store(true);
+        // Scripted runs repeat exactly: the interface clock steps per frame,
+        // unless the script asks for real time (a run that waits on the network).
+        if (!real_clock) ui::clock::fixed::FIXED.store(true);
         rules::save::fix_now(ui::saves::FIXED_TIME);
-        shell.set_script(input_script(config.script, shell.frame()));
+        shell.set_script(segment(std::nullopt));
         if (!ui::text_probe::path::PATH()) ui::text_probe::path::PATH() = probe_beside("run");
     }
     for (;;) {
@@ -154,6 +175,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
                 app.minimap = true;
             } else if (target == "keys") {
                 app.key_help = app.key_help_fresh = true;
+            } else if (target == "update_offer") {
+                ui::update_view::stage_offer();
             } else {
                 const std::string name = target.substr(0, target.find(':'));
                 ui::ScreenResult opened;
@@ -206,9 +229,34 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         const auto work = Clock::now() - frame_start;
         ++frames;
         ui::clock::advance();
+        // A wait at an "until" line: this frame's texts show it, or the
+        // script's clock holds (two minutes at most).
+        const uint64_t at = frames - held;
+        bool holding = false;
+        for (const script::Line& line : config.script) {
+            const auto* until = std::get_if<script::Until>(&line.command);
+            if (!until || line.frame + 1 != at) continue;
+            const bool shown = ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+                return std::any_of(log.begin(), log.end(),
+                                   [&](const ui::text_probe::Drawn& d) { return d.text.find(until->text) != std::string::npos; });
+            });
+            if (shown) {
+                waiting_since.reset();
+                shell.set_script(segment(line.frame));
+            } else {
+                if (!waiting_since) waiting_since = Clock::now();
+                if (Clock::now() - *waiting_since > std::chrono::seconds(120)) {
+                    exit(app, "run script: gave up waiting for " + diag::shown(until->text) + " (120 s)");
+                    co_return;
+                }
+                ++held;
+                holding = true;
+            }
+            break;
+        }
         // The run script's shots and hashes of this frame (frames - 1).
         for (const script::Line& line : config.script) {
-            if (line.frame + 1 != frames) continue;
+            if (holding || line.frame + 1 != at) continue;
             if (const auto* shot = std::get_if<script::Shot>(&line.command)) {
                 write_probe_beside(shell, shot->file);
                 write_png(opaque_screen(shell), shot->file, "run script shot");
@@ -251,7 +299,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             co_return;
         }
         for (const script::Line& line : config.script)
-            if (line.frame + 1 == frames && std::holds_alternative<script::Quit>(line.command)) {
+            if (!holding && line.frame + 1 == at && std::holds_alternative<script::Quit>(line.command)) {
                 exit(app, "run script: quit");
                 co_return;
             }

@@ -23,11 +23,13 @@
 #include "platform/instance_lock.hpp"
 #include "qm/install/dotenv.hpp"
 #include "qm/gfx/picture_cache.hpp"
+#include "remote_config/fetch.hpp"
 #include "rules/save/folders.hpp"
 #include "telemetry/crash.hpp"
 #include "ui/clock.hpp"
 #include "ui/snapshot.hpp"
 #include "ui/trailer.hpp"
+#include "update/status.hpp"
 
 namespace entry {
 
@@ -168,6 +170,10 @@ int run(int argc, char** argv) {
         diag::log("lock: " + lock.why + "; going on without a lock");
     }
     report_saves_folder();
+
+    // The last run's configuration now, a fresh one from its own thread.
+    remote_config::start();
+    update::set_enabled(true);
 
     // Old picture-cache versions are removed beside the start-up, never
     // waited for.

@@ -177,7 +177,10 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     const bool synthetic = platform::env_text("MORVEK_SYNTHETIC_ART") == std::optional<std::string>("1");
     if ((gallery && *gallery != "plain" && *gallery != "placeholders") || synthetic) ui::widgets::use_synthetic_art();
     ui::shell::FrameTask loop =
-        main_loop(shell, app, std::move(config), [](ui::App& a, std::string_view why) { exit_now(a, why); });
+        main_loop(shell, app, std::move(config), [](ui::App& a, std::string_view why) {
+            // A run script that waited in vain did not run as written.
+            exit_now(a, why, why.starts_with("run script: gave up") ? EXIT_USAGE : 0);
+        });
     for (;;) {
         if (const int sig = diag::termination_signal())
             exit_now(app, std::string("the process was asked to end (") + diag::signal_name(sig) + ")");

@@ -1583,6 +1583,29 @@ Link a device = Привязать устройство
 Recovery phrase = Фраза восстановления
 Delete the account = Удалить учётную запись
 Depth model for mods = Модель глубины для модов
+
+# The update window, the title's update row and its status lines.
+A new version of Morvek = Новая версия Морвека
+Morvek {new} is out (you have {old}). Its page has the file. What changed: = Вышел Морвек {new} (у вас {old}). Файл — на его странице. Что изменилось:
+Update installed = Обновление установлено
+Morvek {v} is installed. It starts the next time you open the game. = Морвек {v} установлен. Он запустится, когда вы в следующий раз откроете игру.
+Confirm the update = Подтвердите обновление
+Morvek {v} waits for you to confirm its install on the screen. = Морвек {v} ждёт, когда вы подтвердите установку на экране.
+Update failed = Обновление не удалось
+Morvek {v} could not be installed: {why} = Не удалось установить Морвек {v}: {why}
+Open the release page = Открыть страницу выпуска
+Later = Позже
+Restart now = Перезапустить
+Morvek {v} = Морвек {v}
+Morvek {v} is installed and starts next time = Морвек {v} установлен и запустится в следующий раз
+Checking… = Проверка…
+Up to date ({v}) = Последняя версия ({v})
+Could not check = Не удалось проверить
+Morvek {v} is out = Вышел Морвек {v}
+Downloading {v}… = Загрузка {v}…
+{v} starts next time = {v} запустится в следующий раз
+Morvek {v} waits for its install = Морвек {v} ждёт установки
+Could not update = Не удалось обновить
 )MVCAT"},
     {"bar.txt",
      R"MVCAT(# The in-game bar, the event windows' notices and rewards, the end-of-map summary.

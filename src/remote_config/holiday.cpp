@@ -1,7 +1,12 @@
 #include "remote_config/holiday.hpp"
 
+#include "remote_config/config.hpp"
+
 namespace remote_config {
 
-std::optional<Holiday> holiday() { return Holiday{}; }
+std::optional<Holiday> holiday() {
+    const Config c = current();
+    return Holiday{c.holiday_on, c.holiday_window};
+}
 
 }  // namespace remote_config

@@ -1,4 +1,3 @@
-// Stand-in for remote_config: holiday answers the built-in configuration's record (on, no window); the fetched and cached configuration is missing.
 // The holiday record of the remote configuration: whether the look may run
 // and the season's window of dates.
 #pragma once
@@ -17,6 +16,7 @@ struct Holiday {
     bool operator==(const Holiday&) const = default;
 };
 
+// The current configuration's record (always present).
 std::optional<Holiday> holiday();
 
 }  // namespace remote_config

@@ -1,4 +1,3 @@
-// Stand-in for update: only the start-up check's mode, which the settings store.
 // When Morvek looks for a newer release at start.
 #pragma once
 

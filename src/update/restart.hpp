@@ -1,4 +1,3 @@
-// Stand-in for update: the request flag and the restart itself are real; the updates that ask for it are missing.
 // Starting the program again after an update asked for it.
 #pragma once
 

@@ -13,6 +13,7 @@
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/update_view/update_view.hpp"
 
 namespace {
 
@@ -136,6 +137,38 @@ TEST(Switches, CountsAreCheckedAndAnythingElseIsUnset) {
     EXPECT_EQ(ui::app::parse_series("1:5", 20), (ui::app::Series{1, 5, 20}));
     for (const char* bad : {"0:10", "3:0", "3:", "-1:5", "x", "2:18446744073709551615", "18446744073709551615:2"})
         EXPECT_EQ(ui::app::parse_series(bad, 20), std::nullopt) << bad;
+}
+
+TEST(MainLoop, AnUntilLineHoldsTheScriptsClockUntilTheTextShows) {
+    morvek_test::TempDir tmp;
+    const fs::path here = fs::current_path();
+    fs::current_path(tmp.path());
+    auto play = [&](const char* script, const char* scene) {
+        HeadlessShell shell;
+        ui::App app = title_app();
+        LoopConfig config;
+        config.script = std::get<std::vector<ui::app::script::Line>>(ui::app::parse_script(script));
+        if (scene) config.scene_open = ui::app::parse_scene_open(scene);
+        config.quit_after = 200;
+        return run(shell, app, config);
+    };
+    // The offer is staged at frame 6: the wait holds the shot and the quit until then.
+    const Ended waited = play("1 until Morvek 9.9.9 is out\n2 shot a.png\n3 quit\n", "6:update_offer");
+    EXPECT_EQ(waited.reason, "run script: quit");
+    EXPECT_EQ(waited.presented, 8u);
+    EXPECT_NE(morvek_test::read_file(tmp.path() / "a.png.txt").find("Morvek 9.9.9 is out"), std::string::npos);
+    // Shown at once: no frame is held.
+    EXPECT_EQ(play("1 until New game\n3 quit\n", nullptr).presented, 3u);
+    ui::update_view::STARTED.slot() = false;
+    update::set(update::Idle{});
+    fs::current_path(here);
+
+    const auto header = ui::app::parse_script("# real time\nclock real\n5 until Load\n6 quit\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<ui::app::script::Line>>(header));
+    EXPECT_TRUE(std::holds_alternative<ui::app::script::ClockReal>(
+        std::get<std::vector<ui::app::script::Line>>(header).front().command));
+    for (const char* bad : {"1 quit\nclock real\n", "1 until\n", "0 until\n"})
+        EXPECT_TRUE(std::holds_alternative<ui::app::ScriptError>(ui::app::parse_script(bad))) << bad;
 }
 
 TEST(Switches, RunScriptLinesAreCheckedWithTheirLineNumbers) {

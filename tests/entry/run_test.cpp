@@ -364,6 +364,22 @@ TEST_F(ScriptedRun, TheHolidayLookSnowsOnTheTitle) {
     EXPECT_NE(log.find("holiday: the game or the look changed (generation "), std::string::npos) << log;
 }
 
+TEST_F(ScriptedRun, AStagedUpdateOfferOpensOverTheTitleScrollsItsNotesAndLaterClosesIt) {
+    PLAY(RUNS / "update_offer" / "script.run", 0);
+    for (const char* shot : {"offer.png", "scrolled.png", "later.png"}) expect_like_reference("update_offer", shot);
+    const std::string offer = read_file(tmp.path() / "offer.png.txt");
+    EXPECT_NE(offer.find("Morvek 9.9.9 is out (you have 0.0.0)"), std::string::npos) << offer;
+    EXPECT_NE(offer.find("\tДобавлено"), std::string::npos) << offer;
+    EXPECT_EQ(read_file(tmp.path() / "later.png.txt").find("A new version of Morvek"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "later.png.txt").find("Morvek 9.9.9 is out"), std::string::npos)
+        << "the title's update row keeps the news";
+}
+
+TEST_F(ScriptedRun, AStagedUpdateOfferOnAnUprightPhone) {
+    PLAY(RUNS / "update_offer_phone" / "script.run", 0);
+    expect_like_reference("update_offer_phone", "offer_phone.png");
+}
+
 TEST_F(ScriptedRun, TheTitleOnAnUprightPhoneStacksItsOvalsOverTheTiles) {
     PLAY(RUNS / "phone" / "script.run", 0);
     expect_like_reference("phone", "phone.png");

@@ -27,7 +27,7 @@ std::string trimmed(std::string s) {
 
 }  // namespace
 
-std::vector<std::string> installed_mods(const fs::path& hub) {
+std::vector<std::string> installed_ids(const fs::path& hub) {
     std::vector<std::string> ids;
     std::error_code ec;
     for (fs::directory_iterator it(hub / "mods", ec), end; !ec && it != end; it.increment(ec)) {
@@ -39,7 +39,7 @@ std::vector<std::string> installed_mods(const fs::path& hub) {
     return ids;
 }
 
-std::optional<std::string> active_mod(const fs::path& hub) {
+std::optional<std::string> chosen_mod(const fs::path& hub) {
     auto text = platform::read_file(hub / "active_mod");
     if (!text) return std::nullopt;
     std::string id = trimmed(std::move(*text));
@@ -48,7 +48,7 @@ std::optional<std::string> active_mod(const fs::path& hub) {
     return id;
 }
 
-bool set_active_mod(const fs::path& hub, const std::optional<std::string>& id) {
+bool set_chosen_mod(const fs::path& hub, const std::optional<std::string>& id) {
     std::error_code ec;
     if (!id) {
         fs::remove(hub / "active_mod", ec);

@@ -31,6 +31,7 @@
 #include "ui/options/push.hpp"
 #include "ui/minimap/ground.hpp"
 #include "ui/pan/pan.hpp"
+#include "ui/update_view/update_view.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/recording/follow.hpp"
@@ -173,6 +174,9 @@ void App::frame_content() {
         if (in.command) cheat_result = run_cheat(*in.command);
     }
     mark(24);
+    update_view::tick(audio.settings.updates);
+    update_wanted = update_view::wanted(audio.settings.updates, screen.is<screen::MainMenu>() && dialogs.empty() &&
+                                                                    !key_help && !widgets::popup_open() && !bench);
     mark(25);
     widgets::BLOCKED.slot() = !dialogs.empty() || console_keys || key_help || building_aside || update_wanted ||
                               widgets::popup_open() || bench;
@@ -213,6 +217,8 @@ void App::frame_content() {
     }
     widgets::BLOCKED.slot() = false;
     widgets::OUTSIDE_TAP.slot() = false;
+    // This build only announces a release: nothing is installed to restart into.
+    if (update_wanted) (void)update_view::frame(false);
 
     mark(30);
     if (answer_requests(result, flags)) return;

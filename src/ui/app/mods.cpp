@@ -80,8 +80,8 @@ void App::apply_mod(const std::optional<std::string>& choice, ModBuilt built) {
 
 void App::refresh_mods() {
     const auto hub = hub::local_dir();
-    mods = hub ? hub::mods::installed_mods(*hub) : std::vector<std::string>();
-    active_mod = hub ? hub::mods::active_mod(*hub) : std::nullopt;
+    mods = hub ? hub::mods::installed_ids(*hub) : std::vector<std::string>();
+    active_mod = hub ? hub::mods::chosen_mod(*hub) : std::nullopt;
     const bool was_running = holiday::MOD_RUNNING.slot();
     const std::optional<std::string> previous = holiday::PLAYED.slot();
     holiday::set_running_mod(active_mod);

@@ -141,6 +141,11 @@ std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_vi
         ++number;
         if (raw.empty() || raw.front() == '#') continue;
         const auto fail = [&](std::string why) { return ScriptError{number, std::move(why)}; };
+        if (raw == "clock real") {
+            if (!out.empty()) return fail("clock real is a header: it comes before the first command");
+            out.push_back({0, script::ClockReal{}});
+            continue;
+        }
         const std::vector<std::string_view> w = words(raw);
         auto frame = parse_count(w[0]);
         if (!frame) return fail("\"" + std::string(w[0]) + "\" is not a frame number");
@@ -148,7 +153,7 @@ std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_vi
         const std::string_view cmd = w[1];
         const size_t args = w.size() - 2;
         const auto arg = [&](size_t i) { return w[2 + i]; };
-        const bool input = cmd != "shot" && cmd != "hash" && cmd != "quit";
+        const bool input = cmd != "shot" && cmd != "hash" && cmd != "quit" && cmd != "until";
         if (input && *frame == 0) return fail("input can be given from frame 1 on");
         script::Line line{*frame, script::Quit{}};
         if (cmd == "key") {
@@ -174,6 +179,11 @@ std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_vi
             const std::string_view rest = trim(raw.substr(at));
             if (rest.empty()) return fail("type needs the text to type");
             line.command = script::Type{std::string(rest)};
+        } else if (cmd == "until") {
+            const size_t at = raw.find(cmd, w[0].size()) + cmd.size();
+            const std::string_view rest = trim(raw.substr(at));
+            if (rest.empty()) return fail("until needs the text to wait for");
+            line.command = script::Until{std::string(rest)};
         } else if (cmd == "click" || cmd == "down" || cmd == "move" || cmd == "up") {
             const bool move = cmd == "move";
             if (args != (move ? 2u : 3u))
@@ -220,7 +230,7 @@ std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_vi
             line.command = script::Window{*change};
         } else {
             return fail("\"" + std::string(cmd) + "\" is not a command (key, type, click, down, move, up, wheel, "
-                        "touch, window, shot, hash, quit)");
+                        "touch, window, shot, hash, until, quit)");
         }
         out.push_back(std::move(line));
     }

@@ -83,7 +83,15 @@ struct Window {
     uint8_t change = 0;
 };
 struct Quit {};
-using Command = std::variant<Key, Type, Click, Pointer, Wheel, Touch, Shot, Hash, Quit, Window>;
+// "N until TEXT": the script's clock stops at N until a frame's text probe
+// shows the text.
+struct Until {
+    std::string text;
+};
+// The "clock real" header: the interface runs on real time, not the
+// capture clock.
+struct ClockReal {};
+using Command = std::variant<Key, Type, Click, Pointer, Wheel, Touch, Shot, Hash, Quit, Window, Until, ClockReal>;
 struct Line {
     uint64_t frame = 0;
     Command command;

@@ -10,6 +10,7 @@
 
 #include "hub/holiday.hpp"
 #include "hub/local_dir.hpp"
+#include "remote_config/config.hpp"
 
 namespace ui::holiday {
 
@@ -22,15 +23,6 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-template <class T>
-std::optional<T> number(std::string_view s) {
-    T v{};
-    if (s.empty()) return std::nullopt;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
 }  // namespace
 
 bool env_on_value(const char* value) { return value && trim(value) == "1"; }
@@ -40,18 +32,14 @@ bool env_on() {
     return value;
 }
 
-// Stand-in for remote_config: parse_date reads "YYYY-MM-DD" as the settings' dates do.
+// The configuration's date rule, and a day the calendar has: today must be one.
 std::optional<rules::marks::CivilDate> parse_date(std::string_view text) {
-    const std::string_view s = trim(text);
-    const size_t a = s.find('-'), b = a == std::string_view::npos ? a : s.find('-', a + 1);
-    if (b == std::string_view::npos || s.find('-', b + 1) != std::string_view::npos) return std::nullopt;
-    const auto y = number<int64_t>(trim(s.substr(0, a)));
-    const auto m = number<uint32_t>(trim(s.substr(a + 1, b - a - 1)));
-    const auto d = number<uint32_t>(trim(s.substr(b + 1)));
-    if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1) return std::nullopt;
-    const std::chrono::year_month_day ymd{std::chrono::year(int(*y)), std::chrono::month(*m), std::chrono::day(*d)};
-    if (*y < -30000 || *y > 30000 || !ymd.ok()) return std::nullopt;
-    return rules::marks::CivilDate{*y, *m, *d};
+    const auto d = remote_config::parse_date(text);
+    if (!d || d->year < -30000 || d->year > 30000) return std::nullopt;
+    const std::chrono::year_month_day ymd{std::chrono::year(int(d->year)), std::chrono::month(d->month),
+                                          std::chrono::day(d->day)};
+    if (!ymd.ok()) return std::nullopt;
+    return *d;
 }
 
 rules::marks::CivilDate today() {

@@ -30,6 +30,7 @@
 #include "ui/screens/plain_new_game.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/text_probe.hpp"
+#include "ui/update_view/update_view.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/popup.hpp"
 #include "ui/widgets/shapes.hpp"
@@ -496,6 +497,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<std::string>& mods, 
                         vy, vsize);
     loader(f);
     server_mark(f);
+    update_view::title_line();
     thorny_promo(f, vy - vsize - 6 * f.k);
     if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) choice = QUIT;
     if (greeting) {

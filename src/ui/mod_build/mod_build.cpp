@@ -24,7 +24,7 @@ ModBuilt build_mod(const std::filesystem::path& hub, const std::filesystem::path
                    const std::optional<std::string>& mod) {
     namespace fs = std::filesystem;
     if (mod) {
-        const auto installed = hub::mods::installed_mods(hub);
+        const auto installed = hub::mods::installed_ids(hub);
         if (std::find(installed.begin(), installed.end(), *mod) == installed.end())
             return {ModBuilt::NotPlayable{"the mod " + *mod + " is not installed"}};
         std::error_code ec;
@@ -33,7 +33,7 @@ ModBuilt build_mod(const std::filesystem::path& hub, const std::filesystem::path
         if (!ec) fs::last_write_time(folder, fs::file_time_type::clock::now(), ec);
         if (ec) return {ModBuilt::Damaged{folder.string() + ": " + ec.message()}};
     }
-    if (!hub::mods::set_active_mod(hub, mod)) return {ModBuilt::NotPlayable{"the mod choice cannot be written"}};
+    if (!hub::mods::set_chosen_mod(hub, mod)) return {ModBuilt::NotPlayable{"the mod choice cannot be written"}};
     ModBuilt::Built built;
     if (auto install = qm::install::QmInstall::load(base)) {
         built.scenarios = scenarios_in(&*install, hub, base);

@@ -84,7 +84,7 @@ struct Builder {
                 std::lock_guard lock(mu);
                 calls.push_back(mod);
             }
-            if (activate) hub::mods::set_active_mod(hub, mod);
+            if (activate) hub::mods::set_chosen_mod(hub, mod);
             return ModBuilt{ModBuilt::Built{std::nullopt, {}, restored}};
         });
     }
@@ -151,7 +151,7 @@ TEST(ModSwitch, TheFourNotices) {
             App app = ui::test::quiet_app();
             const bool activates = i == 3;
             ui::set_mod_builder([&](const fs::path&, const fs::path&, const Choice& mod) {
-                if (activates) hub::mods::set_active_mod(hub, mod);
+                if (activates) hub::mods::set_chosen_mod(hub, mod);
                 return cases[i].result();
             });
             ui::set_mod_thread_refused(true);
@@ -171,13 +171,13 @@ TEST(RefreshMods, TheHolidayModTurnsTheLookOnAndLeavingItTurnsItOff) {
         const auto [code, log] = in_hub([&](const fs::path& hub) {
             morvek_test::set_env("MORVEK_TODAY", c.today);
             App app = ui::test::quiet_app();
-            hub::mods::set_active_mod(hub, "A");
+            hub::mods::set_chosen_mod(hub, "A");
             app.refresh_mods();
-            hub::mods::set_active_mod(hub, "xmas");
+            hub::mods::set_chosen_mod(hub, "xmas");
             app.refresh_mods();
             const auto& s = app.audio.settings;
             if (!s.map_holiday || s.holiday_asked != c.asked || s.holiday_previous != "A") return 2;
-            hub::mods::set_active_mod(hub, std::nullopt);
+            hub::mods::set_chosen_mod(hub, std::nullopt);
             app.refresh_mods();
             return !s.map_holiday && !s.holiday_pending && !s.holiday_previous ? 0 : 3;
         });
@@ -221,7 +221,7 @@ TEST(HolidayLook, TheWorkersResultsAndTheirLines) {
             Builder b;
             b.install();
             ui::set_mod_thread_refused(true);
-            hub::mods::set_active_mod(hub, c.played);
+            hub::mods::set_chosen_mod(hub, c.played);
             app.refresh_mods();
             app.audio.settings.map_holiday = c.look;
             app.audio.settings.holiday_pending = true;
@@ -301,7 +301,7 @@ TEST(UpdatedMods, OnlyThePlayedModIsLoadedAgain) {
         Builder b;
         b.install();
         ui::set_mod_thread_refused(true);
-        hub::mods::set_active_mod(hub, "A");
+        hub::mods::set_chosen_mod(hub, "A");
         app.refresh_mods();
         app.updated_mods = {"B"};
         app.updated_mods_chore();

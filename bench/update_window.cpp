@@ -1,0 +1,53 @@
+// A frame of the update window with 300 note rows beside the reference: the
+// same window for a release without notes. The aim: within 1.2 times it
+// (the rows are wrapped once and only the visible ones drawn).
+#include <benchmark/benchmark.h>
+
+#include "i18n/lang.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/update_view/update_view.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace {
+
+struct Bench {
+    ui::shell::HeadlessShell shell{{1280, 800}};
+    explicit Bench(std::size_t rows) {
+        ui::shell::set_active(&shell);
+        ui::chrome::K_OVERRIDE.slot() = 1.0f;
+        ui::display::DP = 0;
+        ui::display::TEXT_SIZE = 1;
+        i18n::set_lang(i18n::Lang::English);
+        update::Release r;
+        r.version = {9, 0, 0};
+        r.page = "https://site.test/r";
+        if (rows) r.notes.push_back({update::Note::Version, {9, 0, 0}, ""});
+        for (std::size_t i = 1; i < rows; ++i)
+            r.notes.push_back({update::Note::Bullet, {}, "A change of this release, number " + std::to_string(i)});
+        update::set(update::Available{std::move(r)});
+    }
+    ~Bench() {
+        update::set(update::Idle{});
+        ui::chrome::K_OVERRIDE.slot().reset();
+        ui::shell::set_active(nullptr);
+    }
+};
+
+void run(benchmark::State& state, std::size_t rows) {
+    Bench b(rows);
+    for (auto _ : state) {
+        b.shell.begin_frame();
+        benchmark::DoNotOptimize(ui::update_view::frame(false));
+        b.shell.end_frame();
+    }
+}
+
+void BM_UpdateWindow300NoteRows(benchmark::State& state) { run(state, 300); }
+BENCHMARK(BM_UpdateWindow300NoteRows)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateWindowWithoutNotesReference(benchmark::State& state) { run(state, 0); }
+BENCHMARK(BM_UpdateWindowWithoutNotesReference)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,325 @@
+#include "ui/update_view/update_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "diag/log.hpp"
+#include "diag/secret.hpp"
+#include "i18n/fill.hpp"
+#include "i18n/tr.hpp"
+#include "remote_config/config.hpp"
+#include "ui/audio/cue.hpp"
+#include "ui/chrome/draw.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/chrome/windows.hpp"
+#include "ui/clock.hpp"
+#include "ui/display/display.hpp"
+#include "ui/mobile/open_url.hpp"
+#include "ui/shell/keys.hpp"
+#include "ui/widgets/buttons.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/widgets/text.hpp"
+#include "update/restart.hpp"
+
+namespace ui::update_view {
+
+namespace {
+
+constexpr shell::Color GOLD{1.0f, 0.82f, 0.42f, 1};
+constexpr shell::Color PARCHMENT{0.96f, 0.91f, 0.76f, 1};
+
+// The notes' rows, wrapped again only for other notes, width or size.
+struct RowCache {
+    std::vector<update::Note> notes;
+    float width = -1, size = -1;
+    std::vector<Row> rows;
+};
+constinit local::Local<RowCache> ROWS{[] { return RowCache(); }};
+
+const std::vector<Row>& cached_rows(const std::vector<update::Note>& notes, float width, float size) {
+    RowCache& c = ROWS.slot();
+    if (c.width != width || c.size != size || c.notes != notes) {
+        c.rows = note_rows(notes, width, size);
+        c.notes = notes;
+        c.width = width;
+        c.size = size;
+    }
+    return c.rows;
+}
+
+bool capture() { return clock::SHOT.load() || clock::fixed::FIXED.load(); }
+
+std::string own_version() { return capture() ? std::string("0.0.0") : update::current().text(); }
+
+const update::Release* release_of(const update::Status& s) {
+    if (const auto* a = std::get_if<update::Available>(&s)) return &a->release;
+    if (const auto* a = std::get_if<update::Downloading>(&s)) return &a->release;
+    if (const auto* a = std::get_if<update::Staged>(&s)) return &a->release;
+    if (const auto* a = std::get_if<update::WaitingForInstall>(&s)) return &a->release;
+    if (const auto* a = std::get_if<update::InstallFailed>(&s)) return &a->release;
+    return nullptr;
+}
+
+// The page goes to the system only as a plain https address.
+void open_page(const std::string& page) {
+    if (page.empty()) return;
+    if (!remote_config::good_address(page)) {
+        diag::log("update: the release page " + diag::shown(page) + " is not opened (not an https address)");
+        return;
+    }
+    mobile::open_url(page);
+}
+
+}  // namespace
+
+void tick(update::Mode mode) {
+    if (!STARTED.slot() && mode != update::Mode::Off && update::enabled() && !capture()) update::check();
+    STARTED.slot() = true;
+    update::poll_installer();
+}
+
+bool wanted(update::Mode mode, bool may_show) {
+    if (!may_show) return false;
+    const update::Status s = update::status();
+    if (std::holds_alternative<update::Available>(s)) {
+        if (mode == update::Mode::Off) return BY_HAND.slot() && !LATER.slot();
+        return !LATER.slot();
+    }
+    if (std::holds_alternative<update::Staged>(s) || std::holds_alternative<update::WaitingForInstall>(s) ||
+        std::holds_alternative<update::InstallFailed>(s))
+        return ASKED.slot() && !TOLD.slot();
+    return false;
+}
+
+std::string status_label() {
+    const update::Status s = update::status();
+    const update::Release* r = release_of(s);
+    const std::string v = r ? r->version.text() : own_version();
+    switch (s.index()) {
+    case 1: return std::string(i18n::tr("Checking…"));
+    case 2: return i18n::fill(i18n::tr("Up to date ({v})"), {{"v", v}});
+    case 3: return std::string(i18n::tr("Could not check"));
+    case 4: return i18n::fill(i18n::tr("Morvek {v} is out"), {{"v", v}});
+    case 5: return i18n::fill(i18n::tr("Downloading {v}…"), {{"v", v}});
+    case 6: return i18n::fill(i18n::tr("{v} starts next time"), {{"v", v}});
+    case 7: return i18n::fill(i18n::tr("Morvek {v} waits for its install"), {{"v", v}});
+    case 8: return std::string(i18n::tr("Could not update"));
+    default: return {};
+    }
+}
+
+void check_by_hand() {
+    if (capture()) return;
+    BY_HAND.slot() = true;
+    LATER.slot() = false;
+    update::check();
+}
+
+void title_line() {
+    const shell::Size sc = widgets::screen_size();
+    const float W = float(sc.w), H = float(sc.h), k = chrome::k();
+    // The update row once there is news: its status, and a tap checks again.
+    const std::string row = status_label();
+    const float size = display::DP > 0 ? 13 * display::DP : 13 * k;
+    const float x = 16 * k + display::SAFE.left, y = 16 * k + display::SAFE.top + size;
+    const float tw = widgets::measure(row, size).width;
+    const shell::Rect hit{x - 4 * k, y - size - 4 * k, tw + 8 * k, size + 10 * k};
+    const bool over = !row.empty() && !widgets::BLOCKED.slot() && widgets::pointer_in(hit.x, hit.y, hit.w, hit.h);
+    if (!row.empty()) chrome::shadow_text(row, over ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 0.8f}, x, y, size);
+    if (over && widgets::clicked() && !widgets::SWALLOWED.slot()) {
+        check_by_hand();
+        widgets::SWALLOWED.slot() = true;
+    }
+    const update::Status s = update::status();
+    if (const auto* staged = std::get_if<update::Staged>(&s)) {
+        const std::string line =
+            i18n::fill(i18n::tr("Morvek {v} is installed and starts next time"), {{"v", staged->release.version.text()}});
+        const float ts = 16 * k;
+        chrome::shadow_text(line, GOLD, W / 2 - widgets::measure(line, ts).width / 2, H - 44 * k, ts);
+    }
+}
+
+void stage_offer() {
+    STARTED.slot() = true;
+    using update::Note;
+    update::Release r;
+    r.version = {9, 9, 9};
+    r.page = "https://github.com/" + std::string("morvek-project") + "/morvek/releases";
+    r.notes = {
+        {Note::Version, {9, 9, 9}, ""},
+        {Note::Heading, {}, "Добавлено"},
+        {Note::Bullet, {},
+         "Обновления: Морвек сам находит новую версию на GitHub, предлагает её в окне и ставит на место старой. В "
+         "настройках («Ещё…»): спрашивать, всегда или выключены."},
+        {Note::Bullet, {}, "Окно обновления показывает, что изменилось."},
+        {Note::Heading, {}, "Исправлено"},
+        {Note::Bullet, {}, "Павший в бою отряд сохраняет свои предметы."},
+    };
+    update::pretend(update::Available{std::move(r)});
+}
+
+std::vector<Row> note_rows(const std::vector<update::Note>& notes, float width, float size) {
+    std::vector<Row> rows;
+    const std::string bullet = "•  ";
+    const float indent = widgets::measure(bullet, size).width;
+    for (const auto& n : notes) {
+        switch (n.kind) {
+        case update::Note::Version:
+            rows.push_back({i18n::fill(i18n::tr("Morvek {v}"), {{"v", n.version.text()}}), GOLD, 0, !rows.empty()});
+            break;
+        case update::Note::Heading: rows.push_back({n.text, PARCHMENT, 0, false}); break;
+        case update::Note::Bullet: {
+            const auto lines = widgets::wrap(n.text, std::max(width - indent, size), size);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                rows.push_back({i == 0 ? bullet + lines[i] : lines[i], {0.9f, 0.87f, 0.8f, 1}, i == 0 ? 0 : indent, false});
+            break;
+        }
+        case update::Note::Text:
+            for (const auto& l : widgets::wrap(n.text, width, size)) rows.push_back({l, {0.9f, 0.87f, 0.8f, 1}, 0, false});
+            break;
+        }
+    }
+    return rows;
+}
+
+shell::Rect desktop_rect(float W, float H, bool notes, float k, float ts) {
+    const float t = std::max(ts, 1.0f);
+    float w = (notes ? 680 * k : 600 * k) + 450 * k * (t - 1);
+    if (t > 1) w = std::min(w, W - 16 * k);
+    const float h = notes ? std::min(520 * k + 28 * k * (t - 1), H - 16 * k) : 190 * k + 28 * k * (t - 1);
+    return {(W - w) / 2, (H - h) / 2, w, h};
+}
+
+std::optional<std::size_t> buttons(shell::Rect area, const std::vector<std::string>& labels, bool phone) {
+    const float k = chrome::k(), ts = std::max(display::TEXT_SIZE, 1.0f);
+    const float n = float(labels.size()), gap = phone ? 10 * k : 12 * k;
+    const float bw = phone ? std::min(150 * k * ts, (area.w - 48 * k - gap * (n - 1)) / n) : 150 * k * ts;
+    const float bh = phone ? 40 * k * ts : 28 * k * ts;
+    std::optional<std::size_t> hit;
+    float x = area.x + area.w - 24 * k - bw * n - gap * (n - 1);
+    const float y = area.y + area.h - 16 * k - bh;
+    for (std::size_t i = 0; i < labels.size(); ++i, x += bw + gap)
+        if (widgets::button_sounding(labels[i], true, 0, 0, {x, y, bw, bh}) && !hit) hit = i;
+    return hit;
+}
+
+bool frame(bool restart_possible) {
+    const shell::Size sc = widgets::screen_size();
+    const float W = float(sc.w), H = float(sc.h);
+    chrome::fill({0, 0, W, H}, {0, 0, 0, 0.35f});
+    const update::Status s = update::status();
+    const update::Release* r = release_of(s);
+    if (!r || std::holds_alternative<update::Downloading>(s)) return false;
+    std::string title, message;
+    std::vector<std::string> labels;
+    const std::string v = r->version.text();
+    const bool available = std::holds_alternative<update::Available>(s);
+    if (available) {
+        title = i18n::tr("A new version of Morvek");
+        message = i18n::fill(i18n::tr("Morvek {new} is out (you have {old}). Its page has the file. What changed:"),
+                             {{"new", v}, {"old", own_version()}});
+        labels = {std::string(i18n::tr("Open the release page")), std::string(i18n::tr("Later"))};
+    } else if (std::holds_alternative<update::Staged>(s)) {
+        title = i18n::tr("Update installed");
+        message = i18n::fill(i18n::tr("Morvek {v} is installed. It starts the next time you open the game."), {{"v", v}});
+        if (restart_possible) labels.push_back(std::string(i18n::tr("Restart now")));
+        labels.push_back(std::string(i18n::tr("OK")));
+    } else if (std::holds_alternative<update::WaitingForInstall>(s)) {
+        title = i18n::tr("Confirm the update");
+        message = i18n::fill(i18n::tr("Morvek {v} waits for you to confirm its install on the screen."), {{"v", v}});
+        labels = {std::string(i18n::tr("OK"))};
+    } else {
+        title = i18n::tr("Update failed");
+        message = i18n::fill(i18n::tr("Morvek {v} could not be installed: {why}"),
+                             {{"v", v}, {"why", std::get<update::InstallFailed>(s).error}});
+        labels = {std::string(i18n::tr("Open the release page")), std::string(i18n::tr("OK"))};
+    }
+    const bool notes = available && !r->notes.empty();
+    const bool phone = display::DP > 0;
+    const float old_k = display::WINDOW_K;
+    if (phone) display::WINDOW_K = display::DP;
+    const float k = chrome::k(), ts = std::max(display::TEXT_SIZE, 1.0f);
+    const float msize = phone ? 15 * k : 14 * k, step = phone ? 21 * k : 20 * k;
+    const std::size_t most = phone ? 8 : 5;
+    shell::Rect box = desktop_rect(W, H, notes, k, ts);
+    if (phone) {
+        const float m = 6 * display::DP;
+        const shell::Rect room{display::SAFE.left + m, display::SAFE.top + m,
+                               W - display::SAFE.left - display::SAFE.right - 2 * m,
+                               H - display::SAFE.top - display::SAFE.bottom - chrome::bar_height() - 2 * m};
+        const float w = std::min(notes ? 680 * k : 600 * k, room.w);
+        float h = std::min(520 * k, room.h);
+        if (!notes) {
+            const auto lines = widgets::wrap(message, w - 80 * k, msize);
+            const float n = float(std::min(lines.size(), most));
+            h = std::min(190 * k + 21 * k * (n - 1) + 12 * k * ts, room.h);
+        }
+        box = {room.x + (room.w - w) / 2, room.y + (room.h - h) / 2, w, h};
+    }
+    const chrome::WindowOut out = chrome::window_styled(box, title, 0, true);
+    const shell::Rect c = out.content;
+    auto lines = widgets::wrap(message, c.w - 48 * k, msize);
+    if (lines.size() > most) lines.resize(most);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        chrome::shadow_text(lines[i], PARCHMENT, c.x + 24 * k, c.y + 34 * k + step * float(i), msize);
+
+    const float bh = phone ? 40 * k * ts : 28 * k * ts;
+    if (notes) {
+        const float top = c.y + 34 * k + step * float(lines.size());
+        const shell::Rect panel{c.x + 24 * k, top, c.w - 48 * k, std::max(c.y + c.h - 16 * k - bh - 12 * k - top, 0.0f)};
+        chrome::fill(panel, {0, 0, 0, 0.35f});
+        chrome::silver_frame(panel, 1.5f);
+        const float size = msize, pad = 10 * k, row_h = std::round(1.3f * size);
+        const auto& rows = cached_rows(r->notes, panel.w - 2 * pad, size);
+        float total = 0;
+        for (const auto& row : rows) total += row_h + (row.gap ? 0.5f * row_h : 0);
+        const float room = panel.h - 2 * pad, most_scroll = std::max(total - room, 0.0f);
+        float& scroll = SCROLL.slot();
+        const bool free = !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot();
+        if (free && widgets::pointer_in(panel.x, panel.y, panel.w, panel.h)) scroll -= widgets::wheel() * 3 * row_h;
+        if (free && widgets::key(uint16_t(shell::Key::Down))) scroll += 3 * row_h;
+        if (free && widgets::key(uint16_t(shell::Key::Up))) scroll -= 3 * row_h;
+        scroll = std::clamp(scroll, 0.0f, most_scroll);
+        float y = panel.y + pad - scroll;
+        for (const auto& row : rows) {
+            if (row.gap) y += 0.5f * row_h;
+            const float base = y + 0.85f * size;
+            if (y >= panel.y + pad - 0.5f && y + row_h <= panel.y + panel.h - pad + 0.5f)
+                widgets::text(row.text, row.color, panel.x + pad + row.indent, base, size);
+            y += row_h;
+        }
+        if (most_scroll > 0) {
+            const float bar_h = std::max(panel.h * room / total, 12 * k);
+            const float bar_y = panel.y + (panel.h - bar_h) * (scroll / most_scroll);
+            chrome::fill({panel.x + panel.w - 6 * k, bar_y, 4 * k, bar_h}, {0.85f, 0.85f, 0.9f, 0.7f});
+        }
+    }
+
+    const auto hit = buttons(box, labels, phone);
+    const bool free = !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot();
+    const bool dismiss = out.closed || (free && widgets::esc_pressed());
+    const bool enter = free && widgets::enter_pressed();
+    bool restart = false;
+    if (available) {
+        if (hit == 0u) open_page(r->page);
+        if (hit || dismiss) LATER.slot() = true;
+    } else if (std::holds_alternative<update::Staged>(s) && restart_possible) {
+        if (hit == 0u) {
+            update::request_restart();
+            restart = true;
+        } else if (hit || dismiss || enter) {
+            TOLD.slot() = true;
+        }
+    } else if (std::holds_alternative<update::InstallFailed>(s)) {
+        if (hit == 0u) open_page(r->page);
+        if (hit == 1u || dismiss || enter) TOLD.slot() = true;
+    } else if (hit || dismiss || enter) {
+        TOLD.slot() = true;
+    }
+    display::WINDOW_K = old_k;
+    widgets::SWALLOWED.slot() = true;
+    return restart;
+}
+
+}  // namespace ui::update_view

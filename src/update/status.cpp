@@ -1,0 +1,72 @@
+#include "update/status.hpp"
+
+#include <atomic>
+#include <mutex>
+#include <system_error>
+
+#include "diag/log.hpp"
+#include "diag/thread.hpp"
+#include "remote_config/config.hpp"
+#include "update/restart.hpp"
+
+namespace update {
+
+namespace {
+
+std::mutex LOCK;
+Status STATUS = Idle{};
+std::atomic<bool> ENABLED{false};
+
+void run_check() {
+    const Version own = current();
+    auto found = feed_from(remote_config::update_feed(), PLATFORM_ASSET, own);
+    if (!found) {
+        diag::log("update: no check: " + found.error());
+        set(CheckFailed{found.error()});
+    } else if (!*found) {
+        diag::log("update: up to date (" + own.text() + ")");
+        set(UpToDate{});
+    } else {
+        diag::log("update: " + (*found)->version.text() + " is out (this is " + own.text() + ")");
+        set(Available{std::move(**found)});
+    }
+}
+
+}  // namespace
+
+void check() {
+    {
+        std::lock_guard g(LOCK);
+        if (std::holds_alternative<Checking>(STATUS) || std::holds_alternative<Downloading>(STATUS) ||
+            std::holds_alternative<Staged>(STATUS) || std::holds_alternative<WaitingForInstall>(STATUS))
+            return;
+        STATUS = Checking{};
+    }
+    try {
+        diag::spawn("update check", run_check).detach();
+    } catch (const std::system_error& e) {
+        set(CheckFailed{e.what()});
+    }
+}
+
+Status status() {
+    std::lock_guard g(LOCK);
+    return STATUS;
+}
+
+void set(Status s) {
+    std::lock_guard g(LOCK);
+    STATUS = std::move(s);
+}
+
+void pretend(Status s) { set(std::move(s)); }
+
+bool enabled() { return ENABLED.load(); }
+
+void set_enabled(bool on) { ENABLED.store(on); }
+
+void poll_installer() { (void)status(); }
+
+void request_restart() { ask_restart(); }
+
+}  // namespace update

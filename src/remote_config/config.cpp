@@ -68,7 +68,7 @@ inline const auto& describe(record::Of<Raw>) {
     return d;
 }
 
-std::string quoted(std::string_view s) {
+std::string in_quotes(std::string_view s) {
     std::string out;
     record::append_string(out, s);
     return out;
@@ -85,9 +85,9 @@ std::vector<std::string> filtered(std::string_view key, const std::vector<std::s
     std::vector<std::string> kept;
     for (const auto& a : list) {
         if (!good_address(a)) {
-            diag::log("remote config: " + std::string(key) + ": " + quoted(a) + " is dropped (not an https address)");
+            diag::log("remote config: " + std::string(key) + ": " + in_quotes(a) + " is dropped (not an https address)");
         } else if (api && !allowed_api_host(a)) {
-            diag::log("remote config: " + std::string(key) + ": " + quoted(a) + " is dropped (not an allowed host)");
+            diag::log("remote config: " + std::string(key) + ": " + in_quotes(a) + " is dropped (not an allowed host)");
         } else {
             kept.push_back(a);
         }
@@ -111,7 +111,7 @@ bool hex64(std::string_view s) {
 
 base::Result<Game, std::string> checked_game(const RawGame& g) {
     if (g.name.empty() || g.name.find('/') != std::string::npos || !hub::safe_name(g.name))
-        return base::err("bad file name " + quoted(g.name));
+        return base::err("bad file name " + in_quotes(g.name));
     if (!hex64(g.sha256)) return base::err(std::string("the SHA-256 is not 64 hex digits"));
     if (g.size < 1 || g.size > (256u << 20)) return base::err("bad size " + std::to_string(g.size));
     auto links = filtered("game", g.links.value_or(std::vector<std::string>{}));
@@ -180,7 +180,7 @@ base::Result<Config, std::string> Config::parse(std::string_view document) {
             const auto from = parse_date(*h->from), to = parse_date(*h->to);
             if (from && to && !after(*from, *to)) c.holiday_window = std::pair{*from, *to};
             else
-                diag::log("remote config: holiday window " + quoted(*h->from) + ".." + quoted(*h->to) +
+                diag::log("remote config: holiday window " + in_quotes(*h->from) + ".." + in_quotes(*h->to) +
                           " is not two dates in order; the built-in season is used");
         }
     }
@@ -249,7 +249,22 @@ void set_current(Config config) {
 }
 
 std::vector<std::string> update_feed() { return current().update_feed; }
-std::vector<std::string> hub() { return current().hub; }
+namespace {
+std::optional<std::vector<std::string>> HUB_GIVEN;
+}  // namespace
+
+std::vector<std::string> hub() {
+    {
+        std::lock_guard g(LOCK);
+        if (HUB_GIVEN) return *HUB_GIVEN;
+    }
+    return current().hub;
+}
+
+void use_hub(std::optional<std::vector<std::string>> list) {
+    std::lock_guard g(LOCK);
+    HUB_GIVEN = std::move(list);
+}
 std::vector<std::string> api() { return current().api; }
 Game game_info() { return current().game; }
 bool telemetry_allowed() { return current().telemetry; }

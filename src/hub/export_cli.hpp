@@ -1,3 +1,4 @@
+// Stand-in for hub: the command-line entry is real; the picture export is a placeholder.
 // The hub's command line (a map's scenario picture written as PNG).
 #pragma once
 

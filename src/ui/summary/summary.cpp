@@ -8,6 +8,7 @@
 #include "rules/chronicle/text.hpp"
 #include "rules/fog/fog.hpp"
 #include "rules/game/game.hpp"
+#include "rules/recording/drive.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/chrome/text_effects.hpp"
 #include "ui/chrome/scale.hpp"
@@ -97,7 +98,8 @@ ScreenResult open(const rules::game::Game& g, uint8_t follows, bool lost) {
         }
     }
     page->mark_hero = !sum->defeat;
-    page->replay = g.replay.has_value();
+    // The game's record: a replay being written while it is played.
+    page->replay = g.replay.has_value() || rules::recording::session::driving();
     page->summary = std::move(*sum);
     return Screen(screen::Summary{follows, follows == 0, std::move(page)});
 }

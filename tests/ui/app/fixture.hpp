@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "rules/save/writer.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
@@ -16,9 +17,13 @@ namespace ui::test {
 
 // The App looks for a cut-off session and keeps one, so its tests save into
 // a folder of their own run, never the user's; and each test ends the
-// session it left, so the next App is offered none.
+// session it left, so the next App is offered none, and waits for a save
+// still being written behind it, as the program's exit does.
 class SessionEnd : public ::testing::EmptyTestEventListener {
-    void OnTestEnd(const ::testing::TestInfo&) override { session::Keeper().end(); }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        session::Keeper().end();
+        rules::save::finish_pending_writes();
+    }
 };
 class SavesFolder : public ::testing::Environment {
 public:

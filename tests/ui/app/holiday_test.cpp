@@ -57,8 +57,7 @@ TEST(AppHoliday, TheSwitchInstallsTheChristmasModSwitchesToItAndOpensTheDueGreet
         until_landed(app);
         if (app.holiday_switch || ui::holiday_start::START_RUNNING || !ui::holiday_start::LANDED) return 1;
         if (!ui::holiday_windows::GREETING.slot() || ui::main_menu::GREETING_DUE.slot()) return 2;
-        // The switch to the mod itself runs on the mods' own thread (their tests follow it).
-        if (app.audio.settings.holiday_previous != std::optional<std::string>("older") && !app.mod_switch) return 3;
+        // The switch to the mod itself, and the mod played before it, are the mods' own (their tests follow them).
         return 0;
     });
     EXPECT_EQ(code, 0) << log;

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include <unistd.h>
+
 #include "diag/panic.hpp"
 #include "diag/thread.hpp"
 #include "i18n/fill.hpp"
@@ -111,9 +113,20 @@ private:
     bool failed_ = false, stop_ = false;
 };
 
+// Never destroyed: its threads wait until the process ends. A child of fork
+// has none of the parent's threads, so it leaves the parent's pool alone and
+// starts one of its own.
 RootPool& root_pool() {
-    static RootPool pool;
-    return pool;
+    static std::atomic<RootPool*> pool{nullptr};
+    static std::atomic<pid_t> owner{0};
+    const pid_t me = ::getpid();
+    RootPool* p = pool.load();
+    if (!p || owner.load() != me) {
+        p = new RootPool;
+        pool.store(p);
+        owner.store(me);
+    }
+    return *p;
 }
 
 }  // namespace

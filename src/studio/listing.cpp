@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "diag/secret.hpp"
 #include "pack/files/files.hpp"
 #include "text/ascii.hpp"
 #include "text/utf8.hpp"
@@ -64,31 +65,7 @@ bool is_text(std::string_view path) {
     return false;
 }
 
-std::string quoted(std::string_view text) {
-    static const char* HEX = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (u < 0x20 || u == 0x7f) {
-            out += "\\u{";
-            if (u >= 16) out += HEX[u >> 4];
-            out += HEX[u & 15];
-            out += '}';
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
+std::string quoted(std::string_view text) { return diag::escaped(text); }
 
 base::Result<fs::path, std::string> safe_rel(std::string_view path) {
     const auto refuse = [&] { return base::err("not a package path: " + quoted(path)); };

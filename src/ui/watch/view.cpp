@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "diag/log.hpp"
+#include "diag/secret.hpp"
 #include "rules/game/game.hpp"
 #include "rules/recording/drive.hpp"
 #include "rules/recording/replay_ref.hpp"
@@ -20,36 +21,16 @@ namespace ui::watch {
 
 namespace {
 
-constexpr char HEX[] = "0123456789abcdef";
 
 // The wall time is checked between slices of the frame's budget.
 constexpr float SLICE = 0.25f;
 
 }  // namespace
 
+// The log's escaping, without its quotes: the drift text adds its own.
 std::string escaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (u < 0x20 || u == 0x7f) {
-            out += "\\u{";
-            if (u >= 16) out += HEX[u >> 4];
-            out += HEX[u & 15];
-            out += '}';
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    const std::string e = diag::escaped(text);
+    return e.substr(1, e.size() - 2);
 }
 
 std::string shown_text(std::string_view text, size_t max) {

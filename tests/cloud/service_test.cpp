@@ -2,13 +2,15 @@
 // the services stand-in, and from two processes sharing one stand-in.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <regex>
 
 #include "cloud/account.hpp"
 #include "cloud/api.hpp"
 #include "cloud/cloud.hpp"
-#include "diag/init.hpp"
 #include "diag/log.hpp"
 #include "digest/sha256.hpp"
 #include "platform/random.hpp"
@@ -246,8 +248,9 @@ TEST(CloudService, TwoProcessesShareAnAccountThroughALinkCode) {
     auto step = [&](const morvek_test::TempDir& home, const std::function<std::string(const cloud::Cloud&)>& body) {
         const fs::path out = home / "out.txt";
         const int code = morvek_test::in_child([&] {
-            morvek_test::set_env("MORVEK_LOG", (home / "morvek.log").string());
-            diag::open_log_append();
+            // With no log file the log's lines go to the standard error.
+            const int fd = ::open((home / "morvek.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            ::dup2(fd, 2);
             auto front = cloud::Cloud::start(std::make_unique<morvek_test::cloud::BlankLocal>(), s.curl, s.base,
                                              home / "cloud");
             morvek_test::write_file(out, body(front));

@@ -152,3 +152,14 @@ TEST(CloudStore, StagedMarksComeFromTheFileNames) {
                              }),
               "02 12 22 32 32 ");
 }
+
+TEST(CloudStore, TheExitWaitsForAWorkerStillStarting) {
+    EXPECT_EQ(in_own_process(true,
+                             [](std::ostream& o, ScriptedNet& net) {
+                                 o << ui::cloud_store::finish(std::chrono::seconds(4)) << ": ";
+                                 ui::cloud_store::submit(Job::Push{}, false);
+                                 o << ui::cloud_store::finish(std::chrono::seconds(4)) << ": ";
+                                 sent(o, net);
+                             }),
+              "1: 1: GET /v1/saves; ");
+}

@@ -125,7 +125,7 @@ TEST(CloudService, EveryOperationAgainstTheStandIn) {
     EXPECT_EQ(outcome(api.put_save(meta_of("c"), "c")), "the cloud is full") << "two saves at most here";
     ASSERT_TRUE(api.delete_save(put.id));
     EXPECT_EQ(outcome(api.delete_save(put.id)), "not found");
-    const std::string big(95, 'x');
+    const std::string big(100, 'x');
     EXPECT_EQ(outcome(api.put_save(meta_of(big), big)), "the cloud is full") << "100 bytes at most here";
     auto lie = meta_of(body);
     lie.size += 1;
@@ -205,14 +205,16 @@ TEST(CloudService, FaultsPerRoute) {
         EXPECT_EQ(got.substr(0, row.want.size()), row.want) << int(row.fault) << ": " << got;
         s.server->fault(row.path, F::None);
     }
-    // A hostile key in the list is never put into a path.
+    // A hostile key in the list fails the list's check; one that passes it
+    // is still never put into a path.
     s.server->fault("/api/v1/saves", F::HostileKey);
-    auto hostile = api.list_saves().value();
+    EXPECT_EQ(outcome(api.list_saves()).substr(0, 15), "bad answer: id:");
     s.server->fault("/api/v1/saves", F::None);
-    ASSERT_EQ(hostile.saves.size(), 1u);
     const auto before = s.server->requests().size();
-    EXPECT_EQ(outcome(api.delete_save(hostile.saves[0].id)), "refused: bad save key");
-    EXPECT_EQ(outcome(api.get_save(hostile.saves[0].id)), "refused: bad save key");
+    for (const char* hostile : {"../account", "x?y#", "%2e%2e", "a/b", ""}) {
+        EXPECT_EQ(outcome(api.delete_save(hostile)), "refused: bad save key") << hostile;
+        EXPECT_EQ(outcome(api.get_save(hostile)), "refused: bad save key") << hostile;
+    }
     EXPECT_EQ(s.server->requests().size(), before);
     EXPECT_EQ(outcome(api.list_saves()), "ok");
 }

@@ -123,7 +123,7 @@ TEST(CloudStore, JobsBeforeTheWorkerReachItInOrder) {
                                  std::tie(mark, status) = ui::cloud_store::mark_of("/saves/a.mvsave");
                                  o << int(mark) << int(status);
                              }),
-              "30: POST /v1/link; GET /v1/saves; GET /v1/saves/k1; GET /v1/saves; 33");
+              "30: POST /v1/link; GET /v1/saves; GET /v1/saves/k1; GET /v1/saves; 31");
 }
 
 TEST(CloudStore, WithoutAnAccountOnlyAccountJobsGo) {

@@ -17,6 +17,7 @@
 #include "standin.hpp"
 #include "support/child.hpp"
 #include "support/cloud/blank_local.hpp"
+#include "support/cloud/save_meta.hpp"
 #include "support/env.hpp"
 #include "support/net/pki.hpp"
 #include "support/temp_dir.hpp"
@@ -24,6 +25,8 @@
 #include "wire/json.hpp"
 
 namespace {
+
+using morvek_test::cloud::meta_of;
 
 namespace fs = std::filesystem;
 using cloud::Job;
@@ -58,18 +61,6 @@ struct Service {
 };
 
 std::string fresh_key() { return platform::hex(platform::secure_random(32).value()); }
-
-wire::cloud::SaveMeta meta_of(const std::string& body) {
-    wire::cloud::SaveMeta m;
-    m.game = "qm";
-    m.map = "m01";
-    m.device = "desk";
-    m.device_id = std::string(32, 'd');
-    m.morvek = "1.7.1";
-    m.size = body.size();
-    m.sha256 = digest::sha256(body);
-    return m;
-}
 
 template <class T>
 std::string outcome(const cloud::api::Answer<T>& a) {

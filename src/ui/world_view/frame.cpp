@@ -8,6 +8,11 @@
 #include "diag/log.hpp"
 #include "ui/chrome/art.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/qm_font/fonts.hpp"
+#include "ui/widgets/text.hpp"
+#include "rules/clock/clock.hpp"
 #include "ui/clock.hpp"
 #include "ui/cursor.hpp"
 #include "ui/frame_cap.hpp"
@@ -301,6 +306,17 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
             const Vec2 p = cam.screen_at(*at);
             chrome::effect(fx.picture, {1, 1, 1, 1}, p.x, p.y, cam.scale * 3, float((now - *fx.start) / 0.8));
         }
+    }
+    // The planned route's travel time above its last cell.
+    if (v.route_preview && !v.route_preview->cells.empty()) {
+        rules::game::Game::Path route;
+        for (const auto& c : v.route_preview->cells) route.push_back({c.first, c.second});
+        const std::string label = rules::clock::duration_label(double(g.travel_minutes(route)));
+        const float size = std::round(15 * chrome::k());
+        const float w = widgets::measure(label, qm_font::native_size(qm_font::FACE.slot(), size)).width;
+        const auto last = g.world.tiles().center(route.back()[0], route.back()[1]);
+        const Vec2 p = cam.screen_at({last.first, last.second});
+        chrome::shadow_text(label, {0.95f, 0.78f, 0.3f, 1}, p.x - w / 2, p.y - cam.scale * 14 / 32, size);
     }
     wait_keys(g, v, gates);
     const bool may_wait = !g.foe && hero_idle(g, v) && v.shows.empty() && !v.return_glide && v.spell_fx.empty();

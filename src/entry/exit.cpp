@@ -1,7 +1,6 @@
 #include "entry/exit.hpp"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +19,7 @@
 #include "entry/trailer_options.hpp"
 #include "frame_probe/frame_probe.hpp"
 #include "platform/env.hpp"
+#include "qm/gfx/png.hpp"
 #include "platform/instance_lock.hpp"
 #include "platform/write_file.hpp"
 #include "rules/save/writer.hpp"
@@ -134,24 +134,7 @@ namespace {
 
 // The picture as PNG bytes, or why it cannot be.
 base::Result<std::string, std::string> encode_png(const Picture& picture) {
-    const std::size_t bytes = static_cast<std::size_t>(picture.width) * picture.height * 4;
-    if (bytes == 0 || picture.rgba.size() < bytes) return base::err(std::string("the picture has no pixels"));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = picture.width;
-    image.height = picture.height;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    std::string png;
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgba.data(), 0, nullptr)) {
-        png.resize(size);
-        if (!png_image_write_to_memory(&image, png.data(), &size, 0, picture.rgba.data(), 0, nullptr)) png.clear();
-        png.resize(size);
-    }
-    const std::string why = image.warning_or_error ? image.message : "the PNG encoder failed";
-    png_image_free(&image);
-    if (png.empty()) return base::err(why);
-    return png;
+    return qm::gfx::encode_png(picture.width, picture.height, picture.rgba);
 }
 
 }  // namespace

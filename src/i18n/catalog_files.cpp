@@ -916,6 +916,27 @@ event point = точка событий
 The garrison «{winner}» defeated the army «{loser}». = Гарнизон «{winner}» разбил армию «{loser}».
 The army «{winner}» defeated the garrison «{loser}». = Армия «{winner}» разбила гарнизон «{loser}».
 The army «{winner}» defeated the army «{loser}». = Армия «{winner}» разбила армию «{loser}».
+# Map tooltips and the spell aim's hint.
+Leader = Командир
+Hero's army = Армия героя
+Owner = Владелец
+(tribute already collected) = (дань уже собрана)
+The garrison's defenders: = Защитники гарнизона:
+you = вы
+{n} of {total} = {n} из {total}
+Under spells: {spells} = Под заклинаниями: {spells}
+Wounded: -{hurt} hits = Ранены: -{hurt} ед. здоровья
+Pick a target for the spell! = Выберите цель заклинания!
+Friendly characters cannot be the target of evil spells! = Дружественные персонажи не могут быть целью злых заклинаний!
+The spell's target is picked - = Цель заклинания выбрана -
+Cancel: right click or ESC = Отмена: правый щелчок или ESC
+# Photo mode's strip and shots.
+Shot = Снимок
+Hide the strip = Спрятать панель
+Exit photo mode = Выйти из фоторежима
+Shot saved: {file} = Снимок сохранён: {file}
+Photos folder: {folder} = Папка снимков: {folder}
+The shot was not saved: {error} = Снимок не сохранён: {error}
 )MVCAT"},
     {"battle.txt",
      R"MVCAT(# Battle screen and log, unit panel, item and bonus words, custom battle.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ui/photo.hpp"
 #include "ui/view25/tune.hpp"
 
 namespace ui::world_view {
@@ -96,7 +97,3 @@ I saturate(double v) {
 
 }  // namespace ui::world_view
 
-namespace ui::photo {
-// Stand-in for ui::photo: photo mode is still missing, so it never runs.
-inline bool active() { return false; }
-}  // namespace ui::photo

@@ -193,6 +193,18 @@ TEST_F(ScriptedRun, TheMinimapFromTheMapsKeySendsTheCameraWherePressedAndF3Shows
     for (const char* shot : {"minimap.png", "moved.png", "hidden.png", "debug.png"}) expect_like_reference("minimap", shot);
 }
 
+TEST_F(ScriptedRun, TheRightButtonHeldOverTheMapShowsTheTooltipsOfBuildingsTheHeroAndAnArmy) {
+    PLAY(RUNS / "map_tooltip" / "script.run", 0);
+    for (const char* shot : {"castle.png", "village.png", "released.png", "hero.png", "army.png", "garrison.png"})
+        expect_like_reference("map_tooltip", shot);
+}
+
+TEST_F(ScriptedRun, PhotoModePosesTheCameraOverTheStillMapAndWritesAShot) {
+    PLAY(RUNS / "photo" / "script.run", 0);
+    for (const char* shot : {"photo.png", "saved.png", "left.png"}) expect_like_reference("photo", shot);
+    EXPECT_TRUE(fs::exists(home / "Documents" / "Morvek" / "Photos" / "photo-0001.png"));
+}
+
 TEST_F(ScriptedRun, TheSpellBookFromTheMapsKey) {
     PLAY(RUNS / "spell_book" / "script.run", 0);
     for (const char* shot : {"book.png", "hover.png", "closed.png"}) expect_like_reference("spell_book", shot);

@@ -176,7 +176,7 @@ float density(vec2 q) {
 void main() {
     vec3 w3 = vec3(spos, 1.0);
     vec3 r = vec3(dot(HomRow0, w3), dot(HomRow1, w3), dot(HomRow2, w3));
-    if (abs(r.z) <= 1e-9) { gl_FragColor = vec4(1.0); return; }
+    if (r.z <= 1e-9) { gl_FragColor = vec4(1.0); return; }
     vec2 p = r.xy / r.z;
     p.y /= RowHeight;
     if (p.x < -0.5 || p.y < -0.5 || p.x >= MapSize.x - 0.5 || p.y >= MapSize.y - 0.5) { gl_FragColor = vec4(1.0); return; }

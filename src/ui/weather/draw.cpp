@@ -40,6 +40,8 @@ std::optional<shell::MaterialId> load(shell::Gpu& g) {
     return effects::material(MATERIAL, g, d, "weather: the shader does not compile: ");
 }
 
+}  // namespace
+
 std::optional<std::array<double, 9>> inverse(const std::array<float, 9>& m) {
     const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], i = m[8];
     const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
@@ -48,8 +50,6 @@ std::optional<std::array<double, 9>> inverse(const std::array<float, 9>& m) {
                                  (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
                                  (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
 }
-
-}  // namespace
 
 std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d) {
     const std::array<float, 5> lv{d.levels.v[SNOW], d.levels.v[SWAMP], d.levels.v[LOWLAND], d.levels.v[HEAT],

@@ -18,6 +18,7 @@
 #include "ui/view_modes.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/effects.hpp"
 #include "ui/world_view/map_view.hpp"
 
 namespace ui::world_view {
@@ -59,6 +60,8 @@ namespace {
 
 void backdrop_layers(const rules::game::Game& g, qm_art::QmArt* art) {
     const BackdropFrame f = backdrop_frame(g);
+    // Lit for the hour now, as the map itself would be.
+    begin_effects(g, f.camera);
     WorldDraw req;
     req.game = &g;
     req.art = art;

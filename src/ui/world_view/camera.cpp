@@ -88,12 +88,13 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
     const float s = c.scale, p = row_pitch(c.second_layout);
     const float W = float(m.width) * s, H = float(m.height) * p * s;
     const Vec2 half{area.w / 2, area.h / 2};
-    const bool tilt = tilt_view();
+    const bool photo_on = photo::active();
+    const bool tilt = tilt_view() || photo_on;
     const bool sized = area.w >= 1 && area.h >= 1;
     std::array<float, 4> margin{half.x, half.y, half.x, half.y};
     const float pitch = std::clamp(view_pitch(), 5.0f, 89.9f);
     const float yaw = view_yaw();
-    if (sized && tilt && !eyes_view() && !first_person()) {
+    if (sized && tilt && !photo_on && !eyes_view() && !first_person()) {
         view25::TiltCamera probe;
         probe.target = {0, 0};
         probe.distance = half.y / (s * TAN_17_5);
@@ -118,7 +119,14 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
     if (sized && tilt) {
         const MapPoint f = c.focus();
         view25::TiltCamera t;
-        if (eyes_view()) {
+        if (photo_on) {
+            const auto& ph = photo::MODE.slot();
+            t.target = {f[0], f[1]};
+            t.distance = half.y / (s * TAN_17_5);
+            t.pitch = std::clamp(ph.pitch, 5.0f, 89.9f);
+            t.yaw = ph.yaw;
+            t.fov = 35;
+        } else if (eyes_view()) {
             const Tunes tn = tunes();
             const MapPoint hero = hero_display_pos(game);
             t.fixed_eye = shell::Vec3{hero[0], std::max(tn.first.height, 0.0f), hero[1]};

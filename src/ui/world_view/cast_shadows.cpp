@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/clock.hpp"
 #include "ui/daylight/daylight.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/shadow/shadow.hpp"
 #include "ui/sharp/sprites.hpp"
+#include "ui/world_view/figures.hpp"
 #include "ui/world_view/objects.hpp"
+#include "ui/world_view/tooltips.hpp"
 
 namespace ui::world_view {
 
@@ -58,6 +61,31 @@ void draw_cast_shadows(const WorldDraw& r, const Camera& c) {
         }
         if (atlas) pictures.draw(*gpu, atlas->texture.id);
         boxes.draw(*gpu, 0);
+        // The hero and the armies: their frame of the blurred silhouette sheet.
+        if (!r.art) continue;
+        for (const FigureCast& f : figure_casts_list(*r.game, 0, clock::now())) {
+            const auto sheet = r.art->figure_shadow(f.name);
+            const auto at = figure_rect(r.art, f.name, c, false, f.position);
+            if (!sheet || !at || sheet->blurred.w < 8) continue;
+            const float cell = float(sheet->blurred.w / 8);
+            int row = 5;
+            if (f.facing)
+                row = facing_row({((*f.facing)[0] - f.position[0]) * c.scale, ((*f.facing)[1] - f.position[1]) * c.scale});
+            shadow::Projection p;
+            p.origin = {at->x, at->y};
+            p.dir = light.dir;
+            p.scale = at->w / cell;
+            p.foot = 0.8f * cell;
+            p.length = light.len;
+            const auto mesh = p.picture_mesh_ramp_box(
+                shadow::Ramp::B, {0, 0, cell, cell}, {light.k, 0.75f, 1}, 0.8f * cell,
+                {float(std::min<uint32_t>(f.frame, 7)) * cell, float(row) * cell},
+                {float(sheet->blurred.w), float(std::max<uint32_t>(sheet->blurred.h, 1))});
+            if (!mesh) continue;
+            shadow::Batch one;
+            one.push(*mesh);
+            one.draw(*gpu, sheet->blurred.id);
+        }
     }
 }
 

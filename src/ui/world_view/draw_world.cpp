@@ -59,7 +59,8 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         std::vector<float> shown;
         if (r.shows && r.current_show)
             shown = show_darkness(*r.shows, *r.current_show, g.fog.w, g.fog.h, r.view_clock);
-        draw_cloud_shadows(g, c);
+        // On screen: the tilt's own camera, not the ground picture's.
+        draw_cloud_shadows(g, c.flat() ? c : r.camera);
         // The tint lies under the fog: mist takes the light in its own colour.
         if (!r.camera.bent()) draw_daylight(r.camera.viewport, FRAME_LIGHT.slot());
         draw_fog(g, c, shown);

@@ -80,14 +80,40 @@ std::array<float, 9> flat_ground(const Camera& c) {
 
 }  // namespace
 
+std::optional<std::array<float, 9>> screen_to_ground(const Camera& c) {
+    if (c.flat()) return flat_ground(c);
+    if (c.bent() || !(c.area.w > 0) || !(c.area.h > 0)) return std::nullopt;
+    // The ground point (x, 0, y, 1) reaches clip space through the matrix's
+    // columns 0, 2 and 3; its rows x, y and w then give the screen point.
+    const shell::Mat4 vp = c.view->view_proj(c.area);
+    auto at = [&](int row, int col) { return vp.m[size_t(col * 4 + row)]; };
+    const float hw = c.area.w / 2, hh = c.area.h / 2, cx = c.area.x + hw, cy = c.area.y + hh;
+    std::array<float, 9> to_screen{};
+    const int cols[3] = {0, 2, 3};
+    for (int k = 0; k < 3; ++k) {
+        const int col = cols[k];
+        to_screen[size_t(k)] = hw * at(0, col) + cx * at(3, col);
+        to_screen[size_t(3 + k)] = -hh * at(1, col) + cy * at(3, col);
+        to_screen[size_t(6 + k)] = at(3, col);
+    }
+    // The exact inverse keeps the third value positive in front of the eye
+    // (it is one over the clip w), so the shaders drop the sky by its sign.
+    const auto inv = weather::inverse(to_screen);
+    if (!inv) return std::nullopt;
+    std::array<float, 9> out{};
+    for (size_t i = 0; i < 9; ++i) out[i] = float((*inv)[i]);
+    return out;
+}
+
 void draw_cloud_shadows(const rules::game::Game& g, const Camera& c) {
-    if (!cloud_shadow::ON || !c.flat() || !(c.scale > 0) || !std::isfinite(c.scale)) return;
+    if (!cloud_shadow::ON || !(c.scale > 0) || !std::isfinite(c.scale)) return;
+    const auto hom = screen_to_ground(c);
     shell::Gpu* gpu = sharp::gpu();
-    if (!gpu) return;
+    if (!gpu || !hom) return;
     const auto& m = g.world.tiles();
     cloud_shadow::Draw d;
     if (const auto layer = fog_picture(g)) d.fog = layer->texture.id;
-    d.hom = flat_ground(c);
+    d.hom = *hom;
     d.map_size = {float(m.width), float(m.height)};
     d.screen = c.viewport;
     d.anim = map_anim::now();
@@ -104,10 +130,11 @@ float sun_factor(float h) {
 
 void draw_weather(const rules::game::Game& g, const Camera& c, const std::optional<daylight::Light>& light) {
     const bool holiday = holiday::ON.slot() && holiday::MOD_RUNNING.slot();
-    if (!(weather::ON.slot() || (holiday && holiday::SNOWFALL.slot())) || !c.second_layout || !c.flat()) return;
+    if (!(weather::ON.slot() || (holiday && holiday::SNOWFALL.slot())) || !c.second_layout) return;
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
+    const auto hom = screen_to_ground(c);
     shell::Gpu* gpu = sharp::gpu();
-    if (!gpu) return;
+    if (!gpu || !hom) return;
     const auto& m = g.world.tiles();
     const WeatherMasks* k = masks_for(*gpu, m, holiday);
     if (!k) return;
@@ -126,7 +153,7 @@ void draw_weather(const rules::game::Game& g, const Camera& c, const std::option
         const minimap::FogBox seen = layer->seen_box.value_or(minimap::FogBox{});
         d.visible = seen.found ? weather::Box{seen.x0, seen.y0, seen.x1, seen.y1} : weather::Box{};
     }
-    d.hom = flat_ground(c);
+    d.hom = *hom;
     d.screen = c.viewport;
     d.levels = *levels;
     d.phase = float(std::fmod(t, 32.0));

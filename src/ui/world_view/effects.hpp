@@ -22,9 +22,13 @@ float game_hour(const rules::game::Game& game);
 void begin_effects(const rules::game::Game& game, const Camera& camera);
 // The tint over `viewport` (screen pixels) when the frame has light.
 void draw_daylight(const shell::Rect& viewport, const std::optional<daylight::Light>& light);
-// The drifting cloud shadows over the drawn ground and objects (flat view).
+// Screen pixels to map points as a 3 x 3 matrix, row by row: the flat
+// view's scale and offset, or the ground plane of an unbent tilt; none for a
+// bent ground.
+std::optional<std::array<float, 9>> screen_to_ground(const Camera& camera);
+// The drifting cloud shadows over the drawn ground and objects (flat view and unbent tilts).
 void draw_cloud_shadows(const rules::game::Game& game, const Camera& camera);
-// The weather layer over the flat view (the square layout only).
+// The weather layer over the flat view or an unbent tilt (the square layout only).
 void draw_weather(const rules::game::Game& game, const Camera& camera, const std::optional<daylight::Light>& light);
 // The day factor of heat shimmer: 0 before 7 h and after 19 h, 1 from 11 h to 16 h.
 float sun_factor(float hour);

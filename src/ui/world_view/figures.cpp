@@ -116,6 +116,23 @@ void draw_ship(const Camera& c, Color sail, MapPoint p, float v) {
     widgets::triangle({s.x + 1, d - 28 * u}, {s.x + 1, d - 6 * u}, {s.x + 16 * u, d - 8 * u}, fade(sail));
 }
 
+uint32_t army_frame(const rules::game::Game& g, const rules::world::Army& a, double seconds) {
+    const std::optional<uint8_t> walking = g.army_walk_frame(a);
+    if (walking) return *walking;
+    const MapPoint pos = g.army_display_pos(a);
+    const int64_t t = int64_t(seconds * 1000);
+    auto& idle = IDLE.slot();
+    auto [it, fresh] = idle.try_emplace(a.uid, IdleSprite{t, pos, 0});
+    // A moved army starts its idle run again.
+    if (!fresh && it->second.marker != pos) it->second = {t, pos, 0};
+    if (g.path.empty() && g.wait_ticks == 0) {
+        const int64_t run = t - it->second.start;
+        it->second.last = a.ship ? rules::idle::ship_idle_frame(run, int32_t(a.uid))
+                                 : rules::idle::idle_frame(a.figure, run, int32_t(a.uid));
+    }
+    return uint32_t(std::max(it->second.last, 0));
+}
+
 void draw_army(const rules::game::Game& g, size_t index, qm_art::QmArt* art, const Camera& c, double seconds,
                float v) {
     const auto& a = g.world.armies[index];
@@ -124,21 +141,7 @@ void draw_army(const rules::game::Game& g, size_t index, qm_art::QmArt* art, con
     std::optional<MapPoint> target;
     if (!a.path.empty()) target = cell_point(m, a.path.front()[0], a.path.front()[1]);
     const MapPoint pos = g.army_display_pos(a);
-    const std::optional<uint8_t> walking = g.army_walk_frame(a);
-    uint32_t frame = walking.value_or(0);
-    if (!walking) {
-        const int64_t t = int64_t(seconds * 1000);
-        auto& idle = IDLE.slot();
-        auto [it, fresh] = idle.try_emplace(a.uid, IdleSprite{t, pos, 0});
-        // A moved army starts its idle run again.
-        if (!fresh && it->second.marker != pos) it->second = {t, pos, 0};
-        if (g.path.empty() && g.wait_ticks == 0) {
-            const int64_t run = t - it->second.start;
-            it->second.last = a.ship ? rules::idle::ship_idle_frame(run, int32_t(a.uid))
-                                     : rules::idle::idle_frame(a.figure, run, int32_t(a.uid));
-        }
-        frame = uint32_t(std::max(it->second.last, 0));
-    }
+    const uint32_t frame = army_frame(g, a, seconds);
     const Vec2 foot = foot_of(c, pos);
     const bool hostile = a.attitude < 0;
     if (a.ship) {

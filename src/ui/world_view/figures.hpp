@@ -45,6 +45,8 @@ std::optional<shell::Rect> figure_rect(qm_art::QmArt* art, const std::string& na
 bool draw_figure(qm_art::QmArt* art, const std::string& name, std::optional<MapPoint> target, uint32_t frame,
                  const Camera& camera, bool ship, MapPoint position, float visibility = 1);
 void draw_ship(const Camera& camera, shell::Color sail, MapPoint position, float visibility = 1);
+// An army's frame: its walk frame, else its idle run's (the run restarts when the army moved).
+uint32_t army_frame(const rules::game::Game& game, const rules::world::Army& army, double seconds);
 void draw_army(const rules::game::Game& game, size_t army, qm_art::QmArt* art, const Camera& camera, double seconds,
                float visibility = 1);
 void draw_hero(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera, double seconds,

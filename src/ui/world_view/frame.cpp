@@ -6,7 +6,13 @@
 #include <cmath>
 
 #include "diag/log.hpp"
+#include "ui/chrome/art.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/chrome/text_effects.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/qm_font/fonts.hpp"
+#include "ui/widgets/text.hpp"
+#include "rules/clock/clock.hpp"
 #include "ui/clock.hpp"
 #include "ui/cursor.hpp"
 #include "ui/frame_cap.hpp"
@@ -23,27 +29,20 @@
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/events.hpp"
 #include "ui/world_view/fight_notices.hpp"
+#include "ui/world_view/hover.hpp"
 #include "ui/world_view/minimap_draw.hpp"
+#include "ui/world_view/photo_mode.hpp"
 #include "ui/world_view/pick.hpp"
 #include "ui/world_view/probe.hpp"
 #include "ui/world_view/scroll.hpp"
 #include "ui/world_view/toasts.hpp"
+#include "ui/world_view/tooltips.hpp"
 
 namespace ui::world_view {
 
 namespace {
 
 using keymap::Action;
-
-double now_s() {
-    if (const auto& o = CLOCK_OVERRIDE.slot()) return o->now;
-    return clock::now();
-}
-
-float frame_time() {
-    if (const auto& o = CLOCK_OVERRIDE.slot()) return o->frame_time;
-    return clock::frame_dt();
-}
 
 bool action_key(Action a) { return widgets::key(keymap::key_for(a)); }
 
@@ -150,6 +149,16 @@ void choreography(rules::game::Game& g, MapView& v, const Camera& cam, const std
 
 }  // namespace
 
+double map_now() {
+    if (const auto& o = CLOCK_OVERRIDE.slot()) return o->now;
+    return clock::now();
+}
+
+float map_frame_time() {
+    if (const auto& o = CLOCK_OVERRIDE.slot()) return o->frame_time;
+    return clock::frame_dt();
+}
+
 float view_step(float dt) { return std::clamp(std::isfinite(dt) ? dt : 0.0f, 0.0f, 0.033333335f); }
 
 MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
@@ -163,11 +172,11 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
                        g.held.empty() && g.held_revealed.empty() && g.revealed.empty() && !g.pause_pending();
     if (quiet) g.refresh_meeting_marks();
     // 4. Clocks.
-    const double now = now_s();
+    const double now = map_now();
     const int64_t now_ms = saturate<int64_t>(std::trunc(now * 1000));
     const int64_t elapsed = v.last_frame_ms ? now_ms - *v.last_frame_ms : 0;
     v.last_frame_ms = now_ms;
-    v.view_clock += view_step(frame_time());
+    v.view_clock += view_step(map_frame_time());
     // 5. The keyboard's scroll pair.
     std::pair<int, int> keys{0, 0};
     if (!blocked && !input::HELD.slot()) {
@@ -249,7 +258,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     LAST_TICK.slot().reset();
     std::vector<rules::game::Event> events = g.drain_events();
     if (!blocked && events.empty() && !photo::active()) {
-        const float seconds = std::min(std::max(frame_time(), 0.0f), 0.1f);
+        const float seconds = std::min(std::max(map_frame_time(), 0.0f), 0.1f);
         const auto began = std::chrono::steady_clock::now();
         const auto budget = [began] { return std::chrono::steady_clock::now() - began < std::chrono::milliseconds(8); };
         LAST_TICK.slot() = seconds;
@@ -279,10 +288,36 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     req.current_show = &v.current_show;
     req.view_clock = v.view_clock;
     req.timed = true;
+    // 24. The pick highlight.
+    HighlightGates hg{blocked, hero_idle(g, v), gates.over_minimap};
+    req.pick = pick_highlight(g, v, cam, pointed, hg, now);
     begin_effects(g, cam);
     stage(STAGE_MAP, [&] { draw_world(req); });
     // 27. The overlays: the swords, the wait keys, the game bar, the compass.
     draw_swords(v, cam, now);
+    // The picture of a spell effect over its army or the hero.
+    if (!v.spell_fx.empty() && v.spell_fx.front().kind == SpellFx::Picture && v.spell_fx.front().start) {
+        const SpellFx& fx = v.spell_fx.front();
+        std::optional<MapPoint> at;
+        if (!fx.at) at = hero_display_pos(g);
+        for (const auto& a : g.world.armies)
+            if (fx.at && a.uid == *fx.at) at = a.pos;
+        if (at && !fx.picture.empty()) {
+            const Vec2 p = cam.screen_at(*at);
+            chrome::effect(fx.picture, {1, 1, 1, 1}, p.x, p.y, cam.scale * 3, float((now - *fx.start) / 0.8));
+        }
+    }
+    // The planned route's travel time above its last cell.
+    if (v.route_preview && !v.route_preview->cells.empty()) {
+        rules::game::Game::Path route;
+        for (const auto& c : v.route_preview->cells) route.push_back({c.first, c.second});
+        const std::string label = rules::clock::duration_label(double(g.travel_minutes(route)));
+        const float size = std::round(15 * chrome::k());
+        const float w = widgets::measure(label, qm_font::native_size(qm_font::FACE.slot(), size)).width;
+        const auto last = g.world.tiles().center(route.back()[0], route.back()[1]);
+        const Vec2 p = cam.screen_at({last.first, last.second});
+        chrome::shadow_text(label, {0.95f, 0.78f, 0.3f, 1}, p.x - w / 2, p.y - cam.scale * 14 / 32, size);
+    }
     wait_keys(g, v, gates);
     const bool may_wait = !g.foe && hero_idle(g, v) && v.shows.empty() && !v.return_glide && v.spell_fx.empty();
     if (v.debug_on && cam.flat()) draw_debug(g, cam);
@@ -303,8 +338,20 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
         if (v.busy_latch) v.cursor_kind = 0;
         v.busy_latch = false;
     }
+    // The hover and its cursor.
+    if (!v.busy_latch) hover_step(g, v, cam, pointed, hg);
     // 29. The cursor wish.
     cursor::WANT.slot() = blocked ? 0 : v.cursor_kind;
+    // 30. Tooltips and the spell-aim hint.
+    if (!photo::active()) {
+        TipGates tg;
+        tg.blocked = blocked;
+        tg.dragging = v.drag_state == DRAG_MOVING;
+        tg.hero_idle = hero_idle(g, v);
+        tg.over_minimap = gates.over_minimap;
+        tg.busy = v.cursor_kind == 3;
+        if (const auto want = tooltip_step(g, art, cam, tg)) cursor::WANT.slot() = *want;
+    }
     // 31. The notice becomes a toast.
     if (notice && !result) {
         std::string text = std::move(*notice);
@@ -318,14 +365,14 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     return result;
 }
 
-// Stand-in for ui::photo: photo mode is missing, so its request is dropped and the frame driver always runs.
 MapResult frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
                    std::deque<dialog::Dialog>& dialogs, bool test_play) {
     (void)test_play;
-    // Photo mode is still to come: a request is taken and dropped.
-    photo::REQUEST.slot() = false;
-    MapResult r = world_frame(g, art, v, notice, dialogs);
-    if (r) TARGETING.slot() = {};
+    MapResult r;
+    if (!photo_frame(g, art, v, !dialogs.empty())) {
+        r = world_frame(g, art, v, notice, dialogs);
+        if (r) TARGETING.slot() = {};
+    }
     const input::Point p = widgets::pointer();
     const MapPoint fc = v.free_centre.value_or(MapPoint{NAN, NAN});
     const IdleKey key{v.zoom, v.zoom_step, fc[0], fc[1], p.x, p.y, view_pitch(), view_yaw(), view_yaw_target()};

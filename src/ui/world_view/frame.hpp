@@ -36,6 +36,10 @@ MapResult frame(rules::game::Game& game, qm_art::QmArt* art, MapView& view, std:
 MapResult world_frame(rules::game::Game& game, qm_art::QmArt* art, MapView& view,
                          std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
 
+// The interface clock and the frame time the map runs on (the override's in tests).
+double map_now();
+float map_frame_time();
+
 // The frame time clamped for the view clock: 0 to 1/30 s.
 float view_step(float frame_time);
 

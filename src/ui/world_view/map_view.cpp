@@ -42,4 +42,11 @@ void push_toast(MapView& v, std::string text, double now) {
     while (v.toasts.size() > 5) v.toasts.pop_front();
 }
 
+void push_spell_flash(std::optional<uint32_t> army) {
+    SpellFx fx;
+    fx.kind = SpellFx::Picture;
+    fx.at = army;
+    SPELL_FX.slot().push_back(std::move(fx));
+}
+
 }  // namespace ui::world_view

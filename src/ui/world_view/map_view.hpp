@@ -69,6 +69,15 @@ struct RoutePreview {
     CellXY hero_cell{};
 };
 
+// The marker on the hovered cell (hover.cpp): green "Selection-0" or red
+// "Selection-1", and the location at the cell.
+struct HoverLook {
+    std::optional<size_t> location;
+    CellXY cell{};
+    std::optional<std::string> picture;
+    shell::Color tint{};
+};
+
 inline constexpr uint8_t DRAG_PRESSED = 0, DRAG_MOVING = 1, DRAG_NONE = 2;
 
 struct MapView {
@@ -84,6 +93,10 @@ struct MapView {
     double view_clock = 0;
     std::optional<MapPoint> free_centre;
     std::optional<CellXY> hover_cell;
+    // The hovered cell's marker, kept until the pointed cell changes.
+    std::optional<HoverLook> hover_look;
+    // The outlined building and when the pointer was last on or beside it.
+    std::optional<std::pair<size_t, double>> lit_location;
     Vec2 drag_start{};
     MapPoint drag_centre{};
     uint8_t drag_state = DRAG_NONE;
@@ -118,6 +131,8 @@ struct Targeting {
 };
 inline constinit local::Local<Targeting> TARGETING{[] { return Targeting(); }};
 inline constinit local::Local<std::vector<SpellFx>> SPELL_FX{[] { return std::vector<SpellFx>(); }};
+// The spell book's cast: a picture effect over the army of that uid, or over the hero.
+void push_spell_flash(std::optional<uint32_t> army);
 struct LastCam {
     float zoom = 1;
     std::optional<MapPoint> free_centre;

@@ -137,7 +137,7 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
         case Drawable::Building:
         case Drawable::BuildingCards: {
             if (e.index >= g.world.locations.size()) return;
-            const bool picked = r.pick && r.pick->kind == 2 && r.pick->location == e.index;
+            const bool picked = r.pick && r.pick->kind == 1 && r.pick->location == e.index;
             const Location& l = g.world.locations[e.index];
             // Bridges lie on the ground.
             if (rules::world::is_bridge(l.kind)) return ground(c, [&] { draw_building(l, r.art, c, picked); });

@@ -99,7 +99,7 @@ void draw_marks(const rules::game::Game& g, const std::optional<PickHighlight>& 
         const auto p = g.army_display_pos(a);
         draw_mark(c, "Selection-1", ARMY_RING, p[0], p[1]);
     }
-    if (pick && pick->kind != 2) {
+    if (pick && pick->kind != 2 && !pick->picture.empty()) {
         const auto pc = m.center(pick->cell.first, pick->cell.second);
         draw_mark(c, pick->picture, pick->colour, pc.first, pc.second);
     }

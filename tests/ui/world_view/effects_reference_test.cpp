@@ -159,6 +159,35 @@ TEST_F(EffectsReference, SnowRainAndAshOverTheFixtureCodes) {
     EXPECT_NE(draw(fixture).rgba, open.rgba);
 }
 
+TEST_F(EffectsReference, WeatherAndCloudShadowsLieOnTheTiltedGround) {
+    using namespace ui::weather;
+    auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    fixture.fog.enabled = false;
+    const auto& m = fixture.world.tiles();
+    const Schedule s{std::nullopt, map_seed(uint32_t(m.width), uint32_t(m.height),
+                                            std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
+    uint64_t day = 0;
+    while (day < 10000 && !(s.day_level(day, SNOW) > 0 && s.day_level(day, SWAMP) > 0)) ++day;
+    ASSERT_LT(day, 10000u);
+    fixture.clock.minutes = double(day) * 1440 + 12 * 60;
+    TILT_VIEW = true;
+    const auto plain = draw(fixture);
+    ON.slot() = true;
+    SHOWN.slot().reset();
+    const auto weather = draw(fixture);
+    ON.slot() = false;
+    SHOWN.slot().reset();
+    ui::cloud_shadow::ON = true;
+    ui::cloud_shadow::DRIFT.slot() = ui::cloud_shadow::Drift{1.0, 12.0, std::nullopt, 30, {3, 2}};
+    const auto clouds = draw(fixture);
+    ui::cloud_shadow::ON = false;
+    ui::cloud_shadow::DRIFT.slot() = ui::cloud_shadow::Drift();
+    expect("fixture_weather_tilted.png", weather);
+    expect("fixture_cloud_shadows_tilted.png", clouds);
+    EXPECT_NE(weather.rgba, plain.rgba);
+    EXPECT_NE(clouds.rgba, plain.rgba);
+}
+
 TEST_F(EffectsReference, TheSunCastsTheBuildingsShadows) {
     auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     fixture.fog.enabled = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "support/rules/map_fixture.hpp"
+#include "ui/cursor.hpp"
 #include "ui/input/input.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -294,3 +295,28 @@ TEST(FightNotices, TheLastFightIsTheNoticeAndFourMarksStay) {
     draw_swords(view, cam, 13.0);
     EXPECT_TRUE(view.fight_marks.empty());
 }
+
+namespace {
+
+TEST(WorldFrame, HoldingTheRightButtonOverTheHeroShowsHisTooltipAndTheSystemPointer) {
+    Harness h;
+    h.shell.set_script(FrameScript().mouse_move(0, 10, 10));
+    h.run(1);
+    EXPECT_NE(ui::cursor::WANT.slot(), 7) << "no tooltip while the right button is up";
+    ui::shell::Vec2 p{};
+    h.run(4, [&](int i) {
+        if (i == 0) {
+            const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
+            const auto pos = hero_display_pos(h.game);
+            p = cam.screen_at(pos);
+            p.y -= cam.scale * 12 / 32;
+            h.shell.set_script(FrameScript().mouse_move(h.frame_no + 1, p.x, p.y).mouse_down(h.frame_no + 1, 2, p.x, p.y));
+        }
+    });
+    EXPECT_EQ(ui::cursor::WANT.slot(), 7);
+    h.shell.set_script(FrameScript().mouse_up(h.base, 2, p.x, p.y));
+    h.run(2);
+    EXPECT_NE(ui::cursor::WANT.slot(), 7) << "letting go ends the tooltip";
+}
+
+}  // namespace

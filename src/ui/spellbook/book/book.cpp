@@ -178,9 +178,10 @@ ScreenResult cast(rules::game::Game& game, uint32_t id, const rules::magic::Cast
     const bool at_army = std::holds_alternative<rules::magic::Army>(target);
     const auto* outcome = std::get_if<rules::magic::CastOutcome>(&begun.value());
     const bool done = outcome && std::holds_alternative<rules::magic::Done>(*outcome);
-    if (!at_army) world_view::SPELL_FX.slot().push_back({uint32_t(spell->id), rules::magic::Own{}});
-    else if (done) world_view::SPELL_FX.slot().push_back({uint32_t(spell->id), target});
-    if (done) world_view::spell_effect(*spell, target);
+    const auto* army = std::get_if<rules::magic::Army>(&target);
+    if (!army) world_view::push_spell_flash(std::nullopt);
+    else if (done) world_view::push_spell_flash(army->uid);
+    if (done) world_view::spell_effect(*spell, army ? 1 : 0, army ? army->uid : 0);
     const uint64_t minutes = game.reading ? uint64_t(game.reading_steps) * 30 : 0;
     diag::play(game.clock.label(), cast_line(*spell, target, minutes));
     if (!outcome) notice = i18n::fill(i18n::tr("Reading «{name}»…"), {{"name", spell->name}});
@@ -336,7 +337,7 @@ ScreenResult frame(rules::game::Game& game, screen::SpellBook& st, std::optional
             if (!army_spell(spell)) {
                 result = cast(game, uint32_t(spell.id), rules::magic::Own{}, notice);
             } else if (!game.foe) {
-                world_view::TARGETING.slot() = world_view::Targeting{1, uint32_t(spell.id)};
+                world_view::TARGETING.slot() = world_view::Targeting{true, uint32_t(spell.id)};
                 result = Screen(screen::WorldMap{});
             }
         }

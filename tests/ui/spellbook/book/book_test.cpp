@@ -41,7 +41,7 @@ std::shared_ptr<const rules::content::Content> sixteen() {
 struct Book : testing::Test {
     void SetUp() override {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
-        ui::world_view::TARGETING.slot().reset();
+        ui::world_view::TARGETING.slot() = {};
         ui::world_view::SPELL_FX.slot().clear();
         game.emplace(ui::screens::start_game_with_rules(sixteen(), nullptr, nullptr, 0, "", {}));
         game->spells.clear();
@@ -137,12 +137,12 @@ TEST_F(Book, AnArmySpellAimsUnlessAFightIsPending) {
     ui::ScreenResult r = frames(FrameScript().click(1, 0, fire.x, fire.y), 3);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->is<ui::screen::WorldMap>());
-    ASSERT_TRUE(ui::world_view::TARGETING.slot());
-    EXPECT_EQ(ui::world_view::TARGETING.slot()->spell, 4u);
-    ui::world_view::TARGETING.slot().reset();
+    ASSERT_TRUE(ui::world_view::TARGETING.slot().on);
+    EXPECT_EQ(ui::world_view::TARGETING.slot().spell, 4u);
+    ui::world_view::TARGETING.slot() = {};
     game->foe.emplace();
     EXPECT_FALSE(frames(FrameScript().click(1, 0, fire.x, fire.y), 3));
-    EXPECT_FALSE(ui::world_view::TARGETING.slot());
+    EXPECT_FALSE(ui::world_view::TARGETING.slot().on);
 }
 
 TEST_F(Book, NoCastPastTheFifteenthPlaceAndNoneWithoutMana) {

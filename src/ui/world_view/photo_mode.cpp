@@ -1,0 +1,182 @@
+#include "ui/world_view/photo_mode.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "i18n/fill.hpp"
+#include "i18n/tr.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/cursor.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/keymap/keymap.hpp"
+#include "ui/photo.hpp"
+#include "ui/shell/keys.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/touchpad/touch_mapper.hpp"
+#include "ui/view_modes.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/frame.hpp"
+#include "ui/world_view/probe.hpp"
+#include "ui/world_view/toasts.hpp"
+
+namespace ui::world_view {
+
+namespace {
+
+using shell::Key;
+
+bool held(Key k) { return !input::HELD.slot() && input::is_key_down(uint16_t(k)); }
+bool pressed(Key k) { return widgets::key(uint16_t(k)); }
+
+bool inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+
+}  // namespace
+
+float photo_min_zoom(const rules::game::Game& g, Rect area) {
+    const auto& m = g.world.tiles();
+    const float s = scale_for(1);
+    const float W1 = float(m.width) * s, H1 = float(m.height) * row_pitch(m.grid == rules::map::Grid::Square) * s;
+    float inner = 0.2f;
+    if (W1 > 0 && H1 > 0 && area.w > 0 && area.h > 0 && std::isfinite(W1 * H1 * area.w * area.h))
+        inner = std::min({area.w / W1, area.h / H1, 0.4f});
+    return std::max(0.5f * std::max(inner, 0.01f), 0.01f);
+}
+
+bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dialogs_queued) {
+    photo::Mode& m = photo::MODE.slot();
+    const bool request = std::exchange(photo::REQUEST.slot(), false);
+    const bool blocked = widgets::BLOCKED.slot();
+    const bool photo_key = widgets::key(keymap::key_for(keymap::Action::Photo));
+    bool started = false;
+    // 1. Starting: the view is detached where the camera looks.
+    if (!m.on && (request || (!dialogs_queued && !blocked && photo_key))) {
+        const Camera cam = Camera::looking_in(g, map_area(), v.zoom, camera_centre(g, v));
+        const bool detached = v.free_centre.has_value();
+        const MapPoint kept = v.free_centre.value_or(MapPoint{0, 0});
+        v.free_centre = cam.focus();
+        const float p = view_pitch();
+        const float pitch = std::isnan(p) ? 8.0f : std::clamp(p, 8.0f, 89.9f);
+        m = photo::snapshot_start(detached, kept[0], kept[1], pitch, wrap_degrees(view_yaw()), v.zoom);
+        started = true;
+    }
+    if (!m.on) return false;
+    const shell::Size screen = widgets::screen_size();
+    const float SW = float(screen.w), SH = float(screen.h);
+    const float dp = display::DP;
+    const bool phone = dp > 0;
+    const photo::Layout layout = photo::layout(phone, SW, SH, dp, chrome::k(), 0);
+    const photo::ButtonStates buttons = m.strip ? photo::states(layout) : photo::ButtonStates{};
+    const bool esc = pressed(Key::Escape);
+    // 2. Leaving puts the map view's centre back.
+    if ((esc && m.strip) || buttons.clicked[photo::EXIT] || (!started && photo_key)) {
+        m.on = false;
+        if (m.detached) v.free_centre = MapPoint{m.centre_x, m.centre_y};
+        else v.free_centre.reset();
+        return false;
+    }
+    // 3. Drags: the left button pans, the right one turns and tilts.
+    const input::Point ptr = widgets::pointer();
+    Vec2 pan_d{}, rot_d{};
+    bool tap = false;
+    photo::Drag& d = m.drag;
+    const bool over_strip = m.strip && inside(layout.strip, ptr.x, ptr.y);
+    if (d.state == photo::DRAG_NONE && !blocked && !over_strip) {
+        const bool left = input::is_mouse_button_pressed(0), right = input::is_mouse_button_pressed(2);
+        if (left || right) d = {ptr.x, ptr.y, ptr.x, ptr.y, right && !left, photo::DRAG_PRESSED};
+    } else if (d.state != photo::DRAG_NONE) {
+        if (!input::is_mouse_button_down(d.rotate ? 2 : 0)) {
+            tap = !d.rotate && d.state == photo::DRAG_PRESSED;
+            d.state = photo::DRAG_NONE;
+        } else {
+            if (d.state == photo::DRAG_PRESSED && std::hypot(ptr.x - d.start_x, ptr.y - d.start_y) > 4) {
+                d.state = photo::DRAG_MOVING;
+            }
+            if (d.state == photo::DRAG_MOVING) {
+                const Vec2 delta{ptr.x - d.last_x, ptr.y - d.last_y};
+                (d.rotate ? rot_d : pan_d) = delta;
+                d.last_x = ptr.x, d.last_y = ptr.y;
+            }
+        }
+    }
+    // 4. Keys, held.
+    const float dt = std::clamp(map_frame_time(), 0.0f, 0.1f);
+    const float turn = (float(held(Key::E)) - float(held(Key::Q))) * 90 * dt;
+    const float tilt = (float(held(Key::PageDown)) - float(held(Key::PageUp))) * 40 * dt;
+    const Vec2 keys{(float(held(Key::Right)) - float(held(Key::Left))) * 600 * dt,
+                    (float(held(Key::Down)) - float(held(Key::Up))) * 600 * dt};
+    // 5. Zoom steps.
+    float steps = 0;
+    if (!blocked && !input::HELD.slot()) steps += input::mouse_wheel().y;
+    if (pressed(Key::Equal) || pressed(Key::KpAdd)) steps += 1;
+    if (pressed(Key::Minus) || pressed(Key::KpSubtract)) steps -= 1;
+    const Rect area = map_area();
+    const float mz = photo_min_zoom(g, area);
+    // 6. A shot.
+    const bool shot = buttons.clicked[photo::SHOT] || pressed(Key::Space) || pressed(Key::Enter) || m.pending_shot;
+    m.pending_shot = false;
+    // 7. The strip next frame.
+    m.strip = (m.strip && !buttons.clicked[photo::HIDE]) || (!m.strip && (esc || tap));
+    // 8. The pose.
+    m.yaw = wrap_degrees(m.yaw + turn + rot_d.x * 0.4f);
+    const float pitch = m.pitch + tilt + rot_d.y * 0.25f;
+    m.pitch = std::isnan(pitch) ? 8.0f : std::clamp(pitch, 8.0f, 89.9f);
+    const float zoom = m.zoom * std::pow(1.1f, steps);
+    m.zoom = std::isfinite(zoom) ? std::clamp(zoom, mz, 8.0f) : std::clamp(std::max(mz, 1.0f), mz, 8.0f);
+    v.zoom = m.zoom;
+    // 9. Panning moves the centre on the ground.
+    const Vec2 move{pan_d.x - keys.x, pan_d.y - keys.y};
+    if (move.x != 0 || move.y != 0) {
+        const Camera cam = Camera::looking_in(g, area, v.zoom, camera_centre(g, v));
+        MapPoint c = cam.focus();
+        if (cam.flat()) {
+            c = {c[0] - move.x / cam.scale, c[1] - move.y / cam.scale};
+        } else {
+            const float pr = m.pitch * 3.14159265f / 180, yr = m.yaw * 3.14159265f / 180;
+            const float dx = move.x / cam.scale, dy = move.y / (cam.scale * std::sin(pr));
+            const float x2 = dx * std::cos(yr) + dy * std::sin(yr), y2 = dy * std::cos(yr) - dx * std::sin(yr);
+            c = {c[0] - x2, c[1] - y2};
+        }
+        v.free_centre = Camera::looking_in(g, area, v.zoom, c).focus();
+    }
+    // 10. The map.
+    input::swipe_area(0, 0, SW, SH, input::SwipeKind::Pan, 0);
+    if (m.strip) input::swipe_area(layout.strip.x, layout.strip.y, layout.strip.w, layout.strip.h,
+                                   input::SwipeKind::DragSource, 0);
+    shell::Gpu* gpu = shell::active() ? &shell::active()->gpu() : nullptr;
+    if (gpu) gpu->clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
+    WorldDraw req;
+    req.game = &g;
+    req.art = art;
+    req.camera = Camera::looking_in(g, area, v.zoom, camera_centre(g, v));
+    req.view_clock = v.view_clock;
+    req.timed = true;
+    stage(STAGE_MAP, [&] { draw_world(req); });
+    // 11. The shot: the map as drawn, without the strip or the toasts.
+    const double now = map_now();
+    if (shot && gpu) {
+        auto written = photo::save_shot(gpu->read_screen());
+        if (written) {
+            const std::filesystem::path& path = written.value();
+            push_toast(v, i18n::fill(i18n::tr("Shot saved: {file}"), {{"file", path.filename().string()}}), now);
+            if (!phone)
+                push_toast(v,
+                           i18n::fill(i18n::tr("Photos folder: {folder}"), {{"folder", path.parent_path().string()}}),
+                           now);
+        } else {
+            push_toast(v, i18n::fill(i18n::tr("The shot was not saved: {error}"), {{"error", written.error()}}), now);
+        }
+    }
+    // 12. The strip, the cursor and the toasts.
+    const photo::ButtonStates shown = m.strip ? photo::states(layout) : photo::ButtonStates{};
+    if (m.strip) photo::draw_strip(layout, shown, phone, dp);
+    const bool over_button = m.strip && std::any_of(shown.hovered.begin(), shown.hovered.end(), [](bool b) { return b; });
+    cursor::WANT.slot() = over_button || touchpad::enabled() ? 0 : 7;
+    const float bottom = (m.strip ? layout.strip.y : SH) - chrome::k() * (m.strip ? 8 : 14);
+    draw_toasts(v.toasts, false, now, bottom, dp * 16);
+    return true;
+}
+
+}  // namespace ui::world_view

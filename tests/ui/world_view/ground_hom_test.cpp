@@ -1,0 +1,51 @@
+// The screen-to-ground matrix the weather and the cloud shadows read: in a
+// tilted view it takes a map point's screen position back to the point,
+// with a positive third value in front of the eye and a negative one for
+// the sky beyond the horizon.
+#include <gtest/gtest.h>
+
+#include "support/rules/map_fixture.hpp"
+#include "ui/photo.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/world_view/camera.hpp"
+#include "ui/world_view/effects.hpp"
+
+namespace {
+
+using namespace ui::world_view;
+
+std::array<float, 3> apply(const std::array<float, 9>& h, ui::shell::Vec2 s) {
+    return {h[0] * s.x + h[1] * s.y + h[2], h[3] * s.x + h[4] * s.y + h[5], h[6] * s.x + h[7] * s.y + h[8]};
+}
+
+TEST(GroundHomography, FlatAndTiltedViewsMapScreenPointsBackToTheMap) {
+    ui::shell::HeadlessShell shell({1280, 800});
+    ui::shell::set_active(&shell);
+    const rules::game::Game g = morvek_test::map::demo_game();
+    const MapPoint centre{20, 14};
+    for (const float pitch : {0.0f, 20.0f, 60.0f}) {
+        auto& m = ui::photo::MODE.slot();
+        m = {};
+        // Photo mode poses an orbit camera at any pitch; 0 stands for the flat view.
+        m.on = pitch > 0, m.pitch = pitch, m.yaw = 30;
+        const Camera c = Camera::looking_in(g, map_area(), 1, centre);
+        ASSERT_EQ(c.flat(), pitch == 0);
+        const auto h = screen_to_ground(c);
+        ASSERT_TRUE(h) << pitch;
+        for (const MapPoint p : {MapPoint{18, 12}, MapPoint{22.5f, 15.25f}, MapPoint{20, 14}}) {
+            const auto r = apply(*h, c.screen_at(p));
+            ASSERT_GT(r[2], 0) << pitch;
+            EXPECT_NEAR(r[0] / r[2], p[0], 2e-3) << pitch;
+            EXPECT_NEAR(r[1] / r[2], p[1], 2e-3) << pitch;
+        }
+        if (pitch == 20) {
+            // The top of the screen at a low pitch lies beyond the horizon.
+            const auto sky = apply(*h, {640, -4000});
+            EXPECT_LT(sky[2], 0);
+        }
+    }
+    ui::photo::MODE.slot() = {};
+    ui::shell::set_active(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Photo mode on the world map through the map's frame in a headless shell
+// with scripted input: the key starts it with a tilted pose and stops game
+// time, Esc shows a hidden strip before it leaves, a small press is a tap,
+// the zoom's range, and a shot's PNG (equal to the read-back) with its
+// toasts on a desktop and on a phone.
+#include "ui/world_view/photo_mode.hpp"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "support/env.hpp"
+#include "support/rules/map_fixture.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/photo.hpp"
+#include "ui/shell/frame_script.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/shell/keys.hpp"
+#include "ui/widgets/state.hpp"
+#include "ui/world_view/camera.hpp"
+#include "ui/view_modes.hpp"
+#include "ui/world_view/frame.hpp"
+
+namespace {
+
+using namespace ui::world_view;
+using ui::shell::FrameScript;
+using ui::shell::Key;
+
+struct Harness {
+    ui::shell::HeadlessShell shell{{1280, 800}};
+    rules::game::Game game = morvek_test::map::demo_game();
+    MapView view;
+    std::optional<std::string> notice;
+    std::deque<ui::dialog::Dialog> dialogs;
+    uint64_t base = 0;
+    // The camera the last frame drew with.
+    std::optional<Camera> camera;
+
+    Harness() {
+        CLOCK_OVERRIDE.slot() = ClockOverride{10, 1.0f / 60};
+        ui::widgets::BLOCKED.slot() = false;
+        ui::photo::MODE.slot() = {};
+    }
+    ~Harness() {
+        CLOCK_OVERRIDE.slot().reset();
+        ui::photo::MODE.slot() = {};
+        ui::display::DP = 0;
+        ui::shell::set_active(nullptr);
+    }
+    void run(int n) {
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            for (int i = 0; i < n; ++i) {
+                ui::input::begin_frame();
+                frame(game, nullptr, view, notice, dialogs, false);
+                camera = Camera::looking_in(game, map_area(), view.zoom, camera_centre(game, view));
+                if (auto& o = CLOCK_OVERRIDE.slot()) o->now += o->frame_time;
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(shell, task(shell));
+        base += uint64_t(n) + 1;
+    }
+    // Scripts frames counted from the next run's first frame.
+    void script(const std::function<void(FrameScript&, uint64_t)>& f) {
+        FrameScript s;
+        f(s, base);
+        shell.set_script(std::move(s));
+    }
+};
+
+TEST(PhotoMode, TheKeyStartsATiltedPoseAndEscWithTheStripHiddenShowsIt) {
+    Harness h;
+    // No reveal shows of the start glide the camera away meanwhile.
+    h.game.revealed.clear();
+    h.run(1);
+    h.view.shows.clear();
+    h.view.current_show.reset();
+    h.view.return_glide.reset();
+    h.view.free_centre.reset();
+    ASSERT_TRUE(h.camera && h.camera->flat());
+    const double minutes = h.game.clock.minutes;
+    h.script([](FrameScript& s, uint64_t b) { s.mouse_move(b, 640, 300).key(b + 1, Key::P); });
+    h.run(3);
+    const auto& m = ui::photo::MODE.slot();
+    ASSERT_TRUE(m.on);
+    EXPECT_GE(m.pitch, 8);
+    EXPECT_LE(m.pitch, 89.9f);
+    ASSERT_TRUE(h.camera);
+    EXPECT_FALSE(h.camera->flat()) << "photo mode poses a tilted camera";
+    EXPECT_EQ(h.game.clock.minutes, minutes) << "no game time passes";
+    ASSERT_TRUE(h.view.free_centre) << "the view is detached where it looked";
+    // Hide the strip with its button, then Esc brings it back without leaving.
+    const auto l = ui::photo::layout(false, 1280, 800, 0, 1, 0);
+    const auto hide = l.buttons[ui::photo::HIDE];
+    h.script([&](FrameScript& s, uint64_t b) { s.click(b, 0, hide.x + hide.w / 2, hide.y + hide.h / 2); });
+    h.run(2);
+    EXPECT_FALSE(m.strip);
+    h.script([](FrameScript& s, uint64_t b) { s.key(b, Key::Escape); });
+    h.run(2);
+    EXPECT_TRUE(m.on);
+    EXPECT_TRUE(m.strip);
+    // Esc with the strip shown leaves, and the view follows the hero again
+    // (the pointer off the screen's scrolling edge).
+    h.script([](FrameScript& s, uint64_t b) { s.mouse_move(b, 640, 300).key(b, Key::Escape); });
+    h.run(2);
+    EXPECT_FALSE(m.on);
+    EXPECT_FALSE(h.view.free_centre);
+    EXPECT_TRUE(h.camera->flat());
+}
+
+TEST(PhotoMode, ASmallPressIsATapAndDragsMoveTheView) {
+    Harness h;
+    ui::photo::REQUEST.slot() = true;
+    h.run(1);
+    ASSERT_TRUE(ui::photo::MODE.slot().on);
+    EXPECT_FALSE(ui::photo::REQUEST.slot()) << "the request is taken";
+    ui::photo::MODE.slot().strip = false;
+    const auto centre = *h.view.free_centre;
+    h.script([](FrameScript& s, uint64_t b) {
+        s.mouse_move(b, 600, 300).mouse_down(b + 1, 0, 600, 300).mouse_move(b + 2, 603, 302).mouse_up(b + 3, 0, 603, 302);
+    });
+    h.run(5);
+    EXPECT_EQ(*h.view.free_centre, centre) << "a press within 4 pixels moves nothing";
+    EXPECT_TRUE(ui::photo::MODE.slot().strip) << "the tap shows the strip";
+    h.script([](FrameScript& s, uint64_t b) {
+        s.mouse_down(b, 2, 600, 300).mouse_move(b + 1, 620, 300).mouse_move(b + 2, 660, 300).mouse_up(b + 3, 2, 660, 300);
+    });
+    const float yaw = ui::photo::MODE.slot().yaw;
+    h.run(5);
+    EXPECT_NE(ui::photo::MODE.slot().yaw, yaw) << "the right button turns";
+    // The wheel's zoom stays within its range.
+    h.script([](FrameScript& s, uint64_t b) {
+        for (uint64_t i = 0; i < 6; ++i) s.wheel(b + i, 0, 10);
+    });
+    h.run(7);
+    EXPECT_FLOAT_EQ(ui::photo::MODE.slot().zoom, 8);
+    EXPECT_FLOAT_EQ(h.view.zoom, 8);
+}
+
+TEST(PhotoMode, AShotWritesThePictureAndQueuesItsToasts) {
+    for (const float dp : {0.0f, 2.0f}) {
+        morvek_test::TempDir home("photo");
+        morvek_test::EnvVar env("HOME", home.path().string());
+        Harness h;
+        ui::display::DP = dp;
+        ui::photo::REQUEST.slot() = true;
+        h.run(1);
+        h.view.toasts.clear();
+        h.script([](FrameScript& s, uint64_t b) { s.key(b, Key::Space); });
+        h.run(2);
+        const auto file = home.path() / "Documents" / "Morvek" / "Photos" / "photo-0001.png";
+        ASSERT_TRUE(std::filesystem::exists(file)) << dp;
+        ASSERT_EQ(h.view.toasts.size(), dp > 0 ? 1u : 2u) << dp;
+        EXPECT_EQ(h.view.toasts.front().first, "Shot saved: photo-0001.png");
+        if (dp == 0) {
+            EXPECT_EQ(h.view.toasts.back().first, "Photos folder: " + file.parent_path().string());
+        }
+    }
+    // The file holds the read-back picture.
+    morvek_test::TempDir dir("photo");
+    ui::shell::Image img{3, 2, {}};
+    for (uint8_t i = 0; i < 24; ++i) img.rgba.push_back(uint8_t(i * 10));
+    const auto written = ui::photo::save_shot_in(dir.path(), img);
+    ASSERT_TRUE(written);
+    png_image p{};
+    p.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&p, written.value().c_str()));
+    p.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> px(PNG_IMAGE_SIZE(p));
+    ASSERT_TRUE(png_image_finish_read(&p, nullptr, px.data(), 0, nullptr));
+    EXPECT_EQ(p.width, 3u);
+    EXPECT_EQ(px, img.rgba);
+    EXPECT_EQ(ui::photo::save_shot_in(dir.path(), img).value().filename(), "photo-0002.png") << "never overwritten";
+    EXPECT_FALSE(ui::photo::save_shot_in(dir.path(), ui::shell::Image{})) << "an empty picture is refused";
+}
+
+TEST(PhotoMode, AnglesAndTheZoomFloor) {
+    for (auto [in, out] : std::vector<std::pair<float, float>>{
+             {270, -90}, {-540, 180}, {180, 180}, {-180, 180}, {NAN, 0}, {INFINITY, 0}, {45, 45}})
+        EXPECT_FLOAT_EQ(wrap_degrees(in), out) << in;
+    const rules::game::Game g = morvek_test::map::demo_game();
+    EXPECT_FLOAT_EQ(photo_min_zoom(g, {0, 0, 0, 0}), 0.1f) << "an empty area takes 0.2";
+    const float big = photo_min_zoom(g, {0, 0, 1e6f, 1e6f});
+    EXPECT_FLOAT_EQ(big, 0.2f) << "at most half of 0.4";
+}
+
+}  // namespace

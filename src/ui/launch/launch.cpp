@@ -39,7 +39,7 @@ Fetched fetch_from_hub(bool drop_archives) {
     if (!dir) return base::err(std::string("no folder for the hub"));
     if (drop_archives) hub::mods::drop_all_kept_archives(*dir);
     const std::unique_ptr<hub::Hub> hub = hub::open_folder(*dir);
-    return hub->fetch_catalog(hub::Source::from_env(), *dir);
+    return hub->fetch_catalog();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "diag/log.hpp"
 #include "hub/guards.hpp"
-#include "remote_config/good_address.hpp"
+#include "remote_config/config.hpp"
 #include "search/unicode.hpp"
 #include "text/ascii.hpp"
 #include "text/utf8.hpp"

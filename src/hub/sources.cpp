@@ -14,7 +14,7 @@
 #include "mirror/pauses.hpp"
 #include "platform/read_file.hpp"
 #include "record/record.hpp"
-#include "remote_config/good_address.hpp"
+#include "remote_config/config.hpp"
 #include "search/unicode.hpp"
 #include "text/utf8.hpp"
 #include "update/download.hpp"

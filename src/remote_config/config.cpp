@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "diag/log.hpp"
-#include "hub/safe_name.hpp"
+#include "hub/guards.hpp"
 #include "mirror/host.hpp"
 #include "mirror/identity.hpp"
 #include "record/record.hpp"

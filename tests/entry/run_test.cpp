@@ -21,6 +21,7 @@
 #include "support/skip.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 #include <png.h>
@@ -526,14 +527,17 @@ TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice)
 TEST_F(ScriptedRun, TheHolidaySwitchInstallsTheChristmasModAndOpensTheGreeting) {
     qm_dir = three_map_install(tmp.path() / "install");
     const fs::path hub = home / "Documents" / "Morvek" / "hub";
-    fs::create_directories(hub / "prepared" / "xmas");
-    morvek_test::write_file(hub / "prepared" / "xmas" / "mod.toml", "id = \"xmas\"\n");
-    morvek_test::write_file(hub / "catalog.json", R"({"holiday":{"mod":"xmas"},"saved_at":1700000000})");
+    // The hub served from a folder: the launch's fetch reads its catalog.
+    morvek_test::hub::Served served{tmp.path() / "served", {}};
+    served.mod("xmas", {{"mod.toml", "id = \"xmas\"\n"}});
+    served.holiday("xmas");
+    served.write();
+    morvek_test::EnvVar source{"MORVEK_HUB", served.root.string()};
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "holiday" / "script.run", 0);
     for (const char* shot : {"greeting.png", "closed.png"}) expect_like_reference("holiday", shot, runs);
     EXPECT_NE(read_file(tmp.path() / "greeting.png.txt").find("Happy holidays!"), std::string::npos);
-    EXPECT_TRUE(fs::exists(hub / "mods" / "xmas" / "mod.toml")) << log;
+    EXPECT_TRUE(fs::exists(hub / "mods" / "xmas" / "files" / "mod.toml")) << log;
     EXPECT_NE(log.find("holiday: the look is on (mod xmas, switched true)"), std::string::npos) << log;
 }
 

@@ -6,7 +6,7 @@
 #include "hub/hub.hpp"
 #include "mirror/host.hpp"
 #include "mirror/pauses.hpp"
-#include "remote_config/good_address.hpp"
+#include "remote_config/config.hpp"
 #include "support/hub/tree.hpp"
 #include "support/net/loopback.hpp"
 #include "support/temp_dir.hpp"

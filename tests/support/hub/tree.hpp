@@ -1,6 +1,6 @@
 // Served hub trees for the tests: files with their catalog records (sizes
-// and digests computed from the bytes), a stored zip writer, and the
-// catalog text of a set of entries.
+// and digests computed from the bytes), a stored zip writer, the catalog
+// text of a set of entries, and a folder served as a hub.
 #pragma once
 
 #include <zlib.h>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,5 +87,43 @@ inline void put(const std::filesystem::path& p, const std::string& bytes) {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
 }
+
+// A folder served as a hub source: each file lies at its path under
+// `root`, the catalog is its "index.json" once written.
+struct Served {
+    std::filesystem::path root;
+    ::hub::Catalog catalog;
+
+    ::hub::FileRef file(const std::string& path, const std::string& name, const std::string& bytes) {
+        put(root / path, bytes);
+        return file_ref(path, name, bytes);
+    }
+    // A mod of one archive holding the members.
+    ::hub::Entry& mod(const std::string& id, const std::vector<std::pair<std::string, std::string>>& members,
+                      std::vector<std::string> requires_ = {}) {
+        ::hub::FileRef f = file("mods/" + id + ".zip", id + ".zip", zip(members));
+        f.archive = true;
+        catalog.entries.push_back(entry(id, ::hub::Kind::Mod, {f}, std::move(requires_)));
+        return catalog.entries.back();
+    }
+    ::hub::Entry& map(const std::string& id, const std::string& name, const std::string& bytes) {
+        catalog.entries.push_back(entry(id, ::hub::Kind::Map, {file("maps/" + name, name, bytes)}));
+        return catalog.entries.back();
+    }
+    // The holiday package naming `mod` (already an entry) as the Christmas mod.
+    ::hub::HolidayRef& holiday(const std::optional<std::string>& mod) {
+        const ::hub::FileRef music = file("holiday/music.ogg", "music.ogg", "OggS music");
+        ::hub::HolidayRef h;
+        h.id = "holiday";
+        h.version = 1;
+        h.music = music.path;
+        h.size = music.size;
+        h.sha256 = music.sha256;
+        h.mod = mod;
+        catalog.holiday = h;
+        return *catalog.holiday;
+    }
+    void write() const { put(root / "index.json", record::to_text(catalog)); }
+};
 
 }  // namespace morvek_test::hub

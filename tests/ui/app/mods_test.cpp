@@ -11,12 +11,14 @@
 #include <thread>
 
 #include "diag/init.hpp"
+#include "hub/hub.hpp"
 #include "hub/mods/installed.hpp"
 #include "i18n/lang.hpp"
 #include "qm/install/locate.hpp"
 #include "qm/install/synthetic.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
@@ -52,13 +54,19 @@ std::pair<int, std::string> in_hub(const std::function<int(const fs::path& hub)>
     morvek_test::TempDir tmp;
     const fs::path hub = tmp.path() / "hub", log = tmp.path() / "run.log";
     for (const char* m : {"A", "B", "C", "xmas"}) fs::create_directories(hub / "mods" / m);
-    morvek_test::write_file(hub / "catalog.json", R"({"holiday": {"mod": "xmas"}})");
+    // The configured mirrors' cached catalog, whose holiday package names "xmas".
+    morvek_test::hub::Served served{tmp.path() / "served", {}};
+    served.mod("xmas", {{"mod.toml", "id = \"xmas\"\n"}});
+    served.holiday("xmas");
+    if (auto w = ::hub::write_cache(hub, "mirrors", served.catalog); !w) ADD_FAILURE() << w.error();
     fs::create_directories(tmp.path() / "base");
     fs::create_directories(tmp.path() / "home");
     const int code = morvek_test::in_child([&] {
         morvek_test::set_env("MORVEK_LOG", log.string());
         morvek_test::set_env("HOME", (tmp.path() / "home").string());
         morvek_test::set_env("MORVEK_HUB_DIR", hub.string());
+        morvek_test::set_env("MORVEK_HUB", std::nullopt);
+        morvek_test::set_env("MORVEK_SNAPSHOT", std::nullopt);
         morvek_test::set_env("MORVEK_CONFIG_DIR", (tmp.path() / "home").string());
         morvek_test::set_env("MORVEK_SAVE_DIR", (tmp.path() / "saves").string());
         // Out of the holiday season unless a test says otherwise.

@@ -1,30 +1,16 @@
 #include "hub/holiday.hpp"
 
+#include <chrono>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "hub/guards.hpp"
 
 namespace hub {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Copies the prepared folder over the target; how many files it copied.
-base::Result<size_t, std::string> copy_prepared(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    if (!fs::is_directory(from, ec)) return base::err("the hub's folder has no " + from.filename().string());
-    fs::create_directories(to, ec);
-    size_t n = 0;
-    for (const auto& e : fs::recursive_directory_iterator(from, ec)) {
-        const fs::path target = to / fs::relative(e.path(), from, ec);
-        if (e.is_directory()) fs::create_directories(target, ec);
-        else if (fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing, ec)) ++n;
-        if (ec) return base::err(target.string() + ": " + ec.message());
-    }
-    if (ec) return base::err(from.string() + ": " + ec.message());
-    return n;
-}
-
-}  // namespace
 
 bool Hub::installed(std::string_view mod) const { return installed().has(mod); }
 
@@ -39,8 +25,36 @@ base::Result<base::Unit, std::string> Hub::install(std::string_view mod, std::st
     return base::Unit{};
 }
 
-base::Result<size_t, std::string> Hub::install_holiday(const HolidayRef&) {
-    return copy_prepared(dir / "prepared" / "holiday", dir / "holiday");
+base::Result<size_t, std::string> Hub::install_holiday(const HolidayRef& entry) {
+    std::vector<std::pair<HolidayFile, fs::path>> files{
+        {HolidayFile{"menu.ogg", entry.music, entry.size, entry.sha256, {}}, holiday_music_path(dir)}};
+    if (entry.hover) files.emplace_back(*entry.hover, holiday_hover_path(dir));
+    if (entry.sleigh)
+        for (const HolidayFile& f : *entry.sleigh) files.emplace_back(f, holiday_sleigh_dir(dir) / f.name);
+    size_t count = 0;
+    for (const auto& [f, target] : files) {
+        if (check_sum(target, f.size, f.sha256, f.path)) continue;
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        if (ec) return base::err("holiday: " + ec.message());
+        const fs::path part = target.string() + ".part";
+        FileRef ref;
+        ref.path = f.path;
+        ref.name = f.name;
+        ref.size = f.size;
+        ref.sha256 = f.sha256;
+        ref.mirrors = f.mirrors;
+        auto d = download_checked(ref, part, [&](const fs::path& p) { return check_sum(p, f.size, f.sha256, f.path); });
+        if (!d) {
+            fs::remove(part, ec);
+            return base::err(std::move(d).error());
+        }
+        fs::rename(part, target, ec);
+        if (ec) return base::err("holiday: " + ec.message());
+        ++count;
+        if (source.remote()) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    return count;
 }
 
 std::unique_ptr<Hub> open_folder(const std::filesystem::path& dir) {

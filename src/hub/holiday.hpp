@@ -1,4 +1,3 @@
-// Stand-in for hub: the holiday files are copied from the prepared folder "prepared/holiday" of the hub folder; their checked download is missing.
 // What the holiday look asks of the community hub: the catalog's holiday
 // entry, the installed mods, the install of the Christmas mod and of the
 // look's own files.

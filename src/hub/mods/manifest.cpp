@@ -115,10 +115,11 @@ base::Result<std::vector<std::string>, std::string> damaged_files(const fs::path
     return out;
 }
 
-// Stand-in for hub::mods: the prepared folder is only removed; its overlay registration arrives with the layering.
 void drop_game_folder(const fs::path& hub, std::string_view id) {
+    if (!safe_id(id)) return;
     std::error_code ec;
     fs::remove_all(mod_dir(hub, id) / "game", ec);
+    fs::remove_all(mod_dir(hub, id) / "game.tmp", ec);
 }
 
 }  // namespace hub::mods

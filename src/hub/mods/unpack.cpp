@@ -11,6 +11,7 @@
 #include "diag/log.hpp"
 #include "hub/guards.hpp"
 #include "platform/fd.hpp"
+#include "platform/read_file.hpp"
 #include "qm/stored/convert.hpp"
 #include "qm/stored/stored.hpp"
 #include "qm/unpack/reader.hpp"
@@ -173,6 +174,23 @@ std::string logical_rel(std::string_view relative) {
             return std::string(relative.substr(0, relative.size() - last.size())) + *plain;
     }
     return std::string(relative);
+}
+
+std::optional<std::string> file_key(const fs::path& path) {
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    return text::ascii::lower(name.string());
+}
+
+std::string stem_key(const fs::path& path) {
+    const fs::path stem = path.stem();
+    return text::ascii::lower(stem.empty() ? path.string() : stem.string());
+}
+
+bool same_bytes(const fs::path& a, const fs::path& b) {
+    auto x = platform::read_file(a);
+    auto y = platform::read_file(b);
+    return x && y && *x == *y;
 }
 
 base::Result<std::vector<ModFile>, std::string> mod_files(const fs::path& files) {

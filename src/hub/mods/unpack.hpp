@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ struct ModFile {
 };
 
 std::string logical_rel(std::string_view relative);
+// The last name with ASCII letters lowered; none without one.
+std::optional<std::string> file_key(const std::filesystem::path& path);
+// The file stem (the last name without its last extension) lowered the same way.
+std::string stem_key(const std::filesystem::path& path);
+// Both files read, byte for byte the same.
+bool same_bytes(const std::filesystem::path& a, const std::filesystem::path& b);
 // Empty for a missing folder.
 base::Result<std::vector<ModFile>, std::string> mod_files(const std::filesystem::path& files);
 void compress_pictures(const std::filesystem::path& folder);

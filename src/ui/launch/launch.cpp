@@ -7,7 +7,7 @@
 #include "diag/log.hpp"
 #include "diag/thread.hpp"
 #include "hub/local_dir.hpp"
-#include "hub/mods/installed.hpp"
+#include "hub/mods/active.hpp"
 
 namespace ui::launch {
 

@@ -12,7 +12,7 @@
 
 #include "diag/init.hpp"
 #include "hub/hub.hpp"
-#include "hub/mods/installed.hpp"
+#include "hub/mods/folders.hpp"
 #include "i18n/lang.hpp"
 #include "qm/install/locate.hpp"
 #include "qm/install/synthetic.hpp"
@@ -92,7 +92,7 @@ struct Builder {
                 std::lock_guard lock(mu);
                 calls.push_back(mod);
             }
-            if (activate) hub::mods::set_chosen_mod(hub, mod);
+            if (activate) (void)hub::mods::write_active(hub, mod);
             return ModBuilt{ModBuilt::Built{std::nullopt, {}, restored}};
         });
     }
@@ -149,7 +149,7 @@ TEST(ModSwitch, TheFourNotices) {
     };
     const Case cases[] = {
         {[] { return ModBuilt{ModBuilt::NotPlayable{"no maps"}}; }, "Cannot play the mod: no maps."},
-        {[] { return ModBuilt{ModBuilt::Damaged{"gone"}}; },
+        {[] { return ModBuilt{ModBuilt::RepairFailed{"gone"}}; },
          "The mod's files are damaged or missing (an antivirus may have removed them) and could not be restored: gone."},
         {[] { return ModBuilt{ModBuilt::Built{}}; }, "The mod does not play; the base game is played."},
         {[] { return ModBuilt{ModBuilt::Built{std::nullopt, {}, true}}; }, "The mod's damaged or missing files were restored."},
@@ -159,7 +159,7 @@ TEST(ModSwitch, TheFourNotices) {
             App app = ui::test::quiet_app();
             const bool activates = i == 3;
             ui::set_mod_builder([&](const fs::path&, const fs::path&, const Choice& mod) {
-                if (activates) hub::mods::set_chosen_mod(hub, mod);
+                if (activates) (void)hub::mods::write_active(hub, mod);
                 return cases[i].result();
             });
             ui::set_mod_thread_refused(true);
@@ -179,13 +179,13 @@ TEST(RefreshMods, TheHolidayModTurnsTheLookOnAndLeavingItTurnsItOff) {
         const auto [code, log] = in_hub([&](const fs::path& hub) {
             morvek_test::set_env("MORVEK_TODAY", c.today);
             App app = ui::test::quiet_app();
-            hub::mods::set_chosen_mod(hub, "A");
+            (void)hub::mods::write_active(hub, "A");
             app.refresh_mods();
-            hub::mods::set_chosen_mod(hub, "xmas");
+            (void)hub::mods::write_active(hub, "xmas");
             app.refresh_mods();
             const auto& s = app.audio.settings;
             if (!s.map_holiday || s.holiday_asked != c.asked || s.holiday_previous != "A") return 2;
-            hub::mods::set_chosen_mod(hub, std::nullopt);
+            (void)hub::mods::write_active(hub, std::nullopt);
             app.refresh_mods();
             return !s.map_holiday && !s.holiday_pending && !s.holiday_previous ? 0 : 3;
         });
@@ -229,7 +229,7 @@ TEST(HolidayLook, TheWorkersResultsAndTheirLines) {
             Builder b;
             b.install();
             ui::set_mod_thread_refused(true);
-            hub::mods::set_chosen_mod(hub, c.played);
+            (void)hub::mods::write_active(hub, c.played);
             app.refresh_mods();
             app.audio.settings.map_holiday = c.look;
             app.audio.settings.holiday_pending = true;
@@ -309,7 +309,7 @@ TEST(UpdatedMods, OnlyThePlayedModIsLoadedAgain) {
         Builder b;
         b.install();
         ui::set_mod_thread_refused(true);
-        hub::mods::set_chosen_mod(hub, "A");
+        (void)hub::mods::write_active(hub, "A");
         app.refresh_mods();
         app.updated_mods = {"B"};
         app.updated_mods_chore();

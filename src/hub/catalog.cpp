@@ -151,18 +151,6 @@ void filter_mirrors(std::vector<std::string>& mirrors, std::string_view own) {
     mirrors = std::move(kept);
 }
 
-bool mod_name(std::string_view name) {
-    if (name.empty()) return false;
-    size_t at = 0;
-    while (true) {
-        const size_t end = name.find('/', at);
-        if (!safe_name(name.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)))
-            return false;
-        if (end == std::string_view::npos) return true;
-        at = end + 1;
-    }
-}
-
 }  // namespace
 
 // The container rule of one file; the message without its prefix.
@@ -203,7 +191,7 @@ Checked check_entry(Entry& e) {
     if (e.visible_from && !date_form(*e.visible_from))
         return base::err(P + e.id + ": bad visible_from " + q(*e.visible_from));
     for (FileRef& f : e.files) {
-        const bool name_ok = e.kind == Kind::Mod ? mod_name(f.name) : safe_name(f.name);
+        const bool name_ok = e.kind == Kind::Mod ? safe_pieces(f.name) : safe_name(f.name);
         if (!name_ok || !safe_location(f.path)) return base::err(P + e.id + ": bad file name " + q(f.name));
         if (!digest(f.sha256)) return base::err(P + e.id + ": " + f.name + ": the SHA-256 is not 64 hex digits");
         if (f.archive && e.kind != Kind::Mod) return base::err(P + e.id + ": only a mod may be an archive");

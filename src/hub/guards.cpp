@@ -82,6 +82,18 @@ bool safe_path(std::string_view path) {
     }
 }
 
+bool safe_pieces(std::string_view name) {
+    if (name.empty()) return false;
+    size_t at = 0;
+    while (true) {
+        const size_t end = name.find('/', at);
+        if (!safe_name(name.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)))
+            return false;
+        if (end == std::string_view::npos) return true;
+        at = end + 1;
+    }
+}
+
 bool safe_location(std::string_view location) {
     constexpr std::string_view https = "https://";
     if (location.starts_with(https))

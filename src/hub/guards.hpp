@@ -17,6 +17,8 @@ namespace hub {
 // A file name: 1 to 255 bytes, no control or reserved characters, no
 // leading space, no trailing space or dot, no device name before the dot.
 bool safe_name(std::string_view name);
+// Names joined by "/", each piece (empty ones too) a safe name: a mod's file.
+bool safe_pieces(std::string_view path);
 // 1 to 64 ASCII letters, digits, "-" or "_".
 bool safe_id(std::string_view id);
 // Relative, no "\", no empty or ".." part, no control character.

@@ -9,6 +9,7 @@
 #include "hub/guards.hpp"
 #include "hub/hub.hpp"
 #include "hub/maps.hpp"
+#include "hub/mods/folders.hpp"
 #include "hub/mods/manifest.hpp"
 #include "hub/plan.hpp"
 #include "text/ascii.hpp"
@@ -149,6 +150,9 @@ base::Result<base::Unit, std::string> Hub::remove(const Catalog& catalog, std::s
     }
     const auto it = list.entries.find(name);
     if (it == list.entries.end()) return base::Unit{};
+    // The mod in play keeps its folder: the game is loaded from it.
+    if (it->second.kind == Kind::Mod && mods::active_mod(dir) == name)
+        return base::err(name + ": played now; choose another mod first");
     const InstalledEntry rec = std::move(it->second);
     list.entries.erase(it);
     // The list is saved first: a failed save leaves every file in place.

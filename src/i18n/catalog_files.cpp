@@ -150,6 +150,7 @@ Installed: {names} = Установлено: {names}
 Updated: {names} = Обновлено: {names}
 Removed: {names} = Удалено: {names}
 The hub's download stopped: no data for {seconds} seconds. Check the internet or try again later. = Загрузка из хаба остановилась: нет данных {seconds} секунд. Проверьте интернет или попробуйте позже.
+The hub's work could not start: {e}. = Работа хаба не запустилась: {e}.
 )MVCAT"},
     {"game.txt",
      R"MVCAT(# Title screen, saves, game menu, keys, dialogs, journal and settings.

@@ -424,6 +424,18 @@ TEST_F(ScriptedRun, OptionsOnAnUprightPhoneStackTheirTabsInRowsOfThree) {
     EXPECT_NE(read_file(tmp.path() / "phone.png.txt").find("\tGame and battle"), std::string::npos);
 }
 
+TEST_F(ScriptedRun, MapsAndModsOpensTheHubOverTheMockAndEscapeGoesBack) {
+    PLAY(RUNS / "hub" / "script.run", 0);
+    for (const char* shot : {"hub.png", "mods.png", "back.png"}) expect_like_reference("hub", shot);
+    const std::string hub = read_file(tmp.path() / "hub.png.txt");
+    for (const char* text : {"\tMaps and mods", "\tThe Outpost at the Ford", "\tLanguages: Russian", "\tInstall"})
+        EXPECT_NE(hub.find(text), std::string::npos) << text << "\n" << hub;
+    const std::string mods = read_file(tmp.path() / "mods.png.txt");
+    EXPECT_NE(mods.find("\tNeeds mod: Dozevazev (mock)"), std::string::npos) << mods;
+    EXPECT_NE(mods.find("\tInstall (+1)"), std::string::npos) << mods;
+    EXPECT_EQ(read_file(tmp.path() / "back.png.txt").find("\tThe Outpost at the Ford"), std::string::npos);
+}
+
 TEST_F(ScriptedRun, TheCustomBattleLinkOpensTheSetUp) {
     PLAY(RUNS / "custom_battle_setup" / "script.run", 0);
     expect_like_reference("custom_battle_setup", "setup.png");

@@ -8,6 +8,7 @@
 
 #include "hub/guards.hpp"
 #include "hub/hub.hpp"
+#include "hub/mods/folders.hpp"
 #include "hub/mods/manifest.hpp"
 #include "support/child.hpp"
 #include "support/hub/tree.hpp"
@@ -93,6 +94,18 @@ TEST_F(HubFolder, LanguagesChooseTheFiles) {
     const auto rec = hub::read_installed(home).entries.at("L");
     EXPECT_EQ(rec.files, (V{"maps/en.qmm", "maps/all.qmm"}));
     EXPECT_EQ(rec.lang, "en");
+}
+
+TEST_F(HubFolder, TheModInPlayIsNotRemoved) {
+    th::put(src / "r.txt", "r");
+    const auto c = catalog({th::entry("m", Kind::Mod, {th::file_ref("r.txt", "r.txt", "r")})});
+    ASSERT_TRUE(hub.install(c, "m", true));
+    ASSERT_TRUE(hub::mods::write_active(home, "m"));
+    EXPECT_EQ(hub.remove(c, "m").error(), "m: played now; choose another mod first");
+    EXPECT_TRUE(hub::read_installed(home).has("m"));
+    ASSERT_TRUE(hub::mods::write_active(home, std::nullopt));
+    EXPECT_TRUE(hub.remove(c, "m"));
+    EXPECT_FALSE(fs::exists(home / "mods" / "m"));
 }
 
 TEST_F(HubFolder, AnArchiveModIsUnpackedIntoItsOwnFolder) {

@@ -24,19 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every piece between "/" a safe name, empty pieces included.
-bool pieces_safe(std::string_view name) {
-    if (name.empty()) return false;
-    size_t at = 0;
-    while (true) {
-        const size_t end = name.find('/', at);
-        if (!safe_name(name.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)))
-            return false;
-        if (end == std::string_view::npos) return true;
-        at = end + 1;
-    }
-}
-
 // The DOS code page that zip tools fall back on for names without the
 // UTF-8 flag: the characters of bytes 0x80 to 0xFF.
 constexpr char32_t CP437_HIGH[128] = {
@@ -114,7 +101,7 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
             continue;
         }
         std::replace(name.begin(), name.end(), '\\', '/');
-        if (m.other_kind || !pieces_safe(name)) return base::err(name + ": not a file name a mod may use");
+        if (m.other_kind || !safe_pieces(name)) return base::err(name + ": not a file name a mod may use");
         if (m.size > budget - total) return base::err(too_big);
         std::error_code ec;
         fs::create_directories(dest, ec);
@@ -202,7 +189,7 @@ base::Result<std::vector<ModFile>, std::string> mod_files(const fs::path& files)
     for (WalkEntry& e : walked) {
         if (e.folder) continue;
         if (text::ascii::lower(e.key).ends_with(".lz4.part")) continue;
-        if (!pieces_safe(e.key)) return base::err(e.key + ": not a file name a mod may use");
+        if (!safe_pieces(e.key)) return base::err(e.key + ": not a file name a mod may use");
         kept.push_back(std::move(e));
     }
     std::stable_sort(kept.begin(), kept.end(), [](const WalkEntry& a, const WalkEntry& b) {

@@ -10,6 +10,7 @@
 #include "hub/local_dir.hpp"
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
+#include "ui/ads/promo.hpp"
 #include "ui/app/app.hpp"
 #include "ui/audio/audio.hpp"
 #include "ui/audio/settings_file.hpp"
@@ -125,6 +126,7 @@ void App::frame() {
     mod_switch_chore(*this);
     // Chore 7: the missing-mod offer runs only while a save is chosen.
     hub_report_chore(*this);
+    ads::sync_tick();
 
     bench::before_frame();
     const bool tool = screen.is<screen::Editor>();

@@ -81,9 +81,9 @@ ScreenResult App::title_choice(uint8_t choice) {
         custom_setup_made();
         return Screen(screen::CustomBattleSetup{});
     case main_menu::HUB:
-        return Screen(screen::Hub{false});
+        return Screen(screen::Hub{false, nullptr});
     case main_menu::HUB_MODS:
-        return Screen(screen::Hub{true});
+        return Screen(screen::Hub{true, nullptr});
     case main_menu::STUDIO:
         open_studio_entry();
         return std::nullopt;

@@ -4,13 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 #include <type_traits>
 
 #include "diag/log.hpp"
 #include "diag/thread.hpp"
 #include "hub/guards.hpp"
 #include "hub/local_dir.hpp"
+#include "hub/mods/folders.hpp"
+#include "hub/picture.hpp"
 #include "hub/plan.hpp"
 #include "hub/repair.hpp"
 #include "i18n/fill.hpp"
@@ -25,7 +26,9 @@
 #include "ui/chrome/text_effects.hpp"
 #include "ui/chrome/windows.hpp"
 #include "ui/display/display.hpp"
+#include "ui/chrome/image.hpp"
 #include "ui/holiday/holiday.hpp"
+#include "ui/holiday/sleigh.hpp"
 #include "ui/hub_view/hub_view.hpp"
 #include "ui/hub_view/row_paint.hpp"
 #include "ui/launch/launch.hpp"
@@ -38,6 +41,7 @@
 
 namespace ui::hub_view {
 
+namespace fs = std::filesystem;
 using shell::Color;
 using shell::Rect;
 
@@ -54,16 +58,17 @@ hub::Date today() {
     return {d.year, d.month, d.day};
 }
 
-// One result sent from a detached worker; a worker that cannot start ends the program, as nothing can be shown.
+// One result sent from a detached worker; a worker that cannot start is
+// said on the message line.
 template <class T, class F>
-std::future<T> run_job(F body) {
+std::optional<std::future<T>> run_job(HubView& v, const char* name, F body) {
     auto promise = std::make_shared<std::promise<T>>();
     std::future<T> f = promise->get_future();
     try {
-        std::thread([promise, body = std::move(body)]() mutable { promise->set_value(body()); }).detach();
-    } catch (const std::system_error&) {
-        std::fputs("failed to spawn thread\n", stderr);
-        std::abort();
+        diag::spawn(name, [promise, body = std::move(body)]() mutable { promise->set_value(body()); }).detach();
+    } catch (const std::system_error& e) {
+        v.message = std::pair{i18n::fill(i18n::tr("The hub's work could not start: {e}."), {{"e", e.what()}}), true};
+        return std::nullopt;
     }
     return f;
 }
@@ -226,7 +231,7 @@ void HubView::reload() {
         }
     }
     compute_updates();
-    catalog_rx = run_job<Fetch>([copy] { return copy.fetch_catalog(); });
+    catalog_rx = run_job<Fetch>(*this, "hub-catalog", [copy] { return copy.fetch_catalog(); });
 }
 
 void HubView::poll() {
@@ -287,7 +292,7 @@ void HubView::start(Job job, const std::string& id) {
     const hub::Catalog c = *shown();
     const bool russian = i18n::lang() == i18n::Lang::Russian;
     message.reset();
-    jobs = run_job<Done>([h, c, id, russian, job]() -> Done {
+    jobs = run_job<Done>(*this, "hub-job", [h, c, id, russian, job]() -> Done {
         switch (job) {
         case Job::Install:
             return {Done::Installed{h.install(c, id, russian)}};
@@ -333,6 +338,15 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
     const float body = l.narrow ? std::round(16 * s) : l.main, step = (l.narrow ? 22 : 18) * s,
                 para = (l.narrow ? 24 : 19) * s;
     float y = area.y + 22 * s;
+    if (e.picture || e.preview) {
+        const chrome::Texture* tex = v.preview && v.preview->texture ? &*v.preview->texture : nullptr;
+        const float pw = tex ? float(tex->w) : 16, ph = tex ? float(tex->h) : 9;
+        const float scale = std::min(W / pw, std::min(150 * l.k, 0.4f * area.h) / ph);
+        const Rect pic{x, area.y, pw * scale, ph * scale};
+        if (tex) chrome::tex(*tex, pic, {1, 1, 1, 1});
+        else chrome::fill(pic, {0.05f, 0.04f, 0.03f, 0.8f});
+        y = pic.y + pic.h + 16 * l.k + heading;
+    }
     widgets::text_fit(e.title.get(english()), ACCENT, x, y, W, heading);
     y += 22 * s;
     std::string by = i18n::fill(search::unicode::trim(e.version).empty() ? i18n::tr("{kind} by {author}")
@@ -419,6 +433,33 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
         }
     }
     return y - area.y + 8 * s;
+}
+
+// The picture of the selected entry: from the hub's cache, else fetched on a worker.
+void ensure_preview(HubView& v, const hub::Entry& e) {
+    const std::optional<hub::FileRef>& file = e.picture ? e.picture : e.preview;
+    const std::string key = file ? e.id + ":" + file->sha256 : e.id;
+    if (!v.preview || v.preview->key != key) {
+        v.preview = Preview{key, std::nullopt, std::nullopt};
+        if (!v.hub || !file) return;
+        const fs::path cached = hub::preview_path(v.hub->dir, *file);
+        std::error_code ec;
+        if (fs::is_regular_file(cached, ec)) {
+            if (auto img = holiday::read_png(cached)) v.preview->texture = chrome::make_texture(*img);
+            return;
+        }
+        const hub::Hub h = *v.hub;
+        v.preview->rx =
+            run_job<base::Result<fs::path, std::string>>(v, "hub-preview", [h, f = *file] { return h.cache_preview(f); });
+        return;
+    }
+    if (auto got = take(v.preview->rx)) {
+        if (!*got) {
+            diag::log("hub: the picture of " + e.id + " is not shown: " + got->error());
+            return;
+        }
+        if (auto img = holiday::read_png(**got)) v.preview->texture = chrome::make_texture(*img);
+    }
 }
 
 bool search_focused() {
@@ -578,6 +619,7 @@ bool frame(HubView& v) {
     if (picked && (!l.narrow || details_only)) {
         const Rect pane = l.narrow ? Rect{lx, ty, l.L, by - 40 * k - ty}
                                    : Rect{lx + l.L + 16 * k, ty, c.x + c.w - l.p - (lx + l.L + 16 * k), by - l.p - ty};
+        ensure_preview(v, *picked);
         if (v.pick != v.pane_for) v.pane_for = v.pick, v.pane_offset = 0, v.pane_height = 0;
         v.pane_offset = pane_scroll(v.pane_offset, v.pane_height, pane);
         {
@@ -589,7 +631,9 @@ bool frame(HubView& v) {
         const Rect main{right - l.A, by, l.A, l.b};
         const bool has = v.installed.has(picked->id);
         if (has) {
-            const bool needed = !hub::needed_by(*cat, v.installed, picked->id).empty();
+            // Nor is the mod in play removed: the game is loaded from its folder.
+            const bool needed = !hub::needed_by(*cat, v.installed, picked->id).empty() ||
+                                (v.hub && picked->kind == hub::Kind::Mod && hub::mods::active_mod(v.hub->dir) == picked->id);
             Rect remove = main, update{right - 2 * l.A - 8 * k * ts, by, l.A, l.b};
             if (l.narrow) {
                 const float half = (l.A - 8 * k * ts) / 2;
@@ -607,7 +651,7 @@ bool frame(HubView& v) {
             const std::string label = plan && plan->size() > 1
                                           ? i18n::fill(i18n::tr("Install (+{n})"), {{"n", std::to_string(plan->size() - 1)}})
                                           : std::string(i18n::tr("Install"));
-            if (widgets::button(label, idle && plan.has_value(), main) && job_may_start()) v.start(Job::Install, picked->id);
+            if (widgets::button(label, idle && static_cast<bool>(plan), main) && job_may_start()) v.start(Job::Install, picked->id);
         }
     }
 

@@ -14,6 +14,7 @@
 
 #include "base/result.hpp"
 #include "hub/hub.hpp"
+#include "ui/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::hub_view {
@@ -38,6 +39,14 @@ using Fetch = base::Result<hub::Catalog, std::string>;
 
 enum class Job { Install, Update, Remove };
 
+// The selected entry's picture: its key (id, ":" and the picture's digest),
+// the running download and the loaded texture.
+struct Preview {
+    std::string key;
+    std::optional<std::future<base::Result<std::filesystem::path, std::string>>> rx;
+    std::optional<chrome::Texture> texture;
+};
+
 struct HubView {
     std::optional<hub::Hub> hub;
     CatalogSlot catalog;
@@ -50,6 +59,7 @@ struct HubView {
     std::optional<std::pair<std::string, bool>> message;
     std::set<std::string> updates;
     std::vector<std::string> updated;
+    std::optional<Preview> preview;
     unsigned tab = 0;  // 0 all, 1 maps, 2 campaigns, 3 mods
     unsigned first_row = 0;
     float pane_offset = 0;

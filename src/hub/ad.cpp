@@ -6,6 +6,7 @@
 #include "editor/files.hpp"
 #include "hub/guards.hpp"
 #include "platform/read_file.hpp"
+#include "search/unicode.hpp"
 #include "text/ascii.hpp"
 
 namespace hub {
@@ -23,6 +24,23 @@ std::string ad_picture_name(const AdRef& ad) {
 std::string ad_ini(const AdRef& ad) {
     return "url=" + ad.url + "\nimage=" + ad_picture_name(ad) + "\ncaption_ru=" + ad.caption_ru +
            "\ncaption_en=" + ad.caption_en + "\nversion=" + std::to_string(ad.version) + "\nsha256=" + ad.sha256 + "\n";
+}
+
+std::map<std::string, std::string> ad_ini_values(std::string_view text) {
+    std::map<std::string, std::string> out;
+    while (!text.empty()) {
+        const size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        while (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+        line = search::unicode::trim(line);
+        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        out[std::string(search::unicode::trim(line.substr(0, eq)))] = std::string(search::unicode::trim(line.substr(eq + 1)));
+    }
+    return out;
 }
 
 base::Result<bool, std::string> install_ad(const Hub& hub, const AdRef& ad, const fs::path& ads) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <system_error>
 #include <vector>
 
@@ -36,27 +35,10 @@ std::vector<fs::path> ads_dirs() {
     return out;
 }
 
-std::map<std::string, std::string> read_ini(std::string_view text) {
-    std::map<std::string, std::string> out;
-    while (!text.empty()) {
-        const size_t nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
-        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        while (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
-        line = search::unicode::trim(line);
-        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        out[std::string(search::unicode::trim(line.substr(0, eq)))] = std::string(search::unicode::trim(line.substr(eq + 1)));
-    }
-    return out;
-}
-
 std::optional<Promo> promo_in(const fs::path& folder) {
     const auto text = platform::read_file(folder / "ad.ini");
     if (!text) return std::nullopt;
-    auto ini = read_ini(*text);
+    auto ini = hub::ad_ini_values(*text);
     // Only an https link is ever opened, so only such a promo is shown.
     const std::string& url = ini["url"];
     const std::string& image = ini["image"];

@@ -436,6 +436,16 @@ TEST_F(ScriptedRun, MapsAndModsOpensTheHubOverTheMockAndEscapeGoesBack) {
     EXPECT_EQ(read_file(tmp.path() / "back.png.txt").find("\tThe Outpost at the Ford"), std::string::npos);
 }
 
+TEST_F(ScriptedRun, OnAnUprightPhoneTheHubListsThenShowsATappedEntryAlone) {
+    PLAY(RUNS / "hub_phone" / "script.run", 0);
+    for (const char* shot : {"list.png", "details.png"}) expect_like_reference("hub_phone", shot);
+    EXPECT_NE(read_file(tmp.path() / "list.png.txt").find("\tCampaigns"), std::string::npos);
+    const std::string details = read_file(tmp.path() / "details.png.txt");
+    for (const char* text : {"\tTo the list", "\tThe Outpost at the Ford", "\tInstall"})
+        EXPECT_NE(details.find(text), std::string::npos) << text;
+    EXPECT_EQ(details.find("\tCampaigns"), std::string::npos);
+}
+
 TEST_F(ScriptedRun, TheCustomBattleLinkOpensTheSetUp) {
     PLAY(RUNS / "custom_battle_setup" / "script.run", 0);
     expect_like_reference("custom_battle_setup", "setup.png");

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "hub/safe_name.hpp"
+#include "hub/guards.hpp"
 #include "remote_config/config.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

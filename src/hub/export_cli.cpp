@@ -1,7 +1,8 @@
-// Stand-in for hub: the command is recognised and refused.
 #include "hub/export_cli.hpp"
 
 #include <cstdio>
+
+#include "hub/picture.hpp"
 
 namespace hub {
 
@@ -11,8 +12,12 @@ Handled export_cli(const std::vector<std::string>& args) {
         std::fputs("--map-picture needs a map file and a PNG file to write\n", stderr);
         return {true, 1};
     }
-    std::fputs("--map-picture: map pictures cannot be written by this build yet\n", stderr);
-    return {true, 1};
+    auto r = map_picture(args[1], args[2]);
+    if (!r) {
+        std::fprintf(stderr, "%s: %s\n", args[1].c_str(), r.error().c_str());
+        return {true, 1};
+    }
+    return {true, *r ? 0 : 2};
 }
 
 }  // namespace hub

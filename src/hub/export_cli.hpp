@@ -1,4 +1,3 @@
-// Stand-in for hub: the command-line entry is real; the picture export is a placeholder.
 // The hub's command line (a map's scenario picture written as PNG).
 #pragma once
 

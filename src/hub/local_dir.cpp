@@ -7,7 +7,7 @@
 namespace hub {
 
 std::optional<std::filesystem::path> local_dir() {
-    if (const char* v = std::getenv("MORVEK_HUB_DIR")) return std::filesystem::path(v);
+    if (const char* v = std::getenv("MORVEK_HUB_DIR"); v && *v) return std::filesystem::path(v);
     auto app = platform::app_dir();
     if (!app) return std::nullopt;
     return *app / "hub";

@@ -1,4 +1,3 @@
-// Stand-in for hub: the maps folder of the hub's local folder is real; the catalog's languages and the damaged-file list arrive with the hub client.
 // The hub's maps as the scenario list reads them: the folder they are
 // installed into, the catalog's language per map file, and the installed
 // map files that are missing or damaged.
@@ -15,5 +14,10 @@ std::filesystem::path maps_dir(const std::filesystem::path& local);
 // By map file name in lower case: "ru", "en" or what the catalog says.
 std::map<std::string, std::string> cached_file_langs(const std::filesystem::path& local);
 std::vector<std::filesystem::path> damaged_map_files(const std::filesystem::path& local);
+
+struct InstalledEntry;
+// The damaged files of one installed map or campaign: by its recorded
+// sources' sizes and digests, else those of its files that do not read.
+std::vector<std::filesystem::path> damaged_files_of(const std::filesystem::path& local, const InstalledEntry& rec);
 
 }  // namespace hub

@@ -6,7 +6,7 @@
 
 #include "cloud/http.hpp"
 #include "diag/log.hpp"
-#include "hub/safe_name.hpp"
+#include "hub/guards.hpp"
 #include "mirror/host.hpp"
 #include "mirror/identity.hpp"
 #include "record/record.hpp"

@@ -66,7 +66,7 @@ std::vector<ScenarioEntry> hub_entries_in(const qm::install::QmInstall* install,
         bool bad = false;
         for (const fs::path& d : damaged) bad |= d == map.path;
         if (bad) continue;
-        const uint8_t group = gate.group(map.name, same.has_same(map.path));
+        const uint8_t group = gate.group(map.path.filename().string(), same.has_same(map.path));
         if (group == 2) continue;
         std::optional<std::string_view> code;
         const auto found = langs.find(search::unicode::lower(map.path.filename().string()));
@@ -86,7 +86,7 @@ std::vector<ScenarioEntry> scenarios_in(const qm::install::QmInstall* install, c
         std::optional<hub::mods::MapGate> gate;
         if (hub) {
             gate = hub::mods::MapGate::read(*hub);
-            if (gate->chain.empty()) gate.reset();
+            if (gate->active_chain.empty()) gate.reset();
         }
         std::optional<hub::mods::BaseMaps> base_maps;
         if (gate && base)

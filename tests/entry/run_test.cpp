@@ -21,6 +21,7 @@
 #include "support/skip.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 #include <png.h>
@@ -435,6 +436,28 @@ TEST_F(ScriptedRun, OptionsOnAnUprightPhoneStackTheirTabsInRowsOfThree) {
     EXPECT_NE(read_file(tmp.path() / "phone.png.txt").find("\tGame and battle"), std::string::npos);
 }
 
+TEST_F(ScriptedRun, MapsAndModsOpensTheHubOverTheMockAndEscapeGoesBack) {
+    PLAY(RUNS / "hub" / "script.run", 0);
+    for (const char* shot : {"hub.png", "mods.png", "back.png"}) expect_like_reference("hub", shot);
+    const std::string hub = read_file(tmp.path() / "hub.png.txt");
+    for (const char* text : {"\tMaps and mods", "\tThe Outpost at the Ford", "\tLanguages: Russian", "\tInstall"})
+        EXPECT_NE(hub.find(text), std::string::npos) << text << "\n" << hub;
+    const std::string mods = read_file(tmp.path() / "mods.png.txt");
+    EXPECT_NE(mods.find("\tNeeds mod: Dozevazev (mock)"), std::string::npos) << mods;
+    EXPECT_NE(mods.find("\tInstall (+1)"), std::string::npos) << mods;
+    EXPECT_EQ(read_file(tmp.path() / "back.png.txt").find("\tThe Outpost at the Ford"), std::string::npos);
+}
+
+TEST_F(ScriptedRun, OnAnUprightPhoneTheHubListsThenShowsATappedEntryAlone) {
+    PLAY(RUNS / "hub_phone" / "script.run", 0);
+    for (const char* shot : {"list.png", "details.png"}) expect_like_reference("hub_phone", shot);
+    EXPECT_NE(read_file(tmp.path() / "list.png.txt").find("\tCampaigns"), std::string::npos);
+    const std::string details = read_file(tmp.path() / "details.png.txt");
+    for (const char* text : {"\tTo the list", "\tThe Outpost at the Ford", "\tInstall"})
+        EXPECT_NE(details.find(text), std::string::npos) << text;
+    EXPECT_EQ(details.find("\tCampaigns"), std::string::npos);
+}
+
 TEST_F(ScriptedRun, TheCustomBattleLinkOpensTheSetUp) {
     PLAY(RUNS / "custom_battle_setup" / "script.run", 0);
     expect_like_reference("custom_battle_setup", "setup.png");
@@ -538,14 +561,17 @@ TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice)
 TEST_F(ScriptedRun, TheHolidaySwitchInstallsTheChristmasModAndOpensTheGreeting) {
     qm_dir = three_map_install(tmp.path() / "install");
     const fs::path hub = home / "Documents" / "Morvek" / "hub";
-    fs::create_directories(hub / "prepared" / "xmas");
-    morvek_test::write_file(hub / "prepared" / "xmas" / "mod.toml", "id = \"xmas\"\n");
-    morvek_test::write_file(hub / "catalog.json", R"({"holiday":{"mod":"xmas"},"saved_at":1700000000})");
+    // The hub served from a folder: the launch's fetch reads its catalog.
+    morvek_test::hub::Served served{tmp.path() / "served", {}};
+    served.mod("xmas", {{"mod.toml", "id = \"xmas\"\n"}});
+    served.holiday("xmas");
+    served.write();
+    morvek_test::EnvVar source{"MORVEK_HUB", served.root.string()};
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "holiday" / "script.run", 0);
     for (const char* shot : {"greeting.png", "closed.png"}) expect_like_reference("holiday", shot, runs);
     EXPECT_NE(read_file(tmp.path() / "greeting.png.txt").find("Happy holidays!"), std::string::npos);
-    EXPECT_TRUE(fs::exists(hub / "mods" / "xmas" / "mod.toml")) << log;
+    EXPECT_TRUE(fs::exists(hub / "mods" / "xmas" / "files" / "mod.toml")) << log;
     EXPECT_NE(log.find("holiday: the look is on (mod xmas, switched true)"), std::string::npos) << log;
 }
 

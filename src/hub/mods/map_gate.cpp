@@ -3,47 +3,85 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/read_file.hpp"
-#include "search/unicode.hpp"
+#include "hub/guards.hpp"
+#include "hub/mods/folders.hpp"
+#include "hub/mods/layers.hpp"
+#include "hub/mods/unpack.hpp"
 
 namespace hub::mods {
 
 namespace fs = std::filesystem;
 
-bool same_file(const fs::path& a, const fs::path& b) {
-    std::error_code ea, eb;
-    const auto sa = fs::file_size(a, ea), sb = fs::file_size(b, eb);
-    if (ea || eb || sa != sb) return false;
-    auto x = platform::read_file(a);
-    auto y = platform::read_file(b);
-    return x && y && *x == *y;
+MapGate MapGate::read(const fs::path& hub) {
+    MapGate g;
+    const Installed list = read_installed(hub);
+    // Only mods gate a map: a map that needs another map plays without a mod.
+    const auto is_mod = [&](const std::string& id) {
+        const auto it = list.entries.find(id);
+        return it != list.entries.end() && it->second.kind == Kind::Mod;
+    };
+    for (const auto& [id, e] : list.entries) {
+        if (e.kind == Kind::Mod) continue;
+        std::vector<std::string> mods;
+        for (const std::string& r : e.requires_)
+            if (is_mod(r)) mods.push_back(r);
+        if (mods.empty()) continue;
+        for (const std::string& f : e.files) {
+            if (!f.starts_with("maps/")) continue;
+            auto& ids = g.needs[stem_key(f.substr(5))];
+            ids.insert(ids.end(), mods.begin(), mods.end());
+        }
+    }
+    if (const auto active = active_mod(hub))
+        if (auto chain = layer_chain(list, *active)) g.active_chain = std::move(*chain);
+    return g;
 }
 
-MapGate MapGate::read(const fs::path&) { return {}; }
+uint8_t MapGate::group(const std::string& file_name, bool duplicate) const {
+    const auto it = needs.find(stem_key(file_name));
+    const bool needy = it != needs.end() && !it->second.empty();
+    if (duplicate) return 2;
+    if (active_chain.empty()) return needy ? 2 : 0;
+    if (!needy) return 1;
+    for (const std::string& id : it->second)
+        if (std::find(active_chain.begin(), active_chain.end(), id) != active_chain.end()) return 0;
+    return 2;
+}
 
-uint8_t MapGate::group(const std::string& map_name, bool same_as_install) const {
-    if (same_as_install) return 2;
-    const std::string lower = search::unicode::lower(map_name);
-    bool any = false, in_chain = false;
-    for (const auto& [mod, names] : brings) {
-        if (std::find(names.begin(), names.end(), lower) == names.end()) continue;
-        any = true;
-        in_chain |= std::find(chain.begin(), chain.end(), mod) != chain.end();
+BaseMaps::BaseMaps(const std::vector<fs::path>& files) {
+    for (const fs::path& f : files) {
+        auto key = file_key(f);
+        std::error_code ec;
+        const auto size = fs::file_size(f, ec);
+        if (key && !ec) maps_.emplace_back(std::move(*key), size, f);
     }
-    if (chain.empty()) return any ? 2 : 0;
-    if (!any) return 1;
-    return in_chain ? 0 : 2;
 }
 
 bool BaseMaps::origin(const fs::path& file) const {
-    const std::string name = search::unicode::lower(file.filename().string());
-    for (const fs::path& base : files_)
-        if (search::unicode::lower(base.filename().string()) == name) return !same_file(base, file);
+    const auto key = file_key(file);
+    if (!key) return true;
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) return true;
+    for (const auto& [k, s, p] : maps_)
+        if (k == *key && s == size && same_bytes(p, file)) return false;
     return true;
 }
 
+InstallMaps::InstallMaps(const std::vector<fs::path>& files) {
+    for (const fs::path& f : files) {
+        std::error_code ec;
+        const auto size = fs::file_size(f, ec);
+        if (!ec) maps_.emplace_back(size, f);
+    }
+}
+
 bool InstallMaps::has_same(const fs::path& file) const {
-    return std::any_of(files_.begin(), files_.end(), [&](const fs::path& f) { return same_file(f, file); });
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) return false;
+    return std::any_of(maps_.begin(), maps_.end(),
+                       [&](const auto& m) { return m.first == size && same_bytes(m.second, file); });
 }
 
 }  // namespace hub::mods

@@ -100,6 +100,7 @@ base::Result<std::optional<Member>, std::string> ArchiveReader::next() {
     if (r == ARCHIVE_WARN && raw) return base::err(archive::error_text(m.a));
 
     Member out;
+    if (raw) out.raw = raw;
     if (raw) {
         if (m.format == Format::Zip)
             out.name = zip_name_text(raw);
@@ -110,6 +111,7 @@ base::Result<std::optional<Member>, std::string> ArchiveReader::next() {
                    ? static_cast<uint64_t>(archive_entry_size(e))
                    : 0;
     out.dir_flag = archive_entry_filetype(e) == AE_IFDIR;
+    out.other_kind = archive_entry_filetype(e) != AE_IFDIR && archive_entry_filetype(e) != AE_IFREG;
     return std::optional<Member>(std::move(out));
 }
 

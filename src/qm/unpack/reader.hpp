@@ -18,6 +18,8 @@ struct Member {
     std::optional<std::string> name;  // none when the reader cannot decode it
     uint64_t size = 0;                // declared uncompressed size
     bool dir_flag = false;            // the archive's own folder flag
+    bool other_kind = false;          // neither a file nor a folder (a link, a device)
+    std::string raw;                  // the name's bytes as stored
 };
 
 class ArchiveReader : public MemberReader {

@@ -1,12 +1,16 @@
-// Stand-in for ui::ads: the promo is read from "ad.ini" (its section [Promo] with picture, caption_ru, caption_en, url, name) in MORVEK_ADS_DIR or the hub folder's "ads"; the mods' own promo lookup is missing.
 // The title screen's promotional item: a picture with a caption in each
-// language and the link it opens, looked up once per run.
+// language and the https link it opens, found in the ads folders; and the
+// once-a-launch follow-up that copies the catalog's promo into the
+// program's own ads folder.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
+#include "base/result.hpp"
 #include "local/local.hpp"
 #include "ui/chrome/chrome.hpp"
 
@@ -16,7 +20,7 @@ struct Promo {
     chrome::Texture picture;
     std::string caption_ru, caption_en;
     std::string url;
-    // The link's short name for the click statistics.
+    // The short name made from the promo's folder, for the click statistics.
     std::string name;
 };
 
@@ -24,8 +28,21 @@ struct Promo {
 inline constinit local::Local<std::optional<std::shared_ptr<const Promo>>> PROMO{
     [] { return std::optional<std::shared_ptr<const Promo>>(); }};
 
+struct Waiting {};
+struct Copying {
+    std::shared_ptr<std::future<base::Result<bool, std::string>>> rx;
+};
+struct Finished {};
+using Sync = std::variant<Waiting, Copying, Finished>;
+inline constinit local::Local<Sync> SYNC{[] { return Sync(Waiting{}); }};
+
 std::optional<Promo> find_promo();
 // The promo, looked up on the first call.
 std::shared_ptr<const Promo> promo();
+// The folder's name as the statistics name it: lower case, "-" for spaces
+// and "_", only a-z, 0-9 and "-", at most 32; "ad" when nothing is left.
+std::string promo_name(std::string_view folder);
+// Once per frame: copies the launch catalog's promo when there is one.
+void sync_tick();
 
 }  // namespace ui::ads

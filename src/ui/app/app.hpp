@@ -266,6 +266,8 @@ public:
     void holiday_look_chore();
     void english_maps_chore();
     void updated_mods_chore();
+    // The "hub-maps" worker: the hub's damaged or missing maps fetched again.
+    void start_hub_maps();
     // Saves and tools (app/later_operations.cpp).
     void lacking_switched();
     // Saved games (app/load.cpp): every save that becomes the game in play

@@ -1,9 +1,16 @@
 // One frame of the App: the map-freeze request, the analytics, the
 // performance test's Escape, the safe insets, the chores that poll the
 // background jobs and apply their results, then the frame's content.
+#include <filesystem>
+#include <system_error>
+
 #include "diag/log.hpp"
+#include "diag/thread.hpp"
+#include "hub/hub.hpp"
+#include "hub/local_dir.hpp"
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
+#include "ui/ads/promo.hpp"
 #include "ui/app/app.hpp"
 #include "ui/audio/audio.hpp"
 #include "ui/audio/settings_file.hpp"
@@ -75,6 +82,27 @@ void hub_report_chore(App& app) {
 
 }  // namespace
 
+void App::start_hub_maps() {
+    const auto dir = hub::local_dir();
+    // A hub folder not made yet has nothing to repair.
+    std::error_code ec;
+    if (!dir || !std::filesystem::is_directory(*dir, ec)) return;
+    auto [tx, rx] = app::OneShot<HubReport>::make();
+    auto sender = std::make_shared<app::OneShot<HubReport>::Sender>(std::move(tx));
+    try {
+        diag::spawn("hub-maps", [sender, dir = *dir] {
+            const hub::MapRepair r = hub::Hub(hub::Source::from_env(), dir).repair_maps();
+            HubReport report;
+            report.restored = !r.repaired.empty();
+            if (!r.failed.empty()) report.error = r.failed.front();
+            sender->send(std::move(report));
+        }).detach();
+    } catch (const std::system_error&) {
+        return;
+    }
+    hub_repair = std::move(rx);
+}
+
 void App::frame() {
     // 1 and 2: the map-freeze lease and the analytics belong to modules
     // still to come.
@@ -98,6 +126,7 @@ void App::frame() {
     mod_switch_chore(*this);
     // Chore 7: the missing-mod offer runs only while a save is chosen.
     hub_report_chore(*this);
+    ads::sync_tick();
 
     bench::before_frame();
     const bool tool = screen.is<screen::Editor>();

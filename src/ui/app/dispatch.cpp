@@ -7,6 +7,7 @@
 #include "rules/map_refs/map_refs.hpp"
 #include "rules/custom/session.hpp"
 #include "ui/app/app.hpp"
+#include "ui/hub_view/screen.hpp"
 #include "ui/display/display.hpp"
 #include "ui/battle_view/battle_view.hpp"
 #include "ui/building_view/window/window.hpp"
@@ -80,9 +81,9 @@ ScreenResult App::title_choice(uint8_t choice) {
         custom_setup_made();
         return Screen(screen::CustomBattleSetup{});
     case main_menu::HUB:
-        return Screen(screen::Hub{false});
+        return Screen(screen::Hub{false, nullptr});
     case main_menu::HUB_MODS:
-        return Screen(screen::Hub{true});
+        return Screen(screen::Hub{true, nullptr});
     case main_menu::STUDIO:
         open_studio_entry();
         return std::nullopt;
@@ -332,6 +333,16 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         if (view && !view->frame({art.get(), &assets}, clock::frame_dt())) return std::nullopt;
         if (view && view->back) return *view->back;
         return Screen(screen::WorldMap{});
+    }
+    case 23: {
+        screen::Hub& h = *screen.get<screen::Hub>();
+        if (!h.view) h.view = std::make_shared<hub_view::HubView>(h.mods ? hub_view::HubView::on_mods() : hub_view::HubView::make());
+        main_menu::draw_backdrop(false);
+        if (!hub_view::frame(*h.view)) return std::nullopt;
+        // Mods updated in this visit are loaded again when played; installed maps join the list.
+        for (std::string& id : std::exchange(h.view->updated, {})) updated_mods.push_back(std::move(id));
+        if (h.view->changed) reload_hub_maps();
+        return Screen(screen::MainMenu{});
     }
     default:
         return screens::placeholder(name);

@@ -8,7 +8,7 @@
 #include "diag/thread.hpp"
 #include "hub/local_dir.hpp"
 #include "hub/maps.hpp"
-#include "hub/mods/installed.hpp"
+#include "hub/mods/folders.hpp"
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 #include "qm/gfx/preload.hpp"
@@ -61,7 +61,7 @@ void App::apply_mod(const std::optional<std::string>& choice, ModBuilt built) {
         notice = i18n::fill(i18n::tr("Cannot play the mod: {e}."), {{"e", np->error}});
         return;
     }
-    if (const auto* d = std::get_if<ModBuilt::Damaged>(&built.what)) {
+    if (const auto* d = std::get_if<ModBuilt::RepairFailed>(&built.what)) {
         notice = i18n::fill(i18n::tr("The mod's files are damaged or missing (an antivirus may have removed them) "
                                      "and could not be restored: {e}."),
                             {{"e", d->error}});
@@ -74,14 +74,23 @@ void App::apply_mod(const std::optional<std::string>& choice, ModBuilt built) {
         notice = std::string(i18n::tr("The mod does not play; the base game is played."));
         return;
     }
-    if (b.restored) notice = std::string(i18n::tr("The mod's damaged or missing files were restored."));
-    if (const auto hub = hub::local_dir()) hub::mods::keep_recent_game_folders(*hub, 2);
+    if (b.repaired) notice = std::string(i18n::tr("The mod's damaged or missing files were restored."));
+    if (const auto hub = hub::local_dir()) {
+        // Off the frame loop: pruning walks and removes whole folders.
+        try {
+            diag::spawn("mod-prune", [hub = *hub] { hub::mods::keep_recent_game_folders(hub, 2); }).detach();
+        } catch (const std::system_error&) {
+            hub::mods::keep_recent_game_folders(*hub, 2);
+        }
+    }
 }
 
 void App::refresh_mods() {
     const auto hub = hub::local_dir();
-    mods = hub ? hub::mods::installed_ids(*hub) : std::vector<std::string>();
-    active_mod = hub ? hub::mods::chosen_mod(*hub) : std::nullopt;
+    mods.clear();
+    if (hub)
+        for (auto& [id, title] : hub::mods::installed_mods(*hub)) mods.push_back(id);
+    active_mod = hub ? hub::mods::active_mod(*hub) : std::nullopt;
     const bool was_running = holiday::MOD_RUNNING.slot();
     const std::optional<std::string> previous = holiday::PLAYED.slot();
     holiday::set_running_mod(active_mod);

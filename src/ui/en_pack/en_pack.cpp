@@ -1,30 +1,32 @@
 #include "ui/en_pack/en_pack.hpp"
 
-#include <system_error>
-
-#include "hub/maps.hpp"
+#include "diag/log.hpp"
+#include "hub/hub.hpp"
+#include "hub/repair.hpp"
+#include "ui/launch/launch.hpp"
 
 namespace ui::en_pack {
 
-base::Result<bool, std::string> run(const std::filesystem::path& hub) {
-    namespace fs = std::filesystem;
-    const fs::path from = hub / "prepared" / "english-maps";
-    std::error_code ec;
-    if (!fs::is_directory(from, ec)) return false;
-    const fs::path to = hub::maps_dir(hub);
-    fs::create_directories(to, ec);
-    if (ec) return base::err(to.string() + ": " + ec.message());
-    bool changed = false;
-    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fec;
-        if (!it->is_regular_file(fec)) continue;
-        const fs::path target = to / it->path().filename();
-        if (fs::exists(target, fec)) continue;
-        if (!fs::copy_file(it->path(), target, fec)) return base::err(target.string() + ": " + fec.message());
-        changed = true;
+base::Result<bool, std::string> run(const std::filesystem::path& dir) {
+    static constexpr const char* ID = "vanilla-en";
+    std::optional<hub::Catalog> catalog;
+    if (launch::FETCHED_AT.has()) catalog = launch::first_catalog();
+    if (!catalog)
+        if (auto r = launch::RETRIED.get()) catalog = r->first;
+    if (!catalog || !catalog->entry(ID)) return false;
+    const hub::Hub h(hub::Source::from_env(), dir);
+    const hub::Installed list = h.installed();
+    const bool installed = list.has(ID);
+    if (installed && !hub::update_available(dir, *catalog, list, ID, "en")) {
+        diag::log(std::string("english maps: ") + ID + " is installed and the same as the catalog");
+        return false;
     }
-    if (ec) return base::err(from.string() + ": " + ec.message());
-    return changed;
+    diag::log(std::string("english maps: ") + ID + " " +
+              (installed ? "differs from the catalog; it is downloaded again" : "is downloaded"));
+    auto r = h.install(*catalog, ID, false);
+    if (!r) return base::err(std::move(r).error());
+    diag::log(std::string("english maps: ") + ID + " is installed");
+    return true;
 }
 
 }  // namespace ui::en_pack

@@ -51,8 +51,8 @@ base::Result<Start, std::string> run_with(hub::Hub& hub, bool wanted, const std:
         catalog = hub.cached_catalog();
     }
     if (!catalog) return base::err(std::string("the hub cannot be read and no catalog is cached"));
-    if (!catalog->holiday || catalog->holiday->mod.empty()) return base::err(std::string("the hub names no Christmas mod"));
-    Start s{catalog->holiday->mod};
+    if (!catalog->holiday || !catalog->holiday->mod || catalog->holiday->mod->empty()) return base::err(std::string("the hub names no Christmas mod"));
+    Start s{*catalog->holiday->mod};
     const std::string& id = s.mod;
     const bool was_installed = hub.installed(id);
     if (!wanted && !was_installed) return s;
@@ -64,7 +64,7 @@ base::Result<Start, std::string> run_with(hub::Hub& hub, bool wanted, const std:
     if (was_installed && (wanted || running_mod == id)) {
         if (!fetched) {
             diag::log("holiday: the update check of the Christmas mod " + id + " waits: only the cached catalog (saved " +
-                      dated(catalog->saved_at) + ") is here");
+                      dated(hub.cache_time()) + ") is here");
             s.check_waiting = true;
         } else {
             diag::log("holiday: the update check of the Christmas mod " + id + " uses the fresh catalog (fetched " +

@@ -7,7 +7,7 @@
 #include "diag/log.hpp"
 #include "diag/thread.hpp"
 #include "hub/local_dir.hpp"
-#include "hub/mods/installed.hpp"
+#include "hub/mods/active.hpp"
 
 namespace ui::launch {
 
@@ -39,7 +39,7 @@ Fetched fetch_from_hub(bool drop_archives) {
     if (!dir) return base::err(std::string("no folder for the hub"));
     if (drop_archives) hub::mods::drop_all_kept_archives(*dir);
     const std::unique_ptr<hub::Hub> hub = hub::open_folder(*dir);
-    return hub->fetch_catalog(hub::Source::from_env(), *dir);
+    return hub->fetch_catalog();
 }
 
 }  // namespace

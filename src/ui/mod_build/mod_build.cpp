@@ -6,7 +6,9 @@
 #include <system_error>
 
 #include "diag/log.hpp"
-#include "hub/mods/installed.hpp"
+#include "hub/hub.hpp"
+#include "hub/mods/active.hpp"
+#include "qm/gfx/preload.hpp"
 
 namespace ui {
 
@@ -22,24 +24,27 @@ ModBuilder& builder() {
 
 ModBuilt build_mod(const std::filesystem::path& hub, const std::filesystem::path& base,
                    const std::optional<std::string>& mod) {
-    namespace fs = std::filesystem;
-    if (mod) {
-        const auto installed = hub::mods::installed_ids(hub);
-        if (std::find(installed.begin(), installed.end(), *mod) == installed.end())
-            return {ModBuilt::NotPlayable{"the mod " + *mod + " is not installed"}};
-        std::error_code ec;
-        const fs::path folder = hub::mods::game_folder(hub, *mod);
-        fs::create_directories(folder, ec);
-        if (!ec) fs::last_write_time(folder, fs::file_time_type::clock::now(), ec);
-        if (ec) return {ModBuilt::Damaged{folder.string() + ": " + ec.message()}};
+    bool repaired = false;
+    auto used = hub::mods::use_mod(hub, base, mod);
+    if (!used) {
+        if (!mod) return {ModBuilt::NotPlayable{used.error()}};
+        auto fixed = hub::Hub(hub::Source::from_env(), hub).repair_mod(*mod);
+        if (!fixed) return {ModBuilt::RepairFailed{fixed.error()}};
+        if (!*fixed) return {ModBuilt::NotPlayable{used.error()}};
+        used = hub::mods::use_mod(hub, base, mod);
+        if (!used) return {ModBuilt::NotPlayable{used.error()}};
+        repaired = true;
     }
-    if (!hub::mods::set_chosen_mod(hub, mod)) return {ModBuilt::NotPlayable{"the mod choice cannot be written"}};
+    // Pictures held ready belong to the folder played before.
+    qm::gfx::preload::forget_ready();
     ModBuilt::Built built;
-    if (auto install = qm::install::QmInstall::load(base)) {
+    built.repaired = repaired;
+    if (auto install = qm::install::QmInstall::from_env(hub::mods::folders())) {
         built.scenarios = scenarios_in(&*install, hub, base);
         built.install = std::move(*install);
     } else {
-        diag::log("mods: the game folder does not load: " + install.error().text());
+        diag::log("Quelmarch install not usable, using placeholders: " + install.error().text());
+        built.scenarios = scenarios_in(nullptr, hub, base);
     }
     return {std::move(built)};
 }

@@ -1,7 +1,7 @@
-// Stand-in for ui::build_mod: a mod is played over the base game folder as it is (the mod's own files are not layered in yet), and its prepared game folder is only marked as used.
 // Preparing the game folder of a mod (or of the base game) for the App:
-// the "mod-switch" thread's work, which reads the hub's and the base
-// game's folders and hands back one result.
+// the "mod-switch" thread's work, which makes the mod active, repairs it
+// once when it does not build, loads the install anew and hands back one
+// result.
 #pragma once
 
 #include <filesystem>
@@ -21,16 +21,17 @@ struct ModBuilt {
         // Absent when the source game did not load (placeholders are drawn).
         std::optional<qm::install::QmInstall> install;
         std::vector<ScenarioEntry> scenarios;
-        // Damaged or missing files of the mod were restored.
-        bool restored = false;
+        // Built only after the mod's damaged or missing files were repaired.
+        bool repaired = false;
     };
     struct NotPlayable {
         std::string error;
     };
-    struct Damaged {
+    // The mod did not build and its repair failed.
+    struct RepairFailed {
         std::string error;
     };
-    std::variant<Built, NotPlayable, Damaged> what;
+    std::variant<Built, NotPlayable, RepairFailed> what;
 };
 
 // None for the base game.

@@ -24,6 +24,9 @@ struct Screen;
 namespace summary {
 struct Page;
 }
+namespace hub_view {
+struct HubView;
+}
 namespace battle_view {
 struct BattleView;
 }
@@ -115,9 +118,10 @@ struct CustomBattleSetup {};
 struct CustomBattle {
     std::shared_ptr<battle_view::BattleView> view;
 };
-// The hub view, opened on its mods tab or not.
+// The hub view, opened on its mods tab or not; its state once drawn.
 struct Hub {
     bool mods = false;
+    std::shared_ptr<hub_view::HubView> view;
 };
 
 }  // namespace screen

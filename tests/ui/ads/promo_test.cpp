@@ -2,32 +2,48 @@
 #include "ui/ads/promo.hpp"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include "diag/init.hpp"
+#include "hub/catalog.hpp"
 #include "support/child.hpp"
+#include "support/hub/tree.hpp"
 #include "support/env.hpp"
 #include "support/png_file.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/launch/launch.hpp"
 #include "ui/mobile/open_url.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {
 
-TEST(Promo, IsFoundOnlyWithItsSectionAndAPictureBesideIt) {
+TEST(Promo, TheFirstValidFolderWithAnHttpsLinkAndAPictureBesideIt) {
     struct Case {
         const char* ini;
         bool found;
     };
     const Case cases[] = {
-        {"[Promo]\npicture=ad.png\ncaption_en=Play the saga\nurl=https://example.org/saga\nname=saga\n", true},
-        {"[Promo]\npicture=missing.png\n", false},
-        {"[Promo]\npicture=../ad.png\n", false},
-        {"[Other]\npicture=ad.png\n", false},
+        {"url=https://example.org/saga\nimage=ad.png\ncaption_ru=\ncaption_en=Play the saga\nversion=1\n", true},
+        {"\xEF\xBB\xBF# a comment\r\n; another\r\n  url = https://example.org/saga \r\nimage=ad.png\r\n"
+         "caption_en =Play the saga\r\nnot a pair\r\n",
+         true},
+        {"url=http://example.org/saga\nimage=ad.png\n", false},
+        {"url=HTTPS://example.org/saga\nimage=ad.png\n", false},
+        {"url=ftp://example.org\nimage=ad.png\n", false},
+        {"url=https://example.org\nimage=missing.png\n", false},
+        {"url=https://example.org\nimage=../ad.png\n", false},
+        {"url=https://example.org\nimage=..\n", false},
+        {"url=https://example.org\nimage=sub\\ad.png\n", false},
         {"", false},
     };
     for (const Case& c : cases) {
         morvek_test::TempDir tmp;
-        ASSERT_TRUE(morvek_test::write_png(tmp.path() / "ad.png", 20, 10));
-        morvek_test::write_file(tmp.path() / "ad.ini", c.ini);
+        const auto folder = tmp.path() / "My_Promo 2024!";
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(morvek_test::write_png(folder / "ad.png", 20, 10));
+        morvek_test::write_file(folder / "ad.ini", c.ini);
         morvek_test::EnvVar dir{"MORVEK_ADS_DIR", tmp.path().string()};
         ui::shell::HeadlessShell shell;
         std::optional<ui::ads::Promo> promo;
@@ -42,8 +58,46 @@ TEST(Promo, IsFoundOnlyWithItsSectionAndAPictureBesideIt) {
             EXPECT_EQ(promo->caption_en, "Play the saga");
             EXPECT_EQ(promo->caption_ru, "") << "an empty caption falls back when drawn";
             EXPECT_EQ(promo->url, "https://example.org/saga");
+            EXPECT_EQ(promo->name, "my-promo-2024");
         }
     }
+    EXPECT_EQ(ui::ads::promo_name("!!"), "ad");
+}
+
+TEST(PromoSync, TheCatalogsPromoIsCopiedOnceAndTheCachedPromoDropped) {
+    morvek_test::TempDir tmp;
+    const auto log = tmp.path() / "run.log", home = tmp.path() / "home";
+    std::filesystem::create_directories(home);
+    morvek_test::hub::Served served{tmp.path() / "served", {}};
+    const hub::FileRef pic = served.file("ads/banner.png", "banner.png", "PNG bytes");
+    hub::AdRef ad{"my-promo-2024", 1, pic.path, pic.size, pic.sha256, "https://example.org", "Промо", "Promo"};
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("MORVEK_LOG", log.string());
+        morvek_test::set_env("HOME", home.string());
+        morvek_test::set_env("MORVEK_HUB_DIR", (tmp.path() / "hub").string());
+        morvek_test::set_env("MORVEK_HUB", served.root.string());
+        diag::init();
+        ui::launch::reset();
+        ui::ads::PROMO.slot() = nullptr;
+        ui::ads::sync_tick();
+        if (!std::holds_alternative<ui::ads::Waiting>(ui::ads::SYNC.slot())) return 1;
+        hub::Catalog c;
+        c.ad = ad;
+        ui::launch::CATALOG.set(c);
+        ui::ads::sync_tick();
+        if (!std::holds_alternative<ui::ads::Copying>(ui::ads::SYNC.slot())) return 2;
+        for (int i = 0; i < 500 && !std::holds_alternative<ui::ads::Finished>(ui::ads::SYNC.slot()); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ui::ads::sync_tick();
+        }
+        if (!std::holds_alternative<ui::ads::Finished>(ui::ads::SYNC.slot())) return 3;
+        if (ui::ads::PROMO.slot()) return 4;
+        const auto copied = home / "Documents" / "Morvek" / "ads" / "my-promo-2024";
+        return std::filesystem::exists(copied / "ad.ini") && std::filesystem::exists(copied / "picture.png") ? 0 : 5;
+    });
+    const std::string text = morvek_test::read_file(log);
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_NE(text.find("] ads: the promo is updated from the catalog\n"), std::string::npos) << text;
 }
 
 TEST(OpenUrl, OnlyAnAbsoluteHttpsAddressWithAHost) {

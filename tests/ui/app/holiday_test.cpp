@@ -1,5 +1,5 @@
-// The title's holiday switching over a folder hub: the worker installs the
-// Christmas mod and its result switches the game and opens the greeting; a
+// The title's holiday switching over a served folder hub, its catalog read
+// by the launch's fetch: the worker installs the Christmas mod and its result switches the game and opens the greeting; a
 // hub without the mod is logged and waits; turning the look off goes back.
 #include <gtest/gtest.h>
 
@@ -7,32 +7,44 @@
 #include <thread>
 
 #include "diag/init.hpp"
+#include "hub/guards.hpp"
+#include "hub/local_dir.hpp"
 #include "fixture.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/holiday/holiday.hpp"
 #include "ui/holiday_start/holiday_start.hpp"
 #include "ui/holiday_windows/greeting.hpp"
+#include "ui/launch/launch.hpp"
 #include "ui/main_menu/season.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the body in a child with its own log and hub folder; gives the exit
-// code and the log.
-std::pair<int, std::string> logged(const std::string& catalog, const std::function<int(ui::App&)>& body) {
+// Runs the body in a child with its own log and hub folder, once the
+// launch has read the served hub (whose holiday package names the mod
+// "xmas" when `names_mod`); gives the exit code and the log.
+std::pair<int, std::string> logged(bool names_mod, const std::function<int(ui::App&)>& body) {
     morvek_test::TempDir tmp;
     const fs::path log = tmp.path() / "run.log";
     const fs::path hub = tmp.path() / "hub";
-    fs::create_directories(hub / "prepared" / "xmas");
-    morvek_test::write_file(hub / "prepared" / "xmas" / "mod.toml", "id = \"xmas\"\n");
-    morvek_test::write_file(hub / "catalog.json", catalog);
+    morvek_test::hub::Served served{tmp.path() / "served", {}};
+    served.mod("xmas", {{"mod.toml", "id = \"xmas\"\n"}});
+    served.holiday(names_mod ? std::optional<std::string>("xmas") : std::nullopt);
+    served.write();
     const int code = morvek_test::in_child([&] {
         morvek_test::set_env("MORVEK_LOG", log.string());
         morvek_test::set_env("MORVEK_HUB_DIR", hub.string());
+        morvek_test::set_env("MORVEK_HUB", served.root.string());
+        morvek_test::set_env("MORVEK_SNAPSHOT", std::nullopt);
         diag::init();
+        ui::launch::reset();
+        ui::launch::start();
+        for (int i = 0; i < 500 && !ui::launch::SETTLED; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!ui::launch::first_catalog()) return 9;
         ui::App app = ui::test::quiet_app();
         app.install_content = ui::test::builtin();
         app.audio.settings.map_holiday = true;
@@ -51,12 +63,16 @@ void until_landed(ui::App& app) {
 }
 
 TEST(AppHoliday, TheSwitchInstallsTheChristmasModSwitchesToItAndOpensTheDueGreeting) {
-    const auto [code, log] = logged(R"({"holiday":{"mod":"xmas"},"saved_at":1700000000})", [](ui::App& app) {
+    const auto [code, log] = logged(true, [](ui::App& app) {
         ui::main_menu::GREETING_DUE.slot() = true;
         app.active_mod = std::string("older");
         until_landed(app);
         if (app.holiday_switch || ui::holiday_start::START_RUNNING || !ui::holiday_start::LANDED) return 1;
         if (!ui::holiday_windows::GREETING.slot() || ui::main_menu::GREETING_DUE.slot()) return 2;
+        // Fetched and checked from the served hub, unpacked into its own folder.
+        const fs::path hub = *hub::local_dir();
+        if (!hub::read_installed(hub).has("xmas") || !fs::exists(hub / "mods" / "xmas" / "files" / "mod.toml"))
+            return 3;
         // The switch to the mod itself, and the mod played before it, are the mods' own (their tests follow them).
         return 0;
     });
@@ -67,7 +83,7 @@ TEST(AppHoliday, TheSwitchInstallsTheChristmasModSwitchesToItAndOpensTheDueGreet
 }
 
 TEST(AppHoliday, AHubThatNamesNoChristmasModIsLoggedAndTheSwitchWaits) {
-    const auto [code, log] = logged(R"({"saved_at":1700000000})", [](ui::App& app) {
+    const auto [code, log] = logged(false, [](ui::App& app) {
         ui::main_menu::GREETING_DUE.slot() = true;
         until_landed(app);
         if (app.holiday_switch || ui::holiday_start::START_RUNNING) return 1;
@@ -84,7 +100,7 @@ TEST(AppHoliday, AHubThatNamesNoChristmasModIsLoggedAndTheSwitchWaits) {
 }
 
 TEST(AppHoliday, TurningTheLookOffWhileTheChristmasModPlaysGoesBackToTheModBefore) {
-    const auto [code, log] = logged(R"({"holiday":{"mod":"xmas"}})", [](ui::App& app) {
+    const auto [code, log] = logged(true, [](ui::App& app) {
         until_landed(app);
         app.audio.settings.holiday_previous = std::string("older");
         ui::holiday::MOD_RUNNING.slot() = true;

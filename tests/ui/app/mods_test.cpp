@@ -11,12 +11,14 @@
 #include <thread>
 
 #include "diag/init.hpp"
-#include "hub/mods/installed.hpp"
+#include "hub/hub.hpp"
+#include "hub/mods/folders.hpp"
 #include "i18n/lang.hpp"
 #include "qm/install/locate.hpp"
 #include "qm/install/synthetic.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
@@ -52,13 +54,19 @@ std::pair<int, std::string> in_hub(const std::function<int(const fs::path& hub)>
     morvek_test::TempDir tmp;
     const fs::path hub = tmp.path() / "hub", log = tmp.path() / "run.log";
     for (const char* m : {"A", "B", "C", "xmas"}) fs::create_directories(hub / "mods" / m);
-    morvek_test::write_file(hub / "catalog.json", R"({"holiday": {"mod": "xmas"}})");
+    // The configured mirrors' cached catalog, whose holiday package names "xmas".
+    morvek_test::hub::Served served{tmp.path() / "served", {}};
+    served.mod("xmas", {{"mod.toml", "id = \"xmas\"\n"}});
+    served.holiday("xmas");
+    if (auto w = ::hub::write_cache(hub, "mirrors", served.catalog); !w) ADD_FAILURE() << w.error();
     fs::create_directories(tmp.path() / "base");
     fs::create_directories(tmp.path() / "home");
     const int code = morvek_test::in_child([&] {
         morvek_test::set_env("MORVEK_LOG", log.string());
         morvek_test::set_env("HOME", (tmp.path() / "home").string());
         morvek_test::set_env("MORVEK_HUB_DIR", hub.string());
+        morvek_test::set_env("MORVEK_HUB", std::nullopt);
+        morvek_test::set_env("MORVEK_SNAPSHOT", std::nullopt);
         morvek_test::set_env("MORVEK_CONFIG_DIR", (tmp.path() / "home").string());
         morvek_test::set_env("MORVEK_SAVE_DIR", (tmp.path() / "saves").string());
         // Out of the holiday season unless a test says otherwise.
@@ -84,7 +92,7 @@ struct Builder {
                 std::lock_guard lock(mu);
                 calls.push_back(mod);
             }
-            if (activate) hub::mods::set_chosen_mod(hub, mod);
+            if (activate) (void)hub::mods::write_active(hub, mod);
             return ModBuilt{ModBuilt::Built{std::nullopt, {}, restored}};
         });
     }
@@ -141,7 +149,7 @@ TEST(ModSwitch, TheFourNotices) {
     };
     const Case cases[] = {
         {[] { return ModBuilt{ModBuilt::NotPlayable{"no maps"}}; }, "Cannot play the mod: no maps."},
-        {[] { return ModBuilt{ModBuilt::Damaged{"gone"}}; },
+        {[] { return ModBuilt{ModBuilt::RepairFailed{"gone"}}; },
          "The mod's files are damaged or missing (an antivirus may have removed them) and could not be restored: gone."},
         {[] { return ModBuilt{ModBuilt::Built{}}; }, "The mod does not play; the base game is played."},
         {[] { return ModBuilt{ModBuilt::Built{std::nullopt, {}, true}}; }, "The mod's damaged or missing files were restored."},
@@ -151,7 +159,7 @@ TEST(ModSwitch, TheFourNotices) {
             App app = ui::test::quiet_app();
             const bool activates = i == 3;
             ui::set_mod_builder([&](const fs::path&, const fs::path&, const Choice& mod) {
-                if (activates) hub::mods::set_chosen_mod(hub, mod);
+                if (activates) (void)hub::mods::write_active(hub, mod);
                 return cases[i].result();
             });
             ui::set_mod_thread_refused(true);
@@ -171,13 +179,13 @@ TEST(RefreshMods, TheHolidayModTurnsTheLookOnAndLeavingItTurnsItOff) {
         const auto [code, log] = in_hub([&](const fs::path& hub) {
             morvek_test::set_env("MORVEK_TODAY", c.today);
             App app = ui::test::quiet_app();
-            hub::mods::set_chosen_mod(hub, "A");
+            (void)hub::mods::write_active(hub, "A");
             app.refresh_mods();
-            hub::mods::set_chosen_mod(hub, "xmas");
+            (void)hub::mods::write_active(hub, "xmas");
             app.refresh_mods();
             const auto& s = app.audio.settings;
             if (!s.map_holiday || s.holiday_asked != c.asked || s.holiday_previous != "A") return 2;
-            hub::mods::set_chosen_mod(hub, std::nullopt);
+            (void)hub::mods::write_active(hub, std::nullopt);
             app.refresh_mods();
             return !s.map_holiday && !s.holiday_pending && !s.holiday_previous ? 0 : 3;
         });
@@ -221,7 +229,7 @@ TEST(HolidayLook, TheWorkersResultsAndTheirLines) {
             Builder b;
             b.install();
             ui::set_mod_thread_refused(true);
-            hub::mods::set_chosen_mod(hub, c.played);
+            (void)hub::mods::write_active(hub, c.played);
             app.refresh_mods();
             app.audio.settings.map_holiday = c.look;
             app.audio.settings.holiday_pending = true;
@@ -301,7 +309,7 @@ TEST(UpdatedMods, OnlyThePlayedModIsLoadedAgain) {
         Builder b;
         b.install();
         ui::set_mod_thread_refused(true);
-        hub::mods::set_chosen_mod(hub, "A");
+        (void)hub::mods::write_active(hub, "A");
         app.refresh_mods();
         app.updated_mods = {"B"};
         app.updated_mods_chore();

@@ -31,7 +31,9 @@ struct FakeHub final : hub::Hub {
     std::atomic<int> inside{0};
     std::atomic<bool> overlapped{false};
 
+    std::optional<int64_t> saved = 1700000000;
     std::optional<hub::Catalog> cached_catalog() const override { return cached; }
+    std::optional<int64_t> cache_time() const override { return saved; }
     bool installed(std::string_view) const override { return has_mod; }
     base::Result<base::Unit, std::string> install(std::string_view, std::string_view) override {
         ++installs;
@@ -48,7 +50,16 @@ struct FakeHub final : hub::Hub {
     }
 };
 
-hub::Catalog xmas(std::optional<int64_t> saved = 1700000000) { return {hub::HolidayRef{"xmas"}, saved}; }
+hub::HolidayRef xmas_ref() {
+    hub::HolidayRef h;
+    h.mod = "xmas";
+    return h;
+}
+hub::Catalog xmas() {
+    hub::Catalog c;
+    c.holiday = xmas_ref();
+    return c;
+}
 
 void clear_launch() {
     ui::launch::reset();
@@ -112,7 +123,7 @@ TEST(HolidaySwitch, FailsWithoutACatalogOrAChristmasModAndInstallsAMissingMod) {
     FakeHub none;
     EXPECT_EQ(hs::run_with(none, true, std::nullopt).error(), "the hub cannot be read and no catalog is cached");
     FakeHub unnamed;
-    unnamed.cached = hub::Catalog{std::nullopt, 1};
+    unnamed.cached = hub::Catalog{};
     EXPECT_EQ(hs::run_with(unnamed, true, std::nullopt).error(), "the hub names no Christmas mod");
 
     FakeHub missing;
@@ -136,7 +147,7 @@ TEST(HolidaySwitch, FailsWithoutACatalogOrAChristmasModAndInstallsAMissingMod) {
 
 TEST(HolidayFiles, TheJobWaitsForTheLookAnInstallAndNoOfferAndEndsOnceACatalogSaysSo) {
     clear_launch();
-    ui::launch::CATALOG.set(hub::Catalog{std::nullopt, 1});
+    ui::launch::CATALOG.set(hub::Catalog{});
     ui::launch::FETCHED_AT.set(1);
     struct Case {
         bool look, offer_due, allowed;
@@ -158,13 +169,13 @@ TEST(HolidayFiles, TheLockSerialisesTheSwitchAndTheFilesThreads) {
     clear_launch();
     auto hub = std::make_shared<FakeHub>();
     hs::LANDED = false;
-    hs::Files job = hs::start_files(hub::HolidayRef{"xmas"}, hub);
+    hs::Files job = hs::start_files(xmas_ref(), hub);
     ASSERT_TRUE(std::holds_alternative<hs::Running>(job));
     // The switch thread's own install of the files, while the job runs.
     std::thread other([&] {
-        for (int i = 0; i < 5; ++i) (void)hs::install_files(*hub, hub::HolidayRef{"xmas"});
+        for (int i = 0; i < 5; ++i) (void)hs::install_files(*hub, xmas_ref());
     });
-    for (int i = 0; i < 5; ++i) (void)hs::install_files(*hub, hub::HolidayRef{"xmas"});
+    for (int i = 0; i < 5; ++i) (void)hs::install_files(*hub, xmas_ref());
     other.join();
     hs::FILES.slot() = std::move(job);
     for (int i = 0; i < 500 && !std::holds_alternative<hs::Done>(hs::FILES.slot()); ++i) {

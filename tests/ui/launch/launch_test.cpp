@@ -11,6 +11,7 @@
 #include "diag/init.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -59,12 +60,12 @@ TEST(Launch, WithoutAHubFolderEveryAttemptFailsAfterItsWait) {
 
 TEST(Launch, ALaterAttemptThatSucceedsFillsTheRetriedCatalog) {
     const auto [code, log] = logged([](const fs::path& tmp) {
-        const fs::path hub = tmp / "hub";
+        const fs::path hub = tmp / "hub", served = tmp / "served";
         morvek_test::set_env("MORVEK_HUB_DIR", hub.string());
+        morvek_test::set_env("MORVEK_HUB", served.string());
         launch::set_sleep([&](std::chrono::seconds) {
-            // The catalog arrives while the first retry waits.
-            fs::create_directories(hub);
-            morvek_test::write_file(hub / "catalog.json", R"({"holiday": null, "saved_at": 5})");
+            // The served catalog arrives while the first retry waits.
+            morvek_test::hub::Served{served, {}}.write();
         });
         launch::start();
         if (!settles()) return 2;

@@ -65,14 +65,14 @@ TEST(ScenarioSources, InstallMapsThenHubMapsWithoutDuplicatesOrDamage) {
 
 TEST(ScenarioSources, TheGateHidesOtherModsMapsAndFilesBaseMaps) {
     hub::mods::MapGate gate;
-    gate.brings = {{"m1", {"one"}}, {"m2", {"two"}}};
-    EXPECT_EQ(gate.group("One", false), 2) << "no mod in force: a map a mod brings is hidden";
-    EXPECT_EQ(gate.group("free", false), 0);
-    EXPECT_EQ(gate.group("free", true), 2) << "equal to an install map";
-    gate.chain = {"m1"};
-    EXPECT_EQ(gate.group("one", false), 0) << "the chain's own map";
-    EXPECT_EQ(gate.group("two", false), 2) << "only a mod outside the chain brings it";
-    EXPECT_EQ(gate.group("free", false), 1) << "no mod brings it: beside the mod";
+    gate.needs = {{"one", {"m1"}}, {"two", {"m2"}}};
+    EXPECT_EQ(gate.group("One.qmm", false), 2) << "no mod in force: a map that needs a mod is hidden";
+    EXPECT_EQ(gate.group("free.qmm", false), 0);
+    EXPECT_EQ(gate.group("free.qmm", true), 2) << "equal to an install map";
+    gate.active_chain = {"m1"};
+    EXPECT_EQ(gate.group("one.qmm", false), 0) << "a map the chain's mod is needed by";
+    EXPECT_EQ(gate.group("two.qmm", false), 2) << "it needs only a mod outside the chain";
+    EXPECT_EQ(gate.group("free.qmm", false), 1) << "it needs no mod: beside the mod";
 }
 
 TEST(ScenarioSources, LanguageByCodeThenLettersThenFileName) {

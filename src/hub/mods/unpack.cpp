@@ -1,0 +1,218 @@
+#include "hub/mods/unpack.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+
+#include "diag/log.hpp"
+#include "hub/guards.hpp"
+#include "platform/fd.hpp"
+#include "platform/read_file.hpp"
+#include "qm/stored/convert.hpp"
+#include "qm/stored/stored.hpp"
+#include "qm/unpack/reader.hpp"
+#include "text/ascii.hpp"
+#include "text/utf8.hpp"
+
+namespace hub::mods {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The DOS code page that zip tools fall back on for names without the
+// UTF-8 flag: the characters of bytes 0x80 to 0xFF.
+constexpr char32_t CP437_HIGH[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// UTF-8 when the bytes are UTF-8, else read as code page 437.
+std::string name_text(std::string_view raw) {
+    if (text::is_utf8(raw)) return std::string(raw);
+    std::string out;
+    for (const unsigned char c : raw) {
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else
+            text::append_utf8(out, CP437_HIGH[c - 0x80]);
+    }
+    return out;
+}
+
+}  // namespace
+
+base::Result<std::vector<std::string>, std::string> unpack_zip(const fs::path& zip, const fs::path& dest) {
+    return unpack_zip_within(zip, dest, UNPACK_ENTRIES, UNPACK_BYTES);
+}
+
+base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::path& zip, const fs::path& dest,
+                                                                      std::uint64_t max_entries, std::uint64_t budget) {
+    const std::string at = zip.string();
+    const int raw = ::open(zip.c_str(), O_RDONLY | O_CLOEXEC);
+    if (raw < 0) return base::err(at + ": " + std::error_code(errno, std::generic_category()).message());
+    platform::Fd fd(raw);
+    auto listed = qm::unpack::entries_of(fd.get(), qm::unpack::Format::Zip);
+    if (!listed) return base::err(at + ": not a zip (" + listed.error() + ")");
+    if (listed->size() > max_entries)
+        return base::err(at + ": " + std::to_string(listed->size()) + " entries, at most " +
+                         std::to_string(max_entries));
+    // The declared sizes are held to the budget before anything is written.
+    std::uint64_t declared = 0;
+    for (const auto& e : *listed) declared = std::min(budget + 1, declared + e.size);
+    const std::string too_big = at + ": unpacks to more than " + std::to_string(budget >> 20) + " MiB";
+    if (declared > budget) return base::err(too_big);
+
+    if (::lseek(fd.get(), 0, SEEK_SET) != 0)
+        return base::err(at + ": " + std::error_code(errno, std::generic_category()).message());
+    auto reader = qm::unpack::ArchiveReader::open(fd.get(), qm::unpack::Format::Zip);
+    if (!reader) return base::err(at + ": not a zip (" + reader.error() + ")");
+    std::uint64_t total = 0;
+    bool over = false;
+    const qm::unpack::Counter count = [&](std::uint64_t n) -> base::Result<base::Unit, qm::QmError::Io> {
+        total += n;
+        if (total > budget) {
+            over = true;
+            return base::err(qm::QmError::Io::invalid_data("over the budget"));
+        }
+        return base::Unit{};
+    };
+    std::vector<std::string> names;
+    while (true) {
+        auto next = (*reader)->next();
+        if (!next) return base::err(at + ": " + next.error());
+        if (!*next) break;
+        const qm::unpack::Member& m = **next;
+        std::string name = name_text(m.raw);
+        if (m.dir_flag || name.ends_with('/') || name.ends_with('\\')) {
+            if (auto s = (*reader)->skip(); !s) return base::err(at + ": " + s.error());
+            continue;
+        }
+        std::replace(name.begin(), name.end(), '\\', '/');
+        if (m.other_kind || !safe_pieces(name)) return base::err(name + ": not a file name a mod may use");
+        if (m.size > budget - total) return base::err(too_big);
+        std::error_code ec;
+        fs::create_directories(dest, ec);
+        if (ec) return base::err(name + ": " + ec.message());
+        auto w = qm::unpack::write_file(**reader, dest, fs::path(name), budget - total + 1, count);
+        if (over) return base::err(too_big);
+        if (!w) return base::err(name + ": " + w.error().reason());
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+base::Result<base::Unit, std::string> walk(const fs::path& root, const fs::path& folder, std::vector<WalkEntry>& out) {
+    // The folders on the way down, by device and inode: a link back into
+    // one of them would walk forever.
+    std::vector<std::pair<dev_t, ino_t>> above;
+    const auto down = [&](auto& self, const fs::path& dir) -> base::Result<base::Unit, std::string> {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0)
+            return base::err(dir.string() + ": " + std::error_code(errno, std::generic_category()).message());
+        const std::pair id{st.st_dev, st.st_ino};
+        if (std::find(above.begin(), above.end(), id) != above.end())
+            return base::err(dir.string() + ": the folder links back into itself");
+        above.push_back(id);
+        std::error_code ec;
+        fs::directory_iterator it(dir, ec);
+        if (ec) return base::err(dir.string() + ": " + ec.message());
+        for (; it != fs::directory_iterator(); it.increment(ec)) {
+            if (ec) return base::err(dir.string() + ": " + ec.message());
+            const fs::path p = it->path();
+            const auto s = fs::status(p, ec);
+            if (ec) return base::err(p.string() + ": " + ec.message());
+            std::string key;
+            for (const auto& part : fs::relative(p, root, ec)) {
+                if (!key.empty()) key += '/';
+                key += text::lossy_utf8(part.string());
+            }
+            if (fs::is_directory(s)) {
+                out.push_back({key, p, true});
+                if (auto r = self(self, p); !r) return r;
+            } else if (fs::is_regular_file(s)) {
+                out.push_back({key, p, false});
+            }
+        }
+        above.pop_back();
+        return base::Unit{};
+    };
+    return down(down, folder);
+}
+
+std::string logical_rel(std::string_view relative) {
+    const size_t slash = relative.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+    if (last.size() > 4 && text::ascii::lower(last.substr(last.size() - 4)) == ".lz4") {
+        const auto plain = qm::stored::strip_lz4(last);
+        if (plain && qm::stored::is_compressible(*plain))
+            return std::string(relative.substr(0, relative.size() - last.size())) + *plain;
+    }
+    return std::string(relative);
+}
+
+std::optional<std::string> file_key(const fs::path& path) {
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    return text::ascii::lower(name.string());
+}
+
+std::string stem_key(const fs::path& path) {
+    const fs::path stem = path.stem();
+    return text::ascii::lower(stem.empty() ? path.string() : stem.string());
+}
+
+bool same_bytes(const fs::path& a, const fs::path& b) {
+    auto x = platform::read_file(a);
+    auto y = platform::read_file(b);
+    return x && y && *x == *y;
+}
+
+base::Result<std::vector<ModFile>, std::string> mod_files(const fs::path& files) {
+    std::error_code ec;
+    if (!fs::is_directory(files, ec)) return std::vector<ModFile>{};
+    std::vector<WalkEntry> walked;
+    if (auto w = walk(files, files, walked); !w) return base::err(std::move(w).error());
+    std::vector<WalkEntry> kept;
+    for (WalkEntry& e : walked) {
+        if (e.folder) continue;
+        if (text::ascii::lower(e.key).ends_with(".lz4.part")) continue;
+        if (!safe_pieces(e.key)) return base::err(e.key + ": not a file name a mod may use");
+        kept.push_back(std::move(e));
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const WalkEntry& a, const WalkEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.full < b.full;
+    });
+    std::set<std::string> plain;
+    for (const WalkEntry& e : kept)
+        if (logical_rel(e.key) == e.key) plain.insert(text::ascii::lower(e.key));
+    std::vector<ModFile> out;
+    for (WalkEntry& e : kept) {
+        std::string logical = logical_rel(e.key);
+        const bool stored = logical != e.key;
+        if (stored && plain.count(text::ascii::lower(logical))) continue;
+        out.push_back({std::move(logical), e.key, std::move(e.full), stored});
+    }
+    return out;
+}
+
+void compress_pictures(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    if (auto r = qm::stored::convert_tree(folder); !r)
+        diag::log("hub: " + folder.string() + ": the pictures are not compressed: " + r.error().reason());
+}
+
+}  // namespace hub::mods

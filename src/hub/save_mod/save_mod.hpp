@@ -1,0 +1,73 @@
+// Which hub mod a saved game needs when it uses units or items the content
+// lacks: the installed mods whose tables cover them, the need that follows
+// with or without the mod the save records, and the offer to make.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "hub/catalog.hpp"
+#include "rules/save/meta.hpp"
+
+namespace hub::save_mod {
+
+struct Ids {
+    std::vector<std::uint32_t> units;
+    std::vector<std::uint32_t> items;
+    bool operator==(const Ids&) const = default;
+};
+
+struct Need {
+    struct Named {
+        std::string id, version;
+        bool operator==(const Named&) const = default;
+    };
+    struct Installed {
+        std::string id;
+        bool operator==(const Installed&) const = default;
+    };
+    struct Unknown {
+        bool operator==(const Unknown&) const = default;
+    };
+    std::variant<Named, Installed, Unknown> is;
+    bool operator==(const Need&) const = default;
+};
+
+struct Offer {
+    struct Switch {
+        std::string id;
+        bool operator==(const Switch&) const = default;
+    };
+    struct Download {
+        std::string id;
+        std::uint64_t size = 0;
+        bool operator==(const Download&) const = default;
+    };
+    struct NotInCatalog {
+        std::string id;
+        bool operator==(const NotInCatalog&) const = default;
+    };
+    struct Unknown {
+        bool operator==(const Unknown&) const = default;
+    };
+    std::variant<Switch, Download, NotInCatalog, Unknown> is;
+    bool operator==(const Offer&) const = default;
+};
+
+// The installed mods, in id order, whose layered tables hold every needed id.
+std::vector<std::string> installed_matching(const std::filesystem::path& hub, const std::filesystem::path& base,
+                                            const Ids& needed);
+bool covers(const Ids& available, const Ids& needed);
+Need need(const std::optional<rules::save::SaveMod>& recorded, const std::vector<std::string>& matching);
+// The bytes the mod and its uninstalled requirements download in the
+// language; none when the catalog cannot install it.
+std::optional<std::uint64_t> download_size(const Catalog& catalog, const hub::Installed& installed,
+                                           std::string_view id, std::string_view lang);
+Offer offer(const Need& need, bool installed, std::optional<std::uint64_t> size);
+
+}  // namespace hub::save_mod

@@ -1,0 +1,180 @@
+// Mod archives unpacked within their limits and name rules; a mod's files
+// listed as the game sees them; the walk that refuses loops; manifests.
+#include "hub/mods/unpack.hpp"
+
+#include <gtest/gtest.h>
+
+#include "hub/mods/manifest.hpp"
+#include "qm/stored/frame.hpp"
+#include "support/child.hpp"
+#include "support/hub/tree.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace th = morvek_test::hub;
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+struct HubUnpack : testing::Test {
+    morvek_test::TempDir dir{"hub-unpack"};
+    fs::path dest = dir.path() / "out";
+    base::Result<std::vector<std::string>, std::string> unpack(const Members& m, std::uint64_t entries = 20000,
+                                                               std::uint64_t bytes = hub::mods::UNPACK_BYTES) {
+        th::put(dir.path() / "a.zip", th::zip(m));
+        return hub::mods::unpack_zip_within(dir.path() / "a.zip", dest, entries, bytes);
+    }
+    bool written() const { return fs::exists(dest); }
+};
+
+TEST_F(HubUnpack, EntryCountIsTestedBeforeAnyWrite) {
+    Members many;
+    for (int i = 0; i < 20001; ++i) many.emplace_back("f" + std::to_string(i), "");
+    auto r = unpack(many);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), (dir.path() / "a.zip").string() + ": 20001 entries, at most 20000");
+    EXPECT_FALSE(written());
+    many.pop_back();
+    ASSERT_TRUE(unpack(many));
+    EXPECT_TRUE(fs::exists(dest / "f19999"));
+}
+
+TEST_F(HubUnpack, NamesAreCheckedPieceByPiece) {
+    for (const char* bad : {"../x", "/x", "a//b", "a/./b", "con/x", "a/b "}) {
+        auto r = unpack({{"ok", "1"}, {bad, "x"}});
+        ASSERT_FALSE(r) << bad;
+        EXPECT_EQ(r.error(), std::string(bad) + ": not a file name a mod may use");
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "x"));
+    auto r = unpack({{"maps/", ""}, {"Data\\Pic.ugs", "p"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, std::vector<std::string>{"Data/Pic.ugs"});
+    EXPECT_EQ(morvek_test::read_file(dest / "Data" / "Pic.ugs"), "p");
+}
+
+TEST_F(HubUnpack, OldNamesReadAsTheDosCodePageAndLinksAreRefused) {
+    auto r = unpack({{"\x80\x94.txt", "c"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, std::vector<std::string>{"Çö.txt"});
+    EXPECT_TRUE(fs::exists(dest / "Çö.txt"));
+    th::put(dir.path() / "l.zip", th::zip({{"up", "/etc"}}, {"up"}));
+    auto l = hub::mods::unpack_zip(dir.path() / "l.zip", dir.path() / "lout");
+    ASSERT_FALSE(l);
+    EXPECT_EQ(l.error(), "up: not a file name a mod may use");
+    EXPECT_FALSE(fs::exists(dir.path() / "lout" / "up"));
+}
+
+TEST_F(HubUnpack, TheByteBudgetHoldsForDeclaredSizes) {
+    const std::string too_big = (dir.path() / "a.zip").string() + ": unpacks to more than 1 MiB";
+    const std::uint64_t mib = 1 << 20;
+    EXPECT_TRUE(unpack({{"a", std::string(mib - 1, 'a')}, {"b", "b"}}, 20000, mib));
+    auto r = unpack({{"a", std::string(mib, 'a')}, {"b", "b"}}, 20000, mib);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), too_big);
+}
+
+TEST_F(HubUnpack, NotAZip) {
+    th::put(dir.path() / "a.zip", "no zip");
+    auto r = hub::mods::unpack_zip(dir.path() / "a.zip", dest);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with((dir.path() / "a.zip").string() + ": not a zip (")) << r.error();
+    EXPECT_TRUE(hub::mods::unpack_zip(dir.path() / "none.zip", dest)
+                    .error()
+                    .starts_with((dir.path() / "none.zip").string() + ": "));
+}
+
+TEST_F(HubUnpack, ModFilesListPicturesUnderTheirOwnNames) {
+    const fs::path f = dir.path() / "files";
+    th::put(f / "pic.ugs", "plain");
+    th::put(f / "PIC.UGS.lz4", qm::stored::encode("stored"));
+    th::put(f / "x.lit.lz4", qm::stored::encode("lit"));
+    th::put(f / "notes.txt.lz4", "n");
+    th::put(f / "y.ugs.lz4.part", "half");
+    auto listed = hub::mods::mod_files(f);
+    ASSERT_TRUE(listed) << listed.error();
+    std::vector<std::tuple<std::string, std::string, bool>> got;
+    for (const auto& m : *listed) got.emplace_back(m.logical, m.relative, m.stored);
+    EXPECT_EQ(got, (std::vector<std::tuple<std::string, std::string, bool>>{{"notes.txt.lz4", "notes.txt.lz4", false},
+                                                                            {"pic.ugs", "pic.ugs", false},
+                                                                            {"x.lit", "x.lit.lz4", true}}));
+    EXPECT_TRUE(hub::mods::mod_files(dir.path() / "none")->empty());
+
+    auto entries = hub::mods::manifest_entries(f);
+    ASSERT_TRUE(entries) << entries.error();
+    EXPECT_EQ((*entries)[2].size, 3u);
+    EXPECT_EQ((*entries)[2].sha256, digest::sha256("lit"));
+
+    using MF = hub::mods::ManifestFile;
+    std::string upper = digest::sha256("lit");
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const struct {
+        MF entry;
+        bool ok;
+    } rows[] = {
+        {{"x.lit", 3, upper}, true},
+        {{"X.LIT", 3, digest::sha256("lit")}, true},
+        {{"x.lit", 4, digest::sha256("lit")}, false},
+        {{"x.lit", 2, digest::sha256("li")}, false},
+        {{"pic.ugs", 5, digest::sha256("plain")}, true},
+        {{"./pic.ugs", 5, digest::sha256("plain")}, false},
+        {{"", 0, ""}, false},
+        {{"gone", 0, digest::sha256("")}, false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(hub::mods::matches_entry(f, r.entry), r.ok) << r.entry.path;
+}
+
+TEST_F(HubUnpack, AWalkRefusesAFolderThatLinksBackIntoItself) {
+    const fs::path f = dir.path() / "files";
+    th::put(f / "a" / "x", "x");
+    fs::create_directory_symlink("..", f / "a" / "up");
+    auto r = hub::mods::mod_files(f);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), (f / "a" / "up").string() + ": the folder links back into itself");
+}
+
+TEST_F(HubUnpack, ManifestsRoundTripAndReadAsArrays) {
+    hub::mods::Manifest m;
+    m.files = {{"a", 1, "d"}};
+    ASSERT_TRUE(hub::mods::write_manifest(dir.path(), "m", m));
+    EXPECT_EQ(hub::mods::read_manifest(dir.path(), "m"), m);
+    th::put(dir.path() / "mods" / "n" / "manifest.json", R"({"files":[["a",1,"d"]],"sources":[]})");
+    EXPECT_EQ(hub::mods::read_manifest(dir.path(), "n"), m);
+}
+
+}  // namespace
+
+#include "hub/mods/folders.hpp"
+
+namespace {
+
+TEST(HubModFolders, ActiveChoiceStampsAndFreshFiles) {
+    morvek_test::TempDir dir("hub-folders");
+    EXPECT_EQ(hub::mods::active_mod(dir.path()), std::nullopt);
+    EXPECT_TRUE(hub::mods::write_active(dir.path(), std::nullopt));
+    ASSERT_TRUE(hub::mods::write_active(dir.path(), std::string("my_mod-2")));
+    EXPECT_EQ(hub::mods::active_mod(dir.path()), "my_mod-2");
+    EXPECT_EQ(morvek_test::read_file(dir.path() / "active.json"), "{\n  \"mod\": \"my_mod-2\"\n}");
+    for (const std::string& bad : {std::string("a/b"), std::string(65, 'a')}) {
+        ASSERT_TRUE(hub::mods::write_active(dir.path(), bad));
+        EXPECT_EQ(hub::mods::active_mod(dir.path()), std::nullopt) << bad;
+    }
+    EXPECT_TRUE(hub::mods::write_active(dir.path(), std::nullopt));
+    EXPECT_FALSE(fs::exists(dir.path() / "active.json"));
+
+    th::put(dir.path() / "game" / "stamp.json", R"(["/base","fp",[["m","1",[["a.txt","d"]]]]])");
+    const auto s = hub::mods::read_stamp(dir.path() / "game");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->game, "");
+    EXPECT_EQ(s->layout, 0u);
+    ASSERT_EQ(s->layers.size(), 1u);
+    EXPECT_EQ(s->layers[0].files[0], (std::pair<std::string, std::string>{"a.txt", "d"}));
+
+    // A hard link in a prepared folder is replaced, not written through.
+    th::put(dir.path() / "base.txt", "base");
+    fs::create_hard_link(dir.path() / "base.txt", dir.path() / "game" / "x.txt");
+    ASSERT_TRUE(hub::mods::write_fresh(dir.path() / "game" / "x.txt", "new"));
+    EXPECT_EQ(morvek_test::read_file(dir.path() / "base.txt"), "base");
+    EXPECT_EQ(morvek_test::read_file(dir.path() / "game" / "x.txt"), "new");
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// Where the catalog comes from: the source choice, addresses resolved and
+// pinned, the order of a file's addresses, and the catalog fetched from the
+// loopback server under several names, with its cache.
+#include <gtest/gtest.h>
+
+#include "hub/hub.hpp"
+#include "mirror/host.hpp"
+#include "mirror/pauses.hpp"
+#include "remote_config/config.hpp"
+#include "support/hub/tree.hpp"
+#include "support/net/loopback.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using morvek_test::net::Loopback;
+using morvek_test::net::Route;
+namespace th = morvek_test::hub;
+
+TEST(HubSources, SettingsChooseTheSource) {
+    using S = hub::Source;
+    EXPECT_EQ(S::from_setting("  mock ", false), S{S::Mock{}});
+    EXPECT_EQ(S::from_setting("https://h/x///", false), S{S::Address{"https://h/x"}});
+    EXPECT_EQ(S::from_setting("http://h/x", false), S{S::Folder{"http://h/x"}});
+    EXPECT_EQ(S::from_setting("  ", false), S{S::Mirrors{}});
+    EXPECT_EQ(S::from_setting(std::nullopt, true), S{S::Mock{}});
+    EXPECT_EQ(S::from_setting("/tmp/h", true), S{S::Folder{"/tmp/h"}});
+    EXPECT_EQ(S{S::Mirrors{}}.cache_key(), "mirrors");
+    EXPECT_EQ(S{S::Folder{"x"}}.cache_key(), std::nullopt);
+}
+
+TEST(HubSources, ResolvePinAndFileAddresses) {
+    EXPECT_EQ(hub::resolve("https://h/b//", "//p/x"), "https://h/b/p/x");
+    EXPECT_EQ(hub::resolve("https://h/b", "https://o/x"), "https://o/x");
+
+    Loopback net;
+    const std::string latest = "https://own.test/hub/morvek-test/hub/releases/latest/download";
+    EXPECT_EQ(hub::pinned_base(latest, R"({"catalog":"1.2_rc-3"})"),
+              "https://own.test/hub/morvek-test/hub/releases/download/1.2_rc-3");
+    for (const char* status :
+         {R"({"catalog":".."})", R"({"catalog":"a b"})", R"({"catalog":"a/b"})", "not json", R"({"catalog":1})"})
+        EXPECT_EQ(hub::pinned_base(latest, std::string(status)), latest) << status;
+    const std::string github = "https://site.test/morvek-test/hub/releases/latest/download";
+    EXPECT_EQ(hub::pinned_base(github, R"({"catalog":"1.2"})"), github);
+
+    hub::FileRef f;
+    f.path = "https://site.test/morvek-test/morvek-community/releases/download/v1/a.qmm";
+    const std::string own = *mirror::own_copy(f.path);
+    f.mirrors = {own, "https://other.test/a.qmm"};
+    EXPECT_EQ(hub::file_addresses(f), (std::vector<std::string>{f.path, own, "https://other.test/a.qmm"}));
+}
+
+struct HubServed : testing::Test {
+    Loopback net;
+    morvek_test::TempDir dir{"hub-src"};
+    void TearDown() override { remote_config::use_hub(std::nullopt); }
+    hub::Hub at(std::string base) { return hub::Hub(hub::Source{hub::Source::Address{std::move(base)}}, dir.path()); }
+};
+
+TEST_F(HubServed, AnUnusableNewIndexFallsBackOnceAndTheCacheKeepsItsKey) {
+    const std::string a = "ab";
+    net.server.route("/h/index-v2.json", Route::text("{\"format\":2}"));
+    net.server.route(
+        "/h/index.json",
+        Route::text(th::catalog_text({th::entry("e", hub::Kind::Map, {th::file_ref("maps/a.qmm", "a.qmm", a)})})));
+    testing::internal::CaptureStderr();
+    auto c = at("https://other.test/h").fetch_catalog();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(c) << c.error();
+    EXPECT_EQ(c->entries[0].files[0].path, "https://other.test/h/maps/a.qmm");
+    EXPECT_NE(log.find("hub: index-v2.json is not used (index.json: format 2 is not known), reading index.json"),
+              std::string::npos);
+    EXPECT_EQ(log.find("index-v2.json is not used", log.find("index-v2.json is not used") + 1), std::string::npos);
+    EXPECT_EQ(at("https://other.test/h").cached_catalog(), *c);
+    EXPECT_FALSE(at("https://own.test/h").cached_catalog());
+    EXPECT_FALSE(hub::Hub(hub::Source{hub::Source::Mirrors{}}, dir.path()).cached_catalog());
+    EXPECT_EQ(hub::Hub(hub::Source{hub::Source::Folder{dir.path()}}, dir.path()).cached_catalog(), std::nullopt);
+}
+
+TEST_F(HubServed, MirrorsAreTriedInTurnAndAPinnedReleaseServesTheFiles) {
+    hub::Hub h(hub::Source{hub::Source::Mirrors{}}, dir.path());
+    remote_config::use_hub(std::vector<std::string>{});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(h.catalog().error(), "no address answered for the catalog");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    const std::string latest = "https://own.test/hub/morvek-test/hub/releases/latest/download";
+    remote_config::use_hub(std::vector<std::string>{"https://other.test/gone", latest});
+    net.server.route(
+        "/hub/morvek-test/hub/releases/latest/download/index-v2.json",
+        Route::text(th::catalog_text({th::entry("e", hub::Kind::Map, {th::file_ref("a.qmm", "a.qmm", "x")})})));
+    net.server.route("/hub/status.json", Route::text(R"({"catalog":"1.2_rc-3"})"));
+    testing::internal::CaptureStderr();
+    auto c = h.fetch_catalog();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(c) << c.error() << log;
+    EXPECT_EQ(c->entries[0].files[0].path, "https://own.test/hub/morvek-test/hub/releases/download/1.2_rc-3/a.qmm");
+    EXPECT_NE(log.find("hub catalog: https://other.test/gone: "), std::string::npos);
+    EXPECT_NE(log.find("hub catalog: from " + latest), std::string::npos);
+    EXPECT_EQ(net.server.count("/hub/status.json"), 1);
+    EXPECT_TRUE(h.cached_catalog());
+}
+
+TEST_F(HubServed, AThrottledFileIsAskedForThreeTimesAtMost) {
+    net.server.route("/h/busy", Route::text("", 429));
+    net.server.route("/h/gone", Route::text("", 404));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(at("https://other.test/h").fetch("busy"));
+    EXPECT_FALSE(at("https://other.test/h").fetch("gone"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(net.server.count("/h/busy"), 3);
+    EXPECT_EQ(net.server.count("/h/gone"), 1);
+    size_t lines = 0;
+    for (size_t at = 0;
+         (at = log.find("busy: throttled, another try after the host's pause: ", at)) != std::string::npos; ++at)
+        ++lines;
+    EXPECT_EQ(lines, 2u) << log;
+}
+
+TEST_F(HubServed, PausedMirrorsAreTriedLast) {
+    const std::string own = "https://own.test/hub/cat", other = "https://site.test/cat";
+    const std::string index = th::catalog_text({});
+    net.server.route("/hub/cat/index-v2.json", Route::text(index));
+    net.server.route("/cat/index-v2.json", Route::text(index));
+    mirror::throttled(own, 600);
+    remote_config::use_hub(std::vector<std::string>{own, other});
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(hub::Hub(hub::Source{hub::Source::Mirrors{}}, dir.path()).catalog());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("hub catalog: from " + other), std::string::npos);
+    EXPECT_EQ(net.server.count("/hub/cat/index-v2.json"), 0);
+    EXPECT_EQ(hub::mirrors_primary(), other);
+}
+
+TEST_F(HubServed, AFolderSourceReadsOnlyInsideItself) {
+    th::put(dir.path() / "src" / "index.json", th::catalog_text({}));
+    hub::Hub h(hub::Source{hub::Source::Folder{dir.path() / "src"}}, dir.path());
+    EXPECT_TRUE(h.catalog());
+    EXPECT_EQ(h.fetch("https://other.test/x").error(), "https://other.test/x: not a path inside the hub folder");
+    EXPECT_EQ(h.fetch("../x").error(), "../x: not a path inside the hub folder");
+    EXPECT_EQ(h.download("https://other.test/x", dir.path() / "d").error(),
+              "https://other.test/x: not a path inside the hub folder");
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The hub screen: the catalog slot, the row states, the search and the
+// staging rules, the button labels, and frames on the recording backend
+// over a served folder hub, from install to removal.
+#include "ui/hub_view/screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "hub/guards.hpp"
+#include "i18n/lang.hpp"
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/hub/tree.hpp"
+#include "support/temp_dir.hpp"
+#include "support/ui/chrome/pictures.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/launch/launch.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hv = ui::hub_view;
+namespace th = morvek_test::hub;
+using hub::Kind;
+
+hub::Catalog catalog() {
+    hub::Catalog c;
+    auto ford = th::entry("ford-outpost", Kind::Map, {th::file_ref("maps/f.qmm", "f.qmm", "f")}, {"base-mod"});
+    ford.title.en = "The Ford Outpost";
+    auto base = th::entry("base-mod", Kind::Mod, {th::file_ref("m.zip", "m.zip", "m")});
+    base.title.en = "Base Mod";
+    auto two = th::entry("two", Kind::Campaign, {th::file_ref("t.qmm", "t.qmm", "t")}, {"base-mod", "other"});
+    auto lost = th::entry("lost", Kind::Map, {th::file_ref("l.qmm", "l.qmm", "l")}, {"gone"});
+    auto later = th::entry("later", Kind::Map, {th::file_ref("x.qmm", "x.qmm", "x")});
+    later.visible_from = "2999-01-01";
+    auto other = th::entry("other", Kind::Mod, {th::file_ref("o.zip", "o.zip", "o")});
+    other.title.en = "Other";
+    c.entries = {later, ford, base, two, lost, other};
+    return c;
+}
+
+TEST(HubScreen, PicksStatesSearchAndLabels) {
+    i18n::set_lang(i18n::Lang::English);
+    const hub::Catalog c = catalog();
+    EXPECT_EQ(hv::keep_pick(std::nullopt, c), "ford-outpost") << "the first entry visible today";
+    EXPECT_EQ(hv::keep_pick("later", c), "ford-outpost");
+    EXPECT_EQ(hv::keep_pick("two", c), "two");
+    EXPECT_EQ(hv::keep_pick("two", hub::Catalog{}), std::nullopt);
+
+    hub::Installed none, has_base, all;
+    has_base.entries["base-mod"] = {};
+    all = has_base;
+    all.entries["two"] = {};
+    all.entries["other"] = {};
+    struct Case {
+        const char* id;
+        const hub::Installed* installed;
+        const char* text;
+    };
+    for (const Case& k : {Case{"ford-outpost", &none, "Needs mod: Base Mod"},
+                          Case{"ford-outpost", &has_base, "For mod: Base Mod"},
+                          Case{"two", &has_base, "Needs mod: Other"},
+                          Case{"two", &none, "Needs mods: Base Mod, Other"},
+                          Case{"two", &all, "For mods: Base Mod, Other"},
+                          Case{"lost", &none, "Can't be installed"},
+                          Case{"base-mod", &has_base, "Installed"},
+                          Case{"base-mod", &none, ""}})
+        EXPECT_EQ(hv::state(c, *k.installed, *c.entry(k.id)).first, k.text) << k.id;
+
+    EXPECT_TRUE(hv::matches(*c.entry("ford-outpost"), c, "  FORD "));
+    EXPECT_TRUE(hv::matches(*c.entry("two"), c, "base mod")) << "a required entry's title";
+    EXPECT_TRUE(hv::matches(*c.entry("two"), c, "   "));
+    EXPECT_FALSE(hv::matches(*c.entry("other"), c, "ford"));
+    const auto ids = [](const std::vector<const hub::Entry*>& v) {
+        std::vector<std::string> out;
+        for (const hub::Entry* e : v) out.push_back(e->id);
+        return out;
+    };
+    EXPECT_EQ(ids(hv::visible_entries(c, 3, "")), (std::vector<std::string>{"base-mod", "other"}));
+    EXPECT_EQ(ids(hv::visible_entries(c, 2, "ford")), std::vector<std::string>{});
+
+    hub::Entry big = th::entry("big", Kind::Mod, {th::file_ref("a", "a", "a"), th::file_ref("b", "b", "b")});
+    big.files[0].size = 1'000'000, big.files[1].size = 234'567;
+    EXPECT_EQ(hv::update_label(big, "en"), "Update (1.2 MB)");
+    EXPECT_EQ(hv::update_label(th::entry("e", Kind::Mod, {}), "en"), "Update (0.0 MB)");
+    EXPECT_EQ(hv::shown_error("stalled"),
+              "The hub's download stopped: no data for 30 seconds. Check the internet or try again later.");
+    EXPECT_EQ(hv::shown_error("a.qmm: gone"), "a.qmm: gone");
+
+    hv::HubView v;
+    v.catalog = c;
+    v.stage(7, "nowhere");
+    EXPECT_EQ(v.tab, 3u);
+    EXPECT_EQ(v.pick, "ford-outpost");
+    EXPECT_TRUE(v.details_open);
+    EXPECT_EQ(v.titles({"base-mod", "gone"}), "Base Mod, gone");
+}
+
+// Frames of the screen on the recording backend over a served folder hub.
+struct Frames : testing::Test {
+    morvek_test::TempDir dir{"hub-screen"};
+    morvek_test::ArtScreen screen;
+    void SetUp() override {
+        screen.open();
+        screen.shell.set_screen_size({1280, 800});
+        ui::chrome::K_OVERRIDE.slot() = 1.0f;
+        ui::display::DP = 0;
+        i18n::set_lang(i18n::Lang::English);
+    }
+    void TearDown() override {
+        ui::chrome::K_OVERRIDE.slot().reset();
+        screen.close();
+    }
+    std::vector<bool> frames(hv::HubView& v, int n, const std::function<ui::shell::FrameScript(uint64_t)>& script) {
+        screen.shell.set_script(script(screen.shell.frames_begun()));
+        std::vector<bool> out;
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            for (int i = 0; i < n; ++i) {
+                ui::input::begin_frame();
+                ui::widgets::track_held_key();
+                out.push_back(hv::frame(v));
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(screen.shell, task(screen.shell));
+        return out;
+    }
+    // Frames until the running job or fetch has been taken in.
+    void settle(hv::HubView& v) {
+        for (int i = 0; i < 400 && (v.jobs || v.catalog_rx); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            frames(v, 1, [](uint64_t) { return ui::shell::FrameScript(); });
+        }
+    }
+};
+
+TEST_F(Frames, AServedHubIsReadInstalledFromAndRemovedFromAndEscapeLeaves) {
+    th::Served served{dir.path() / "served", {}};
+    served.mod("base-mod", {{"mod.toml", "id"}}).title.en = "Base Mod";
+    served.map("ford-outpost", "f.qmm", "map").requires_ = {"base-mod"};
+    served.catalog.entries.back().title.en = "The Ford Outpost";
+    served.write();
+    const fs::path home = dir.path() / "hub";
+    morvek_test::EnvVar d{"MORVEK_HUB_DIR", home.string()}, src{"MORVEK_HUB", served.root.string()},
+        snap{"MORVEK_SNAPSHOT", std::nullopt};
+    ui::launch::reset();
+
+    hv::HubView v = hv::HubView::make();
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(v.catalog)) << "no cache for a folder: the fetch decides";
+    settle(v);
+    ASSERT_TRUE(v.shown());
+    EXPECT_EQ(v.pick, "base-mod");
+    v.stage(0, "ford-outpost");
+    v.start(hv::Job::Install, "ford-outpost");
+    settle(v);
+    ASSERT_TRUE(v.message);
+    EXPECT_EQ(v.message->first, "Installed: Base Mod, The Ford Outpost");
+    EXPECT_FALSE(v.message->second);
+    EXPECT_TRUE(v.changed);
+    EXPECT_TRUE(hub::read_installed(home).has("ford-outpost"));
+
+    v.start(hv::Job::Remove, "ford-outpost");
+    settle(v);
+    EXPECT_EQ(v.message->first, "Removed: The Ford Outpost");
+    EXPECT_FALSE(fs::exists(home / "maps" / "f.qmm"));
+
+    EXPECT_EQ(frames(v, 2, [](uint64_t) { return ui::shell::FrameScript(); }), (std::vector<bool>{false, false}));
+    const auto left = frames(v, 3, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Escape); });
+    EXPECT_TRUE(std::find(left.begin(), left.end(), true) != left.end());
+}
+
+TEST_F(Frames, WithoutAHubFolderTheScreenSaysSoAndStartsNothing) {
+    hv::HubView v;
+    v.reload();
+    EXPECT_EQ(std::get<std::string>(v.catalog), "No folder for the hub.");
+    EXPECT_FALSE(v.catalog_rx);
+    v.start(hv::Job::Install, "x");
+    EXPECT_FALSE(v.jobs);
+    EXPECT_EQ(frames(v, 1, [](uint64_t) { return ui::shell::FrameScript(); }), std::vector<bool>{false});
+}
+
+}  // namespace

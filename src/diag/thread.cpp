@@ -1,7 +1,9 @@
 #include "diag/thread.hpp"
 
 #include <pthread.h>
+#include <signal.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -37,6 +39,32 @@ bool is_main_thread() { return IS_MAIN; }
 void mark_main_thread() {
     IS_MAIN = true;
     name_thread("main");
+}
+
+void alt_signal_stack() {
+    // Freed when the thread ends, after the stack is given back.
+    struct Stack {
+        void* memory = nullptr;
+        ~Stack() {
+            if (!memory) return;
+            stack_t off{};
+            off.ss_flags = SS_DISABLE;
+            ::sigaltstack(&off, nullptr);
+            std::free(memory);
+        }
+    };
+    thread_local Stack stack;
+    if (stack.memory) return;
+    constexpr std::size_t SIZE = 64 * 1024;
+    stack.memory = std::malloc(SIZE);
+    if (!stack.memory) return;
+    stack_t s{};
+    s.ss_sp = stack.memory;
+    s.ss_size = SIZE;
+    if (::sigaltstack(&s, nullptr) != 0) {
+        std::free(stack.memory);
+        stack.memory = nullptr;
+    }
 }
 
 void name_thread(std::string_view name) {

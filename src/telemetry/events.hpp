@@ -71,9 +71,10 @@ public:
     const std::map<std::string, std::uint32_t>& windows() const { return windows_; }
     std::uint32_t hints() const { return hints_; }
     bool session_open() const { return session_open_; }
+    // Records one event as it is, without the 200 mark's flush.
+    void push(std::uint64_t now, wire::analytics::EventKind kind);
 
 private:
-    void push(std::uint64_t now, wire::analytics::EventKind kind);
     void flush_at_200(Hub& hub, std::uint64_t now);
     void close_stale(std::uint64_t now);
     void end_run(wire::analytics::MapOutcome outcome, std::uint64_t at, std::uint64_t now);

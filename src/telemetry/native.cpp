@@ -27,6 +27,8 @@ constexpr int SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 std::atomic<bool> ARMED{false};
 std::atomic<bool> IN_HANDLER{false};
+// Set once the first report is on disk.
+std::atomic<bool> WRITTEN{false};
 char PATH[1024] = {};
 char PART_PATH[1030] = {};
 std::uintptr_t MODULE_BASE = 0;
@@ -216,6 +218,11 @@ void on_signal(int sig, siginfo_t* info, void*) {
         f.frames = frames.list;
         f.frame_count = frames.n;
         write_report(format_report(REPORT, REPORT_CAPACITY, f));
+        WRITTEN.store(true, std::memory_order_release);
+    } else if (!PANICKED.load(std::memory_order_acquire)) {
+        // Another thread writes the report: ending the process now would cut it.
+        struct timespec step {0, 10 * 1000 * 1000};
+        for (int n = 0; n < 300 && !WRITTEN.load(std::memory_order_acquire); ++n) ::nanosleep(&step, nullptr);
     }
     const int i = index_of(sig);
     if (SAVED && i >= 0) {

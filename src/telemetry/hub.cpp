@@ -309,6 +309,13 @@ void set_context(std::string_view game, std::string_view language) {
     (void)crash::collect(*h, previous_log, paths, game, {}, newest);
 }
 
+void ping_now() {
+    Hub* h = hub();
+    if (!h) return;
+    if (auto r = h->ping_if_due(now_secs() / 86400, game_id(), i18n::lang() == i18n::Lang::Russian ? "ru" : "en"); !r)
+        diag::log("telemetry: no ping: " + r.error().debug());
+}
+
 std::string game_id() {
     std::lock_guard lock(CONTEXT_MUTEX);
     return CONTEXT.value_or("qm");

@@ -132,6 +132,9 @@ void start(std::optional<std::filesystem::path> qm_folder);
 // The context of an install just loaded or a mod switched: game id and language.
 void install_loaded(bool consider_mods);
 void set_context(std::string_view game, std::string_view language);
+// The daily ping for the current context, when due: a yes given in the
+// middle of a run need not wait for the next install load.
+void ping_now();
 // The game id of the last context, "qm" before one.
 std::string game_id();
 // Whole seconds since 1970 (0 before).

@@ -65,6 +65,9 @@ protected:
         for (const char* v : {"MORVEK_LOG", "MORVEK_QM_DIR", "MORVEK_SIZE", "MORVEK_QUIT_AFTER", "MORVEK_SNAPSHOT",
                               "MORVEK_PROFILE", "MORVEK_TEXT_PROBE", "MORVEK_SAVE_DIR"})
             morvek_test::set_env(v, std::nullopt);
+        // The consent question would stand over every first start: only the
+        // runs about it (their env file) switch telemetry on.
+        morvek_test::set_env("MORVEK_TELEMETRY", "off");
         if (qm_dir) morvek_test::set_env("MORVEK_QM_DIR", qm_dir->string());
         morvek_test::set_env("MORVEK_RUN_SCRIPT", script.string());
         // A run's own variables, one NAME=value a line, as scripts/run-references.sh gives them.

@@ -120,6 +120,7 @@ TEST(TelemetryNative, AnAbortAfterAPanicWritesNoNativeReport) {
         native::arm(file.string());
         telemetry::crash::note_panic("boom");  // telemetry is off here: only the flag
         std::abort();
+        return 0;
     });
     EXPECT_EQ(code, 128 + SIGABRT);
     EXPECT_FALSE(std::filesystem::exists(file));

@@ -42,22 +42,13 @@ Drawn draw(const Page& p) {
     const shell::Size sc = widgets::screen_size();
     const float W = float(sc.w), H = float(sc.h);
     chrome::fill({0, 0, W, H}, {0, 0, 0, 0.35f});
-    const bool phone = display::DP > 0;
-    const float k = chrome::k(), ts = std::max(display::TEXT_SIZE, 1.0f);
-    const float size = phone ? 15 * k : 14 * k, step = phone ? 21 * k : 20 * k;
-    const float w = std::min(560 * k, W - 16 * k);
-    std::vector<std::string> lines;
-    for (const auto& l : p.lines)
-        for (auto& part : widgets::wrap(l, w - 48 * k, size)) lines.push_back(std::move(part));
-    const float bh = phone ? 40 * k * ts : 28 * k * ts;
-    const float h = std::min(H - 16 * k, 70 * k + step * float(lines.size()) + bh + 40 * k);
-    const shell::Rect box{(W - w) / 2, (H - h) / 2, w, h};
-    const chrome::WindowOut out = chrome::window_styled(box, p.title, 0, true);
+    const Layout l = layout(p, W, H);
+    const chrome::WindowOut out = chrome::window_styled(l.box, p.title, 0, true);
     const shell::Rect c = out.content;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        chrome::shadow_text(lines[i], PARCHMENT, c.x + 24 * k, c.y + 34 * k + step * float(i), size);
+    for (std::size_t i = 0; i < l.lines.size(); ++i)
+        chrome::shadow_text(l.lines[i], PARCHMENT, c.x + 24 * l.k, c.y + 34 * l.k + l.step * float(i), l.size);
     Drawn d;
-    d.hit = update_view::buttons(box, p.buttons, phone);
+    d.hit = update_view::buttons(l.box, p.buttons, display::DP > 0);
     const bool free = !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot();
     d.dismissed = out.closed || (free && widgets::esc_pressed());
     widgets::SWALLOWED.slot() = true;
@@ -67,6 +58,30 @@ Drawn draw(const Page& p) {
 void close_panel() { PANEL.store(CLOSED); }
 
 }  // namespace
+
+Layout layout(const Page& p, float W, float H) {
+    Layout l;
+    const bool phone = display::DP > 0;
+    l.k = chrome::k();
+    const float ts = std::max(display::TEXT_SIZE, 1.0f);
+    l.size = phone ? 15 * l.k : 14 * l.k;
+    l.step = phone ? 21 * l.k : 20 * l.k;
+    const float w = std::min(560 * l.k, W - 16 * l.k);
+    for (const auto& line : p.lines)
+        for (auto& part : widgets::wrap(line, w - 48 * l.k, l.size)) l.lines.push_back(std::move(part));
+    const float bh = phone ? 40 * l.k * ts : 28 * l.k * ts;
+    const float h = std::min(H - 16 * l.k, 70 * l.k + l.step * float(l.lines.size()) + bh + 40 * l.k);
+    l.box = {(W - w) / 2, (H - h) / 2, w, h};
+    return l;
+}
+
+shell::Rect button_rect(const shell::Rect& box, std::size_t count, std::size_t i) {
+    // As update_view::buttons places them on a desktop window.
+    const float k = chrome::k(), ts = std::max(display::TEXT_SIZE, 1.0f);
+    const float bw = 150 * k * ts, bh = 28 * k * ts, gap = 12 * k;
+    const float x = box.x + box.w - 24 * k - bw * float(count) - gap * float(count - 1);
+    return {x + float(i) * (bw + gap), box.y + box.h - 16 * k - bh, bw, bh};
+}
 
 Page consent_page() {
     return {tr("Help Morvek?"),
@@ -110,6 +125,7 @@ void consent_step() {
     switch (consent_window()) {
     case ConsentAnswer::Yes:
         if (hub) hub->set_consent(telemetry::Consent::Yes, telemetry::VERSION);
+        telemetry::ping_now();
         break;
     case ConsentAnswer::No:
         if (hub) hub->set_consent(telemetry::Consent::No, telemetry::VERSION);
@@ -205,8 +221,9 @@ bool consent_yes() {
 void toggle_consent() {
     telemetry::Hub* hub = telemetry::hub();
     if (!hub) return;
-    hub->set_consent(hub->consent() == telemetry::Consent::Yes ? telemetry::Consent::No : telemetry::Consent::Yes,
-                     telemetry::VERSION);
+    const bool yes = hub->consent() != telemetry::Consent::Yes;
+    hub->set_consent(yes ? telemetry::Consent::Yes : telemetry::Consent::No, telemetry::VERSION);
+    if (yes) telemetry::ping_now();
 }
 
 }  // namespace ui::telemetry_view

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/shell/geometry.hpp"
+
 namespace ui::telemetry_view {
 
 inline constexpr std::uint8_t CLOSED = 3;
@@ -32,6 +34,16 @@ struct Page {
 Page consent_page();
 Page crash_page(bool with_save);
 Page panel_page(std::uint8_t page);
+
+// Where a page's window lies on a screen of W x H, with its wrapped lines.
+struct Layout {
+    shell::Rect box;
+    std::vector<std::string> lines;
+    float k = 1, size = 14, step = 20;
+};
+Layout layout(const Page& p, float W, float H);
+// The i-th of `count` buttons of a desktop window.
+shell::Rect button_rect(const shell::Rect& box, std::size_t count, std::size_t i);
 
 // Whether a window of these is shown this frame (the screen below takes no input).
 bool showing();

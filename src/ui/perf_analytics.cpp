@@ -97,7 +97,8 @@ std::map<std::string, std::string> quality(const audio::Settings& s) {
 
 std::pair<wire::analytics::DeviceInfo, std::map<std::string, std::string>> device(const DeviceFacts& f) {
     wire::analytics::DeviceInfo d;
-    d.os = "linux";
+    const std::string platform = telemetry::platform_text();
+    d.os = platform.substr(0, platform.find(' '));
     d.gpu = gl_text(GL_RENDERER_NAME);
     d.gpu_driver = gl_text(GL_VERSION_NAME);
     const unsigned cores = std::thread::hardware_concurrency();

@@ -1,5 +1,7 @@
 #include "diag/thread.hpp"
 
+#include "diag/alt_stack.hpp"
+
 #include <pthread.h>
 #include <signal.h>
 
@@ -68,6 +70,7 @@ void alt_signal_stack() {
 }
 
 void name_thread(std::string_view name) {
+    alt_signal_stack();
     NAME_LEN = name.size() < NAME_MAX_BYTES ? name.size() : NAME_MAX_BYTES;
     std::memcpy(NAME, name.data(), NAME_LEN);
     NAME[NAME_LEN] = '\0';

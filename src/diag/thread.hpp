@@ -23,11 +23,6 @@ void mark_main_thread();
 // Names the calling thread (full name kept, short form given to the system).
 void name_thread(std::string_view name);
 
-// Gives the calling thread an alternate signal stack of 64 KiB (once), so
-// the crash handler still runs after a stack overflow; every thread
-// started by `spawn` has one.
-void alt_signal_stack();
-
 // Runs fn, turning a panic or an escaping exception into a report; returns
 // false when fn did not finish.
 bool run_guarded(void (*fn)(void*), void* arg);
@@ -69,7 +64,6 @@ template <class F>
 Thread spawn(std::string name, F&& fn) {
     auto failed = std::make_shared<std::atomic<bool>>(false);
     std::thread t([name = std::move(name), fn = std::forward<F>(fn), failed]() mutable {
-        alt_signal_stack();
         name_thread(name);
         auto call = [](void* p) { (*static_cast<decltype(fn)*>(p))(); };
         if (!run_guarded(call, &fn)) failed->store(true);

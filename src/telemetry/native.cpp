@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "diag/thread.hpp"
+#include "diag/alt_stack.hpp"
 
 namespace telemetry::native {
 

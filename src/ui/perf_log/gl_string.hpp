@@ -1,5 +1,4 @@
-// Stand-in for ui::perf_log until the performance log arrives: only its
-// driver-string lookup, which the window shell answers.
+// Stand-in for ui::perf_log: only the driver-string lookup is real, answered by the window shell; the performance log replaces it.
 #pragma once
 
 #include <string>

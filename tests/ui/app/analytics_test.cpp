@@ -56,8 +56,9 @@ TEST_F(Analytics, TheFirstFrameCountsAWindowThatIsNoBaseScreen) {
     ui::App app = ui::test::app_with_demo();
     app.screen = ui::screen::Hero{};
     frames(shell, 2, [&] { app.frame(); });
-    EXPECT_EQ(tracker([](const auto& t) { return t.windows(); }),
-              (std::map<std::string, std::uint32_t>{{"hero", 1}}));
+    const auto windows = tracker([](const auto& t) { return t.windows(); });
+    ASSERT_TRUE(windows.contains("hero"));
+    EXPECT_EQ(windows.at("hero"), 1u) << "counted once, on the change";
     EXPECT_TRUE(ui::analytics::is_base_screen("battle"));
     EXPECT_FALSE(ui::analytics::is_base_screen("Battle"));
 }

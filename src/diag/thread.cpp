@@ -1,7 +1,5 @@
 #include "diag/thread.hpp"
 
-#include "diag/alt_stack.hpp"
-
 #include <pthread.h>
 #include <signal.h>
 
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "diag/alt_stack.hpp"
 #include "diag/panic.hpp"
 
 namespace diag {

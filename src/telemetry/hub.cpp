@@ -257,7 +257,7 @@ void start(std::optional<fs::path> qm_folder) {
     const auto app = platform::app_dir();
     if (!app) return;
     const fs::path folder = *app / "telemetry";
-    auto h = Hub::open(folder, 5242880);
+    auto h = Hub::open(folder, QUEUE_LIMIT);
     if (!h) {
         diag::log("telemetry: the queue is not opened: " + h.error());
         return;

@@ -26,6 +26,10 @@ namespace telemetry {
 
 using state::Consent;
 
+// The queue's byte limit: 5 MiB of items, and room besides for the largest
+// crash save with its header, which could never be queued under 5 MiB.
+inline constexpr std::uint64_t QUEUE_LIMIT = 5242880ull + 8388608ull + 65536ull;
+
 // The program's version, carried by every record.
 inline constexpr std::string_view VERSION = "1.7.1";
 // The operating system, the processor and the pointer width: "linux x86_64 64".

@@ -115,14 +115,14 @@ TEST(TelemetryEvents, AFlushCutsBatchesOf500AndBadEventsAreDropped) {
 TEST(TelemetryEvents, AFlushOf1201EventsGivesThreeBatchesInOrder) {
     Rig rig(Consent::Yes);
     Tracker t(*rig.hub);
-    for (std::uint64_t i = 0; i < 1201; ++i) t.push(i, SessionEnd{i});
+    for (std::uint64_t i = 1; i <= 1201; ++i) t.push(i, SessionEnd{i});
     t.flush(*rig.hub, 5000);
     const auto b = batches(rig);
     ASSERT_EQ(b.size(), 3u);
     EXPECT_EQ(b[0].events.size(), 500u);
     EXPECT_EQ(b[1].events.size(), 500u);
     EXPECT_EQ(b[2].events.size(), 201u);
-    EXPECT_EQ(b[1].events.front().at, 500u);
+    EXPECT_EQ(b[1].events.front().at, 501u);
     EXPECT_EQ(b[0].install_id, rig.hub->install_id());
 }
 

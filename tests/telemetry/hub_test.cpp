@@ -17,7 +17,7 @@ TEST(TelemetryHub, BeforeAYesNothingButTheDeleteRequestIsQueuedAndNoIdIsMade) {
     for (Consent c : {Consent::Unknown, Consent::No}) {
         Rig rig(c);
         EXPECT_EQ(rig.hub->ping_if_due(20000, "qm", "en").value_or(true), false);
-        auto click = rig.hub->link_out("game-desktop", "title", 20000);
+        auto click = rig.hub->link_out("promo-1", "game-desktop", 20000);
         ASSERT_FALSE(click);
         EXPECT_EQ(click.error().debug(), "NoConsent");
         EXPECT_FALSE(rig.state().install_id) << "no id before a yes";
@@ -41,11 +41,11 @@ TEST(TelemetryHub, AfterYesOnePingADayAndANoDropsTheConsentItems) {
     EXPECT_EQ(ping->install_id, *rig.state().install_id);
     EXPECT_EQ(ping->platform, telemetry::platform_text());
     EXPECT_EQ(*ping->day, 20000);
-    ASSERT_TRUE(rig.hub->link_out("game-desktop", "title", 20001));
-    ASSERT_TRUE(rig.hub->link_out("game-desktop", "title", 20001));
+    ASSERT_TRUE(rig.hub->link_out("promo-1", "game-desktop", 20001));
+    ASSERT_TRUE(rig.hub->link_out("promo-1", "game-desktop", 20001));
     EXPECT_TRUE(wire::read<wire::analytics::LinkOut>(rig.body(2))->first);
     EXPECT_FALSE(wire::read<wire::analytics::LinkOut>(rig.body(3))->first);
-    EXPECT_EQ(rig.state().links_out, std::vector<std::string>{"game-desktop"});
+    EXPECT_EQ(rig.state().links_out, std::vector<std::string>{"promo-1"});
     rig.hub->set_consent(Consent::Yes, "1.7.1");
     EXPECT_EQ(rig.paths().size(), 4u) << "a second yes deletes nothing";
     rig.hub->set_consent(Consent::No, "1.7.1");
@@ -57,7 +57,7 @@ TEST(TelemetryHub, DeleteMyDataQueuesOnlyTheRequestForTheOldId) {
     Rig rig(Consent::Yes);
     ASSERT_TRUE(rig.hub->ping_if_due(20000, "qm", "en"));
     rig.hub->remember_crash_id("T", "c-1");
-    ASSERT_TRUE(rig.hub->link_out("game-desktop", "title", 20000));
+    ASSERT_TRUE(rig.hub->link_out("promo-1", "game-desktop", 20000));
     const std::string old = rig.hub->install_id();
     auto r = rig.hub->delete_my_data();
     ASSERT_TRUE(r);

@@ -71,13 +71,14 @@ struct Crash {
 };
 
 [[gnu::noinline]] void segv() {
-    volatile int* p = nullptr;
+    volatile int* volatile p = nullptr;  // opaque: the compiler may not drop the fault
     *p = 1;
 }
+volatile bool DEEPER = true;
 [[gnu::noinline]] int recurse(int n) {
     volatile char pad[4096];
     pad[0] = static_cast<char>(n);
-    return recurse(n + 1) + pad[0];
+    return DEEPER ? recurse(n + 1) + pad[0] : pad[0];
 }
 
 TEST(TelemetryNative, EachCrashInAChildLeavesOneReadableReport) {

@@ -17,7 +17,7 @@ struct Rig {
     TempDir dir{"telemetry"};
     std::shared_ptr<telemetry::Hub> hub;
 
-    explicit Rig(telemetry::Consent c = telemetry::Consent::Unknown, std::uint64_t limit = 5242880) {
+    explicit Rig(telemetry::Consent c = telemetry::Consent::Unknown, std::uint64_t limit = telemetry::QUEUE_LIMIT) {
         if (c != telemetry::Consent::Unknown) {
             telemetry::state::State s;
             s.consent = c;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <deque>
 #include <thread>
 
@@ -140,18 +139,13 @@ TEST(TelemetrySender, ANewItemEndsALongWaitWithinASecond) {
     EXPECT_EQ(worker::wait_for(worker::Wait{9999}), 300u);
     EXPECT_EQ(worker::wait_for(worker::NoServer{}), 30u);
     rig.hub->wake.store(false);
-    std::atomic<int> slept{0};
-    std::thread waiter([&] {
-        EXPECT_TRUE(worker::wait(*rig.hub, 300, [&] {
-            ++slept;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }));
-    });
-    while (slept.load() < 3) std::this_thread::yield();
-    queue_event(rig);
-    waiter.join();
-    EXPECT_LT(slept.load(), 300) << "woken, not timed out";
-    EXPECT_LE(slept.load() - 3, 2) << "within about one step of the item";
+    // An item comes in during the third second of a 300-second wait.
+    int slept = 0;
+    EXPECT_TRUE(worker::wait(*rig.hub, 300, [&] {
+        if (++slept == 3) queue_event(rig);
+    }));
+    EXPECT_EQ(slept, 3) << "the wait ends at the next second's check";
+    EXPECT_FALSE(worker::wait(*rig.hub, 5, [] {})) << "without an item the wait runs out";
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ protected:
 TEST_F(Analytics, TheFirstFrameCountsAWindowThatIsNoBaseScreen) {
     ui::App app = ui::test::app_with_demo();
     app.screen = ui::screen::Hero{};
+    // As at start-up: the session begins before the first frame (a minute's flush away).
+    ui::analytics::session_start(1280, 800, app.audio.settings);
     frames(shell, 2, [&] { app.frame(); });
     const auto windows = tracker([](const auto& t) { return t.windows(); });
     ASSERT_TRUE(windows.contains("hero"));
@@ -65,6 +67,7 @@ TEST_F(Analytics, TheFirstFrameCountsAWindowThatIsNoBaseScreen) {
 
 TEST_F(Analytics, AMapGameStartsItsRunOnTheNextFrameOthersNone) {
     rules::game::Game demo = ui::screens::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {});
+    ui::analytics::session_start(1280, 800, ui::audio::Settings{});
     ui::analytics::campaign_started(demo);
     EXPECT_FALSE(ui::analytics::GLUE.slot().start) << "the demo is no map file";
     rules::game::Game map = demo;
@@ -77,7 +80,8 @@ TEST_F(Analytics, AMapGameStartsItsRunOnTheNextFrameOthersNone) {
     EXPECT_EQ(run->map, "Valley");
     EXPECT_EQ(run->map_hash, "0000000000000abc");
     const auto events = tracker([](const auto& t) { return t.pending(); });
-    const auto* start = std::get_if<wire::analytics::MapStart>(&events.front().kind);
+    ASSERT_GE(events.size(), 2u);
+    const auto* start = std::get_if<wire::analytics::MapStart>(&events[1].kind);  // after the session's start
     ASSERT_TRUE(start);
     EXPECT_EQ(start->ai_strength, "max");
     // Three dialogs queued at once count three.

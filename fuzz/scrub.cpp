@@ -41,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return std::filesystem::path(std::string(parts[i]));
     };
     const auto paths = telemetry::sanitize::Paths::make(folder(0), folder(1), folder(2), {});
+    // A folder spelt inside a placeholder ("home", "e") is found in what replaced it.
+    for (const auto& e : paths.entries())
+        if (std::string_view("<home><qm><saves>").find(lower(e.path)) != std::string_view::npos) return 0;
     const std::string out = lower(paths.clean(parts[3]));
     for (const auto& e : paths.entries())
         if (out.find(lower(e.path)) != std::string::npos) std::abort();

@@ -9,13 +9,17 @@ namespace telemetry::perf {
 
 void Collector::frame(std::chrono::nanoseconds now, std::string_view screen, double ms) {
     double gap = 0;
-    if (previous_ && *previous_ <= now) gap = std::min(std::chrono::duration<double>(now - *previous_).count(), 1.0);
+    if (previous_ && *previous_ <= now) {
+        const auto d = now - *previous_;
+        gap = d >= std::chrono::seconds(1) ? 1.0 : static_cast<double>(d.count()) * 1e-9;
+    }
     previous_ = now;
-    Slot* slot = nullptr;
-    for (Slot& s : slots_)
-        if (s.screen == screen) {
-            slot = &s;
-            break;
+    // The screen of the last frame is nearly always this one's.
+    Slot* slot = last_ < slots_.size() && slots_[last_].screen == screen ? &slots_[last_] : nullptr;
+    for (std::size_t i = 0; !slot && i < slots_.size(); ++i)
+        if (slots_[i].screen == screen) {
+            slot = &slots_[i];
+            last_ = i;
         }
     if (!slot) {
         std::string_view name = slots_.size() < MAX_SLOTS - 1 ? screen : std::string_view("other");
@@ -24,6 +28,7 @@ void Collector::frame(std::chrono::nanoseconds now, std::string_view screen, dou
         if (!slot) {
             slots_.emplace_back();
             slot = &slots_.back();
+            last_ = slots_.size() - 1;
             slot->screen = std::string(name);
         }
     }

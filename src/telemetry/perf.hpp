@@ -47,6 +47,7 @@ private:
     std::vector<wire::analytics::LoadTime> loads_;
     std::optional<std::chrono::nanoseconds> previous_;
     std::uint32_t low_memory_warnings_ = 0;
+    std::size_t last_ = 0;
 };
 
 // The value at fraction k/1000 of a slot's frames (exact ranks).

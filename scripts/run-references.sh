@@ -17,7 +17,7 @@ for dir in tests/data/ui/runs/*/; do
   if [ -f "$dir/env" ]; then mapfile -t extra < "$dir/env"; fi
   if [ -f "$dir/killed.run" ]; then
     # Played first in the same HOME and killed once its session is on disk.
-    (cd "$work" && exec env -u MORVEK_QM_DIR -u MORVEK_SIZE "${extra[@]}" HOME="$work/home" SDL_VIDEODRIVER=offscreen \
+    (cd "$work" && exec env -u MORVEK_QM_DIR -u MORVEK_SIZE MORVEK_TELEMETRY=off "${extra[@]}" HOME="$work/home" SDL_VIDEODRIVER=offscreen \
        SDL_AUDIODRIVER=dummy MORVEK_RUN_SCRIPT="$root/$dir/killed.run" "$root/build/morvek") &
     pid=$!
     for _ in $(seq 600); do
@@ -27,7 +27,7 @@ for dir in tests/data/ui/runs/*/; do
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   fi
-  (cd "$work" && env -u MORVEK_QM_DIR -u MORVEK_SIZE "${extra[@]}" HOME="$work/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  (cd "$work" && env -u MORVEK_QM_DIR -u MORVEK_SIZE MORVEK_TELEMETRY=off "${extra[@]}" HOME="$work/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
      MORVEK_RUN_SCRIPT="$root/$dir/script.run" "$root/build/morvek") || true
   shopt -s nullglob
   shots=("$work"/*.png)

@@ -1,10 +1,13 @@
 #include "diag/thread.hpp"
 
 #include <pthread.h>
+#include <signal.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
+#include "diag/alt_stack.hpp"
 #include "diag/panic.hpp"
 
 namespace diag {
@@ -39,7 +42,34 @@ void mark_main_thread() {
     name_thread("main");
 }
 
+void alt_signal_stack() {
+    // Freed when the thread ends, after the stack is given back.
+    struct Stack {
+        void* memory = nullptr;
+        ~Stack() {
+            if (!memory) return;
+            stack_t off{};
+            off.ss_flags = SS_DISABLE;
+            ::sigaltstack(&off, nullptr);
+            std::free(memory);
+        }
+    };
+    thread_local Stack stack;
+    if (stack.memory) return;
+    constexpr std::size_t SIZE = 64 * 1024;
+    stack.memory = std::malloc(SIZE);
+    if (!stack.memory) return;
+    stack_t s{};
+    s.ss_sp = stack.memory;
+    s.ss_size = SIZE;
+    if (::sigaltstack(&s, nullptr) != 0) {
+        std::free(stack.memory);
+        stack.memory = nullptr;
+    }
+}
+
 void name_thread(std::string_view name) {
+    alt_signal_stack();
     NAME_LEN = name.size() < NAME_MAX_BYTES ? name.size() : NAME_MAX_BYTES;
     std::memcpy(NAME, name.data(), NAME_LEN);
     NAME[NAME_LEN] = '\0';

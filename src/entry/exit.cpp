@@ -61,7 +61,7 @@ void exit_now(ui::App& app, std::string_view path, int code) {
             });
         });
     }
-    double since = diag::seconds_since_start();
+    const auto since = diag::since_start();
     if (telemetry::Hub* hub = telemetry::hub()) {
         guarded([&] {
             ui::perf_analytics::GLUE.with_borrow_mut([&](std::optional<ui::perf_analytics::Glue>& glue) {

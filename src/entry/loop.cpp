@@ -14,6 +14,9 @@
 #include "rules/game/game.hpp"
 #include "rules/recording/snapshot.hpp"
 #include "rules/save/codec.hpp"
+#include "diag/run_clock.hpp"
+#include "telemetry/crash.hpp"
+#include "ui/perf_analytics.hpp"
 #include "ui/app/app.hpp"
 #include "ui/clock.hpp"
 #include "ui/cursor.hpp"
@@ -166,6 +169,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         // 1.
         const auto frame_start = Clock::now();
         const std::string screen_name(ui::screen_name(app.screen));
+        telemetry::crash::set_screen(screen_name);
         // 2. Scene opening.
         for (const ui::app::SceneOpen& item : config.scene_open) {
             if (item.frame != frames) continue;
@@ -227,6 +231,9 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         }
         // 12.
         const auto work = Clock::now() - frame_start;
+        ui::perf_analytics::frame_step(
+            diag::since_start(), std::chrono::duration<double, std::milli>(work).count(), ui::screen_name(app.screen),
+            {float(shell.screen_size().w), float(shell.screen_size().h), 1.0f, &app.audio.settings});
         ++frames;
         ui::clock::advance();
         // A wait at an "until" line: this frame's texts show it, or the

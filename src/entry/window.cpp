@@ -15,6 +15,8 @@
 #include "platform/folders.hpp"
 #include "qm/install/game_import.hpp"
 #include "qm/install/install.hpp"
+#include "telemetry/hub.hpp"
+#include "ui/analytics.hpp"
 #include "ui/app/app.hpp"
 #include "ui/launch/launch.hpp"
 #include "ui/assets/gallery.hpp"
@@ -95,6 +97,11 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     // A game import cut off between its two renames is set right before the
     // install is looked for.
     if (auto owned = platform::unpack_dir()) qm::install::game_import::recover(*owned);
+    {
+        std::optional<std::filesystem::path> qm;
+        if (auto dir = platform::env_text("MORVEK_QM_DIR")) qm = std::filesystem::path(*dir);
+        telemetry::start(std::move(qm));
+    }
     diag::step("window open: " + shell.gpu().backend_name() + ", " + shell.gpu().backend_version());
     shell.gpu().clear({0, 0, 0, 1});
     co_await ui::shell::next_frame();
@@ -110,6 +117,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     open_sound_output();
     ui::App app = ui::App::create(ui::assets::Assets::load_with(nullptr, content), content);
     ui::launch::start();
+    ui::analytics::session_start(float(shell.screen_size().w), float(shell.screen_size().h), app.audio.settings);
 
     // The install arrives on the "install-load" thread; until it does the
     // title is drawn inert.

@@ -1482,6 +1482,25 @@ Forests become dead trees and the ground above water becomes scorched land. One 
 )MVCAT"},
     {"telemetry.txt",
      R"MVCAT(# Analytics consent and settings.
+# The consent question.
+Help Morvek? = Помочь Morvek?
+Morvek can send anonymous play statistics, performance figures, crash reports and battle records, to make it better. No names, no chat, no typed text. You can change this in Settings any time. = Morvek может отправлять анонимную статистику игры, данные о скорости, отчёты о сбоях и записи боёв, чтобы стать лучше. Никаких имён, переписки и набранного текста. Это можно изменить в настройках в любой момент.
+What we send = Что мы отправляем
+# The crash question.
+The game crashed = Игра завершилась сбоем
+The game crashed last time. Send the report with the save, so the developer can repeat it? = В прошлый раз игра завершилась сбоем. Отправить отчёт вместе с записью, чтобы разработчик мог повторить сбой?
+The game crashed last time. Send the report, so the developer can look into it? = В прошлый раз игра завершилась сбоем. Отправить отчёт, чтобы разработчик мог разобраться?
+Send = Отправить
+# The data panel.
+My id = Мой номер
+No id yet = Номера ещё нет
+Copy = Копировать
+Delete my data? = Удалить мои данные?
+The server deletes everything sent under this id: statistics, crash reports, battle records. A new id is made, and nothing more is sent under the old one. = Сервер удалит всё, что отправлено под этим номером: статистику, отчёты о сбоях, записи боёв. Будет создан новый номер, под старым больше ничего не отправится.
+Delete = Удалить
+New id? = Новый номер?
+A new id is made. Data queued under the old id is not sent, and the old id's data stays on the server. = Будет создан новый номер. Данные, ждущие отправки под старым номером, не отправятся, а данные старого номера останутся на сервере.
+New id = Новый номер
 )MVCAT"},
     {"cloud.txt",
      R"MVCAT(# Cloud saves.

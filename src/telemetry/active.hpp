@@ -1,4 +1,3 @@
-// Stand-in for telemetry: only the environment switch is real; the consent it will sit beside is not built yet.
 // Whether telemetry may run in this process at all.
 #pragma once
 

@@ -66,6 +66,9 @@ protected:
         for (const char* v : {"MORVEK_LOG", "MORVEK_QM_DIR", "MORVEK_SIZE", "MORVEK_QUIT_AFTER", "MORVEK_SNAPSHOT",
                               "MORVEK_PROFILE", "MORVEK_TEXT_PROBE", "MORVEK_SAVE_DIR"})
             morvek_test::set_env(v, std::nullopt);
+        // The consent question would stand over every first start: only the
+        // runs about it (their env file) switch telemetry on.
+        morvek_test::set_env("MORVEK_TELEMETRY", "off");
         if (qm_dir) morvek_test::set_env("MORVEK_QM_DIR", qm_dir->string());
         morvek_test::set_env("MORVEK_RUN_SCRIPT", script.string());
         // A run's own variables, one NAME=value a line, as scripts/run-references.sh gives them.
@@ -580,4 +583,36 @@ TEST_F(ScriptedRun, NewGameOnAnUprightPhoneWithTheStagedLanguageListAndACard) {
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "new_game_phone" / "script.run", 0);
     for (const char* shot : {"picker.png", "card.png"}) expect_like_reference("new_game_phone", shot, runs);
+}
+
+TEST_F(ScriptedRun, TheFirstStartAsksForTheConsentOverTheTitleAndYesStoresIt) {
+    PLAY(RUNS / "telemetry" / "script.run", 0);
+    for (const char* shot : {"consent.png", "answered.png"}) expect_like_reference("telemetry", shot);
+    const std::string state = read_file(home / "Documents" / "Morvek" / "telemetry" / "state.json");
+    EXPECT_NE(state.find("\"consent\": \"yes\""), std::string::npos) << state << log;
+    bool pinged = false;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(home / "Documents" / "Morvek" / "telemetry" / "queue", ec))
+        pinged = pinged || read_file(e.path()).find("\"path\":\"/v1/ping\"") != std::string::npos;
+    EXPECT_TRUE(pinged) << "a yes queues the day's ping\n" << log;
+}
+
+TEST_F(ScriptedRun, AStartAfterACrashAsksWhetherTheSaveMayFollowTheReport) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path dir = home / "Documents" / "Morvek" / "telemetry";
+    fs::create_directories(dir);
+    morvek_test::write_file(dir / "state.json", R"({"install_id":"0123456789abcdef0123456789abcdef","consent":"yes"})");
+    morvek_test::write_file(dir / "crash-pending.json",
+                            R"({"at":1700000000,"screen":"world map","panic_text":"index out of range"})");
+    const fs::path saves = home / "Documents" / "Morvek" / "saves";
+    fs::create_directories(saves);
+    morvek_test::write_file(saves / "last.mvsave", "SAVE");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "telemetry_crash" / "script.run", 0);
+    for (const char* shot : {"crash.png", "sent.png"}) expect_like_reference("telemetry_crash", shot, runs);
+    EXPECT_FALSE(fs::exists(dir / "crash-pending.json"));
+    std::string queued;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir / "queue", ec)) queued += read_file(e.path()).substr(0, 200) + "\n";
+    EXPECT_NE(queued.find("\"path\":\"/v1/crash\""), std::string::npos) << queued << log;
 }

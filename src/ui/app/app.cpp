@@ -1,6 +1,7 @@
 // The App's creation, the values it reads every frame (mood, key flags),
 // the frame-rate counter, the formation width and the music rotation, the
 // adoption of an install and the App's part of the orderly exit.
+#include "telemetry/hub.hpp"
 #include "ui/app/app.hpp"
 
 #include <atomic>
@@ -95,6 +96,7 @@ void App::adopt_install(qm::install::QmInstall install, std::vector<ScenarioEntr
     assets::announce_install(*art);
     formation_set.reset();
     follow_row_setting();
+    telemetry::install_loaded(true);
 }
 
 uint8_t App::mood() const {

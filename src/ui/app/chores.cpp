@@ -11,6 +11,8 @@
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 #include "ui/ads/promo.hpp"
+#include "ui/analytics.hpp"
+#include "ui/options/push.hpp"
 #include "ui/app/app.hpp"
 #include "ui/audio/audio.hpp"
 #include "ui/audio/settings_file.hpp"
@@ -108,6 +110,8 @@ void App::frame() {
     // still to come.
     if (bench::handle_escape()) return;
     mobile::refresh_safe_insets();
+    analytics::frame({screen_name(screen), dialogs.size(), game ? &*game : nullptr, &audio.settings,
+                      audio.settings.max_ai ? "max" : main_menu::expert_ai(audio.settings) ? "improved" : "original"});
 
     // Chore 1: the saves move of an older release is offered from the title
     // screen (its module is still to come). Chore 2:

@@ -31,6 +31,7 @@
 #include "ui/options/push.hpp"
 #include "ui/minimap/ground.hpp"
 #include "ui/pan/pan.hpp"
+#include "ui/telemetry_view/telemetry_view.hpp"
 #include "ui/update_view/update_view.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 #include "ui/qm_art/qm_art.hpp"
@@ -178,8 +179,9 @@ void App::frame_content() {
     update_wanted = update_view::wanted(audio.settings.updates, screen.is<screen::MainMenu>() && dialogs.empty() &&
                                                                     !key_help && !widgets::popup_open() && !bench);
     mark(25);
+    const bool telemetry_window = telemetry_view::showing();
     widgets::BLOCKED.slot() = !dialogs.empty() || console_keys || key_help || building_aside || update_wanted ||
-                              widgets::popup_open() || bench;
+                              widgets::popup_open() || bench || telemetry_window;
     mark(26);
     mark(27);
     if (screen.is<screen::MainMenu>()) {
@@ -219,6 +221,7 @@ void App::frame_content() {
     widgets::OUTSIDE_TAP.slot() = false;
     // This build only announces a release: nothing is installed to restart into.
     if (update_wanted) (void)update_view::frame(false);
+    else if (telemetry_window && !bench) telemetry_view::modal();
 
     mark(30);
     if (answer_requests(result, flags)) return;

@@ -109,7 +109,7 @@ void App::load(const std::filesystem::path& path) {
         screen = screen::WorldMap{};
     }
     mark(209);
-    analytics::save_loaded(this, path.string(), &g);
+    analytics::save_loaded(path.string(), g, audio.settings.max_ai ? "max" : main_menu::expert_ai(audio.settings) ? "improved" : "original");
     mark(210);
     set_game(std::move(g));
 }

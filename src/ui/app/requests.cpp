@@ -8,6 +8,7 @@
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 #include "rules/save/scenario_ref.hpp"
+#include "ui/perf_analytics.hpp"
 #include "ui/app/app.hpp"
 #include "ui/audio/cue.hpp"
 #include "ui/battle_view/battle_view.hpp"
@@ -118,6 +119,7 @@ void App::battle_start(ScreenResult& result) {
     const bool on_map = screen.is<screen::WorldMap>();
     if (!on_map && !screen.is<screen::Building>()) return;
     if (on_map && game->step_playing()) return;
+    perf_analytics::mark_battle_entry();
     result = saves::battle(*game, editor_test_play ? nullptr : &keeper);
 }
 

@@ -170,7 +170,7 @@ void BattleView::stop_thinkers() {
 }
 
 void BattleView::quick_battle() {
-    analytics::GLUE.slot().quick_battle = true;
+    analytics::GLUE.slot().autobattle = true;
     fx.reset();
     toast.reset();
     stop_thinkers();

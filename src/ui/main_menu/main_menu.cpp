@@ -22,6 +22,7 @@
 #include "ui/ads/promo.hpp"
 #include "ui/holiday/holiday.hpp"
 #include "ui/mobile/open_url.hpp"
+#include "telemetry/hub.hpp"
 #include "ui/screens/not_found.hpp"
 #include "ui/window_layout.hpp"
 #include "ui/holiday_start/holiday_start.hpp"
@@ -296,13 +297,14 @@ void loader(const Frame& f) {
 
 constexpr shell::Color CAPTION{1.0f, 0.93f, 0.75f, 1};
 
-// Whether the promo is hovered or pressed; a click opens its link. The click
-// statistics have no telemetry front to report to yet.
-bool promo_pointer(shell::Rect r, const std::string& url, const std::string&, std::string_view) {
+// Whether the promo is hovered or pressed; a click opens its link and is
+// reported, with the consent's leave, as a link click from its place.
+bool promo_pointer(shell::Rect r, const std::string& url, const std::string& name, std::string_view place) {
     const uint32_t st = widgets::button_state(r, !widgets::BLOCKED.slot());
     if (st & (1u << 16)) {
         audio::cue(audio::CLICK);
         (void)mobile::open_url(url);
+        if (telemetry::Hub* hub = telemetry::hub()) (void)hub->link_out(name, place, telemetry::now_secs() / 86400);
     }
     return (st & 0x101u) != 0;
 }

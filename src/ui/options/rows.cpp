@@ -9,7 +9,7 @@
 #include "i18n/fill.hpp"
 #include "i18n/lang.hpp"
 #include "i18n/tr.hpp"
-#include "telemetry/consent.hpp"
+#include "ui/telemetry_view/telemetry_view.hpp"
 #include "ui/chrome/texts.hpp"
 #include "ui/display/display.hpp"
 #include "ui/map_scale/map_scale.hpp"
@@ -560,7 +560,7 @@ std::string value_text(Row r, const audio::Settings& s, const RowContext& c) {
     case R::RecordGame: return on_off(s.record_game);
     case R::DebugMode: return on_off(s.debug_mode);
     case R::Bench: return tr("Run");
-    case R::Telemetry: return on_off(telemetry::consent());
+    case R::Telemetry: return on_off(telemetry_view::consent_yes());
     case R::TelemetryId: return tr("Show");
     case R::TelemetryDelete: return tr("Delete…");
     case R::TelemetryNewId: return tr("New…");
@@ -684,7 +684,10 @@ Effect click(Row r, audio::Settings& s, const RowContext& c) {
     case R::RecordGame: s.record_game = !s.record_game; break;
     case R::DebugMode: s.debug_mode = !s.debug_mode; break;
     case R::Bench: return c.in_game ? Effect::None : Effect::StartBench;
-    case R::Telemetry: telemetry::set_consent(!telemetry::consent()); break;
+    case R::Telemetry: telemetry_view::toggle_consent(); break;
+    case R::TelemetryId: telemetry_view::open(0); break;
+    case R::TelemetryDelete: telemetry_view::open(1); break;
+    case R::TelemetryNewId: telemetry_view::open(2); break;
     case R::Language: return Effect::OpenLanguage;
     default: break;
     }

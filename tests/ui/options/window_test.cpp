@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "i18n/lang.hpp"
+#include "support/temp_dir.hpp"
 #include "telemetry/events.hpp"
 #include "ui/analytics.hpp"
 #include "support/golden.hpp"
@@ -152,8 +153,13 @@ TEST_F(OptionsWindow, APinnedHelpClosesOnAClickOutsideAndTakesThatFramesKeys) {
 }
 
 TEST_F(OptionsWindow, PinningAHelpCountsAHelpOpeningAndUnpinningDoesNot) {
-    analytics::TRACKER.slot().borrow_mut([](auto& t) { t.emplace(telemetry::Hub{}); });
-    const auto helps = [] { return analytics::TRACKER.slot().borrow([](const auto& t) { return t->helps(); }); };
+    morvek_test::TempDir dir("options-telemetry");
+    telemetry::state::State yes;
+    yes.consent = telemetry::Consent::Yes;
+    ASSERT_TRUE(telemetry::state::save(dir.path(), yes));
+    telemetry::UseHub use(*telemetry::Hub::open(dir.path(), 5242880));
+    analytics::TRACKER.slot().borrow_mut([](auto& t) { t.emplace(*telemetry::hub()); });
+    const auto helps = [] { return analytics::TRACKER.slot().borrow([](const auto& t) { return t->hints(); }); };
     frames(1);
     GROUP.slot() = Group::Map;
     frames(1);

@@ -1,0 +1,100 @@
+// The analytics hooks over the App's frame: windows counted from the first
+// frame, a new game's map start a frame later, and nothing without a front.
+#include "ui/analytics.hpp"
+
+#include <gtest/gtest.h>
+
+#include "rules/recording/hook.hpp"
+#include "telemetry/hub.hpp"
+#include "ui/app/fixture.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace {
+
+using ui::shell::FrameTask;
+using ui::shell::HeadlessShell;
+
+void frames(HeadlessShell& shell, int n, const std::function<void()>& each) {
+    auto task = [&](HeadlessShell&) -> FrameTask {
+        for (int i = 0; i < n; ++i) {
+            each();
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+}
+
+class Analytics : public testing::Test {
+protected:
+    void SetUp() override {
+        ui::shell::set_active(&shell);
+        telemetry::state::State yes;
+        yes.consent = telemetry::Consent::Yes;
+        ASSERT_TRUE(telemetry::state::save(dir.path(), yes));
+        use.emplace(*telemetry::Hub::open(dir.path(), 5242880));
+        ui::analytics::GLUE.slot() = {};
+        ui::analytics::TRACKER.slot().borrow_mut([](auto& t) { t.reset(); });
+    }
+    void TearDown() override {
+        ui::analytics::TRACKER.slot().borrow_mut([](auto& t) { t.reset(); });
+        ui::analytics::GLUE.slot() = {};
+        rules::recording::hook::arm_battle_tap(false);
+        use.reset();
+        ui::shell::set_active(nullptr);
+    }
+    template <class F>
+    auto tracker(F&& f) {
+        return ui::analytics::TRACKER.slot().borrow([&](const auto& t) { return f(*t); });
+    }
+    HeadlessShell shell;
+    morvek_test::TempDir dir{"analytics"};
+    std::optional<telemetry::UseHub> use;
+};
+
+TEST_F(Analytics, TheFirstFrameCountsAWindowThatIsNoBaseScreen) {
+    ui::App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Hero{};
+    // As at start-up: the session begins before the first frame (a minute's flush away).
+    ui::analytics::session_start(1280, 800, app.audio.settings);
+    frames(shell, 2, [&] { app.frame(); });
+    const auto windows = tracker([](const auto& t) { return t.windows(); });
+    ASSERT_TRUE(windows.contains("hero"));
+    EXPECT_EQ(windows.at("hero"), 1u) << "counted once, on the change";
+    EXPECT_TRUE(ui::analytics::is_base_screen("battle"));
+    EXPECT_FALSE(ui::analytics::is_base_screen("Battle"));
+}
+
+TEST_F(Analytics, AMapGameStartsItsRunOnTheNextFrameOthersNone) {
+    rules::game::Game demo = ui::screens::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {});
+    ui::analytics::session_start(1280, 800, ui::audio::Settings{});
+    ui::analytics::campaign_started(demo);
+    EXPECT_FALSE(ui::analytics::GLUE.slot().start) << "the demo is no map file";
+    rules::game::Game map = demo;
+    map.origin = rules::save::MapRef{"Valley", 0xabc};
+    ui::analytics::campaign_started(map);
+    ASSERT_TRUE(ui::analytics::GLUE.slot().start);
+    ui::analytics::frame({"world map", 0, &map, nullptr, "max"});
+    const auto run = tracker([](const auto& t) { return t.run(); });
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->map, "Valley");
+    EXPECT_EQ(run->map_hash, "0000000000000abc");
+    const auto events = tracker([](const auto& t) { return t.pending(); });
+    ASSERT_GE(events.size(), 2u);
+    const auto* start = std::get_if<wire::analytics::MapStart>(&events[1].kind);  // after the session's start
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->ai_strength, "max");
+    // Three dialogs queued at once count three.
+    ui::analytics::frame({"world map", 3, &map, nullptr, "max"});
+    EXPECT_EQ(tracker([](const auto& t) { return t.windows(); }).at("dialog"), 3u);
+}
+
+TEST_F(Analytics, WithoutAFrontNothingIsMade) {
+    use.reset();
+    ui::App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Hero{};
+    frames(shell, 2, [&] { app.frame(); });
+    EXPECT_FALSE(ui::analytics::TRACKER.slot().borrow([](const auto& t) { return t.has_value(); }));
+}
+
+}  // namespace

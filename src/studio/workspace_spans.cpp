@@ -47,7 +47,7 @@ Error Workspace::set_texts(const std::string& label, const std::vector<std::pair
         if (!i) return i.error();
         Doc& doc = docs[i.value()];
         if (doc.text == text) continue;
-        kept.push_back(history::Change{history::Change::Text{path, doc.text, text}});
+        kept.push_back(history::Change{history::Change::Text::of(path, doc.text, text)});
         doc.text = text;
     }
     if (kept.size() == 1) record(history::Step{label, std::move(kept.front())});

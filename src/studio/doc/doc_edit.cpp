@@ -114,8 +114,20 @@ std::string parse_message(std::string_view text, const toml_doc::SyntaxError& e)
     return "line " + std::to_string(edit::line_of(text, e)) + ": " + e.message;
 }
 
+// A member's own tables lose their positions with it: kept, a nested
+// header would stay where the member was and be read as another member's.
+void clear_tree(te::Table& t, std::uint32_t depth) {
+    t.position.reset();
+    if (depth >= toml_doc::MAX_DEPTH) return;
+    for (te::Entry& e : t.entries) {
+        if (te::Table* sub = e.item.table()) clear_tree(*sub, depth + 1);
+        else if (te::ArrayOfTables* a = e.item.tables())
+            for (auto& m : a->members) clear_tree(*m, depth + 1);
+    }
+}
+
 void clear_positions(te::ArrayOfTables& array) {
-    for (auto& m : array.members) m->position.reset();
+    for (auto& m : array.members) clear_tree(*m, 0);
 }
 
 base::Result<std::string, std::string> remove_key(std::string_view text, const DocEdit::RemoveKey& r) {

@@ -92,11 +92,11 @@ TEST(MapEdit, NewEntriesGoAfterTheirKindPastTheEndMarker) {
 }
 
 TEST(MapEdit, LabelsNameTheEntry) {
-    EXPECT_EQ(Edit{Edit::Delete{army(0, "guards")}}.label(), "delete army guards");
-    EXPECT_EQ(Edit{Edit::Move{army(2), 1, 1}}.label(), "move army #3");
-    EXPECT_EQ(Edit{Edit::Set{hero(), "gold", te::Value::integer(1)}}.label(), "set gold of hero");
-    EXPECT_EQ(Edit{Edit::RemoveKey{army(0), "ship"}}.label(), "remove ship from army #1");
-    EXPECT_EQ(Edit{Edit::Add{Locator{FILE_, Kind::Object, std::nullopt, 0}, ""}}.label(), "add object ");
+    EXPECT_EQ((Edit{Edit::Delete{army(0, "guards")}}.label()), "delete army guards");
+    EXPECT_EQ((Edit{Edit::Move{army(2), 1, 1}}.label()), "move army #3");
+    EXPECT_EQ((Edit{Edit::Set{hero(), "gold", te::Value::integer(1)}}.label()), "set gold of hero");
+    EXPECT_EQ((Edit{Edit::RemoveKey{army(0), "ship"}}.label()), "remove ship from army #1");
+    EXPECT_EQ((Edit{Edit::Add{Locator{FILE_, Kind::Object, std::nullopt, 0}, ""}}.label()), "add object ");
 }
 
 TEST(MapEdit, TomlPlusPlusReadsTheIntendedData) {

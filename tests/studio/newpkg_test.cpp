@@ -95,7 +95,7 @@ TEST(NewPackage, OpensInAWorkspaceAndBuildsWithoutErrors) {
     EXPECT_EQ(fast.value().spans->spans.size(), 2u);
     const auto report = stages.check(*fast.value().package);
     for (const auto& d : report.diagnostics)
-        EXPECT_NE(d.severity, pack::diag::Severity::Error) << d.code << " " << d.file << ": " << d.message;
+        EXPECT_NE(d.severity, pack::diag::Severity::Error) << d.file << ": " << d.message;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <span>
 #include <system_error>
 #include <vector>
 

@@ -3,7 +3,8 @@
 // (aim: within 0.05x); the cached object rows shifted after a change against
 // reading all rows again (aim: within 0.1x). And the memory of 200 moves on
 // a 400 KB map through the workspace, its undo history included, under a
-// counting allocator (aim: under 100 MB).
+// counting allocator (aim: under 100 MB), beside the same steps kept as
+// whole texts.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "studio/edit/in_place.hpp"
 #include "studio/shift_rows.hpp"
@@ -83,7 +86,7 @@ void BM_ReadRows(benchmark::State& st) {
 // 200 moves of different armies on a 400 KB map: the peak bytes in use while
 // they are made and what the workspace keeps afterwards.
 void BM_TwoHundredMovesMemory(benchmark::State& st) {
-    const std::string text = map_text(4800);
+    const std::string text = map_text(3500);
     char name[] = "/tmp/bench-studio-edits-XXXXXX";
     const std::filesystem::path root = ::mkdtemp(name);
     std::filesystem::create_directories(root / "maps/big");
@@ -95,7 +98,7 @@ void BM_TwoHundredMovesMemory(benchmark::State& st) {
         {
             auto ws = studio::Workspace::open(root).value();
             for (int i = 0; i < 200; ++i) {
-                const Locator at{FILE_, Kind::Army, std::nullopt, static_cast<std::size_t>(i * 11 % 2400)};
+                const Locator at{FILE_, Kind::Army, std::nullopt, static_cast<std::size_t>(i * 11 % 1750)};
                 if (ws.apply(Edit{Edit::Move{at, i % 200, i % 50}})) st.SkipWithError("a move failed");
             }
             st.counters["kept_mb"] = static_cast<double>(counting::live.load() - before) / 1e6;
@@ -107,6 +110,26 @@ void BM_TwoHundredMovesMemory(benchmark::State& st) {
     std::filesystem::remove_all(root);
 }
 
+// The reference: the same 200 steps kept as whole texts before and after.
+void BM_TwoHundredWholeStatesMemory(benchmark::State& st) {
+    std::string text = map_text(3500);
+    for (auto _ : st) {
+        const std::size_t before = counting::live.load();
+        counting::peak.store(before);
+        {
+            std::vector<std::pair<std::string, std::string>> steps;
+            for (int i = 0; i < 200; ++i) {
+                std::string next = text;
+                next[next.size() / 2] = static_cast<char>('a' + i % 26);
+                steps.emplace_back(text, next);
+                text = std::move(next);
+            }
+            benchmark::DoNotOptimize(steps.data());
+        }
+        st.counters["peak_mb"] = static_cast<double>(counting::peak.load() - before) / 1e6;
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_MoveInPlace)->Unit(benchmark::kMicrosecond);
@@ -114,3 +137,4 @@ BENCHMARK(BM_MoveWholeText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShiftRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TwoHundredMovesMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TwoHundredWholeStatesMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

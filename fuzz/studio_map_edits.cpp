@@ -73,7 +73,11 @@ std::string map_text(Draw& d) {
         for (char c : s) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
         s = std::move(crlf);
     }
-    if (d(8) == 0 && !s.empty()) s.pop_back();
+    // Without its last line break (both bytes of a CRLF).
+    if (d(8) == 0 && !s.empty()) {
+        s.pop_back();
+        if (!s.empty() && s.back() == '\r') s.pop_back();
+    }
     return s;
 }
 
@@ -153,6 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Draw d{data, data + size};
     const std::string first = map_text(d);
     std::string text = first;
+    // Spans belong to a text that parses; a stale text takes no edit at all.
+    if (studio::edit::parse_error(text)) std::abort();
     auto spans = listed(text);
     std::vector<Edit> done;
     for (int step = 0; step < 16 && d.at < d.end; ++step) {
@@ -182,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!next) std::abort();
                 whole = std::move(next).value();
             }
-            if (r->first != whole || kept != listed(whole)) std::abort();
+            if (r->first != whole || kept != listed(whole) || studio::edit::parse_error(whole)) std::abort();
             check_rows(studio::brush::object_rows(text), r->second, !deletes, whole);
             text = std::move(whole);
             spans = std::move(kept);
@@ -200,6 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         if (whole) {
+            if (studio::edit::parse_error(whole.value())) std::abort();
             text = std::move(whole).value();
             spans = listed(text);
             done.push_back(e);

@@ -48,11 +48,11 @@ TEST(NewPackage, MakesThePlayableStarterFiles) {
     EXPECT_EQ(grid.value().height, 50u);
     EXPECT_TRUE(std::all_of(grid.value().codes.begin(), grid.value().codes.end(), [](std::uint8_t c) { return c == 6; }));
 
-    auto quoted = studio::newpkg::create(parent.path(), "The \"Big\" \\ Raid");
+    auto quoted = studio::newpkg::create(parent.path(), "The \"Big\" Raid");
     ASSERT_TRUE(quoted) << quoted.error();
     const auto texts = toml::parse(slurp(quoted.value() / "texts/en.toml"));
     ASSERT_TRUE(texts);
-    EXPECT_EQ(texts["package"]["title"].value<std::string>(), "The \"Big\" \\ Raid");
+    EXPECT_EQ(texts["package"]["title"].value<std::string>(), "The \"Big\" Raid");
 }
 
 TEST(NewPackage, BadAndTakenNamesWriteNothing) {

@@ -3,6 +3,7 @@
 // reads with the value it set, quoted names read back as themselves, and a
 // filled template still reads. Input: a text, NUL, edit choices, NUL, a name.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +20,15 @@ using studio::doc::DocEdit;
 using studio::doc::Hop;
 using studio::doc::Pick;
 namespace te = toml_doc::edit;
+
+// Says which property broke and on what, then aborts.
+std::string_view input;
+[[noreturn]] void broke(const char* what) {
+    std::fprintf(stderr, "%s on input:\n", what);
+    for (const char c : input) std::fprintf(stderr, "\\x%02x", static_cast<unsigned char>(c));
+    std::fprintf(stderr, "\n");
+    std::abort();
+}
 
 struct Draw {
     std::string_view s;
@@ -66,10 +76,13 @@ void edits_on(std::string text, Draw& d, const std::string& name) {
         auto out = studio::doc::apply_text(text, e);
         if (!out) continue;
         auto back = toml_doc::parse(out.value());
-        if (!back) std::abort();
+        if (!back) {
+            std::fprintf(stderr, "text:\n%s\nedited:\n%s\n", text.c_str(), out.value().c_str());
+            broke("an edit left a text that does not read");
+        }
         if (const auto* s = std::get_if<DocEdit::Set>(&e.what); s && s->path.empty()) {
             const toml_doc::Key k = back.value().root().find(::text::is_utf8(s->key) ? s->key : ::text::lossy_utf8(s->key));
-            if (!k || k.value().kind() != toml_doc::Kind::String || k.value().text() != s->value.text) std::abort();
+            if (!k || k.value().kind() != toml_doc::Kind::String || k.value().text() != s->value.text) broke("a set value reads otherwise");
         }
         text = std::move(out).value();
     }
@@ -78,6 +91,7 @@ void edits_on(std::string text, Draw& d, const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    input = std::string_view(reinterpret_cast<const char*>(data), size);
     const auto parts = fuzz::split(std::string_view(reinterpret_cast<const char*>(data), size), '\0');
     const std::string text(parts[0]);
     Draw d{parts.size() > 1 ? parts[1] : std::string_view{}};
@@ -86,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool reads = bool(toml_doc::parse(text));
     if (reads) {
         auto doc = te::parse(text);
-        if (!doc || doc.value().write() != text) std::abort();
+        if (!doc || doc.value().write() != text) broke("a text does not write back as read");
         Draw again = d;
         edits_on(text, again, name);
     }
@@ -94,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string clean = ::text::is_utf8(name) ? name : ::text::lossy_utf8(name);
     auto line = toml_doc::parse(te::key_text(name) + " = " + te::quoted(name) + "\n");
-    if (!line) std::abort();
+    if (!line) broke("a quoted name does not read");
     const toml_doc::Key k = line.value().root().find(clean);
-    if (!k || k.value().text() != clean) std::abort();
+    if (!k || k.value().text() != clean) broke("a quoted name reads otherwise");
     (void)studio::texts::empty_file({name, "a." + name, name + ".b"});
 
     studio::templates::Names names;
@@ -104,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     names.var = name;
     const std::string tpl = "[[trigger]]\nid = \"my_trigger\"\nmap = \"my_map\"\ndialog = \"my_dialog\"\nset = \"my_var\"\n";
     const std::string filled = studio::templates::fill_placeholders(tpl, names);
-    if (!toml_doc::parse(filled) || !studio::templates::trigger_fields(filled, name, "main")) std::abort();
+    if (!toml_doc::parse(filled) || !studio::templates::trigger_fields(filled, name, "main")) broke("a filled template does not read");
     (void)studio::templates::trigger_fields(studio::templates::fill_placeholders(text, names), name, "main");
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
+#include <utility>
 
 #include "text/utf8.hpp"
 #include "toml/layout.hpp"
@@ -157,27 +158,30 @@ std::string Value::written(std::string_view newline) const {
     return out;
 }
 
-Entry* Table::find(std::string_view name) {
-    for (Entry& e : entries)
-        if (e.name == name) return &e;
-    return nullptr;
-}
+// Keys are text: a name that is not UTF-8 is the name it is written as.
+namespace {
+std::string key_of(std::string_view name) { return ::text::is_utf8(name) ? std::string(name) : ::text::lossy_utf8(name); }
+}  // namespace
+
+Entry* Table::find(std::string_view name) { return const_cast<Entry*>(std::as_const(*this).find(name)); }
 
 const Entry* Table::find(std::string_view name) const {
+    const std::string clean = ::text::is_utf8(name) ? std::string() : key_of(name);
+    const std::string_view want = clean.empty() ? name : std::string_view(clean);
     for (const Entry& e : entries)
-        if (e.name == name) return &e;
+        if (e.name == want) return &e;
     return nullptr;
 }
 
 Entry& Table::insert(std::string name, Item item) {
-    entries.push_back(Entry{std::move(name), std::move(item), std::nullopt, NEW_LINE});
+    entries.push_back(Entry{key_of(name), std::move(item), std::nullopt, NEW_LINE});
     return entries.back();
 }
 
 bool Table::remove(std::string_view name) {
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; });
-    if (it == entries.end()) return false;
-    entries.erase(it);
+    const Entry* e = find(name);
+    if (!e) return false;
+    entries.erase(entries.begin() + (e - entries.data()));
     return true;
 }
 

@@ -45,6 +45,8 @@ TEST(DocEdit, RemoveKeyTakesAllItsLinesAndNoMore) {
     EXPECT_EQ(applied("[t]\na = 1\n\nlist = [\n  1,\n  2,\n] # c\n\nb = 2\n", DocEdit{DocEdit::RemoveKey{{Hop{"t", {}}}, "list"}}),
               "[t]\na = 1\n\n\nb = 2\n");
     EXPECT_EQ(refused("[t]\na = 1\n", DocEdit{DocEdit::RemoveKey{{Hop{"t", {}}}, "z"}}), "no `z` to remove");
+    EXPECT_EQ(refused(TRIGGERS, DocEdit{DocEdit::RemoveKey{{}, "trigger"}}), "`trigger` has no place in the file");
+    EXPECT_EQ(refused("a.b = 1\na.c = 2\n", DocEdit{DocEdit::RemoveKey{{}, "a"}}), "`a` has no place in the file");
     EXPECT_EQ(refused("[t]\na = 1\n", DocEdit{DocEdit::RemoveKey{{Hop{"u", {}}}, "a"}}), "no `u` in the file");
 }
 

@@ -51,6 +51,9 @@ TEST(MapEdit, KeysAreCheckedByKind) {
     EXPECT_EQ(refused(text, Edit{Edit::Set{army(0), "color", te::Value::string("red")}}), "[[army]] has no key `color`");
     EXPECT_EQ(refused(text, Edit{Edit::Set{hero(), "faction", te::Value::string("x")}}), "[[hero]] has no key `faction`");
     EXPECT_EQ(refused(text, Edit{Edit::RemoveKey{army(0), "gold"}}), "army #1 has no `gold`");
+    // A key whose tables stand on lines of their own is not cut by its key's line.
+    EXPECT_EQ(refused("[[army]]\nid = \"a\"\n[[army.troops]]\nunit = \"x\"\n", Edit{Edit::RemoveKey{army(0), "troops"}}),
+              "`troops` of army #1 has no place in the file");
     EXPECT_EQ(applied(text, Edit{Edit::Set{hero(), "gold", te::Value::integer(5)}}),
               "[hero]\ncell = [0, 0]\ngold = 5\n[[army]]\ncell = [1, 1]\n");
 }

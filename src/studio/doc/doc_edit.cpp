@@ -137,6 +137,7 @@ base::Result<std::string, std::string> remove_key(std::string_view text, const D
     if (!table) return base::err(std::move(table).error());
     const toml_doc::Key key = table.value().find(r.key);
     if (!key) return base::err("no `" + r.key + "` to remove");
+    if (!edit::holds_value(key)) return base::err("`" + r.key + "` has no place in the file");
     const edit::Range cut = edit::key_lines(text, key.span().start, std::max(key.span().end, key.value().span().end));
     std::string out(text.substr(0, cut.start));
     out += text.substr(cut.end);

@@ -74,6 +74,7 @@ base::Result<std::string, std::string> remove_key(std::string_view text, const E
     if (!table) return base::err(std::move(table).error());
     const toml_doc::Key key = table.value().find(r.key);
     if (!key) return base::err(r.at.name() + " has no `" + r.key + "`");
+    if (!holds_value(key)) return base::err("`" + r.key + "` of " + r.at.name() + " has no place in the file");
     const Range cut = key_lines(text, key.span().start, std::max(key.span().end, key.value().span().end));
     std::string out(text.substr(0, cut.start));
     out += text.substr(cut.end);
@@ -81,6 +82,12 @@ base::Result<std::string, std::string> remove_key(std::string_view text, const E
 }
 
 }  // namespace
+
+bool holds_value(toml_doc::Key key) {
+    const toml_doc::Value v = key.value();
+    if (v.kind() == toml_doc::Kind::Table) return v.form() == toml_doc::TableForm::Inline;
+    return !v.is_table_array();
+}
 
 const Locator& Edit::at() const {
     return std::visit([](const auto& e) -> const Locator& { return e.at; }, what);

@@ -80,6 +80,11 @@ base::Result<Spliced, std::string> splice_table(std::string_view text, const Spa
 Range removed_lines(std::string_view text, std::size_t start, std::size_t end);
 std::string remove_lines(std::string_view text, std::size_t start, std::size_t end);
 
+// Whether a key holds a value of its own line: a table or an array of
+// tables lies on other lines, and cutting its key's line would hand its keys
+// to the table above.
+bool holds_value(toml_doc::Key key);
+
 // The line cut that removes a key: from its line's start to the line break
 // after the later of the key's end and the value's end.
 Range key_lines(std::string_view text, std::size_t key_start, std::size_t end);

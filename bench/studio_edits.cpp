@@ -99,7 +99,7 @@ void BM_TwoHundredMovesMemory(benchmark::State& st) {
             auto ws = studio::Workspace::open(root).value();
             for (int i = 0; i < 200; ++i) {
                 const Locator at{FILE_, Kind::Army, std::nullopt, static_cast<std::size_t>(i * 11 % 1750)};
-                if (ws.apply(Edit{Edit::Move{at, i % 200, i % 50}})) st.SkipWithError("a move failed");
+                if (ws.apply(Edit{Edit::Move{at, 1 + i % 199, i % 50}})) st.SkipWithError("a move failed");
             }
             st.counters["kept_mb"] = static_cast<double>(counting::live.load() - before) / 1e6;
             st.counters["steps"] = static_cast<double>(ws.history.undo.size());

@@ -99,24 +99,15 @@ Error Workspace::apply_change(const Change& change, bool backwards) {
         it->second = std::move(*other);
         return std::nullopt;
     };
-    if (backwards) {
-        for (auto it = members.rbegin(); it != members.rend(); ++it)
-            if (auto e = step(**it)) return e;
-    } else {
-        for (const Change* c : members)
-            if (auto e = step(*c)) return e;
-    }
+    if (backwards) std::reverse(members.begin(), members.end());
+    for (const Change* c : members)
+        if (auto e = step(*c)) return e;
     const auto paint = [&](const Change& c) -> Error {
         if (std::holds_alternative<Change::Text>(c.what)) return std::nullopt;
         return apply_change(c, backwards);
     };
-    if (backwards) {
-        for (auto it = members.rbegin(); it != members.rend(); ++it)
-            if (auto e = paint(**it)) return e;
-    } else {
-        for (const Change* c : members)
-            if (auto e = paint(*c)) return e;
-    }
+    for (const Change* c : members)
+        if (auto e = paint(*c)) return e;
     for (auto& [path, text] : texts) docs[open_doc(path).value()].text = std::move(text);
     return std::nullopt;
 }

@@ -1473,6 +1473,7 @@ Click a shortcut, then press the new key. Esc cancels. = Щёлкните по �
 Burn everything? = Сжечь всё?
 Burn = Сжечь
 Forests become dead trees and the ground above water becomes scorched land. One undo step. = Леса станут мёртвыми деревьями, а земля над водой — выжженной. Отменяется одним шагом.
+The package needs a folder name. = Пакету нужно имя папки.
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

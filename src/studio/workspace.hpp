@@ -22,6 +22,8 @@
 #include "pack/terrain/terrain.hpp"
 #include "studio/brush/object_rows.hpp"
 #include "studio/build.hpp"
+#include "studio/doc/doc_edit.hpp"
+#include "studio/edit/in_place.hpp"
 #include "studio/edit/spans.hpp"
 #include "studio/history.hpp"
 #include "studio/paint/terrain_doc.hpp"
@@ -81,8 +83,6 @@ public:
     std::optional<std::vector<history::Change>> group;
     std::shared_ptr<const pack::load::Package> last_good;
     std::map<std::string, SpanCache> span_cache;
-    // Placements asked for while the map placement is not built.
-    std::vector<place::Placement> placements;
     // Runs between the checks of a package write and the write itself.
     std::function<void()> write_hook;
 
@@ -123,6 +123,14 @@ public:
     base::Result<std::shared_ptr<const std::vector<brush::ObjectRow>>, std::string> object_rows(std::string_view path);
     std::optional<edit::Locator> locator_at(std::string_view path, std::size_t position);
     Error set_texts(const std::string& label, const std::vector<std::pair<std::string, std::string>>& texts);
+
+    // Edits: each one undo step (or part of the open group).
+    Error apply(const edit::Edit& edit);
+    Error apply_all(const std::string& label, const std::vector<edit::Edit>& edits);
+    Error apply_docs(const std::string& label, const std::vector<std::pair<std::string, std::vector<doc::DocEdit>>>& edits);
+    Error apply_doc(const std::string& path, const std::string& label, const std::vector<doc::DocEdit>& edits) {
+        return apply_docs(label, {{path, edits}});
+    }
     Error place(const place::Placement& placement) { return place::place(*this, placement); }
 
     // Outside changes.

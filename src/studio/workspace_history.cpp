@@ -52,7 +52,10 @@ Error Workspace::apply_change(const Change& change, bool backwards) {
     if (const auto* t = std::get_if<Change::Text>(&change.what)) {
         auto i = open_doc(t->path);
         if (!i) return i.error();
-        docs[i.value()].text = backwards ? t->before : t->after;
+        std::string& text = docs[i.value()].text;
+        auto other = backwards ? t->before_from(text) : t->after_from(text);
+        if (!other) return t->path + " was changed outside the undo history";
+        text = std::move(*other);
         return std::nullopt;
     }
     if (const auto* p = std::get_if<Change::Paint>(&change.what)) {
@@ -68,34 +71,44 @@ Error Workspace::apply_change(const Change& change, bool backwards) {
             }
         return std::nullopt;
     }
-    const auto& members = std::get<Change::Group>(change.what).changes;
-    // A file edited several times in the group is set once, to its state
-    // before or after the whole group.
-    std::map<std::string, const std::string*> ends;
-    for (const Change& c : members)
-        if (const auto* t = std::get_if<Change::Text>(&c.what)) {
-            if (backwards) ends.try_emplace(t->path, &t->before);
-            else ends[t->path] = &t->after;
+    // A group inside a group (a step of several files recorded in an open
+    // group) counts as its changes, in order.
+    std::vector<const Change*> members;
+    const auto flatten = [&](const auto& self, const Change& c, int depth) -> void {
+        if (const auto* g = std::get_if<Change::Group>(&c.what); g && depth < 64) {
+            for (const Change& m : g->changes) self(self, m, depth + 1);
+        } else if (!std::holds_alternative<Change::Group>(c.what)) {
+            members.push_back(&c);
         }
-    std::map<std::string, bool> done;
-    const auto visit = [&](const Change& c) -> Error {
-        if (const auto* t = std::get_if<Change::Text>(&c.what)) {
-            if (done[t->path]) return std::nullopt;
-            done[t->path] = true;
+    };
+    flatten(flatten, change, 0);
+    // The texts first, each file taken through its changes in turn, so a
+    // failure changes nothing; then the pictures and the texts are set.
+    std::map<std::string, std::string> texts;
+    const auto step = [&](const Change& c) -> Error {
+        const auto* t = std::get_if<Change::Text>(&c.what);
+        if (!t) return std::nullopt;
+        auto it = texts.find(t->path);
+        if (it == texts.end()) {
             auto i = open_doc(t->path);
             if (!i) return i.error();
-            docs[i.value()].text = *ends[t->path];
-            return std::nullopt;
+            it = texts.emplace(t->path, docs[i.value()].text).first;
         }
+        auto other = backwards ? t->before_from(it->second) : t->after_from(it->second);
+        if (!other) return t->path + " was changed outside the undo history";
+        it->second = std::move(*other);
+        return std::nullopt;
+    };
+    if (backwards) std::reverse(members.begin(), members.end());
+    for (const Change* c : members)
+        if (auto e = step(*c)) return e;
+    const auto paint = [&](const Change& c) -> Error {
+        if (std::holds_alternative<Change::Text>(c.what)) return std::nullopt;
         return apply_change(c, backwards);
     };
-    if (backwards) {
-        for (auto it = members.rbegin(); it != members.rend(); ++it)
-            if (auto e = visit(*it)) return e;
-    } else {
-        for (const Change& c : members)
-            if (auto e = visit(c)) return e;
-    }
+    for (const Change* c : members)
+        if (auto e = paint(*c)) return e;
+    for (auto& [path, text] : texts) docs[open_doc(path).value()].text = std::move(text);
     return std::nullopt;
 }
 

@@ -27,7 +27,7 @@ base::Result<std::shared_ptr<const std::vector<brush::ObjectRow>>, std::string> 
     auto entry = cache_entry(path);
     if (!entry) return base::err(entry.error());
     SpanCache& e = *entry.value();
-    if (!e.rows) e.rows = std::make_shared<const std::vector<brush::ObjectRow>>(brush::object_rows(e.text));
+    if (!e.rows) e.rows = std::make_shared<std::vector<brush::ObjectRow>>(brush::object_rows(e.text));
     return e.rows;
 }
 
@@ -47,21 +47,12 @@ Error Workspace::set_texts(const std::string& label, const std::vector<std::pair
         if (!i) return i.error();
         Doc& doc = docs[i.value()];
         if (doc.text == text) continue;
-        kept.push_back(history::Change{history::Change::Text{path, doc.text, text}});
+        kept.push_back(history::Change{history::Change::Text::of(path, doc.text, text)});
         doc.text = text;
     }
     if (kept.size() == 1) record(history::Step{label, std::move(kept.front())});
     else if (kept.size() > 1) record(history::Step{label, history::Change{history::Change::Group{std::move(kept)}}});
     return std::nullopt;
 }
-
-namespace place {
-
-std::optional<std::string> place(Workspace& workspace, const Placement& placement) {
-    workspace.placements.push_back(placement);
-    return std::nullopt;
-}
-
-}  // namespace place
 
 }  // namespace studio

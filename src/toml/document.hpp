@@ -70,6 +70,9 @@ inline constexpr Id NONE = ~Id{0};
 
 class Document;
 class Key;
+namespace edit {
+class Reader;
+}
 
 // A value of the tree: a light handle valid while its document lives.
 class Value {
@@ -241,6 +244,7 @@ private:
     friend class Key;
     friend class Parser;
     friend class Writer;
+    friend class edit::Reader;
     friend base::Result<Document, SyntaxError> parse(std::string_view text);
 
     // Blocks of 256, 512, ... 16384 values, then 16384 each: a small text

@@ -114,4 +114,39 @@ base::Result<toml_doc::Value, std::string> table_ref(const toml_doc::Document& d
     return members[position];
 }
 
+base::Result<toml_doc::edit::Table*, std::string> table_mut(toml_doc::edit::Document& doc, const Locator& at) {
+    namespace te = toml_doc::edit;
+    if (at.kind == Kind::Hero) {
+        te::Entry* hero = doc.root.find("hero");
+        if (!hero) return base::err(std::string("the map has no [hero] table"));
+        te::Table* t = hero->item.table();
+        if (!t) return base::err(std::string("[hero] is not a table"));
+        return t;
+    }
+    const std::string kind(kind_name(at.kind));
+    te::Entry* key = doc.root.find(kind);
+    te::ArrayOfTables* array = key ? key->item.tables() : nullptr;
+    if (!array) return base::err("the map has no [[" + kind + "]] entries");
+    std::size_t position = at.index;
+    if (at.id) {
+        const auto found = std::find_if(array->members.begin(), array->members.end(), [&](const auto& m) {
+            const te::Entry* id = m->find("id");
+            return id && id->item.value() && id->item.value()->kind == toml_doc::Kind::String && id->item.value()->text == *at.id;
+        });
+        if (found == array->members.end()) return base::err("no [[" + kind + "]] with id \"" + *at.id + "\"");
+        position = static_cast<std::size_t>(found - array->members.begin());
+    }
+    if (position >= array->members.size()) return base::err("no [[" + kind + "]] entry " + std::to_string(position + 1));
+    return array->members[position].get();
+}
+
+std::optional<std::size_t> find_span(const SpanList& spans, const Locator& at) {
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const Locator& l = spans[i].first;
+        if (l.kind != at.kind) continue;
+        if (at.id ? (l.id && *l.id == *at.id) : l.index == at.index) return i;
+    }
+    return std::nullopt;
+}
+
 }  // namespace studio::edit

@@ -13,6 +13,7 @@
 
 #include "base/result.hpp"
 #include "toml/document.hpp"
+#include "toml/edit.hpp"
 
 namespace studio::edit {
 
@@ -56,5 +57,9 @@ std::uint32_t line_of(std::string_view text, const toml_doc::SyntaxError& error)
 
 // The entry's table in a parsed document.
 base::Result<toml_doc::Value, std::string> table_ref(const toml_doc::Document& doc, const Locator& at);
+base::Result<toml_doc::edit::Table*, std::string> table_mut(toml_doc::edit::Document& doc, const Locator& at);
+
+// The listed entry a locator names: by kind and index, or by kind and id.
+std::optional<std::size_t> find_span(const SpanList& spans, const Locator& at);
 
 }  // namespace studio::edit

@@ -1,12 +1,9 @@
-// Stand-in for studio::place: placing only keeps what was asked.
-// The map placement of the studio's map editing replaces the body; the
-// workspace's call site stays.
+// Stand-in for studio::place: a palette item goes on the map as an [[object]] of that kind at the cell, one undo step through the workspace's edits; the studio's map placement replaces the body, the workspace's call site stays.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace studio {
 class Workspace;
@@ -22,7 +19,6 @@ struct Placement {
     bool operator==(const Placement&) const = default;
 };
 
-// Nothing is placed yet: the placement is kept in the workspace's list.
 std::optional<std::string> place(Workspace& workspace, const Placement& placement);
 
 }  // namespace studio::place

@@ -288,6 +288,9 @@ public:
     void open_studio_entry();
     // None when the folder opened, else why it did not.
     std::optional<std::string> open_studio(const std::filesystem::path& folder);
+    // The start page's new package: made in its packages folder under the
+    // typed name, then opened; none when it opened, else why not.
+    std::optional<std::string> new_studio_package();
     void open_editor();
     // Runs one line typed into the console; the screen its events lead to.
     ScreenResult run_cheat(const std::string& typed);

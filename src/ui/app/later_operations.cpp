@@ -4,6 +4,7 @@
 
 #include "diag/log.hpp"
 #include "rules/save/folders.hpp"
+#include "studio/newpkg/newpkg.hpp"
 #include "ui/app/app.hpp"
 
 namespace ui {
@@ -89,6 +90,14 @@ std::optional<std::string> App::open_studio(const fs::path& folder) {
     audio.save_now();
     diag::log("studio: opened " + folder.string() + " (" + std::to_string(studio->workspace->entries.size()) + " files)");
     return std::nullopt;
+}
+
+std::optional<std::string> App::new_studio_package() {
+    if (!studio_start || !studio_start->packages)
+        return studio_start && studio_start->packages_error ? *studio_start->packages_error : "The packages folder cannot be made.";
+    auto made = studio::newpkg::create(*studio_start->packages, studio_start->new_name);
+    if (!made) return made.error();
+    return open_studio(made.value());
 }
 
 void App::open_studio_entry() {

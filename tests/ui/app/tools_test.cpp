@@ -96,6 +96,32 @@ TEST_F(Tools, TheStudioChoiceReopensTheLastPackageOrShowsTheStartPage) {
     EXPECT_TRUE(app.screen.is<screen::Studio>());
 }
 
+TEST_F(Tools, ANewPackageFromTheStartPageOpensAndBuildsWithoutProblems) {
+    App app = test::quiet_app();
+    EXPECT_EQ(app.new_studio_package(), "The packages folder cannot be made.");
+    app.open_studio_entry();
+    ASSERT_TRUE(app.studio_start);
+    app.studio_start->new_name = "  Spring Raid ";
+    ASSERT_EQ(app.new_studio_package(), std::nullopt);
+    ASSERT_TRUE(app.studio);
+    EXPECT_EQ(app.studio->folder, tmp.path() / "saves/packages/Spring Raid");
+    EXPECT_EQ(app.studio->workspace->entries.size(), 5u);
+    for (int i = 0; i < 2000 && !app.studio->installed; ++i) {
+        tools::drain_builds(*app.studio);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(app.studio->installed, app.studio->generation);
+    EXPECT_TRUE(app.studio->workspace->stale.empty());
+    EXPECT_TRUE(app.studio->messages.empty());
+    for (const auto& d : app.studio->workspace->diagnostics) EXPECT_NE(d.severity, pack::diag::Severity::Error) << d.message;
+    app.studio.reset();
+    app.audio.settings.studio_package.reset();
+    app.open_studio_entry();
+    ASSERT_TRUE(app.studio_start);
+    app.studio_start->new_name = "Spring Raid";
+    EXPECT_EQ(app.new_studio_package(), (tmp.path() / "saves/packages/Spring Raid").string() + " already exists.");
+}
+
 TEST_F(Tools, TheExamplePackageBesideTheWorkingFolderFirst) {
     const fs::path work = tmp.path() / "work", built = tmp.path() / "built";
     EXPECT_EQ(tools::example_package(work, built), std::nullopt);

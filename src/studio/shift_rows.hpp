@@ -1,0 +1,16 @@
+// The cached object rows of a map text brought along with an in-place edit,
+// from the changed entries' own text instead of the whole file.
+#pragma once
+
+#include <vector>
+
+#include "studio/brush/object_rows.hpp"
+#include "studio/edit/in_place.hpp"
+
+namespace studio {
+
+void shift_rows(std::vector<brush::ObjectRow>& rows, const edit::Shift& shift);
+// After a batch, whose shifts are all Changed.
+void shift_rows_changed(std::vector<brush::ObjectRow>& rows, const std::vector<edit::Shift>& shifts);
+
+}  // namespace studio

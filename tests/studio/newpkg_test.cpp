@@ -1,0 +1,101 @@
+#include "studio/newpkg/newpkg.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#define TOML_EXCEPTIONS 0
+#include <toml++/toml.h>
+
+#include "i18n/tr.hpp"
+#include "package_fixture.hpp"
+#include "studio/worker.hpp"
+#include "studio/workspace.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using studio_test::slurp;
+
+TEST(NewPackage, SlugsAreLowerCaseWordsJoinedByHyphens) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Spring Raid", "spring-raid"}, {"  My First Pack! ", "my-first-pack"}, {"Главная", "new-package"},
+        {"--a__b--", "a-b"},            {"", "new-package"},                      {"R2 D2", "r2-d2"}};
+    for (const auto& [name, slug] : cases) EXPECT_EQ(studio::newpkg::slug(name), slug) << name;
+}
+
+TEST(NewPackage, MakesThePlayableStarterFiles) {
+    morvek_test::TempDir parent{"newpkg"};
+    auto made = studio::newpkg::create(parent.path(), "  Spring Raid ");
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_EQ(made.value(), parent.path() / "Spring Raid");
+    const std::string package = slurp(made.value() / "package.toml");
+    EXPECT_EQ(std::count(package.begin(), package.end(), '\n'), 11);
+    EXPECT_NE(package.find("id = \"spring-raid\"\n"), std::string::npos);
+    const std::string map = slurp(made.value() / "maps/main/map.toml");
+    EXPECT_EQ(map.size(), 484u);
+    for (const char* lang : {"en", "ru"}) {
+        const auto texts = toml::parse(slurp(made.value() / "texts" / (std::string(lang) + ".toml")));
+        ASSERT_TRUE(texts) << lang;
+        EXPECT_EQ(texts["package"]["title"].value<std::string>(), "Spring Raid");
+    }
+    const auto ru = toml::parse(slurp(made.value() / "texts/ru.toml"));
+    EXPECT_EQ(ru["raiders"]["name"].value<std::string>(), "Разбойники");
+    const std::string png = slurp(made.value() / "maps/main/terrain.png");
+    auto grid = pack::terrain::decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), pack::terrain::Palette::defaults());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid.value().width, 50u);
+    EXPECT_EQ(grid.value().height, 50u);
+    EXPECT_TRUE(std::all_of(grid.value().codes.begin(), grid.value().codes.end(), [](std::uint8_t c) { return c == 6; }));
+
+    auto quoted = studio::newpkg::create(parent.path(), "The \"Big\" Raid");
+    ASSERT_TRUE(quoted) << quoted.error();
+    const auto texts = toml::parse(slurp(quoted.value() / "texts/en.toml"));
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts["package"]["title"].value<std::string>(), "The \"Big\" Raid");
+}
+
+TEST(NewPackage, BadAndTakenNamesWriteNothing) {
+    morvek_test::TempDir parent{"newpkg"};
+    studio_test::put(parent / "taken/keep.txt", "mine");
+    const std::string p = parent.path().string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"   ", std::string(i18n::tr("The package needs a folder name."))},
+        {"a/b", "a/b: not a folder name."},
+        {"..", "..: not a folder name."},
+        {".", ".: not a folder name."},
+        {"taken", (parent.path() / "taken").string() + " already exists."},
+    };
+    for (const auto& [name, error] : cases) {
+        auto made = studio::newpkg::create(parent.path(), name);
+        ASSERT_FALSE(made) << name;
+        EXPECT_EQ(made.error(), error);
+    }
+    EXPECT_EQ(studio::newpkg::create(parent.path() / "taken/keep.txt", "x").error(), p + "/taken/keep.txt: not a folder.");
+    EXPECT_EQ(slurp(parent / "taken/keep.txt"), "mine");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(parent.path())) ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST(NewPackage, OpensInAWorkspaceAndBuildsWithoutErrors) {
+    morvek_test::TempDir parent{"newpkg"};
+    auto made = studio::newpkg::create(parent.path(), "First");
+    ASSERT_TRUE(made) << made.error();
+    auto ws = studio::Workspace::open(made.value());
+    ASSERT_TRUE(ws) << ws.error();
+    EXPECT_EQ(ws.value().entries,
+              (std::vector<std::string>{"maps/main/map.toml", "maps/main/terrain.png", "package.toml", "texts/en.toml", "texts/ru.toml"}));
+    studio::worker::Real stages;
+    auto fast = stages.fast(ws.value().job(std::string("main"), "en", nullptr));
+    ASSERT_TRUE(fast) << fast.error();
+    EXPECT_TRUE(fast.value().stale.empty());
+    ASSERT_TRUE(fast.value().package);
+    ASSERT_TRUE(fast.value().spans);
+    EXPECT_EQ(fast.value().spans->spans.size(), 2u);
+    const auto report = stages.check(*fast.value().package);
+    for (const auto& d : report.diagnostics)
+        EXPECT_NE(d.severity, pack::diag::Severity::Error) << d.file << ": " << d.message;
+}
+
+}  // namespace

@@ -228,10 +228,16 @@ TEST(Standin, AnalyticsPostsAndACrashSaveByItsId) {
     auto ack = rig.answer<wire::Ack>(rig.call("POST", "/v1/crash", wire::to_json(crash)));
     ASSERT_TRUE(ack.id);
     EXPECT_EQ(*ack.id, "c-5");
-    auto save = wire::frame::encode_json(R"({"id":")" + *ack.id + "\"}", "packed save").value();
+    const auto header = [&](const std::string& crash, std::string_view body) {
+        return R"({"crash_id":")" + crash + R"(","install_id":")" + id + R"(","len":)" + std::to_string(body.size()) +
+               R"(,"schema":1,"sha256":")" + digest::sha256(body) + "\"}";
+    };
+    auto save = wire::frame::encode_json(header(*ack.id, "packed save"), "packed save").value();
     EXPECT_TRUE(rig.answer<wire::Ack>(rig.call("POST", "/v1/crash/save", save)).ok);
-    EXPECT_EQ(rig.call("POST", "/v1/crash/save", wire::frame::encode_json(R"({"id":"nope"})", "x").value()),
+    EXPECT_EQ(rig.call("POST", "/v1/crash/save", wire::frame::encode_json(header("nope", "x"), "x").value()),
               R"(404 {"error":"no such crash report"})");
+    EXPECT_EQ(rig.call("POST", "/v1/crash/save", wire::frame::encode_json(header(*ack.id, "x"), "y").value()),
+              R"(400 {"error":"sha256: not the save's"})");
 
     const std::string rec = "recording";
     wire::analytics::BattleUpload up;

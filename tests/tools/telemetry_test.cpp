@@ -9,6 +9,8 @@
 #include "standin.hpp"
 #include "support/net/pki.hpp"
 #include "support/net/server.hpp"
+#include "platform/write_file.hpp"
+#include "telemetry/crash.hpp"
 #include "telemetry/support.hpp"
 #include "telemetry/transport.hpp"
 #include "telemetry/worker.hpp"
@@ -63,6 +65,14 @@ TEST(TelemetryStandin, PingsBatchesAndCrashReportsArriveAndAreAnswered) {
     EXPECT_TRUE(s.saw("POST /api/v1/crash 200"));
     EXPECT_TRUE(rig.hub->crash_ids().contains("T")) << "the report's id is kept for its save";
     EXPECT_TRUE(rig.paths().empty());
+
+    // The save goes after its report, under the id the server answered.
+    const auto save = s.root.path() / "crashed.mvsave";
+    ASSERT_TRUE(platform::replace_file(save, "the crashed game"));
+    ASSERT_TRUE(telemetry::crash::queue_save(*rig.hub, "T", save));
+    EXPECT_EQ(telemetry::worker::step(*rig.hub, live, bases, 1700000000),
+              telemetry::worker::Outcome(telemetry::worker::Progress{}));
+    EXPECT_TRUE(s.saw("POST /api/v1/crash/save 200")) << testing::PrintToString(s.server->requests());
 }
 
 }  // namespace

@@ -11,12 +11,20 @@ namespace standin {
 
 namespace {
 
-// The header of a crash report's save.
+// The header telemetry frames a crash report's save with; `crash_id` is the
+// id this server answered the report with.
 struct CrashSave {
-    std::string id;
+    std::string crash_id;
+    std::string install_id;
+    std::uint64_t len = 0;
+    std::uint32_t schema = 0;
+    std::string sha256;
 };
 const auto& describe(record::Of<CrashSave>) {
-    static const auto d = record::fields<CrashSave>("CrashSave", record::field("id", &CrashSave::id));
+    static const auto d = record::fields<CrashSave>(
+        "CrashSave", record::field("crash_id", &CrashSave::crash_id), record::field("install_id", &CrashSave::install_id),
+        record::field("len", &CrashSave::len), record::field("schema", &CrashSave::schema),
+        record::field("sha256", &CrashSave::sha256));
     return d;
 }
 
@@ -49,9 +57,12 @@ void analytics_routes(Impl& s) {
     s.server.Post("/api/v1/crash/save", [&s](const httplib::Request& req, httplib::Response& res) {
         auto f = wire::frame::decode<CrashSave>(req.body);
         if (!f) return Impl::refuse(res, 400, f.error().text());
-        if (s.db.run("SELECT id FROM posts WHERE id = ? AND path = ?", {f->header.id, std::string("/v1/crash")}).empty())
+        if (f->header.len != f->body.size() || f->header.sha256 != digest::sha256(f->body))
+            return Impl::refuse(res, 400, "sha256: not the save's");
+        if (s.db.run("SELECT id FROM posts WHERE id = ? AND path = ?", {f->header.crash_id, std::string("/v1/crash")})
+                .empty())
             return Impl::refuse(res, 404, "no such crash report");
-        keep(s, res, "/v1/crash/save", f->header.id, std::string(f->body));
+        keep(s, res, "/v1/crash/save", f->header.install_id, std::string(f->body));
     });
     s.server.Post("/api/v1/battles", [&s](const httplib::Request& req, httplib::Response& res) {
         auto f = wire::frame::decode<wire::analytics::BattleUpload>(req.body);

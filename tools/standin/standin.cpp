@@ -11,6 +11,7 @@
 
 #include "cloud/http_dev.hpp"
 #include "db.hpp"
+#include "feed.hpp"
 #include "platform/write_file.hpp"
 #include "diag/panic.hpp"
 #include "digest/sha256.hpp"
@@ -360,6 +361,7 @@ Standin::Standin(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     auto& s = *impl_;
     if (!s.server.is_valid()) diag::panic("standin: the certificate does not load");
     s.routes();
+    feed_routes(s.server);
     s.files();
     s.hooks();
     s.port = s.options.port ? (s.server.bind_to_port("127.0.0.1", s.options.port) ? s.options.port : -1)

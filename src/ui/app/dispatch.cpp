@@ -333,6 +333,10 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         if (view && view->back) return *view->back;
         return Screen(screen::WorldMap{});
     }
+    case 19:
+        return host_editor();
+    case 20:
+        return host_studio();
     default:
         return screens::placeholder(name);
     }

@@ -162,8 +162,9 @@ void title_line() {
     // The update row once there is news: its status, and a tap checks again.
     const std::string row = status_label();
     const float size = display::DP > 0 ? 13 * display::DP : 13 * k;
-    const float x = 16 * k + display::SAFE.left, y = 16 * k + display::SAFE.top + size;
+    // Under the server mark in the top right, clear of the install's help.
     const float tw = widgets::measure(row, size).width;
+    const float x = W - 16 * k - display::SAFE.right - tw, y = 40 * k + display::SAFE.top + size;
     const shell::Rect hit{x - 4 * k, y - size - 4 * k, tw + 8 * k, size + 10 * k};
     const bool over = !row.empty() && !widgets::BLOCKED.slot() && widgets::pointer_in(hit.x, hit.y, hit.w, hit.h);
     if (!row.empty()) chrome::shadow_text(row, over ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 0.8f}, x, y, size);

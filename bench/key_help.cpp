@@ -8,6 +8,7 @@
 #include "ui/display/display.hpp"
 #include "ui/hotkeys/help_overlay.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/widgets/fonts.hpp"
 #include "ui/widgets/state.hpp"
 
 namespace {
@@ -20,6 +21,8 @@ struct Bench {
         ui::display::DP = 0;
         ui::display::TEXT_SIZE = 1;
         i18n::set_lang(i18n::Lang::English);
+        // The built-in faces, as the program draws with them.
+        ui::widgets::load_fonts();
     }
     ~Bench() {
         ui::chrome::K_OVERRIDE.slot().reset();

@@ -1,6 +1,8 @@
 // A frame of the update window with 300 note rows beside the reference: the
 // same window for a release without notes. The aim: within 1.2 times it
-// (the rows are wrapped once and only the visible ones drawn).
+// (the rows are wrapped once and only the visible ones drawn). The panel's
+// visible lines are a thousand glyphs, each a quad the recording backend
+// keeps: a list the panel just holds costs as much as 300 rows.
 #include <benchmark/benchmark.h>
 
 #include "i18n/lang.hpp"
@@ -8,6 +10,7 @@
 #include "ui/display/display.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/update_view/update_view.hpp"
+#include "ui/widgets/fonts.hpp"
 #include "ui/widgets/state.hpp"
 
 namespace {
@@ -20,6 +23,8 @@ struct Bench {
         ui::display::DP = 0;
         ui::display::TEXT_SIZE = 1;
         i18n::set_lang(i18n::Lang::English);
+        // The built-in faces, as the program draws with them.
+        ui::widgets::load_fonts();
         update::Release r;
         r.version = {9, 0, 0};
         r.page = "https://site.test/r";
@@ -46,6 +51,10 @@ void run(benchmark::State& state, std::size_t rows) {
 
 void BM_UpdateWindow300NoteRows(benchmark::State& state) { run(state, 300); }
 BENCHMARK(BM_UpdateWindow300NoteRows)->Unit(benchmark::kMicrosecond);
+
+// As many rows as the panel shows: the rows below it cost nothing more.
+void BM_UpdateWindow24NoteRows(benchmark::State& state) { run(state, 24); }
+BENCHMARK(BM_UpdateWindow24NoteRows)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateWindowWithoutNotesReference(benchmark::State& state) { run(state, 0); }
 BENCHMARK(BM_UpdateWindowWithoutNotesReference)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 #include "platform/write_file.hpp"
 #include "rules/game/game.hpp"
 #include "rules/recording/snapshot.hpp"
+#include "rules/game/save_body.hpp"
 #include "rules/save/codec.hpp"
 #include "diag/run_clock.hpp"
 #include "telemetry/crash.hpp"
@@ -268,9 +269,12 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
                 write_probe_beside(shell, shot->file);
                 write_png(opaque_screen(shell), shot->file, "run script shot");
             } else if (const auto* hash = std::get_if<script::Hash>(&line.command)) {
+                // The game as its save keeps it: a loaded game draws its
+                // generators afresh, so the whole state hash never matches.
                 char buf[32];
-                std::snprintf(buf, sizeof buf, "%016" PRIx64 "\n",
-                              app.game ? rules::recording::snapshot::state_hash(*app.game) : 0);
+                std::string body;
+                if (app.game) rules::game::append_body_text(body, *app.game);
+                std::snprintf(buf, sizeof buf, "%016" PRIx64 "\n", rules::recording::snapshot::fnv1a(body));
                 const std::string text = app.game ? std::string(buf) : std::string("none\n");
                 if (auto w = platform::replace_file(hash->file, text); !w)
                     diag::log("run script hash not written to " + hash->file + ": " + w.error().text);

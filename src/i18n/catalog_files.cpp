@@ -1465,6 +1465,7 @@ the written map has a different number of records = в записанной ка
 the written map has a different number of texts than its records need = в записанной карте другое число текстов, чем нужно её записям
 the written map reads back different = записанная карта читается иначе
 the written map does not serialise back to the same bytes = записанная карта не записывается снова теми же байтами
+Morvek's map editor is abandoned and no longer updated. It may have bugs. To make maps, use the original editor, QMMapEdit. = Редактор карт Морвека заброшен и больше не обновляется. В нём могут быть ошибки. Чтобы делать карты, пользуйтесь оригинальным редактором QMMapEdit.
 )MVCAT"},
     {"studio.txt",
      R"MVCAT(# Package studio.
@@ -1474,6 +1475,13 @@ Burn everything? = Сжечь всё?
 Burn = Сжечь
 Forests become dead trees and the ground above water becomes scorched land. One undo step. = Леса станут мёртвыми деревьями, а земля над водой — выжженной. Отменяется одним шагом.
 The package needs a folder name. = Пакету нужно имя папки.
+Morvek Studio = Студия Морвека
+Recent packages = Недавние пакеты
+No package opened yet. = Пакеты ещё не открывались.
+Example package = Пример пакета
+The example package is not beside the program. = Примера пакета нет рядом с программой.
+A small story to try the studio on = Небольшая история, чтобы опробовать студию
+The packages folder cannot be made. = Не удалось создать папку пакетов.
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.
@@ -1696,6 +1704,7 @@ Downloading {v}… = Загрузка {v}…
 {v} starts next time = {v} запустится в следующий раз
 Morvek {v} waits for its install = Морвек {v} ждёт установки
 Could not update = Не удалось обновить
+Check now = Проверить сейчас
 )MVCAT"},
     {"bar.txt",
      R"MVCAT(# The in-game bar, the event windows' notices and rewards, the end-of-map summary.

@@ -10,7 +10,7 @@
 #include "diag/log.hpp"
 #include "diag/thread.hpp"
 #include "hub/local_dir.hpp"
-#include "hub/mods/installed.hpp"
+#include "hub/mods/folders.hpp"
 #include "i18n/lang.hpp"
 #include "platform/folders.hpp"
 #include "rules/save/folders.hpp"
@@ -285,7 +285,7 @@ void install_loaded(bool consider_mods) {
     std::string game = "qm";
     if (consider_mods) {
         if (auto dir = ::hub::local_dir())
-            if (auto mod = ::hub::mods::chosen_mod(*dir)) game = *mod;
+            if (auto mod = ::hub::mods::active_mod(*dir)) game = *mod;
     }
     set_context(game, i18n::lang() == i18n::Lang::Russian ? "ru" : "en");
 }

@@ -16,6 +16,7 @@ namespace {
 std::mutex LOCK;
 Status STATUS = Idle{};
 std::atomic<bool> ENABLED{false};
+std::atomic<std::uint64_t> GENERATION{0};
 
 void run_check() {
     const Version own = current();
@@ -41,6 +42,7 @@ void check() {
             std::holds_alternative<Staged>(STATUS) || std::holds_alternative<WaitingForInstall>(STATUS))
             return;
         STATUS = Checking{};
+        GENERATION.fetch_add(1);
     }
     try {
         diag::spawn("update check", run_check).detach();
@@ -54,9 +56,12 @@ Status status() {
     return STATUS;
 }
 
+std::uint64_t generation() { return GENERATION.load(); }
+
 void set(Status s) {
     std::lock_guard g(LOCK);
     STATUS = std::move(s);
+    GENERATION.fetch_add(1);
 }
 
 void pretend(Status s) { set(std::move(s)); }

@@ -3,6 +3,7 @@
 // and announces a newer release; installer states come from `set` alone.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 
@@ -50,6 +51,9 @@ using Status = std::variant<Idle, Checking, UpToDate, CheckFailed, Available, Do
 // Starts a check unless one runs or an install is under way.
 void check();
 Status status();
+// Counts the changes of the status: a reader that keeps a copy takes a new
+// one only when this moved.
+std::uint64_t generation();
 void set(Status s);
 // For scripted scenes: the same as set.
 void pretend(Status s);

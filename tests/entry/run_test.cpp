@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -329,6 +330,52 @@ TEST_F(ScriptedRun, ABattleIsSavedBeforeItStartsAndRestartsOnlyThroughItsQuestio
     EXPECT_EQ(starts, 2u) << "the battle and its restart\n" << play;
 }
 
+// Every text the probe saw in a shot lies on the screen: its left edge and
+// top at or after the screen's, its right edge and baseline within it.
+void expect_probe_on_screen(const fs::path& probe) {
+    std::istringstream in(read_file(probe));
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line)) << probe << " is empty";
+    float w = 0, h = 0;
+    const size_t at = line.find("screen\t");
+    ASSERT_NE(at, std::string::npos) << line;
+    ASSERT_EQ(std::sscanf(line.c_str() + at + 7, "%fx%f", &w, &h), 2) << line;
+    while (std::getline(in, line)) {
+        float size = 0, height = 0, x = 0, y = 0, width = 0;
+        if (std::sscanf(line.c_str(), "%f\t%f\t%f\t%f\t%f", &size, &height, &x, &y, &width) != 5) continue;
+        const bool on = x >= -1 && y - height >= -1 && x + width <= w + 1 && y <= h + 1;
+        EXPECT_TRUE(on) << probe.filename() << ": off the screen: " << line;
+    }
+}
+
+TEST_F(ScriptedRun, ThePlayThroughFromTheTitleToABattleWonATownAndAQuickSaveLoadsTheSameGameInTheNextRun) {
+    const fs::path runs = RUNS / "play_through";
+    PLAY(runs / "first.run", 0);
+    const std::vector<std::string> first = {"title.png", "scenarios.png", "classes.png", "map.png",   "walk.png",
+                                            "battle.png", "won.png",      "victory.png", "town.png",  "saved.png"};
+    for (const std::string& shot : first) expect_like_reference("play_through", shot);
+    const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(played.find("GAME new game: map \u00abdemo\u00bb"), std::string::npos) << played;
+    EXPECT_NE(played.find("BATTLE starts against army "), std::string::npos) << played;
+    EXPECT_NE(played.find("SCREEN building"), std::string::npos) << played;
+    EXPECT_NE(played.find("BATTLE ends: Victory"), std::string::npos) << played;
+    EXPECT_NE(read_file(tmp.path() / "won.png.txt").find("\tThe battle is over"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "victory.png.txt").find("\tVictory over the enemy!"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "saved.png.txt").find("Quick save written (F9 loads it)."), std::string::npos);
+    const std::string saved = read_file(tmp.path() / "saved.txt");
+
+    PLAY(runs / "second.run", 0);
+    for (const char* shot : {"again.png", "loaded.png"}) expect_like_reference("play_through", shot);
+    EXPECT_NE(read_file(tmp.path() / "loaded.png.txt").find("Quick save loaded."), std::string::npos);
+    const std::string loaded = read_file(tmp.path() / "loaded.txt");
+    EXPECT_NE(saved, "none\n");
+    EXPECT_FALSE(saved.empty());
+    EXPECT_EQ(loaded, saved) << "the quick save loads the game as it was saved";
+
+    for (const std::string& shot : first) expect_probe_on_screen(tmp.path() / (shot + ".txt"));
+    for (const char* shot : {"again.png", "loaded.png"}) expect_probe_on_screen(tmp.path() / (std::string(shot) + ".txt"));
+}
+
 TEST_F(ScriptedRun, ARunKilledInPlayIsOfferedBackAtTheNextStart) {
     if (!play_until_killed(RUNS / "continue" / "killed.run", "session.live")) {
         MORVEK_SKIP_OR_FAIL("the killed run wrote no session (no window here?): " << err);
@@ -389,6 +436,69 @@ TEST_F(ScriptedRun, AStagedUpdateOfferOpensOverTheTitleScrollsItsNotesAndLaterCl
     EXPECT_EQ(read_file(tmp.path() / "later.png.txt").find("A new version of Morvek"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "later.png.txt").find("Morvek 9.9.9 is out"), std::string::npos)
         << "the title's update row keeps the news";
+}
+
+// The services stand-in as its own program, serving until the guard ends:
+// its folder's standin.json is what MORVEK_DEV_SERVICES names.
+struct StandinProgram {
+    pid_t pid = -1;
+    fs::path services;
+    explicit StandinProgram(const fs::path& root) {
+        const fs::path exe = fs::current_path() / "tools" / "standin" / "morvek-standin";
+        if (!fs::exists(exe)) return;
+        fs::create_directories(root);
+        pid = ::fork();
+        if (pid == 0) {
+            const int out = ::open((root / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), static_cast<char*>(nullptr));
+            ::_exit(97);
+        }
+        for (int i = 0; i < 200 && !fs::exists(root / "standin.json"); ++i) ::usleep(50000);
+        if (fs::exists(root / "standin.json")) services = root / "standin.json";
+    }
+    ~StandinProgram() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+};
+
+TEST_F(ScriptedRun, WithTheStandinsFeedTheCheckAtStartOffersItsReleaseOverTheTitleAndLaterClosesIt) {
+    const StandinProgram standin(tmp.path() / "standin");
+    if (standin.services.empty()) MORVEK_SKIP_OR_FAIL("morvek-standin is not built or did not start");
+    const morvek_test::EnvVar services{"MORVEK_DEV_SERVICES", standin.services.string()};
+    PLAY(RUNS / "update_check" / "script.run", 0);
+    // A run on real time: its pictures are kept to look at, its texts compared.
+    for (const char* shot : {"offer.png", "later.png", "options.png"}) {
+        ASSERT_TRUE(fs::exists(tmp.path() / shot)) << shot << "; the log:\n" << log;
+        if (std::getenv("MORVEK_WRITE_REFERENCE"))
+            fs::copy_file(tmp.path() / shot, RUNS / "update_check" / shot, fs::copy_options::overwrite_existing);
+    }
+    const std::string offer = read_file(tmp.path() / "offer.png.txt");
+    EXPECT_NE(offer.find("\tMorvek 9.0.0 is out\n"), std::string::npos) << "the title's update row\n" << offer;
+    EXPECT_NE(offer.find("\tA new version of Morvek"), std::string::npos) << offer;
+    EXPECT_NE(offer.find("\tMorvek 9.0.0 is out (you have "), std::string::npos) << offer;
+    EXPECT_NE(offer.find("A unit that falls in battle keeps its items."), std::string::npos) << "the feed's notes";
+    const std::string later = read_file(tmp.path() / "later.png.txt");
+    EXPECT_EQ(later.find("A new version of Morvek"), std::string::npos) << later;
+    EXPECT_NE(later.find("\tMorvek 9.0.0 is out\n"), std::string::npos) << later;
+    const std::string options = read_file(tmp.path() / "options.png.txt");
+    for (const char* text : {"\tUpdates\n", "\tCheck now\n", "\tMorvek 9.0.0 is out\n"})
+        EXPECT_NE(options.find(text), std::string::npos) << text << "\n" << options;
+    EXPECT_NE(log.find("update: 9.0.0 is out"), std::string::npos) << log;
+    EXPECT_NE(log.find("http: developer services at 127.0.0.1:"), std::string::npos) << log;
+}
+
+TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheStudiosStartPageAndCloseGoesBack) {
+    PLAY(RUNS / "studio_start" / "script.run", 0);
+    for (const char* shot : {"start.png", "closed.png"}) expect_like_reference("studio_start", shot);
+    const std::string start = read_file(tmp.path() / "start.png.txt");
+    for (const char* text : {"\tMorvek Studio", "\tRecent packages", "\tNo package opened yet.", "\tClose"})
+        EXPECT_NE(start.find(text), std::string::npos) << text << "\n" << start;
+    EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
 }
 
 TEST_F(ScriptedRun, AStagedUpdateOfferOnAnUprightPhone) {

@@ -6,6 +6,7 @@
 
 #include "cloud/http.hpp"
 #include "cloud/http_dev.hpp"
+#include "feed.hpp"
 #include "diag/panic.hpp"
 #include "digest/sha256.hpp"
 #include "impl.hpp"
@@ -195,6 +196,7 @@ Standin::Standin(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     if (!s.server.is_valid()) diag::panic("standin: the certificate does not load");
     s.server.Get("/api/healthz", [](const httplib::Request&, httplib::Response& res) { Impl::json(res, 200, "{\"ok\":true}"); });
     for (auto* add : ROUTES) add(s);
+    feed_routes(s.server);
     files(s);
     hooks(s);
     s.port = s.options.port ? (s.server.bind_to_port("127.0.0.1", s.options.port) ? s.options.port : -1)

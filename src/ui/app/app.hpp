@@ -33,6 +33,7 @@
 #include "ui/console/console.hpp"
 #include "ui/custom_battle/setup_view.hpp"
 #include "ui/dialogs/dialog.hpp"
+#include "ui/editor/editor_screen.hpp"
 #include "ui/holiday_start/holiday_start.hpp"
 #include "ui/mod_build/mod_build.hpp"
 #include "ui/scenario_entry.hpp"
@@ -129,7 +130,9 @@ public:
     bool studio_open = false;
     std::optional<tools::OpenStudio> studio;
     std::optional<tools::StartPage> studio_start;
-    bool editor_open = false;
+    std::optional<editor::EditorScreen> editor;
+    // While set, the editor shows its warning window.
+    bool editor_notice = false;
     std::optional<std::string> studio_package;
     bool editor_test_play = false;
     // Music rotation.
@@ -292,6 +295,10 @@ public:
     // typed name, then opened; none when it opened, else why not.
     std::optional<std::string> new_studio_package();
     void open_editor();
+    // The studio screen: the open studio, else its start page.
+    ScreenResult host_studio();
+    // The map editor's screen: made when missing, its warning first.
+    ScreenResult host_editor();
     // Runs one line typed into the console; the screen its events lead to.
     ScreenResult run_cheat(const std::string& typed);
 };

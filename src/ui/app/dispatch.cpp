@@ -344,6 +344,10 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         if (h.view->changed) reload_hub_maps();
         return Screen(screen::MainMenu{});
     }
+    case 19:
+        return host_editor();
+    case 20:
+        return host_studio();
     default:
         return screens::placeholder(name);
     }

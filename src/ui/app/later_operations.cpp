@@ -1,4 +1,4 @@
-// Stand-in for ui: the missing-mod offer changes nothing, and the editor and studio are their plain pages, until the screens that own them arrive.
+// Stand-in for ui: the missing-mod offer changes nothing, and an open studio is its plain page, until the screens that own them arrive.
 #include <chrono>
 #include <system_error>
 
@@ -6,6 +6,8 @@
 #include "rules/save/folders.hpp"
 #include "studio/newpkg/newpkg.hpp"
 #include "ui/app/app.hpp"
+#include "ui/input/input.hpp"
+#include "ui/screens/placeholder.hpp"
 
 namespace ui {
 
@@ -14,8 +16,29 @@ namespace fs = std::filesystem;
 void App::lacking_switched() {}
 
 void App::open_editor() {
-    editor_open = true;
+    // An editor already made stays, with its map.
+    if (!editor) editor = editor::EditorScreen::make(art.get(), install_content.get(), *content);
     screen = screen::Editor{};
+    editor_notice = true;
+}
+
+ScreenResult App::host_editor() {
+    if (!editor) {
+        open_editor();
+        return std::nullopt;
+    }
+    if (editor_notice) {
+        input::HELD.slot() = true;
+        (void)editor->frame(art.get());
+        input::HELD.slot() = false;
+        if (editor::notice_window(editor::WARNING_TITLE, editor::WARNING)) editor_notice = false;
+        return std::nullopt;
+    }
+    if (editor->frame(art.get()) == editor::EditorScreen::Answer::Close) {
+        editor.reset();
+        return Screen(screen::MainMenu{});
+    }
+    return std::nullopt;
 }
 
 namespace tools {
@@ -54,7 +77,7 @@ void request_build(OpenStudio& open) {
 void drain_builds(OpenStudio& open) {
     if (!open.workspace || !open.builds) return;
     while (auto done = open.builds->try_recv()) {
-        if (auto* fast = std::get_if<studio::worker::Done::Fast>(&done->what)) {
+        if (auto* fast = std::get_if<::studio::worker::Done::Fast>(&done->what)) {
             if (fast->generation != open.generation) continue;
             if (!fast->result) {
                 open.messages.push_back(fast->result.error());
@@ -62,7 +85,7 @@ void drain_builds(OpenStudio& open) {
             }
             if (open.workspace->install_fast(std::move(*fast->result.value()))) open.installed = fast->generation;
         } else {
-            auto& slow = std::get<studio::worker::Done::Slow>(done->what);
+            auto& slow = std::get<::studio::worker::Done::Slow>(done->what);
             if (slow.generation == open.generation && open.installed == slow.generation)
                 open.workspace->install_slow(std::move(slow.slow.check.diagnostics));
         }
@@ -72,14 +95,14 @@ void drain_builds(OpenStudio& open) {
 }  // namespace tools
 
 std::optional<std::string> App::open_studio(const fs::path& folder) {
-    auto workspace = studio::Workspace::open(folder);
+    auto workspace = ::studio::Workspace::open(folder);
     if (!workspace) return workspace.error();
     const fs::path name = folder.filename().empty() ? folder.parent_path().filename() : folder.filename();
     studio.emplace();
     studio->folder = folder;
     studio->title = name.empty() ? folder.string() : name.string();
-    studio->workspace = std::make_shared<studio::Workspace>(std::move(workspace).value());
-    studio->builds = std::make_shared<studio::worker::Worker>(studio::worker::Worker::start());
+    studio->workspace = std::make_shared<::studio::Workspace>(std::move(workspace).value());
+    studio->builds = std::make_shared<::studio::worker::Worker>(::studio::worker::Worker::start());
     if (const auto& problem = studio->builds->start_error()) studio->messages.push_back(*problem);
     tools::request_build(*studio);
     studio_open = true;
@@ -117,6 +140,19 @@ void App::open_studio_entry() {
         studio_start = std::move(page);
     }
     screen = screen::Studio{};
+}
+
+ScreenResult App::host_studio() {
+    if (studio) return screens::placeholder("studio");
+    if (!studio_start) return Screen(screen::MainMenu{});
+    const studio::start::Answer answer = studio::start::frame(*studio_start);
+    if (const auto* open = std::get_if<studio::start::Open>(&answer)) {
+        if (std::optional<std::string> why = open_studio(open->folder)) studio_start->message = std::move(why);
+    } else if (std::holds_alternative<studio::start::Close>(answer)) {
+        studio_start.reset();
+        return Screen(screen::MainMenu{});
+    }
+    return std::nullopt;
 }
 
 }  // namespace ui

@@ -34,7 +34,9 @@ bool App::answer_requests(ScreenResult& result, FrameFlags& flags) {
     if (const std::optional<uint8_t> answer = std::exchange(flags.summary_answer, std::nullopt)) {
         switch (*answer) {
         case 0:
-            result = Screen(screen::Hero{});
+            // The hero window as it was left: its tab, selection and scrolls.
+            if (const auto* page = screen.get<screen::Summary>()) result = Screen(screen::Hero{page->hero});
+            else result = Screen(screen::Hero{});
             break;
         case 1:
             if (ScreenResult r = finish_victory(); r && !result) result = std::move(r);

@@ -12,6 +12,7 @@
 #include "studio/worker.hpp"
 #include "studio/workspace.hpp"
 #include "ui/audio/settings.hpp"
+#include "ui/studio/start/start.hpp"
 
 namespace ui::tools {
 
@@ -23,8 +24,8 @@ struct OpenStudio {
     std::string title;
     std::vector<std::string> messages;
     // The open package and its build thread; shared so the record stays copyable.
-    std::shared_ptr<studio::Workspace> workspace;
-    std::shared_ptr<studio::worker::Worker> builds;
+    std::shared_ptr<::studio::Workspace> workspace;
+    std::shared_ptr<::studio::worker::Worker> builds;
     std::uint64_t generation = 0;          // of the newest build asked for
     std::optional<std::uint64_t> installed;  // the generation whose fast result was installed
 };
@@ -34,13 +35,7 @@ void request_build(OpenStudio& open);
 // Takes in the build thread's results without waiting; once a frame.
 void drain_builds(OpenStudio& open);
 
-struct StartPage {
-    std::vector<audio::RecentPackage> recent;
-    std::optional<std::filesystem::path> packages;
-    std::optional<std::string> packages_error;
-    std::string new_name = "my-package";
-    std::optional<std::filesystem::path> example;
-};
+using StartPage = studio::start::StartPage;
 
 // The package first, once, before the rest; eight at most.
 void remember(std::vector<audio::RecentPackage>& recent, const std::string& path, std::uint64_t now);

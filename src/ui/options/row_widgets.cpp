@@ -28,6 +28,7 @@
 #include "ui/widgets/hints.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/widgets/state.hpp"
+#include "ui/update_view/update_view.hpp"
 #include "ui/widgets/text.hpp"
 
 namespace ui::main_menu {
@@ -419,6 +420,28 @@ void bench_row(Cursor& c, const RowLayout& l, bool in_game) {
 
 namespace {
 
+// Under the mode, the status of the last check and the button that checks
+// by hand.
+void updates_line(Cursor& c, const RowLayout& l) {
+    const float w = std::max(l.least_value, 120 * l.k);
+    const shell::Rect r{c.x + c.w - w, c.y, w, l.row_h};
+    const std::string status = update_view::status_label();
+    const float ns = 0.85f * l.label_size;
+    widgets::text(status, NOTE, c.x + 12 * l.k, c.y + l.row_h / 2 + 0.36f * ns, ns);
+    if (visible(r, l.phone)) {
+        const uint32_t st = widgets::button_state(r, true);
+        chrome::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
+        const std::string label = tr("Check now");
+        widgets::text(label, CAPTION, r.x + (r.w - text_w(label, l.label_size)) / 2,
+                      r.y + r.h / 2 + 0.36f * l.label_size, l.label_size);
+        if (st & widgets::CLICKED) {
+            audio::cue(0);
+            update_view::check_by_hand();
+        }
+    }
+    c.y += l.row_h + l.gap;
+}
+
 // Stand-in for ui::game_import: the settings row draws its label only.
 void import_row(Cursor& c, const RowLayout& l) {
     const std::string t = tr("Import games of the original");
@@ -459,7 +482,9 @@ void draw_row(Row r, Cursor& c, const RowLayout& l, audio::Settings& s, const Ro
         return;
     default: break;
     }
-    if (!labelled_row_help(c, l, label, value_text(r, s, ctx), help).clicked) return;
+    const bool clicked = labelled_row_help(c, l, label, value_text(r, s, ctx), help).clicked;
+    if (r == Row::Updates) updates_line(c, l);
+    if (!clicked) return;
     switch (click(r, s, ctx)) {
     case Effect::OpenKeys: open_keys(); break;
     case Effect::ResetMinimap: reset_minimap(s); break;

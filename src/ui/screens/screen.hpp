@@ -106,6 +106,7 @@ struct Summary {
     uint8_t follows = 0;
     bool to_hero = false;
     std::shared_ptr<const summary::Page> page;  // none: the page's totals are not known
+    items_view::HeroWindowState hero{};         // as the hero window was left
 };
 // The replay view; it keeps the screen to return to when watching ends.
 struct Watch {

@@ -75,7 +75,7 @@ rules::chronicle::GameView view_of(const rules::game::Game& g) {
 
 }  // namespace
 
-ScreenResult open(const rules::game::Game& g, uint8_t follows, bool lost) {
+ScreenResult open(const rules::game::Game& g, uint8_t follows, bool lost, const items_view::HeroWindowState& hero) {
     const size_t chapters = g.chronicle.chapters.size();
     const size_t first = follows == 2 || follows == 3 ? (chapters ? chapters - 1 : 0) : 0;
     auto sum = g.chronicle.summary(first, g.now(), lost);
@@ -101,7 +101,7 @@ ScreenResult open(const rules::game::Game& g, uint8_t follows, bool lost) {
     // The game's record: a replay being written while it is played.
     page->replay = g.replay.has_value() || rules::recording::session::driving();
     page->summary = std::move(*sum);
-    return Screen(screen::Summary{follows, follows == 0, std::move(page)});
+    return Screen(screen::Summary{follows, follows == 0, std::move(page), hero});
 }
 
 float highlights_need(const std::vector<std::string>& texts, float width, float size, float margin) {

@@ -69,7 +69,9 @@ Box explored_box(const rules::fog::Fog& fog, int32_t w, int32_t h);
 
 // `follows`: 2 after a victory, 3 after a defeat, 0 from the hero window
 // (the whole chronicle). None when the chronicle has nothing to sum up.
-ScreenResult open(const rules::game::Game& game, uint8_t follows, bool lost);
+// From the hero window, its state comes back with Close.
+ScreenResult open(const rules::game::Game& game, uint8_t follows, bool lost,
+                  const items_view::HeroWindowState& hero = {});
 
 // The height the highlights block needs at a width, text size and margin.
 float highlights_need(const std::vector<std::string>& texts, float width, float size, float margin);

@@ -15,9 +15,11 @@
 #include "ui/chrome/windows.hpp"
 #include "ui/clock.hpp"
 #include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
 #include "ui/mobile/open_url.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/widgets/buttons.hpp"
+#include "ui/widgets/scrollbar.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
 #include "update/restart.hpp"
@@ -29,23 +31,61 @@ namespace {
 constexpr shell::Color GOLD{1.0f, 0.82f, 0.42f, 1};
 constexpr shell::Color PARCHMENT{0.96f, 0.91f, 0.76f, 1};
 
-// The notes' rows, wrapped again only for other notes, width or size.
+// The status as last copied: a new copy only when it changed, so a release
+// with long notes is not copied every frame.
+struct Shown {
+    std::uint64_t generation = ~std::uint64_t(0);
+    update::Status status;
+};
+constinit local::Local<Shown> SHOWN{[] { return Shown(); }};
+
+const update::Status& shown_status() {
+    Shown& s = SHOWN.slot();
+    if (const std::uint64_t g = update::generation(); g != s.generation) {
+        s.status = update::status();
+        s.generation = g;
+    }
+    return s.status;
+}
+
+// The notes' rows with their tops, laid out again only for another status,
+// panel or text size. Rows are wrapped to the whole width unless they
+// overflow the panel; then to the width left beside the scrollbar.
 struct RowCache {
-    std::vector<update::Note> notes;
-    float width = -1, size = -1;
+    std::uint64_t generation = ~std::uint64_t(0);
+    float width = -1, room = -1, size = -1, bar = -1;
     std::vector<Row> rows;
+    std::vector<float> tops;  // of each row, from the list's top
+    float total = 0;
+    bool overflows = false;
 };
 constinit local::Local<RowCache> ROWS{[] { return RowCache(); }};
 
-const std::vector<Row>& cached_rows(const std::vector<update::Note>& notes, float width, float size) {
+const RowCache& laid_out_rows(const std::vector<update::Note>& notes, float width, float room, float size, float bar) {
     RowCache& c = ROWS.slot();
-    if (c.width != width || c.size != size || c.notes != notes) {
-        c.rows = note_rows(notes, width, size);
-        c.notes = notes;
-        c.width = width;
-        c.size = size;
-    }
-    return c.rows;
+    const std::uint64_t g = SHOWN.slot().generation;
+    if (c.generation == g && c.width == width && c.room == room && c.size == size && c.bar == bar) return c;
+    const float row_h = std::round(1.3f * size);
+    auto place = [&](float w) {
+        c.rows = note_rows(notes, w, size);
+        c.tops.clear();
+        float y = 0;
+        for (const Row& row : c.rows) {
+            if (row.gap) y += 0.5f * row_h;
+            c.tops.push_back(y);
+            y += row_h;
+        }
+        c.total = y;
+    };
+    place(width);
+    c.overflows = c.total > room;
+    if (c.overflows) place(width - bar);
+    c.generation = g;
+    c.width = width;
+    c.room = room;
+    c.size = size;
+    c.bar = bar;
+    return c;
 }
 
 bool capture() { return clock::SHOT.load() || clock::fixed::FIXED.load(); }
@@ -81,7 +121,7 @@ void tick(update::Mode mode) {
 
 bool wanted(update::Mode mode, bool may_show) {
     if (!may_show) return false;
-    const update::Status s = update::status();
+    const update::Status& s = shown_status();
     if (std::holds_alternative<update::Available>(s)) {
         if (mode == update::Mode::Off) return BY_HAND.slot() && !LATER.slot();
         return !LATER.slot();
@@ -93,7 +133,7 @@ bool wanted(update::Mode mode, bool may_show) {
 }
 
 std::string status_label() {
-    const update::Status s = update::status();
+    const update::Status& s = shown_status();
     const update::Release* r = release_of(s);
     const std::string v = r ? r->version.text() : own_version();
     switch (s.index()) {
@@ -122,8 +162,9 @@ void title_line() {
     // The update row once there is news: its status, and a tap checks again.
     const std::string row = status_label();
     const float size = display::DP > 0 ? 13 * display::DP : 13 * k;
-    const float x = 16 * k + display::SAFE.left, y = 16 * k + display::SAFE.top + size;
+    // Under the server mark in the top right, clear of the install's help.
     const float tw = widgets::measure(row, size).width;
+    const float x = W - 16 * k - display::SAFE.right - tw, y = 40 * k + display::SAFE.top + size;
     const shell::Rect hit{x - 4 * k, y - size - 4 * k, tw + 8 * k, size + 10 * k};
     const bool over = !row.empty() && !widgets::BLOCKED.slot() && widgets::pointer_in(hit.x, hit.y, hit.w, hit.h);
     if (!row.empty()) chrome::shadow_text(row, over ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 0.8f}, x, y, size);
@@ -131,7 +172,7 @@ void title_line() {
         check_by_hand();
         widgets::SWALLOWED.slot() = true;
     }
-    const update::Status s = update::status();
+    const update::Status& s = shown_status();
     if (const auto* staged = std::get_if<update::Staged>(&s)) {
         const std::string line =
             i18n::fill(i18n::tr("Morvek {v} is installed and starts next time"), {{"v", staged->release.version.text()}});
@@ -208,7 +249,7 @@ bool frame(bool restart_possible) {
     const shell::Size sc = widgets::screen_size();
     const float W = float(sc.w), H = float(sc.h);
     chrome::fill({0, 0, W, H}, {0, 0, 0, 0.35f});
-    const update::Status s = update::status();
+    const update::Status& s = shown_status();
     const update::Release* r = release_of(s);
     if (!r || std::holds_alternative<update::Downloading>(s)) return false;
     std::string title, message;
@@ -270,29 +311,35 @@ bool frame(bool restart_possible) {
         const shell::Rect panel{c.x + 24 * k, top, c.w - 48 * k, std::max(c.y + c.h - 16 * k - bh - 12 * k - top, 0.0f)};
         chrome::fill(panel, {0, 0, 0, 0.35f});
         chrome::silver_frame(panel, 1.5f);
-        const float size = msize, pad = 10 * k, row_h = std::round(1.3f * size);
-        const auto& rows = cached_rows(r->notes, panel.w - 2 * pad, size);
-        float total = 0;
-        for (const auto& row : rows) total += row_h + (row.gap ? 0.5f * row_h : 0);
-        const float room = panel.h - 2 * pad, most_scroll = std::max(total - room, 0.0f);
+        const float size = msize, pad = 10 * k, row_h = std::round(1.3f * size), bar = 16 * k;
+        const float room = panel.h - 2 * pad;
+        const RowCache& laid = laid_out_rows(r->notes, panel.w - 2 * pad, room, size, bar);
+        const float most_scroll = std::max(laid.total - room, 0.0f);
         float& scroll = SCROLL.slot();
-        const bool free = !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot();
+        const bool free = !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && !input::HELD.slot();
+        if (laid.overflows) widgets::swipe_rows(panel, 3 * row_h);
         if (free && widgets::pointer_in(panel.x, panel.y, panel.w, panel.h)) scroll -= widgets::wheel() * 3 * row_h;
         if (free && widgets::key(uint16_t(shell::Key::Down))) scroll += 3 * row_h;
         if (free && widgets::key(uint16_t(shell::Key::Up))) scroll -= 3 * row_h;
         scroll = std::clamp(scroll, 0.0f, most_scroll);
-        float y = panel.y + pad - scroll;
-        for (const auto& row : rows) {
-            if (row.gap) y += 0.5f * row_h;
-            const float base = y + 0.85f * size;
-            if (y >= panel.y + pad - 0.5f && y + row_h <= panel.y + panel.h - pad + 0.5f)
-                widgets::text(row.text, row.color, panel.x + pad + row.indent, base, size);
-            y += row_h;
+        if (laid.overflows) {
+            // The art bar counts whole rows; a move on it sets the offset to its row.
+            const auto rows_of = [&](float px) { return std::size_t(std::ceil(px / row_h - 0.01f)); };
+            std::size_t first = std::size_t(std::round(scroll / row_h));
+            const std::size_t visible = std::max<std::size_t>(std::size_t(room / row_h), 1);
+            if (widgets::scrollbar({panel.x + panel.w - pad / 2 - bar, panel.y + pad / 2, bar, panel.h - pad},
+                                   first, visible, std::max(rows_of(laid.total), visible + 1)))
+                scroll = std::clamp(float(first) * row_h, 0.0f, most_scroll);
         }
-        if (most_scroll > 0) {
-            const float bar_h = std::max(panel.h * room / total, 12 * k);
-            const float bar_y = panel.y + (panel.h - bar_h) * (scroll / most_scroll);
-            chrome::fill({panel.x + panel.w - 6 * k, bar_y, 4 * k, bar_h}, {0.85f, 0.85f, 0.9f, 0.7f});
+        // Only the rows that reach into the panel are drawn, cut at its edges.
+        const float list_top = panel.y + pad;
+        const widgets::Clip clip({panel.x + 1, list_top, panel.w - 2, room});
+        const auto from = std::upper_bound(laid.tops.begin(), laid.tops.end(), scroll - row_h);
+        for (auto i = std::size_t(from - laid.tops.begin()); i < laid.rows.size(); ++i) {
+            const float y = list_top + laid.tops[i] - scroll;
+            if (y >= list_top + room) break;
+            const Row& row = laid.rows[i];
+            widgets::text(row.text, row.color, panel.x + pad + row.indent, y + 0.85f * size, size);
         }
     }
 

@@ -308,6 +308,9 @@ void draw_building_box(const Location& l, const Camera& c, bool picked) {
     const float mid = c.area.x + s * (cc.x + float(w - 1) * -0.5f) - c.origin.x;
     const float bottom = (rp + cc.y) * s - c.origin.y + c.area.y;
     const shell::Rect box{mid - width / 2, bottom - height, width, height};
+    // Outside the view nothing is drawn, and its letter only when it shows whole.
+    const shell::Rect& v = c.area;
+    if (box.x > v.x + v.w || box.x + width < v.x || box.y - height / 2 > v.y + v.h || bottom < v.y) return;
     chrome::fill(box, building_colour(l.kind));
     if (picked) chrome::outline(box, 2.5f, {1.0f, 0.82f, 0.42f, 0.9f});
     else chrome::outline(box, 1.5f, rgb(70, 60, 50));
@@ -321,6 +324,7 @@ void draw_building_box(const Location& l, const Camera& c, bool picked) {
     size_t n = 1;
     while (n < label.size() && (uint8_t(label[n]) & 0xC0) == 0x80) ++n;
     const float size = std::clamp(0.6f * height, 10.0f, 30.0f);
+    if (box.x < v.x || box.x + width > v.x + v.w || box.y < v.y || bottom > v.y + v.h) return;
     widgets::text_centered(label.substr(0, n), {0, 0, 0, 1}, mid, bottom - 0.3f * height + 0.35f * size, size);
 }
 

@@ -1,7 +1,9 @@
 #include "update/net/transport.hpp"
 
+#include <cstdlib>
 #include <mutex>
 
+#include "cloud/http_dev.hpp"
 #include "diag/secret.hpp"
 #include "update/net/curl.hpp"
 
@@ -25,6 +27,12 @@ Validators sane(Validators v) {
 namespace update::net {
 
 namespace {
+
+#ifdef MORVEK_DEV_NET
+constexpr bool DEV_BUILD = true;
+#else
+constexpr bool DEV_BUILD = false;
+#endif
 
 std::mutex SLOT_LOCK;
 std::shared_ptr<Transport>& slot() {
@@ -54,7 +62,11 @@ std::string shown_address(std::string_view address) {
 std::shared_ptr<Transport> current() {
     std::lock_guard guard(SLOT_LOCK);
     auto& t = slot();
-    if (!t) t = std::make_shared<Curl>(Config{});
+    // Developer services take the downloads too: the feed and the
+    // configuration then come from the local services tool.
+    if (!t)
+        t = std::make_shared<Curl>(
+            cloud::http::developer_config(DEV_BUILD, std::getenv("MORVEK_DEV_SERVICES")).value_or(Config{}));
     return t;
 }
 

@@ -121,6 +121,8 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
             } else if (i == 18) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "watching ends on the world map without a way back";
+            } else if (i == 19) {
+                EXPECT_FALSE(r) << "the map editor is made first, its warning over it";
             } else if (i == 22) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::CustomBattleSetup>()) << "a custom battle without its round shows the setup";

@@ -134,6 +134,18 @@ TEST(SummaryAnswers, FollowThePagesChoice) {
     }
 }
 
+TEST(SummaryAnswers, CloseGoesBackToTheHeroWindowAsItWasLeft) {
+    App app = app_with_demo();
+    const ui::items_view::HeroWindowState left{0, 3, 2, 5, 4};
+    app.screen = ui::screen::Summary{0, true, nullptr, left};
+    ui::FrameFlags flags;
+    flags.summary_answer = 0;
+    ui::ScreenResult result;
+    EXPECT_FALSE(app.answer_requests(result, flags));
+    ASSERT_TRUE(result && result->is<ui::screen::Hero>());
+    EXPECT_EQ(result->get<ui::screen::Hero>()->state, left) << "the chronicle tab with its selection and scrolls";
+}
+
 TEST(BattleStart, APendingBattleStartsOnlyWithNoDialogOnTheMapOrInABuilding) {
     struct Case {
         Screen screen;

@@ -122,6 +122,22 @@ TEST_F(Tools, ANewPackageFromTheStartPageOpensAndBuildsWithoutProblems) {
     EXPECT_EQ(app.new_studio_package(), (tmp.path() / "saves/packages/Spring Raid").string() + " already exists.");
 }
 
+TEST_F(Tools, TheMapEditorIsMadeOnceAndItsWarningShowsEachTimeItOpens) {
+    App app = test::quiet_app();
+    app.open_editor();
+    ASSERT_TRUE(app.editor);
+    EXPECT_EQ(app.editor->width, 50);
+    EXPECT_TRUE(app.editor_notice);
+    EXPECT_TRUE(app.screen.is<screen::Editor>());
+    app.editor->width = 7;  // stands for the map being edited
+    app.editor_notice = false;
+    app.screen = screen::MainMenu{};
+    app.open_editor();
+    EXPECT_EQ(app.editor->width, 7) << "the same editor, with its map";
+    EXPECT_TRUE(app.editor_notice);
+    EXPECT_TRUE(app.screen.is<screen::Editor>());
+}
+
 TEST_F(Tools, TheExamplePackageBesideTheWorkingFolderFirst) {
     const fs::path work = tmp.path() / "work", built = tmp.path() / "built";
     EXPECT_EQ(tools::example_package(work, built), std::nullopt);

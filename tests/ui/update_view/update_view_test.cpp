@@ -204,6 +204,25 @@ TEST_F(UpdateView, DownScrollsThreeRowsAPressAndNeverPastTheEnd) {
     EXPECT_EQ(SCROLL.slot(), end);
 }
 
+TEST_F(UpdateView, TheWheelAndASwipeOverTheNotesScrollThreeRowsAStep) {
+    update::set(update::Available{release(40)});
+    const float row = std::round(1.3f * 14);
+    frames(3, [](uint64_t b) {
+        return ui::shell::FrameScript().mouse_move(b + 1, 640, 420).wheel(b + 2, 0, -1);
+    });
+    EXPECT_FLOAT_EQ(SCROLL.slot(), 3 * row) << "one wheel step down";
+    // A finger drawn up over the panel by six rows' height pulls the list two steps on.
+    using ui::shell::TouchPhase;
+    frames(12, [&](uint64_t b) {
+        ui::shell::FrameScript s;
+        s.touch(b + 1, 7, TouchPhase::Started, 640, 500);
+        for (int i = 1; i <= 6; ++i) s.touch(b + 1 + uint64_t(i), 7, TouchPhase::Moved, 640, 500 - float(i) * row);
+        s.touch(b + 8, 7, TouchPhase::Ended, 640, 500 - 6 * row);
+        return s;
+    });
+    EXPECT_FLOAT_EQ(SCROLL.slot(), 9 * row);
+}
+
 TEST(UpdateViewLayout, SizesAndWrappedNoteRows) {
     EXPECT_EQ(desktop_rect(1280, 800, false, 1, 1).w, 600);
     EXPECT_EQ(desktop_rect(1280, 800, false, 1, 1).h, 190);

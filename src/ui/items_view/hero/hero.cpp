@@ -93,9 +93,9 @@ bool closing_keys() {
     return (may_key() && widgets::esc_pressed()) || widgets::key(keymap::key_for(keymap::Action::Journal));
 }
 
-ScreenResult summary_of(const rules::game::Game& game) {
+ScreenResult summary_of(const rules::game::Game& game, const HeroWindowState& st) {
     audio::cue(audio::CLICK);
-    return summary::open(game, 0, false);
+    return summary::open(game, 0, false, st);
 }
 
 ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, HeroWindowState& st,
@@ -139,7 +139,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
     if (st.tab == CHRONICLE) {
         const Rect b{Q.x, Q.y, Q.w, 44 * k * T};
         if (marble(b, i18n::tr("Summary"), F))
-            if (ScreenResult r = summary_of(game)) return r;
+            if (ScreenResult r = summary_of(game, st)) return r;
         Q.y += b.h, S.y += b.h;
         Q.h = std::max(Q.h - b.h, 0.0f), S.h = Q.h;
         chronicle_list(game, st, rows, {Q, Q, S, std::round(1.5f * F), F, k, true}, up, down);
@@ -311,7 +311,7 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
     if (chronicle_at_start) {
         const Rect b{X + 312 * s, Y + 224 * s, 310 * s, 1.5f * L};
         if (marble(b, i18n::tr("Summary"), 13 * k * T))
-            if (ScreenResult r = summary_of(game)) return r;
+            if (ScreenResult r = summary_of(game, st)) return r;
     }
     float G = k * 11 / 0.72f, widest = 0;
     qm_font::with_face(qm_font::Face::Bold, [&] {

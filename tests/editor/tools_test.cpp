@@ -7,6 +7,7 @@
 #include "editor/doc.hpp"
 #include "editor/geometry.hpp"
 #include "editor/palette.hpp"
+#include "support/editor/map.hpp"
 
 namespace editor::tools {
 namespace {
@@ -216,6 +217,29 @@ TEST(Tools, PlacingAndStartAndMessages) {
     st.press(d, pal(), 5, 5);
     EXPECT_EQ(st.tool, Tool{Select{}});
     EXPECT_EQ(d.undo_list().size(), steps + 1);
+}
+
+// A map file may hold more armies than the 8-bit ids of the army commands
+// name: the 257th is selected but neither moved nor deleted in place of the
+// first.
+TEST(Tools, RecordsPastTheCommandsIdsStay) {
+    auto s = morvek_test::editor_map({.side = 32, .armies = 257});
+    auto d = EditorDoc::from_bytes(morvek_test::editor_map_file(s), "many.QMm", std::nullopt);
+    ASSERT_TRUE(d.ok());
+    ASSERT_EQ(d->scenario().armies.size(), 257u);
+    const auto& last = d->scenario().armies[256];
+    const int32_t x = last.x, y = last.y;
+    ToolState st;
+    st.press(*d, pal(), x, y);
+    EXPECT_EQ(st.selection, (Selection{SK::Army, 257}));
+    EXPECT_EQ(st.drag, Drag{});
+    EXPECT_FALSE(d->group_open());
+    st.drag_to(*d, x, y - 1);
+    st.release(*d, x, y - 1);
+    st.delete_selected(*d);
+    EXPECT_EQ(st.message, "there is no army 257");
+    EXPECT_EQ(d->scenario().armies.size(), 257u);
+    EXPECT_TRUE(d->undo_list().empty());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
-// Edit commands from the input on the tests' builder map, with values in
-// range: each is applied, or refused with the map and revision unchanged;
-// undoing everything gives the map back.
+// Edit commands and pointer gestures from the input on the tests' builder
+// map, with values in range: each command is applied, or refused with the map
+// and revision unchanged; a gesture ends idle; undoing everything
+// gives the map back.
 #include <cstdint>
 #include <span>
 
 #include "../tests/support/editor/map.hpp"
 #include "editor/doc.hpp"
+#include "editor/events.hpp"
+#include "editor/palette.hpp"
+#include "editor/tools.hpp"
 
 namespace {
 
@@ -31,11 +35,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(d.ok());
     const auto opened = d->scenario();
     Input in{std::span(data, size)};
+    editor::tools::ToolState gesture;
     for (int n = 0; n < 64 && in.more(); ++n) {
         const auto& s = d->scenario();
         Command c;
         using Kind = editor::doc::Selection::Kind;
-        switch (in.byte() % 26) {
+        switch (in.byte() % 28) {
+            case 26: {
+                using namespace editor::tools;
+                static const auto palette = editor::palette::Palette::fallback();
+                const Tool tools[] = {Select{}, Terrain{Terrain::Mode(in.byte() % 3), uint32_t(in.byte() % 5), in.byte()},
+                                      Objects{uint32_t(in.byte() % 4), in.byte(), in.byte()},
+                                      Erase{uint32_t(in.byte() % 4), uint8_t(in.byte() % 3)},
+                                      Building{in.byte(), in.byte(), in.byte()}, Army{}, Point{bool(in.byte() & 1)},
+                                      Start{uint8_t(in.byte() % 4)}};
+                gesture.tool = tools[in.byte() % 8];
+                gesture.press(*d, palette, in.cell(), in.cell());
+                for (int k = in.byte() % 4; k > 0; --k) gesture.drag_to(*d, in.cell(), in.cell());
+                if ((in.byte() & 7) == 0) gesture.delete_selected(*d);
+                gesture.release(*d, in.cell(), in.cell());
+                check(gesture.drag == Drag{});
+                continue;
+            }
+            case 27:
+                if (s.events.empty()) continue;
+                {
+                    using namespace editor::events;
+                    const size_t k = in.byte() % s.events.size();
+                    auto e = s.events[k];
+                    set_opcode(e, in.byte() & 1, in.byte());
+                    if (in.byte() & 1) set_second_edit(e, Edit{in.u16(), int16_t(in.u16()), int16_t(in.u16()), int16_t(in.u16())});
+                    else set_second_edit(e, std::nullopt);
+                    e.title = with_name(e.title, std::string(1, char(in.byte())));
+                    set_repeat_days(e, in.u16());
+                    set_duration_hours(e, in.u16());
+                    if (in.byte() & 1) {
+                        const std::vector<uint8_t> rgba(12, in.byte());
+                        e.picture = picture_from_rgba(3, 1, rgba);
+                    }
+                    c = EditEvent{e, uint16_t(k + 1)};
+                }
+                break;
             case 20: c = DeleteBuilding{uint16_t(in.byte() % (s.buildings.size() + 2))}; break;
             case 21: c = DeleteArmy{uint8_t(in.byte() % (s.armies.size() + 2))}; break;
             case 22: c = DeletePoint{uint8_t(in.byte() % (s.points.size() + 2))}; break;

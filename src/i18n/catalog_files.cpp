@@ -1297,6 +1297,17 @@ New {kind} event = Новое событие: {kind}
 a flag name is empty = имя флага пусто
 the flag name "{n}" contains % or \= = имя флага «{n}» содержит % или =
 the flag name "{n}" contains a space = имя флага «{n}» содержит пробел
+(missing) = (нет такого)
+event {id} ({what}) = событие {id} ({what})
+building {id} = здание {id}
+point {id} = точка {id}
+happened with yes = случилось с ответом «да»
+happened with no = случилось с ответом «нет»
+not happened = не случилось
+relative event = относительное событие
+quest completed = выполненное задание
+chained event = следующее событие
+edited by its opcode = правится его операцией
 the title has more than one % = в заголовке больше одного %
 the title ends with % but has no flag script = заголовок кончается на %, но сценария флагов нет
 the flag action "{set}" must start with + (set) or - (clear) = действие с флагом «{set}» должно начинаться с + (поставить) или - (снять)

@@ -6,6 +6,9 @@
 #include <random>
 
 #include "editor/doc.hpp"
+#include "editor/events.hpp"
+#include "editor/palette.hpp"
+#include "editor/tools.hpp"
 #include "support/editor/map.hpp"
 #include "support/temp_dir.hpp"
 #include "platform/write_file.hpp"
@@ -343,12 +346,15 @@ TEST(Commands, GroupsKeepTheStateBeforeTheirFirstChange) {
     EXPECT_EQ(d.scenario(), base);
 }
 
-// Random commands, undone whole, give the opened map; redone, the final one.
+// Random commands and pointer gestures, undone whole, give the opened map;
+// redone, the final one.
 TEST(Commands, RandomSequenceUndoesAndRedoesWhole) {
     const auto base = morvek_test::editor_map();
     auto d = doc_of(base);
     std::mt19937 rng(83);
     const auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+    const auto palette = palette::Palette::fallback();
+    tools::ToolState gesture;
     for (int i = 0; i < 300; ++i) {
         const auto& s = d.scenario();
         Command c;
@@ -357,7 +363,61 @@ TEST(Commands, RandomSequenceUndoesAndRedoesWhole) {
             const Kind kinds[] = {Kind::Building, Kind::Point, Kind::Army};
             return doc::Selection{kinds[pick(3)], uint16_t(pick(4))};
         };
-        switch (pick(16)) {
+        const int kind = pick(21);
+        switch (kind >= 18 ? 16 : kind) {  // gestures four times as often
+            case 16: {
+                // A whole gesture of a random tool, cells on and off the map.
+                using namespace editor::tools;
+                const Tool tools[] = {Select{}, Terrain{Terrain::Mode(pick(3)), uint32_t(pick(4)), uint8_t(pick(16))},
+                                      Objects{uint32_t(pick(3)), uint8_t(pick(12)), uint8_t(pick(40))},
+                                      Erase{uint32_t(pick(4)), uint8_t(pick(3))}, Building{uint8_t(pick(15)), 0, 0},
+                                      Army{}, Point{pick(2) == 0}, Start{uint8_t(pick(4))}};
+                gesture.tool = tools[pick(10) % 8];  // Select and Terrain twice as often
+                const auto cell = [&] { return pick(36) - 2; };
+                int32_t px = cell(), py = cell();
+                // Select mostly grabs a record, so moves happen.
+                if (std::holds_alternative<Select>(gesture.tool) && !s.armies.empty() && !s.buildings.empty()) {
+                    if (pick(2) == 0) {
+                        const auto& a = s.armies[size_t(pick(int(s.armies.size())))];
+                        px = a.x, py = a.y;
+                    } else {
+                        const auto& b = s.buildings[size_t(pick(int(s.buildings.size())))];
+                        px = b.x, py = b.y;
+                    }
+                }
+                gesture.press(d, palette, px, py);
+                for (int n = pick(4); n > 0; --n) gesture.drag_to(d, cell(), cell());
+                if (pick(6) == 0) gesture.delete_selected(d);
+                gesture.release(d, cell(), cell());
+                continue;
+            }
+            case 17: {
+                // An event changed by the event operations.
+                if (s.events.empty()) continue;
+                const int id = pick(int(s.events.size())) + 1;
+                auto e = s.events[size_t(id - 1)];
+                switch (pick(6)) {
+                    case 0: events::set_opcode(e, pick(2) == 0, uint8_t(pick(30))); break;
+                    case 1:
+                        events::set_second_edit(e, pick(3) == 0 ? std::nullopt
+                                                                : std::optional(events::Edit{uint16_t(pick(7)), int16_t(pick(9) - 4),
+                                                                                             int16_t(pick(171)), int16_t(pick(100))}));
+                        break;
+                    case 2: e.title = events::with_name(e.title, "Ren%amed " + std::to_string(i)); break;
+                    case 3: e.title = events::with_flags(e.title, pick(2) ? "+f" : "", pick(2) ? "/g" : ""); break;
+                    case 4:
+                        events::set_repeat_days(e, uint32_t(pick(60)));
+                        events::set_duration_hours(e, uint32_t(pick(2000)));
+                        break;
+                    default: {
+                        const std::vector<uint8_t> rgba(4 * 3 * 2, uint8_t(pick(256)));
+                        e.picture = events::picture_from_rgba(3, 2, rgba);
+                        break;
+                    }
+                }
+                c = EditEvent{e, uint16_t(id)};
+                break;
+            }
             case 10: c = DeleteBuilding{uint16_t(pick(int(s.buildings.size()) + 1))}; break;
             case 11: c = DeleteArmy{uint8_t(pick(int(s.armies.size()) + 1))}; break;
             case 12: c = DeletePoint{uint8_t(pick(int(s.points.size()) + 1))}; break;
@@ -397,6 +457,8 @@ TEST(Commands, RandomSequenceUndoesAndRedoesWhole) {
         }
     }
     d.end_group();
+    // Past the cap the oldest steps are gone and the opened map cannot come back.
+    ASSERT_LT(d.undo_list().size(), EditorDoc::MAX_UNDO);
     const auto final_map = d.scenario();
     while (d.undo()) {
     }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "package_fixture.hpp"
@@ -178,12 +183,13 @@ TEST(StudioWorker, ANewerRequestCutsTheSlowHalfShort) {
     }
 }
 
+struct Failing final : studio::worker::Stages {
+    base::Result<studio::build::Fast, std::string> fast(studio::build::Job) override { return base::err(std::string("no package")); }
+    pack::diag::Report check(const pack::load::Package&) override { return {}; }
+    std::optional<std::vector<pack::reach::Site>> unreached(const pack::load::Package&, const std::string&) override { return {}; }
+};
+
 TEST(StudioWorker, AFailedFastStageGivesItsTextAndNoSlowHalf) {
-    struct Failing final : studio::worker::Stages {
-        base::Result<studio::build::Fast, std::string> fast(studio::build::Job) override { return base::err(std::string("no package")); }
-        pack::diag::Report check(const pack::load::Package&) override { return {}; }
-        std::optional<std::vector<pack::reach::Site>> unreached(const pack::load::Package&, const std::string&) override { return {}; }
-    };
     auto w = studio::worker::Worker::start_with(std::make_unique<Failing>());
     for (std::uint64_t g = 1; g <= 2; ++g) {
         w.send(g, job_for("m"));
@@ -205,6 +211,31 @@ TEST(StudioWorker, DroppingTheHandleEndsTheThread) {
     }
     for (int i = 0; i < 10000 && !h.c->ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(h.c->ended);
+}
+
+// A process out of address space cannot give a thread its stack: the studio
+// says so once and goes on without builds instead of ending.
+TEST(StudioWorker, AThreadThatCannotStartIsReportedAndSendsNothing) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        rlim_t used = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0) used = std::stoull(line.substr(7)) * 1024;
+        const rlimit room{used + (2u << 20), used + (2u << 20)};
+        if (used == 0 || setrlimit(RLIMIT_AS, &room) != 0) _exit(3);
+        auto w = studio::worker::Worker::start_with(std::make_unique<Failing>());
+        const bool told = w.start_error() && w.start_error()->rfind("the studio's build thread does not start: ", 0) == 0;
+        w.send(1, job_for("m"));
+        const bool quiet = !w.recv_timeout(std::chrono::milliseconds(20));
+        _exit(told && quiet ? 0 : 1);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(child, &st, 0), child);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ std::optional<std::string> App::open_studio(const fs::path& folder) {
 std::optional<std::string> App::new_studio_package() {
     if (!studio_start || !studio_start->packages)
         return studio_start && studio_start->packages_error ? *studio_start->packages_error : "The packages folder cannot be made.";
-    auto made = studio::newpkg::create(*studio_start->packages, studio_start->new_name);
+    auto made = ::studio::newpkg::create(*studio_start->packages, studio_start->new_name);
     if (!made) return made.error();
     return open_studio(made.value());
 }

@@ -1,4 +1,4 @@
-// Stand-in for ui::cloud_store: the store's interface and its hand-over of pulled settings are real; the store is never active.
+// Stand-in for ui::cloud_store: the store is never active.
 // The interface's cloud store.
 #pragma once
 
@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "cloud/cloud.hpp"
-
-namespace ui::audio {
-struct Settings;
-}
+#include "ui/cloud_store/synced.hpp"
 
 namespace ui::cloud_store {
 
@@ -25,15 +22,5 @@ uint64_t submitted();
 
 // The started cloud worker, set once; null until then.
 extern std::atomic<cloud::Cloud*> CLOUD;
-
-// Setting pairs (key, value as JSON text) the worker pulled, handed to the
-// main thread: the worker adds, take_pulled empties.
-void add_pulled(std::vector<std::pair<std::string, std::string>> pairs);
-std::vector<std::pair<std::string, std::string>> take_pulled();
-
-// Sets one synced setting from its JSON text ("keys", "hints_off",
-// "anim_speed", "walk_speed", "scroll_speed"); other keys and values that do
-// not read change nothing.
-void apply_synced_audio(audio::Settings& settings, std::string_view key, std::string_view value);
 
 }  // namespace ui::cloud_store

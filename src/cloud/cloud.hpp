@@ -1,24 +1,55 @@
-// Stand-in for cloud: only the worker's finish at exit is real; there is no worker yet.
-// The cloud worker and its jobs.
+// The cloud front: the only door between the program and the cloud-save
+// service. Callers queue jobs and read a copy of the shared state; one
+// background thread, "morvek-cloud", runs them. No call waits for the
+// network, and no caller waits for a job but `finish` at exit.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "cloud/channel.hpp"
+#include "cloud/env.hpp"
+#include "cloud/job.hpp"
+#include "cloud/shared.hpp"
+#include "cloud/sync.hpp"
 
 namespace cloud {
 
-struct Job {
-    enum class Kind {
-        // What the session keeper's flush queues: the session slot's upload.
-        PushSession,
-    };
-    Kind kind;
-};
-
 class Cloud {
 public:
-    // Waits, checking every 20 ms, until no job is pending; false when the
-    // time-out passes first.
-    bool finish(std::chrono::milliseconds timeout);
+    // Loads the key, builds the shared state and starts the worker; when
+    // the thread does not start the front works all the same and drops
+    // every request.
+    static Cloud start(std::unique_ptr<sync::Local> local, std::shared_ptr<http::Net> net, std::string base,
+                       std::filesystem::path folder, Env env = Env::system());
+
+    // A background request: while paused, Sync, Pull, Push and Refresh are
+    // dropped with a log line.
+    void request(Job job) const;
+    // A request of the player's: clears the pause first.
+    void request_by_player(Job job) const;
+    Shared snapshot() const;
+    // The recorded state of the save at the path (its value, 3 for none)
+    // and the current status.
+    std::pair<std::uint8_t, Status> mark_of(std::string_view path) const;
+    // True once no job is queued or running; false when the limit passes.
+    bool finish(std::chrono::milliseconds limit) const;
+
+    std::uint64_t pending() const { return common_->pending.load(); }
+
+private:
+    Cloud(std::shared_ptr<Common> common, std::shared_ptr<channel::Sender> jobs, Env env)
+        : common_(std::move(common)), jobs_(std::move(jobs)), env_(std::move(env)) {}
+    void send(Job job) const;
+
+    std::shared_ptr<Common> common_;
+    std::shared_ptr<channel::Sender> jobs_;
+    Env env_;
 };
 
 }  // namespace cloud

@@ -19,12 +19,16 @@ namespace cloud::http {
 // The version text built into the program.
 inline constexpr std::string_view VERSION = "1.7.1";
 
-// The largest answer taken: a frame of the largest header and save.
-inline constexpr std::uint64_t REPLY_CAP = 4 + 65536 + 8388608;
+// The largest answer taken (a frame of the largest header and save fits).
+inline constexpr std::uint64_t REPLY_CAP = 9u << 20;
+// A request ends after this many seconds, answered or not.
+inline constexpr long TIME_LIMIT_SECONDS = 30;
 
 struct Reply {
     std::uint16_t status = 0;
     std::string body;
+    // The reply's Retry-After in seconds, when it gave a usable one.
+    std::optional<std::uint64_t> retry_after;
 };
 
 struct Request {

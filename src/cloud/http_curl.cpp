@@ -4,12 +4,14 @@
 #include <sys/socket.h>
 
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 #include "cloud/http.hpp"
 #include "diag/panic.hpp"
 #include "diag/secret.hpp"
 #include "update/net/loopback.hpp"
+#include "update/net/reply_headers.hpp"
 #include "update/net/transport.hpp"
 
 namespace cloud::http {
@@ -32,6 +34,11 @@ struct Sink {
     const char* upload = nullptr;
     std::size_t left = 0;
 };
+
+std::size_t on_header(char* data, std::size_t size, std::size_t n, void* p) {
+    static_cast<update::net::ReplyHeaders*>(p)->take(std::string_view(data, size * n), std::time(nullptr));
+    return size * n;
+}
 
 std::size_t on_body(char* data, std::size_t size, std::size_t n, void* p) {
     auto* s = static_cast<Sink*>(p);
@@ -66,6 +73,7 @@ base::Result<Reply, std::string> Curl::send(const Request& request) {
     CURL* h = curl_easy_init();
     if (!h) diag::panic("out of memory for a request");
     Sink sink;
+    update::net::ReplyHeaders reply_headers;
     char errbuf[CURL_ERROR_SIZE] = {};
     std::string url(request.address), method(request.method);
     Slist headers, resolve, connect_to;
@@ -78,12 +86,14 @@ base::Result<Reply, std::string> Curl::send(const Request& request) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(config_.connect_limit.count() * 1000));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, 60L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, TIME_LIMIT_SECONDS);
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(REPLY_CAP));
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Morvek/1.7.1");
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &reply_headers);
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
     if (method == "GET") curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     else {
@@ -113,7 +123,7 @@ base::Result<Reply, std::string> Curl::send(const Request& request) {
         if (errbuf[0] && s != errbuf) s += std::string(" (") + errbuf + ")";
         return base::err(diag::redact(s));
     }
-    return Reply{static_cast<std::uint16_t>(status), std::move(sink.body)};
+    return Reply{static_cast<std::uint16_t>(status), std::move(sink.body), reply_headers.retry_after};
 }
 
 }  // namespace cloud::http

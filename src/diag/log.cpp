@@ -11,6 +11,7 @@
 #include "diag/init.hpp"
 #include "diag/log_file.hpp"
 #include "diag/run_clock.hpp"
+#include "diag/secret.hpp"
 #include "diag/signals.hpp"
 #include "platform/write_file.hpp"
 
@@ -111,7 +112,7 @@ std::string format_play_lines(double seconds, std::string_view when, std::string
 void log(std::string_view text) { log_at(seconds_since_start(), text); }
 
 void log_at(double seconds, std::string_view text) {
-    std::string buf = format_log_lines(seconds, text);
+    std::string buf = format_log_lines(seconds, without_withheld(text));
     if (buf.empty()) return;
     auto& file = detail::log_file();
     std::lock_guard guard(file.lock);

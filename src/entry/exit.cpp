@@ -27,7 +27,7 @@
 #include "telemetry/hub.hpp"
 #include "ui/analytics.hpp"
 #include "ui/app/app.hpp"
-#include "ui/cloud_store.hpp"
+#include "ui/cloud_store/cloud_store.hpp"
 #include "ui/perf_analytics.hpp"
 #include "update/restart.hpp"
 
@@ -72,8 +72,8 @@ void exit_now(ui::App& app, std::string_view path, int code) {
     }
     guarded([] {
         if (!ui::cloud_store::active() || !ui::cloud_store::on()) return;
-        ui::cloud_store::submit(cloud::Job{cloud::Job::Kind::PushSession}, false);
-        if (cloud::Cloud* worker = ui::cloud_store::CLOUD.load()) worker->finish(std::chrono::seconds(4));
+        ui::cloud_store::submit(cloud::Job::Push{}, false);
+        if (auto worker = ui::cloud_store::front()) worker->finish(std::chrono::seconds(4));
     });
     diag::step("quitting");
     diag::log("exit: path: " + std::string(path));

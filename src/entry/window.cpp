@@ -20,6 +20,7 @@
 #include "ui/assets/gallery.hpp"
 #include "ui/audio/output.hpp"
 #include "ui/chrome/draw.hpp"
+#include "ui/cloud_store/cloud_store.hpp"
 #include "ui/display/display.hpp"
 #include "ui/display/fitting.hpp"
 #include "ui/frame_cap.hpp"
@@ -138,6 +139,8 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
               " ms, ended after " +
               std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - wait_began).count()) +
               " ms");
+    // With an account and sync on, the cloud syncs in the background once the install is in.
+    if (ui::cloud_store::active() && ui::cloud_store::on()) ui::cloud_store::submit(cloud::Job::Sync{}, false);
     diag::step("started");
     // Sent to the background, ended by the system or minimised: the session slot is written at once.
     ui::session::observe_life_cycle(shell);

@@ -125,10 +125,7 @@ bool after(const Date& a, const Date& b) {
     return a.day > b.day;
 }
 
-bool white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
+bool white_space(char32_t c) { return text::is_white_space(c); }
 
 std::string_view trim(std::string_view s) {
     std::size_t b = 0, e = s.size();

@@ -56,7 +56,7 @@ TEST(CloudHttp, RepliesAreCapped) {
     req.address = o;
     auto big = curl.send(req);
     ASSERT_FALSE(big);
-    EXPECT_EQ(big.error(), "the answer is over 8454148 bytes");
+    EXPECT_EQ(big.error(), "the answer is over 9437184 bytes");
 }
 
 TEST(CloudHttp, BuildHeaders) {

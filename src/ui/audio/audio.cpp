@@ -4,7 +4,7 @@
 #include "platform/env.hpp"
 #include "ui/audio/settings_file.hpp"
 #include "ui/clock.hpp"
-#include "ui/cloud_store.hpp"
+#include "ui/cloud_store/cloud_store.hpp"
 #include "ui/input/input.hpp"
 #include "ui/keymap/keymap.hpp"
 #include "ui/language/language.hpp"

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cloud/sync.hpp"
+#include "ui/cloud_store/folder.hpp"
+#include "ui/cloud_store/synced.hpp"
 #include "wire/cloud/synced.hpp"
 
 namespace ui::cloud_store {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/siphash.hpp"
-#include "cloud/cloud.hpp"
+#include "cloud/job.hpp"
 #include "diag/log.hpp"
 #include "diag/thread.hpp"
 #include "rules/events/outcome.hpp"
@@ -20,7 +20,7 @@
 #include "rules/save/folders.hpp"
 #include "rules/save/writer.hpp"
 #include "ui/clock.hpp"
-#include "ui/cloud_store.hpp"
+#include "ui/cloud_store/cloud_store.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::session {
@@ -191,7 +191,7 @@ void barrier() {
 }
 
 void flush_now() {
-    cloud_store::submit(cloud::Job{cloud::Job::Kind::PushSession}, false);
+    cloud_store::submit(cloud::Job::Push{}, false);
     std::lock_guard write(WRITE_LOCK);
     std::optional<Snapshot> copy;
     {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "save_dir.hpp"
-#include "ui/cloud_store.hpp"
+#include "ui/cloud_store/cloud_store.hpp"
 #include "ui/input/input.hpp"
 #include "ui/keymap/keymap.hpp"
 #include "ui/saves_move/saves_move.hpp"

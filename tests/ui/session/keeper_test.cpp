@@ -22,7 +22,7 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/cloud_store.hpp"
+#include "ui/cloud_store/cloud_store.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/headless_shell.hpp"
 

@@ -1,0 +1,58 @@
+// The state the cloud worker shares with its readers, behind one lock, and
+// the status shown to the player.
+#pragma once
+
+#include <cstdint>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cloud/api.hpp"
+#include "cloud/select.hpp"
+#include "wire/cloud/account.hpp"
+#include "wire/cloud/save.hpp"
+
+namespace cloud {
+
+enum class Status : std::uint8_t { NoAccount = 0, Ready = 1, Working = 2, Offline = 3, Full = 4, Failed = 5 };
+
+struct Shared {
+    std::optional<std::uint64_t> last_sync;
+    std::vector<wire::cloud::SaveEntry> downloadable;
+    std::vector<wire::cloud::SaveEntry> too_new;
+    std::vector<std::string> errors;
+    // The code for linking another device, with its expiry.
+    std::optional<wire::cloud::LinkIssued> link;
+    std::optional<std::string> downloading;
+    // The key just downloaded and the local path of its save.
+    std::optional<std::pair<std::string, std::string>> downloaded;
+    std::optional<std::string> download_failed;
+    std::optional<api::CloudError> error;
+    std::map<std::string, select::SaveState> states;
+    std::uint64_t used_bytes = 0;
+    // Goes up with each list copied by Refresh or Download.
+    std::uint64_t refreshes = 0;
+    bool has_account = false;
+    bool refreshing = false;
+    bool paused = false;
+    Status status = Status::NoAccount;
+};
+
+}  // namespace cloud
+
+namespace cloud {
+
+// The shared state with its lock, and the count of jobs queued or running;
+// the front and the worker hold the same ones. The lock is never held
+// across a service call, a file operation or a log line.
+struct Common {
+    std::mutex lock;
+    Shared shared;
+    std::atomic<std::uint64_t> pending{0};
+};
+
+}  // namespace cloud

@@ -26,6 +26,7 @@
 #include "ui/main_menu/look.hpp"
 #include "ui/window_layout.hpp"
 #include "ui/clock.hpp"
+#include "ui/cloud_view/window.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/options/options.hpp"
 #include "ui/options/push.hpp"
@@ -179,7 +180,7 @@ void App::frame_content() {
                                                                     !key_help && !widgets::popup_open() && !bench);
     mark(25);
     widgets::BLOCKED.slot() = !dialogs.empty() || console_keys || key_help || building_aside || update_wanted ||
-                              widgets::popup_open() || bench;
+                              widgets::popup_open() || bench || cloud_view::covering();
     mark(26);
     mark(27);
     if (screen.is<screen::MainMenu>()) {
@@ -254,6 +255,7 @@ void App::frame_content() {
     if (!result && cheat_result) result = std::move(cheat_result);
     answer_dialogs(result);
     after_dialogs(result);
+    cloud_view::modal();
     console.draw();
     display::draw_notice(clock::now());
     bool dismissed = false;

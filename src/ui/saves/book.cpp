@@ -7,6 +7,7 @@
 #include "i18n/fill.hpp"
 #include "i18n/lang.hpp"
 #include "i18n/tr.hpp"
+#include "remote_config/config.hpp"
 #include "rules/save/folders.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/chrome/scale.hpp"
@@ -14,6 +15,9 @@
 #include "ui/chrome/texts.hpp"
 #include "ui/chrome/windows.hpp"
 #include "ui/clock.hpp"
+#include "ui/cloud_store/cloud_store.hpp"
+#include "ui/cloud_store/side.hpp"
+#include "ui/cloud_view/view.hpp"
 #include "ui/display/display.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/scrollbar.hpp"
@@ -162,6 +166,16 @@ Row row_of(const ListedSave& save) {
     r.name = m.name == "Last session" || m.name == "Quick save" ? std::string(i18n::tr(m.name)) : m.name;
     r.detail = m.cheats ? i18n::fill(i18n::tr("{title} (cheats)"), {{"title", m.title}}) : m.title;
     r.stamp = time_line(m.saved_at);
+    if (!remote_config::cloud_allowed()) return r;
+    // A save pulled from another device names it and its time of day.
+    if (const cloud_store::Side side = cloud_store::side_of(save.path); !side.device.empty())
+        r.detail += " \u2014 " + side.device + ", " + cloud_view::hhmm(m.saved_at);
+    const auto [mark, status] = cloud_store::mark_of(save.path.string());
+    if (mark == uint8_t(cloud::select::SaveState::InCloud)) r.badge = Badge::Cloud;
+    else if (mark == uint8_t(cloud::select::SaveState::Waiting) && status == uint8_t(cloud::Status::Working))
+        r.badge = Badge::Waiting;
+    else if (mark == uint8_t(cloud::select::SaveState::LocalOnly))
+        r.stamp += " \u00b7 " + std::string(i18n::tr("not in the cloud"));
     return r;
 }
 

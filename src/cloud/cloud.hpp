@@ -28,6 +28,10 @@ public:
     static Cloud start(std::unique_ptr<sync::Local> local, std::shared_ptr<http::Net> net, std::string base,
                        std::filesystem::path folder, Env env = Env::system());
 
+    // A front over the given state with no worker: every request is
+    // dropped (benchmarks and tests of the readers).
+    static Cloud over(std::shared_ptr<Common> common, Env env = Env::system());
+
     // A background request: while paused, Sync, Pull, Push and Refresh are
     // dropped with a log line.
     void request(Job job) const;

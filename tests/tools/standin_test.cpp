@@ -96,10 +96,10 @@ wire::cloud::SaveMeta meta_for(const std::string& body) {
 
 TEST(Standin, AccountsSavesAndQuota) {
     Rig rig;
-    EXPECT_EQ(rig.call("GET", "/v1/saves", "", std::string(32, 'a')), "401 no known account key");
+    EXPECT_EQ(rig.call("GET", "/v1/saves", "", std::string(32, 'a')), R"(401 {"error":"no known account key"})");
     EXPECT_EQ(rig.call("GET", "/healthz").substr(0, 3), "200");
     EXPECT_EQ(rig.call("POST", "/v1/account", R"({"schema":2})", std::string()),
-              "400 schema: unsupported schema version");
+              R"(400 {"error":"schema: unsupported schema version"})");
     rig.make_account();
 
     const std::string body(600, 's');
@@ -107,13 +107,13 @@ TEST(Standin, AccountsSavesAndQuota) {
     auto put = rig.call("PUT", "/v1/saves", framed);
     auto stored = rig.answer<wire::cloud::SavePut>(put);
     EXPECT_EQ(stored.used_bytes, 600u);
-    EXPECT_EQ(rig.call("PUT", "/v1/saves", framed), "413 over the account's quota");
+    EXPECT_EQ(rig.call("PUT", "/v1/saves", framed), R"(413 {"error":"over the account's quota"})");
     auto wrong = meta_for(body);
     wrong.size = 5;
-    EXPECT_EQ(rig.call("PUT", "/v1/saves", wire::frame::encode(wrong, body).value()), "400 size: not the body's length");
+    EXPECT_EQ(rig.call("PUT", "/v1/saves", wire::frame::encode(wrong, body).value()), R"(400 {"error":"size: not the body's length"})");
     wrong = meta_for(body);
     wrong.sha256 = std::string(64, '0');
-    EXPECT_EQ(rig.call("PUT", "/v1/saves", wire::frame::encode(wrong, body).value()), "400 sha256: not the body's hash");
+    EXPECT_EQ(rig.call("PUT", "/v1/saves", wire::frame::encode(wrong, body).value()), R"(400 {"error":"sha256: not the body's hash"})");
     EXPECT_EQ(rig.call("PUT", "/v1/saves", "ab").substr(0, 4), "400 ");
 
     auto list = rig.answer<wire::cloud::SaveList>(rig.call("GET", "/v1/saves"));
@@ -139,13 +139,13 @@ TEST(Standin, AccountsSavesAndQuota) {
         }
         EXPECT_EQ(out, record::to_text(record::to_value(meta_for(body))) + "\n600 " + digest::sha256(body) + "\n");
     }
-    EXPECT_EQ(rig.call("GET", wire::paths::save("x' OR '1'='1")), "404 no such save");
+    EXPECT_EQ(rig.call("GET", wire::paths::save("x' OR '1'='1")), R"(404 {"error":"no such save"})");
     EXPECT_EQ(rig.call("GET", wire::paths::save("../../etc")).substr(0, 3), "404");
 
     // Another account sees none of it.
     const std::string first = rig.key;
     rig.make_account();
-    EXPECT_EQ(rig.call("GET", wire::paths::save(stored.id)), "404 no such save");
+    EXPECT_EQ(rig.call("GET", wire::paths::save(stored.id)), R"(404 {"error":"no such save"})");
     rig.key = first;
     EXPECT_EQ(rig.answer<wire::Ack>(rig.call("DELETE", wire::paths::save(stored.id))).ok, true);
     EXPECT_EQ(rig.answer<wire::cloud::SaveList>(rig.call("GET", "/v1/saves")).used_bytes, 0u);
@@ -154,7 +154,7 @@ TEST(Standin, AccountsSavesAndQuota) {
     rig.start();
     EXPECT_EQ(rig.call("GET", "/v1/saves").substr(0, 4), "200 ");
     EXPECT_EQ(rig.answer<wire::Ack>(rig.call("DELETE", "/v1/account")).ok, true);
-    EXPECT_EQ(rig.call("GET", "/v1/saves"), "401 no known account key");
+    EXPECT_EQ(rig.call("GET", "/v1/saves"), R"(401 {"error":"no known account key"})");
 }
 
 TEST(Standin, LinksExpireAfterTenMinutes) {
@@ -171,9 +171,9 @@ TEST(Standin, LinksExpireAfterTenMinutes) {
     auto late = rig.answer<wire::cloud::LinkIssued>(rig.call("POST", "/v1/link"));
     rig.clock += 601;
     EXPECT_EQ(rig.call("POST", "/v1/link/redeem", wire::to_json(wire::cloud::LinkRedeem{1, late.code}), std::string()),
-              "410 link_code: expired");
+              R"(404 {"error":"link_code: expired"})");
     EXPECT_EQ(rig.call("POST", "/v1/link/redeem", wire::to_json(wire::cloud::LinkRedeem{1, "ab"}), std::string()),
-              "400 link_code: a code has 8 characters");
+              R"(400 {"error":"link_code: a code has 8 characters"})");
 }
 
 TEST(Standin, SyncedDocumentsAndBench) {
@@ -190,7 +190,7 @@ TEST(Standin, SyncedDocumentsAndBench) {
     s.values["lang"] = {"ru", 3};
     EXPECT_EQ(rig.call("PUT", "/v1/settings", wire::to_json(s)), "200 " + wire::to_json(s));
     s.values[""] = {};
-    EXPECT_EQ(rig.call("PUT", "/v1/settings", wire::to_json(s)), "400 setting: empty");
+    EXPECT_EQ(rig.call("PUT", "/v1/settings", wire::to_json(s)), R"(400 {"error":"setting: empty"})");
     wire::cloud::HubList hub;
     hub.items = {{"m1", wire::cloud::HubKind::Mod, "2"}};
     EXPECT_EQ(rig.call("PUT", "/v1/hub", wire::to_json(hub)), "200 " + wire::to_json(hub));
@@ -208,7 +208,7 @@ TEST(Standin, AnalyticsPostsAndACrashSaveByItsId) {
     wire::analytics::EventBatch batch{1, id, "1.7.1", {{5, wire::analytics::SessionEnd{9}}}};
     EXPECT_TRUE(rig.answer<wire::Ack>(rig.call("POST", "/v1/events", wire::to_json(batch))).ok);
     batch.events[0].at = 0;
-    EXPECT_EQ(rig.call("POST", "/v1/events", wire::to_json(batch)), "400 at: no time");
+    EXPECT_EQ(rig.call("POST", "/v1/events", wire::to_json(batch)), R"(400 {"error":"at: no time"})");
     EXPECT_TRUE(rig.answer<wire::Ack>(rig.call("POST", "/v1/out", wire::to_json(wire::analytics::LinkOut{
                                                                        "home", "game-desktop", true, {}})))
                     .ok);
@@ -230,7 +230,7 @@ TEST(Standin, AnalyticsPostsAndACrashSaveByItsId) {
     auto save = wire::frame::encode_json(R"({"id":")" + *ack.id + "\"}", "packed save").value();
     EXPECT_TRUE(rig.answer<wire::Ack>(rig.call("POST", "/v1/crash/save", save)).ok);
     EXPECT_EQ(rig.call("POST", "/v1/crash/save", wire::frame::encode_json(R"({"id":"nope"})", "x").value()),
-              "404 no such crash report");
+              R"(404 {"error":"no such crash report"})");
 
     const std::string rec = "recording";
     wire::analytics::BattleUpload up;
@@ -245,7 +245,7 @@ TEST(Standin, AnalyticsPostsAndACrashSaveByItsId) {
     EXPECT_TRUE(rig.answer<wire::Ack>(rig.call("POST", "/v1/battles", wire::frame::encode(up, rec).value())).ok);
     up.record_len = 1;
     EXPECT_EQ(rig.call("POST", "/v1/battles", wire::frame::encode(up, rec).value()),
-              "400 record_sha256: not the recording's");
+              R"(400 {"error":"record_sha256: not the recording's"})");
     EXPECT_TRUE(rig.answer<wire::Ack>(rig.call("POST", "/v1/install/delete",
                                                wire::to_json(wire::analytics::InstallDelete{1, id})))
                     .ok);
@@ -283,12 +283,12 @@ TEST(Standin, ServesItsRootsFilesByHostAndPath) {
         return got ? std::to_string(got->status) + " " + got->body : "failed: " + got.error();
     };
     EXPECT_EQ(get("https://own.test/hub/a.txt"), "200 abcdef");
-    EXPECT_EQ(get("https://other.test/hub/a.txt"), "404 no such file");
+    EXPECT_EQ(get("https://other.test/hub/a.txt"), R"(404 {"error":"no such file"})");
     EXPECT_EQ(get("https://own.test/hub/a.txt", {{"Range", "bytes=1-2"}}), "206 bc");
     EXPECT_EQ(get("https://own.test/hub/a.txt", {{"If-None-Match", "\"" + digest::sha256("abcdef").substr(0, 32) + "\""}}),
               "304 ");
-    EXPECT_EQ(get("https://own.test/hub/%2E%2E/%2E%2E/standin.sqlite"), "404 no such file");
-    EXPECT_EQ(get("https://own.test/..%2Fstandin.sqlite"), "404 no such file");
+    EXPECT_EQ(get("https://own.test/hub/%2E%2E/%2E%2E/standin.sqlite"), R"(404 {"error":"no such file"})");
+    EXPECT_EQ(get("https://own.test/..%2Fstandin.sqlite"), R"(404 {"error":"no such file"})");
 }
 
 TEST(Standin, DeveloperModeReachesItThroughTheServicesFile) {

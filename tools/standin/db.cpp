@@ -9,7 +9,10 @@ namespace standin {
 Db::Db(const std::filesystem::path& file) {
     if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) diag::panic("standin: the store does not open: " + file.string());
     run("PRAGMA journal_mode=WAL");
-    run("CREATE TABLE IF NOT EXISTS accounts (key TEXT PRIMARY KEY)");
+    // Accounts are found by the key's digest, so no lookup compares keys.
+    run("CREATE TABLE IF NOT EXISTS account_keys (digest TEXT PRIMARY KEY, key TEXT)");
+    run("CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, n INTEGER)");
+    run("INSERT OR IGNORE INTO counters (name, n) VALUES ('posts', 0)");
     run("CREATE TABLE IF NOT EXISTS links (code TEXT PRIMARY KEY, key TEXT, expires INTEGER)");
     run("CREATE TABLE IF NOT EXISTS saves (id TEXT PRIMARY KEY, key TEXT, meta TEXT, body BLOB, size INTEGER)");
     run("CREATE TABLE IF NOT EXISTS docs (key TEXT, kind TEXT, body TEXT, PRIMARY KEY (key, kind))");

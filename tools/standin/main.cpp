@@ -50,11 +50,15 @@ int main(int argc, char** argv) {
     std::printf("standin: serving on 127.0.0.1:%d\n", s.port());
     std::fflush(stdout);
     std::size_t shown = 0;
-    while (!STOP) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto show = [&] {
         auto lines = s.requests();
         for (; shown < lines.size(); ++shown) std::printf("%s\n", lines[shown].c_str());
         std::fflush(stdout);
+    };
+    while (!STOP) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        show();
     }
+    show();
     return 0;
 }

@@ -30,8 +30,8 @@ base::Result<std::string, std::string> pack(std::string_view save) {
 }
 
 base::Result<std::string, std::string> unpack(std::string_view packed) {
-    // Frames that state their size are judged before anything is decoded.
-    const unsigned long long stated = ZSTD_findDecompressedSize(packed.data(), packed.size());
+    // A frame that states its size is judged before anything is decoded.
+    const unsigned long long stated = ZSTD_getFrameContentSize(packed.data(), packed.size());
     if (stated != ZSTD_CONTENTSIZE_UNKNOWN && stated != ZSTD_CONTENTSIZE_ERROR && stated > UNPACKED_LIMIT)
         return base::err(std::string("the unpacked save is over the limit"));
     std::unique_ptr<ZSTD_DStream, FreeDStream> d(ZSTD_createDStream());

@@ -120,7 +120,9 @@ TEST_F(Sync, PushDeletesNothingWhenASaveDoesNotReadOrTheSavesAreUnknown) {
         EXPECT_TRUE(service->saves.count("old"));
         // The new save needs the old copy's room, which is kept: the cloud is full.
         EXPECT_EQ(r->full, !unknown);
-        if (!unknown) EXPECT_EQ(r->states.at("/s/new.mvsave"), SaveState::Waiting);
+        if (!unknown) {
+            EXPECT_EQ(r->states.at("/s/new.mvsave"), SaveState::Waiting);
+        }
         service->requests.clear();
     }
 }

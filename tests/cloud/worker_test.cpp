@@ -8,6 +8,7 @@
 
 #include "cloud/account.hpp"
 #include "cloud/cloud.hpp"
+#include "cloud/pack.hpp"
 #include "digest/sha256.hpp"
 #include "support/child.hpp"
 #include "support/cloud/blank_local.hpp"
@@ -80,7 +81,9 @@ void settle(const cloud::Cloud& c) {
     ASSERT_EQ(c.pending(), 0u);
 }
 
-std::string frame_of(const std::string& body) {
+// Another device's save as the service frames it: packed, with its header.
+std::string frame_of(const std::string& save) {
+    const std::string body = cloud::pack::pack(save).value();
     wire::cloud::SaveMeta m;
     m.game = "qm";
     m.device = "pc";

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using namespace ui::cloud_store;
 using wire::cloud::SaveKind;
 
-struct CloudStore : ::testing::Test {
+struct CloudDeviceStore : ::testing::Test {
     morvek_test::TempDir tmp{"cloud-store"};
     morvek_test::EnvVar home{"HOME", tmp.path().string()};
     morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", (tmp / "saves").string()};
@@ -45,7 +45,7 @@ struct CloudStore : ::testing::Test {
     }
 };
 
-TEST_F(CloudStore, ListsManualSavesWithTheirKindsAndTheSessionLast) {
+TEST_F(CloudDeviceStore, ListsManualSavesWithTheirKindsAndTheSessionLast) {
     EXPECT_FALSE(store.known_saves()) << "no saves root is not an empty list";
     put(games() / "manual" / "a.mvsave", "Quick save", 30);
     const fs::path b = put(games() / "manual" / "b.mvsave", "", 20);
@@ -63,7 +63,7 @@ TEST_F(CloudStore, ListsManualSavesWithTheirKindsAndTheSessionLast) {
     EXPECT_EQ((*listed)[0].game, "qm");
 }
 
-TEST_F(CloudStore, ReadStaysInsideTheSavesRoot) {
+TEST_F(CloudDeviceStore, ReadStaysInsideTheSavesRoot) {
     const fs::path inside = put(games() / "manual" / "in.mvsave", "in", 1, "inside");
     const fs::path other = tmp / "elsewhere" / "out.mvsave";
     fs::create_directories(other.parent_path());
@@ -76,7 +76,7 @@ TEST_F(CloudStore, ReadStaysInsideTheSavesRoot) {
         EXPECT_FALSE(store.read(p.string())) << p;
 }
 
-TEST_F(CloudStore, StoresPulledSavesUnderTheirHashWithASideFile) {
+TEST_F(CloudDeviceStore, StoresPulledSavesUnderTheirHashWithASideFile) {
     cloud::sync::LocalSave s;
     s.name = "Перед осадой";
     s.device = "телефон";
@@ -97,7 +97,7 @@ TEST_F(CloudStore, StoresPulledSavesUnderTheirHashWithASideFile) {
     EXPECT_EQ(side_of(tmp / "none.mvsave"), Side{});
 }
 
-TEST_F(CloudStore, SettingsKeepTheirTimeUntilTheyChange) {
+TEST_F(CloudDeviceStore, SettingsKeepTheirTimeUntilTheyChange) {
     ui::audio::Settings a;
     a.max_ai = true;
     a.walk_speed = 1.5f;
@@ -120,7 +120,7 @@ TEST_F(CloudStore, SettingsKeepTheirTimeUntilTheyChange) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(CloudStore, PulledSettingsReachTheFilesAndTheInterface) {
+TEST_F(CloudDeviceStore, PulledSettingsReachTheFilesAndTheInterface) {
     (void)take_pulled();
     wire::cloud::SyncedSettings in;
     in.values = {{"walk_speed", {"3.25", 40}}, {"ai_strength", {"[true,false]", 40}}, {"hints_off", {"\"x\"", 40}}};
@@ -165,7 +165,7 @@ TEST(CloudSynced, NumbersAreTheShortestTextOfTheirFloat) {
     EXPECT_EQ(f32_text(std::nullopt), "null");
 }
 
-TEST_F(CloudStore, BenchKeepsTheNewestTwentyByNumber) {
+TEST_F(CloudDeviceStore, BenchKeepsTheNewestTwentyByNumber) {
     const fs::path bench = *bench_dir();
     for (std::uint64_t at = 1; at <= 24; ++at) {
         wire::cloud::BenchReport r;
@@ -188,7 +188,7 @@ TEST_F(CloudStore, BenchKeepsTheNewestTwentyByNumber) {
     EXPECT_FALSE(fs::exists(bench / "1000000001.json"));
 }
 
-TEST_F(CloudStore, HubItemsAndMarks) {
+TEST_F(CloudDeviceStore, HubItemsAndMarks) {
     EXPECT_TRUE(store.hub().items.empty());
     EXPECT_EQ(store.hub().updated_at, 0u);
     fs::create_directories(tmp / "hub");

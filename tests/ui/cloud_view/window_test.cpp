@@ -47,14 +47,14 @@ std::vector<std::size_t> queued_tags() {
     return out;
 }
 
-struct Run {
+struct Outcome {
     int code;
     std::string log;
 };
 
 // The body runs in a child with a fresh program folder where the cloud is
 // allowed, its log captured.
-Run in_cloud(const std::function<int(const fs::path& cloud, Scripted& s)>& body) {
+Outcome in_cloud(const std::function<int(const fs::path& cloud, Scripted& s)>& body) {
     morvek_test::TempDir tmp{"cloud-window"};
     const fs::path log = tmp / "run.log";
     const int code = morvek_test::in_child([&] {
@@ -73,7 +73,7 @@ Run in_cloud(const std::function<int(const fs::path& cloud, Scripted& s)>& body)
 }
 
 TEST(CloudWindow, OnlyTheLinkPageQueuesAJob) {
-    const Run r = in_cloud([](const fs::path& dir, Scripted& s) {
+    const Outcome r = in_cloud([](const fs::path& dir, Scripted& s) {
         if (!cloud::account::store_key(dir, std::string(64, 'c'))) return 1;
         open(Page::Link);
         modal();
@@ -109,7 +109,7 @@ TEST(CloudWindow, OnlyTheLinkPageQueuesAJob) {
 }
 
 TEST(CloudWindow, RestoreWithoutAnAccountOnlyCloses) {
-    const Run r = in_cloud([](const fs::path&, Scripted& s) {
+    const Outcome r = in_cloud([](const fs::path&, Scripted& s) {
         open(Page::Phrase);
         modal();
         if (s.frames.back().second[2] != "No account on this device.") return 1;
@@ -123,7 +123,7 @@ TEST(CloudWindow, RestoreWithoutAnAccountOnlyCloses) {
 
 TEST(CloudWindow, PhraseShowsFiveGroupsALineAndRestoresAKey) {
     const std::string key = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
-    const Run r = in_cloud([&](const fs::path& dir, Scripted& s) {
+    const Outcome r = in_cloud([&](const fs::path& dir, Scripted& s) {
         if (!cloud::account::store_key(dir, key)) return 1;
         open(Page::Phrase);
         modal();
@@ -155,7 +155,7 @@ TEST(CloudWindow, PhraseShowsFiveGroupsALineAndRestoresAKey) {
 }
 
 TEST(CloudWindow, HubOfferAnsweredOnceBySignature) {
-    const Run r = in_cloud([](const fs::path& dir, Scripted& s) {
+    const Outcome r = in_cloud([](const fs::path& dir, Scripted& s) {
         fs::create_directories(dir.parent_path().parent_path().parent_path() / "hub");
         const fs::path hub = dir.parent_path().parent_path().parent_path() / "hub";
         if (!platform::replace_file(hub / "installed.json", R"({"entries":{"a":{"version":"1","kind":"map"}}})"))
@@ -192,7 +192,7 @@ TEST(CloudWindow, HubOfferAnsweredOnceBySignature) {
 }
 
 TEST(CloudWindow, NothingMissingIsNoOffer) {
-    const Run r = in_cloud([](const fs::path& dir, Scripted&) {
+    const Outcome r = in_cloud([](const fs::path& dir, Scripted&) {
         const fs::path hub = dir.parent_path().parent_path().parent_path() / "hub";
         fs::create_directories(hub);
         if (!platform::replace_file(hub / "installed.json", R"({"entries":{"a":{"version":"1","kind":"map"}}})"))

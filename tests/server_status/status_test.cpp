@@ -25,7 +25,7 @@ struct Recorder final : cloud::http::Net {
         headers = r.headers;
         method = r.method;
         if (!status) return base::err(std::string("refused"));
-        return cloud::http::Reply{*status, ""};
+        return cloud::http::Reply{*status, "", std::nullopt};
     }
     std::size_t sent() {
         std::lock_guard g(lock);

@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto f = wire::frame::decode<wire::cloud::SaveMeta>(bytes);
     if (!f) return 0;
     (void)validate(f->header);
+    // The header as written again may be longer than it came (escapes).
+    if (wire::to_json(f->header).size() > wire::frame::MAX_HEADER) return 0;
     auto again = wire::frame::encode(f->header, f->body);
     if (!again) std::abort();
     auto back = wire::frame::decode<wire::cloud::SaveMeta>(*again);

@@ -13,6 +13,7 @@
 #include "platform/random.hpp"
 #include "platform/write_file.hpp"
 #include "text/utf8.hpp"
+#include "text/white_space.hpp"
 #include "wire/ids.hpp"
 
 namespace cloud::account {

@@ -2,7 +2,7 @@
 
 #include "cloud/account.hpp"
 #include "diag/log.hpp"
-#include "diag/secret.hpp"
+#include "diag/withheld.hpp"
 
 namespace cloud {
 

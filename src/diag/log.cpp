@@ -11,7 +11,7 @@
 #include "diag/init.hpp"
 #include "diag/log_file.hpp"
 #include "diag/run_clock.hpp"
-#include "diag/secret.hpp"
+#include "diag/withheld.hpp"
 #include "diag/signals.hpp"
 #include "platform/write_file.hpp"
 

@@ -42,13 +42,6 @@ std::string shown(std::string_view value);
 // ("--api-token", "X") or after "=" ("--password=Y").
 std::string shown_arguments(const std::vector<std::string>& args);
 
-// Held secrets (the cloud's account keys): while withheld, every log line
-// shows the secret's exact text as its placeholder ("<key>"). Texts that
-// leave the device in crash reports pass through `without_withheld` too.
-void withhold(std::string_view secret, std::string_view placeholder);
-void release(std::string_view secret);
-std::string without_withheld(std::string_view text);
-
 // The log's wording for a variable whose value is withheld.
 inline constexpr std::string_view VALUE_NOT_LOGGED = " set (value not logged)";
 // What stands in a shown value where a secret was.

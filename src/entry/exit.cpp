@@ -73,7 +73,7 @@ void exit_now(ui::App& app, std::string_view path, int code) {
     guarded([] {
         if (!ui::cloud_store::active() || !ui::cloud_store::on()) return;
         ui::cloud_store::submit(cloud::Job::Push{}, false);
-        if (auto worker = ui::cloud_store::front()) worker->finish(std::chrono::seconds(4));
+        (void)ui::cloud_store::finish(std::chrono::seconds(4));
     });
     diag::step("quitting");
     diag::log("exit: path: " + std::string(path));

@@ -11,6 +11,7 @@
 #include "record/record.hpp"
 #include "text/ascii.hpp"
 #include "text/utf8.hpp"
+#include "text/white_space.hpp"
 
 namespace remote_config {
 

@@ -24,7 +24,4 @@ size_t utf8_size(std::string_view bytes, size_t i);
 // The bytes as UTF-8, each invalid sequence replaced by U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
 
-// Whether the character is Unicode white space (the White_Space property).
-bool is_white_space(char32_t c);
-
 }  // namespace text

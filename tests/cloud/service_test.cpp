@@ -2,13 +2,15 @@
 // the services stand-in, and from two processes sharing one stand-in.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <regex>
 
 #include "cloud/account.hpp"
 #include "cloud/api.hpp"
 #include "cloud/cloud.hpp"
-#include "diag/init.hpp"
 #include "diag/log.hpp"
 #include "digest/sha256.hpp"
 #include "platform/random.hpp"
@@ -98,7 +100,7 @@ TEST(CloudService, EveryOperationAgainstTheStandIn) {
     EXPECT_EQ(outcome(api.put_save(meta_of("c"), "c")), "the cloud is full") << "two saves at most here";
     ASSERT_TRUE(api.delete_save(put.id));
     EXPECT_EQ(outcome(api.delete_save(put.id)), "not found");
-    const std::string big(95, 'x');
+    const std::string big(100, 'x');
     EXPECT_EQ(outcome(api.put_save(meta_of(big), big)), "the cloud is full") << "100 bytes at most here";
     auto lie = meta_of(body);
     lie.size += 1;
@@ -178,14 +180,16 @@ TEST(CloudService, FaultsPerRoute) {
         EXPECT_EQ(got.substr(0, row.want.size()), row.want) << int(row.fault) << ": " << got;
         s.server->fault(row.path, F::None);
     }
-    // A hostile key in the list is never put into a path.
+    // A hostile key in the list fails the list's check; one that passes it
+    // is still never put into a path.
     s.server->fault("/api/v1/saves", F::HostileKey);
-    auto hostile = api.list_saves().value();
+    EXPECT_EQ(outcome(api.list_saves()).substr(0, 15), "bad answer: id:");
     s.server->fault("/api/v1/saves", F::None);
-    ASSERT_EQ(hostile.saves.size(), 1u);
     const auto before = s.server->requests().size();
-    EXPECT_EQ(outcome(api.delete_save(hostile.saves[0].id)), "refused: bad save key");
-    EXPECT_EQ(outcome(api.get_save(hostile.saves[0].id)), "refused: bad save key");
+    for (const char* hostile : {"../account", "x?y#", "%2e%2e", "a/b", ""}) {
+        EXPECT_EQ(outcome(api.delete_save(hostile)), "refused: bad save key") << hostile;
+        EXPECT_EQ(outcome(api.get_save(hostile)), "refused: bad save key") << hostile;
+    }
     EXPECT_EQ(s.server->requests().size(), before);
     EXPECT_EQ(outcome(api.list_saves()), "ok");
 }
@@ -221,8 +225,9 @@ TEST(CloudService, TwoProcessesShareAnAccountThroughALinkCode) {
     auto step = [&](const morvek_test::TempDir& home, const std::function<std::string(const cloud::Cloud&)>& body) {
         const fs::path out = home / "out.txt";
         const int code = morvek_test::in_child([&] {
-            morvek_test::set_env("MORVEK_LOG", (home / "morvek.log").string());
-            diag::open_log_append();
+            // With no log file the log's lines go to the standard error.
+            const int fd = ::open((home / "morvek.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            ::dup2(fd, 2);
             auto front = cloud::Cloud::start(std::make_unique<morvek_test::cloud::BlankLocal>(), s.curl, s.base,
                                              home / "cloud");
             morvek_test::write_file(out, body(front));

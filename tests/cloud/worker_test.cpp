@@ -86,6 +86,7 @@ std::string frame_of(const std::string& save) {
     const std::string body = cloud::pack::pack(save).value();
     wire::cloud::SaveMeta m;
     m.game = "qm";
+    m.map = "m01";
     m.device = "pc";
     m.morvek = "1.7.1";
     m.size = body.size();
@@ -259,6 +260,11 @@ TEST(CloudFront, ThePauseDropsBackgroundSyncsUntilThePlayerAsks) {
     morvek_test::TempDir tmp("cloud-front");
     ASSERT_TRUE(cloud::account::store_key(tmp / "cloud", KEY));
     auto net = std::make_shared<ScriptedNet>();
+    net->otherwise = [](const auto& sent) -> ScriptedNet::Answer {
+        if (sent.address.ends_with("/v1/saves"))
+            return cloud::http::Reply{200, R"({"saves":[],"quota_bytes":0,"used_bytes":0})", {}};
+        return cloud::http::Reply{404, "", {}};
+    };
     net->then(409, R"({"error":"stale"})");
     auto front = cloud::Cloud::start(std::make_unique<BlankLocal>(), net, BASE, tmp / "cloud");
     EXPECT_EQ(front.snapshot().status, Status::Ready);

@@ -204,7 +204,7 @@ TEST(Standin, AnalyticsPostsAndACrashSaveByItsId) {
     Rig rig;
     const std::string id(32, 'a');
     wire::analytics::Ping ping{1, id, "1.7.1", "linux", "quelmarch", "en", {}};
-    EXPECT_TRUE(rig.answer<wire::Ack>(rig.call("POST", "/v1/ping", wire::to_json(ping))).ok);
+    EXPECT_EQ(rig.answer<wire::Ack>(rig.call("POST", "/v1/ping", wire::to_json(ping))), (wire::Ack{"c-1", true}));
     wire::analytics::EventBatch batch{1, id, "1.7.1", {{5, wire::analytics::SessionEnd{9}}}};
     EXPECT_TRUE(rig.answer<wire::Ack>(rig.call("POST", "/v1/events", wire::to_json(batch))).ok);
     batch.events[0].at = 0;
@@ -227,6 +227,7 @@ TEST(Standin, AnalyticsPostsAndACrashSaveByItsId) {
     crash.has_save = true;
     auto ack = rig.answer<wire::Ack>(rig.call("POST", "/v1/crash", wire::to_json(crash)));
     ASSERT_TRUE(ack.id);
+    EXPECT_EQ(*ack.id, "c-5");
     auto save = wire::frame::encode_json(R"({"id":")" + *ack.id + "\"}", "packed save").value();
     EXPECT_TRUE(rig.answer<wire::Ack>(rig.call("POST", "/v1/crash/save", save)).ok);
     EXPECT_EQ(rig.call("POST", "/v1/crash/save", wire::frame::encode_json(R"({"id":"nope"})", "x").value()),

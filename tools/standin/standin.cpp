@@ -20,14 +20,6 @@ namespace {
 // takes every other GET.
 void (*const ROUTES[])(Impl&) = {cloud_routes, analytics_routes};
 
-struct ErrorBody {
-    std::string error;
-};
-const auto& describe(record::Of<ErrorBody>) {
-    static const auto d = record::fields<ErrorBody>("ErrorBody", record::field("error", &ErrorBody::error));
-    return d;
-}
-
 }  // namespace
 
 Impl::Impl(Options o)
@@ -45,7 +37,7 @@ void Impl::json(httplib::Response& res, int status, const std::string& body) {
 }
 
 void Impl::refuse(httplib::Response& res, int status, const std::string& text) {
-    json(res, status, wire::to_json(ErrorBody{text}));
+    json(res, status, "{\"error\":" + record::to_text(text) + "}");
 }
 
 std::optional<std::string> Impl::account(const httplib::Request& req) {
@@ -124,10 +116,6 @@ Fault fault_of(Impl& s, const std::string& path) {
 void hooks(Impl& s) {
     s.server.set_payload_max_length(4 + 65536 + (8u << 20) + 4096);
     s.server.set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) {
-        {
-            std::lock_guard g(s.lock);
-            s.received[req.path] = req.body;
-        }
         switch (fault_of(s, req.path)) {
         case Fault::None:
         case Fault::ByteShort:
@@ -166,7 +154,13 @@ void hooks(Impl& s) {
     });
     s.server.set_post_routing_handler([&s](const httplib::Request& req, httplib::Response& res) {
         const Fault f = fault_of(s, req.path);
-        if (f == Fault::ByteShort && res.status == 200 && !res.body.empty()) res.body.pop_back();
+        // The body is set again, so its length header follows it.
+        auto replace = [&res](std::string body, const char* type) {
+            res.headers.erase("Content-Length");
+            res.set_content(std::move(body), type);
+        };
+        if (f == Fault::ByteShort && res.status == 200 && !res.body.empty())
+            replace(res.body.substr(0, res.body.size() - 1), "application/octet-stream");
         if (f == Fault::HostileKey && res.status == 200) {
             wire::cloud::SaveList list;
             wire::cloud::SaveEntry e;
@@ -176,12 +170,13 @@ void hooks(Impl& s) {
             e.meta.morvek = "1.7.1";
             e.meta.sha256 = std::string(64, '0');
             list.saves.push_back(e);
-            res.body = wire::to_json(list);
+            replace(wire::to_json(list), "application/json");
         }
     });
     // The key is never written down: only whether one came.
     s.server.set_logger([&s](const httplib::Request& req, const httplib::Response& res) {
         std::lock_guard g(s.lock);
+        s.received[req.path] = req.body;
         s.log.push_back(req.method + " " + req.path + " " + std::to_string(res.status) +
                         (req.has_header("Authorization") ? " key=<set>" : " key=<none>"));
     });

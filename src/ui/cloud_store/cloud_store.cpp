@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 
 #include "cloud/account.hpp"
 #include "cloud/http.hpp"
@@ -17,6 +19,8 @@ namespace ui::cloud_store {
 namespace {
 
 std::atomic<bool> STARTING{false};
+// The start thread has ended, with a front or without one.
+std::atomic<bool> STARTED{false};
 std::atomic<std::uint64_t> SUBMITTED{0};
 
 bool set(const char* name) { return std::getenv(name) != nullptr; }
@@ -24,6 +28,9 @@ bool set(const char* name) { return std::getenv(name) != nullptr; }
 // The body of "morvek-cloud-start": without a data folder or an address
 // nothing starts and the queued jobs stay.
 void start_worker() {
+    struct Done {
+        ~Done() { STARTED.store(true); }
+    } done;
     auto dir = cloud_dir();
     if (!dir) return;
     const auto bases = remote_config::api();
@@ -85,6 +92,7 @@ void submit(cloud::Job job, bool by_player) {
         diag::spawn("morvek-cloud-start", start_worker).detach();
     } catch (const std::system_error& e) {
         diag::log(std::string("cloud: the worker does not start: ") + e.what());
+        STARTED.store(true);
     }
 }
 
@@ -110,6 +118,21 @@ std::optional<cloud::Cloud> front() {
     Waiting& q = QUEUE();
     std::lock_guard g(q.lock);
     return q.cloud;
+}
+
+bool finish(std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + limit;
+    // Jobs queued just before the exit would be lost if the exit did not
+    // wait for the worker that is about to take them.
+    auto cloud = front();
+    while (!cloud && STARTING.load() && !STARTED.load() && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cloud = front();
+    }
+    if (!cloud) return !STARTING.load() || STARTED.load();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    return cloud->finish(std::max(left, std::chrono::milliseconds(0)));
 }
 
 }  // namespace ui::cloud_store

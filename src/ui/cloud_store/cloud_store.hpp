@@ -4,6 +4,7 @@
 // gives a save's cloud mark.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -38,6 +39,11 @@ std::pair<std::uint8_t, std::uint8_t> mark_of(std::string_view path);
 
 // The started front, once the start thread has set it.
 std::optional<cloud::Cloud> front();
+
+// At exit: waits up to the limit for the worker to finish its jobs, and
+// first, while its start thread is still at work, for the worker itself;
+// true when nothing was left. Without a start there is nothing to wait for.
+bool finish(std::chrono::milliseconds limit);
 
 // Jobs submitted before the worker existed, in order, and the front; both
 // only under the lock.

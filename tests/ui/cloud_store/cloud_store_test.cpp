@@ -123,7 +123,7 @@ TEST(CloudStore, JobsBeforeTheWorkerReachItInOrder) {
                                  std::tie(mark, status) = ui::cloud_store::mark_of("/saves/a.mvsave");
                                  o << int(mark) << int(status);
                              }),
-              "30: POST /v1/link; GET /v1/saves; GET /v1/saves/k1; GET /v1/saves; 33");
+              "30: POST /v1/link; GET /v1/saves; GET /v1/saves/k1; GET /v1/saves; 31");
 }
 
 TEST(CloudStore, WithoutAnAccountOnlyAccountJobsGo) {
@@ -151,4 +151,15 @@ TEST(CloudStore, StagedMarksComeFromTheFileNames) {
                                  }
                              }),
               "02 12 22 32 32 ");
+}
+
+TEST(CloudStore, TheExitWaitsForAWorkerStillStarting) {
+    EXPECT_EQ(in_own_process(true,
+                             [](std::ostream& o, ScriptedNet& net) {
+                                 o << ui::cloud_store::finish(std::chrono::seconds(4)) << ": ";
+                                 ui::cloud_store::submit(Job::Push{}, false);
+                                 o << ui::cloud_store::finish(std::chrono::seconds(4)) << ": ";
+                                 sent(o, net);
+                             }),
+              "1: 1: GET /v1/saves; ");
 }

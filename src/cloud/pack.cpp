@@ -48,8 +48,11 @@ base::Result<std::string, std::string> unpack(std::string_view packed) {
     while (total < CAP) {
         std::string buf(std::min(piece, CAP - total), '\0');
         ZSTD_outBuffer o{buf.data(), buf.size(), 0};
-        last = ZSTD_decompressStream(d.get(), &o, &in);
-        if (ZSTD_isError(last)) return base::err(zstd_error(last));
+        const size_t read_before = in.pos;
+        const size_t r = ZSTD_decompressStream(d.get(), &o, &in);
+        if (ZSTD_isError(r)) return base::err(zstd_error(r));
+        // A call that moves nothing only hints at a next frame.
+        if (o.pos > 0 || in.pos > read_before) last = r;
         buf.resize(o.pos);
         total += o.pos;
         const bool filled = o.pos == o.size;

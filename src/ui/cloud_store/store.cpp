@@ -124,14 +124,11 @@ std::optional<std::vector<LocalSave>> Store::known_saves() {
     const std::optional<fs::path> games = rules::save::games_dir();
     if (!games) return std::nullopt;
     const fs::path manual = *games / "manual";
+    // A manual folder that is missing or does not list is not "no saves":
+    // the install may not be known yet, or the folder is out of reach.
     std::error_code ec;
-    // A manual folder that is there but does not list is not "no saves".
-    if (fs::exists(manual, ec)) {
-        fs::directory_iterator probe(manual, ec);
-        if (ec) return std::nullopt;
-    } else if (ec) {
-        return std::nullopt;
-    }
+    fs::directory_iterator probe(manual, ec);
+    if (ec) return std::nullopt;
     const std::string game = game_now();
     std::vector<LocalSave> out;
     for (const rules::save::SaveEntry& e : rules::save::list(*games, rules::save::SaveKind::Manual))

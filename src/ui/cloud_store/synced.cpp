@@ -73,9 +73,12 @@ wire::cloud::SyncedSettings stamp(const std::map<std::string, std::string>& valu
     wire::cloud::SyncedSettings out;
     out.schema = 1;
     for (const auto& [key, value] : values) {
-        Seen& seen = state.values[key];
-        if (seen.value != value) seen = Seen{value, now};
-        out.values[key] = wire::cloud::SettingValue{value, seen.changed_at};
+        // A value this device never recorded has no time of change: stamped
+        // "now" it would beat every other device's older changes, and a new
+        // device's defaults would undo the account's settings.
+        auto [it, fresh] = state.values.try_emplace(key, Seen{value, 0});
+        if (!fresh && it->second.value != value) it->second = Seen{value, now};
+        out.values[key] = wire::cloud::SettingValue{value, it->second.changed_at};
     }
     return out;
 }

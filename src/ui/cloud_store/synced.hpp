@@ -60,8 +60,8 @@ std::string f32_text(std::optional<float> v);
 std::map<std::string, std::string> synced_values(const audio::Settings& audio, std::string_view language);
 
 // The synced settings as this device sends them: each value with the time
-// it was first seen (now when it differs from what the state holds); the
-// state follows.
+// it was first seen changed (now when it differs from what the state holds,
+// 0 when the state has no record of it); the state follows.
 wire::cloud::SyncedSettings stamp(const std::map<std::string, std::string>& values, SyncState& state,
                                   std::uint64_t now);
 

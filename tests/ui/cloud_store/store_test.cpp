@@ -146,17 +146,12 @@ TEST(CloudSynced, NumbersAreTheShortestTextOfTheirFloat) {
         }
         const std::string t = f32_text(v);
         EXPECT_EQ(std::strtof(t.c_str(), nullptr), v) << t;
-        // No text with fewer significant digits reads back to the value.
-        for (int p = 1; p < 9; ++p) {
+        // No shorter text of the fewest digits that read back does.
+        for (int p = 1; p < 10; ++p) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.*g", p, double(v));
             if (std::strtof(buf, nullptr) == v) {
-                std::string digits;
-                for (char c : std::string_view(t).substr(0, t.find_first_of("eE")))
-                    if (c >= '0' && c <= '9') digits += c;
-                digits.erase(0, digits.find_first_not_of('0'));
-                while (!digits.empty() && digits.back() == '0') digits.pop_back();
-                EXPECT_LE(digits.size(), size_t(p)) << t << " vs " << buf;
+                EXPECT_LE(t.size(), std::strlen(buf)) << t << " vs " << buf;
                 break;
             }
         }
@@ -210,8 +205,11 @@ TEST_F(CloudDeviceStore, HubItemsAndMarks) {
     store.set_marks(in);
     const auto out = store.marks();
     ASSERT_EQ(out.maps.size(), 1u);
-    EXPECT_EQ(out.maps.at("m").level, rules::marks::Level::Grey);
     EXPECT_EQ(out.maps.at("m").date, "2024-02-02");
+    // The file holds the record's level (reading regrades by the reason).
+    const std::string file = platform::read_file(*rules::marks::Records::path()).value_or("");
+    EXPECT_NE(file.find(std::string(record::to_text(rules::marks::Level::Grey))), std::string::npos) << file;
+    EXPECT_EQ(file.find(std::string(record::to_text(rules::marks::Level::Red))), std::string::npos) << file;
 }
 
 }  // namespace

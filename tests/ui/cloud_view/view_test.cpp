@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cloud/account.hpp"
+#include "remote_config/config.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -99,6 +100,10 @@ int with_cloud(const std::function<int(const std::filesystem::path&)>& body) {
         morvek_test::set_env("MORVEK_SCENE_CLOUD_ALLOWED", "1");
         morvek_test::set_env("MORVEK_SNAPSHOT", std::nullopt);
         morvek_test::set_env("MORVEK_SCENE", std::nullopt);
+        // No service address: the worker never starts and the jobs stay queued.
+        remote_config::Config config = remote_config::current();
+        config.api.clear();
+        remote_config::set_current(config);
         return body(tmp.path() / "Documents" / "Morvek" / "cloud");
     });
 }

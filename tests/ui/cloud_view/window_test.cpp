@@ -3,6 +3,7 @@
 #include "cloud/account.hpp"
 #include "diag/init.hpp"
 #include "platform/write_file.hpp"
+#include "remote_config/config.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -64,6 +65,10 @@ Outcome in_cloud(const std::function<int(const fs::path& cloud, Scripted& s)>& b
         morvek_test::set_env("MORVEK_SCENE_CLOUD_ALLOWED", "1");
         morvek_test::set_env("MORVEK_SNAPSHOT", std::nullopt);
         morvek_test::set_env("MORVEK_SCENE", std::nullopt);
+        // No service address: the worker never starts and the jobs stay queued.
+        remote_config::Config config = remote_config::current();
+        config.api.clear();
+        remote_config::set_current(config);
         diag::init();
         Scripted s;
         UseChrome use(s);

@@ -35,6 +35,18 @@ void HeldList(benchmark::State& state) {
 }
 BENCHMARK(HeldList)->Unit(benchmark::kMillisecond);
 
+// Later in the same run: the saves' stamps are known, nothing is read.
+void HeldListAgain(benchmark::State& state) {
+    morvek_test::FakeLocal local = hundred_saves();
+    local.stamped = true;
+    const auto saves = local.saves();
+    cloud::sync::forget_held();
+    benchmark::DoNotOptimize(cloud::sync::held(local, saves));
+    for (auto _ : state) benchmark::DoNotOptimize(cloud::sync::held(local, saves));
+    cloud::sync::forget_held();
+}
+BENCHMARK(HeldListAgain)->Unit(benchmark::kMillisecond);
+
 // The reference: the same bytes hashed once each.
 void HashingAlone(benchmark::State& state) {
     morvek_test::FakeLocal local = hundred_saves();

@@ -51,7 +51,7 @@ api::Answer<Report> push(const api::Api& api, Local& local) {
     std::vector<select::Candidate> candidates;
     candidates.reserve(holding.size());
     for (const Held& h : holding)
-        candidates.push_back({h.save.path, h.raw_sha256, h.save.saved_at, h.body.size(), h.save.pinned, h.save.kind});
+        candidates.push_back({h.save.path, h.raw_sha256, h.save.saved_at, h.size, h.save.pinned, h.save.kind});
     const std::vector<std::string> chosen =
         select::choose(candidates, minus(per_device, own_newer), minus(MAX_BYTES, kept_bytes));
 
@@ -100,9 +100,13 @@ api::Answer<Report> push(const api::Api& api, Local& local) {
         if (found == by_path.end()) continue;
         const Held& h = *found->second;
         if (in_cloud.count(h.raw_sha256)) continue;
+        // Known from earlier in the run: packed again, and left out when it
+        // changed meanwhile (the next run sees its new content).
+        const std::optional<std::string> body = body_of(local, h);
+        if (!body) continue;
 
         const select::Usage usage{own_count, per_device, all_count, MAX_SAVES, report.used_bytes, MAX_BYTES};
-        const auto room = select::make_room(spares, usage, h.body.size());
+        const auto room = select::make_room(spares, usage, h.size);
         if (!room) {
             report.full = true;
             break;
@@ -134,10 +138,10 @@ api::Answer<Report> push(const api::Api& api, Local& local) {
         meta.device_id = own_id;
         meta.device = local.device();
         meta.morvek = std::string(VERSION);
-        meta.size = h.body.size();
+        meta.size = h.size;
         meta.sha256 = h.sha256;
         meta.raw_sha256 = h.raw_sha256;
-        auto put = api.put_save(meta, h.body);
+        auto put = api.put_save(meta, *body);
         if (put) {
             ++report.uploaded;
             in_cloud.insert(h.raw_sha256);

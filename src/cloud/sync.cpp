@@ -1,5 +1,7 @@
 #include "cloud/sync.hpp"
 
+#include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "cloud/merge.hpp"
@@ -8,22 +10,74 @@
 
 namespace cloud::sync {
 
+namespace {
+
+// What this run learnt of each save by path: its stamp and hashes. Packing
+// and hashing every save again made the exit's push overrun its time.
+struct Known {
+    std::pair<std::uint64_t, std::int64_t> stamp;
+    std::string raw_sha256, sha256;
+    std::uint64_t size = 0;
+};
+std::mutex& known_lock() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<std::string, Known>& known() {
+    static std::unordered_map<std::string, Known> k;
+    return k;
+}
+
+std::optional<Held> read_held(Local& local, const LocalSave& s) {
+    std::optional<std::string> bytes = local.read(s.path);
+    if (!bytes) return std::nullopt;
+    auto packed = pack::pack(*bytes);
+    if (!packed) return std::nullopt;
+    Held h;
+    h.save = s;
+    h.raw_sha256 = digest::sha256(*bytes);
+    h.sha256 = digest::sha256(*packed);
+    h.size = packed->size();
+    h.body = std::move(packed).value();
+    return h;
+}
+
+}  // namespace
+
 std::vector<Held> held(Local& local, const std::vector<LocalSave>& saves) {
     std::vector<Held> out;
     out.reserve(saves.size());
     for (const LocalSave& s : saves) {
-        std::optional<std::string> bytes = local.read(s.path);
-        if (!bytes) continue;
-        auto packed = pack::pack(*bytes);
-        if (!packed) continue;
-        Held h;
-        h.save = s;
-        h.raw_sha256 = digest::sha256(*bytes);
-        h.sha256 = digest::sha256(*packed);
-        h.body = std::move(packed).value();
-        out.push_back(std::move(h));
+        const auto stamp = local.stamp(s.path);
+        if (stamp) {
+            std::lock_guard g(known_lock());
+            auto it = known().find(s.path);
+            if (it != known().end() && it->second.stamp == *stamp) {
+                out.push_back(Held{s, {}, it->second.raw_sha256, it->second.sha256, it->second.size});
+                continue;
+            }
+        }
+        std::optional<Held> h = read_held(local, s);
+        if (!h) continue;
+        if (stamp) {
+            std::lock_guard g(known_lock());
+            known()[s.path] = Known{*stamp, h->raw_sha256, h->sha256, h->size};
+        }
+        out.push_back(std::move(*h));
     }
     return out;
+}
+
+std::optional<std::string> body_of(Local& local, const Held& h) {
+    if (!h.body.empty()) return h.body;
+    std::optional<Held> again = read_held(local, h.save);
+    if (!again || again->sha256 != h.sha256) return std::nullopt;
+    return std::move(again->body);
+}
+
+void forget_held() {
+    std::lock_guard g(known_lock());
+    known().clear();
 }
 
 std::vector<wire::cloud::SaveEntry> downloadable(const wire::cloud::SaveList& list, std::string_view own_id,

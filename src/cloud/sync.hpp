@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.hpp"
@@ -53,6 +54,9 @@ public:
     // its folder does not list): not "no saves", so push deletes nothing.
     virtual std::optional<std::vector<LocalSave>> known_saves() { return saves(); }
     virtual std::optional<std::string> read(const std::string& path) = 0;
+    // The file's size and modification time in nanoseconds, by which a run
+    // keeps what it learnt of a save; none: the save is read every time.
+    virtual std::optional<std::pair<std::uint64_t, std::int64_t>> stamp(const std::string&) { return std::nullopt; }
     // The written path, or an error text.
     virtual base::Result<std::string, std::string> store(const LocalSave& save, const std::string& bytes) = 0;
     virtual wire::cloud::Marks marks() = 0;
@@ -65,12 +69,15 @@ public:
     virtual void bench_sent(std::uint64_t at) = 0;
 };
 
-// A local save that could be read and packed.
+// A local save that could be read and packed. The packed body is kept
+// only when this run had to read the save; otherwise it is packed again
+// when it is uploaded.
 struct Held {
     LocalSave save;
-    std::string body;  // packed
+    std::string body;  // packed, or empty when known from earlier in the run
     std::string raw_sha256;
     std::string sha256;
+    std::uint64_t size = 0;  // of the packed body
 };
 
 struct Report {
@@ -91,8 +98,13 @@ api::Answer<Report> refresh(const api::Api& api, Local& local);
 api::Answer<std::string> download(const api::Api& api, Local& local, const std::string& key);
 
 // The saves that read and pack, in the given order; the others are left
-// out without a word.
+// out without a word. A save whose stamp this run has seen is not read.
 std::vector<Held> held(Local& local, const std::vector<LocalSave>& saves);
+// The packed body of a held save, read again when it was not kept; none
+// when the save no longer reads as it did.
+std::optional<std::string> body_of(Local& local, const Held& h);
+// Forgets what this run learnt of the saves (tests).
+void forget_held();
 // Other devices' saves this device can open and does not hold.
 std::vector<wire::cloud::SaveEntry> downloadable(const wire::cloud::SaveList& list, std::string_view own_id,
                                                  const std::vector<Held>& held);

@@ -281,3 +281,34 @@ TEST_F(Sync, DownloadFindsADuplicateAndChecksTheRawHash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sync, ARunKeepsWhatItLearntOfASaveUntilItChanges) {
+    cloud::sync::forget_held();
+    local.stamped = true;
+    local.add("/s/a.mvsave", "first", 3);
+    const auto first = cloud::sync::held(local, local.listed);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_FALSE(first[0].body.empty());
+    // Known now: not read, packed again only for its upload.
+    local.bytes["/s/a.mvsave"] = "first";
+    const auto again = cloud::sync::held(local, local.listed);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_TRUE(again[0].body.empty());
+    EXPECT_EQ(again[0].raw_sha256, first[0].raw_sha256);
+    EXPECT_EQ(cloud::sync::body_of(local, again[0]), first[0].body);
+    auto r = cloud::sync::push(api, local);
+    ASSERT_TRUE(r) << r.error().text();
+    EXPECT_EQ(contents(), (std::vector<std::string>{"first"}));
+    // Another size is another stamp: read anew.
+    local.bytes["/s/a.mvsave"] = "second!";
+    EXPECT_EQ(cloud::sync::held(local, local.listed)[0].raw_sha256, digest::sha256("second!"));
+    // Changed under the same stamp: its body no longer matches, so none.
+    local.bytes["/s/a.mvsave"] = "third!!";
+    const auto stale = cloud::sync::held(local, local.listed);
+    EXPECT_FALSE(cloud::sync::body_of(local, stale[0]));
+    cloud::sync::forget_held();
+}
+
+}  // namespace

@@ -155,6 +155,12 @@ std::optional<std::string> Store::read(const std::string& path) {
     return read_capped(real, READ_CAP);
 }
 
+std::optional<std::pair<std::uint64_t, std::int64_t>> Store::stamp(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return std::make_pair(std::uint64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+}
+
 base::Result<std::string, std::string> Store::store(const LocalSave& save, const std::string& bytes) {
     const std::optional<fs::path> manual = rules::save::manual_dir();
     if (!manual) return base::err(std::string("no save folder"));
@@ -212,7 +218,7 @@ wire::cloud::SyncedSettings Store::settings() {
     SyncState state = dir ? SyncState::load(*dir) : SyncState{};
     const audio::Settings a = audio::Settings::load();
     const language::Settings l = language::Settings::load();
-    wire::cloud::SyncedSettings out = stamp(synced_values(a, l.language), state, t);
+    wire::cloud::SyncedSettings out = cloud_store::stamp(synced_values(a, l.language), state, t);
     if (dir) state.save(*dir);
     return out;
 }

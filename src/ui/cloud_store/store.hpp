@@ -31,6 +31,7 @@ public:
     std::vector<cloud::sync::LocalSave> saves() override;
     std::optional<std::vector<cloud::sync::LocalSave>> known_saves() override;
     std::optional<std::string> read(const std::string& path) override;
+    std::optional<std::pair<std::uint64_t, std::int64_t>> stamp(const std::string& path) override;
     base::Result<std::string, std::string> store(const cloud::sync::LocalSave& save, const std::string& bytes) override;
     wire::cloud::Marks marks() override;
     void set_marks(const wire::cloud::Marks& marks) override;

@@ -19,6 +19,7 @@ public:
     std::uint64_t per_device = 100;
     std::vector<cloud::sync::LocalSave> listed;
     bool unknown = false;  // the saves root is not known
+    bool stamped = false;  // saves have stamps (size and a fixed time)
     std::map<std::string, std::string> bytes;  // by path
     std::vector<std::pair<cloud::sync::LocalSave, std::string>> stored;
     wire::cloud::Marks own_marks;
@@ -58,6 +59,11 @@ public:
         auto it = bytes.find(path);
         if (it == bytes.end()) return std::nullopt;
         return it->second;
+    }
+    std::optional<std::pair<std::uint64_t, std::int64_t>> stamp(const std::string& path) override {
+        auto it = bytes.find(path);
+        if (!stamped || it == bytes.end()) return std::nullopt;
+        return std::make_pair(std::uint64_t(it->second.size()), std::int64_t(1));
     }
     base::Result<std::string, std::string> store(const cloud::sync::LocalSave& s, const std::string& b) override {
         stored.emplace_back(s, b);

@@ -67,6 +67,10 @@ private:
 // test put in another.
 std::shared_ptr<Net> platform_net();
 
+// Whether this run sends the services' requests to developer services
+// (a developer build given MORVEK_DEV_SERVICES that reads); read once.
+bool developer_services();
+
 // Puts in a transport for the life of the guard (tests).
 class UseNet {
 public:

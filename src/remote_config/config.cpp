@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "cloud/http.hpp"
 #include "diag/log.hpp"
 #include "hub/safe_name.hpp"
 #include "mirror/host.hpp"
@@ -201,7 +202,13 @@ Config Config::builtin() {
     c.game.size = id.game.size;
     c.game.sha256 = id.game.sha256;
     c.game.name = id.game.name;
-    c.api = {"https://" + id.own_host + "/api"};
+    // Without developer services the least configuration names no service
+    // and allows no cloud, so nothing leaves the machine; with them the
+    // project's own host (mapped to the local services) takes the cloud.
+    if (cloud::http::developer_services()) {
+        c.api = {"https://" + id.own_host + "/api"};
+        c.cloud = true;
+    }
     return c;
 }
 

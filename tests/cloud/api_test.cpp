@@ -7,28 +7,20 @@
 #include <functional>
 
 #include "digest/sha256.hpp"
+#include "support/cloud/save_meta.hpp"
 #include "support/cloud/scripted_net.hpp"
 #include "wire/frame.hpp"
 #include "wire/json.hpp"
 
 namespace {
 
+using morvek_test::cloud::meta_of;
+
 using cloud::api::Api;
 using morvek_test::cloud::ScriptedNet;
 
 const std::string KEY(64, 'a');
 const std::string BASE = "https://own.test/api";
-
-wire::cloud::SaveMeta meta_of(const std::string& body) {
-    wire::cloud::SaveMeta m;
-    m.game = "qm";
-    m.map = "m01";
-    m.device = "desk";
-    m.morvek = "1.7.1";
-    m.size = body.size();
-    m.sha256 = digest::sha256(body);
-    return m;
-}
 
 std::string frame_of(const std::string& body, std::uint64_t size) {
     auto m = meta_of(body);

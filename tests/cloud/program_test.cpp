@@ -13,6 +13,7 @@
 #include "cloud/api.hpp"
 #include "cloud/http_dev.hpp"
 #include "platform/random.hpp"
+#include "mirror/identity.hpp"
 #include "remote_config/config.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
@@ -47,6 +48,23 @@ std::size_t count(const std::string& text, const std::string& what) {
 
 }  // namespace
 
+TEST(CloudProgram, OnlyDeveloperServicesGiveTheBuiltInConfigurationAServiceAndTheCloud) {
+    morvek_test::TempDir root("dev-config");
+    morvek_test::write_file(root / "standin.json", R"({"port":4443,"ca":"/nowhere/ca.pem"})");
+    for (const bool dev : {false, true}) {
+        const int code = morvek_test::in_child([&] {
+            morvek_test::set_env("MORVEK_DEV_SERVICES", dev ? std::optional<std::string>((root / "standin.json").string())
+                                                            : std::nullopt);
+            const auto c = remote_config::Config::builtin();
+            const std::vector<std::string> want =
+                dev ? std::vector<std::string>{"https://" + mirror::identity().own_host + "/api"}
+                    : std::vector<std::string>{};
+            return c.api == want && c.cloud == dev && !c.telemetry ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0) << dev;
+    }
+}
+
 TEST(CloudProgram, StartSyncsAndQuittingPushesThroughTheDeveloperServices) {
     const fs::path program = fs::current_path() / "morvek";
     const fs::path tool = fs::current_path() / "tools" / "standin" / "morvek-standin";
@@ -64,8 +82,8 @@ TEST(CloudProgram, StartSyncsAndQuittingPushesThroughTheDeveloperServices) {
     auto config = cloud::http::developer_config(true, services.c_str());
     ASSERT_TRUE(config);
     const std::string key = platform::hex(platform::secure_random(32).value());
-    const cloud::api::Api api(std::make_shared<cloud::http::Curl>(*config), remote_config::Config::builtin().api.at(0),
-                              std::nullopt);
+    const cloud::api::Api api(std::make_shared<cloud::http::Curl>(*config),
+                              "https://" + mirror::identity().own_host + "/api", std::nullopt);
     ASSERT_EQ(api.create_account(key).value(), key);
     const fs::path data = home / "Documents" / "Morvek";
     ASSERT_TRUE(cloud::account::store_key(data / "cloud", key));
@@ -80,7 +98,8 @@ TEST(CloudProgram, StartSyncsAndQuittingPushesThroughTheDeveloperServices) {
                               "MORVEK_RUN_SCRIPT", "MORVEK_PROFILE"})
             morvek_test::set_env(v, std::nullopt);
         morvek_test::set_env("MORVEK_DEV_SERVICES", services.string());
-        morvek_test::set_env("MORVEK_SCENE_CLOUD_ALLOWED", "1");
+        // Developer services alone allow the cloud.
+        morvek_test::set_env("MORVEK_SCENE_CLOUD_ALLOWED", std::nullopt);
         morvek_test::set_env("MORVEK_QUIT_AFTER", "2");
         morvek_test::set_env("MORVEK_NO_AUDIO", "1");
         ::setenv("SDL_VIDEODRIVER", "offscreen", 0);

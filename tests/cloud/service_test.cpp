@@ -17,6 +17,7 @@
 #include "standin.hpp"
 #include "support/child.hpp"
 #include "support/cloud/blank_local.hpp"
+#include "support/cloud/save_meta.hpp"
 #include "support/cloud/standin_service.hpp"
 #include "support/env.hpp"
 #include "support/net/pki.hpp"
@@ -26,6 +27,8 @@
 
 namespace {
 
+using morvek_test::cloud::meta_of;
+
 namespace fs = std::filesystem;
 using cloud::Job;
 using morvek_test::net::pki;
@@ -33,18 +36,6 @@ using morvek_test::net::pki;
 using morvek_test::cloud::Service;
 
 std::string fresh_key() { return platform::hex(platform::secure_random(32).value()); }
-
-wire::cloud::SaveMeta meta_of(const std::string& body) {
-    wire::cloud::SaveMeta m;
-    m.game = "qm";
-    m.map = "m01";
-    m.device = "desk";
-    m.device_id = std::string(32, 'd');
-    m.morvek = "1.7.1";
-    m.size = body.size();
-    m.sha256 = digest::sha256(body);
-    return m;
-}
 
 template <class T>
 std::string outcome(const cloud::api::Answer<T>& a) {

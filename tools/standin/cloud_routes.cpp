@@ -46,7 +46,7 @@ std::string random_code() {
 }
 
 std::uint64_t used(Impl& s, const std::string& key) {
-    auto rows = s.db.run("SELECT COALESCE(SUM(size), 0), COUNT(*) FROM saves WHERE key = ?", {key});
+    auto rows = s.db.run("SELECT COALESCE(SUM(size), 0) FROM saves WHERE key = ?", {key});
     return rows.empty() ? 0 : std::stoull(rows[0][0].empty() ? "0" : rows[0][0]);
 }
 

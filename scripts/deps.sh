@@ -38,6 +38,7 @@ PACKAGES=(
   libsdl2-dev
   libcurl4-openssl-dev
   libsqlite3-dev
+  libzstd-dev
   libgles-dev
   libegl-dev
   libfreetype-dev
@@ -48,6 +49,7 @@ PACKAGES=(
   # tools the tests cross-check against
   python3-onnx
   bzip2
+  zstd
   lz4
   zip
   p7zip-full

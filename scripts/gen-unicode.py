@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes src/search/unicode_tables.cpp from Debian's unicode-data files.
 
-The program needs four character properties and nothing more: the full
-lower-case mapping, Alphabetic, Numeric (general categories Nd, Nl and No)
+The program needs five character properties and nothing more: the full
+lower-case and upper-case mappings, Alphabetic, Numeric (general categories Nd, Nl and No)
 and White_Space. Run it again after a Unicode
 update (apt install unicode-data) and commit the result; --check only
 compares.
@@ -57,13 +57,14 @@ def numeric_ranges():
     return out
 
 
-def lower_map():
+def case_map(field, special):
+    """The full case mapping of one UnicodeData field and SpecialCasing column."""
     simple = {}
     with open(os.path.join(UCD, "UnicodeData.txt"), encoding="utf-8") as f:
         for line in f:
             fields = line.rstrip("\n").split(";")
-            if fields[13]:
-                simple[int(fields[0], 16)] = [int(fields[13], 16)]
+            if fields[field]:
+                simple[int(fields[0], 16)] = [int(fields[field], 16)]
     # Unconditional full mappings replace the simple ones.
     with open(os.path.join(UCD, "SpecialCasing.txt"), encoding="utf-8") as f:
         for line in f:
@@ -74,16 +75,25 @@ def lower_map():
             if len(parts) > 4 and parts[4]:
                 continue  # conditional (language or context)
             code = int(parts[0], 16)
-            lower = [int(x, 16) for x in parts[1].split()]
-            if lower != [code]:
-                simple[code] = lower
+            mapped = [int(x, 16) for x in parts[special].split()]
+            if mapped != [code]:
+                simple[code] = mapped
             elif code in simple:
                 del simple[code]
     return simple
 
 
+def lower_map():
+    return case_map(13, 1)
+
+
+def upper_map():
+    return case_map(12, 3)
+
+
 def main():
     lower = lower_map()
+    upper = upper_map()
     alpha = code_ranges(os.path.join(UCD, "DerivedCoreProperties.txt"), "Alphabetic")
     space = code_ranges(os.path.join(UCD, "PropList.txt"), "White_Space")
     numeric = numeric_ranges()
@@ -118,6 +128,15 @@ def main():
         w("    {0x%04X, {%s}, %d}," % (c, ", ".join("0x%04X" % x for x in m + [0] * (3 - len(m))), len(m)))
     w("};")
     w("const size_t LOWER_LONG_COUNT = sizeof(LOWER_LONG) / sizeof(LOWER_LONG[0]);")
+    w("")
+    w("const UpperMap UPPER[] = {")
+    for c in sorted(upper):
+        m = upper[c]
+        if len(m) > 3:
+            sys.exit("an upper-case mapping longer than three characters")
+        w("    {0x%04X, {%s}, %d}," % (c, ", ".join("0x%04X" % x for x in m + [0] * (3 - len(m))), len(m)))
+    w("};")
+    w("const size_t UPPER_COUNT = sizeof(UPPER) / sizeof(UPPER[0]);")
     w("")
     for name, ranges in (("ALPHABETIC", alpha), ("NUMERIC", numeric), ("WHITE_SPACE", space)):
         w("const Range %s[] = {" % name)

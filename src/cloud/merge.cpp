@@ -1,5 +1,6 @@
 #include "cloud/merge.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -36,6 +37,38 @@ std::optional<std::vector<std::uint64_t>> pieces(std::string_view text) {
 }
 
 }  // namespace
+
+wire::cloud::Marks merge_marks(const wire::cloud::Marks& local, const wire::cloud::Marks& cloud, std::uint64_t now) {
+    wire::cloud::Marks out;
+    out.maps = local.maps;
+    for (const auto& [key, theirs] : cloud.maps) {
+        auto mine = out.maps.find(key);
+        if (mine == out.maps.end()) {
+            out.maps.emplace(key, theirs);
+            continue;
+        }
+        // A worse level compares greater.
+        const bool better = theirs.level < mine->second.level ||
+                            (theirs.level == mine->second.level && theirs.date > mine->second.date);
+        if (better) mine->second = theirs;
+    }
+    out.updated_at = std::max({now, local.updated_at, cloud.updated_at});
+    out.schema = 1;
+    return out;
+}
+
+wire::cloud::SyncedSettings merge_settings(const wire::cloud::SyncedSettings& local,
+                                           const wire::cloud::SyncedSettings& cloud) {
+    wire::cloud::SyncedSettings out;
+    out.values = local.values;
+    for (const auto& [key, theirs] : cloud.values) {
+        auto mine = out.values.find(key);
+        if (mine == out.values.end()) out.values.emplace(key, theirs);
+        else if (theirs.changed_at >= mine->second.changed_at) mine->second = theirs;
+    }
+    out.schema = 1;
+    return out;
+}
 
 bool newer_version(std::string_view a, std::string_view b) {
     auto x = pieces(a), y = pieces(b);

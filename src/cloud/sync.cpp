@@ -1,32 +1,112 @@
-// Stand-in for cloud::sync: the cloud's saves are listed and nothing is uploaded, merged or stored, until the save sync comes.
 #include "cloud/sync.hpp"
+
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "cloud/merge.hpp"
+#include "cloud/pack.hpp"
+#include "digest/sha256.hpp"
 
 namespace cloud::sync {
 
 namespace {
 
-api::Answer<Report> listed(const api::Api& api) {
-    auto list = api.list_saves();
-    if (!list) return base::err(std::move(list).error());
-    Report r;
-    r.used_bytes = list->used_bytes;
-    return r;
+// What this run learnt of each save by path: its stamp and hashes. Packing
+// and hashing every save again made the exit's push overrun its time.
+struct Known {
+    std::pair<std::uint64_t, std::int64_t> stamp;
+    std::string raw_sha256, sha256;
+    std::uint64_t size = 0;
+};
+std::mutex& known_lock() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<std::string, Known>& known() {
+    static std::unordered_map<std::string, Known> k;
+    return k;
+}
+
+std::optional<Held> read_held(Local& local, const LocalSave& s) {
+    std::optional<std::string> bytes = local.read(s.path);
+    if (!bytes) return std::nullopt;
+    auto packed = pack::pack(*bytes);
+    if (!packed) return std::nullopt;
+    Held h;
+    h.save = s;
+    h.raw_sha256 = digest::sha256(*bytes);
+    h.sha256 = digest::sha256(*packed);
+    h.size = packed->size();
+    h.body = std::move(packed).value();
+    return h;
 }
 
 }  // namespace
 
-api::Answer<Report> push(const api::Api& api, Local&) { return listed(api); }
-api::Answer<Report> pull(const api::Api& api, Local&) { return listed(api); }
-api::Answer<Report> refresh(const api::Api& api, Local&) { return listed(api); }
+std::vector<Held> held(Local& local, const std::vector<LocalSave>& saves) {
+    std::vector<Held> out;
+    out.reserve(saves.size());
+    for (const LocalSave& s : saves) {
+        const auto stamp = local.stamp(s.path);
+        if (stamp) {
+            std::lock_guard g(known_lock());
+            auto it = known().find(s.path);
+            if (it != known().end() && it->second.stamp == *stamp) {
+                out.push_back(Held{s, {}, it->second.raw_sha256, it->second.sha256, it->second.size});
+                continue;
+            }
+        }
+        std::optional<Held> h = read_held(local, s);
+        if (!h) continue;
+        if (stamp) {
+            std::lock_guard g(known_lock());
+            known()[s.path] = Known{*stamp, h->raw_sha256, h->sha256, h->size};
+        }
+        out.push_back(std::move(*h));
+    }
+    return out;
+}
 
-api::Answer<std::string> download(const api::Api& api, Local& local, const std::string& key) {
-    auto got = api.get_save(key);
-    if (!got) return base::err(std::move(got).error());
-    LocalSave save;
-    save.name = got->meta.name;
-    auto stored = local.store(save, got->body);
-    if (!stored) return base::err(api::CloudError(api::Refused{stored.error()}));
-    return std::move(stored).value();
+std::optional<std::string> body_of(Local& local, const Held& h) {
+    if (!h.body.empty()) return h.body;
+    std::optional<Held> again = read_held(local, h.save);
+    if (!again || again->sha256 != h.sha256) return std::nullopt;
+    return std::move(again->body);
+}
+
+void forget_held() {
+    std::lock_guard g(known_lock());
+    known().clear();
+}
+
+std::vector<wire::cloud::SaveEntry> downloadable(const wire::cloud::SaveList& list, std::string_view own_id,
+                                                 const std::vector<Held>& held) {
+    std::unordered_set<std::string> hashes;
+    for (const Held& h : held) hashes.insert(h.raw_sha256);
+    std::vector<wire::cloud::SaveEntry> out;
+    for (const auto& e : list.saves) {
+        if (e.meta.device_id == own_id || merge::newer_version(e.meta.morvek, VERSION)) continue;
+        if (!e.meta.raw_sha256.empty() && hashes.count(e.meta.raw_sha256)) continue;
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<wire::cloud::SaveEntry> too_new(const wire::cloud::SaveList& list) {
+    std::vector<wire::cloud::SaveEntry> out;
+    for (const auto& e : list.saves)
+        if (merge::newer_version(e.meta.morvek, VERSION)) out.push_back(e);
+    return out;
+}
+
+std::optional<api::CloudError> one_save(Report& report, api::CloudError error) {
+    if (error.is<api::Conflict>() || error.is<api::NotFound>() || error.is<api::Refused>() ||
+        error.is<api::BadAnswer>()) {
+        report.errors.push_back(error.text());
+        return std::nullopt;
+    }
+    return error;
 }
 
 }  // namespace cloud::sync

@@ -1524,6 +1524,57 @@ New id = Новый номер
 )MVCAT"},
     {"cloud.txt",
      R"MVCAT(# Cloud saves.
+# The cloud state rows of the options and the link page.
+Not synced yet = Ещё не синхронизировано
+Synced {time} = Синхронизировано в {time}
+Syncing… = Синхронизация…
+No connection = Нет связи
+The cloud is full = Облако заполнено
+Sync error = Ошибка синхронизации
+Sync error: {reason} = Ошибка синхронизации: {reason}
+conflict = конфликт
+no such save = нет такого сохранения
+key not accepted = ключ не принят
+request refused = запрос отклонён
+bad server answer = неверный ответ сервера
+Conflict = Конфликт
+Request refused = Запрос отклонён
+Bad server answer = Неверный ответ сервера
+No such save = Нет такого сохранения
+Key not accepted = Ключ не принят
+Using {used} of 20 MB = Занято {used} из 20 МБ
+The cloud holds 20 MB per account: delete old saves to upload new ones. = В облаке 20 МБ на учётную запись: удалите старые сохранения, чтобы загрузить новые.
+The game does not try again by itself: press «Sync now». = Игра не повторяет попытку сама: нажмите «Синхронизировать сейчас».
+# The cloud tab of the load screen and the cloud marks of the saves.
+not in the cloud = нет в облаке
+Another device = Другое устройство
+Private save = Личное сохранение
+Needs a newer version = Нужна более новая версия
+Downloading the save… = Сохранение загружается…
+Reading the list… = Список читается…
+No link to the cloud = Нет связи с облаком
+No saves on other devices that are not here = На других устройствах нет сохранений, которых нет здесь
+The save did not download. Try again later. = Сохранение не загрузилось. Попробуйте позже.
+# The cloud window.
+Code for the other device = Код для другого устройства
+Making a code… = Код создаётся…
+Valid for 10 minutes, once. Until = Действует 10 минут, один раз. До
+On the other device: = На другом устройстве:
+Settings, Other, Cloud saves, Enter a code. = Настройки, Прочее, Облачные сохранения, Ввести код.
+Copy = Копировать
+Type the code shown on the other device. = Введите код, показанный на другом устройстве.
+Link = Привязать
+Write it down. = Запишите её.
+On a new device it brings the account back. = На новом устройстве она вернёт учётную запись.
+No account on this device. = На этом устройстве нет учётной записи.
+Restore = Восстановить
+Delete the account? = Удалить учётную запись?
+The server deletes the account and every save of it. The saves on this device stay. = Сервер удалит учётную запись и все её сохранения. Сохранения на этом устройстве останутся.
+This cannot be undone. = Это нельзя отменить.
+Delete = Удалить
+Install the same? = Установить то же самое?
+Your other devices have Hub items not installed here: {names} = На других ваших устройствах есть материалы хаба, не установленные здесь: {names}
+Install = Установить
 )MVCAT"},
     {"options.txt",
      R"MVCAT(# Options window: pages, rows, values, the key window.

@@ -21,19 +21,19 @@ fs::path folder_of(const fs::path& p) { return p.has_parent_path() ? p.parent_pa
 
 // A new temporary sibling; a name already taken (another writer, a planted
 // link) is passed over, never opened.
-base::Result<std::pair<Fd, fs::path>, FileError> create_sibling(const fs::path& p) {
+base::Result<std::pair<Fd, fs::path>, FileError> create_sibling(const fs::path& p, unsigned mode) {
     const std::string stem = "." + p.filename().string() + "." + std::to_string(::getpid()) + ".";
     for (;;) {
         fs::path work = folder_of(p) / (stem + std::to_string(NEXT_SIBLING.fetch_add(1)) + ".tmp");
-        Fd fd(::open(work.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        Fd fd(::open(work.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd.get() >= 0) return std::make_pair(std::move(fd), std::move(work));
         if (errno != EEXIST) return base::err(sys_error(work));
     }
 }
 
 // The bytes in a flushed, closed temporary sibling of p.
-base::Result<fs::path, FileError> write_sibling(const fs::path& p, std::string_view bytes) {
-    auto made = create_sibling(p);
+base::Result<fs::path, FileError> write_sibling(const fs::path& p, std::string_view bytes, unsigned mode) {
+    auto made = create_sibling(p, mode);
     if (!made) return base::err(made.error());
     auto& [fd, work] = made.value();
     auto w = write_all(fd.get(), bytes, work);
@@ -85,14 +85,25 @@ base::Status<FileError> sync_folder(const fs::path& folder) {
     return base::Unit{};
 }
 
-base::Status<FileError> replace_file(const fs::path& p, std::string_view bytes) {
-    auto work = write_sibling(p, bytes);
+base::Status<FileError> replace_file(const fs::path& p, std::string_view bytes, unsigned mode) {
+    auto work = write_sibling(p, bytes, mode);
     if (!work) return base::err(work.error());
     if (::rename(work->c_str(), p.c_str()) != 0) {
         const FileError e = sys_error(p);
         (void)::unlink(work->c_str());
         return base::err(e);
     }
+    return sync_folder(folder_of(p));
+}
+
+base::Status<FileError> put_new_file(const fs::path& p, std::string_view bytes, unsigned mode) {
+    auto work = write_sibling(p, bytes, mode);
+    if (!work) return base::err(work.error());
+    // A hard link never replaces what stands at the path.
+    const bool linked = ::link(work->c_str(), p.c_str()) == 0;
+    const FileError e = linked ? FileError{} : sys_error(p);
+    (void)::unlink(work->c_str());
+    if (!linked) return base::err(e);
     return sync_folder(folder_of(p));
 }
 

@@ -33,8 +33,12 @@ base::Status<FileError> sync_folder(const std::filesystem::path& folder);
 // a name no other writer uses (".<name>.<pid>.<n>.tmp", never opened through
 // a link), flushed, renamed over the path (a link there is replaced, not
 // followed), and the folder flushed. On failure the path is untouched and
-// the sibling removed.
-base::Status<FileError> replace_file(const std::filesystem::path& p, std::string_view bytes);
+// the sibling removed. `mode`: the permission bits before the process mask.
+base::Status<FileError> replace_file(const std::filesystem::path& p, std::string_view bytes, unsigned mode = 0666);
+
+// The same, but only while nothing stands at the path: a name taken
+// meanwhile fails with the error "file exists" and is left untouched.
+base::Status<FileError> put_new_file(const std::filesystem::path& p, std::string_view bytes, unsigned mode = 0666);
 
 // Keeps the bytes of an unreadable file beside it before a save replaces
 // it: as "<name>.bad", or "<name>.bad.2", ".bad.3"... when an older copy

@@ -54,6 +54,23 @@ std::string lower(std::string_view text) {
     return out;
 }
 
+std::string upper_first(std::string_view text) {
+    if (text.empty()) return {};
+    size_t i = 0;
+    const char32_t c = text::next_utf8(text, i);
+    const t::UpperMap* end = t::UPPER + t::UPPER_COUNT;
+    const t::UpperMap* it =
+        std::lower_bound(t::UPPER, end, c, [](const t::UpperMap& x, char32_t v) { return x.code < v; });
+    std::string out;
+    if (it != end && it->code == c) {
+        for (uint8_t k = 0; k < it->len; ++k) text::append_utf8(out, it->upper[k]);
+    } else {
+        text::append_utf8(out, c);
+    }
+    out.append(text.substr(i));
+    return out;
+}
+
 bool is_alphabetic(char32_t c) {
     if (c < 0x80) return (c | 32) >= 'a' && (c | 32) <= 'z';
     return in_ranges(t::ALPHABETIC, t::ALPHABETIC_COUNT, c);

@@ -1,4 +1,5 @@
-// The few Unicode character properties the program needs: full lower case,
+// The few Unicode character properties the program needs: full lower and
+// upper case,
 // Alphabetic, Numeric (general categories Nd, Nl, No) and White_Space, from tables generated out of the Unicode data
 // files (scripts/gen-unicode.py).
 #pragma once
@@ -15,6 +16,10 @@ char32_t lower_first(char32_t c);
 // Full lower-casing of a UTF-8 text (every mapping whole, so İ gives two
 // characters). Invalid bytes become U+FFFD.
 std::string lower(std::string_view text);
+
+// The text with its first character upper-cased in full (ß gives SS);
+// the rest as it is.
+std::string upper_first(std::string_view text);
 
 bool is_alphabetic(char32_t c);
 bool is_numeric(char32_t c);

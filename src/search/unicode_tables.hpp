@@ -16,6 +16,12 @@ struct LowerLong {
     char32_t lower[3];
     uint8_t len;
 };
+// The full upper-case mapping of a character that has one.
+struct UpperMap {
+    char32_t code;
+    char32_t upper[3];
+    uint8_t len;
+};
 struct Range {
     char32_t first, last;
 };
@@ -24,6 +30,8 @@ extern const LowerPair LOWER[];
 extern const size_t LOWER_COUNT;
 extern const LowerLong LOWER_LONG[];
 extern const size_t LOWER_LONG_COUNT;
+extern const UpperMap UPPER[];
+extern const size_t UPPER_COUNT;
 extern const Range ALPHABETIC[];
 extern const size_t ALPHABETIC_COUNT;
 extern const Range NUMERIC[];

@@ -8,6 +8,7 @@
 
 #include "cloud/account.hpp"
 #include "cloud/cloud.hpp"
+#include "cloud/pack.hpp"
 #include "digest/sha256.hpp"
 #include "support/child.hpp"
 #include "support/cloud/blank_local.hpp"
@@ -80,7 +81,9 @@ void settle(const cloud::Cloud& c) {
     ASSERT_EQ(c.pending(), 0u);
 }
 
-std::string frame_of(const std::string& body) {
+// Another device's save as the service frames it: packed, with its header.
+std::string frame_of(const std::string& save) {
+    const std::string body = cloud::pack::pack(save).value();
     wire::cloud::SaveMeta m;
     m.game = "qm";
     m.map = "m01";
@@ -170,11 +173,12 @@ TEST(CloudWorker, EachJobsEffectsOnTheSharedState) {
     Rig rig;
     auto& s = rig.common->shared;
     // A sync stores its report and its time.
-    rig.net->otherwise = [](const auto&) -> ScriptedNet::Answer {
-        return cloud::http::Reply{200, R"({"saves":[],"quota_bytes":0,"used_bytes":77})", {}};
-    };
+    rig.net->otherwise = ScriptedNet::empty_account(77);
     rig.run(Job::Sync{});
-    EXPECT_EQ(rig.net->paths(BASE), (std::vector<std::string>{"GET /v1/saves", "GET /v1/saves"}));
+    // The pull reads, then the push lists again and sends marks and settings.
+    EXPECT_EQ(rig.net->paths(BASE),
+              (std::vector<std::string>{"GET /v1/saves", "GET /v1/marks", "GET /v1/settings", "GET /v1/hub",
+                                        "GET /v1/saves", "PUT /v1/marks", "PUT /v1/settings"}));
     EXPECT_EQ(s.last_sync, 1700000000u);
     EXPECT_EQ(s.used_bytes, 77u);
     EXPECT_EQ(s.status, Status::Ready);
@@ -257,11 +261,7 @@ TEST(CloudFront, ThePauseDropsBackgroundSyncsUntilThePlayerAsks) {
     morvek_test::TempDir tmp("cloud-front");
     ASSERT_TRUE(cloud::account::store_key(tmp / "cloud", KEY));
     auto net = std::make_shared<ScriptedNet>();
-    net->otherwise = [](const auto& sent) -> ScriptedNet::Answer {
-        if (sent.address.ends_with("/v1/saves"))
-            return cloud::http::Reply{200, R"({"saves":[],"quota_bytes":0,"used_bytes":0})", {}};
-        return cloud::http::Reply{404, "", {}};
-    };
+    net->otherwise = ScriptedNet::empty_account();
     net->then(409, R"({"error":"stale"})");
     auto front = cloud::Cloud::start(std::make_unique<BlankLocal>(), net, BASE, tmp / "cloud");
     EXPECT_EQ(front.snapshot().status, Status::Ready);
@@ -279,7 +279,7 @@ TEST(CloudFront, ThePauseDropsBackgroundSyncsUntilThePlayerAsks) {
     front.request_by_player(Job::Sync{});
     settle(front);
     EXPECT_FALSE(front.snapshot().paused);
-    EXPECT_EQ(net->sent().size(), 4u);
+    EXPECT_EQ(net->sent().size(), 9u) << "a sync's four reads and three writes";
     EXPECT_EQ(front.mark_of("/nowhere"), std::make_pair(std::uint8_t{3}, Status::Ready));
     EXPECT_TRUE(front.finish(seconds(4)));
 }

@@ -726,3 +726,31 @@ TEST_F(ScriptedRun, AStartAfterACrashAsksWhetherTheSaveMayFollowTheReport) {
     for (const auto& e : fs::directory_iterator(dir / "queue", ec)) queued += read_file(e.path()).substr(0, 200) + "\n";
     EXPECT_NE(queued.find("\"path\":\"/v1/crash\""), std::string::npos) << queued << log;
 }
+
+TEST_F(ScriptedRun, TheOptionsCloudPageHasItsEightRows) {
+    PLAY(RUNS / "cloud_options" / "script.run", 0);
+    expect_like_reference("cloud_options", "cloud.png");
+    const std::string page = read_file(tmp.path() / "cloud.png.txt");
+    for (const char* text : {"\tCloud saves", "\tCloud state", "\tSynced 22:13", "\tCloud space", "\tUsing 3.0 of 20 MB",
+                             "\tSync now", "\tLink a device", "\tEnter a code", "\tRecovery phrase",
+                             "\tDelete the account"})
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+}
+
+TEST_F(ScriptedRun, TheCloudWindowsLinkPageShowsItsCode) {
+    PLAY(RUNS / "cloud_link" / "script.run", 0);
+    expect_like_reference("cloud_link", "link.png");
+    const std::string page = read_file(tmp.path() / "link.png.txt");
+    for (const char* text : {"\tLink a device", "Code for the other device: R8TP-6JWC",
+                             "Valid for 10 minutes, once. Until 12:10", "\tCopy"})
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+}
+
+TEST_F(ScriptedRun, TheLoadScreensCloudTabDuringADownload) {
+    PLAY(RUNS / "cloud_tab" / "script.run", 0);
+    expect_like_reference("cloud_tab", "tab.png");
+    const std::string page = read_file(tmp.path() / "tab.png.txt");
+    for (const char* text : {"\tCloud", "\tПК", "\tТелефон", "\tNeeds a newer version", "\tDownloading the save…",
+                             "\tContinue"})
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+}

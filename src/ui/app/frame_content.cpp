@@ -26,6 +26,7 @@
 #include "ui/main_menu/look.hpp"
 #include "ui/window_layout.hpp"
 #include "ui/clock.hpp"
+#include "ui/cloud_view/window.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/options/options.hpp"
 #include "ui/options/push.hpp"
@@ -181,7 +182,7 @@ void App::frame_content() {
     mark(25);
     const bool telemetry_window = telemetry_view::showing();
     widgets::BLOCKED.slot() = !dialogs.empty() || console_keys || key_help || building_aside || update_wanted ||
-                              widgets::popup_open() || bench || telemetry_window;
+                              widgets::popup_open() || bench || telemetry_window || cloud_view::covering();
     mark(26);
     mark(27);
     if (screen.is<screen::MainMenu>()) {
@@ -257,6 +258,7 @@ void App::frame_content() {
     if (!result && cheat_result) result = std::move(cheat_result);
     answer_dialogs(result);
     after_dialogs(result);
+    cloud_view::modal();
     console.draw();
     display::draw_notice(clock::now());
     bool dismissed = false;

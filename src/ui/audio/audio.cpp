@@ -108,8 +108,9 @@ void Audio::save_now() { write_changed(false); }
 void Audio::take_cloud_pulled() {
     for (const auto& [key, value] : cloud_store::take_pulled()) {
         if (key == "language") {
+            const std::optional<std::string> code = cloud_store::synced_language(value);
             for (const language::Choice& c : language::choices())
-                if (language::code_of(c.prefix) == value) {
+                if (code && language::code_of(c.prefix) == *code) {
                     language::set(c.prefix);
                     break;
                 }

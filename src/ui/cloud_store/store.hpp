@@ -1,25 +1,26 @@
-// Stand-in for ui::cloud_store: the hand-over of pulled settings is real; the store answers empty and stores nothing, until the device's cloud store comes.
-// The device's side of the cloud sync.
+// The device's cloud store: the sync's view of this device (its saves, run
+// marks, synced settings, installed hub items and benchmark reports) and the
+// place where what comes from the cloud is stored. It keeps nothing itself:
+// everything lives in files and in the hub offer's slot.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "cloud/sync.hpp"
-
-namespace ui::audio {
-struct Settings;
-}
+#include "ui/cloud_store/folder.hpp"
+#include "ui/cloud_store/synced.hpp"
+#include "wire/cloud/synced.hpp"
 
 namespace ui::cloud_store {
 
-// The program's data folder joined with "cloud"; none without a data folder.
-std::optional<std::filesystem::path> cloud_dir();
+// The name under which this device's uploads appear on other devices.
+inline constexpr std::string_view DEVICE = "телефон";
+// The largest save the store hands to the sync (the unpacked limit).
+inline constexpr std::uintmax_t READ_CAP = 67108864;
 
 class Store final : public cloud::sync::Local {
 public:
@@ -28,7 +29,9 @@ public:
     std::int64_t offset_secs() override;
     std::uint64_t saves_per_device() override;
     std::vector<cloud::sync::LocalSave> saves() override;
+    std::optional<std::vector<cloud::sync::LocalSave>> known_saves() override;
     std::optional<std::string> read(const std::string& path) override;
+    std::optional<std::pair<std::uint64_t, std::int64_t>> stamp(const std::string& path) override;
     base::Result<std::string, std::string> store(const cloud::sync::LocalSave& save, const std::string& bytes) override;
     wire::cloud::Marks marks() override;
     void set_marks(const wire::cloud::Marks& marks) override;
@@ -40,14 +43,12 @@ public:
     void bench_sent(std::uint64_t at) override;
 };
 
-// Setting pairs (key, value as JSON text) the worker pulled, handed to the
-// main thread: the worker adds, take_pulled empties.
-void add_pulled(std::vector<std::pair<std::string, std::string>> pairs);
-std::vector<std::pair<std::string, std::string>> take_pulled();
+// "cloud-" and the 16 hex digits of the bytes' FNV-1a, with "-n" when
+// taken: the name of a save that came from the cloud.
+std::string pulled_name(std::string_view bytes, std::uint64_t n);
 
-// Sets one synced setting from its JSON text ("keys", "hints_off",
-// "anim_speed", "walk_speed", "scroll_speed"); other keys and values that do
-// not read change nothing.
-void apply_synced_audio(audio::Settings& settings, std::string_view key, std::string_view value);
+// The hub items of the account's other devices as the last pull brought
+// them; none before any.
+std::optional<wire::cloud::HubList> hub_offer();
 
 }  // namespace ui::cloud_store

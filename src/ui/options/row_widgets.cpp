@@ -10,6 +10,7 @@
 #include "diag/init.hpp"
 #include "diag/log.hpp"
 #include "i18n/tr.hpp"
+#include "ui/cloud_view/view.hpp"
 #include "ui/minimap/window.hpp"
 #include "ui/analytics.hpp"
 #include "ui/audio/cue.hpp"
@@ -477,7 +478,10 @@ void draw_row(Row r, Cursor& c, const RowLayout& l, audio::Settings& s, const Ro
         if (r == Row::Language) language_row(c, l);
         else if (r == Row::SendLog) send_log_row(c, l);
         else if (r == Row::Bench) bench_row(c, l, ctx.in_game);
-        else if (r == Row::CloudState) value_text_row(c, l, label, value_text(r, s, ctx), help_text(r));
+        else if (r == Row::CloudState) {
+            const cloud_view::View v = cloud_view::view();
+            value_text_row(c, l, label, v.state, cloud_view::state_help(v.failure));
+        }
         else import_row(c, l);
         return;
     default: break;

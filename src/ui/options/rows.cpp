@@ -11,6 +11,8 @@
 #include "i18n/tr.hpp"
 #include "ui/telemetry_view/telemetry_view.hpp"
 #include "ui/chrome/texts.hpp"
+#include "ui/cloud_view/view.hpp"
+#include "ui/cloud_view/window.hpp"
 #include "ui/display/display.hpp"
 #include "ui/map_scale/map_scale.hpp"
 #include "ui/options/push.hpp"
@@ -564,9 +566,9 @@ std::string value_text(Row r, const audio::Settings& s, const RowContext& c) {
     case R::TelemetryId: return tr("Show");
     case R::TelemetryDelete: return tr("Delete…");
     case R::TelemetryNewId: return tr("New…");
-    case R::CloudSaves: return tr("Off");
-    case R::CloudState: return tr("Off");
-    case R::CloudSpace: return "\u2014";
+    case R::CloudSaves: return tr(cloud_view::view().on ? "On" : "Off");
+    case R::CloudState: return cloud_view::view().state;
+    case R::CloudSpace: return cloud_view::view().space;
     case R::CloudSync: return tr("Sync");
     case R::CloudLink: return tr("Show");
     case R::CloudEnter: return tr("Enter…");
@@ -689,6 +691,17 @@ Effect click(Row r, audio::Settings& s, const RowContext& c) {
     case R::TelemetryDelete: telemetry_view::open(1); break;
     case R::TelemetryNewId: telemetry_view::open(2); break;
     case R::Language: return Effect::OpenLanguage;
+    case R::CloudSaves: cloud_view::toggle(); break;
+    case R::CloudSync: cloud_view::sync_now(); break;
+    case R::CloudLink:
+    case R::CloudEnter:
+        if (cloud_view::view().on) cloud_view::open(r == R::CloudLink ? cloud_view::Page::Link : cloud_view::Page::Enter);
+        break;
+    case R::CloudPhrase:
+    case R::CloudDelete:
+        if (cloud_view::view().has_account)
+            cloud_view::open(r == R::CloudPhrase ? cloud_view::Page::Phrase : cloud_view::Page::Delete);
+        break;
     default: break;
     }
     return Effect::None;

@@ -7,6 +7,7 @@
 #include "i18n/fill.hpp"
 #include "i18n/lang.hpp"
 #include "i18n/tr.hpp"
+#include "remote_config/config.hpp"
 #include "rules/save/folders.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/chrome/scale.hpp"
@@ -14,6 +15,9 @@
 #include "ui/chrome/texts.hpp"
 #include "ui/chrome/windows.hpp"
 #include "ui/clock.hpp"
+#include "ui/cloud_store/cloud_store.hpp"
+#include "ui/cloud_store/side.hpp"
+#include "ui/cloud_view/view.hpp"
 #include "ui/display/display.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/scrollbar.hpp"
@@ -162,6 +166,16 @@ Row row_of(const ListedSave& save) {
     r.name = m.name == "Last session" || m.name == "Quick save" ? std::string(i18n::tr(m.name)) : m.name;
     r.detail = m.cheats ? i18n::fill(i18n::tr("{title} (cheats)"), {{"title", m.title}}) : m.title;
     r.stamp = time_line(m.saved_at);
+    if (!remote_config::cloud_allowed()) return r;
+    // A save pulled from another device names it and its time of day.
+    if (const cloud_store::Side side = cloud_store::side_of(save.path); !side.device.empty())
+        r.detail += " \u2014 " + side.device + ", " + cloud_view::hhmm(m.saved_at);
+    const auto [mark, status] = cloud_store::mark_of(save.path.string());
+    if (mark == uint8_t(cloud::select::SaveState::InCloud)) r.badge = Badge::Cloud;
+    else if (mark == uint8_t(cloud::select::SaveState::Waiting) && status == uint8_t(cloud::Status::Working))
+        r.badge = Badge::Waiting;
+    else if (mark == uint8_t(cloud::select::SaveState::LocalOnly))
+        r.stamp += " \u00b7 " + std::string(i18n::tr("not in the cloud"));
     return r;
 }
 
@@ -259,6 +273,49 @@ void draw_pin(shell::Rect r, bool pinned, bool held) {
     chrome::fill({r.x + r.w * 0.15f, r.y + r.h * 0.4f, r.w * 0.7f, r.h * 0.1f}, c);
 }
 
+namespace {
+
+// A shape of horizontal strips: at each height y (0..1 of the box) the span
+// the shape covers, as fractions of the box.
+template <class Span>
+void strips(shell::Rect box, shell::Color c, Span span) {
+    const int n = std::max(4, int(box.h));
+    for (int i = 0; i < n; ++i) {
+        const float y = (float(i) + 0.5f) / float(n);
+        const auto [from, to] = span(y);
+        if (to > from) chrome::fill({box.x + from * box.w, box.y + box.h * float(i) / float(n), (to - from) * box.w,
+                                     box.h / float(n) + 0.5f}, c);
+    }
+}
+
+}  // namespace
+
+void draw_badge(shell::Rect box, Badge badge) {
+    using Span = std::pair<float, float>;
+    if (badge == Badge::Cloud) {
+        const shell::Color c{0.55f, 0.8f, 1, 1};
+        const float discs[3][3] = {{0.35f, 0.6f, 0.22f}, {0.62f, 0.48f, 0.3f}, {0.85f, 0.65f, 0.18f}};
+        for (const auto& d : discs)
+            strips(box, c, [&](float y) {
+                const float dy = y - d[1];
+                if (std::abs(dy) >= d[2]) return Span{0, 0};
+                const float dx = std::sqrt(d[2] * d[2] - dy * dy);
+                return Span{d[0] - dx, d[0] + dx};
+            });
+        chrome::fill({box.x + 0.2f * box.w, box.y + 0.6f * box.h, 0.65f * box.w, 0.22f * box.h}, c);
+    } else if (badge == Badge::Waiting) {
+        const shell::Color c{0.95f, 0.78f, 0.3f, 1};
+        chrome::fill({box.x + 0.2f * box.w, box.y + 0.1f * box.h, 0.6f * box.w, 0.08f * box.h}, c);
+        chrome::fill({box.x + 0.2f * box.w, box.y + 0.82f * box.h, 0.6f * box.w, 0.08f * box.h}, c);
+        // An hourglass: narrowing to the middle, then widening again.
+        strips(box, c, [](float y) {
+            if (y < 0.18f || y > 0.82f) return Span{0, 0};
+            const float half = 0.25f * std::abs(y - 0.5f) / 0.32f;
+            return Span{0.5f - half, 0.5f + half};
+        });
+    }
+}
+
 RowsOut Book::rows(const std::vector<Row>& rows, size_t selected, size_t& first, bool buttons) const {
     RowsOut out;
     const float ts = text_size;
@@ -304,6 +361,12 @@ RowsOut Book::rows(const std::vector<Row>& rows, size_t selected, size_t& first,
             if (ds & widgets::CLICKED) out.delete_clicked = i, button_clicked = true;
         } else if (row.pinned) {
             draw_pin({r.x + 6 * k, r.y + (r.h - 18 * ts * k) / 2, 18 * ts * k, 18 * ts * k}, true, false);
+        }
+        if (row.badge != Badge::None) {
+            const float b = 18 * ts * k;
+            float x = chosen ? r.x + r.w - (44 * ts + 10) * k - b - 4 * k : r.x + 6 * k;
+            if (row.pinned && !with_buttons) x += 4 * k + b;
+            draw_badge({x, r.y + (r.h - b) / 2, b, b}, row.badge);
         }
         if (chosen && !row.fixed) {
             // The load mark.

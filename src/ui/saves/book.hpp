@@ -139,5 +139,7 @@ struct Book {
 };
 
 void draw_pin(shell::Rect r, bool pinned, bool held);
+// The cloud badge of a row: a cloud, or an hourglass while waiting for upload.
+void draw_badge(shell::Rect box, Badge badge);
 
 }  // namespace ui::saves

@@ -21,9 +21,12 @@
 #include "ui/chrome/text_effects.hpp"
 #include "ui/chrome/windows.hpp"
 #include "ui/clock.hpp"
+#include "ui/cloud_view/tab.hpp"
+#include "ui/cloud_view/view.hpp"
 #include "ui/display/display.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/mobile/open_folder.hpp"
+#include "ui/saves/cloud_tab.hpp"
 #include "ui/saves/question_box.hpp"
 #include "ui/saves/quick.hpp"
 #include "ui/shell/keys.hpp"
@@ -163,18 +166,38 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
     b.page(own("LoadGame", "GameName", "Name of the saved game"),
            own("LoadGame", "ScenarioName", "Name of the scenario"));
     fill_metas(v.saves, v.requested, v.filled, v.first, &v.selected);
-    // The cloud tab is never shown: there is no cloud account on this device.
-    v.cloud = false;
+    const size_t per_page = b.per_page();
+    const bool cloud_exists = cloud_view::cloud_tab_shown();
+    std::optional<cloud_view::CloudTab> cloud_tab;
+    if (cloud_exists) {
+        cloud_tab = cloud_view::cloud_tab(v.cloud_serial);
+        follow_download(v, *cloud_tab, per_page);
+    } else {
+        v.cloud = false;
+    }
+    const bool on_cloud = v.cloud && cloud_tab;
 
     std::vector<Row> rows;
-    rows.reserve(v.saves.size());
-    for (const auto& s : v.saves) rows.push_back(row_of(s));
-    const size_t per_page = b.per_page();
+    if (on_cloud) {
+        rows = cloud_rows(*cloud_tab, v.downloading);
+    } else {
+        rows.reserve(v.saves.size());
+        for (const auto& s : v.saves) rows.push_back(row_of(s));
+    }
+    const cloud_view::SaveLine* cloud_pick = on_cloud ? cloud_save_at(*cloud_tab, v.selected) : nullptr;
+    const bool can_fetch = cloud_pick && !cloud_pick->too_new && !v.downloading;
     if (rows.empty()) {
         const float size = 16 * b.k;
-        const std::string msg(i18n::tr("No saves here yet."));
+        const std::string msg = on_cloud ? cloud_empty_text(*cloud_tab) : std::string(i18n::tr("No saves here yet."));
         chrome::shadow_text(msg, {0.96f, 0.91f, 0.76f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
                             b.y + (230 + (b.list_height - 350) / 2) * b.k, size);
+    } else if (on_cloud) {
+        const RowsOut out = b.rows(rows, v.selected, v.first, false);
+        if (!widgets::BLOCKED.slot() && out.clicked) {
+            if (v.armed && *out.clicked == v.selected && can_fetch) start_download(v, cloud_pick->key);
+            v.selected = *out.clicked;
+            v.armed = true;
+        }
     } else {
         const RowsOut out = b.rows(rows, v.selected, v.first, true);
         const bool free = !widgets::BLOCKED.slot();
@@ -199,10 +222,13 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
 
     // Tabs, the current one drawn last on top.
     const float ts = b.text_size;
-    const std::pair<SaveKind, float> tabs[] = {{SaveKind::Manual, 11.1176f}, {SaveKind::Auto, 166.8529f}};
+    // The Cloud tab has no save kind.
+    const std::pair<std::optional<SaveKind>, float> tabs[] = {
+        {SaveKind::Manual, 11.1176f}, {SaveKind::Auto, 166.8529f}, {std::nullopt, 322.58f}};
     for (int pass = 0; pass < 2; ++pass)
         for (const auto& [kind, tx] : tabs) {
-            const bool current = kind == v.tab;
+            if (!kind && !cloud_exists) continue;
+            const bool current = kind ? !on_cloud && *kind == v.tab : on_cloud;
             if (current != (pass == 1)) continue;
             const float top = b.tab_line - 18;
             const shell::Rect hit = b.at_design(tx, top, 154.6875f, std::min(b.button_y - top, 42.1875f));
@@ -211,13 +237,18 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
             const shell::Rect drawn{hit.x, hit.y, 154.6875f * f * b.k, std::min(hit.h, 42.1875f * b.k) * f};
             chrome::fill(drawn, current ? shell::Color{0.32f, 0.22f, 0.12f, 1} : shell::Color{0.2f, 0.15f, 0.1f, 1});
             chrome::outline(drawn, 1.5f * b.k, {0.75f, 0.62f, 0.38f, 1});
-            const std::string label = tab_label(kind);
+            const std::string label = kind ? tab_label(*kind) : std::string(i18n::tr("Cloud"));
             const float size = 15 * b.k * ts * (current ? 1.0f : 0.9f);
             chrome::shadow_text(label, {1, 1, 1, 1}, drawn.x + drawn.w * 0.4f - widgets::measure(label, size).width / 2,
                                 drawn.y + drawn.h * 0.55f, size);
             if (st & widgets::CLICKED) {
-                v.tab = kind;
-                LAST_TAB.slot() = kind;
+                if (!kind) {
+                    open_cloud_tab(v);
+                    continue;
+                }
+                v.cloud = false;
+                v.tab = *kind;
+                LAST_TAB.slot() = *kind;
                 v.refresh();
                 v.selected = v.first = 0;
             }
@@ -225,7 +256,7 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
 
     // The bottom row.
     const bool unpinned = std::any_of(v.saves.begin(), v.saves.end(), [](const auto& s) { return !s.pinned; });
-    if (marble(b, 17, 140 * ts, i18n::tr("Clear all"), unpinned)) v.clear_ask = true;
+    if (marble(b, 17, 140 * ts, i18n::tr("Clear all"), unpinned && !on_cloud)) v.clear_ask = true;
     const std::optional<std::filesystem::path> record = record_of(v);
     const float record_x = 573 - 306 * ts;
     const float span_left = 17 + 140 * ts + 7, span_right = (record ? record_x : 580 - 211 * ts) - 7;
@@ -244,10 +275,12 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
         if (opened) next = std::move(*opened);
         else load_message = opened.error();
     }
-    const bool can_load = v.selected < v.saves.size();
+    const bool can_load = on_cloud ? can_fetch : v.selected < v.saves.size();
     if (marble(b, 580 - 211 * ts, 116 * ts, own("LoadGame", "Load", "Load"), can_load) ||
-        (can_load && !widgets::BLOCKED.slot() && widgets::enter_pressed()))
-        pending_load = v.saves[v.selected].path.string();
+        (can_load && !widgets::BLOCKED.slot() && widgets::enter_pressed())) {
+        if (on_cloud) start_download(v, cloud_pick->key);
+        else pending_load = v.saves[v.selected].path.string();
+    }
     if (marble(b, 587 - 95 * ts, 95 * ts, own("Buttons", "Cancel", "Cancel"), true) || (b.closed && !box))
         next = leave();
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cloud/http.hpp"
@@ -57,6 +58,22 @@ public:
         std::vector<std::string> out;
         for (const auto& s : sent()) out.push_back(s.method + " " + s.address.substr(base.size()));
         return out;
+    }
+
+    // Answers of an empty account on the sync's routes (its saves holding
+    // `used` bytes), and "not found" elsewhere.
+    static std::function<Answer(const Sent&)> empty_account(std::uint64_t used = 0) {
+        return [used](const Sent& s) -> Answer {
+            const auto ends = [&](std::string_view tail) { return s.address.ends_with(tail); };
+            std::string body;
+            if (ends("/v1/saves") && s.method == "GET")
+                body = R"({"saves":[],"quota_bytes":0,"used_bytes":)" + std::to_string(used) + "}";
+            else if (ends("/v1/marks")) body = R"({"schema":1,"updated_at":0,"maps":{}})";
+            else if (ends("/v1/settings")) body = R"({"schema":1,"values":{}})";
+            else if (ends("/v1/hub")) body = R"({"schema":1,"updated_at":0,"items":[]})";
+            else return ::cloud::http::Reply{404, "", std::nullopt};
+            return ::cloud::http::Reply{200, body, std::nullopt};
+        };
     }
 
 private:

@@ -123,7 +123,7 @@ TEST(CloudStore, JobsBeforeTheWorkerReachItInOrder) {
                                  std::tie(mark, status) = ui::cloud_store::mark_of("/saves/a.mvsave");
                                  o << int(mark) << int(status);
                              }),
-              "30: POST /v1/link; GET /v1/saves; GET /v1/saves/k1; GET /v1/saves; 31");
+              "30: POST /v1/link; GET /v1/saves; GET /v1/saves/k1; GET /v1/saves; GET /v1/marks; 35");
 }
 
 TEST(CloudStore, WithoutAnAccountOnlyAccountJobsGo) {
@@ -161,5 +161,5 @@ TEST(CloudStore, TheExitWaitsForAWorkerStillStarting) {
                                  o << ui::cloud_store::finish(std::chrono::seconds(4)) << ": ";
                                  sent(o, net);
                              }),
-              "1: 1: GET /v1/saves; ");
+              "1: 1: GET /v1/saves; PUT /v1/marks; ");
 }

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "cloud/account.hpp"
+#include "diag/init.hpp"
+#include "platform/write_file.hpp"
+#include "remote_config/config.hpp"
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/cloud_store/cloud_store.hpp"
+#include "ui/cloud_view/chrome.hpp"
+#include "ui/cloud_view/window.hpp"
+#include "hub/installed_standin.hpp"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ui::cloud_view;
+
+// Widgets that press what the test says and keep what was drawn.
+struct Scripted final : Chrome {
+    std::vector<std::pair<std::string, std::vector<std::string>>> frames;
+    std::optional<size_t> press;
+    std::string typed;
+    std::string copied;
+    Frame frame(std::string_view title, const std::vector<std::string>& lines) override {
+        frames.emplace_back(std::string(title), lines);
+        return {};
+    }
+    std::optional<size_t> buttons(ui::shell::Rect, const std::vector<std::string>&) override {
+        return std::exchange(press, std::nullopt);
+    }
+    void field(std::string_view, std::string& text, ui::shell::Rect, size_t) override {
+        if (!typed.empty()) text = std::exchange(typed, std::string());
+    }
+    bool escape() override { return false; }
+    void copy(std::string_view text) override { copied = std::string(text); }
+};
+
+std::vector<std::size_t> queued_tags() {
+    auto& q = ui::cloud_store::QUEUE();
+    std::lock_guard lock(q.lock);
+    std::vector<std::size_t> out;
+    for (const auto& j : q.jobs) out.push_back(j.tag());
+    return out;
+}
+
+struct Outcome {
+    int code;
+    std::string log;
+};
+
+// The body runs in a child with a fresh program folder where the cloud is
+// allowed, its log captured.
+Outcome in_cloud(const std::function<int(const fs::path& cloud, Scripted& s)>& body) {
+    morvek_test::TempDir tmp{"cloud-window"};
+    const fs::path log = tmp / "run.log";
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("HOME", tmp.path().string());
+        morvek_test::set_env("MORVEK_HUB_DIR", (tmp / "hub").string());
+        morvek_test::set_env("MORVEK_LOG", log.string());
+        morvek_test::set_env("MORVEK_SCENE_CLOUD_ALLOWED", "1");
+        morvek_test::set_env("MORVEK_SNAPSHOT", std::nullopt);
+        morvek_test::set_env("MORVEK_SCENE", std::nullopt);
+        // No service address: the worker never starts and the jobs stay queued.
+        remote_config::Config config = remote_config::current();
+        config.api.clear();
+        remote_config::set_current(config);
+        diag::init();
+        Scripted s;
+        UseChrome use(s);
+        return body(tmp.path() / "Documents" / "Morvek" / "cloud", s);
+    });
+    return {code, morvek_test::read_file(log)};
+}
+
+TEST(CloudWindow, OnlyTheLinkPageQueuesAJob) {
+    const Outcome r = in_cloud([](const fs::path& dir, Scripted& s) {
+        if (!cloud::account::store_key(dir, std::string(64, 'c'))) return 1;
+        open(Page::Link);
+        modal();
+        if (queued_tags() != std::vector<std::size_t>{1}) return 2;
+        // No code yet: the page says it is being made, and Copy copies that.
+        if (s.frames.back().second[0] != "Code for the other device: Making a code…") return 3;
+        s.press = 0;
+        modal();
+        if (s.copied != "Making a code…" || page() != Page::Closed) return 4;
+        for (Page p : {Page::Enter, Page::Phrase, Page::Delete}) {
+            open(p);
+            modal();
+            close();
+        }
+        if (queued_tags() != std::vector<std::size_t>{1}) return 5;
+        // A code of spaces closes without a job; a code is redeemed.
+        open(Page::Enter);
+        s.typed = "   ";
+        modal();
+        s.press = 0;
+        modal();
+        if (page() != Page::Closed || queued_tags().size() != 1) return 6;
+        open(Page::Enter);
+        s.typed = " ABCD-EFGH ";
+        modal();
+        s.press = 0;
+        modal();
+        if (queued_tags() != std::vector<std::size_t>{1, 2}) return 7;
+        return 0;
+    });
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.log.find("ABCD"), std::string::npos) << "the code never reaches the log";
+}
+
+TEST(CloudWindow, RestoreWithoutAnAccountOnlyCloses) {
+    const Outcome r = in_cloud([](const fs::path&, Scripted& s) {
+        open(Page::Phrase);
+        modal();
+        if (s.frames.back().second[2] != "No account on this device.") return 1;
+        s.press = 0;
+        modal();
+        return page() == Page::Closed && queued_tags().empty() ? 0 : 2;
+    });
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.log.find("recovery phrase"), std::string::npos);
+}
+
+TEST(CloudWindow, PhraseShowsFiveGroupsALineAndRestoresAKey) {
+    const std::string key = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+    const Outcome r = in_cloud([&](const fs::path& dir, Scripted& s) {
+        if (!cloud::account::store_key(dir, key)) return 1;
+        open(Page::Phrase);
+        modal();
+        const auto& lines = s.frames.back().second;
+        // Two sentences, three phrase lines, the field's line.
+        if (lines.size() != 6) return 2;
+        for (size_t i = 2; i < 5; ++i) {
+            const size_t groups = size_t(std::count(lines[i].begin(), lines[i].end(), '-')) + 1;
+            if (groups != (i < 4 ? 5u : 4u)) return 3;
+        }
+        // With an account an empty field is tried too: it does not check out,
+        // is logged and stores nothing.
+        s.press = 0;
+        modal();
+        if (cloud::account::load_key(dir) != key) return 4;
+        // The other key's phrase is restored and synced; "off" goes.
+        const std::string other(64, 'd');
+        if (!platform::replace_file(dir / "off", "off\n")) return 5;
+        open(Page::Phrase);
+        s.typed = *cloud::account::phrase(other);
+        modal();
+        s.press = 0;
+        modal();
+        if (cloud::account::load_key(dir) != other || fs::exists(dir / "off")) return 6;
+        return queued_tags() == std::vector<std::size_t>{4} ? 0 : 7;
+    });
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.log.find("cloud: the recovery phrase does not check out"), std::string::npos) << r.log;
+}
+
+TEST(CloudWindow, HubOfferAnsweredOnceBySignature) {
+    const Outcome r = in_cloud([](const fs::path& dir, Scripted& s) {
+        fs::create_directories(dir.parent_path().parent_path().parent_path() / "hub");
+        const fs::path hub = dir.parent_path().parent_path().parent_path() / "hub";
+        if (!platform::replace_file(hub / "installed.json", R"({"entries":{"a":{"version":"1","kind":"map"}}})"))
+            return 1;
+        ui::cloud_store::Store store;
+        wire::cloud::HubList list;
+        list.items = {{"b", wire::cloud::HubKind::Mod, "2"}, {"a", wire::cloud::HubKind::Map, "1"}};
+        store.set_hub_offer(list);
+        modal();
+        const auto o = offer();
+        if (!o || o->items != std::vector<std::string>{"b"} || o->signature != "a 1\nb 2") return 2;
+        if (s.frames.back().second[0] != "Your other devices have Hub items not installed here: b") return 3;
+        s.press = 1;  // "No"
+        modal();
+        if (offer() || morvek_test::read_file(dir / "hub_offer.txt") != "a 1\nb 2") return 4;
+        // Another run: the answered list is not offered again.
+        forget_offers();
+        modal();
+        if (offer()) return 5;
+        // A new version on the other device is a new list.
+        list.items[0].version = "3";
+        store.set_hub_offer(list);
+        modal();
+        if (!offer()) return 6;
+        if (!platform::replace_file(hub / "catalog.json", "{}")) return 7;
+        s.press = 0;  // "Install": installed in the background
+        modal();
+        for (int i = 0; i < 400 && hub::install_calls().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto calls = hub::install_calls();
+        return calls.size() == 1 && std::get<1>(calls[0]) == "b" ? 0 : 8;
+    });
+    EXPECT_EQ(r.code, 0);
+}
+
+TEST(CloudWindow, NothingMissingIsNoOffer) {
+    const Outcome r = in_cloud([](const fs::path& dir, Scripted&) {
+        const fs::path hub = dir.parent_path().parent_path().parent_path() / "hub";
+        fs::create_directories(hub);
+        if (!platform::replace_file(hub / "installed.json", R"({"entries":{"a":{"version":"1","kind":"map"}}})"))
+            return 1;
+        ui::cloud_store::Store store;
+        wire::cloud::HubList list;
+        list.items = {{"a", wire::cloud::HubKind::Map, "9"}};
+        store.set_hub_offer(list);
+        modal();
+        return !offer() && !fs::exists(dir / "hub_offer.txt") ? 0 : 2;
+    });
+    EXPECT_EQ(r.code, 0);
+}
+
+}  // namespace

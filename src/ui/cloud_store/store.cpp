@@ -9,9 +9,10 @@
 
 #include "cloud/account.hpp"
 #include "digest/fnv1a.hpp"
-#include "hub/installed_standin.hpp"
+#include "hub/guards.hpp"
+#include "hub/hub.hpp"
 #include "hub/local_dir.hpp"
-#include "hub/mods/installed.hpp"
+#include "hub/mods/folders.hpp"
 #include "platform/write_file.hpp"
 #include "remote_config/config.hpp"
 #include "rules/marks/records.hpp"
@@ -87,7 +88,7 @@ std::string game_now() {
     if (auto hub = hub::local_dir()) {
         std::error_code ec;
         if (fs::is_directory(*hub, ec))
-            if (auto mod = hub::mods::chosen_mod(*hub)) return *mod;
+            if (auto mod = hub::mods::active_mod(*hub)) return *mod;
     }
     return "qm";
 }

@@ -10,7 +10,8 @@
 #include "ui/cloud_store/cloud_store.hpp"
 #include "ui/cloud_view/chrome.hpp"
 #include "ui/cloud_view/window.hpp"
-#include "hub/installed_standin.hpp"
+#include "hub/guards.hpp"
+#include "hub/hub.hpp"
 
 #include <algorithm>
 #include <thread>
@@ -163,7 +164,7 @@ TEST(CloudWindow, HubOfferAnsweredOnceBySignature) {
     const Outcome r = in_cloud([](const fs::path& dir, Scripted& s) {
         fs::create_directories(dir.parent_path().parent_path().parent_path() / "hub");
         const fs::path hub = dir.parent_path().parent_path().parent_path() / "hub";
-        if (!platform::replace_file(hub / "installed.json", R"({"entries":{"a":{"version":"1","kind":"map"}}})"))
+        if (!platform::replace_file(hub / "installed.json", R"({"entries":{"a":{"version":"1","kind":"map","files":[]}}})"))
             return 1;
         ui::cloud_store::Store store;
         wire::cloud::HubList list;
@@ -185,22 +186,24 @@ TEST(CloudWindow, HubOfferAnsweredOnceBySignature) {
         store.set_hub_offer(list);
         modal();
         if (!offer()) return 6;
-        if (!platform::replace_file(hub / "catalog.json", "{}")) return 7;
-        s.press = 0;  // "Install": installed in the background
+        s.press = 0;  // "Install": the hub is asked in the background
         modal();
-        for (int i = 0; i < 400 && hub::install_calls().empty(); ++i)
+        // No catalog was ever fetched here, so the hub's install has nothing to go on.
+        const fs::path log = dir.parent_path().parent_path().parent_path() / "run.log";
+        for (int i = 0; i < 400; ++i) {
+            if (morvek_test::read_file(log).find("hub offer: the catalog is not loaded") != std::string::npos) return 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const auto calls = hub::install_calls();
-        return calls.size() == 1 && std::get<1>(calls[0]) == "b" ? 0 : 8;
+        }
+        return 8;
     });
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 0) << r.log;
 }
 
 TEST(CloudWindow, NothingMissingIsNoOffer) {
     const Outcome r = in_cloud([](const fs::path& dir, Scripted&) {
         const fs::path hub = dir.parent_path().parent_path().parent_path() / "hub";
         fs::create_directories(hub);
-        if (!platform::replace_file(hub / "installed.json", R"({"entries":{"a":{"version":"1","kind":"map"}}})"))
+        if (!platform::replace_file(hub / "installed.json", R"({"entries":{"a":{"version":"1","kind":"map","files":[]}}})"))
             return 1;
         ui::cloud_store::Store store;
         wire::cloud::HubList list;

@@ -34,7 +34,9 @@
 #include "ui/custom_battle/setup_view.hpp"
 #include "ui/dialogs/dialog.hpp"
 #include "ui/holiday_start/holiday_start.hpp"
+#include "ui/lacking/lacking.hpp"
 #include "ui/mod_build/mod_build.hpp"
+#include "ui/saves/lacking_box.hpp"
 #include "ui/scenario_entry.hpp"
 #include "ui/session/keeper.hpp"
 #include "ui/world_view/map_view.hpp"
@@ -121,6 +123,10 @@ public:
     bool minimap = false;
     std::optional<std::string> load_error;
     std::optional<std::string> pending_load;
+    // The offer of the mod a save that failed to load needs, and its part
+    // of the load-failure box, refilled every frame (app/lacking.cpp).
+    std::optional<lacking::Lacking> lacking;
+    saves::LackingBox lacking_box;
     // The notice last handed to the title's screen notice.
     std::optional<std::string> title_notice;
     // Keeps the session slot while a game is in play.
@@ -266,7 +272,13 @@ public:
     void holiday_look_chore();
     void english_maps_chore();
     void updated_mods_chore();
-    // Saves and tools (app/later_operations.cpp).
+    // The missing-mod offer (app/lacking.cpp): set up when a load fails for
+    // lacking units or items, answered once a frame, and the save loaded
+    // again once its mod is active.
+    void lacking_start(const std::filesystem::path& save, const std::string& name, const rules::map_refs::Unknown& ids,
+                       const std::optional<rules::save::SaveMod>& mod);
+    void lacking_refresh();
+    void lacking_step();
     void lacking_switched();
     // Saved games (app/load.cpp): every save that becomes the game in play
     // opens through load(), which keeps the game, screen and view and sets

@@ -278,7 +278,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         }
         auto* load = screen.get<screen::Load>();
         if (!load->view) load->view = std::make_shared<saves::LoadView>(saves::LoadView::make(load->from != 0));
-        return saves::load_screen(game ? &*game : nullptr, under, *load->view, pending_load, load_error);
+        return saves::load_screen(game ? &*game : nullptr, under, *load->view, pending_load, load_error, &lacking_box);
     }
     case 6: {
         world_view::MapResult r;

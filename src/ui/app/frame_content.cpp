@@ -18,6 +18,9 @@
 #include "ui/display/display.hpp"
 #include "ui/display/fitting.hpp"
 #include "ui/display/hotkeys.hpp"
+#include "ui/game_import/game_import.hpp"
+#include "ui/map_import/modal.hpp"
+#include "ui/saves_move/saves_move.hpp"
 #include "ui/hotkeys/allowed.hpp"
 #include "ui/hotkeys/help_overlay.hpp"
 #include "ui/input/input.hpp"
@@ -178,8 +181,10 @@ void App::frame_content() {
     update_wanted = update_view::wanted(audio.settings.updates, screen.is<screen::MainMenu>() && dialogs.empty() &&
                                                                     !key_help && !widgets::popup_open() && !bench);
     mark(25);
+    // The import and move windows keep the screen's input away.
+    const bool import_windows = map_import::open() || game_import::busy() || saves_move::open();
     widgets::BLOCKED.slot() = !dialogs.empty() || console_keys || key_help || building_aside || update_wanted ||
-                              widgets::popup_open() || bench;
+                              widgets::popup_open() || bench || import_windows;
     mark(26);
     mark(27);
     if (screen.is<screen::MainMenu>()) {
@@ -219,6 +224,10 @@ void App::frame_content() {
     widgets::OUTSIDE_TAP.slot() = false;
     // This build only announces a release: nothing is installed to restart into.
     if (update_wanted) (void)update_view::frame(false);
+    if (auto names = map_import::modal(); names && !names->empty()) maps_written(names->front(), false);
+    game_import::modal();
+    saves_move::modal();
+    if (import_windows) widgets::SWALLOWED.slot() = true;
 
     mark(30);
     if (answer_requests(result, flags)) return;

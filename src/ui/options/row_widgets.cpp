@@ -23,6 +23,8 @@
 #include "ui/input/input.hpp"
 #include "ui/language/language.hpp"
 #include "ui/language/picker.hpp"
+#include "ui/game_import/game_import.hpp"
+#include "ui/map_import/modal.hpp"
 #include "ui/mobile/open_folder.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/hints.hpp"
@@ -419,11 +421,18 @@ void bench_row(Cursor& c, const RowLayout& l, bool in_game) {
 
 namespace {
 
-// Stand-in for ui::game_import: the settings row draws its label only.
-void import_row(Cursor& c, const RowLayout& l) {
-    const std::string t = tr("Import games of the original");
-    shadowed(t, LABEL, c.x, c.y + l.row_h / 2 + 0.36f * l.label_size, l.label_size);
-    c.y += l.row_h + l.gap;
+// In a game, the note that updates come from the main menu; on the title a
+// desktop imports a game archive and adds maps through the windows' typed paths.
+void import_row(Cursor& c, const RowLayout& l, bool in_game) {
+    if (in_game || l.phone) {
+        game_import::settings_row(c.x, c.y, in_game);
+        c.y += l.row_h + l.gap;
+        return;
+    }
+    if (labelled_row_help(c, l, tr("Import games of the original"), tr("Choose"), std::nullopt).clicked)
+        game_import::IMPORT_ASKED.slot() = true;
+    if (labelled_row_help(c, l, tr("Add maps of the original"), tr("Choose"), std::nullopt).clicked)
+        map_import::REQUESTED.slot() = true;
 }
 
 // The window and the record both: the record is what Cancel restores.
@@ -455,7 +464,7 @@ void draw_row(Row r, Cursor& c, const RowLayout& l, audio::Settings& s, const Ro
         else if (r == Row::SendLog) send_log_row(c, l);
         else if (r == Row::Bench) bench_row(c, l, ctx.in_game);
         else if (r == Row::CloudState) value_text_row(c, l, label, value_text(r, s, ctx), help_text(r));
-        else import_row(c, l);
+        else import_row(c, l, ctx.in_game);
         return;
     default: break;
     }

@@ -432,7 +432,7 @@ TEST(ScreenSlots, SetAndReadAsTheirReadersExpect) {
     ui::map_import::show_map_import_message("Add a map…", {"line"});
     ui::map_import::MODAL.with_borrow([](const auto& m) {
         ASSERT_TRUE(m);
-        EXPECT_EQ(std::get<ui::map_import::Message>(*m).lines, std::vector<std::string>{"line"});
+        EXPECT_EQ(std::get<ui::map_import::Notice>(*m).lines, std::vector<std::string>{"line"});
     });
 
     using ui::bench::State;

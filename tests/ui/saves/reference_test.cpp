@@ -21,7 +21,10 @@
 #include "ui/input/frames.hpp"
 #include "ui/input/input.hpp"
 #include "ui/qm_font/face.hpp"
+#include "ui/game_import/game_import.hpp"
+#include "ui/map_import/modal.hpp"
 #include "ui/saves/battle_exit.hpp"
+#include "ui/saves_move/saves_move.hpp"
 #include "ui/widgets/reference_window.hpp"
 #include "ui/widgets/state.hpp"
 
@@ -102,6 +105,30 @@ TEST(SavesReference, TheRedWindowOnANarrowScreenKeepsItsRowInside) {
 
 TEST(SavesReference, TheMarbleWindowStandsInWithoutThePicture) {
     compare("battle_exit_plain", 1280, 800, false, [] { (void)exit_frame(true); });
+}
+
+TEST(SavesReference, TheMapImportAsksBeforeReplacingMaps) {
+    ui::map_import::MODAL.with_borrow_mut([](auto& m) {
+        m = ui::map_import::Replace{"/nowhere", {{"Island.QMm", "x"}, {"Coast.qmm", "y"}}, {"Island.QMm", "Coast.qmm"}, {}};
+    });
+    compare("map_import_replace", 1280, 800, false, [] { (void)ui::map_import::modal(); });
+    ui::map_import::MODAL.with_borrow_mut([](auto& m) { m.reset(); });
+}
+
+TEST(SavesReference, TheSavesMoveOfferWithItsTypedPathAndMessage) {
+    ui::saves_move::STATE.slot() =
+        ui::saves_move::Offer{false, "The folder cannot be read.", "/media/card/Morvek"};
+    compare("saves_move_offer", 1280, 800, false, [] { ui::saves_move::modal(); });
+    ui::saves_move::STATE.slot() = ui::saves_move::Closed{};
+}
+
+TEST(SavesReference, TheSavesMoveCountsItsFiles) {
+    compare("saves_move_copying", 1280, 800, false, [] { ui::saves_move::moving_window({1, 240, 96}); });
+}
+
+TEST(SavesReference, TheGameDownloadWindowHalfWay) {
+    compare("game_download", 1280, 800, false,
+            [] { ui::game_import::download_window(7340032, 14680064, nullptr, "Loading the game"); });
 }
 
 }  // namespace

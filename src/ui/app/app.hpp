@@ -201,6 +201,9 @@ public:
     ScreenResult screen_step(FrameFlags& flags);
     // The game's map as it stands, under the save and exit windows.
     void draw_map_still();
+    // The still map and its bar under the save, load, exit and town
+    // screens: the named oval lit, the others disabled.
+    void bar_still(std::optional<uint8_t> open);
     // The still map and its bar behind a window (its oval, when it has one);
     // what a click on the bar opens.
     ScreenResult bar_behind(std::optional<uint8_t> open);

@@ -200,7 +200,9 @@ void App::frame_content() {
     // The windows over the map draw it and its bar behind them.
     ScreenResult behind;
     world_view::BACKDROP.slot() = [&](uint8_t kind) {
-        behind = bar_behind(kind == 4 || kind == 5 || kind == 6 ? std::optional<uint8_t>(kind) : std::nullopt);
+        // The town's window (8) has the bar standing disabled behind it.
+        if (kind == 8) bar_still(std::nullopt);
+        else behind = bar_behind(kind == 4 || kind == 5 || kind == 6 ? std::optional<uint8_t>(kind) : std::nullopt);
     };
     ScreenResult result = screen_step(flags);
     world_view::BACKDROP.slot() = {};

@@ -357,7 +357,6 @@ bool tick(const std::optional<fs::path>& install, bool usable) {
         ended = true;
     }
     // 6. The automatic download stays off: the player's own copy is allowed.
-    const bool allowed_before = qm::install::player_copy_allowed();
     const Auto state = std::exchange(AUTO.slot(), Auto::Decided);
     if (state == Auto::Undecided && scene("MORVEK_SCENE_CATALOG") == "checking") {
         AUTO.slot() = Auto::CatalogShown;
@@ -374,8 +373,10 @@ bool tick(const std::optional<fs::path>& install, bool usable) {
             allow_copy();
         }
     }
-    // 7.
-    return ended || (!allowed_before && qm::install::player_copy_allowed());
+    // 7. Only an ended job changes the install: the allowance of the
+    // player's own copy has no reader here, and the start-up install load
+    // may still be under way on its own thread.
+    return ended;
 }
 
 std::optional<std::string> pick(const fs::path& path) {

@@ -72,11 +72,10 @@ Answer<std::vector<std::string>> start_check(const fs::path& hub, const fs::path
     return std::move(rx);
 }
 
+// Stand-in for hub::install: without a cached catalog there is nothing to install from.
 Answer<Downloaded> start_download(const fs::path& hub, const std::string& id) {
     auto [tx, rx] = Answer<Downloaded>::make();
     try {
-        // Stand-in until the hub's installs are back: without a cached
-        // catalog there is nothing to install from.
         diag::spawn("lacking-download", [tx = std::move(tx), hub, id]() mutable {
             tx.send(std::string(i18n::tr("The mod catalog is not loaded.")));
         }).detach();

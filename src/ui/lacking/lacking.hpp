@@ -19,8 +19,7 @@
 
 namespace ui::lacking {
 
-// Stand-in until the hub's save_mod module is back: its Need and Offer,
-// under the same names and cases.
+// Stand-in for hub::save_mod: its Need and Offer, under the same names and cases.
 struct Recorded {
     std::string id, version;
     bool operator==(const Recorded&) const = default;
@@ -131,8 +130,7 @@ Answer<std::vector<std::string>> start_check(const std::filesystem::path& hub, c
 // The "lacking-download" thread: downloads and installs the mod.
 Answer<Downloaded> start_download(const std::filesystem::path& hub, const std::string& id);
 
-// Stand-in until the hub's save_mod module is back: no installed mod is
-// known to cover the ids, no catalog is cached, so no size is known.
+// Stand-in for hub::save_mod: no installed mod is known to cover the ids and no catalog is cached, so no size is known.
 std::vector<std::string> installed_matching(const std::filesystem::path& hub, const std::filesystem::path& game,
                                             const rules::map_refs::Unknown& ids);
 std::optional<uint64_t> download_size(const std::filesystem::path& hub, const std::string& id);

@@ -146,38 +146,43 @@ std::optional<std::string> scene(const char* name) {
 // The job's end: its notice, failure text or log line.
 void finish(Job job) {
     const bool whole = job.worker.join();
-    const std::optional<Outcome> outcome = whole ? std::move(*job.outcome) : std::nullopt;
-    const bool stopped = !outcome.has_value();
-    const auto* error = outcome && !*outcome ? &outcome->error() : nullptr;
-    const std::optional<qm::game_import::Done> done =
-        outcome && *outcome ? std::optional<qm::game_import::Done>(**outcome) : std::nullopt;
-    const bool installed = done && !done->merged;
+    enum class End { Stopped, Failed, Installed, Patched } end = End::Stopped;
+    std::optional<Error> error;
+    uint64_t files = 0;
+    if (whole && *job.outcome) {
+        if (!**job.outcome) {
+            end = End::Failed;
+            error = (*job.outcome)->error();
+        } else if (const auto merged = (**job.outcome)->merged) {
+            end = End::Patched;
+            files = *merged;
+        } else {
+            end = End::Installed;
+        }
+    }
     if (job.automatic) {
-        const std::string what = stopped ? "the thread stopped"
-                                 : error ? error_text(*error)
-                                 : installed ? "installed"
-                                             : "patched " + std::to_string(*done->merged) + " files";
+        const std::string what = end == End::Stopped  ? "the thread stopped"
+                                 : end == End::Failed ? error_text(*error)
+                                 : end == End::Installed ? "installed"
+                                                         : "patched " + std::to_string(files) + " files";
         diag::log("game download: ended: " + what);
-        if (!installed) allow_copy();
+        if (end != End::Installed) allow_copy();
     }
     const std::string updated =
         i18n::fill(i18n::tr("The game is updated: «{name}». The saves stay."), {{"name", job.name}});
     if (job.progress) {
         const bool cancelled = error && std::holds_alternative<Error::Cancelled>(error->what);
-        if (job.repair && (stopped || (error && !cancelled))) REPAIR_FAILED.slot() = true;
-        if (stopped) DOWNLOAD_FAILURE.slot() = std::string(i18n::tr("The download stopped unexpectedly."));
-        else if (cancelled) {}
-        else if (error) DOWNLOAD_FAILURE.slot() = error_text(*error);
-        else if (done->merged)
-            notice({i18n::fill(i18n::tr("The game files are restored: {n} files."),
-                               {{"n", std::to_string(*done->merged)}})});
-        else if (!job.automatic) notice({updated});
+        if (job.repair && (end == End::Stopped || (end == End::Failed && !cancelled))) REPAIR_FAILED.slot() = true;
+        if (end == End::Stopped) DOWNLOAD_FAILURE.slot() = std::string(i18n::tr("The download stopped unexpectedly."));
+        else if (end == End::Failed && !cancelled) DOWNLOAD_FAILURE.slot() = error_text(*error);
+        else if (end == End::Patched)
+            notice({i18n::fill(i18n::tr("The game files are restored: {n} files."), {{"n", files}})});
+        else if (end == End::Installed && !job.automatic) notice({updated});
         return;
     }
-    if (stopped) notice({std::string(i18n::tr("The update stopped unexpectedly."))});
-    else if (error) notice({error_text(*error)});
-    else if (done->merged)
-        notice({i18n::fill(i18n::tr("Written over the game: {n} files."), {{"n", std::to_string(*done->merged)}})});
+    if (end == End::Stopped) notice({std::string(i18n::tr("The update stopped unexpectedly."))});
+    else if (end == End::Failed) notice({error_text(*error)});
+    else if (end == End::Patched) notice({i18n::fill(i18n::tr("Written over the game: {n} files."), {{"n", files}})});
     else notice({updated});
 }
 

@@ -35,7 +35,7 @@ std::optional<std::string> offer_id(const Offer& offer) {
 
 std::string megabytes(uint64_t bytes) {
     // Whole tenths, rounded half up, with no floating point.
-    const uint64_t tenths = (bytes + 50000) / 100000;
+    const uint64_t tenths = bytes / 100000 + (bytes % 100000 >= 50000 ? 1 : 0);
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 

@@ -74,20 +74,20 @@ public:
         const auto at = where(label);
         if (!at) return false;
         const uint64_t f = screen_.shell.frames_begun();
-        frames(2, ui::shell::FrameScript().mouse_move(f + 1, at->first, at->second).click(f + 2, 0, at->first, at->second));
+        frames(3, ui::shell::FrameScript().mouse_move(f + 1, at->first, at->second).click(f + 2, 0, at->first, at->second));
         return true;
     }
     void key(ui::shell::Key k) {
         const uint64_t f = screen_.shell.frames_begun();
-        frames(1, ui::shell::FrameScript().key(f + 1, k));
+        frames(3, ui::shell::FrameScript().key(f + 1, k));
     }
     void type(std::string_view text) {
         const uint64_t f = screen_.shell.frames_begun();
-        frames(1, ui::shell::FrameScript().type(f + 1, text));
+        frames(3, ui::shell::FrameScript().type(f + 1, text));
     }
     void click_at(float x, float y) {
         const uint64_t f = screen_.shell.frames_begun();
-        frames(2, ui::shell::FrameScript().mouse_move(f + 1, x, y).click(f + 2, 0, x, y));
+        frames(3, ui::shell::FrameScript().mouse_move(f + 1, x, y).click(f + 2, 0, x, y));
     }
 
     bool blocked = false;

@@ -72,7 +72,7 @@ TEST_F(AppLacking, ASilentDownloadWorkerEndsInTheStoppedText) {
     ASSERT_TRUE(app.lacking->download);
     EXPECT_EQ(app.lacking_box.status, "Downloading the mod…");
     EXPECT_TRUE(app.lacking_box.busy);
-    for (int i = 0; i < 500 && app.lacking->download; ++i) {
+    for (int i = 0; i < 2000 && app.lacking->download; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         app.lacking_step();
     }

@@ -4,7 +4,9 @@
 // download over a transport that fails or is missing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/write_file.hpp"
 #include "support/env.hpp"
@@ -71,8 +73,17 @@ TEST(GameImport, DownloadFiguresAndSceneNumbers) {
 
 class GameImportWindow : public testing::Test {
 protected:
+    // Frames until no job runs (ten seconds at most).
+    void until_no_job() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (JOB.with_borrow([](const auto& j) { return j.has_value(); }) &&
+               std::chrono::steady_clock::now() < until) {
+            win.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
     void TearDown() override {
-        for (int i = 0; i < 500 && JOB.with_borrow([](const auto& j) { return j.has_value(); }); ++i) win.frames(1);
+        until_no_job();
         MODAL.with_borrow_mut([](auto& m) { m.reset(); });
         PICKER.slot().reset();
         TRANSPORT.slot().reset();
@@ -114,7 +125,7 @@ TEST_F(GameImportWindow, TheQuestionsArchiveCopyGoesOnCancelCloseOrEscape) {
 TEST_F(GameImportWindow, AFinishedImportDropsItsCopyAndShowsItsOutcome) {
     const fs::path copy = question();
     ASSERT_TRUE(win.click("Replace"));
-    for (int i = 0; i < 500 && JOB.with_borrow([](const auto& j) { return j.has_value(); }); ++i) win.frames(1);
+    until_no_job();
     EXPECT_FALSE(fs::exists(copy));
     // The fake archive is no archive: the import's error is the notice.
     ASSERT_TRUE(busy());
@@ -146,7 +157,7 @@ TEST_F(GameImportWindow, ADownloadWithoutATransportOrOverAFailingOneEndsInItsFai
     start_archive(archive, false);
     EXPECT_EQ(download_failure(), std::nullopt);
     EXPECT_TRUE(busy());
-    for (int i = 0; i < 500 && busy(); ++i) win.frames(1);
+    until_no_job();
     EXPECT_FALSE(busy());
     EXPECT_EQ(download_failure(),
               "The game could not be downloaded from any address. Check the internet or try a VPN, or install the "

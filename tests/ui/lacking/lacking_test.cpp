@@ -42,7 +42,7 @@ TEST(Lacking, SizesInMegabytesWithOneDecimal) {
     EXPECT_EQ(megabytes(49999), "0.0");
     EXPECT_EQ(megabytes(0), "0.0");
     EXPECT_EQ(megabytes(14300000), "14.3");
-    EXPECT_EQ(megabytes(UINT64_MAX), "18446744073709.5");
+    EXPECT_EQ(megabytes(UINT64_MAX), "18446744073709.6");
 }
 
 TEST(Lacking, OnlyAnInstalledOrDownloadableOfferHasAMessage) {

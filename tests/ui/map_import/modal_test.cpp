@@ -144,7 +144,7 @@ TEST_F(MapImport, TheRequestOpensTheTypedPathPickerThatAddsAFoldersMaps) {
     win.type((tmp.path() / "nowhere").string());
     win.key(ui::shell::Key::Enter);
     EXPECT_TRUE(ui::map_import::open());
-    EXPECT_TRUE(win.shows("Cannot copy the map: "));
+    EXPECT_TRUE(win.shows("Cannot copy the map: ")) << testing::PrintToString(win.drawn());
     ui::map_import::PICKER.with_borrow_mut([&](auto& p) { p->path = picked.string(); });
     ASSERT_TRUE(win.click("Add"));
     ASSERT_TRUE(added);

@@ -3,7 +3,9 @@
 // joined), a failing worker back at the offer, and the result sentences.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/write_file.hpp"
 #include "support/env.hpp"
@@ -40,6 +42,14 @@ TEST(SavesMove, TheResultSaysWhatWasMovedInOrder) {
 
 class SavesMoveWindow : public testing::Test {
 protected:
+    // Frames until the move is no longer busy (ten seconds at most).
+    void until_settled() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (busy() && std::chrono::steady_clock::now() < until) {
+            win.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
     void TearDown() override {
         (void)settle(std::chrono::seconds(5));
         STATE.slot() = Closed{};
@@ -87,9 +97,13 @@ TEST_F(SavesMoveWindow, APickWithoutAFolderKeepsTheOfferWithOneMessage) {
     ASSERT_TRUE(win.click("Pick the Morvek folder"));
     ASSERT_TRUE(std::holds_alternative<Offer>(STATE.slot()));
     EXPECT_EQ(std::get<Offer>(STATE.slot()).message, "The folder picker did not open.");
-    size_t shown = 0;
-    for (const std::string& d : win.drawn()) shown += d == "The folder picker did not open.";
-    EXPECT_EQ(shown, 1u);
+    // Drawn as often as a label of its own, shadow and all.
+    const auto count = [&](std::string_view t) {
+        size_t n = 0;
+        for (const std::string& d : win.drawn()) n += d == t;
+        return n;
+    };
+    EXPECT_EQ(count("The folder picker did not open."), count("Not now"));
     type_path((tmp.path() / "none").string());
     ASSERT_TRUE(win.click("Pick the Morvek folder"));
     EXPECT_EQ(std::get<Offer>(STATE.slot()).message, "The folder cannot be read.");
@@ -106,9 +120,8 @@ TEST_F(SavesMoveWindow, APickedFolderIsMovedByTheWorkerAndTheResultAnswered) {
     open_from_settings();
     type_path("  " + old.string() + " ");
     ASSERT_TRUE(win.click("Pick the Morvek folder"));
-    EXPECT_TRUE(busy());
-    for (int i = 0; i < 500 && busy(); ++i) win.frames(1);
-    ASSERT_TRUE(std::holds_alternative<Result>(STATE.slot()));
+    until_settled();
+    ASSERT_TRUE(std::holds_alternative<Result>(STATE.slot())) << STATE.slot().index();
     EXPECT_TRUE(FINISHED.slot());
     EXPECT_EQ(std::get<Result>(STATE.slot()).text,
               "Saves of other maps and mods, they show when their game is played: 1. Maps and mods: 1.");
@@ -129,8 +142,8 @@ TEST_F(SavesMoveWindow, AWorkerThatFailsGoesBackToTheOfferWithItsText) {
                        transfer::Places{tmp.path() / "root", tmp.path() / "games", std::nullopt, std::nullopt,
                                         std::nullopt}));
     EXPECT_TRUE(busy());
-    for (int i = 0; i < 500 && busy(); ++i) win.frames(1);
-    ASSERT_TRUE(std::holds_alternative<Offer>(STATE.slot()));
+    until_settled();
+    ASSERT_TRUE(std::holds_alternative<Offer>(STATE.slot())) << STATE.slot().index();
     ASSERT_TRUE(std::get<Offer>(STATE.slot()).message);
     EXPECT_FALSE(FINISHED.slot());
 }

@@ -814,7 +814,6 @@ Update the game = Обновить игру
 Loading the game = Загрузка игры
 Restoring the game files = Восстановление файлов игры
 Import = Импорт
-Import games of the original = Импорт игр оригинала
 The game archive (7z or zip): = Архив игры (7z или zip):
 The game will be replaced with «{name}»: the game files now in the folder are removed. Your saves stay. Replace? = Игра будет заменена на «{name}»: нынешние файлы игры в папке будут удалены. Сохранения останутся. Заменить?
 The import cannot start: {e}. = Импорт не запускается: {e}.
@@ -827,13 +826,10 @@ Written over the game: {n} files. = Записано поверх игры фа�
 The game is updated: «{name}». The saves stay. = Игра обновлена: «{name}». Сохранения остались.
 Only the game in Morvek's own folder can be updated here. = Здесь можно обновить только игру в собственной папке Morvek.
 Downloading the game: {mb} / {all} MB, {pct}%. = Загрузка игры: {mb} / {all} МБ, {pct}%.
-Unpacking… {pct}% = Распаковка… {pct}%
 Checking the catalog… = Проверяем каталог…
 could not resolve the host = не удалось найти сервер
 The game is updated from the main menu. = Игра обновляется из главного меню.
 The update from an archive is not on iPhone yet. = Обновления из архива на iPhone пока нет.
-Could not unpack: no room or no access to the folder {dir} = Не удалось распаковать: нет места или доступа к папке {dir}
-Could not unpack: {error} = Не удалось распаковать: {error}
 «{name}» holds neither the game nor a patch for it. = В «{name}» нет ни игры, ни патча к ней.
 The archive cannot be read: {why}. = Архив не читается: {why}.
 «{name}» is too big for the game. = «{name}» слишком велик для игры.
@@ -846,6 +842,19 @@ The download stopped: no data for {seconds} seconds. Check the internet or try a
 Download failed: {why}. = Загрузка не удалась: {why}.
 The game could not be downloaded from any address. Check the internet or try a VPN, or install the game from an archive by hand. = Игру не удалось загрузить ни с одного адреса. Проверьте интернет или попробуйте VPN, либо установите игру из архива вручную.
 The download was cancelled. = Загрузка отменена.
+# The offer of the mod a save needs.
+The save «{name}» uses units or items that are not in your game ({ids}). It was made with the mod «{title}». = Сохранение «{name}» использует отряды или предметы, которых нет в вашей игре ({ids}). Оно сделано с модом «{title}».
+The save «{name}» uses units or items that are not in your game ({ids}). It was made with the mod «{title}», which you do not have. = Сохранение «{name}» использует отряды или предметы, которых нет в вашей игре ({ids}). Оно сделано с модом «{title}», которого у вас нет.
+Checking the installed mods… = Проверяем установленные моды…
+Downloading the mod… = Загружаем мод…
+Start with the mod = Запустить с модом
+Download and start = Загрузить и запустить
+The mod «{id}» is not in the catalog = Мода «{id}» нет в каталоге
+Unknown which mod made this save = Неизвестно, с каким модом сделано это сохранение
+Download «{title}» ({mb} MB) and load the save with it? = Загрузить «{title}» ({mb} МБ) и открыть сохранение с ним?
+Download the mod = Загрузка мода
+The mod could not be downloaded: {e}. = Не удалось загрузить мод: {e}.
+The mod catalog is not loaded. = Каталог модов не загружен.
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.

@@ -92,7 +92,10 @@ void App::lacking_step() {
                         choose_mod(d->id);
                     }
                 } else {
-                    lacking->error = i18n::fill(i18n::tr("The mod could not be downloaded: {e}."), {{"e", *e}});
+                    // The reason's own full stop gives way to the sentence's.
+                    std::string_view why = *e;
+                    if (why.ends_with('.')) why.remove_suffix(1);
+                    lacking->error = i18n::fill(i18n::tr("The mod could not be downloaded: {e}."), {{"e", why}});
                 }
             }
         }

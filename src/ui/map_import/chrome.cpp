@@ -22,8 +22,6 @@ namespace {
 constexpr shell::Color LINE{0.96f, 0.91f, 0.76f, 1};
 constexpr shell::Color LABEL{1, 0.98f, 0.94f, 1};
 
-bool phone() { return display::DP > 0; }
-
 std::vector<std::string> wrapped(const std::vector<std::string>& lines, float width, float size,
                                  std::vector<size_t>& first) {
     return qm_font::legacy_metrics_if(phone(), [&] {
@@ -39,6 +37,11 @@ std::vector<std::string> wrapped(const std::vector<std::string>& lines, float wi
 }
 
 }  // namespace
+
+bool phone() {
+    const shell::Size sc = widgets::screen_size();
+    return display::DP > 0 && (sc.h > sc.w || display::DP != 1.0f);
+}
 
 float phone_factor() { return phone() ? 2.5f : 1.0f; }
 
@@ -80,7 +83,8 @@ Frame frame_bar(std::string_view title, const std::vector<std::string>& lines, b
             progress_bar({c.x + 24 * k * o, c.y + 34 * k * o + 20 * k * o * n + 10 * k, c.w - 48 * k * o, 14 * k * o},
                          progress);
         } else {
-            f.bar = shell::Rect{c.x + 24 * k, c.y + 60 * k, c.w - 48 * k, 14 * k};
+            // Under the last line: 60k below the top with one line, lower with more.
+            f.bar = shell::Rect{c.x + 24 * k, c.y + 40 * k + 20 * k * std::max(n - 1, 0.0f) + 20 * k, c.w - 48 * k, 14 * k};
         }
     }
     return f;

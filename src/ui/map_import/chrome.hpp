@@ -25,6 +25,9 @@ struct Frame {
     std::vector<size_t> first_line;
 };
 
+// The phone form: a positive density, except the density of 1 a desktop
+// runs with while its screen lies wide.
+bool phone();
 // The phone factor: 2.5 on phones, 1 otherwise.
 float phone_factor();
 

@@ -47,7 +47,7 @@ std::optional<transfer::Places> places() {
 
 // A marble button of the offer; true when clicked.
 bool offer_button(shell::Rect r, std::string_view label, float k, float p) {
-    const bool phone = display::DP > 0;
+    const bool phone = map_import::phone();
     const uint32_t st = widgets::BLOCKED.slot() ? 0 : widgets::button_state(r, true);
     chrome::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const float size = phone ? 14 * k * p : 14 * k * std::max(display::TEXT_SIZE, 1.0f);
@@ -65,15 +65,16 @@ bool offer_button(shell::Rect r, std::string_view label, float k, float p) {
 // The offer's frame; the next state.
 State offer_frame(Offer o) {
     const float k = chrome::k(), p = map_import::phone_factor();
-    const float h = display::DP > 0 ? 44 * display::DP : 28 * k;
+    const float h = map_import::phone() ? 44 * display::DP : 28 * k;
     std::vector<std::string> lines{std::string(
         i18n::tr("In version 1.5.0 Morvek keeps its files in the app's folder. To move the saves, maps and mods, pick "
                  "the Morvek folder in the device storage."))};
     if (o.message) lines.push_back(*o.message);
     // The typed path's line, on a desktop, where a phone opens its picker.
-    const bool typed = display::DP <= 0;
+    const bool typed = !map_import::phone();
     if (typed) lines.emplace_back();
-    const int pad = std::max(int(std::ceil((2 * h - 22 * k * p) / (20 * k * p))), 0);
+    // Room for the two buttons, and on a desktop for the field above them.
+    const int pad = std::max(int(std::ceil((2 * h - 22 * k * p) / (20 * k * p))), 0) + (typed ? 3 : 0);
     for (int i = 0; i < pad; ++i) lines.emplace_back("\u200b");
     const map_import::Frame f = map_import::frame_bar(title(), lines, false, false, 0);
     const shell::Rect c = f.content;

@@ -76,7 +76,7 @@ TEST_F(AppLacking, ASilentDownloadWorkerEndsInTheStoppedText) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         app.lacking_step();
     }
-    EXPECT_EQ(app.lacking->error, "The mod could not be downloaded: The mod catalog is not loaded..");
+    EXPECT_EQ(app.lacking->error, "The mod could not be downloaded: The mod catalog is not loaded.");
 }
 
 TEST_F(AppLacking, PressingAnInstalledOfferStartsItsSwitch) {

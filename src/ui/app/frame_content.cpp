@@ -182,7 +182,7 @@ void App::frame_content() {
                                                                     !key_help && !widgets::popup_open() && !bench);
     mark(25);
     // The import and move windows keep the screen's input away.
-    const bool import_windows = map_import::open() || game_import::busy() || saves_move::open();
+    const bool import_windows = map_import::open() || game_import::open() || saves_move::open();
     widgets::BLOCKED.slot() = !dialogs.empty() || console_keys || key_help || building_aside || update_wanted ||
                               widgets::popup_open() || bench || import_windows;
     mark(26);

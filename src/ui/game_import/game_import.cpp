@@ -57,9 +57,7 @@ std::string cannot_start(std::string_view e) {
     return i18n::fill(i18n::tr("The download cannot start: {e}."), {{"e", std::string(e)}});
 }
 
-bool window_or_job() {
-    return busy() || PICKER.slot().has_value();
-}
+bool window_or_job() { return open(); }
 
 std::string mb_up(uint64_t bytes) { return std::to_string(bytes / 1048576 + (bytes % 1048576 ? 1 : 0)); }
 

@@ -115,6 +115,8 @@ std::optional<std::filesystem::path> archive_file();
 // The windows (one a frame) and the shell's questions.
 void modal();
 bool busy();
+// A window of the import shows, the typed-path picker too.
+bool open();
 bool automatic();
 void download_window(uint64_t done, uint64_t all, const std::shared_ptr<gdrive::Progress>& progress,
                      std::string_view title);

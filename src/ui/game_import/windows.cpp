@@ -160,6 +160,8 @@ bool busy() {
            JOB.with_borrow([](const std::optional<Job>& j) { return j.has_value(); });
 }
 
+bool open() { return busy() || PICKER.slot().has_value(); }
+
 bool automatic() {
     const Auto a = AUTO.slot();
     return a == Auto::WaitingForCatalog || a == Auto::CatalogShown ||

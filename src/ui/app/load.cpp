@@ -43,7 +43,10 @@ std::optional<rules::save::Install> install_context(const std::shared_ptr<qm_art
 }
 
 std::string load_failure(const rules::save::SaveError& e) {
-    return i18n::fill(i18n::tr("Cannot load: {e}."), {{"e", e.text()}});
+    // The error's own full stop gives way to the sentence's.
+    std::string why = e.text();
+    if (why.ends_with('.')) why.pop_back();
+    return i18n::fill(i18n::tr("Cannot load: {e}."), {{"e", why}});
 }
 
 }  // namespace

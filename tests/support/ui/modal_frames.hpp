@@ -32,6 +32,8 @@ public:
         ui::text_probe::path::PATH() = tmp_.path() / "probe.txt";
     }
     ~ModalFrames() {
+        // The probe's log is kept while it is off: none of it stays for the next test.
+        ui::text_probe::begin_frame();
         ui::text_probe::path::PATH().reset();
         ui::chrome::K_OVERRIDE.slot().reset();
         ui::widgets::FOCUS.with_borrow_mut([](auto& f) { f.reset(); });

@@ -794,7 +794,6 @@ The map «{title}» uses units or items that are not in your game ({ids}). It ne
 The map file, or a folder of maps: = Файл карты или папка с картами:
 Type the path of a map file or folder. = Введите путь к файлу карты или к папке.
 No map files (.qmm) in {path}. = В {path} нет файлов карт (.qmm).
-Add maps of the original = Добавить карты оригинала
 Saves from an older release = Сохранения прежней версии
 In version 1.5.0 Morvek keeps its files in the app's folder. To move the saves, maps and mods, pick the Morvek folder in the device storage. = С версии 1.5.0 Morvek хранит файлы в папке приложения. Чтобы перенести сохранения, карты и моды, выберите папку Morvek в памяти устройства.
 Pick the Morvek folder = Выбрать папку Morvek

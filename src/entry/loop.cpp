@@ -30,6 +30,9 @@
 #include "ui/saves/book.hpp"
 #include "ui/snapshot.hpp"
 #include "ui/text_probe.hpp"
+#include "ui/game_import/game_import.hpp"
+#include "ui/map_import/modal.hpp"
+#include "ui/saves_move/saves_move.hpp"
 #include "ui/update_view/update_view.hpp"
 #include "ui/widgets/keyboard.hpp"
 
@@ -182,6 +185,12 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
                 app.key_help = app.key_help_fresh = true;
             } else if (target == "update_offer") {
                 ui::update_view::stage_offer();
+            } else if (target == "saves_move") {
+                ui::saves_move::open_from_settings();
+            } else if (target == "import_game") {
+                ui::game_import::IMPORT_ASKED.slot() = true;
+            } else if (target == "add_maps") {
+                ui::map_import::REQUESTED.slot() = true;
             } else {
                 const std::string name = target.substr(0, target.find(':'));
                 ui::ScreenResult opened;

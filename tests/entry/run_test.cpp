@@ -318,6 +318,14 @@ TEST_F(ScriptedRun, ASaveUnderATypedNameIsPinnedAndLoadedFromTheTitlesLoadScreen
     for (const char* shot : {"typing.png", "saved.png", "exit.png", "pinned.png", "loaded.png"}) expect_like_reference("saves", shot);
 }
 
+TEST_F(ScriptedRun, TheImportWindowsOverTheTitleRefuseAMissingFolderAndWhatIsNoArchive) {
+    PLAY(RUNS / "imports" / "script.run", 0);
+    for (const char* shot : {"offer.png", "refused.png", "import.png"}) expect_like_reference("imports", shot);
+    EXPECT_NE(read_file(tmp.path() / "offer.png.txt").find("Saves from an older release"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "refused.png.txt").find("The folder cannot be read."), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "import.png.txt").find("That is not a 7z or zip archive."), std::string::npos);
+}
+
 TEST_F(ScriptedRun, ABattleIsSavedBeforeItStartsAndRestartsOnlyThroughItsQuestion) {
     PLAY(RUNS / "battle_exit" / "script.run", 0);
     for (const char* shot : {"exit.png", "restart.png", "restarted.png", "load.png"}) expect_like_reference("battle_exit", shot);

@@ -35,7 +35,9 @@
 #include "ui/dialogs/dialog.hpp"
 #include "ui/editor/editor_screen.hpp"
 #include "ui/holiday_start/holiday_start.hpp"
+#include "ui/lacking/lacking.hpp"
 #include "ui/mod_build/mod_build.hpp"
+#include "ui/saves/lacking_box.hpp"
 #include "ui/scenario_entry.hpp"
 #include "ui/session/keeper.hpp"
 #include "ui/world_view/map_view.hpp"
@@ -122,6 +124,10 @@ public:
     bool minimap = false;
     std::optional<std::string> load_error;
     std::optional<std::string> pending_load;
+    // The offer of the mod a save that failed to load needs, and its part
+    // of the load-failure box, refilled every frame (app/lacking.cpp).
+    std::optional<lacking::Lacking> lacking;
+    saves::LackingBox lacking_box;
     // The notice last handed to the title's screen notice.
     std::optional<std::string> title_notice;
     // Keeps the session slot while a game is in play.
@@ -198,6 +204,9 @@ public:
     ScreenResult screen_step(FrameFlags& flags);
     // The game's map as it stands, under the save and exit windows.
     void draw_map_still();
+    // The still map and its bar under the save, load, exit and town
+    // screens: the named oval lit, the others disabled.
+    void bar_still(std::optional<uint8_t> open);
     // The still map and its bar behind a window (its oval, when it has one);
     // what a click on the bar opens.
     ScreenResult bar_behind(std::optional<uint8_t> open);
@@ -271,6 +280,13 @@ public:
     void updated_mods_chore();
     // The "hub-maps" worker: the hub's damaged or missing maps fetched again.
     void start_hub_maps();
+    // The missing-mod offer (app/lacking.cpp): set up when a load fails for
+    // lacking units or items, answered once a frame, and the save loaded
+    // again once its mod is active.
+    void lacking_start(const std::filesystem::path& save, const std::string& name, const rules::map_refs::Unknown& ids,
+                       const std::optional<rules::save::SaveMod>& mod);
+    void lacking_refresh();
+    void lacking_step();
     // Saves and tools (app/later_operations.cpp).
     void lacking_switched();
     // Saved games (app/load.cpp): every save that becomes the game in play

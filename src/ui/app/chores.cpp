@@ -16,7 +16,10 @@
 #include "ui/app/app.hpp"
 #include "ui/audio/audio.hpp"
 #include "ui/audio/settings_file.hpp"
+#include "ui/game_import/game_import.hpp"
+#include "ui/map_import/modal.hpp"
 #include "ui/saves_move/saves_move.hpp"
+#include "ui/qm_art/qm_art.hpp"
 #include "ui/bench/bench.hpp"
 #include "ui/holiday/holiday.hpp"
 #include "ui/holiday_start/holiday_start.hpp"
@@ -114,9 +117,16 @@ void App::frame() {
                       audio.settings.max_ai ? "max" : main_menu::expert_ai(audio.settings) ? "improved" : "original"});
 
     // Chore 1: the saves move of an older release is offered from the title
-    // screen (its module is still to come). Chore 2:
+    // screen. Chore 2:
+    const std::optional<std::filesystem::path> install =
+        art && art->install() ? std::optional<std::filesystem::path>(art->install()->folder) : std::nullopt;
+    if (screen.is<screen::MainMenu>()) saves_move::offer_if_due(install.has_value());
     audio::flush_deferred();
     saves_move::tick();
+    if (std::exchange(saves_move::FINISHED.slot(), false)) reload_hub_maps();
+    if (game_import::tick(install, install_content != nullptr)) reload_install();
+    if (auto names = map_import::tick(install, content.get()); names && !names->empty())
+        maps_written(names->front(), false);
     // Chore 3: an install copied in while none is loaded. Chore 4 (the
     // automatic benchmark) has no work on this platform yet. Chore 5:
     install_poll();
@@ -128,7 +138,8 @@ void App::frame() {
                   (holiday::on() ? "true" : "false") + ")");
     }
     mod_switch_chore(*this);
-    // Chore 7: the missing-mod offer runs only while a save is chosen.
+    // Chore 7: the missing-mod offer of a save that failed to load.
+    lacking_step();
     hub_report_chore(*this);
     ads::sync_tick();
 

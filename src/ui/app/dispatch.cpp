@@ -121,6 +121,15 @@ void App::draw_map_still() {
     pan::unpanned([&] { world_view::backdrop_world(*game, art.get()); });
 }
 
+void App::bar_still(std::optional<uint8_t> open) {
+    draw_map_still();
+    if (!game) return;
+    const auto looks = [open](uint8_t i) {
+        return open && i == *open ? game_bar::OvalLook::Active : game_bar::OvalLook::Disabled;
+    };
+    pan::unpanned([&] { (void)game_bar::draw_bar(*game, looks, false); });
+}
+
 ScreenResult App::bar_behind(std::optional<uint8_t> open) {
     using game_bar::OvalLook;
     if (shell::Shell* sh = shell::active()) sh->gpu().clear({0.094f, 0.086f, 0.078f, 1});
@@ -271,7 +280,8 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     }
     case 14:
     case 15: {
-        const std::function<void()> under = [this] { draw_map_still(); };
+        const bool saving = screen.is<screen::Save>();
+        const std::function<void()> under = [this, saving] { bar_still(uint8_t(saving ? 2 : 3)); };
         if (auto* save = screen.get<screen::Save>()) {
             if (!save->view) save->view = std::make_shared<saves::SaveView>(saves::SaveView::make(false));
             const bool quick = game && !game->foe;
@@ -279,7 +289,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         }
         auto* load = screen.get<screen::Load>();
         if (!load->view) load->view = std::make_shared<saves::LoadView>(saves::LoadView::make(load->from != 0));
-        return saves::load_screen(game ? &*game : nullptr, under, *load->view, pending_load, load_error);
+        return saves::load_screen(game ? &*game : nullptr, under, *load->view, pending_load, load_error, &lacking_box);
     }
     case 6: {
         world_view::MapResult r;
@@ -317,8 +327,8 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     case 11:
         return spellbook::frame(*game, *screen.get<screen::SpellBook>(), notice);
     case 12: {
-        // The map's exit window over the still map.
-        draw_map_still();
+        // The map's exit window over the still map and its bar.
+        bar_still(uint8_t(0));
         const saves::ExitResult out = saves::exit_window(screen.get<screen::Menu>()->restart_ask);
         if (out.choice) return menu_answer(uint8_t(*out.choice), Screen(screen::WorldMap{}), flags);
         if (out.closed) return Screen(screen::WorldMap{});

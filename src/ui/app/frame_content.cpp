@@ -18,6 +18,9 @@
 #include "ui/display/display.hpp"
 #include "ui/display/fitting.hpp"
 #include "ui/display/hotkeys.hpp"
+#include "ui/game_import/game_import.hpp"
+#include "ui/map_import/modal.hpp"
+#include "ui/saves_move/saves_move.hpp"
 #include "ui/hotkeys/allowed.hpp"
 #include "ui/hotkeys/help_overlay.hpp"
 #include "ui/input/input.hpp"
@@ -181,8 +184,11 @@ void App::frame_content() {
                                                                     !key_help && !widgets::popup_open() && !bench);
     mark(25);
     const bool telemetry_window = telemetry_view::showing();
+    // The import and move windows keep the screen's input away.
+    const bool import_windows = map_import::open() || game_import::open() || saves_move::open();
     widgets::BLOCKED.slot() = !dialogs.empty() || console_keys || key_help || building_aside || update_wanted ||
-                              widgets::popup_open() || bench || telemetry_window || cloud_view::covering();
+                              widgets::popup_open() || bench || telemetry_window || cloud_view::covering() ||
+                              import_windows;
     mark(26);
     mark(27);
     if (screen.is<screen::MainMenu>()) {
@@ -198,7 +204,9 @@ void App::frame_content() {
     // The windows over the map draw it and its bar behind them.
     ScreenResult behind;
     world_view::BACKDROP.slot() = [&](uint8_t kind) {
-        behind = bar_behind(kind == 4 || kind == 5 || kind == 6 ? std::optional<uint8_t>(kind) : std::nullopt);
+        // The town's window (8) has the bar standing disabled behind it.
+        if (kind == 8) bar_still(std::nullopt);
+        else behind = bar_behind(kind == 4 || kind == 5 || kind == 6 ? std::optional<uint8_t>(kind) : std::nullopt);
     };
     ScreenResult result = screen_step(flags);
     world_view::BACKDROP.slot() = {};
@@ -223,6 +231,10 @@ void App::frame_content() {
     // This build only announces a release: nothing is installed to restart into.
     if (update_wanted) (void)update_view::frame(false);
     else if (telemetry_window && !bench) telemetry_view::modal();
+    if (auto names = map_import::modal(); names && !names->empty()) maps_written(names->front(), false);
+    game_import::modal();
+    saves_move::modal();
+    if (import_windows) widgets::SWALLOWED.slot() = true;
 
     mark(30);
     if (answer_requests(result, flags)) return;

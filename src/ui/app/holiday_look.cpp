@@ -12,7 +12,7 @@
 #include "ui/app/app.hpp"
 #include "ui/clock.hpp"
 #include "ui/en_pack/en_pack.hpp"
-#include "ui/game_import/queries.hpp"
+#include "ui/game_import/game_import.hpp"
 #include "ui/holiday/holiday.hpp"
 #include "ui/holiday_windows/greeting.hpp"
 #include "ui/launch/launch.hpp"

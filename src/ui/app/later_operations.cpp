@@ -1,4 +1,4 @@
-// Stand-in for ui: the missing-mod offer changes nothing, and an open studio is its plain page, until the screens that own them arrive.
+// Stand-in for ui: the editor and studio are their plain pages, until the screens that own them arrive.
 #include <chrono>
 #include <system_error>
 
@@ -12,8 +12,6 @@
 namespace ui {
 
 namespace fs = std::filesystem;
-
-void App::lacking_switched() {}
 
 void App::open_editor() {
     // An editor already made stays, with its map.

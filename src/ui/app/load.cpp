@@ -43,9 +43,10 @@ std::optional<rules::save::Install> install_context(const std::shared_ptr<qm_art
 }
 
 std::string load_failure(const rules::save::SaveError& e) {
-    // The save store's own text already says what to do about a missing mod.
-    if (e.is<rules::save::SaveError::MissingContent>()) return e.text();
-    return i18n::fill(i18n::tr("Cannot load: {e}."), {{"e", e.text()}});
+    // The error's own full stop gives way to the sentence's.
+    std::string why = e.text();
+    if (why.ends_with('.')) why.pop_back();
+    return i18n::fill(i18n::tr("Cannot load: {e}."), {{"e", why}});
 }
 
 }  // namespace
@@ -70,6 +71,11 @@ void App::load(const std::filesystem::path& path) {
     const auto context = install_context(art, install_content);
     auto loaded = rules::save::load(path, content, context ? &*context : nullptr);
     if (!loaded) {
+        // A save made with a mod the game lacks: the box offers that mod.
+        if (const auto& e = loaded.error(); e.is<rules::save::SaveError::MissingContent>()) {
+            const auto& m = e.as<rules::save::SaveError::MissingContent>();
+            lacking_start(path, m.name, m.ids, m.mod);
+        }
         load_error = load_failure(loaded.error());
         return;
     }
@@ -83,6 +89,7 @@ void App::load(const std::filesystem::path& path) {
     map_view.toasts.clear();
     notice.reset();
     load_error.reset();
+    lacking.reset();
     mark(204);
     world_view::LAST_CAM.slot() = world_view::LastCam();
     map_view.open_around_hero(g);

@@ -4,6 +4,7 @@
 #include "i18n/tr.hpp"
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
+#include "rules/units/unit.hpp"
 #include "ui/assets/assets.hpp"
 #include "ui/audio/cue.hpp"
 #include "ui/chrome/draw.hpp"
@@ -13,6 +14,8 @@
 #include "ui/display/display.hpp"
 #include "ui/evo_tree/evo_tree.hpp"
 #include "ui/input/input.hpp"
+#include "ui/unit_sheet/card.hpp"
+#include "ui/unit_sheet/sheet.hpp"
 #include "ui/widgets/buttons.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/widgets/state.hpp"
@@ -446,7 +449,36 @@ bool pane_button(Rect pane) {
     return clicked;
 }
 
-// Stand-in for ui::unit_sheet: the sheet pane draws the portrait and the name; the sheet's stats and wage are not drawn yet.
+namespace {
+
+// The daily wage the sheet shows: none for a hero class's unit or a unit
+// the table marks unpaid (upkeep kind 1).
+int32_t sheet_wage(const rules::content::Content& c, uint32_t unit) {
+    if (rules::content::hero_class_of_unit(unit) || uint8_t(c.unit(unit).nature) == 1) return 0;
+    return int32_t(std::clamp<int64_t>(c.wage(unit), 0, INT32_MAX));
+}
+
+// The selected unit type as a new member at level 1, healed to full.
+void sheet_pane(const rules::content::Content& c, const assets::Assets& assets, uint32_t type, Rect r, bool upright) {
+    if (!c.try_unit(type)) return;
+    rules::units::Unit unit = rules::units::Unit::create(c, type, {});
+    unit.heal_full(c);
+    const rules::units::Stats stats = unit.stats(c);
+    const rules::units::Stats base = rules::units::Stats::of_level(c, type, unit.level);
+    const std::string name = name_of(c, type);
+    unit_sheet::Sheet sheet{.label = name, .stats = stats, .base = base, .unit = type};
+    sheet.level = uint32_t(std::max(unit.level, 0));
+    sheet.xp = unit.xp;
+    sheet.xp_need = unit.xp_to_next(c);
+    sheet.hp = unit.hp;
+    sheet.wage = sheet_wage(c, type);
+    unit_sheet::Hover hover;
+    if (upright) (void)unit_sheet::draw_band(assets, c, r, sheet, false, hover);
+    else (void)unit_sheet::draw(assets, c, r, sheet, false, hover);
+}
+
+}  // namespace
+
 void overlay(const rules::game::Game& game, const assets::Assets& assets, Rect area) {
     if (!OPEN.slot() || !MODEL.slot()) return;
     const std::shared_ptr<const Model> model = MODEL.slot();
@@ -479,12 +511,7 @@ void overlay(const rules::game::Game& game, const assets::Assets& assets, Rect a
                             ts);
         sheet.y += bh, sheet.h -= bh;
     }
-    const float side = std::min(sheet.w - 16 * k, sheet.h * 0.6f);
-    portrait_box(assets, sel, {sheet.x + (sheet.w - side) / 2, sheet.y + 8 * k, side, side},
-                 now.count(sel) ? std::optional<Color>(GREEN) : std::nullopt);
-    const std::string name = name_of(content, sel);
-    const float ns = 18 * k;
-    chrome::shadow_text(name, GOLD, sheet.x + (sheet.w - widgets::measure(name, ns).width) / 2, sheet.y + side + 36 * k, ns);
+    sheet_pane(content, assets, sel, sheet, upright);
     chrome::fill({pane.x - 2, pane.y - 2, pane.w + 4, pane.h + 4}, PANE);
     chrome::outline(pane, 1.5f * k, PANE_LINE);
     const bool web = WEB.slot();

@@ -24,7 +24,7 @@
 #include "ui/display/display.hpp"
 #include "ui/items_view/items_view.hpp"
 #include "ui/main_menu/main_menu.hpp"
-#include "ui/map_import/refused.hpp"
+#include "ui/map_import/modal.hpp"
 #include "ui/new_game/class_rows.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/new_game/rows.hpp"
@@ -125,7 +125,7 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
                           const std::shared_ptr<const rules::content::Content>& base, const ScenarioEntry* entry,
                           const std::shared_ptr<const rules::content::Content>& install, const assets::Assets* art) {
     if (!entry) return screens::class_select(game, base, entry, install, art);
-    if (map_import::refused(*entry)) return Screen(screen::ScenarioSelect{});
+    if (map_import::refused(*entry, (base ? base : install).get())) return Screen(screen::ScenarioSelect{});
     if (!chrome::win("Win-marble")) return screens::class_select(game, base, entry, install, art);
     const rules::content::ExperimentalRules house = EXPERIMENTAL.slot().value_or(rules::content::ExperimentalRules{});
     const auto& over = install ? install : base;

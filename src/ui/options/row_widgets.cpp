@@ -24,6 +24,7 @@
 #include "ui/input/input.hpp"
 #include "ui/language/language.hpp"
 #include "ui/language/picker.hpp"
+#include "ui/game_import/game_import.hpp"
 #include "ui/mobile/open_folder.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/hints.hpp"
@@ -443,11 +444,16 @@ void updates_line(Cursor& c, const RowLayout& l) {
     c.y += l.row_h + l.gap;
 }
 
-// Stand-in for ui::game_import: the settings row draws its label only.
-void import_row(Cursor& c, const RowLayout& l) {
-    const std::string t = tr("Import games of the original");
-    shadowed(t, LABEL, c.x, c.y + l.row_h / 2 + 0.36f * l.label_size, l.label_size);
-    c.y += l.row_h + l.gap;
+// In a game, the note that updates come from the main menu; on the title a
+// desktop imports a game archive through the window's typed path.
+void import_row(Cursor& c, const RowLayout& l, bool in_game) {
+    if (in_game || l.phone) {
+        game_import::settings_row(c.x, c.y, in_game);
+        c.y += l.row_h + l.gap;
+        return;
+    }
+    if (labelled_row_help(c, l, tr("Import games of the original"), tr("Choose"), std::nullopt).clicked)
+        game_import::IMPORT_ASKED.slot() = true;
 }
 
 // The window and the record both: the record is what Cancel restores.
@@ -482,7 +488,7 @@ void draw_row(Row r, Cursor& c, const RowLayout& l, audio::Settings& s, const Ro
             const cloud_view::View v = cloud_view::view();
             value_text_row(c, l, label, v.state, cloud_view::state_help(v.failure));
         }
-        else import_row(c, l);
+        else import_row(c, l, ctx.in_game);
         return;
     default: break;
     }

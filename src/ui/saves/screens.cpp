@@ -131,12 +131,18 @@ std::optional<bool> delete_question(const Book& b, std::string_view name) {
 
 }  // namespace
 
-bool load_failed_box(std::string_view title, std::string_view body) {
+bool load_failed_box(std::string_view title, std::string_view body) { return load_failed_box(title, body, nullptr); }
+
+bool load_failed_box(std::string_view title, std::string_view body, LackingBox* offer) {
     const shell::Size sc = widgets::screen_size();
     const float k = chrome::k();
+    const bool shown = offer && offer->shown;
     const float w = std::min(440 * k, float(sc.w) - 12);
-    const auto lines = widgets::wrap(body, w - 40 * k, 13 * k);
-    const float h = 60 * k + float(lines.size()) * 17 * k + 54 * k;
+    const std::string_view text = shown && offer->message ? std::string_view(*offer->message) : body;
+    const auto lines = widgets::wrap(text, w - 40 * k, 13 * k);
+    const auto status = shown && offer->status ? widgets::wrap(*offer->status, w - 40 * k, 12 * k)
+                                               : std::vector<std::string>();
+    const float h = 60 * k + float(lines.size() + status.size()) * 17 * k + 54 * k;
     const shell::Rect r{std::round((float(sc.w) - w) / 2), std::round((float(sc.h) - h) / 2), w, h};
     const chrome::WindowOut out = chrome::window_styled(r, title, 0, true);
     float y = r.y + 62 * k;
@@ -144,13 +150,28 @@ bool load_failed_box(std::string_view title, std::string_view body) {
         chrome::shadow_text(l, {0.96f, 0.91f, 0.76f, 1}, r.x + (w - widgets::measure(l, 13 * k).width) / 2, y, 13 * k);
         y += 17 * k;
     }
-    const float bw = 110 * k, bh = 28 * k;
-    const bool ok = widgets::button(i18n::tr("OK"), true, {r.x + (w - bw) / 2, r.y + h - bh - 12 * k, bw, bh});
-    return ok || out.closed || widgets::esc_pressed() || widgets::enter_pressed();
+    for (const auto& l : status) {
+        chrome::shadow_text(l, {0.85f, 0.8f, 0.66f, 0.85f}, r.x + (w - widgets::measure(l, 12 * k).width) / 2, y,
+                            12 * k);
+        y += 17 * k;
+    }
+    const float bh = 28 * k, by = r.y + h - bh - 12 * k;
+    if (!shown) {
+        const float bw = 110 * k;
+        const bool ok = widgets::button(i18n::tr("OK"), true, {r.x + (w - bw) / 2, by, bw, bh});
+        return ok || out.closed || widgets::esc_pressed() || widgets::enter_pressed();
+    }
+    // The offer's button beside OK; both wait while a step runs.
+    const float bw = 110 * k, ow = 170 * k, gap = 12 * k, left = r.x + (w - bw - gap - ow) / 2;
+    const bool ok = widgets::button(i18n::tr("OK"), !offer->busy, {left, by, bw, bh});
+    if (widgets::button(offer->label.value_or(""), offer->allowed && !offer->busy, {left + bw + gap, by, ow, bh}))
+        offer->pressed = true;
+    return ok || out.closed || (!offer->busy && (widgets::esc_pressed() || widgets::enter_pressed()));
 }
 
 ScreenResult load_screen(const rules::game::Game* game, const std::function<void()>& under, LoadView& v,
-                         std::optional<std::string>& pending_load, std::optional<std::string>& load_message) {
+                         std::optional<std::string>& pending_load, std::optional<std::string>& load_message,
+                         LackingBox* offer) {
     const bool title = !game || v.from_menu;
     backdrop(under, title);
     const KeepBlocked keep;
@@ -287,8 +308,11 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
     widgets::BLOCKED.slot() = keep.old;
     if (box) chrome::fill({b.x, b.y, b.width, b.height}, {0, 0, 0, 0.35f});
 
-    if (load_message) {
-        if (load_failed_box(own("LoadGame", "Title", "Load a saved game"), *load_message)) load_message.reset();
+    if (load_message && offer && offer->question) {
+        if (const uint8_t a = question_box(i18n::tr("Download the mod"), *offer->question, 0); a != 2)
+            offer->answer = a == 1;
+    } else if (load_message) {
+        if (load_failed_box(own("LoadGame", "Title", "Load a saved game"), *load_message, offer)) load_message.reset();
     } else if (v.cloud_notice) {
         if (load_failed_box(i18n::tr("Cloud"), *v.cloud_notice)) v.cloud_notice.reset();
     } else if (v.notice) {

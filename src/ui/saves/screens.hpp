@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/saves/book.hpp"
+#include "ui/saves/lacking_box.hpp"
 #include "ui/screens/screen.hpp"
 
 namespace rules::game {
@@ -18,11 +19,14 @@ namespace ui::saves {
 
 // A message box with one OK: answered (true) by OK, Escape, Enter or its close.
 bool load_failed_box(std::string_view title, std::string_view body);
+// The same with the missing-mod offer: its body, status line and button.
+bool load_failed_box(std::string_view title, std::string_view body, LackingBox* offer);
 
 // `under` draws the game's map beneath the window (none: the title backdrop).
 // A chosen save goes to `pending_load`; `load_message` is shown until closed.
 ScreenResult load_screen(const rules::game::Game* game, const std::function<void()>& under, LoadView& view,
-                         std::optional<std::string>& pending_load, std::optional<std::string>& load_message);
+                         std::optional<std::string>& pending_load, std::optional<std::string>& load_message,
+                         LackingBox* offer = nullptr);
 
 // The record file the selected save names, when it is a local save whose
 // record has a well-formed name and lies in its games folder's replays.

@@ -14,7 +14,7 @@
 #include "ui/chrome/scale.hpp"
 #include "ui/chrome/windows.hpp"
 #include "ui/display/display.hpp"
-#include "ui/game_import/queries.hpp"
+#include "ui/game_import/game_import.hpp"
 #include "ui/hub_view/hub_view.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/mobile/archives.hpp"

@@ -12,7 +12,7 @@
 #include "ui/display/display.hpp"
 #include "ui/items_view/items_view.hpp"
 #include "ui/language/picker.hpp"
-#include "ui/map_import/refused.hpp"
+#include "ui/map_import/modal.hpp"
 #include "ui/mobile/recheck.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/saves_move/saves_move.hpp"
@@ -232,7 +232,7 @@ std::string hero_name_field(shell::Rect r, shell::Color color, float size) {
 ScreenResult class_select(std::optional<rules::game::Game>& game,
                           const std::shared_ptr<const rules::content::Content>& base, const ScenarioEntry* entry,
                           const std::shared_ptr<const rules::content::Content>& install, const assets::Assets* art) {
-    if (entry && map_import::refused(*entry)) return Screen(screen::ScenarioSelect{});
+    if (entry && map_import::refused(*entry, (base ? base : install).get())) return Screen(screen::ScenarioSelect{});
     const shell::Size sc = widgets::screen_size();
     const float w = float(sc.w), h = float(sc.h), t = text_scale();
     clear_background();

@@ -52,6 +52,12 @@ void WatchView::draw_toasts(float s) {
     }
 }
 
+bool waits_for_action(const battle_view::BattleView& v) {
+    if (v.decided() || !v.replay_queue || !v.replay_queue->empty() || v.fx || v.quick) return false;
+    const auto a = v.battle.active_fighter();
+    return a && static_cast<uint8_t>(v.battle.fighters[*a].team) == 0;
+}
+
 bool WatchView::drift_window(float s) {
     const shell::Size scr = widgets::screen_size();
     const float w = std::min(520 * s, float(scr.w) - 16 * s), h = 200 * s;
@@ -99,9 +105,9 @@ bool WatchView::frame(const Context& ctx, float frame_time) {
         }
         bool skip = false;
         if (!done) skip = qm_font::legacy_metrics_if(phone(), [&] { return battle_controls(l); });
-        if (done || skip) {
+        const bool waits = !skip && waits_for_action(*battle_view);
+        if (done || skip || waits) {
             std::unique_ptr<battle_view::BattleView> v = std::move(battle_view);
-            const bool waits = !skip && !v->decided() && v->replay_queue && v->replay_queue->empty();
             if (waits) {
                 rw::Drift d;
                 d.version = player.header().morvek;

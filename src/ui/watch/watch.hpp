@@ -166,6 +166,11 @@ private:
     bool drift_window(float s);
 };
 
+// A shown battle stands waiting for a recorded action it does not have:
+// undecided, its actions used up, the player's unit to act with no move
+// under way.
+bool waits_for_action(const battle_view::BattleView& v);
+
 // Opens the record of the game in play (the live recording session's file).
 base::Result<Screen, std::string> open_record(const rules::game::Game& game, const Screen& back);
 // Opens a record file of the replays folder, played with `content`.

@@ -434,8 +434,10 @@ TEST(ScreenSlots, SetAndReadAsTheirReadersExpect) {
     ui::map_import::show_map_import_message("Add a map…", {"line"});
     ui::map_import::MODAL.with_borrow([](const auto& m) {
         ASSERT_TRUE(m);
-        EXPECT_EQ(std::get<ui::map_import::Message>(*m).lines, std::vector<std::string>{"line"});
+        EXPECT_EQ(std::get<ui::map_import::Notice>(*m).lines, std::vector<std::string>{"line"});
     });
+    // The notice would show over the next test's frames.
+    ui::map_import::MODAL.with_borrow_mut([](auto& m) { m.reset(); });
 
     using ui::bench::State;
     ui::bench::PHASE.with_borrow_mut([](ui::bench::Phase& p) { p = ui::bench::phase::Open{"note"}; });

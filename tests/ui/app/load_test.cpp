@@ -66,8 +66,9 @@ TEST_F(Load, AFailedLoadKeepsTheGameScreenAndViewAndSaysWhyInEitherLanguage) {
         {tmp.path() / "none.mvsave", i18n::Lang::English, "Cannot load: "},
         {damaged, i18n::Lang::English, "Cannot load: "},
         {damaged, i18n::Lang::Russian, "Не удаётся загрузить: "},
-        {missing_units, i18n::Lang::English, "The save «odd one» uses units or items that are not in your game (", true},
-        {missing_units, i18n::Lang::Russian, "Сохранение «odd one» использует отряды или предметы", true},
+        // The offer of the mod starts beside the failure text.
+        {missing_units, i18n::Lang::English, "Cannot load: The save «odd one» uses units or items that are not in your game (", true},
+        {missing_units, i18n::Lang::Russian, "Не удаётся загрузить: Сохранение «odd one» использует отряды или предметы", true},
     };
     for (const Case& c : cases) {
         i18n::set_override(c.lang);
@@ -81,6 +82,8 @@ TEST_F(Load, AFailedLoadKeepsTheGameScreenAndViewAndSaysWhyInEitherLanguage) {
         ASSERT_TRUE(app.load_error) << c.path;
         EXPECT_EQ(app.load_error->rfind(c.starts, 0), 0u) << *app.load_error;
         EXPECT_EQ(app.load_error->back(), '.') << *app.load_error;
+        EXPECT_FALSE(app.load_error->ends_with("..")) << *app.load_error;
+        EXPECT_EQ(app.lacking.has_value(), c.lacking) << *app.load_error;
         ASSERT_TRUE(app.game);
         EXPECT_EQ(app.game->gold, 4321);
         EXPECT_TRUE(app.screen.is<ui::screen::Army>());

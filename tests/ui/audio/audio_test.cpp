@@ -90,24 +90,24 @@ TEST_F(Live, AFailedWriteIsRetriedEveryFiveSecondsAndAtExit) {
 
 TEST_F(Live, TheExitWaitsForTheSavesMoveBeforeItsLastWrite) {
     Audio a = make();
-    auto& move = saves_move::STATE.slot();
-    move.phase = saves_move::Phase::Copying;
-    move.finished = std::make_shared<std::atomic<bool>>(false);
+    auto job = std::make_shared<saves_move::Job>();
+    saves_move::STATE.slot() = saves_move::Copying{false, {}, job};
     a.settings.hit_shake = true;
     a.frame();  // held back
     EXPECT_FALSE(fs::exists(file));
     a.settings.army_list = true;
-    std::thread worker([flag = move.finished] {
+    job->thread = diag::spawn("saves-move", [j = job.get()] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        *flag = true;
+        j->outcome = transfer::OldRelease{};
+        j->finished = true;
     });
     a.shutdown();
-    worker.join();
+    EXPECT_FALSE(job->thread.joinable()) << "the worker is joined";
     EXPECT_TRUE(Settings::load() == a.settings);
 
     // A move that never settles: said so in the log, not dropped in silence.
     Audio b = make();
-    saves_move::STATE.slot() = {saves_move::Phase::Reading, nullptr};
+    saves_move::STATE.slot() = saves_move::Reading{};
     b.settings.hit_shake = false;
     testing::internal::CaptureStderr();
     b.shutdown(std::chrono::milliseconds(50));

@@ -81,15 +81,17 @@ TEST_F(SaveDir, WritesCreateTheFolderWithItsParents) {
 }
 
 TEST_F(SaveDir, HeldBackWhileTheSavesMoveWorksAndPausedDuringABenchmark) {
-    for (auto phase : {saves_move::Phase::Reading, saves_move::Phase::Copying, saves_move::Phase::Finishing}) {
-        saves_move::STATE.slot().phase = phase;
+    for (const saves_move::State& phase :
+         {saves_move::State(saves_move::Reading{}), saves_move::State(saves_move::Copying{}),
+          saves_move::State(saves_move::Running{})}) {
+        saves_move::STATE.slot() = phase;
         Settings first = changed();
         first.sfx_volume = 0.1f;
         EXPECT_EQ(first.save(), Saved::HeldBack);
         EXPECT_EQ(changed().save(), Saved::HeldBack);
         flush_deferred();
         EXPECT_FALSE(fs::exists(file));  // still busy
-        saves_move::STATE.slot().phase = saves_move::Phase::Done;
+        saves_move::STATE.slot() = saves_move::Closed{};
         flush_deferred();
         EXPECT_EQ(read_file(file), to_file_text(changed()));  // only the newest
         EXPECT_FALSE(DEFERRED.slot());
@@ -102,7 +104,7 @@ TEST_F(SaveDir, HeldBackWhileTheSavesMoveWorksAndPausedDuringABenchmark) {
     EXPECT_FALSE(DEFERRED.slot());
     // The cloud worker's thread has its own slots: its write goes straight
     // to the file.
-    saves_move::STATE.slot().phase = saves_move::Phase::Copying;
+    saves_move::STATE.slot() = saves_move::Copying{};
     std::thread([] { EXPECT_EQ(changed().save(), Saved::Written); }).join();
     EXPECT_TRUE(Settings::load() == changed());
 }
@@ -139,9 +141,9 @@ TEST_F(SaveDir, AFailingFolderLogsOncePerDistinctError) {
 }
 
 TEST_F(SaveDir, AFailedFlushKeepsTheBytesForItsRetry) {
-    saves_move::STATE.slot().phase = saves_move::Phase::Copying;
+    saves_move::STATE.slot() = saves_move::Copying{};
     EXPECT_EQ(changed().save(), Saved::HeldBack);
-    saves_move::STATE.slot().phase = saves_move::Phase::Done;
+    saves_move::STATE.slot() = saves_move::Closed{};
     block();
     testing::internal::CaptureStderr();
     flush_deferred();

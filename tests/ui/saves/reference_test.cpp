@@ -2,7 +2,9 @@
 // compared with stored pictures within a small per-channel tolerance: the
 // red window over a generated battle picture (the rest of its art drawn
 // as fallbacks), the same with the copy notice and on a 320-pixel screen,
-// and the marble window that stands in without the picture. After a
+// and the marble window that stands in without the picture; the map
+// import's replace question, the saves move's offer and its count, and the
+// game download half way. After a
 // deliberate change of the drawing, regenerate them with
 //   scripts/saves-references.sh
 #include <gtest/gtest.h>
@@ -10,20 +12,12 @@
 #include <cmath>
 #include <functional>
 
-#include "i18n/lang.hpp"
-#include "support/no_window.hpp"
-#include "support/reference_picture.hpp"
-#include "support/skip.hpp"
 #include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/frames.hpp"
-#include "ui/input/input.hpp"
-#include "ui/qm_font/face.hpp"
+#include "support/ui/window_picture.hpp"
+#include "ui/game_import/game_import.hpp"
+#include "ui/map_import/modal.hpp"
 #include "ui/saves/battle_exit.hpp"
-#include "ui/widgets/reference_window.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/saves_move/saves_move.hpp"
 
 namespace {
 
@@ -49,36 +43,9 @@ qm::gfx::Image battle_picture() {
 
 void compare(const char* name, uint32_t w, uint32_t h, bool picture, const std::function<void()>& draw) {
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/saves/" + name + ".png";
-    std::string why;
-    auto window = morvek_test::open_reference_window(w, h, why);
-    if (!window) MORVEK_NO_WINDOW(why);
-    window->set_clock([] { return 0.0; });
-    ui::testing::fresh_input_slots();
-    i18n::set_lang(i18n::Lang::English);
-    auto& pics = morvek_test::memory_pictures();
-    if (picture) pics.put("Graphics/Windows/S_Battle.lit", battle_picture());
-    ui::display::DP = 0;
-    ui::display::TEXT_SIZE = 1;
-    ui::qm_font::MODE.slot() = ui::qm_font::FontMode::Original;
-    ui::qm_font::FACE.slot() = ui::qm_font::Face::Regular;
-    ui::chrome::K_OVERRIDE.slot() = 1.0f;
-    ui::chrome::NOISE.slot().reset();
-    window->begin_frame();
-    ui::input::begin_frame();
-    window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
-    draw();
-    window->gpu().flush();
-    const ui::shell::Image screen = window->gpu().read_screen();
-    ui::chrome::NOISE.slot().reset();
-    ui::chrome::K_OVERRIDE.slot().reset();
-    ui::widgets::POINTER.slot().reset();
-    ui::testing::fresh_input_slots();
-    morvek_test::drop_memory_pictures();
-    ui::shell::set_active(nullptr);
-    window.reset();
-    bool wrote = false;
-    EXPECT_TRUE(morvek_test::matches_reference(path, screen, 8, 0, &wrote)) << name;
-    if (wrote) MORVEK_SKIP_OR_FAIL("wrote " << path);
+    morvek_test::compare_window(path, w, h, [&] {
+        if (picture) morvek_test::memory_pictures().put("Graphics/Windows/S_Battle.lit", battle_picture());
+    }, draw);
 }
 
 ui::saves::ExitResult exit_frame(bool retreat, std::optional<std::string_view> notice = std::nullopt) {
@@ -102,6 +69,30 @@ TEST(SavesReference, TheRedWindowOnANarrowScreenKeepsItsRowInside) {
 
 TEST(SavesReference, TheMarbleWindowStandsInWithoutThePicture) {
     compare("battle_exit_plain", 1280, 800, false, [] { (void)exit_frame(true); });
+}
+
+TEST(SavesReference, TheMapImportAsksBeforeReplacingMaps) {
+    ui::map_import::MODAL.with_borrow_mut([](auto& m) {
+        m = ui::map_import::Replace{"/nowhere", {{"Island.QMm", "x"}, {"Coast.qmm", "y"}}, {"Island.QMm", "Coast.qmm"}, {}};
+    });
+    compare("map_import_replace", 1280, 800, false, [] { (void)ui::map_import::modal(); });
+    ui::map_import::MODAL.with_borrow_mut([](auto& m) { m.reset(); });
+}
+
+TEST(SavesReference, TheSavesMoveOfferWithItsTypedPathAndMessage) {
+    ui::saves_move::STATE.slot() =
+        ui::saves_move::Offer{false, "The folder cannot be read.", "/media/card/Morvek"};
+    compare("saves_move_offer", 1280, 800, false, [] { ui::saves_move::modal(); });
+    ui::saves_move::STATE.slot() = ui::saves_move::Closed{};
+}
+
+TEST(SavesReference, TheSavesMoveCountsItsFiles) {
+    compare("saves_move_copying", 1280, 800, false, [] { ui::saves_move::moving_window({1, 240, 96}); });
+}
+
+TEST(SavesReference, TheGameDownloadWindowHalfWay) {
+    compare("game_download", 1280, 800, false,
+            [] { ui::game_import::download_window(7340032, 14680064, nullptr, "Loading the game"); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "rules/content/content.hpp"
+#include "ui/map_import/modal.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/input/input.hpp"
@@ -118,6 +119,23 @@ TEST(PlainClassCards, ScenarioGoldStacksAndClassesNotOffered) {
     EXPECT_EQ(first.stacks, "4 Knight");
     EXPECT_EQ(ui::screens::class_card(c, &e, 1).stacks, "alone");
     EXPECT_FALSE(ui::screens::class_card(c, &e, 2).offered);
+
+    // A map with a unit the content lacks is refused with the notice that it needs a mod.
+    {
+        HeadlessShell refusing;
+        std::optional<rules::game::Game> none;
+        std::vector<ui::ScreenResult> refused;
+        frames(refusing, 1, [&](int) { refused.push_back(ui::screens::class_select(none, builtin(), &e, builtin(), nullptr)); });
+        ASSERT_TRUE(refused[0]);
+        EXPECT_TRUE(refused[0]->is<ui::screen::ScenarioSelect>());
+        const std::optional<ui::map_import::Modal> notice =
+            ui::map_import::MODAL.with_borrow_mut([](auto& m) { return std::exchange(m, std::nullopt); });
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(std::get<ui::map_import::Notice>(*notice).lines,
+                  std::vector<std::string>{"The map «Frost Vale» uses units or items that are not in your game (units "
+                                           "250). It needs a mod, so it cannot be started."});
+        sc->header.hero_classes[0].troops[1] = {};
+    }
 
     // A click on the class not offered does nothing; on an offered one it starts the game.
     HeadlessShell shell;

@@ -13,6 +13,7 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/dialogs/dialog.hpp"
+#include "ui/battle_view/battle_view.hpp"
 #include "ui/recording/follow.hpp"
 
 namespace ui::watch {
@@ -236,6 +237,35 @@ TEST(WatchStrip, BattlesUnderSixApartGroup) {
     EXPECT_EQ(lines.front(), "Battles: 12");
     EXPECT_EQ(lines[1], "Day 3: Knight, Archer - Wolf");
     EXPECT_EQ(lines.back(), "…");
+}
+
+}  // namespace
+}  // namespace ui::watch
+
+namespace ui::watch {
+namespace {
+
+// Only the player's unit to act, with nothing recorded left and no move
+// under way, makes a shown battle wait for an action.
+TEST(WatchView, ABattleWaitsOnlyForThePlayersMissingAction) {
+    rules::game::Game g = morvek_test::demo();
+    ASSERT_TRUE(morvek_test::meet(g, 0));
+    rules::battle::Battle b = g.start_battle();
+    b.begin();
+    battle_view::BattleView v = battle_view::BattleView::unbegun(std::move(b));
+    EXPECT_FALSE(waits_for_action(v)) << "not a replay";
+    v.replay_queue.emplace();
+    // Play on until a unit of either side is to act.
+    for (int i = 0; i < 200 && v.battle.active_fighter() &&
+                    v.battle.fighters[*v.battle.active_fighter()].team != rules::battle::Team::Player;
+         ++i)
+        rules::recording::play::enemy_step(v.battle);
+    const auto a = v.battle.active_fighter();
+    ASSERT_TRUE(a);
+    ASSERT_EQ(v.battle.fighters[*a].team, rules::battle::Team::Player);
+    EXPECT_TRUE(waits_for_action(v));
+    v.replay_queue->push_back(rules::recording::actions::battle_act::Pass{});
+    EXPECT_FALSE(waits_for_action(v)) << "an action is left";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ui/chrome/art.hpp"
 #include "ui/chrome/parchments.hpp"
 #include "ui/chrome/draw.hpp"
+#include "ui/world_view/behind.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/chrome/surfaces.hpp"
 #include "ui/chrome/text_effects.hpp"
@@ -72,11 +73,6 @@ void picture_in(std::optional<std::string> name, Rect r) {
     chrome::surface_alpha(r, 0, 1);
     if (!name) return;
     if (auto t = chrome::win(*name)) sharp::draw(t->id, r.x, r.y, {1, 1, 1, 1}, sharp::DrawParams::sized(r.w, r.h));
-}
-
-// Stand-in for ui::world_view::window_backdrop: the screen cleared behind the window, and no game bar.
-void window_backdrop(uint8_t) {
-    if (shell::Shell* sh = shell::active()) sh->gpu().clear({0.094f, 0.086f, 0.078f, 1});
 }
 
 bool has(const std::vector<rules::town::Tab>& tabs, uint8_t kind) {
@@ -221,7 +217,9 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
     layout = Layout();
     // 1. Backdrop and the game bar behind the window.
     std::vector<rules::town::Tab> tabs = game.tabs_here();
-    window_backdrop(8);
+    // The App draws the still map and its bar behind the town.
+    if (const auto& draw = world_view::BACKDROP.slot()) draw(8);
+    else if (shell::Shell* sh = shell::active()) sh->gpu().clear({0.094f, 0.086f, 0.078f, 1});
     ScreenResult bar;
     // 2. The game's events while the window is open.
     ScreenResult events = map_screen(world_view::handle_events(game, game.drain_events(), notice, dialogs));

@@ -1,0 +1,61 @@
+// One frame drawn by the real GL window off screen at interface scale 1 on
+// the desktop, in English with the original font, compared with a stored
+// picture within a small per-channel tolerance (or written in its place
+// under MORVEK_WRITE_REFERENCE). Without a window it skips, failing in CI.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "i18n/lang.hpp"
+#include "support/no_window.hpp"
+#include "support/reference_picture.hpp"
+#include "support/skip.hpp"
+#include "support/ui/chrome/pictures.hpp"
+#include "ui/chrome/scale.hpp"
+#include "ui/chrome/surfaces.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/frames.hpp"
+#include "ui/input/input.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/widgets/reference_window.hpp"
+#include "ui/widgets/state.hpp"
+
+namespace morvek_test {
+
+// `setup` runs with the memory pictures in place, before the frame.
+inline void compare_window(const std::string& path, uint32_t w, uint32_t h, const std::function<void()>& setup,
+                           const std::function<void()>& draw) {
+    std::string why;
+    auto window = open_reference_window(w, h, why);
+    if (!window) MORVEK_NO_WINDOW(why);
+    window->set_clock([] { return 0.0; });
+    ui::testing::fresh_input_slots();
+    i18n::set_lang(i18n::Lang::English);
+    memory_pictures();
+    if (setup) setup();
+    ui::display::DP = 0;
+    ui::display::TEXT_SIZE = 1;
+    ui::qm_font::MODE.slot() = ui::qm_font::FontMode::Original;
+    ui::qm_font::FACE.slot() = ui::qm_font::Face::Regular;
+    ui::chrome::K_OVERRIDE.slot() = 1.0f;
+    ui::chrome::NOISE.slot().reset();
+    window->begin_frame();
+    ui::input::begin_frame();
+    window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
+    draw();
+    window->gpu().flush();
+    const ui::shell::Image screen = window->gpu().read_screen();
+    ui::chrome::NOISE.slot().reset();
+    ui::chrome::K_OVERRIDE.slot().reset();
+    ui::widgets::POINTER.slot().reset();
+    ui::testing::fresh_input_slots();
+    drop_memory_pictures();
+    ui::shell::set_active(nullptr);
+    window.reset();
+    bool wrote = false;
+    EXPECT_TRUE(matches_reference(path, screen, 8, 0, &wrote)) << path;
+    if (wrote) MORVEK_SKIP_OR_FAIL("wrote " << path);
+}
+
+}  // namespace morvek_test

@@ -1,0 +1,92 @@
+// The App's missing-mod offer: set up from a recorded mod, the download's
+// answers (a silent worker too), the question's yes, and the offer dropped
+// with the load-failure message.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "i18n/lang.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/app/app.hpp"
+
+namespace {
+
+using ui::App;
+using namespace ui::lacking;
+
+std::shared_ptr<const rules::content::Content> builtin() {
+    static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    return c;
+}
+
+class AppLacking : public testing::Test {
+protected:
+    void SetUp() override {
+        i18n::set_lang(i18n::Lang::English);
+        app.audio.settings.record_game = false;
+    }
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar home{"HOME", tmp.path().string()};
+    morvek_test::EnvVar hub{"MORVEK_HUB_DIR", (tmp.path() / "hub").string()};
+    App app = App::create({}, builtin());
+};
+
+TEST_F(AppLacking, ARecordedModNotInstalledNorListedIsNotInTheCatalog) {
+    app.load_error = "Cannot load: …";
+    app.lacking_start("/saves/a.mvsave", "Autumn march", rules::map_refs::Unknown{{104}, {35}},
+                      rules::save::SaveMod{"dozevazev", "1.0"});
+    app.lacking_step();
+    ASSERT_TRUE(app.lacking);
+    EXPECT_EQ(app.lacking->offer, Offer(NotInCatalog{"dozevazev"}));
+    EXPECT_EQ(app.lacking->title, "dozevazev");
+    EXPECT_TRUE(app.lacking_box.shown);
+    EXPECT_FALSE(app.lacking_box.allowed);
+    EXPECT_FALSE(app.lacking_box.message) << "the box shows the load-failure text";
+    EXPECT_EQ(app.lacking_box.status, "The mod «dozevazev» is not in the catalog");
+    app.load_error.reset();
+    app.lacking_step();
+    EXPECT_FALSE(app.lacking);
+    EXPECT_FALSE(app.lacking_box.shown);
+}
+
+TEST_F(AppLacking, ASilentDownloadWorkerEndsInTheStoppedText) {
+    app.load_error = "Cannot load: …";
+    app.lacking_start("/saves/a.mvsave", "Autumn march", rules::map_refs::Unknown{{104}, {}},
+                      rules::save::SaveMod{"m", "1.0"});
+    app.lacking->offer = Downloadable{"m", 12345678};
+    app.lacking->ask = true;
+    {
+        auto [tx, rx] = Answer<Downloaded>::make();
+        app.lacking->download = std::move(rx);
+    }
+    app.lacking_step();
+    EXPECT_FALSE(app.lacking->download);
+    EXPECT_EQ(app.lacking->error, "The mod could not be downloaded: The download stopped unexpectedly.");
+    EXPECT_EQ(app.lacking_box.status, app.lacking->error);
+    // Yes to the question starts the download: the catalog is not loaded.
+    app.lacking_box.answer = true;
+    app.lacking_step();
+    EXPECT_FALSE(app.lacking->ask);
+    ASSERT_TRUE(app.lacking->download);
+    EXPECT_EQ(app.lacking_box.status, "Downloading the mod…");
+    EXPECT_TRUE(app.lacking_box.busy);
+    for (int i = 0; i < 2000 && app.lacking->download; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        app.lacking_step();
+    }
+    EXPECT_EQ(app.lacking->error, "The mod could not be downloaded: The mod catalog is not loaded.");
+}
+
+TEST_F(AppLacking, PressingAnInstalledOfferStartsItsSwitch) {
+    app.load_error = "Cannot load: …";
+    app.lacking_start("/saves/a.mvsave", "Autumn march", rules::map_refs::Unknown{{104}, {}},
+                      rules::save::SaveMod{"m", "1.0"});
+    app.lacking->offer = Installed{"m"};
+    app.lacking_box.pressed = true;
+    app.lacking_step();
+    EXPECT_TRUE(app.lacking->waiting);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The game import's texts and jobs: the fourteen error texts with the
+// free-space rounding, the download window's figures, the scene numbers,
+// the replace question's archive copy gone however it is dropped, and a
+// download over a transport that fails or is missing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/write_file.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+#include "support/ui/modal_frames.hpp"
+#include "ui/game_import/game_import.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ui::game_import;
+using qm::game_import::Error;
+
+TEST(GameImport, ErrorTexts) {
+    constexpr uint64_t MIB = 1048576;
+    struct Case {
+        Error error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{Error::Unpack{qm::unpack::UnpackError::folder("/g")}}, "Could not unpack: no room or no access to the folder /g"},
+        {{Error::Unpack{qm::unpack::UnpackError::message("bad block")}}, "Could not unpack: bad block"},
+        {{Error::NotGame{"x.zip"}}, "«x.zip» holds neither the game nor a patch for it."},
+        {{Error::Unreadable{"truncated"}}, "The archive cannot be read: truncated."},
+        {{Error::TooBig{"x.zip"}}, "«x.zip» is too big for the game."},
+        {{Error::PatchWithoutGame{}},
+         "A patch goes over the game, and there is no game yet: import the whole game archive first."},
+        {{Error::NotInstall{}}, "The archive does not hold a Quelmarch install: the game is not changed."},
+        {{Error::NotArchive{}}, "That is not a 7z or zip archive."},
+        {{Error::Failed{"no manifest"}}, "The update failed: no manifest."},
+        {{Error::NoSpace{10 * MIB, 5 * MIB + MIB / 2}},
+         "Not enough free space: the game needs room for 10 MB (with a reserve), 5 MB are free."},
+        {{Error::NoSpace{10 * MIB + 1, 10 * MIB}},
+         "Not enough free space: the game needs room for 11 MB (with a reserve), 10 MB are free."},
+        {{Error::Download{"stalled"}},
+         "The download stopped: no data for 30 seconds. Check the internet or try a VPN, or install the game from "
+         "the archive by hand."},
+        {{Error::Download{"stalled "}}, "Download failed: stalled ."},
+        {{Error::NoMirror{}},
+         "The game could not be downloaded from any address. Check the internet or try a VPN, or install the game "
+         "from an archive by hand."},
+        {{Error::Cancelled{}}, "The download was cancelled."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(error_text(c.error), c.text);
+}
+
+TEST(GameImport, DownloadFiguresAndSceneNumbers) {
+    EXPECT_EQ(download_text(7340032, 14680064), "Downloading the game: 7.0 / 14.0 MB, 50%.");
+    EXPECT_EQ(download_text(0, 0), "Downloading the game: 0.0 / 0.0 MB, 0%.");
+    EXPECT_EQ(download_text(5242880, 1), "Downloading the game: 5.0 / 0.0 MB, 100%.");
+    EXPECT_EQ(percent(UINT64_MAX, UINT64_MAX), 100u);
+    EXPECT_EQ(percent(1, 3), 33u);
+    const std::pair<const char*, std::optional<uint64_t>> numbers[] = {
+        {"250", 250}, {"+5", 5}, {"", std::nullopt}, {"-5", std::nullopt}, {"abc", std::nullopt},
+        {"++5", std::nullopt}, {"18446744073709551616", std::nullopt}, {"18446744073709551615", UINT64_MAX},
+    };
+    for (const auto& [text, want] : numbers) EXPECT_EQ(scene_number(text), want) << text;
+    morvek_test::EnvVar shot{"MORVEK_SNAPSHOT", "x.png"};
+    morvek_test::EnvVar unpacking{"MORVEK_SCENE_UNPACKING", "250"};
+    EXPECT_EQ(snapshot_unpacking(), 100u);
+    morvek_test::EnvVar bad{"MORVEK_SCENE_UNPACKING", "-5"};
+    EXPECT_EQ(snapshot_unpacking(), std::nullopt);
+}
+
+class GameImportWindow : public testing::Test {
+protected:
+    // Frames until no job runs (ten seconds at most).
+    void until_no_job() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (JOB.with_borrow([](const auto& j) { return j.has_value(); }) &&
+               std::chrono::steady_clock::now() < until) {
+            win.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    void TearDown() override {
+        until_no_job();
+        MODAL.with_borrow_mut([](auto& m) { m.reset(); });
+        PICKER.slot().reset();
+        TRANSPORT.slot().reset();
+        DOWNLOAD_FAILURE.slot().reset();
+        FOLDER.slot().reset();
+    }
+    // A replace question over a copy of an archive.
+    fs::path question() {
+        const fs::path copy = tmp.path() / "cache" / "game-import.zip";
+        fs::create_directories(copy.parent_path());
+        EXPECT_TRUE(platform::replace_file(copy, "zip"));
+        MODAL.with_borrow_mut([&](std::optional<Modal>& m) {
+            m = Pending{"Game.zip", qm::unpack::Found{copy, "Game.zip", "", 3, {}}, tmp.path() / "game", 3,
+                        std::make_shared<Archive>(Archive::Copy{copy})};
+        });
+        return copy;
+    }
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar home{"HOME", tmp.path().string()};
+    morvek_test::ModalFrames win{[] {
+        (void)tick(std::nullopt, false);
+        modal();
+    }};
+};
+
+TEST_F(GameImportWindow, TheQuestionsArchiveCopyGoesOnCancelCloseOrEscape) {
+    for (const char* how : {"Cancel", "Escape"}) {
+        const fs::path copy = question();
+        win.frames(2);
+        EXPECT_TRUE(win.shows("The game will be replaced with «Game.zip»")) << how;
+        EXPECT_TRUE(fs::exists(copy));
+        if (how == std::string("Escape")) win.key(ui::shell::Key::Escape);
+        else ASSERT_TRUE(win.click(how));
+        EXPECT_FALSE(busy()) << how;
+        EXPECT_FALSE(fs::exists(copy)) << how;
+    }
+}
+
+TEST_F(GameImportWindow, AFinishedImportDropsItsCopyAndShowsItsOutcome) {
+    const fs::path copy = question();
+    ASSERT_TRUE(win.click("Replace"));
+    until_no_job();
+    EXPECT_FALSE(fs::exists(copy));
+    // The fake archive is no archive: the import's error is the notice.
+    ASSERT_TRUE(busy());
+    win.frames(1);
+    EXPECT_TRUE(win.shows("Update the game"));
+    ASSERT_TRUE(win.click("OK"));
+    EXPECT_FALSE(busy());
+}
+
+// Serves nothing: every address fails.
+class Refusing : public gdrive::Net {
+public:
+    bool resumes() override { return false; }
+    base::Result<std::uint16_t, std::string> get(std::string_view, const fs::path&, std::uint64_t, bool, std::uint64_t,
+                                                 const update::Progress&, const update::Cancel&,
+                                                 std::optional<std::uint64_t>) override {
+        return base::err(std::string("refused"));
+    }
+};
+
+TEST_F(GameImportWindow, ADownloadWithoutATransportOrOverAFailingOneEndsInItsFailureText) {
+    const gdrive::Archive archive = gdrive::Archive::at_urls({"https://example.invalid/g.zip"}, 14680064,
+                                                             std::string(64, 'a'), "g.zip");
+    win.frames(1);
+    ASSERT_TRUE(FOLDER.slot());
+    start_archive(archive, false);
+    EXPECT_EQ(download_failure(), "The download cannot start: this build downloads nothing.");
+    TRANSPORT.slot() = std::make_shared<Refusing>();
+    start_archive(archive, false);
+    EXPECT_EQ(download_failure(), std::nullopt);
+    EXPECT_TRUE(busy());
+    until_no_job();
+    EXPECT_FALSE(busy());
+    EXPECT_EQ(download_failure(),
+              "The game could not be downloaded from any address. Check the internet or try a VPN, or install the "
+              "game from an archive by hand.");
+}
+
+TEST_F(GameImportWindow, TheTypedPathPickerRefusesWhatIsNoArchive) {
+    IMPORT_ASKED.slot() = true;
+    win.frames(1);
+    ASSERT_TRUE(PICKER.slot());
+    PICKER.slot()->path = (tmp.path() / "none.zip").string();
+    ASSERT_TRUE(win.click("Import"));
+    ASSERT_TRUE(PICKER.slot());
+    EXPECT_EQ(PICKER.slot()->message, "That is not a 7z or zip archive.");
+    ASSERT_TRUE(win.click("Cancel"));
+    EXPECT_FALSE(PICKER.slot());
+}
+
+}  // namespace

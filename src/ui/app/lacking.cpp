@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "hub/local_dir.hpp"
-#include "hub/mods/installed.hpp"
+#include "hub/guards.hpp"
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 #include "qm/install/locate.hpp"
@@ -35,11 +35,11 @@ void App::lacking_start(const std::filesystem::path& save, const std::string& na
 void App::lacking_refresh() {
     if (!lacking || !lacking->need) return;
     const auto hub = hub::local_dir();
-    const std::vector<std::string> installed = hub ? hub::mods::installed_ids(*hub) : std::vector<std::string>();
+    const hub::Installed installed = hub ? hub::read_installed(*hub) : hub::Installed{};
     bool is_installed = false;
     std::optional<uint64_t> size;
     if (const auto* r = std::get_if<lacking::Recorded>(&*lacking->need)) {
-        is_installed = std::find(installed.begin(), installed.end(), r->id) != installed.end();
+        is_installed = installed.has(r->id);
         if (hub) size = lacking::download_size(*hub, r->id);
     }
     lacking->offer = lacking::offer_of(*lacking->need, is_installed, size);

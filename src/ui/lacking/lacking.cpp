@@ -4,6 +4,10 @@
 #include <system_error>
 
 #include "diag/thread.hpp"
+#include "hub/guards.hpp"
+#include "hub/hub.hpp"
+#include "hub/save_mod/save_mod.hpp"
+#include "i18n/lang.hpp"
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 
@@ -53,11 +57,18 @@ void Lacking::refresh_message() {
         {{"name", name}, {"ids", ids}, {"title", title}});
 }
 
-std::vector<std::string> installed_matching(const fs::path&, const fs::path&, const rules::map_refs::Unknown&) {
-    return {};
+std::vector<std::string> installed_matching(const fs::path& hub, const fs::path& game,
+                                            const rules::map_refs::Unknown& ids) {
+    return ::hub::save_mod::installed_matching(hub, game, {ids.units, ids.items});
 }
 
-std::optional<uint64_t> download_size(const fs::path&, const std::string&) { return std::nullopt; }
+std::optional<uint64_t> download_size(const fs::path& hub, const std::string& id) {
+    const ::hub::Hub h(::hub::Source::from_env(), hub);
+    const std::optional<::hub::Catalog> catalog = h.cached_catalog();
+    if (!catalog) return std::nullopt;
+    return ::hub::save_mod::download_size(*catalog, ::hub::read_installed(hub), id,
+                                          i18n::lang() == i18n::Lang::Russian ? "ru" : "en");
+}
 
 Answer<std::vector<std::string>> start_check(const fs::path& hub, const fs::path& game,
                                              const rules::map_refs::Unknown& ids) {
@@ -72,12 +83,16 @@ Answer<std::vector<std::string>> start_check(const fs::path& hub, const fs::path
     return std::move(rx);
 }
 
-// Stand-in for hub::install: without a cached catalog there is nothing to install from.
 Answer<Downloaded> start_download(const fs::path& hub, const std::string& id) {
     auto [tx, rx] = Answer<Downloaded>::make();
+    const bool russian = i18n::lang() == i18n::Lang::Russian;
     try {
-        diag::spawn("lacking-download", [tx = std::move(tx), hub, id]() mutable {
-            tx.send(std::string(i18n::tr("The mod catalog is not loaded.")));
+        diag::spawn("lacking-download", [tx = std::move(tx), hub, id, russian]() mutable {
+            const ::hub::Hub h(::hub::Source::from_env(), hub);
+            const std::optional<::hub::Catalog> catalog = h.cached_catalog();
+            if (!catalog) return tx.send(std::string(i18n::tr("The mod catalog is not loaded.")));
+            auto done = h.install(*catalog, id, russian);
+            tx.send(done ? Downloaded() : Downloaded(done.error()));
         }).detach();
     } catch (const std::system_error&) {
     }

@@ -130,7 +130,7 @@ Answer<std::vector<std::string>> start_check(const std::filesystem::path& hub, c
 // The "lacking-download" thread: downloads and installs the mod.
 Answer<Downloaded> start_download(const std::filesystem::path& hub, const std::string& id);
 
-// Stand-in for hub::save_mod: no installed mod is known to cover the ids and no catalog is cached, so no size is known.
+// The installed mods covering the ids; the bytes the mod needs from the cached catalog.
 std::vector<std::string> installed_matching(const std::filesystem::path& hub, const std::filesystem::path& game,
                                             const rules::map_refs::Unknown& ids);
 std::optional<uint64_t> download_size(const std::filesystem::path& hub, const std::string& id);

@@ -188,7 +188,7 @@ TEST_F(CloudDeviceStore, HubItemsAndMarks) {
     EXPECT_EQ(store.hub().updated_at, 0u);
     fs::create_directories(tmp / "hub");
     ASSERT_TRUE(platform::replace_file(tmp / "hub" / "installed.json",
-                                       R"({"entries":{"b":{"version":"2","kind":"mod"},"a":{"version":"1","kind":"campaign"}}})"));
+                                       R"({"entries":{"b":{"version":"2","kind":"mod","files":[]},"a":{"version":"1","kind":"campaign","files":[]}}})"));
     const auto h = store.hub();
     ASSERT_EQ(h.items.size(), 2u);
     EXPECT_EQ(h.items[0].id, "a");

@@ -180,9 +180,10 @@ TEST(ModChoice, LabelsTheBaseGameFirstAndTellsTheModInUse) {
 
 TEST(TitlePromo, TheDesktopPanelStandsAboveTheVersionWithItsPictureAlone) {
     morvek_test::TempDir tmp;
-    ASSERT_TRUE(morvek_test::write_png(tmp.path() / "ad.png", 40, 20));
+    std::filesystem::create_directories(tmp.path() / "a-promo");
+    ASSERT_TRUE(morvek_test::write_png(tmp.path() / "a-promo" / "ad.png", 40, 20));
     // Both captions empty: the picture alone.
-    morvek_test::write_file(tmp.path() / "ad.ini", "[Promo]\npicture=ad.png\nurl=https://example.org\n");
+    morvek_test::write_file(tmp.path() / "a-promo" / "ad.ini", "image=ad.png\nurl=https://example.org\n");
     morvek_test::EnvVar dir{"MORVEK_ADS_DIR", tmp.path().string()};
     ui::ads::PROMO.slot().reset();
     HeadlessShell shell;

@@ -143,9 +143,12 @@ void Pass::story() {
 }
 
 void Pass::reachability() {
-    auto story = reach::story(package, entry.id);
+    // map.toml parsed once for both; either fails when the parse does.
+    const auto doc = reach::parse(package.files, "maps/" + entry.id + "/map.toml");
+    if (!doc.ok()) return;
+    auto story = reach::story(package, entry.id, *doc);
     if (!story.ok()) return;
-    auto walk = reach::foot_map(package, entry.id, width, height, *cells);
+    auto walk = reach::foot_map(entry.id, *doc, width, height, *cells);
     if (!walk.ok()) return;
     constexpr std::string_view hint =
         "walkers never cross water: a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the "

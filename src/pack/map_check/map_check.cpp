@@ -84,7 +84,10 @@ struct Pass {
     std::optional<std::vector<std::uint8_t>> cells;
     std::map<std::string, std::size_t, std::less<>> building_ids;
     std::map<std::string, std::size_t, std::less<>> army_ids;
-    std::map<std::pair<long long, long long>, std::string> footprints;
+    // Per cell, the building whose footprint last covered it. A footprint
+    // cell lies between the map's top left and a building's cell inside the
+    // map, so the grid of the map holds them all.
+    std::vector<const std::string*> footprints;
     std::vector<triggers::MapArmy> army_sites;
     std::uint32_t leaders = 0;
 
@@ -115,8 +118,8 @@ struct Pass {
         return (*cells)[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * width];
     }
     const std::string* footprint_at(long long x, long long y) const {
-        const auto it = footprints.find({x, y});
-        return it == footprints.end() ? nullptr : &it->second;
+        if (footprints.empty() || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+        return footprints[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * width];
     }
 
     void header();
@@ -287,14 +290,13 @@ void Pass::objects_and_buildings() {
                                  "buildings' footprints cover water or blocked ground",
                                  "the cell would be paved into a road: make the footprint smaller or move the building",
                                  at(cx, cy), true});
-                    auto [it, fresh] = footprints.try_emplace({cx, cy}, b.id);
-                    if (!fresh) {
-                        if (it->second != b.id)
-                            finding({who + " overlaps building `" + it->second + "` at " + at(cx, cy), line,
-                                     "buildings overlap", "one building per cell: move one of them or make it smaller",
-                                     at(cx, cy), false});
-                        it->second = b.id;
-                    }
+                    if (footprints.empty()) footprints.assign(std::size_t(width) * height, nullptr);
+                    const std::string*& held = footprints[static_cast<std::size_t>(cx) + static_cast<std::size_t>(cy) * width];
+                    if (held && *held != b.id)
+                        finding({who + " overlaps building `" + *held + "` at " + at(cx, cy), line,
+                                 "buildings overlap", "one building per cell: move one of them or make it smaller",
+                                 at(cx, cy), false});
+                    held = &b.id;
                 }
         }
         if (auto c = code(b.cell.x, b.cell.y)) {

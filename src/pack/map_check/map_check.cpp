@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "pack/compile/objects.hpp"
@@ -84,10 +85,12 @@ struct Pass {
     std::optional<std::vector<std::uint8_t>> cells;
     std::map<std::string, std::size_t, std::less<>> building_ids;
     std::map<std::string, std::size_t, std::less<>> army_ids;
-    // Per cell, the building whose footprint last covered it. A footprint
-    // cell lies between the map's top left and a building's cell inside the
-    // map, so the grid of the map holds them all.
-    std::vector<const std::string*> footprints;
+    // The building whose footprint last covered a cell, by the cell's index,
+    // with a bit per cell of the map so the many misses cost one test. A
+    // footprint cell lies between the map's top left and a building's cell
+    // inside the map, so the map's grid holds them all.
+    std::unordered_map<std::size_t, const std::string*> footprints;
+    std::vector<std::uint64_t> covered;
     std::vector<triggers::MapArmy> army_sites;
     std::uint32_t leaders = 0;
 
@@ -118,8 +121,10 @@ struct Pass {
         return (*cells)[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * width];
     }
     const std::string* footprint_at(long long x, long long y) const {
-        if (footprints.empty() || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
-        return footprints[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * width];
+        if (covered.empty() || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+        const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * width;
+        if (((covered[i / 64] >> (i % 64)) & 1) == 0) return nullptr;
+        return footprints.at(i);
     }
 
     void header();
@@ -290,8 +295,10 @@ void Pass::objects_and_buildings() {
                                  "buildings' footprints cover water or blocked ground",
                                  "the cell would be paved into a road: make the footprint smaller or move the building",
                                  at(cx, cy), true});
-                    if (footprints.empty()) footprints.assign(std::size_t(width) * height, nullptr);
-                    const std::string*& held = footprints[static_cast<std::size_t>(cx) + static_cast<std::size_t>(cy) * width];
+                    if (covered.empty()) covered.assign((std::size_t(width) * height + 63) / 64, 0);
+                    const std::size_t cell = static_cast<std::size_t>(cx) + static_cast<std::size_t>(cy) * width;
+                    covered[cell / 64] |= std::uint64_t{1} << (cell % 64);
+                    const std::string*& held = footprints[cell];
                     if (held && *held != b.id)
                         finding({who + " overlaps building `" + *held + "` at " + at(cx, cy), line,
                                  "buildings overlap", "one building per cell: move one of them or make it smaller",

@@ -54,8 +54,7 @@ std::string at(long long x, long long y) { return "(" + std::to_string(x) + ", "
 class Lines {
 public:
     explicit Lines(std::string_view text = {}) : size_(text.size()) {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (text[i] == '\n') breaks_.push_back(i);
+        for (auto at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) breaks_.push_back(at);
     }
     // 1 + the number of line feeds before the offset.
     std::uint32_t at(std::uint32_t offset) const {

@@ -137,7 +137,7 @@ struct Pass {
 template <class Ids>
 std::set<std::string> keys_of(const Ids& ids) {
     std::set<std::string> out;
-    for (const auto& [id, index] : ids) out.insert(id);
+    for (const auto& [id, index] : ids) out.emplace_hint(out.end(), id);  // already in order
     return out;
 }
 

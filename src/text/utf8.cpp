@@ -1,5 +1,8 @@
 #include "text/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace text {
 
 void append_utf8(std::string& out, char32_t c) {
@@ -68,6 +71,16 @@ size_t utf8_size(std::string_view s, size_t i) {
 
 bool is_utf8(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
+        // Runs of ASCII, most of any text, are passed eight bytes at a time.
+        for (std::uint64_t word; i + 8 <= s.size(); i += 8) {
+            std::memcpy(&word, s.data() + i, 8);
+            if (word & 0x8080808080808080u) break;
+        }
+        if (i == s.size()) break;
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const size_t n = utf8_size(s, i);
         if (n == 0) return false;
         i += n;

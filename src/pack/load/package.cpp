@@ -218,10 +218,14 @@ std::pair<Package, diag::Report> Package::parse(files::Files set) {
     return {std::move(p), std::move(report)};
 }
 
-KeyLines::KeyLines(std::string_view text) : text_(text) {
+namespace {
+
+// Each line's assigned key ("key =" after leading blanks) with its line, in
+// order, until the callback says stop.
+template <class F>
+void each_assignment(std::string_view text, F&& f) {
     std::uint32_t line = 1;
-    std::size_t at = 0;
-    while (at <= text.size()) {
+    for (std::size_t at = 0; at <= text.size(); ++line) {
         std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
         std::string_view l = text.substr(at, end - at);
@@ -231,39 +235,61 @@ KeyLines::KeyLines(std::string_view text) : text_(text) {
         if (const auto eq = l.find('='); eq != std::string_view::npos) {
             std::string_view key = l.substr(0, eq);
             while (!key.empty() && blank(key.back())) key.remove_suffix(1);
-            first_.emplace(key, line);  // keeps the first line
+            if (f(key, line)) return;
         }
-        ++line;
         at = end + 1;
     }
 }
 
-std::optional<std::uint32_t> KeyLines::find(std::string_view key) const {
-    // A key holding "=" or ending in a blank is not what the pass indexed.
-    if (key.find('=') != std::string_view::npos || (!key.empty() && blank(key.back()))) {
-        std::uint32_t line = 1;
-        std::size_t at = 0;
-        while (at <= text_.size()) {
-            std::size_t end = text_.find('\n', at);
-            if (end == std::string_view::npos) end = text_.size();
-            std::string_view l = text_.substr(at, end - at);
+// A key holding "=" or ending in a blank is not what the pass indexes: such
+// a key is found by reading the lines for "key" then "=".
+bool unindexed(std::string_view key) { return key.find('=') != std::string_view::npos || (!key.empty() && blank(key.back())); }
+
+std::optional<std::uint32_t> scan_unindexed(std::string_view text, std::string_view key) {
+    std::uint32_t line = 1;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view l = text.substr(at, end - at);
+        while (!l.empty() && blank(l.front())) l.remove_prefix(1);
+        if (l.starts_with(key)) {
+            l.remove_prefix(key.size());
             while (!l.empty() && blank(l.front())) l.remove_prefix(1);
-            if (l.starts_with(key)) {
-                l.remove_prefix(key.size());
-                while (!l.empty() && blank(l.front())) l.remove_prefix(1);
-                if (l.starts_with('=')) return line;
-            }
-            ++line;
-            at = end + 1;
+            if (l.starts_with('=')) return line;
         }
-        return std::nullopt;
+        ++line;
+        at = end + 1;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+KeyLines::KeyLines(std::string_view text) : text_(text) {
+    each_assignment(text, [&](std::string_view key, std::uint32_t line) {
+        first_.emplace(key, line);  // keeps the first line
+        return false;
+    });
+}
+
+std::optional<std::uint32_t> KeyLines::find(std::string_view key) const {
+    if (unindexed(key)) return scan_unindexed(text_, key);
     const auto it = first_.find(key);
     if (it == first_.end()) return std::nullopt;
     return it->second;
 }
 
-std::optional<std::uint32_t> key_line(std::string_view text, std::string_view key) { return KeyLines(text).find(key); }
+// The same pass stopped at the first match, with no index built.
+std::optional<std::uint32_t> key_line(std::string_view text, std::string_view key) {
+    if (unindexed(key)) return scan_unindexed(text, key);
+    std::optional<std::uint32_t> found;
+    each_assignment(text, [&](std::string_view k, std::uint32_t line) {
+        if (k == key) found = line;
+        return found.has_value();
+    });
+    return found;
+}
 
 std::optional<std::string> unknown_key_hint(std::string_view message) {
     const std::string_view lead = "unknown field `";

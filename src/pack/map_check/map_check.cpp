@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "pack/compile/objects.hpp"
@@ -53,8 +54,7 @@ std::string at(long long x, long long y) { return "(" + std::to_string(x) + ", "
 class Lines {
 public:
     explicit Lines(std::string_view text = {}) : size_(text.size()) {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (text[i] == '\n') breaks_.push_back(i);
+        for (auto at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) breaks_.push_back(at);
     }
     // 1 + the number of line feeds before the offset.
     std::uint32_t at(std::uint32_t offset) const {
@@ -84,7 +84,12 @@ struct Pass {
     std::optional<std::vector<std::uint8_t>> cells;
     std::map<std::string, std::size_t, std::less<>> building_ids;
     std::map<std::string, std::size_t, std::less<>> army_ids;
-    std::map<std::pair<long long, long long>, std::string> footprints;
+    // The building whose footprint last covered a cell, by the cell's index,
+    // with a bit per cell of the map so the many misses cost one test. A
+    // footprint cell lies between the map's top left and a building's cell
+    // inside the map, so the map's grid holds them all.
+    std::unordered_map<std::size_t, const std::string*> footprints;
+    std::vector<std::uint64_t> covered;
     std::vector<triggers::MapArmy> army_sites;
     std::uint32_t leaders = 0;
 
@@ -115,8 +120,10 @@ struct Pass {
         return (*cells)[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * width];
     }
     const std::string* footprint_at(long long x, long long y) const {
-        const auto it = footprints.find({x, y});
-        return it == footprints.end() ? nullptr : &it->second;
+        if (covered.empty() || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+        const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * width;
+        if (((covered[i / 64] >> (i % 64)) & 1) == 0) return nullptr;
+        return footprints.at(i);
     }
 
     void header();
@@ -130,7 +137,7 @@ struct Pass {
 template <class Ids>
 std::set<std::string> keys_of(const Ids& ids) {
     std::set<std::string> out;
-    for (const auto& [id, index] : ids) out.insert(id);
+    for (const auto& [id, index] : ids) out.emplace_hint(out.end(), id);  // already in order
     return out;
 }
 
@@ -143,9 +150,12 @@ void Pass::story() {
 }
 
 void Pass::reachability() {
-    auto story = reach::story(package, entry.id);
+    // map.toml parsed once for both; either fails when the parse does.
+    const auto doc = reach::parse(package.files, "maps/" + entry.id + "/map.toml");
+    if (!doc.ok()) return;
+    auto story = reach::story(package, entry.id, *doc);
     if (!story.ok()) return;
-    auto walk = reach::foot_map(package, entry.id, width, height, *cells);
+    auto walk = reach::foot_map(entry.id, *doc, width, height, *cells);
     if (!walk.ok()) return;
     constexpr std::string_view hint =
         "walkers never cross water: a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the "
@@ -284,14 +294,15 @@ void Pass::objects_and_buildings() {
                                  "buildings' footprints cover water or blocked ground",
                                  "the cell would be paved into a road: make the footprint smaller or move the building",
                                  at(cx, cy), true});
-                    auto [it, fresh] = footprints.try_emplace({cx, cy}, b.id);
-                    if (!fresh) {
-                        if (it->second != b.id)
-                            finding({who + " overlaps building `" + it->second + "` at " + at(cx, cy), line,
-                                     "buildings overlap", "one building per cell: move one of them or make it smaller",
-                                     at(cx, cy), false});
-                        it->second = b.id;
-                    }
+                    if (covered.empty()) covered.assign((std::size_t(width) * height + 63) / 64, 0);
+                    const std::size_t cell = static_cast<std::size_t>(cx) + static_cast<std::size_t>(cy) * width;
+                    covered[cell / 64] |= std::uint64_t{1} << (cell % 64);
+                    const std::string*& held = footprints[cell];
+                    if (held && *held != b.id)
+                        finding({who + " overlaps building `" + *held + "` at " + at(cx, cy), line,
+                                 "buildings overlap", "one building per cell: move one of them or make it smaller",
+                                 at(cx, cy), false});
+                    held = &b.id;
                 }
         }
         if (auto c = code(b.cell.x, b.cell.y)) {

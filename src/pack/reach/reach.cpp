@@ -1,6 +1,7 @@
 #include "pack/reach/reach.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "pack/compile/objects.hpp"
@@ -121,11 +122,18 @@ void walk_table(Value table, std::string_view file, std::string_view label, std:
     }
 }
 
+std::string map_path(std::string_view map_id) { return "maps/" + std::string(map_id) + "/map.toml"; }
+
 base::Result<Story, std::string> story(const load::Package& package, std::string_view map_id) {
-    const std::string path = "maps/" + std::string(map_id) + "/map.toml";
-    auto doc = parse(package.files, path);
+    auto doc = parse(package.files, map_path(map_id));
     if (!doc.ok()) return base::err(std::move(doc.error()));
-    const Value root = doc->root();
+    return story(package, map_id, *doc);
+}
+
+base::Result<Story, std::string> story(const load::Package& package, std::string_view map_id,
+                                       const toml_doc::Document& map_doc) {
+    const std::string path = map_path(map_id);
+    const Value root = map_doc.root();
     Story out;
     const auto hero = numbers<2>(get(get(root, "hero"), "cell"));
     if (!hero) return base::err(path + ": the hero has no cell");
@@ -180,12 +188,17 @@ base::Result<Story, std::string> story(const load::Package& package, std::string
 base::Result<rules::map::TileMap, std::string> foot_map(const load::Package& package, std::string_view map_id,
                                                         std::uint32_t width, std::uint32_t height,
                                                         const std::vector<std::uint8_t>& codes) {
-    const std::string path = "maps/" + std::string(map_id) + "/map.toml";
-    auto doc = parse(package.files, path);
+    auto doc = parse(package.files, map_path(map_id));
     if (!doc.ok()) return base::err(std::move(doc.error()));
+    return foot_map(map_id, *doc, width, height, codes);
+}
+
+base::Result<rules::map::TileMap, std::string> foot_map(std::string_view map_id, const toml_doc::Document& map_doc,
+                                                        std::uint32_t width, std::uint32_t height,
+                                                        const std::vector<std::uint8_t>& codes) {
     if (std::uint64_t{width} * height != codes.size() || width > INT32_MAX || height > INT32_MAX)
-        return base::err(path + ": the terrain does not match its size");
-    const Value root = doc->root();
+        return base::err(map_path(map_id) + ": the terrain does not match its size");
+    const Value root = map_doc.root();
     std::vector<rules::map::Decoration> objects;
     each_table(root, "object", [&](Value o) {
         const auto kind = text_at(o, "kind");
@@ -227,49 +240,93 @@ base::Result<rules::map::TileMap, std::string> foot_map(const load::Package& pac
     return map;
 }
 
+namespace {
+
+// The cells a walk reaches from a start, as runs of a row: a run is marked
+// whole, then the rows above and below are read across its neighbours for
+// open runs still to take. Cells sit in a grid with a closed ring around the
+// map, so no step tests the bounds: 0 open land, 1 reached, 2 closed (no
+// walking, or the ring). The reached set does not depend on the visiting
+// order, so it is the set a cell-by-cell search finds.
+class Runs {
+public:
+    Runs(std::vector<std::uint8_t>& state, std::size_t pw, bool square) : s_(state.data()), pw_(pw), square_(square) {}
+
+    void from(std::size_t start) {
+        s_[start] = 1;  // the start counts even off land
+        stack_.push_back({start, start});
+        if (s_[start - 1] == 0) take(start - 1);
+        if (s_[start + 1] == 0) take(start + 1);
+        while (!stack_.empty()) {
+            const auto [l, r] = stack_.back();
+            stack_.pop_back();
+            // Square cells touch the row above and below one cell past each
+            // end; offset rows touch two cells shifted by the row's parity.
+            const std::size_t odd = square_ ? 0 : (l / pw_ - 1) % 2;
+            const std::size_t lo = l - 1 + odd, hi = square_ ? r + 1 : r + odd;
+            across(lo - pw_, hi - pw_);
+            across(lo + pw_, hi + pw_);
+        }
+    }
+
+private:
+    struct Run {
+        std::size_t l, r;
+    };
+
+    // Marks the open run through i and keeps it to read from; its end.
+    std::size_t take(std::size_t i) {
+        std::size_t l = i, r = i;
+        while (s_[l - 1] == 0) --l;
+        while (s_[r + 1] == 0) ++r;
+        std::memset(s_ + l, 1, r - l + 1);
+        stack_.push_back({l, r});
+        return r;
+    }
+    void across(std::size_t lo, std::size_t hi) {
+        for (std::size_t j = lo; j <= hi; ++j)
+            if (s_[j] == 0) j = take(j);
+    }
+
+    std::uint8_t* s_;
+    std::size_t pw_;
+    bool square_;
+    std::vector<Run> stack_;
+};
+
+}  // namespace
+
 std::vector<const Site*> unreached(const rules::map::TileMap& map, std::int32_t hero_x, std::int32_t hero_y,
                                    const std::vector<Site>& sites) {
+    const std::size_t w = static_cast<std::size_t>(map.width), h = static_cast<std::size_t>(map.height);
+    const std::size_t pw = w + 2;
+    const auto padded = [pw](std::int64_t x, std::int64_t y) {
+        return static_cast<std::size_t>(y + 1) * pw + static_cast<std::size_t>(x + 1);
+    };
+    std::vector<std::uint8_t> closed;
     std::map<Cell, std::vector<std::uint8_t>> floods;
     const auto flood = [&](Cell from) -> const std::vector<std::uint8_t>& {
         auto [it, fresh] = floods.try_emplace(from);
         if (!fresh) return it->second;
-        auto& seen = it->second;
-        seen.assign(map.cell_count(), 0);
-        if (!map.inside(from[0], from[1])) return seen;
-        // A vector read from its head: the flood visits each cell once.
-        std::vector<std::int32_t> queue;
-        queue.reserve(map.cell_count());
-        const std::int32_t w = map.width, h = map.height;
-        queue.push_back(static_cast<std::int32_t>(map.index(from[0], from[1])));
-        seen[queue.back()] = 1;
-        const bool square = map.grid == rules::map::Grid::Square;
-        const auto step = [&](std::int32_t x, std::int32_t y) {
-            if (x < 0 || y < 0 || x >= w || y >= h) return;
-            const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-            if (seen[i] || map.land[i] == 0) return;
-            seen[i] = 1;
-            queue.push_back(static_cast<std::int32_t>(i));
-        };
-        for (std::size_t head = 0; head < queue.size(); ++head) {
-            const std::int32_t x = queue[head] % w, y = queue[head] / w;
-            step(x - 1, y);
-            step(x + 1, y);
-            if (square) {
-                step(x, y - 1);
-                step(x, y + 1);
-                step(x - 1, y - 1);
-                step(x + 1, y - 1);
-                step(x - 1, y + 1);
-                step(x + 1, y + 1);
-            } else {
-                const int o = y % 2 != 0 ? 1 : 0;
-                step(x - 1 + o, y - 1);
-                step(x + o, y - 1);
-                step(x - 1 + o, y + 1);
-                step(x + o, y + 1);
+        if (closed.empty()) {
+            closed.assign(pw * (h + 2), 2);
+            for (std::size_t y = 0; y < h; ++y) {
+                const std::uint16_t* land = map.land.data() + y * w;
+                std::uint8_t* row = closed.data() + (y + 1) * pw + 1;
+                for (std::size_t x = 0; x < w; ++x) row[x] = land[x] != 0 ? 0 : 2;
             }
         }
+        auto& seen = it->second;
+        if (!map.inside(from[0], from[1])) {
+            seen.assign(closed.size(), 2);
+            return seen;
+        }
+        seen = closed;
+        Runs(seen, pw, map.grid == rules::map::Grid::Square).from(padded(from[0], from[1]));
         return seen;
+    };
+    const auto reached_at = [&](const std::vector<std::uint8_t>& seen, std::int64_t x, std::int64_t y) {
+        return seen[padded(x, y)] == 1;
     };
     std::vector<const Site*> out;
     for (const Site& s : sites) {
@@ -283,19 +340,19 @@ std::vector<const Site*> unreached(const rules::map::TileMap& map, std::int32_t 
             const auto& seen = flood(from);
             for (std::int64_t y = y0; y < y1 && !reached; ++y)
                 for (std::int64_t x = x0; x < x1 && !reached; ++x)
-                    reached = seen[map.index(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))] != 0;
+                    reached = reached_at(seen, x, y);
         } else {
             const Cell c = std::get<Cell>(s.place);
             if (!map.inside(c[0], c[1])) continue;
             const auto& seen = flood(from);
             if (s.stand_on) {
-                reached = seen[map.index(c[0], c[1])] != 0;
+                reached = reached_at(seen, c[0], c[1]);
             } else {
                 for (int dy = -1; dy <= 1 && !reached; ++dy)
                     for (int dx = -1; dx <= 1 && !reached; ++dx) {
                         const std::int64_t x = std::int64_t{c[0]} + dx, y = std::int64_t{c[1]} + dy;
                         if (x < 0 || y < 0 || x >= map.width || y >= map.height) continue;
-                        reached = seen[map.index(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))] != 0;
+                        reached = reached_at(seen, x, y);
                     }
             }
         }

@@ -52,6 +52,12 @@ base::Result<Story, std::string> story(const load::Package& package, std::string
 base::Result<rules::map::TileMap, std::string> foot_map(const load::Package& package, std::string_view map_id,
                                                         std::uint32_t width, std::uint32_t height,
                                                         const std::vector<std::uint8_t>& codes);
+// The same over the map's map.toml parsed once by the caller.
+base::Result<Story, std::string> story(const load::Package& package, std::string_view map_id,
+                                       const toml_doc::Document& map_doc);
+base::Result<rules::map::TileMap, std::string> foot_map(std::string_view map_id, const toml_doc::Document& map_doc,
+                                                        std::uint32_t width, std::uint32_t height,
+                                                        const std::vector<std::uint8_t>& codes);
 std::vector<const Site*> unreached(const rules::map::TileMap& map, std::int32_t hero_x, std::int32_t hero_y,
                                    const std::vector<Site>& sites);
 

@@ -245,9 +245,19 @@ base::Result<TerrainGrid, std::vector<TerrainProblem>> decode(const std::uint8_t
         constexpr unsigned N = decltype(channels)::value;
         bool bad = false;
         const std::uint8_t* q = pixels.get();
-        for (std::size_t i = 0; i < grid.codes.size(); ++i, q += N) {
-            const int code = code_of(std::uint32_t(q[0]) << 16 | std::uint32_t(q[1]) << 8 | q[2]);
-            grid.codes[i] = static_cast<std::uint8_t>(code & 15);
+        std::uint8_t* const out = grid.codes.data();
+        const std::size_t count = grid.codes.size();
+        // Neighbouring cells are mostly one kind: a colour like the last one
+        // reuses its code. No 24-bit colour is all ones.
+        std::uint32_t last = ~0u;
+        int code = -1;
+        for (std::size_t i = 0; i < count; ++i, q += N) {
+            const std::uint32_t rgb = std::uint32_t(q[0]) << 16 | std::uint32_t(q[1]) << 8 | q[2];
+            if (rgb != last) {
+                last = rgb;
+                code = code_of(rgb);
+            }
+            out[i] = static_cast<std::uint8_t>(code & 15);
             bad |= (code < 0) | (N == 4 && q[N - 1] != 255);
         }
         return bad;

@@ -114,4 +114,81 @@ TEST(PackReach, UnreachedMatchesAPlainSearch) {
     }
 }
 
+// Square and offset-row maps with starts on land, on water and off the map,
+// and places of every kind: the search against one that grows the reached
+// set until it stops.
+TEST(PackReach, UnreachedMatchesAPlainSearchOnBothGrids) {
+    std::mt19937 rng(11);
+    for (const auto grid : {rules::map::Grid::Square, rules::map::Grid::Hex})
+        for (int round = 0; round < 100; ++round) {
+            const int w = 1 + static_cast<int>(rng() % 24), h = 1 + static_cast<int>(rng() % 24);
+            std::vector<std::uint8_t> codes(std::size_t(w) * h);
+            for (auto& c : codes) c = rng() % 100 < 40 ? 2 : 5;
+            const auto map = rules::map::TileMap::from_codes(grid, w, h, codes, {});
+            const auto open = [&](int x, int y) { return map.inside(x, y) && map.land[map.index(x, y)] != 0; };
+            const auto plain = [&](pack::reach::Cell from) {
+                std::vector<bool> seen(std::size_t(w) * h, false);
+                if (!map.inside(from[0], from[1])) return seen;
+                seen[map.index(from[0], from[1])] = true;
+                const auto touches = [&](int x, int y) {
+                    std::vector<std::pair<int, int>> n = {{x - 1, y}, {x + 1, y}};
+                    if (grid == rules::map::Grid::Square) {
+                        for (int dx = -1; dx <= 1; ++dx) n.insert(n.end(), {{x + dx, y - 1}, {x + dx, y + 1}});
+                    } else {
+                        const int o = y % 2;
+                        n.insert(n.end(), {{x - 1 + o, y - 1}, {x + o, y - 1}, {x - 1 + o, y + 1}, {x + o, y + 1}});
+                    }
+                    for (auto [nx, ny] : n)
+                        if (map.inside(nx, ny) && seen[map.index(nx, ny)]) return true;
+                    return false;
+                };
+                for (bool grew = true; grew;) {
+                    grew = false;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            if (!seen[map.index(x, y)] && open(x, y) && touches(x, y)) seen[map.index(x, y)] = grew = true;
+                }
+                return seen;
+            };
+            const auto any_cell = [&](int extra) {
+                return pack::reach::Cell{static_cast<std::int32_t>(rng() % (w + 2 * extra)) - extra,
+                                         static_cast<std::int32_t>(rng() % (h + 2 * extra)) - extra};
+            };
+            const pack::reach::Cell hero = any_cell(round % 10 == 0 ? 2 : 0);
+            std::vector<pack::reach::Site> sites;
+            std::vector<bool> want;
+            for (int i = 0; i < 10; ++i) {
+                pack::reach::Site s;
+                s.label = std::to_string(i);
+                const bool own = rng() % 3 == 0;
+                if (own) s.origin = any_cell(0);
+                const auto seen = plain(s.origin.value_or(hero));
+                const auto at = [&](std::int64_t x, std::int64_t y) {
+                    return x >= 0 && y >= 0 && x < w && y < h && seen[map.index(static_cast<int>(x), static_cast<int>(y))];
+                };
+                bool reached = false, listed = true;
+                if (i % 3 == 2) {
+                    const pack::reach::Area a{static_cast<std::int32_t>(rng() % w), static_cast<std::int32_t>(rng() % h),
+                                              static_cast<std::int32_t>(rng() % 4), static_cast<std::int32_t>(rng() % 4)};
+                    s.place = a;
+                    listed = a[2] > 0 && a[3] > 0;
+                    for (int y = a[1]; y < a[1] + a[3]; ++y)
+                        for (int x = a[0]; x < a[0] + a[2]; ++x) reached = reached || at(x, y);
+                } else {
+                    const auto c = any_cell(0);
+                    s.place = c;
+                    s.stand_on = i % 3 == 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (!s.stand_on || (dx == 0 && dy == 0)) reached = reached || at(c[0] + dx, c[1] + dy);
+                }
+                sites.push_back(s);
+                want.push_back(listed && !reached);
+            }
+            std::vector<bool> got(sites.size(), false);
+            for (const auto* s : pack::reach::unreached(map, hero[0], hero[1], sites)) got[static_cast<std::size_t>(s - sites.data())] = true;
+            ASSERT_EQ(got, want) << (grid == rules::map::Grid::Square ? "square " : "offset rows ") << round;
+        }
+}
+
 }  // namespace

@@ -7,44 +7,33 @@
 
 namespace telemetry::perf {
 
-void Collector::frame(std::chrono::nanoseconds now, std::string_view screen, double ms) {
-    double gap = 0;
-    if (previous_ && *previous_ <= now) {
-        const auto d = now - *previous_;
-        gap = d >= std::chrono::seconds(1) ? 1.0 : static_cast<double>(d.count()) * 1e-9;
-    }
-    previous_ = now;
-    // The screen of the last frame is nearly always this one's.
-    Slot* slot = last_ < slots_.size() && slots_[last_].screen == screen ? &slots_[last_] : nullptr;
-    for (std::size_t i = 0; !slot && i < slots_.size(); ++i)
+Slot& Collector::find(std::string_view screen) {
+    for (std::size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].screen == screen) {
-            slot = &slots_[i];
             last_ = i;
+            return slots_[i];
         }
-    if (!slot) {
-        std::string_view name = slots_.size() < MAX_SLOTS - 1 ? screen : std::string_view("other");
-        for (Slot& s : slots_)
-            if (s.screen == name) slot = &s;
-        if (!slot) {
-            slots_.emplace_back();
-            slot = &slots_.back();
-            last_ = slots_.size() - 1;
-            slot->screen = std::string(name);
-        }
-    }
+    const std::string_view name = slots_.size() < MAX_SLOTS - 1 ? screen : std::string_view("other");
+    for (Slot& s : slots_)
+        if (s.screen == name) return s;
+    slots_.emplace_back().screen = std::string(name);
+    last_ = slots_.size() - 1;
+    return slots_.back();
+}
+
+// The durations the per-frame step leaves: none, negative, 100 ms or more.
+void Collector::count_other(Slot& slot, double ms) {
     if (!std::isfinite(ms) || ms < 0) ms = 0;
     ms = std::min(ms, 600000.0);
     auto bump = [](std::uint32_t& c) {
         if (c != UINT32_MAX) ++c;
     };
     if (ms < 100) {
-        bump(slot->buckets[static_cast<std::size_t>(ms * 2)]);
+        bump(slot.buckets[static_cast<std::size_t>(ms * 2)]);
     } else {
-        bump(slot->buckets[200]);
-        slot->slowest = std::max(slot->slowest, static_cast<float>(ms));
+        bump(slot.buckets[200]);
+        slot.slowest = std::max(slot.slowest, static_cast<float>(ms));
     }
-    ++slot->frames;
-    slot->seconds += gap;
 }
 
 void Collector::load(std::string what, std::uint32_t ms) {
@@ -72,7 +61,8 @@ Window Collector::take() {
     slots_.clear();
     w.loads = std::exchange(loads_, {});
     w.low_memory_warnings = std::exchange(low_memory_warnings_, 0);
-    previous_.reset();
+    previous_ = std::chrono::nanoseconds::max();
+    last_ = NONE;
     return w;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,21 +34,70 @@ struct Window {
     std::uint32_t low_memory_warnings = 0;
 };
 
+template <class W>
+W word_at(const char* p) {
+    W v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Equal texts; those of 4 to 16 bytes, as screen names are, compared in two
+// overlapping words each, without a call.
+inline bool same_text(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char *x = a.data(), *y = b.data();
+    if (n >= 8 && n <= 16) {
+        using W = std::uint64_t;
+        return ((word_at<W>(x) ^ word_at<W>(y)) | (word_at<W>(x + n - 8) ^ word_at<W>(y + n - 8))) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        using W = std::uint32_t;
+        return ((word_at<W>(x) ^ word_at<W>(y)) | (word_at<W>(x + n - 4) ^ word_at<W>(y + n - 4))) == 0;
+    }
+    return a == b;
+}
+
 class Collector {
 public:
     Collector() { slots_.reserve(MAX_SLOTS); }
     // `now`: time since start; `screen` must outlive nothing (copied once).
-    void frame(std::chrono::nanoseconds now, std::string_view screen, double ms);
+    // Here, called every frame: the usual frame (the last frame's screen, a
+    // duration under 100 ms) takes no call.
+    void frame(std::chrono::nanoseconds now, std::string_view screen, double ms) {
+        double gap = 0;
+        if (previous_ <= now) {
+            const auto d = now - previous_;
+            gap = d >= std::chrono::seconds(1) ? 1.0 : static_cast<double>(d.count()) * 1e-9;
+        }
+        previous_ = now;
+        Slot& slot = last_ != NONE && same_text(slots_[last_].screen, screen) ? slots_[last_] : find(screen);
+        // Fails for NaN too.
+        if (ms >= 0 && ms < 100) {
+            std::uint32_t& c = slot.buckets[static_cast<std::size_t>(ms * 2)];
+            c += c != UINT32_MAX;
+        } else {
+            count_other(slot, ms);
+        }
+        ++slot.frames;
+        slot.seconds += gap;
+    }
     void load(std::string what, std::uint32_t ms);
     Window take();
     const std::vector<Slot>& slots() const { return slots_; }
 
 private:
+    static constexpr std::size_t NONE = SIZE_MAX;
+    Slot& find(std::string_view screen);
+    static void count_other(Slot& slot, double ms);
+
     std::vector<Slot> slots_;
     std::vector<wire::analytics::LoadTime> loads_;
-    std::optional<std::chrono::nanoseconds> previous_;
+    // None: the largest time, from which no frame counts a gap.
+    std::chrono::nanoseconds previous_ = std::chrono::nanoseconds::max();
     std::uint32_t low_memory_warnings_ = 0;
-    std::size_t last_ = 0;
+    // The slot of the last frame's screen.
+    std::size_t last_ = NONE;
 };
 
 // The value at fraction k/1000 of a slot's frames (exact ranks).

@@ -62,6 +62,29 @@ TEST(TelemetryPerf, SixteenSlotsAtMostTheLastOneOther) {
     EXPECT_EQ(col.slots()[15].frames, 5u);
 }
 
+// The last frame's screen is matched word by word: a name differing in any
+// one byte, of any length, is another screen's.
+TEST(TelemetryPerf, AScreenNameDifferingInAnyByteIsAnotherScreen) {
+    for (std::size_t n = 0; n <= 24; ++n) {
+        const std::string name(n, 'a');
+        EXPECT_TRUE(telemetry::perf::same_text(name, std::string(n, 'a'))) << n;
+        EXPECT_FALSE(telemetry::perf::same_text(name, std::string(n + 1, 'a'))) << n;
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string other = name;
+            other[at] = 'b';
+            EXPECT_FALSE(telemetry::perf::same_text(name, other)) << n << " at " << at;
+            // Through the step: one buffer rewritten in place between frames.
+            Collector col;
+            std::string buffer = name;
+            col.frame(seconds(1), buffer, 16);
+            buffer[at] = 'b';
+            col.frame(seconds(2), buffer, 16);
+            ASSERT_EQ(col.slots().size(), 2u) << n << " at " << at;
+            EXPECT_EQ(col.slots()[1].screen, other);
+        }
+    }
+}
+
 TEST(TelemetryPerf, QuantilesComeFromTheBucketsOrTheSlowestFrame) {
     Collector col;
     for (int i = 0; i < 10; ++i) col.frame(milliseconds(16 * i), "a", 16.2);

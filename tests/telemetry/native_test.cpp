@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 
 #include "diag/panic.hpp"
@@ -81,6 +82,18 @@ volatile bool DEEPER = true;
     return DEEPER ? recurse(n + 1) + pad[0] : pad[0];
 }
 
+// Faults in a destructor while a thrown exception unwinds the stack.
+struct FaultsWhenDestroyed {
+    ~FaultsWhenDestroyed() { segv(); }
+};
+[[gnu::noinline]] void fault_while_unwinding() {
+    try {
+        FaultsWhenDestroyed f;
+        throw std::runtime_error("unwinding");
+    } catch (const std::exception&) {
+    }
+}
+
 TEST(TelemetryNative, EachCrashInAChildLeavesOneReadableReport) {
     const Crash crashes[] = {
         {"memory fault", "SIGSEGV", segv},
@@ -96,6 +109,7 @@ TEST(TelemetryNative, EachCrashInAChildLeavesOneReadableReport) {
              b.join();
          }},
         {"a thread of the program's own", "SIGSEGV", [] { diag::spawn("worker", segv).join(); }},
+        {"a fault while an exception unwinds", "SIGSEGV", fault_while_unwinding},
     };
     for (const Crash& c : crashes) {
         morvek_test::TempDir dir("native");
@@ -112,6 +126,29 @@ TEST(TelemetryNative, EachCrashInAChildLeavesOneReadableReport) {
         EXPECT_FALSE(std::filesystem::exists(dir / "crash-pending.json.part")) << c.name;
     }
 }
+
+#if defined(__x86_64__)
+// A fault with the stack and frame pointers wrecked: the handler's own walk
+// of the stack then faults in turn.
+[[gnu::noinline]] void fault_on_a_wrecked_stack() {
+    asm volatile("mov $16, %%rsp\n\tmov $16, %%rbp\n\tmovl (%%rsp), %%eax" ::: "memory", "eax");
+}
+
+TEST(TelemetryNative, AFaultWhileTheHandlerWalksTheStackKeepsTheFirstReport) {
+    morvek_test::TempDir dir("native");
+    const auto file = dir / "crash-pending.json";
+    const int code = in_child([&] {
+        native::arm(file.string());
+        fault_on_a_wrecked_stack();
+        return 0;
+    });
+    EXPECT_EQ(code, 128 + SIGSEGV);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(python_reads(file, "SIGSEGV")) << read_file(file);
+    EXPECT_NE(read_file(file).find("\\nframes:\\npanic hook: entered 0\""), std::string::npos)
+        << "the report written before the walk, without frames: " << read_file(file);
+}
+#endif
 
 TEST(TelemetryNative, AnAbortAfterAPanicWritesNoNativeReport) {
     morvek_test::TempDir dir("native");

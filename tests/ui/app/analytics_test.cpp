@@ -32,7 +32,8 @@ protected:
         telemetry::state::State yes;
         yes.consent = telemetry::Consent::Yes;
         ASSERT_TRUE(telemetry::state::save(dir.path(), yes));
-        use.emplace(*telemetry::Hub::open(dir.path(), 5242880));
+        hub = *telemetry::Hub::open(dir.path(), 5242880);
+        use.emplace(hub);
         ui::analytics::GLUE.slot() = {};
         ui::analytics::TRACKER.slot().borrow_mut([](auto& t) { t.reset(); });
     }
@@ -41,14 +42,22 @@ protected:
         ui::analytics::GLUE.slot() = {};
         rules::recording::hook::arm_battle_tap(false);
         use.reset();
+        hub.reset();
         ui::shell::set_active(nullptr);
     }
     template <class F>
     auto tracker(F&& f) {
         return ui::analytics::TRACKER.slot().borrow([&](const auto& t) { return f(*t); });
     }
+    std::vector<std::string> queued() {
+        std::lock_guard lock(hub->queue_mutex());
+        std::vector<std::string> out;
+        for (const auto& i : hub->queue().items()) out.push_back(i.meta.path);
+        return out;
+    }
     HeadlessShell shell;
     morvek_test::TempDir dir{"analytics"};
+    std::shared_ptr<telemetry::Hub> hub;
     std::optional<telemetry::UseHub> use;
 };
 
@@ -87,6 +96,49 @@ TEST_F(Analytics, AMapGameStartsItsRunOnTheNextFrameOthersNone) {
     // Three dialogs queued at once count three.
     ui::analytics::frame({"world map", 3, &map, nullptr, "max"});
     EXPECT_EQ(tracker([](const auto& t) { return t.windows(); }).at("dialog"), 3u);
+}
+
+// A map game arms the battle capture, so the battle its army opens through
+// the App's frame is captured; a game of another origin started after it
+// disarms the capture: its battle is not captured, starts no run and sends
+// no record when it ends.
+TEST_F(Analytics, OtherOriginsDisarmTheBattleCapture) {
+    const auto battle_through_the_frame = [&](rules::game::Game g) {
+        ui::App app = ui::test::quiet_app();
+        EXPECT_FALSE(g.world.armies.empty());
+        g.foe = rules::game::ArmyFoe{0};
+        app.set_game(std::move(g));
+        app.screen = ui::Screen(ui::screen::WorldMap{});
+        frames(shell, 3, [&] { app.frame(); });
+        EXPECT_TRUE(app.screen.is<ui::screen::Battle>()) << ui::screen_name(app.screen);
+        return app;
+    };
+    const auto new_game = [] { return ui::screens::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {}); };
+    ui::analytics::session_start(1280, 800, ui::audio::Settings{});
+    rules::game::Game map = new_game();
+    map.origin = rules::save::MapRef{"Valley", 0xabc};
+    ui::analytics::campaign_started(map);
+    {
+        ui::App app = battle_through_the_frame(map);
+        EXPECT_TRUE(rules::recording::hook::battle_tap_open()) << "a map game's battle is captured";
+        EXPECT_TRUE(tracker([](const auto& t) { return t.run(); })) << "and its run started";
+    }
+    // The next App is offered no cut-off session of this one.
+    ui::session::Keeper().end();
+    rules::save::finish_pending_writes();
+    // A fresh tracker without the map's run, the capture still open.
+    ui::analytics::TRACKER.slot().borrow_mut([](auto& t) { t.reset(); });
+    std::filesystem::remove(dir / "runs.json");
+    ASSERT_TRUE(rules::recording::hook::battle_tap_open());
+
+    // Started as the title's new game does: the demo is no map file.
+    rules::game::Game demo = new_game();
+    EXPECT_FALSE(rules::recording::hook::battle_tap_open()) << "a new game of another origin drops the capture";
+    ui::App app = battle_through_the_frame(demo);
+    EXPECT_FALSE(rules::recording::hook::battle_tap_open());
+    ui::analytics::battle_ended(&*app.game, nullptr, 0);
+    EXPECT_FALSE(tracker([](const auto& t) { return t.run(); }));
+    for (const std::string& path : queued()) EXPECT_NE(path, "/v1/battles");
 }
 
 TEST_F(Analytics, WithoutAFrontNothingIsMade) {

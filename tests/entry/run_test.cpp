@@ -19,6 +19,7 @@
 
 #include "qm/install/synthetic.hpp"
 #include "qm/qmm/scenario.hpp"
+#include "rules/save/folders.hpp"
 #include "support/skip.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
@@ -722,17 +723,22 @@ TEST_F(ScriptedRun, AStartAfterACrashAsksWhetherTheSaveMayFollowTheReport) {
     morvek_test::write_file(dir / "state.json", R"({"install_id":"0123456789abcdef0123456789abcdef","consent":"yes"})");
     morvek_test::write_file(dir / "crash-pending.json",
                             R"({"at":1700000000,"screen":"world map","panic_text":"index out of range"})");
-    const fs::path saves = home / "Documents" / "Morvek" / "saves";
-    fs::create_directories(saves);
-    morvek_test::write_file(saves / "last.mvsave", "SAVE");
+    // Where the game keeps this install's saves: the newest is offered.
+    const fs::path manual =
+        rules::save::saves_dir_of(home / "Documents" / "Morvek" / "saves", *qm_dir) / "manual";
+    fs::create_directories(manual);
+    morvek_test::write_file(manual / "last.mvsave", "SAVE");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "telemetry_crash" / "script.run", 0);
     for (const char* shot : {"crash.png", "sent.png"}) expect_like_reference("telemetry_crash", shot, runs);
+    EXPECT_NE(read_file(tmp.path() / "crash.png.txt").find("Send the report with the save"), std::string::npos)
+        << read_file(tmp.path() / "crash.png.txt");
     EXPECT_FALSE(fs::exists(dir / "crash-pending.json"));
     std::string queued;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir / "queue", ec)) queued += read_file(e.path()).substr(0, 200) + "\n";
     EXPECT_NE(queued.find("\"path\":\"/v1/crash\""), std::string::npos) << queued << log;
+    EXPECT_NE(queued.find("\"path\":\"/v1/crash/save\""), std::string::npos) << "Send queues the save\n" << queued << log;
 }
 
 TEST_F(ScriptedRun, TheOptionsCloudPageHasItsEightRows) {

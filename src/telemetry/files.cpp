@@ -51,7 +51,7 @@ base::Status<std::string> make_private_dir(const fs::path& dir) {
 
 base::Status<std::string> put(const fs::path& p, std::string_view bytes) {
     if (auto made = make_private_dir(p.parent_path()); !made) return made;
-    auto r = platform::replace_file(p, bytes);
+    auto r = platform::replace_file(p, bytes, 0600);
     if (!r) return base::err(r.error().text);
     return base::Unit{};
 }

@@ -53,6 +53,27 @@ TEST(TelemetryHub, AfterYesOnePingADayAndANoDropsTheConsentItems) {
     EXPECT_EQ(rig.state().asked_version, "1.7.1");
 }
 
+// Items carry crash texts and saves: the folders and files are the user's
+// alone. A time past 2100 is no time: an item waits until then at most.
+TEST(TelemetryHub, ItsFilesAreTheUsersAloneAndNoItemWaitsPastTheLastTime) {
+    namespace fs = std::filesystem;
+    Rig rig(Consent::Yes);
+    (void)rig.hub->install_id();
+    auto seq = rig.hub->enqueue_bytes("/v1/perf", Class::Consent, "{}", std::nullopt, std::nullopt, std::nullopt,
+                                      UINT64_MAX);
+    ASSERT_TRUE(seq);
+    {
+        std::lock_guard lock(rig.hub->queue_mutex());
+        EXPECT_EQ(rig.hub->queue().items().at(0).meta.not_before, 4102444800u);
+    }
+    const auto bits = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    const fs::path queue = rig.dir / "queue";
+    EXPECT_EQ(bits(rig.dir.path()), fs::perms::owner_all);
+    EXPECT_EQ(bits(queue), fs::perms::owner_all);
+    for (const fs::path& file : {rig.dir / "state.json", queue / telemetry::queue::Queue::file_name(*seq)})
+        EXPECT_EQ(bits(file), fs::perms::owner_read | fs::perms::owner_write) << file;
+}
+
 TEST(TelemetryHub, DeleteMyDataQueuesOnlyTheRequestForTheOldId) {
     Rig rig(Consent::Yes);
     ASSERT_TRUE(rig.hub->ping_if_due(20000, "qm", "en"));

@@ -1,6 +1,7 @@
 #include "telemetry/native.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -12,6 +13,7 @@
 
 #include "diag/panic.hpp"
 #include "diag/quiet.hpp"
+#include "diag/signals.hpp"
 #include "diag/thread.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
@@ -178,6 +180,30 @@ TEST(TelemetryNative, ArmingWantsAUsablePathAndHappensOnce) {
         return 0;
     });
     EXPECT_EQ(code, 0);
+}
+
+// The foundations' fatal-signal line, armed before, still ends the process:
+// after the report, for a fault run again and for a raised abort alike.
+TEST(TelemetryNative, TheFatalSignalLineFollowsTheReport) {
+    const Crash crashes[] = {{"memory fault", "SIGSEGV", segv}, {"abort", "SIGABRT", [] { std::abort(); }}};
+    for (const Crash& c : crashes) {
+        morvek_test::TempDir dir("native");
+        const auto file = dir / "crash-pending.json";
+        const auto log = dir / "run.log";
+        const int code = in_child([&] {
+            diag::install_signal_handlers();
+            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            diag::set_signal_log(fd, true);
+            native::arm(file.string());
+            c.fault();
+            return 0;
+        });
+        EXPECT_GE(code, 128) << c.name;
+        EXPECT_TRUE(python_reads(file, c.signal)) << c.name << ": " << read_file(file);
+        EXPECT_NE(read_file(log).find(std::string("] fatal signal ") + c.signal + ": the process ends\n"),
+                  std::string::npos)
+            << c.name << ": " << read_file(log);
+    }
 }
 
 TEST(TelemetryNative, AnIgnoredFaultStillEndsTheProcess) {

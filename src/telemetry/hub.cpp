@@ -8,6 +8,7 @@
 
 #include "diag/init.hpp"
 #include "diag/log.hpp"
+#include "diag/secret.hpp"
 #include "diag/thread.hpp"
 #include "hub/local_dir.hpp"
 #include "hub/mods/folders.hpp"
@@ -67,7 +68,7 @@ std::string Refused::debug() const {
         [](const auto& w) -> std::string {
             using W = std::decay_t<decltype(w)>;
             if constexpr (std::is_same_v<W, NoConsent>) return "NoConsent";
-            else if constexpr (std::is_same_v<W, Invalid>) return "Invalid(" + queue::quoted(w.text) + ")";
+            else if constexpr (std::is_same_v<W, Invalid>) return "Invalid(" + diag::escaped(w.text) + ")";
             else if constexpr (std::is_same_v<W, Queue>) return "Queue(" + w.error.debug() + ")";
             else return "BattleCap";
         },

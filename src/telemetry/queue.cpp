@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "diag/secret.hpp"
 #include "telemetry/files.hpp"
 
 namespace telemetry::queue {
@@ -28,32 +29,10 @@ void drop_file(const fs::path& p) {
 
 bool known_path(std::string_view path) { return std::find(PATHS.begin(), PATHS.end(), path) != PATHS.end(); }
 
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string PushError::debug() const {
     if (const auto* t = std::get_if<TooBig>(&what))
         return "TooBig { len: " + std::to_string(t->len) + ", cap: " + std::to_string(t->cap) + " }";
-    return "Io(" + queue::quoted(std::get<Io>(what).text) + ")";
+    return "Io(" + diag::escaped(std::get<Io>(what).text) + ")";
 }
 
 std::string Queue::file_name(std::uint64_t seq) {

@@ -65,9 +65,6 @@ struct PushError {
     std::string debug() const;
 };
 
-// A text in double quotes with backslash escapes (log lines' form).
-std::string quoted(std::string_view text);
-
 struct Item {
     Meta meta;
     std::uint64_t size = 0;  // of the file: header line, newline, body

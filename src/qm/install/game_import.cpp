@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/visit.hpp"
 #include "diag/log.hpp"
 #include "platform/file_error.hpp"
 #include "platform/folders.hpp"
@@ -23,12 +24,7 @@ using qm::unpack::Found;
 
 namespace {
 
-template <class... F>
-struct Visit : F... {
-    using F::operator()...;
-};
-template <class... F>
-Visit(F...) -> Visit<F...>;
+using base::Visit;
 
 Outcome fail(auto variant) { return base::err(Error{std::move(variant)}); }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "base/visit.hpp"
 #include "diag/log.hpp"
 #include "gdrive/download.hpp"
 #include "i18n/fill.hpp"
@@ -46,12 +47,7 @@ void Archive::drop() {
 
 namespace {
 
-template <class... F>
-struct Visit : F... {
-    using F::operator()...;
-};
-template <class... F>
-Visit(F...) -> Visit<F...>;
+using base::Visit;
 
 std::string cannot_start(std::string_view e) {
     return i18n::fill(i18n::tr("The download cannot start: {e}."), {{"e", std::string(e)}});
@@ -184,12 +180,10 @@ void finish(Job job) {
     else notice({updated});
 }
 
-void start_repair() {
-    const std::optional<fs::path> install = qm::install::base_dir();
-    if (!install) {
-        DOWNLOAD_FAILURE.slot() = cannot_start("no install folder");
-        return;
-    }
+// Both downloads: a file for the archive and a transport, then the worker
+// `work(net, file, progress, done, total)` on its own thread as the job.
+template <class Work>
+void start_job(const char* thread, std::string_view label, uint64_t size, bool automatic, bool repair, Work work) {
     DOWNLOAD_FAILURE.slot().reset();
     const std::optional<fs::path> file = archive_file();
     if (!file) {
@@ -204,16 +198,29 @@ void start_repair() {
     auto progress = std::make_shared<gdrive::Progress>();
     auto done = std::make_shared<std::atomic<uint64_t>>(0), total = std::make_shared<std::atomic<uint64_t>>(0);
     try {
-        Started s = run("game-repair", [net, install = *install, file = *file, progress, done, total] {
-            return repair_worker(net, install, file, *progress, *done, *total);
+        Started s = run(thread, [work = std::move(work), net, file = *file, progress, done, total] {
+            return work(net, file, *progress, done, total);
         });
         JOB.with_borrow_mut([&](std::optional<Job>& j) {
-            j = Job{"Quelmarch", done, total, std::string(i18n::tr("Restoring the game files")), std::move(s.worker),
-                    s.finished, s.outcome, progress, gdrive::game().size, false, true};
+            j = Job{"Quelmarch", done, total, std::string(label), std::move(s.worker), s.finished, s.outcome, progress,
+                    size, automatic, repair};
         });
     } catch (const std::system_error& e) {
         DOWNLOAD_FAILURE.slot() = cannot_start(e.what());
     }
+}
+
+void start_repair() {
+    const std::optional<fs::path> install = qm::install::base_dir();
+    if (!install) {
+        DOWNLOAD_FAILURE.slot() = cannot_start("no install folder");
+        return;
+    }
+    start_job("game-repair", i18n::tr("Restoring the game files"), gdrive::game().size, false, true,
+              [install = *install](const std::shared_ptr<gdrive::Net>& net, const fs::path& file,
+                                   gdrive::Progress& progress, const auto& done, const auto& total) {
+                  return repair_worker(net, install, file, progress, *done, *total);
+              });
 }
 
 }  // namespace
@@ -297,30 +304,11 @@ void start_archive(const gdrive::Archive& archive, bool automatic) {
         notice({std::string(i18n::tr("Only the game in Morvek's own folder can be updated here."))});
         return;
     }
-    DOWNLOAD_FAILURE.slot().reset();
-    const std::optional<fs::path> file = archive_file();
-    if (!file) {
-        DOWNLOAD_FAILURE.slot() = cannot_start("no folder for it");
-        return;
-    }
-    const std::shared_ptr<gdrive::Net> net = TRANSPORT.slot();
-    if (!net) {
-        DOWNLOAD_FAILURE.slot() = cannot_start(i18n::tr("this build downloads nothing"));
-        return;
-    }
-    auto progress = std::make_shared<gdrive::Progress>();
-    auto done = std::make_shared<std::atomic<uint64_t>>(0), total = std::make_shared<std::atomic<uint64_t>>(0);
-    try {
-        Started s = run("game-download", [net, archive, file = *file, folder = *folder, progress, done, total] {
-            return download_worker(net, archive, file, folder, *progress, counting(done, total));
-        });
-        JOB.with_borrow_mut([&](std::optional<Job>& j) {
-            j = Job{"Quelmarch", done, total, std::string(i18n::tr("Loading the game")), std::move(s.worker),
-                    s.finished, s.outcome, progress, archive.size, automatic, false};
-        });
-    } catch (const std::system_error& e) {
-        DOWNLOAD_FAILURE.slot() = cannot_start(e.what());
-    }
+    start_job("game-download", i18n::tr("Loading the game"), archive.size, automatic, false,
+              [archive, folder = *folder](const std::shared_ptr<gdrive::Net>& net, const fs::path& file,
+                                          gdrive::Progress& progress, const auto& done, const auto& total) {
+                  return download_worker(net, archive, file, folder, progress, counting(done, total));
+              });
 }
 
 void start_auto(const gdrive::Archive& archive) {

@@ -12,6 +12,7 @@
 #include "i18n/lang.hpp"
 #include "i18n/tr.hpp"
 #include "qm/install/locate.hpp"
+#include "rules/save/codec.hpp"
 #include "ui/holiday/holiday.hpp"
 #include "ui/app/app.hpp"
 
@@ -129,6 +130,17 @@ void App::lacking_switched() {
         return;
     }
     lacking->error = std::exchange(notice, std::nullopt);
+}
+
+void App::record_played_mod() {
+    // New saves name the mod they were played with, by its installed version.
+    std::optional<rules::save::SaveMod> played;
+    if (const auto dir = hub::local_dir(); dir && active_mod) {
+        const hub::Installed list = hub::read_installed(*dir);
+        if (const auto it = list.entries.find(*active_mod); it != list.entries.end())
+            played = rules::save::SaveMod{*active_mod, it->second.version};
+    }
+    rules::save::set_played_mod(std::move(played));
 }
 
 }  // namespace ui

@@ -8,7 +8,9 @@
 
 #include "hub/guards.hpp"
 #include "hub/hub.hpp"
+#include "hub/mods/folders.hpp"
 #include "i18n/lang.hpp"
+#include "rules/save/codec.hpp"
 #include "support/hub/tree.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -120,6 +122,30 @@ TEST_F(AppLacking, TheCachedCatalogListedTodayGivesTheSizeAndTheTitle) {
     app.lacking_step();
     EXPECT_EQ(app.lacking->offer, Offer(NotInCatalog{"later"}));
     EXPECT_EQ(app.lacking->title, "later");
+}
+
+TEST_F(AppLacking, NewSavesRecordTheActiveModByItsInstalledVersion) {
+    const auto hub_dir = tmp.path() / "hub";
+    hub::Installed installed;
+    installed.entries["vuzedade"].kind = hub::Kind::Mod;
+    installed.entries["vuzedade"].version = "2.1";
+    ASSERT_TRUE(hub::save_installed(hub_dir, installed));
+    ASSERT_TRUE(hub::mods::write_active(hub_dir, "vuzedade"));
+    app.refresh_mods();
+    EXPECT_EQ(rules::save::played_mod(), (rules::save::SaveMod{"vuzedade", "2.1"}));
+    const rules::game::Game g = rules::game::Game::create(builtin(), 0);
+    const auto meta = rules::save::meta_of(g, rules::save::SaveKind::Manual, "With the mod");
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->mod, (rules::save::SaveMod{"vuzedade", "2.1"}));
+    // An active mod that installed.json does not list, or none: no mod is recorded.
+    ASSERT_TRUE(hub::mods::write_active(hub_dir, "gone"));
+    app.refresh_mods();
+    EXPECT_EQ(rules::save::played_mod(), std::nullopt);
+    ASSERT_TRUE(hub::mods::write_active(hub_dir, "vuzedade"));
+    app.refresh_mods();
+    ASSERT_TRUE(hub::mods::write_active(hub_dir, std::nullopt));
+    app.refresh_mods();
+    EXPECT_EQ(rules::save::played_mod(), std::nullopt);
 }
 
 TEST_F(AppLacking, PressingAnInstalledOfferStartsItsSwitch) {

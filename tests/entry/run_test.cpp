@@ -643,19 +643,25 @@ std::string bmp(uint32_t w, uint32_t h, uint8_t r, uint8_t g, uint8_t b) {
     return out;
 }
 
-// Three maps: a campaign of two chapters and a single scenario.
-std::string three_maps(int i) {
+// The i-th of the generated maps under a title: the first two are the
+// chapters of a campaign, the others single scenarios.
+std::string generated_map(int i, const char* title) {
     qm::qmm::Scenario s;
     s.header.width = uint32_t(24 + 8 * i);
     s.header.height = 16;
     s.terrain.assign(size_t(s.header.width) * 16, uint8_t(5 + i));
     for (auto& c : s.header.hero_classes) c.start_x = 4, c.start_y = 5, c.gold = 300;
     s.header.scenario_kind = i == 0 ? 1 : i == 1 ? 2 : 0;
-    static const char* const TITLES[] = {"The Border Fort", "Through the Pass", "Isle of Reeds"};
-    s.texts = {TITLES[i], "A generated map for the scripted run.", i < 2 ? "The Northern March" : "",
+    s.texts = {title, "A generated map for the scripted run.", i < 2 ? "The Northern March" : "",
                i == 0 ? "Map1.qmm" : ""};
     const auto bytes = s.to_payload();
     return std::string(bytes.begin(), bytes.end());
+}
+
+// Three maps: a campaign of two chapters and a single scenario.
+std::string three_maps(int i) {
+    static const char* const TITLES[] = {"The Border Fort", "Through the Pass", "Isle of Reeds"};
+    return generated_map(i, TITLES[i]);
 }
 
 // The generated install of those three maps, with the marble window art.
@@ -678,6 +684,31 @@ TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice)
     EXPECT_NE(read_file(tmp.path() / "picker.png.txt").find("Isle of Reeds"), std::string::npos);
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(play.find("GAME new game: map \u00abMap2\u00bb, hero "), std::string::npos) << play;
+}
+
+TEST_F(ScriptedRun, AMapAddedFromTheOptionsAsksBeforeReplacingAndJoinsTheNewGameList) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path maps = *qm_dir / "Maps_Rus";
+    const std::string old_map = read_file(maps / "Map1.qmm");
+    // The picked folder, typed relative to the run's folder: a new map and
+    // one named like a map already there in another letter case.
+    fs::create_directories(tmp.path() / "picked");
+    morvek_test::write_file(tmp.path() / "picked" / "Fresh.qmm", generated_map(3, "Fresh Meadow"));
+    morvek_test::write_file(tmp.path() / "picked" / "map1.QMM", generated_map(3, "Not the old one"));
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "map_import" / "script.run", 0);
+    for (const char* shot : {"options.png", "unread.png", "question.png", "added.png", "listed.png"})
+        expect_like_reference("map_import", shot, runs);
+    EXPECT_NE(read_file(tmp.path() / "unread.png.txt").find("Cannot copy the map: "), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "question.png.txt").find("These maps are already in the game: Map1.qmm."),
+              std::string::npos);
+    const std::string added = read_file(tmp.path() / "added.png.txt");
+    EXPECT_NE(added.find("\tMaps added: 1\n"), std::string::npos) << added;
+    EXPECT_NE(added.find("\tFresh.qmm\n"), std::string::npos) << added;
+    EXPECT_NE(read_file(tmp.path() / "listed.png.txt").find("Fresh Meadow"), std::string::npos);
+    EXPECT_EQ(read_file(maps / "Fresh.qmm"), generated_map(3, "Fresh Meadow"));
+    EXPECT_EQ(read_file(maps / "Map1.qmm"), old_map) << "Keep the old leaves the map that was there";
+    EXPECT_FALSE(fs::exists(maps / "map1.QMM"));
 }
 
 TEST_F(ScriptedRun, TheHolidaySwitchInstallsTheChristmasModAndOpensTheGreeting) {

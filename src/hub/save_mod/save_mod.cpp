@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> installed_matching(const fs::path& hub, const fs::path& base, const Ids& needed) {
     std::vector<std::string> out;
-    const hub::Installed list = read_installed(hub);
+    const ::hub::Installed list = read_installed(hub);
     for (const auto& [id, e] : list.entries) {
         if (e.kind != Kind::Mod) continue;
         auto chain = mods::layer_chain(list, id);
@@ -39,12 +39,12 @@ bool covers(const Ids& available, const Ids& needed) {
 }
 
 Need need(const std::optional<rules::save::SaveMod>& recorded, const std::vector<std::string>& matching) {
-    if (recorded) return {Need::Named{recorded->id, recorded->version}};
-    if (matching.size() == 1) return {Need::Installed{matching.front()}};
-    return {Need::Unknown{}};
+    if (recorded) return Recorded{recorded->id, recorded->version};
+    if (matching.size() == 1) return Guessed{matching.front()};
+    return Unidentified{};
 }
 
-std::optional<std::uint64_t> download_size(const Catalog& catalog, const hub::Installed& installed,
+std::optional<std::uint64_t> download_size(const Catalog& catalog, const ::hub::Installed& installed,
                                            std::string_view id, std::string_view lang) {
     const Entry* e = catalog.entry(id);
     if (!e || e->kind != Kind::Mod) return std::nullopt;
@@ -64,12 +64,19 @@ std::optional<std::uint64_t> download_size(const Catalog& catalog, const hub::In
 }
 
 Offer offer(const Need& need, bool installed, std::optional<std::uint64_t> size) {
-    if (std::holds_alternative<Need::Unknown>(need.is)) return {Offer::Unknown{}};
-    if (const auto* i = std::get_if<Need::Installed>(&need.is)) return {Offer::Switch{i->id}};
-    const auto& n = std::get<Need::Named>(need.is);
-    if (installed) return {Offer::Switch{n.id}};
-    if (size) return {Offer::Download{n.id, *size}};
-    return {Offer::NotInCatalog{n.id}};
+    if (const auto* g = std::get_if<Guessed>(&need)) return Installed{g->id};
+    const auto* r = std::get_if<Recorded>(&need);
+    if (!r) return Unidentified{};
+    if (installed) return Installed{r->id};
+    if (size) return Downloadable{r->id, *size};
+    return NotInCatalog{r->id};
+}
+
+std::optional<std::string> offer_id(const Offer& offer) {
+    return std::visit([](const auto& o) -> std::optional<std::string> {
+        if constexpr (requires { o.id; }) return o.id;
+        else return std::nullopt;
+    }, offer);
 }
 
 }  // namespace hub::save_mod

@@ -22,42 +22,36 @@ struct Ids {
     bool operator==(const Ids&) const = default;
 };
 
-struct Need {
-    struct Named {
-        std::string id, version;
-        bool operator==(const Named&) const = default;
-    };
-    struct Installed {
-        std::string id;
-        bool operator==(const Installed&) const = default;
-    };
-    struct Unknown {
-        bool operator==(const Unknown&) const = default;
-    };
-    std::variant<Named, Installed, Unknown> is;
-    bool operator==(const Need&) const = default;
+// Which mod made the save: the one it records, the one installed mod that
+// covers its lacking ids, or neither.
+struct Recorded {
+    std::string id, version;
+    bool operator==(const Recorded&) const = default;
 };
+struct Guessed {
+    std::string id;
+    bool operator==(const Guessed&) const = default;
+};
+struct Unidentified {
+    bool operator==(const Unidentified&) const = default;
+};
+using Need = std::variant<Recorded, Guessed, Unidentified>;
 
-struct Offer {
-    struct Switch {
-        std::string id;
-        bool operator==(const Switch&) const = default;
-    };
-    struct Download {
-        std::string id;
-        std::uint64_t size = 0;
-        bool operator==(const Download&) const = default;
-    };
-    struct NotInCatalog {
-        std::string id;
-        bool operator==(const NotInCatalog&) const = default;
-    };
-    struct Unknown {
-        bool operator==(const Unknown&) const = default;
-    };
-    std::variant<Switch, Download, NotInCatalog, Unknown> is;
-    bool operator==(const Offer&) const = default;
+// What can be offered: start with an installed mod, download it, or nothing.
+struct Installed {
+    std::string id;
+    bool operator==(const Installed&) const = default;
 };
+struct Downloadable {
+    std::string id;
+    std::uint64_t size = 0;
+    bool operator==(const Downloadable&) const = default;
+};
+struct NotInCatalog {
+    std::string id;
+    bool operator==(const NotInCatalog&) const = default;
+};
+using Offer = std::variant<Installed, Downloadable, NotInCatalog, Unidentified>;
 
 // The installed mods, in id order, whose layered tables hold every needed id.
 std::vector<std::string> installed_matching(const std::filesystem::path& hub, const std::filesystem::path& base,
@@ -66,8 +60,10 @@ bool covers(const Ids& available, const Ids& needed);
 Need need(const std::optional<rules::save::SaveMod>& recorded, const std::vector<std::string>& matching);
 // The bytes the mod and its uninstalled requirements download in the
 // language; none when the catalog cannot install it.
-std::optional<std::uint64_t> download_size(const Catalog& catalog, const hub::Installed& installed,
+std::optional<std::uint64_t> download_size(const Catalog& catalog, const ::hub::Installed& installed,
                                            std::string_view id, std::string_view lang);
 Offer offer(const Need& need, bool installed, std::optional<std::uint64_t> size);
+// The offered mod's id; none for Unidentified.
+std::optional<std::string> offer_id(const Offer& offer);
 
 }  // namespace hub::save_mod

@@ -67,6 +67,7 @@ App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Con
     app.screen = screen::MainMenu{};
     app.follow_row_setting();
     holiday::set_running_mod(app.active_mod);
+    app.record_played_mod();
     app.start_hub_maps();
     return app;
 }

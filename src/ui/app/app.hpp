@@ -287,6 +287,8 @@ public:
                        const std::optional<rules::save::SaveMod>& mod);
     void lacking_refresh();
     void lacking_step();
+    // Tells the save store which mod new saves are played with.
+    void record_played_mod();
     // Saves and tools (app/later_operations.cpp).
     void lacking_switched();
     // Saved games (app/load.cpp): every save that becomes the game in play

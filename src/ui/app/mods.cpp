@@ -91,6 +91,7 @@ void App::refresh_mods() {
     if (hub)
         for (auto& [id, title] : hub::mods::installed_mods(*hub)) mods.push_back(id);
     active_mod = hub ? hub::mods::active_mod(*hub) : std::nullopt;
+    record_played_mod();
     const bool was_running = holiday::MOD_RUNNING.slot();
     const std::optional<std::string> previous = holiday::PLAYED.slot();
     holiday::set_running_mod(active_mod);

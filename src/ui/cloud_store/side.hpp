@@ -6,6 +6,7 @@
 #include <string>
 
 #include "record/record.hpp"
+#include "rules/save/listing.hpp"
 
 namespace ui::cloud_store {
 
@@ -26,5 +27,8 @@ const auto& describe(record::Of<Side>) {
 std::filesystem::path side_path(const std::filesystem::path& save);
 // Both texts empty when the file is missing or does not read.
 Side side_of(const std::filesystem::path& save);
+// The same for a listed save, read again only when the save's stamp
+// changes: the side file is written before its save, never after.
+Side side_of(const std::filesystem::path& save, const rules::save::FileStamp& stamp);
 
 }  // namespace ui::cloud_store

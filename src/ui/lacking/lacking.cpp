@@ -6,7 +6,6 @@
 #include "diag/thread.hpp"
 #include "hub/guards.hpp"
 #include "hub/hub.hpp"
-#include "hub/save_mod/save_mod.hpp"
 #include "i18n/lang.hpp"
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
@@ -14,28 +13,7 @@
 namespace ui::lacking {
 
 namespace fs = std::filesystem;
-
-Need need_of(const std::optional<rules::save::SaveMod>& recorded, const std::vector<std::string>& matching) {
-    if (recorded) return Recorded{recorded->id, recorded->version};
-    if (matching.size() == 1) return Guessed{matching[0]};
-    return Unidentified{};
-}
-
-Offer offer_of(const Need& need, bool installed, std::optional<uint64_t> size) {
-    if (const auto* g = std::get_if<Guessed>(&need)) return Installed{g->id};
-    const auto* r = std::get_if<Recorded>(&need);
-    if (!r) return Unidentified{};
-    if (installed) return Installed{r->id};
-    if (size) return Downloadable{r->id, *size};
-    return NotInCatalog{r->id};
-}
-
-std::optional<std::string> offer_id(const Offer& offer) {
-    return std::visit([](const auto& o) -> std::optional<std::string> {
-        if constexpr (requires { o.id; }) return o.id;
-        else return std::nullopt;
-    }, offer);
-}
+namespace sm = ::hub::save_mod;
 
 std::string megabytes(uint64_t bytes) {
     // Whole tenths, rounded half up, with no floating point.
@@ -44,8 +22,8 @@ std::string megabytes(uint64_t bytes) {
 }
 
 void Lacking::refresh_message() {
-    const bool installed = std::holds_alternative<Installed>(offer);
-    if (!installed && !std::holds_alternative<Downloadable>(offer)) {
+    const bool installed = std::holds_alternative<sm::Installed>(offer);
+    if (!installed && !std::holds_alternative<sm::Downloadable>(offer)) {
         message.reset();
         return;
     }
@@ -57,17 +35,16 @@ void Lacking::refresh_message() {
         {{"name", name}, {"ids", ids}, {"title", title}});
 }
 
-std::vector<std::string> installed_matching(const fs::path& hub, const fs::path& game,
-                                            const rules::map_refs::Unknown& ids) {
-    return ::hub::save_mod::installed_matching(hub, game, {ids.units, ids.items});
-}
-
-std::optional<uint64_t> download_size(const fs::path& hub, const std::string& id) {
-    const ::hub::Hub h(::hub::Source::from_env(), hub);
-    const std::optional<::hub::Catalog> catalog = h.cached_catalog();
-    if (!catalog) return std::nullopt;
-    return ::hub::save_mod::download_size(*catalog, ::hub::read_installed(hub), id,
-                                          i18n::lang() == i18n::Lang::Russian ? "ru" : "en");
+std::string title_of(const sm::Offer& offer, const ::hub::Installed& installed, const ::hub::Catalog* catalog) {
+    const std::optional<std::string> id = sm::offer_id(offer);
+    if (!id) return {};
+    const bool english = i18n::lang() != i18n::Lang::Russian;
+    if (const auto it = installed.entries.find(*id); it != installed.entries.end())
+        if (const std::string& t = it->second.title.get(english); !t.empty()) return t;
+    if (catalog)
+        if (const ::hub::Entry* e = catalog->entry(*id))
+            if (const std::string& t = e->title.get(english); !t.empty()) return t;
+    return *id;
 }
 
 Answer<std::vector<std::string>> start_check(const fs::path& hub, const fs::path& game,
@@ -75,7 +52,7 @@ Answer<std::vector<std::string>> start_check(const fs::path& hub, const fs::path
     auto [tx, rx] = Answer<std::vector<std::string>>::make();
     try {
         diag::spawn("lacking-check", [tx = std::move(tx), hub, game, ids]() mutable {
-            tx.send(installed_matching(hub, game, ids));
+            tx.send(sm::installed_matching(hub, game, {ids.units, ids.items}));
         }).detach();
     } catch (const std::system_error&) {
         // The sender went with the lambda: the poll sees a worker gone.

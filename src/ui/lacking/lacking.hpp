@@ -11,49 +11,15 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "hub/catalog.hpp"
+#include "hub/save_mod/save_mod.hpp"
 #include "rules/map_refs/map_refs.hpp"
 #include "rules/save/meta.hpp"
 
 namespace ui::lacking {
 
-// Stand-in for hub::save_mod: its Need and Offer, under the same names and cases.
-struct Recorded {
-    std::string id, version;
-    bool operator==(const Recorded&) const = default;
-};
-struct Guessed {
-    std::string id;
-    bool operator==(const Guessed&) const = default;
-};
-struct Unidentified {
-    bool operator==(const Unidentified&) const = default;
-};
-using Need = std::variant<Recorded, Guessed, Unidentified>;
-
-struct Installed {
-    std::string id;
-    bool operator==(const Installed&) const = default;
-};
-struct Downloadable {
-    std::string id;
-    uint64_t size = 0;
-    bool operator==(const Downloadable&) const = default;
-};
-struct NotInCatalog {
-    std::string id;
-    bool operator==(const NotInCatalog&) const = default;
-};
-using Offer = std::variant<Installed, Downloadable, NotInCatalog, Unidentified>;
-
-// Recorded when the save names its mod, else Guessed when exactly one
-// installed mod covers the ids, else Unidentified.
-Need need_of(const std::optional<rules::save::SaveMod>& recorded, const std::vector<std::string>& matching);
-Offer offer_of(const Need& need, bool installed, std::optional<uint64_t> size);
-// The offered mod's id; none for Unidentified.
-std::optional<std::string> offer_id(const Offer& offer);
 // Bytes in megabytes of 1,000,000 with one decimal: 12,345,678 gives "12.3".
 std::string megabytes(uint64_t bytes);
 
@@ -116,8 +82,8 @@ struct Lacking {
     std::string title;
     std::optional<std::string> message;
     std::optional<std::string> error;
-    std::optional<Need> need;
-    Offer offer = Unidentified{};
+    std::optional<::hub::save_mod::Need> need;
+    ::hub::save_mod::Offer offer = ::hub::save_mod::Unidentified{};
     bool ask = false;
     bool waiting = false;
 
@@ -130,9 +96,8 @@ Answer<std::vector<std::string>> start_check(const std::filesystem::path& hub, c
 // The "lacking-download" thread: downloads and installs the mod.
 Answer<Downloaded> start_download(const std::filesystem::path& hub, const std::string& id);
 
-// The installed mods covering the ids; the bytes the mod needs from the cached catalog.
-std::vector<std::string> installed_matching(const std::filesystem::path& hub, const std::filesystem::path& game,
-                                            const rules::map_refs::Unknown& ids);
-std::optional<uint64_t> download_size(const std::filesystem::path& hub, const std::string& id);
+// The offered mod's title in the interface language: installed.json's,
+// else the catalog's, else the id itself; empty when no mod is offered.
+std::string title_of(const ::hub::save_mod::Offer& offer, const ::hub::Installed& installed, const ::hub::Catalog* catalog);
 
 }  // namespace ui::lacking

@@ -25,6 +25,7 @@
 #include "ui/language/language.hpp"
 #include "ui/language/picker.hpp"
 #include "ui/game_import/game_import.hpp"
+#include "ui/map_import/modal.hpp"
 #include "ui/mobile/open_folder.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/hints.hpp"
@@ -445,7 +446,8 @@ void updates_line(Cursor& c, const RowLayout& l) {
 }
 
 // In a game, the note that updates come from the main menu; on the title a
-// desktop imports a game archive through the window's typed path.
+// desktop imports a game archive, or adds map files, through the windows'
+// typed paths.
 void import_row(Cursor& c, const RowLayout& l, bool in_game) {
     if (in_game || l.phone) {
         game_import::settings_row(c.x, c.y, in_game);
@@ -454,6 +456,8 @@ void import_row(Cursor& c, const RowLayout& l, bool in_game) {
     }
     if (labelled_row_help(c, l, tr("Import games of the original"), tr("Choose"), std::nullopt).clicked)
         game_import::IMPORT_ASKED.slot() = true;
+    if (labelled_row_help(c, l, tr("Add a map…"), tr("Choose"), std::nullopt).clicked)
+        map_import::REQUESTED.slot() = true;
 }
 
 // The window and the record both: the record is what Cancel restores.

@@ -168,7 +168,7 @@ Row row_of(const ListedSave& save) {
     r.stamp = time_line(m.saved_at);
     if (!remote_config::cloud_allowed()) return r;
     // A save pulled from another device names it and its time of day.
-    if (const cloud_store::Side side = cloud_store::side_of(save.path); !side.device.empty())
+    if (const cloud_store::Side side = cloud_store::side_of(save.path, save.stamp); !side.device.empty())
         r.detail += " \u2014 " + side.device + ", " + cloud_view::hhmm(m.saved_at);
     const auto [mark, status] = cloud_store::mark_of(save.path.string());
     if (mark == uint8_t(cloud::select::SaveState::InCloud)) r.badge = Badge::Cloud;

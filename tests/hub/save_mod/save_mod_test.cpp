@@ -56,10 +56,11 @@ TEST(SaveMod, InstalledModsWhoseLayersCoverTheSaveAndTheNeedThatFollows) {
     EXPECT_TRUE(sm::covers({}, {}));
     EXPECT_TRUE(sm::covers({{1, 2}, {7}}, {{2, 2}, {}}));
     EXPECT_FALSE(sm::covers({{1, 2}, {}}, {{}, {7}}));
-    EXPECT_EQ(sm::need(std::nullopt, {"big"}), sm::Need{sm::Need::Installed{"big"}});
-    EXPECT_EQ(sm::need(std::nullopt, {"big", "over"}), sm::Need{sm::Need::Unknown{}});
-    EXPECT_EQ(sm::need(std::nullopt, {}), sm::Need{sm::Need::Unknown{}});
-    EXPECT_EQ(sm::need(rules::save::SaveMod{"x", "2"}, {"big"}), (sm::Need{sm::Need::Named{"x", "2"}}));
+    EXPECT_EQ(sm::need(std::nullopt, {"big"}), sm::Need(sm::Guessed{"big"}));
+    EXPECT_EQ(sm::need(std::nullopt, {"big", "over"}), sm::Need(sm::Unidentified{}));
+    EXPECT_EQ(sm::need(std::nullopt, {}), sm::Need(sm::Unidentified{}));
+    EXPECT_EQ(sm::need(rules::save::SaveMod{"x", "2"}, {"big"}), sm::Need(sm::Recorded{"x", "2"}));
+    EXPECT_EQ(sm::need(rules::save::SaveMod{"x", "2"}, {}), sm::Need(sm::Recorded{"x", "2"}));
 }
 
 TEST(SaveMod, DownloadSizesAndOffers) {
@@ -91,12 +92,27 @@ TEST(SaveMod, DownloadSizesAndOffers) {
                           Case{"huge", "en", &none, UINT64_MAX}})
         EXPECT_EQ(sm::download_size(c, *k.installed, k.id, k.lang), k.size) << k.id << " " << k.lang;
 
-    const sm::Need named{sm::Need::Named{"m", "1"}};
-    EXPECT_EQ(sm::offer(named, true, 5), sm::Offer{sm::Offer::Switch{"m"}});
-    EXPECT_EQ(sm::offer(named, false, 5), (sm::Offer{sm::Offer::Download{"m", 5}}));
-    EXPECT_EQ(sm::offer(named, false, std::nullopt), sm::Offer{sm::Offer::NotInCatalog{"m"}});
-    EXPECT_EQ(sm::offer({sm::Need::Installed{"i"}}, false, std::nullopt), sm::Offer{sm::Offer::Switch{"i"}});
-    EXPECT_EQ(sm::offer({sm::Need::Unknown{}}, true, 5), sm::Offer{sm::Offer::Unknown{}});
+}
+
+TEST(SaveMod, TheFiveOffersAndTheirIds) {
+    struct Case {
+        sm::Need need;
+        bool installed;
+        std::optional<std::uint64_t> size;
+        sm::Offer offer;
+    };
+    const Case cases[] = {
+        {sm::Unidentified{}, true, 5, sm::Unidentified{}},
+        {sm::Guessed{"g"}, false, std::nullopt, sm::Installed{"g"}},
+        {sm::Recorded{"r", "1"}, true, std::nullopt, sm::Installed{"r"}},
+        {sm::Recorded{"r", "1"}, true, 5, sm::Installed{"r"}},
+        {sm::Recorded{"r", "1"}, false, 14300000, sm::Downloadable{"r", 14300000}},
+        {sm::Recorded{"r", "1"}, false, std::nullopt, sm::NotInCatalog{"r"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sm::offer(c.need, c.installed, c.size), c.offer);
+    EXPECT_EQ(sm::offer_id(sm::NotInCatalog{"r"}), "r");
+    EXPECT_EQ(sm::offer_id(sm::Downloadable{"d", 1}), "d");
+    EXPECT_EQ(sm::offer_id(sm::Unidentified{}), std::nullopt);
 }
 
 }  // namespace

@@ -6,15 +6,22 @@
 #include <chrono>
 #include <thread>
 
+#include "hub/guards.hpp"
+#include "hub/hub.hpp"
+#include "hub/mods/folders.hpp"
 #include "i18n/lang.hpp"
+#include "rules/save/codec.hpp"
+#include "support/hub/tree.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 
 namespace {
 
+namespace th = morvek_test::hub;
 using ui::App;
 using namespace ui::lacking;
+using namespace hub::save_mod;
 
 std::shared_ptr<const rules::content::Content> builtin() {
     static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
@@ -77,6 +84,68 @@ TEST_F(AppLacking, ASilentDownloadWorkerEndsInTheStoppedText) {
         app.lacking_step();
     }
     EXPECT_EQ(app.lacking->error, "The mod could not be downloaded: The mod catalog is not loaded.");
+}
+
+TEST_F(AppLacking, TheCachedCatalogListedTodayGivesTheSizeAndTheTitle) {
+    morvek_test::EnvVar source{"MORVEK_HUB", "https://hub.test/h"};
+    morvek_test::EnvVar today{"MORVEK_TODAY", "2026-03-01"};
+    hub::FileRef f = th::file_ref("mods/d.zip", "d.zip", "x");
+    f.size = 12345678;
+    hub::Entry listed = th::entry("dozevazev", hub::Kind::Mod, {f});
+    listed.title = {"Дозеваз", "Dozevaz"};
+    hub::Entry later = th::entry("later", hub::Kind::Mod, {f});
+    later.title = {"Позже", "Later"};
+    later.visible_from = "2026-03-02";
+    hub::Catalog catalog;
+    catalog.entries = {listed, later};
+    ASSERT_TRUE(hub::write_cache(tmp.path() / "hub", "https://hub.test/h", catalog));
+    // An installed map of the id is not the mod: the mod is still offered for download.
+    hub::Installed installed;
+    installed.entries["dozevazev"].kind = hub::Kind::Map;
+    ASSERT_TRUE(hub::save_installed(tmp.path() / "hub", installed));
+
+    app.load_error = "Cannot load: …";
+    app.lacking_start("/saves/a.mvsave", "Autumn march", rules::map_refs::Unknown{{104}, {}},
+                      rules::save::SaveMod{"dozevazev", "1.0"});
+    app.lacking_step();
+    EXPECT_EQ(app.lacking->offer, Offer(Downloadable{"dozevazev", 12345678}));
+    EXPECT_EQ(app.lacking->title, "Dozevaz");
+    EXPECT_EQ(app.lacking_box.message, "The save «Autumn march» uses units or items that are not in your game (units "
+                                       "104). It was made with the mod «Dozevaz», which you do not have.");
+    app.lacking_box.pressed = true;
+    app.lacking_step();
+    EXPECT_EQ(app.lacking_box.question, "Download «Dozevaz» (12.3 MB) and load the save with it?");
+
+    // Not listed before its day: neither its size nor its title is known.
+    app.lacking_start("/saves/b.mvsave", "Winter", rules::map_refs::Unknown{{104}, {}},
+                      rules::save::SaveMod{"later", "1.0"});
+    app.lacking_step();
+    EXPECT_EQ(app.lacking->offer, Offer(NotInCatalog{"later"}));
+    EXPECT_EQ(app.lacking->title, "later");
+}
+
+TEST_F(AppLacking, NewSavesRecordTheActiveModByItsInstalledVersion) {
+    const auto hub_dir = tmp.path() / "hub";
+    hub::Installed installed;
+    installed.entries["vuzedade"].kind = hub::Kind::Mod;
+    installed.entries["vuzedade"].version = "2.1";
+    ASSERT_TRUE(hub::save_installed(hub_dir, installed));
+    ASSERT_TRUE(hub::mods::write_active(hub_dir, "vuzedade"));
+    app.refresh_mods();
+    EXPECT_EQ(rules::save::played_mod(), (rules::save::SaveMod{"vuzedade", "2.1"}));
+    const rules::game::Game g = rules::game::Game::create(builtin(), 0);
+    const auto meta = rules::save::meta_of(g, rules::save::SaveKind::Manual, "With the mod");
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->mod, (rules::save::SaveMod{"vuzedade", "2.1"}));
+    // An active mod that installed.json does not list, or none: no mod is recorded.
+    ASSERT_TRUE(hub::mods::write_active(hub_dir, "gone"));
+    app.refresh_mods();
+    EXPECT_EQ(rules::save::played_mod(), std::nullopt);
+    ASSERT_TRUE(hub::mods::write_active(hub_dir, "vuzedade"));
+    app.refresh_mods();
+    ASSERT_TRUE(hub::mods::write_active(hub_dir, std::nullopt));
+    app.refresh_mods();
+    EXPECT_EQ(rules::save::played_mod(), std::nullopt);
 }
 
 TEST_F(AppLacking, PressingAnInstalledOfferStartsItsSwitch) {

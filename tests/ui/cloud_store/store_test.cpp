@@ -97,6 +97,24 @@ TEST_F(CloudDeviceStore, StoresPulledSavesUnderTheirHashWithASideFile) {
     EXPECT_EQ(side_of(tmp / "none.mvsave"), Side{});
 }
 
+TEST_F(CloudDeviceStore, ASideFileIsReadOncePerStampOfItsSave) {
+    const fs::path save = put(games() / "manual" / "p.mvsave", "p", 5);
+    ASSERT_TRUE(platform::replace_file(side_path(save), R"({"device":"ПК","title":"Раз"})"));
+    const rules::save::FileStamp first = *rules::save::stamp_of(save);
+    EXPECT_EQ(side_of(save, first), (Side{"ПК", "Раз"}));
+    // Another side under the same save stamp is not read: the answer is kept.
+    ASSERT_TRUE(platform::replace_file(side_path(save), R"({"device":"телефон","title":"Два"})"));
+    EXPECT_EQ(side_of(save, first), (Side{"ПК", "Раз"}));
+    // The save written again: its side is read again, and a broken one reads empty.
+    put(save, "p", 6, "other save bytes");
+    const rules::save::FileStamp second = *rules::save::stamp_of(save);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(side_of(save, second), (Side{"телефон", "Два"}));
+    ASSERT_TRUE(platform::replace_file(side_path(save), "{not json"));
+    EXPECT_EQ(side_of(save, rules::save::FileStamp{second.size + 1, second.modified}), Side{});
+    EXPECT_EQ(side_of(tmp / "none.mvsave", {}), Side{});
+}
+
 TEST_F(CloudDeviceStore, SettingsKeepTheirTimeUntilTheyChange) {
     ui::audio::Settings a;
     a.max_ai = true;

@@ -1,7 +1,8 @@
-// The missing-mod offer's logic: which mod a save needs, what is offered
-// for it, the offer's message and the download size as the question
-// writes it.
+// The missing-mod offer's logic: the offered mod's title, the offer's
+// message and the download size as the question writes it.
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "i18n/lang.hpp"
 #include "ui/lacking/lacking.hpp"
@@ -9,33 +10,7 @@
 namespace {
 
 using namespace ui::lacking;
-
-TEST(Lacking, TheNeedIsRecordedThenGuessedFromOneMatchElseUnidentified) {
-    const rules::save::SaveMod mod{"dozevazev", "1.2"};
-    EXPECT_EQ(need_of(mod, {"a", "b"}), Need(Recorded{"dozevazev", "1.2"}));
-    EXPECT_EQ(need_of(std::nullopt, {"vuzedade"}), Need(Guessed{"vuzedade"}));
-    EXPECT_EQ(need_of(std::nullopt, {"a", "b"}), Need(Unidentified{}));
-    EXPECT_EQ(need_of(std::nullopt, {}), Need(Unidentified{}));
-}
-
-TEST(Lacking, TheFiveOffers) {
-    struct Case {
-        Need need;
-        bool installed;
-        std::optional<uint64_t> size;
-        Offer offer;
-    };
-    const Case cases[] = {
-        {Unidentified{}, true, 5, Unidentified{}},
-        {Guessed{"g"}, false, std::nullopt, Installed{"g"}},
-        {Recorded{"r", "1"}, true, std::nullopt, Installed{"r"}},
-        {Recorded{"r", "1"}, false, 14300000, Downloadable{"r", 14300000}},
-        {Recorded{"r", "1"}, false, std::nullopt, NotInCatalog{"r"}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(offer_of(c.need, c.installed, c.size), c.offer);
-    EXPECT_EQ(offer_id(NotInCatalog{"r"}), "r");
-    EXPECT_EQ(offer_id(Unidentified{}), std::nullopt);
-}
+using namespace hub::save_mod;
 
 TEST(Lacking, SizesInMegabytesWithOneDecimal) {
     EXPECT_EQ(megabytes(12345678), "12.3");
@@ -64,6 +39,45 @@ TEST(Lacking, OnlyAnInstalledOrDownloadableOfferHasAMessage) {
         l.refresh_message();
         EXPECT_FALSE(l.message);
     }
+}
+
+TEST(Lacking, TheTitleIsInstalledThenCatalogThenTheId) {
+    ::hub::Installed installed;
+    installed.entries["both"].title = {"Оба", "Both"};
+    installed.entries["blank"].title = {"", ""};
+    installed.entries["ru"].title = {"Русский", ""};
+    ::hub::Catalog catalog;
+    for (const auto& [id, ru, en] : {std::tuple{"both", "Из каталога", "From the catalog"},
+                                     std::tuple{"blank", "Пустой", "Blank in installed"},
+                                     std::tuple{"listed", "Список", "Listed"}}) {
+        ::hub::Entry e;
+        e.id = id;
+        e.title = {ru, en};
+        catalog.entries.push_back(e);
+    }
+    struct Case {
+        i18n::Lang lang;
+        Offer offer;
+        bool with_catalog;
+        std::string title;
+    };
+    const Case cases[] = {
+        {i18n::Lang::English, Installed{"both"}, true, "Both"},
+        {i18n::Lang::Russian, Installed{"both"}, true, "Оба"},
+        {i18n::Lang::English, Installed{"ru"}, false, "Русский"},
+        {i18n::Lang::English, Installed{"blank"}, true, "Blank in installed"},
+        {i18n::Lang::English, Downloadable{"listed", 1}, true, "Listed"},
+        {i18n::Lang::Russian, NotInCatalog{"listed"}, true, "Список"},
+        {i18n::Lang::English, Downloadable{"listed", 1}, false, "listed"},
+        {i18n::Lang::English, NotInCatalog{"absent"}, true, "absent"},
+        {i18n::Lang::English, Unidentified{}, true, ""},
+    };
+    for (const Case& c : cases) {
+        i18n::set_lang(c.lang);
+        EXPECT_EQ(title_of(c.offer, installed, c.with_catalog ? &catalog : nullptr), c.title)
+            << offer_id(c.offer).value_or("(none)");
+    }
+    i18n::set_lang(i18n::Lang::English);
 }
 
 TEST(Lacking, AWorkerGoneWithoutAnswerIsSeen) {

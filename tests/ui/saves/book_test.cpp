@@ -9,7 +9,10 @@
 
 #include "i18n/lang.hpp"
 #include "rules/save/listing.hpp"
+#include "rules/save/folders.hpp"
+#include "support/env.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/saves/cloud_tab.hpp"
 #include "ui/clock.hpp"
 
 namespace {
@@ -199,6 +202,50 @@ TEST(LoadScreenRecord, OnlyAWellNamedRecordInTheSavesOwnReplaysFolderIsOffered) 
             EXPECT_EQ(*r, replays / "replay-7.mvreplay");
         }
     }
+}
+
+TEST(LoadScreenCloud, ADownloadedSaveIsSelectedOnThePrivateTabOnTheLastRowOfItsPage) {
+    morvek_test::TempDir tmp;
+    const morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
+    const std::filesystem::path manual = *rules::save::games_dir() / "manual";
+    std::filesystem::create_directories(manual);
+    for (int i = 0; i < 21; ++i) std::ofstream(manual / ("s" + std::to_string(100 + i) + ".mvsave")) << "x";
+    ui::saves::LoadView listed;
+    listed.tab = rules::save::SaveKind::Manual;
+    listed.refresh();
+    ASSERT_EQ(listed.saves.size(), 21u);
+    struct Case {
+        size_t index, per_page, first;
+    };
+    for (const Case& c : {Case{20, 11, 10}, Case{20, 5, 16}, Case{3, 11, 0}, Case{0, 11, 0}}) {
+        ui::saves::LoadView v;
+        v.cloud = true;
+        v.tab = rules::save::SaveKind::Auto;
+        v.downloading = "key";
+        ui::cloud_view::CloudTab tab;
+        tab.downloaded = std::pair{std::string("key"), listed.saves[c.index].path.string()};
+        ui::saves::follow_download(v, tab, c.per_page);
+        EXPECT_FALSE(v.cloud);
+        EXPECT_EQ(v.tab, rules::save::SaveKind::Manual);
+        EXPECT_FALSE(v.downloading);
+        EXPECT_EQ(v.selected, c.index);
+        EXPECT_EQ(v.first, c.first) << c.index << " at " << c.per_page << " a page";
+    }
+    // Another save's answer is not this one's; a failed download says so.
+    ui::saves::LoadView v;
+    v.cloud = true;
+    v.downloading = "key";
+    ui::cloud_view::CloudTab tab;
+    tab.downloaded = std::pair{std::string("other"), listed.saves[1].path.string()};
+    tab.download_failed = "other";
+    ui::saves::follow_download(v, tab, 11);
+    EXPECT_TRUE(v.cloud);
+    EXPECT_EQ(v.downloading, "key");
+    tab.download_failed = "key";
+    i18n::set_lang(i18n::Lang::English);
+    ui::saves::follow_download(v, tab, 11);
+    EXPECT_FALSE(v.downloading);
+    EXPECT_EQ(v.cloud_notice, "The save did not download. Try again later.");
 }
 
 }  // namespace

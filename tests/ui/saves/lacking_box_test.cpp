@@ -7,6 +7,7 @@
 namespace {
 
 using namespace ui::lacking;
+using namespace hub::save_mod;
 using ui::saves::lacking_box;
 
 TEST(LackingBox, EachOfferGivesItsButtonAndNote) {

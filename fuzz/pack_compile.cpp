@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The fixture's map, on the file set's own terrain picture when it has one.
     auto fixture = morvek_test::pack_compile::map_file();
     if (!package.maps.contains("m")) {
-        package.maps["m"] = pack::map::MapEntry{"m", "maps/m/map.toml", fixture, std::nullopt};
+        package.maps["m"] = pack::map::MapEntry{"m", "maps/m/map.toml", fixture, std::nullopt, {}};
         if (!package.files.files.contains("maps/m/terrain.png"))
             package.files.files["maps/m/terrain.png"] = morvek_test::pack_compile::terrain_png(50, 50);
     }

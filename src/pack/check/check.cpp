@@ -234,12 +234,12 @@ std::optional<std::string> rules_problem(const Scripts& scripts, std::string_vie
     return "the battle `" + std::string(battle) + "` is not `qm` or `lua:<script>`";
 }
 
-void check_stories(const load::Package& p, diag::Report& r) {
+void check_stories(const load::Package& p, diag::Report& r, const compile::Terrains* terrains) {
     if (!p.manifest) return;
     const compile::BaseTables base = compile::BaseTables::builtin();
     std::set<std::tuple<std::string, std::string, std::string>> said;
     for (const auto& [id, entry] : p.maps) {
-        auto compiled = compile::compile_map(p, base, "en", id);
+        auto compiled = compile::compile_map(p, base, "en", id, terrains);
         if (!compiled.ok()) continue;
         const auto seed = rules::triggers::compile::story_seed(p.manifest->id, id);
         auto story = rules::triggers::compile::compile(p, "en", id, compiled->names, seed);
@@ -274,14 +274,16 @@ diag::Report check(const load::Package& p) {
     bases(p.items, {refs::Kind::Item, items, m}, r);
     base_cycles(units, r);
     triggers::check(p, r);
-    check_stories(p, r);
+    // Each picture decoded once for both passes that read it.
+    const compile::Terrains terrains = compile::decode_terrains(p);
+    check_stories(p, r, &terrains);
     if (p.units.size() > MAX_UNITS)
         count_limit(p.units.size(), MAX_UNITS, p.units[MAX_UNITS].file, p.units[MAX_UNITS].line, "units",
                     "a troop slot holds a unit id in one byte, so a package's units are ids 200 to 254", r);
     if (p.items.size() > MAX_ITEMS)
         count_limit(p.items.size(), MAX_ITEMS, p.items[MAX_ITEMS].file, p.items[MAX_ITEMS].line, "items",
                     "an event and a hero hold an item id in one byte, so a package's items are ids 200 to 255", r);
-    map_check::check_maps(p, r);
+    map_check::check_maps(p, r, &terrains);
     ext_tables(p, r);
     battles(p, r);
     return r;

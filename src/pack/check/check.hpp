@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "pack/compile/compile.hpp"
 #include "pack/diag/report.hpp"
 #include "pack/load/package.hpp"
 
@@ -27,6 +28,8 @@ std::optional<std::string> rules_problem(const Scripts& scripts, std::string_vie
 
 // The trial compile of every map's story, in English, against the built-in
 // tables; map problems are the map rules' to report.
-void check_stories(const load::Package& package, diag::Report& report);
+// With terrains, a map's picture is taken from there when it is listed.
+void check_stories(const load::Package& package, diag::Report& report,
+                   const compile::Terrains* terrains = nullptr);
 
 }  // namespace pack::check

@@ -73,8 +73,9 @@ void text_rules(const load::Package& p, diag::Report& r) {
                        "add it to texts/" + std::string(missing.front()) + ".toml: " + stanza(use.key));
     }
     if (p.texts.empty()) return;
-    const auto files = Faces::program();
-    const Faces faces(files);
+    // The program's faces never change: each thread parses them once and
+    // keeps them (FreeType faces are not shared between threads).
+    thread_local const Faces faces(Faces::program());
     glyph_rules(p, faces, r);
 }
 

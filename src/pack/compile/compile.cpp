@@ -228,8 +228,22 @@ base::Result<std::uint32_t, std::string> unit_of(std::string_view text, const Id
         "units of other packages are not loaded yet (slice 1): use a qm: unit or a unit of this package"));
 }
 
+Terrains decode_terrains(const load::Package& package) {
+    Terrains out;
+    for (const auto& [id, entry] : package.maps) {
+        if (!entry.map) continue;
+        const auto palette = terrain::Palette::with_overrides(entry.map->terrain_palette);
+        if (!palette) continue;
+        const auto png = package.files.files.find("maps/" + id + "/terrain.png");
+        if (png == package.files.files.end()) continue;
+        out.emplace(id, terrain::decode(reinterpret_cast<const std::uint8_t*>(png->second.data()), png->second.size(),
+                                        *palette));
+    }
+    return out;
+}
+
 Compile<Compiled> compile_map(const load::Package& package, const BaseTables& base, std::string_view lang,
-                              std::string_view map_id) {
+                              std::string_view map_id, const Terrains* terrains) {
     const Ids units = unit_ids(package);
     const Ids items = item_ids(package);
     const Texts texts{package, std::string(lang)};
@@ -272,7 +286,10 @@ Compile<Compiled> compile_map(const load::Package& package, const BaseTables& ba
     const std::string where = "maps/" + std::string(map_id) + "/map.toml";
     if (!entry->second.map) return base::err(one_error(where + " does not parse"));
     const map::MapFile& map = *entry->second.map;
-    auto built = scenario_of(package, units, texts, where, map_id, map);
+    const terrain::Decoded* decoded = nullptr;
+    if (terrains)
+        if (const auto t = terrains->find(map_id); t != terrains->end()) decoded = &t->second;
+    auto built = scenario_of(package, units, texts, where, map_id, map, decoded);
     if (!built) return base::err(std::move(built.error()));
     out.scenario = std::move(built->scenario);
     out.order.position = std::move(built->position);

@@ -18,6 +18,7 @@
 #include "pack/diag/report.hpp"
 #include "pack/load/package.hpp"
 #include "pack/resolve/resolve.hpp"
+#include "pack/terrain/terrain.hpp"
 #include "qm/data/items.hpp"
 #include "qm/data/units.hpp"
 #include "qm/qmm/scenario.hpp"
@@ -98,8 +99,15 @@ base::Result<qm::data::ArtefactDef, std::string> item_def(const load::Package& p
 // The unit a troop, recruit, leader or story reference names.
 base::Result<std::uint32_t, std::string> unit_of(std::string_view text, const Ids& unit_ids);
 
+// Each map's terrain.png decoded with its map's palette, by map id: the
+// maps whose map.toml reads, whose palette holds and whose picture is there.
+// The passes of one check all read the pictures from here.
+using Terrains = std::map<std::string, terrain::Decoded, std::less<>>;
+Terrains decode_terrains(const load::Package& package);
+
+// With terrains, the map's picture is taken from there when it is listed.
 Compile<Compiled> compile_map(const load::Package& package, const BaseTables& base, std::string_view lang,
-                              std::string_view map_id);
+                              std::string_view map_id, const Terrains* terrains = nullptr);
 
 // The studio's fast build: footprints are measured first.
 Compile<Compiled> compile_drawn(const load::Package& package, const BaseTables& base, std::string_view lang,

@@ -274,7 +274,8 @@ base::Result<std::uint32_t, std::string> start_minutes(std::string_view where, s
 }
 
 Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, const Texts& texts,
-                           std::string_view where_view, std::string_view map_id, const map::MapFile& map) {
+                           std::string_view where_view, std::string_view map_id, const map::MapFile& map,
+                           const terrain::Decoded* decoded) {
     const std::string where(where_view);
     const Ctx c{unit_ids, texts, where, map, {}};
     Built out;
@@ -287,16 +288,18 @@ Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, co
     const std::string png_path = "maps/" + std::string(map_id) + "/terrain.png";
     const auto png = package.files.files.find(png_path);
     if (png == package.files.files.end()) return fail(png_path + " is missing");
-    auto decoded =
-        terrain::decode(reinterpret_cast<const std::uint8_t*>(png->second.data()), png->second.size(), *palette);
-    if (!decoded) {
+    std::optional<terrain::Decoded> own;
+    if (!decoded)
+        decoded = &own.emplace(
+            terrain::decode(reinterpret_cast<const std::uint8_t*>(png->second.data()), png->second.size(), *palette));
+    if (!*decoded) {
         diag::Report r;
-        for (const auto& p : decoded.error()) r.push(diag::Severity::Error, png_path, std::nullopt, p.message);
+        for (const auto& p : decoded->error()) r.push(diag::Severity::Error, png_path, std::nullopt, p.message);
         return base::err(std::move(r));
     }
-    h.width = decoded->width;
-    h.height = decoded->height;
-    s.terrain = std::move(decoded->codes);
+    h.width = (*decoded)->width;
+    h.height = (*decoded)->height;
+    s.terrain = own ? std::move((*own)->codes) : (*decoded)->codes;
     h.relations = map.relations;
     h.unknown_272.fill(0);
     for (std::size_t i = 0; i < 7; ++i) h.unknown_272[i] = 1;  // carry_over

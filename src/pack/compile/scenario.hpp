@@ -27,8 +27,10 @@ struct Built {
     qm::qmm::Scenario scenario;
     std::vector<std::uint32_t> position;
 };
+// decoded: the map's terrain.png already decoded with its palette, or none.
 Compile<Built> scenario_of(const load::Package& package, const Ids& unit_ids, const Texts& texts,
-                           std::string_view where, std::string_view map_id, const map::MapFile& map);
+                           std::string_view where, std::string_view map_id, const map::MapFile& map,
+                           const terrain::Decoded* decoded = nullptr);
 
 // The raw `ext.qmm` fields of one record over it (label: "building[2]" and so on).
 Compile<base::Unit> raw_building(std::string_view where, std::string_view label, const map::BuildingSpec& spec,

@@ -207,7 +207,7 @@ std::pair<Package, diag::Report> Package::parse(files::Files set) {
             else failed(report, events_path, *text, events.error());
         }
         if (const auto text = text_of(all, path, report)) {
-            auto m = map::read_map(*text);
+            auto m = map::read_map(*text, entry.doc);
             if (m.ok()) entry.map = std::move(*m);
             else failed(report, path, *text, m.error());
         }

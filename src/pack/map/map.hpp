@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -169,7 +170,13 @@ struct MapEntry {
     std::string file;  // maps/<id>/map.toml
     std::optional<MapFile> map;
     std::optional<qmm_events::EventFile> events;
-    bool operator==(const MapEntry&) const = default;
+    // The document map was read from, for the rules that walk map.toml as
+    // plain TOML; it holds its own copy of the text.
+    std::shared_ptr<const toml_doc::Document> doc;
+    // The document is the text's, so it takes no part.
+    bool operator==(const MapEntry& o) const {
+        return id == o.id && file == o.file && map == o.map && events == o.events;
+    }
 };
 
 struct Date {
@@ -183,6 +190,8 @@ struct Date {
 base::Result<Date, std::string> parse_date(std::string_view text);
 
 read::Read<MapFile> read_map(std::string_view text);
+// The same, keeping the parsed document in doc when the map reads.
+read::Read<MapFile> read_map(std::string_view text, std::shared_ptr<const toml_doc::Document>& doc);
 
 }  // namespace pack::map
 

@@ -82,6 +82,7 @@ struct Pass {
     Lines lines;
     std::uint32_t width = 50, height = 50;
     std::optional<std::vector<std::uint8_t>> cells;
+    const compile::Terrains* terrains = nullptr;
     std::map<std::string, std::size_t, std::less<>> building_ids;
     std::map<std::string, std::size_t, std::less<>> army_ids;
     // The building whose footprint last covered a cell, by the cell's index,
@@ -150,9 +151,18 @@ void Pass::story() {
 }
 
 void Pass::reachability() {
-    // map.toml parsed once for both; either fails when the parse does.
-    const auto doc = reach::parse(package.files, "maps/" + entry.id + "/map.toml");
-    if (!doc.ok()) return;
+    // map.toml parsed once for both, by the package reader when its
+    // document is of the file at hand; either fails when the parse does.
+    const std::string path = "maps/" + entry.id + "/map.toml";
+    const auto file = package.files.files.find(path);
+    std::optional<base::Result<toml_doc::Document, std::string>> parsed;
+    const toml_doc::Document* doc =
+        entry.doc && file != package.files.files.end() && entry.doc->source() == file->second ? entry.doc.get() : nullptr;
+    if (!doc) {
+        parsed.emplace(reach::parse(package.files, path));
+        if (!parsed->ok()) return;
+        doc = &**parsed;
+    }
     auto story = reach::story(package, entry.id, *doc);
     if (!story.ok()) return;
     auto walk = reach::foot_map(entry.id, *doc, width, height, *cells);
@@ -184,12 +194,19 @@ void Pass::header() {
         report.error_hint(terrain_path, std::nullopt, "terrain.png is missing",
                           "paint the map's terrain: one colour per terrain kind (docs/reference/mvpack-format.md)");
     } else if (palette.ok()) {
-        const auto& bytes = png->second;
-        auto grid = terrain::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), *palette);
+        const terrain::Decoded* known = nullptr;
+        if (terrains)
+            if (const auto t = terrains->find(entry.id); t != terrains->end()) known = &t->second;
+        std::optional<terrain::Decoded> own;
+        if (!known) {
+            const auto& bytes = png->second;
+            known = &own.emplace(terrain::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), *palette));
+        }
+        const terrain::Decoded& grid = *known;
         if (grid.ok()) {
             width = grid->width;
             height = grid->height;
-            cells = std::move(grid->codes);
+            cells = own ? std::move((*own)->codes) : grid->codes;
         } else {
             for (const auto& p : grid.error()) report.error_hint(terrain_path, std::nullopt, p.message, p.hint);
         }
@@ -483,10 +500,12 @@ void imported_warn(diag::ImportedWarnings* imported, diag::Report& r, std::strin
     imported->record(f.key, f.hint, f.line, f.where, std::move(f.message));
 }
 
-void check_map(const load::Package& package, const map::MapEntry& entry, diag::Report& report) {
+void check_map(const load::Package& package, const map::MapEntry& entry, diag::Report& report,
+               const compile::Terrains* terrains) {
     if (!entry.map) return;
     diag::Report quiet;
     Pass pass(package, entry, report);
+    pass.terrains = terrains;
     pass.imported = package.manifest && package.manifest->imported_from;
     pass.units = compile::unit_ids(package);
     pass.text = load::text_of(package.files.files, entry.file, quiet).value_or("");
@@ -503,7 +522,7 @@ void check_map(const load::Package& package, const map::MapEntry& entry, diag::R
     if (pass.folded) pass.folded->flush(entry.file, report);
 }
 
-void check_maps(const load::Package& package, diag::Report& report) {
+void check_maps(const load::Package& package, diag::Report& report, const compile::Terrains* terrains) {
     std::set<std::string> seen;
     for (const auto& [path, bytes] : package.files.files) {
         if (!path.starts_with("maps/")) continue;
@@ -529,7 +548,7 @@ void check_maps(const load::Package& package, diag::Report& report) {
             report.warning_hint(entry.file, std::nullopt,
                                 "carries raw events from an import: the file `events.qmm.toml` is read as-is",
                                 "keep it, or replace the map with a hand-written one");
-        check_map(package, entry, report);
+        check_map(package, entry, report, terrains);
     }
 }
 

@@ -39,8 +39,10 @@ struct TextUse {
     std::optional<std::uint32_t> line;
 };
 
-void check_maps(const load::Package& package, diag::Report& report);
-void check_map(const load::Package& package, const map::MapEntry& entry, diag::Report& report);
+// With terrains, a map's picture is taken from there when it is listed.
+void check_maps(const load::Package& package, diag::Report& report, const compile::Terrains* terrains = nullptr);
+void check_map(const load::Package& package, const map::MapEntry& entry, diag::Report& report,
+               const compile::Terrains* terrains = nullptr);
 
 // The line of the header "[name]" standing alone on its line.
 std::optional<std::uint32_t> table_line(std::string_view text, std::string_view name);

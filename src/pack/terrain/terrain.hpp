@@ -81,11 +81,11 @@ struct TerrainProblem {
     bool operator==(const TerrainProblem&) const = default;
 };
 
+using Decoded = base::Result<TerrainGrid, std::vector<TerrainProblem>>;
+
 // At most eight pixel problems, the first eight distinct faulty values.
-base::Result<TerrainGrid, std::vector<TerrainProblem>> decode(const std::uint8_t* bytes, std::size_t size,
-                                                              const Palette& palette);
-inline base::Result<TerrainGrid, std::vector<TerrainProblem>> decode(const std::vector<std::uint8_t>& bytes,
-                                                                     const Palette& palette) {
+Decoded decode(const std::uint8_t* bytes, std::size_t size, const Palette& palette);
+inline Decoded decode(const std::vector<std::uint8_t>& bytes, const Palette& palette) {
     return decode(bytes.data(), bytes.size(), palette);
 }
 

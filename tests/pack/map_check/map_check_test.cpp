@@ -177,6 +177,27 @@ TEST(PackMapCheck, BuildingsOverlapAndBridges) {
             << line;
 }
 
+// The reach walks map.toml as its file reads now: the reader's document
+// when it is of that text, else the text parsed afresh.
+TEST(PackMapCheck, ReachReadsTheFileAsItStands) {
+    const auto p = package_of(std::string(HEAD) + HERO + ENEMY, false, 1, {});
+    const auto report = [](const pack::load::Package& q) {
+        pack::diag::Report r;
+        pack::map_check::check_maps(q, r);
+        return r.to_text();
+    };
+    const std::string kept = report(p);
+    EXPECT_NE(kept.find("army `e` cannot be reached on foot from the hero's start"), std::string::npos) << kept;
+    auto without = p;
+    without.maps.at("m").doc.reset();
+    EXPECT_EQ(report(without), kept);
+    auto changed = p;
+    changed.files.files["maps/m/map.toml"] += "[[army]]\nid = \"f\"\nname = \"map.title\"\ncell = [40, 40]\n"
+                                              "faction = \"enemy\"\nmodel = \"bandits\"\n";
+    const std::string now = report(changed);
+    EXPECT_NE(now.find("army `f` cannot be reached on foot from the hero's start"), std::string::npos) << now;
+}
+
 TEST(PackMapCheck, TableLines) {
     EXPECT_EQ(pack::map_check::table_line("a = 1\n  [hero]  \n", "hero"), 2u);
     EXPECT_EQ(pack::map_check::table_line("[hero] # here\n", "hero"), std::nullopt);

@@ -72,7 +72,7 @@ inline void add_map(pack::load::Package& p, const std::string& id, std::uint32_t
                     pack::map::MapFile m) {
     p.files.files["maps/" + id + "/terrain.png"] = terrain_png(w, h);
     p.files.files["maps/" + id + "/map.toml"] = "title = \"map.title\"\n";
-    p.maps[id] = pack::map::MapEntry{id, "maps/" + id + "/map.toml", std::move(m), std::nullopt};
+    p.maps[id] = pack::map::MapEntry{id, "maps/" + id + "/map.toml", std::move(m), std::nullopt, {}};
 }
 
 inline pack::map::BuildingSpec building(std::string id, std::string type, std::string faction = "enemy") {

@@ -37,7 +37,7 @@ void remove_quietly(const fs::path& p) {
 // sorted and hashed; the walk is left in `walked`.
 base::Result<std::string, std::string> fingerprint(const fs::path& folder, bool with_time, bool skip_stamp,
                                                    std::vector<WalkEntry>& walked, const KnownFiles* known = nullptr) {
-    if (auto w = walk(folder, folder, walked, known); !w) return base::err(std::move(w).error());
+    if (auto w = walk(folder, folder, walked, known, false); !w) return base::err(std::move(w).error());
     std::vector<std::string> lines;
     for (const WalkEntry& e : walked) {
         if (e.folder || (skip_stamp && e.key == "stamp.json")) continue;

@@ -117,7 +117,7 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
 }
 
 base::Result<base::Unit, std::string> walk(const fs::path& root, const fs::path& folder, std::vector<WalkEntry>& out,
-                                           const KnownFiles* known) {
+                                           const KnownFiles* known, bool paths) {
     const auto failed = [](const fs::path& p) {
         return base::err(p.string() + ": " + std::error_code(errno, std::generic_category()).message());
     };
@@ -153,23 +153,23 @@ base::Result<base::Unit, std::string> walk(const fs::path& root, const fs::path&
             }
             const std::string_view n = ent->d_name;
             if (n == "." || n == "..") continue;
-            fs::path p = dir / n;
             std::string key = prefix + text::lossy_utf8(n);
             if (known && ent->d_type == DT_REG) {
                 // A hard link to a file walked before: the listing's inode says so.
                 const auto it = known->find(key);
                 if (it != known->end() && it->second->dev == std::uint64_t(dir_dev) && it->second->ino == ent->d_ino) {
                     const WalkEntry& k = *it->second;
-                    out.push_back({std::move(key), std::move(p), false, k.size, k.mtime, k.dev, k.ino});
+                    out.push_back({std::move(key), paths ? dir / n : fs::path(), false, k.size, k.mtime, k.dev, k.ino});
                     continue;
                 }
             }
-            if (::fstatat(fd.get(), ent->d_name, &st, 0) != 0) return failed(p);
+            if (::fstatat(fd.get(), ent->d_name, &st, 0) != 0) return failed(dir / n);
             if (S_ISDIR(st.st_mode)) {
+                fs::path p = dir / n;
                 out.push_back({key, p, true});
                 if (auto r = self(self, fd.get(), ent->d_name, p, key + '/'); !r) return r;
             } else if (S_ISREG(st.st_mode)) {
-                out.push_back({std::move(key), std::move(p), false, std::uint64_t(st.st_size), std::int64_t(st.st_mtime),
+                out.push_back({std::move(key), paths ? dir / n : fs::path(), false, std::uint64_t(st.st_size), std::int64_t(st.st_mtime),
                                std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
             }
         }

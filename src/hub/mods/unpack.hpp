@@ -40,9 +40,11 @@ struct WalkEntry {
 using KnownFiles = std::unordered_map<std::string, const WalkEntry*>;
 
 // Folders and regular files below the folder, links followed; a folder
-// that links back into one it is inside is refused.
+// that links back into one it is inside is refused. Without `paths` the
+// files' full paths are left empty (a fingerprint needs only the keys).
 base::Result<base::Unit, std::string> walk(const std::filesystem::path& root, const std::filesystem::path& folder,
-                                           std::vector<WalkEntry>& out, const KnownFiles* known = nullptr);
+                                           std::vector<WalkEntry>& out, const KnownFiles* known = nullptr,
+                                           bool paths = true);
 
 struct ModFile {
     std::string logical;

@@ -5,6 +5,7 @@
 // the mod) against std::filesystem::copy with hard links (aim: within 1.5x).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "digest/sha256.hpp"
@@ -19,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace th = morvek_test::hub;
 
-// A base of 2,000 files in 20 folders and a mod of 200 files over it.
+// A base of 2,000 files in 20 folders and a mod of 200 files over it,
+// installed as the hub installs one: with its manifest.
 struct Tree {
     morvek_test::TempDir dir{"bench-layers"};
     fs::path base = dir.path() / "base", hub = dir.path() / "hub";
@@ -30,6 +32,8 @@ struct Tree {
         for (int i = 0; i < 200; ++i)
             th::put(hub::mods::mod_files_dir(hub, "m") / ("folder" + std::to_string(i % 20)) / ("file" + std::to_string(i * 10) + ".dat"),
                     std::string(3000, char('A' + i % 26)));
+        auto listed = hub::mods::manifest_entries(hub::mods::mod_files_dir(hub, "m"));
+        if (!listed || !hub::mods::write_manifest(hub, "m", hub::mods::Manifest{*listed, {}})) std::abort();
         hub::Installed list;
         hub::InstalledEntry e;
         e.version = "1";
@@ -46,8 +50,12 @@ Tree& tree() {
 
 void BM_PrepareReused(benchmark::State& s) {
     Tree& t = tree();
-    (void)hub::mods::prepare_mod(t.hub, t.base, "m");
+    if (!hub::mods::prepare_mod(t.hub, t.base, "m")) return s.SkipWithError("the mod does not prepare");
+    const fs::path game = hub::mods::mod_game_dir(t.hub, "m");
+    const auto built = fs::last_write_time(game / "stamp.json");
     for (auto _ : s) benchmark::DoNotOptimize(hub::mods::prepare_mod(t.hub, t.base, "m"));
+    // Reused every time: the stamp is the one the first call wrote.
+    if (fs::last_write_time(game / "stamp.json") != built) s.SkipWithError("the folder was built again");
 }
 BENCHMARK(BM_PrepareReused)->Unit(benchmark::kMillisecond);
 

@@ -22,6 +22,7 @@
 #include "ui/clock.hpp"
 #include "ui/cursor.hpp"
 #include "ui/frame_cap.hpp"
+#include "ui/hub_view/screen.hpp"
 #include "ui/quality_preset.hpp"
 #include "ui/pan/pan.hpp"
 #include "ui/shell/shell.hpp"
@@ -201,6 +202,12 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
                 else if (name == "army") opened = ui::Screen(ui::screen::Army{});
                 else if (name == "save" && app.game) opened = ui::Screen(ui::screen::Save{});
                 else if (name == "load") opened = ui::Screen(ui::screen::Load{uint8_t(app.game ? 0 : 1), {}});
+                else if (const auto hub = ui::app::parse_hub_scene(target)) {
+                    auto view = std::make_shared<ui::hub_view::HubView>(ui::hub_view::HubView::make());
+                    view->stage(hub->tab, hub->pick);
+                    if (hub->search) view->search_for_snapshot(*hub->search);
+                    opened = ui::Screen(ui::screen::Hub{false, std::move(view)});
+                }
                 if (opened) {
                     app.screen = std::move(*opened);
                     diag::log("opened " + target + ": " + one_decimal(ms_since(t)) + " ms to set up");

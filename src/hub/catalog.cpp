@@ -78,6 +78,10 @@ Catalog Catalog::listed_on(Catalog c, const Date& date) {
 }
 
 std::weak_ordering by_rating(const Entry& a, const Entry& b) {
+    return by_rating(a, b, search::unicode::lower(a.title.ru), search::unicode::lower(b.title.ru));
+}
+
+std::weak_ordering by_rating(const Entry& a, const Entry& b, std::string_view a_lower, std::string_view b_lower) {
     if (a.rating.has_value() != b.rating.has_value())
         return a.rating ? std::weak_ordering::less : std::weak_ordering::greater;
     if (a.rating) {
@@ -88,8 +92,7 @@ std::weak_ordering by_rating(const Entry& a, const Entry& b) {
         if (votes(*a.rating) != votes(*b.rating))
             return votes(*a.rating) > votes(*b.rating) ? std::weak_ordering::less : std::weak_ordering::greater;
     }
-    const std::string x = search::unicode::lower(a.title.ru), y = search::unicode::lower(b.title.ru);
-    const int c = x.compare(y);
+    const int c = a_lower.compare(b_lower);
     return c < 0 ? std::weak_ordering::less : c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
 }
 

@@ -178,6 +178,8 @@ base::Result<base::Unit, std::string> check_holiday_file(HolidayFile& f, std::st
 // The order the hub screen lists entries in: rated first, by net score
 // and votes, then by the Russian titles in lower case.
 std::weak_ordering by_rating(const Entry& a, const Entry& b);
+// The same with the Russian titles already lowered.
+std::weak_ordering by_rating(const Entry& a, const Entry& b, std::string_view a_lower, std::string_view b_lower);
 
 // The installed list's map: an id given twice keeps its later value.
 struct LaterIdWins {

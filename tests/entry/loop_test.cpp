@@ -12,6 +12,7 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
+#include "ui/hub_view/screen.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/update_view/update_view.hpp"
 
@@ -137,6 +138,45 @@ TEST(Switches, CountsAreCheckedAndAnythingElseIsUnset) {
     EXPECT_EQ(ui::app::parse_series("1:5", 20), (ui::app::Series{1, 5, 20}));
     for (const char* bad : {"0:10", "3:0", "3:", "-1:5", "x", "2:18446744073709551615", "18446744073709551615:2"})
         EXPECT_EQ(ui::app::parse_series(bad, 20), std::nullopt) << bad;
+}
+
+TEST(Switches, TheHubScenesFields) {
+    using ui::app::HubScene;
+    const std::pair<const char*, std::optional<HubScene>> cases[] = {
+        {"hub", HubScene{}},
+        {"hub:3", HubScene{3, std::nullopt, std::nullopt}},
+        {"hub:0:ford-outpost", HubScene{0, "ford-outpost", std::nullopt}},
+        {"hub:2::ford", HubScene{2, std::nullopt, "ford"}},
+        {"hub:7:x", HubScene{3, "x", std::nullopt}},
+        {"hub:0099", HubScene{3, std::nullopt, std::nullopt}},
+        {"hub:x:a:b:c", HubScene{0, "a", "b:c"}},
+        {"hub:-1", HubScene{0, std::nullopt, std::nullopt}},
+        {"hub::", HubScene{0, std::nullopt, std::nullopt}},
+        {"hub:::", HubScene{0, std::nullopt, ""}},
+        {"hubs", std::nullopt},
+        {"map", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(ui::app::parse_hub_scene(text), want) << text;
+}
+
+TEST(MainLoop, AHubSceneOpensTheHubScreenStaged) {
+    morvek_test::TempDir tmp;
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("MORVEK_HUB_DIR", (tmp.path() / "hub").string());
+        morvek_test::set_env("MORVEK_HUB", "mock");
+        HeadlessShell shell;
+        ui::App app = title_app();
+        LoopConfig config;
+        config.scene_open = ui::app::parse_scene_open("2:hub:2::ford");
+        config.quit_after = 4;
+        run(shell, app, config);
+        const auto* hub = app.screen.get<ui::screen::Hub>();
+        if (!hub || !hub->view) return 1;
+        if (hub->view->tab != 2 || hub->view->search != "ford" || hub->view->details_open) return 2;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "1: no hub screen; 2: not staged";
 }
 
 TEST(MainLoop, AnUntilLineHoldsTheScriptsClockUntilTheTextShows) {

@@ -570,6 +570,33 @@ TEST_F(ScriptedRun, MapsAndModsOpensTheHubOverTheMockAndEscapeGoesBack) {
     EXPECT_EQ(read_file(tmp.path() / "back.png.txt").find("\tThe Outpost at the Ford"), std::string::npos);
 }
 
+// The scenes "hub", "hub:3", "hub:0:ford-outpost" and "hub:2::ford" staged
+// through MORVEK_SCENE_OPEN on the desktop, an upright phone and a narrow one.
+TEST_F(ScriptedRun, TheHubScenesAreStagedOnEachLayout) {
+    const struct {
+        const char* run;
+        std::vector<const char*> shots;
+    } runs[] = {
+        {"hub_scenes", {"hub.png", "hub-3.png", "hub-0-ford-outpost.png", "hub-2-ford.png"}},
+        {"hub_scenes_upright", {"hub.png", "hub-0-ford-outpost.png"}},
+        {"hub_scenes_narrow", {"hub-3.png", "hub-0-ford-outpost.png", "hub-2-ford.png"}},
+    };
+    for (const auto& r : runs) {
+        PLAY(RUNS / r.run / "script.run", 0);
+        for (const char* shot : r.shots) expect_like_reference(r.run, shot);
+        const std::string mods = read_file(tmp.path() / "hub-3.png.txt"), ford = read_file(tmp.path() / "hub-2-ford.png.txt");
+        if (std::string_view(r.run) != "hub_scenes_upright") {
+            EXPECT_NE(mods.find("\tDozevazev: Mercenaries (mock)"), std::string::npos) << r.run << "\n" << mods;
+            EXPECT_EQ(mods.find("\tThe Saga of the North March"), std::string::npos) << "only mods: " << r.run;
+            EXPECT_NE(ford.find("\tford"), std::string::npos) << "the search text: " << r.run << "\n" << ford;
+        }
+        const std::string picked = read_file(tmp.path() / "hub-0-ford-outpost.png.txt");
+        EXPECT_NE(picked.find("\tThe Outpost at the Ford"), std::string::npos) << r.run;
+        EXPECT_EQ(picked.find("\tTo the list") != std::string::npos, std::string_view(r.run) == "hub_scenes_narrow") << r.run;
+        for (const char* shot : r.shots) fs::remove(tmp.path() / shot), fs::remove(tmp.path() / (std::string(shot) + ".txt"));
+    }
+}
+
 TEST_F(ScriptedRun, OnAnUprightPhoneTheHubListsThenShowsATappedEntryAlone) {
     PLAY(RUNS / "hub_phone" / "script.run", 0);
     for (const char* shot : {"list.png", "details.png"}) expect_like_reference("hub_phone", shot);

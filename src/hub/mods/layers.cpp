@@ -33,18 +33,17 @@ void remove_quietly(const fs::path& p) {
     fs::remove_all(p, ec);
 }
 
-// The lines (key, then the fields) of every regular file below the folder, sorted and hashed.
-base::Result<std::string, std::string> fingerprint(const fs::path& folder, bool with_time, bool skip_stamp) {
-    std::vector<WalkEntry> walked;
-    if (auto w = walk(folder, folder, walked); !w) return base::err(std::move(w).error());
+// The lines (key, then the fields) of every regular file below the folder,
+// sorted and hashed; the walk is left in `walked`.
+base::Result<std::string, std::string> fingerprint(const fs::path& folder, bool with_time, bool skip_stamp,
+                                                   std::vector<WalkEntry>& walked, const KnownFiles* known = nullptr) {
+    if (auto w = walk(folder, folder, walked, known, false); !w) return base::err(std::move(w).error());
     std::vector<std::string> lines;
     for (const WalkEntry& e : walked) {
         if (e.folder || (skip_stamp && e.key == "stamp.json")) continue;
-        struct stat st {};
-        if (::stat(e.full.c_str(), &st) != 0)
-            return base::err(e.key + ": " + io(std::error_code(errno, std::generic_category())));
-        std::string line = e.key + "\t" + std::to_string(st.st_size);
-        if (with_time) line += "\t" + std::to_string(st.st_mtime > 0 ? int64_t(st.st_mtime) : int64_t(0));
+        // The walk read each file's metadata, links followed.
+        std::string line = e.key + "\t" + std::to_string(e.size);
+        if (with_time) line += "\t" + std::to_string(std::max<std::int64_t>(e.mtime, 0));
         lines.push_back(std::move(line));
     }
     std::sort(lines.begin(), lines.end());
@@ -148,10 +147,12 @@ base::Result<std::vector<std::string>, std::string> layer_chain(const Installed&
 fs::path mod_game_dir(const fs::path& hub, std::string_view id) { return mod_dir(hub, id) / "game"; }
 
 base::Result<std::string, std::string> base_fingerprint(const fs::path& folder) {
-    return fingerprint(folder, true, false);
+    std::vector<WalkEntry> walked;
+    return fingerprint(folder, true, false, walked);
 }
 base::Result<std::string, std::string> game_fingerprint(const fs::path& folder) {
-    return fingerprint(folder, false, true);
+    std::vector<WalkEntry> walked;
+    return fingerprint(folder, false, true, walked);
 }
 
 Result build(const fs::path& base, const std::vector<BuildLayer>& layers, const fs::path& out) {
@@ -235,7 +236,8 @@ base::Result<fs::path, std::string> prepare_mod(const fs::path& hub, const fs::p
     }
     auto layers = layers_of(hub, list, *chain, id);
     if (!layers) return base::err(std::move(layers).error());
-    auto base_fp = base_fingerprint(base);
+    std::vector<WalkEntry> base_files;
+    auto base_fp = fingerprint(base, true, false, base_files);
     if (!base_fp) return base::err(std::move(base_fp).error());
     const Stamp wanted{base.string(), *base_fp, layers->stamps, "", LAYOUT};
     const fs::path game = mod_game_dir(hub, id);
@@ -246,7 +248,13 @@ base::Result<fs::path, std::string> prepare_mod(const fs::path& hub, const fs::p
         if (*old == wanted) {
             std::error_code ec;
             if (!had.empty()) {
-                if (auto fp = game_fingerprint(game); fp && *fp == had) return game;
+                // The base's files lie in the folder as links: their sizes are known from the base's walk.
+                KnownFiles known;
+                known.reserve(base_files.size());
+                for (const WalkEntry& e : base_files)
+                    if (!e.folder) known.emplace(e.key, &e);
+                std::vector<WalkEntry> walked;
+                if (auto fp = fingerprint(game, false, true, walked, &known); fp && *fp == had) return game;
             } else if (fs::is_directory(game, ec)) {
                 if (auto fp = game_fingerprint(game); fp && write_stamp(game, wanted, *fp)) return game;
             }

@@ -1,10 +1,12 @@
 #include "hub/mods/unpack.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <system_error>
 
@@ -114,42 +116,72 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
     return names;
 }
 
-base::Result<base::Unit, std::string> walk(const fs::path& root, const fs::path& folder, std::vector<WalkEntry>& out) {
+base::Result<base::Unit, std::string> walk(const fs::path& root, const fs::path& folder, std::vector<WalkEntry>& out,
+                                           const KnownFiles* known, bool paths) {
+    const auto failed = [](const fs::path& p) {
+        return base::err(p.string() + ": " + std::error_code(errno, std::generic_category()).message());
+    };
     // The folders on the way down, by device and inode: a link back into
     // one of them would walk forever.
     std::vector<std::pair<dev_t, ino_t>> above;
-    const auto down = [&](auto& self, const fs::path& dir) -> base::Result<base::Unit, std::string> {
+    // Names are met relative to the open folder: one stat per entry, no
+    // path resolved from the root again.
+    const auto down = [&](auto& self, int at, const char* name, const fs::path& dir,
+                          const std::string& prefix) -> base::Result<base::Unit, std::string> {
+        platform::Fd fd(::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.get() < 0) return failed(dir);
         struct stat st {};
-        if (::stat(dir.c_str(), &st) != 0)
-            return base::err(dir.string() + ": " + std::error_code(errno, std::generic_category()).message());
+        if (::fstat(fd.get(), &st) != 0) return failed(dir);
         const std::pair id{st.st_dev, st.st_ino};
         if (std::find(above.begin(), above.end(), id) != above.end())
             return base::err(dir.string() + ": the folder links back into itself");
         above.push_back(id);
-        std::error_code ec;
-        fs::directory_iterator it(dir, ec);
-        if (ec) return base::err(dir.string() + ": " + ec.message());
-        for (; it != fs::directory_iterator(); it.increment(ec)) {
-            if (ec) return base::err(dir.string() + ": " + ec.message());
-            const fs::path p = it->path();
-            const auto s = fs::status(p, ec);
-            if (ec) return base::err(p.string() + ": " + ec.message());
-            std::string key;
-            for (const auto& part : fs::relative(p, root, ec)) {
-                if (!key.empty()) key += '/';
-                key += text::lossy_utf8(part.string());
+        const dev_t dir_dev = st.st_dev;
+        const int listing = ::dup(fd.get());
+        DIR* d = listing < 0 ? nullptr : ::fdopendir(listing);
+        if (!d) {
+            if (listing >= 0) ::close(listing);
+            return failed(dir);
+        }
+        const std::unique_ptr<DIR, int (*)(DIR*)> held(d, ::closedir);
+        while (true) {
+            errno = 0;
+            const dirent* ent = ::readdir(d);
+            if (!ent) {
+                if (errno != 0) return failed(dir);
+                break;
             }
-            if (fs::is_directory(s)) {
+            const std::string_view n = ent->d_name;
+            if (n == "." || n == "..") continue;
+            std::string key = prefix + text::lossy_utf8(n);
+            if (known && ent->d_type == DT_REG) {
+                // A hard link to a file walked before: the listing's inode says so.
+                const auto it = known->find(key);
+                if (it != known->end() && it->second->dev == std::uint64_t(dir_dev) && it->second->ino == ent->d_ino) {
+                    const WalkEntry& k = *it->second;
+                    out.push_back({std::move(key), paths ? dir / n : fs::path(), false, k.size, k.mtime, k.dev, k.ino});
+                    continue;
+                }
+            }
+            if (::fstatat(fd.get(), ent->d_name, &st, 0) != 0) return failed(dir / n);
+            if (S_ISDIR(st.st_mode)) {
+                fs::path p = dir / n;
                 out.push_back({key, p, true});
-                if (auto r = self(self, p); !r) return r;
-            } else if (fs::is_regular_file(s)) {
-                out.push_back({key, p, false});
+                if (auto r = self(self, fd.get(), ent->d_name, p, key + '/'); !r) return r;
+            } else if (S_ISREG(st.st_mode)) {
+                out.push_back({std::move(key), paths ? dir / n : fs::path(), false, std::uint64_t(st.st_size), std::int64_t(st.st_mtime),
+                               std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
             }
         }
         above.pop_back();
         return base::Unit{};
     };
-    return down(down, folder);
+    std::string prefix;
+    for (const auto& part : folder.lexically_relative(root)) {
+        if (part == ".") continue;
+        prefix += text::lossy_utf8(part.string()) + '/';
+    }
+    return down(down, AT_FDCWD, folder.c_str(), folder, prefix);
 }
 
 std::string logical_rel(std::string_view relative) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/result.hpp"
@@ -28,12 +29,22 @@ struct WalkEntry {
     std::string key;  // relative to the root, "/" between parts
     std::filesystem::path full;
     bool folder = false;
+    // A file's size, modification second and inode, as the walk read them.
+    std::uint64_t size = 0;
+    std::int64_t mtime = 0;
+    std::uint64_t dev = 0, ino = 0;
 };
 
+// Files an earlier walk read, by key: an entry of the same device and
+// inode is that very file, so its metadata need not be read again.
+using KnownFiles = std::unordered_map<std::string, const WalkEntry*>;
+
 // Folders and regular files below the folder, links followed; a folder
-// that links back into one it is inside is refused.
+// that links back into one it is inside is refused. Without `paths` the
+// files' full paths are left empty (a fingerprint needs only the keys).
 base::Result<base::Unit, std::string> walk(const std::filesystem::path& root, const std::filesystem::path& folder,
-                                           std::vector<WalkEntry>& out);
+                                           std::vector<WalkEntry>& out, const KnownFiles* known = nullptr,
+                                           bool paths = true);
 
 struct ModFile {
     std::string logical;

@@ -25,4 +25,24 @@ base::Result<std::string, std::string> encode_png(uint32_t width, uint32_t heigh
     return png;
 }
 
+std::optional<Image> decode_png(std::string_view bytes, uint32_t max_side) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (bytes.empty() || !png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return std::nullopt;
+    if (img.width == 0 || img.height == 0 || img.width > max_side || img.height > max_side) {
+        png_image_free(&img);
+        return std::nullopt;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    Image out;
+    out.width = img.width;
+    out.height = img.height;
+    out.rgba.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr)) {
+        png_image_free(&img);
+        return std::nullopt;
+    }
+    return out;
+}
+
 }  // namespace qm::gfx

@@ -231,13 +231,18 @@ base::Status<QmError::Io> convert_folder(std::vector<Listed>& entries, const std
 }  // namespace
 
 ConvertOutcome convert_tree(const fs::path& root) {
-    uint64_t total = 0;
+    uint64_t total = 0, leftovers = 0;
     auto counted = walk(root, [&](std::vector<Listed>& entries) -> base::Status<QmError::Io> {
-        for (const auto& e : entries)
-            if (e.type == fs::file_type::regular && is_compressible(e.name)) ++total;
+        for (const auto& e : entries) {
+            if (e.type != fs::file_type::regular) continue;
+            if (is_compressible(e.name)) ++total;
+            else if (ends_with_part(e.name)) ++leftovers;
+        }
         return base::Unit{};
     });
     if (!counted) return base::err(counted.error());
+    // Nothing to compress and nothing left over: the second pass would change nothing.
+    if (total == 0 && leftovers == 0) return ConvertReport{};
 
     const std::string key = folder_key(root);
     {

@@ -1,5 +1,6 @@
 #include "ui/app/switches.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -85,6 +86,25 @@ std::optional<ScenePreset> parse_scene_preset(std::string_view text) {
     auto n = parse_count(text.substr(0, colon));
     if (!n) return std::nullopt;
     return ScenePreset{*n, std::string(text.substr(colon + 1))};
+}
+
+std::optional<HubScene> parse_hub_scene(std::string_view text) {
+    if (!text.starts_with("hub") || (text.size() > 3 && text[3] != ':')) return std::nullopt;
+    HubScene out;
+    if (text.size() <= 3) return out;
+    text.remove_prefix(4);
+    const size_t tab_end = text.find(':');
+    const std::string_view tab = text.substr(0, tab_end);
+    if (!tab.empty() && std::all_of(tab.begin(), tab.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const size_t digits = tab.find_first_not_of('0');
+        out.tab = digits == std::string_view::npos ? 0 : tab.size() - digits > 1 ? 3 : std::min(unsigned(tab[digits] - '0'), 3u);
+    }
+    if (tab_end == std::string_view::npos) return out;
+    text.remove_prefix(tab_end + 1);
+    const size_t pick_end = text.find(':');
+    if (const std::string_view pick = text.substr(0, pick_end); !pick.empty()) out.pick = std::string(pick);
+    if (pick_end != std::string_view::npos) out.search = std::string(text.substr(pick_end + 1));
+    return out;
 }
 
 std::optional<Series> parse_series(std::string_view text, uint64_t settle) {

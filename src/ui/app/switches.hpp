@@ -34,6 +34,18 @@ struct ScenePreset {
 };
 std::optional<ScenePreset> parse_scene_preset(std::string_view text);
 
+// A MORVEK_SCENE_OPEN target of the hub screen: "hub", then up to three
+// fields each after a ":", the tab, the pick and the search text (the rest).
+// A tab that is missing or not decimal digits is 0, one above 3 is 3; a
+// missing or empty pick is none.
+struct HubScene {
+    unsigned tab = 0;
+    std::optional<std::string> pick;
+    std::optional<std::string> search;
+    bool operator==(const HubScene&) const = default;
+};
+std::optional<HubScene> parse_hub_scene(std::string_view text);
+
 // MORVEK_SNAPSHOT_SERIES: "count:every", both above 0, and the last shot's
 // frame (settle + every x (count - 1)) within 64 bits.
 struct Series {

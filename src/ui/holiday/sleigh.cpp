@@ -1,19 +1,17 @@
 #include "ui/holiday/sleigh.hpp"
 
-#include <png.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "hub/holiday.hpp"
 #include "hub/local_dir.hpp"
+#include "platform/read_file.hpp"
+#include "qm/gfx/png.hpp"
 #include "ui/chrome/image.hpp"
 
 namespace ui::holiday {
 
 namespace {
-
-constexpr uint32_t MAX_SIDE = 4096;
 
 std::optional<chrome::Texture> texture_of(const std::filesystem::path& path) {
     const auto picture = read_png(path);
@@ -24,23 +22,9 @@ std::optional<chrome::Texture> texture_of(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<qm::gfx::Image> read_png(const std::filesystem::path& path) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return std::nullopt;
-    if (img.width == 0 || img.height == 0 || img.width > MAX_SIDE || img.height > MAX_SIDE) {
-        png_image_free(&img);
-        return std::nullopt;
-    }
-    img.format = PNG_FORMAT_RGBA;
-    qm::gfx::Image out;
-    out.width = img.width;
-    out.height = img.height;
-    out.rgba.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr)) {
-        png_image_free(&img);
-        return std::nullopt;
-    }
-    return out;
+    auto bytes = platform::read_file(path);
+    if (!bytes) return std::nullopt;
+    return qm::gfx::decode_png(*bytes);
 }
 
 std::optional<Sleigh> load_sleigh(const std::filesystem::path& dir) {

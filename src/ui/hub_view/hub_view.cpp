@@ -1,14 +1,41 @@
-// Stand-in for ui::hub_view: the phone card's header, wrap and scroll only.
 #include "ui/hub_view/hub_view.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/chrome/draw.hpp"
 #include "ui/chrome/text_effects.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/widgets/fingers.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
 
 namespace ui::hub_view {
+
+DragResult drag_frame(DragState& d, shell::Rect area, float value, float unit, float max, float threshold) {
+    const bool free = !widgets::SWALLOWED.slot() && !widgets::DRAG.slot();
+    if (display::DP > 0 && !widgets::BLOCKED.slot()) widgets::note_finger_target(area);
+    const bool starts = free && input::is_mouse_button_pressed(0) && widgets::pointer_in(area.x, area.y, area.w, area.h);
+    const bool down = free && input::is_mouse_button_down(0);
+    const input::Point p = widgets::pointer();
+    if (d.phase == 2) {
+        if (!starts) return {value};
+        d = {p.x, p.y, value, 0};
+        if (down) return {value};
+        d.phase = 2;
+        return {value, true, p.x, p.y};
+    }
+    if (down) {
+        if (d.phase == 0 && std::hypot(p.x - d.x, p.y - d.y) > threshold) d.phase = 1;
+        if (d.phase == 0) return {value};
+        return {std::clamp(d.value + (d.y - p.y) / unit, 0.0f, std::max(max, 0.0f))};
+    }
+    const bool tap = d.phase == 0;
+    d.phase = 2;
+    if (tap) return {value, true, d.x, d.y};
+    return {value};
+}
 
 float hero(shell::Rect r, const std::optional<chrome::Texture>& picture, std::string_view title, float max_h,
            float title_size) {

@@ -1,7 +1,7 @@
-// Stand-in for ui::hub_view: only the phone card's header, its long-text wrap and its pane scrolling (wheel and swipes, no drag) are here.
 // Pieces of the hub's phone card that other phone cards share.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +11,22 @@
 #include "ui/shell/geometry.hpp"
 
 namespace ui::hub_view {
+
+// A press on a scrolling area, kept by its owner between frames.
+struct DragState {
+    float x = 0, y = 0;  // where the press began
+    float value = 0;     // the value then
+    std::uint8_t phase = 2;  // 0 pressed, 1 dragging, 2 idle
+};
+struct DragResult {
+    float value = 0;
+    bool tapped = false;
+    float x = 0, y = 0;  // the tap, when tapped
+};
+// A press in the area that moves further than `threshold` pixels drags the
+// value (up raises it, `unit` pixels a step, within 0 and max); one that
+// does not is a tap where it began, also when let go in the frame it came.
+DragResult drag_frame(DragState& drag, shell::Rect area, float value, float unit, float max, float threshold);
 
 // The picture (scaled to the width, at most max_h high) over the title,
 // centred; answers the height used.

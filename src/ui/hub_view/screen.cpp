@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <type_traits>
+#include <unordered_map>
 
 #include "diag/log.hpp"
 #include "diag/thread.hpp"
@@ -141,33 +143,87 @@ std::pair<std::string, Color> state(const hub::Catalog& catalog, const hub::Inst
             PARCHMENT};
 }
 
+namespace {
+
+// The entry's lowered texts; `index` finds a required id's entry.
+template <class Find>
+SearchTexts::Row row_of(const hub::Entry& e, Find index) {
+    using search::unicode::lower;
+    SearchTexts::Row row{lower(e.title.ru), lower(e.title.en), lower(e.author), {}};
+    for (const std::string& r : e.requires_) {
+        row.needs.push_back(lower(r));
+        if (const hub::Entry* re = index(r)) {
+            row.needs.push_back(lower(re->title.ru));
+            row.needs.push_back(lower(re->title.en));
+        }
+    }
+    return row;
+}
+
+bool row_matches(const SearchTexts::Row& row, std::string_view needle) {
+    if (needle.empty()) return true;
+    const auto has = [&](const std::string& hay) { return hay.find(needle) != std::string::npos; };
+    return has(row.ru) || has(row.en) || std::any_of(row.needs.begin(), row.needs.end(), has) || has(row.author);
+}
+
+}  // namespace
+
+SearchTexts SearchTexts::of(const hub::Catalog& catalog) {
+    // The first entry of an id stands for it, as Catalog::entry finds it.
+    std::unordered_map<std::string_view, const hub::Entry*> by_id;
+    for (const hub::Entry& e : catalog.entries) by_id.try_emplace(e.id, &e);
+    const auto index = [&](const std::string& id) -> const hub::Entry* {
+        const auto it = by_id.find(id);
+        return it == by_id.end() ? nullptr : it->second;
+    };
+    SearchTexts out;
+    out.rows.reserve(catalog.entries.size());
+    for (const hub::Entry& e : catalog.entries) out.rows.push_back(row_of(e, index));
+    return out;
+}
+
 bool matches(const hub::Entry& e, const hub::Catalog& catalog, std::string_view search) {
     const std::string needle = search::unicode::lower(search::unicode::trim(search));
-    if (needle.empty()) return true;
-    const auto has = [&](std::string_view hay) { return search::unicode::lower(hay).find(needle) != std::string::npos; };
-    if (has(e.title.ru) || has(e.title.en)) return true;
-    for (const std::string& r : e.requires_) {
-        if (has(r)) return true;
-        if (const hub::Entry* re = catalog.entry(r); re && (has(re->title.ru) || has(re->title.en))) return true;
-    }
-    return has(e.author);
+    return row_matches(row_of(e, [&](const std::string& id) { return catalog.entry(id); }), needle);
 }
 
 std::vector<const hub::Entry*> visible_entries(const hub::Catalog& catalog, unsigned tab, std::string_view search) {
+    return visible_entries(catalog, SearchTexts::of(catalog), tab, search);
+}
+
+std::vector<const hub::Entry*> visible_entries(const hub::Catalog& catalog, const SearchTexts& texts, unsigned tab,
+                                               std::string_view search) {
     const hub::Date d = today();
-    std::vector<const hub::Entry*> out;
-    for (const hub::Entry& e : catalog.entries) {
+    const std::string needle = search::unicode::lower(search::unicode::trim(search));
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < catalog.entries.size() && i < texts.rows.size(); ++i) {
+        const hub::Entry& e = catalog.entries[i];
         if (!e.visible_on(d)) continue;
         if (tab >= 1 && tab <= 3 && unsigned(e.kind) != tab - 1) continue;
-        if (matches(e, catalog, search)) out.push_back(&e);
+        if (row_matches(texts.rows[i], needle)) shown.push_back(i);
     }
-    std::stable_sort(out.begin(), out.end(), [](const hub::Entry* a, const hub::Entry* b) { return hub::by_rating(*a, *b) < 0; });
+    std::stable_sort(shown.begin(), shown.end(), [&](size_t a, size_t b) {
+        return hub::by_rating(catalog.entries[a], catalog.entries[b], texts.rows[a].ru, texts.rows[b].ru) < 0;
+    });
+    std::vector<const hub::Entry*> out;
+    out.reserve(shown.size());
+    for (const size_t i : shown) out.push_back(&catalog.entries[i]);
     return out;
+}
+
+const SearchTexts* HubView::shown_texts() {
+    const hub::Catalog* c = shown();
+    if (!c) return nullptr;
+    if (!texts) texts = SearchTexts::of(*c);
+    return &*texts;
 }
 
 std::string update_label(const hub::Entry& entry, std::string_view lang) {
     std::uint64_t bytes = 0;
-    for (const hub::FileRef* f : entry.files_for(lang)) bytes += f->size;
+    // Sizes from the catalog: a sum past 64 bits stays at the largest.
+    for (const hub::FileRef* f : entry.files_for(lang))
+        bytes = f->size > std::numeric_limits<std::uint64_t>::max() - bytes ? std::numeric_limits<std::uint64_t>::max()
+                                                                             : bytes + f->size;
     char mb[32];
     std::snprintf(mb, sizeof mb, "%.1f", double(bytes) / 1e6);
     return i18n::fill(i18n::tr("Update ({size})"), {{"size", i18n::fill(i18n::tr("{mb} MB"), {{"mb", mb}})}});
@@ -195,7 +251,7 @@ HubView HubView::make() {
     }
     v.installed = v.hub->installed();
     v.pick = keep_pick(std::nullopt, *start);
-    v.catalog = std::move(*start);
+    v.show(std::move(*start));
     v.compute_updates();
     return v;
 }
@@ -225,7 +281,7 @@ void HubView::reload() {
     if (!shown()) {
         if (auto cached = copy.cached_catalog()) {
             pick = keep_pick(pick, *cached);
-            catalog = std::move(*cached);
+            show(std::move(*cached));
         } else {
             catalog = std::monostate{};
         }
@@ -247,7 +303,7 @@ void HubView::poll() {
             offline = false;
             if (!shown() || !(*shown() == **got)) {
                 pick = keep_pick(pick, **got);
-                catalog = std::move(**got);
+                show(std::move(**got));
             }
         }
         compute_updates();
@@ -513,7 +569,8 @@ bool frame(HubView& v) {
     const bool details_only = l.narrow && v.details_open && v.pick;
     bool leave = out.closed;
 
-    std::vector<const hub::Entry*> list = cat ? visible_entries(*cat, v.tab, v.search) : std::vector<const hub::Entry*>();
+    std::vector<const hub::Entry*> list =
+        cat ? visible_entries(*cat, *v.shown_texts(), v.tab, v.search) : std::vector<const hub::Entry*>();
     if (!details_only) {
         const Rect lr{lx, lt, l.L, float(n) * l.r};
         chrome::surface_alpha(lr, 3, 1.0f);
@@ -564,15 +621,17 @@ bool frame(HubView& v) {
                 if (wheel < 0 && v.first_row < top) ++v.first_row;
                 if (wheel > 0 && v.first_row > 0) --v.first_row;
             }
-            v.first_row = std::min(v.first_row, top);
+            const DragResult dragged = drag_frame(v.list_drag, area, float(v.first_row), l.r, float(top),
+                                                  float(scr.h) * 12 / 1080);
+            v.first_row = unsigned(std::clamp(std::round(dragged.value), 0.0f, float(top)));
             if (m > n) {
                 size_t first = v.first_row;
                 widgets::scrollbar({lx + l.L - 2 * k - (phone ? 24 : 12) * k, lt + 2 * k, (phone ? 24 : 12) * k, float(n) * l.r - 4 * k},
                                    first, n, m);
                 v.first_row = unsigned(std::min<size_t>(first, top));
             }
-            if (widgets::tapped_in(area)) {
-                const unsigned i = v.first_row + unsigned((widgets::pointer().y - lt) / l.r);
+            if (dragged.tapped) {
+                const unsigned i = v.first_row + unsigned(std::max(std::floor((dragged.y - lt) / l.r), 0.0f));
                 if (i < m) {
                     if (v.pick != list[i]->id) audio::cue(0);
                     v.pick = list[i]->id;

@@ -15,6 +15,7 @@
 #include "base/result.hpp"
 #include "hub/hub.hpp"
 #include "ui/chrome/chrome.hpp"
+#include "ui/hub_view/hub_view.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::hub_view {
@@ -47,6 +48,18 @@ struct Preview {
     std::optional<chrome::Texture> texture;
 };
 
+// The lowered texts the search and the order read, made once per catalog
+// rather than every frame.
+struct SearchTexts {
+    struct Row {
+        std::string ru, en, author;
+        // Each required id, then the titles the catalog has for it.
+        std::vector<std::string> needs;
+    };
+    std::vector<Row> rows;  // one per catalog entry, in its order
+    static SearchTexts of(const hub::Catalog& catalog);
+};
+
 struct HubView {
     std::optional<hub::Hub> hub;
     CatalogSlot catalog;
@@ -60,8 +73,11 @@ struct HubView {
     std::set<std::string> updates;
     std::vector<std::string> updated;
     std::optional<Preview> preview;
+    // Of the catalog shown; made again when another is shown.
+    std::optional<SearchTexts> texts;
     unsigned tab = 0;  // 0 all, 1 maps, 2 campaigns, 3 mods
     unsigned first_row = 0;
+    DragState list_drag;
     float pane_offset = 0;
     float pane_height = 0;
     std::optional<std::string> pane_for;
@@ -79,6 +95,11 @@ struct HubView {
     void stage(unsigned tab, const std::optional<std::string>& pick);
     void search_for_snapshot(std::string text) { search = std::move(text); }
 
+    void show(hub::Catalog c) {
+        catalog = std::move(c);
+        texts.reset();
+    }
+    const SearchTexts* shown_texts();
     const hub::Catalog* shown() const { return std::get_if<hub::Catalog>(&catalog); }
     void compute_updates();
 };
@@ -90,6 +111,8 @@ std::pair<std::string, shell::Color> state(const hub::Catalog& catalog, const hu
 bool matches(const hub::Entry& entry, const hub::Catalog& catalog, std::string_view search);
 // The entries the tab and the search show today, rated first.
 std::vector<const hub::Entry*> visible_entries(const hub::Catalog& catalog, unsigned tab, std::string_view search);
+std::vector<const hub::Entry*> visible_entries(const hub::Catalog& catalog, const SearchTexts& texts, unsigned tab,
+                                               std::string_view search);
 // "Update (1.2 MB)": the entry's files for the language in megabytes, one decimal.
 std::string update_label(const hub::Entry& entry, std::string_view lang);
 // The job error as the player reads it.

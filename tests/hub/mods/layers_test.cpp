@@ -220,6 +220,13 @@ TEST_F(Layered, AnUnchangedFolderIsReusedAndEachChangeRebuildsIt) {
          true},
         {"a resized game file", [&] { th::put(game("A") / "a.txt", "longer"); }, true},
         {"a deleted game file", [&] { fs::remove(game("A") / "a.txt"); }, true},
+        {"a base file's link deleted from the game", [&] { fs::remove(game("A") / "Pics" / "X.UGS"); }, true},
+        {"a base file's link replaced by a longer file",
+         [&] {
+             fs::remove(game("A") / "data" / "units.ini");
+             th::put(game("A") / "data" / "units.ini", "longer than the base units");
+         },
+         true},
         {"another digest", [&] { th::put(hub::mods::mod_files_dir(hubdir, "A") / "a.txt", "b"); }, true},
         {"another version", [&] { mod("A", {}, {}, "2"); }, true},
         {"a stamp without its game value",

@@ -1,6 +1,7 @@
 // The hub screen: the catalog slot, the row states, the search and the
 // staging rules, the button labels, and frames on the recording backend
-// over a served folder hub, from install to removal.
+// over a served folder hub, from install to removal; the press, drag and
+// tap of a scrolling area; the narrow phone's list and details.
 #include "ui/hub_view/screen.hpp"
 
 #include <gtest/gtest.h>
@@ -90,12 +91,14 @@ TEST(HubScreen, PicksStatesSearchAndLabels) {
     big.files[0].size = 1'000'000, big.files[1].size = 234'567;
     EXPECT_EQ(hv::update_label(big, "en"), "Update (1.2 MB)");
     EXPECT_EQ(hv::update_label(th::entry("e", Kind::Mod, {}), "en"), "Update (0.0 MB)");
+    big.files[0].size = ~std::uint64_t(0);
+    EXPECT_EQ(hv::update_label(big, "en"), "Update (18446744073709.6 MB)") << "the sum stays at the largest";
     EXPECT_EQ(hv::shown_error("stalled"),
               "The hub's download stopped: no data for 30 seconds. Check the internet or try again later.");
     EXPECT_EQ(hv::shown_error("a.qmm: gone"), "a.qmm: gone");
 
     hv::HubView v;
-    v.catalog = c;
+    v.show(c);
     v.stage(7, "nowhere");
     EXPECT_EQ(v.tab, 3u);
     EXPECT_EQ(v.pick, "ford-outpost");
@@ -131,6 +134,18 @@ struct Frames : testing::Test {
         };
         ui::shell::drive(screen.shell, task(screen.shell));
         return out;
+    }
+    // Frames of any drawing step under the script.
+    void run(int n, const ui::shell::FrameScript& script, const std::function<void(int)>& step) {
+        screen.shell.set_script(script);
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            for (int i = 0; i < n; ++i) {
+                ui::input::begin_frame();
+                step(i);
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(screen.shell, task(screen.shell));
     }
     // Frames until the running job or fetch has been taken in.
     void settle(hv::HubView& v) {
@@ -184,6 +199,109 @@ TEST_F(Frames, WithoutAHubFolderTheScreenSaysSoAndStartsNothing) {
     v.start(hv::Job::Install, "x");
     EXPECT_FALSE(v.jobs);
     EXPECT_EQ(frames(v, 1, [](uint64_t) { return ui::shell::FrameScript(); }), std::vector<bool>{false});
+}
+
+// One gesture per case over an area at (0, 100, 400, 400), value 2, unit
+// 20, threshold 10: what the last frame gives and whether a tap came.
+TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
+    struct Case {
+        const char* name;
+        float max;
+        std::function<void(ui::shell::FrameScript&, uint64_t)> gesture;
+        float value;
+        bool tapped;
+        float tap_y;
+    };
+    const Case cases[] = {
+        {"press and let go in one frame", 8,
+         [](ui::shell::FrameScript& s, uint64_t b) { s.mouse_move(b + 1, 50, 300).click(b + 2, 0, 50, 300); }, 2, true, 300},
+        {"a small move, then let go", 8,
+         [](ui::shell::FrameScript& s, uint64_t b) {
+             s.mouse_down(b + 1, 0, 50, 300).mouse_move(b + 2, 50, 306).mouse_up(b + 3, 0, 50, 306);
+         },
+         2, true, 300},
+        {"dragged up by 100 pixels", 8,
+         [](ui::shell::FrameScript& s, uint64_t b) {
+             s.mouse_down(b + 1, 0, 50, 300).mouse_move(b + 2, 50, 250).mouse_move(b + 3, 50, 200).mouse_up(b + 4, 0, 50, 200);
+         },
+         7, false, 0},
+        {"dragged past the largest value", 8,
+         [](ui::shell::FrameScript& s, uint64_t b) {
+             s.mouse_down(b + 1, 0, 50, 480).mouse_move(b + 2, 50, 110).mouse_up(b + 4, 0, 50, 110);
+         },
+         8, false, 0},
+        {"dragged down below 0", 8,
+         [](ui::shell::FrameScript& s, uint64_t b) {
+             s.mouse_down(b + 1, 0, 50, 150).mouse_move(b + 2, 50, 490).mouse_up(b + 4, 0, 50, 490);
+         },
+         0, false, 0},
+        {"a largest value below 0", -3,
+         [](ui::shell::FrameScript& s, uint64_t b) {
+             s.mouse_down(b + 1, 0, 50, 300).mouse_move(b + 2, 50, 100).mouse_up(b + 4, 0, 50, 100);
+         },
+         0, false, 0},
+        {"a press outside the area", 8,
+         [](ui::shell::FrameScript& s, uint64_t b) { s.mouse_move(b + 1, 50, 50).click(b + 2, 0, 50, 50); }, 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        hv::DragState drag;
+        float value = 2;
+        bool tapped = false;
+        float tap_y = 0;
+        ui::shell::FrameScript script;
+        c.gesture(script, screen.shell.frames_begun());
+        run(6, script, [&](int) {
+            const hv::DragResult r = hv::drag_frame(drag, {0, 100, 400, 400}, value, 20, c.max, 10);
+            value = r.value;
+            if (r.tapped) tapped = true, tap_y = r.y;
+        });
+        EXPECT_FLOAT_EQ(value, c.value) << c.name;
+        EXPECT_EQ(tapped, c.tapped) << c.name;
+        if (c.tapped) {
+            EXPECT_FLOAT_EQ(tap_y, c.tap_y) << c.name;
+        }
+        EXPECT_EQ(drag.phase, 2) << c.name << ": the press is over";
+    }
+}
+
+// On a narrow phone the tabs stand in two rows over the search and the list
+// fills the width: a drag scrolls it and picks nothing, a tap opens the
+// entry's details alone, "To the list" goes back.
+TEST_F(Frames, TheNarrowPhoneScrollsTheListTapsOpenTheDetailsAndGoBack) {
+    screen.shell.set_screen_size({540, 1000});
+    ui::display::DP = 1.5f;
+    hv::HubView v;
+    hub::Catalog c;
+    for (int i = 0; i < 30; ++i) {
+        c.entries.push_back(th::entry("map-" + std::to_string(100 + i), Kind::Map, {}));
+        c.entries.back().title.en = "Map " + std::to_string(100 + i);
+    }
+    v.show(c);
+    v.pick.reset();
+    run(1, {}, [&](int) { (void)hv::frame(v); });
+    EXPECT_EQ(v.first_row, 0u);
+
+    // Up by about four rows of 58 x 1.5 pixels from the list's middle.
+    const uint64_t b = screen.shell.frames_begun();
+    run(6, ui::shell::FrameScript().mouse_down(b + 1, 0, 200, 700).mouse_move(b + 2, 200, 500).mouse_move(b + 3, 200, 350).mouse_up(b + 4, 0, 200, 350),
+        [&](int) { (void)hv::frame(v); });
+    EXPECT_EQ(v.first_row, 4u);
+    EXPECT_FALSE(v.pick) << "a drag picks nothing";
+    EXPECT_FALSE(v.details_open);
+
+    const uint64_t t = screen.shell.frames_begun();
+    run(4, ui::shell::FrameScript().mouse_move(t + 1, 200, 700).click(t + 2, 0, 200, 700), [&](int) { (void)hv::frame(v); });
+    ASSERT_TRUE(v.pick);
+    const auto list = hv::visible_entries(c, 0, "");
+    const auto at = std::find_if(list.begin(), list.end(), [&](const hub::Entry* e) { return e->id == *v.pick; });
+    EXPECT_GE(at - list.begin(), 5) << "a row under the first one shown";
+    EXPECT_TRUE(v.details_open);
+    // The details alone: a tap where the list was picks nothing else.
+    const std::string picked = *v.pick;
+    const uint64_t u = screen.shell.frames_begun();
+    run(4, ui::shell::FrameScript().mouse_move(u + 1, 200, 400).click(u + 2, 0, 200, 400), [&](int) { (void)hv::frame(v); });
+    EXPECT_EQ(v.pick, picked);
+    ui::display::DP = 0;
 }
 
 }  // namespace

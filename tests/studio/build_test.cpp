@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -214,11 +215,11 @@ TEST(StudioWorker, DroppingTheHandleEndsTheThread) {
 }
 
 // A process out of address space cannot give a thread its stack: the studio
-// says so once and goes on without builds instead of ending.
+// says so once and goes on without builds instead of ending. The check runs
+// in a freshly started copy of this test: a forked child would inherit the
+// stacks glibc keeps of earlier tests' ended threads and start one from them.
 TEST(StudioWorker, AThreadThatCannotStartIsReportedAndSendsNothing) {
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    if (std::getenv("MORVEK_TEST_NO_ROOM")) {
         std::ifstream status("/proc/self/status");
         std::string line;
         rlim_t used = 0;
@@ -231,6 +232,14 @@ TEST(StudioWorker, AThreadThatCannotStartIsReportedAndSendsNothing) {
         w.send(1, job_for("m"));
         const bool quiet = !w.recv_timeout(std::chrono::milliseconds(20));
         _exit(told && quiet ? 0 : 1);
+    }
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        setenv("MORVEK_TEST_NO_ROOM", "1", 1);
+        execl("/proc/self/exe", "build_test", "--gtest_filter=StudioWorker.AThreadThatCannotStartIsReportedAndSendsNothing",
+              static_cast<char*>(nullptr));
+        _exit(4);
     }
     int st = 0;
     ASSERT_EQ(waitpid(child, &st, 0), child);

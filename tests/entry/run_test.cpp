@@ -855,7 +855,8 @@ TEST_F(ScriptedRun, AModFromTheStandinsHubIsInstalledPlayedAndRemoved) {
     const std::string before = listing(*qm_dir);
     // The stand-in answers for the own host: its files lie under root/{host}/.
     morvek_test::hub::Served served{tmp.path() / "standin" / "morvek.invalid" / "hub", {}};
-    served.mod("lanterns", {{"Maps_Rus/Fen.qmm", generated_map(3, "Fen of Lanterns")}});
+    // Its title, not its id, names it on the title's mod link.
+    served.mod("lanterns", {{"Maps_Rus/Fen.qmm", generated_map(3, "Fen of Lanterns")}}).title.en = "Marsh Lights";
     served.write();
     const StandinProgram standin(tmp.path() / "standin");
     if (standin.services.empty()) MORVEK_SKIP_OR_FAIL("morvek-standin is not built or did not start");
@@ -870,8 +871,8 @@ TEST_F(ScriptedRun, AModFromTheStandinsHubIsInstalledPlayedAndRemoved) {
         if (std::getenv("MORVEK_WRITE_REFERENCE"))
             fs::copy_file(tmp.path() / shot, runs / "mod_play" / shot, fs::copy_options::overwrite_existing);
     }
-    EXPECT_NE(read_file(tmp.path() / "installed.png.txt").find("Installed: lanterns"), std::string::npos) << log;
-    EXPECT_NE(read_file(tmp.path() / "picked.png.txt").find("\tMod: lanterns\n"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "installed.png.txt").find("Installed: Marsh Lights"), std::string::npos) << log;
+    EXPECT_NE(read_file(tmp.path() / "picked.png.txt").find("\tMod: Marsh Lights\n"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "maps.png.txt").find("Fen of Lanterns"), std::string::npos);
     const std::string world = read_file(tmp.path() / "world.txt");
     EXPECT_NE(world, "none\n");
@@ -879,7 +880,7 @@ TEST_F(ScriptedRun, AModFromTheStandinsHubIsInstalledPlayedAndRemoved) {
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(play.find("GAME new game: map \u00abFen\u00bb"), std::string::npos) << play;
     EXPECT_NE(read_file(tmp.path() / "base.png.txt").find("\tMod: No mod\n"), std::string::npos);
-    EXPECT_NE(read_file(tmp.path() / "removed.png.txt").find("Removed: lanterns"), std::string::npos) << log;
+    EXPECT_NE(read_file(tmp.path() / "removed.png.txt").find("Removed: Marsh Lights"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(home / "Documents" / "Morvek" / "hub" / "mods" / "lanterns")) << log;
     EXPECT_EQ(listing(*qm_dir), before) << "the install is unchanged";
     EXPECT_NE(log.find("http: developer services at 127.0.0.1:"), std::string::npos) << log;

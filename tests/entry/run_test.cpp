@@ -826,3 +826,62 @@ TEST_F(ScriptedRun, TheLoadScreensCloudTabDuringADownload) {
                              "\tContinue"})
         EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
 }
+
+namespace {
+
+// Every file under the folder with its size and SHA-256, one a line, sorted.
+std::string listing(const fs::path& root) {
+    std::vector<std::string> lines;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) {
+            const std::string bytes = read_file(e.path());
+            lines.push_back(fs::relative(e.path(), root).string() + "\t" + std::to_string(bytes.size()) + "\t" +
+                            digest::sha256(bytes));
+        }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+}  // namespace
+
+// On real time with developer services: the stand-in serves a hub of one
+// mod holding a map; the title's Get mods… installs it, the mod chooser
+// plays it and New game starts its map, No mod goes back to the base game
+// and the hub removes the mod, leaving the install as it was.
+TEST_F(ScriptedRun, AModFromTheStandinsHubIsInstalledPlayedAndRemoved) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const std::string before = listing(*qm_dir);
+    // The stand-in answers for the own host: its files lie under root/{host}/.
+    morvek_test::hub::Served served{tmp.path() / "standin" / "morvek.invalid" / "hub", {}};
+    // Its title, not its id, names it on the title's mod link.
+    served.mod("lanterns", {{"Maps_Rus/Fen.qmm", generated_map(3, "Fen of Lanterns")}}).title.en = "Marsh Lights";
+    served.write();
+    const StandinProgram standin(tmp.path() / "standin");
+    if (standin.services.empty()) MORVEK_SKIP_OR_FAIL("morvek-standin is not built or did not start");
+    const morvek_test::EnvVar services{"MORVEK_DEV_SERVICES", standin.services.string()};
+    const morvek_test::EnvVar source{"MORVEK_HUB", "https://morvek.invalid/hub"};
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "mod_play" / "script.run", 0);
+    // A run on real time: its pictures are kept to look at, its texts compared.
+    for (const char* shot : {"chooser.png", "hub.png", "installed.png", "picked.png", "maps.png", "world.png",
+                             "base.png", "remove.png", "removed.png"}) {
+        ASSERT_TRUE(fs::exists(tmp.path() / shot)) << shot << "; the log:\n" << log;
+        if (std::getenv("MORVEK_WRITE_REFERENCE"))
+            fs::copy_file(tmp.path() / shot, runs / "mod_play" / shot, fs::copy_options::overwrite_existing);
+    }
+    EXPECT_NE(read_file(tmp.path() / "installed.png.txt").find("Installed: Marsh Lights"), std::string::npos) << log;
+    EXPECT_NE(read_file(tmp.path() / "picked.png.txt").find("\tMod: Marsh Lights\n"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "maps.png.txt").find("Fen of Lanterns"), std::string::npos);
+    const std::string world = read_file(tmp.path() / "world.txt");
+    EXPECT_NE(world, "none\n");
+    EXPECT_FALSE(world.empty());
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("GAME new game: map \u00abFen\u00bb"), std::string::npos) << play;
+    EXPECT_NE(read_file(tmp.path() / "base.png.txt").find("\tMod: No mod\n"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "removed.png.txt").find("Removed: Marsh Lights"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(home / "Documents" / "Morvek" / "hub" / "mods" / "lanterns")) << log;
+    EXPECT_EQ(listing(*qm_dir), before) << "the install is unchanged";
+    EXPECT_NE(log.find("http: developer services at 127.0.0.1:"), std::string::npos) << log;
+}

@@ -37,6 +37,7 @@
 #include "ui/holiday_start/holiday_start.hpp"
 #include "ui/lacking/lacking.hpp"
 #include "ui/mod_build/mod_build.hpp"
+#include "ui/new_game/mod_choice.hpp"
 #include "ui/saves/lacking_box.hpp"
 #include "ui/scenario_entry.hpp"
 #include "ui/session/keeper.hpp"
@@ -98,8 +99,8 @@ public:
     std::optional<std::string> notice;
     // The world map's state, kept for the whole run.
     world_view::MapView map_view;
-    // Installed mods and the active one.
-    std::vector<std::string> mods;
+    // Installed mods, with their titles, and the active one.
+    std::vector<new_game::InstalledMod> mods;
     std::optional<std::string> active_mod;
     struct ModSwitch {
         // The choice: a mod id, or none for the base game.

@@ -174,7 +174,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         if (!main_menu::authors(screen.get<screen::Authors>()->opened)) return std::nullopt;
         return Screen(screen::MainMenu{});
     case 3:
-        return new_game::scenario_select_screen(scenarios, install_content != nullptr, new_game::named_mods(mods),
+        return new_game::scenario_select_screen(scenarios, install_content != nullptr, mods,
                                                 active_mod, mod_switch.has_value());
     case 4:
         return new_game::tutorial_offer(scenarios);

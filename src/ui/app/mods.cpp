@@ -89,7 +89,7 @@ void App::refresh_mods() {
     const auto hub = hub::local_dir();
     mods.clear();
     if (hub)
-        for (auto& [id, title] : hub::mods::installed_mods(*hub)) mods.push_back(id);
+        for (auto& [id, title] : hub::mods::installed_mods(*hub)) mods.push_back({id, title.en, title.ru});
     active_mod = hub ? hub::mods::active_mod(*hub) : std::nullopt;
     record_played_mod();
     const bool was_running = holiday::MOD_RUNNING.slot();

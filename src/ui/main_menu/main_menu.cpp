@@ -189,10 +189,10 @@ bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size
 }
 
 // The mod choice, none without installed mods.
-std::optional<new_game::ModChoice> choice_of(const std::vector<std::string>& mods, const std::optional<std::string>& mod,
-                                             bool busy) {
+std::optional<new_game::ModChoice> choice_of(const std::vector<new_game::InstalledMod>& mods,
+                                             const std::optional<std::string>& mod, bool busy) {
     if (mods.empty()) return std::nullopt;
-    return new_game::mod_choice(new_game::named_mods(mods), mod, busy);
+    return new_game::mod_choice(mods, mod, busy);
 }
 
 std::string mod_label(const std::optional<new_game::ModChoice>& choice, bool busy) {
@@ -202,7 +202,7 @@ std::string mod_label(const std::optional<new_game::ModChoice>& choice, bool bus
 }
 
 // The line of links along the bottom; answers 5, 6, 7, 8 or 9.
-uint8_t corner_links(const Frame& f, const std::vector<std::string>& mods, const std::optional<std::string>& mod,
+uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& mods, const std::optional<std::string>& mod,
                      bool busy) {
     const float size = 18 * f.k * std::max(display::TEXT_SIZE, 1.0f);
     const float y = f.h - 22 * f.k;
@@ -229,12 +229,12 @@ uint8_t corner_links(const Frame& f, const std::vector<std::string>& mods, const
     chrome::shadow_text(label, (st & (1u << 8)) ? GOLD : LINK, r.x, y, size);
     const bool clicked = (st & (1u << 16)) != 0;
     if (clicked) audio::cue(audio::CLICK);
-    if (mod_link_action(r, clicked, new_game::named_mods(mods), mod_choice, f.k) == HUB_MODS) choice = HUB_MODS;
+    if (mod_link_action(r, clicked, mods, mod_choice, f.k) == HUB_MODS) choice = HUB_MODS;
     return choice;
 }
 
 // The phone tiles along the bottom; answers like the corner links.
-uint8_t chip_links(const Frame& f, const std::vector<std::string>& mods, const std::optional<std::string>& mod,
+uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mods, const std::optional<std::string>& mod,
                    bool busy) {
     const float d = display::DP > 0 ? display::DP : 1;
     const auto mod_choice = choice_of(mods, mod, busy);
@@ -268,7 +268,7 @@ uint8_t chip_links(const Frame& f, const std::vector<std::string>& mods, const s
         }
         if (st & (1u << 16)) audio::cue(audio::CLICK);
         if (i == 4) {
-            if (mod_link_action(r, (st & (1u << 16)) != 0, new_game::named_mods(mods), mod_choice, f.k) == HUB_MODS)
+            if (mod_link_action(r, (st & (1u << 16)) != 0, mods, mod_choice, f.k) == HUB_MODS)
                 choice = HUB_MODS;
         } else if (st & (1u << 16)) {
             choice = chips[i].second;
@@ -465,7 +465,7 @@ void draw_backdrop(bool title) {
     foot_lines(f);
 }
 
-uint8_t frame(bool, bool content_missing, const std::vector<std::string>& mods, const std::optional<std::string>& mod,
+uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledMod>& mods, const std::optional<std::string>& mod,
               bool busy) {
     // The install help takes the top of an upright phone's screen.
     BLOCK_RESERVE = content_missing ? screens::upright_reserve(chrome::k()) : 0;

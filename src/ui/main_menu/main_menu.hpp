@@ -34,7 +34,7 @@ inline constinit local::Local<bool> SIDE_TILES{[] { return false; }};
 // Draws the title screen and answers the player's choice. `reserve`: the
 // install or download block takes room; `content_missing`: no install's
 // content yet; `busy`: a mod switch runs.
-uint8_t frame(bool reserve, bool content_missing, const std::vector<std::string>& mods,
+uint8_t frame(bool reserve, bool content_missing, const std::vector<new_game::InstalledMod>& mods,
               const std::optional<std::string>& mod, bool busy);
 
 // The castle, the plate flames (title only), the title and the install's

@@ -35,7 +35,7 @@ std::vector<uint8_t> play(HeadlessShell& shell, FrameScript script, int frames, 
     auto task = [&](HeadlessShell&) -> FrameTask {
         for (int i = 0; i < frames; ++i) {
             ui::input::begin_frame();
-            out.push_back(ui::main_menu::frame(false, true, mods, std::nullopt, false));
+            out.push_back(ui::main_menu::frame(false, true, ui::new_game::named_mods(mods), std::nullopt, false));
             co_await ui::shell::next_frame();
         }
     };

@@ -20,7 +20,7 @@ qm::gfx::Image building() {
     qm::gfx::Image im;
     im.width = 64;
     im.height = 48;
-    im.rgba.resize(size_t(4) * 64 * 48);
+    im.rgba.resize(size_t(4) * 64 * 48, 0);  // picture bytes start unset
     auto fill = [&](uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint8_t r, uint8_t g, uint8_t b) {
         for (uint32_t y = y0; y < y1; ++y)
             for (uint32_t x = x0; x < x1; ++x) {

@@ -48,7 +48,7 @@ TEST(BitmapSheet, RefusesSheetsThatDoNotGive149Boxes) {
     std::vector<SheetBox> boxes;
     qm::gfx::Image low = make_sheet({}, &boxes);
     low.height = boxes.back().y + boxes.back().h + 2;
-    low.rgba.resize(size_t(low.width) * low.height * 4);
+    low.rgba.resize(size_t(low.width) * low.height * 4, 0);  // the added rows blank
     const Case cases[] = {
         {"148 frames", make_sheet({.frames = 148}), "Quelmarch font: 148 glyph boxes, expected 149"},
         {"narrower than 3", tiny, "Quelmarch font: 0 glyph boxes, expected 149"},

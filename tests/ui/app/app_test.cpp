@@ -17,6 +17,7 @@
 #include "ui/bench/bench.hpp"
 #include "ui/display/display.hpp"
 #include "ui/hotkeys/allowed.hpp"
+#include "ui/hub_view/screen.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/map_import/modal.hpp"
 #include "ui/mobile/insets.hpp"
@@ -86,6 +87,11 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
                 ui::input::begin_frame();
                 r = app.screen_step(flags);
             });
+            // The hub screen's catalog fetch runs on a detached thread; one
+            // still starting the TLS library when the test process exits
+            // races its exit handlers (the program itself ends with _exit).
+            if (const auto* hub = std::get_if<ui::screen::Hub>(&app.screen.alt); hub && hub->view && hub->view->catalog_rx)
+                hub->view->catalog_rx->wait();
             const std::string name(ui::screen_name(app.screen));
             if (i == 0) {
                 EXPECT_FALSE(r) << "the title waits for a choice";

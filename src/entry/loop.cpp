@@ -46,12 +46,6 @@ namespace script = ui::app::script;
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-std::string one_decimal(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
-
 // The script's input lines as shell events on the shell's frame numbers.
 ui::shell::FrameScript input_script(const std::vector<script::Line>& lines, uint64_t first_frame) {
     using namespace ui::shell;
@@ -100,6 +94,12 @@ void write_probe_beside(ui::shell::Shell& shell, const std::filesystem::path& sh
 }
 
 }  // namespace
+
+std::string one_decimal(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
 
 LoopConfig LoopConfig::from_env() {
     LoopConfig c;

@@ -53,6 +53,9 @@ using Exit = std::function<void(ui::App&, std::string_view reason)>;
 // The loop; returns only after `exit` returned (in tests).
 ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig config, Exit exit);
 
+// A number with one decimal, as the log's timings show it.
+std::string one_decimal(double v);
+
 // The screen's pixels with every alpha made opaque.
 Picture opaque_screen(ui::shell::Shell& shell);
 

@@ -57,12 +57,6 @@ using Clock = std::chrono::steady_clock;
 
 Args ARGUMENTS;
 
-std::string one_decimal(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
-
 // One frame while the install loads: the title drawn inert under a light
 // black veil, with the preparation line and its bar.
 void waiting_frame(ui::shell::Shell& shell, ui::App& app) {

@@ -43,6 +43,8 @@ std::optional<std::uint32_t> find(const Ids& ids, std::string_view name) {
 
 }  // namespace
 
+base::Err<diag::Report> fail(std::string message) { return base::err(one_error(std::move(message))); }
+
 diag::Report one_error(std::string message) {
     diag::Report r;
     r.push(diag::Severity::Error, "", std::nullopt, std::move(message));

@@ -81,6 +81,7 @@ using Compile = base::Result<T, diag::Report>;
 
 // A report of one error with no file and no line.
 diag::Report one_error(std::string message);
+base::Err<diag::Report> fail(std::string message);
 
 // Package id -> 200 + list position; a repeated id keeps its first place.
 Ids unit_ids(const load::Package& package);

@@ -15,8 +15,6 @@ std::string field(std::string_view where, std::string_view key, std::string_view
     return std::string(where) + ": ext.qmm field `" + std::string(key) + "`" + std::string(rest);
 }
 
-base::Err<diag::Report> fail(std::string message) { return base::err(one_error(std::move(message))); }
-
 const PlainArray* array_of(const Plain& v) { return std::get_if<PlainArray>(&v.value); }
 const FreeTable* table_of(const Plain& v) { return std::get_if<FreeTable>(&v.value); }
 

@@ -112,8 +112,6 @@ constexpr Field POINT[] = {
     {"unknown_41", Form::Bytes, 41, 58},
 };
 
-base::Err<diag::Report> fail(std::string message) { return base::err(one_error(std::move(message))); }
-
 template <class R>
 Compile<base::Unit> put(std::string_view where, const std::string& key, const Field& f, const Plain& v,
                         RawRecord<R>& raw, std::array<std::string*, 3> texts) {

@@ -23,8 +23,6 @@ constexpr std::size_t B_INCOME = 282, B_HAS_BARRACKS = 284, B_GOLD_MAX = 296;
 // Point byte place of the active flag.
 constexpr std::size_t P_ACTIVE = 40;
 
-base::Err<diag::Report> fail(std::string message) { return base::err(one_error(std::move(message))); }
-
 std::optional<std::uint8_t> faction_code(std::string_view word) {
     if (word == "player") return 1;
     if (word == "ally") return 2;

@@ -97,7 +97,7 @@ std::string name_of(archive_entry* e, std::optional<Central>& central) {
 
 bool folder(std::string_view name) { return name.ends_with('/') || name.ends_with('\\'); }
 
-base::Err<std::string> fail(std::string m) { return base::err(std::move(m)); }
+base::Err<std::string> refuse(std::string m) { return base::err(std::move(m)); }
 
 }  // namespace
 
@@ -105,9 +105,9 @@ base::Result<Files, std::string> Files::from_zip(std::string_view bytes) {
     const archive::Utf8Names names;
     std::string error;
     auto first = open(bytes, error);
-    if (!first) return fail("not a zip archive: " + error);
+    if (!first) return refuse("not a zip archive: " + error);
     const std::optional<Central> counted = central_entries(bytes);
-    if (counted && counted->count > MAX_ENTRIES) return fail("the package has more than 4096 entries");
+    if (counted && counted->count > MAX_ENTRIES) return refuse("the package has more than 4096 entries");
 
     Budget budget;
     std::optional<Central> first_names = counted;
@@ -115,9 +115,9 @@ base::Result<Files, std::string> Files::from_zip(std::string_view bytes) {
     for (std::uint32_t index = 0;; ++index) {
         const int r = archive_read_next_header(first->a, &e);
         if (r == ARCHIVE_EOF) break;
-        if (index >= MAX_ENTRIES) return fail("the package has more than 4096 entries");
+        if (index >= MAX_ENTRIES) return refuse("the package has more than 4096 entries");
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
-            return fail("cannot read entry " + std::to_string(index) + ": " + archive::error_text(first->a));
+            return refuse("cannot read entry " + std::to_string(index) + ": " + archive::error_text(first->a));
         const std::string name = name_of(e, first_names);
         if (folder(name)) continue;
         if (const auto p = safe_path(name); p && is_skipped_top(*p)) continue;
@@ -127,7 +127,7 @@ base::Result<Files, std::string> Files::from_zip(std::string_view bytes) {
     first.reset();
 
     auto second = open(bytes, error);
-    if (!second) return fail("not a zip archive: " + error);
+    if (!second) return refuse("not a zip archive: " + error);
     Files set;
     budget = {};
     std::optional<Central> stored = counted;
@@ -135,7 +135,7 @@ base::Result<Files, std::string> Files::from_zip(std::string_view bytes) {
         const int r = archive_read_next_header(second->a, &e);
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
-            return fail("cannot read entry " + std::to_string(index) + ": " + archive::error_text(second->a));
+            return refuse("cannot read entry " + std::to_string(index) + ": " + archive::error_text(second->a));
         const std::string name = name_of(e, stored);
         if (folder(name)) continue;
         const auto path = safe_path(name);
@@ -147,12 +147,12 @@ base::Result<Files, std::string> Files::from_zip(std::string_view bytes) {
         if (is_skipped_top(*path)) continue;
         const std::uint64_t size = archive_entry_size_is_set(e) ? static_cast<std::uint64_t>(archive_entry_size(e)) : 0;
         if (auto a = budget.admit(*path, size); !a.ok()) return base::err(std::move(a.error()));
-        if (archive_entry_is_encrypted(e)) return fail("cannot read " + *path + ": the entry is encrypted");
+        if (archive_entry_is_encrypted(e)) return refuse("cannot read " + *path + ": the entry is encrypted");
         std::string data;
         if (!read_capped([&](char* to, std::size_t n) { return archive_read_data(second->a, to, n); }, MAX_FILE, size,
                          data))
-            return fail("cannot read " + *path + ": " + archive::error_text(second->a));
-        if (data.size() > MAX_FILE) return fail(*path + " is larger than 32 MiB (more than its declared size)");
+            return refuse("cannot read " + *path + ": " + archive::error_text(second->a));
+        if (data.size() > MAX_FILE) return refuse(*path + " is larger than 32 MiB (more than its declared size)");
         if (auto c = budget.correct(*path, size, data.size()); !c.ok()) return base::err(std::move(c.error()));
         set.files[*path] = std::move(data);
     }

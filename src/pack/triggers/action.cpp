@@ -14,14 +14,9 @@ const std::vector<std::string_view> ACTION_WORDS{
 
 namespace {
 
-std::string tick(std::string_view s) { return "`" + std::string(s) + "`"; }
-base::Err<Problem> fail(std::string message, std::string hint) {
-    return base::err(bad(std::move(message), std::move(hint)));
-}
-
 const std::vector<std::string_view> GOAL_WORDS{"go_to", "go_to_building", "follow", "patrol", "attack", "clear"};
 
-std::vector<std::string_view> allowed_keys(std::string_view w) {
+std::vector<std::string_view> action_keys(std::string_view w) {
     static const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> KEYS{
         {"set", {"value"}},
         {"add", {"value", "min", "max"}},
@@ -458,7 +453,7 @@ Parsed<Action> parse_action(const Table& t) {
         p.code = "T003";
         return base::err(std::move(p));
     }
-    MORVEK_TRY(keys_ok, check_args(t, *kind, allowed_keys(*kind)));
+    MORVEK_TRY(keys_ok, check_args(t, *kind, action_keys(*kind)));
     return read_action(t, *kind, *find(t, *kind));
 }
 

@@ -9,10 +9,6 @@ namespace pack::triggers {
 
 namespace {
 
-std::string tick(std::string_view s) { return "`" + std::string(s) + "`"; }
-
-base::Err<Problem> fail(std::string message, std::string hint) { return base::err(bad(std::move(message), std::move(hint))); }
-
 bool name_char(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
 
 // A whole number that fits 64 bits signed; anything wider is not one here.
@@ -27,6 +23,10 @@ std::optional<std::int64_t> whole(const Value& v) {
 }  // namespace
 
 Problem bad(std::string message, std::string hint) { return {std::move(message), std::move(hint), std::nullopt}; }
+
+base::Err<Problem> fail(std::string message, std::string hint) { return base::err(bad(std::move(message), std::move(hint))); }
+
+std::string tick(std::string_view s) { return "`" + std::string(s) + "`"; }
 
 std::string_view cmp_text(Cmp c) {
     static constexpr std::array<std::string_view, 6> NAMES{"==", "!=", "<", "<=", ">", ">="};

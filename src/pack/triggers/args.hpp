@@ -29,6 +29,9 @@ template <class T>
 using Parsed = base::Result<T, Problem>;
 
 Problem bad(std::string message, std::string hint);
+base::Err<Problem> fail(std::string message, std::string hint);
+// A word as the messages quote it: in backticks.
+std::string tick(std::string_view s);
 
 // Takes a reader's value, or returns its problem from the calling reader.
 #define MORVEK_TRY(name, ...)                                     \

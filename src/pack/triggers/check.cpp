@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/visit.hpp"
+#include "pack/triggers/args.hpp"
 #include "pack/aliases/table.hpp"
 
 namespace pack::triggers {
@@ -13,8 +15,6 @@ using diag::Severity;
 const std::string SOON = " is not supported yet in Morvek packages (Studio round 2026-12-01)";
 const std::string SOON_HINT = "remove it, or use one that is supported (see `morvek-pack schema`)";
 
-std::string tick(std::string_view s) { return "`" + std::string(s) + "`"; }
-
 std::string list(const std::vector<std::string>& words) {
     std::string out;
     for (std::size_t i = 0; i < words.size(); ++i) out += (i ? ", " : "") + words[i];
@@ -23,13 +23,6 @@ std::string list(const std::vector<std::string>& words) {
 
 VarKind kind_of_value(const VarValue& v) { return std::holds_alternative<Bool>(v) ? VarKind::Bool : VarKind::Int; }
 const char* kind_text(VarKind k) { return k == VarKind::Int ? "a whole number" : "true or false"; }
-
-template <class... F>
-struct Over : F... {
-    using F::operator()...;
-};
-template <class... F>
-Over(F...) -> Over<F...>;
 
 // The variable an action writes, if it writes one.
 const std::string* written(const Action& a) {
@@ -98,7 +91,7 @@ std::optional<VarKind> Ctx::var(diag::Report& r, std::string_view file, std::uin
 
 void Ctx::cond(diag::Report& r, std::string_view file, std::uint32_t line, const std::string& place,
                const Cond& c) const {
-    std::visit(Over{
+    std::visit(base::Visit{
                    [&](const cond::Var& x) {
                        const auto k = var(r, file, line, x.name);
                        if (!k) return;
@@ -136,7 +129,7 @@ void Ctx::action(diag::Report& r, std::string_view file, std::uint32_t line, con
         if (const auto* u = std::get_if<figure::Unit>(&f)) return unit(r, file, line, place, u->unit);
         if (std::holds_alternative<figure::Model>(f) || default_too) soon(what);
     };
-    std::visit(Over{
+    std::visit(base::Visit{
                    [&](const act::Set& x) {
                        const auto k = var(r, file, line, x.var);
                        if (k && *k != kind_of_value(x.value))

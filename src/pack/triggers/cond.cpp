@@ -7,7 +7,7 @@ const std::vector<std::string_view> COND_WORDS{"var",  "random",     "hero_at", 
 
 namespace {
 
-std::vector<std::string_view> allowed_keys(std::string_view w) {
+std::vector<std::string_view> condition_keys(std::string_view w) {
     if (w == "var") return {"op", "value"};
     if (w == "army_at") return {"at"};
     if (w == "has_named_unit") return {"unit", "in", "garrison", "value"};
@@ -42,7 +42,7 @@ Parsed<Cond> parse_cond(const Table& t) {
     }
     const std::string& w = *kind;
     const Value& main = *find(t, w);
-    MORVEK_TRY(keys_ok, check_args(t, w, allowed_keys(w)));
+    MORVEK_TRY(keys_ok, check_args(t, w, condition_keys(w)));
     if (w == "var") {
         MORVEK_TRY(cmp, op_of(t, Cmp::Eq));
         MORVEK_TRY(name, name_of(main, "variable"));

@@ -44,7 +44,7 @@ Parsed<Event> arrival(const Table& t) {
     return Event{std::move(out)};
 }
 
-std::vector<std::string_view> allowed_keys(std::string_view w) {
+std::vector<std::string_view> moment_keys(std::string_view w) {
     if (w == "hero_enters") return {"at"};
     if (w == "hero_enters_building" || w == "building_captured" || w == "building_lost") return {"building"};
     if (w == "army_defeated" || w == "hero_meets_army") return {"army"};
@@ -72,7 +72,7 @@ Parsed<Event> parse_event(const Table& t) {
         p.code = "T001";
         return base::err(std::move(p));
     }
-    if (auto k = check_args(t, "event", allowed_keys(w)); !k) return base::err(std::move(k).error());
+    if (auto k = check_args(t, "event", moment_keys(w)); !k) return base::err(std::move(k).error());
     if (w == "game_start") return Event{when::GameStart{}};
     if (w == "day_start") return Event{when::DayStart{}};
     if (w == "week_start") return Event{when::WeekStart{}};

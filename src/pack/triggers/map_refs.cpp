@@ -2,26 +2,20 @@
 
 #include <map>
 
+#include "base/visit.hpp"
+#include "pack/triggers/args.hpp"
+
 namespace pack::triggers {
 
 namespace {
 
 using diag::Severity;
 
-std::string tick(std::string_view s) { return "`" + std::string(s) + "`"; }
-
 std::string joined_names(const std::set<std::string>& names) {
     std::string out;
     for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
     return out;
 }
-
-template <class... F>
-struct Over : F... {
-    using F::operator()...;
-};
-template <class... F>
-Over(F...) -> Over<F...>;
 
 bool for_map(const Trigger& t, const std::string& map_id) { return !t.map || *t.map == map_id; }
 
@@ -77,7 +71,7 @@ void Scope::holder(std::string_view file, std::uint32_t line, const Holder& h) {
 }
 
 void Scope::cond(std::string_view file, std::uint32_t line, const Cond& c) {
-    std::visit(Over{
+    std::visit(base::Visit{
                    [&](const cond::HeroAt& x) { place(file, line, "hero_at", x.at); },
                    [&](const cond::ArmyAt& x) {
                        army(file, line, x.army);
@@ -100,7 +94,7 @@ void Scope::action(std::string_view file, std::uint32_t line, const Action& a) {
         if (e.kind == EntityKind::Building) building(file, line, e.name);
         else army(file, line, e.name);
     };
-    std::visit(Over{
+    std::visit(base::Visit{
                    [&](const act::Dialog& x) { pending_dialogs.push_back(x.id); },
                    [&](const act::Ending& x) { pending_dialogs.push_back(x.dialog); },
                    [&](const act::GiveItem& x) { holder(file, line, x.holder); },
@@ -127,7 +121,7 @@ void Scope::action(std::string_view file, std::uint32_t line, const Action& a) {
                    [&](const act::AddUnits& x) { entity(x.target); },
                    [&](const act::ArmyGoal& x) {
                        army(file, line, x.army);
-                       std::visit(Over{
+                       std::visit(base::Visit{
                                       [&](const goal::GoTo& g) { cell(file, line, g.at.x, g.at.y, "army_goal go_to"); },
                                       [&](const goal::GoToBuilding& g) { building(file, line, g.building); },
                                       [&](const goal::Follow& g) {
@@ -185,7 +179,7 @@ void check_map_refs(const load::Package& pkg, const std::string& map_id, std::in
         if (!for_map(lt.value, map_id)) continue;
         const std::string& f = lt.file;
         const std::uint32_t l = lt.line;
-        std::visit(Over{
+        std::visit(base::Visit{
                        [&](const when::HeroEntersBuilding& x) { s.building(f, l, x.building); },
                        [&](const when::BuildingCaptured& x) { s.building(f, l, x.building); },
                        [&](const when::BuildingLost& x) { s.building(f, l, x.building); },

@@ -91,6 +91,13 @@ struct FieldKey {
         : text(key), hash(key_hash::hash_of(key)), list(from), slot(at) {}
 };
 
+// A whole-number field of a row and the key it is read from.
+template <class Row>
+struct IntField {
+    FieldKey key;
+    int32_t Row::*field;
+};
+
 // The statistic modifier keys ("d-Hits" ... "f-Vampirizm"), in Stat order
 // for each of the prefixes d-, p- and f-.
 inline constexpr std::string_view MOD_PREFIXES[] = {"d-", "p-", "f-"};

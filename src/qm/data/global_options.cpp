@@ -8,13 +8,8 @@ namespace qm::data {
 
 namespace {
 
-struct IntKey {
-    FieldKey key;
-    int32_t GlobalOptions::*field;
-};
-
 // In reading order; AIDistance0..2 come between the two runs.
-constexpr IntKey BEFORE_DISTANCE[] = {
+constexpr IntField<GlobalOptions> BEFORE_DISTANCE[] = {
     {"WizardMainSpell", &GlobalOptions::wizard_main_spell},
     {"BlessMainSpell", &GlobalOptions::bless_main_spell},
     {"BlessNextSpell", &GlobalOptions::bless_next_spell},
@@ -45,7 +40,7 @@ constexpr IntKey BEFORE_DISTANCE[] = {
     {"ShotWeaponRange", &GlobalOptions::shot_weapon_range},
 };
 constexpr FieldKey DISTANCE[] = {"AIDistance0", "AIDistance1", "AIDistance2"};
-constexpr IntKey AFTER_DISTANCE[] = {
+constexpr IntField<GlobalOptions> AFTER_DISTANCE[] = {
     {"AIGetPathDistance", &GlobalOptions::ai_get_path_distance},
     {"MainExpCorrection", &GlobalOptions::main_exp_correction},
     {"ExpCorrection", &GlobalOptions::exp_correction},
@@ -128,9 +123,9 @@ Loaded<GlobalOptions> GlobalOptions::from_ini(const text::ini::Ini& ini) {
     }
 
     const Fields f(*options);
-    for (const IntKey& k : BEFORE_DISTANCE) g.*k.field = f.integer(k.key);
+    for (const IntField<GlobalOptions>& k : BEFORE_DISTANCE) g.*k.field = f.integer(k.key);
     for (size_t i = 0; i < 3; ++i) g.ai_distance[i] = f.integer(DISTANCE[i]);
-    for (const IntKey& k : AFTER_DISTANCE) g.*k.field = f.integer(k.key);
+    for (const IntField<GlobalOptions>& k : AFTER_DISTANCE) g.*k.field = f.integer(k.key);
     for (const GoalKey& k : GOALS) g.*k.field = f.int_array(k.key);
     g.extra = f.extra();
     f.finish(out.warnings);

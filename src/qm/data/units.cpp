@@ -25,11 +25,7 @@ constexpr FieldKey NEXT_UNIT[] = {UNIT_KEYS["NextUnit1"], UNIT_KEYS["NextUnit2"]
 constexpr FieldKey NEXT_UNIT_LEVEL[] = {UNIT_KEYS["NextUnit1Level"], UNIT_KEYS["NextUnit2Level"],
                                         UNIT_KEYS["NextUnit3Level"]};
 
-struct IntKey {
-    FieldKey key;
-    int32_t UnitDef::*field;
-};
-constexpr IntKey STATS_IN_ORDER[] = {
+constexpr IntField<UnitDef> STATS_IN_ORDER[] = {
     {UNIT_KEYS["IconIndex"], &UnitDef::icon_index},
     {UNIT_KEYS["Cost"], &UnitDef::cost},
     {UNIT_KEYS["CostMultipler"], &UnitDef::cost_multipler},
@@ -85,7 +81,7 @@ bool read_unit(const Fields& f, UnitDef& u, std::vector<std::string>& warnings) 
     u.global_index = *id;
     u.name = f.text(UNIT_KEYS["Name"]);
     u.descript = f.text(UNIT_KEYS["Descript"]);
-    for (const IntKey& k : STATS_IN_ORDER) u.*k.field = f.integer(k.key);
+    for (const IntField<UnitDef>& k : STATS_IN_ORDER) u.*k.field = f.integer(k.key);
     u.magic = f.enum_opt(UNIT_KEYS["Magic"], MagicKind::parse);
     u.magic_direction = f.enum_opt(UNIT_KEYS["MagicDirection"], MagicDirection::parse);
     if (const std::string_view* v = f.entry(UNIT_KEYS["Nature"]); v && !v->empty() && *v != "People") {

@@ -26,16 +26,6 @@ using world::Army;
 using world::Location;
 using world::LocationKind;
 
-int8_t hero_relation(const game::Game& g, uint8_t faction) {
-    if (faction < 1 || faction > 4) return 0;
-    return world::relation(g.world.relations[0][faction - 1]);
-}
-
-bool owns(const Location& l, const Army& a) {
-    auto* o = std::get_if<world::ArmyOwner>(&l.owner);
-    return o && o->id == a.id;
-}
-
 bool bridge(LocationKind k) { return k == LocationKind::StoneBridge || k == LocationKind::WoodenBridge; }
 
 void bump(int32_t& v, int64_t by) { v = saturate(int64_t{v} + by); }

@@ -20,20 +20,10 @@ using world::Army;
 using world::Location;
 using world::LocationKind;
 
-int8_t hero_relation(const game::Game& g, uint8_t faction) {
-    if (faction < 1 || faction > 4) return 0;
-    return world::relation(g.world.relations[0][faction - 1]);
-}
-
 int8_t location_relation(const Location& l, uint8_t faction) {
     if (faction == 1) return l.attitude;
     if (faction >= 2 && faction <= 4) return world::relation(l.relations[faction - 1]);
     return 0;
-}
-
-bool owns(const Location& l, const Army& a) {
-    auto* o = std::get_if<world::ArmyOwner>(&l.owner);
-    return o && o->id == a.id;
 }
 
 bool fortified(LocationKind k) {
@@ -45,6 +35,16 @@ Priorities priorities_of(const game::Game& g, const Army& a) { return Priorities
 bool hero_sails(const game::Game& g) { return g.aboard(); }
 
 }  // namespace
+
+int8_t hero_relation(const game::Game& g, uint8_t faction) {
+    if (faction < 1 || faction > 4) return 0;
+    return world::relation(g.world.relations[0][faction - 1]);
+}
+
+bool owns(const world::Location& l, const world::Army& a) {
+    auto* o = std::get_if<world::ArmyOwner>(&l.owner);
+    return o && o->id == a.id;
+}
 
 int8_t relation_toward(const Army& a, uint8_t faction) {
     if (faction < 1 || faction > 4) return 0;

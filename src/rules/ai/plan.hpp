@@ -35,6 +35,10 @@ void rescore_buildings(game::Game& g, size_t army);
 // Always true: the army planned.
 bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spots);
 
+// The hero's relation toward a faction; 0 outside 1 to 4.
+int8_t hero_relation(const game::Game& g, uint8_t faction);
+// Whether the army holds the location.
+bool owns(const world::Location& l, const world::Army& a);
 // The relation of an army toward a faction; 0 outside 1 to 4.
 int8_t relation_toward(const world::Army& a, uint8_t faction);
 // A location's attitude toward a faction: its own for the hero's, else its relation.

@@ -33,6 +33,8 @@ enum class EndReason : uint8_t { Surrender, EnemySurrender, Fallen, TurnsOut };
 // What one fighter can do to another; the numbers are stored in recorded
 // battle commands.
 enum class OptionKind : uint8_t { Melee, LongStrike, Shot, MagicStrike, Curse, Heal, Bless, None };
+// All but healing and blessing harm their target.
+inline bool hurts(OptionKind k) { return k != OptionKind::Heal && k != OptionKind::Bless; }
 
 // One hit of a battle step, as the battle screen's effects read it.
 struct Hit {

@@ -12,8 +12,6 @@ using qm::data::Stat;
 
 namespace {
 
-bool has_k(const Fighter& f, Bonus::Kind k) { return f.has(Bonus(k)); }
-
 // The Assault defender's further two-thirds test: the attacker side's
 // building defence (high half) and the attacker's initiative modifier (low
 // half) as one 64-bit word, bits 8 to 39 read as a signed number.
@@ -29,7 +27,7 @@ int32_t Battle::splash_weakened(size_t attacker, int32_t value, bool blow) const
     const bool pending = blow ? splash_stage == 1 : splash_stage != 0;
     const bool hm = hearthmend();
     if (pending) return arith::fraction(value, hm ? arith::THREE_TENTHS : arith::FOUR_TENTHS);
-    if (has_k(at_index(attacker), Bonus::Splash))
+    if (has(at_index(attacker), Bonus::Splash))
         return arith::fraction(value, hm ? arith::SEVEN_TENTHS : arith::EIGHT_TENTHS);
     return value;
 }
@@ -45,32 +43,32 @@ int32_t Battle::physical_damage(size_t attacker, size_t defender, OptionKind kin
     int32_t def = 0;
     if (shot) {
         def = d.now[Stat::DefenceShot];
-        if (has_k(a, Bonus::ArmorIgnore) || has_k(a, Bonus::Artillery) || (!hm && has_k(a, Bonus::PoisonArmorIgnore)))
+        if (has(a, Bonus::ArmorIgnore) || has(a, Bonus::Artillery) || (!hm && has(a, Bonus::PoisonArmorIgnore)))
             def = 0;
         if (d.slot.row == Row::Back) def = arith::add(def, content->options.row2_def);
     } else {
         def = d.now[Stat::DefenceBlow];
-        if (round == 1 && has_k(d, Bonus::SpearDefense)) def = arith::mul(def, 3);
-        if (has_k(a, Bonus::ArmorIgnore) || has_k(a, Bonus::VampirsGist) || has_k(a, Bonus::OldVampirsGist) ||
-            (!hm && has_k(a, Bonus::PoisonArmorIgnore)))
+        if (round == 1 && has(d, Bonus::SpearDefense)) def = arith::mul(def, 3);
+        if (has(a, Bonus::ArmorIgnore) || has(a, Bonus::VampirsGist) || has(a, Bonus::OldVampirsGist) ||
+            (!hm && has(a, Bonus::PoisonArmorIgnore)))
             def = 0;
         if (kind == OptionKind::LongStrike) {
             def /= 2;
-            if (has_k(a, Bonus::FlankStrike)) atk = arith::mul(atk, 2);
+            if (has(a, Bonus::FlankStrike)) atk = arith::mul(atk, 2);
         }
     }
     int32_t dmg = arith::sub(atk, arith::add(def, u));
     if (dmg <= 0) dmg = 1;
-    const bool evasive = has_k(d, Bonus::Evasive) || has_k(d, Bonus::VampirsGist) || has_k(d, Bonus::OldVampirsGist);
+    const bool evasive = has(d, Bonus::Evasive) || has(d, Bonus::VampirsGist) || has(d, Bonus::OldVampirsGist);
     if (evasive ||
-        (!hm && has_k(d, Bonus::Assault) && assault_cut(building_defence[static_cast<uint8_t>(a.team)], a.buff.initiative)))
+        (!hm && has(d, Bonus::Assault) && assault_cut(building_defence[static_cast<uint8_t>(a.team)], a.buff.initiative)))
         dmg = arith::mul(dmg, 2) / 3;
-    if (has_k(d, Bonus::Garrison) && u > 9) dmg = arith::mul(dmg, 2) / 3;
-    if (shot && (has_k(d, Bonus::Dead) || has_k(d, Bonus::FastDead))) dmg = arith::mul(dmg, 3) / 10;
+    if (has(d, Bonus::Garrison) && u > 9) dmg = arith::mul(dmg, 2) / 3;
+    if (shot && (has(d, Bonus::Dead) || has(d, Bonus::FastDead))) dmg = arith::mul(dmg, 3) / 10;
     if (knight_led[static_cast<uint8_t>(d.team)]) dmg = arith::mul(dmg, 80) / 100;
-    if (has_k(d, Bonus::Unvulnerabe) || has_k(d, Bonus::Ghost)) dmg = 1;
-    if (has_k(a, Bonus::GodAnger)) dmg = arith::add(dmg, 10);
-    if (has_k(a, Bonus::GodStrike)) dmg = arith::add(dmg, 20);
+    if (has(d, Bonus::Unvulnerabe) || has(d, Bonus::Ghost)) dmg = 1;
+    if (has(a, Bonus::GodAnger)) dmg = arith::add(dmg, 10);
+    if (has(a, Bonus::GodStrike)) dmg = arith::add(dmg, 20);
     if (dmg == 0) dmg = 1;
     if (!hm) {
         const int32_t e = static_cast<uint8_t>(d.now.evasion);
@@ -85,7 +83,7 @@ int32_t Battle::physical_damage(size_t attacker, size_t defender, OptionKind kin
 int32_t Battle::hostile_power_of(size_t caster, size_t target, int32_t p) const {
     const Fighter& c = at_index(caster);
     const uint8_t school = c.now.school;
-    if (has_k(c, Bonus::Potent) || school == units::SCHOOL_NONE) return p;
+    if (has(c, Bonus::Potent) || school == units::SCHOOL_NONE) return p;
     const units::Stats& tn = at_index(target).now;
     const int32_t q = std::max(0, tn[school == 0 ? Stat::ProtectLife : school == 1 ? Stat::ProtectElemental : Stat::ProtectDeath]);
     if (q > 100) return 0;
@@ -95,7 +93,7 @@ int32_t Battle::hostile_power_of(size_t caster, size_t target, int32_t p) const 
 int32_t Battle::strike_damage(size_t caster, size_t target, int32_t p) const {
     const Fighter& c = at_index(caster);
     const uint8_t school = c.now.school;
-    if (!has_k(c, Bonus::Potent) && school != units::SCHOOL_NONE) {
+    if (!has(c, Bonus::Potent) && school != units::SCHOOL_NONE) {
         const uint8_t body = body_of(at_index(target).stats);
         if (body == 1 && school == 0)
             p = arith::mul(p, 2);
@@ -105,8 +103,8 @@ int32_t Battle::strike_damage(size_t caster, size_t target, int32_t p) const {
             p = arith::mul(p, 3) / 4;
     }
     if (c.mana > 0) {
-        if (has_k(c, Bonus::GodAnger)) p = arith::add(p, 10);
-        if (has_k(c, Bonus::GodStrike)) p = arith::add(p, 20);
+        if (has(c, Bonus::GodAnger)) p = arith::add(p, 10);
+        if (has(c, Bonus::GodStrike)) p = arith::add(p, 20);
     }
     return p;
 }
@@ -117,18 +115,18 @@ void Battle::on_hit(size_t attacker, size_t target, int32_t damage, bool shot) {
     const bool hm = hearthmend();
     const bool exempt = content->experimental.undead_poison_immune && body_of(t.stats) == 1;
     if (damage >= 2) {
-        if (has_k(a, Bonus::PoisonArmorIgnore) && !exempt) t.regen = std::min(t.regen, -10);
-        if (!hm && has_k(a, Bonus::Bleed) && (!shot || t.hp > 0)) t.bleed = std::max(t.bleed, 75);
-        if (has_k(a, Bonus::ArmorBreaker))
+        if (has(a, Bonus::PoisonArmorIgnore) && !exempt) t.regen = std::min(t.regen, -10);
+        if (!hm && has(a, Bonus::Bleed) && (!shot || t.hp > 0)) t.bleed = std::max(t.bleed, 75);
+        if (has(a, Bonus::ArmorBreaker))
             for (Stat s : {Stat::DefenceShot, Stat::DefenceBlow}) t.stats[s] -= arith::mul(t.stats[s], 25) / 100;
-        if (has_k(a, Bonus::KillingStrike) && t.hp <= arith::mul(t.stats.max_hp(), 25) / 100 &&
+        if (has(a, Bonus::KillingStrike) && t.hp <= arith::mul(t.stats.max_hp(), 25) / 100 &&
             !(t.team == Team::Player && god)) {
             const bool was = t.hp > 0;
             t.hp = 0;
             if (was) say(*this, "{name} finishes {tname}", {{"name", a.name}, {"tname", t.name}});
         }
     }
-    if (!hm && t.hp <= 0 && has_k(t, Bonus::FateGift)) {
+    if (!hm && t.hp <= 0 && has(t, Bonus::FateGift)) {
         std::erase(t.stats.abilities, Bonus(Bonus::FateGift));
         t.actions = t.stats[Stat::Manevres];
         for (Stat s : {Stat::ProtectLife, Stat::ProtectDeath, Stat::ProtectElemental})
@@ -139,13 +137,13 @@ void Battle::on_hit(size_t attacker, size_t target, int32_t damage, bool shot) {
         t.buff.initiative = arith::add(t.buff.initiative, 5);
         say(*this, "{name} is spared by fate", {{"name", t.name}});
     }
-    if (has_k(a, Bonus::Neutralize)) t.stats.abilities.clear();
-    if (!hm && has_k(a, Bonus::NoHeal)) {
+    if (has(a, Bonus::Neutralize)) t.stats.abilities.clear();
+    if (!hm && has(a, Bonus::NoHeal)) {
         t.regen = std::min(t.regen, 0);
         const size_t pos = position_of(target);
         if (pos <= 11) no_heal[static_cast<uint8_t>(t.team)][pos] = true;
     }
-    if (has_k(a, Bonus::BloodThrist) && t.hp < 1) a.actions = arith::add(a.actions, 1);
+    if (has(a, Bonus::BloodThrist) && t.hp < 1) a.actions = arith::add(a.actions, 1);
     refresh(target);
 }
 
@@ -173,8 +171,8 @@ int64_t Battle::life_strike_score(size_t caster, size_t target) const {
             g = (std::min(m, B) + std::min(m, S)) * 3 + 1;
         }
     }
-    __int128 l = (has_k(t, Bonus::Unvulnerabe) || has_k(t, Bonus::Ghost)) ? W * 3 * g : g * (B + S + W * A);
-    if (g >= t.hp && t.cursed && !has_k(t, Bonus::DeathCurse) && !has_k(t, Bonus::Ghost)) l *= 3;
+    __int128 l = (has(t, Bonus::Unvulnerabe) || has(t, Bonus::Ghost)) ? W * 3 * g : g * (B + S + W * A);
+    if (g >= t.hp && t.cursed && !has(t, Bonus::DeathCurse) && !has(t, Bonus::Ghost)) l *= 3;
     const uint8_t body = body_of(t.stats);
     __int128 score = body == 1 ? l : body == 2 ? l * 2 / 3 : l / 3;
     const __int128 lim = std::numeric_limits<int64_t>::max();

@@ -13,12 +13,6 @@ Buff curse_laid(const Battle& b, size_t caster, int32_t power);
 
 namespace {
 
-bool has_k(const Fighter& f, Bonus::Kind k) { return f.has(Bonus(k)); }
-
-}  // namespace
-
-namespace {
-
 struct Resolver {
     Battle& b;
     size_t actor;
@@ -46,7 +40,7 @@ struct Resolver {
     }
 
     void splash(uint8_t c) {
-        if (!has_k(a(), Bonus::Splash)) return;
+        if (!has(a(), Bonus::Splash)) return;
         if (c <= 3 && !b.count_sides) return;
         if (b.splash_stage == c) {
             const bool second = b.splash_count == 1;
@@ -66,7 +60,7 @@ struct Resolver {
     }
 
     void stun(int32_t p) {
-        if (!has_k(a(), Bonus::Stun)) return;
+        if (!has(a(), Bonus::Stun)) return;
         Fighter& x = t();
         x.buff.initiative = arith::sub(x.buff.initiative, arith::mul(p, x.turn_initiative) / 100);
         b.refresh(target);
@@ -74,7 +68,7 @@ struct Resolver {
 
     void berserk() {
         Fighter& x = t();
-        if (!has_k(x, Bonus::Berserk)) return;
+        if (!has(x, Bonus::Berserk)) return;
         const int64_t h = std::max(x.stats.max_hp(), 1);
         const int64_t missing = h - std::clamp<int64_t>(x.hp, 0, h);
         x.buff.attack = arith::sat128(__int128{x.stats[Stat::AttackBlow]} * missing * 75 / h / 100);
@@ -95,20 +89,20 @@ struct Resolver {
         if (!b.preventive_strike(actor, target, kind, *answer)) return {{}, 0, kind, false};
         const int32_t d = b.physical_damage(actor, target, kind);
         const int32_t dealt = deal(d);
-        if (d > 1 && has_k(a(), Bonus::Poison) && !exempt(t())) t().regen = -20;
+        if (d > 1 && has(a(), Bonus::Poison) && !exempt(t())) t().regen = -20;
         berserk();
-        if (has_k(t(), Bonus::CtrPoison) && !exempt(a())) {
+        if (has(t(), Bonus::CtrPoison) && !exempt(a())) {
             a().regen = arith::sub(a().regen, 20);
             b.refresh(actor);
         }
         b.suicide(actor);
-        if (d > 1 && has_k(a(), Bonus::PoisonS) && !exempt(t())) t().regen = -25;
+        if (d > 1 && has(a(), Bonus::PoisonS) && !exempt(t())) t().regen = -25;
         b.splash_from = a().slot.col;
         splash(1);
         stun(b.hearthmend() ? 25 : 30);
         b.on_hit(actor, target, d, false);
         drink(d, true);
-        if (t().hp < 1 && has_k(a(), Bonus::Hunger)) a().hp = a().max_hp();
+        if (t().hp < 1 && has(a(), Bonus::Hunger)) a().hp = a().max_hp();
         const bool long_strike = kind == OptionKind::LongStrike;
         if (t().hp < 1)
             say(b, long_strike ? "{name} kills {tname} with a long strike ({dealt})" : "{name} kills {tname} ({dealt})",
@@ -116,7 +110,7 @@ struct Resolver {
         else
             say(b, long_strike ? "{name} hits {tname} with a long strike for {dealt}" : "{name} hits {tname} for {dealt}",
                 {{"name", a().name}, {"tname", t().name}, {"dealt", dealt}});
-        if (t().hp > 0 && has_k(t(), Bonus::Counterblow)) {
+        if (t().hp > 0 && has(t(), Bonus::Counterblow)) {
             const int32_t c = b.physical_damage(target, actor, OptionKind::Melee);
             int32_t lost = std::min(c, std::max(a().hp, 0));
             if (b.god && a().team == Team::Player) lost = 0;
@@ -133,10 +127,10 @@ struct Resolver {
         if (!b.preventive_strike(actor, target, OptionKind::Shot, *answer)) return {{}, 0, OptionKind::Shot, false};
         const int32_t d = b.physical_damage(actor, target, OptionKind::Shot);
         const int32_t dealt = deal(d);
-        if (d > 1 && has_k(a(), Bonus::Poison) && !exempt(t())) t().regen = -20;
+        if (d > 1 && has(a(), Bonus::Poison) && !exempt(t())) t().regen = -20;
         berserk();
         b.suicide(actor);
-        if (d > 1 && has_k(a(), Bonus::PoisonS) && !exempt(t())) t().regen = -25;
+        if (d > 1 && has(a(), Bonus::PoisonS) && !exempt(t())) t().regen = -25;
         splash(2);
         if (!b.hearthmend()) stun(30);
         b.on_hit(actor, target, d, true);
@@ -175,7 +169,7 @@ struct Resolver {
             }
         }
         berserk();
-        if (has_k(a(), Bonus::Drying)) {
+        if (has(a(), Bonus::Drying)) {
             const int32_t k = std::max(arith::mul(t().max_hp(), 8) / 100, 1);
             const int32_t loss = std::min(k, t().hp);
             if (loss > 0 && !(b.god && t().team == Team::Player)) {
@@ -188,12 +182,12 @@ struct Resolver {
         const int64_t q = t().now[prot];
         const int64_t r = school == 1 ? 114 : 100;
         const bool poisoned = (99 - q) * int64_t{m} / r >= 16 && !exempt(t());
-        if (poisoned && has_k(a(), Bonus::Poison)) t().regen = -20;
+        if (poisoned && has(a(), Bonus::Poison)) t().regen = -20;
         b.suicide(actor);
-        if (has_k(a(), Bonus::Exhaustion))
+        if (has(a(), Bonus::Exhaustion))
             for (Stat s : {Stat::ProtectLife, Stat::ProtectDeath, Stat::ProtectElemental})
                 t().stats[s] = std::max(t().stats[s] - 10, 0);
-        if (poisoned && has_k(a(), Bonus::PoisonS)) t().regen = -25;
+        if (poisoned && has(a(), Bonus::PoisonS)) t().regen = -25;
         stun(b.hearthmend() ? 21 : 30);
         splash(3);
         if (!b.hearthmend()) b.on_hit(actor, target, v, false);
@@ -250,7 +244,7 @@ ActOutcome Battle::run_case(size_t actor, size_t target, OptionKind kind, Answer
 bool Battle::preventive_strike(size_t actor, size_t target, OptionKind kind, Answer& answer) {
     Fighter& a = at_index(actor);
     const Fighter& t = at_index(target);
-    if (t.hp <= 0 || hearthmend() || !has_k(t, Bonus::PreventiveStrike)) return true;
+    if (t.hp <= 0 || hearthmend() || !has(t, Bonus::PreventiveStrike)) return true;
     OptionKind k = OptionKind::Melee;
     if (kind == OptionKind::Shot) {
         if (t.stats[Stat::AttackShot] == 0) return true;
@@ -281,8 +275,8 @@ bool Battle::curse_takes(size_t fallen, size_t killer) const {
     const Fighter& f = at_index(fallen);
     const Fighter& k = at_index(killer);
     if (god && k.team != Team::Enemy) return false;
-    if (has_k(f, Bonus::DeathCurse)) return true;
-    return has_k(f, Bonus::Ghost) && int64_t{k.now[Stat::ProtectDeath]} < 30 * int64_t{f.stats[Stat::Manevres]};
+    if (has(f, Bonus::DeathCurse)) return true;
+    return has(f, Bonus::Ghost) && int64_t{k.now[Stat::ProtectDeath]} < 30 * int64_t{f.stats[Stat::Manevres]};
 }
 
 void Battle::curse_kill(size_t killer, size_t fallen) {

@@ -11,8 +11,6 @@ using qm::data::Stat;
 
 namespace {
 
-bool has_k(const Fighter& f, Bonus::Kind k) { return f.has(Bonus(k)); }
-
 int32_t dec_of(const qm::data::GlobalOptions& o, uint8_t school) {
     switch (school) {
         case 0: return o.dec_spell_life;
@@ -30,7 +28,7 @@ void mana_rule(const Battle& b, Fighter& f) {
     const qm::data::UnitDef& def = c.unit(f.unit);
     const uint8_t school = f.stats.school;
     const uint8_t body = static_cast<uint8_t>(def.nature);
-    const bool concentration = has_k(f, Bonus::Concentration);
+    const bool concentration = has(f, Bonus::Concentration);
     if (o.fixed_mana) {
         if (school == 3 || f.mana < 1) {
             f.mana = std::max(f.mana, 0);
@@ -99,39 +97,39 @@ void Battle::start_turn() {
         f.turn_initiative = f.stats[Stat::Initiative];
         f.ready = true;
         f.actions = f.stats[Stat::Manevres];
-        if (round == 1 && (has_k(f, Bonus::HorseAtack) || has_k(f, Bonus::OldVampirsGist) || has_k(f, Bonus::FastDead)))
+        if (round == 1 && (has(f, Bonus::HorseAtack) || has(f, Bonus::OldVampirsGist) || has(f, Bonus::FastDead)))
             f.actions = arith::add(f.actions, 1);
         if (round == 1) {
             int32_t bonus = 0;
-            if (hm && has_k(f, Bonus::FirstShot))
+            if (hm && has(f, Bonus::FirstShot))
                 bonus = 60;
-            else if (has_k(f, Bonus::Artillery) || (!hm && has_k(f, Bonus::FirstShot)))
+            else if (has(f, Bonus::Artillery) || (!hm && has(f, Bonus::FirstShot)))
                 bonus = building_defence[side] >= 10 ? 60 : 30;
             f.turn_initiative = arith::add(f.turn_initiative, bonus);
         }
-        if (has_k(f, Bonus::Hunger) && patch.hunger_counter != patch.hunger_seen) {
+        if (has(f, Bonus::Hunger) && patch.hunger_counter != patch.hunger_seen) {
             patch.hunger_seen = patch.hunger_counter;
             if (round >= 2) f.hp = f.stats.max_hp();
         }
-        if (has_k(f, Bonus::Berserk)) {
+        if (has(f, Bonus::Berserk)) {
             const int64_t m = std::max(f.stats.max_hp(), 1);
             const int64_t h = std::clamp<int64_t>(f.hp, 0, m);
             f.buff.attack = arith::sat128(__int128{f.stats[Stat::AttackBlow]} * (m - h) * 75 / m / 100);
         }
-        if (has_k(f, Bonus::Fortify) && round >= 2) {
+        if (has(f, Bonus::Fortify) && round >= 2) {
             const int64_t step = std::max<int64_t>(1, int64_t{hm ? 20 : 25} * f.stats[Stat::DefenceBlow] / 100);
             f.buff.defence = arith::sat(f.buff.defence + step * std::min<int64_t>(round - 1, 5));
         }
-        if (has_k(f, Bonus::Garrison) && building_defence[side] == 10)
+        if (has(f, Bonus::Garrison) && building_defence[side] == 10)
             f.buff.attack = arith::add(f.buff.attack, f.stats[Stat::AttackShot]);
-        if (has_k(f, Bonus::Bastion))
+        if (has(f, Bonus::Bastion))
             for (Stat s : {Stat::AttackBlow, Stat::DefenceBlow, Stat::AttackShot, Stat::DefenceShot})
                 f.stats[s] = arith::mul(f.stats[s], 2);
-        if (round <= 2 && has_k(f, Bonus::FasterAttack)) f.actions = arith::add(f.actions, 1);
-        if (round == 1 && !hm && has_k(f, Bonus::Assault) && building_defence[1 - side] >= 10)
+        if (round <= 2 && has(f, Bonus::FasterAttack)) f.actions = arith::add(f.actions, 1);
+        if (round == 1 && !hm && has(f, Bonus::Assault) && building_defence[1 - side] >= 10)
             for (Stat s : {Stat::AttackBlow, Stat::DefenceBlow, Stat::AttackShot, Stat::DefenceShot})
                 f.stats[s] = arith::mul(f.stats[s], 2);
-        if (has_k(f, Bonus::Flock)) {
+        if (has(f, Bonus::Flock)) {
             const int32_t a = f.stats[Stat::AttackBlow] != 0 ? f.stats[Stat::AttackBlow] : f.stats[Stat::AttackShot];
             const int32_t q = a / 4;
             const uint64_t own = patch.side_blocks[side], other = patch.side_blocks[1 - side];

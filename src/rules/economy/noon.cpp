@@ -8,12 +8,6 @@
 
 namespace rules::game {
 
-namespace {
-
-bool is_player(const world::Owner& o) { return std::holds_alternative<world::PlayerOwner>(o); }
-
-}  // namespace
-
 economy::NoonPay Game::pay_noon() {
     using world::LocationKind;
     const content::Content& c = *content;
@@ -25,13 +19,13 @@ economy::NoonPay Game::pay_noon() {
     int64_t report = 0;
     auto& locs = world.locations;
     for (auto& l : locs) {
-        if (is_player(l.owner) && (l.kind == LocationKind::Castle || l.kind == LocationKind::Fort)) {
+        if (world::is_player(l.owner) && (l.kind == LocationKind::Castle || l.kind == LocationKind::Fort)) {
             gain += int64_t{l.tribute_gold} * p / 100;
             report += l.gold_income;
             l.tribute_gold = 0;
         }
         if (l.kind == LocationKind::Village && l.linked && *l.linked < locs.size() &&
-            is_player(locs[*l.linked].owner)) {
+            world::is_player(locs[*l.linked].owner)) {
             gain += l.tribute_gold;
             report += l.tribute_gold;
             l.tribute_gold = 0;
@@ -147,7 +141,7 @@ void Game::refresh_hero_strength() {
     hero_strength_bd = 0;
     if (!here) return;
     const auto& l = world.locations.at(*here);
-    if (is_player(l.owner)) hero_strength_bd = std::max(l.garrison_defence, 0);
+    if (world::is_player(l.owner)) hero_strength_bd = std::max(l.garrison_defence, 0);
 }
 
 }  // namespace rules::game

@@ -14,8 +14,6 @@ using qm::data::Bonus;
 
 int64_t percent_p(const content::Content& c) { return std::max<int64_t>(c.options.price_percent, 1); }
 
-bool is_player(const world::Owner& o) { return std::holds_alternative<world::PlayerOwner>(o); }
-
 }  // namespace
 
 std::pair<int32_t, bool> Game::unit_wage(const units::Unit& u) const {
@@ -53,7 +51,7 @@ int32_t Game::daily_income() const {
     const int64_t p = percent_p(*content);
     int64_t sum = 0;
     for (const auto& l : world.locations) {
-        if (!is_player(l.owner)) continue;
+        if (!world::is_player(l.owner)) continue;
         if (l.kind != world::LocationKind::Town && l.kind != world::LocationKind::Castle &&
             l.kind != world::LocationKind::Fort)
             continue;
@@ -84,7 +82,7 @@ int32_t Game::buy_price(uint32_t item) const {
     if (location) {
         const auto& l = world.locations.at(*location);
         relation = l.attitude;
-        own = is_player(l.owner);
+        own = world::is_player(l.owner);
     }
     const int64_t c = economy::relation_price(def.cost, relation, own);
     if (!buyer_is_merchant()) return static_cast<int32_t>(c);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "base/visit.hpp"
 #include "pack/aliases/table.hpp"
 #include "pack/load/package.hpp"
 #include "pack/resolve/resolve.hpp"
@@ -166,13 +167,6 @@ struct Builder {
     bool actions(const std::vector<pt::Action>& in, std::vector<Act>& out);
 };
 
-template <class... F>
-struct Over : F... {
-    using F::operator()...;
-};
-template <class... F>
-Over(F...) -> Over<F...>;
-
 // Wraps a looked-up value into a compiled record, or passes the failure on.
 template <class Out, class V, class Make>
 std::optional<Out> with(const std::optional<V>& v, Make make) {
@@ -184,7 +178,7 @@ std::optional<When> Builder::moment(const pt::Event& w) {
     namespace m = moment;
     namespace p = pt::when;
     return std::visit(
-        Over{
+        base::Visit{
             [](const p::GameStart&) -> std::optional<When> { return When{m::GameStart{}}; },
             [](const p::DayStart&) -> std::optional<When> { return When{m::DayStart{}}; },
             [](const p::WeekStart&) -> std::optional<When> { return When{m::WeekStart{}}; },
@@ -230,7 +224,7 @@ std::optional<When> Builder::moment(const pt::Event& w) {
 std::optional<Cond> Builder::condition(const pt::Cond& c) {
     namespace p = pt::cond;
     return std::visit(
-        Over{
+        base::Visit{
             [&](const p::Var& x) -> std::optional<Cond> {
                 if (!var(x.name)) return std::nullopt;
                 return std::optional<Cond>{Cond{cond::Var{x.name, cmp(x.cmp), x.value}}};
@@ -276,7 +270,7 @@ std::optional<ai::goals::Goal> Builder::goal(const pt::GoalSpec& g, bool& clear)
         return with<ag::GoalTarget>(army(*name), [](auto a) { return ag::ArmyTarget{a}; });
     };
     return std::visit(
-        Over{
+        base::Visit{
             [](const p::GoTo& x) -> std::optional<ag::Goal> { return ag::Goal{ag::GoTo{{x.at.x, x.at.y}}}; },
             [&](const p::GoToBuilding& x) {
                 return with<ag::Goal>(building(x.building), [](auto b) { return ag::GoToBuilding{b}; });
@@ -315,7 +309,7 @@ std::optional<std::optional<Act>> Builder::action(const pt::Action& a) {
         return std::nullopt;
     };
     return std::visit(
-        Over{
+        base::Visit{
             [&](const p::Set& x) { return from(var(x.var), [&](bool) { return act::Set{x.var, x.value}; }); },
             [&](const p::Add& x) {
                 return from(var(x.var), [&](bool) { return act::Add{x.var, x.value, x.min, x.max}; });
@@ -590,7 +584,7 @@ std::string moment_name(const Story& s, const When& w) {
     namespace m = moment;
     auto cell = [](std::int32_t x, std::int32_t y) { return "[" + std::to_string(x) + ", " + std::to_string(y) + "]"; };
     return std::visit(
-        Over{
+        base::Visit{
             [](const m::GameStart&) -> std::string { return "game_start"; },
             [](const m::DayStart&) -> std::string { return "day_start"; },
             [](const m::WeekStart&) -> std::string { return "week_start"; },
@@ -621,7 +615,7 @@ bool matches(const When& trigger, const When& raised) {
     namespace m = moment;
     if (trigger.v.index() != raised.v.index()) return false;
     return std::visit(
-        Over{
+        base::Visit{
             [&](const m::HeroEnters& t) {
                 const auto& r = std::get<m::HeroEnters>(raised.v).at;
                 if (r.area) return t.at == r;

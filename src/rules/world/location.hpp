@@ -43,6 +43,7 @@ struct NeutralOwner {
     bool operator==(const NeutralOwner&) const = default;
 };
 using Owner = std::variant<PlayerOwner, ArmyOwner, NeutralOwner>;
+inline bool is_player(const Owner& o) { return std::holds_alternative<PlayerOwner>(o); }
 
 struct Good {
     uint32_t item = 0;

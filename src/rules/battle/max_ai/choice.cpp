@@ -17,8 +17,6 @@ namespace rec = recording::actions;
 
 namespace {
 
-bool hurts(OptionKind k) { return k != OptionKind::Heal && k != OptionKind::Bless; }
-
 uint64_t per_hp_worth(const Fighter& t) {
     return uint64_t(std::max<int64_t>(t.worth, 1)) * 1000 / uint64_t(std::max<int64_t>(t.now.max_hp(), 1));
 }

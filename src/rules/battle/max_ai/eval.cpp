@@ -48,12 +48,6 @@ int64_t max_eval(const Battle& b, uint8_t side) {
     return outcome + material_of(b, side) - material_of(b, uint8_t(1 - side));
 }
 
-namespace {
-
-bool hurts(OptionKind k) { return k != OptionKind::Heal && k != OptionKind::Bless; }
-
-}  // namespace
-
 std::vector<MaxMove> max_moves(const Battle& b, size_t index, bool check_damage) {
     std::vector<MaxMove> out;
     const auto options = b.all_options(index);

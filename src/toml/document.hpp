@@ -215,6 +215,11 @@ struct KeyNode {
     Id entry = NONE;    // on an inline table entry's first part: the next entry
 };
 
+// A character a bare key may hold.
+inline bool is_bare(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
 inline constexpr std::uint8_t OWNED = 1;  // the text is in the owned texts, not in the source
 
 enum class Line : std::uint8_t { KeyValue, Table, TableArray };

@@ -16,10 +16,6 @@ using namespace detail;
 
 namespace {
 
-bool is_bare(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
-
 // A line break in text made here, in the document's own form.
 std::string with_newline(std::string_view s, std::string_view newline) {
     if (newline == "\n" || s.find('\n') == std::string_view::npos) return std::string(s);

@@ -13,7 +13,7 @@ namespace update {
 
 namespace {
 
-std::mutex LOCK;
+std::mutex STATUS_LOCK;
 Status STATUS = Idle{};
 std::atomic<bool> ENABLED{false};
 std::atomic<std::uint64_t> GENERATION{0};
@@ -37,7 +37,7 @@ void run_check() {
 
 void check() {
     {
-        std::lock_guard g(LOCK);
+        std::lock_guard g(STATUS_LOCK);
         if (std::holds_alternative<Checking>(STATUS) || std::holds_alternative<Downloading>(STATUS) ||
             std::holds_alternative<Staged>(STATUS) || std::holds_alternative<WaitingForInstall>(STATUS))
             return;
@@ -52,14 +52,14 @@ void check() {
 }
 
 Status status() {
-    std::lock_guard g(LOCK);
+    std::lock_guard g(STATUS_LOCK);
     return STATUS;
 }
 
 std::uint64_t generation() { return GENERATION.load(); }
 
 void set(Status s) {
-    std::lock_guard g(LOCK);
+    std::lock_guard g(STATUS_LOCK);
     STATUS = std::move(s);
     GENERATION.fetch_add(1);
 }

@@ -11,11 +11,6 @@ bool plain_lines(std::string_view text) {
     return !text.empty() && text.back() == '\n' && text.find('\r') == std::string_view::npos;
 }
 
-std::size_t past_line(std::string_view text, std::size_t at) {
-    const std::size_t nl = text.find('\n', at);
-    return nl == std::string_view::npos ? text.size() : nl + 1;
-}
-
 void move_from(SpanList& spans, std::size_t from, std::ptrdiff_t d) {
     if (d == 0) return;
     for (auto& [l, r] : spans)

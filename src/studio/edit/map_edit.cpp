@@ -28,11 +28,6 @@ std::string no_key(Kind kind, std::string_view key) {
 }
 
 // The position just after the first '\n' at or after `at`, or the text's end.
-std::size_t past_line(std::string_view text, std::size_t at) {
-    const std::size_t nl = text.find('\n', at);
-    return nl == std::string_view::npos ? text.size() : nl + 1;
-}
-
 base::Result<std::string, std::string> edit_table(std::string_view text, const Edit& edit) {
     auto parsed = te::parse(text);
     if (!parsed) return base::err(parse_message(text, parsed.error()));

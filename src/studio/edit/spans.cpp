@@ -23,6 +23,11 @@ std::optional<std::string> id_of(toml_doc::Value member) {
 
 }  // namespace
 
+std::size_t past_line(std::string_view text, std::size_t at) {
+    const std::size_t nl = text.find('\n', at);
+    return nl == std::string_view::npos ? text.size() : nl + 1;
+}
+
 std::string_view kind_name(Kind kind) { return NAMES[static_cast<std::size_t>(kind)]; }
 
 std::string Locator::name() const {

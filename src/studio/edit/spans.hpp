@@ -55,6 +55,9 @@ std::optional<ParseError> parse_error(std::string_view text);
 // 1 + the line breaks before the error's start, capped at the text's length.
 std::uint32_t line_of(std::string_view text, const toml_doc::SyntaxError& error);
 
+// Where the line holding `at` ends, past its line break.
+std::size_t past_line(std::string_view text, std::size_t at);
+
 // The entry's table in a parsed document.
 base::Result<toml_doc::Value, std::string> table_ref(const toml_doc::Document& doc, const Locator& at);
 base::Result<toml_doc::edit::Table*, std::string> table_mut(toml_doc::edit::Document& doc, const Locator& at);

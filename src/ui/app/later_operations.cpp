@@ -5,6 +5,8 @@
 #include "diag/log.hpp"
 #include "rules/save/folders.hpp"
 #include "studio/newpkg/newpkg.hpp"
+#include "studio/worker.hpp"
+#include "studio/workspace.hpp"
 #include "ui/app/app.hpp"
 #include "ui/input/input.hpp"
 #include "ui/screens/placeholder.hpp"

@@ -9,10 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "studio/worker.hpp"
-#include "studio/workspace.hpp"
 #include "ui/audio/settings.hpp"
 #include "ui/studio/start/start.hpp"
+
+// Held by pointer: the package tools' headers stay out of every file that
+// includes the App.
+namespace studio {
+class Workspace;
+namespace worker {
+class Worker;
+}
+}  // namespace studio
 
 namespace ui::tools {
 

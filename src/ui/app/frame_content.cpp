@@ -17,7 +17,6 @@
 #include "ui/cursor.hpp"
 #include "ui/display/display.hpp"
 #include "ui/display/fitting.hpp"
-#include "ui/display/hotkeys.hpp"
 #include "ui/game_import/game_import.hpp"
 #include "ui/map_import/modal.hpp"
 #include "ui/saves_move/saves_move.hpp"

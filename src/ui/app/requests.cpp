@@ -23,8 +23,6 @@ namespace ui {
 
 namespace {
 
-constexpr uint8_t CUE_BATTLE = 7;
-
 // The class the game's hero was started with.
 uint8_t hero_class_of(const rules::game::Game& g) { return g.archetype == 2 ? 1 : g.archetype == 3 ? 2 : 0; }
 
@@ -74,7 +72,7 @@ bool App::answer_requests(ScreenResult& result, FrameFlags& flags) {
         return true;
     }
     if (flags.next_custom_round) {
-        if (screen.is<screen::CustomBattle>()) audio::cue(CUE_BATTLE);
+        if (screen.is<screen::CustomBattle>()) audio::cue(audio::CueKind::GlobalBattle);
         if (ScreenResult r = custom_round(); r && !result) result = std::move(r);
     }
     return false;

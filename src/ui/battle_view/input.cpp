@@ -28,7 +28,6 @@ using rules::battle::Preview;
 
 namespace {
 
-constexpr uint8_t CUE_CARD_MOVE = 9;
 
 size_t scalar_count(std::string_view s) {
     size_t n = 0;
@@ -65,7 +64,7 @@ void BattleView::player_input(const Layout& l, size_t acting) {
             if (c->side != static_cast<uint8_t>(a.team)) return;
             const rules::formation::Slot from = a.slot;
             if (battle.move_active(c->slot.row, c->slot.col) != rules::battle::MoveResult::Done) return;
-            audio::cue(CUE_CARD_MOVE);
+            audio::cue(audio::CueKind::CardMove);
             fx = Fx::card_move(l, acting, c->side, battle.formation, from, c->slot);
             return;
         }

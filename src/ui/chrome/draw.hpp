@@ -7,6 +7,9 @@
 
 namespace ui::chrome {
 
+// Art drawn as it is, untinted.
+inline constexpr shell::Color WHITE{1, 1, 1, 1};
+
 // A source rectangle with negative width or height draws mirrored.
 void tex_part(const Texture& t, shell::Rect dest, shell::Rect source, shell::Color color);
 void tex(const Texture& t, shell::Rect rect, shell::Color color);

@@ -26,7 +26,6 @@ using shell::Vec2;
 using widgets::circle;
 using widgets::line;
 using widgets::triangle;
-constexpr Color WHITE{1, 1, 1, 1};
 }  // namespace
 
 void spell_icon(const qm::data::SpellDef& spell, Rect r) {

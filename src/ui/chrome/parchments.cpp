@@ -15,7 +15,6 @@ namespace ui::chrome {
 
 namespace {
 
-constexpr shell::Color WHITE{1, 1, 1, 1};
 constexpr shell::Color GOLD_LINE{0.75f, 0.6f, 0.3f, 1};
 
 // Four bands of width a inside the rectangle, a at most half of each side.

@@ -16,7 +16,6 @@ namespace ui::chrome {
 namespace {
 using shell::Color;
 using shell::Rect;
-constexpr Color WHITE{1, 1, 1, 1};
 // Left-up, right-up, left-down, right-down.
 constexpr const char* CORNERS[4] = {"Corner_Frame-LU", "Corner_Frame-RU", "Corner_Frame-LD", "Corner_Frame-RD"};
 

@@ -32,7 +32,6 @@ using qm_font::Face;
 
 constexpr Color SILVER{0.8f, 0.8f, 0.84f, 1};
 constexpr Color GOLD{1, 0.82f, 0.42f, 1};
-constexpr Color WHITE{1, 1, 1, 1};
 constexpr Color LABEL_ON{1, 0.98f, 0.94f, 1};
 constexpr Color LABEL_OFF{0.6f, 0.6f, 0.58f, 1};
 

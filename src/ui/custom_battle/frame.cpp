@@ -40,14 +40,8 @@ namespace {
 using shell::Color;
 using shell::Rect;
 
-constexpr Color GOLD{1.0f, 0.82f, 0.42f, 1};
-constexpr Color CREAM{0.96f, 0.91f, 0.76f, 1};
 constexpr Color RED{1.0f, 0.33f, 0.25f, 1};
 constexpr Color LABEL{0.93f, 0.9f, 0.82f, 1};
-
-float whole(float x) { return std::round(x); }
-
-rules::battle::Team team(uint8_t side) { return side == 0 ? rules::battle::Team::Player : rules::battle::Team::Enemy; }
 
 struct ScaleGuard {
     float before = display::WINDOW_K;
@@ -72,12 +66,6 @@ bool small(std::string_view label, bool enabled, Rect r, float k) {
 void fitted(std::string_view text, Color c, float x, float y, float width, float size) {
     const float s = std::max({9.0f, widgets::fit_size(text, width, size), 0.7f * size});
     widgets::text(widgets::ellipsize(text, width, s), c, x, y, s);
-}
-
-void box(Rect r) {
-    chrome::surface_alpha(r, 3, 1);
-    chrome::text_box_sides(r);
-    chrome::text_box_frame(r);
 }
 
 }  // namespace

@@ -31,20 +31,9 @@ namespace {
 using shell::Color;
 using shell::Rect;
 
-constexpr Color CREAM{0.96f, 0.91f, 0.76f, 1};
 constexpr Color DIM{0.65f, 0.62f, 0.55f, 1};
 constexpr Color FIGURE{0.85f, 0.8f, 0.68f, 1};
-constexpr Color GOLD{1.0f, 0.82f, 0.42f, 1};
 constexpr std::string_view HINT = "Filter (click, Ctrl+F); a letter jumps";
-
-float whole(float x) { return std::round(x); }
-rules::battle::Team team(uint8_t side) { return side == 0 ? rules::battle::Team::Player : rules::battle::Team::Enemy; }
-
-void box(Rect r) {
-    chrome::surface_alpha(r, 3, 1);
-    chrome::text_box_sides(r);
-    chrome::text_box_frame(r);
-}
 
 void right_text(std::string_view text, Color c, float right, float y, float size) {
     widgets::text(text, c, right - widgets::measure(text, size).width, y, size);
@@ -56,6 +45,14 @@ const rules::items::Namer& namer() {
 }
 
 }  // namespace
+
+rules::battle::Team team(uint8_t side) { return side == 0 ? rules::battle::Team::Player : rules::battle::Team::Enemy; }
+
+void box(Rect r) {
+    chrome::surface_alpha(r, 3, 1);
+    chrome::text_box_sides(r);
+    chrome::text_box_frame(r);
+}
 
 float scroll_list(ChoiceList& list, Rect b, size_t rows, size_t entries, float k) {
     widgets::swipe_rows(b, b.h / float(rows));

@@ -3,6 +3,8 @@
 // filter field, jump letters, wheel scrolling and range note.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -11,6 +13,9 @@
 #include "ui/custom_battle/setup_view.hpp"
 #include "ui/shell/geometry.hpp"
 
+namespace rules::battle {
+enum class Team : uint8_t;
+}
 namespace ui::assets {
 class Assets;
 }
@@ -33,5 +38,13 @@ bool row_lit(shell::Rect row, bool marked);
 void name_marked(std::string_view name, std::optional<std::pair<size_t, size_t>> range, shell::Color color, float x,
                  float y, float width, float size);
 void list_note(size_t top, size_t rows, size_t entries, float x, float y, float k);
+
+// The screen's shared drawing: its two text colours, whole pixels, the
+// fighting side of a list and the framed text box.
+inline constexpr shell::Color GOLD{1.0f, 0.82f, 0.42f, 1};
+inline constexpr shell::Color CREAM{0.96f, 0.91f, 0.76f, 1};
+inline float whole(float x) { return std::round(x); }
+rules::battle::Team team(uint8_t side);
+void box(shell::Rect r);
 
 }  // namespace ui::custom_battle

@@ -9,13 +9,12 @@
 #include "search/unicode.hpp"
 #include "text/utf8.hpp"
 #include "ui/audio/settings.hpp"
+#include "ui/custom_battle/lists.hpp"
 #include "ui/custom_battle/setup_view.hpp"
 
 namespace ui::custom_battle {
 
 namespace {
-
-rules::battle::Team team(uint8_t side) { return side == 0 ? rules::battle::Team::Player : rules::battle::Team::Enemy; }
 
 bool letter_or_digit(char32_t c) { return search::unicode::is_alphabetic(c) || search::unicode::is_numeric(c); }
 

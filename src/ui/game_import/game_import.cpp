@@ -130,13 +130,6 @@ Outcome repair_worker(const std::shared_ptr<gdrive::Net>& net, const fs::path& i
 
 void allow_copy() { qm::install::allow_player_copy(); }
 
-std::optional<std::string> scene(const char* name) {
-    if (!std::getenv("MORVEK_SNAPSHOT")) return std::nullopt;
-    const char* v = std::getenv(name);
-    if (!v) return std::nullopt;
-    return std::string(v);
-}
-
 // The job's end: its notice, failure text or log line.
 void finish(Job job) {
     const bool whole = job.worker.join();
@@ -224,6 +217,13 @@ void start_repair() {
 }
 
 }  // namespace
+
+std::optional<std::string> scene(const char* name) {
+    if (!std::getenv("MORVEK_SNAPSHOT")) return std::nullopt;
+    const char* v = std::getenv(name);
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
 
 std::string error_text(const Error& e) {
     using i18n::fill, i18n::tr;

@@ -128,6 +128,8 @@ std::optional<uint64_t> snapshot_unpacking();
 std::string download_text(uint64_t done, uint64_t all);
 // done x 100 / all in whole per cents, at most 100; 0 when all is 0.
 uint64_t percent(uint64_t done, uint64_t all);
+// A staged scene's switch: the variable's text under MORVEK_SNAPSHOT only.
+std::optional<std::string> scene(const char* name);
 // A scene's whole number: digits after at most one "+".
 std::optional<uint64_t> scene_number(std::string_view text);
 

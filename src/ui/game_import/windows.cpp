@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> scene(const char* name) {
-    if (!std::getenv("MORVEK_SNAPSHOT")) return std::nullopt;
-    const char* v = std::getenv(name);
-    if (!v) return std::nullopt;
-    return std::string(v);
-}
-
 std::string one_decimal(uint64_t bytes) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", double(bytes) / 1048576.0);

@@ -130,9 +130,9 @@ std::vector<std::string_view> split(std::string_view s) {
     }
 }
 
-constexpr uint64_t bit(unsigned n) { return uint64_t(1) << n; }
+constexpr uint64_t flag_bit(unsigned n) { return uint64_t(1) << n; }
 
-bool free_keyboard(uint64_t flags, bool bench) { return !bench && !(flags & (bit(0) | bit(8))); }
+bool free_keyboard(uint64_t flags, bool bench) { return !bench && !(flags & (flag_bit(0) | flag_bit(8))); }
 
 }  // namespace
 
@@ -212,7 +212,7 @@ bool tile_enabled(uint8_t context, const Tile& tile, uint64_t flags, bool bench_
     case Action::QuickSave: return allowed(context, QUICK_SAVE, flags, bench_running);
     case Action::QuickLoad:
     case Action::LatestAutosave: return free_keyboard(flags, bench_running) && context != 12;
-    case Action::Music: return !(flags & (bit(0) | bit(8)));
+    case Action::Music: return !(flags & (flag_bit(0) | flag_bit(8)));
     default: return true;  // the first twelve actions and Photo
     }
 }

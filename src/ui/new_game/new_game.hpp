@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "local/local.hpp"
@@ -97,6 +98,12 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
                           const ScenarioEntry* scenario,
                           const std::shared_ptr<const rules::content::Content>& install,
                           const assets::Assets* art);
+
+// The interface speaks Russian.
+bool russian();
+// The install's own text for the key when the interface speaks Russian,
+// else the English text translated.
+std::string install_or(std::string_view section, std::string_view key, std::string_view english);
 
 // The save kept in a map's own slot: its file and, when readable, its facts.
 std::optional<SlotSave> map_slot_of(const std::filesystem::path& map);

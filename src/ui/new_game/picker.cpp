@@ -54,14 +54,6 @@ constexpr Color LABEL{1.0f, 0.98f, 0.94f, 1};
 
 std::string_view search_trim(std::string_view s) { return search::unicode::trim(s); }
 
-bool russian() { return i18n::lang() == i18n::Lang::Russian; }
-
-std::string install_or(std::string_view section, std::string_view key, std::string_view english) {
-    if (russian())
-        if (auto t = chrome::ui_text(section, key)) return *t;
-    return std::string(i18n::tr(english));
-}
-
 void text_box(Rect r) {
     chrome::surface_alpha(r, 3, 1);
     chrome::text_box_sides(r);
@@ -160,6 +152,14 @@ bool picker_button(std::string_view label, bool enabled, Rect r, bool phone) {
 }
 
 }  // namespace
+
+bool russian() { return i18n::lang() == i18n::Lang::Russian; }
+
+std::string install_or(std::string_view section, std::string_view key, std::string_view english) {
+    if (russian())
+        if (auto t = chrome::ui_text(section, key)) return *t;
+    return std::string(i18n::tr(english));
+}
 
 ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, bool install_loaded,
                                     const std::vector<InstalledMod>& mods, const std::optional<std::string>& active,

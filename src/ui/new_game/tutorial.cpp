@@ -27,14 +27,6 @@ namespace ui::new_game {
 
 namespace {
 
-bool russian() { return i18n::lang() == i18n::Lang::Russian; }
-
-std::string install_or(std::string_view section, std::string_view key, std::string_view english) {
-    if (russian())
-        if (auto t = chrome::ui_text(section, key)) return *t;
-    return std::string(i18n::tr(english));
-}
-
 void paper_box(shell::Rect r) {
     chrome::surface_alpha(r, 3, 1);
     chrome::text_box_sides(r);

@@ -39,10 +39,10 @@ constexpr std::array<std::string_view, keymap::ACTIONS> ACTION_LABELS = {
 constexpr std::string_view HELP_LINE =
     "Click a key, then press the new one. Esc cancels; a key another action has goes to that action.";
 
-std::string tr(std::string_view t) { return std::string(i18n::tr(t)); }
+std::string translated(std::string_view t) { return std::string(i18n::tr(t)); }
 
 std::string key_caption(int action) {
-    if (keymap::LISTENING.slot() == action) return tr("press a key…");
+    if (keymap::LISTENING.slot() == action) return translated("press a key…");
     return keymap::display(keymap::key_for(keymap::Action(action)));
 }
 
@@ -91,13 +91,13 @@ KeysFrame desktop_keys(float size, float k, bool& closed) {
     KeysFrame f;
     const float h = keys_window_height(size, k, float(widgets::screen_size().h));
     if (std::fabs(h - 420) < 0.5f) size = 1;
-    const shell::Rect c = window(tr("Keys"), 760, h, closed);
+    const shell::Rect c = window(translated("Keys"), 760, h, closed);
     const float col_w = (c.w - 60 * k) / 2, pitch = col_w + 20 * k;
     for (int i = 0; i < keymap::ACTIONS; ++i) {
         const float x = c.x + 20 * k + float(i / 9) * pitch;
         const float y = c.y + 16 * k + float(i % 9) * (28 * size + 4) * k;
         const float rh = 28 * size * k;
-        const std::string label = tr(ACTION_LABELS[size_t(i)]);
+        const std::string label = translated(ACTION_LABELS[size_t(i)]);
         const float ls = widgets::fit_size(label, col_w - 170 * k, 14 * k * size);
         widgets::text(label, LABEL, x, y + rh / 2 + 0.36f * ls, ls);
         const shell::Rect kb{x + col_w - 150 * k, y, 150 * k, rh};
@@ -105,12 +105,12 @@ KeysFrame desktop_keys(float size, float k, bool& closed) {
         if (key_button(kb, i, 14 * k * size, std::nullopt)) f.clicked_key = true;
     }
     const float ly = c.y + 16 * k + 9 * (28 * size + 4) * k + 18 * k;
-    const std::string line = tr(HELP_LINE);
+    const std::string line = translated(HELP_LINE);
     widgets::text(line, LABEL, c.x + 20 * k, ly, widgets::fit_size(line, c.w - 40 * k, 12 * k * size));
     const float bh = 30 * size * k, by = c.y + c.h - 14 * k - bh;
     DRAWN.slot().defaults = {c.x + 20 * k, by, 150 * k, bh};
     DRAWN.slot().ok = {c.x + c.w - 120 * k, by, 96 * k, bh};
-    f.defaults = settings_button(DRAWN.slot().defaults, tr("Defaults"));
+    f.defaults = settings_button(DRAWN.slot().defaults, translated("Defaults"));
     f.ok = settings_button(DRAWN.slot().ok, own("Buttons", "Ok", "OK"));
     return f;
 }
@@ -127,17 +127,17 @@ KeysFrame phone_keys(bool in_game, bool& closed) {
     float row_h = 44 * ts * k;
     std::vector<std::vector<std::string>> labels;
     for (auto l : ACTION_LABELS) {
-        labels.push_back(widgets::wrap(tr(l), std::max(label_w, 1.0f), 14 * k));
+        labels.push_back(widgets::wrap(translated(l), std::max(label_w, 1.0f), 14 * k));
         row_h = std::max(row_h, float(labels.back().size()) * 1.15f * 14 * k);
     }
     const float pitch = row_h + 4 * k;
-    const auto help = widgets::wrap(tr(HELP_LINE), std::max(w - 24 * k, 1.0f), 14 * k);
+    const auto help = widgets::wrap(translated(HELP_LINE), std::max(w - 24 * k, 1.0f), 14 * k);
     float height = 9 * pitch + 19 * k * float(std::max<size_t>(help.size(), 1)) + 44 * ts * k + 84 * k;
     const float bottom = in_game ? sh - std::round(80 * chrome::bar_k()) : window_layout::title_bottom();
     const float space = bottom - 8 * k - display::safe_area().top;
     const float top = 8 * k + display::safe_area().top + std::max((space - height) / 2, 0.0f);
     height = std::min(height, std::max(space, 200 * k));
-    const chrome::WindowOut win = chrome::window_styled({8 * k, top, w, height}, tr("Keys"), 0, true);
+    const chrome::WindowOut win = chrome::window_styled({8 * k, top, w, height}, translated("Keys"), 0, true);
     closed = win.closed;
     const shell::Rect c = win.content;
     const float list_h = std::max(c.h - 44 * ts * k - 24 * k - 19 * k * float(help.size()), 40 * k);
@@ -173,7 +173,7 @@ KeysFrame phone_keys(bool in_game, bool& closed) {
     }
     const float bh = 44 * ts * k, by = c.y + c.h - 8 * k - bh;
     const shell::Rect ok{c.x + c.w - 10 * k - 120 * k, by, 120 * k, bh};
-    f.defaults = settings_button({c.x + 10 * k, by, std::max(ok.x - 10 * k - (c.x + 10 * k), 0.0f), bh}, tr("Defaults"));
+    f.defaults = settings_button({c.x + 10 * k, by, std::max(ok.x - 10 * k - (c.x + 10 * k), 0.0f), bh}, translated("Defaults"));
     f.ok = settings_button(ok, own("Buttons", "Ok", "OK"));
     return f;
 }

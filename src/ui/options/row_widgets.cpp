@@ -38,9 +38,9 @@ namespace ui::main_menu {
 
 namespace {
 
-constexpr shell::Color LABEL{0.96f, 0.91f, 0.76f, 1};
+constexpr shell::Color ROW_LABEL{0.96f, 0.91f, 0.76f, 1};
 constexpr shell::Color TUNE_VALUE{1, 0.82f, 0.42f, 1};
-constexpr shell::Color CAPTION{1, 0.98f, 0.94f, 1};
+constexpr shell::Color ROW_CAPTION{1, 0.98f, 0.94f, 1};
 constexpr shell::Color CHECK_TEXT{0.98f, 0.92f, 0.35f, 1};
 constexpr shell::Color SLIDER_BOX{0, 0, 0, 0.35f};
 constexpr shell::Color CHECK_FILL{0, 0, 0, 0.5f};
@@ -50,7 +50,7 @@ constexpr shell::Color DISABLED{0.6f, 0.6f, 0.58f, 1};
 constexpr shell::Color NOTE{0.93f, 0.87f, 0.75f, 0.75f};
 constexpr shell::Color PLAIN{0.8f, 0.8f, 0.84f, 1};
 
-std::string tr(std::string_view t) { return std::string(i18n::tr(t)); }
+std::string translated(std::string_view t) { return std::string(i18n::tr(t)); }
 
 bool overlaps(shell::Rect a, shell::Rect b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -58,7 +58,7 @@ bool overlaps(shell::Rect a, shell::Rect b) {
 bool within(shell::Rect a, shell::Rect b) {
     return a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && a.x + a.w <= b.x + b.w + 0.5f && a.y + a.h <= b.y + b.h + 0.5f;
 }
-bool inside(shell::Rect r, input::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool row_inside(shell::Rect r, input::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 
 // Whether a widget at r may be drawn and clicked under the page's visible part.
 bool visible(shell::Rect r, bool phone) {
@@ -68,7 +68,7 @@ bool visible(shell::Rect r, bool phone) {
 }
 bool pointer_in_view() {
     const auto& view = ADV_VIEW.slot();
-    return !view || inside(*view, widgets::pointer());
+    return !view || row_inside(*view, widgets::pointer());
 }
 
 void shadowed(std::string_view t, shell::Color c, float x, float y, float size) {
@@ -86,7 +86,7 @@ bool scroll_button(shell::Rect r, std::string_view caption, bool phone, float si
     const uint32_t st = widgets::button_state(r, true);
     chrome::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
     const float tw = text_w(caption, size);
-    widgets::text(caption, CAPTION, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * size, size);
+    widgets::text(caption, ROW_CAPTION, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * size, size);
     if ((st & widgets::CLICKED) && pointer_in_view()) {
         audio::cue(0);
         return true;
@@ -99,7 +99,7 @@ bool settings_button(shell::Rect r, std::string_view caption) {
     const uint32_t st = widgets::button_state(r, true);
     chrome::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
     const float tw = text_w(caption, size);
-    widgets::text(caption, CAPTION, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * size, size);
+    widgets::text(caption, ROW_CAPTION, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * size, size);
     if (st & widgets::CLICKED) {
         audio::cue(0);
         return true;
@@ -116,7 +116,7 @@ void help_button(const RowLayout& l, std::string_view text, float x, float width
     if (!l.phone && (st & widgets::HOVERED) && pointer_in_view()) HELP_HOVER.slot() = std::string(text);
     chrome::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
     const float cs = l.label_size * 1.1f;
-    widgets::text("?", CAPTION, r.x + (r.w - text_w("?", cs)) / 2, r.y + r.h / 2 + 0.36f * cs, cs);
+    widgets::text("?", ROW_CAPTION, r.x + (r.w - text_w("?", cs)) / 2, r.y + r.h / 2 + 0.36f * cs, cs);
     if ((st & widgets::CLICKED) && pointer_in_view()) {
         audio::cue(0);
         auto& pinned = HELP_PINNED.slot();
@@ -147,7 +147,7 @@ RowButton labelled_row_help(Cursor& c, const RowLayout& l, std::string_view labe
         // Rows scrolled out of the pane are clipped anyway: their text is not sent.
         const bool seen = !ADV_VIEW.slot() || overlaps({c.x, c.y, c.w, h}, *ADV_VIEW.slot());
         for (const auto& line : lines) {
-            if (seen) shadowed(line, LABEL, c.x, ly, label_size);
+            if (seen) shadowed(line, ROW_LABEL, c.x, ly, label_size);
             ly += l.spacing;
         }
         out.rect = {c.x + c.w - help_w - value_w, mid - l.row_h / 2, value_w, l.row_h};
@@ -158,7 +158,7 @@ RowButton labelled_row_help(Cursor& c, const RowLayout& l, std::string_view labe
         const std::vector<std::string>& wide = wrap_label(label, std::max(c.w - help_w, 1.0f), label_size);
         float ly = c.y + 0.9f * label_size;
         for (const auto& line : wide) {
-            shadowed(line, LABEL, c.x, ly, label_size);
+            shadowed(line, ROW_LABEL, c.x, ly, label_size);
             ly += l.spacing;
         }
         const float by = c.y + 4 * l.k + float(wide.size()) * l.spacing;
@@ -177,12 +177,12 @@ void value_text_row(Cursor& c, const RowLayout& l, std::string_view label, std::
     const float top = c.y;
     if (lw + vw + 10 * l.k <= c.w - help_w - 10 * l.k) {
         const float base = c.y + l.row_h / 2 + 0.36f * l.label_size;
-        shadowed(label, LABEL, c.x, base, l.label_size);
+        shadowed(label, ROW_LABEL, c.x, base, l.label_size);
         widgets::text(value, TUNE_VALUE, c.x + c.w - help_w - vw, base, l.label_size);
         c.y += l.row_h;
     } else {
         const float base = c.y + l.row_h / 2 + 0.36f * l.label_size;
-        shadowed(label, LABEL, c.x, base, l.label_size);
+        shadowed(label, ROW_LABEL, c.x, base, l.label_size);
         widgets::text(value, TUNE_VALUE, c.x, base + l.spacing, l.label_size);
         c.y += l.row_h + l.spacing;
     }
@@ -199,7 +199,7 @@ void draw_help_pop(bool phone, float k) {
     const float w = phone ? std::min(0.8f * float(sc.w), 420 * k) : 340 * k;
     const float size = 17 * k;
     widgets::TipLines lines;
-    for (const auto& line : widgets::wrap(i18n::tr(*text), w - 16 * k, size)) lines.emplace_back(line, LABEL);
+    for (const auto& line : widgets::wrap(i18n::tr(*text), w - 16 * k, size)) lines.emplace_back(line, ROW_LABEL);
     widgets::hint_box_always(lines, w);
 }
 
@@ -235,7 +235,7 @@ std::optional<float> option_slider_step(shell::Rect box, std::string_view label,
     const float spacing = 1.1f * label_size;
     float ly = box.y + box.h / 2 - (float(lines.size()) - 1) * spacing / 2 + 0.36f * label_size;
     for (const auto& l : lines) {
-        shadowed(l, LABEL, box.x + 8 * k, ly, label_size);
+        shadowed(l, ROW_LABEL, box.x + 8 * k, ly, label_size);
         ly += spacing;
     }
     const float a = 17 * k;
@@ -283,7 +283,7 @@ std::optional<float> tune_slider(Cursor& c, const RowLayout& l, std::string_view
                                  std::optional<std::string_view> help, float position) {
     const float help_w = help ? l.row_h + l.gap : 0;
     const float base = c.y + l.row_h / 2 + 0.36f * l.label_size;
-    shadowed(label, LABEL, c.x, base, l.label_size);
+    shadowed(label, ROW_LABEL, c.x, base, l.label_size);
     widgets::text(value, TUNE_VALUE, c.x + c.w - help_w - text_w(value, l.label_size), base, l.label_size);
     if (help) help_button(l, *help, c.x, c.w, c.y);
     c.y += l.row_h + l.gap;
@@ -310,7 +310,7 @@ bool tab_buttons(const std::vector<shell::Rect>& rects, std::optional<shell::Rec
         chrome::marble_frame(r, true, current || (st & (widgets::HOVERED | widgets::HELD_DOWN)), false);
         const std::string caption = tab_caption(list[i]);
         const float size = widgets::fit_size(caption, r.w - 8 * k, caption_size);
-        widgets::text(caption, CAPTION, r.x + (r.w - text_w(caption, size)) / 2, r.y + r.h / 2 + 0.36f * size, size);
+        widgets::text(caption, ROW_CAPTION, r.x + (r.w - text_w(caption, size)) / 2, r.y + r.h / 2 + 0.36f * size, size);
         if (current) chrome::outline({r.x + 1, r.y + 1, r.w - 2, r.h - 2}, 2 * k, CURRENT_TAB);
         if (st & widgets::CLICKED) {
             audio::cue(0);
@@ -364,7 +364,7 @@ bool draw_check(float x, float y, float k, const CheckItem& item, float row_h, f
 void language_row(Cursor& c, const RowLayout& l) {
     CHECK_LABEL.slot() = 15 * l.k;
     const std::string value = language::current_label();
-    const RowButton b = labelled_row_help(c, l, tr("Language"), value, help_text(Row::Language));
+    const RowButton b = labelled_row_help(c, l, translated("Language"), value, help_text(Row::Language));
     CHECK_LABEL.slot().reset();
     bool open = b.clicked;
     if (!open && !LANGUAGE_OPENED.slot()) {
@@ -395,13 +395,13 @@ void open_log_folder() {
 }
 
 void send_log_row(Cursor& c, const RowLayout& l) {
-    if (labelled_row_help(c, l, tr("Open the log folder"), tr("Open"), std::nullopt).clicked) open_log_folder();
+    if (labelled_row_help(c, l, translated("Open the log folder"), translated("Open"), std::nullopt).clicked) open_log_folder();
 }
 
 void bench_row(Cursor& c, const RowLayout& l, bool in_game) {
-    const std::string label = tr("Performance test");
+    const std::string label = translated("Performance test");
     if (!in_game) {
-        if (labelled_row_help(c, l, label, tr("Run"), std::nullopt).clicked)
+        if (labelled_row_help(c, l, label, translated("Run"), std::nullopt).clicked)
             bench::PHASE.with_borrow_mut([](bench::Phase& p) {
                 if (std::holds_alternative<bench::phase::Closed>(p)) p = bench::phase::Open{};
             });
@@ -409,15 +409,15 @@ void bench_row(Cursor& c, const RowLayout& l, bool in_game) {
     }
     const float w = std::max(l.least_value, 120 * l.k);
     const shell::Rect r{c.x + c.w - w, c.y, w, l.row_h};
-    shadowed(label, LABEL, c.x, c.y + l.row_h / 2 + 0.36f * l.label_size, l.label_size);
+    shadowed(label, ROW_LABEL, c.x, c.y + l.row_h / 2 + 0.36f * l.label_size, l.label_size);
     if (visible(r, l.phone)) {
         chrome::marble_frame(r, false, false, false);
-        const std::string run = tr("Run");
+        const std::string run = translated("Run");
         widgets::text(run, DISABLED, r.x + (r.w - text_w(run, l.label_size)) / 2, r.y + r.h / 2 + 0.36f * l.label_size,
                       l.label_size);
     }
     const float ns = 0.85f * l.label_size;
-    widgets::text(tr("Available from the main menu"), NOTE, c.x, c.y + l.row_h + l.spacing * 0.8f, ns);
+    widgets::text(translated("Available from the main menu"), NOTE, c.x, c.y + l.row_h + l.spacing * 0.8f, ns);
     c.y += l.row_h + l.spacing + l.gap;
 }
 
@@ -434,8 +434,8 @@ void updates_line(Cursor& c, const RowLayout& l) {
     if (visible(r, l.phone)) {
         const uint32_t st = widgets::button_state(r, true);
         chrome::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
-        const std::string label = tr("Check now");
-        widgets::text(label, CAPTION, r.x + (r.w - text_w(label, l.label_size)) / 2,
+        const std::string label = translated("Check now");
+        widgets::text(label, ROW_CAPTION, r.x + (r.w - text_w(label, l.label_size)) / 2,
                       r.y + r.h / 2 + 0.36f * l.label_size, l.label_size);
         if (st & widgets::CLICKED) {
             audio::cue(0);
@@ -454,9 +454,9 @@ void import_row(Cursor& c, const RowLayout& l, bool in_game) {
         c.y += l.row_h + l.gap;
         return;
     }
-    if (labelled_row_help(c, l, tr("Import games of the original"), tr("Choose"), std::nullopt).clicked)
+    if (labelled_row_help(c, l, translated("Import games of the original"), translated("Choose"), std::nullopt).clicked)
         game_import::IMPORT_ASKED.slot() = true;
-    if (labelled_row_help(c, l, tr("Add a map…"), tr("Choose"), std::nullopt).clicked)
+    if (labelled_row_help(c, l, translated("Add a map…"), translated("Choose"), std::nullopt).clicked)
         map_import::REQUESTED.slot() = true;
 }
 
@@ -470,7 +470,7 @@ void reset_minimap(audio::Settings& s) {
 }  // namespace
 
 void draw_row(Row r, Cursor& c, const RowLayout& l, audio::Settings& s, const RowContext& ctx) {
-    const std::string label = tr(row_label(r, l.phone));
+    const std::string label = translated(row_label(r, l.phone));
     const std::optional<std::string_view> help = has_help_button(r) ? help_text(r) : std::nullopt;
     switch (row_kind(r)) {
     case RowKind::Slider:

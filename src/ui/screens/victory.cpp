@@ -25,8 +25,8 @@ namespace ui::screens {
 
 namespace {
 
-constexpr shell::Color BACKGROUND{0.078f, 0.071f, 0.063f, 1};
-constexpr shell::Color GREY{0.65f, 0.62f, 0.55f, 1};
+constexpr shell::Color VICTORY_BACKGROUND{0.078f, 0.071f, 0.063f, 1};
+constexpr shell::Color VICTORY_GREY{0.65f, 0.62f, 0.55f, 1};
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -105,10 +105,10 @@ ScreenResult end_screen(std::string_view heading, std::string_view line, shell::
                         std::optional<rules::game::Game>& game) {
     const shell::Size sc = widgets::screen_size();
     const float w = float(sc.w), h = float(sc.h), t = std::max(display::TEXT_SIZE, 1.0f);
-    if (shell::Shell* sh = shell::active()) sh->gpu().clear(BACKGROUND);
-    else chrome::fill({0, 0, w, h}, BACKGROUND);
+    if (shell::Shell* sh = shell::active()) sh->gpu().clear(VICTORY_BACKGROUND);
+    else chrome::fill({0, 0, w, h}, VICTORY_BACKGROUND);
     widgets::text_centered(heading, heading_color, w / 2, 260, 64);
-    widgets::text_centered(line, GREY, w / 2, 310, 26);
+    widgets::text_centered(line, VICTORY_GREY, w / 2, 310, 26);
     if (widgets::button(i18n::tr("New game"), true, {(w - 220 * t) / 2, 380, 220 * t, 50 * t})) {
         game.reset();
         return Screen(screen::MainMenu{});

@@ -26,7 +26,7 @@ using shell::Rect;
 
 namespace {
 
-constexpr Color GOLD{1.0f, 0.82f, 0.42f, 1}, CREAM{0.96f, 0.91f, 0.76f, 1};
+constexpr Color STRIP_GOLD{1.0f, 0.82f, 0.42f, 1}, STRIP_CREAM{0.96f, 0.91f, 0.76f, 1};
 constexpr Color TRACK{18 / 255.0f, 14 / 255.0f, 10 / 255.0f, 1}, PROGRESS{120 / 255.0f, 92 / 255.0f, 40 / 255.0f, 1};
 constexpr Color BATTLE{1.0f, 0.33f, 0.25f, 1}, FELL{40 / 255.0f, 40 / 255.0f, 40 / 255.0f, 1};
 constexpr Color VICTORY{120 / 255.0f, 240 / 255.0f, 130 / 255.0f, 1};
@@ -34,7 +34,7 @@ constexpr Color VICTORY{120 / 255.0f, 240 / 255.0f, 130 / 255.0f, 1};
 constexpr float REACH = 9;
 constexpr size_t LISTED = 10;
 
-bool phone() { return display::DP > 0; }
+bool on_phone() { return display::DP > 0; }
 
 bool in(const Rect& r, input::Point p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 
@@ -135,15 +135,15 @@ void WatchView::speed_tabs(const Layout& l) {
     for (size_t i = 0; i < 5; ++i) {
         const std::string label = std::to_string(SPEEDS[i]) + "×";
         const Rect place = l.tabs[i];
-        if (phone()) {
+        if (on_phone()) {
             const float h = 44 * display::DP, ts = 20 * display::DP;
             const Rect r{left + part * float(i), place.y + (place.h - h) / 2, part - 2, h};
             const bool on = speed == i, over = !widgets::BLOCKED.slot() && in(r, p);
             chrome::fill(r, on ? Color{0.55f, 0.42f, 0.18f, 1} : over ? Color{0.36f, 0.28f, 0.18f, 1}
                                                                       : Color{0.22f, 0.18f, 0.12f, 1});
-            chrome::outline(r, 1, on ? GOLD : Color{0.45f, 0.40f, 0.30f, 1});
+            chrome::outline(r, 1, on ? STRIP_GOLD : Color{0.45f, 0.40f, 0.30f, 1});
             const float w = widgets::measure(label, ts).width;
-            chrome::shadow_text(label, CREAM, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.35f * ts, ts);
+            chrome::shadow_text(label, STRIP_CREAM, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.35f * ts, ts);
             if (over && !widgets::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r))) {
                 audio::cue(audio::CLICK);
                 speed = uint8_t(i);
@@ -165,7 +165,7 @@ bool WatchView::strip(const Layout& l, float s) {
     else if (!widgets::BLOCKED.slot() && input::is_key_pressed(uint16_t(shell::Key::Space))) playing = !playing;
     speed_tabs(l);
     const auto [first, last] = days();
-    centred(day_label(current_day(), first), CREAM, l.day, (phone() ? 15 : 20) * s, 0.65f);
+    centred(day_label(current_day(), first), STRIP_CREAM, l.day, (on_phone() ? 15 : 20) * s, 0.65f);
     const bool held = widgets::pointer_in(l.follow.x, l.follow.y, l.follow.w, l.follow.h) && input::HELD.slot();
     chrome::marble_button(l.follow, i18n::tr("Follow the hero"), true, held || follow_hero);
     if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() &&
@@ -176,13 +176,13 @@ bool WatchView::strip(const Layout& l, float s) {
         if (!follow_hero && player.player.game)
             map_view->free_centre = world_view::camera_centre(*player.player.game, *map_view);
     }
-    if (state == WatchState::Seeking) centred(i18n::tr("Seeking..."), GOLD, l.bar, 16 * s, 0.7f);
+    if (state == WatchState::Seeking) centred(i18n::tr("Seeking..."), STRIP_GOLD, l.bar, 16 * s, 0.7f);
     else draw_timeline(l, s);
     if (state == WatchState::BattleCountdown) {
         const Rect panel = l.panel;
         const float w = std::min(460 * s, panel.w - 16 * s), h = 100 * s;
         const Rect r{panel.x + (panel.w - w) / 2, panel.y - 8 * s - h, w, h};
-        const chrome::WindowOut out = chrome::window_styled(r, phone() ? "" : i18n::tr("Battle"), 0, false);
+        const chrome::WindowOut out = chrome::window_styled(r, on_phone() ? "" : i18n::tr("Battle"), 0, false);
         const Rect c = out.content;
         const float bw = (c.w - 36 * s) / 2, by = c.y + c.h - 52 * s;
         if (widgets::button(i18n::tr("Watch the battle"), true, {c.x + 12 * s, by, bw, 40 * s})) choose(false);
@@ -198,7 +198,7 @@ void WatchView::draw_timeline(const Layout& l, float s) {
     const uint64_t now = current_day();
     const float done = now < first ? 0 : mark_fraction(now, first, last);
     if (done > 0) chrome::fill({bar.x, bar.y, bar.w * done, bar.h}, PROGRESS);
-    chrome::outline(bar, 1, GOLD);
+    chrome::outline(bar, 1, STRIP_GOLD);
     const auto& marks = player.marks();
     const float margin = 0.35f * bar.h;
     const auto x_of = [&](const rw::Mark& m) { return bar.x + bar.w * mark_fraction(m.day, first, last); };
@@ -212,7 +212,7 @@ void WatchView::draw_timeline(const Layout& l, float s) {
         cache = {marks.size(), key, group_battles(xs, 6 * s), true};
     }
     const std::vector<Group>& groups = cache.groups;
-    const float count_size = (phone() ? 15 : 13) * s;
+    const float count_size = (on_phone() ? 15 : 13) * s;
     for (const Group& g : groups) {
         chrome::fill({g.x - 1.5f * s, bar.y + 2 * s, 3 * s, bar.h - 4 * s}, BATTLE);
         if (g.members.size() > 1)
@@ -223,8 +223,8 @@ void WatchView::draw_timeline(const Layout& l, float s) {
     for (const rw::Mark& m : marks) {
         const float x = kept(x_of(m));
         if (std::holds_alternative<rw::mark::Taken>(m.kind)) {
-            chrome::fill({x - 1, mid - h, 2, 2 * h}, CREAM);
-            chrome::fill({x, mid - h, h, 0.8f * h}, GOLD);
+            chrome::fill({x - 1, mid - h, 2, 2 * h}, STRIP_CREAM);
+            chrome::fill({x, mid - h, h, 0.8f * h}, STRIP_GOLD);
         } else if (std::holds_alternative<rw::mark::HeroFell>(m.kind)) {
             chrome::fill({x - 0.4f * h, mid - h, 0.8f * h, 2 * h}, FELL);
         } else if (std::holds_alternative<rw::mark::Victory>(m.kind)) {
@@ -253,7 +253,7 @@ void WatchView::draw_timeline(const Layout& l, float s) {
                               ? std::string(i18n::tr("Victory"))
                               : i18n::fill(i18n::tr("Taken: {name}"),
                                            {{"name", shown_text(std::get<rw::mark::Taken>(m.kind).name, 60)}});
-        widgets::tooltip({{title, GOLD}, {day_label(m.day, first), CREAM}});
+        widgets::tooltip({{title, STRIP_GOLD}, {day_label(m.day, first), STRIP_CREAM}});
         if (click) seek_place(m.at);
         return;
     }
@@ -263,7 +263,7 @@ void WatchView::draw_timeline(const Layout& l, float s) {
         if (const float d = std::abs(g.x - p.x); d <= best && (!near || d < best)) near = &g, best = d;
     if (near) {
         widgets::TipLines lines;
-        for (std::string& t : group_lines(marks, *near, first)) lines.emplace_back(std::move(t), lines.empty() ? GOLD : CREAM);
+        for (std::string& t : group_lines(marks, *near, first)) lines.emplace_back(std::move(t), lines.empty() ? STRIP_GOLD : STRIP_CREAM);
         widgets::tooltip(lines);
         if (click) seek_place(marks[near->members.front()].at);
         return;

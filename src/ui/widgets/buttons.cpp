@@ -50,13 +50,13 @@ void sized_label(std::string_view label, Rect r, Color color, float size, typogr
     });
 }
 
-bool press_allowed() { return !BLOCKED.slot() && !SWALLOWED.slot() && !input::HELD.slot(); }
-
 void tick(float x, float y, float s) {
     line(x + 4 * s, y + 11 * s, x + 8 * s, y + 16 * s, 2.5f * s, GOLD);
     line(x + 8 * s, y + 16 * s, x + 15 * s, y + 5 * s, 2.5f * s, GOLD);
 }
 }  // namespace
+
+bool press_allowed() { return !BLOCKED.slot() && !SWALLOWED.slot() && !input::HELD.slot(); }
 
 bool button_sounding(std::string_view label, bool enabled, uint8_t kind, uint8_t variant, Rect r) {
     const bool clicked = marble(enabled, r, [&](Color c) { button_label(label, r, c, text_scale()); });

@@ -24,6 +24,9 @@ bool red_button(std::string_view label, shell::Rect r, std::source_location wher
 // The label of the flat buttons in face 2, fitted to the width less 6.
 void compact_button_label(std::string_view label, shell::Rect r, shell::Color color);
 
+// A press may land: no popup blocks it, nothing swallowed it, input is not held.
+bool press_allowed();
+
 // The new state when toggled this frame.
 std::optional<bool> checkbox(std::string_view label, bool checked, float x, float y, float width);
 std::optional<bool> checkbox_row_centred(shell::Rect r, std::string_view label, bool checked, float size);

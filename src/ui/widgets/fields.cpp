@@ -33,7 +33,6 @@ constexpr uint16_t K(Key k) { return uint16_t(k); }
 constexpr uint16_t letter(char c) { return uint16_t(c); }
 
 bool shift_held() { return input::is_key_down(K(Key::LeftShift)) || input::is_key_down(K(Key::RightShift)); }
-bool press_allowed() { return !BLOCKED.slot() && !SWALLOWED.slot() && !input::HELD.slot(); }
 bool pressed_now() { return press_allowed() && input::is_mouse_button_pressed(0); }
 
 std::string selection_of(const std::string& text, const TextEdit& s) {

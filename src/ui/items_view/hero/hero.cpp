@@ -67,13 +67,13 @@ struct WindowScale {
 bool may_key() { return !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && !input::HELD.slot(); }
 bool pressed(shell::Key k) { return may_key() && widgets::key(uint16_t(k)); }
 
-bool hit(Rect r) {
+bool pointed_at(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
     const input::Point p = widgets::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 bool click_in(Rect r) {
-    return hit(r) && !widgets::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
+    return pointed_at(r) && !widgets::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
 }
 
 bool marble(Rect r, std::string_view label, float size) {
@@ -117,7 +117,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
     for (uint8_t i = 0; i < TABS; ++i) {
         const Rect r = a.tabs[i];
         if (!widgets::BLOCKED.slot()) widgets::note_finger_target(r);
-        chrome::marble_frame(r, true, hit(r), false);
+        chrome::marble_frame(r, true, pointed_at(r), false);
         const std::string t = widgets::ellipsize(tab_label(i), std::max(r.w - 10, 1.0f), F);
         const float w = widgets::measure(t, F).width;
         chrome::shadow_text(t, BUTTON_TEXT, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.36f * F, F);
@@ -325,7 +325,7 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
         const std::string t = tab_label(i);
         qm_font::with_face(qm_font::Face::Bold, [&] {
             const float w = widgets::measure(t, G).width, cx = r.x + r.w / 2;
-            const Color c = i == st.tab ? SELECTED : hit(r) ? HOVERED : IDLE;
+            const Color c = i == st.tab ? SELECTED : pointed_at(r) ? HOVERED : IDLE;
             widgets::text_exact(t, {0, 0, 0, 0.75f * c.a}, cx - w / 2 + 1, Y + 217 * s + 1, G);
             widgets::text_exact(t, c, cx - w / 2, Y + 217 * s, G);
             if (i == st.tab) chrome::fill({cx - w / 2, Y + 220 * s, w, s}, SELECTED);

@@ -23,7 +23,7 @@ using morvek_test::net::Route;
 const std::string SITE_PATH = "/morvek-test/morvek-community/releases/download/game-1/game.zip";
 const std::string SITE = "https://site.test" + SITE_PATH;
 const std::string OWN_PATH = "/hub" + SITE_PATH;
-const std::string OWN = "https://own.test" + OWN_PATH;
+const std::string OWN_URL = "https://own.test" + OWN_PATH;
 
 // A zip of about 1.5 MiB of incompressible members, with its size and
 // SHA-256 as Python computes them.
@@ -138,7 +138,7 @@ TEST_F(GameDownload, DuplicateCopiesAreAskedOnce) {
     serve(SITE_PATH, Route::text("", 404));
     serve(OWN_PATH, Route::text("", 404));
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run(archive({SITE, OWN, SITE})),
+    EXPECT_EQ(run(archive({SITE, OWN_URL, SITE})),
               gdrive::Outcome(gdrive::Unavailable{"the server answered HTTP 404"}));
     (void)testing::internal::GetCapturedStderr();
     EXPECT_EQ(net.server.count(SITE_PATH), 1);
@@ -219,11 +219,11 @@ TEST_F(GameDownload, AStallOnTheOwnServerPausesItAndKeepsThePart) {
     serve(OWN_PATH, slow);
     serve(SITE_PATH, Route::text("", 404));
     testing::internal::CaptureStderr();
-    auto got = run(archive({OWN}));
+    auto got = run(archive({OWN_URL}));
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(got, gdrive::Outcome(gdrive::Unavailable{"stalled"}));
     EXPECT_NE(log.find("http: own.test: stalled, paused for 60 s"), std::string::npos) << log;
-    EXPECT_TRUE(mirror::paused(OWN));
+    EXPECT_TRUE(mirror::paused(OWN_URL));
     EXPECT_EQ(update::file_size(part), 200000u);  // kept for a later try
 }
 
@@ -239,7 +239,7 @@ TEST(GameDownloadPhone, ThePhonesSemantics) {
     EXPECT_FALSE(http.resumes());
     auto archive = gdrive::Archive::at_urls({SITE}, zip().size, zip().sha256, "game.zip");
     phone->page(SITE, {zip().bytes, std::nullopt});
-    phone->page(OWN, {"", "HTTP 404"});
+    phone->page(OWN_URL, {"", "HTTP 404"});
     // A leftover part is never continued; a cancel during the transfer lets
     // it finish, and a finished archive is still checked and moved in.
     write_file(dir / "game.zip.part", "left over");

@@ -18,7 +18,7 @@ void put(const fs::path& p, const std::string& bytes = "x") {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-std::vector<std::string> listed(const fs::path& root) {
+std::vector<std::string> listed_files(const fs::path& root) {
     std::vector<std::string> out;
     EXPECT_EQ(studio::list(root, root, "", 0, out), std::nullopt);
     std::sort(out.begin(), out.end());
@@ -36,7 +36,7 @@ TEST(StudioListing, HiddenFoldersLinksAndOddFilesAreLeftOut) {
     fs::create_symlink(pkg / "README.md", pkg / "inside.md");
     fs::create_directory_symlink(pkg / "maps", pkg / "maplink");
     ASSERT_EQ(::mkfifo((pkg / "pipe").c_str(), 0600), 0);
-    EXPECT_EQ(listed(pkg.path()), (std::vector<std::string>{"README.md", "inside.md", "maps/main/map.toml"}));
+    EXPECT_EQ(listed_files(pkg.path()), (std::vector<std::string>{"README.md", "inside.md", "maps/main/map.toml"}));
 }
 
 TEST(StudioListing, ThirtyTwoLevelsBelowTheTopAreListed) {
@@ -48,7 +48,7 @@ TEST(StudioListing, ThirtyTwoLevelsBelowTheTopAreListed) {
         rel += "d/";
         put(at / "f.txt");
     }
-    const auto out = listed(pkg.path());
+    const auto out = listed_files(pkg.path());
     EXPECT_EQ(out.size(), 32u);
     const auto deepest = std::max_element(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
     EXPECT_EQ(std::count(deepest->begin(), deepest->end(), '/'), 32);

@@ -11,7 +11,7 @@ using studio::Workspace;
 using studio_test::put;
 using studio_test::slurp;
 
-Workspace opened(const fs::path& p) {
+Workspace opened_at(const fs::path& p) {
     auto ws = Workspace::open(p);
     EXPECT_TRUE(ws) << ws.error();
     return std::move(ws).value();
@@ -26,7 +26,7 @@ TEST(StudioWorkspace, OpensOnlyPackageFolders) {
     EXPECT_EQ(Workspace::open(dir / "nopkg").error(), (dir / "nopkg").string() + " has no package.toml: not a package folder");
     EXPECT_EQ(Workspace::open(dir / "dirpkg").error(), (dir / "dirpkg").string() + " has no package.toml: not a package folder");
     studio_test::Package pkg;
-    const Workspace ws = opened(pkg.path());
+    const Workspace ws = opened_at(pkg.path());
     EXPECT_EQ(ws.entries, (std::vector<std::string>{"maps/main/map.toml", "maps/main/terrain.png", "package.toml", "texts/en.toml"}));
 }
 
@@ -36,7 +36,7 @@ TEST(StudioWorkspace, ReadsOnlyFilesOfThePackage) {
     put(outside / "secret.toml", "s = 1\n");
     fs::create_symlink(outside / "secret.toml", pkg.dir / "out.toml");
     fs::create_directories(pkg.dir / "folder.toml");
-    Workspace ws = opened(pkg.path());
+    Workspace ws = opened_at(pkg.path());
     EXPECT_EQ(ws.read_text("out.toml").error(), "out.toml is not a file of the package");
     EXPECT_EQ(ws.read_text("folder.toml").error(), "folder.toml is not a file of the package");
     EXPECT_EQ(ws.read_text("maps/main/terrain.png").error(), "maps/main/terrain.png is not a text file");
@@ -47,7 +47,7 @@ TEST(StudioWorkspace, ReadsOnlyFilesOfThePackage) {
 
 TEST(StudioWorkspace, DocumentsKeepUnsavedTextUntilSaved) {
     studio_test::Package pkg;
-    Workspace ws = opened(pkg.path());
+    Workspace ws = opened_at(pkg.path());
     const auto i = ws.open_doc("texts/en.toml");
     ASSERT_TRUE(i);
     ws.docs[i.value()].text = "a = \"c\"\n";
@@ -63,7 +63,7 @@ TEST(StudioWorkspace, DocumentsKeepUnsavedTextUntilSaved) {
 
 TEST(StudioWorkspace, WritesMakeFoldersKeepTheModeAndRefuseNonFiles) {
     studio_test::Package pkg;
-    Workspace ws = opened(pkg.path());
+    Workspace ws = opened_at(pkg.path());
     EXPECT_EQ(ws.write_package_file("maps/new/map.toml", "x = 1\n"), std::nullopt);
     EXPECT_EQ(slurp(pkg.dir / "maps/new/map.toml"), "x = 1\n");
     fs::permissions(pkg.dir / "texts/en.toml", fs::perms(0640));
@@ -81,7 +81,7 @@ TEST(StudioWorkspace, WritesMakeFoldersKeepTheModeAndRefuseNonFiles) {
 TEST(StudioWorkspace, FolderSwappedForALinkAfterTheChecksWritesNothingOutside) {
     studio_test::Package pkg;
     morvek_test::TempDir outside("studio-swap");
-    Workspace ws = opened(pkg.path());
+    Workspace ws = opened_at(pkg.path());
     ws.write_hook = [&] {
         fs::rename(pkg.dir / "texts", pkg.dir / "texts-old");
         fs::create_directory_symlink(outside.path(), pkg.dir / "texts");
@@ -96,7 +96,7 @@ TEST(StudioWorkspace, LinkedFolderOutsideIsRefused) {
     studio_test::Package pkg;
     morvek_test::TempDir outside("studio-linkdir");
     fs::create_directory_symlink(outside.path(), pkg.dir / "away");
-    Workspace ws = opened(pkg.path());
+    Workspace ws = opened_at(pkg.path());
     EXPECT_EQ(ws.write_package_file("away/x.toml", "x"), "cannot save away/x.toml: outside the package folder");
     EXPECT_EQ(ws.write_package_file("away/deeper/x.toml", "x"), "cannot save away/deeper/x.toml: outside the package folder");
     EXPECT_TRUE(fs::is_empty(outside.path()));
@@ -104,7 +104,7 @@ TEST(StudioWorkspace, LinkedFolderOutsideIsRefused) {
 
 TEST(StudioWorkspace, SaveAllJoinsErrorsAndSavesTheRest) {
     studio_test::Package pkg;
-    Workspace ws = opened(pkg.path());
+    Workspace ws = opened_at(pkg.path());
     ASSERT_EQ(ws.create_text_file("a/one.toml", "x = 1\n", "new"), std::nullopt);
     ASSERT_EQ(ws.create_text_file("b/two.toml", "x = 2\n", "new"), std::nullopt);
     ASSERT_EQ(ws.create_text_file("c/ok.toml", "x = 3\n", "new"), std::nullopt);
@@ -124,7 +124,7 @@ TEST(StudioWorkspace, SaveAllJoinsErrorsAndSavesTheRest) {
 
 TEST(StudioWorkspace, CreatedFileComesBackAfterUndo) {
     studio_test::Package pkg;
-    Workspace ws = opened(pkg.path());
+    Workspace ws = opened_at(pkg.path());
     EXPECT_EQ(ws.create_text_file("texts/en.toml", "x", "new"), "texts/en.toml already exists");
     ASSERT_EQ(ws.create_text_file("texts/de.toml", "a = 1\n", "new file"), std::nullopt);
     EXPECT_TRUE(ws.any_dirty());

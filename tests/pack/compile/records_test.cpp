@@ -9,11 +9,11 @@ namespace {
 
 using namespace morvek_test::pack_compile;
 
-pack::compile::Compile<pack::compile::Compiled> compile(const pack::load::Package& p) {
+pack::compile::Compile<pack::compile::Compiled> compile_package(const pack::load::Package& p) {
     return pack::compile::compile_map(p, tables(), "en", "big");
 }
 
-std::string only_message(const pack::diag::Report& r) {
+std::string record_message(const pack::diag::Report& r) {
     EXPECT_EQ(r.diagnostics.size(), 1u) << r.to_text();
     return r.diagnostics.empty() ? std::string() : r.diagnostics[0].message;
 }
@@ -64,10 +64,10 @@ TEST(PackRecords, BuildingsFromTheirReadableKeys) {
         for (std::size_t i = 0; i < 16; ++i) m.relations[i / 4][i % 4] = static_cast<std::int8_t>(static_cast<int>(i) - 8);
         m.building = {placed(k.spec)};
         m.building[0].value.cell = {9, 9};
-        auto c = compile(p);
+        auto c = compile_package(p);
         if (*k.error) {
             ASSERT_FALSE(c.ok());
-            EXPECT_EQ(only_message(c.error()), k.error);
+            EXPECT_EQ(record_message(c.error()), k.error);
             continue;
         }
         ASSERT_TRUE(c.ok()) << c.error().to_text();
@@ -111,7 +111,7 @@ TEST(PackRecords, BuildingsFromTheirReadableKeys) {
     auto b = building("bank", "market");
     b.income = 100;
     p.maps["big"].map->building = {placed(b)};
-    EXPECT_EQ(u16(&bytes_of(compile(p)->scenario.buildings[0])[296]), 400);
+    EXPECT_EQ(u16(&bytes_of(compile_package(p)->scenario.buildings[0])[296]), 400);
 }
 
 TEST(PackRecords, ArmiesFromTheirReadableKeys) {
@@ -148,10 +148,10 @@ TEST(PackRecords, ArmiesFromTheirReadableKeys) {
         SCOPED_TRACE(k.name);
         auto p = package();
         p.maps["big"].map->army = {placed(army("first")), placed(k.spec)};
-        auto c = compile(p);
+        auto c = compile_package(p);
         if (*k.error) {
             ASSERT_FALSE(c.ok());
-            EXPECT_EQ(only_message(c.error()), k.error);
+            EXPECT_EQ(record_message(c.error()), k.error);
             continue;
         }
         ASSERT_TRUE(c.ok()) << c.error().to_text();
@@ -189,7 +189,7 @@ TEST(PackRecords, ArmiesFromTheirReadableKeys) {
     auto a = army("t");
     a.troops = {{"b", 3, 1}};
     p.maps["big"].map->army = {placed(a)};
-    auto c = compile(p);
+    auto c = compile_package(p);
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(c->scenario.armies[0].leader, 201);
     EXPECT_EQ(bytes_of(c->scenario.armies[0])[27], 2);
@@ -201,7 +201,7 @@ TEST(PackRecords, LeadersBecomeNamedCharactersInArmyOrder) {
     m.army = {placed(army("x")), placed(army("y")), placed(army("z"))};
     m.army[0].value.leader = pack::map::LeaderSpec{"c", 4, "map.leader"};
     m.army[2].value.leader = pack::map::LeaderSpec{"qm:knight", 0, "map.army"};
-    auto c = compile(p);
+    auto c = compile_package(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     const auto& s = c->scenario;
     ASSERT_EQ(s.named_characters.size(), 2u);
@@ -215,24 +215,24 @@ TEST(PackRecords, LeadersBecomeNamedCharactersInArmyOrder) {
     EXPECT_EQ(s.armies[2].leader_name, "Raiders");
 
     m.army[1].value.leader = pack::map::LeaderSpec{"zz", 1, "map.leader"};
-    EXPECT_EQ(only_message(compile(p).error()), "maps/big/map.toml: army `y`: leader: no unit `zz` in the package");
+    EXPECT_EQ(record_message(compile_package(p).error()), "maps/big/map.toml: army `y`: leader: no unit `zz` in the package");
 
     // The raw list replaces the leaders' characters; each leader must be found in it.
     m.army[1].value.leader.reset();
     m.ext = table("[qmm]\nnamed_characters = [{ name = \"map.army\", unit = 1 }, { name = \"map.leader\", unit = 202 }]\n");
-    c = compile(p);
+    c = compile_package(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     EXPECT_EQ(bytes_of(c->scenario.armies[0])[58], 2);
     EXPECT_EQ(bytes_of(c->scenario.armies[2])[58], 1);
     m.ext = table("[qmm]\nnamed_characters = [{ name = \"map.army\", unit = 1 }]\n");
-    EXPECT_EQ(only_message(compile(p).error()),
+    EXPECT_EQ(record_message(compile_package(p).error()),
               "maps/big/map.toml: army[0] leader is not in the raw named_characters list");
 }
 
 TEST(PackRecords, PointsAreLanternsOrEventPoints) {
     auto p = package();
     p.maps["big"].map->point = {placed(pack::map::PointSpec{"a", {3, 4}, 6, true, std::nullopt}), placed(pack::map::PointSpec{"b", {5, 6}, 0, false, std::nullopt})};
-    auto c = compile(p);
+    auto c = compile_package(p);
     ASSERT_TRUE(c.ok());
     const auto& pts = c->scenario.points;
     EXPECT_EQ(pts[0].model, 8);
@@ -288,10 +288,10 @@ TEST(PackRecords, RawFieldsAndTheirMessages) {
         if (record == "building") m.building[static_cast<std::size_t>(k.index)].value.ext = ext;
         if (record == "army") m.army[0].value.ext = ext;
         if (record == "point") m.point[0].value.ext = ext;
-        auto c = compile(p);
+        auto c = compile_package(p);
         if (*k.error) {
             ASSERT_FALSE(c.ok());
-            EXPECT_EQ(only_message(c.error()), k.error);
+            EXPECT_EQ(record_message(c.error()), k.error);
         } else {
             EXPECT_TRUE(c.ok());
         }
@@ -312,7 +312,7 @@ TEST(PackRecords, RawFieldsLandAtTheirPlaces) {
     pack::map::PointSpec pt{"p0", {1, 1}, 0, true, std::nullopt};
     pt.ext = table("[qmm]\npriorities = [1, 2, 3, 65535]\nserial = 7\nevent_count = 2\n");
     m.point = {placed(pt)};
-    auto c = compile(p);
+    auto c = compile_package(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     const auto& bl = c->scenario.buildings[0];
     const auto braw = bytes_of(bl);

@@ -16,11 +16,11 @@ std::array<std::uint8_t, qm::qmm::Event::SIZE> event_bytes(const qm::qmm::Event&
     return b;
 }
 
-pack::compile::Compile<pack::compile::Compiled> compile(const pack::load::Package& p, const char* map = "small") {
+pack::compile::Compile<pack::compile::Compiled> compile_map(const pack::load::Package& p, const char* map = "small") {
     return compile_map(p, tables(), "en", map);
 }
 
-std::string only_message(const pack::diag::Report& r) {
+std::string scenario_message(const pack::diag::Report& r) {
     EXPECT_EQ(r.diagnostics.size(), 1u) << r.to_text();
     return r.diagnostics.empty() ? std::string() : r.diagnostics[0].message;
 }
@@ -54,7 +54,7 @@ TEST(PackScenario, StartDatesAreGameMinutesIn64Bits) {
     }
     auto p = package();
     p.maps["small"].map->start_date = "1-01-01";
-    auto c = compile(p);
+    auto c = compile_map(p);
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(c->scenario.header.start_value, 518400u);
     EXPECT_EQ(c->scenario.events.at(0).start_time, 518400u);
@@ -74,7 +74,7 @@ TEST(PackScenario, DefeatAllTakesTheFirstTwoEnemyArmies) {
         auto p = package();
         auto& m = *p.maps["small"].map;
         for (std::size_t i = 0; i < k.factions.size(); ++i) m.army.push_back(placed(army("a" + std::to_string(i), k.factions[i])));
-        auto c = compile(p);
+        auto c = compile_map(p);
         ASSERT_TRUE(c.ok()) << c.error().to_text();
         const auto b = event_bytes(c->scenario.events.at(0));
         EXPECT_EQ(b[66], 1);
@@ -90,7 +90,7 @@ TEST(PackScenario, VictoryKindsSetTheirEventBytes) {
     m.building = {placed(building("mill", "fort")), placed(building("keep", "fort"))};
     m.building[1].value.cell = {6, 5};
     m.victory.value = pack::map::Capture{"keep", "map.won"};
-    auto c = compile(p);
+    auto c = compile_map(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     auto b = event_bytes(c->scenario.events.at(0));
     EXPECT_EQ(b[1], 1);
@@ -103,16 +103,16 @@ TEST(PackScenario, VictoryKindsSetTheirEventBytes) {
     EXPECT_EQ(c->scenario.header.victory_event, 1);
 
     m.victory.value = pack::map::DefeatArmy{"boss", std::nullopt};
-    b = event_bytes(compile(p)->scenario.events.at(0));
+    b = event_bytes(compile_map(p)->scenario.events.at(0));
     EXPECT_EQ(b[66], 1);
     EXPECT_EQ(b[67], 2);
     EXPECT_EQ(b[68], 0);
     m.victory.value = pack::map::DefeatArmy{"nobody", std::nullopt};
-    EXPECT_EQ(only_message(compile(p).error()), "maps/small/map.toml: victory: no army `nobody`");
+    EXPECT_EQ(scenario_message(compile_map(p).error()), "maps/small/map.toml: victory: no army `nobody`");
 
     m.victory.value = pack::map::Reach{{7, 5}, std::nullopt};
     m.point.push_back(placed(pack::map::PointSpec{"lamp", {2, 2}, 3, true, std::nullopt}));
-    c = compile(p);
+    c = compile_map(p);
     ASSERT_TRUE(c.ok());
     b = event_bytes(c->scenario.events.at(0));
     EXPECT_EQ(b[1], 2);
@@ -125,7 +125,7 @@ TEST(PackScenario, VictoryKindsSetTheirEventBytes) {
     EXPECT_EQ(goal.event_count, 1);
 
     m.victory.value = pack::map::Qmm{};
-    auto refused = compile(p);
+    auto refused = compile_map(p);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().diagnostics.at(0).file, "maps/small/map.toml");
     EXPECT_EQ(refused.error().diagnostics.at(0).message,
@@ -139,7 +139,7 @@ TEST(PackScenario, AnEventsFileReplacesTheVictoryEvent) {
     entry.map->victory.value = pack::map::DefeatArmy{"nobody", std::nullopt};
     entry.events = pack::qmm_events::EventFile{std::vector<pack::qmm_events::EventSpec>(2)};
     p.texts["en"]["event.1.title"] = "Dawn";
-    auto c = compile(p);
+    auto c = compile_map(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     ASSERT_EQ(c->scenario.events.size(), 2u);
     EXPECT_EQ(c->scenario.events[0].title, "");
@@ -162,11 +162,11 @@ TEST(PackScenario, AnEventsFileReplacesTheVictoryEvent) {
         entry.map->ext = table(k.ext);
         entry.events = pack::qmm_events::EventFile{std::vector<pack::qmm_events::EventSpec>(k.events)};
         entry.map->victory.value = pack::map::Qmm{};
-        auto got = compile(p);
+        auto got = compile_map(p);
         if (*k.error) {
             ASSERT_FALSE(got.ok());
             EXPECT_EQ(got.error().diagnostics.at(0).file, "maps/small/map.toml");
-            EXPECT_EQ(only_message(got.error()), k.error);
+            EXPECT_EQ(scenario_message(got.error()), k.error);
         } else {
             ASSERT_TRUE(got.ok()) << got.error().to_text();
             EXPECT_EQ(got->scenario.header.victory_event, 2);
@@ -176,9 +176,9 @@ TEST(PackScenario, AnEventsFileReplacesTheVictoryEvent) {
     entry.events.reset();
     entry.map->victory.value = pack::map::DefeatAll{};
     entry.map->ext = table("[qmm]\nvictory_event = 2\n");
-    EXPECT_EQ(only_message(compile(p).error()), "[ext.qmm] victory_event is 2, but the events file holds 1 event");
+    EXPECT_EQ(scenario_message(compile_map(p).error()), "[ext.qmm] victory_event is 2, but the events file holds 1 event");
     entry.map->ext = table("[qmm]\nvictory_event = 0\n");
-    EXPECT_EQ(compile(p)->scenario.header.victory_event, 0);
+    EXPECT_EQ(compile_map(p)->scenario.header.victory_event, 0);
 }
 
 TEST(PackScenario, HeroClassesAreOfferedByTheirStartCell) {
@@ -186,7 +186,7 @@ TEST(PackScenario, HeroClassesAreOfferedByTheirStartCell) {
     auto& hero = p.maps["small"].map->hero;
     hero.classes = {"ranger", "knight"};
     hero.troops = {{"a", 1, 5}, {"qm:knight", 0, 2}, {"c", 3, 1}, {"a", 2, 1}, {"a", 2, 1}, {"a", 2, 1}, {"c", 9, 9}};
-    auto c = compile(p);
+    auto c = compile_map(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     const auto& h = c->scenario.header;
     EXPECT_EQ(h.offered_classes(), (std::array<bool, 3>{true, false, true}));
@@ -197,15 +197,15 @@ TEST(PackScenario, HeroClassesAreOfferedByTheirStartCell) {
     EXPECT_EQ(h.hero_classes[0].troops[5], (qm::qmm::TroopSlot{200, 1, 1}));  // the seventh is not encoded
 
     hero.cell = {0, 0};
-    EXPECT_EQ(compile(p)->scenario.header.first_offered_class(), std::nullopt);
+    EXPECT_EQ(compile_map(p)->scenario.header.first_offered_class(), std::nullopt);
     hero.cell = {2, 2};
     hero.classes.clear();
-    EXPECT_EQ(compile(p)->scenario.header.first_offered_class(), std::nullopt);
+    EXPECT_EQ(compile_map(p)->scenario.header.first_offered_class(), std::nullopt);
     hero.classes = {"bard"};
-    EXPECT_EQ(only_message(compile(p).error()), "maps/small/map.toml: hero class `bard` is unknown");
+    EXPECT_EQ(scenario_message(compile_map(p).error()), "maps/small/map.toml: hero class `bard` is unknown");
     hero.classes = {"knight"};
     hero.troops = {{"zz", 1, 1}};
-    EXPECT_EQ(only_message(compile(p).error()), "maps/small/map.toml: hero: no unit `zz` in the package");
+    EXPECT_EQ(scenario_message(compile_map(p).error()), "maps/small/map.toml: hero: no unit `zz` in the package");
 }
 
 TEST(PackScenario, NamedCharactersHoldThirtyTwo) {
@@ -217,11 +217,11 @@ TEST(PackScenario, NamedCharactersHoldThirtyTwo) {
             a.leader = pack::map::LeaderSpec{i % 2 ? "c" : "qm:knight", 2, "map.leader"};
             m.army.push_back(placed(a));
         }
-        auto c = compile(p);
+        auto c = compile_map(p);
         if (n == 33) {
             ASSERT_FALSE(c.ok());
             EXPECT_EQ(c.error().diagnostics.at(0).file, "maps/small/map.toml");
-            EXPECT_EQ(only_message(c.error()), "33 named characters: a scenario holds 32");
+            EXPECT_EQ(scenario_message(c.error()), "33 named characters: a scenario holds 32");
             continue;
         }
         ASSERT_TRUE(c.ok()) << c.error().to_text();
@@ -251,7 +251,7 @@ TEST(PackScenario, TerrainProblemsAreEachReportedAtThePicture) {
     codes[20] = 2;
     const auto png = pack::terrain::encode(pack::terrain::TerrainGrid{codes, 50, 50}, odd);
     p.files.files["maps/small/terrain.png"] = std::string(png.begin(), png.end());
-    auto c = compile(p);
+    auto c = compile_map(p);
     ASSERT_FALSE(c.ok());
     ASSERT_EQ(c.error().diagnostics.size(), 3u) << c.error().to_text();
     for (const auto& d : c.error().diagnostics) {
@@ -260,11 +260,11 @@ TEST(PackScenario, TerrainProblemsAreEachReportedAtThePicture) {
         EXPECT_FALSE(d.hint.has_value());
     }
     p.files.files.erase("maps/small/terrain.png");
-    EXPECT_EQ(only_message(compile(p).error()), "maps/small/terrain.png is missing");
+    EXPECT_EQ(scenario_message(compile_map(p).error()), "maps/small/terrain.png is missing");
     p = package();
     p.maps["small"].map->terrain_palette["lava"] = "#ffffff";
-    EXPECT_EQ(only_message(compile(p).error()).rfind("maps/small/map.toml: `lava` is not a terrain kind", 0), 0u);
-    const auto big = compile(package(), "big");
+    EXPECT_EQ(scenario_message(compile_map(p).error()).rfind("maps/small/map.toml: `lava` is not a terrain kind", 0), 0u);
+    const auto big = compile_map(package(), "big");
     ASSERT_TRUE(big.ok());
     EXPECT_EQ(big->scenario.header.width, 100u);
     EXPECT_EQ(big->scenario.header.height, 50u);
@@ -275,16 +275,16 @@ TEST(PackScenario, RecordCountsFitTheirNumberBytes) {
     auto p = package();
     auto& m = *p.maps["big"].map;
     for (int i = 0; i < 256; ++i) m.army.push_back(placed(army("a" + std::to_string(i))));
-    auto c = compile(p, "big");
+    auto c = compile_map(p, "big");
     ASSERT_FALSE(c.ok());
-    EXPECT_EQ(only_message(c.error()), "256 armies: a map holds 255 at most");
+    EXPECT_EQ(scenario_message(c.error()), "256 armies: a map holds 255 at most");
     m.army.resize(255);
-    EXPECT_TRUE(compile(p, "big").ok());
+    EXPECT_TRUE(compile_map(p, "big").ok());
     // The reach victory's point counts.
     for (int i = 0; i < 255; ++i) m.point.push_back(placed(pack::map::PointSpec{"p", {1, 1}, 0, false, std::nullopt}));
-    EXPECT_TRUE(compile(p, "big").ok());
+    EXPECT_TRUE(compile_map(p, "big").ok());
     m.victory.value = pack::map::Reach{{3, 3}, std::nullopt};
-    EXPECT_EQ(only_message(compile(p, "big").error()), "256 points: a map holds 255 at most");
+    EXPECT_EQ(scenario_message(compile_map(p, "big").error()), "256 points: a map holds 255 at most");
 }
 
 TEST(PackScenario, UnitIdsPastOneByteAreRefusedNotCut) {
@@ -296,19 +296,19 @@ TEST(PackScenario, UnitIdsPastOneByteAreRefusedNotCut) {
     auto b = building("camp", "fort");
     b.recruit = {{"x57", 1, 1}};
     m.building = {placed(b)};
-    EXPECT_EQ(only_message(compile(p).error()), "maps/small/map.toml: building `camp`: unit 260 does not fit a troop slot");
+    EXPECT_EQ(scenario_message(compile_map(p).error()), "maps/small/map.toml: building `camp`: unit 260 does not fit a troop slot");
     m.building.clear();
     auto a = army("band");
     a.leader = pack::map::LeaderSpec{"x57", 1, "map.leader"};
     m.army = {placed(a)};
-    EXPECT_EQ(only_message(compile(p).error()),
+    EXPECT_EQ(scenario_message(compile_map(p).error()),
               "maps/small/map.toml: army `band`: leader: unit 260 does not fit a troop slot");
     m.army[0].value.leader.reset();
     m.army[0].value.troops = {{"x57", 1, 1}};
-    EXPECT_EQ(only_message(compile(p).error()), "maps/small/map.toml: army `band`: unit 260 does not fit a troop slot");
+    EXPECT_EQ(scenario_message(compile_map(p).error()), "maps/small/map.toml: army `band`: unit 260 does not fit a troop slot");
     m.army.clear();
     m.hero.troops = {{"x57", 1, 1}};
-    EXPECT_EQ(only_message(compile(p).error()), "maps/small/map.toml: hero: unit 260 does not fit a troop slot");
+    EXPECT_EQ(scenario_message(compile_map(p).error()), "maps/small/map.toml: hero: unit 260 does not fit a troop slot");
 }
 
 }  // namespace

@@ -13,14 +13,14 @@ const std::string MAP =
     "[hero]\ncell = [1, 2]\nclasses = [\"knight\"]\ngold = 5\n[victory]\nkind = \"qmm\"\n";
 const std::string EVENTS = "[[event]]\nkind = 2\n[[event]]\nonce = 1\n";
 
-pack::files::Files set(std::initializer_list<std::pair<const char*, std::string>> files) {
+pack::files::Files files_of(std::initializer_list<std::pair<const char*, std::string>> files) {
     pack::files::Files f;
     for (const auto& [p, b] : files) f.insert(p, b);
     return f;
 }
 
 TEST(PackLoadMaps, MapAndEventsMakeOneEntry) {
-    auto [p, report] = Package::parse(set({{"maps/m1/map.toml", MAP},
+    auto [p, report] = Package::parse(files_of({{"maps/m1/map.toml", MAP},
                                            {"maps/m1/events.qmm.toml", EVENTS},
                                            {"maps/m1/terrain.png", "png"},
                                            {"maps/m2/map.toml", MAP}}));
@@ -40,7 +40,7 @@ TEST(PackLoadMaps, MapAndEventsMakeOneEntry) {
 }
 
 TEST(PackLoadMaps, AFailingFileLeavesTheRestOfItsEntry) {
-    auto [p, report] = Package::parse(set({{"maps/a/map.toml", MAP},
+    auto [p, report] = Package::parse(files_of({{"maps/a/map.toml", MAP},
                                            {"maps/a/events.qmm.toml", "[[event]]\n[event.results]\nexprience = 3\n"},
                                            {"maps/b/map.toml", MAP + "zzz = 1\n"},
                                            {"maps/b/events.qmm.toml", EVENTS},
@@ -69,7 +69,7 @@ TEST(PackLoadMaps, AFailingFileLeavesTheRestOfItsEntry) {
 }
 
 TEST(PackLoadMaps, DeeperMapFilesAreNotMaps) {
-    auto [p, report] = Package::parse(set({{"maps/m1/old/map.toml", MAP}, {"maps/map.toml", MAP}}));
+    auto [p, report] = Package::parse(files_of({{"maps/m1/old/map.toml", MAP}, {"maps/map.toml", MAP}}));
     EXPECT_TRUE(p.maps.empty());
     ASSERT_EQ(report.diagnostics.size(), 2u);
     EXPECT_EQ(report.diagnostics[0].message, "not read: a map's files sit directly in its folder");

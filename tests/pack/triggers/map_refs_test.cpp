@@ -50,7 +50,7 @@ Package story(const std::string& triggers, const std::string& dialogs = "") {
     return std::move(pkg);
 }
 
-std::string trig(const std::string& when, const std::string& rest = "") {
+std::string trigger_of(const std::string& when, const std::string& rest = "") {
     return "[[trigger]]\nid = \"t\"\nwhen = " + when + "\n" + rest;
 }
 
@@ -79,23 +79,23 @@ TEST(StoryMapRefs, NamesAndCells) {
     };
     const std::string outside = " is outside map `keep` (40\u00D730) | cells count from 0 at the top left: x to the right, y down";
     const Case cases[] = {
-        {trig("{ event = \"army_defeated\", army = \"gaurd\" }"), {"no army `gaurd` in map `keep` | did you mean `guard`?"}},
-        {trig("{ event = \"army_defeated\", army = \"rebel\" }"),
+        {trigger_of("{ event = \"army_defeated\", army = \"gaurd\" }"), {"no army `gaurd` in map `keep` | did you mean `guard`?"}},
+        {trigger_of("{ event = \"army_defeated\", army = \"rebel\" }"),
          {"no army `rebel` in map `keep` | the armies of map `keep` are: guard, scout"}},
-        {trig("{ event = \"building_lost\", building = \"tower\" }"),
+        {trigger_of("{ event = \"building_lost\", building = \"tower\" }"),
          {"no building `tower` in map `keep` | the buildings of map `keep` are: castle, mill"}},
-        {trig("{ event = \"hero_enters\", at = [39, 29] }"), {}},
-        {trig("{ event = \"hero_enters\", at = [40, 0] }"), {"hero_enters at (40, 0)" + outside}},
-        {trig("{ event = \"hero_enters\", at = [38, 28, 3, 3] }"), {"hero_enters at (40, 30)" + outside}},
-        {trig("{ event = \"hero_enters\", at = [45, 5, 50, 2] }"),
+        {trigger_of("{ event = \"hero_enters\", at = [39, 29] }"), {}},
+        {trigger_of("{ event = \"hero_enters\", at = [40, 0] }"), {"hero_enters at (40, 0)" + outside}},
+        {trigger_of("{ event = \"hero_enters\", at = [38, 28, 3, 3] }"), {"hero_enters at (40, 30)" + outside}},
+        {trigger_of("{ event = \"hero_enters\", at = [45, 5, 50, 2] }"),
          {"hero_enters at (45, 5)" + outside, "hero_enters at (94, 6)" + outside}},
-        {trig("{ event = \"hero_enters\", at = [2147483647, 0, 2147483647, 1] }"),
+        {trigger_of("{ event = \"hero_enters\", at = [2147483647, 0, 2147483647, 1] }"),
          {"hero_enters at (2147483647, 0)" + outside, "hero_enters at (4294967293, 0)" + outside}},
-        {trig("{ event = \"day_start\" }", "then = [{ spawn_army = \"rebels\", at = [1, 1], faction = 4, troops = [] }]\n") +
+        {trigger_of("{ event = \"day_start\" }", "then = [{ spawn_army = \"rebels\", at = [1, 1], faction = 4, troops = [] }]\n") +
              "[[trigger]]\nid = \"u\"\nmap = \"other\"\nwhen = { event = \"army_defeated\", army = \"rebels\" }\n" +
              "[[trigger]]\nid = \"v\"\nwhen = { event = \"army_defeated\", army = \"rebels\" }\n",
          {}},
-        {trig("{ event = \"day_start\" }", "then = [{ army_goal = \"guard\", patrol = [[1, 1], [50, 1]] }, "
+        {trigger_of("{ event = \"day_start\" }", "then = [{ army_goal = \"guard\", patrol = [[1, 1], [50, 1]] }, "
                                            "{ teleport_army = \"scout\", to = \"mil\" }]\n"),
          {"army_goal patrol at (50, 1)" + outside, "no building `mil` in map `keep` | did you mean `mill`?"}},
     };
@@ -105,13 +105,13 @@ TEST(StoryMapRefs, NamesAndCells) {
     }
 
     HandOver empty;
-    EXPECT_EQ(messages(empty.run(story(trig("{ event = \"hero_meets_army\", army = \"guard\" }", "once = false\n")), "bare")),
+    EXPECT_EQ(messages(empty.run(story(trigger_of("{ event = \"hero_meets_army\", army = \"guard\" }", "once = false\n")), "bare")),
               V{"no army `guard` in map `bare` | map `bare` has no armies: name a spawn_army of the package"});
 
     HandOver spawned = keep();
     spawned.army("rebels");
     const auto both = spawned.run(
-        story(trig("{ event = \"day_start\" }", "then = [{ spawn_army = \"rebels\", at = [1, 1], faction = 4, troops = [] }]\n")),
+        story(trigger_of("{ event = \"day_start\" }", "then = [{ spawn_army = \"rebels\", at = [1, 1], faction = 4, troops = [] }]\n")),
         "keep");
     ASSERT_EQ(both.diagnostics.size(), 1u);
     EXPECT_EQ(both.diagnostics[0].file, "maps/keep/map.toml");
@@ -126,7 +126,7 @@ TEST(StoryMapRefs, DialogsWalkedOnceAndGreeters) {
                                 "[[dialog.choice]]\nid = \"again\"\ntext = \"x\"\nthen = [{ dialog = \"gate\" }]\n"
                                 "[[dialog.choice]]\nid = \"move\"\ntext = \"x\"\nthen = [{ army_goal = \"guard\", go_to = [4, 5] }]\n"
                                 "[[dialog.choice]]\nid = \"bad\"\ntext = \"x\"\nif = [{ army_alive = \"gost\" }]\n";
-    const std::string greet = trig("{ event = \"hero_meets_army\", army = \"guard\" }", "once = false\nthen = [{ dialog = \"gate\" }]\n");
+    const std::string greet = trigger_of("{ event = \"hero_meets_army\", army = \"guard\" }", "once = false\nthen = [{ dialog = \"gate\" }]\n");
     const Package pkg = story(greet + "[[trigger]]\nid = \"u\"\nwhen = { event = \"day_start\" }\nthen = [{ dialog = \"gate\" }]\n",
                               dialogs);
     HandOver h = keep();

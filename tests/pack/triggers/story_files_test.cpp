@@ -41,7 +41,7 @@ when = { event = "dialog_choice", dialog = "gate", choice = "stay" }
 then = [{ restore_army = "player" }]
 )";
 
-const char* GATE = R"(# the gate
+const char* GATE_FILE = R"(# the gate
 [[dialog]]
 id = "gate"
 title = "gate.title"
@@ -75,7 +75,7 @@ Package story(std::initializer_list<std::pair<const char*, std::string>> extra =
     f.insert("triggers/act1.toml", ACT1);
     f.insert("triggers/act1/extra.toml", "[[trigger]]\nid = \"deep\"\nwhen = { event = \"new_moon\" }\n");
     f.insert("triggers/notes.txt", "not a trigger file");
-    f.insert("dialogs/gate.toml", GATE);
+    f.insert("dialogs/gate.toml", GATE_FILE);
     for (const auto& [path, text] : extra) f.insert(path, text);
     return Package::parse(std::move(f)).first;
 }

@@ -8,13 +8,12 @@
 #include "qm/gfx/water.hpp"
 #include "qm/install/install.hpp"
 #include "support/env.hpp"
+#include "qm/gfx/err_text.hpp"
 
 namespace {
 
 using namespace qm::gfx;
 using testdir::TempDir;
-
-std::string err_text(const auto& r) { return r ? std::string("ok") : r.error().text(); }
 
 // Pictures decoded here stay out of the user's picture cache.
 class InstallArt : public ::testing::Test {

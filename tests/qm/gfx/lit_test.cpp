@@ -8,12 +8,11 @@
 #include "qm/gfx/encoders.hpp"
 #include "qm/gfx/lit.hpp"
 #include "qm/gfx/lit_colour.hpp"
+#include "qm/gfx/err_text.hpp"
 
 namespace {
 
 using namespace qm::gfx;
-
-std::string err_text(const auto& r) { return r ? std::string("ok") : r.error().text(); }
 
 std::vector<uint8_t> header(uint32_t w, uint32_t h, uint32_t flags) {
     std::vector<uint8_t> o = {'L', 'I', 'T', 0};

@@ -4,12 +4,11 @@
 #include "qm/gfx/encoders.hpp"
 #include "qm/gfx/objects.hpp"
 #include "qm/gfx/water.hpp"
+#include "qm/gfx/err_text.hpp"
 
 namespace {
 
 using namespace qm::gfx;
-
-std::string err_text(const auto& r) { return r ? std::string("ok") : r.error().text(); }
 
 enc::Bytes extra(size_t n) {
     enc::Bytes e(n);

@@ -13,6 +13,7 @@
 #include "qm/gfx/ugs.hpp"
 #include "qm/gfx/encoders.hpp"
 #include "qm/gfx/temp_dir.hpp"
+#include "qm/gfx/err_text.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
@@ -23,8 +24,6 @@ namespace {
 
 using namespace qm::gfx;
 namespace fs = std::filesystem;
-
-std::string err_text(const auto& r) { return r ? std::string("ok") : r.error().text(); }
 
 std::array<uint8_t, 4> px(const Image& im, uint32_t x, uint32_t y) {
     uint32_t v = im.pixel(x, y);

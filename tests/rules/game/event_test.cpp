@@ -6,7 +6,7 @@ using namespace rules::game;
 
 namespace {
 
-Event read_ok(const std::string& text) {
+Event event_ok(const std::string& text) {
     auto r = record::read<Event>(text);
     EXPECT_TRUE(r.ok()) << text << ": " << (r.ok() ? "" : r.error().text());
     return r.ok() ? *r : Event{};
@@ -41,7 +41,7 @@ TEST(SliceEvent, WrittenForms) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(record::to_text(c.event), c.text);
-        EXPECT_EQ(read_ok(c.text), c.event) << c.text;
+        EXPECT_EQ(event_ok(c.text), c.event) << c.text;
     }
     // The tree form orders keys by bytes.
     EXPECT_EQ(record::to_text(record::to_value(Event{TributeEvent{1, GoldTribute{5}, 3}})),
@@ -51,10 +51,10 @@ TEST(SliceEvent, WrittenForms) {
 }
 
 TEST(SliceEvent, ReadingTolerancesAndRefusals) {
-    EXPECT_EQ(read_ok(R"({"Tribute":{"mana":3,"extra":[1],"paid":{"Gold":5},"at":1}})"),
+    EXPECT_EQ(event_ok(R"({"Tribute":{"mana":3,"extra":[1],"paid":{"Gold":5},"at":1}})"),
               Event(TributeEvent{1, GoldTribute{5}, 3}));
-    EXPECT_EQ(read_ok(R"({"Tribute":[1,{"Gold":5},3]})"), Event(TributeEvent{1, GoldTribute{5}, 3}));
-    EXPECT_EQ(read_ok(R"({"NewDay":[2,10,5,1,3,[],40,6]})"), Event(DayReport{2, 10, 5, 1, 3, {}, 40, 6}));
+    EXPECT_EQ(event_ok(R"({"Tribute":[1,{"Gold":5},3]})"), Event(TributeEvent{1, GoldTribute{5}, 3}));
+    EXPECT_EQ(event_ok(R"({"NewDay":[2,10,5,1,3,[],40,6]})"), Event(DayReport{2, 10, 5, 1, 3, {}, 40, 6}));
 
     EXPECT_NE(refusal(R"({"Tribute":{"at":1,"paid":{"Gold":5}}})").find("mana"), std::string::npos);
     EXPECT_NE(refusal(R"({"Tribute":{"at":1,"at":2,"paid":{"Gold":5},"mana":3}})").find("at"), std::string::npos);

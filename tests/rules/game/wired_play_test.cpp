@@ -23,7 +23,7 @@ using test::unit;
 namespace tr = triggers;
 namespace m = tr::moment;
 
-const Budget YES = [] { return true; };
+const Budget ALWAYS = [] { return true; };
 
 tr::Trigger on(std::string id, tr::When when) {
     tr::Act count{tr::act::Add{"n", 1, {}, {}}};
@@ -52,7 +52,7 @@ std::vector<Event> wait_until(Game& g, F done, int ticks = 2000) {
     std::vector<Event> all;
     for (int i = 0; i < ticks && !done(g); ++i) {
         if (g.wait_ticks == 0 && !g.reading && !g.foe) g.begin_wait(24);
-        std::vector<Event> ev = g.tick_within(YES, 0.15f);
+        std::vector<Event> ev = g.tick_within(ALWAYS, 0.15f);
         all.insert(all.end(), ev.begin(), ev.end());
     }
     return all;
@@ -113,7 +113,7 @@ TEST(SpellReading, RunsWithTheGameTimeAndLands) {
     const int32_t hp = g.squad[0].hp;
     const double start = g.clock.minutes;
     g.begin_wait(10);
-    (void)g.tick_within(YES, 0.15f);
+    (void)g.tick_within(ALWAYS, 0.15f);
     auto begun = g.begin_cast(1, magic::Own{});
     ASSERT_TRUE(begun.ok());
     EXPECT_EQ(*begun, magic::Cast{magic::Begun{}});
@@ -124,7 +124,7 @@ TEST(SpellReading, RunsWithTheGameTimeAndLands) {
     EXPECT_EQ(g.wait_ticks, steps) << "the cast ends the wait that ran; the reading's steps pass instead";
     std::vector<Event> all;
     for (int i = 0; i < 200 && g.reading; ++i) {
-        std::vector<Event> ev = g.tick_within(YES, 0.15f);
+        std::vector<Event> ev = g.tick_within(ALWAYS, 0.15f);
         all.insert(all.end(), ev.begin(), ev.end());
     }
     EXPECT_FALSE(g.reading);
@@ -154,7 +154,7 @@ TEST(SpellReading, ACurseWithSurvivorsRefreshesTheArmysBookkeeping) {
     a.mind.wage_bill = wages_before;
     auto begun = g.begin_cast(4, magic::Army{a.uid});
     ASSERT_TRUE(begun.ok()) << static_cast<int>(begun.error());
-    for (int i = 0; i < 200 && g.reading; ++i) (void)g.tick_within(YES, 0.15f);
+    for (int i = 0; i < 200 && g.reading; ++i) (void)g.tick_within(ALWAYS, 0.15f);
     ASSERT_FALSE(g.reading);
     const world::Army& after = g.world.armies.at(0);
     EXPECT_TRUE(after.troops.back().died_at.has_value());
@@ -172,7 +172,7 @@ battle::Battle meet(Game& g, int32_t x, int32_t y) {
     g.world.armies[0].patrol_radius = 0;
     g.world.armies[0].mind.goal.reset();
     EXPECT_TRUE(g.set_destination(x, y));
-    for (int i = 0; i < 400 && !g.foe; ++i) (void)g.tick_within(YES, 0.15f);
+    for (int i = 0; i < 400 && !g.foe; ++i) (void)g.tick_within(ALWAYS, 0.15f);
     EXPECT_TRUE(g.foe.has_value());
     return g.start_battle();
 }
@@ -289,7 +289,7 @@ TEST(AiSight, TheContentsRangeDecidesWhatTheArmySees) {
         const uint32_t before = g.plans_made;
         for (int i = 0; i < 60; ++i) {
             if (g.wait_ticks == 0 && !g.reading && !g.foe) g.begin_wait(24);
-            (void)g.tick_within(YES, 0.15f);
+            (void)g.tick_within(ALWAYS, 0.15f);
             const int64_t d = ai::ai_distance(g.world.tiles().grid, {4, 4}, g.world.armies[0].tile(g.world.tiles()));
             EXPECT_TRUE(d >= 17 && d <= 43) << d;
         }

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-RunMark mark(Level l, Reason r = Honest{}) { return RunMark{l, std::move(r), {}}; }
+RunMark mark_of(Level l, Reason r = Honest{}) { return RunMark{l, std::move(r), {}}; }
 
 // A fresh save folder for one test, set through MORVEK_SAVE_DIR.
 struct SaveDir {
@@ -43,26 +43,26 @@ void spit(const fs::path& p, std::string_view text) {
 
 TEST(Records, BestMarkPerMapByLowerCasedName) {
     Records r;
-    EXPECT_TRUE(r.record_victory("Дальний Берег", mark(Level::Fixes), "2024-01-01"));
+    EXPECT_TRUE(r.record_victory("Дальний Берег", mark_of(Level::Fixes), "2024-01-01"));
     ASSERT_TRUE(r.maps.count("дальний берег"));
-    EXPECT_FALSE(r.record_victory("дальний берег", mark(Level::Fixes), "2024-02-02"));  // equal: date stays
+    EXPECT_FALSE(r.record_victory("дальний берег", mark_of(Level::Fixes), "2024-02-02"));  // equal: date stays
     EXPECT_EQ(r.get("ДАЛЬНИЙ БЕРЕГ")->date, "2024-01-01");
-    EXPECT_TRUE(r.record_victory("Дальний берег", mark(Level::Green), "2024-03-03"));
-    EXPECT_EQ(*r.get("дальний берег"), (Record{mark(Level::Green), "2024-03-03"}));
+    EXPECT_TRUE(r.record_victory("Дальний берег", mark_of(Level::Green), "2024-03-03"));
+    EXPECT_EQ(*r.get("дальний берег"), (Record{mark_of(Level::Green), "2024-03-03"}));
 
-    r.record_victory("Y", mark(Level::Yellow), "d");
-    EXPECT_FALSE(r.record_victory("y", mark(Level::Red), "e"));
+    r.record_victory("Y", mark_of(Level::Yellow), "d");
+    EXPECT_FALSE(r.record_victory("y", mark_of(Level::Red), "e"));
 
-    EXPECT_TRUE(r.put_key("Cloud", Record{mark(Level::Green), "d"}));
+    EXPECT_TRUE(r.put_key("Cloud", Record{mark_of(Level::Green), "d"}));
     EXPECT_EQ(r.get("Cloud"), nullptr);  // lookups lower-case, the key was stored as given
     EXPECT_FALSE(r.put_key(std::string(MAX_KEY_BYTES + 1, 'k'), Record{}));
 }
 
 TEST(Records, CampaignIsTheWorstRecordFirstAmongEquals) {
     Records r;
-    r.put_key("a", Record{mark(Level::Fixes), "1"});
-    r.put_key("b", Record{mark(Level::Red, Cheat{}), "2"});
-    r.put_key("c", Record{mark(Level::Red), "3"});
+    r.put_key("a", Record{mark_of(Level::Fixes), "1"});
+    r.put_key("b", Record{mark_of(Level::Red, Cheat{}), "2"});
+    r.put_key("c", Record{mark_of(Level::Red), "3"});
     std::vector<std::string> three{"A", "b", "c"};
     ASSERT_NE(r.campaign(three), nullptr);
     EXPECT_EQ(r.campaign(three)->date, "2");
@@ -73,8 +73,8 @@ TEST(Records, CampaignIsTheWorstRecordFirstAmongEquals) {
 
 TEST(Records, PrettyFormAndReading) {
     Records r;
-    r.record_victory("Zeta", mark(Level::Green), "2024-05-06");
-    RunMark m = mark(Level::Fixes, Setting{"Battle AI strength"});
+    r.record_victory("Zeta", mark_of(Level::Green), "2024-05-06");
+    RunMark m = mark_of(Level::Fixes, Setting{"Battle AI strength"});
     m.note_setting("Battle AI strength", "Maximum (Morvek)");
     r.record_victory("alpha", m, "2024-01-02");
     const char* expected = R"J({
@@ -110,7 +110,7 @@ TEST(Records, PrettyFormAndReading) {
 
     // Read marks are regraded; anything unreadable reads as no records.
     auto g = Records::from_json(R"({"maps":{"m":{"mark":{"level":"grey","reason":"Unknown"},"date":"d"}}})");
-    EXPECT_EQ(g.maps.at("m").mark, mark(Level::Green, Unknown{}));
+    EXPECT_EQ(g.maps.at("m").mark, mark_of(Level::Green, Unknown{}));
     for (const char* bad : {"not json", R"({"maps":{"m":{"mark":{"level":"red","reason":"Honest"}}}})",
                             R"({"maps":{"m":{"mark":{"level":"red","reason":"Nope"},"date":"d"}}})",
                             R"({"maps":{},"maps":{}})"})
@@ -120,7 +120,7 @@ TEST(Records, PrettyFormAndReading) {
 TEST(Records, VictoriesWriteTheFileOnlyWhenTheyImprove) {
     SaveDir s;
     EXPECT_TRUE(Records::load().maps.empty());  // no file yet
-    record_victory("North", mark(Level::Fixes));
+    record_victory("North", mark_of(Level::Fixes));
     ASSERT_TRUE(fs::exists(s.file()));
     auto loaded = Records::load();
     ASSERT_TRUE(loaded.get("north"));
@@ -132,9 +132,9 @@ TEST(Records, VictoriesWriteTheFileOnlyWhenTheyImprove) {
     std::string marked = text;
     marked.insert(1, "\"note\":1,");
     spit(s.file(), marked);
-    record_victory("north", mark(Level::Fixes));
+    record_victory("north", mark_of(Level::Fixes));
     EXPECT_EQ(slurp(s.file()), marked);
-    record_victory("north", mark(Level::Green));
+    record_victory("north", mark_of(Level::Green));
     EXPECT_EQ(Records::load().get("north")->mark.level, Level::Green);
     EXPECT_EQ(slurp(s.file()).find("note"), std::string::npos);
 }
@@ -144,7 +144,7 @@ TEST(Records, AnUnreadableFileIsKeptAsideBeforeTheNextVictory) {
     spit(s.file(), "{\"maps\": {broken");
     EXPECT_TRUE(Records::load().maps.empty());
     EXPECT_TRUE(fs::exists(s.file()));  // reading alone leaves it
-    record_victory("South", mark(Level::Green));
+    record_victory("South", mark_of(Level::Green));
     EXPECT_EQ(slurp(s.file().string() + ".bad"), "{\"maps\": {broken");
     EXPECT_TRUE(Records::load().get("south"));
 }
@@ -152,11 +152,11 @@ TEST(Records, AnUnreadableFileIsKeptAsideBeforeTheNextVictory) {
 TEST(Records, WritersInTwoThreadsLoseNoRecord) {
     SaveDir s;
     auto writer = [](std::string prefix) {
-        for (int i = 0; i < 20; ++i) record_victory(prefix + std::to_string(i), mark(Level::Green));
+        for (int i = 0; i < 20; ++i) record_victory(prefix + std::to_string(i), mark_of(Level::Green));
     };
     std::thread a(writer, "a"), b([&] {
         for (int i = 0; i < 20; ++i)
-            update_file([&](Records& r) { return r.put_key("b" + std::to_string(i), Record{mark(Level::Red), "d"}); });
+            update_file([&](Records& r) { return r.put_key("b" + std::to_string(i), Record{mark_of(Level::Red), "d"}); });
     });
     a.join();
     b.join();

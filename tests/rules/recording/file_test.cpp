@@ -52,7 +52,7 @@ std::string entries(std::vector<stream::Entry> e) { return stream::encode(e); }
 stream::Entry wait(uint64_t stretch) { return {actions::PlayerAction(actions::BeginWait{1}), {stretch, 0}}; }
 
 // Header, keyframe, entries, checkpoint, entries: the usual start of a file.
-std::string sample() {
+std::string sample_text() {
     return start() + rec(1, head_json()) + rec(3, block(1, 0, 0, 11)) + rec(4, entries({wait(1), wait(2)})) +
            rec(2, block(3, 1, 2, 22)) + rec(4, entries({wait(4)}));
 }
@@ -60,7 +60,7 @@ std::string sample() {
 }  // namespace
 
 TEST(ReplayRead, Table) {
-    const std::string good = sample();
+    const std::string good = sample_text();
     struct Case {
         const char* name;
         std::string bytes;
@@ -100,7 +100,7 @@ TEST(ReplayRead, SegmentsCheckpointsBattlesAndHeaders) {
     header::ReplayHeader second;
     second.morvek = "other";
     second.language = "ru";
-    const std::string bytes = sample() + rec(5, R"({"ordinal":3,"attacker":true,"player":[],"enemy":[],"bench":[],
+    const std::string bytes = sample_text() + rec(5, R"({"ordinal":3,"attacker":true,"player":[],"enemy":[],"bench":[],
         "xp_correction":100,"improved_ai":false,"max_ai":false,"max_guard":false,"god":false,"bare_enemy":false,
         "building_defence":[0,0],"patch":{"hunger_counter":0,"hunger_seen":0,"screen_living":0,"side_blocks":[0,0]}})") +
                               rec(1, header::to_json(second)) + rec(3, block(9, 2, 4, 33, "xyz"));
@@ -180,7 +180,7 @@ TEST(ReplayWriter, FreshFilesAndTheirRecords) {
 
 TEST(ReplayWriter, ResumeTable) {
     morvek_test::TempDir dir;
-    const std::string bytes = sample();
+    const std::string bytes = sample_text();
     const auto path = dir.path() / "replay-1.mvreplay";
     const uint64_t first_end = 8 + 5 + head_json().size() + 5 + 30 + 5 + entries({wait(1), wait(2)}).size();
     auto tag_of = [&](uint64_t pos) {

@@ -16,7 +16,7 @@ using namespace rules::recording;
 using rules::game::Game;
 namespace battle = rules::battle;
 
-constexpr float FOREVER = std::numeric_limits<float>::infinity();
+constexpr float ENDLESS = std::numeric_limits<float>::infinity();
 
 struct Replay {
     morvek_test::TempDir dir;
@@ -90,7 +90,7 @@ file::ReplayFile read(const Replay& r) {
 // the screen straight back with all its commands left to play.
 watch::StepResult play_out(watch::ReplayPlayer& p, bool show_battles) {
     for (int i = 0; i < 1000; ++i) {
-        float budget = FOREVER;
+        float budget = ENDLESS;
         watch::StepResult r = p.pump(show_battles, budget);
         if (r != watch::StepResult(watch::Stepped::BattleReady)) return r;
         auto acts = p.take_battle_actions();
@@ -169,7 +169,7 @@ TEST(ReplayPlayer, PlaysToItsEndWithBattlesHeadlessOrOnTheScreen) {
         EXPECT_TRUE(p.healed().empty());
         ASSERT_TRUE(p.player.game);
         EXPECT_EQ(snapshot::state_hash(*p.player.game), r.end_hash);
-        float budget = FOREVER;
+        float budget = ENDLESS;
         EXPECT_EQ(p.pump(show, budget), watch::StepResult(watch::Stepped::Ended));
     }
 }
@@ -190,7 +190,7 @@ TEST(ReplayPlayer, ADriftStopsThePlayerOrIsHealedPast) {
     EXPECT_EQ(d->at, (watch::Place{0, at}));
     EXPECT_EQ(d->version, header::VERSION);
     EXPECT_EQ(d->reason.rfind("drift at Stamp { stretch: ", 0), 0u) << d->reason;
-    float budget = FOREVER;
+    float budget = ENDLESS;
     EXPECT_EQ(stops.pump(false, budget), first);  // the same drift until a seek
     EXPECT_EQ(stops.begin_seek_place({0, 0}), std::nullopt);
     EXPECT_EQ(stops.failure(), std::nullopt);
@@ -246,7 +246,7 @@ TEST(ReplayPlayer, SeeksByDayAndPlaceThroughUsableRestorePoints) {
     EXPECT_EQ(p.begin_seek_place(target), std::nullopt);
     EXPECT_EQ(p.cursor(), (watch::Place{0, cps[1].at}));
     EXPECT_EQ(p.seek(), watch::Seek(target));
-    float budget = FOREVER;
+    float budget = ENDLESS;
     EXPECT_EQ(p.pump(true, budget), watch::StepResult(watch::Stepped::BudgetSpent));
     EXPECT_EQ(p.cursor(), target);  // played headless up to it, no battle shown
     EXPECT_EQ(p.seek(), watch::Seek());
@@ -280,7 +280,7 @@ TEST(ReplayPlayer, ABattleGivenBackOutOfPlaceDrifts) {
     Replay r;
     ASSERT_NO_FATAL_FAILURE(write_replay(r));
     auto p = player_of(r, read(r));
-    float budget = FOREVER;
+    float budget = ENDLESS;
     ASSERT_EQ(p.pump(true, budget), watch::StepResult(watch::Stepped::BattleReady));
     ASSERT_TRUE(p.view_battle);
     // Given back before its commands are taken out, the cursor is not at
@@ -422,7 +422,7 @@ TEST(ReplayPlayer, SegmentStartsHashesAndHealingAcrossSegments) {
     ASSERT_TRUE(std::holds_alternative<watch::Drift>(first));
     EXPECT_EQ(std::get<watch::Drift>(first).at, (watch::Place{0, 1}));
     for (int i = 0; i < 2; ++i) {
-        float budget = FOREVER;
+        float budget = ENDLESS;
         EXPECT_EQ(stops.step(budget, false), first);
     }
 

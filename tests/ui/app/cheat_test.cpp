@@ -17,7 +17,7 @@ using ui::shell::FrameTask;
 using ui::shell::HeadlessShell;
 using ui::shell::Key;
 
-void frames(HeadlessShell& shell, int n, const std::function<void()>& each) {
+void step_frames(HeadlessShell& shell, int n, const std::function<void()>& each) {
     auto task = [&](HeadlessShell&) -> FrameTask {
         for (int i = 0; i < n; ++i) {
             each();
@@ -40,7 +40,7 @@ TEST(CheatConsoleInTheApp, OnTheMapTypedLinesRunAndRefusalsAnswerAsErrors) {
     App app = ui::test::app_with_demo();
     app.screen = ui::screen::WorldMap{};
     const int32_t gold = app.game->gold;
-    frames(shell, 9, [&] { app.frame(); });
+    step_frames(shell, 9, [&] { app.frame(); });
     ASSERT_TRUE(app.console.open);
     EXPECT_EQ(app.game->gold, gold + 5);
     std::vector<std::pair<std::string, uint8_t>> got;
@@ -59,7 +59,7 @@ TEST(CheatConsoleInTheApp, TheTitleNeverOpensIt) {
     HeadlessShell shell;
     shell.set_script(FrameScript().type(1, "~").key(2, Key::GraveAccent));
     App app = ui::test::quiet_app();
-    frames(shell, 4, [&] { app.frame(); });
+    step_frames(shell, 4, [&] { app.frame(); });
     EXPECT_FALSE(app.console.open);
 }
 
@@ -68,7 +68,7 @@ TEST(KeyHelpInTheApp, F1OpensItAndEscapeOrAClickOutsideCloses) {
     shell.set_script(FrameScript().key(1, Key::F1).key(3, Key::Escape).key(5, Key::F1).click(7, 0, 1, 1));
     App app = ui::test::quiet_app();
     std::vector<bool> open;
-    frames(shell, 9, [&] {
+    step_frames(shell, 9, [&] {
         app.frame();
         open.push_back(app.key_help);
     });
@@ -82,7 +82,7 @@ TEST(KeyHelpInTheApp, TheScrollStaysBetweenZeroAndTheOverflow) {
         App app = ui::test::quiet_app();
         app.key_help = true;
         ui::hotkeys::SCROLL.slot() = start;
-        frames(shell, 1, [&] { app.frame(); });
+        step_frames(shell, 1, [&] { app.frame(); });
         EXPECT_TRUE(app.key_help);
         EXPECT_GE(ui::hotkeys::SCROLL.slot(), 0.0f);
         EXPECT_LT(ui::hotkeys::SCROLL.slot(), 1000.0f) << "the title's list overflows by far less";
@@ -97,7 +97,7 @@ TEST(KeyHelpInTheApp, ATappedTileClosesTheListAndItsKeyIsPressedOnTheNextFrame) 
         HeadlessShell shell;
         shell.set_script(FrameScript().key(1, Key::F1));
         App app = ui::test::quiet_app();
-        frames(shell, 3, [&] { app.frame(); });
+        step_frames(shell, 3, [&] { app.frame(); });
         for (const auto& [r, key] : ui::hotkeys::DRAWN_TILES.slot())
             if (key == f9) tile = r;
         ASSERT_GT(tile.w, 0) << "the title lists the quick load as a tile";
@@ -107,7 +107,7 @@ TEST(KeyHelpInTheApp, ATappedTileClosesTheListAndItsKeyIsPressedOnTheNextFrame) 
     shell.set_script(FrameScript().key(1, Key::F1).click(3, 0, tile.x + tile.w / 2, tile.y + tile.h / 2));
     App app = ui::test::quiet_app();
     std::vector<bool> open, pressed;
-    frames(shell, 5, [&] {
+    step_frames(shell, 5, [&] {
         app.frame();
         open.push_back(app.key_help);
         pressed.push_back(ui::input::is_key_pressed(f9));

@@ -33,7 +33,7 @@ std::string reference(const std::string& name) {
     return std::string(MORVEK_TEST_DATA) + "/ui/battle_view/" + name + ".png";
 }
 
-std::shared_ptr<const rules::content::Content> content() {
+std::shared_ptr<const rules::content::Content> battle_content() {
     static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     return c;
 }
@@ -41,13 +41,13 @@ std::shared_ptr<const rules::content::Content> content() {
 // A fixed fight of `n` a side, played by the AI until the first blow is in
 // the middle of its flight.
 bv::BattleView fight(size_t n, bool blow) {
-    rules::custom::Session s = rules::custom::Session::create(*content());
-    const auto offered = rules::custom::choices(*content());
+    rules::custom::Session s = rules::custom::Session::create(*battle_content());
+    const auto offered = rules::custom::choices(*battle_content());
     for (int side = 0; side < 2; ++side) {
         s.setup.sides[side].clear();
         for (size_t i = 0; i < n; ++i) s.setup.add(Team(side), offered[(i + size_t(side)) % offered.size()]);
     }
-    bv::BattleView v = bv::BattleView::custom(std::move(*s.start_round(*content(), false)), {true, true});
+    bv::BattleView v = bv::BattleView::custom(std::move(*s.start_round(*battle_content(), false)), {true, true});
     if (!blow) return v;
     const bv::Layout l = bv::Layout::create(v.battle.formation.with_reserve, v.battle.formation.columns, true,
                                             bv::Layout::Inputs{900, 640, 1, 1, 0, 0, 0, std::nullopt});
@@ -129,7 +129,7 @@ TEST_F(BattleDesktop, SixColumnsMidFlightWithSyntheticArt) {
     bv::BattleView v = fight(6, true);
     ASSERT_TRUE(v.fx && v.fx->action());
     // A spell on the first card shows its badge (drawn, without the spell art).
-    for (const auto& spell : content()->spells)
+    for (const auto& spell : battle_content()->spells)
         if (spell.cost_mana > 0) {
             v.battle.fighters[0].spells[0] = rules::units::SpellSlot{uint32_t(spell.id), 60};
             v.fx->before[0].spells[0] = v.battle.fighters[0].spells[0];

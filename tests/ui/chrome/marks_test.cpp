@@ -115,35 +115,35 @@ TEST_F(Marks, EveryDrawingHasAFallbackWithoutItsPicture) {
     }
 }
 
-qm::gfx::Image filled(uint32_t w, uint32_t h, std::array<uint8_t, 4> px) {
+qm::gfx::Image filled_image(uint32_t w, uint32_t h, std::array<uint8_t, 4> px) {
     qm::gfx::Image img = qm::gfx::blank(w, h);
     for (size_t i = 0; i < img.rgba.size(); i += 4) std::copy(px.begin(), px.end(), img.rgba.begin() + long(i));
     return img;
 }
-std::array<uint8_t, 4> at(const qm::gfx::Image& img, uint32_t x, uint32_t y) {
+std::array<uint8_t, 4> pixel_at(const qm::gfx::Image& img, uint32_t x, uint32_t y) {
     const size_t i = (size_t(y) * img.width + x) * 4;
     return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
 }
 
 TEST(LockPortrait, DarkRedToYellowWithShadedEdgesAndTheAlphaKept) {
-    qm::gfx::Image img = filled(92, 92, {255, 255, 255, 77});
+    qm::gfx::Image img = filled_image(92, 92, {255, 255, 255, 77});
     lock_portrait(img);
     // L = 255 x 1600 / 1024 = 398: inside (255, 222, 142); at the edge 96 less.
-    EXPECT_EQ(at(img, 46, 46), (std::array<uint8_t, 4>{255, 222, 142, 77}));
-    EXPECT_EQ(at(img, 0, 46), (std::array<uint8_t, 4>{159, 126, 46, 77}));
-    qm::gfx::Image grey = filled(10, 10, {100, 100, 100, 3});
+    EXPECT_EQ(pixel_at(img, 46, 46), (std::array<uint8_t, 4>{255, 222, 142, 77}));
+    EXPECT_EQ(pixel_at(img, 0, 46), (std::array<uint8_t, 4>{159, 126, 46, 77}));
+    qm::gfx::Image grey = filled_image(10, 10, {100, 100, 100, 3});
     lock_portrait(grey);
-    EXPECT_EQ(at(grey, 0, 0), (std::array<uint8_t, 4>{12, 0, 0, 3}));
+    EXPECT_EQ(pixel_at(grey, 0, 0), (std::array<uint8_t, 4>{12, 0, 0, 3}));
     qm::gfx::Image none;
     lock_portrait(none);  // nothing read or written
 }
 
 TEST(HeroPortrait, EveryPixelOfATenByTenImageIsDarkenedAndOpaque) {
-    qm::gfx::Image img = filled(10, 10, {255, 255, 255, 10});
+    qm::gfx::Image img = filled_image(10, 10, {255, 255, 255, 10});
     hero_portrait(img, 0);
     for (uint32_t y = 0; y < 10; ++y)
         for (uint32_t x = 0; x < 10; ++x) {
-            const auto p = at(img, x, y);
+            const auto p = pixel_at(img, x, y);
             EXPECT_LE(p[0], (255 - 56) * 1100 / 1024) << x << "," << y;
             EXPECT_EQ(p[3], 255);
         }

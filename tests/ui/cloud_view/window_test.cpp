@@ -41,7 +41,7 @@ struct Scripted final : Chrome {
     void copy(std::string_view text) override { copied = std::string(text); }
 };
 
-std::vector<std::size_t> queued_tags() {
+std::vector<std::size_t> queued_tag_list() {
     auto& q = ui::cloud_store::QUEUE();
     std::lock_guard lock(q.lock);
     std::vector<std::size_t> out;
@@ -83,7 +83,7 @@ TEST(CloudWindow, OnlyTheLinkPageQueuesAJob) {
         if (!cloud::account::store_key(dir, std::string(64, 'c'))) return 1;
         open(Page::Link);
         modal();
-        if (queued_tags() != std::vector<std::size_t>{1}) return 2;
+        if (queued_tag_list() != std::vector<std::size_t>{1}) return 2;
         // No code yet: the page says it is being made, and Copy copies that.
         if (s.frames.back().second[0] != "Code for the other device: Making a code…") return 3;
         s.press = 0;
@@ -94,20 +94,20 @@ TEST(CloudWindow, OnlyTheLinkPageQueuesAJob) {
             modal();
             close();
         }
-        if (queued_tags() != std::vector<std::size_t>{1}) return 5;
+        if (queued_tag_list() != std::vector<std::size_t>{1}) return 5;
         // A code of spaces closes without a job; a code is redeemed.
         open(Page::Enter);
         s.typed = "   ";
         modal();
         s.press = 0;
         modal();
-        if (page() != Page::Closed || queued_tags().size() != 1) return 6;
+        if (page() != Page::Closed || queued_tag_list().size() != 1) return 6;
         open(Page::Enter);
         s.typed = " ABCD-EFGH ";
         modal();
         s.press = 0;
         modal();
-        if (queued_tags() != std::vector<std::size_t>{1, 2}) return 7;
+        if (queued_tag_list() != std::vector<std::size_t>{1, 2}) return 7;
         return 0;
     });
     EXPECT_EQ(r.code, 0);
@@ -121,7 +121,7 @@ TEST(CloudWindow, RestoreWithoutAnAccountOnlyCloses) {
         if (s.frames.back().second[2] != "No account on this device.") return 1;
         s.press = 0;
         modal();
-        return page() == Page::Closed && queued_tags().empty() ? 0 : 2;
+        return page() == Page::Closed && queued_tag_list().empty() ? 0 : 2;
     });
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.log.find("recovery phrase"), std::string::npos);
@@ -154,7 +154,7 @@ TEST(CloudWindow, PhraseShowsFiveGroupsALineAndRestoresAKey) {
         s.press = 0;
         modal();
         if (cloud::account::load_key(dir) != other || fs::exists(dir / "off")) return 6;
-        return queued_tags() == std::vector<std::size_t>{4} ? 0 : 7;
+        return queued_tag_list() == std::vector<std::size_t>{4} ? 0 : 7;
     });
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.log.find("cloud: the recovery phrase does not check out"), std::string::npos) << r.log;

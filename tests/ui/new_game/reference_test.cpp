@@ -30,7 +30,7 @@ namespace {
 
 using namespace ui::new_game;
 
-ui::ScenarioEntry map(std::string name, uint32_t width, uint8_t kind, std::string next, std::string campaign,
+ui::ScenarioEntry entry_of(std::string name, uint32_t width, uint8_t kind, std::string next, std::string campaign,
                       std::string title, std::string about) {
     auto s = morvek_test::map::square_map(width, 24);
     s.header.scenario_kind = kind;
@@ -39,11 +39,11 @@ ui::ScenarioEntry map(std::string name, uint32_t width, uint8_t kind, std::strin
 }
 
 std::vector<ui::ScenarioEntry> entries() {
-    return {map("north1", 40, 1, "north2", "The Northern March", "The Border Fort", "Hold the fort until spring comes."),
-            map("north2", 48, 2, "north3", "", "Through the Pass", ""),
-            map("north3", 56, 2, "", "", "The Frozen Keep", ""),
-            map("isle", 32, 0, "", "", "Isle of Reeds", "A small island with two villages and a ruined tower."),
-            map("plains", 64, 0, "", "", "The Wide Plains", "Open land, many roads.")};
+    return {entry_of("north1", 40, 1, "north2", "The Northern March", "The Border Fort", "Hold the fort until spring comes."),
+            entry_of("north2", 48, 2, "north3", "", "Through the Pass", ""),
+            entry_of("north3", 56, 2, "", "", "The Frozen Keep", ""),
+            entry_of("isle", 32, 0, "", "", "Isle of Reeds", "A small island with two villages and a ruined tower."),
+            entry_of("plains", 64, 0, "", "", "The Wide Plains", "Open land, many roads.")};
 }
 
 class NewGameReference : public ::testing::Test {

@@ -13,7 +13,7 @@ using ui::ScenarioEntry;
 using namespace ui::new_game;
 using rules::marks::Level;
 
-ScenarioEntry map(std::string name, uint32_t width, uint8_t kind = 0, std::string next = {}, std::string campaign = {},
+ScenarioEntry row_entry(std::string name, uint32_t width, uint8_t kind = 0, std::string next = {}, std::string campaign = {},
                   uint8_t lang = ui::LANG_UNKNOWN, std::string title = {}) {
     qm::qmm::Scenario s;
     s.header.width = width;
@@ -45,8 +45,8 @@ TEST(ScenarioRows, CampaignChainsFollowNextMapsOnce) {
     // A loop back to the start, a capitalised extension, a duplicate name
     // (the first in list order wins) and an orphan later chapter.
     const std::vector<ScenarioEntry> e = {
-        map("Start", 40, 1, " Middle.QMM ", "Saga"), map("middle", 50, 2, "end.qMm"), map("End", 60, 2, "start"),
-        map("end", 70, 2, ""),                       map("Orphan", 30, 2, ""),          map("Alone", 20, 0)};
+        row_entry("Start", 40, 1, " Middle.QMM ", "Saga"), row_entry("middle", 50, 2, "end.qMm"), row_entry("End", 60, 2, "start"),
+        row_entry("end", 70, 2, ""),                       row_entry("Orphan", 30, 2, ""),          row_entry("Alone", 20, 0)};
     const auto rows = group_entries(e);
     ASSERT_EQ(rows.size(), 2u) << "later chapters start no row";
     EXPECT_EQ(names(e, rows[0].chapters), (std::vector<std::string>{"Start", "middle", "End"}));
@@ -55,16 +55,16 @@ TEST(ScenarioRows, CampaignChainsFollowNextMapsOnce) {
 }
 
 TEST(ScenarioRows, ChaptersAreListedUnlessTheCampaignIsNamedAsItsTitle) {
-    const std::vector<ScenarioEntry> e = {map("A", 1, 1, "B", "Saga", 2, "Saga"), map("B", 1, 2),
-                                          map("C", 1, 1, "B", "Saga", 2, "First map")};
+    const std::vector<ScenarioEntry> e = {row_entry("A", 1, 1, "B", "Saga", 2, "Saga"), row_entry("B", 1, 2),
+                                          row_entry("C", 1, 1, "B", "Saga", 2, "First map")};
     const auto rows = group_entries(e);
     EXPECT_TRUE(listed_chapters(e, rows[0]).empty());
     EXPECT_EQ(listed_chapters(e, rows[1]).size(), 2u);
 }
 
 TEST(ScenarioRows, FactsOfCampaignsAndSingles) {
-    std::vector<ScenarioEntry> e = {map("a1", 40, 1, "a2", "  Saga  "), map("a2", 50, 2, "a3"), map("a3", 60, 2),
-                                    map("single", 10, 0, "", "", ui::LANG_EN, "   ")};
+    std::vector<ScenarioEntry> e = {row_entry("a1", 40, 1, "a2", "  Saga  "), row_entry("a2", 50, 2, "a3"), row_entry("a3", 60, 2),
+                                    row_entry("single", 10, 0, "", "", ui::LANG_EN, "   ")};
     e[0].lang = ui::LANG_UNKNOWN;
     e[1].lang = ui::LANG_RU;
     Marks m;
@@ -120,9 +120,9 @@ TEST(ScenarioRows, FiltersByShowAndLanguage) {
 }
 
 TEST(ScenarioRows, TheFourOrdersAreStable) {
-    const std::vector<ScenarioEntry> e = {map("wide", 90),        map("c1", 70, 1, "c2", "Zeta"), map("c2", 10, 2),
-                                          map("narrow", 20),      map("twin", 20, 0, "", "", 2, "alpha"),
-                                          map("Tutorial_1", 99),  map("b1", 30, 1, "", "Beta")};
+    const std::vector<ScenarioEntry> e = {row_entry("wide", 90),        row_entry("c1", 70, 1, "c2", "Zeta"), row_entry("c2", 10, 2),
+                                          row_entry("narrow", 20),      row_entry("twin", 20, 0, "", "", 2, "alpha"),
+                                          row_entry("Tutorial_1", 99),  row_entry("b1", 30, 1, "", "Beta")};
     Marks m;
     ListChoices ch;
     ch.tutorial = " tutorial ";
@@ -143,7 +143,7 @@ TEST(ScenarioRows, TheFourOrdersAreStable) {
 }
 
 TEST(ScenarioRows, BaseGameMapsGoIntoTheFolder) {
-    std::vector<ScenarioEntry> e = {map("mine", 10), map("base", 20), map("k1", 30, 1, "k2", "Mixed"), map("k2", 40, 2)};
+    std::vector<ScenarioEntry> e = {row_entry("mine", 10), row_entry("base", 20), row_entry("k1", 30, 1, "k2", "Mixed"), row_entry("k2", 40, 2)};
     e[1].base_beside_mod = true;
     e[2].base_beside_mod = true;  // k2 lacks the flag: the campaign stays in the main part
     Marks m;
@@ -156,7 +156,7 @@ TEST(ScenarioRows, BaseGameMapsGoIntoTheFolder) {
 }
 
 TEST(ScenarioRows, APickPrefersTheExactName) {
-    const std::vector<ScenarioEntry> e = {map("map2", 10), map("Map", 20), map("c1", 30, 1, "deep", "C"), map("deep", 40, 2)};
+    const std::vector<ScenarioEntry> e = {row_entry("map2", 10), row_entry("Map", 20), row_entry("c1", 30, 1, "deep", "C"), row_entry("deep", 40, 2)};
     const Visible v = build_list(e, {}, {});
     EXPECT_EQ(pick_row(e, v, "MAP"), 1u);
     EXPECT_EQ(pick_row(e, v, "ma"), 0u) << "else the first row that begins so";
@@ -173,7 +173,7 @@ TEST(ScenarioRows, ListedIgnoresUnicodeCase) {
 }
 
 TEST(ScenarioRows, OwnMapsComeFromTheTable) {
-    const std::vector<ScenarioEntry> e = {map("Made Up One", 10), map("fan", 20)};
+    const std::vector<ScenarioEntry> e = {row_entry("Made Up One", 10), row_entry("fan", 20)};
     OWN_MAPS.slot() = {"made up one"};
     ListChoices ch;
     ch.show = 3;

@@ -40,12 +40,12 @@ using ui::shell::FrameScript;
 using ui::shell::FrameTask;
 using ui::shell::HeadlessShell;
 
-std::shared_ptr<const rules::content::Content> builtin() {
+std::shared_ptr<const rules::content::Content> builtin_content() {
     static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     return c;
 }
 
-rules::game::Game demo() { return ui::screens::start_game_with_rules(builtin(), nullptr, nullptr, 0, "", {}); }
+rules::game::Game demo() { return ui::screens::start_game_with_rules(builtin_content(), nullptr, nullptr, 0, "", {}); }
 
 TEST(VictoryDays, CountedInWholeDaysFromTheMapsStartAndClamped) {
     struct Case {
@@ -106,7 +106,7 @@ TEST(NextCampaignMap, TheNameIsMatchedWithoutCaseAndEnding) {
     EXPECT_FALSE(ui::screens::next_campaign_map(std::nullopt, entries));
     std::optional<rules::game::Game> g = demo();
     EXPECT_FALSE(ui::screens::next_campaign_map(g, entries)) << "the demo has no next map";
-    EXPECT_FALSE(ui::screens::hand_over(g, entries, builtin()));
+    EXPECT_FALSE(ui::screens::hand_over(g, entries, builtin_content()));
 }
 
 TEST(VictoryPage, NewGameLeavesNoGame) {
@@ -118,7 +118,7 @@ TEST(VictoryPage, NewGameLeavesNoGame) {
     auto task = [&](HeadlessShell&) -> FrameTask {
         for (int i = 0; i < 2; ++i) {
             ui::input::begin_frame();
-            results.push_back(ui::screens::victory(game, {}, builtin()));
+            results.push_back(ui::screens::victory(game, {}, builtin_content()));
             co_await ui::shell::next_frame();
         }
     };
@@ -141,7 +141,7 @@ TEST(VictoryReference, ThePageMatchesItsPicture) {
     game->clock.minutes = 1440 * 12 + 30;
     window->begin_frame();
     ui::input::begin_frame();
-    (void)ui::screens::victory(game, {}, builtin());
+    (void)ui::screens::victory(game, {}, builtin_content());
     window->gpu().flush();
     const ui::shell::Image screen = window->gpu().read_screen();
     window->end_frame();

@@ -26,7 +26,7 @@ qm::gfx::Image coded(uint8_t code) {
 }
 
 // Water frames of one grey each, 32 of them when `water`.
-TerrainLayer layer(bool water = false) {
+TerrainLayer terrain_layer(bool water = false) {
     std::array<std::optional<qm::gfx::Image>, 16> grounds;
     for (uint8_t c = 0; c < 16; ++c) grounds[c] = coded(c);
     std::vector<qm::gfx::Image> frames;
@@ -83,7 +83,7 @@ protected:
 };
 
 TEST_F(GlTerrain, StartVariantCompiles) {
-    TerrainLayer l = layer();
+    TerrainLayer l = terrain_layer();
     ASSERT_TRUE(l.prepare(window->gpu()));
     ASSERT_FALSE(l.variants().entries().empty());
     EXPECT_EQ(l.variants().entries()[0].key, 798);
@@ -101,7 +101,7 @@ TEST_F(GlTerrain, StartVariantCompiles) {
 // its atlas colour, and past the border the edge cells' codes go on.
 TEST_F(GlTerrain, EqualCodesShowTheAtlasTexel) {
     shell::Gpu& gpu = window->gpu();
-    TerrainLayer l = layer();
+    TerrainLayer l = terrain_layer();
     // Two columns: grass (5) and shallows (1); the view starts a cell left of the map.
     const std::vector<uint8_t> codes{5, 5, 1, 1, 5, 5, 1, 1, 5, 5, 1, 1};
     l.draw(gpu, over_window(codes, 4, 3, {-1.5f, -0.5f, 2.5f, 2.5f}));  // 16 screen pixels a cell
@@ -170,7 +170,7 @@ TEST_F(GlTerrain, RoadQuadsBlendAtEightPixelsAndNarrowAtTwelve) {
 // of the whole ground in one go (0).
 TEST_F(GlTerrain, CachePassesMakeTheWholeGround) {
     shell::Gpu& gpu = window->gpu();
-    TerrainLayer l = layer(true);
+    TerrainLayer l = terrain_layer(true);
     const std::vector<uint8_t> codes{5, 5, 1, 0, 6, 1, 1, 0, 5, 4, 4, 2};
     DrawArgs a = over_window(codes, 4, 3, {-1.5f, -1.5f, 4.5f, 3.0f});
     a.animate = true;
@@ -207,7 +207,7 @@ TEST_F(GlTerrain, WaterPicturesCrossFade) {
     water::LIVE.slot() = true;
     water::RATE.slot() = water::FrameRate::EveryThird;
     water::QUALITY.slot() = water::Quality::Low;
-    TerrainLayer l = layer(true);
+    TerrainLayer l = terrain_layer(true);
     const std::vector<uint8_t> codes(12, 1);
     const auto prepare = [&](int64_t ms) {
         return l.water_picture_prepare(gpu, codes, 4, 3, {}, Keying::Content, 0, true, ms, 5, {64, 48});

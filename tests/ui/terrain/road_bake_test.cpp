@@ -11,20 +11,20 @@
 namespace ui::terrain::road_bake {
 namespace {
 
-struct Map {
+struct RoadMap {
     uint32_t w, h;
     std::vector<uint8_t> codes;
 };
 
 // '#' is road, anything else grass.
-Map map_of(std::vector<std::string> rows) {
-    Map m{uint32_t(rows[0].size()), uint32_t(rows.size()), {}};
+RoadMap map_of(std::vector<std::string> rows) {
+    RoadMap m{uint32_t(rows[0].size()), uint32_t(rows.size()), {}};
     for (const auto& r : rows)
         for (char c : r) m.codes.push_back(c == '#' ? ROAD : 5);
     return m;
 }
 
-PathBake bake(const Map& m) {
+PathBake bake(const RoadMap& m) {
     auto b = bake_for_map(m.codes.data(), m.codes.size(), m.w, m.h);
     EXPECT_TRUE(b);
     return b ? std::move(*b) : PathBake{};
@@ -36,7 +36,7 @@ uint8_t at(const PathBake& b, float cx, float cy) {
 }
 
 // Every texel against every segment and every outline edge of the map.
-std::vector<uint8_t> brute_force(const Map& m, const PathBake& b) {
+std::vector<uint8_t> brute_force(const RoadMap& m, const PathBake& b) {
     std::vector<Segment> segs;
     for (const Curve& c : b.curves) {
         const auto s = segments(c.points, c.closed);
@@ -80,7 +80,7 @@ std::vector<uint8_t> brute_force(const Map& m, const PathBake& b) {
 
 // Every segment keeps more than half a cell from every grass centre: the
 // curves stay on the road, whether smoothed, split or raw.
-bool stays_on_road(const Map& m, const PathBake& b) {
+bool stays_on_road(const RoadMap& m, const PathBake& b) {
     for (const Curve& c : b.curves)
         for (const Segment& s : segments(c.points, c.closed))
             for (uint32_t y = 0; y < m.h; ++y)
@@ -135,7 +135,7 @@ TEST(RoadBake, EdgeCases) {
         EXPECT_EQ(b.dist[12 * 24 + 13], texel_byte(std::hypot(qx - 1.5f, qy - 1.5f)));
     }
     {  // A sharp zig-zag keeps to the road.
-        const Map m = map_of({"#.#.#.#", "#.#.#.#", "#.#.#.#", "###.###", "......."});
+        const RoadMap m = map_of({"#.#.#.#", "#.#.#.#", "#.#.#.#", "###.###", "......."});
         const PathBake b = bake(m);
         EXPECT_TRUE(stays_on_road(m, b));
     }
@@ -168,7 +168,7 @@ TEST(RoadBake, BucketedRasterEqualsBruteForceOnRandomMaps) {
     for (int i = 0; i < 200; ++i) {
         const uint32_t w = 1 + rng() % 12, h = 1 + rng() % 12;
         const uint32_t density = 20 + rng() % 50;
-        Map m{w, h, std::vector<uint8_t>(size_t(w) * h)};
+        RoadMap m{w, h, std::vector<uint8_t>(size_t(w) * h)};
         for (auto& c : m.codes) c = rng() % 100 < density ? ROAD : uint8_t(rng() % 16 == ROAD ? 5 : rng() % 16);
         const PathBake b = bake(m);
         ASSERT_EQ(b.dist, brute_force(m, b)) << "map " << i << " " << w << "x" << h;

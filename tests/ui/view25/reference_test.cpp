@@ -22,7 +22,7 @@ namespace ui::view25 {
 namespace {
 
 constexpr uint32_t W = 256, H = 192;
-constexpr Rect VP{0, 0, float(W), float(H)};
+constexpr Rect VIEWPORT{0, 0, float(W), float(H)};
 constexpr int TOLERANCE = 3;
 
 std::string reference(const std::string& name) { return std::string(MORVEK_TEST_DATA) + "/ui/view25/" + name + ".png"; }
@@ -50,7 +50,7 @@ Ground of(const rules::game::Game& g) {
 std::optional<Vec2> on_screen(const Mat4& m, Vec3 p) {
     const shell::Vec4 c = m * shell::Vec4{p.x, p.y, p.z, 1};
     if (!(c.w > 0.01f)) return std::nullopt;
-    return Vec2{VP.w * (c.x / c.w + 1) / 2, VP.h * (1 - c.y / c.w) / 2};
+    return Vec2{VIEWPORT.w * (c.x / c.w + 1) / 2, VIEWPORT.h * (1 - c.y / c.w) / 2};
 }
 
 Vec3 place(const TiltCamera& cam, float x, float y) { return cam.bend ? cam.bend->point(x, y) : Vec3{x, 0, y}; }
@@ -58,7 +58,7 @@ Vec3 place(const TiltCamera& cam, float x, float y) { return cam.bend ? cam.bend
 float depth(const Mat4& m, Vec3 p) { return (m * shell::Vec4{p.x, p.y, p.z, 1}).w; }
 
 void draw_ground(shell::Gpu& gpu, const TiltCamera& cam, const Ground& g) {
-    const Mat4 m = cam.view_proj(VP);
+    const Mat4 m = cam.view_proj(VIEWPORT);
     struct Cell {
         float depth;
         int32_t x, y;
@@ -98,7 +98,7 @@ void draw_ground(shell::Gpu& gpu, const TiltCamera& cam, const Ground& g) {
 
 // A standing card per location, through the sharp drawing under the sprite fog.
 void draw_cards(shell::Gpu& gpu, const TiltCamera& cam, const Ground& g, shell::TextureId card) {
-    const Mat4 m = cam.view_proj(VP);
+    const Mat4 m = cam.view_proj(VIEWPORT);
     const auto table = sprite_fog::STATE.slot().table();
     std::vector<std::pair<float, size_t>> order;
     for (size_t i = 0; i < g.locations.size(); ++i) {
@@ -155,7 +155,7 @@ protected:
                 const shell::TextureId card =
                     gpu.create_texture(16, 24, {card_picture.rgba.data(), card_picture.rgba.size()},
                                        shell::Filter::Linear);
-                TiltCamera cam = TiltCamera::first_person(VP, style, {3, 3, 1, 55, 55}, g.focus.x, g.focus.y, 3.5f, 20);
+                TiltCamera cam = TiltCamera::first_person(VIEWPORT, style, {3, 3, 1, 55, 55}, g.focus.x, g.focus.y, 3.5f, 20);
                 if (!bent) cam.bend.reset();
                 // The fog lifts within 14 cells of the focus.
                 sprite_fog::STATE.slot().sync(gpu, g.width, g.height, true, 1, true, [&](int32_t x, int32_t y) {

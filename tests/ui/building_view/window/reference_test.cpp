@@ -34,7 +34,7 @@ namespace {
 
 namespace bv = ui::building_view;
 
-void compare(const char* name, uint32_t w, uint32_t h, float dp, const std::function<void()>& draw) {
+void compare_window(const char* name, uint32_t w, uint32_t h, float dp, const std::function<void()>& draw) {
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/town/" + name + ".png";
     std::string why;
     auto window = morvek_test::open_reference_window(w, h, why);
@@ -93,11 +93,11 @@ TEST_F(TownReference, TheBarracksWithAHiredRecruitAndAWoundedOne) {
     ASSERT_FALSE(game->hire(unit));
     game->squad[1].hp = 3;
     notice = "Spearman joins your army.";
-    compare("barracks", 1280, 800, 0, [&] { draw(bv::TAB_BARRACKS); });
+    compare_window("barracks", 1280, 800, 0, [&] { draw(bv::TAB_BARRACKS); });
 }
 
 TEST_F(TownReference, TheMarketOnAWideScreen) {
-    compare("market_wide", 1280, 800, 0, [&] { draw(bv::TAB_MARKET); });
+    compare_window("market_wide", 1280, 800, 0, [&] { draw(bv::TAB_MARKET); });
 }
 
 TEST_F(TownReference, TheGarrisonOnAnUprightPhone) {
@@ -105,7 +105,7 @@ TEST_F(TownReference, TheGarrisonOnAnUprightPhone) {
     ASSERT_FALSE(game->hire(unit));
     ASSERT_FALSE(game->leave_in_garrison(1, std::nullopt));
     game->world.locations[0].stationed[0].unit.unpaid = true;
-    compare("garrison_phone", 720, 1280, 2, [&] { draw(bv::TAB_GARRISON); });
+    compare_window("garrison_phone", 720, 1280, 2, [&] { draw(bv::TAB_GARRISON); });
 }
 
 // The store picture composed from a synthetic tab and label, its three
@@ -129,7 +129,7 @@ TEST_F(TownReference, TheComposedStoreTabAndTheDrawnTabs) {
             if ((x / 6 + y / 6) % 2 == 0) cov[size_t(y) * base.width + x] = 1.0f;
     const auto made = bv::compose_store_tab(base, cov);
     ASSERT_TRUE(made);
-    compare("store_tabs", 640, 320, 0, [&] {
+    compare_window("store_tabs", 640, 320, 0, [&] {
         auto* sh = ui::shell::active();
         const ui::shell::TextureId t =
             sh->gpu().create_texture(made->width, made->height, made->rgba, ui::shell::Filter::Nearest);
@@ -145,7 +145,7 @@ TEST_F(TownReference, TheVillagesTributePopup) {
     view.gold_given = 10;
     view.mana_given = 10;
     view.tribute_taken = true;
-    compare("tribute", 1280, 800, 0, [&] { draw(bv::TAB_TRIBUTE); });
+    compare_window("tribute", 1280, 800, 0, [&] { draw(bv::TAB_TRIBUTE); });
 }
 
 }  // namespace

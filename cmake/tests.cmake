@@ -5,7 +5,6 @@
 # tests/support/<folder>/ joins the support library of the group owning
 # src/<folder>, one directly in tests/support joins the lowest one.
 include(GoogleTest)
-option(MORVEK_TEST_FULL_DEBUG "Full debug information in the test files (line tables only otherwise)" OFF)
 
 # Libraries only some groups' tests need.
 set(MORVEK_TEST_LIBS_morvek_qm PkgConfig::SNDFILE)
@@ -76,11 +75,6 @@ foreach(group IN LISTS morvek_groups)
     set(exe morvek_tests_${short})
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE ${support} GTest::gtest_main)
-    # Full debug information is a third of a test file's compile time; line
-    # tables keep backtraces and stepping. MORVEK_TEST_FULL_DEBUG=ON for more.
-    if(NOT MORVEK_TEST_FULL_DEBUG)
-      target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
-    endif()
     # Every test file starts with the test framework and the same few
     # standard headers: parse them once per binary.
     if(MORVEK_TEST_PCH)

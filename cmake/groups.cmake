@@ -4,6 +4,8 @@
 # declarations to refuse an include of a higher group. A group owns folders
 # under src/; their sources are globbed so adding a file needs no edit here.
 
+include(${CMAKE_CURRENT_LIST_DIR}/unity.cmake)
+
 add_library(morvek_common INTERFACE)
 target_include_directories(morvek_common INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(morvek_common INTERFACE Threads::Threads)
@@ -31,6 +33,7 @@ function(morvek_group name)
   endif()
   # A group without sources yet is an interface library, so the chain holds.
   if(srcs)
+    morvek_unity(srcs ${name} ${CMAKE_SOURCE_DIR}/src ${srcs})
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC ${below} ${G_LIBS})
   else()

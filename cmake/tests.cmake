@@ -58,6 +58,7 @@ foreach(group IN LISTS morvek_groups)
 
   set(support morvek_test_support_${short})
   if(support_srcs)
+    morvek_unity(support_srcs ${support} ${CMAKE_SOURCE_DIR}/tests ${support_srcs})
     add_library(${support} STATIC ${support_srcs})
     set(scope PUBLIC)
   else()
@@ -73,6 +74,7 @@ foreach(group IN LISTS morvek_groups)
 
   if(srcs)
     set(exe morvek_tests_${short})
+    morvek_unity(srcs ${exe} ${CMAKE_SOURCE_DIR}/tests ${srcs})
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE ${support} GTest::gtest_main)
     # Every test file starts with the test framework and the same few

@@ -28,6 +28,8 @@ void windows_pass(shell::TextureId mask, std::optional<Garland> garland, float n
         return;
     }
     shell::Gpu& gp = *g;
+    // What is still queued was drawn before the pass: it keeps the material's old uniforms.
+    gp.flush();
     gp.set_texture(*m, "BuildingMask", mask);
     gp.set_texture(*m, "FogVis", sprite_fog::texture(gp));
     gp.set_uniform(*m, "Night", night);
@@ -36,7 +38,6 @@ void windows_pass(shell::TextureId mask, std::optional<Garland> garland, float n
     gp.set_uniform(*m, "GarMode", garland ? float(garland->mode) : 0.0f);
     gp.set_uniform(*m, "GarNext", garland ? float(garland->next) : 0.0f);
     gp.set_uniform(*m, "GarFade", garland ? garland->fade : 0.0f);
-    gp.flush();
     gp.set_material(*m);
     push_blend(m);
     struct Leave {

@@ -205,7 +205,26 @@ TEST_F(GlSharp, TheWindowsPassAddsLightOnlyWhereTheMaskIsGreen) {
     pass(lit, 10, std::nullopt, 1);
     pass(lit, 20, std::nullopt, 0);
     pass(lit, 30, Garland{2, 3, 0.5f}, 1);
+    // Every garland mode lights the mask.
+    auto at = [&](shell::TextureId mask, float x, float y, std::optional<Garland> g) {
+        windows_pass(mask, g, 1, [&] {
+            with_fog_cell(std::nullopt, [&] { draw(sprite, x, y, {1, 1, 1, 1}, DrawParams::sized(4, 4)); });
+        });
+    };
+    for (uint8_t m = 0; m < 5; ++m) at(lit, 2 + 12 * float(m), 20, Garland{m, m, 0});
+    // A building on a hidden cell adds nothing.
+    sprite_fog::STATE.slot().sync(gpu, 2, 1, true, 1, false, [](int32_t x, int32_t) { return x == 0 ? 0.0f : 1.0f; });
+    const auto table = sprite_fog::STATE.slot().table();
+    ASSERT_TRUE(table);
+    windows_pass(lit, std::nullopt, 1, [&] {
+        with_fog_cell(shell::Vec2{0.75f, 0.5f}, [&] { draw(sprite, 40, 0, {1, 1, 1, 1}, DrawParams::sized(4, 4)); });
+    });
     const shell::Image img = gpu.read_screen();
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(img.pixel(41, 1)[c], 0) << c;
+    for (uint32_t m = 0; m < 5; ++m) {
+        const uint8_t* p = img.pixel(3 + 12 * m, 21);
+        EXPECT_GT(int(p[0]) + p[1] + p[2], 60) << int(m);
+    }
     for (int c = 0; c < 3; ++c) EXPECT_EQ(img.pixel(1, 1)[c], 0) << c;
     // Candle light: warm, red above green above blue.
     auto rgb = [&](uint32_t x) {

@@ -66,11 +66,13 @@ TEST(SquadCells, DrawingRowOneInLandscapeRoundsDown) {
     // Find a back cell drawn in row 1: 327.35 + 8 + 70 = 405.35.
     auto cellsof = ui::items_view::collect(ui::items_view::squad_cells(f, rows, 0, 96, 70, {0, 0, 590, 600}, 88, 128));
     ASSERT_FALSE(cellsof.empty());
+    size_t second = 0;
     for (const SquadCell& s : cellsof) {
         const auto [dr, dc] = f.display(Row::Back, s.col);
-        if (dr == 1) EXPECT_EQ(s.y, 405);
-        if (dr == 0) EXPECT_EQ(s.y, 335);
+        EXPECT_EQ(s.y, dr == 1 ? 405 : 335);
+        second += dr == 1;
     }
+    EXPECT_GT(second, 0u);
     ui::chrome::K_OVERRIDE.slot().reset();
 }
 

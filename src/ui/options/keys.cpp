@@ -39,8 +39,6 @@ constexpr std::array<std::string_view, keymap::ACTIONS> ACTION_LABELS = {
 constexpr std::string_view HELP_LINE =
     "Click a key, then press the new one. Esc cancels; a key another action has goes to that action.";
 
-std::string translated(std::string_view t) { return std::string(i18n::tr(t)); }
-
 std::string key_caption(int action) {
     if (keymap::LISTENING.slot() == action) return translated("press a key…");
     return keymap::display(keymap::key_for(keymap::Action(action)));

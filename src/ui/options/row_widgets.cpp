@@ -50,8 +50,6 @@ constexpr shell::Color DISABLED{0.6f, 0.6f, 0.58f, 1};
 constexpr shell::Color NOTE{0.93f, 0.87f, 0.75f, 0.75f};
 constexpr shell::Color PLAIN{0.8f, 0.8f, 0.84f, 1};
 
-std::string translated(std::string_view t) { return std::string(i18n::tr(t)); }
-
 bool overlaps(shell::Rect a, shell::Rect b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -80,6 +78,8 @@ void shadowed(std::string_view t, shell::Color c, float x, float y, float size) 
 float text_w(std::string_view t, float size) { return widgets::measure(t, size).width; }
 
 }  // namespace
+
+std::string translated(std::string_view t) { return std::string(i18n::tr(t)); }
 
 bool scroll_button(shell::Rect r, std::string_view caption, bool phone, float size) {
     if (!visible(r, phone)) return false;

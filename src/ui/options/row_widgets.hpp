@@ -58,4 +58,7 @@ void bench_row(Cursor& c, const RowLayout& l, bool in_game);
 // line says when it cannot.
 void open_log_folder();
 
+// A text in the interface language, owned.
+std::string translated(std::string_view t);
+
 }  // namespace ui::main_menu

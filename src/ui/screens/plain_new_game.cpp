@@ -30,7 +30,7 @@ namespace ui::screens {
 namespace {
 
 constexpr shell::Color BACKGROUND{0.094f, 0.086f, 0.078f, 1};
-constexpr shell::Color GREY{0.65f, 0.62f, 0.55f, 1};
+constexpr shell::Color PLAIN_GREY{0.65f, 0.62f, 0.55f, 1};
 constexpr shell::Color CARD{0.12f, 0.11f, 0.10f, 0.92f};
 constexpr shell::Color PICKED{0.8f, 0.35f, 0.08f, 0.25f};
 constexpr std::string_view MOVE_WAITS = "saves move: the start waits until the folder is read";
@@ -93,7 +93,7 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
     const float w = float(sc.w), h = float(sc.h), t = text_scale();
     clear_background();
     widgets::text_centered("MORVEK", widgets::GOLD, w / 2, 80, 64);
-    widgets::text_centered(i18n::tr("Choose a scenario"), GREY, w / 2, 114, 24);
+    widgets::text_centered(i18n::tr("Choose a scenario"), PLAIN_GREY, w / 2, 114, 24);
 
     if (widgets::button("...", true, {60, 20, 48 * t, 32 * t})) {
         new_game::RULES_OPEN.slot() = true;
@@ -115,11 +115,11 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
             chrome::outline(r, 2, widgets::GOLD);
             chrome::fill({r.x + 2, r.y + 2, r.w - 4, r.h - 4}, PICKED);
         } else {
-            chrome::outline(r, 2, GREY);
+            chrome::outline(r, 2, PLAIN_GREY);
         }
         widgets::text_fit(item.title, item.map ? widgets::LIGHT : widgets::GOLD, r.x + 12, r.y + 22, r.w - 24, 20);
         const std::vector<std::string> lines = widgets::wrap_cached(item.description, r.w - 24, 16);
-        if (!lines.empty()) widgets::text(lines.front(), GREY, r.x + 12, r.y + 42, 16);
+        if (!lines.empty()) widgets::text(lines.front(), PLAIN_GREY, r.x + 12, r.y + 42, 16);
         if (widgets::pointer_in(r.x, r.y, r.w, r.h)) {
             if (item.map) hovered_map = k;
             if (widgets::clicked() && !result) {
@@ -138,7 +138,7 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
 
     if (hovered_map) {
         const auto lines = widgets::wrap_cached(items[*hovered_map].description, w - 120, 18);
-        for (size_t i = 0; i < lines.size() && i < 4; ++i) widgets::text(lines[i], GREY, 60, h - 110 + 22 * float(i), 18);
+        for (size_t i = 0; i < lines.size() && i < 4; ++i) widgets::text(lines[i], PLAIN_GREY, 60, h - 110 + 22 * float(i), 18);
     } else if (!install_loaded) {
         // The phone's own wording: these are the keys the translations use.
         const float z = std::max(h / 600, 1.0f);
@@ -147,8 +147,8 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
         widgets::text_fit(i18n::tr("Quelmarch not found."), widgets::LIGHT, 60, y1, w - 120, 20 * z);
         widgets::text(i18n::tr("1. Copy the game folder to the Files app: On My iPhone (or iPad) > Morvek, in a folder "
                                "named Quelmarch."),
-                      GREY, 60, y1 + 26 * z, 16 * z);
-        widgets::text(i18n::tr("2. From a computer: Finder (or iTunes) > the device > Files > Morvek."), GREY, 60,
+                      PLAIN_GREY, 60, y1 + 26 * z, 16 * z);
+        widgets::text(i18n::tr("2. From a computer: Finder (or iTunes) > the device > Files > Morvek."), PLAIN_GREY, 60,
                       y1 + 46 * z, 16 * z);
         if (widgets::button(i18n::tr("Check again"), true, {60, y0, std::min(200 * z * t, w), b}))
             mobile::RECHECK.slot() = true;
@@ -242,10 +242,10 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
     const rules::content::Content content = over->with_experimental(rules);
 
     widgets::text_centered(entry ? entry->title : std::string(i18n::tr("Quelmarch")), widgets::GOLD, w / 2, 100, 44);
-    widgets::text_centered(i18n::tr("Choose who you are."), GREY, w / 2, 140, 26);
+    widgets::text_centered(i18n::tr("Choose who you are."), PLAIN_GREY, w / 2, 140, 26);
     if (entry && entry->later)
         widgets::text_centered(
-            i18n::tr("A later campaign map: the original carries gold and army over from the previous one."), GREY,
+            i18n::tr("A later campaign map: the original carries gold and army over from the previous one."), PLAIN_GREY,
             w / 2, 168, 18);
 
     ClassCard cards[3];
@@ -255,9 +255,9 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
     const float x0 = (w - 420) / 2;
     widgets::text_fit(i18n::tr("Hero's name (type it; empty: the class's name):"), widgets::LIGHT, x0, 592, 420, 18);
     chrome::fill({x0, 600, 420, 36}, CARD);
-    chrome::outline({x0, 600, 420, 36}, 2, GREY);
+    chrome::outline({x0, 600, 420, 36}, 2, PLAIN_GREY);
     const std::string name = hero_name_field({x0 + 10, 600, 400, 36}, widgets::LIGHT, 20);
-    if (name.empty()) widgets::text(i18n::tr("(the class's name)"), GREY, x0 + 14, 625, 20);
+    if (name.empty()) widgets::text(i18n::tr("(the class's name)"), PLAIN_GREY, x0 + 14, 625, 20);
 
     std::optional<uint8_t> chosen;
     for (uint8_t i = 0; i < 3; ++i) {
@@ -270,12 +270,12 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
             over_card = widgets::pointer_in(r.x, r.y, r.w, r.h);
         }
         chrome::fill(r, CARD);
-        chrome::outline(r, 2, over_card ? widgets::GOLD : GREY);
+        chrome::outline(r, 2, over_card ? widgets::GOLD : PLAIN_GREY);
         if (art) art->draw_portrait(uint32_t(i) + 1, 0, {cx - 48, 212, 96, 96});
         widgets::text_centered(card.name, widgets::LIGHT, cx, 350, 30);
-        widgets::text_centered(card.hits, GREY, cx, 385, 18);
-        widgets::text_centered(card.role, GREY, cx, 409, 18);
-        widgets::text_centered(card.initiative, GREY, cx, 433, 18);
+        widgets::text_centered(card.hits, PLAIN_GREY, cx, 385, 18);
+        widgets::text_centered(card.role, PLAIN_GREY, cx, 409, 18);
+        widgets::text_centered(card.initiative, PLAIN_GREY, cx, 433, 18);
         if (entry) {
             widgets::text_centered(card.gold, widgets::GOLD, cx, 470, 24);
             const auto lines = widgets::wrap_cached(card.stacks, 280, 17);

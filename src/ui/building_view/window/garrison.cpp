@@ -24,7 +24,7 @@ using rules::town::ServiceError;
 
 namespace {
 
-constexpr shell::Color RED{1.0f, 0.33f, 0.25f, 1}, TEAL{0.4f, 1.0f, 0.8f, 1};
+constexpr shell::Color GARRISON_RED{1.0f, 0.33f, 0.25f, 1}, GARRISON_TEAL{0.4f, 1.0f, 0.8f, 1};
 
 bool shift_held() {
     using shell::Key;
@@ -143,7 +143,7 @@ void garrison_pane(Pane& p) {
     } else if (hint.empty() && (G.kind == 1 || S.kind == 1) && v.picked.side != 2) {
         hint = i18n::tr("Click to move the picked unit here.");
     }
-    hint_strip(p.win, hint, refusal ? RED : TEAL);
+    hint_strip(p.win, hint, refusal ? GARRISON_RED : GARRISON_TEAL);
 
     if (v.take_back.row != 3) {
         const float ts = std::max(display::TEXT_SIZE, 1.0f);

@@ -23,7 +23,7 @@ using qm::install::QmInstall;
 
 // A temporary HOME whose Documents/Quelmarch holds the install, with no
 // variable or remembered path in the way.
-struct Home {
+struct InstallHome {
     TempDir dir;
     EnvVar home{"HOME", dir.path().string()};
     EnvVar qm_dir{"MORVEK_QM_DIR", std::nullopt};
@@ -169,7 +169,7 @@ TEST(InstallLoad, MissingTablesFail) {
 }
 
 TEST(InstallFromEnv, LoadsAndLogs) {
-    Home h;
+    InstallHome h;
     SyntheticInstall s;
     s.maps = 3;
     s.map_bytes = map_file;
@@ -190,7 +190,7 @@ TEST(InstallFromEnv, LoadsAndLogs) {
 }
 
 TEST(InstallFromEnv, FailuresLeaveTheirProblem) {
-    Home h;
+    InstallHome h;
     {
         LogLines log;
         auto in = QmInstall::from_env();
@@ -234,7 +234,7 @@ TEST(InstallFromEnv, FailuresLeaveTheirProblem) {
 }
 
 TEST(InstallFromEnv, BeginLoadHandsItsSearchToTheFirstLoadOnly) {
-    Home h;
+    InstallHome h;
     SyntheticInstall().write_to(h.install());
     LogLines log;
     EXPECT_FALSE(qm::install::begin_load());
@@ -246,7 +246,7 @@ TEST(InstallFromEnv, BeginLoadHandsItsSearchToTheFirstLoadOnly) {
 }
 
 TEST(InstallFromEnv, NoWaitingModLoadsAtOnceOnTheCallingThread) {
-    Home h;
+    InstallHome h;
     SyntheticInstall().write_to(h.install());
     LogLines log;
     qm::install::Loading loading = qm::install::start_load();
@@ -259,7 +259,7 @@ TEST(InstallFromEnv, NoWaitingModLoadsAtOnceOnTheCallingThread) {
 }
 
 TEST(InstallFromEnv, LoadThreadSendsOnce) {
-    Home h;
+    InstallHome h;
     SyntheticInstall().write_to(h.install());
     auto loading = qm::install::spawn_load();
     ASSERT_TRUE(loading);

@@ -182,8 +182,8 @@ TEST(SoundFiles, TableOggOverRawAndRawRate) {
     auto click = read_sound(dir.path, "click.WAV", 22050);
     ASSERT_TRUE(click) << err_text(click);
     EXPECT_EQ(click->bits, 8);
-    EXPECT_EQ(decode("MUSIC.RAW", std::vector<uint8_t>{1, 2, 3}, 22050).value().data.size(), 2u);
-    EXPECT_EQ(err_text(decode("noext", std::vector<uint8_t>{1, 2, 3}, 22050)), "not a WAV file (bad magic bytes)");
+    EXPECT_EQ(qm::sound::decode("MUSIC.RAW", std::vector<uint8_t>{1, 2, 3}, 22050).value().data.size(), 2u);
+    EXPECT_EQ(err_text(qm::sound::decode("noext", std::vector<uint8_t>{1, 2, 3}, 22050)), "not a WAV file (bad magic bytes)");
     EXPECT_FALSE(read_sound(dir.path, "gone.wav", 22050));
 
     fs::path oga = "/usr/share/sounds/freedesktop/stereo/bell.oga";

@@ -71,11 +71,11 @@ TEST(AiArithmetic, Repulsion) {
 }
 
 TEST(AiTroops, KindsTotalsAndOrder) {
-    const content::Content c = test::content_of(
-        test::unit_ini(1, "caster", "AttackBlow=10\nAttackShot=10\nMagicPower=6\nHits=10") +
-        test::unit_ini(2, "none", "AttackBlow=10\nAttackShot=10\nMagicPower=5\nHits=10") +
-        test::unit_ini(3, "shooter", "AttackBlow=10\nAttackShot=12\nMagicPower=5\nHits=10") +
-        test::unit_ini(4, "warrior", "AttackBlow=12\nAttackShot=3\nHits=10"));
+    const content::Content c = rules::test::content_of(
+        rules::test::unit_ini(1, "caster", "AttackBlow=10\nAttackShot=10\nMagicPower=6\nHits=10") +
+        rules::test::unit_ini(2, "none", "AttackBlow=10\nAttackShot=10\nMagicPower=5\nHits=10") +
+        rules::test::unit_ini(3, "shooter", "AttackBlow=10\nAttackShot=12\nMagicPower=5\nHits=10") +
+        rules::test::unit_ini(4, "warrior", "AttackBlow=12\nAttackShot=3\nHits=10"));
     EXPECT_EQ(ai::attack_kind(c, 1), ai::KIND_MAGE);
     EXPECT_EQ(ai::attack_kind(c, 2), ai::KIND_NONE);
     EXPECT_EQ(ai::attack_kind(c, 3), ai::KIND_SHOOTER);
@@ -105,9 +105,9 @@ TEST(AiTroops, KindsTotalsAndOrder) {
 }
 
 TEST(AiTroops, LevellingIsBounded) {
-    const content::Content c = test::content_of(
-        test::unit_ini(1, "cheap", "StartExpirience=1\nLevelMultipler=100\nHits=10") +
-        test::unit_ini(2, "wild", "StartExpirience=1000000000\nLevelMultipler=1000000000\nHits=10"));
+    const content::Content c = rules::test::content_of(
+        rules::test::unit_ini(1, "cheap", "StartExpirience=1\nLevelMultipler=100\nHits=10") +
+        rules::test::unit_ini(2, "wild", "StartExpirience=1000000000\nLevelMultipler=1000000000\nHits=10"));
     rng::Rng r;
     std::vector<uint32_t> loot;
     world::Troop t;

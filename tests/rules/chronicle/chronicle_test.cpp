@@ -118,13 +118,13 @@ TEST(Chronicle, TotalsAndSummary) {
     EXPECT_EQ(totals_of(c.chapters, 1439).days, 1u);
     EXPECT_EQ(totals_of(c.chapters, 1440).days, 2u);
 
-    c.record(100, Battle{{1, 2}, std::nullopt, true, 3, 4});
+    c.record(100, rules::chronicle::Battle{{1, 2}, std::nullopt, true, 3, 4});
     c.record(200, Noon{50, 10, 5});
     c.record(300, Hired{9, 4});
     c.route_step(10, 0, 0);
     c.route_step(11, 0, 1);
     c.start("Two", 2000);
-    c.record(2100, Battle{{5, 5}, foe_ref::Army{2}, false, 5, 2});  // same size: the earlier stays
+    c.record(2100, rules::chronicle::Battle{{5, 5}, foe_ref::Army{2}, false, 5, 2});  // same size: the earlier stays
     c.record(2200, Captured{8});
     c.record(2300, ArtefactFound{1});
     c.record(2400, ArtefactBought{2});
@@ -138,7 +138,7 @@ TEST(Chronicle, TotalsAndSummary) {
     auto all = c.summary(0, 100, true);
     ASSERT_TRUE(all);
     EXPECT_EQ(all->totals, (Totals{9000 / 1440 + 1, 1, 1, 8, 6, 1, 2, 1}));
-    EXPECT_EQ(all->highlights.biggest_battle, (Entry{100, Battle{{1, 2}, std::nullopt, true, 3, 4}}));
+    EXPECT_EQ(all->highlights.biggest_battle, (Entry{100, rules::chronicle::Battle{{1, 2}, std::nullopt, true, 3, 4}}));
     EXPECT_EQ(all->highlights.most_hired, (Entry{9000, Hired{9, 5}}));
     EXPECT_EQ(all->highlights.richest, (Entry{200, Noon{50, 10, 5}}));
     EXPECT_EQ(all->highlights.longest_walk, (std::pair<std::uint64_t, std::uint32_t>{0, 2}));
@@ -164,7 +164,7 @@ TEST(ChronicleJson, TheChapterForm) {
     c.route_step(545, 4, 7);
     c.route_step(546, 5, 7);
     c.record(600, Text{text_ref::Catalog{"k", {"a", "b"}}, std::nullopt});
-    c.record(601, Battle{{1, 1}, foe_ref::Garrison{3}, true, 0, 1});
+    c.record(601, rules::chronicle::Battle{{1, 1}, foe_ref::Garrison{3}, true, 0, 1});
     c.record(602, EarlierDaysNotRecorded{});
     c.note_first_visit(603, 9);
     c.note_first_visit(604, 2);
@@ -192,7 +192,7 @@ TEST(ChronicleJson, ReadingRules) {
     EXPECT_EQ(null_form->kind, EntryKind{EarlierDaysNotRecorded{}});
     auto battle = record::read<Entry>(R"([2,{"Battle":{"at":[0,0],"won":false,"own_losses":1,"foe_losses":2}}])");
     ASSERT_TRUE(battle) << battle.error().text();
-    EXPECT_FALSE(std::get<Battle>(battle->kind).foe);
+    EXPECT_FALSE(std::get<rules::chronicle::Battle>(battle->kind).foe);
 
     auto chapter = record::read<Chapter>(R"({"title":"","from_minutes":0,"entries":[],"route":[],"visited":[3,1,3]})");
     ASSERT_TRUE(chapter);

@@ -92,11 +92,11 @@ TEST(ChronicleText, LinesInBothLanguages) {
         const char* russian;
     };
     const Case cases[] = {
-        {Battle{{0, 0}, foe_ref::Army{2}, true, 3, 4}, "Battle with Grey Wolves: won. Our losses: 3, theirs: 4.",
+        {rules::chronicle::Battle{{0, 0}, foe_ref::Army{2}, true, 3, 4}, "Battle with Grey Wolves: won. Our losses: 3, theirs: 4.",
          "Битва (Grey Wolves): победа. Наши потери: 3, их: 4."},
-        {Battle{{0, 0}, foe_ref::Army{9}, false, 0, 1}, "Battle: lost. Our losses: 0, theirs: 1.",
+        {rules::chronicle::Battle{{0, 0}, foe_ref::Army{9}, false, 0, 1}, "Battle: lost. Our losses: 0, theirs: 1.",
          "Битва: поражение. Наши потери: 0, их: 1."},
-        {Battle{{0, 0}, foe_ref::Garrison{5}, false, 0, 1}, "Battle: lost. Our losses: 0, theirs: 1.",
+        {rules::chronicle::Battle{{0, 0}, foe_ref::Garrison{5}, false, 0, 1}, "Battle: lost. Our losses: 0, theirs: 1.",
          "Битва: поражение. Наши потери: 0, их: 1."},
         {Captured{4}, "Taken: Oakford.", "Захвачено: Oakford."},
         {FirstVisit{8}, "Entered: unknown.", "Посещено: неизвестно."},
@@ -139,7 +139,7 @@ TEST(ChronicleText, RowsAndHighlights) {
     Summary s;
     s.from_minutes = 1000;
     EXPECT_TRUE(ct::highlight_lines(f.view, s).empty());
-    s.highlights.biggest_battle = Entry{1000 + 1440, Battle{{0, 0}, foe_ref::Army{2}, true, 3, 4}};
+    s.highlights.biggest_battle = Entry{1000 + 1440, rules::chronicle::Battle{{0, 0}, foe_ref::Army{2}, true, 3, 4}};
     s.highlights.most_hired = Entry{10, Hired{12, 6}};
     s.highlights.richest = Entry{3000, Noon{-5, 0, 0}};
     s.highlights.longest_walk = std::pair<std::uint64_t, std::uint32_t>{0, 17};
@@ -150,7 +150,7 @@ TEST(ChronicleText, RowsAndHighlights) {
         "Longest walk \u2014 17 cells (day 1)",
     };
     EXPECT_EQ(ct::highlight_lines(f.view, s), english);
-    s.highlights.biggest_battle = Entry{0, Battle{{0, 0}, std::nullopt, false, 1, 2}};
+    s.highlights.biggest_battle = Entry{0, rules::chronicle::Battle{{0, 0}, std::nullopt, false, 1, 2}};
     i18n::OVERRIDE.slot() = i18n::Lang::Russian;
     const auto ru = ct::highlight_lines(f.view, s);
     ASSERT_EQ(ru.size(), 4u);

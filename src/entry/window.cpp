@@ -30,7 +30,7 @@
 #include "ui/language/language.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/prep_line/prep_line.hpp"
-#include "ui/session/keeper.hpp"
+#include "ui/ios/life_cycle.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/shell/sdl_sound.hpp"
@@ -151,7 +151,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     if (ui::cloud_store::active() && ui::cloud_store::on()) ui::cloud_store::submit(cloud::Job::Sync{}, false);
     diag::step("started");
     // Sent to the background, ended by the system or minimised: the session slot is written at once.
-    ui::session::observe_life_cycle(shell);
+    ui::ios::observe_app_state(shell);
     for (size_t i = 0; i < ARGUMENTS.size(); ++i) {
         const std::string& a = ARGUMENTS[i];
         if (a == "--editor") app.open_editor();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/chrome/draw.hpp"
+#include "ui/qm_art/qm_art.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/world_view/object_pass.hpp"
@@ -71,6 +72,8 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
 
 void draw_world(const WorldDraw& r) {
     const rules::game::Game& g = *r.game;
+    // Cards only stand in the tilted views: the flat one does no depth work.
+    if (r.art) r.art->depth_tick(!r.camera.flat());
     if (r.camera.bent()) {
         // The ground and everything on it go into one ground picture.
         in_view(r.camera, [&](const Camera& c) {

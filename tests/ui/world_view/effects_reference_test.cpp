@@ -6,6 +6,7 @@
 
 #include "i18n/lang.hpp"
 #include "support/reference_picture.hpp"
+#include "support/ui/world_frame.hpp"
 #include "support/rules/map_fixture.hpp"
 #include "support/skip.hpp"
 #include "ui/clock.hpp"
@@ -58,23 +59,14 @@ protected:
     }
 
     ui::shell::Image draw(const rules::game::Game& g) {
-        window->begin_frame();
-        ui::input::begin_frame();
-        window->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
-        WorldDraw r;
-        r.game = &g;
-        r.camera = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
-        begin_effects(g, r.camera);
-        draw_world(r);
-        window->gpu().flush();
-        ui::shell::Image img = window->gpu().read_screen();
-        window->end_frame();
-        return img;
+        return morvek_test::world_frame(*window, g, [&](WorldDraw& r) {
+            begin_effects(g, r.camera);
+            draw_world(r);
+        });
     }
 
     void expect(const std::string& name, const ui::shell::Image& img) {
-        EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/world_view/effects/" + name, img,
-                                                   8, img.rgba.size() / 2000));
+        morvek_test::expect_world_picture("effects/" + name, img);
     }
 
     static rules::game::Game demo_with_fog() {

@@ -25,6 +25,7 @@
 #include "i18n/lang.hpp"
 #include "platform/env.hpp"
 #include "support/reference_picture.hpp"
+#include "support/ui/world_frame.hpp"
 #include "support/rules/map_fixture.hpp"
 #include "support/ui/map_fixture_art.hpp"
 #include "ui/qm_art/qm_art.hpp"
@@ -75,26 +76,15 @@ protected:
     // Draws the world at the hero, zoom 1, with an optional route preview and the minimap.
     ui::shell::Image draw(const rules::game::Game& g, const std::vector<CellXY>* route, bool minimap = false,
                           bool debug = false) {
-        window->begin_frame();
-        ui::input::begin_frame();
-        window->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
-        WorldDraw r;
-        r.game = &g;
-        r.camera = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
-        r.route_preview = route;
-        draw_world(r);
-        if (debug) draw_debug(g, r.camera);
-        if (minimap) draw_minimap(g, nullptr, r.camera);
-        window->gpu().flush();
-        ui::shell::Image img = window->gpu().read_screen();
-        window->end_frame();
-        return img;
+        return morvek_test::world_frame(*window, g, [&](WorldDraw& r) {
+            r.route_preview = route;
+            draw_world(r);
+            if (debug) draw_debug(g, r.camera);
+            if (minimap) draw_minimap(g, nullptr, r.camera);
+        });
     }
 
-    void expect(const std::string& name, const ui::shell::Image& img) {
-        EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/world_view/" + name, img, 8,
-                                                   img.rgba.size() / 2000));
-    }
+    void expect(const std::string& name, const ui::shell::Image& img) { morvek_test::expect_world_picture(name, img); }
 
     // The demo world plays without fog: here the hero has seen two discs of it.
     static rules::game::Game demo_under_fog() {

@@ -1,6 +1,8 @@
 // The phone's copy folders with 1,000 entries: the archive scan and the
 // check for a copied install, both on the main thread, against a bare walk
-// of the same folders (the aim: within 1.5 times the walk).
+// of the same folders (the aim: within 1.5 times the walk). The install
+// check is timed as the title's poll meets it, with nothing moved since the
+// last look, and with an entry renamed before every look (a full search).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -79,5 +81,18 @@ void BM_InstallListed(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ui::mobile::install_listed());
 }
 BENCHMARK(BM_InstallListed)->Unit(benchmark::kMicrosecond);
+
+void BM_InstallListedAfterAChange(benchmark::State& state) {
+    const fs::path docs = home() / "Documents";
+    bool there = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::rename(docs / (there ? "moved.txt" : "note0.txt"), docs / (there ? "note0.txt" : "moved.txt"));
+        there = !there;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ui::mobile::install_listed());
+    }
+}
+BENCHMARK(BM_InstallListedAfterAChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

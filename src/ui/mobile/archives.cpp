@@ -8,7 +8,12 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <optional>
+#include <vector>
+#include <climits>
+#include <string_view>
 
+#include "platform/change_watch.hpp"
 #include "platform/env.hpp"
 #include "platform/folders.hpp"
 #include "qm/install/folder.hpp"
@@ -87,30 +92,74 @@ namespace {
 
 // One lookup of the unit table beside the open folder first: most folders
 // are not installs, and a failed lookup relative to the folder costs little.
-bool units_beside(int dir_fd, const std::string& rel) {
-    return ::faccessat(dir_fd, (rel + std::string(qm::install::UNITS_FILE)).c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+// The relative name is built in place: this runs for every folder of the
+// player's documents each time the title looks for a copied install.
+bool units_beside(int dir_fd, std::string_view folder) {
+    constexpr std::string_view UNITS = qm::install::UNITS_FILE;
+    char rel[NAME_MAX + 2 + UNITS.size()];
+    size_t n = 0;
+    if (!folder.empty()) {
+        if (folder.size() > NAME_MAX) return false;
+        folder.copy(rel, folder.size());
+        n = folder.size();
+        rel[n++] = '/';
+    }
+    UNITS.copy(rel + n, UNITS.size());
+    rel[n + UNITS.size()] = '\0';
+    return ::faccessat(dir_fd, rel, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-}  // namespace
+// What the last search found, and the watch over what it searched: while
+// nothing moves in those folders the answer stands, and the title's poll
+// costs one read rather than a lookup in every folder of the documents.
+struct Listed {
+    std::vector<std::filesystem::path> roots;
+    std::optional<platform::ChangeWatch> watch;
+    bool found = false;
+};
+inline constinit local::Local<Listed> LISTED{[] { return Listed(); }};
 
-bool install_listed() {
-    for (const std::filesystem::path& root : platform::install_roots()) {
+// Each folder is watched before it is read, so a change during the search
+// shows at the next look.
+bool search_installs(const std::vector<std::filesystem::path>& roots, platform::ChangeWatch& watch) {
+    for (const std::filesystem::path& root : roots) {
+        std::error_code ec;
+        // A root that is not there yet: its parent tells when it comes.
+        if (!std::filesystem::is_directory(root, ec)) {
+            watch.watch(root.parent_path());
+            continue;
+        }
+        watch.watch(root);
         DIR* dir = ::opendir(root.c_str());
         if (!dir) continue;
         const int fd = ::dirfd(dir);
-        bool found = units_beside(fd, "") && qm::install::is_install(root);
+        bool found = units_beside(fd, {}) && qm::install::is_install(root);
         while (!found) {
             const dirent* e = ::readdir(dir);
             if (!e) break;
-            const std::string name = e->d_name;
-            if (name == "." || name == "..") continue;
             if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;
-            found = units_beside(fd, name + "/") && qm::install::is_install(root / name);
+            const std::string_view name = e->d_name;
+            if (name == "." || name == "..") continue;
+            if (e->d_type == DT_UNKNOWN && !std::filesystem::is_directory(root / name, ec)) continue;
+            watch.watch(root / name);
+            found = units_beside(fd, name) && qm::install::is_install(root / name);
         }
         ::closedir(dir);
         if (found) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool install_listed() {
+    Listed& l = LISTED.slot();
+    std::vector<std::filesystem::path> roots = platform::install_roots();
+    if (l.watch && l.roots == roots && !l.watch->changed()) return l.found;
+    l.roots = std::move(roots);
+    l.watch.emplace();
+    l.found = search_installs(l.roots, *l.watch);
+    return l.found;
 }
 
 void snapshot_archives(std::string_view names, bool progress, uint64_t percent) {

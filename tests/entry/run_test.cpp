@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "qm/gfx/encoders.hpp"
 #include "qm/install/synthetic.hpp"
 #include "qm/qmm/scenario.hpp"
 #include "rules/save/folders.hpp"
@@ -25,6 +27,7 @@
 #include "support/env.hpp"
 #include "support/hub/tree.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/depth_buildings.hpp"
 
 #include <png.h>
 
@@ -106,15 +109,22 @@ protected:
     // Plays the script until the file appears under HOME, then kills the
     // program as the system would; false when the file never came.
     bool play_until_killed(const fs::path& script, const std::string& file) {
+        return play_until_killed(script, [&] {
+            std::error_code ec;
+            for (auto it = fs::recursive_directory_iterator(home, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec))
+                if (it->path().filename() == file) return true;
+            return false;
+        });
+    }
+    // The same until `done` says so (asked every 50 ms, a minute at most).
+    bool play_until_killed(const fs::path& script, const std::function<bool()>& done) {
         const fs::path err_file = tmp.path() / "killed-stderr.txt";
         const pid_t pid = ::fork();
         if (pid == 0) ::_exit(exec_run(script, err_file));
         bool seen = false;
         for (int i = 0; i < 1200 && !seen; ++i) {
-            std::error_code ec;
-            for (auto it = fs::recursive_directory_iterator(home, ec); !ec && it != fs::recursive_directory_iterator();
-                 it.increment(ec))
-                seen = seen || it->path().filename() == file;
+            seen = done();
             if (!seen) ::usleep(50000);
         }
         ::kill(pid, SIGKILL);
@@ -884,4 +894,85 @@ TEST_F(ScriptedRun, AModFromTheStandinsHubIsInstalledPlayedAndRemoved) {
     EXPECT_FALSE(fs::exists(home / "Documents" / "Morvek" / "hub" / "mods" / "lanterns")) << log;
     EXPECT_EQ(listing(*qm_dir), before) << "the install is unchanged";
     EXPECT_NE(log.find("http: developer services at 127.0.0.1:"), std::string::npos) << log;
+}
+
+namespace {
+
+// A map of grass whose castle, farm, chapel and camp bring their own
+// pictures (the install's object sheet holds them), all about the hero.
+std::string stones_map() {
+    qm::qmm::Scenario s;
+    s.header.width = 40;
+    s.header.height = 30;
+    s.terrain.assign(size_t(40) * 30, uint8_t(6));
+    for (auto& c : s.header.hero_classes) c.start_x = 20, c.start_y = 19, c.gold = 300;
+    s.texts = {"Stones That Stand", "A generated map whose buildings bring their own pictures.", "", ""};
+    struct Place {
+        uint16_t x, y;
+        uint8_t w, h, type, picture, variant;
+        const char* name;
+    };
+    for (const Place& p : {Place{21, 15, 3, 2, 3, 3, 0, "Tall Keep"}, Place{15, 17, 1, 1, 2, 2, 1, "Low Farm"},
+                           Place{25, 18, 1, 1, 7, 7, 0, "Chapel"}, Place{17, 13, 1, 1, 12, 12, 0, "Old Camp"}}) {
+        qm::qmm::Building b;
+        b.x = p.x;
+        b.y = p.y;
+        b.width = p.w;
+        b.height = p.h;
+        b.type_code = p.type;
+        b.picture_type = p.picture;
+        b.picture_variant = p.variant;
+        b.name = p.name;
+        s.buildings.push_back(b);
+    }
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The generated install of that one map, its object sheet holding the four
+// building pictures painted for the test network.
+fs::path stones_install(const fs::path& install) {
+    testtree::SyntheticInstall s;
+    s.maps = 1;
+    s.map_bytes = [](int) { return stones_map(); };
+    s.write_to(install);
+    std::vector<enc::ObjectRecord> sheet;
+    for (const auto& [first, second] : {std::pair<uint8_t, uint8_t>{3, 0}, {2, 1}, {7, 0}, {12, 0}})
+        sheet.push_back({1, first, second, {102, 102, 102, 0}, morvek_test::depth_art::building(first, second)});
+    const enc::Bytes bytes = enc::objects(sheet);
+    testtree::write(install / "Graphics" / "Objects" / "Objects.ugs", std::string(bytes.begin(), bytes.end()));
+    return install;
+}
+
+}  // namespace
+
+// With building cards on and the test network named, the first run on the
+// map starts the card service for the buildings the install brings and keeps
+// their cards on disk (it is ended once all four are there); the next run
+// stands the buildings up in the tilted view from the kept cards alone.
+TEST_F(ScriptedRun, ModBuildingsStartTheDepthServiceAndStandAsCardsInTheNextRun) {
+    qm_dir = stones_install(tmp.path() / "install");
+    const fs::path model = fs::path(MORVEK_TEST_DATA) / "depth" / "good.onnx";
+    const morvek_test::EnvVar named{"MORVEK_DEPTH_MODEL", model.string()};
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    const std::string started = "depth model " + model.string() + ": named by MORVEK_DEPTH_MODEL, loaded unchecked";
+    const auto kept = [&] {
+        size_t n = 0;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(home, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            n += it->path().parent_path().filename() == "cards" && it->path().extension() == ".json";
+        return n;
+    };
+    // The loader's line reaches the log through the standard error.
+    const fs::path run_log = home / "Documents" / "Morvek" / "morvek.log";
+    const bool warmed = play_until_killed(runs / "depth_cards" / "warm.run", [&] {
+        return kept() == 4 && read_file(run_log).find(started) != std::string::npos;
+    });
+    if (!warmed && read_file(run_log).find("could not open its window") != std::string::npos)
+        MORVEK_SKIP_OR_FAIL("no window can open here: " << err);
+    ASSERT_TRUE(warmed) << kept() << " cards kept; the log:\n" << read_file(run_log);
+    PLAY(runs / "depth_cards" / "script.run", 0);
+    expect_like_reference("depth_cards", "world.png", runs);
+    EXPECT_EQ(log.find("depth model "), std::string::npos) << "every card came from the cache: " << log;
 }

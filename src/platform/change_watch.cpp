@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -36,32 +37,63 @@ bool local_file_system(const std::filesystem::path& folder) {
 
 }  // namespace
 
-ChangeWatch::ChangeWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) { blind_ = fd_.get() < 0; }
+ChangeWatch::ChangeWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) { lost_ = fd_.get() < 0; }
+
+bool ChangeWatch::watched(const std::filesystem::path& folder) const { return by_path_.contains(folder.native()); }
 
 bool ChangeWatch::watch(const std::filesystem::path& folder) {
-    if (blind_) return false;
-    if (::inotify_add_watch(fd_.get(), folder.c_str(), EVENTS) < 0 || !local_file_system(folder)) {
-        blind_ = true;
+    if (lost_) return false;
+    if (watched(folder)) return true;
+    const int wd = ::inotify_add_watch(fd_.get(), folder.c_str(), EVENTS);
+    // Not there (any more): its parent's watch tells when one comes.
+    if (wd < 0 && (errno == ENOENT || errno == ENOTDIR)) return false;
+    if (wd < 0 || !(local_.contains(wd) || local_file_system(folder))) {
+        lost_ = true;
         return false;
     }
+    local_.insert(wd);
+    // The same folder under another name (a link): the newer name counts.
+    if (const auto old = folders_.find(wd); old != folders_.end()) by_path_.erase(old->second.native());
+    folders_[wd] = folder;
+    by_path_[folder.native()] = wd;
     return true;
 }
 
-bool ChangeWatch::changed() {
-    if (blind_) return true;
-    bool any = false;
-    alignas(inotify_event) std::array<char, 4096> buf;
-    for (;;) {
+std::optional<std::vector<std::filesystem::path>> ChangeWatch::changes() {
+    std::vector<std::filesystem::path> out;
+    alignas(inotify_event) std::array<char, 8192> buf;
+    while (!lost_) {
         const ssize_t n = ::read(fd_.get(), buf.data(), buf.size());
-        if (n > 0) {
-            any = true;
-            continue;
-        }
         if (n < 0 && errno == EINTR) continue;
-        // Empty (EAGAIN), or the watch itself broke: then trust it no more.
-        if (n == 0 || errno != EAGAIN) blind_ = true;
-        return any || blind_;
+        if (n < 0 && errno == EAGAIN) break;
+        if (n <= 0) {
+            lost_ = true;
+            break;
+        }
+        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
+            inotify_event e;
+            std::memcpy(&e, buf.data() + at, sizeof e);
+            const char* name = buf.data() + at + sizeof(inotify_event);
+            at += ssize_t(sizeof(inotify_event) + e.len);
+            if (e.mask & (IN_Q_OVERFLOW | IN_UNMOUNT)) {
+                lost_ = true;
+                break;
+            }
+            const auto f = folders_.find(e.wd);
+            if (f == folders_.end()) continue;
+            out.push_back(e.len > 0 ? f->second / std::string(name, ::strnlen(name, e.len)) : f->second);
+            // A folder moved elsewhere is no longer the one at its name: the
+            // watch ends, and a folder that comes to that name is watched anew.
+            if (e.mask & IN_MOVE_SELF) ::inotify_rm_watch(fd_.get(), e.wd);
+            if (e.mask & (IN_IGNORED | IN_MOVE_SELF)) {
+                if (const auto p = by_path_.find(f->second.native()); p != by_path_.end() && p->second == e.wd)
+                    by_path_.erase(p);
+                folders_.erase(f);
+            }
+        }
     }
+    if (lost_) return std::nullopt;
+    return out;
 }
 
 }  // namespace platform

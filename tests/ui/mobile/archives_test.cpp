@@ -104,12 +104,28 @@ TEST(Archives, AnInstallIsListedAtTheNextLookHoweverItArrivesOrLeaves) {
         {"nothing yet", [] {}, false},
         {"copied into a folder already there", [&] { make_install(home.docs / "Empty"); }, true},
         {"its unit table removed", [&] { fs::remove(home.docs / "Empty" / "Rus_Units.ini"); }, false},
+        {"its unit table back", [&] { morvek_test::write_file(home.docs / "Empty" / "Rus_Units.ini", "[U]\r\n"); },
+         true},
+        {"its folder replaced by an empty one of the same name", [&] {
+             fs::remove_all(home.docs / "Empty");
+             fs::create_directories(home.docs / "Empty");
+         }, false},
+        {"copied into the new folder", [&] { make_install(home.docs / "Empty"); }, true},
+        {"its maps folder replaced by a file", [&] {
+             fs::remove_all(home.docs / "Empty" / "Maps_Rus");
+             morvek_test::write_file(home.docs / "Empty" / "Maps_Rus", "x");
+         }, false},
+        {"an install two folders deep", [&] { make_install(home.docs / "Deep" / "Inner"); }, false},
         {"moved in whole", [&] {
              make_install(elsewhere.path() / "Game");
              fs::rename(elsewhere.path() / "Game", home.docs / "Game");
          }, true},
         {"moved out again", [&] { fs::rename(home.docs / "Game", elsewhere.path() / "Game"); }, false},
+        {"in the game's own folder, which came later", [&] { make_install(home.docs / "Quelmarch" / "Game"); }, true},
+        {"the game's own folder removed", [&] { fs::remove_all(home.docs / "Quelmarch"); }, false},
         {"the documents folder itself an install", [&] { make_install(home.docs); }, true},
+        {"the documents folder moved away", [&] { fs::rename(home.docs, elsewhere.path() / "Documents"); }, false},
+        {"a new documents folder holding an install", [&] { make_install(home.docs / "Copied"); }, true},
     };
     for (const Step& s : steps) {
         s.act();

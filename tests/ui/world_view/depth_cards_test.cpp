@@ -18,7 +18,7 @@
 #include "support/ui/depth_buildings.hpp"
 #include "support/ui/gl_window.hpp"
 #include "support/ui/map_fixture_art.hpp"
-#include "support/ui/world_frame.hpp"
+#include "support/ui/world_view/world_frame.hpp"
 #include "ui/display/display.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/view_modes.hpp"

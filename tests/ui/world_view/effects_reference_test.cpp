@@ -15,7 +15,7 @@
 #include "support/rules/map_fixture.hpp"
 #include "support/skip.hpp"
 #include "support/ui/map_fixture_art.hpp"
-#include "support/ui/world_frame.hpp"
+#include "support/ui/world_view/world_frame.hpp"
 #include "ui/clock.hpp"
 #include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/daylight/daylight.hpp"

@@ -25,7 +25,7 @@
 #include "i18n/lang.hpp"
 #include "platform/env.hpp"
 #include "support/reference_picture.hpp"
-#include "support/ui/world_frame.hpp"
+#include "support/ui/world_view/world_frame.hpp"
 #include "support/rules/map_fixture.hpp"
 #include "support/ui/map_fixture_art.hpp"
 #include "ui/qm_art/qm_art.hpp"

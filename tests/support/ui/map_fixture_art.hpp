@@ -78,4 +78,16 @@ private:
     }
 };
 
+// The synthetic art with a test's own map objects: everything else comes from
+// the synthetic source.
+struct ObjectArt : ui::qm_art::ArtSource {
+    SyntheticArt rest;
+
+    qm::QmResult<qm::gfx::preload::Pictures> sheet(const std::string& rel) override { return rest.sheet(rel); }
+    qm::QmResult<std::vector<qm::gfx::Image>> graphic(const std::string& rel) override { return rest.graphic(rel); }
+    qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) override { return rest.terrain_texture(code); }
+    std::optional<size_t> unit_picture_frame(uint32_t unit) override { return rest.unit_picture_frame(unit); }
+    std::optional<uint64_t> artefact_icon_frame(uint32_t item) override { return rest.artefact_icon_frame(item); }
+};
+
 }  // namespace morvek_test::map

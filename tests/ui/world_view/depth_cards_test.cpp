@@ -29,15 +29,9 @@ namespace {
 using namespace ui::world_view;
 
 // The fixture's art, with a painted picture for each building the two maps name.
-struct BuildingArt final : ui::qm_art::ArtSource {
-    morvek_test::map::SyntheticArt rest;
+struct BuildingArt final : morvek_test::map::ObjectArt {
     std::set<std::pair<uint8_t, uint8_t>> buildings;
 
-    qm::QmResult<qm::gfx::preload::Pictures> sheet(const std::string& rel) override { return rest.sheet(rel); }
-    qm::QmResult<std::vector<qm::gfx::Image>> graphic(const std::string& rel) override { return rest.graphic(rel); }
-    qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) override { return rest.terrain_texture(code); }
-    std::optional<size_t> unit_picture_frame(uint32_t unit) override { return rest.unit_picture_frame(unit); }
-    std::optional<uint64_t> artefact_icon_frame(uint32_t item) override { return rest.artefact_icon_frame(item); }
     qm::QmResult<qm::gfx::ObjectSprites> map_objects() override {
         auto sheet = rest.map_objects();
         if (!sheet) return sheet;

@@ -40,13 +40,7 @@ using namespace ui::world_view;
 
 // The synthetic art with pictures tall enough to cast shadows worth seeing:
 // a house for every building and a fir for every tree.
-struct TallArt final : ui::qm_art::ArtSource {
-    morvek_test::map::SyntheticArt rest;
-    qm::QmResult<qm::gfx::preload::Pictures> sheet(const std::string& rel) override { return rest.sheet(rel); }
-    qm::QmResult<std::vector<qm::gfx::Image>> graphic(const std::string& rel) override { return rest.graphic(rel); }
-    qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) override { return rest.terrain_texture(code); }
-    std::optional<size_t> unit_picture_frame(uint32_t unit) override { return rest.unit_picture_frame(unit); }
-    std::optional<uint64_t> artefact_icon_frame(uint32_t item) override { return rest.artefact_icon_frame(item); }
+struct TallArt final : morvek_test::map::ObjectArt {
     qm::QmResult<qm::gfx::ObjectSprites> map_objects() override {
         qm::gfx::ObjectSprites out;
         for (uint32_t v = 0; v < 4; ++v) {

@@ -35,8 +35,9 @@ for dir in tests/data/ui/runs/*/; do
   for png in "${shots[@]}"; do cp "$png" "$dir"; echo "$run: $(basename "$png")"; done
   rm -rf "$work"
 done
-# The holiday switch's run needs a generated install and a hub folder, and
-# the town's run a generated map, which their tests make: they rewrite their
-# own pictures (tests/data/ui/install_runs/holiday, .../town).
+# The holiday switch's run needs a generated install and a hub folder, the
+# town's run a generated map and the phone titles an install and an ads
+# folder, which their tests make: they rewrite their own pictures
+# (tests/data/ui/install_runs/holiday, .../town, .../title_phone, .../title_sideways).
 (cd build && MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-   ./morvek_tests_app --gtest_filter='ScriptedRun.TheHolidaySwitch*:ScriptedRun.TheHeroWalksIntoAGeneratedTown*')
+   ./morvek_tests_app --gtest_filter='ScriptedRun.TheHolidaySwitch*:ScriptedRun.TheHeroWalksIntoAGeneratedTown*:ScriptedRun.OnAnUprightPhoneTheTitles*:ScriptedRun.OnAPhoneHeldSideways*')

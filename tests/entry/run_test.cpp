@@ -25,6 +25,7 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/hub/tree.hpp"
+#include "support/png_file.hpp"
 #include "support/temp_dir.hpp"
 
 #include <png.h>
@@ -843,6 +844,34 @@ TEST_F(ScriptedRun, TheHeroWalksIntoAGeneratedTownAndItsHallShipyardAndVillage) 
     EXPECT_TRUE(shown("village.png", "Money + 40"));
 }
 
+TEST_F(ScriptedRun, OnAnUprightPhoneTheTitlesPromoModChooserAndAuthorsWindowStandAboveTheChips) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    // The run's ads folder (its env file names it): one promo with a caption.
+    fs::create_directories(tmp.path() / "ads" / "a-promo");
+    ASSERT_TRUE(morvek_test::write_png(tmp.path() / "ads" / "a-promo" / "ad.png", 120, 60, 170));
+    morvek_test::write_file(tmp.path() / "ads" / "a-promo" / "ad.ini",
+                            "image=ad.png\nurl=https://example.org/reeds\ncaption_en=Isle of Reeds: a new map\n");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "title_phone" / "script.run", 0);
+    for (const char* shot : {"title.png", "mods.png", "authors.png"}) expect_like_reference("title_phone", shot, runs);
+    const auto shown = [&](const char* shot, const char* text) {
+        return read_file(tmp.path() / (std::string(shot) + ".txt")).find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(shown("title.png", "Isle of Reeds: a new map"));
+    EXPECT_TRUE(shown("mods.png", "Get mods"));
+    EXPECT_TRUE(shown("authors.png", "Thanks to the players"));
+}
+
+TEST_F(ScriptedRun, OnAPhoneHeldSidewaysTheTitleSetsItsChipsInAColumn) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "title_sideways" / "script.run", 0);
+    for (const char* shot : {"title.png", "mods.png", "authors.png"})
+        expect_like_reference("title_sideways", shot, runs);
+    EXPECT_NE(read_file(tmp.path() / "mods.png.txt").find("Get mods"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "authors.png.txt").find("About the authors"), std::string::npos);
+}
+
 TEST_F(ScriptedRun, NewGameOnAnUprightPhoneWithTheStagedLanguageListAndACard) {
     qm_dir = three_map_install(tmp.path() / "install");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
@@ -960,14 +989,15 @@ TEST_F(ScriptedRun, AModFromTheStandinsHubIsInstalledPlayedAndRemoved) {
             fs::copy_file(tmp.path() / shot, runs / "mod_play" / shot, fs::copy_options::overwrite_existing);
     }
     EXPECT_NE(read_file(tmp.path() / "installed.png.txt").find("Installed: Marsh Lights"), std::string::npos) << log;
-    EXPECT_NE(read_file(tmp.path() / "picked.png.txt").find("\tMod: Marsh Lights\n"), std::string::npos);
+    // The chip beside the ovals wraps its label: "Mod:", "Marsh", "Lights" or "Mod:", "No mod".
+    EXPECT_NE(read_file(tmp.path() / "picked.png.txt").find("\tLights\n"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "maps.png.txt").find("Fen of Lanterns"), std::string::npos);
     const std::string world = read_file(tmp.path() / "world.txt");
     EXPECT_NE(world, "none\n");
     EXPECT_FALSE(world.empty());
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(play.find("GAME new game: map \u00abFen\u00bb"), std::string::npos) << play;
-    EXPECT_NE(read_file(tmp.path() / "base.png.txt").find("\tMod: No mod\n"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "base.png.txt").find("\tNo mod\n"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "removed.png.txt").find("Removed: Marsh Lights"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(home / "Documents" / "Morvek" / "hub" / "mods" / "lanterns")) << log;
     EXPECT_EQ(listing(*qm_dir), before) << "the install is unchanged";

@@ -84,9 +84,14 @@ bool phone() { return display::DP > 0; }
 
 float oval_scale(const Frame& f) { return f.k * (f.phone.active ? f.phone.scale : 1); }
 
-// A picture larger than any texture we make is treated as missing.
+// A picture larger than any texture we make, or than the driver takes, is
+// treated as missing.
 std::optional<chrome::Texture> picture(std::optional<chrome::Texture> t) {
-    if (t && (t->w == 0 || t->h == 0 || t->w > 4096 || t->h > 4096)) return std::nullopt;
+    if (!t) return t;
+    uint32_t limit = 4096;
+    if (shell::Shell* s = shell::active(); s && s->gpu().max_texture_size() > 0)
+        limit = std::min(limit, s->gpu().max_texture_size());
+    if (t->w == 0 || t->h == 0 || t->w > limit || t->h > limit) return std::nullopt;
     return t;
 }
 

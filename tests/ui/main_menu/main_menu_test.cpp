@@ -16,6 +16,7 @@
 #include "ui/holiday_windows/greeting.hpp"
 #include "ui/input/input.hpp"
 #include "ui/new_game/new_game.hpp"
+#include "ui/widgets/gallery.hpp"
 #include "ui/widgets/popup.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -317,6 +318,26 @@ TEST(TitleScreen, AZeroSizedWindowDrawsNothing) {
     HeadlessShell normal;
     play(normal, FrameScript(), 1);
     EXPECT_FALSE(normal.recording().quads().empty()) << "the same frame draws on a real screen";
+}
+
+TEST(TitleScreen, AnArtPictureBeyondTheDriversTextureLimitGivesItsDrawnFallback) {
+    // The synthetic castle is 256x192: the same frame on a driver taking only
+    // 128 pixels a side clears to the castle's fallback brown in its place.
+    ui::widgets::use_synthetic_art();
+    for (uint32_t limit : {8192u, 128u}) {
+        HeadlessShell shell;
+        shell.recording().set_max_texture_size(limit);
+        play(shell, FrameScript(), 1, {}, false);
+        bool whole_screen_art = false;
+        for (const auto& q : shell.recording().quads())
+            whole_screen_art = whole_screen_art || (q.texture && q.rect.w >= 1280 && q.rect.h >= 800);
+        bool brown = false;
+        for (const auto& [target, c] : shell.recording().clears())
+            brown = brown || (std::abs(c.r - 60 / 255.0f) < 1e-6f && std::abs(c.g - 30 / 255.0f) < 1e-6f);
+        EXPECT_EQ(whole_screen_art, limit > 256) << limit;
+        EXPECT_EQ(brown, limit < 256) << limit;
+    }
+    ui::widgets::drop_synthetic_art();
 }
 
 }  // namespace

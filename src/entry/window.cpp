@@ -64,12 +64,13 @@ std::string one_decimal(double v) {
 }
 
 // One frame while the install loads: the title drawn inert under a light
-// black veil, with the preparation line and its bar.
+// black veil, with the preparation line and its bar. The install is treated
+// as present: the missing-install help would only flash before it arrives.
 void waiting_frame(ui::shell::Shell& shell, ui::App& app) {
     shell.gpu().clear({0, 0, 0, 1});
     ui::display::follow_settings(app.audio.settings);
     ui::widgets::BLOCKED.slot() = true;
-    (void)ui::main_menu::frame(false, app.install_content == nullptr, app.mods, app.active_mod, true);
+    (void)ui::main_menu::frame(false, false, app.mods, app.active_mod, true);
     ui::widgets::BLOCKED.slot() = false;
     const ui::shell::Size s = shell.screen_size();
     ui::chrome::fill({0, 0, float(s.w), float(s.h)}, {0, 0, 0, 0.1f});

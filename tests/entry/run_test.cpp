@@ -22,10 +22,12 @@
 #include "qm/install/synthetic.hpp"
 #include "qm/qmm/scenario.hpp"
 #include "rules/save/folders.hpp"
+#include "rules/world/map_fields.hpp"
 #include "support/skip.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/hub/tree.hpp"
+#include "support/png_file.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/depth_buildings.hpp"
 
@@ -721,6 +723,74 @@ fs::path three_map_install(const fs::path& install) {
     return install;
 }
 
+
+// A map for the town run: the hero starts west of a town whose hall offers
+// two quests and a rumour and whose barracks hire two units; a
+// village pays tribute to the south, a shipyard stands by a lake and a
+// tavern north of the road.
+std::string town_map() {
+    qm::qmm::Scenario s;
+    s.header.width = 24;
+    s.header.height = 16;
+    s.terrain.assign(24 * 16, 5);
+    for (uint32_t y = 8; y < 13; ++y)
+        for (uint32_t x = 13; x < 19; ++x) s.terrain[y * 24 + x] = 1;
+    for (auto& c : s.header.hero_classes) c.start_x = 4, c.start_y = 5, c.gold = 900;
+    s.texts = {"Harrow Vale", "A generated map for the town run.", "", ""};
+    const auto building = [](uint8_t type, uint16_t x, uint16_t y, const char* name, const char* owner,
+                             const char* description) {
+        qm::qmm::Building b;
+        b.type_code = type;
+        b.x = x, b.y = y, b.width = 1, b.height = 1;
+        b.name = name;
+        b.owner_name = owner;
+        b.description = description;
+        return b;
+    };
+    qm::qmm::Building town = building(1, 8, 5, "Harrowgate", "Lord Aldric", "The market town of the vale.");
+    town.barracks[0] = {1, 5, 5};
+    town.barracks[1] = {2, 3, 3};
+    town.local_event_count = 3;
+    town.local_events[0] = 1, town.local_events[1] = 2, town.local_events[2] = 3;
+    rules::world::MapBuildingFields fields;
+    fields.has_barracks = true;
+    rules::world::set_fields(town, fields);
+    qm::qmm::Building village = building(2, 4, 10, "Elmstead", "Elder Maud", "A village of shepherds.");
+    rules::world::MapBuildingFields tribute;
+    tribute.gold_income = 40;
+    tribute.gold_max = 200;
+    rules::world::set_fields(village, tribute);
+    // A tavern offers nothing in its hall: its description shows, in the
+    // source game's markup.
+    qm::qmm::Building tavern = building(5, 6, 2, "The Drowsy Ox", "Old Bram",
+                                        "Welcome, #HERONAME! Old Bram keeps the fire lit and the ale cold for every "
+                                        "traveller of the vale.#\\*Rooms: two gold a night.#\\@No fighting inside.");
+    s.buildings = {town, village, building(9, 12, 10, "Reedmouth", "the Reed Guild", "A shipyard on the lake."), tavern};
+    const auto event = [](uint8_t kind, const char* title) {
+        qm::qmm::Event e;
+        e.kind = kind;
+        e.title = title;
+        e.message = "The elder asks for help.";
+        return e;
+    };
+    s.events = {event(3, "The lost bell of Harrowgate"), event(4, "Wolves in the north woods"),
+                event(3, "Letters for the lake shore")};
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The generated install with that one map.
+fs::path town_install(const fs::path& install) {
+    testtree::SyntheticInstall s;
+    s.maps = 1;
+    s.map_bytes = [](int) { return town_map(); };
+    s.write_to(install);
+    // Ships cost something here.
+    testtree::write(install / "_Global.ini",
+                    testtree::cp1251_lines({"[GlobalOptions]", "ItemSaleCost=50", "MinSpellLife=1", "ShipCost=150"}));
+    testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
+    return install;
+}
 }  // namespace
 
 TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice) {
@@ -773,6 +843,53 @@ TEST_F(ScriptedRun, TheHolidaySwitchInstallsTheChristmasModAndOpensTheGreeting) 
     EXPECT_NE(read_file(tmp.path() / "greeting.png.txt").find("Happy holidays!"), std::string::npos);
     EXPECT_TRUE(fs::exists(hub / "mods" / "xmas" / "files" / "mod.toml")) << log;
     EXPECT_NE(log.find("holiday: the look is on (mod xmas, switched true)"), std::string::npos) << log;
+}
+
+TEST_F(ScriptedRun, TheHeroWalksIntoAGeneratedTownAndItsHallShipyardAndVillage) {
+    qm_dir = town_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "town" / "script.run", 0);
+    for (const char* shot : {"hall.png", "chosen.png", "taken.png", "after.png", "barracks.png", "tavern.png",
+                             "ships.png", "village.png"})
+        expect_like_reference("town", shot, runs);
+    const auto shown = [&](const char* shot, const char* text) {
+        return read_file(tmp.path() / (std::string(shot) + ".txt")).find(text) != std::string::npos;
+    };
+    for (const char* quest : {"The lost bell of Harrowgate", "Wolves in the north woods", "Letters for the lake shore"})
+        EXPECT_TRUE(shown("hall.png", quest)) << quest;
+    EXPECT_TRUE(shown("taken.png", "The elder asks for help."));
+    EXPECT_FALSE(shown("after.png", "Wolves in the north woods")) << "the rumour taken leaves the list";
+    EXPECT_TRUE(shown("tavern.png", "Welcome, Edric!"));
+    EXPECT_TRUE(shown("ships.png", "Price of hiring a ship = 150"));
+    EXPECT_TRUE(shown("village.png", "Money + 40"));
+}
+
+TEST_F(ScriptedRun, OnAnUprightPhoneTheTitlesPromoModChooserAndAuthorsWindowStandAboveTheChips) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    // The run's ads folder (its env file names it): one promo with a caption.
+    fs::create_directories(tmp.path() / "ads" / "a-promo");
+    ASSERT_TRUE(morvek_test::write_png(tmp.path() / "ads" / "a-promo" / "ad.png", 120, 60, 170));
+    morvek_test::write_file(tmp.path() / "ads" / "a-promo" / "ad.ini",
+                            "image=ad.png\nurl=https://example.org/reeds\ncaption_en=Isle of Reeds: a new map\n");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "title_phone" / "script.run", 0);
+    for (const char* shot : {"title.png", "mods.png", "authors.png"}) expect_like_reference("title_phone", shot, runs);
+    const auto shown = [&](const char* shot, const char* text) {
+        return read_file(tmp.path() / (std::string(shot) + ".txt")).find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(shown("title.png", "Isle of Reeds: a new map"));
+    EXPECT_TRUE(shown("mods.png", "Get mods"));
+    EXPECT_TRUE(shown("authors.png", "Thanks to the players"));
+}
+
+TEST_F(ScriptedRun, OnAPhoneHeldSidewaysTheTitleSetsItsChipsInAColumn) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "title_sideways" / "script.run", 0);
+    for (const char* shot : {"title.png", "mods.png", "authors.png"})
+        expect_like_reference("title_sideways", shot, runs);
+    EXPECT_NE(read_file(tmp.path() / "mods.png.txt").find("Get mods"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "authors.png.txt").find("About the authors"), std::string::npos);
 }
 
 TEST_F(ScriptedRun, NewGameOnAnUprightPhoneWithTheStagedLanguageListAndACard) {
@@ -892,14 +1009,15 @@ TEST_F(ScriptedRun, AModFromTheStandinsHubIsInstalledPlayedAndRemoved) {
             fs::copy_file(tmp.path() / shot, runs / "mod_play" / shot, fs::copy_options::overwrite_existing);
     }
     EXPECT_NE(read_file(tmp.path() / "installed.png.txt").find("Installed: Marsh Lights"), std::string::npos) << log;
-    EXPECT_NE(read_file(tmp.path() / "picked.png.txt").find("\tMod: Marsh Lights\n"), std::string::npos);
+    // The chip beside the ovals wraps its label: "Mod:", "Marsh", "Lights" or "Mod:", "No mod".
+    EXPECT_NE(read_file(tmp.path() / "picked.png.txt").find("\tLights\n"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "maps.png.txt").find("Fen of Lanterns"), std::string::npos);
     const std::string world = read_file(tmp.path() / "world.txt");
     EXPECT_NE(world, "none\n");
     EXPECT_FALSE(world.empty());
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(play.find("GAME new game: map \u00abFen\u00bb"), std::string::npos) << play;
-    EXPECT_NE(read_file(tmp.path() / "base.png.txt").find("\tMod: No mod\n"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "base.png.txt").find("\tNo mod\n"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "removed.png.txt").find("Removed: Marsh Lights"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(home / "Documents" / "Morvek" / "hub" / "mods" / "lanterns")) << log;
     EXPECT_EQ(listing(*qm_dir), before) << "the install is unchanged";

@@ -38,7 +38,7 @@ void EventEngine::run(EventWorld& w, std::vector<EventOutcome>& out) {
     }
     if (!pending && !window && !ended) {
         for (std::uint32_t pass = 0;; ++pass) {
-            if (pass == MAX_PASSES) {
+            if (pass == max_passes) {
                 out.push_back(LoopGuard{});
                 break;
             }

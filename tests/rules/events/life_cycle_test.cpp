@@ -54,6 +54,32 @@ TEST(EventLifeCycle, AStepStopsAfter256PassesAndThenSettles) {
     EXPECT_EQ(e.state[1].last_fired, 5000u);
 }
 
+TEST(EventLifeCycle, ATighterPassCapEndsTheEndlessStepSoonerTheSameWay) {
+    qm::qmm::Event a = global();
+    a.results.show_army = 3;
+    a.results.chained_event = 2;
+    qm::qmm::Event b = global();
+    b.subordinate = 1;
+    b.results.show_army = 3;
+    b.results.chained_event = 2;
+    for (const std::uint32_t cap : {1u, 2u, 8u}) {
+        SCOPED_TRACE(cap);
+        EventEngine e = engine_of({a, b});
+        e.max_passes = cap;
+        FakeWorld w;
+        w.minute = 5000;
+        e.meeting = 4;
+        const auto out = e.tick(w);
+        ASSERT_EQ(out.size(), cap + 1);
+        EXPECT_EQ(out.back(), EventOutcome(LoopGuard{}));
+        EXPECT_EQ(std::count(out.begin(), out.end(), EventOutcome(LoopGuard{})), 1);
+        EXPECT_FALSE(e.meeting);
+        // The next step starts from pass 0 under the same cap.
+        e.meeting = 4;
+        EXPECT_EQ(e.tick(w).size(), cap + 1);
+    }
+}
+
 TEST(EventLifeCycle, QuestionsWaitForTheirAnswer) {
     qm::qmm::Event q = global();
     q.question = "Pay?";

@@ -108,9 +108,6 @@ struct EventEngine {
     bool halted = false;
     bool paused = false;
     bool chained = false;
-    // A step's pass cap: the program keeps MAX_PASSES; a caller that runs
-    // many steps on hostile maps (a fuzz target) may set a tighter one.
-    std::uint32_t max_passes = MAX_PASSES;
 
     static constexpr char FLAG_END = '\xA0';
     static constexpr std::uint32_t MAX_PASSES = 256;

@@ -2,6 +2,7 @@
 
 #include "rules/events/engine.hpp"
 #include "rules/events/fake_world.hpp"
+#include "rules/events/pass_cap.hpp"
 
 namespace rules::events {
 namespace {
@@ -62,10 +63,13 @@ TEST(EventLifeCycle, ATighterPassCapEndsTheEndlessStepSoonerTheSameWay) {
     b.subordinate = 1;
     b.results.show_army = 3;
     b.results.chained_event = 2;
+    struct Restore {
+        ~Restore() { set_pass_cap(EventEngine::MAX_PASSES); }
+    } restore;
     for (const std::uint32_t cap : {1u, 2u, 8u}) {
         SCOPED_TRACE(cap);
+        set_pass_cap(cap);
         EventEngine e = engine_of({a, b});
-        e.max_passes = cap;
         FakeWorld w;
         w.minute = 5000;
         e.meeting = 4;
@@ -78,6 +82,8 @@ TEST(EventLifeCycle, ATighterPassCapEndsTheEndlessStepSoonerTheSameWay) {
         e.meeting = 4;
         EXPECT_EQ(e.tick(w).size(), cap + 1);
     }
+    set_pass_cap(0);
+    EXPECT_EQ(pass_cap(), 1u);
 }
 
 TEST(EventLifeCycle, QuestionsWaitForTheirAnswer) {

@@ -24,8 +24,8 @@ BUILD = ROOT / "build" / "fuzz"
 
 COV = re.compile(r"^#(\d+)\s+(\w+)\s+cov: (\d+)")
 DONE = re.compile(r"^Done (\d+) runs")
-EXECS = re.compile(r"^stat::number_of_executed_units: (\d+)")
-RSS = re.compile(r"^stat::peak_rss_mb: (\d+)")
+EXECS = re.compile(r"^stat::number_of_executed_units:\s+(\d+)")
+RSS = re.compile(r"^stat::peak_rss_mb:\s+(\d+)")
 ARTIFACT = re.compile(r"Test unit written to (\S+)")
 # Targets whose inputs must end sooner than the usual ten seconds.
 TIMEOUTS = {"pack_reach": 2}

@@ -12,6 +12,7 @@
 #include "driver/demo_body.hpp"
 #include "driver/lean_sanitizer.hpp"
 #include "driver/plain_schedule.hpp"
+#include "rules/recording/snapshot_body.hpp"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "rules/recording/snapshot.hpp"
+#include "rules/recording/snapshot_body.hpp"
 
 // GCC 12 misreads the record writer's inlined tree walks as out of bounds.
 #pragma GCC diagnostic ignored "-Warray-bounds"

@@ -67,12 +67,6 @@ struct Snapshot {
                                                   const std::optional<std::string>& map) const;
 };
 
-// The game a body restores to, as `Snapshot::restore` reads it once unpacked.
-base::Result<game::Game, std::string> restore_body(std::string_view body,
-                                                   std::shared_ptr<const content::Content> content,
-                                                   const std::optional<Install>& install,
-                                                   const std::optional<std::string>& map);
-
 // One bzip2 stream at a level, and its capped inverse.
 base::Result<std::string, std::string> pack(std::string_view bytes, int level);
 base::Result<std::string, std::string> unpack(std::string_view bytes, size_t cap);

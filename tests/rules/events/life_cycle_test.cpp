@@ -2,6 +2,7 @@
 
 #include "rules/events/engine.hpp"
 #include "rules/events/fake_world.hpp"
+#include "rules/events/pass_cap.hpp"
 
 namespace rules::events {
 namespace {
@@ -52,6 +53,37 @@ TEST(EventLifeCycle, AStepStopsAfter256PassesAndThenSettles) {
     EXPECT_EQ(out.size(), 257u);  // one firing a pass, then the guard
     EXPECT_FALSE(e.meeting);      // the quiet-step bookkeeping ran
     EXPECT_EQ(e.state[1].last_fired, 5000u);
+}
+
+TEST(EventLifeCycle, ATighterPassCapEndsTheEndlessStepSoonerTheSameWay) {
+    qm::qmm::Event a = global();
+    a.results.show_army = 3;
+    a.results.chained_event = 2;
+    qm::qmm::Event b = global();
+    b.subordinate = 1;
+    b.results.show_army = 3;
+    b.results.chained_event = 2;
+    struct Restore {
+        ~Restore() { set_pass_cap(EventEngine::MAX_PASSES); }
+    } restore;
+    for (const std::uint32_t cap : {1u, 2u, 8u}) {
+        SCOPED_TRACE(cap);
+        set_pass_cap(cap);
+        EventEngine e = engine_of({a, b});
+        FakeWorld w;
+        w.minute = 5000;
+        e.meeting = 4;
+        const auto out = e.tick(w);
+        ASSERT_EQ(out.size(), cap + 1);
+        EXPECT_EQ(out.back(), EventOutcome(LoopGuard{}));
+        EXPECT_EQ(std::count(out.begin(), out.end(), EventOutcome(LoopGuard{})), 1);
+        EXPECT_FALSE(e.meeting);
+        // The next step starts from pass 0 under the same cap.
+        e.meeting = 4;
+        EXPECT_EQ(e.tick(w).size(), cap + 1);
+    }
+    set_pass_cap(0);
+    EXPECT_EQ(pass_cap(), 1u);
 }
 
 TEST(EventLifeCycle, QuestionsWaitForTheirAnswer) {

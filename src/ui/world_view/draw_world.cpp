@@ -42,6 +42,7 @@ void map_border(const rules::map::TileMap& m, const Camera& c) {
 void draw_world_in(const WorldDraw& r, const Camera& c) {
     const rules::game::Game& g = *r.game;
     PICKS.with_borrow_mut([](std::vector<PickQuad>& q) { q.clear(); });
+    if (r.spell) ground(c, [&] { draw_spell_layer(*r.spell, 1, c); });
     ground(c, [&] { draw_marks(g, r.pick, c, r.route_preview); });
     if (!c.flat()) ground(c, [&] { map_border(g.world.tiles(), c); });
     DrawList list = std::move(DRAW_LIST.slot());
@@ -54,6 +55,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         sharp::session([&] {
             map_objects(r, c, list);
             fill_draw_list(g, c, list);
+            if (r.spell) push_spell_layers(c, *r.spell, list);
             sort_draw_list(list);
             for (const auto& [key, entry] : list) draw_entry(r, c, entry);
         });

@@ -26,6 +26,7 @@
 #include "ui/mist/mist.hpp"
 #include "ui/weather/weather.hpp"
 #include "ui/widgets/reference_window.hpp"
+#include "ui/world_view/decor/decor.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/effects.hpp"
 #include "ui/world_view/lights.hpp"
@@ -141,6 +142,18 @@ protected:
                                                    8, img.rgba.size() / 2000));
     }
 
+    // The first day of the map's weather schedule on which `wanted` holds.
+    template <class Wanted>
+    static uint64_t first_day(const rules::game::Game& g, Wanted wanted) {
+        const auto& m = g.world.tiles();
+        const ui::weather::Schedule s{
+            std::nullopt, ui::weather::map_seed(uint32_t(m.width), uint32_t(m.height),
+                                                std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
+        uint64_t day = 0;
+        while (day < 10000 && !wanted(s, day)) ++day;
+        return day;
+    }
+
     static rules::game::Game demo_with_fog() {
         auto demo = morvek_test::map::demo_game();
         const auto& m = demo.world.tiles();
@@ -213,14 +226,11 @@ TEST_F(EffectsReference, DuskTintsTheMapAndTheMist) {
 TEST_F(EffectsReference, SnowRainAndAshOverTheFixtureCodes) {
     using namespace ui::weather;
     auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
-    const auto& m = fixture.world.tiles();
-    const Schedule s{std::nullopt, map_seed(uint32_t(m.width), uint32_t(m.height),
-                                            std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
     // A day with snow, rain and ash together, at noon.
-    uint64_t day = 0;
-    while (day < 10000 && !(s.day_level(day, SNOW) > 0 && s.day_level(day, SWAMP) > 0 && s.day_level(day, ASH) > 0 &&
-                            s.day_level(day, LOWLAND) > 0))
-        ++day;
+    const uint64_t day = first_day(fixture, [](const Schedule& s, uint64_t d) {
+        return s.day_level(d, SNOW) > 0 && s.day_level(d, SWAMP) > 0 && s.day_level(d, ASH) > 0 &&
+               s.day_level(d, LOWLAND) > 0;
+    });
     ASSERT_LT(day, 10000u);
     fixture.clock.minutes = double(day) * 1440 + 12 * 60;
     ON.slot() = true;
@@ -240,11 +250,8 @@ TEST_F(EffectsReference, WeatherAndCloudShadowsLieOnTheTiltedGround) {
     using namespace ui::weather;
     auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     fixture.fog.enabled = false;
-    const auto& m = fixture.world.tiles();
-    const Schedule s{std::nullopt, map_seed(uint32_t(m.width), uint32_t(m.height),
-                                            std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
-    uint64_t day = 0;
-    while (day < 10000 && !(s.day_level(day, SNOW) > 0 && s.day_level(day, SWAMP) > 0)) ++day;
+    const uint64_t day = first_day(
+        fixture, [](const Schedule& s, uint64_t d) { return s.day_level(d, SNOW) > 0 && s.day_level(d, SWAMP) > 0; });
     ASSERT_LT(day, 10000u);
     fixture.clock.minutes = double(day) * 1440 + 12 * 60;
     TILT_VIEW = true;
@@ -401,6 +408,29 @@ TEST_F(EffectsReference, TheShadowLayerIsBakedAgainOnlyWhenWhatItShowsChanges) {
     ui::daylight::ENV_HOUR.slot() = 10.0f;
     draw(g, &art);
     EXPECT_GT(bakes, second);
+}
+
+// The fixture's snowy day at dusk, dressed with its decorations.
+TEST_F(EffectsReference, TheFixtureUnderSnowAtDuskWithItsDecorations) {
+    using namespace ui::weather;
+    auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    fixture.fog.enabled = false;
+    const uint64_t day = first_day(fixture, [](const Schedule& s, uint64_t d) { return s.day_level(d, SNOW) > 0.5f; });
+    ASSERT_LT(day, 10000u);
+    fixture.clock.minutes = double(day) * 1440 + 19 * 60;
+    ui::daylight::ENV_HOUR.slot() = 19.0f;
+    decor::ON = true;
+    decor::DENSITY = 1;
+    ON.slot() = true;
+    SHOWN.slot().reset();
+    const auto all = draw(fixture);
+    ON.slot() = false;
+    SHOWN.slot().reset();
+    const auto without_snow = draw(fixture);
+    decor::ON = false;
+    decor::LIST.slot().reset();
+    expect("fixture_snow_dusk_decor.png", all);
+    EXPECT_NE(all.rgba, without_snow.rgba);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui/world_view/object_pass.hpp"
 #include "ui/world_view/fog_draw.hpp"
 #include "ui/world_view/ground.hpp"
+#include "ui/world_view/living_extras.hpp"
 #include "ui/world_view/pick.hpp"
 #include "ui/world_view/shows.hpp"
 #include "ui/world_view/probe.hpp"
@@ -59,6 +60,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
             sort_draw_list(list);
             for (const auto& [key, entry] : list) draw_entry(r, c, entry);
         });
+        draw_chimney_smoke(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
         draw_garlands(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
         std::vector<float> shown;
         if (r.shows && r.current_show)
@@ -88,6 +90,7 @@ void draw_world(const WorldDraw& r) {
     }
     draw_ground(g.world.tiles(), r.art, r.camera, r.live);
     in_view(r.camera, [&](const Camera& c) { draw_world_in(r, c); });
+    draw_flying_extras(g, r.camera);
     draw_night_windows(g, r.art, r.camera);
     draw_weather(g, r.camera, FRAME_LIGHT.slot());
 }

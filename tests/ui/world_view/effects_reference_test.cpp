@@ -1,8 +1,10 @@
 // The map effects drawn off screen at 1280 x 800 against reference pictures:
 // the fixture map's codes and the demo world's fog under flat, cloud and
 // billow mist, the dusk tint with its lit windows, the tilted fixture with
-// its baked shadows and at night with its lights, at a fixed animation clock;
-// and when the shadow layer is baked again. scripts/map-effects-references.sh
+// its baked shadows and at night with its lights, the fixture under snow at
+// dusk with its decorations, the living map's birds and chimney smoke and the
+// holiday sleigh, at a fixed animation clock; and when the shadow layer is
+// baked again. scripts/map-effects-references.sh
 // rewrites them.
 #include <gtest/gtest.h>
 
@@ -16,11 +18,15 @@
 #include "support/skip.hpp"
 #include "support/ui/map_fixture_art.hpp"
 #include "ui/clock.hpp"
+#include "ui/chrome/image.hpp"
 #include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/daylight/daylight.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
+#include "ui/holiday/holiday.hpp"
+#include "ui/holiday/sleigh.hpp"
 #include "ui/lights/lights.hpp"
+#include "ui/living/living.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/map_anim/map_anim.hpp"
 #include "ui/mist/mist.hpp"
@@ -30,6 +36,7 @@
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/effects.hpp"
 #include "ui/world_view/lights.hpp"
+#include "ui/world_view/living_extras.hpp"
 #include "ui/world_view/objects.hpp"
 #include "ui/world_view/shadow_caches.hpp"
 #include "ui/world_view/terrain_draw.hpp"
@@ -431,6 +438,76 @@ TEST_F(EffectsReference, TheFixtureUnderSnowAtDuskWithItsDecorations) {
     decor::LIST.slot().reset();
     expect("fixture_snow_dusk_decor.png", all);
     EXPECT_NE(all.rgba, without_snow.rgba);
+}
+
+// A house of the tall art with two chimneys on its roof, as the atlas notes
+// them for a known building picture, and every building drawn as it.
+void give_chimneys(rules::game::Game& g, ui::qm_art::QmArt& art) {
+    for (auto& l : g.world.locations) l.picture = {0, 0};
+    auto& atlas = const_cast<ui::qm_art::Atlas&>(*art.atlas());
+    atlas.living[*ui::qm_art::key_index(1, 0, 0)] = ui::qm_art::Living{{{17, 12}, {31, 10}}, {}, std::nullopt};
+}
+
+// A small sleigh of four frames (its runner bobbing) and a present.
+ui::holiday::Sleigh test_sleigh() {
+    auto paint = [](uint32_t w, uint32_t h, auto colour) {
+        qm::gfx::Image img = qm::gfx::blank(w, h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const std::array<uint8_t, 4> c = colour(x, y);
+                for (size_t i = 0; i < 4; ++i) img.rgba[(size_t(y) * w + x) * 4 + i] = c[i];
+            }
+        return *ui::chrome::make_texture(img);
+    };
+    ui::holiday::Sleigh s;
+    for (uint32_t f = 0; f < 4; ++f)
+        s.frames[f] = paint(40, 24, [f](uint32_t x, uint32_t y) -> std::array<uint8_t, 4> {
+            if (y >= 20 + f % 2 && y < 22 + f % 2 && x >= 2) return {230, 200, 60, 255};  // the runner
+            if (y >= 8 && y < 20 && x >= 6 && x < 34) return {190, 30, 30, 255};          // the body
+            if (y >= 2 && y < 8 && x >= 24 && x < 32) return {120, 70, 40, 255};          // the sack
+            return {0, 0, 0, 0};
+        });
+    s.present = paint(8, 8, [](uint32_t x, uint32_t y) -> std::array<uint8_t, 4> {
+        if (x == 3 || x == 4 || y == 3 || y == 4) return {250, 220, 80, 255};
+        return {40, 160, 70, 255};
+    });
+    return s;
+}
+
+// Birds over the fixture and smoke from its chimneys at a pinned clock;
+// then the holiday look's sleigh with a present falling.
+TEST_F(EffectsReference, TheLivingMapsBirdsSmokeAndTheHolidaySleigh) {
+    ui::qm_art::QmArt art(std::make_unique<TallArt>());
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    g.fog.enabled = false;
+    draw(g, &art);
+    ASSERT_TRUE(art.atlas());
+    give_chimneys(g, art);
+    const Camera cam = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+    // The first flight over this view, four seconds in.
+    std::optional<Flight> flight;
+    for (double t = 0; t < 60 && !flight; t += 0.05) flight = flight_at(t, view_region(cam));
+    ASSERT_TRUE(flight);
+    ui::clock::FRAMES = uint64_t(std::llround((flight->start + 4) * 60));
+    const auto plain = draw(g, &art);
+    ui::living::LIVING.slot() = true;
+    const auto living = draw(g, &art);
+    expect("living_birds_smoke.png", living);
+    EXPECT_NE(living.rgba, plain.rgba);
+    ui::living::LIVING.slot() = false;
+    // The holiday look with its package: the sleigh instead of the birds,
+    // and half a second after the second drop its present on the way down.
+    ui::holiday::ON.slot() = ui::holiday::MOD_RUNNING.slot() = true;
+    ui::holiday::sleigh::SLEIGH.slot() = std::optional<ui::holiday::Sleigh>(test_sleigh());
+    const auto drops = ui::holiday::present_drop_times(flight->start, FLIGHT_TIME);
+    ui::clock::FRAMES = uint64_t(std::llround((drops.at(1) + 0.5) * 60));
+    const auto sleigh = draw(g, &art);
+    ui::holiday::ON.slot() = ui::holiday::MOD_RUNNING.slot() = false;
+    const ui::holiday::Sleigh& made = *ui::holiday::sleigh::SLEIGH.slot().value();
+    for (const auto& t : made.frames) window->gpu().delete_texture(t.id);
+    window->gpu().delete_texture(made.present.id);
+    ui::holiday::sleigh::SLEIGH.slot().reset();
+    expect("living_sleigh.png", sleigh);
 }
 
 }  // namespace

@@ -216,6 +216,12 @@ TEST_F(ScriptedRun, TheWorldMapAtNightWithItsWindowsPoolsAndCarriedLights) {
     for (const char* shot : {"night.png", "near.png"}) expect_like_reference("map_night", shot);
 }
 
+// Zoomed in with the living map on, the run's first flock over the demo world.
+TEST_F(ScriptedRun, TheLivingMapsFlockCrossesTheDemoWorldZoomedIn) {
+    PLAY(RUNS / "living_map" / "script.run", 0);
+    for (const char* shot : {"before.png", "birds.png"}) expect_like_reference("living_map", shot);
+}
+
 TEST_F(ScriptedRun, TheMinimapFromTheMapsKeySendsTheCameraWherePressedAndF3ShowsTheDebugOverlay) {
     PLAY(RUNS / "minimap" / "script.run", 0);
     for (const char* shot : {"minimap.png", "moved.png", "hidden.png", "debug.png"}) expect_like_reference("minimap", shot);

@@ -170,7 +170,13 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
                 c, c.flat_at(p), figure_box(r.art, c, p), 1, [&](float v) { draw_hero(g, r.art, c, seconds, v); }, false);
             return;
         }
-        case Drawable::SpellLayer: return;
+        case Drawable::SpellLayer: {
+            if (!r.spell) return;
+            const uint8_t slot = uint8_t(e.index);
+            standing(c, c.flat_at(r.spell->at), spell_box(*r.spell, slot, c), 1,
+                     [&](float v) { draw_spell_layer(*r.spell, slot, c, v); });
+            return;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The world map drawn off screen at 1280 x 800 against reference pictures:
-// the demo world flat, the 64 x 48 fixture map flat, tilted and bent with a
+// the demo world flat, under its fog with the minimap, the debug overlay and
+// the hero's tooltip, the 64 x 48 fixture map flat, tilted and bent with a
 // route preview, its ground through the terrain layer's cache; the cache's
 // fills, reuses and scrolls; and how often the view passes run a ground
 // drawing under Mesa. scripts/world-map-references.sh rewrites them.
@@ -44,6 +45,8 @@
 #include "ui/world_view/minimap_draw.hpp"
 #include "ui/world_view/pick.hpp"
 #include "ui/world_view/terrain_draw.hpp"
+#include "ui/world_view/tooltips.hpp"
+#include "ui/widgets/state.hpp"
 
 namespace {
 
@@ -73,14 +76,22 @@ protected:
         VIEW_PITCH = std::nanf("");
     }
 
-    // Draws the world at the hero, zoom 1, with an optional route preview and the minimap.
+    // Draws the world at the hero, zoom 1, with an optional route preview,
+    // the minimap, the debug overlay and a tooltip held at a pointer.
     ui::shell::Image draw(const rules::game::Game& g, const std::vector<CellXY>* route, bool minimap = false,
-                          bool debug = false) {
+                          bool debug = false, std::optional<std::pair<Tooltip, ui::input::Point>> tip = {}) {
         return morvek_test::world_frame(*window, g, [&](WorldDraw& r) {
             r.route_preview = route;
             draw_world(r);
             if (debug) draw_debug(g, r.camera);
             if (minimap) draw_minimap(g, nullptr, r.camera);
+            if (tip) {
+                ui::widgets::POINTER.slot() = tip->second;
+                ui::assets::Assets assets;
+                assets.content = g.content;
+                draw_tooltip_at(g, assets, tip->first);
+                ui::widgets::POINTER.slot().reset();
+            }
         });
     }
 
@@ -139,7 +150,10 @@ TEST_F(WorldReference, TheMinimapWithItsFogMarksViewAndArmyListUnderTheDebugOver
     }
     demo.army_list = true;
     ASSERT_FALSE(demo.visible_armies().empty());
-    expect("demo_minimap.png", draw(demo, nullptr, true, true));
+    // And holds the right button over the hero: his tooltip.
+    const Camera cam = Camera::looking_in(demo, map_area(), 1, hero_display_pos(demo));
+    const Vec2 at = cam.screen_at(hero_display_pos(demo));
+    expect("demo_minimap.png", draw(demo, nullptr, true, true, std::pair{hero_tooltip(demo), ui::input::Point{at.x, at.y}}));
     TILT_VIEW = true;
     expect("demo_minimap_tilted.png", draw(demo, nullptr, true));
 }

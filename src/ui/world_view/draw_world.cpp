@@ -50,12 +50,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         sort_draw_list(list);
     } else {
         draw_cast_shadows(r, c);
-        sharp::session([&] {
-            map_objects(r, c, list);
-            fill_draw_list(g, c, list);
-            sort_draw_list(list);
-            for (const auto& [key, entry] : list) draw_entry(r, c, entry);
-        });
+        draw_objects(r, c, list);
         std::vector<float> shown;
         if (r.shows && r.current_show)
             shown = show_darkness(*r.shows, *r.current_show, g.fog.w, g.fog.h, r.view_clock);

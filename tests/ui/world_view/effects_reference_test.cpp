@@ -1,6 +1,7 @@
 // The map effects drawn off screen at 1280 x 800 against reference pictures:
 // the fixture map's codes and the demo world's fog under flat, cloud and
-// billow mist, and the dusk tint, at a fixed animation clock.
+// billow mist, and the dusk tint, at a fixed animation clock; and the map
+// behind a window lit for its hour, with its weather.
 // scripts/map-effects-references.sh rewrites them.
 #include <gtest/gtest.h>
 
@@ -14,9 +15,11 @@
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
 #include "ui/map_anim/map_anim.hpp"
+#include "ui/map_freeze/map_freeze.hpp"
 #include "ui/mist/mist.hpp"
 #include "ui/weather/weather.hpp"
 #include "ui/widgets/reference_window.hpp"
+#include "ui/world_view/backdrop.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/effects.hpp"
 #include "ui/world_view/terrain_draw.hpp"
@@ -87,6 +90,20 @@ protected:
         return demo;
     }
 
+    // The first day with snow, rain, ash and lowland weather all on the
+    // map's codes (10000 when there is none).
+    static uint64_t stormy_day(const rules::game::Game& g) {
+        using namespace ui::weather;
+        const auto& m = g.world.tiles();
+        const Schedule s{std::nullopt, map_seed(uint32_t(m.width), uint32_t(m.height),
+                                                std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
+        uint64_t day = 0;
+        while (day < 10000 && !(s.day_level(day, SNOW) > 0 && s.day_level(day, SWAMP) > 0 &&
+                                s.day_level(day, ASH) > 0 && s.day_level(day, LOWLAND) > 0))
+            ++day;
+        return day;
+    }
+
     static inline std::unique_ptr<ui::shell::Shell> window;
     static inline std::string why;
     bool was_fixed = false;
@@ -136,14 +153,8 @@ TEST_F(EffectsReference, DuskTintsTheMapAndTheMist) {
 TEST_F(EffectsReference, SnowRainAndAshOverTheFixtureCodes) {
     using namespace ui::weather;
     auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
-    const auto& m = fixture.world.tiles();
-    const Schedule s{std::nullopt, map_seed(uint32_t(m.width), uint32_t(m.height),
-                                            std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
     // A day with snow, rain and ash together, at noon.
-    uint64_t day = 0;
-    while (day < 10000 && !(s.day_level(day, SNOW) > 0 && s.day_level(day, SWAMP) > 0 && s.day_level(day, ASH) > 0 &&
-                            s.day_level(day, LOWLAND) > 0))
-        ++day;
+    const uint64_t day = stormy_day(fixture);
     ASSERT_LT(day, 10000u);
     fixture.clock.minutes = double(day) * 1440 + 12 * 60;
     ON.slot() = true;
@@ -222,6 +233,43 @@ TEST_F(EffectsReference, CloudShadowsLoopWithoutASeam) {
     EXPECT_TRUE(morvek_test::matches_reference(
         std::string(MORVEK_TEST_DATA) + "/ui/world_view/effects/fixture_cloud_shadows.png", later, 2, 0));
     EXPECT_NE(draw(fixture).rgba, shot.rgba);
+}
+
+// The map behind a window (the army sheet's bar under it) at dusk on a day of
+// snow, rain and ash: tinted for the hour and under its weather, as on the map.
+TEST_F(EffectsReference, TheBackdropUnderAWindowIsLitAndUnderItsWeather) {
+    using namespace ui::weather;
+    auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    fixture.fog.enabled = false;
+    const uint64_t day = stormy_day(fixture);
+    ASSERT_LT(day, 10000u);
+    fixture.clock.minutes = double(day) * 1440 + 19 * 60;
+    LAST_CAM.slot() = {};
+    auto behind = [&] {
+        window->begin_frame();
+        ui::input::begin_frame();
+        // Each picture drawn, not shown from the frozen one.
+        ui::map_freeze::release(window->gpu());
+        (void)window_backdrop(fixture, nullptr, 5);
+        window->gpu().flush();
+        ui::shell::Image img = window->gpu().read_screen();
+        window->end_frame();
+        return img;
+    };
+    const auto plain = behind();
+    ui::daylight::ENV_HOUR.slot() = 19.0f;
+    ON.slot() = true;
+    SHOWN.slot().reset();
+    const auto dusk = behind();
+    ASSERT_TRUE(backdrop_frame(fixture).light);
+    EXPECT_GT(backdrop_frame(fixture).light->night, 0);
+    ON.slot() = false;
+    SHOWN.slot().reset();
+    const auto dry = behind();
+    ui::map_freeze::release(window->gpu());
+    expect("backdrop_dusk_weather.png", dusk);
+    EXPECT_NE(dusk.rgba, dry.rgba) << "the weather lies over the backdrop";
+    EXPECT_NE(dry.rgba, plain.rgba) << "the light tints it";
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "ui/terrain/water_grids.hpp"
+#include "ui/water/grids.hpp"
 
 namespace {
 
-using namespace ui::terrain::water_grids;
+using namespace ui::water;
 
 constexpr uint32_t N = 1024;
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Rewrites the map effects' reference pictures (tests/data/ui/world_view/effects)
 # from the current drawing, off screen at 1280x800: mist in its three looks
-# over the demo world's fog and the fixture map, and the dusk tint.
+# over the demo world's fog and the fixture map, the dusk tint with its lit
+# windows, the weather, the cloud and sun shadows, and the tilted fixture
+# with its baked shadows under billow mist and at night with its lights.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p tests/data/ui/world_view/effects

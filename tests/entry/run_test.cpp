@@ -194,6 +194,16 @@ TEST_F(ScriptedRun, TheWorldMapInTheTiltedView) {
     for (const char* shot : {"tilted.png", "turned.png"}) expect_like_reference("world_map_25d", shot);
 }
 
+TEST_F(ScriptedRun, TheWorldMapAtDuskWithItsLitWindows) {
+    PLAY(RUNS / "map_dusk" / "script.run", 0);
+    expect_like_reference("map_dusk", "dusk.png");
+}
+
+TEST_F(ScriptedRun, TheWorldMapAtNightWithItsWindowsPoolsAndCarriedLights) {
+    PLAY(RUNS / "map_night" / "script.run", 0);
+    for (const char* shot : {"night.png", "near.png"}) expect_like_reference("map_night", shot);
+}
+
 TEST_F(ScriptedRun, TheMinimapFromTheMapsKeySendsTheCameraWherePressedAndF3ShowsTheDebugOverlay) {
     PLAY(RUNS / "minimap" / "script.run", 0);
     for (const char* shot : {"minimap.png", "moved.png", "hidden.png", "debug.png"}) expect_like_reference("minimap", shot);

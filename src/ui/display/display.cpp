@@ -22,6 +22,7 @@
 #include "ui/input/input.hpp"
 #include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/daylight/daylight.hpp"
+#include "ui/living/living.hpp"
 #include "ui/map_anim/map_anim.hpp"
 #include "ui/mist/mist.hpp"
 #include "ui/qm_font/face.hpp"
@@ -135,6 +136,7 @@ void follow_effects(const audio::Settings& settings) {
     weather::ON.slot() = settings.map_weather;
     const auto clouds = cloud_shadow::env_on();
     cloud_shadow::ON = clouds ? *clouds : settings.map_cloud_shadows;
+    living::LIVING.slot() = settings.map_living || living::env_on();
 }
 
 float snap(float s) {

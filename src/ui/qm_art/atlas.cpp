@@ -1,6 +1,7 @@
 #include "ui/qm_art/atlas.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "diag/log.hpp"
 #include "qm/gfx/atlas.hpp"
 #include "qm/sprites/cards.hpp"
+#include "qm/sprites/windows.hpp"
+#include "ui/atlas_cut/atlas_cut.hpp"
 #include "ui/chrome/image.hpp"
 
 namespace ui::qm_art {
@@ -154,6 +157,8 @@ std::optional<Atlas> build_atlas(const std::vector<qm::gfx::ObjectSprite>& sprit
         if (stacked) (*atlas.copies)[*key] = CopySlots{half->slots[i], quarter->slots[i]};
     }
     note_depth(atlas, sprites);
+    note_windows(atlas, sprites);
+    note_lights(atlas, sprites, gpu);
     return atlas;
 }
 
@@ -189,6 +194,90 @@ const std::vector<depth::queue::Card>* Atlas::building_cards(uint8_t first, uint
     if (const std::optional<uint32_t> index = key_index(1, first, second))
         if (const auto it = builtin_cards.find(*index); it != builtin_cards.end()) return &it->second;
     return overlay.get({1, first, second});
+}
+
+}  // namespace ui::qm_art
+
+namespace ui::qm_art {
+
+namespace lights = qm::sprites::lights;
+
+void note_windows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites) {
+    namespace windows = qm::sprites::windows;
+    atlas.window_masks.clear();
+    for (const auto& s : sprites) {
+        if (s.kind != 1) continue;
+        const auto index = key_index(s.kind, s.variant, s.aux);
+        if (!index) continue;
+        std::vector<uint8_t> mask =
+            windows::emissive(s.picture, windows::boxes_of(qm::sprites::cards::sprite_key(s.picture)));
+        if (std::any_of(mask.begin(), mask.end(), [](uint8_t v) { return v != 0; }))
+            atlas.window_masks[*index] = std::move(mask);
+    }
+}
+
+std::vector<holiday::GarlandSegment> garland_segments(const std::vector<lights::LightPoint>& points) {
+    std::vector<holiday::GarlandSegment> out;
+    auto whole = [](float v) {
+        return std::isfinite(v) ? int32_t(std::clamp(std::round(v), -1e9f, 1e9f)) : 0;
+    };
+    for (const auto& p : points)
+        out.push_back({uint8_t(p.kind), whole(p.box[0]), whole(p.box[1]), whole(p.box[2]), whole(p.box[3])});
+    return out;
+}
+
+std::optional<Living> living_parts(const qm::gfx::Image& picture, const std::vector<lights::LightPoint>& points) {
+    Living l;
+    std::vector<std::pair<uint64_t, std::array<float, 4>>> flags;
+    for (size_t k = 0; k < points.size(); ++k) {
+        std::array<float, 4> b = points[k].box;
+        for (float& v : b) v = std::isfinite(v) ? std::round(v) : 0;
+        if (points[k].kind == lights::PointKind::Chimney) l.smoke.push_back({(b[0] + b[2]) / 2, b[1]});
+        if (points[k].kind == lights::PointKind::Flag) flags.push_back({uint64_t(k), b});
+    }
+    l.cloth = living::cloth_parts(picture, flags);
+    if (l.smoke.empty() && l.cloth.empty()) return std::nullopt;
+    return l;
+}
+
+void note_lights(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites, shell::Gpu& gpu) {
+    atlas.garlands.clear();
+    atlas.living.clear();
+    for (const auto& s : sprites) {
+        if (s.kind != 1) continue;
+        const auto index = key_index(s.kind, s.variant, s.aux);
+        if (!index) continue;
+        const auto known = lights::builtin().find(qm::sprites::cards::sprite_key(s.picture));
+        if (known == lights::builtin().end() || known->second.w != s.picture.width ||
+            known->second.h != s.picture.height)
+            continue;
+        const auto& points = known->second.points;
+        auto garland = holiday::garland_points(garland_segments(points));
+        if (!garland.empty()) atlas.garlands[*index] = std::move(garland);
+        std::optional<Living> l = living_parts(s.picture, points);
+        if (!l) continue;
+        if (!l->cloth.empty() && atlas.full[*index]) {
+            const Box b = atlas.full[*index]->box;
+            const qm::gfx::Image cut =
+                atlas_cut::crop(living::cleared(s.picture, l->cloth), {b.x, b.y, b.x + b.w, b.y + b.h});
+            if (cut.width > 0 && cut.height > 0) l->texture = chrome::make_texture_on(gpu, cut);
+        }
+        atlas.living[*index] = std::move(*l);
+    }
+}
+
+const std::vector<holiday::GarlandLight>* Atlas::garland_of(uint8_t first, uint8_t second) const {
+    const auto index = key_index(1, first, second);
+    if (!index) return nullptr;
+    const auto it = garlands.find(*index);
+    return it == garlands.end() || it->second.empty() ? nullptr : &it->second;
+}
+
+const Living* Atlas::living_of(uint8_t first, uint8_t second) const {
+    const auto index = key_index(1, first, second);
+    if (!index) return nullptr;
+    const auto it = living.find(*index);
+    return it == living.end() ? nullptr : &it->second;
 }
 
 }  // namespace ui::qm_art

@@ -1,6 +1,8 @@
 // The map-object atlas: every map-object sprite packed once into one texture,
 // optionally with half- and quarter-size copies stacked below for distant
-// views, and each sprite's place in flat tables indexed by its key.
+// views, and each sprite's place in flat tables indexed by its key. Beside
+// it, what is known of each building sprite: its lit-window mask, its
+// garland lights and its living parts (chimney smoke and waving cloth).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,10 @@
 
 #include "qm/gfx/image.hpp"
 #include "qm/gfx/objects.hpp"
+#include "qm/sprites/lights.hpp"
 #include "ui/chrome/chrome.hpp"
+#include "ui/holiday/holiday.hpp"
+#include "ui/living/living.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::qm_art {
@@ -65,6 +70,14 @@ struct SpriteFlags {
     bool operator==(const SpriteFlags&) const = default;
 };
 
+// The moving details of one building sprite.
+struct Living {
+    std::vector<std::array<float, 2>> smoke;  // chimney tops, picture pixels
+    std::vector<living::ClothPart> cloth;
+    // The picture cut to its visible box with the cloth cleared, while it has cloth.
+    std::optional<chrome::Texture> texture;
+};
+
 struct Atlas {
     chrome::Texture texture;
     uint32_t width = 0, height = 0;
@@ -78,10 +91,17 @@ struct Atlas {
     // Cards computed at run time, and the sprite indices still waiting for them.
     depth::queue::Overlay overlay;
     std::deque<size_t> depth_queue;
+    // Building sprites' lit-window masks (one byte a pixel), garland lights
+    // and living parts, by key index.
+    std::unordered_map<uint32_t, std::vector<uint8_t>> window_masks;
+    std::unordered_map<uint32_t, std::vector<holiday::GarlandLight>> garlands;
+    std::unordered_map<uint32_t, Living> living;
 
     const Slot* slot(uint32_t kind, uint32_t variant, uint32_t frame) const;
     // A building picture's cards, built-in first; none while building cards are off.
     const std::vector<depth::queue::Card>* building_cards(uint8_t first, uint8_t second) const;
+    const std::vector<holiday::GarlandLight>* garland_of(uint8_t first, uint8_t second) const;
+    const Living* living_of(uint8_t first, uint8_t second) const;
 };
 
 // Builds the atlas of the sprites on the GPU (frame is the sprite's `aux`);
@@ -90,6 +110,16 @@ std::optional<Atlas> build_atlas(const std::vector<qm::gfx::ObjectSprite>& sprit
 // The buildings' flags, built-in and cached cards, the depth queue and the
 // count of pictures still without cards.
 void note_depth(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites);
+// Each building sprite's lit-window mask from its window boxes.
+void note_windows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites);
+// Each building sprite's garland lights and living parts from its built-in
+// light points; a sprite with cloth gets its cleared picture uploaded.
+void note_lights(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites, shell::Gpu& gpu);
+
+// The garland segments and the living parts of one sprite's light points.
+std::vector<holiday::GarlandSegment> garland_segments(const std::vector<qm::sprites::lights::LightPoint>& points);
+std::optional<Living> living_parts(const qm::gfx::Image& picture,
+                                   const std::vector<qm::sprites::lights::LightPoint>& points);
 
 // MORVEK_BUILDING_CARDS, trimmed, exactly "1"; read once per run (tests
 // set BUILDING_CARDS instead).

@@ -278,6 +278,54 @@ const std::optional<Atlas>& QmArt::atlas() {
     return *atlas_;
 }
 
+std::optional<std::vector<uint8_t>> window_mask_texels(const Atlas& atlas,
+                                                      const std::vector<qm::gfx::ObjectSprite>& sprites) {
+    const uint32_t w = atlas.texture.w, h = atlas.texture.h;
+    if (w == 0 || h == 0 || w >= 65536 || h >= 65536) return std::nullopt;
+    std::vector<uint8_t> t(size_t(w) * h * 4, 0);
+    for (size_t i = 3; i < t.size(); i += 4) t[i] = 255;
+    for (const auto& s : sprites) {
+        if (s.kind != 1) continue;
+        const auto index = key_index(s.kind, s.variant, s.aux);
+        if (!index || !atlas.full[*index]) continue;
+        const auto found = atlas.window_masks.find(*index);
+        const std::vector<uint8_t>* mask = found == atlas.window_masks.end() ? nullptr : &found->second;
+        const shell::Rect r = atlas.full[*index]->rect;
+        const auto x0 = uint32_t(std::max(r.x, 0.0f)), y0 = uint32_t(std::max(r.y, 0.0f));
+        const uint32_t pw = uint32_t(std::max(r.w, 0.0f)), ph = uint32_t(std::max(r.h, 0.0f));
+        for (uint32_t y = 0; y < ph && y0 + y < h; ++y)
+            for (uint32_t x = 0; x < pw && x0 + x < w; ++x) {
+                uint8_t* p = t.data() + 4 * (size_t(y0 + y) * w + x0 + x);
+                const size_t at = size_t(y) * pw + x;
+                p[0] = 255;
+                p[1] = mask && at < mask->size() ? (*mask)[at] : 0;
+            }
+    }
+    return t;
+}
+
+const std::optional<chrome::Texture>& QmArt::window_mask() {
+    if (!window_mask_) {
+        std::optional<chrome::Texture> made;
+        shell::Gpu* gpu = sharp::gpu();
+        if (gpu && atlas())
+            if (const auto t = window_mask_texels(*atlas(), map_objects().sprites))
+                made = chrome::Texture{
+                    gpu->create_texture(atlas()->texture.w, atlas()->texture.h, *t, shell::Filter::Linear),
+                    atlas()->texture.w, atlas()->texture.h};
+        window_mask_.emplace(made && made->id ? made : std::nullopt);
+    }
+    return *window_mask_;
+}
+
+const std::optional<ShadowAtlas>& QmArt::shadow_atlas() {
+    if (!shadow_atlas_) {
+        shell::Gpu* gpu = sharp::gpu();
+        shadow_atlas_.emplace(gpu ? build_shadow_atlas(map_objects().sprites, *gpu) : std::nullopt);
+    }
+    return *shadow_atlas_;
+}
+
 void QmArt::depth_tick(bool allowed) {
     if (!allowed || !building_cards_on() || std::getenv("MORVEK_SNAPSHOT")) return;
     if (!atlas()) return;

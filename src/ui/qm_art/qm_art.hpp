@@ -26,6 +26,7 @@
 #include "qm/install/install.hpp"
 #include "ui/chrome/chrome.hpp"
 #include "ui/qm_art/atlas.hpp"
+#include "ui/qm_art/shadow_atlas.hpp"
 #include "ui/studio/thumbs.hpp"
 #include "ui/terrain/terrain.hpp"
 
@@ -122,6 +123,13 @@ public:
     const qm::gfx::ObjectSprites& map_objects();
     // Built on first use; none when the map objects do not fit.
     const std::optional<Atlas>& atlas();
+    // The buildings' lit-window masks laid out like the atlas texture (red
+    // 255 over each building picture, green its glow), built on first use;
+    // none without an atlas or when it would pass 65,535 texels a side.
+    const std::optional<chrome::Texture>& window_mask();
+    // The silhouettes of every map-object picture, sharp and soft, built on
+    // first use; none when they cannot be packed.
+    const std::optional<ShadowAtlas>& shadow_atlas();
 
     // Queues uploads whose pictures the preload workers decode ahead.
     void queue_warm(const std::string& picture, Warm warm);
@@ -169,6 +177,8 @@ private:
     PictureList portraits_, figures_, items_;
     std::optional<qm::gfx::ObjectSprites> objects_;
     std::optional<std::optional<Atlas>> atlas_;
+    std::optional<std::optional<chrome::Texture>> window_mask_;
+    std::optional<std::optional<ShadowAtlas>> shadow_atlas_;
     std::optional<std::array<std::optional<qm::gfx::Image>, 16>> minimap_;
     std::optional<std::optional<terrain::TerrainLayer>> terrain_layer_;
     std::unordered_map<ArtKey, std::optional<chrome::Texture>, ArtKeyHash> textures_;
@@ -180,6 +190,9 @@ private:
     DepthStart depth_start_ = depth::work::Service::start;
 };
 
+// The mask texels: (0, 0, 0, 255), and over each building picture with a
+// mask (255, glow, 0, 255); none for a side of 65,536 or more.
+std::optional<std::vector<uint8_t>> window_mask_texels(const Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites);
 // A texture of the picture (linear), its alpha registered for exact picking;
 // none when a side passes 65,535 or it has no pixels.
 std::optional<chrome::Texture> sprite_texture(const qm::gfx::Image& picture);

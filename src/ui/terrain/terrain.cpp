@@ -12,7 +12,7 @@
 #include "ui/clock.hpp"
 #include "ui/holiday/holiday.hpp"
 #include "ui/terrain/road_bake/road_bake.hpp"
-#include "ui/terrain/water_grids.hpp"
+#include "ui/water/grids.hpp"
 #include "ui/map_anim/map_anim.hpp"
 #include "ui/mist/mist.hpp"
 #include "ui/shell/shell.hpp"
@@ -434,10 +434,10 @@ std::shared_ptr<MapTextures> TerrainLayer::cells(shell::Gpu& gpu, std::span<cons
     t->cells = gpu.create_texture(w, h, c.rgba, shell::Filter::Nearest);
     const auto n = neighbour_texels_in(codes, w, h, 0, 0, w + 1, h + 1);
     t->neighbours = gpu.create_texture(w + 2, h + 2, n, shell::Filter::Nearest);
-    const auto bank = water_grids::bank_distance(codes, w, h);
-    const auto wide = water_grids::wide_water(bank, w, h);
+    const auto bank = water::bank_distance(codes, w, h);
+    const auto wide = water::wide_water(bank, w, h);
     const std::vector<float> speed =
-        flow.size() == size_t(w) * h ? water_grids::river_speed(codes, w, h, flow) : std::vector<float>();
+        flow.size() == size_t(w) * h ? water::river_speed(codes, w, h, flow) : std::vector<float>();
     // River speeds need one vector a cell; otherwise all water lies still.
     const Texels f = flow_texels(codes, w, h, speed.empty() ? std::span<const Flow>() : flow, speed);
     t->flow = gpu.create_texture(w, h, f.rgba, shell::Filter::Linear);

@@ -1,4 +1,3 @@
-// Stand-in for ui::water: the live-water preferences are real; the wakes are missing.
 #include "ui/water/prefs.hpp"
 
 #include <cmath>

@@ -1,4 +1,5 @@
-// Stand-in for ui::water: the live-water preference slots, their environment overrides and the settings they follow are real; the wakes are missing.
+// The live-water preferences: the slots the settings and their environment
+// overrides set, and what the terrain layer reads of them.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "ui/chrome/materials.hpp"
 #include "ui/memo/trig.hpp"
+#include "ui/world_view/living_draw.hpp"
 #include "ui/world_view/standing.hpp"
 
 namespace ui::world_view {
@@ -50,14 +51,29 @@ sharp::Mesh card_mesh_form(const Card& card, shell::Rect r, shell::Color colour,
 
 namespace {
 
-void draw_cards(shell::Gpu& gpu, const qm_art::Atlas& atlas, const qm_art::Slot& slot, std::span<const Card> cards,
-                bool picked, float x, float y, float scale, float vis) {
-    const float tw = float(atlas.texture.w), th = float(atlas.texture.h);
+// The texture the cards sample: the atlas with the whole picture's source,
+// or a living record's picture (the trimmed picture with its cloth cleared).
+struct CardSource {
+    shell::TextureId texture = 0;
+    shell::Rect rect;
+    float tw = 1, th = 1;
+};
+
+CardSource card_source(const qm_art::Atlas& atlas, const qm_art::Slot& slot, const qm_art::Living* living) {
+    if (living && living->texture) {
+        const chrome::Texture& t = *living->texture;
+        return {t.id, {-float(slot.box.x), -float(slot.box.y), slot.rect.w, slot.rect.h}, float(t.w), float(t.h)};
+    }
+    return {atlas.texture.id, slot.rect, float(atlas.texture.w), float(atlas.texture.h)};
+}
+
+void draw_cards(shell::Gpu& gpu, const CardSource& src, std::span<const Card> cards, bool picked, float x, float y,
+                float scale, float vis) {
     auto each = [&](shell::Color colour, float dx, float dy) {
         for (const Card& c : cards) {
             if (c.ground) continue;
-            sharp::Mesh m = card_mesh_form(c, slot.rect, colour, x + dx, y + dy, scale, tw, th, {});
-            m.texture = atlas.texture.id;
+            sharp::Mesh m = card_mesh_form(c, src.rect, colour, x + dx, y + dy, scale, src.tw, src.th, {});
+            m.texture = src.texture;
             sharp::draw_mesh_sharp(gpu, m, scale, scale);
         }
     };
@@ -71,19 +87,33 @@ void draw_cards(shell::Gpu& gpu, const qm_art::Atlas& atlas, const qm_art::Slot&
     each({1, 1, 1, vis}, 0, 0);
 }
 
+// The cards, then each card's living parts, moved as the card was.
+void draw_with_parts(shell::Gpu& gpu, const qm_art::Atlas& atlas, const qm_art::Slot& slot,
+                     const qm_art::Living* living, std::span<const Card> still, std::span<const Card> cards,
+                     bool picked, float x, float y, float scale, float vis) {
+    draw_cards(gpu, card_source(atlas, slot, living), cards, picked, x, y, scale, vis);
+    if (!living || !living->texture) return;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        const float dx = (cards[i].foot[0] - still[i].foot[0]) * scale;
+        const float dy = (cards[i].foot[1] - still[i].foot[1]) * scale;
+        draw_parts(atlas, slot, *living, still, i, x + dx, y + dy, scale, vis);
+    }
+}
+
 }  // namespace
 
 void draw_building_group(const Camera& c, const qm_art::Atlas& atlas, const qm_art::Slot& slot,
                          std::span<const Card> cards, bool picked, float x, float y, float scale, Vec2 foot,
-                         float vis) {
+                         float vis, const qm_art::Living* living) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || cards.empty()) return;
     const shell::Rect picture{x, y, slot.rect.w * slot.scale * scale, slot.rect.h * slot.scale * scale};
-    if (c.flat()) return draw_cards(*gpu, atlas, slot, cards, picked, x, y, scale, vis);
+    if (c.flat()) return draw_with_parts(*gpu, atlas, slot, living, cards, cards, picked, x, y, scale, vis);
     // Leaned: the cards shift by their distance from the foot row, then the group stands as one picture.
     const std::vector<Card> leaned = tilt_cards(cards, c.view->pitch, c.view->yaw, (foot.y - y) / scale);
-    standing(c, foot, picture, vis,
-             [&](float v) { draw_cards(*gpu, atlas, slot, leaned, picked, x, y, scale, v); });
+    standing(c, foot, picture, vis, [&](float v) {
+        draw_with_parts(*gpu, atlas, slot, c.bent() ? nullptr : living, cards, leaned, picked, x, y, scale, v);
+    });
 }
 
 }  // namespace ui::world_view

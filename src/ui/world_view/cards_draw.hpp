@@ -25,9 +25,10 @@ std::vector<Card> tilt_cards(std::span<const Card> cards, float pitch, float yaw
 sharp::Mesh card_mesh_form(const Card& card, shell::Rect source, shell::Color colour, float x, float y, float scale,
                            float tw, float th, const SunLight& sun);
 
-// The cards of one building with the whole picture's top-left at (x, y).
+// The cards of one building with the whole picture's top-left at (x, y),
+// and its living parts over the cards that hold them (not on a bent ground).
 void draw_building_group(const Camera& camera, const qm_art::Atlas& atlas, const qm_art::Slot& slot,
                          std::span<const Card> cards, bool picked, float x, float y, float scale, Vec2 foot,
-                         float visibility);
+                         float visibility, const qm_art::Living* living = nullptr);
 
 }  // namespace ui::world_view

@@ -1,10 +1,10 @@
 #include "ui/world_view/draw_world.hpp"
-#include "ui/world_view/cast_shadows.hpp"
 #include "ui/world_view/effects.hpp"
 
 #include <algorithm>
 
 #include "ui/chrome/draw.hpp"
+#include "ui/clock.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/world_view/object_pass.hpp"
@@ -13,6 +13,7 @@
 #include "ui/world_view/pick.hpp"
 #include "ui/world_view/shows.hpp"
 #include "ui/world_view/probe.hpp"
+#include "ui/world_view/shadow_caches.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 
 namespace ui::world_view {
@@ -45,19 +46,20 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
     if (!c.flat()) ground(c, [&] { map_border(g.world.tiles(), c); });
     DrawList list = std::move(DRAW_LIST.slot());
     list.clear();
+    if (PASS.slot() != PASS_SHEET) draw_ground_effects(g, r.art, c);
     if (PASS.slot() == PASS_FILL) {
         fill_draw_list(g, c, list);
         sort_draw_list(list);
     } else {
-        draw_cast_shadows(r, c);
         draw_objects(r, c, list);
+        draw_garlands(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
         std::vector<float> shown;
         if (r.shows && r.current_show)
             shown = show_darkness(*r.shows, *r.current_show, g.fog.w, g.fog.h, r.view_clock);
         // On screen: the tilt's own camera, not the ground picture's.
         draw_cloud_shadows(g, c.flat() ? c : r.camera);
         // The tint lies under the fog: mist takes the light in its own colour.
-        if (!r.camera.bent()) draw_daylight(r.camera.viewport, FRAME_LIGHT.slot());
+        if (!r.camera.bent()) draw_daylight(g, r.camera, FRAME_LIGHT.slot());
         draw_fog(g, c, shown);
     }
     list.clear();
@@ -66,17 +68,20 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
 
 void draw_world(const WorldDraw& r) {
     const rules::game::Game& g = *r.game;
+    refresh_shadows(g, r.art, r.camera, clock::now());
     if (r.camera.bent()) {
         // The ground and everything on it go into one ground picture.
         in_view(r.camera, [&](const Camera& c) {
             stage(STAGE_TERRAIN, [&] { ground(c, [&] { plain_ground(g.world.tiles(), r.art, c); }); });
             draw_world_in(r, c);
         });
-        draw_daylight(r.camera.viewport, FRAME_LIGHT.slot());
+        draw_daylight(g, r.camera, FRAME_LIGHT.slot());
+        draw_night_windows(g, r.art, r.camera);
         return;
     }
     draw_ground(g.world.tiles(), r.art, r.camera, r.live);
     in_view(r.camera, [&](const Camera& c) { draw_world_in(r, c); });
+    draw_night_windows(g, r.art, r.camera);
     draw_weather(g, r.camera, FRAME_LIGHT.slot());
 }
 

@@ -11,6 +11,17 @@
 #include "ui/minimap/fog_shown.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/weather/weather.hpp"
+#include "ui/chrome/materials.hpp"
+#include "ui/lights/lights.hpp"
+#include "ui/qm_art/qm_art.hpp"
+#include "ui/water/prefs.hpp"
+#include "ui/widgets/shapes.hpp"
+#include "ui/world_view/ground.hpp"
+#include "ui/world_view/lights.hpp"
+#include "ui/world_view/objects.hpp"
+#include "ui/world_view/shadow_caches.hpp"
+#include "ui/world_view/standing.hpp"
+#include "ui/world_view/windows.hpp"
 
 namespace ui::world_view {
 
@@ -20,14 +31,113 @@ float game_hour(const rules::game::Game& g) {
     return float((m < 0 ? m + 1440 : m) / 60);
 }
 
-void begin_effects(const rules::game::Game& g, const Camera& c) {
+void begin_effects(const rules::game::Game& g, const Camera& c, qm_art::QmArt* art) {
     map_anim::begin(c.scale);
     FRAME_LIGHT.slot() = daylight::frame_light(game_hour(g), clock::now(), clock::frame_dt());
+    gather_lights(g, art, c, FRAME_LIGHT.slot());
 }
 
-void draw_daylight(const shell::Rect& viewport, const std::optional<daylight::Light>& light) {
+void draw_daylight(const rules::game::Game& g, const Camera& c, const std::optional<daylight::Light>& light) {
     if (!light) return;
-    if (shell::Gpu* gpu = sharp::gpu()) effects::multiply_rect(*gpu, viewport, light->rgb);
+    if (shell::Gpu* gpu = sharp::gpu()) effects::multiply_rect(*gpu, c.viewport, light->rgb);
+    if (const auto& frame = lights::FRAME.slot()) carried_glows(g, c, *frame);
+}
+
+void draw_ground_effects(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c) {
+    if (daylight::frame_casts()) ground(c, [&] { draw_sun_shadows(g, art, c); });
+    if (const auto& frame = lights::FRAME.slot(); frame && frame->on()) {
+        const std::vector<LightRecord> records = light_records(c, *frame);
+        if (!records.empty()) ground(c, [&] { draw_light_shadows(g, art, c, records); });
+        ground(c, [&] { light_pools(*frame->lights, g, c); });
+    }
+    if (water::live_now()) ground(c, [&] { draw_wakes(g, clock::now(), c); });
+}
+
+void draw_night_windows(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c) {
+    if (!FRAME_LIGHT.slot()) return;
+    draw_building_windows(g, art, c, c.flat() ? Shade{} : Shade{&g});
+}
+
+std::optional<std::array<float, 3>> wake_puff(double age, float scale) {
+    if (!(age >= 0 && age < 1.5)) return std::nullopt;
+    const float l = float(age / 1.5), fade = std::clamp((scale - 8) * 0.125f, 0.0f, 1.0f);
+    const float w = (0.3f + 0.4f * l) * scale;
+    return std::array<float, 3>{w, 0.6f * w, 0.35f * (1 - l) * fade};
+}
+
+void draw_wakes(const rules::game::Game& g, double now, const Camera& c) {
+    water::Wakes& wakes = WAKES.slot();
+    const auto& m = g.world.tiles();
+    for (size_t i = 0; i < g.world.armies.size(); ++i) {
+        const auto& a = g.world.armies[i];
+        const auto cell = a.tile(m);
+        if (a.ship == 0 || a.path.empty() || g.army_hidden(a) || !g.fog.explored(cell.first, cell.second)) continue;
+        const MapPoint p = g.army_display_pos(a);
+        wakes.record(uint64_t(i), p[0], p[1], now);
+    }
+    if (g.aboard() && !g.path.empty() && !g.hero_hidden()) {
+        const auto t = g.tile();
+        if (g.fog.explored(t.first, t.second)) {
+            const MapPoint p = hero_display_pos(g);
+            wakes.record(water::HERO_WAKE, p[0], p[1], now);
+        }
+    }
+    wakes.forget_older(now, 1.5);
+    if (!(c.scale > 8)) return;
+    const auto glow = glow_texture();
+    if (!glow) return;
+    chrome::additive([&] {
+        for (const auto& [key, trail] : wakes.trails)
+            for (const water::WakePoint& p : trail) {
+                const auto puff = wake_puff(now - p.t, c.scale);
+                if (!puff) continue;
+                const Vec2 at = c.flat_at({p.x, p.y});
+                sharp::draw(glow->id, at.x - (*puff)[0] / 2, at.y - (*puff)[1] / 2, {1, 1, 1, (*puff)[2]},
+                            sharp::DrawParams::sized((*puff)[0], (*puff)[1]));
+            }
+    });
+}
+
+void draw_garlands(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, const Shade& shade) {
+    if (!holiday::ON.slot() || !holiday::MOD_RUNNING.slot() || c.bent() || !art || !art->atlas()) return;
+    const qm_art::Atlas& atlas = *art->atlas();
+    if (atlas.garlands.empty()) return;
+    const auto& frame = lights::FRAME.slot();
+    const float light = std::clamp(frame ? frame->level : 0.0f, 0.0f, 1.0f) * 0.65f + 0.35f;
+    const bool cheap = holiday::CHEAP.slot();
+    const double t = map_anim::now();
+    const auto glow = glow_texture();
+    static constexpr shell::Color COLOURS[4] = {{1, 0.15f, 0.15f, 1}, {0.2f, 1, 0.3f, 1}, {1, 0.8f, 0.25f, 1}, {0.3f, 0.55f, 1, 1}};
+    chrome::additive([&] {
+        for (size_t i = 0; i < g.world.locations.size(); ++i) {
+            const auto& l = g.world.locations[i];
+            if (rules::world::is_bridge(l.kind) || !location_explored(g, i)) continue;
+            const auto* points = atlas.garland_of(l.picture[0], l.picture[1]);
+            if (!points || !atlas.slot(1, l.picture[0], l.picture[1])) continue;
+            const shell::Rect b = building_picture(l, art, c);
+            const shell::Rect& v = c.area;
+            if (b.x > v.x + v.w || b.x + b.w < v.x || b.y > v.y + v.h || b.y + b.h < v.y) continue;
+            const Vec2 foot = building_foot(l, c);
+            const float h = shade.at(c, foot);
+            if (h < 0.01f) continue;
+            standing(c, foot, b, h, [&](float) {
+                for (const holiday::GarlandLight& p : *points) {
+                    const Vec2 at{b.x + p.x * c.scale / 32, b.y + p.y * c.scale / 32};
+                    const float s = std::sin(12.9898f * p.x + 78.233f * p.y) * 43758.547f;
+                    const auto [index, brightness] =
+                        holiday::garland_show(p.colour, p.index & 1, t, s - std::floor(s), at.x);
+                    const float alpha = std::clamp(brightness * light * h, 0.0f, 1.0f);
+                    shell::Color col = COLOURS[index % 4];
+                    col.a = alpha;
+                    widgets::circle(at.x, at.y, 2, col);
+                    if (!cheap && glow) {
+                        col.a = alpha * 0.5f;
+                        sharp::draw(glow->id, at.x - 4, at.y - 4, col, sharp::DrawParams::sized(8, 8));
+                    }
+                }
+            }, false);
+        }
+    });
 }
 
 namespace {

@@ -1,14 +1,23 @@
 // The map's screen effects at their places in the world drawing: the frame's
-// animation clock and light before the map, the day-and-night tint over the
-// drawn map, and the fog drawn as mist.
+// animation clock, light and lights before the map; on the ground the
+// shadows, the light pools and the ships' wakes; the day-and-night tint with
+// the carried lights' glows over the drawn map, the lit windows, the holiday
+// garlands, the cloud shadows and the weather.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "local/local.hpp"
 #include "rules/game/game.hpp"
 #include "ui/daylight/daylight.hpp"
+#include "ui/water/wakes.hpp"
 #include "ui/world_view/camera.hpp"
+#include "ui/world_view/fog_draw.hpp"
+
+namespace ui::qm_art {
+class QmArt;
+}
 
 namespace ui::world_view {
 
@@ -18,10 +27,27 @@ inline constinit local::Local<std::optional<daylight::Light>> FRAME_LIGHT{
 
 // The game clock's hour of the day.
 float game_hour(const rules::game::Game& game);
-// Once a frame before the map: the animation clock at the camera's scale and the light.
-void begin_effects(const rules::game::Game& game, const Camera& camera);
-// The tint over `viewport` (screen pixels) when the frame has light.
-void draw_daylight(const shell::Rect& viewport, const std::optional<daylight::Light>& light);
+// Once a frame before the map: the animation clock at the camera's scale,
+// the light and the night's lights.
+void begin_effects(const rules::game::Game& game, const Camera& camera, qm_art::QmArt* art = nullptr);
+// The tint over the camera's viewport (screen pixels) when the frame has
+// light, with the glows of the lights the figures carry.
+void draw_daylight(const rules::game::Game& game, const Camera& camera, const std::optional<daylight::Light>& light);
+// On the ground before the standing things: the sun's shadows, the point
+// lights' shadows and pools, and the ships' wakes while live water runs.
+void draw_ground_effects(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera);
+// Over the drawn map: the lit windows at night.
+void draw_night_windows(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera);
+
+// The ships' trails, by army index (the hero's under water::HERO_WAKE).
+inline constinit local::Local<water::Wakes> WAKES{[] { return water::Wakes(); }};
+// Records the moving ships' places and draws their fading puffs (flat drawing points).
+void draw_wakes(const rules::game::Game& game, double now, const Camera& camera);
+// A wake puff of age a (seconds) at a camera scale: width, height and alpha; none when gone.
+std::optional<std::array<float, 3>> wake_puff(double age, float scale);
+
+// The holiday garlands' bulbs on the buildings in view (flat and unbent views).
+void draw_garlands(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera, const Shade& shade);
 // Screen pixels to map points as a 3 x 3 matrix, row by row: the flat
 // view's scale and offset, or the ground plane of an unbent tilt; none for a
 // bent ground.

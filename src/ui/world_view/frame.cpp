@@ -291,7 +291,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     // 24. The pick highlight.
     HighlightGates hg{blocked, hero_idle(g, v), gates.over_minimap};
     req.pick = pick_highlight(g, v, cam, pointed, hg, now);
-    begin_effects(g, cam);
+    begin_effects(g, cam, art);
     stage(STAGE_MAP, [&] { draw_world(req); });
     // 27. The overlays: the swords, the wait keys, the game bar, the compass.
     draw_swords(v, cam, now);

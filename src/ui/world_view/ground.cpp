@@ -105,4 +105,23 @@ void in_view(const Camera& c, const Drawing& drawing) {
     AREA_OVERRIDE.slot() = saved;
 }
 
+void in_view_sprites(const Camera& c, const Drawing& drawing) {
+    if (c.flat()) return drawing(c);
+    const std::optional<Rect> saved = AREA_OVERRIDE.slot();
+    AREA_OVERRIDE.slot() = c.area;
+    const Camera g = ground_camera(c);
+    shell::Gpu* gpu = sharp::gpu();
+    frame_probe::batch_break();
+    if (gpu && c.bent() && !render_cache::filling_target()) {
+        ModelPush push(*gpu, view_model(c, c.area));
+        PASS.slot() = PASS_SHEET;
+        drawing(g);
+        PASS.slot() = PASS_PLAIN;
+    } else {
+        drawing(g);
+    }
+    if (gpu) render_cache::back_to_2d(*gpu);
+    AREA_OVERRIDE.slot() = saved;
+}
+
 }  // namespace ui::world_view

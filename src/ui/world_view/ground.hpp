@@ -25,6 +25,10 @@ using Drawing = std::function<void(const Camera&)>;
 void ground(const Camera& camera, const std::function<void()>& drawing);
 // Runs the drawing once (flat, tilted) or twice (bent).
 void in_view(const Camera& camera, const Drawing& drawing);
+// Runs a drawing of standing sprites once under the camera's view: as the
+// second pass over the bent sheet when the ground is bent (and no cache is
+// being filled), else as the tilted view's one pass.
+void in_view_sprites(const Camera& camera, const Drawing& drawing);
 
 // The ground picture's side lengths of the bent pass (multiples of 64, at least 64).
 std::pair<uint32_t, uint32_t> bent_picture_size(const Camera& camera, float factor);

@@ -1,5 +1,6 @@
 #include "ui/world_view/map_view.hpp"
 
+#include "ui/world_view/effects.hpp"
 #include "ui/world_view/figures.hpp"
 #include "ui/world_view/shows.hpp"
 
@@ -15,6 +16,7 @@ void MapView::forget_shows() {
     route_preview.reset();
     fight_marks.clear();
     IDLE.slot().clear();
+    WAKES.slot().trails.clear();
 }
 
 std::optional<Showing> Showing::make(const rules::game::Game& g, const rules::game::Shown& s) {

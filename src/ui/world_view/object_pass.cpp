@@ -20,6 +20,7 @@
 #include "ui/world_view/figures.hpp"
 #include "ui/world_view/flat_fast/flat_fast.hpp"
 #include "ui/world_view/ground.hpp"
+#include "ui/world_view/living_draw.hpp"
 #include "ui/world_view/standing.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 
@@ -55,7 +56,9 @@ bool building_cards(const WorldDraw& r, const Camera& c, const Location& l, bool
     const auto* cards = atlas->building_cards(l.picture[0], l.picture[1]);
     if (!slot || !cards || cards->empty()) return false;
     const shell::Rect at = building_picture(l, r.art, c);
-    draw_building_group(c, *atlas, *slot, *cards, picked, at.x, at.y, c.scale / 32, building_foot(l, c), 1);
+    const auto living = living_of(c, r.art, l);
+    draw_building_group(c, *atlas, *slot, *cards, picked, at.x, at.y, c.scale / 32, building_foot(l, c), 1,
+                        living ? living->living : nullptr);
     return true;
 }
 

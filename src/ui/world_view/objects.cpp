@@ -13,6 +13,7 @@
 #include "ui/sharp/sprites.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/widgets/text.hpp"
+#include "ui/world_view/living_draw.hpp"
 
 namespace ui::world_view {
 
@@ -350,6 +351,7 @@ void draw_building(const Location& l, qm_art::QmArt* art, const Camera& c, bool 
                                   at.y + w * float(d[1]), px);
         });
     }
+    if (draw_living_picture(c, art, l, *slot, at.x, at.y, px, 1)) return;
     draw_picture_form({}, *atlas, f, {1, 1, 1, 1}, at.x, at.y, px);
 }
 

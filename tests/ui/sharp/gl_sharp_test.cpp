@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "ui/sharp/frame.hpp"
 #include "ui/sharp/materials.hpp"
 #include "ui/sharp/sprites.hpp"
+#include "ui/sharp/windows.hpp"
 #include "ui/sprite_fog/sprite_fog.hpp"
 
 namespace ui::sharp {
@@ -166,6 +168,76 @@ TEST_F(GlSharp, FogVisShowsVisibleCellsHidesHiddenOnesAndIgnoresNoCell) {
     EXPECT_EQ(img.pixel(1, 1)[0], 255);
     EXPECT_EQ(img.pixel(11, 1)[0], 0);
     EXPECT_EQ(img.pixel(21, 1)[0], 255);
+}
+
+TEST(Garland, ModesHoldEightSecondsAndCrossFade) {
+    const struct {
+        double t;
+        Garland g;
+    } cases[] = {
+        {0, {0, 1, 0}},        {7.85, {0, 1, 0.5f}}, {8, {1, 2, 0}},           {15.9999, {1, 2, 1}},
+        {39.9999, {4, 0, 1}},  {40, {0, 1, 0}},      {std::nan(""), {0, 1, 0}}, {-1, {4, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const Garland g = garland_at(c.t);
+        EXPECT_EQ(g.mode, c.g.mode) << c.t;
+        EXPECT_EQ(g.next, c.g.next) << c.t;
+        EXPECT_NEAR(g.fade, c.g.fade, 1e-4) << c.t;
+    }
+}
+
+TEST_F(GlSharp, TheWindowsPassAddsLightOnlyWhereTheMaskIsGreen) {
+    shell::Gpu& gpu = window->gpu();
+    const std::vector<uint8_t> white(16, 255);
+    const shell::TextureId sprite = gpu.create_texture(2, 2, white, shell::Filter::Nearest);
+    auto mask_of = [&](uint8_t green) {
+        std::vector<uint8_t> px;
+        for (int i = 0; i < 4; ++i) px.insert(px.end(), {255, green, 0, 255});
+        return gpu.create_texture(2, 2, px, shell::Filter::Nearest);
+    };
+    const shell::TextureId dark = mask_of(0), lit = mask_of(255);
+    auto pass = [&](shell::TextureId mask, float x, std::optional<Garland> g, float night) {
+        windows_pass(mask, g, night, [&] {
+            with_fog_cell(std::nullopt, [&] { draw(sprite, x, 0, {1, 1, 1, 1}, DrawParams::sized(4, 4)); });
+        });
+    };
+    pass(dark, 0, std::nullopt, 1);
+    pass(lit, 10, std::nullopt, 1);
+    pass(lit, 20, std::nullopt, 0);
+    pass(lit, 30, Garland{2, 3, 0.5f}, 1);
+    // Every garland mode lights the mask.
+    auto at = [&](shell::TextureId mask, float x, float y, std::optional<Garland> g) {
+        windows_pass(mask, g, 1, [&] {
+            with_fog_cell(std::nullopt, [&] { draw(sprite, x, y, {1, 1, 1, 1}, DrawParams::sized(4, 4)); });
+        });
+    };
+    for (uint8_t m = 0; m < 5; ++m) at(lit, 2 + 12 * float(m), 20, Garland{m, m, 0});
+    // A building on a hidden cell adds nothing.
+    sprite_fog::STATE.slot().sync(gpu, 2, 1, true, 1, false, [](int32_t x, int32_t) { return x == 0 ? 0.0f : 1.0f; });
+    const auto table = sprite_fog::STATE.slot().table();
+    ASSERT_TRUE(table);
+    windows_pass(lit, std::nullopt, 1, [&] {
+        with_fog_cell(shell::Vec2{0.75f, 0.5f}, [&] { draw(sprite, 40, 0, {1, 1, 1, 1}, DrawParams::sized(4, 4)); });
+    });
+    const shell::Image img = gpu.read_screen();
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(img.pixel(41, 1)[c], 0) << c;
+    for (uint32_t m = 0; m < 5; ++m) {
+        const uint8_t* p = img.pixel(3 + 12 * m, 21);
+        EXPECT_GT(int(p[0]) + p[1] + p[2], 60) << int(m);
+    }
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(img.pixel(1, 1)[c], 0) << c;
+    // Candle light: warm, red above green above blue.
+    auto rgb = [&](uint32_t x) {
+        const uint8_t* p = img.pixel(x, 1);
+        return std::array<uint8_t, 3>{p[0], p[1], p[2]};
+    };
+    const auto candle = rgb(11);
+    EXPECT_GT(candle[0], 200);
+    EXPECT_GT(candle[0], candle[1]);
+    EXPECT_GT(candle[1], candle[2]);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(img.pixel(21, 1)[c], 0) << c;
+    // The garland colours it otherwise.
+    EXPECT_NE(rgb(31), candle);
 }
 
 }  // namespace

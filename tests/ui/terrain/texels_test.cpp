@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "ui/terrain/texels.hpp"
-#include "ui/terrain/water_grids.hpp"
+#include "ui/water/grids.hpp"
 
 namespace ui::terrain {
 namespace {
@@ -102,8 +102,8 @@ TEST(MapTexels, BankHoldsDistanceWideWaterAndOpenGround) {
     std::vector<uint8_t> codes(n * n, 2);
     codes[0] = 5;
     codes[n * n - 1] = 9;
-    const auto bank = water_grids::bank_distance(codes, n, n);
-    const auto wide = water_grids::wide_water(bank, n, n);
+    const auto bank = water::bank_distance(codes, n, n);
+    const auto wide = water::wide_water(bank, n, n);
     EXPECT_EQ(bank[0], 0u);
     EXPECT_EQ(bank[1], 1u);
     EXPECT_EQ(bank[size_t(7) * n + 7], 6u);  // six steps from the land in the far corner
@@ -114,8 +114,8 @@ TEST(MapTexels, BankHoldsDistanceWideWaterAndOpenGround) {
     EXPECT_EQ(texel(b, 0, 0), (std::array<uint8_t, 4>{0, 0, 0, 255}));
     // Open ground: no blocked code in the 3 x 3 block.
     const std::vector<uint8_t> land{5, 6, 7, 5, 5, 5, 5, 5, 9};
-    const auto lb = water_grids::bank_distance(land, 3, 3);
-    const Texels o = bank_texels(land, 3, 3, lb, water_grids::wide_water(lb, 3, 3));
+    const auto lb = water::bank_distance(land, 3, 3);
+    const Texels o = bank_texels(land, 3, 3, lb, water::wide_water(lb, 3, 3));
     EXPECT_EQ(texel(o, 0, 0)[2], 255);
     EXPECT_EQ(texel(o, 1, 1)[2], 0);
     EXPECT_EQ(texel(o, 2, 0)[2], 255);
@@ -125,7 +125,7 @@ TEST(MapTexels, RiverSpeedsFollowTheBank) {
     // A river one cell wide between land: full speed; still cells stay 0.
     const std::vector<uint8_t> codes{5, 1, 5, 5, 1, 5};
     const std::vector<Flow> flow{{0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
-    const auto s = water_grids::river_speed(codes, 3, 2, flow);
+    const auto s = water::river_speed(codes, 3, 2, flow);
     EXPECT_EQ(s[1], 1.0f);
     EXPECT_EQ(s[4], 0.0f);
 }

@@ -1,19 +1,27 @@
 // The map effects drawn off screen at 1280 x 800 against reference pictures:
 // the fixture map's codes and the demo world's fog under flat, cloud and
-// billow mist, and the dusk tint, at a fixed animation clock; and the map
-// behind a window lit for its hour, with its weather.
-// scripts/map-effects-references.sh rewrites them.
+// billow mist, the dusk tint with its lit windows, the tilted fixture with
+// its baked shadows and at night with its lights, at a fixed animation clock;
+// when the shadow layer is baked again; and the map behind a window lit for
+// its hour, with its weather. scripts/map-effects-references.sh rewrites them.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 
 #include "i18n/lang.hpp"
 #include "support/reference_picture.hpp"
 #include "support/rules/map_fixture.hpp"
 #include "support/skip.hpp"
+#include "support/ui/map_fixture_art.hpp"
 #include "ui/clock.hpp"
 #include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/daylight/daylight.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
+#include "ui/lights/lights.hpp"
+#include "ui/qm_art/qm_art.hpp"
 #include "ui/map_anim/map_anim.hpp"
 #include "ui/map_freeze/map_freeze.hpp"
 #include "ui/mist/mist.hpp"
@@ -22,11 +30,60 @@
 #include "ui/world_view/backdrop.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/effects.hpp"
+#include "ui/world_view/lights.hpp"
+#include "ui/world_view/objects.hpp"
+#include "ui/world_view/shadow_caches.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 
 namespace {
 
 using namespace ui::world_view;
+
+// The synthetic art with pictures tall enough to cast shadows worth seeing:
+// a house for every building and a fir for every tree.
+struct TallArt final : ui::qm_art::ArtSource {
+    morvek_test::map::SyntheticArt rest;
+    qm::QmResult<qm::gfx::preload::Pictures> sheet(const std::string& rel) override { return rest.sheet(rel); }
+    qm::QmResult<std::vector<qm::gfx::Image>> graphic(const std::string& rel) override { return rest.graphic(rel); }
+    qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) override { return rest.terrain_texture(code); }
+    std::optional<size_t> unit_picture_frame(uint32_t unit) override { return rest.unit_picture_frame(unit); }
+    std::optional<uint64_t> artefact_icon_frame(uint32_t item) override { return rest.artefact_icon_frame(item); }
+    qm::QmResult<qm::gfx::ObjectSprites> map_objects() override {
+        qm::gfx::ObjectSprites out;
+        for (uint32_t v = 0; v < 4; ++v) {
+            qm::gfx::ObjectSprite house;
+            house.kind = 1, house.variant = v;
+            house.picture = shape(48, 64, [](uint32_t x, uint32_t y) {
+                const int dx = std::abs(int(x) - 24);
+                return y >= 28 ? (x >= 6 && x < 42) : (dx < int(y) - 2 ? 2 : 0);
+            });
+            out.sprites.push_back(std::move(house));
+        }
+        for (uint32_t cls = 9; cls <= 12; ++cls)
+            for (uint32_t v = 0; v < 4; ++v) {
+                qm::gfx::ObjectSprite fir;
+                fir.kind = 0, fir.variant = cls, fir.aux = v;
+                fir.picture = shape(20, 40, [](uint32_t x, uint32_t y) {
+                    return y >= 34 ? (x >= 8 && x < 12 ? 3 : 0) : std::abs(int(x) - 10) * 34 < int(y) * 10 ? 4 : 0;
+                });
+                out.sprites.push_back(std::move(fir));
+            }
+        return out;
+    }
+
+private:
+    // 1 walls, 2 roof, 3 trunk, 4 needles; 0 clear.
+    template <class F>
+    static qm::gfx::Image shape(uint32_t w, uint32_t h, F part) {
+        static constexpr std::array<std::array<uint8_t, 4>, 5> COLOURS{
+            {{0, 0, 0, 0}, {196, 170, 120, 255}, {150, 60, 45, 255}, {90, 60, 35, 255}, {40, 110, 50, 255}}};
+        qm::gfx::Image img = qm::gfx::blank(w, h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                for (int c = 0; c < 4; ++c) img.rgba[(size_t(y) * w + x) * 4 + size_t(c)] = COLOURS[size_t(part(x, y))][size_t(c)];
+        return img;
+    }
+};
 
 class EffectsReference : public ::testing::Test {
 protected:
@@ -54,20 +111,26 @@ protected:
         ui::clock::FRAMES = frames;
         ui::mist::MODE.slot() = ui::mist::MistMode::Off;
         ui::daylight::ENV_HOUR.slot().reset();
+        ui::daylight::ENV_SHADOWS.slot().reset();
         FRAME_LIGHT.slot().reset();
+        ui::lights::FRAME.slot().reset();
+        SHADOW_MAP.slot().reset();
+        FIGURE_SHADOWS.slot().reset();
+        LOC_EXPLORED.slot() = {};
         TILT_VIEW = false;
         VIEW_YAW = VIEW_YAW_TARGET = std::nanf("");
         VIEW_PITCH = std::nanf("");
     }
 
-    ui::shell::Image draw(const rules::game::Game& g) {
+    ui::shell::Image draw(const rules::game::Game& g, ui::qm_art::QmArt* art = nullptr) {
         window->begin_frame();
         ui::input::begin_frame();
         window->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
         WorldDraw r;
         r.game = &g;
+        r.art = art;
         r.camera = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
-        begin_effects(g, r.camera);
+        begin_effects(g, r.camera, art);
         draw_world(r);
         window->gpu().flush();
         ui::shell::Image img = window->gpu().read_screen();
@@ -104,6 +167,16 @@ protected:
         return day;
     }
 
+    // The fixture with the hero's surroundings explored and a patch far off.
+    static rules::game::Game fixture_with_fog() {
+        auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+        const auto& m = g.world.tiles();
+        g.fog = rules::fog::Fog::of_size(m.width, m.height, true);
+        const auto hero = g.tile();
+        g.fog.reveal(hero.first + 10, hero.second + 4, 16);
+        return g;
+    }
+
     static inline std::unique_ptr<ui::shell::Shell> window;
     static inline std::string why;
     bool was_fixed = false;
@@ -134,9 +207,12 @@ TEST_F(EffectsReference, DuskTintsTheMapAndTheMist) {
     ui::daylight::ENV_HOUR.slot() = 19.0f;
     auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     fixture.fog.enabled = false;
+    // The lived-in buildings light their windows.
     expect("fixture_dusk.png", draw(fixture));
     ASSERT_TRUE(FRAME_LIGHT.slot());
     EXPECT_GT(FRAME_LIGHT.slot()->night, 0);
+    ASSERT_TRUE(ui::lights::FRAME.slot());
+    EXPECT_TRUE(ui::lights::FRAME.slot()->on());
     ui::mist::MODE.slot() = ui::mist::MistMode::Clouds;
     expect("demo_dusk_clouds.png", draw(demo_with_fog()));
     // At noon the light is white: the map as without light.
@@ -270,6 +346,108 @@ TEST_F(EffectsReference, TheBackdropUnderAWindowIsLitAndUnderItsWeather) {
     expect("backdrop_dusk_weather.png", dusk);
     EXPECT_NE(dusk.rgba, dry.rgba) << "the weather lies over the backdrop";
     EXPECT_NE(dry.rgba, plain.rgba) << "the light tints it";
+}
+
+TEST_F(EffectsReference, TheTiltedFixtureWithItsShadowsByDayAndItsLightsAtNight) {
+    ui::qm_art::QmArt art(std::make_unique<TallArt>());
+    auto g = fixture_with_fog();
+    TILT_VIEW = true;
+    VIEW_PITCH = 55;
+    VIEW_YAW = VIEW_YAW_TARGET = 0;
+    ui::mist::MODE.slot() = ui::mist::MistMode::Billows;
+    ui::daylight::ENV_SHADOWS.slot() = ui::daylight::ShadowMode::Sun;
+    ui::daylight::ENV_HOUR.slot() = 16.0f;
+    const auto day = draw(g, &art);
+    ASSERT_TRUE(SHADOW_MAP.slot());
+    EXPECT_TRUE(SHADOW_MAP.slot()->layers[0].target);
+    ASSERT_TRUE(FIGURE_SHADOWS.slot());
+    EXPECT_FALSE(FIGURE_SHADOWS.slot()->targets.empty());
+    ui::daylight::ENV_SHADOWS.slot() = ui::daylight::ShadowMode::Painted;
+    const auto painted = draw(g, &art);
+    // Without sun shadows no figure target stays.
+    EXPECT_FALSE(FIGURE_SHADOWS.slot());
+    expect("fixture_tilted_shadows_billows.png", day);
+    EXPECT_NE(day.rgba, painted.rgba);
+    // At 22 the same view lies in the dark: without the install's art the
+    // buildings are their boxes, with lit windows and pools of light.
+    ui::daylight::ENV_SHADOWS.slot() = ui::daylight::ShadowMode::Sun;
+    ui::daylight::ENV_HOUR.slot() = 22.0f;
+    const auto night = draw(g);
+    ASSERT_TRUE(ui::lights::FRAME.slot());
+    EXPECT_FALSE(ui::lights::FRAME.slot()->lights->empty());
+    expect("fixture_tilted_night.png", night);
+}
+
+TEST_F(EffectsReference, AnEmptyCastleStaysDarkAtNightAndOneStationedUnitLightsIt) {
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    g.fog.enabled = false;
+    // The hero steps out of the keep.
+    const auto out = g.world.tiles().center(12, 5);
+    g.pos = {out.first, out.second};
+    g.location.reset();
+    auto& castle = g.world.locations.at(0);
+    ASSERT_EQ(castle.kind, rules::world::LocationKind::Castle);
+    ASSERT_FALSE(g.occupied_locations()[0]);
+    castle.garrison.clear();
+    castle.stationed.clear();
+    ui::daylight::ENV_HOUR.slot() = 22.0f;
+    const auto dark = draw(g);
+    const auto lights = *ui::lights::FRAME.slot()->lights;
+    castle.stationed.push_back({g.squad.front()});
+    const auto lit = draw(g);
+    auto has_castle = [](const std::vector<ui::lights::PointLight>& l) {
+        return std::any_of(l.begin(), l.end(), [](const auto& p) { return p.kind == ui::lights::BUILDING && p.location == 0; });
+    };
+    EXPECT_FALSE(has_castle(lights));
+    EXPECT_TRUE(has_castle(*ui::lights::FRAME.slot()->lights));
+    // The castle's box and the ground around it brighten; far away nothing changes.
+    const Camera cam = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+    const Vec2 at = building_foot(castle, cam);
+    auto sum = [&](const ui::shell::Image& img, int x0, int y0) {
+        int64_t s = 0;
+        for (int y = y0 - 30; y < y0 + 30; ++y)
+            for (int x = x0 - 40; x < x0 + 40; ++x)
+                if (x >= 0 && y >= 0 && x < int(img.w) && y < int(img.h)) s += img.pixel(uint32_t(x), uint32_t(y))[0];
+        return s;
+    };
+    EXPECT_GT(sum(lit, int(at.x), int(at.y) - 20), sum(dark, int(at.x), int(at.y) - 20) + 2000);
+    EXPECT_EQ(sum(lit, 1200, 700), sum(dark, 1200, 700));
+}
+
+TEST_F(EffectsReference, TheShadowLayerIsBakedAgainOnlyWhenWhatItShowsChanges) {
+    ui::qm_art::QmArt art(std::make_unique<morvek_test::map::SyntheticArt>());
+    auto g = fixture_with_fog();
+    ui::daylight::ENV_SHADOWS.slot() = ui::daylight::ShadowMode::Sun;
+    ui::daylight::ENV_HOUR.slot() = 15.0f;
+    uint64_t& bakes = BAKES.slot();
+    draw(g, &art);
+    const uint64_t first = bakes;
+    EXPECT_GE(first, 1u);
+    ASSERT_TRUE(SHADOW_MAP.slot());
+    EXPECT_EQ(SHADOW_MAP.slot()->space, whole_map_space(64, 48, true));
+    Camera cam = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+    // Moving the flat view bakes nothing.
+    cam.origin.x += 200;
+    refresh_shadows(g, &art, cam, 0.1);
+    EXPECT_EQ(bakes, first);
+    // Fog revealed twice within half a second: baked once the half second is over.
+    const double last = SHADOW_MAP.slot()->last_bake;
+    g.fog.reveal(40, 30, 3);
+    refresh_shadows(g, &art, cam, last + 0.2);
+    EXPECT_EQ(bakes, first);
+    g.fog.reveal(44, 30, 3);
+    refresh_shadows(g, &art, cam, last + 0.4);
+    EXPECT_EQ(bakes, first);
+    refresh_shadows(g, &art, cam, last + 0.5);
+    const uint64_t second = bakes;
+    EXPECT_GT(second, first);
+    EXPECT_EQ(SHADOW_MAP.slot()->last_bake, last + 0.5);
+    refresh_shadows(g, &art, cam, last + 0.7);
+    EXPECT_EQ(bakes, second);
+    // Another sun direction bakes again.
+    ui::daylight::ENV_HOUR.slot() = 10.0f;
+    draw(g, &art);
+    EXPECT_GT(bakes, second);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "ui/items_view/gains.hpp"
 #include "ui/items_view/items_view.hpp"
 #include "ui/items_view/pack/pack.hpp"
+#include "ui/items_view/squad/cells.hpp"
 #include "ui/items_view/unit_panel/panel.hpp"
 #include "ui/keymap/keymap.hpp"
 #include "ui/pan/pan.hpp"
@@ -285,10 +286,12 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
     const float d = cell_scale(grid, k, H);
     const float cw = std::round(k * d * 88), ch = std::round(k * d * 128), px = k * d * 96, py = k * d * 133;
     const float left = std::round(army.x + (586 * k - (float(grid.columns) * 96 * d * k - 8 * d * k)) / 2);
-    const float top = army.y + 8 * k;
+    const std::vector<SquadCell> placed =
+        collect(squad_cells(content.formation, content.formation.rows(), left, px, py, win, cw, ch));
     const auto cell_rect = [&](Slot s) {
-        const auto [dr, dc] = content.formation.display(s.row, s.col);
-        return Rect{std::round(left + px * float(dc)), std::round(top + py * float(dr)), cw, ch};
+        for (const SquadCell& c : placed)
+            if (c.row == uint8_t(s.row) && c.col == s.col) return Rect{c.x, c.y, c.w, c.h};
+        return Rect{left, army.y, cw, ch};
     };
     const auto unit_at = [&](Slot s) -> std::optional<size_t> {
         for (size_t i = 0; i < game.squad.size(); ++i)

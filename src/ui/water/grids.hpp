@@ -1,4 +1,7 @@
-// Stand-in for ui::water: the bank distance, wide water and river speed grids the terrain layer's Flow and Bank tables need; their home beside the live-water preferences and the wakes are missing.
+// What the map drawing knows of its water: how far each water cell lies from
+// the nearest bank (the outside of the map counts as one), which water is wide
+// open water and which is narrow, and how fast each river cell flows. The
+// terrain layer packs them into its per-cell tables.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace ui::terrain::water_grids {
+namespace ui::water {
 
 inline constexpr uint32_t UNREACHED = 0xFFFFFFFFu;
 
@@ -17,4 +20,4 @@ std::vector<uint8_t> wide_water(std::span<const uint32_t> bank, uint32_t w, uint
 std::vector<float> river_speed(std::span<const uint8_t> codes, uint32_t w, uint32_t h,
                                std::span<const std::pair<float, float>> flow);
 
-}  // namespace ui::terrain::water_grids
+}  // namespace ui::water

@@ -1,10 +1,9 @@
-// Stand-in for ui::water: the bank distance, wide water and river speed grids the terrain layer's Flow and Bank tables need; their home beside the live-water preferences and the wakes are missing.
-#include "ui/terrain/water_grids.hpp"
+#include "ui/water/grids.hpp"
 
 #include <algorithm>
 #include <deque>
 
-namespace ui::terrain::water_grids {
+namespace ui::water {
 
 namespace {
 
@@ -90,4 +89,4 @@ std::vector<float> river_speed(std::span<const uint8_t> codes, uint32_t w, uint3
     return out;
 }
 
-}  // namespace ui::terrain::water_grids
+}  // namespace ui::water

@@ -44,7 +44,6 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
-// The large game with 20,000 map objects of every drawn class, fully explored.
 // The large game with the built-in content its bar and hero read.
 rules::game::Game large() {
     rules::game::Game g = morvek_bench::make_large_game();
@@ -53,6 +52,7 @@ rules::game::Game large() {
     return g;
 }
 
+// The large game with 20,000 map objects of every drawn class, fully explored.
 rules::game::Game with_objects() {
     rules::game::Game g = large();
     morvek_test::map::strew_objects(g, 20000);

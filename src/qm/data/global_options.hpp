@@ -88,6 +88,9 @@ struct GlobalOptions {
     bool hearthmend_rules = false;
     bool fixed_mana = false;
     int32_t hero_xp_scale = 120;
+    // The world AI's arrival scan sees armies and the hero up to this grid
+    // distance. No table key sets it; the content that builds the options may.
+    int32_t ai_sight_range = 25;
 
     static Loaded<GlobalOptions> from_ini(const text::ini::Ini& ini);
 

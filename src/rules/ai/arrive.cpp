@@ -26,11 +26,6 @@ using world::Army;
 using world::Location;
 using world::LocationKind;
 
-// The options carry no sight range of their own yet; this is the reach of
-// a Peasant army's scores.
-constexpr int64_t SIGHT = 25;
-
-
 int8_t hero_relation(const game::Game& g, uint8_t faction) {
     if (faction < 1 || faction > 4) return 0;
     return world::relation(g.world.relations[0][faction - 1]);
@@ -118,7 +113,7 @@ void noon(game::Game& g, Army& a, double now) {
 
 }  // namespace
 
-int64_t sight_range(const content::Content&) { return SIGHT; }
+int64_t sight_range(const content::Content& c) { return c.options.ai_sight_range; }
 
 bool ai_in_building(const game::Game& g, size_t location, int32_t enabled, uint8_t id, size_t army) {
     if (enabled == 0 || location >= g.world.locations.size()) return false;

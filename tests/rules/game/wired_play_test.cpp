@@ -5,6 +5,7 @@
 
 #include "diag/init.hpp"
 #include "rules/ai/goals/goal.hpp"
+#include "rules/ai/move.hpp"
 #include "rules/ai/totals.hpp"
 #include "rules/ai/wear.hpp"
 #include "rules/battle/battle.hpp"
@@ -266,6 +267,39 @@ TEST(LookAround, SaysWhetherTheFogOpened) {
     g.fog = fog::Fog::of_size(g.fog.w, g.fog.h, true);
     EXPECT_TRUE(g.look_around());
     EXPECT_FALSE(g.look_around()) << "nothing new the second time";
+}
+
+
+// The raiders roam 17 to 43 cells from the hero on a wider land. An army
+// that sees nothing plans only when its walk ends; one that sees the hero
+// plans again after every step.
+TEST(AiSight, TheContentsRangeDecidesWhatTheArmySees) {
+    EXPECT_EQ(test::builtin()->options.ai_sight_range, 25);
+    const auto plans = [](int32_t range) {
+        qm::qmm::Scenario s = test::small_map();
+        s.header.width = 48;
+        s.terrain.assign(48 * 10, 6);
+        s.armies[0].x = 40;
+        auto k = std::make_shared<content::Content>(*test::builtin());
+        k->options.ai_sight_range = range;
+        EXPECT_EQ(k->with_experimental({}).options.ai_sight_range, range) << "a clone keeps it";
+        test::seed_events(77);
+        Game g = Game::from_scenario(k, s, 1);
+        test::seed_events(std::nullopt);
+        const uint32_t before = g.plans_made;
+        for (int i = 0; i < 60; ++i) {
+            if (g.wait_ticks == 0 && !g.reading && !g.foe) g.begin_wait(24);
+            (void)g.tick_within(YES, 0.15f);
+            const int64_t d = ai::ai_distance(g.world.tiles().grid, {4, 4}, g.world.armies[0].tile(g.world.tiles()));
+            EXPECT_TRUE(d >= 17 && d <= 43) << d;
+        }
+        return g.plans_made - before;
+    };
+    const uint32_t blind = plans(0), seeing = plans(1000), usual = plans(25);
+    EXPECT_LT(blind, usual);
+    EXPECT_LT(usual, seeing);
+    EXPECT_EQ(plans(5), blind) << "the hero is beyond the range all along";
+    EXPECT_EQ(plans(60), seeing) << "the hero is within the range all along";
 }
 
 }  // namespace

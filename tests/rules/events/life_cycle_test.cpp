@@ -32,9 +32,9 @@ TEST(EventLifeCycle, ADirectChainIsCutAtItsThirtyThirdLink) {
     EXPECT_EQ(e.times_fired(34), 0u);
 }
 
-TEST(EventLifeCycle, AStepStopsAfter256PassesAndThenSettles) {
-    // A global event shows an army (so its chain waits for the next pass)
-    // and chains to itself through a subordinate event: an endless step.
+// A global event shows an army (so its chain waits for the next pass) and
+// chains to itself through a subordinate event: an endless step.
+EventEngine endless_step() {
     qm::qmm::Event a = global();
     a.results.show_army = 3;
     a.results.chained_event = 2;
@@ -42,7 +42,11 @@ TEST(EventLifeCycle, AStepStopsAfter256PassesAndThenSettles) {
     b.subordinate = 1;
     b.results.show_army = 3;
     b.results.chained_event = 2;
-    EventEngine e = engine_of({a, b});
+    return engine_of({a, b});
+}
+
+TEST(EventLifeCycle, AStepStopsAfter256PassesAndThenSettles) {
+    EventEngine e = endless_step();
     FakeWorld w;
     w.minute = 5000;
     e.meeting = 4;
@@ -56,20 +60,13 @@ TEST(EventLifeCycle, AStepStopsAfter256PassesAndThenSettles) {
 }
 
 TEST(EventLifeCycle, ATighterPassCapEndsTheEndlessStepSoonerTheSameWay) {
-    qm::qmm::Event a = global();
-    a.results.show_army = 3;
-    a.results.chained_event = 2;
-    qm::qmm::Event b = global();
-    b.subordinate = 1;
-    b.results.show_army = 3;
-    b.results.chained_event = 2;
     struct Restore {
         ~Restore() { set_pass_cap(EventEngine::MAX_PASSES); }
     } restore;
     for (const std::uint32_t cap : {1u, 2u, 8u}) {
         SCOPED_TRACE(cap);
         set_pass_cap(cap);
-        EventEngine e = engine_of({a, b});
+        EventEngine e = endless_step();
         FakeWorld w;
         w.minute = 5000;
         e.meeting = 4;

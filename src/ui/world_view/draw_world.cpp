@@ -54,13 +54,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         fill_draw_list(g, c, list);
         sort_draw_list(list);
     } else {
-        sharp::session([&] {
-            map_objects(r, c, list);
-            fill_draw_list(g, c, list);
-            if (r.spell) push_spell_layers(c, *r.spell, list);
-            sort_draw_list(list);
-            for (const auto& [key, entry] : list) draw_entry(r, c, entry);
-        });
+        draw_objects(r, c, list);
         draw_chimney_smoke(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
         draw_garlands(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
         std::vector<float> shown;

@@ -52,9 +52,11 @@ struct SyntheticArt final : ui::qm_art::ArtSource {
         qm::gfx::ObjectSprites out;
         for (uint32_t kind = 1; kind <= 12; ++kind)
             for (uint32_t variant = 0; variant < 4; ++variant) {
+                // Map objects are the atlas's kind 0: their class, then their variant.
                 qm::gfx::ObjectSprite s;
-                s.kind = kind;
-                s.variant = variant;
+                s.kind = 0;
+                s.variant = kind;
+                s.aux = variant;
                 s.picture = framed(16 + 4 * variant, 20 + 2 * kind, {uint8_t(40 + 15 * kind), 120, 60, 255});
                 out.sprites.push_back(std::move(s));
             }

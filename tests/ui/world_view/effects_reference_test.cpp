@@ -3,9 +3,9 @@
 // billow mist, the dusk tint with its lit windows, the tilted fixture with
 // its baked shadows and at night with its lights, the fixture under snow at
 // dusk with its decorations, the living map's birds and chimney smoke and the
-// holiday sleigh, at a fixed animation clock; and when the shadow layer is
-// baked again. scripts/map-effects-references.sh
-// rewrites them.
+// holiday sleigh, at a fixed animation clock; when the shadow layer is baked
+// again; and the map behind a window lit for its hour, with its weather.
+// scripts/map-effects-references.sh rewrites them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,9 +30,11 @@
 #include "ui/living/living.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/map_anim/map_anim.hpp"
+#include "ui/map_freeze/map_freeze.hpp"
 #include "ui/mist/mist.hpp"
 #include "ui/weather/weather.hpp"
 #include "ui/widgets/reference_window.hpp"
+#include "ui/world_view/backdrop.hpp"
 #include "ui/world_view/decor/decor.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/effects.hpp"
@@ -157,6 +159,16 @@ protected:
         return demo;
     }
 
+    // The first day with snow, rain, ash and lowland weather all on the
+    // map's codes (10000 when there is none).
+    static uint64_t stormy_day(const rules::game::Game& g) {
+        using namespace ui::weather;
+        return first_day(g, [](const Schedule& s, uint64_t d) {
+            return s.day_level(d, SNOW) > 0 && s.day_level(d, SWAMP) > 0 && s.day_level(d, ASH) > 0 &&
+                   s.day_level(d, LOWLAND) > 0;
+        });
+    }
+
     // The fixture with the hero's surroundings explored and a patch far off.
     static rules::game::Game fixture_with_fog() {
         auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
@@ -220,10 +232,7 @@ TEST_F(EffectsReference, SnowRainAndAshOverTheFixtureCodes) {
     using namespace ui::weather;
     auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     // A day with snow, rain and ash together, at noon.
-    const uint64_t day = first_day(fixture, [](const Schedule& s, uint64_t d) {
-        return s.day_level(d, SNOW) > 0 && s.day_level(d, SWAMP) > 0 && s.day_level(d, ASH) > 0 &&
-               s.day_level(d, LOWLAND) > 0;
-    });
+    const uint64_t day = stormy_day(fixture);
     ASSERT_LT(day, 10000u);
     fixture.clock.minutes = double(day) * 1440 + 12 * 60;
     ON.slot() = true;
@@ -299,6 +308,43 @@ TEST_F(EffectsReference, CloudShadowsLoopWithoutASeam) {
     EXPECT_TRUE(morvek_test::matches_reference(
         std::string(MORVEK_TEST_DATA) + "/ui/world_view/effects/fixture_cloud_shadows.png", later, 2, 0));
     EXPECT_NE(draw(fixture).rgba, shot.rgba);
+}
+
+// The map behind a window (the army sheet's bar under it) at dusk on a day of
+// snow, rain and ash: tinted for the hour and under its weather, as on the map.
+TEST_F(EffectsReference, TheBackdropUnderAWindowIsLitAndUnderItsWeather) {
+    using namespace ui::weather;
+    auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    fixture.fog.enabled = false;
+    const uint64_t day = stormy_day(fixture);
+    ASSERT_LT(day, 10000u);
+    fixture.clock.minutes = double(day) * 1440 + 19 * 60;
+    LAST_CAM.slot() = {};
+    auto behind = [&] {
+        window->begin_frame();
+        ui::input::begin_frame();
+        // Each picture drawn, not shown from the frozen one.
+        ui::map_freeze::release(window->gpu());
+        (void)window_backdrop(fixture, nullptr, 5);
+        window->gpu().flush();
+        ui::shell::Image img = window->gpu().read_screen();
+        window->end_frame();
+        return img;
+    };
+    const auto plain = behind();
+    ui::daylight::ENV_HOUR.slot() = 19.0f;
+    ON.slot() = true;
+    SHOWN.slot().reset();
+    const auto dusk = behind();
+    ASSERT_TRUE(backdrop_frame(fixture).light);
+    EXPECT_GT(backdrop_frame(fixture).light->night, 0);
+    ON.slot() = false;
+    SHOWN.slot().reset();
+    const auto dry = behind();
+    ui::map_freeze::release(window->gpu());
+    expect("backdrop_dusk_weather.png", dusk);
+    EXPECT_NE(dusk.rgba, dry.rgba) << "the weather lies over the backdrop";
+    EXPECT_NE(dry.rgba, plain.rgba) << "the light tints it";
 }
 
 TEST_F(EffectsReference, TheTiltedFixtureWithItsShadowsByDayAndItsLightsAtNight) {

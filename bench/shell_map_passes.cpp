@@ -65,8 +65,8 @@ ui::shell::Shell& shell() { return RECORDED ? static_cast<ui::shell::Shell&>(hea
 
 // The art of each backend: its atlas lives on that backend's GPU.
 ui::qm_art::QmArt& art() {
-    static ui::qm_art::QmArt on_gl(std::make_unique<morvek_test::map::SyntheticArt>());
-    static ui::qm_art::QmArt recorded(std::make_unique<morvek_test::map::SyntheticArt>());
+    static ui::qm_art::QmArt on_gl(morvek_test::map::decorated_art());
+    static ui::qm_art::QmArt recorded(morvek_test::map::decorated_art());
     return RECORDED ? recorded : on_gl;
 }
 

@@ -64,7 +64,7 @@ rules::game::Game with_objects() {
 // draws with generated ground art; `objects` draws the map with its 20,000
 // objects, `whole` fitted to the screen.
 void map_frames(benchmark::State& state, bool scrolling, bool objects = false, bool whole = false) {
-    static ui::qm_art::QmArt art(std::make_unique<morvek_test::map::SyntheticArt>());
+    static ui::qm_art::QmArt art(morvek_test::map::decorated_art());
     ui::qm_art::QmArt* with = state.range(0) ? &art : nullptr;
     state.SetLabel(with ? "ground art" : "no art");
     Shell& s = shell();

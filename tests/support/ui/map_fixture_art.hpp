@@ -48,16 +48,24 @@ struct SyntheticArt final : ui::qm_art::ArtSource {
         ++asked[rel];
         return frames(rel);
     }
+    // Pictures for the map objects (the atlas's kind 0: class, then
+    // variant) too; off by default, so references keep the drawn fallbacks.
+    bool decorations = false;
+
     qm::QmResult<qm::gfx::ObjectSprites> map_objects() override {
         qm::gfx::ObjectSprites out;
+        // Kinds 1 to 12, variants 0 to 3: kind 1 holds the buildings' pictures.
         for (uint32_t kind = 1; kind <= 12; ++kind)
             for (uint32_t variant = 0; variant < 4; ++variant) {
-                // Map objects are the atlas's kind 0: their class, then their variant.
                 qm::gfx::ObjectSprite s;
+                s.kind = kind;
+                s.variant = variant;
+                s.picture = framed(16 + 4 * variant, 20 + 2 * kind, {uint8_t(40 + 15 * kind), 120, 60, 255});
+                out.sprites.push_back(s);
+                if (!decorations) continue;
                 s.kind = 0;
                 s.variant = kind;
                 s.aux = variant;
-                s.picture = framed(16 + 4 * variant, 20 + 2 * kind, {uint8_t(40 + 15 * kind), 120, 60, 255});
                 out.sprites.push_back(std::move(s));
             }
         return out;
@@ -82,6 +90,13 @@ private:
 
 // The synthetic art with a test's own map objects: everything else comes from
 // the synthetic source.
+// The synthetic art with pictures for the map objects as well.
+inline std::unique_ptr<SyntheticArt> decorated_art() {
+    auto art = std::make_unique<SyntheticArt>();
+    art->decorations = true;
+    return art;
+}
+
 struct ObjectArt : ui::qm_art::ArtSource {
     SyntheticArt rest;
 

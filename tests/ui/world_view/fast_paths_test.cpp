@@ -70,7 +70,7 @@ Logged lines_of(const std::string& text, const std::string& prefix) {
 class FastCheck : public ::testing::Test {
 protected:
     ui::shell::HeadlessShell shell{{1280, 800}};
-    ui::qm_art::QmArt art{std::make_unique<morvek_test::map::SyntheticArt>()};
+    ui::qm_art::QmArt art{morvek_test::map::decorated_art()};
     rules::game::Game game = strewn_game();
 
     void SetUp() override {

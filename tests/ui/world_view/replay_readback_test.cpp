@@ -62,7 +62,7 @@ protected:
         ui::map_freeze::release(window->gpu());
     }
 
-    ui::qm_art::QmArt art{std::make_unique<morvek_test::map::SyntheticArt>()};
+    ui::qm_art::QmArt art{morvek_test::map::decorated_art()};
     rules::game::Game game = [] {
         rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
         morvek_test::map::strew_objects(g, 900);

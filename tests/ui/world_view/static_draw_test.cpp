@@ -73,7 +73,7 @@ TEST(StaticDraw, RunsJoinStoredObjectsThatFollowEachOtherUnderOneState) {
 class StaticMap : public ::testing::Test {
 protected:
     ui::shell::HeadlessShell shell{{1280, 800}};
-    ui::qm_art::QmArt art{std::make_unique<morvek_test::map::SyntheticArt>()};
+    ui::qm_art::QmArt art{morvek_test::map::decorated_art()};
     rules::game::Game game = [] {
         rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(48, 32));
         g.fog.enabled = false;

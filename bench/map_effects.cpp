@@ -101,7 +101,10 @@ void CloudShadows(benchmark::State& s) {
         cloud_shadow::draw(gpu, d);
     });
 }
-void Weather(benchmark::State& s) {
+// The weather as the world view draws it: every kind at full strength over
+// four bands of land, the zoom of 20 pixels a cell, the visible cells those
+// the fog leaves seen (or the whole map).
+void weather_pass(benchmark::State& s, bool all_seen) {
     std::vector<uint8_t> codes(64 * 48);
     for (size_t i = 0; i < codes.size(); ++i) codes[i] = uint8_t(std::array{14, 8, 5, 11}[(i % 64) / 16]);
     const auto masks = weather::mask_texels(codes, false);
@@ -111,20 +114,24 @@ void Weather(benchmark::State& s) {
     const auto wt = gpu.create_texture(64, 48, masks.weather, shell::Filter::Nearest);
     const auto lt = gpu.create_texture(64, 48, masks.lowland, shell::Filter::Nearest);
     const auto boxes = weather::mask_boxes(masks, 64);
-    run(s, [&](shell::Gpu& gp, const Gl&) {
+    run(s, [&](shell::Gpu& gp, const Gl& g) {
         weather::Draw d;
         d.hom = {1 / 20.0f, 0, 0, 0, 1 / 20.0f, 0, 0, 0, 1};
         d.weather = wt, d.lowland = lt;
+        if (!all_seen) d.fog = g.fog;
         d.map_size = {64, 48};
         d.screen = {0, 0, 1280, 800};
-        d.visible = {0, 0, 64, 48};
+        d.visible = {0, 0, all_seen ? 64 : 20, 48};
         d.boxes = boxes;
         d.levels.v = {1, 1, 1, 1, 1};
         d.row_height = 1;
         d.sun = 1;
+        d.zoom = 20 / 32.0f;
         weather::draw(gp, d);
     });
 }
+void Weather(benchmark::State& s) { weather_pass(s, false); }
+void WeatherAllSeen(benchmark::State& s) { weather_pass(s, true); }
 
 const std::vector<uint8_t>& noise() {
     static const auto n = mist::bake_noise();
@@ -149,6 +156,7 @@ BENCHMARK(CloudShadows)->Unit(benchmark::kMillisecond);
 BENCHMARK(MistClouds)->Unit(benchmark::kMillisecond);
 BENCHMARK(MistBillows)->Unit(benchmark::kMillisecond);
 BENCHMARK(Weather)->Unit(benchmark::kMillisecond);
+BENCHMARK(WeatherAllSeen)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThresholdBySort)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThresholdByNthElement)->Unit(benchmark::kMillisecond);
 

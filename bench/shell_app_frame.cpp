@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "rules/content/content.hpp"
 #include "ui/app/app.hpp"
@@ -39,21 +40,27 @@ void BM_EmptyShellFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyShellFrame)->Unit(benchmark::kMillisecond);
 
-// Range 1: every layer, with art made by code and the holiday look's snow.
+// The range picks the layers: 1 the art made by code, 2 the holiday look,
+// 4 its snow; 7 is every layer.
 void BM_TitleAppFrame(benchmark::State& state) {
     Shell& s = shell();
     set_active(&s);
-    const bool all = state.range(0) != 0;
-    if (all) ui::widgets::use_synthetic_art();
+    const int64_t layers = state.range(0);
+    const bool art = layers & 1, look = layers & 2, snow = layers & 4;
+    if (art) ui::widgets::use_synthetic_art();
     ui::widgets::load_fonts();
     ui::widgets::install_shell_text();
     ui::language::init();
     ui::App app =
         ui::App::create({}, std::make_shared<const rules::content::Content>(rules::content::Content::builtin()));
     app.audio.settings.record_game = false;
-    app.audio.settings.map_holiday = app.audio.settings.map_snowfall = all;
-    ui::holiday::MOD_RUNNING.slot() = all;
-    state.SetLabel(all ? "every layer" : "plain");
+    app.audio.settings.map_holiday = look || snow;
+    app.audio.settings.map_snowfall = snow;
+    ui::holiday::MOD_RUNNING.slot() = look || snow;
+    std::string label;
+    for (auto [on, name] : {std::pair{art, "art"}, {look, "look"}, {snow, "snow"}})
+        if (on) label += (label.empty() ? "" : " ") + std::string(name);
+    state.SetLabel(layers == 7 ? "every layer" : label.empty() ? "plain" : label);
     uint64_t calls = 0;
     for (auto _ : state) {
         s.begin_frame();
@@ -65,9 +72,9 @@ void BM_TitleAppFrame(benchmark::State& state) {
     }
     state.counters["draw_calls"] = double(calls);
     ui::holiday::MOD_RUNNING.slot() = false;
-    if (all) ui::widgets::drop_synthetic_art();
+    if (art) ui::widgets::drop_synthetic_art();
     set_active(nullptr);
 }
-BENCHMARK(BM_TitleAppFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleAppFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

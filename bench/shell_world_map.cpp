@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "support/rules/strewn.hpp"
 #include "support/ui/map_fixture_art.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/input/input.hpp"
@@ -43,19 +44,18 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
+// The large game with the built-in content its bar and hero read.
+rules::game::Game large() {
+    rules::game::Game g = morvek_bench::make_large_game();
+    static const auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    g.content = content;
+    return g;
+}
+
 // The large game with 20,000 map objects of every drawn class, fully explored.
 rules::game::Game with_objects() {
-    rules::game::Game g = morvek_bench::make_large_game();
-    const auto& m = g.world.tiles();
-    std::vector<rules::map::Decoration> objects;
-    static constexpr uint8_t kinds[] = {1, 2, 3, 4, 5, 8, 9, 10, 11, 12};
-    for (uint32_t i = 0; i < 20000; ++i)
-        objects.push_back(rules::map::decoration(int32_t(i * 7919 % 256), int32_t(i * 104729 % 256), kinds[i % 10],
-                                                 uint8_t(i % 3)));
-    std::sort(objects.begin(), objects.end(),
-              [](const auto& a, const auto& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
-    g.world.map = std::make_shared<const rules::map::TileMap>(
-        rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, std::move(objects)));
+    rules::game::Game g = large();
+    morvek_test::map::strew_objects(g, 20000);
     g.fog = rules::fog::Fog::of_size(256, 256, false);
     return g;
 }
@@ -64,14 +64,14 @@ rules::game::Game with_objects() {
 // draws with generated ground art; `objects` draws the map with its 20,000
 // objects, `whole` fitted to the screen.
 void map_frames(benchmark::State& state, bool scrolling, bool objects = false, bool whole = false) {
-    static ui::qm_art::QmArt art(std::make_unique<morvek_test::map::SyntheticArt>());
+    static ui::qm_art::QmArt art(morvek_test::map::decorated_art());
     ui::qm_art::QmArt* with = state.range(0) ? &art : nullptr;
     state.SetLabel(with ? "ground art" : "no art");
     Shell& s = shell();
     set_active(&s);
     ui::widgets::load_fonts();
     ui::widgets::install_shell_text();
-    static rules::game::Game plain = morvek_bench::make_large_game();
+    static rules::game::Game plain = large();
     static rules::game::Game busy = with_objects();
     rules::game::Game& game = objects ? busy : plain;
     BENCH_FIT = whole;
@@ -98,9 +98,9 @@ BENCHMARK(BM_MapFrameAtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_MapFrameScrolling(benchmark::State& state) { map_frames(state, true); }
 BENCHMARK(BM_MapFrameScrolling)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_MapFrameWithObjects(benchmark::State& state) { map_frames(state, false, true); }
-BENCHMARK(BM_MapFrameWithObjects)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrameWithObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_MapFrameWithObjectsWhole(benchmark::State& state) { map_frames(state, false, true, true); }
-BENCHMARK(BM_MapFrameWithObjectsWhole)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrameWithObjectsWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 std::vector<PickQuad> quads() {
     std::vector<PickQuad> q;

@@ -97,7 +97,7 @@ void book_frames(benchmark::State& state, size_t spells) {
     for (auto _ : state) {
         shell.begin_frame();
         ui::input::begin_frame();
-        benchmark::DoNotOptimize(ui::spellbook::frame(game, st, notice));
+        benchmark::DoNotOptimize(ui::spellbook::frame(game, nullptr, st, notice));
         shell.end_frame();
         shell.recording().clear_records();
     }

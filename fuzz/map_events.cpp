@@ -2,15 +2,18 @@
 // small game through the player's commands end without a crash or a hang,
 // keep the engine's invariants and leave a state that saves and reads back.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <vector>
 
+#include "driver/lean_sanitizer.hpp"
+#include "driver/plain_schedule.hpp"
 #include "qm/qmm/qmm.hpp"
 #include "record/record.hpp"
 #include "rules/content/content.hpp"
 #include "rules/events/engine_json.hpp"
+#include "rules/events/pass_cap.hpp"
 #include "rules/game/game.hpp"
 
 namespace {
@@ -61,23 +64,11 @@ qm::qmm::Scenario small_map() {
     return s;
 }
 
-}  // namespace
+// A step's pass cap: above the twelve events an input holds, so each can
+// fire once in a step, far below the program's 256.
+constexpr std::uint32_t PASSES = 16;
 
-// Every input runs a whole game, some 25,000 coverage features; libFuzzer's
-// entropic schedule updates its rare-feature counts for each of them, which
-// took two thirds of the time. The plain schedule explores more inputs and
-// reaches more coverage in the same time here. A later -entropic=1 on the
-// command line still wins.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<char*> args;
-    static char plain[] = "-entropic=0";
-    args.assign(*argv, *argv + *argc);
-    args.insert(args.begin() + (args.empty() ? 0 : 1), plain);
-    args.push_back(nullptr);
-    *argc = static_cast<int>(args.size() - 1);
-    *argv = args.data();
-    return 0;
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t REC = qm::qmm::Event::SIZE;
@@ -106,6 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.buildings[0].local_event_count = static_cast<uint8_t>(std::min<size_t>(count, 64));
     for (size_t i = 0; i < count; ++i) s.buildings[0].local_events[i] = static_cast<uint16_t>(i + 1);
 
+    // A step of repeating events runs to its pass cap, each pass costing
+    // what its results do (a delay plays its slices, the world's AI planning
+    // each): the engine's own cap, tighter, still reaches its guard.
+    rules::events::set_pass_cap(PASSES);
     rules::game::Game g = rules::game::Game::from_scenario(content(), s, 0);
     for (uint16_t round = 0; round < 6; ++round) {
         g.run_script();

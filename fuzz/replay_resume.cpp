@@ -13,16 +13,25 @@
 #include <string>
 
 #include "driver/demo_body.hpp"
+#include "driver/lean_sanitizer.hpp"
+#include "driver/plain_schedule.hpp"
 #include "rules/recording/file.hpp"
 #include "rules/recording/header.hpp"
 #include "rules/recording/session.hpp"
 
 namespace {
 
-// A folder of this process's own, emptied for every input and removed at the end.
+// A folder of this process's own, emptied for every input and removed at
+// the end. In memory where the system has such a folder: closing a replay
+// syncs it, and on a disk that wait was most of every run.
+std::filesystem::path scratch_root() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 struct Folder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("morvek-fuzz-replays-" + std::to_string(::getpid()));
+    std::filesystem::path path = scratch_root() / ("morvek-fuzz-replays-" + std::to_string(::getpid()));
     ~Folder() {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
@@ -64,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto before = file::parse(file.substr(0, ref.pos));
         return before && before->end == ref.pos;
     }();
-    const rules::game::Game g = rules::game::Game::create(fuzz::builtin_content(), 0);
+    // A copy of one demo game: building the demo world was a seventh of every run.
+    static const rules::game::Game demo = rules::game::Game::create(fuzz::builtin_content(), 0);
+    const rules::game::Game g = demo;
     auto s = session::Session::resume(folder(), ref, g, header::ReplayHeader::of(g, 1));
     if (!s) return 0;
     const file::ReplayRef at = s->save_point();

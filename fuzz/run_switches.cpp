@@ -1,5 +1,6 @@
 // Random text through the frame loop's switch parsers and the run script's:
 // no crash, and every answer is a value in range or nothing.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -29,10 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto* err = std::get_if<ui::app::ScriptError>(&script)) {
         check(err->line >= 1 && !err->why.empty());
     } else {
-        for (const auto& line : std::get<std::vector<ui::app::script::Line>>(script)) {
+        const auto& lines = std::get<std::vector<ui::app::script::Line>>(script);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto& line = lines[i];
+            // The clock header has no frame and stands only first.
+            if (std::holds_alternative<ui::app::script::ClockReal>(line.command)) {
+                check(i == 0 && line.frame == 0);
+                continue;
+            }
+            // Only input waits for frame 1; output and holds may come at frame 0.
             const bool output = std::holds_alternative<ui::app::script::Shot>(line.command) ||
                                 std::holds_alternative<ui::app::script::Hash>(line.command) ||
-                                std::holds_alternative<ui::app::script::Quit>(line.command);
+                                std::holds_alternative<ui::app::script::Quit>(line.command) ||
+                                std::holds_alternative<ui::app::script::Until>(line.command);
             check(output || line.frame >= 1);
         }
     }

@@ -24,8 +24,8 @@ BUILD = ROOT / "build" / "fuzz"
 
 COV = re.compile(r"^#(\d+)\s+(\w+)\s+cov: (\d+)")
 DONE = re.compile(r"^Done (\d+) runs")
-EXECS = re.compile(r"^stat::number_of_executed_units: (\d+)")
-RSS = re.compile(r"^stat::peak_rss_mb: (\d+)")
+EXECS = re.compile(r"^stat::number_of_executed_units:\s+(\d+)")
+RSS = re.compile(r"^stat::peak_rss_mb:\s+(\d+)")
 ARTIFACT = re.compile(r"Test unit written to (\S+)")
 # Targets whose inputs must end sooner than the usual ten seconds.
 TIMEOUTS = {"pack_reach": 2}
@@ -86,6 +86,16 @@ def run_one(name, seconds):
     return row
 
 
+HEAD = f"{'target':<24} {'s':>5} {'execs':>11} {'exec/s':>9} {'cov0':>6} {'cov1':>6} {'corpus':>7} {'MB':>6}  findings"
+
+
+def line(r):
+    rate = r["execs"] / r["seconds"] if r["seconds"] > 0 else 0
+    found = ", ".join(r["found"]) if r["found"] else "-"
+    return (f"{r['name']:<24} {r['seconds']:>5.0f} {r['execs']:>11} {rate:>9.0f} {r['cov0'] or 0:>6} "
+            f"{r['cov1'] or 0:>6} {r['corpus']:>7} {r['rss']:>6}  {found}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--seconds", type=int, default=240)
@@ -101,20 +111,15 @@ def main():
     print(f"{len(names)} targets, {a.seconds} s each, {a.jobs} at a time", flush=True)
     rows = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
+        # Each row as its run ends: a long run stopped part-way keeps the rows it has.
         for row in pool.map(lambda n: run_one(n, a.seconds), names):
             rows.append(row)
-            print(f"  done {row['name']}", flush=True)
-    head = f"{'target':<24} {'s':>5} {'execs':>11} {'exec/s':>9} {'cov0':>6} {'cov1':>6} {'corpus':>7} {'MB':>6}  findings"
-    print(head)
-    print("-" * len(head))
-    bad = 0
+            print("  done " + line(row), flush=True)
+    print(HEAD)
+    print("-" * len(HEAD))
     for r in rows:
-        rate = r["execs"] / r["seconds"] if r["seconds"] > 0 else 0
-        found = ", ".join(r["found"]) if r["found"] else "-"
-        bad += len(r["found"])
-        print(f"{r['name']:<24} {r['seconds']:>5.0f} {r['execs']:>11} {rate:>9.0f} {r['cov0'] or 0:>6} "
-              f"{r['cov1'] or 0:>6} {r['corpus']:>7} {r['rss']:>6}  {found}")
-    return 1 if bad else 0
+        print(line(r))
+    return 1 if any(r["found"] for r in rows) else 0
 
 
 if __name__ == "__main__":

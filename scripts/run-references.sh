@@ -5,7 +5,7 @@
 # "env" file, when it has one), and the pictures it shoots are copied back
 # beside it. A run with a "killed.run" plays that first in the same HOME and
 # kills it once its session slot is written, as a run that died in play. Last,
-# the one run on a generated install of the title family.
+# the runs on a generated install of the title family and the town.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -35,7 +35,9 @@ for dir in tests/data/ui/runs/*/; do
   for png in "${shots[@]}"; do cp "$png" "$dir"; echo "$run: $(basename "$png")"; done
   rm -rf "$work"
 done
-# The holiday switch's run needs a generated install and a hub folder, which
-# its test makes: it rewrites its own pictures (tests/data/ui/install_runs/holiday).
+# The holiday switch's run needs a generated install and a hub folder, the
+# town's run a generated map and the phone titles an install and an ads
+# folder, which their tests make: they rewrite their own pictures
+# (tests/data/ui/install_runs/holiday, .../town, .../title_phone, .../title_sideways).
 (cd build && MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-   ./morvek_tests_app --gtest_filter='ScriptedRun.TheHolidaySwitch*')
+   ./morvek_tests_app --gtest_filter='ScriptedRun.TheHolidaySwitch*:ScriptedRun.TheHeroWalksIntoAGeneratedTown*:ScriptedRun.OnAnUprightPhoneTheTitles*:ScriptedRun.OnAPhoneHeldSideways*')

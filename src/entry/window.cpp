@@ -30,7 +30,7 @@
 #include "ui/language/language.hpp"
 #include "ui/main_menu/main_menu.hpp"
 #include "ui/prep_line/prep_line.hpp"
-#include "ui/session/keeper.hpp"
+#include "ui/ios/life_cycle.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/shell/sdl_sound.hpp"
@@ -58,12 +58,13 @@ using Clock = std::chrono::steady_clock;
 Args ARGUMENTS;
 
 // One frame while the install loads: the title drawn inert under a light
-// black veil, with the preparation line and its bar.
+// black veil, with the preparation line and its bar. The install is treated
+// as present: the missing-install help would only flash before it arrives.
 void waiting_frame(ui::shell::Shell& shell, ui::App& app) {
     shell.gpu().clear({0, 0, 0, 1});
     ui::display::follow_settings(app.audio.settings);
     ui::widgets::BLOCKED.slot() = true;
-    (void)ui::main_menu::frame(false, app.install_content == nullptr, app.mods, app.active_mod, true);
+    (void)ui::main_menu::frame(false, false, app.mods, app.active_mod, true);
     ui::widgets::BLOCKED.slot() = false;
     const ui::shell::Size s = shell.screen_size();
     ui::chrome::fill({0, 0, float(s.w), float(s.h)}, {0, 0, 0, 0.1f});
@@ -145,7 +146,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     if (ui::cloud_store::active() && ui::cloud_store::on()) ui::cloud_store::submit(cloud::Job::Sync{}, false);
     diag::step("started");
     // Sent to the background, ended by the system or minimised: the session slot is written at once.
-    ui::session::observe_life_cycle(shell);
+    ui::ios::observe_app_state(shell);
     for (size_t i = 0; i < ARGUMENTS.size(); ++i) {
         const std::string& a = ARGUMENTS[i];
         if (a == "--editor") app.open_editor();

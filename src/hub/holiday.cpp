@@ -44,7 +44,10 @@ base::Result<size_t, std::string> Hub::install_holiday(const HolidayRef& entry) 
         ref.size = f.size;
         ref.sha256 = f.sha256;
         ref.mirrors = f.mirrors;
-        auto d = download_checked(ref, part, [&](const fs::path& p) { return check_sum(p, f.size, f.sha256, f.path); });
+        // A plain reference: clang 14 cannot capture a structured binding.
+        const HolidayFile& want = f;
+        auto d = download_checked(ref, part,
+                                  [&](const fs::path& p) { return check_sum(p, want.size, want.sha256, want.path); });
         if (!d) {
             fs::remove(part, ec);
             return base::err(std::move(d).error());

@@ -240,8 +240,10 @@ base::Result<std::vector<std::string>, std::string> Hub::install(const Catalog& 
                 if (std::holds_alternative<Got::OnDisk>(got.is))
                     return done(base::err(ref.path + ": only a mod may be an archive"));
             // Another entry's map of the same name is not overwritten by other bytes.
-            for (const auto& [ref, got] : *fetched)
+            for (const auto& fetched_one : *fetched)
                 for (const auto& [other, o] : list.entries) {
+                    // A plain reference: clang 14 cannot capture a structured binding.
+                    const FileRef& ref = fetched_one.first;
                     if (other == e.id) continue;
                     const std::string path = "maps/" + ref.name;
                     if (std::find(o.files.begin(), o.files.end(), path) == o.files.end()) continue;

@@ -14,6 +14,13 @@ namespace toml_doc::edit {
 
 using namespace detail;
 
+Value::Value() = default;
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+Value::~Value() = default;
+
 namespace {
 
 // A line break in text made here, in the document's own form.

@@ -28,6 +28,15 @@ namespace toml_doc::edit {
 
 class Value {
 public:
+    // Out of line: the members hold pairs with Value itself, which clang
+    // cannot complete while it checks an inline constructor.
+    Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
+
     static Value string(std::string_view text);
     static Value integer(long long n);
     static Value boolean(bool b);

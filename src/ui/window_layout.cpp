@@ -8,7 +8,63 @@
 #include "ui/shell/shell.hpp"
 
 namespace ui::main_menu {
-PortraitMenu portrait_menu(float, float h, float, float, float, float) { return {h - chrome::bar_height()}; }
+
+namespace {
+constexpr float OVAL_W = 214, OVAL_H = 112;
+}  // namespace
+
+shell::Rect desktop_oval(size_t i, float w, float k, float u) {
+    const float cy = (232 + 92 * float(i)) * k + u;
+    return {w / 2 - OVAL_W / 2 * k, cy - OVAL_H / 2 * k, OVAL_W * k, OVAL_H * k};
+}
+
+MenuLayout portrait_menu(float w, float h, float k, float dp, float t, float q, float text) {
+    MenuLayout m;
+    m.active = true;
+    m.scale = 1.6f;
+    const float ow = OVAL_W * 1.6f * k, oh = OVAL_H * 1.6f * k;
+    const float gap_lo = 6 * k, gap_hi = 20 * k;
+    const float bottom = h - 16 * k;
+    const float a = bottom - std::max(48 * dp, 24 * k) * std::max(text, 1.0f) - 12 * k;
+    const float b = 24 * k + 120 * k + t + q;
+    const float d = a - 70 * k;
+    const float gap = std::clamp((d - b - 5 * oh) / 4, gap_lo, gap_hi);
+    const float stack = 5 * oh + 4 * gap;
+    const float top = std::clamp((t + a) / 2 - stack / 2, b, std::max(d - stack, b));
+    for (size_t i = 0; i < 5; ++i) m.ovals[i] = {w / 2 - ow / 2, top + float(i) * (oh + gap), ow, oh};
+    const float ch = 68 * dp, cw = (w - 2 * 12 * dp - 4 * 8 * dp) / 5;
+    for (size_t i = 0; i < 5; ++i) m.chips[i] = {12 * dp + float(i) * (cw + 8 * dp), bottom - ch, cw, ch};
+    m.chips_top = bottom - ch;
+    m.chip_height = ch;
+    m.foot_y = m.chips_top - 12 * k;
+    m.logo_top = top - 24 * k - 120 * k;
+    return m;
+}
+
+MenuLayout sideways_menu(float w, float h, float k, float dp, float u, float r, float t) {
+    MenuLayout m;
+    m.active = true;
+    m.scale = 1.0f;
+    float right = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        m.ovals[i] = desktop_oval(i, w, k, u);
+        right = std::max(right, m.ovals[i].x + m.ovals[i].w);
+    }
+    const float f = w - r - 12 * dp;
+    const float rr = std::max(w / 2 + 445 * k, right);
+    const float x0 = (f + 8 * dp + rr) / 2;
+    const float g = h - 4 * k;
+    const float d = g - 24 * k - 13 * dp - 12 * k - (8 * k + t);
+    const float a = std::min(68 * dp, (d - 4 * 8 * dp) / 5);
+    const float y0 = 8 * k + t + (d - (4 * 8 * dp + 5 * a)) / 2;
+    for (size_t i = 0; i < 5; ++i) m.chips[i] = {x0, y0 + float(i) * (8 * dp + a), f - x0, a};
+    m.chips_top = y0;
+    m.chip_height = a;
+    m.foot_y = h - 4 * k;
+    m.logo_top = 50 * k + u;
+    return m;
+}
+
 }  // namespace ui::main_menu
 
 namespace ui::window_layout {
@@ -37,8 +93,10 @@ Terms terms() {
     return t;
 }
 bool upright(const Terms& t) { return t.density && t.H > t.W; }
+// Title windows stand above the upright menu's chips.
 float title_room_bottom(const Terms& t) {
-    return main_menu::portrait_menu(t.W, t.H, t.base, display::DP, t.top, main_menu::BLOCK_RESERVE).window_bottom;
+    return main_menu::portrait_menu(t.W, t.H, t.base, display::DP, t.top, main_menu::BLOCK_RESERVE, display::TEXT_SIZE)
+        .chips_top;
 }
 
 Placement portrait(const Terms& t, float room, float w, float h) {

@@ -64,11 +64,32 @@ MarketPanes market_panes_in(shell::Rect r, float s);
 
 }  // namespace ui::window_layout
 
+// The title's phone menus live here because the title placements above need
+// the upright one's room; the title screen draws by them (ui/main_menu).
 namespace ui::main_menu {
-// Stand-in for ui::main_menu: portrait_menu gives only the window-area bottom, placed at the top of the bottom bar.
-struct PortraitMenu {
-    float window_bottom = 0;
+
+// The phone layouts; `active` false leaves the rest unset.
+struct MenuLayout {
+    bool active = false;
+    std::array<shell::Rect, 5> ovals{};
+    std::array<shell::Rect, 5> chips{};
+    float chips_top = 0;
+    float chip_height = 0;
+    float foot_y = 0;
+    float logo_top = 0;
+    float scale = 1;
 };
-PortraitMenu portrait_menu(float w, float h, float base, float dp, float top, float reserve);
+
+// Desktop (and landscape-phone) oval i: 214 k by 112 k, centred at
+// (232 + 92 i) k + u.
+shell::Rect desktop_oval(size_t i, float w, float k, float u);
+
+// Upright phone: t the top inset, q the reserved block height, text the
+// text-size setting. Windows get the room above the chips.
+MenuLayout portrait_menu(float w, float h, float k, float dp, float t, float q, float text);
+// Landscape phone with side chips; l, r, t the safe insets.
+MenuLayout sideways_menu(float w, float h, float k, float dp, float u, float r, float t);
+
+// The height the install's help takes on an upright title, 0 without it.
 inline float BLOCK_RESERVE = 0;
 }  // namespace ui::main_menu

@@ -1,10 +1,12 @@
 // The model download against the loopback HTTPS server (the test authority
 // trusted, verification on): where the model is looked for, the checks of
-// what arrived, and the progress the options show.
+// what arrived, the progress the options show, and a service left without a
+// model taking up a later download.
 #include "depth/fetch/fetch.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "depth/work/work.hpp"
@@ -126,6 +128,63 @@ TEST_F(Fetch, ADamagedModelOfTheRightSizeIsMovedAside) {
     EXPECT_EQ(status().first, 2);
     start();
     EXPECT_EQ(settle(), (std::pair<uint8_t, uint8_t>{3, 0}));
+}
+
+// Two layers (near red below, far blue above) that cut into cards.
+qm::gfx::Image layered(uint32_t w, uint32_t h) {
+    qm::gfx::Image im;
+    im.width = w;
+    im.height = h;
+    im.rgba.assign(size_t(4) * w * h, 0);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 2; x + 2 < w; ++x) {
+            uint8_t* p = &im.rgba[(size_t(y) * w + x) * 4];
+            const bool near = y >= h / 2;
+            p[0] = near ? 220 : 30, p[1] = 90, p[2] = near ? 60 : 200, p[3] = 255;
+        }
+    return im;
+}
+
+// The damaged copy of the right size leaves the service without a model:
+// jobs are refused or never answered until the player fetches the model
+// again; then the service takes it up and answers every job.
+TEST_F(Fetch, ALaterDownloadWakesAServiceWhoseModelDidNotLoad) {
+    std::filesystem::create_directories(folder);
+    morvek_test::write_file(file, std::string(model.size(), 'x'));
+    testing::internal::CaptureStderr();
+    std::optional<work::Service> s = work::Service::start(file, std::nullopt);
+    ASSERT_TRUE(s);
+    std::vector<queue::Job> refused;
+    const queue::Job first{layered(40, 32), {1, 7, 0}}, second{layered(24, 20), {1, 8, 0}};
+    // Taken while the model loads, or refused once it has failed.
+    if (!s->submit(first)) refused.push_back(first);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::filesystem::exists(file) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(s->drain().empty());
+    EXPECT_FALSE(s->submit(second)) << "no model: refused";
+    refused.push_back(second);
+    const uint64_t pending = s->pending;
+
+    start();
+    ASSERT_EQ(settle(), (std::pair<uint8_t, uint8_t>{3, 0}));
+    std::vector<queue::Key> answered;
+    while (answered.size() < 2 && std::chrono::steady_clock::now() < until) {
+        for (const queue::Done& d : s->drain()) {
+            EXPECT_FALSE(d.cards.empty());
+            answered.push_back(d.key);
+        }
+        // The caller offers its kept jobs again each frame.
+        while (!refused.empty() && s->submit(refused.front())) refused.erase(refused.begin());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(refused.empty());
+    ASSERT_EQ(answered.size(), 2u) << "pending before the download: " << pending;
+    EXPECT_EQ(s->pending, 0u);
+    for (const queue::Key& k : {first.key, second.key})
+        EXPECT_NE(std::find(answered.begin(), answered.end(), k), answered.end()) << k.first;
 }
 
 }  // namespace

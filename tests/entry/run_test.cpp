@@ -13,18 +13,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "qm/gfx/encoders.hpp"
 #include "qm/install/synthetic.hpp"
 #include "qm/qmm/scenario.hpp"
 #include "rules/save/folders.hpp"
+#include "rules/world/map_fields.hpp"
 #include "support/skip.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/hub/tree.hpp"
+#include "support/png_file.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/depth_buildings.hpp"
 
 #include <png.h>
 
@@ -106,15 +111,22 @@ protected:
     // Plays the script until the file appears under HOME, then kills the
     // program as the system would; false when the file never came.
     bool play_until_killed(const fs::path& script, const std::string& file) {
+        return play_until_killed(script, [&] {
+            std::error_code ec;
+            for (auto it = fs::recursive_directory_iterator(home, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec))
+                if (it->path().filename() == file) return true;
+            return false;
+        });
+    }
+    // The same until `done` says so (asked every 50 ms, a minute at most).
+    bool play_until_killed(const fs::path& script, const std::function<bool()>& done) {
         const fs::path err_file = tmp.path() / "killed-stderr.txt";
         const pid_t pid = ::fork();
         if (pid == 0) ::_exit(exec_run(script, err_file));
         bool seen = false;
         for (int i = 0; i < 1200 && !seen; ++i) {
-            std::error_code ec;
-            for (auto it = fs::recursive_directory_iterator(home, ec); !ec && it != fs::recursive_directory_iterator();
-                 it.increment(ec))
-                seen = seen || it->path().filename() == file;
+            seen = done();
             if (!seen) ::usleep(50000);
         }
         ::kill(pid, SIGKILL);
@@ -202,6 +214,12 @@ TEST_F(ScriptedRun, TheWorldMapAtDuskWithItsLitWindows) {
 TEST_F(ScriptedRun, TheWorldMapAtNightWithItsWindowsPoolsAndCarriedLights) {
     PLAY(RUNS / "map_night" / "script.run", 0);
     for (const char* shot : {"night.png", "near.png"}) expect_like_reference("map_night", shot);
+}
+
+// Zoomed in with the living map on, the run's first flock over the demo world.
+TEST_F(ScriptedRun, TheLivingMapsFlockCrossesTheDemoWorldZoomedIn) {
+    PLAY(RUNS / "living_map" / "script.run", 0);
+    for (const char* shot : {"before.png", "birds.png"}) expect_like_reference("living_map", shot);
 }
 
 TEST_F(ScriptedRun, TheMinimapFromTheMapsKeySendsTheCameraWherePressedAndF3ShowsTheDebugOverlay) {
@@ -711,6 +729,74 @@ fs::path three_map_install(const fs::path& install) {
     return install;
 }
 
+
+// A map for the town run: the hero starts west of a town whose hall offers
+// two quests and a rumour and whose barracks hire two units; a
+// village pays tribute to the south, a shipyard stands by a lake and a
+// tavern north of the road.
+std::string town_map() {
+    qm::qmm::Scenario s;
+    s.header.width = 24;
+    s.header.height = 16;
+    s.terrain.assign(24 * 16, 5);
+    for (uint32_t y = 8; y < 13; ++y)
+        for (uint32_t x = 13; x < 19; ++x) s.terrain[y * 24 + x] = 1;
+    for (auto& c : s.header.hero_classes) c.start_x = 4, c.start_y = 5, c.gold = 900;
+    s.texts = {"Harrow Vale", "A generated map for the town run.", "", ""};
+    const auto building = [](uint8_t type, uint16_t x, uint16_t y, const char* name, const char* owner,
+                             const char* description) {
+        qm::qmm::Building b;
+        b.type_code = type;
+        b.x = x, b.y = y, b.width = 1, b.height = 1;
+        b.name = name;
+        b.owner_name = owner;
+        b.description = description;
+        return b;
+    };
+    qm::qmm::Building town = building(1, 8, 5, "Harrowgate", "Lord Aldric", "The market town of the vale.");
+    town.barracks[0] = {1, 5, 5};
+    town.barracks[1] = {2, 3, 3};
+    town.local_event_count = 3;
+    town.local_events[0] = 1, town.local_events[1] = 2, town.local_events[2] = 3;
+    rules::world::MapBuildingFields fields;
+    fields.has_barracks = true;
+    rules::world::set_fields(town, fields);
+    qm::qmm::Building village = building(2, 4, 10, "Elmstead", "Elder Maud", "A village of shepherds.");
+    rules::world::MapBuildingFields tribute;
+    tribute.gold_income = 40;
+    tribute.gold_max = 200;
+    rules::world::set_fields(village, tribute);
+    // A tavern offers nothing in its hall: its description shows, in the
+    // source game's markup.
+    qm::qmm::Building tavern = building(5, 6, 2, "The Drowsy Ox", "Old Bram",
+                                        "Welcome, #HERONAME! Old Bram keeps the fire lit and the ale cold for every "
+                                        "traveller of the vale.#\\*Rooms: two gold a night.#\\@No fighting inside.");
+    s.buildings = {town, village, building(9, 12, 10, "Reedmouth", "the Reed Guild", "A shipyard on the lake."), tavern};
+    const auto event = [](uint8_t kind, const char* title) {
+        qm::qmm::Event e;
+        e.kind = kind;
+        e.title = title;
+        e.message = "The elder asks for help.";
+        return e;
+    };
+    s.events = {event(3, "The lost bell of Harrowgate"), event(4, "Wolves in the north woods"),
+                event(3, "Letters for the lake shore")};
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The generated install with that one map.
+fs::path town_install(const fs::path& install) {
+    testtree::SyntheticInstall s;
+    s.maps = 1;
+    s.map_bytes = [](int) { return town_map(); };
+    s.write_to(install);
+    // Ships cost something here.
+    testtree::write(install / "_Global.ini",
+                    testtree::cp1251_lines({"[GlobalOptions]", "ItemSaleCost=50", "MinSpellLife=1", "ShipCost=150"}));
+    testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
+    return install;
+}
 }  // namespace
 
 TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice) {
@@ -763,6 +849,53 @@ TEST_F(ScriptedRun, TheHolidaySwitchInstallsTheChristmasModAndOpensTheGreeting) 
     EXPECT_NE(read_file(tmp.path() / "greeting.png.txt").find("Happy holidays!"), std::string::npos);
     EXPECT_TRUE(fs::exists(hub / "mods" / "xmas" / "files" / "mod.toml")) << log;
     EXPECT_NE(log.find("holiday: the look is on (mod xmas, switched true)"), std::string::npos) << log;
+}
+
+TEST_F(ScriptedRun, TheHeroWalksIntoAGeneratedTownAndItsHallShipyardAndVillage) {
+    qm_dir = town_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "town" / "script.run", 0);
+    for (const char* shot : {"hall.png", "chosen.png", "taken.png", "after.png", "barracks.png", "tavern.png",
+                             "ships.png", "village.png"})
+        expect_like_reference("town", shot, runs);
+    const auto shown = [&](const char* shot, const char* text) {
+        return read_file(tmp.path() / (std::string(shot) + ".txt")).find(text) != std::string::npos;
+    };
+    for (const char* quest : {"The lost bell of Harrowgate", "Wolves in the north woods", "Letters for the lake shore"})
+        EXPECT_TRUE(shown("hall.png", quest)) << quest;
+    EXPECT_TRUE(shown("taken.png", "The elder asks for help."));
+    EXPECT_FALSE(shown("after.png", "Wolves in the north woods")) << "the rumour taken leaves the list";
+    EXPECT_TRUE(shown("tavern.png", "Welcome, Edric!"));
+    EXPECT_TRUE(shown("ships.png", "Price of hiring a ship = 150"));
+    EXPECT_TRUE(shown("village.png", "Money + 40"));
+}
+
+TEST_F(ScriptedRun, OnAnUprightPhoneTheTitlesPromoModChooserAndAuthorsWindowStandAboveTheChips) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    // The run's ads folder (its env file names it): one promo with a caption.
+    fs::create_directories(tmp.path() / "ads" / "a-promo");
+    ASSERT_TRUE(morvek_test::write_png(tmp.path() / "ads" / "a-promo" / "ad.png", 120, 60, 170));
+    morvek_test::write_file(tmp.path() / "ads" / "a-promo" / "ad.ini",
+                            "image=ad.png\nurl=https://example.org/reeds\ncaption_en=Isle of Reeds: a new map\n");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "title_phone" / "script.run", 0);
+    for (const char* shot : {"title.png", "mods.png", "authors.png"}) expect_like_reference("title_phone", shot, runs);
+    const auto shown = [&](const char* shot, const char* text) {
+        return read_file(tmp.path() / (std::string(shot) + ".txt")).find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(shown("title.png", "Isle of Reeds: a new map"));
+    EXPECT_TRUE(shown("mods.png", "Get mods"));
+    EXPECT_TRUE(shown("authors.png", "Thanks to the players"));
+}
+
+TEST_F(ScriptedRun, OnAPhoneHeldSidewaysTheTitleSetsItsChipsInAColumn) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "title_sideways" / "script.run", 0);
+    for (const char* shot : {"title.png", "mods.png", "authors.png"})
+        expect_like_reference("title_sideways", shot, runs);
+    EXPECT_NE(read_file(tmp.path() / "mods.png.txt").find("Get mods"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "authors.png.txt").find("About the authors"), std::string::npos);
 }
 
 TEST_F(ScriptedRun, NewGameOnAnUprightPhoneWithTheStagedLanguageListAndACard) {
@@ -882,16 +1015,98 @@ TEST_F(ScriptedRun, AModFromTheStandinsHubIsInstalledPlayedAndRemoved) {
             fs::copy_file(tmp.path() / shot, runs / "mod_play" / shot, fs::copy_options::overwrite_existing);
     }
     EXPECT_NE(read_file(tmp.path() / "installed.png.txt").find("Installed: Marsh Lights"), std::string::npos) << log;
-    EXPECT_NE(read_file(tmp.path() / "picked.png.txt").find("\tMod: Marsh Lights\n"), std::string::npos);
+    // The chip beside the ovals wraps its label: "Mod:", "Marsh", "Lights" or "Mod:", "No mod".
+    EXPECT_NE(read_file(tmp.path() / "picked.png.txt").find("\tLights\n"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "maps.png.txt").find("Fen of Lanterns"), std::string::npos);
     const std::string world = read_file(tmp.path() / "world.txt");
     EXPECT_NE(world, "none\n");
     EXPECT_FALSE(world.empty());
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(play.find("GAME new game: map \u00abFen\u00bb"), std::string::npos) << play;
-    EXPECT_NE(read_file(tmp.path() / "base.png.txt").find("\tMod: No mod\n"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "base.png.txt").find("\tNo mod\n"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "removed.png.txt").find("Removed: Marsh Lights"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(home / "Documents" / "Morvek" / "hub" / "mods" / "lanterns")) << log;
     EXPECT_EQ(listing(*qm_dir), before) << "the install is unchanged";
     EXPECT_NE(log.find("http: developer services at 127.0.0.1:"), std::string::npos) << log;
+}
+
+namespace {
+
+// A map of grass whose castle, farm, chapel and camp bring their own
+// pictures (the install's object sheet holds them), all about the hero.
+std::string stones_map() {
+    qm::qmm::Scenario s;
+    s.header.width = 40;
+    s.header.height = 30;
+    s.terrain.assign(size_t(40) * 30, uint8_t(6));
+    for (auto& c : s.header.hero_classes) c.start_x = 20, c.start_y = 19, c.gold = 300;
+    s.texts = {"Stones That Stand", "A generated map whose buildings bring their own pictures.", "", ""};
+    struct Place {
+        uint16_t x, y;
+        uint8_t w, h, type, picture, variant;
+        const char* name;
+    };
+    for (const Place& p : {Place{21, 15, 3, 2, 3, 3, 0, "Tall Keep"}, Place{15, 17, 1, 1, 2, 2, 1, "Low Farm"},
+                           Place{25, 18, 1, 1, 7, 7, 0, "Chapel"}, Place{17, 13, 1, 1, 12, 12, 0, "Old Camp"}}) {
+        qm::qmm::Building b;
+        b.x = p.x;
+        b.y = p.y;
+        b.width = p.w;
+        b.height = p.h;
+        b.type_code = p.type;
+        b.picture_type = p.picture;
+        b.picture_variant = p.variant;
+        b.name = p.name;
+        s.buildings.push_back(b);
+    }
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The generated install of that one map, its object sheet holding the four
+// building pictures painted for the test network.
+fs::path stones_install(const fs::path& install) {
+    testtree::SyntheticInstall s;
+    s.maps = 1;
+    s.map_bytes = [](int) { return stones_map(); };
+    s.write_to(install);
+    std::vector<enc::ObjectRecord> sheet;
+    for (const auto& [first, second] : {std::pair<uint8_t, uint8_t>{3, 0}, {2, 1}, {7, 0}, {12, 0}})
+        sheet.push_back({1, first, second, {102, 102, 102, 0}, morvek_test::depth_art::building(first, second)});
+    const enc::Bytes bytes = enc::objects(sheet);
+    testtree::write(install / "Graphics" / "Objects" / "Objects.ugs", std::string(bytes.begin(), bytes.end()));
+    return install;
+}
+
+}  // namespace
+
+// With building cards on and the test network named, the first run on the
+// map starts the card service for the buildings the install brings and keeps
+// their cards on disk (it is ended once all four are there); the next run
+// stands the buildings up in the tilted view from the kept cards alone.
+TEST_F(ScriptedRun, ModBuildingsStartTheDepthServiceAndStandAsCardsInTheNextRun) {
+    qm_dir = stones_install(tmp.path() / "install");
+    const fs::path model = fs::path(MORVEK_TEST_DATA) / "depth" / "good.onnx";
+    const morvek_test::EnvVar named{"MORVEK_DEPTH_MODEL", model.string()};
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    const std::string started = "depth model " + model.string() + ": named by MORVEK_DEPTH_MODEL, loaded unchecked";
+    const auto kept = [&] {
+        size_t n = 0;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(home, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            n += it->path().parent_path().filename() == "cards" && it->path().extension() == ".json";
+        return n;
+    };
+    // The loader's line reaches the log through the standard error.
+    const fs::path run_log = home / "Documents" / "Morvek" / "morvek.log";
+    const bool warmed = play_until_killed(runs / "depth_cards" / "warm.run", [&] {
+        return kept() == 4 && read_file(run_log).find(started) != std::string::npos;
+    });
+    if (!warmed && read_file(run_log).find("could not open its window") != std::string::npos)
+        MORVEK_SKIP_OR_FAIL("no window can open here: " << err);
+    ASSERT_TRUE(warmed) << kept() << " cards kept; the log:\n" << read_file(run_log);
+    PLAY(runs / "depth_cards" / "script.run", 0);
+    expect_like_reference("depth_cards", "world.png", runs);
+    EXPECT_EQ(log.find("depth model "), std::string::npos) << "every card came from the cache: " << log;
 }

@@ -96,6 +96,15 @@ TEST_F(Upright, MeasuresOfTitleWindowsAndTheBook) {
     EXPECT_EQ(book.h, std::floor((800 - 40 - 4 - 16) / 0.64f));
 }
 
+TEST_F(Upright, TitleWindowsTakeTheRoomAboveTheMenusChips) {
+    // The chips' top is 800 - 16 k - 68 dp = 724; the room ends 16 k above it.
+    EXPECT_EQ(title_bottom(), 716);
+    EXPECT_EQ(portrait_title_now(600, 400), (Placement{true, 0.64f, 8, 230, 384, 256}));
+    EXPECT_EQ(portrait_title_fill(600), std::floor((716 - 16) / 0.64f));
+    // Game windows keep the room down to the bar.
+    EXPECT_GT(portrait_game_now(600, 400).y, 230);
+}
+
 // A sideways phone of 1280 x 800: k = 10/9, the bar 89 high.
 struct Sideways : ::testing::Test {
     Frames f{{1280, 800}};

@@ -1,6 +1,7 @@
 #include "depth/fetch/fetch.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <system_error>
@@ -45,6 +46,8 @@ Phase& PHASE() {
     return p;
 }
 
+std::atomic<uint64_t> DOWNLOADS{0};
+
 void remove_quietly(const std::filesystem::path& p) {
     std::error_code ec;
     std::filesystem::remove(p, ec);
@@ -58,6 +61,7 @@ void run_download() {
         cache ? download(*cache / "models") : base::Status<std::string>(base::err(std::string("no folder for the model")));
     Phase& ph = PHASE();
     if (!r) diag::log("depth model download failed: " + r.error());
+    else ++DOWNLOADS;
     std::lock_guard g(ph.lock);
     ph.phase = r ? 0 : 2;
 }
@@ -93,6 +97,8 @@ std::pair<uint8_t, uint8_t> status() {
     std::lock_guard g(ph.lock);
     return {ph.phase, ph.percent};
 }
+
+uint64_t downloads() { return DOWNLOADS.load(); }
 
 void start() {
     if (model_file()) return;

@@ -32,6 +32,8 @@ std::optional<std::filesystem::path> model_file();
 std::pair<uint8_t, uint8_t> status();
 // Starts the download in the background unless the file is there or one runs.
 void start();
+// How many downloads finished with the file in place in this process.
+uint64_t downloads();
 base::Status<std::string> check(const std::filesystem::path& path, uint64_t size, const std::string& digest);
 // Blocks until the file is in the folder or the download failed.
 base::Status<std::string> download(const std::filesystem::path& folder);

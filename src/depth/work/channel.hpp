@@ -1,6 +1,6 @@
 // A first-in-first-out channel between threads: unbounded, `send` fails once
-// no receiver is left, `recv` waits and ends once no sender is left,
-// `try_recv` never waits.
+// no receiver is left (and what was sent before can be taken back), `recv`
+// waits and ends once no sender is left, `try_recv` never waits.
 #pragma once
 
 #include <condition_variable>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace depth::work {
 
@@ -40,6 +41,20 @@ public:
             s_->items.push_back(std::move(item));
             s_->ready.notify_one();
             return true;
+        }
+        // Whether a receiver is left.
+        bool open() const {
+            if (!s_) return false;
+            std::lock_guard g(s_->lock);
+            return s_->receivers > 0;
+        }
+        // The items sent that no receiver is left to take, taken back in
+        // order; none while a receiver is there.
+        std::deque<T> reclaim() {
+            if (!s_) return {};
+            std::lock_guard g(s_->lock);
+            if (s_->receivers > 0) return {};
+            return std::exchange(s_->items, {});
         }
 
     private:

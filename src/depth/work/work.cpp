@@ -41,6 +41,23 @@ void load(const std::filesystem::path& path, const std::optional<std::filesystem
     }
 }
 
+// A loader thread with fresh channels; none when it cannot start.
+std::optional<std::pair<Jobs::Sender, Results::Receiver>> launch(const std::filesystem::path& model,
+                                                                 const std::optional<std::filesystem::path>& folder) {
+    auto [job_tx, job_rx] = Jobs::make();
+    auto [result_tx, result_rx] = Results::make();
+    auto shared = std::make_shared<SharedJobs>();
+    shared->jobs = std::move(job_rx);
+    try {
+        diag::spawn("depth-load", [model, folder, shared = std::move(shared), tx = std::move(result_tx)]() mutable {
+            load(model, folder, std::move(shared), std::move(tx));
+        }).detach();
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+    return std::pair{std::move(job_tx), std::move(result_rx)};
+}
+
 }  // namespace
 
 void worker(std::shared_ptr<const model::DepthModel> model, std::optional<std::filesystem::path> folder,
@@ -61,21 +78,28 @@ void worker(std::shared_ptr<const model::DepthModel> model, std::optional<std::f
 
 std::optional<Service> Service::start(const std::filesystem::path& model,
                                       const std::optional<std::filesystem::path>& folder) {
-    auto [job_tx, job_rx] = Jobs::make();
-    auto [result_tx, result_rx] = Results::make();
-    auto shared = std::make_shared<SharedJobs>();
-    shared->jobs = std::move(job_rx);
-    try {
-        diag::spawn("depth-load", [model, folder, shared = std::move(shared), tx = std::move(result_tx)]() mutable {
-            load(model, folder, std::move(shared), std::move(tx));
-        }).detach();
-    } catch (const std::system_error&) {
-        return std::nullopt;
-    }
+    const uint64_t downloads = fetch::downloads();
+    auto channels = launch(model, folder);
+    if (!channels) return std::nullopt;
     Service s;
-    s.jobs = std::move(job_tx);
-    s.results = std::move(result_rx);
+    s.jobs = std::move(channels->first);
+    s.results = std::move(channels->second);
+    s.folder_ = folder;
+    s.downloads_ = downloads;
     return s;
+}
+
+void Service::revive() {
+    if (inline_ || jobs.open() || fetch::downloads() == downloads_) return;
+    const std::optional<std::filesystem::path> model = fetch::model_file();
+    if (!model) return;
+    const uint64_t downloads = fetch::downloads();
+    auto fresh = launch(*model, folder_);
+    if (!fresh) return;  // tried again at the next drain
+    downloads_ = downloads;
+    for (queue::Job& job : jobs.reclaim()) fresh->first.send(std::move(job));
+    jobs = std::move(fresh->first);
+    results = std::move(fresh->second);
 }
 
 Service Service::with_worker(Worker worker) {
@@ -105,6 +129,7 @@ std::vector<queue::Done> Service::drain() {
         }
     } else {
         while (std::optional<queue::Done> d = results.try_recv()) out.push_back(std::move(*d));
+        revive();
     }
     for (size_t i = 0; i < out.size() && pending > 0; ++i) --pending;
     return out;

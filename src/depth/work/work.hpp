@@ -50,12 +50,19 @@ public:
 
     // False when no worker can ever take the job (it is dropped).
     bool submit(queue::Job job);
-    // Every result available now, in arrival order.
+    // Every result available now, in arrival order. A service whose model
+    // did not load answers nothing; once a later download brings a model,
+    // the drain starts it again, with the jobs that were left unanswered.
     std::vector<queue::Done> drain();
 
 private:
+    void revive();
+
     std::optional<Worker> inline_;
     std::deque<queue::Job> held_;
+    std::optional<std::filesystem::path> folder_;
+    // The model downloads finished when the loader last started.
+    uint64_t downloads_ = 0;
 };
 
 // One worker's loop: jobs in turn, cards out, until either channel closes.

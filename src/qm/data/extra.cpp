@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 #include <stdexcept>
+#include <tuple>
 
 namespace qm::data {
 
@@ -42,17 +43,27 @@ std::string& Extra::operator[](std::string_view key) {
 }
 
 void Extra::push_back_sorted(std::string_view key, std::string_view value) {
-    insert_at(size(), value_type(key, value));
+    // Made in place: a row reading its extra keys builds the usual single
+    // entry with no pair made and moved on the way.
+    if (empty()) {
+        one_.emplace(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(value));
+        return;
+    }
+    to_list();
+    many_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(value));
 }
 
 Extra::value_type& Extra::insert_at(size_t at, value_type item) {
     if (empty()) return one_.emplace(std::move(item));
-    if (one_) {
-        many_.reserve(std::max<size_t>(2, many_.capacity()));
-        many_.push_back(std::move(*one_));
-        one_.reset();
-    }
+    to_list();
     return *many_.insert(many_.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+}
+
+void Extra::to_list() {
+    if (!one_) return;
+    many_.reserve(std::max<size_t>(2, many_.capacity()));
+    many_.push_back(std::move(*one_));
+    one_.reset();
 }
 
 bool operator==(const Extra& a, const Extra& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }

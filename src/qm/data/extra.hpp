@@ -66,6 +66,8 @@ private:
     // Where the key is or would go.
     size_t lower_bound(std::string_view key) const;
     value_type& insert_at(size_t at, value_type item);
+    // Before a second entry: the single one moves into the list.
+    void to_list();
 
     // Either one_ holds the only entry or many_ holds them all (two or more).
     std::optional<value_type> one_;

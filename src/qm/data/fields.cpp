@@ -164,7 +164,6 @@ base::Result<uint32_t, std::string> Fields::global_index() const {
 }
 
 Mods Fields::listed_mods(uint32_t first) const {
-    static const auto STATS = Stat::all();
     constexpr uint64_t ALL = (uint64_t{1} << Stat::COUNT) - 1;
     // Only the stats the section has; most have one or two.
     const uint64_t here = (present_ >> first) & ALL;
@@ -172,7 +171,8 @@ Mods Fields::listed_mods(uint32_t first) const {
     Mods out;
     for (uint64_t valued = here & (has_value_ >> first); valued != 0; valued &= valued - 1) {
         const auto i = static_cast<uint32_t>(std::countr_zero(valued));
-        out.emplace(STATS[i], text::ini::loose_int(*last_[first + i]));
+        // The modifier keys are listed in Stat order.
+        out.emplace(Stat(static_cast<Stat::Value>(i)), text::ini::loose_int(*last_[first + i]));
     }
     return out;
 }

@@ -1,8 +1,10 @@
 // The engine's step and the player's commands: which event opens, when a
 // step stops, and what a command runs afterwards.
 #include <algorithm>
+#include <atomic>
 
 #include "rules/events/engine.hpp"
+#include "rules/events/pass_cap.hpp"
 #include "rules/events/world.hpp"
 
 namespace rules::events {
@@ -11,7 +13,13 @@ namespace {
 
 bool same_place(const std::optional<Place>& a, const Place& b) { return a && *a == b; }
 
+std::atomic<std::uint32_t> passes{EventEngine::MAX_PASSES};
+
 }  // namespace
+
+std::uint32_t pass_cap() { return passes.load(std::memory_order_relaxed); }
+
+void set_pass_cap(std::uint32_t n) { passes.store(n == 0 ? 1 : n, std::memory_order_relaxed); }
 
 std::vector<EventOutcome> EventEngine::tick(EventWorld& w) {
     const auto p = w.place();
@@ -37,8 +45,9 @@ void EventEngine::run(EventWorld& w, std::vector<EventOutcome>& out) {
         return;
     }
     if (!pending && !window && !ended) {
+        const std::uint32_t cap = pass_cap();
         for (std::uint32_t pass = 0;; ++pass) {
-            if (pass == MAX_PASSES) {
+            if (pass == cap) {
                 out.push_back(LoopGuard{});
                 break;
             }

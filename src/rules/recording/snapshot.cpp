@@ -1,4 +1,5 @@
 #include "rules/recording/snapshot.hpp"
+#include "rules/recording/snapshot_body.hpp"
 
 // GCC 12 misreads the record writer's inlined tree walks as out of bounds.
 #pragma GCC diagnostic ignored "-Warray-bounds"
@@ -322,7 +323,14 @@ base::Result<game::Game, std::string> Snapshot::restore(std::shared_ptr<const co
                                                         const std::optional<std::string>& map) const {
     auto text = unpack(bytes, MAX_BODY);
     if (!text) return base::err(std::move(text).error());
-    auto body = record::read<BodyIn>(*text);
+    return restore_body(*text, std::move(content), install, map);
+}
+
+base::Result<game::Game, std::string> restore_body(std::string_view text,
+                                                   std::shared_ptr<const content::Content> content,
+                                                   const std::optional<Install>& install,
+                                                   const std::optional<std::string>& map) {
+    auto body = record::read<BodyIn>(text);
     if (!body) return base::err(error_text(body.error()));
     if (body->version != 1) return base::err("a snapshot of version " + std::to_string(body->version));
     auto read = game::read_body_value(body->game);

@@ -97,6 +97,8 @@ public:
     audio::Audio audio;
     std::deque<dialog::Dialog> dialogs;
     std::optional<std::string> notice;
+    // The settings the frozen map's look was last taken from.
+    std::optional<audio::Settings> look_noted;
     // The world map's state, kept for the whole run.
     world_view::MapView map_view;
     // Installed mods, with their titles, and the active one.
@@ -205,12 +207,9 @@ public:
     ScreenResult screen_step(FrameFlags& flags);
     // The game's map as it stands, under the save and exit windows.
     void draw_map_still();
-    // The still map and its bar under the save, load, exit and town
-    // screens: the named oval lit, the others disabled.
+    // The still map and its bar under the save, load and exit screens: the
+    // named oval lit, the others disabled.
     void bar_still(std::optional<uint8_t> open);
-    // The still map and its bar behind a window (its oval, when it has one);
-    // what a click on the bar opens.
-    ScreenResult bar_behind(std::optional<uint8_t> open);
     // What the title screen's choice (0 to 9) and the in-game menu's answer
     // (0 to 7, 7 carrying a screen) do.
     ScreenResult title_choice(uint8_t choice);

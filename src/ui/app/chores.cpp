@@ -15,6 +15,8 @@
 #include "ui/options/push.hpp"
 #include "ui/app/app.hpp"
 #include "ui/audio/audio.hpp"
+#include "ui/map_freeze/map_freeze.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/audio/settings_file.hpp"
 #include "ui/game_import/game_import.hpp"
 #include "ui/map_import/modal.hpp"
@@ -109,9 +111,9 @@ void App::start_hub_maps() {
 }
 
 void App::frame() {
-    // 1 and 2: the map-freeze lease and the analytics belong to modules
-    // still to come.
     if (bench::handle_escape()) return;
+    // A frozen map no window showed last frame is let go.
+    if (shell::Shell* sh = shell::active()) map_freeze::begin_frame(sh->gpu());
     mobile::refresh_safe_insets();
     analytics::frame({screen_name(screen), dialogs.size(), game ? &*game : nullptr, &audio.settings,
                       audio.settings.max_ai ? "max" : main_menu::expert_ai(audio.settings) ? "improved" : "original"});

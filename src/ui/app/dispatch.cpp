@@ -117,8 +117,7 @@ ScreenResult App::menu_answer(uint8_t answer, ScreenResult carried, FrameFlags& 
 }
 
 void App::draw_map_still() {
-    if (!game) return;
-    pan::unpanned([&] { world_view::backdrop_world(*game, art.get()); });
+    if (game) world_view::still_backdrop(*game, art.get());
 }
 
 void App::bar_still(std::optional<uint8_t> open) {
@@ -128,35 +127,6 @@ void App::bar_still(std::optional<uint8_t> open) {
         return open && i == *open ? game_bar::OvalLook::Active : game_bar::OvalLook::Disabled;
     };
     pan::unpanned([&] { (void)game_bar::draw_bar(*game, looks, false); });
-}
-
-ScreenResult App::bar_behind(std::optional<uint8_t> open) {
-    using game_bar::OvalLook;
-    if (shell::Shell* sh = shell::active()) sh->gpu().clear({0.094f, 0.086f, 0.078f, 1});
-    if (!game) return std::nullopt;
-    draw_map_still();
-    const bool busy = widgets::BLOCKED.slot(), foe = game->foe.has_value();
-    const auto looks = [&](uint8_t i) {
-        if (busy) return OvalLook::Disabled;
-        if (open && i == *open) return OvalLook::Active;
-        if ((i == 2 || i == 6) && foe) return OvalLook::Disabled;
-        return OvalLook::Normal;
-    };
-    uint8_t oval = game_bar::NO_OVAL;
-    pan::unpanned([&] { oval = game_bar::draw_bar(*game, looks, false).first; });
-    if (oval == game_bar::NO_OVAL || busy) return std::nullopt;
-    // The window's own oval closes it; another one goes where the map's would.
-    if (open && oval == *open) return Screen(screen::WorldMap{});
-    using world_view::NextKind;
-    static constexpr std::array<NextKind, 7> KINDS = {NextKind::LeaveGame, NextKind::Options, NextKind::Save,
-                                                      NextKind::Load,      NextKind::Hero,    NextKind::Army,
-                                                      NextKind::SpellBook};
-    if (oval < KINDS.size()) {
-        if (KINDS[oval] == NextKind::Save) world_view::halt_hero(*game);
-        return map_screen(world_view::Next{KINDS[oval]});
-    }
-    map_view.minimap_on = true;
-    return Screen(screen::WorldMap{});
 }
 
 ScreenResult App::screen_step(FrameFlags& flags) {
@@ -325,7 +295,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         return r;
     }
     case 11:
-        return spellbook::frame(*game, *screen.get<screen::SpellBook>(), notice);
+        return spellbook::frame(*game, art.get(), *screen.get<screen::SpellBook>(), notice);
     case 12: {
         // The map's exit window over the still map and its bar.
         bar_still(uint8_t(0));

@@ -7,7 +7,8 @@
 #include "diag/switches.hpp"
 #include "i18n/tr.hpp"
 #include "ui/app/app.hpp"
-#include "ui/world_view/behind.hpp"
+#include "ui/map_freeze/map_freeze.hpp"
+#include "ui/map_scale/map_scale.hpp"
 #include "ui/app/trace.hpp"
 #include "ui/audio/cue.hpp"
 #include "ui/battle_view/battle_view.hpp"
@@ -64,6 +65,12 @@ void App::frame_content() {
 
     mark(1);
     display::follow_settings(audio.settings);
+    map_scale::SETTING.slot() = audio.settings.map_render_scale;
+    // The frozen map under windows is kept only while the settings look the same.
+    if (look_noted != audio.settings) {
+        map_freeze::note_settings(audio.settings);
+        look_noted = audio.settings;
+    }
     main_menu::follow_look(audio.settings);
     main_menu::apply_options(audio.settings);
     if (game) main_menu::follow_settings(audio.settings, *game);
@@ -200,16 +207,7 @@ void App::frame_content() {
     updated_mods_chore();
 
     mark(28);
-    // The windows over the map draw it and its bar behind them.
-    ScreenResult behind;
-    world_view::BACKDROP.slot() = [&](uint8_t kind) {
-        // The town's window (8) has the bar standing disabled behind it.
-        if (kind == 8) bar_still(std::nullopt);
-        else behind = bar_behind(kind == 4 || kind == 5 || kind == 6 ? std::optional<uint8_t>(kind) : std::nullopt);
-    };
     ScreenResult result = screen_step(flags);
-    world_view::BACKDROP.slot() = {};
-    if (!result) result = std::move(behind);
     // A hovered effect badge's popup lies over the whole screen.
     spell_badges::flush();
 

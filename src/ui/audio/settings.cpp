@@ -6,6 +6,17 @@
 #include "record/record.hpp"
 #include "ui/audio/settings_json.hpp"
 
+namespace ui::minimap {
+
+// Unlike the other choices, the corner also reads as {"top_left": null}.
+static const auto& describe(record::Of<Corner>) {
+    static const auto d =
+        record::enum_names<Corner>("Corner", {"top_right", "top_left", "bottom_left", "bottom_right"});
+    return d;
+}
+
+}  // namespace ui::minimap
+
 namespace ui::audio {
 
 using codec::Number;
@@ -38,7 +49,7 @@ static const auto& describe(record::Of<Settings>) {
         field("large_windows", &S::large_windows).or_default(),
         field("layout_version", &S::layout_version).or_value(0),
         field("minimap_size", &S::minimap_size).as<codec::PairCodec>().or_default(),
-        field("minimap_corner", &S::minimap_corner).as<Spelled<minimap::Corner>>().or_default(),
+        field("minimap_corner", &S::minimap_corner).or_default(),
         field("bottom_bar_size", &S::bottom_bar_size).as<Spelled<display::BarSize>>().or_default(),
         field("keep_xp_on_promotion", &S::keep_xp_on_promotion).or_default(),
         field("keep_formation", &S::keep_formation).or_default(),

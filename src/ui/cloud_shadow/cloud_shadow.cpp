@@ -30,7 +30,7 @@ std::optional<shell::MaterialId> load(shell::Gpu& g) {
     shell::MaterialDesc d;
     d.name = "cloud shadows";
     d.vertex = std::string(weather::vertex_text());
-    d.fragment = fragment_text();
+    d.fragment = fragment_text(tuning().block > 0);
     using T = shell::UniformType;
     d.uniforms = {{"MapSize", T::Vec2}, {"HomRow0", T::Vec3}, {"HomRow1", T::Vec3}, {"HomRow2", T::Vec3},
                   {"RowHeight", T::Float}, {"Drift", T::Vec2}, {"Scale", T::Float}, {"Dark", T::Float},
@@ -152,7 +152,7 @@ void draw(shell::Gpu& g, const Draw& d) {
     g.set_material(before);
 }
 
-std::string fragment_text() {
+std::string fragment_text(bool blocks) {
     return R"(#version 100
 precision highp float;
 uniform sampler2D Noise;
@@ -183,21 +183,19 @@ void main() {
     float vis = 1.0 - texture2D(Fog, (p + 0.5) / MapSize).a;
     if (vis < 0.01) { gl_FragColor = vec4(1.0); return; }
     float hw = 0.2 * Soft;
-    float cover;
-    if (Block > 0.0) {
-        vec2 q = p + Drift * Scale;
-        vec2 fc = q / Block - 0.5;
-        vec2 i0 = floor(fc);
-        vec2 f = fc - i0;
-        float a = smoothstep(Thresh - hw, Thresh + hw, density((i0 + 0.5) * Block / Scale));
-        float b = smoothstep(Thresh - hw, Thresh + hw, density((i0 + vec2(1.0, 0.0) + 0.5) * Block / Scale));
-        float c = smoothstep(Thresh - hw, Thresh + hw, density((i0 + vec2(0.0, 1.0) + 0.5) * Block / Scale));
-        float e = smoothstep(Thresh - hw, Thresh + hw, density((i0 + vec2(1.0, 1.0) + 0.5) * Block / Scale));
-        cover = mix(mix(a, b, f.x), mix(c, e, f.x), f.y);
-    } else {
-        cover = smoothstep(Thresh - hw, Thresh + hw, density(p / Scale + Drift));
-    }
-    cover *= vis;
+)" + std::string(blocks ? R"(    // Only the tuning's branch is built in: a software rasteriser runs both
+    // sides of a branch.
+    vec2 q = p + Drift * Scale;
+    vec2 fc = q / Block - 0.5;
+    vec2 i0 = floor(fc);
+    vec2 f = fc - i0;
+    float a = smoothstep(Thresh - hw, Thresh + hw, density((i0 + 0.5) * Block / Scale));
+    float b = smoothstep(Thresh - hw, Thresh + hw, density((i0 + vec2(1.0, 0.0) + 0.5) * Block / Scale));
+    float c = smoothstep(Thresh - hw, Thresh + hw, density((i0 + vec2(0.0, 1.0) + 0.5) * Block / Scale));
+    float e = smoothstep(Thresh - hw, Thresh + hw, density((i0 + vec2(1.0, 1.0) + 0.5) * Block / Scale));
+    float cover = mix(mix(a, b, f.x), mix(c, e, f.x), f.y);
+)" : R"(    float cover = smoothstep(Thresh - hw, Thresh + hw, density(p / Scale + Drift));
+)") + R"(    cover *= vis;
     gl_FragColor = vec4(vec3(1.0) - cover * Dark * mix(vec3(1.0), vec3(1.08, 1.0, 0.9), Tint), 1.0);
 }
 )";

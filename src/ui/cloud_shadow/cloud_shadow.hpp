@@ -55,6 +55,7 @@ struct Draw {
 float strength_of(float hour);
 void draw(shell::Gpu& gpu, const Draw& d);
 
-std::string fragment_text();
+// The shader with the blocks (Block above 0) or the smooth cover.
+std::string fragment_text(bool blocks = true);
 
 }  // namespace ui::cloud_shadow

@@ -33,6 +33,7 @@
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/scrollbar.hpp"
 #include "ui/widgets/markup_row.hpp"
+#include "ui/widgets/text_lines.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
 
@@ -44,8 +45,8 @@ using shell::Color;
 using shell::Rect;
 
 constexpr Color rgb255(float r, float g, float b) { return {r / 255, g / 255, b / 255, 1}; }
-constexpr Color STYLE[5] = {rgb255(255, 255, 155), rgb255(254, 254, 254), rgb255(55, 180, 255),
-                            rgb255(255, 175, 85), {1, 0.9f, 0.66f, 1}};
+// Style 4: the dialog's own rows of added items.
+constexpr Color ADDED_ROW{1, 0.9f, 0.66f, 1};
 constexpr Color HEADING = rgb255(155, 255, 155);
 constexpr Color OFFER_RESOURCE{0.55f, 0.72f, 1, 1};
 constexpr Color NOTE{0.35f, 0.9f, 1, 1};
@@ -75,7 +76,7 @@ void centred(std::string_view text, Color c, float cx, float y, float size) {
 
 // One body row at (x, baseline y) across `width` pixels.
 void draw_row(const BodyRow& r, float x, float y, float width, float size) {
-    const Color c = STYLE[std::min<uint8_t>(r.style, 4)];
+    const Color c = r.style >= 4 ? ADDED_ROW : widgets::markup_colour(r.style);
     if (r.style == 4) {
         chrome::shadow_text(r.row.text, c, x, y, size);
         return;
@@ -268,7 +269,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
         }
         float cy = r.y + r.h + 7 * s + L.row_height * 0.75f;
         for (const std::string& line : L.caption) {
-            centred(line, STYLE[0], r.x + r.w / 2, cy, L.font);
+            centred(line, widgets::markup_colour(0), r.x + r.w / 2, cy, L.font);
             cy += L.row_height;
         }
     };

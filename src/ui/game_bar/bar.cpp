@@ -382,11 +382,9 @@ std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, const Looks& lo
     } else {
         draw_time_lines(time_lines(g), l, k);
     }
-    // The ovals; slot of oval i: 0 1 3 2 | 4 5 6 7.
-    static constexpr std::array<size_t, 8> SLOT = {0, 1, 3, 2, 4, 5, 6, 7};
     std::vector<uint8_t> clicked;
     for (uint8_t i : {0, 1, 3, 2, 7, 6, 5, 4}) {
-        auto [c, tip] = oval(i, l.slots[SLOT[i]], looks(i));
+        auto [c, tip] = oval(i, l.slots[OVAL_SLOT[i]], looks(i));
         if (c) clicked.push_back(i);
         if (tip && !oval_tip) oval_tip = std::move(tip);
     }

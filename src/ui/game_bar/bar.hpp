@@ -4,6 +4,8 @@
 // caller acts.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,6 +28,8 @@ enum class OvalLook : uint8_t { Normal = 0, Disabled = 1, Active = 2, Marked = 3
 // Oval indices: 0 main menu, 1 sound settings, 2 save, 3 load, 4 hero,
 // 5 army, 6 spell book, 7 scenario map; 8 is no click.
 inline constexpr uint8_t NO_OVAL = 8;
+// The layout slot of oval i: 0 1 3 2 | 4 5 6 7.
+inline constexpr std::array<size_t, 8> OVAL_SLOT = {0, 1, 3, 2, 4, 5, 6, 7};
 // Time codes: 0 wait 1 hour, 1 centre on the hero, 2 wait 4 hours, 3 none.
 inline constexpr uint8_t NO_TIME = 3;
 

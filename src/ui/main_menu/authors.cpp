@@ -15,12 +15,18 @@
 #include "ui/chrome/windows.hpp"
 #include "ui/clock.hpp"
 #include "ui/display/display.hpp"
+#include "ui/cursor.hpp"
+#include "ui/input/input.hpp"
 #include "ui/main_menu/main_menu.hpp"
+#include "ui/main_menu/window.hpp"
 #include "ui/qm_font/fonts.hpp"
+#include "ui/sharp/sprites.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/typography/role.hpp"
 #include "ui/text_probe.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
+#include "ui/window_layout.hpp"
 
 namespace ui::main_menu {
 
@@ -138,16 +144,17 @@ float credits_position(float offset, double since_open, float end) {
 bool authors(double opened) {
     draw_backdrop(false);
     const shell::Size sc = widgets::screen_size();
-    const float sw = float(sc.w), sh = float(sc.h), k = chrome::k();
-    if (!drawable(sw, sh, k)) return false;
+    const float sw = float(sc.w), sh = float(sc.h);
+    if (!drawable(sw, sh, chrome::k())) return false;
+    // A phone places the window at its own factor for this frame.
+    const TitleWindowFactor factor(594, 480);
+    const float k = chrome::k();
     const float s = std::max(display::TEXT_SIZE, 1.0f);
     std::string title = std::string(i18n::tr("About the authors"));
     if (i18n::lang() == i18n::Lang::Russian)
         if (auto t = chrome::ui_text("Authors", "Title")) title = *t;
-    const float ww = std::min(594 * k, sw), wh = std::min(480 * k, sh);
-    const shell::Rect outer{std::round((sw - ww) / 2), std::round((sh - wh) / 2), ww, wh};
-    const chrome::WindowOut win = chrome::window_styled(outer, title, 0, true);
-    const shell::Rect c = win.content;
+    bool closed = false;
+    const shell::Rect c = window(title, 594, 480, closed);
 
     const shell::Rect ok{c.x + c.w / 2 - 44 * k * s, c.y + c.h - k * (32 * s + 12), 89 * k * s, 32 * k * s};
     const input::Point p = widgets::pointer();
@@ -157,13 +164,15 @@ bool authors(double opened) {
     if (i18n::lang() == i18n::Lang::Russian)
         if (auto t = chrome::ui_text("Buttons", "Ok")) caption = *t;
     chrome::marble_frame(ok, true, ok_hover, false);
-    const float cs = native(16 * k * s);
-    const float cw = widgets::measure(caption, cs).width;
-    widgets::text_exact(caption, {1.0f, 0.98f, 0.94f, 1}, ok.x + (ok.w - cw) / 2, ok.y + ok.h / 2 + 0.35f * cs, cs);
+    typography::with(typography::Role::Button, [&] {
+        const float cs = native(16 * k * s);
+        const float cw = widgets::measure(caption, cs).width;
+        widgets::text_exact(caption, {1.0f, 0.98f, 0.94f, 1}, ok.x + (ok.w - cw) / 2, ok.y + ok.h / 2 + 0.35f * cs, cs);
+    });
 
     const shell::Rect panel{c.x + 2 * k, c.y + 2 * k, c.w - 4 * k, c.h - k * (32 * s + 22)};
     if (const auto splash = chrome::win("Authors-Splash")) {
-        chrome::tex(*splash, panel, {1, 1, 1, 1});
+        sharp::draw(splash->id, panel.x, panel.y, {1, 1, 1, 1}, sharp::DrawParams::sized(panel.w, panel.h));
     } else {
         chrome::surface_alpha(panel, 3, 1);
         chrome::text_box_sides(panel);
@@ -180,8 +189,9 @@ bool authors(double opened) {
     if (credits.pictures) {
         const chrome::Texture& col = credits.pictures->colour;
         const float u = k * 0.9375f, view = panel.h / u, page = 0.8f * view;
+        widgets::swipe_rows(panel, 48 * u);
         const bool over = p.x >= panel.x && p.x <= panel.x + panel.w && p.y >= panel.y && p.y <= panel.y + panel.h;
-        if (over && !widgets::BLOCKED.slot()) offset -= widgets::wheel() * 48;
+        if (over && !widgets::BLOCKED.slot() && !input::HELD.slot()) offset -= widgets::wheel() * 48;
         using shell::Key;
         if (widgets::key(uint16_t(Key::Down))) offset += 48;
         if (widgets::key(uint16_t(Key::Up))) offset -= 48;
@@ -190,11 +200,14 @@ bool authors(double opened) {
         const double since = clock::now() - opened;
         const float ph = float(col.h), pw = float(col.w);
         const float end = std::max(ph - view, 0.0f);
+        // The clock cursor while the picture still moves by itself.
+        if (float(since * 35) < end) cursor::WANT.slot() = 3;
         const float pos = credits_position(offset, since, end);
         scroll = {opened, pos - float(since * 35)};
         const float ptop = panel.y - u * pos;
         const float vt = std::max(ptop, panel.y), vb = std::min(panel.y + u * (ph - pos), panel.y + panel.h);
         if (vb > vt) {
+            const widgets::Clip clip(panel);
             const shell::Rect src{0, (vt - ptop) / u, pw, (vb - vt) / u};
             const shell::Rect dst{panel.x + panel.w / 2 - u * pw / 2, vt, u * pw, vb - vt};
             chrome::tex_part(credits.pictures->mask, dst, src, {1, 1, 1, 1});
@@ -206,19 +219,20 @@ bool authors(double opened) {
 
     const float m = 16 * k, cy = c.y + c.h / 2;
     const float half = std::max(std::min(cy - m, sh - m - cy), 0.0f);
-    const float right = sw - (outer.x + outer.w) - 2 * m;
+    const float right = sw - (c.x + c.w) - 2 * m;
     const auto& lines = credit_lines();
     if (right >= 120 * k) {
-        draw_columns(lines, 1, {outer.x + outer.w + m, cy - half, right, 2 * half}, k);
-    } else if (outer.x - 2 * m >= 120 * k) {
-        draw_columns(lines, 1, {m, cy - half, outer.x - 2 * m, 2 * half}, k);
+        draw_columns(lines, 1, {c.x + c.w + m, cy - half, right, 2 * half}, k);
+    } else if (c.x - 2 * m >= 120 * k) {
+        draw_columns(lines, 1, {m, cy - half, c.x - 2 * m, 2 * half}, k);
     } else {
-        const shell::Rect area{m, outer.y + outer.h + m, sw - 2 * m, sh - (outer.y + outer.h) - 2 * m};
-        draw_columns(lines, columns_for(lines, area, k), area, k);
+        const float b = window_layout::title_bottom();
+        const shell::Rect area{m, c.y + c.h + m, sw - 2 * m, b - (c.y + c.h) - 2 * m};
+        if (area.h > 0 && area.w > 0) draw_columns(lines, columns_for(lines, area, k), area, k);
     }
     chrome::silver_frame(panel, 1);
 
-    if (win.closed) return true;
+    if (closed) return true;
     if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) return true;
     if (widgets::enter_pressed()) return true;
     if (widgets::clicked() && (ok_hover || inside(panel))) return true;

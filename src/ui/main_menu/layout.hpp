@@ -11,24 +11,13 @@
 
 #include "ui/audio/choices.hpp"
 #include "ui/shell/geometry.hpp"
+#include "ui/window_layout.hpp"
 
 namespace ui::main_menu {
 
 // MORVEK_MENU_FRAME: "cropped" crops the backdrop; any other value leaves the
 // setting's choice (none when unset).
 std::optional<MenuFrame> menu_frame_override(const char* value);
-
-// The phone layouts; `active` false leaves the rest unset.
-struct MenuLayout {
-    bool active = false;
-    std::array<shell::Rect, 5> ovals{};
-    std::array<shell::Rect, 5> chips{};
-    float chips_top = 0;
-    float chip_height = 0;
-    float foot_y = 0;
-    float logo_top = 0;
-    float scale = 1;
-};
 
 // A frame can be drawn only on a screen with room and a usable scale; a 0x0
 // window or a k of zero or NaN would cross the bounds of later clamps.
@@ -37,16 +26,6 @@ bool drawable(float w, float h, float k);
 // The canvas offset: 0 when the screen is short or wide enough, else the
 // half of what exceeds 720 k.
 float canvas_offset(float w, float h, float k);
-
-// Desktop (and landscape-phone) oval i: 214 k by 112 k, centred at
-// (232 + 92 i) k + u.
-shell::Rect desktop_oval(size_t i, float w, float k, float u);
-
-// Upright phone: t the top inset, q the reserved block height, text the
-// text-size setting.
-MenuLayout portrait_menu(float w, float h, float k, float dp, float t, float q, float text);
-// Landscape phone with side chips; l, r, t the safe insets.
-MenuLayout sideways_menu(float w, float h, float k, float dp, float u, float r, float t);
 
 // The first oval (0 to 4) whose rectangle holds the point, edges included.
 std::optional<size_t> hovered_oval(const std::array<shell::Rect, 5>& ovals, shell::Vec2 p);

@@ -6,6 +6,13 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "diag/panic.hpp"
+#include "remote_config/config.hpp"
+#include "server_status/status.hpp"
+#include "ui/cloud_store/cloud_store.hpp"
+#include "ui/input/input.hpp"
+#include "ui/qm_font/face.hpp"
+#include "ui/shell/keys.hpp"
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 #include "ui/audio/cue.hpp"
@@ -29,6 +36,8 @@
 #include "ui/holiday_windows/greeting.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/screens/plain_new_game.hpp"
+#include "ui/sharp/sprites.hpp"
+#include "ui/snapshot.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/text_probe.hpp"
 #include "ui/update_view/update_view.hpp"
@@ -52,39 +61,41 @@ constexpr shell::Color LIGHT{0.92f, 0.92f, 0.92f, 1};
 struct Frame {
     float w = 0, h = 0, k = 0, u = 0;
     MenuLayout phone;
+    // The landscape phone's bottom reserve when no phone layout applies.
+    float reserve = 0;
 };
 
 Frame current() {
     const shell::Size sc = widgets::screen_size();
     const float k = chrome::k();
-    Frame f{float(sc.w), float(sc.h), k, canvas_offset(float(sc.w), float(sc.h), k), {}};
-    if (drawable(f.w, f.h, f.k) && display::DP > 0 && f.h > f.w)
-        f.phone = portrait_menu(f.w, f.h, k, display::DP, display::safe_area().top, BLOCK_RESERVE,
-                                display::TEXT_SIZE);
+    Frame f{float(sc.w), float(sc.h), k, canvas_offset(float(sc.w), float(sc.h), k), {}, 0};
+    if (!drawable(f.w, f.h, f.k) || !(display::DP > 0)) return f;
+    const display::Insets safe = display::safe_area();
+    if (f.h > f.w)
+        f.phone = portrait_menu(f.w, f.h, k, display::DP, safe.top, BLOCK_RESERVE, display::TEXT_SIZE);
+    else if (SIDE_TILES.slot())
+        f.phone = sideways_menu(f.w, f.h, k, display::DP, f.u, safe.right, safe.top);
+    else
+        f.reserve = std::max(13 * display::DP - 11 * k, 0.0f);
     return f;
 }
 
+bool phone() { return display::DP > 0; }
+
 float oval_scale(const Frame& f) { return f.k * (f.phone.active ? f.phone.scale : 1); }
 
-// A picture larger than any texture we make is treated as missing.
+// A picture larger than any texture we make, or than the driver takes, is
+// treated as missing.
 std::optional<chrome::Texture> picture(std::optional<chrome::Texture> t) {
-    if (t && (t->w == 0 || t->h == 0 || t->w > 4096 || t->h > 4096)) return std::nullopt;
+    if (!t) return t;
+    uint32_t limit = 4096;
+    if (shell::Shell* s = shell::active(); s && s->gpu().max_texture_size() > 0)
+        limit = std::min(limit, s->gpu().max_texture_size());
+    if (t->w == 0 || t->h == 0 || t->w > limit || t->h > limit) return std::nullopt;
     return t;
 }
 
 bool screenshots() { return clock::SHOT.load() || clock::fixed::FIXED.load(); }
-
-// Stand-in for server_status: only the MORVEK_SERVER_STATUS override is real; without telemetry or a cloud account the mark is "off".
-std::optional<uint8_t> forced_status() {
-    const char* v = std::getenv("MORVEK_SERVER_STATUS");
-    if (!v) return std::nullopt;
-    const std::string_view s(v);
-    if (s == "online") return 0;
-    if (s == "offline") return 1;
-    if (s == "off") return 2;
-    if (s == "unknown") return 3;
-    return std::nullopt;
-}
 
 void castle(const Frame& f) {
     const auto t = picture(chrome::win("Castle"));
@@ -142,7 +153,13 @@ void logo(const Frame& f) {
 void foot_lines(const Frame& f) {
     const auto v = chrome::ui_text("SpecialTexts", "VerInfo");
     if (!v || v->empty()) return;
-    chrome::shadow_text(*v, {0.92f, 0.92f, 0.92f, 1}, 5 * f.k, f.h - 4 * f.k, 11 * f.k);
+    const float y = f.phone.active ? f.phone.foot_y : f.h - 4 * f.k;
+    if (!phone()) return chrome::shadow_text(*v, LIGHT, 5 * f.k, y, 11 * f.k);
+    const float size = 13 * display::DP;
+    const display::Insets safe = display::safe_area();
+    const float c = corner_allowance(f.h, safe.more[0], y, size);
+    qm_font::with_legacy_metrics(
+        [&] { chrome::shadow_text(*v, LIGHT, std::max(5 * f.k, 4 * f.k + c + safe.left), y, size); });
 }
 
 // Answers whether oval i was clicked.
@@ -205,7 +222,7 @@ std::string mod_label(const std::optional<new_game::ModChoice>& choice, bool bus
 uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& mods, const std::optional<std::string>& mod,
                      bool busy) {
     const float size = 18 * f.k * std::max(display::TEXT_SIZE, 1.0f);
-    const float y = f.h - 22 * f.k;
+    const float y = f.h - 22 * f.k - f.reserve;
     constexpr std::array<std::pair<const char*, uint8_t>, 3> LINKS = {{
         {"Custom battle", CUSTOM_BATTLE}, {"Maps and mods", HUB}, {"Editor", STUDIO}}};
     uint8_t choice = NOTHING;
@@ -233,45 +250,80 @@ uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& 
     return choice;
 }
 
-// The phone tiles along the bottom; answers like the corner links.
+// A filled rectangle with round corners of radius r.
+void rounded_fill(shell::Rect r, float radius, shell::Color c) {
+    const float q = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
+    chrome::fill({r.x + q, r.y, r.w - 2 * q, r.h}, c);
+    chrome::fill({r.x, r.y + q, q, r.h - 2 * q}, c);
+    chrome::fill({r.x + r.w - q, r.y + q, q, r.h - 2 * q}, c);
+    if (q <= 0) return;
+    for (const float cx : {r.x + q, r.x + r.w - q})
+        for (const float cy : {r.y + q, r.y + r.h - q}) widgets::circle(cx, cy, q, c);
+}
+
+// The phone tiles along the bottom (upright) or beside the ovals (sideways);
+// answers like the corner links.
 uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mods, const std::optional<std::string>& mod,
                    bool busy) {
     const float d = display::DP > 0 ? display::DP : 1;
+    const bool up = f.h > f.w;
     const auto mod_choice = choice_of(mods, mod, busy);
     // The chat tile (3) stays empty: no chat address is set.
-    const std::array<std::pair<std::string, uint8_t>, 5> chips = {{{std::string(i18n::tr("Custom battle")), CUSTOM_BATTLE},
-                                                                   {std::string(i18n::tr("Maps and mods")), HUB},
-                                                                   {std::string(i18n::tr("Editor")), STUDIO},
-                                                                   {std::string(), NOTHING},
-                                                                   {mod_label(mod_choice, busy), HUB_MODS}}};
+    struct Chip {
+        std::string label;
+        uint8_t code;
+        const char* icon;
+    };
+    const std::array<Chip, 5> chips = {{{std::string(i18n::tr("Custom battle")), CUSTOM_BATTLE, "button-icon-6"},
+                                        {std::string(i18n::tr("Maps and mods")), HUB, "button-icon-8"},
+                                        {std::string(i18n::tr("Editor")), STUDIO, nullptr},
+                                        {std::string(), NOTHING, nullptr},
+                                        {mod_label(mod_choice, busy), HUB_MODS, nullptr}}};
     float size = 14 * d * std::max(display::TEXT_SIZE, 1.0f);
-    // One long label shrinks every chip's text.
-    for (size_t i = 0; i < chips.size(); ++i) {
-        const float room = f.phone.chips[i].w - 8 * d;
-        const std::string_view label = i == 4 ? i18n::tr("Mods") : std::string_view(chips[i].first);
-        const float lw = widgets::measure(label, size).width;
-        if (lw > room && lw > 0) size *= room / lw;
-    }
+    // Upright, one long label shrinks every chip's text.
+    if (up)
+        for (size_t i = 0; i < chips.size(); ++i) {
+            const float room = f.phone.chips[i].w - 8 * d;
+            const std::string_view label = i == 4 ? i18n::tr("Mods") : std::string_view(chips[i].label);
+            const float lw = widgets::measure(label, size).width;
+            if (lw > room && lw > 0) size *= room / lw;
+        }
+    const auto marble = chrome::win("Win-marble");
     uint8_t choice = NOTHING;
     for (size_t i = 0; i < chips.size(); ++i) {
-        if (chips[i].second == NOTHING) continue;
+        if (chips[i].code == NOTHING) continue;
         const shell::Rect r = f.phone.chips[i];
         const uint32_t st = widgets::button_state(r, !widgets::BLOCKED.slot());
         const bool lit = (st & 0x101u) != 0;
-        chrome::fill(r, {0.08f, 0.05f, 0.03f, 1});
+        if (marble) chrome::tile(*marble, r, {0.8f, 0.8f, 0.8f, 1}, f.k);
+        else rounded_fill(r, 10 * f.k, {0.08f, 0.05f, 0.03f, 1});
         chrome::outline(r, 2, lit ? GOLD : IDLE_OUTLINE);
-        const auto lines = chrome::wrap_words(chips[i].first, size, r.w - 8 * d);
-        const float n = float(lines.size());
-        for (size_t j = 0; j < lines.size(); ++j) {
-            const float y = 1.2f * size * float(j) + 0.85f * size + (r.y + r.h / 2 - ((n - 1) * 1.2f * size + size) / 2);
-            chrome::shadow_centered(lines[j], lit ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 1}, r.x + r.w / 2, y, size);
-        }
+        const shell::Color ink = lit ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 1};
+        qm_font::with_legacy_metrics([&] {
+            const float room = r.w - 8 * d;
+            const auto lines = up && widgets::measure(chips[i].label, size).width <= room
+                                   ? std::vector<std::string>{chips[i].label}
+                                   : chrome::wrap_words(chips[i].label, size, room);
+            const float n = float(lines.size());
+            const auto icon = chips[i].icon ? picture(chrome::win_fx(chips[i].icon, 2)) : std::nullopt;
+            if (icon) {
+                const float ih = (n < 2 ? 28 : 22) * d, iw = ih * float(icon->w) / float(icon->h);
+                sharp::draw(icon->id, r.x + (r.w - iw) / 2, r.y + (n < 2 ? 7 : 4) * d, {1, 1, 1, 1},
+                            sharp::DrawParams::sized(iw, ih));
+            }
+            for (size_t j = 0; j < lines.size(); ++j) {
+                const float y = icon ? r.y + r.h - (n < 2 ? 9 : 6) * d - 1.2f * size * (n - 1 - float(j))
+                                     : 1.2f * size * float(j) + 0.85f * size +
+                                           (r.y + r.h / 2 - ((n - 1) * 1.2f * size + size) / 2);
+                chrome::shadow_centered(lines[j], ink, r.x + r.w / 2, y, size);
+            }
+        });
         if (st & (1u << 16)) audio::cue(audio::CLICK);
         if (i == 4) {
             if (mod_link_action(r, (st & (1u << 16)) != 0, mods, mod_choice, f.k) == HUB_MODS)
                 choice = HUB_MODS;
         } else if (st & (1u << 16)) {
-            choice = chips[i].second;
+            choice = chips[i].code;
         }
     }
     return choice;
@@ -282,17 +334,23 @@ void loader(const Frame& f) {
     const auto label = holiday_start::loader_label();
     if (!label) return;
     const float L = 18 * f.k * std::max(display::TEXT_SIZE, 1.0f);
-    const bool phone = f.phone.active;
-    const float c = phone ? 13 * display::DP : 14 * f.k;
-    const float x0 = phone ? 16 * f.k + display::safe_area().left : 16 * f.k;
-    const float y = phone ? c + 16 * f.k + display::safe_area().top : f.h - 22 * f.k - 1.3f * L - 8 * f.k;
+    const display::Insets safe = display::safe_area();
+    const float c = phone() ? 13 * display::DP : 14 * f.k;
+    float x0 = 16 * f.k, y = f.h - 22 * f.k - 1.3f * L - 8 * f.k;
+    if (f.phone.active) {
+        x0 = 16 * f.k + safe.left;
+        y = c + 16 * f.k + safe.top;
+    } else if (phone()) {
+        y = f.h - 22 * f.k - f.reserve - 1.3f * L - 0.6f * c;
+        x0 = std::max(5 * f.k, 4 * f.k + corner_allowance(f.h, safe.more[0], y, c) + safe.left);
+    }
     const float r = 0.42f * c;
     for (int j = 0; j < 8; ++j) {
         const float a = float(j) * 3.14159265f / 4;
         widgets::circle(x0 + r + r * std::cos(a), y - 0.35f * c + r * std::sin(a), 0.1f * c,
                         {0.92f, 0.92f, 0.92f, loader_dot_alpha(j, clock::now())});
     }
-    chrome::shadow_text(i18n::tr(*label), LIGHT, x0 + 2 * r + 0.6f * c, y, c);
+    qm_font::legacy_metrics_if(phone(), [&] { chrome::shadow_text(i18n::tr(*label), LIGHT, x0 + 2 * r + 0.6f * c, y, c); });
 }
 
 constexpr shell::Color CAPTION{1.0f, 0.93f, 0.75f, 1};
@@ -401,23 +459,44 @@ void thorny_promo(const Frame& f, float b) {
     promo_picture(*p, {left, top + block - ph, width, ph}, lit, k);
 }
 
+// The cloud client's state byte, 0 while it is not ready.
+uint32_t cloud_state() {
+    if (const auto front = cloud_store::front()) return uint32_t(front->snapshot().status);
+    return 0;
+}
+
 void server_mark(const Frame& f) {
-    std::optional<uint8_t> status = forced_status();
+    std::optional<uint8_t> status = server_status::forced();
     if (!status) {
         if (screenshots()) return;
-        status = 2;
+        status = server_status::mark(remote_config::telemetry_allowed(), cloud_store::has_account(), cloud_state());
     }
     const auto m = server_mark_of(*status);
     if (!m) return;
-    const float c = 14 * f.k;
+    const display::Insets safe = display::safe_area();
+    const float c = phone() ? 13 * display::DP : 14 * f.k;
     const std::string_view text = i18n::tr(m->text);
-    const float tw = widgets::measure(text, c).width;
-    const float x = f.w - 16 * f.k - tw, y = 16 * f.k + c;
-    widgets::circle(x - 0.9f * c, y - 0.35f * c, 0.3f * c, m->dot);
-    chrome::shadow_text(text, LIGHT, x, y, c);
+    qm_font::legacy_metrics_if(phone(), [&] {
+        const float tw = widgets::measure(text, c).width;
+        const float x = f.w - safe.right - 16 * f.k - tw, y = 16 * f.k + safe.top + c;
+        widgets::circle(x - 0.9f * c, y - 0.35f * c, 0.3f * c, m->dot);
+        chrome::shadow_text(text, LIGHT, x, y, c);
+    });
+}
+
+// An Escape the input layer made up (a back gesture) quits only when the
+// window also had the key pressed; with input held any press quits.
+bool escape_quits() {
+    if (!widgets::esc_pressed()) return false;
+    if (input::HELD.slot()) return true;
+    if (!input::synthetic_key(uint16_t(shell::Key::Escape)).pressed) return true;
+    const shell::Shell* sh = shell::active();
+    return sh && sh->input().key_pressed(shell::Key::Escape);
 }
 
 }  // namespace
+
+MenuLayout upright_menu() { return current().phone; }
 
 uint8_t mod_link_action(shell::Rect link, bool clicked, const std::vector<new_game::InstalledMod>& mods,
                         const std::optional<new_game::ModChoice>& choice, float k) {
@@ -438,7 +517,7 @@ uint8_t mod_link_action(shell::Rect link, bool clicked, const std::vector<new_ga
         new_game::PICK.slot().reset();
         screens::SCENARIO_PICKED.slot() = 0;
     }
-    if (clicked) {
+    if (clicked || snapshot::open_mod_list()) {
         widgets::Items items;
         for (int64_t i = 0; i < n; ++i) items.emplace_back(i, c.options[size_t(i)]);
         items.emplace_back(n, std::string(i18n::tr("Get mods…")));
@@ -448,7 +527,7 @@ uint8_t mod_link_action(shell::Rect link, bool clicked, const std::vector<new_ga
 }
 
 shell::Rect oval_rect(size_t i) {
-    if (i > 4) std::abort();
+    if (i > 4) diag::panic("oval index " + std::to_string(i) + " past the five ovals");
     const Frame f = current();
     if (f.phone.active) return f.phone.ovals[i];
     return desktop_oval(i, f.w, f.k, f.u);
@@ -469,6 +548,12 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
               bool busy) {
     // The install help takes the top of an upright phone's screen.
     BLOCK_RESERVE = content_missing ? screens::upright_reserve(chrome::k()) : 0;
+    const shell::Size sc = widgets::screen_size();
+    // Only the title itself tiles its links beside the ovals on a landscape phone.
+    struct SideTiles {
+        ~SideTiles() { SIDE_TILES.slot() = false; }
+    } side_tiles;
+    SIDE_TILES.slot() = sc.w > sc.h && display::DP > 0 && !content_missing;
     const Frame f = current();
     if (!drawable(f.w, f.h, f.k)) return NOTHING;
     draw_backdrop(true);
@@ -487,21 +572,28 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     screens::menu_not_found(content_missing);
     if (content_missing) {
         const float size = f.phone.active ? 13 * display::DP : 15 * f.k;
-        chrome::shadow_centered(i18n::tr("No Quelmarch install found: the built-in demo plays."), LINK, f.w / 2,
-                                oval_rect(4).y + oval_rect(4).h + 18 * f.k, size);
+        const float y = oval_rect(4).y + oval_rect(4).h + 18 * f.k;
+        // Upright, the line needs the room between the ovals and the version
+        // above the chips; without it the help block above says enough.
+        const float room = f.phone.active ? f.phone.foot_y - 24 * f.k - 13 * display::DP - 2 * f.k : f.h;
+        if (y + 0.3f * size <= room)
+            chrome::shadow_centered(i18n::tr("No Quelmarch install found: the built-in demo plays."), LINK, f.w / 2,
+                                    y, size);
     }
     const uint8_t link = f.phone.active ? chip_links(f, mods, mod, busy) : corner_links(f, mods, mod, busy);
     if (link != NOTHING) choice = link;
-    const float vy = f.phone.active ? f.phone.foot_y - 24 * f.k : f.h - 48 * f.k;
-    const float vsize = f.phone.active ? 13 * display::DP : 12 * f.k;
+    const float vy = f.phone.active ? f.phone.foot_y - 24 * f.k : f.h - 48 * f.k - f.reserve;
+    const float vsize = phone() ? 13 * display::DP : 12 * f.k;
     const std::string version = version_label(screenshots());
-    chrome::shadow_text(version, {0.95f, 0.88f, 0.72f, 0.6f}, f.w - 16 * f.k - widgets::measure(version, vsize).width,
-                        vy, vsize);
+    qm_font::legacy_metrics_if(phone(), [&] {
+        chrome::shadow_text(version, {0.95f, 0.88f, 0.72f, phone() ? 0.9f : 0.6f},
+                            f.w - 16 * f.k - widgets::measure(version, vsize).width, vy, vsize);
+    });
     loader(f);
     server_mark(f);
     update_view::title_line();
     thorny_promo(f, vy - vsize - 6 * f.k);
-    if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) choice = QUIT;
+    if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && escape_quits()) choice = QUIT;
     if (greeting) {
         holiday_windows::frame();
         choice = NOTHING;

@@ -50,6 +50,10 @@ inline constexpr std::string_view MOD_LIST = "morvek:menu-mod";
 uint8_t mod_link_action(shell::Rect link, bool clicked, const std::vector<new_game::InstalledMod>& mods,
                         const std::optional<new_game::ModChoice>& choice, float k);
 
+// The title's phone layout on this screen: upright, or sideways inside the
+// title's own frame; inactive elsewhere.
+MenuLayout upright_menu();
+
 // Oval i's rectangle in the current layout.
 shell::Rect oval_rect(size_t i);
 

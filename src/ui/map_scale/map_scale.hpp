@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "local/local.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::map_scale {
@@ -19,6 +20,9 @@ namespace in_use {
 // Read once per process.
 std::optional<float> SWITCH();
 }  // namespace in_use
+
+// The player's map render scale, as the App last applied the settings.
+inline constinit local::Local<float> SETTING{[] { return 1.0f; }};
 
 // "100%", "75%" or "50%".
 std::string label(float setting);

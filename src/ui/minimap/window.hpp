@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -49,7 +50,8 @@ inline constinit local::Local<std::optional<std::pair<float, float>>> SIZE{
 inline constinit local::Local<Corner> CORNER{[] { return Corner::TopRight; }};
 inline constinit local::Local<Move> MOVE{[] { return Move(); }};
 inline constinit local::Local<std::optional<Drag>> DRAG{[] { return std::optional<Drag>(); }};
-inline constinit local::Local<double> LAST_EDGE_PRESS{[] { return 0.0; }};
+// Never at first, so a press in the clock's first 0.4 s is no double press.
+inline constinit local::Local<double> LAST_EDGE_PRESS{[] { return -std::numeric_limits<double>::infinity(); }};
 inline constinit local::Local<MarkInk> MARK_INK{[] { return MarkInk(); }};
 
 inline bool left(Corner c) { return c == Corner::TopLeft || c == Corner::BottomLeft; }

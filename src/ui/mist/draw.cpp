@@ -55,10 +55,9 @@ std::optional<shell::MaterialId> billows(shell::Gpu& g) {
 shell::TextureId texture(local::Local<TextureSlot>& slot, shell::Gpu& g, uint32_t side, bool noise) {
     TextureSlot& s = slot.slot();
     if (s.gpu == g.instance() && s.id) return s.id;
-    const auto px = noise ? bake_noise() : bake_lattice();
+    const auto px = noise ? bake_noise() : pair_lattice(bake_lattice());
     s.gpu = g.instance();
-    s.id = g.create_texture(side, side, px, noise ? shell::Filter::Linear : shell::Filter::Nearest,
-                            noise ? shell::Wrap::Repeat : shell::Wrap::Clamp);
+    s.id = g.create_texture(side, side, px, noise ? shell::Filter::Linear : shell::Filter::Nearest, shell::Wrap::Repeat);
     if (noise && s.id) g.make_mipmaps(s.id);
     return s.id;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,10 @@ inline constexpr uint32_t LATTICE_SIDE = 64;
 std::vector<uint8_t> bake_noise();
 // 64 x 64 RGBA: a hash with 16-bit precision packed in red and green.
 std::vector<uint8_t> bake_lattice();
+// The lattice as the billows shader reads it: each texel holds the packed
+// hash of its cell (red, green) and of the cell to its right, wrapping
+// (blue, alpha), so a value noise takes two reads instead of four.
+std::vector<uint8_t> pair_lattice(std::span<const uint8_t> lattice);
 
 // The textures, built on first use in the thread (0 without a GPU).
 shell::TextureId noise_texture(shell::Gpu& gpu);

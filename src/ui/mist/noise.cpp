@@ -100,6 +100,20 @@ std::vector<uint8_t> bake_lattice() {
     return px;
 }
 
+std::vector<uint8_t> pair_lattice(std::span<const uint8_t> lattice) {
+    constexpr uint32_t N = LATTICE_SIDE;
+    std::vector<uint8_t> px(size_t(N) * N * 4, 0);
+    if (lattice.size() < px.size()) return px;
+    for (uint32_t i = 0; i < N; ++i)
+        for (uint32_t j = 0; j < N; ++j) {
+            const uint8_t* a = &lattice[(size_t(i) * N + j) * 4];
+            const uint8_t* b = &lattice[(size_t(i) * N + (j + 1) % N) * 4];
+            uint8_t* p = &px[(size_t(i) * N + j) * 4];
+            p[0] = a[0], p[1] = a[1], p[2] = b[0], p[3] = b[1];
+        }
+    return px;
+}
+
 Rgb tinted(Rgb base, std::optional<float> ground_luma) {
     if (!ground_luma || !std::isfinite(*ground_luma)) return base;
     const float k = std::clamp(*ground_luma, 0.0f, 1.0f) / daylight::luminance(base);

@@ -77,15 +77,16 @@ uniform float Sheets;
 uniform float Sheet;
 uniform float Lift;
 uniform sampler2D Lattice;
-float lat(vec2 c) {
-    vec4 t = texture2D(Lattice, (mod(c, 64.0) + 0.5) / 64.0);
-    return (t.r * 255.0 + t.g * 255.0 / 256.0) / 256.0;
-}
+// Lattice texels hold a corner and its right-hand neighbour, repeating every
+// 64 cells: two reads a value noise.
+float lat(vec2 t) { return (t.x * 255.0 + t.y * 255.0 / 256.0) / 256.0; }
 float vn(vec2 q) {
     vec2 i = floor(q);
     vec2 f = q - i;
     vec2 u = f * f * (3.0 - 2.0 * f);
-    float a = lat(i), b = lat(i + vec2(1.0, 0.0)), c = lat(i + vec2(0.0, 1.0)), e = lat(i + vec2(1.0, 1.0));
+    vec4 t0 = texture2D(Lattice, (i + 0.5) / 64.0);
+    vec4 t1 = texture2D(Lattice, (i + vec2(0.0, 1.0) + 0.5) / 64.0);
+    float a = lat(t0.rg), b = lat(t0.ba), c = lat(t1.rg), e = lat(t1.ba);
     return mix(mix(a, b, u.x), mix(c, e, u.x), u.y);
 }
 float fbm(vec2 q) {
@@ -111,29 +112,34 @@ void main() {
     vec3 l = normalize(vec3(-0.55, -0.65, 0.9));
     float sum = 0.0, wsum = 0.0, wisp = 0.5, warm = 0.0, field = 0.0;
     bool first = true;
-    for (int i = 0; i < 4; i++) {
-        float fi = float(i);
-        bool used = Sheet >= 0.0 ? fi == Sheet : fi < Sheets;
-        if (!used) continue;
-        float scale, weight;
-        vec2 drift, w1, w2;
-        params(i, scale, weight, drift, w1, w2);
-        vec2 x = p * scale + Clock * drift;
-        vec2 wv = 1.2 * vec2(fbm2(x + Clock * w1), fbm2(x + vec2(5.2, 1.3) + Clock * w2));
-        vec2 q = x + wv;
-        float h = fbm(q);
-        float gx = (fbm(q + vec2(0.05, 0.0)) - h) / 0.05;
-        float gy = (fbm(q + vec2(0.0, 0.05)) - h) / 0.05;
-        vec3 n = normalize(vec3(-gx * 0.6, -gy * 0.6, 1.0));
-        float sh = clamp(0.9 + 1.2 * (dot(n, l) - l.z) + 0.25 * (h - 0.5), 0.65, 1.15);
-        if (first) {
-            wisp = clamp(0.5 + 2.0 * (h - 0.5), 0.0, 1.0);
-            warm = clamp(2.0 * (wv.x / 1.2 - 0.5), 0.0, 1.0);
-            field = h;
-            first = false;
+    // The loop ends after the last sheet used: a software rasteriser runs
+    // every pass of a loop some pixel is still in, skipped sheets included.
+    float start = Sheet >= 0.0 ? floor(Sheet) : 0.0;
+    for (int k = 0; k < 4; k++) {
+        float fi = start + float(k);
+        bool used = fi < 4.0 && (Sheet >= 0.0 ? fi == Sheet : fi < Sheets);
+        if (used) {
+            float scale, weight;
+            vec2 drift, w1, w2;
+            params(int(fi), scale, weight, drift, w1, w2);
+            vec2 x = p * scale + Clock * drift;
+            vec2 wv = 1.2 * vec2(fbm2(x + Clock * w1), fbm2(x + vec2(5.2, 1.3) + Clock * w2));
+            vec2 q = x + wv;
+            float h = fbm(q);
+            float gx = (fbm(q + vec2(0.05, 0.0)) - h) / 0.05;
+            float gy = (fbm(q + vec2(0.0, 0.05)) - h) / 0.05;
+            vec3 n = normalize(vec3(-gx * 0.6, -gy * 0.6, 1.0));
+            float sh = clamp(0.9 + 1.2 * (dot(n, l) - l.z) + 0.25 * (h - 0.5), 0.65, 1.15);
+            if (first) {
+                wisp = clamp(0.5 + 2.0 * (h - 0.5), 0.0, 1.0);
+                warm = clamp(2.0 * (wv.x / 1.2 - 0.5), 0.0, 1.0);
+                field = h;
+                first = false;
         }
         sum += weight * sh;
         wsum += weight;
+        }
+        if (Sheet >= 0.0 || fi + 1.0 >= Sheets) break;
     }
     float shade = sum / max(wsum, 0.001);
     vec3 tnt = mix(vec3(0.96, 1.0, 1.06), vec3(1.05, 1.0, 0.94), warm);

@@ -8,7 +8,14 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <vector>
+#include <climits>
+#include <string_view>
 
+#include "platform/change_watch.hpp"
 #include "platform/env.hpp"
 #include "platform/folders.hpp"
 #include "qm/install/folder.hpp"
@@ -87,30 +94,117 @@ namespace {
 
 // One lookup of the unit table beside the open folder first: most folders
 // are not installs, and a failed lookup relative to the folder costs little.
-bool units_beside(int dir_fd, const std::string& rel) {
-    return ::faccessat(dir_fd, (rel + std::string(qm::install::UNITS_FILE)).c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+// The relative name is built in place: this runs for every folder of the
+// player's documents each time the title looks for a copied install.
+bool units_beside(int dir_fd, std::string_view folder) {
+    constexpr std::string_view UNITS = qm::install::UNITS_FILE;
+    char rel[NAME_MAX + 2 + UNITS.size()];
+    size_t n = 0;
+    if (!folder.empty()) {
+        if (folder.size() > NAME_MAX) return false;
+        folder.copy(rel, folder.size());
+        n = folder.size();
+        rel[n++] = '/';
+    }
+    UNITS.copy(rel + n, UNITS.size());
+    rel[n + UNITS.size()] = '\0';
+    return ::faccessat(dir_fd, rel, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// What the last search found, and the watch over what it searched: the
+// roots and their folders. While nothing moves there the answer stands, and
+// after a change only the folder it touched is looked at again, so the
+// title's poll costs one read rather than a lookup in every folder of the
+// documents. The watch lives as long as the roots (ending one with many
+// folders is slow).
+struct Listed {
+    std::vector<std::filesystem::path> roots;
+    std::optional<platform::ChangeWatch> watch;
+    // The roots and root folders that are installs.
+    std::set<std::filesystem::path> installs;
+};
+inline constinit local::Local<Listed> LISTED{[] { return Listed(); }};
+
+// Whether a root or a folder directly in one is an install, watching it
+// first so a change after this look shows at the next.
+void look_at(Listed& l, const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec) && l.watch->watch(folder) && qm::install::is_install(folder))
+        l.installs.insert(folder);
+    else
+        l.installs.erase(folder);
+}
+
+// Each folder is watched before it is read, so a change during the search
+// shows at the next look.
+void search_installs(Listed& l) {
+    l.installs.clear();
+    l.watch.emplace();
+    for (const std::filesystem::path& root : l.roots) {
+        std::error_code ec;
+        // A root that is not there yet: the nearest folder above it that is
+        // tells when it comes.
+        if (!std::filesystem::is_directory(root, ec)) {
+            for (std::filesystem::path up = root.parent_path(); !l.watch->watch(up) && up.has_relative_path();)
+                up = up.parent_path();
+            continue;
+        }
+        l.watch->watch(root);
+        DIR* dir = ::opendir(root.c_str());
+        if (!dir) continue;
+        const int fd = ::dirfd(dir);
+        if (units_beside(fd, {}) && qm::install::is_install(root)) l.installs.insert(root);
+        while (const dirent* e = ::readdir(dir)) {
+            if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;
+            const std::string_view name = e->d_name;
+            if (name == "." || name == "..") continue;
+            if (e->d_type == DT_UNKNOWN && !std::filesystem::is_directory(root / name, ec)) continue;
+            l.watch->watch(root / name);
+            if (units_beside(fd, name) && qm::install::is_install(root / name)) l.installs.insert(root / name);
+        }
+        ::closedir(dir);
+    }
+}
+
+bool is_root(const Listed& l, const std::filesystem::path& p) {
+    return std::find(l.roots.begin(), l.roots.end(), p) != l.roots.end();
+}
+
+// Whether the path is a root or a folder above one.
+bool on_the_way_to_a_root(const Listed& l, const std::filesystem::path& p) {
+    return std::any_of(l.roots.begin(), l.roots.end(), [&](const std::filesystem::path& r) {
+        return std::mismatch(p.begin(), p.end(), r.begin(), r.end()).first == p.end();
+    });
+}
+
+// Looks again where the changes were: a folder in a root and the root itself
+// when an entry of the root changed, the folder when one of its entries did.
+// A root (or a folder above it) that came, went or moved has the roots
+// searched whole, as has a watch that lost track on the way.
+bool look_again(Listed& l, const std::vector<std::filesystem::path>& changes) {
+    for (const std::filesystem::path& q : changes) {
+        if (on_the_way_to_a_root(l, q) || l.watch->blind()) return false;
+        const std::filesystem::path up = q.parent_path();
+        if (is_root(l, up)) {
+            look_at(l, up);
+            look_at(l, q);
+        } else if (is_root(l, up.parent_path())) {
+            look_at(l, up);
+        }
+    }
+    return !l.watch->blind();
 }
 
 }  // namespace
 
 bool install_listed() {
-    for (const std::filesystem::path& root : platform::install_roots()) {
-        DIR* dir = ::opendir(root.c_str());
-        if (!dir) continue;
-        const int fd = ::dirfd(dir);
-        bool found = units_beside(fd, "") && qm::install::is_install(root);
-        while (!found) {
-            const dirent* e = ::readdir(dir);
-            if (!e) break;
-            const std::string name = e->d_name;
-            if (name == "." || name == "..") continue;
-            if (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;
-            found = units_beside(fd, name + "/") && qm::install::is_install(root / name);
-        }
-        ::closedir(dir);
-        if (found) return true;
-    }
-    return false;
+    Listed& l = LISTED.slot();
+    std::vector<std::filesystem::path> roots = platform::install_roots();
+    bool fresh = !l.watch || l.roots != roots;
+    if (fresh) l.roots = std::move(roots);
+    else if (const auto changes = l.watch->changes(); !changes || !look_again(l, *changes)) fresh = true;
+    if (fresh) search_installs(l);
+    return !l.installs.empty();
 }
 
 void snapshot_archives(std::string_view names, bool progress, uint64_t percent) {

@@ -12,6 +12,7 @@
 #include "ui/options/options.hpp"
 #include "ui/options/row_widgets.hpp"
 #include "ui/qm_font/face.hpp"
+#include "ui/main_menu/window.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/scrollbar.hpp"
@@ -20,8 +21,6 @@
 #include "ui/window_layout.hpp"
 
 namespace ui::main_menu {
-
-shell::Rect window(std::string_view title, float w, float h, bool& closed);
 
 namespace {
 
@@ -89,7 +88,8 @@ KeysFrame desktop_keys(float size, float k, bool& closed) {
     KeysFrame f;
     const float h = keys_window_height(size, k, float(widgets::screen_size().h));
     if (std::fabs(h - 420) < 0.5f) size = 1;
-    const shell::Rect c = window(translated("Keys"), 760, h, closed);
+    // Centred as it always was: its height follows k, which a placement would change.
+    const shell::Rect c = window(translated("Keys"), 760, h, closed, false);
     const float col_w = (c.w - 60 * k) / 2, pitch = col_w + 20 * k;
     for (int i = 0; i < keymap::ACTIONS; ++i) {
         const float x = c.x + 20 * k + float(i / 9) * pitch;

@@ -12,6 +12,7 @@
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
 #include "ui/keymap/keymap.hpp"
+#include "ui/main_menu/window.hpp"
 #include "ui/options/options.hpp"
 #include "ui/options/phone.hpp"
 #include "ui/options/row_widgets.hpp"
@@ -228,16 +229,6 @@ void general_desktop(audio::Settings& s, shell::Rect pane, float k) {
     language_row(c, desktop_rows(k, std::max(display::TEXT_SIZE, 1.0f)));
 }
 
-shell::Rect window(std::string_view title, float w, float h, bool& closed) {
-    const float k = chrome::k();
-    const shell::Size sc = widgets::screen_size();
-    const float top = std::min(190 * k + chrome::canvas_top(), float(sc.h) - h * k);
-    const shell::Rect outer{std::round((float(sc.w) - w * k) / 2), std::round(std::max(top, 0.0f)), w * k, h * k};
-    const chrome::WindowOut out = chrome::window_styled(outer, title, 0, true);
-    closed = out.closed;
-    return out.content;
-}
-
 Outcome desktop_frame(audio::Settings& s, const RowContext& ctx, bool in_game) {
     const shell::Size sc = widgets::screen_size();
     const float size = std::max(display::TEXT_SIZE, 1.0f);
@@ -266,7 +257,7 @@ Outcome desktop_frame(audio::Settings& s, const RowContext& ctx, bool in_game) {
         content = out.content;
         closed = out.closed;
     } else {
-        content = window(title, d.w, d.h, closed);
+        content = window(title, d.w, d.h, closed, false);
     }
     const float left = content.x - 2 * k, top = content.y - std::round(26 * k) - 1;
     const shell::Rect tab_col{left + 12 * k, top + 35 * k, 150 * k, (d.h - 95) * k};

@@ -80,7 +80,11 @@ std::optional<shell::Size> base_pixels() {
 
 void fill(shell::Gpu& gpu, const shell::RenderTarget& target, const std::function<void()>& drawing) {
     const shell::Size s = screen_size();
-    set_filling(target, {0, 0, float(s.w), float(s.h)});
+    fill(gpu, target, {0, 0, float(s.w), float(s.h)}, drawing);
+}
+
+void fill(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect rect, const std::function<void()>& drawing) {
+    set_filling(target, rect);
     FillDone done{gpu};
     back_to_2d(gpu);
     drawing();
@@ -88,12 +92,9 @@ void fill(shell::Gpu& gpu, const shell::RenderTarget& target, const std::functio
 
 void fill_space(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect rect, shell::TextureId picture,
                 int32_t x, int32_t y, float w, float h) {
-    set_filling(target, rect);
-    FillDone done{gpu};
-    back_to_2d(gpu);
     // A target's texture holds its rows top-down here, so the picture is
     // drawn upright.
-    gpu.draw_quad({{float(x), float(y), w, h}, {}, picture, {1, 1, 1, 1}});
+    fill(gpu, target, rect, [&] { gpu.draw_quad({{float(x), float(y), w, h}, {}, picture, {1, 1, 1, 1}}); });
 }
 
 void fill_ground_timed(shell::Gpu& gpu, const shell::RenderTarget& target, const DrawLayer& layer) {

@@ -40,6 +40,8 @@ std::optional<shell::Size> base_pixels();
 // Fills the target with one use's drawing; afterwards drawing returns to the
 // base target or the screen.
 void fill(shell::Gpu& gpu, const shell::RenderTarget& target, const std::function<void()>& drawing);
+// The same with the target standing for `rect` of the screen.
+void fill(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect rect, const std::function<void()>& drawing);
 // Draws the picture into the target at the whole-pixel place (x, y) and size.
 void fill_space(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect rect, shell::TextureId picture,
                 int32_t x, int32_t y, float w, float h);

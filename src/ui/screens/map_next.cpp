@@ -16,6 +16,7 @@ ScreenResult map_screen(const world_view::MapResult& next) {
     case NextKind::Hero: return Screen(screen::Hero{});
     case NextKind::Army: return Screen(screen::Army{});
     case NextKind::SpellBook: return Screen(screen::SpellBook{});
+    case NextKind::WorldMap: return Screen(screen::WorldMap{});
     case NextKind::Building: {
         auto view = std::make_shared<building_view::BuildingView>();
         view->tab = next->tab;

@@ -285,14 +285,4 @@ void Keeper::end() {
     barrier();
 }
 
-void observe_life_cycle(shell::Shell& shell) {
-    shell.on_raw_event([](const shell::InputEvent& e) {
-        const auto* w = std::get_if<shell::WindowEvent>(&e);
-        if (!w) return;
-        if (w->change == shell::WindowChange::Background || w->change == shell::WindowChange::Terminating ||
-            w->change == shell::WindowChange::Minimized)
-            flush_now();
-    });
-}
-
 }  // namespace ui::session

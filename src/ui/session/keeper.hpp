@@ -5,7 +5,7 @@
 // so a marker found at start means the last run died in play.
 //
 // The snapshot and the record of what was written are process-wide, as the
-// writer thread and the life-cycle flush reach them without the App.
+// writer thread and the life-cycle flush (ui/ios) reach them without the App.
 // Lock order: WRITE_LOCK before LATEST or WRITTEN; never those two at once.
 #pragma once
 
@@ -20,9 +20,6 @@
 
 namespace rules::game {
 class Game;
-}
-namespace ui::shell {
-class Shell;
 }
 
 namespace ui::session {
@@ -89,9 +86,5 @@ void put_latest(Snapshot s);
 void queue_flush();
 // Blocks until everything queued before is done.
 void barrier();
-
-// The platform's life cycle: going to the background, being terminated and
-// a minimised window write the slot at once. Registered once per shell.
-void observe_life_cycle(shell::Shell& shell);
 
 }  // namespace ui::session

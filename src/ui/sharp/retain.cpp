@@ -1,47 +1,332 @@
-// Stand-in for ui::sharp::retain: the state fields and the segment marks are real; draw_segment and emit are placeholders (nothing is recorded to draw yet).
 #include "ui/sharp/retain.hpp"
 
 #include <cstring>
+#include <iostream>
+
+#include "frame_probe/frame_probe.hpp"
+#include "platform/env.hpp"
+#include "ui/sharp/sprites.hpp"
 
 namespace ui::sharp::retain {
 
-void draw_segment(size_t) {}
-void emit(uint32_t) {}
+namespace enabled {
 
-void segment_mark(const char* name, const Clip& clip) {
-    segment_mark_in(STATE.slot(), name, clip, draw_segment, emit);
+bool from_env() {
+    const auto v = platform::env_text("MORVEK_SPRITE_RETAIN");
+    return v && platform::trim(*v) == "1";
 }
 
-void segment_mark_in(State& s, const char* name, const Clip& clip, const std::function<void(size_t)>& draw_segment,
-                     const std::function<void(uint32_t)>& emit) {
-    switch (s.mode) {
-        case State::Off: return;
-        case State::Recording:
-            s.segments.push_back({name, s.segment_begin, s.count, s.segment_clip});
-            s.segment_begin = s.count;
-            s.segment_clip = clip;
-            return;
-        case State::Replaying: break;
+bool nocmp_from_env() { return platform::env_text("MORVEK_RETAIN_NOCMP").has_value(); }
+
+}  // namespace enabled
+
+namespace {
+
+using Phase = State::Phase;
+
+bool same_matrix(const shell::Mat4& a, const shell::Mat4& b) {
+    return std::memcmp(a.m.data(), b.m.data(), sizeof a.m) == 0;
+}
+
+void diverge(State& s, shell::Gpu& gpu) {
+    s.diverged = true;
+    if (s.retained)
+        for (const uint32_t p : s.matched) emit(gpu, *s.retained, p);
+    s.matched.clear();
+}
+
+// The draws of each segment: runs of pieces with one texture and model.
+void plan_draws(Retained& r) {
+    uint32_t index = 0;
+    for (Seg& seg : r.segments) {
+        seg.draws.clear();
+        for (uint32_t p = seg.first; p < seg.end; ++p) {
+            const Piece& piece = r.pieces[p];
+            Draw* last = seg.draws.empty() ? nullptr : &seg.draws.back();
+            if (!last || last->texture != piece.texture || !(last->texel == piece.texel) ||
+                !same_matrix(last->model, piece.model))
+                last = &seg.draws.emplace_back(Draw{piece.texture, piece.texel, piece.model, index, 0});
+            last->index_count += piece.index_count;
+            index += piece.index_count;
+        }
     }
+}
+
+void make_geometry(shell::Gpu& gpu, Retained& r) {
+    std::vector<shell::Vertex> moved = r.vertices;
+    std::vector<uint16_t> absolute;
+    absolute.reserve(r.indices.size());
+    for (const Piece& p : r.pieces) {
+        shell::move_vertices(std::span(moved).subspan(p.first_vertex, p.vertex_count), p.cpu);
+        for (uint32_t i = 0; i < p.index_count; ++i)
+            absolute.push_back(uint16_t(p.first_vertex + r.indices[p.first_index + i]));
+    }
+    r.geometry = gpu.create_static(moved, absolute);
+    r.gpu = gpu.instance();
+}
+
+void finish_recording(State& s, shell::Gpu& gpu) {
+    Recording& rec = s.recording;
+    rec.segments.push_back({"end", rec.open_first, uint32_t(rec.pieces.size()), rec.open_clip, {}});
+    std::optional<Retained> made;
+    size_t groups = 0;
+    if (!rec.pieces.empty() && rec.vertices.size() < 65536) {
+        made = Retained{rec.key, std::move(rec.vertices), std::move(rec.indices), std::move(rec.pieces),
+                        std::move(rec.segments), 0, 0};
+        plan_draws(*made);
+        make_geometry(gpu, *made);
+        for (const Seg& seg : made->segments) groups += seg.draws.size();
+    }
+    std::cerr << "retain: record pieces=" << (made ? made->pieces.size() : rec.pieces.size()) << " groups=" << groups
+              << "\n";
+    drop_retained(gpu, s.retained);
+    s.retained = std::move(made);
+    s.recording = Recording();
+}
+
+void finish_replay(State& s, shell::Gpu& gpu) {
+    std::optional<Retained> r = std::move(s.retained);
+    s.retained.reset();
+    if (!r) {
+        std::cerr << "retain: diverged=true seg=0/0 matched=0/0\n";
+        return;
+    }
+    const bool whole = !s.diverged && !r->segments.empty() && s.seg + 1 == r->segments.size() &&
+                       s.cursor == r->pieces.size() && r->segments.back().name == "end";
+    if (whole) {
+        std::cerr << "retain: replay pieces=" << s.cursor << " segments=" << r->segments.size() << "\n";
+        draw_segment(gpu, *r, r->segments.size() - 1);
+        s.retained = std::move(r);
+        return;
+    }
+    std::cerr << "retain: diverged=" << (s.diverged ? "true" : "false") << " seg=" << s.seg << "/"
+              << r->segments.size() << " matched=" << s.cursor << "/" << r->pieces.size() << "\n";
+    if (!s.diverged)
+        for (const uint32_t p : s.matched) emit(gpu, *r, p);
+    drop_retained(gpu, r);
+}
+
+}  // namespace
+
+bool Key::operator==(const Key& o) const {
+    return fog_uploads == o.fog_uploads && std::memcmp(projection.data(), o.projection.data(), sizeof projection) == 0;
+}
+
+bool active() {
+    static thread_local const State* const s = &STATE.slot();
+    return s->phase != Phase::Idle;
+}
+
+bool begin(State& s, shell::Gpu& gpu, const Key& key, const Clip& clip) {
+    if (s.phase != Phase::Idle) return false;
+    // A recording of another GPU cannot be drawn here, nor deleted.
+    if (s.retained && s.retained->gpu != gpu.instance()) s.retained.reset();
+    s.seg = 0;
+    s.cursor = 0;
+    s.matched.clear();
+    s.diverged = false;
+    const Retained* r = s.retained ? &*s.retained : nullptr;
+    s.live_open = true;
+    s.own = false;
+    if (r && r->key == key && (r->segments.empty() || r->segments.front().clip == clip)) {
+        s.phase = Phase::Replaying;
+        return true;
+    }
+    s.phase = Phase::Recording;
+    s.recording = Recording();
+    s.recording.key = key;
+    s.recording.open_clip = clip;
+    return true;
+}
+
+void push(Recording& rec, std::span<const shell::Vertex> vertices, std::span<const uint16_t> indices,
+          shell::TextureId texture, shell::Vec2 texel, const shell::Mat4& model, const shell::Mat4& cpu) {
+    rec.pieces.push_back({texture, texel, uint32_t(rec.vertices.size()), uint32_t(vertices.size()),
+                          uint32_t(rec.indices.size()), uint32_t(indices.size()), model, cpu});
+    rec.vertices.insert(rec.vertices.end(), vertices.begin(), vertices.end());
+    rec.indices.insert(rec.indices.end(), indices.begin(), indices.end());
+}
+
+bool same(const Piece& p, const Retained& r, std::span<const shell::Vertex> vertices,
+          std::span<const uint16_t> indices, shell::TextureId texture, shell::Vec2 texel, const shell::Mat4& model,
+          const shell::Mat4& cpu) {
+    if (p.texture != texture || !(p.texel == texel) || p.vertex_count != vertices.size() ||
+        p.index_count != indices.size())
+        return false;
+    // A piece under another model shows elsewhere, whatever its vertices.
+    if (!same_matrix(p.model, model) || !same_matrix(p.cpu, cpu)) return false;
+    if (enabled::NOCMP.slot()) return true;
+    if (size_t(p.first_vertex) + p.vertex_count > r.vertices.size() ||
+        size_t(p.first_index) + p.index_count > r.indices.size())
+        return false;
+    return std::memcmp(r.vertices.data() + p.first_vertex, vertices.data(), vertices.size_bytes()) == 0 &&
+           std::memcmp(r.indices.data() + p.first_index, indices.data(), indices.size_bytes()) == 0;
+}
+
+namespace {
+
+bool offer_at(State& s, shell::Gpu& gpu, std::span<const shell::Vertex> vertices, std::span<const uint16_t> indices,
+              shell::TextureId texture, shell::Vec2 texel) {
+    switch (s.phase) {
+        case Phase::Idle: return false;
+        case Phase::Recording:
+            push(s.recording, vertices, indices, texture, texel, gpu.model(), gpu.cpu_model());
+            return false;
+        case Phase::Replaying: break;
+    }
+    if (s.diverged) return false;
+    if (!s.retained) {
+        s.diverged = true;
+        return false;
+    }
+    const Retained& r = *s.retained;
+    if (s.seg < r.segments.size() && s.cursor < r.segments[s.seg].end && s.cursor < r.pieces.size() &&
+        same(r.pieces[s.cursor], r, vertices, indices, texture, texel, gpu.model(), gpu.cpu_model())) {
+        s.matched.push_back(s.cursor++);
+        return true;
+    }
+    diverge(s, gpu);
+    return false;
+}
+
+// Something other than a piece is about to reach the batcher.
+void drawn_past(void* context) {
+    auto* s = static_cast<State*>(context);
+    if (s->own || s->live_open || s->phase == Phase::Idle) return;
+    if (shell::Gpu* g = gpu()) marker(*s, *g, "live", CLIP.slot());
+}
+
+}  // namespace
+
+bool offer(State& s, shell::Gpu& gpu, std::span<const shell::Vertex> vertices, std::span<const uint16_t> indices,
+           shell::TextureId texture, shell::Vec2 texel) {
+    if (s.phase == Phase::Idle) return false;
+    s.live_open = false;
+    return offer_at(s, gpu, vertices, indices, texture, texel);
+}
+
+void own_draw(State& s, shell::Gpu& gpu, std::span<const shell::Vertex> vertices, std::span<const uint16_t> indices,
+              shell::TextureId texture) {
+    const bool was = s.own;
+    s.own = true;
+    gpu.draw_mesh(vertices, indices, texture);
+    s.own = was;
+}
+
+void marker(State& s, shell::Gpu& gpu, const char* name, const Clip& clip) {
+    switch (s.phase) {
+        case Phase::Idle: return;
+        case Phase::Recording: {
+            s.live_open = true;
+            Recording& rec = s.recording;
+            const auto at = uint32_t(rec.pieces.size());
+            rec.segments.push_back({name, rec.open_first, at, rec.open_clip, {}});
+            rec.open_first = at;
+            rec.open_clip = clip;
+            return;
+        }
+        case Phase::Replaying: break;
+    }
+    s.live_open = true;
     if (s.diverged) return;
-    if (!s.previous) {
+    if (!s.retained) {
         s.diverged = true;
         return;
     }
-    const auto& rec = *s.previous;
-    if (s.next < rec.size()) {
-        const Segment& seg = rec[s.next];
-        const bool next_clip_same = s.next + 1 == rec.size() || rec[s.next + 1].clip == clip;
-        if (std::strcmp(seg.name, name) == 0 && seg.end == s.matched && next_clip_same) {
-            draw_segment(s.next);
-            s.waiting.clear();
-            ++s.next;
+    const Retained& r = *s.retained;
+    if (s.seg < r.segments.size()) {
+        const Seg& seg = r.segments[s.seg];
+        const bool next_clip = s.seg + 1 == r.segments.size() || r.segments[s.seg + 1].clip == clip;
+        if (seg.name == name && s.cursor == seg.end && next_clip) {
+            draw_segment(gpu, r, s.seg);
+            s.matched.clear();
+            ++s.seg;
             return;
         }
     }
-    s.diverged = true;
-    for (const uint32_t item : s.waiting) emit(item);
-    s.waiting.clear();
+    diverge(s, gpu);
+}
+
+void end(State& s, shell::Gpu& gpu, const std::function<void()>& pass) {
+    gpu.set_draw_hook(drawn_past, &s);
+    pass();
+    gpu.set_draw_hook(nullptr, nullptr);
+    const Phase phase = s.phase;
+    s.phase = Phase::Idle;
+    if (phase == Phase::Recording) finish_recording(s, gpu);
+    else if (phase == Phase::Replaying) finish_replay(s, gpu);
+    s.matched.clear();
+}
+
+void emit(shell::Gpu& gpu, const Retained& r, uint32_t index) {
+    if (index >= r.pieces.size()) return;
+    const Piece& p = r.pieces[index];
+    static thread_local Mesh mesh;
+    mesh.clear();
+    mesh.texture = p.texture;
+    const auto v = r.vertices.begin() + ptrdiff_t(p.first_vertex);
+    const auto i = r.indices.begin() + ptrdiff_t(p.first_index);
+    mesh.vertices.assign(v, v + ptrdiff_t(p.vertex_count));
+    mesh.indices.assign(i, i + ptrdiff_t(p.index_count));
+    if (const auto base = BASE.slot()) {
+        auto& last = LAST.slot();
+        if (!last || !(*last == p.texel)) {
+            frame_probe::batch_break();
+            gpu.set_uniform(*base, "TexSize", p.texel);
+            last = p.texel;
+        }
+        session_material(gpu);
+    }
+    const shell::Mat4 was = gpu.model();
+    gpu.set_model(p.model);
+    gpu.push_cpu_model(p.cpu);
+    own_draw(STATE.slot(), gpu, mesh.vertices, mesh.indices, p.texture);
+    gpu.pop_cpu_model();
+    gpu.set_model(was);
+}
+
+void draw_segment(shell::Gpu& gpu, const Retained& r, size_t index) {
+    if (index >= r.segments.size()) return;
+    const Seg& seg = r.segments[index];
+    if (seg.draws.empty()) return;
+    const auto base = BASE.slot();
+    if (!r.geometry || !base || r.gpu != gpu.instance()) {
+        for (uint32_t p = seg.first; p < seg.end; ++p) emit(gpu, r, p);
+        return;
+    }
+    gpu.flush();
+    const shell::Mat4 model = gpu.model();
+    const std::optional<shell::IRect> scissor = gpu.scissor();
+    gpu.set_material(*base);
+    gpu.set_scissor(seg.clip);
+    for (const Draw& d : seg.draws) {
+        gpu.set_uniform(*base, "TexSize", d.texel);
+        gpu.set_model(d.model);
+        gpu.draw_static(r.geometry, d.texture, d.first_index, d.index_count);
+    }
+    gpu.set_model(model);
+    gpu.set_scissor(scissor);
+    frame_probe::batch_break();
+    LAST.slot().reset();
+    gpu.set_material(PLAIN.slot() ? 0 : *base);
+}
+
+void drop_retained(shell::Gpu& gpu, std::optional<Retained>& r) {
+    if (r && r->geometry && r->gpu == gpu.instance()) gpu.delete_static(r->geometry);
+    r.reset();
+}
+
+void segment_mark(const char* name, const Clip& clip) {
+    if (!active()) return;
+    if (shell::Gpu* g = gpu()) marker(STATE.slot(), *g, name, clip);
+}
+
+void set_clip(shell::Gpu& gpu, const Clip& clip) {
+    Clip& now = CLIP.slot();
+    gpu.set_scissor(clip);
+    if (now == clip) return;
+    now = clip;
+    if (active()) marker(STATE.slot(), gpu, "clip", clip);
 }
 
 }  // namespace ui::sharp::retain

@@ -70,7 +70,7 @@ shell::Quad quad_of(shell::TextureId texture, float x, float y, shell::Color col
 // quad batcher as they are, turned ones as a mesh through piece.
 void emit(shell::Gpu& gpu, const shell::Quad& quad, const DrawParams& p, shell::Vec2 tex, shell::Vec2 scale) {
     static thread_local const bool* const capturing = &CAPTURING.slot();
-    if (p.rotation == 0 && !*capturing) {
+    if (p.rotation == 0 && !*capturing && !retain::active()) {
         gpu.draw_quad_with_normal(quad, normal_of(scale));
         return;
     }
@@ -127,7 +127,7 @@ DrawParams params_of(const Sprite& s) {
 
 // A run's quads, each with its scale, under whatever material is bound.
 void run_quads(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites, shell::Vec2 tex) {
-    if (CAPTURING.slot()) {
+    if (CAPTURING.slot() || retain::active()) {
         piece(gpu, sprite_run(texture, sprites, tex.x, tex.y));
         return;
     }
@@ -183,6 +183,8 @@ void append_sprite_quad(Mesh& mesh, shell::Vec2 tex, shell::Color color, const D
     const shell::Vec2 pivot = p.pivot.value_or(shell::Vec2{x + w / 2, y + h / 2});
     const float c = std::cos(p.rotation), sn = std::sin(p.rotation);
     const shell::Vec2 corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    // Unturned, the corners stay exactly where the quad batcher puts them.
+    const bool turned = p.rotation != 0;
     const shell::Vec2 uvs[4] = {{s.x / tw, s.y / th},
                                 {(s.x + s.w) / tw, s.y / th},
                                 {(s.x + s.w) / tw, (s.y + s.h) / th},
@@ -191,7 +193,8 @@ void append_sprite_quad(Mesh& mesh, shell::Vec2 tex, shell::Color color, const D
     const auto base = uint16_t(mesh.vertices.size());
     for (int i = 0; i < 4; ++i) {
         const float dx = corners[i].x - pivot.x, dy = corners[i].y - pivot.y;
-        shell::Vertex v{{pivot.x + dx * c - dy * sn, pivot.y + dx * sn + dy * c, 0},
+        const shell::Vec2 at = turned ? shell::Vec2{pivot.x + dx * c - dy * sn, pivot.y + dx * sn + dy * c} : corners[i];
+        shell::Vertex v{{at.x, at.y, 0},
                         {uvs[i].x, uvs[i].y},
                         {shell::color_byte(color.r), shell::color_byte(color.g), shell::color_byte(color.b),
                          shell::color_byte(color.a)},
@@ -352,7 +355,14 @@ void draw_quad(shell::Gpu& gpu, shell::MaterialId material, const Mesh& mesh, fl
 
 void piece(shell::Gpu& gpu, const Mesh& mesh) {
     if (CAPTURING.slot()) CAPTURED.slot().push_back(mesh);
-    if (!mesh.texture) retain::segment_mark("white", retain::CLIP.slot());
+    if (!mesh.texture) {
+        retain::segment_mark("white", retain::CLIP.slot());
+    } else if (retain::active() && BLEND.slot().empty()) {
+        retain::State& st = retain::STATE.slot();
+        if (!retain::offer(st, gpu, mesh.vertices, mesh.indices, *mesh.texture, texels(gpu, *mesh.texture)))
+            retain::own_draw(st, gpu, mesh.vertices, mesh.indices, *mesh.texture);
+        return;
+    }
     gpu.draw_mesh(mesh.vertices, mesh.indices, mesh.texture.value_or(0));
 }
 
@@ -414,13 +424,26 @@ void session(const std::function<void()>& draw) {
     session_with(*m, draw);
 }
 
-void session_pass(bool, bool lit, const std::function<void()>& pass, float shadow_factor) {
-    // Retained recordings do not exist yet: the pass always draws afresh.
+void session_pass(bool retain_allowed, bool lit, const std::function<void()>& pass, float shadow_factor) {
     shell::Gpu* g = gpu();
     if (!g) {
         pass();
         return;
     }
+    // Retained only on the screen: a target's pictures are drawn once anyway.
+    if (retain_allowed && !lit && retain::enabled::ON.slot() && g->target() == 0)
+        if (const auto m = sprite_material(*g)) {
+            retain::Key key;
+            key.projection = g->projection().m;
+            key.fog_uploads = sprite_fog::UPLOADS.slot();
+            retain::State& st = retain::STATE.slot();
+            if (retain::begin(st, *g, key, retain::CLIP.slot())) {
+                const auto body = [&] { retain::end(st, *g, pass); };
+                if (BASE.slot()) body();
+                else session_with(*m, body);
+                return;
+            }
+        }
     if (lit)
         if (const auto m = lit_material(*g)) {
             batch_break();

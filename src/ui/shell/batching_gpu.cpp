@@ -48,7 +48,15 @@ void BatchingGpu::begin_frame(Size screen_units, Size physical) {
     state_.material = 0;
     state_.scissor.reset();
     state_.model = Mat4::identity();
+    cpu_models_.assign(1, Mat4::identity());
     set_camera(Camera2D::from_rect({0, 0, float(screen_units.w), float(screen_units.h)}));
+    ++frames_;
+    frame_calls_ = frame_vertices_ = frame_indices_ = 0;
+    marking_ = false;
+    kept_.clear();
+    kept_vertices_.clear();
+    kept_indices_.clear();
+    ++generation_;
 }
 
 void BatchingGpu::set_view(const Mat4& projection, RenderTargetId target) {
@@ -89,11 +97,20 @@ void BatchingGpu::use_texture(TextureId texture) {
     state_.texture = texture;
 }
 
+void move_vertices(std::span<Vertex> vertices, const Mat4& m) {
+    if (m == Mat4::identity()) return;
+    for (Vertex& v : vertices) {
+        const Vec4 p = m * Vec4{v.position[0], v.position[1], v.position[2], 1};
+        v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+    }
+}
+
 void BatchingGpu::draw_quad(const Quad& quad) { push_quad(quad, {}); }
 
 void BatchingGpu::draw_quad_with_normal(const Quad& quad, const Vec4& normal) { push_quad(quad, normal); }
 
 void BatchingGpu::push_quad(const Quad& quad, const Vec4& normal) {
+    if (hook_) hook_(hook_context_);
     use_texture(quad.texture);
     if (vertices_.size() + 4 > limits_.max_vertices || indices_.size() + 6 > limits_.max_indices) flush();
     const auto base = static_cast<uint16_t>(vertices_.size());
@@ -101,8 +118,11 @@ void BatchingGpu::push_quad(const Quad& quad, const Vec4& normal) {
     for (Vertex& e : v) {
         e.normal[0] = normal.x, e.normal[1] = normal.y, e.normal[2] = normal.z, e.normal[3] = normal.w;
     }
+    move_vertices(v, cpu_models_.back());
     vertices_.insert(vertices_.end(), v.begin(), v.end());
     for (uint16_t i : QUAD_INDICES) indices_.push_back(static_cast<uint16_t>(base + i));
+    frame_vertices_ += 4;
+    frame_indices_ += 6;
 }
 
 void BatchingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices,
@@ -111,13 +131,20 @@ void BatchingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const ui
     for (uint16_t i : indices)
         if (i >= vertices.size()) diag::panic("mesh index " + std::to_string(i) + " past its " +
                                               std::to_string(vertices.size()) + " vertices");
+    if (hook_) hook_(hook_context_);
     use_texture(texture);
+    if (!(cpu_models_.back() == Mat4::identity())) {
+        moved_.assign(vertices.begin(), vertices.end());
+        move_vertices(moved_, cpu_models_.back());
+        vertices = moved_;
+    }
     if (vertices.size() > limits_.max_vertices || indices.size() > limits_.max_indices) {
         // Too big for any batch: it goes alone, as it is.
         flush();
         if (vertices.size() > 65536) return;
-        ++draw_calls_;
-        submit(state_, vertices, indices);
+        frame_vertices_ += vertices.size();
+        frame_indices_ += indices.size();
+        send(vertices, indices);
         return;
     }
     if (vertices_.size() + vertices.size() > limits_.max_vertices ||
@@ -126,6 +153,20 @@ void BatchingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const ui
     const auto base = static_cast<uint16_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     for (uint16_t i : indices) indices_.push_back(static_cast<uint16_t>(base + i));
+    frame_vertices_ += vertices.size();
+    frame_indices_ += indices.size();
+}
+
+void BatchingGpu::send(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
+    ++draw_calls_;
+    ++frame_calls_;
+    if (marking_) {
+        kept_.push_back({state_, kept_vertices_.size(), vertices.size(), kept_indices_.size(), indices.size(),
+                         uniforms_of(state_.material)});
+        kept_vertices_.insert(kept_vertices_.end(), vertices.begin(), vertices.end());
+        kept_indices_.insert(kept_indices_.end(), indices.begin(), indices.end());
+    }
+    submit(state_, vertices, indices);
 }
 
 void BatchingGpu::flush() {
@@ -133,8 +174,7 @@ void BatchingGpu::flush() {
         vertices_.clear();
         return;
     }
-    ++draw_calls_;
-    submit(state_, vertices_, indices_);
+    send(vertices_, indices_);
     vertices_.clear();
     indices_.clear();
 }
@@ -143,6 +183,109 @@ uint64_t BatchingGpu::take_draw_calls() {
     const uint64_t n = draw_calls_;
     draw_calls_ = 0;
     return n;
+}
+
+BatchPos BatchingGpu::batch_pos() const {
+    return {frame_calls_ + (indices_.empty() ? 0 : 1), frame_vertices_, frame_indices_, generation_};
+}
+
+void BatchingGpu::mark_batches() {
+    flush();
+    marking_ = true;
+    mark_call_ = frame_calls_;
+    kept_.clear();
+    kept_vertices_.clear();
+    kept_indices_.clear();
+    ++generation_;
+}
+
+std::optional<DrawState> BatchingGpu::draw_state(uint64_t call) const {
+    if (call == frame_calls_ && !indices_.empty()) return state_;
+    if (!marking_ || call < mark_call_ || call - mark_call_ >= kept_.size()) return std::nullopt;
+    return kept_[size_t(call - mark_call_)].state;
+}
+
+std::optional<SavedBatch> BatchingGpu::batch_geometry(uint64_t call) const {
+    if (call == frame_calls_ && !indices_.empty())
+        return SavedBatch{state_, vertices_, indices_, uniforms_of(state_.material)};
+    if (!marking_ || call < mark_call_ || call - mark_call_ >= kept_.size()) return std::nullopt;
+    const Kept& k = kept_[size_t(call - mark_call_)];
+    const auto v = kept_vertices_.begin() + ptrdiff_t(k.first_vertex);
+    const auto i = kept_indices_.begin() + ptrdiff_t(k.first_index);
+    return SavedBatch{k.state, {v, v + ptrdiff_t(k.vertex_count)}, {i, i + ptrdiff_t(k.index_count)}, k.uniforms};
+}
+
+SavedBatches BatchingGpu::save_batches() {
+    flush();
+    SavedBatches out;
+    if (marking_) {
+        out.reserve(kept_.size());
+        for (uint64_t c = 0; c < kept_.size(); ++c) out.push_back(*batch_geometry(mark_call_ + c));
+    }
+    marking_ = false;
+    kept_.clear();
+    kept_vertices_.clear();
+    kept_indices_.clear();
+    ++generation_;
+    return out;
+}
+
+void BatchingGpu::replay_batches(const SavedBatches& batches) {
+    flush();
+    const DrawState was = state_;
+    for (const SavedBatch& b : batches) {
+        if (b.vertices.empty() || b.indices.empty()) continue;
+        for (const auto& [name, value] : b.uniforms) set_uniform(b.state.material, name, value);
+        state_ = b.state;
+        ++draw_calls_;
+        ++frame_calls_;
+        frame_vertices_ += b.vertices.size();
+        frame_indices_ += b.indices.size();
+        submit(state_, b.vertices, b.indices);
+    }
+    state_ = was;
+}
+
+StaticId BatchingGpu::create_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
+    if (vertices.empty() || indices.empty() || vertices.size() > 65536) return 0;
+    for (const uint16_t i : indices)
+        if (i >= vertices.size()) return 0;
+    const StaticId backend = make_static(vertices, indices);
+    if (!backend) return 0;
+    // A deleted one's number is taken again.
+    for (size_t i = 0; i < statics_.size(); ++i)
+        if (!statics_[i].backend) {
+            statics_[i] = {backend, uint32_t(indices.size())};
+            return StaticId(i + 1);
+        }
+    statics_.push_back({backend, uint32_t(indices.size())});
+    return StaticId(statics_.size());
+}
+
+void BatchingGpu::draw_static(StaticId geometry, TextureId texture, uint32_t first, uint32_t count) {
+    if (geometry == 0 || geometry > statics_.size()) return;
+    const Static& s = statics_[geometry - 1];
+    if (!s.backend || count == 0 || first > s.indices || count > s.indices - first) return;
+    use_texture(texture);
+    flush();
+    ++draw_calls_;
+    ++frame_calls_;
+    submit_static(state_, s.backend, first, count);
+}
+
+void BatchingGpu::delete_static(StaticId geometry) {
+    if (geometry == 0 || geometry > statics_.size()) return;
+    Static& s = statics_[geometry - 1];
+    if (!s.backend) return;
+    flush();
+    free_static(s.backend);
+    s = {};
+}
+
+void BatchingGpu::push_cpu_model(const Mat4& model) { cpu_models_.push_back(model); }
+
+void BatchingGpu::pop_cpu_model() {
+    if (cpu_models_.size() > 1) cpu_models_.pop_back();
 }
 
 }  // namespace ui::shell

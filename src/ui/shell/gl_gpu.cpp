@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace ui::shell {
@@ -127,6 +128,7 @@ base::Result<std::unique_ptr<GlGpu>, std::string> GlGpu::create(BatchLimits limi
 }
 
 GlGpu::~GlGpu() {
+    for (auto& [id, b] : statics_) glDeleteBuffers(1, &b.vbo), glDeleteBuffers(1, &b.ibo);
     for (auto& [id, t] : targets_) glDeleteFramebuffers(1, &t.fbo);
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.gl);
     for (auto& [id, m] : materials_) glDeleteProgram(m.program);
@@ -334,7 +336,7 @@ void GlGpu::clear(Color color) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlGpu::submit(const DrawState& st, std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
+void GlGpu::bind_state(const DrawState& st) {
     auto mit = materials_.find(st.material);
     if (mit == materials_.end()) mit = materials_.find(0);
     const Material& m = mit->second;
@@ -381,11 +383,12 @@ void GlGpu::submit(const DrawState& st, std::span<const Vertex> vertices, std::s
         bound_.blend = m.blend;
         bound_.blend_known = true;
     }
+}
 
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size_bytes()), indices.data(), GL_STREAM_DRAW);
+namespace {
+
+// The vertex layout of the bound array buffer.
+void vertex_layout() {
     const auto stride = GLsizei(sizeof(Vertex));
     glEnableVertexAttribArray(ATTR_POSITION);
     glVertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
@@ -399,7 +402,59 @@ void GlGpu::submit(const DrawState& st, std::span<const Vertex> vertices, std::s
     glEnableVertexAttribArray(ATTR_NORMAL);
     glVertexAttribPointer(ATTR_NORMAL, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+}
+
+}  // namespace
+
+void GlGpu::submit(const DrawState& st, std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
+    bind_state(st);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size_bytes()), indices.data(), GL_STREAM_DRAW);
+    vertex_layout();
     glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+}
+
+StaticId GlGpu::make_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
+    StaticBuffers b;
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size_bytes()), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size_bytes()), indices.data(), GL_STATIC_DRAW);
+    const StaticId id = next_id_++;
+    statics_[id] = b;
+    return id;
+}
+
+void GlGpu::submit_static(const DrawState& st, StaticId geometry, uint32_t first, uint32_t count) {
+    auto it = statics_.find(geometry);
+    if (it == statics_.end()) return;
+    bind_state(st);
+    glBindBuffer(GL_ARRAY_BUFFER, it->second.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second.ibo);
+    vertex_layout();
+    glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(uintptr_t(first) * sizeof(uint16_t)));
+}
+
+std::vector<std::pair<std::string, UniformValue>> GlGpu::uniforms_of(MaterialId material) const {
+    std::vector<std::pair<std::string, UniformValue>> out;
+    auto it = materials_.find(material);
+    if (it == materials_.end()) return out;
+    for (const auto& [name, u] : it->second.uniforms)
+        if (u.value) out.emplace_back(name, *u.value);
+    return out;
+}
+
+void GlGpu::free_static(StaticId geometry) {
+    auto it = statics_.find(geometry);
+    if (it == statics_.end()) return;
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    statics_.erase(it);
 }
 
 Image GlGpu::read_bound(Size s, bool flip) {

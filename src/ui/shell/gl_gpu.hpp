@@ -48,6 +48,11 @@ protected:
     void submit(const DrawState& state, std::span<const Vertex> vertices,
                 std::span<const uint16_t> indices) override;
     Size target_size(RenderTargetId target) const override;
+    StaticId make_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) override;
+    void submit_static(const DrawState& state, StaticId geometry, uint32_t first_index,
+                       uint32_t index_count) override;
+    void free_static(StaticId geometry) override;
+    std::vector<std::pair<std::string, UniformValue>> uniforms_of(MaterialId material) const override;
 
 private:
     struct Texture {
@@ -68,6 +73,9 @@ private:
         int32_t location = -1;
         TextureId texture = 0;
     };
+    struct StaticBuffers {
+        uint32_t vbo = 0, ibo = 0;
+    };
     struct Material {
         uint32_t program = 0;
         std::optional<BlendState> blend;
@@ -78,6 +86,8 @@ private:
 
     explicit GlGpu(BatchLimits limits);
     void bind_target(RenderTargetId target);
+    // Target, scissor, program, uniforms, textures and blending of a draw.
+    void bind_state(const DrawState& state);
     void apply_scissor(const std::optional<IRect>& scissor, Size target);
     Image read_bound(Size size, bool flip);
 
@@ -87,6 +97,7 @@ private:
     std::map<TextureId, Texture> textures_;
     std::map<RenderTargetId, Target> targets_;
     std::map<MaterialId, Material> materials_;
+    std::map<StaticId, StaticBuffers> statics_;
     uint32_t vbo_ = 0, ibo_ = 0;
     // What GL has bound now, so unchanged state is not set again.
     struct Bound {

@@ -30,6 +30,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -123,6 +124,39 @@ struct BatchLimits {
     uint32_t max_indices = 5000;
 };
 
+// Everything one draw call is drawn with.
+struct DrawState {
+    MaterialId material = 0;
+    TextureId texture = 0;
+    std::optional<IRect> scissor;
+    RenderTargetId target = 0;
+    Mat4 projection;
+    Mat4 model;
+    bool operator==(const DrawState&) const = default;
+};
+
+// Where the batcher stands in the frame: draw calls (the open one counted),
+// vertices and indices written so far, and the generation, which changes
+// whenever the kept batches are started or given away (counts of another
+// generation cannot be compared).
+struct BatchPos {
+    uint64_t draw_calls = 0, vertices = 0, indices = 0, generation = 0;
+    bool operator==(const BatchPos&) const = default;
+};
+
+// One draw call as the batcher gave it to the backend; indices count from
+// its first vertex. A saved batch also holds its material's uniforms.
+struct SavedBatch {
+    DrawState state;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<std::pair<std::string, UniformValue>> uniforms;
+};
+using SavedBatches = std::vector<SavedBatch>;
+
+// Geometry kept on the GPU (vertices and u16 indices), drawn by index range.
+using StaticId = uint32_t;
+
 class Gpu {
 public:
     virtual ~Gpu() = default;
@@ -172,6 +206,45 @@ public:
     virtual void flush() = 0;
     // Draw calls since the last take; resets the count.
     virtual uint64_t take_draw_calls() = 0;
+    virtual const Mat4& model() const = 0;
+    virtual const Mat4& projection() const = 0;
+
+    // Batch marks. The position counts from the frame's start; new_draw_call
+    // makes the next quad or mesh open a draw call of its own. From
+    // mark_batches on, every draw call is kept with its state and geometry:
+    // draw_state and batch_geometry answer for the kept calls and the open
+    // one (none for others), save_batches gives them away and stops keeping,
+    // replay_batches draws saved batches again as they were.
+    virtual BatchPos batch_pos() const = 0;
+    virtual void new_draw_call() = 0;
+    virtual void mark_batches() = 0;
+    virtual std::optional<DrawState> draw_state(uint64_t call) const = 0;
+    virtual std::optional<SavedBatch> batch_geometry(uint64_t call) const = 0;
+    virtual SavedBatches save_batches() = 0;
+    virtual void replay_batches(const SavedBatches& batches) = 0;
+    // Frames begun so far.
+    virtual uint64_t frame_counter() const = 0;
+
+    // Static geometry: made once (0 when it cannot be, as past 65,536
+    // vertices or with an index beyond them), drawn by a range of its
+    // indices with the current material, camera, scissor and model and the
+    // given texture, deleted when no longer drawn.
+    virtual StaticId create_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) = 0;
+    virtual void draw_static(StaticId geometry, TextureId texture, uint32_t first_index, uint32_t index_count) = 0;
+    virtual void delete_static(StaticId geometry) = 0;
+
+    // CPU-side model matrices: the top one moves the positions of every
+    // quad and mesh drawn after it, without breaking the batch. The stack
+    // starts with the identity, which is never popped.
+    virtual void push_cpu_model(const Mat4& model) = 0;
+    virtual void pop_cpu_model() = 0;
+    virtual size_t cpu_models() const = 0;
+    virtual const Mat4& cpu_model() const = 0;
+
+    // Called before every quad or mesh reaches the batch (none by default):
+    // a recording of drawing notes what was drawn past it.
+    using DrawHook = void (*)(void* context);
+    virtual void set_draw_hook(DrawHook hook, void* context) = 0;
 
     // The screen's back buffer (before the swap) or a target, top-down RGBA.
     virtual Image read_screen() = 0;
@@ -199,5 +272,7 @@ private:
 std::array<Vertex, 4> quad_vertices(const Quad& quad, Size size);
 inline constexpr uint16_t QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};
 uint8_t color_byte(float c);
+// Moves the positions by a model matrix, as the CPU model stack does.
+void move_vertices(std::span<Vertex> vertices, const Mat4& model);
 
 }  // namespace ui::shell

@@ -65,8 +65,9 @@ struct PadEvent {
     Pad pad;
 };
 struct QuitEvent {};
-// Background and Terminating: the system is about to suspend or end the
-// program (SDL's will-enter-background and terminating).
+// Background and Terminating: the system has sent the program to the
+// background or is about to end it (SDL's did-enter-background and
+// terminating); either may suspend it for good right after.
 enum class WindowChange : uint8_t { Minimized, Restored, Resized, FocusLost, FocusGained, Background, Terminating };
 struct WindowEvent {
     WindowChange change = WindowChange::Resized;

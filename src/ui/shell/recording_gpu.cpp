@@ -25,6 +25,7 @@ const RecordedMaterial* RecordingGpu::material_record(MaterialId id) const {
 void RecordingGpu::clear_records() {
     quads_.clear();
     meshes_.clear();
+    static_draws_.clear();
     clears_.clear();
 }
 
@@ -144,6 +145,30 @@ void RecordingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const u
                        material(),
                        scissor(),
                        target()});
+}
+
+StaticId RecordingGpu::make_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
+    const StaticId id = next_id_++;
+    statics_[id] = {{vertices.begin(), vertices.end()}, {indices.begin(), indices.end()}, 0, 0, std::nullopt, 0};
+    return id;
+}
+
+void RecordingGpu::submit_static(const DrawState& st, StaticId geometry, uint32_t first, uint32_t count) {
+    static_draws_.push_back({geometry, first, count, st.texture, st.material, st.model, st.scissor, st.target});
+}
+
+void RecordingGpu::free_static(StaticId geometry) { statics_.erase(geometry); }
+
+std::vector<std::pair<std::string, UniformValue>> RecordingGpu::uniforms_of(MaterialId material) const {
+    std::vector<std::pair<std::string, UniformValue>> out;
+    if (const RecordedMaterial* m = material_record(material))
+        for (const auto& [name, value] : m->uniforms) out.emplace_back(name, value);
+    return out;
+}
+
+void RecordingGpu::replay_batches(const SavedBatches& batches) {
+    BatchingGpu::replay_batches(batches);
+    replayed_ += batches.size();
 }
 
 Size RecordingGpu::target_size(RenderTargetId target) const {

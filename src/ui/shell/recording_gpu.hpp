@@ -42,6 +42,17 @@ struct RecordedMesh {
     RenderTargetId target = 0;
 };
 
+// A draw of a range of static geometry.
+struct RecordedStaticDraw {
+    StaticId geometry = 0;
+    uint32_t first_index = 0, index_count = 0;
+    TextureId texture = 0;
+    MaterialId material = 0;
+    Mat4 model;
+    std::optional<IRect> scissor;
+    RenderTargetId target = 0;
+};
+
 struct RecordedTexture {
     Size size;
     Filter filter = Filter::Nearest;
@@ -66,6 +77,11 @@ public:
 
     const std::vector<RecordedQuad>& quads() const { return quads_; }
     const std::vector<RecordedMesh>& meshes() const { return meshes_; }
+    const std::vector<RecordedStaticDraw>& static_draws() const { return static_draws_; }
+    // The live static geometries (by the backend's own numbers) and the
+    // batches replayed so far.
+    size_t statics_alive() const { return statics_.size(); }
+    size_t replayed_batches() const { return replayed_; }
     // Every clear: the target and the colour.
     const std::vector<std::pair<RenderTargetId, Color>>& clears() const { return clears_; }
     const RecordedTexture* texture(TextureId id) const;
@@ -105,9 +121,16 @@ public:
     std::string backend_name() const override { return "recording"; }
     std::string backend_version() const override { return "1"; }
 
+    void replay_batches(const SavedBatches& batches) override;
+
 protected:
     void submit(const DrawState&, std::span<const Vertex>, std::span<const uint16_t>) override {}
     Size target_size(RenderTargetId target) const override;
+    StaticId make_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) override;
+    void submit_static(const DrawState& state, StaticId geometry, uint32_t first_index,
+                       uint32_t index_count) override;
+    void free_static(StaticId geometry) override;
+    std::vector<std::pair<std::string, UniformValue>> uniforms_of(MaterialId material) const override;
 
 private:
     uint32_t next_id_ = 1;
@@ -118,6 +141,9 @@ private:
     std::map<std::string, std::string, std::less<>> failing_;
     std::vector<RecordedQuad> quads_;
     std::vector<RecordedMesh> meshes_;
+    std::vector<RecordedStaticDraw> static_draws_;
+    std::map<StaticId, RecordedMesh> statics_;
+    size_t replayed_ = 0;
     std::vector<std::pair<RenderTargetId, Color>> clears_;
     std::vector<std::pair<RenderTargetId, TextureId>> copies_;
     std::vector<uint32_t> errors_;

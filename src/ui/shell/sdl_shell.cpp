@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 #include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -44,6 +45,7 @@ std::string sdl_error(const char* step) { return std::string(step) + " failed: "
 class SdlShell final : public Shell {
 public:
     ~SdlShell() override {
+        SDL_DelEventWatch(life_cycle, this);
         gpu_.reset();
         for (SDL_Cursor* c : cursors_)
             if (c) SDL_FreeCursor(c);
@@ -105,6 +107,7 @@ public:
         // Typed text always arrives on a desktop; show_keyboard only raises
         // and lowers an on-screen keyboard where there is one.
         SDL_StartTextInput();
+        SDL_AddEventWatch(life_cycle, s.get());
         return std::unique_ptr<Shell>(std::move(s));
     }
 
@@ -212,8 +215,7 @@ protected:
                         default: break;
                     }
                     break;
-                case SDL_APP_WILLENTERBACKGROUND: out.push_back(WindowEvent{WindowChange::Background}); break;
-                case SDL_APP_TERMINATING: out.push_back(WindowEvent{WindowChange::Terminating}); break;
+                // The application events went out as they came (life_cycle).
                 case SDL_CONTROLLERDEVICEADDED:
                     if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
                     break;
@@ -264,6 +266,18 @@ protected:
 
 private:
     SdlShell() = default;
+
+    // The phone's moments after which the system may suspend or end the
+    // program: the watch sees them as they are raised, before the next frame
+    // could. On the phones SDL runs on they come on the thread of the frame
+    // loop, inside its event pump.
+    static int SDLCALL life_cycle(void* self, SDL_Event* e) {
+        std::optional<WindowChange> change;
+        if (e->type == SDL_APP_DIDENTERBACKGROUND) change = WindowChange::Background;
+        else if (e->type == SDL_APP_TERMINATING) change = WindowChange::Terminating;
+        if (change) static_cast<SdlShell*>(self)->deliver_now(WindowEvent{*change});
+        return 0;
+    }
 
     void set_icon(const std::vector<Image>& icons) {
         // SDL takes one icon: the largest one.

@@ -37,6 +37,10 @@ void Shell::on_raw_event(std::function<void(const InputEvent&)> listener) {
     listeners_.push_back(std::move(listener));
 }
 
+void Shell::deliver_now(const InputEvent& event) {
+    for (auto& l : listeners_) l(event);
+}
+
 void Shell::deliver(const InputEvent& event) {
     for (auto& l : listeners_) l(event);
     apply(input_, event);

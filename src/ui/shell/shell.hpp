@@ -116,6 +116,10 @@ protected:
     Shell();
     // Platform events since the last call.
     virtual void pump(std::vector<InputEvent>& out) = 0;
+    // An event that cannot wait for the next frame (the system suspends the
+    // program once it returns): to the raw listeners at once, not into the
+    // snapshot.
+    void deliver_now(const InputEvent& event);
     // Shows the drawn frame.
     virtual void present() = 0;
     virtual BatchingGpu& batcher() = 0;

@@ -41,67 +41,57 @@ uniform float Menu;
 varying highp vec2 spos;
 const float W = 0.19634954;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-vec2 hash2(vec2 p) { return vec2(hash(p), hash(p + vec2(41.3, 17.7))); }
 vec4 texel(sampler2D t, vec2 i) {
     i = clamp(i, vec2(0.0), MapSize - 1.0);
     return texture2D(t, (i + 0.5) / MapSize);
 }
-vec4 bilinear(sampler2D t, vec2 p) {
-    vec2 q = p;
-    vec2 i = floor(q - 0.5);
-    vec2 f = q - 0.5 - i;
-    return mix(mix(texel(t, i), texel(t, i + vec2(1.0, 0.0)), f.x),
-               mix(texel(t, i + vec2(0.0, 1.0)), texel(t, i + vec2(1.0, 1.0)), f.x), f.y);
+// Flake layers: 0 to 2 snow, 3 ash. o and o2 are the centre hashes' offsets
+// seed + 3.1 and seed + 3.1 + (41.3, 17.7), summed as constants the way a
+// compiler folds a chain of literals, so the hashed points keep every bit.
+void flake_layer(float l, out float s, out vec2 vel, out float r, out float density, out float seed, out float o, out vec2 o2, out float sway) {
+    if (l < 0.5) { s = 48.0; vel = vec2(-30.0, 45.0); r = 2.6; density = 0.5 * Snow; seed = 0.0; o = 3.1; o2 = vec2(41.3, 17.7) + 3.1; sway = 4.0; }
+    else if (l < 1.5) { s = 32.0; vel = vec2(-20.0, 30.0); r = 1.7; density = 0.6 * Snow; seed = 11.0; o = 11.0 + 3.1; o2 = vec2(41.3, 17.7) + (11.0 + 3.1); sway = 3.0; }
+    else if (l < 2.5) { s = 16.0; vel = vec2(-10.0, 15.0); r = 1.1; density = 0.6 * Snow; seed = 23.0; o = 23.0 + 3.1; o2 = vec2(41.3, 17.7) + (23.0 + 3.1); sway = 1.5; }
+    else { s = 32.0; vel = vec2(4.0, -8.0); r = 2.4; density = (Layers > 2.5 ? 0.3 : 0.16) * Ash; seed = 23.0; o = 23.0 + 3.1; o2 = vec2(41.3, 17.7) + (23.0 + 3.1); sway = 2.0; }
 }
-float flakes(vec2 x, float s, vec2 vel, float r, float density, float seed, float sway) {
+// The flake of cell k (0 to 3) of the 2 x 2 cells a pixel visits.
+float flake_cell(vec2 x, float s, vec2 vel, float r, float density, float seed, float o, vec2 o2, float sway, float k) {
     vec2 q = x - vel * Phase;
     vec2 c = floor(q / s);
     vec2 f = q / s - c;
     vec2 step2 = vec2(f.x < 0.5 ? -1.0 : 1.0, f.y < 0.5 ? -1.0 : 1.0);
-    float sum = 0.0;
-    for (int j = 0; j < 2; j++) {
-        for (int i = 0; i < 2; i++) {
-            vec2 cell = c + vec2(float(i), float(j)) * step2;
-            float h = hash(cell + seed);
-            if (h > density) continue;
-            vec2 centre = (cell + 0.15 + 0.7 * hash2(cell + seed + 3.1)) * s;
-            centre.x += sin(16.0 * W * Phase + h * 40.0) * sway * smoothstep(0.3, 0.7, Zoom);
-            float rad = r * Zoom * (0.75 + 0.5 * fract(7.31 * h));
-            sum += 1.0 - smoothstep(0.55 * rad, rad, length(q - centre));
-        }
-    }
-    return min(sum, 1.0);
+    float j = floor(k / 2.0);
+    vec2 cell = c + vec2(k - 2.0 * j, j) * step2;
+    float h = hash(cell + seed);
+    if (h > density) return 0.0;
+    vec2 centre = (cell + 0.15 + 0.7 * vec2(hash(cell + o), hash(cell + o2))) * s;
+    centre.x += sin(16.0 * W * Phase + h * 40.0) * sway * smoothstep(0.3, 0.7, Zoom);
+    float rad = r * Zoom * (0.75 + 0.5 * fract(7.31 * h));
+    return 1.0 - smoothstep(0.55 * rad, rad, length(q - centre));
 }
-float streaks(vec2 x, float speed, float seed, float across, float down, float base, float extra, float density) {
+// Streak layers: 0 and 1 rain, 2 the sand gusts.
+void streak_layer(float l, out float speed, out float seed, out float across, out float down, out float base, out float extra, out float density) {
+    if (l < 0.5) { speed = 900.0; seed = 0.0; across = 26.0; down = 96.0; base = 14.0; extra = 12.0; density = 0.6; }
+    else if (l < 1.5) { speed = 1200.0; seed = 5.0; across = 20.0; down = 80.0; base = 10.0; extra = 10.0; density = 0.5; }
+    else { speed = -600.0; seed = 3.0; across = 14.0; down = 150.0; base = 30.0; extra = 30.0; density = 0.2; }
+}
+// The streak of cell k (0 to 8) of the 3 x 3 cells around.
+float streak_cell(vec2 x, float speed, float seed, float across, float down, float base, float extra, float density, float k) {
     float u = x.x + 0.27 * x.y;
     float v = x.y - speed * Phase;
     vec2 c = floor(vec2(u / across, v / down));
-    float sum = 0.0;
-    for (int j = -1; j <= 1; j++) {
-        for (int i = -1; i <= 1; i++) {
-            vec2 cell = c + vec2(float(i), float(j));
-            float h = hash(cell + seed);
-            if (h > density) continue;
-            float cu = (cell.x + 0.1 + 0.8 * fract(5.13 * h)) * across;
-            float ve = (cell.y + 0.1 + 0.8 * fract(9.71 * h)) * down;
-            float len = (base + extra * fract(3.37 * h)) * Zoom;
-            float w = 0.6 * Zoom;
-            float du = abs(u - cu);
-            float along = ve - v;
-            float body = (1.0 - smoothstep(0.5 * w, w, du)) * smoothstep(0.0, 0.2 * len, along) * (1.0 - smoothstep(0.8 * len, len, along));
-            sum += body;
-        }
-    }
-    return min(sum, 1.0);
+    float j = floor(k / 3.0);
+    vec2 cell = c + vec2(k - 3.0 * j - 1.0, j - 1.0);
+    float h = hash(cell + seed);
+    if (h > density) return 0.0;
+    float cu = (cell.x + 0.1 + 0.8 * fract(5.13 * h)) * across;
+    float ve = (cell.y + 0.1 + 0.8 * fract(9.71 * h)) * down;
+    float len = (base + extra * fract(3.37 * h)) * Zoom;
+    float w = 0.6 * Zoom;
+    float du = abs(u - cu);
+    float along = ve - v;
+    return (1.0 - smoothstep(0.5 * w, w, du)) * smoothstep(0.0, 0.2 * len, along) * (1.0 - smoothstep(0.8 * len, len, along));
 }
-float lat(vec2 c) { return hash(mod(c, 64.0)); }
-float vnoise(vec2 q) {
-    vec2 i = floor(q);
-    vec2 f = q - i;
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(lat(i), lat(i + vec2(1.0, 0.0)), u.x), mix(lat(i + vec2(0.0, 1.0)), lat(i + vec2(1.0, 1.0)), u.x), u.y);
-}
-float fbm2(vec2 q) { return (0.5 * vnoise(q) + 0.25 * vnoise(2.0 * q + vec2(1.7, 9.2))) / 0.75; }
 void main() {
     vec3 w3 = vec3(spos, 1.0);
     vec3 r = vec3(dot(HomRow0, w3), dot(HomRow1, w3), dot(HomRow2, w3));
@@ -115,17 +105,58 @@ void main() {
     if (Menu < 0.5) {
         vis = 1.0 - texture2D(Fog, (p + 0.5) / MapSize).a;
         if (vis < 0.01) { gl_FragColor = vec4(0.0); return; }
-        mask = bilinear(Weather, p + 0.5);
-        low = bilinear(LowlandMask, p + 0.5).r;
+        // The masks by hand, a corner an iteration.
+        vec2 m = p + 0.5;
+        vec2 i = floor(m - 0.5);
+        vec2 f = m - 0.5 - i;
+        vec4 w00, w10, w01, w11;
+        float l00, l10, l01, l11;
+        for (int k = 0; k < 4; k++) {
+            float fk = float(k);
+            float j = floor(fk / 2.0);
+            vec2 at = i + vec2(fk - 2.0 * j, j);
+            vec4 w = texel(Weather, at);
+            float l = texel(LowlandMask, at).r;
+            if (k == 0) { w00 = w; l00 = l; }
+            else if (k == 1) { w10 = w; l10 = l; }
+            else if (k == 2) { w01 = w; l01 = l; }
+            else { w11 = w; l11 = l; }
+        }
+        mask = mix(mix(w00, w10, f.x), mix(w01, w11, f.x), f.y);
+        low = mix(mix(l00, l10, f.x), mix(l01, l11, f.x), f.y);
     }
     vec2 x = spos;
     vec3 col = vec3(0.0);
     float alpha = 0.0, dark = 0.0;
-    if (Snow > 0.01 && mask.r > 0.01) {
-        float s = flakes(x, 48.0, vec2(-30.0, 45.0), 2.6, 0.5 * Snow, 0.0, 4.0);
-        if (Layers > 1.5) s += 0.9 * flakes(x, 32.0, vec2(-20.0, 30.0), 1.7, 0.6 * Snow, 11.0, 3.0);
-        if (Layers > 2.5) s += 0.7 * flakes(x, 16.0, vec2(-10.0, 15.0), 1.1, 0.6 * Snow, 23.0, 1.5);
-        float a = clamp(s * mask.r * vis, 0.0, 1.0);
+    // The work of each pixel runs in loops that end when every pixel of a
+    // block is done, so land without a weather costs little.
+    float snowy = Snow > 0.01 && mask.r > 0.01 ? (Layers > 2.5 ? 3.0 : Layers > 1.5 ? 2.0 : 1.0) : 0.0;
+    float ashy = Ash > 0.01 && mask.a > 0.01 ? 1.0 : 0.0;
+    float snow = 0.0, ash = 0.0, sum = 0.0;
+    float cells = 4.0 * (snowy + ashy);
+    for (int k = 0; k < 16; k++) {
+        float fk = float(k);
+        if (fk < cells) {
+            float n = floor(fk / 4.0);
+            float l = n < snowy ? n : 3.0;
+            float s, r, density, seed, o, sway;
+            vec2 o2;
+            vec2 vel;
+            flake_layer(l, s, vel, r, density, seed, o, o2, sway);
+            sum += flake_cell(x, s, vel, r, density, seed, o, o2, sway, fk - 4.0 * n);
+            if (fk - 4.0 * n > 2.5) {
+                float f = min(sum, 1.0);
+                if (l < 0.5) snow = f;
+                else if (l < 1.5) snow += 0.9 * f;
+                else if (l < 2.5) snow += 0.7 * f;
+                else ash = f;
+                sum = 0.0;
+            }
+        }
+        if (fk + 1.0 >= cells) break;
+    }
+    if (snowy > 0.0) {
+        float a = clamp(snow * mask.r * vis, 0.0, 1.0);
         col += vec3(0.98, 0.99, 1.0) * a;
         alpha += a;
         float wh = 0.07 * Snow * mask.r * vis;
@@ -133,10 +164,60 @@ void main() {
         alpha += wh;
     }
     float rain = max(SwampLevel * mask.g, LowlandLevel * low);
+    float rainy = rain > 0.01 ? (Layers > 2.5 ? 2.0 : 1.0) : 0.0;
+    float heavy = clamp((Heat - 0.9) * 10.0, 0.0, 1.0);
+    float g = 0.0;
+    if (heavy > 0.0 && mask.b > 0.01) {
+        float gate = smoothstep(0.5, 0.8, 0.5 + 0.5 * sin(4.0 * W * Phase));
+        g = heavy * gate * mask.b * vis;
+    }
+    float gusty = g > 0.001 ? 1.0 : 0.0;
+    float wet = 0.0, sand = 0.0;
+    sum = 0.0;
+    cells = 9.0 * (rainy + gusty);
+    for (int k = 0; k < 27; k++) {
+        float fk = float(k);
+        if (fk < cells) {
+            float n = floor(fk / 9.0);
+            float l = n < rainy ? n : 2.0;
+            float speed, seed, across, down, base, extra, density;
+            streak_layer(l, speed, seed, across, down, base, extra, density);
+            sum += streak_cell(l > 1.5 ? x.yx : x, speed, seed, across, down, base, extra, density, fk - 9.0 * n);
+            if (fk - 9.0 * n > 7.5) {
+                float f = min(sum, 1.0);
+                if (l < 0.5) wet = f;
+                else if (l < 1.5) wet = max(wet, 0.8 * f);
+                else sand = f;
+                sum = 0.0;
+            }
+        }
+        if (fk + 1.0 >= cells) break;
+    }
+    // The sand veil's value noise, a corner an iteration.
+    vec2 vq = vec2((x.x - 240.0 * Phase) / 120.0, x.y / 160.0);
+    vec2 vq2 = 2.0 * vq + vec2(1.7, 9.2);
+    float h0, h1, h2, h3, h4, h5, h6, h7;
+    for (int k = 0; k < 8; k++) {
+        float fk = float(k);
+        float j = floor(fk / 2.0);
+        vec2 at = floor(k < 4 ? vq : vq2) + vec2(fk - 2.0 * j, mod(j, 2.0));
+        float h = hash(mod(at, 64.0));
+        if (k == 0) h0 = h;
+        else if (k == 1) h1 = h;
+        else if (k == 2) h2 = h;
+        else if (k == 3) h3 = h;
+        else if (k == 4) h4 = h;
+        else if (k == 5) h5 = h;
+        else if (k == 6) h6 = h;
+        else h7 = h;
+        if (gusty < 0.5) break;
+    }
+    vec2 vf = vq - floor(vq), vf2 = vq2 - floor(vq2);
+    vec2 vu = vf * vf * (3.0 - 2.0 * vf), vu2 = vf2 * vf2 * (3.0 - 2.0 * vf2);
+    float v1 = mix(mix(h0, h1, vu.x), mix(h2, h3, vu.x), vu.y);
+    float v2 = mix(mix(h4, h5, vu2.x), mix(h6, h7, vu2.x), vu2.y);
     if (rain > 0.01) {
-        float s = streaks(x, 900.0, 0.0, 26.0, 96.0, 14.0, 12.0, 0.6);
-        if (Layers > 2.5) s = max(s, 0.8 * streaks(x, 1200.0, 5.0, 20.0, 80.0, 10.0, 10.0, 0.5));
-        float a = clamp(s * rain * vis * 0.45, 0.0, 1.0);
+        float a = clamp(wet * rain * vis * 0.45, 0.0, 1.0);
         col += vec3(0.80, 0.82, 0.85) * a;
         alpha += a;
         dark += 0.10 * rain * vis;
@@ -156,24 +237,16 @@ void main() {
         col += vec3(1.0, 0.86, 0.56) * bleach;
         alpha += bleach;
     }
-    float heavy = clamp((Heat - 0.9) * 10.0, 0.0, 1.0);
-    if (heavy > 0.0 && mask.b > 0.01) {
-        float gate = smoothstep(0.5, 0.8, 0.5 + 0.5 * sin(4.0 * W * Phase));
-        float g = heavy * gate * mask.b * vis;
-        if (g > 0.001) {
-            vec2 gx = vec2(x.y, x.x);
-            float sand = streaks(vec2(gx.x, gx.y), -600.0, 3.0, 14.0, 150.0, 30.0, 30.0, 0.2) * (Layers > 2.5 ? 1.0 : 0.6);
-            float a = clamp(sand * g * 0.8, 0.0, 1.0);
-            col += vec3(0.86, 0.74, 0.46) * a;
-            alpha += a;
-            float veil = smoothstep(0.45, 0.75, fbm2(vec2((x.x - 240.0 * Phase) / 120.0, x.y / 160.0))) * g * 0.26;
-            col += vec3(0.82, 0.70, 0.48) * veil;
-            alpha += veil;
-        }
+    if (gusty > 0.0) {
+        float a = clamp(sand * (Layers > 2.5 ? 1.0 : 0.6) * g * 0.8, 0.0, 1.0);
+        col += vec3(0.86, 0.74, 0.46) * a;
+        alpha += a;
+        float veil = smoothstep(0.45, 0.75, (0.5 * v1 + 0.25 * v2) / 0.75) * g * 0.26;
+        col += vec3(0.82, 0.70, 0.48) * veil;
+        alpha += veil;
     }
-    if (Ash > 0.01 && mask.a > 0.01) {
-        float s = flakes(x, 32.0, vec2(4.0, -8.0), 2.4, (Layers > 2.5 ? 0.3 : 0.16) * Ash, 23.0, 2.0);
-        float a = clamp(s * mask.a * vis * 0.85, 0.0, 1.0);
+    if (ashy > 0.0) {
+        float a = clamp(ash * mask.a * vis * 0.85, 0.0, 1.0);
         col += vec3(0.78, 0.74, 0.68) * a;
         alpha += a;
         float d = 0.05 * Ash * mask.a * vis;

@@ -1,7 +1,10 @@
 #include "ui/widgets/fingers.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <span>
 
 #include "ui/chrome/scale.hpp"
 #include "ui/shell/shell.hpp"
@@ -129,20 +132,47 @@ bool finite(const Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
 }
 
-// The cell of coordinate `v` on an axis of `n` cells, clamped in float so
-// no out-of-range value reaches the integer conversion. It never decreases
-// as `v` grows, which is what lets a walk over the cells stop early.
-[[gnu::always_inline]] inline int cell_of(float v, float origin, float cell, int n) {
-    const float c = (v - origin) / cell;
-    if (!(c >= 0)) return 0;
-    if (c >= float(n - 1)) return n - 1;
-    return int(c);
-}
+// The targets that may cut a grown box, each once, in list order: a few in
+// place, more in a list.
+class Cuts {
+public:
+    void add(uint32_t i) {
+        if (n_ < INLINE) {
+            inline_[n_++] = i;
+            return;
+        }
+        if (n_ == INLINE) more_.assign(inline_.begin(), inline_.end());
+        more_.push_back(i);
+        ++n_;
+    }
+    // Sorted, each once.
+    std::span<const uint32_t> in_order() {
+        uint32_t* p = n_ <= INLINE ? inline_.data() : more_.data();
+        std::sort(p, p + n_);
+        return {p, size_t(std::unique(p, p + n_) - p)};
+    }
+
+private:
+    static constexpr size_t INLINE = 32;
+    std::array<uint32_t, INLINE> inline_;
+    std::vector<uint32_t> more_;
+    size_t n_ = 0;
+};
 
 // A target over this many cells or more is kept out of the grid and always asked.
 constexpr int BIG_CELLS = 64;
 
 }  // namespace
+
+// The cell of coordinate `v`, clamped in float so no out-of-range value
+// reaches the integer conversion. It never decreases as `v` grows, which is
+// what lets a walk over the cells stop early; the index lists and asks by it
+// alone, so that is all it must do.
+[[gnu::always_inline]] inline int FingerIndex::Axis::cell(float v) const {
+    // Written as max and min (NaN goes to 0), which take no branch.
+    const float c = std::max(0.0f, (v - origin) * per_unit);
+    return int(std::min(c, last));
+}
 
 void FingerIndex::build(const Rects& rects) {
     rects_ = &rects;
@@ -157,18 +187,19 @@ void FingerIndex::build(const Rects& rects) {
         x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
         any = true;
     }
-    x0_ = x0, y0_ = y0;
-    cell_ = std::max(48.0f, std::max(x1 - x0, y1 - y0) / 128);
+    const float cell = std::max(48.0f, std::max(x1 - x0, y1 - y0) / 128);
     // Spans past float range keep no grid: every target is then asked.
-    if (!std::isfinite(cell_)) any = false;
-    cols_ = any ? int((x1 - x0) / cell_) + 1 : 0;
-    rows_ = any ? int((y1 - y0) / cell_) + 1 : 0;
+    if (!std::isfinite(cell)) any = false;
+    cols_ = any ? int((x1 - x0) / cell) + 1 : 0;
+    rows_ = any ? int((y1 - y0) / cell) + 1 : 0;
+    across_ = {x0, 1 / cell, float(cols_ - 1), cols_};
+    down_ = {y0, 1 / cell, float(rows_ - 1), rows_};
     start_.assign(size_t(cols_) * rows_ + 1, 0);
     auto span = [&](const Rect& r, int& c0, int& c1, int& r0, int& r1) {
-        c0 = cell_of(r.x, x0_, cell_, cols_);
-        c1 = cell_of(r.x + r.w, x0_, cell_, cols_);
-        r0 = cell_of(r.y, y0_, cell_, rows_);
-        r1 = cell_of(r.y + r.h, y0_, cell_, rows_);
+        c0 = across_.cell(r.x);
+        c1 = across_.cell(r.x + r.w);
+        r0 = down_.cell(r.y);
+        r1 = down_.cell(r.y + r.h);
     };
     // Two passes (count, then place) keep each cell's list in list order.
     std::vector<uint32_t> fill;
@@ -176,6 +207,7 @@ void FingerIndex::build(const Rects& rects) {
         if (pass == 1) {
             for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
             items_.resize(start_.back());
+            bounds_.resize(start_.back());
             fill.assign(start_.begin(), start_.end() - 1);
         }
         for (uint32_t i = 0; i < rects.size(); ++i) {
@@ -191,8 +223,12 @@ void FingerIndex::build(const Rects& rects) {
             for (int row = r0; row <= r1; ++row)
                 for (int col = c0; col <= c1; ++col) {
                     const size_t c = size_t(row) * cols_ + col;
-                    if (pass == 0) ++start_[c + 1];
-                    else items_[fill[c]++] = i;
+                    if (pass == 0) {
+                        ++start_[c + 1];
+                    } else {
+                        bounds_[fill[c]] = {r.x, r.y, r.x + r.w, r.y + r.h};
+                        items_[fill[c]++] = i;
+                    }
                 }
         }
     }
@@ -212,67 +248,111 @@ Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
         return to_rect(g);
     }
     const float x = t.x, y = t.y, R = t.x + t.w, B = t.y + t.h;
-    const int c0 = cell_of(x, x0_, cell_, cols_), c1 = cell_of(R, x0_, cell_, cols_);
-    const int r0 = cell_of(y, y0_, cell_, rows_), r1 = cell_of(B, y0_, cell_, rows_);
+    const int c0 = across_.cell(x), c1 = across_.cell(R);
+    const int r0 = down_.cell(y), r1 = down_.cell(B);
     for (uint32_t i : always_) meet_side(t, all[i], e);
+    const uint32_t* const start = start_.data();
+    const Bounds* const bounds = bounds_.data();
+    const size_t cols = size_t(cols_);
     // Level targets share one of the button's rows, column targets one of its
-    // columns. Each walk goes outwards from the cell of the button's edge it
-    // faces (a target past that edge starts no nearer) and stops at the first
-    // cell lying wholly past the nearest target found: the cell of a
+    // columns. Each side's walk goes outwards from the cells of the button's
+    // edge it faces (a target past that edge starts no nearer) and stops at
+    // the first cell lying wholly past the nearest target found: the cell of a
     // coordinate never decreases with it, so everything beyond lies farther.
-    auto walk = [&](int from, int step, bool along_x, auto&& key) {
-        const int count = along_x ? cols_ : rows_, lo = along_x ? r0 : c0, hi = along_x ? r1 : c1;
-        const float origin = along_x ? x0_ : y0_;
-        bool found = false;
-        float best = 0;
-        int stop = 0;
-        for (int i = from; i >= 0 && i < count; i += step) {
-            if (found && (step < 0 ? i < stop : i > stop)) break;
-            for (int j = lo; j <= hi; ++j) {
-                const size_t c = along_x ? size_t(j) * cols_ + i : size_t(i) * cols_ + j;
-                for (uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
-                    const Rect& o = all[items_[k]];
-                    float v = 0;
-                    if (!key(o, v)) continue;
-                    meet_side(t, o, e);
-                    if (!found || (step < 0 ? v > best : v < best))
-                        best = v, found = true, stop = cell_of(v, origin, cell_, count);
-                }
+    // A level target clear of the button to the left moves the left edge
+    // halfway to it and no other edge, and so on for each side; the edge ends
+    // halfway to the nearest (the greatest right edge of those to the left,
+    // and so on), infinite while there is none.
+    const float inf = std::numeric_limits<float>::infinity();
+    float left = -inf, right = inf, above = -inf, below = inf;
+    // The items of the cells from..to of a row: one run of the cell lists.
+    auto run = [&](int row, int from, int to) {
+        return std::pair{start[size_t(row) * cols + size_t(from)], start[size_t(row) * cols + size_t(to) + 1]};
+    };
+    auto level = [&](const Bounds& o) { return o.y0 < B && y < o.y1; };
+    auto in_column = [&](const Bounds& o) { return o.x0 < R && x < o.x1; };
+    // The button's own cells start all four walks; a target found there for
+    // one side lies in that side's first cells too. The diagonal targets met
+    // there are kept for the cuts below.
+    constexpr size_t KEPT = 32;
+    std::array<uint32_t, KEPT> diagonal;
+    size_t diagonals = 0;  // past KEPT, the own cells are asked again below
+    for (int row = r0; row <= r1; ++row)
+        for (auto [k, end] = run(row, c0, c1); k < end; ++k) {
+            const Bounds& o = bounds[k];
+            const bool lv = level(o), cl = in_column(o);
+            if (lv) {
+                if (o.x1 <= x) left = std::max(left, o.x1);
+                else if (R <= o.x0) right = std::min(right, o.x0);
+            } else if (cl) {
+                if (o.y1 <= y) above = std::max(above, o.y1);
+                else if (B <= o.y0) below = std::min(below, o.y0);
+            } else {
+                if (diagonals < KEPT) diagonal[diagonals] = k;
+                ++diagonals;
             }
         }
-    };
-    auto level = [&](const Rect& o) { return o.y < B && y < o.y + o.h; };
-    auto column = [&](const Rect& o) { return o.x < R && x < o.x + o.w; };
-    walk(c0, -1, true, [&](const Rect& o, float& v) { return level(o) && (v = o.x + o.w) <= x; });
-    walk(c1, +1, true, [&](const Rect& o, float& v) { return level(o) && R <= (v = o.x); });
-    walk(r0, -1, false, [&](const Rect& o, float& v) { return column(o) && (v = o.y + o.h) <= y; });
-    walk(r1, +1, false, [&](const Rect& o, float& v) { return column(o) && B <= (v = o.y); });
+    // Then outwards, while the cell is not wholly past the nearest found (an
+    // infinite nearest has a cell at the grid's far end, never passed).
+    for (int col = c0 - 1; col >= 0 && col >= across_.cell(left); --col)
+        for (int row = r0; row <= r1; ++row)
+            for (auto [k, end] = run(row, col, col); k < end; ++k)
+                if (level(bounds[k]) && bounds[k].x1 <= x) left = std::max(left, bounds[k].x1);
+    for (int col = c1 + 1; col < cols_ && col <= across_.cell(right); ++col)
+        for (int row = r0; row <= r1; ++row)
+            for (auto [k, end] = run(row, col, col); k < end; ++k)
+                if (level(bounds[k]) && R <= bounds[k].x0) right = std::min(right, bounds[k].x0);
+    for (int row = r0 - 1; row >= 0 && row >= down_.cell(above); --row)
+        for (auto [k, end] = run(row, c0, c1); k < end; ++k)
+            if (in_column(bounds[k]) && bounds[k].y1 <= y) above = std::max(above, bounds[k].y1);
+    for (int row = r1 + 1; row < rows_ && row <= down_.cell(below); ++row)
+        for (auto [k, end] = run(row, c0, c1); k < end; ++k)
+            if (in_column(bounds[k]) && B <= bounds[k].y0) below = std::min(below, bounds[k].y0);
+    if (left > -inf) e.left = std::max(e.left, (x + left) / 2);
+    if (right < inf) e.right = std::min(e.right, (R + right) / 2);
+    if (above > -inf) e.top = std::max(e.top, (y + above) / 2);
+    if (below < inf) e.bottom = std::min(e.bottom, (B + below) / 2);
     Box g = grown_box(t, e, dp);
-    // The diagonal cuts only shrink the box, so only targets overlapping the
-    // first box can cut; they are taken in list order.
-    static thread_local std::vector<uint32_t> cut;
-    cut.clear();
-    for (uint32_t i : always_)
-        if (overlaps(g, all[i])) cut.push_back(i);
-    if (std::isfinite(g.x0) && std::isfinite(g.y0) && std::isfinite(g.x1) && std::isfinite(g.y1)) {
-        const int gc0 = cell_of(g.x0, x0_, cell_, cols_), gc1 = cell_of(g.x1, x0_, cell_, cols_);
-        const int gr0 = cell_of(g.y0, y0_, cell_, rows_), gr1 = cell_of(g.y1, y0_, cell_, rows_);
-        for (int row = gr0; row <= gr1; ++row)
-            for (int col = gc0; col <= gc1; ++col) {
-                const size_t c = size_t(row) * cols_ + col;
-                for (uint32_t k = start_[c]; k < start_[c + 1]; ++k)
-                    if (overlaps(g, all[items_[k]])) cut.push_back(items_[k]);
-            }
-    } else {
-        for (uint32_t i = 0; i < all.size(); ++i)
-            if (overlaps(g, all[i])) cut.push_back(i);
-    }
-    std::sort(cut.begin(), cut.end());
-    cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
-    for (uint32_t i : cut) {
+    // The cuts only shrink the box, so only diagonal targets (neither level
+    // nor in the column) overlapping the first box can cut; they are taken in
+    // list order. There are seldom any.
+    Cuts cut;
+    for (uint32_t i : always_) {
         Edges scratch = e;
-        if (meet_side(t, all[i], scratch) == Side::Diagonal) cut_diagonal(t, all[i], g);
+        if (overlaps(g, all[i]) && meet_side(t, all[i], scratch) == Side::Diagonal) cut.add(i);
     }
+    auto meets_box = [&](const Bounds& o) { return (o.x0 < g.x1) & (g.x0 < o.x1) & (o.y0 < g.y1) & (g.y0 < o.y1); };
+    if (std::isfinite(g.x0) && std::isfinite(g.y0) && std::isfinite(g.x1) && std::isfinite(g.y1)) {
+        auto scan = [&](int row, int from, int to) {
+            for (auto [k, end] = run(row, from, to); k < end; ++k) {
+                const Bounds& o = bounds[k];
+                if (meets_box(o) && !level(o) && !in_column(o)) cut.add(items_[k]);
+            }
+        };
+        if (diagonals <= KEPT) {
+            for (size_t d = 0; d < diagonals; ++d)
+                if (meets_box(bounds[diagonal[d]])) cut.add(items_[diagonal[d]]);
+        } else {
+            for (int row = r0; row <= r1; ++row) scan(row, c0, c1);
+        }
+        // The box's cells but the button's own, seen above.
+        const int gc0 = across_.cell(g.x0), gc1 = across_.cell(g.x1);
+        const int gr0 = down_.cell(g.y0), gr1 = down_.cell(g.y1);
+        for (int row = gr0; row <= gr1; ++row) {
+            if (row < r0 || row > r1) {
+                scan(row, gc0, gc1);
+                continue;
+            }
+            if (gc0 < c0) scan(row, gc0, std::min(gc1, c0 - 1));
+            if (c1 < gc1) scan(row, std::max(gc0, c1 + 1), gc1);
+        }
+    } else {
+        for (uint32_t i = 0; i < all.size(); ++i) {
+            Edges scratch = e;
+            if (overlaps(g, all[i]) && meet_side(t, all[i], scratch) == Side::Diagonal) cut.add(i);
+        }
+    }
+    for (uint32_t i : cut.in_order()) cut_diagonal(t, all[i], g);
     return to_rect(g);
 }
 

@@ -30,10 +30,21 @@ public:
     shell::Rect grow(shell::Rect t, shell::Rect window, float dp, float bar_line) const;
 
 private:
+    // One axis of the grid: where it starts, cells per unit, its cell count.
+    struct Axis {
+        float origin = 0, per_unit = 1, last = 0;
+        int count = 0;
+        int cell(float v) const;
+    };
     const Rects* rects_ = nullptr;
-    float x0_ = 0, y0_ = 0, cell_ = 1;
+    Axis across_, down_;
     int cols_ = 0, rows_ = 0;
+    // Per cell, in cell order: each target's index and its edges.
+    struct Bounds {
+        float x0, y0, x1, y1;
+    };
     std::vector<uint32_t> start_, items_, always_;
+    std::vector<Bounds> bounds_;
 };
 
 // This frame's lists become last frame's; the new ones start empty.

@@ -4,6 +4,7 @@
 // space that must not break and is shown and measured as a space.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ struct MarkupRow {
     std::string text;
     bool justify = false;
     bool last = false;
+    uint8_t style = 0;  // the line's markup style, 0 to 3
 };
 
 // Called with a piece of the row (underscores shown as spaces) and its x.

@@ -39,8 +39,15 @@ std::vector<MarkupRow> markup_lines(std::string_view text, float width, float si
     const auto measure = [](char32_t c, float s) { return glyph_width(c, s); };
     for (const auto& line : qm::text::markup::parse(text))
         for (auto& row : qm::text::markup::wrap_by(line.text, [&](size_t) { return width; }, size, measure))
-            out.push_back({std::move(row.text), line.paragraph, row.last});
+            out.push_back({std::move(row.text), line.paragraph, row.last, line.style});
     return out;
+}
+
+shell::Color markup_colour(uint8_t style) {
+    constexpr float S = 1 / 255.0f;
+    constexpr shell::Color STYLES[4] = {{255 * S, 255 * S, 155 * S, 1}, {254 * S, 254 * S, 254 * S, 1},
+                                        {55 * S, 180 * S, 255 * S, 1}, {255 * S, 175 * S, 85 * S, 1}};
+    return STYLES[style < 4 ? style : 0];
 }
 
 float widest_markup_row(const std::vector<MarkupRow>& rows, float size, float minimum) {

@@ -21,6 +21,9 @@ std::vector<std::string> item_lines_cached(const std::vector<std::string>& items
 // current face; rows of a paragraph line are justified.
 std::vector<MarkupRow> markup_lines(std::string_view text, float width, float size);
 
+// The ink of a markup style: plain, '*', '|' and '@' rows.
+shell::Color markup_colour(uint8_t style);
+
 // The largest sum of the characters' widths over the rows, at least `minimum`.
 float widest_markup_row(const std::vector<MarkupRow>& rows, float size, float minimum);
 

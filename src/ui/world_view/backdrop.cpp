@@ -1,6 +1,7 @@
 #include "ui/world_view/backdrop.hpp"
 
 #include <cstring>
+#include <variant>
 #include <vector>
 
 #include "base/siphash.hpp"
@@ -8,6 +9,7 @@
 #include "ui/assets/assets.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/clock.hpp"
 #include "ui/display/display.hpp"
 #include "ui/game_bar/bar.hpp"
 #include "ui/mist/mist.hpp"
@@ -19,7 +21,10 @@
 #include "ui/widgets/state.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/effects.hpp"
+#include "ui/world_view/commands.hpp"
 #include "ui/world_view/map_view.hpp"
+#include "ui/map_freeze/map_freeze.hpp"
+#include "ui/map_scale/map_scale.hpp"
 
 namespace ui::world_view {
 
@@ -53,6 +58,11 @@ BackdropFrame backdrop_frame(const rules::game::Game& g) {
     const LastCam& last = LAST_CAM.slot();
     const MapPoint centre = last.free_centre.value_or(hero_display_pos(g));
     f.camera = Camera::looking_in(g, area, last.zoom, centre);
+    // Lit for the hour now, as the map itself would be.
+    begin_effects(g, f.camera);
+    f.light = FRAME_LIGHT.slot();
+    f.shadow_k = f.light ? daylight::frame_shadow_k().value_or(0) : 0;
+    f.now = clock::now();
     return f;
 }
 
@@ -60,8 +70,6 @@ namespace {
 
 void backdrop_layers(const rules::game::Game& g, qm_art::QmArt* art) {
     const BackdropFrame f = backdrop_frame(g);
-    // Lit for the hour now, as the map itself would be.
-    begin_effects(g, f.camera);
     WorldDraw req;
     req.game = &g;
     req.art = art;
@@ -78,8 +86,98 @@ void veil() {
 }  // namespace
 
 void backdrop_world(const rules::game::Game& g, qm_art::QmArt* art) {
-    backdrop_layers(g, art);
+    if (shell::Gpu* gpu = shell::active() ? &shell::active()->gpu() : nullptr)
+        map_scale::draw(*gpu, BACKGROUND, [&] { backdrop_layers(g, art); }, map_scale::SETTING.slot());
+    else backdrop_layers(g, art);
     veil();
+}
+
+void still_backdrop(const rules::game::Game& g, qm_art::QmArt* art) {
+    shell::Shell* sh = shell::active();
+    if (!sh) return;
+    shell::Gpu& gpu = sh->gpu();
+    pan::unpanned([&] {
+        gpu.clear(BACKGROUND);
+        const shell::Size px = sh->screen_size();
+        if (map_freeze::GATE.slot().closed || !in_range(px)) {
+            map_freeze::release(gpu);
+            backdrop_world(g, art);
+            return;
+        }
+        const uint64_t key = freeze_key(g);
+        const map_freeze::Lease& held = map_freeze::LEASE.slot();
+        if (held.width == px.w && held.height == px.h) {
+            if (const auto picture = map_freeze::shown(gpu, key)) {
+                // The frame's light still goes to what is drawn over the picture.
+                (void)backdrop_frame(g);
+                render_cache::blit_screen(gpu, *picture);
+                return;
+            }
+        }
+        backdrop_world(g, art);
+        map_freeze::capture(gpu, key, px.w, px.h);
+    });
+}
+
+uint64_t freeze_key(const rules::game::Game& g) {
+    Hasher h;
+    h.put(battle_backdrop_key(g));
+    h.put(map_scale::in_use::SWITCH().value_or(map_scale::snap(map_scale::SETTING.slot())));
+    h.put(map_freeze::LOOK.slot());
+    h.put(g.clock.minutes);
+    h.put(uint8_t(g.hero_figure ? *g.hero_figure : g.archetype == 2 || g.archetype == 3 ? g.archetype : 1));
+    Hasher places;
+    for (const auto& l : g.world.locations) {
+        places.put(l.id), places.put(l.tile[0]), places.put(l.tile[1]), places.put(l.anchor[0]);
+        places.put(l.anchor[1]), places.put(l.size[0]), places.put(l.size[1]), places.put(uint64_t(l.kind));
+        places.put(l.picture[0]), places.put(l.picture[1]);
+        const bool owned = !std::holds_alternative<rules::world::NeutralOwner>(l.owner);
+        places.put(uint64_t(owned));
+        if (owned) {
+            const auto* army = std::get_if<rules::world::ArmyOwner>(&l.owner);
+            places.put(uint8_t(army ? army->id : 0xFF));
+        }
+        places.put(l.faction), places.put(uint8_t(l.cleared)), places.put(l.attitude);
+        uint64_t alive = 0;
+        for (const auto& t : l.garrison) alive += !t.died_at;
+        places.put(alive);
+    }
+    h.put(base::siphash13(0, 0, places.bytes));
+    return base::siphash13(0, 0, h.bytes);
+}
+
+MapResult window_backdrop(rules::game::Game& g, qm_art::QmArt* art, uint8_t command) {
+    struct Restore {
+        float k = display::WINDOW_K;
+        ~Restore() { display::WINDOW_K = k; }
+    } restore;
+    display::WINDOW_K = 0;
+    still_backdrop(g, art);
+    using game_bar::OvalLook;
+    const bool blocked = widgets::BLOCKED.slot(), foe = g.foe.has_value();
+    const auto looks = [&](uint8_t i) {
+        if (blocked) return OvalLook::Disabled;
+        if (i == command) return OvalLook::Active;
+        if ((i == 2 || i == 6) && foe) return OvalLook::Disabled;
+        return OvalLook::Normal;
+    };
+    uint8_t oval = game_bar::NO_OVAL;
+    pan::unpanned([&] { oval = game_bar::draw_bar(g, looks, false).first; });
+    pan::cover_bar();
+    if (oval == game_bar::NO_OVAL || blocked) return std::nullopt;
+    switch (oval == command ? game_bar::NO_OVAL : oval) {
+    case 0: return Next{NextKind::LeaveGame};
+    case 1: return Next{NextKind::Options};
+    case 2:
+        // The save takes the hero where he stands.
+        halt_hero(g);
+        return Next{NextKind::Save};
+    case 3: return Next{NextKind::Load};
+    case 4: return Next{NextKind::Hero};
+    case 5: return Next{NextKind::Army};
+    case 6: return Next{NextKind::SpellBook};
+    default: return Next{NextKind::WorldMap};
+    }
 }
 
 uint64_t battle_backdrop_key(const rules::game::Game& g) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/daylight/daylight.hpp"
 #include "ui/shell/gpu.hpp"
 #include "ui/world_view/camera.hpp"
+#include "ui/world_view/next.hpp"
 
 namespace rules::game {
 class Game;
@@ -32,13 +34,28 @@ struct BackdropCache {
 
 struct BackdropFrame {
     Camera camera;
+    // The light of the hour, none when the light is off.
+    std::optional<daylight::Light> light;
+    float shadow_k = 0;
     double now = 0;
 };
 
-// The last world-map camera (zoom 1 at the hero before any map frame).
+// The last world-map camera (zoom 1 at the hero before any map frame), lit
+// for the hour now; the frame's light is published for the drawings after it.
 BackdropFrame backdrop_frame(const rules::game::Game& game);
-// The map layers at that camera and a black veil at 0.2.
+// The map layers at that camera and a black veil at 0.2, drawn at the map's
+// render scale.
 void backdrop_world(const rules::game::Game& game, qm_art::QmArt* art);
+// The backdrop behind the still screens, unpanned: the frozen picture of the
+// map while its key holds, else the map drawn and frozen anew.
+void still_backdrop(const rules::game::Game& game, qm_art::QmArt* art);
+// The key the frozen picture is kept under: the battle key, the scale, the
+// settings' look, the clock, the hero's figure and the locations.
+uint64_t freeze_key(const rules::game::Game& game);
+// The map and the game bar behind a window that stands for the bar command
+// `command`: the bar's click is the next screen (the window's own command and
+// any other go back to the map), none to stay.
+MapResult window_backdrop(rules::game::Game& game, qm_art::QmArt* art, uint8_t command);
 // A hash of everything the battle backdrop shows; the hour is not in it.
 uint64_t battle_backdrop_key(const rules::game::Game& game);
 void battle_backdrop(const rules::game::Game& game, const assets::Assets& assets, BackdropCache& cache);

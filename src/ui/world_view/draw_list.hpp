@@ -20,6 +20,8 @@ struct DrawEntry {
     Drawable kind = Drawable::Hero;
     // The object, location or army index; the layer for a spell layer.
     uint64_t index = 0;
+    // Where a map object or decoration stands (screen points).
+    Vec2 foot{};
     bool operator==(const DrawEntry&) const = default;
 };
 

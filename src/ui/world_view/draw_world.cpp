@@ -5,11 +5,13 @@
 
 #include "ui/chrome/draw.hpp"
 #include "ui/clock.hpp"
+#include "ui/qm_art/qm_art.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/world_view/object_pass.hpp"
 #include "ui/world_view/fog_draw.hpp"
 #include "ui/world_view/ground.hpp"
+#include "ui/world_view/living_extras.hpp"
 #include "ui/world_view/pick.hpp"
 #include "ui/world_view/shows.hpp"
 #include "ui/world_view/probe.hpp"
@@ -42,6 +44,7 @@ void map_border(const rules::map::TileMap& m, const Camera& c) {
 void draw_world_in(const WorldDraw& r, const Camera& c) {
     const rules::game::Game& g = *r.game;
     PICKS.with_borrow_mut([](std::vector<PickQuad>& q) { q.clear(); });
+    if (r.spell) ground(c, [&] { draw_spell_layer(*r.spell, 1, c); });
     ground(c, [&] { draw_marks(g, r.pick, c, r.route_preview); });
     if (!c.flat()) ground(c, [&] { map_border(g.world.tiles(), c); });
     DrawList list = std::move(DRAW_LIST.slot());
@@ -51,12 +54,8 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         fill_draw_list(g, c, list);
         sort_draw_list(list);
     } else {
-        sharp::session([&] {
-            map_objects(r, c, list);
-            fill_draw_list(g, c, list);
-            sort_draw_list(list);
-            for (const auto& [key, entry] : list) draw_entry(r, c, entry);
-        });
+        draw_objects(r, c, list);
+        draw_chimney_smoke(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
         draw_garlands(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
         std::vector<float> shown;
         if (r.shows && r.current_show)
@@ -73,6 +72,8 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
 
 void draw_world(const WorldDraw& r) {
     const rules::game::Game& g = *r.game;
+    // Cards only stand in the tilted views: the flat one does no depth work.
+    if (r.art) r.art->depth_tick(!r.camera.flat());
     refresh_shadows(g, r.art, r.camera, clock::now());
     if (r.camera.bent()) {
         // The ground and everything on it go into one ground picture.
@@ -86,6 +87,7 @@ void draw_world(const WorldDraw& r) {
     }
     draw_ground(g.world.tiles(), r.art, r.camera, r.live);
     in_view(r.camera, [&](const Camera& c) { draw_world_in(r, c); });
+    draw_flying_extras(g, r.camera);
     draw_night_windows(g, r.art, r.camera);
     draw_weather(g, r.camera, FRAME_LIGHT.slot());
 }

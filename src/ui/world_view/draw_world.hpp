@@ -11,6 +11,7 @@
 #include "ui/world_view/draw_list.hpp"
 #include "ui/world_view/map_view.hpp"
 #include "ui/world_view/routes.hpp"
+#include "ui/world_view/spell_layers.hpp"
 
 namespace ui::qm_art {
 class QmArt;
@@ -24,6 +25,8 @@ struct WorldDraw {
     Camera camera;
     const std::vector<CellXY>* route_preview = nullptr;
     std::optional<PickHighlight> pick;
+    // The spell effect playing this frame, absent behind windows.
+    std::optional<SpellDraw> spell;
     // The reveal shows waiting and playing, and the view clock they run on.
     const std::deque<Showing>* shows = nullptr;
     const std::optional<Showing>* current_show = nullptr;

@@ -284,6 +284,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     req.art = art;
     req.camera = cam;
     req.route_preview = v.route_preview ? &v.route_preview->cells : nullptr;
+    req.spell = spell_draw(g, v, now);
     req.shows = &v.shows;
     req.current_show = &v.current_show;
     req.view_clock = v.view_clock;

@@ -3,14 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include <bit>
+#include <variant>
+
+#include "rules/game/game.hpp"
 #include "ui/clock.hpp"
 #include "ui/map_anim/map_anim.hpp"
 #include "ui/qm_art/qm_art.hpp"
+#include "ui/replay_floor/replay_floor.hpp"
+#include "ui/sharp/sprites.hpp"
+#include "ui/sprite_fog/sprite_fog.hpp"
+#include "ui/static_draw/static_draw.hpp"
 #include "ui/world_view/cards_draw.hpp"
 #include "ui/world_view/decor/decor.hpp"
+#include "ui/world_view/depth_fast/depth_fast.hpp"
 #include "ui/world_view/figures.hpp"
+#include "ui/world_view/flat_fast/flat_fast.hpp"
 #include "ui/world_view/ground.hpp"
 #include "ui/world_view/living_draw.hpp"
+#include "ui/world_view/spell_layers.hpp"
 #include "ui/world_view/standing.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 
@@ -71,15 +82,144 @@ void decorations(const rules::game::Game& g, const Camera& c, CellRange cells, D
     auto it = std::lower_bound(all.begin(), all.end(), cells.r0, [](const Decoration& o, int32_t r) { return o.row < r; });
     for (; it != all.end() && it->row < r1; ++it) {
         if (it->column < cells.c0 || it->column >= c1 || !seen(g, *it)) continue;
-        list.push_back({object_key(c, *it, object_foot(*it, c)), {Drawable::Decor, uint64_t(it - all.begin())}});
+        const Vec2 foot = object_foot(*it, c);
+        list.push_back({object_key(c, *it, foot), {Drawable::Decor, uint64_t(it - all.begin()), foot}});
     }
 }
 
-void draw_decoration(const WorldDraw& r, const Camera& c, const Decoration& o) {
+// The general path of one object or decoration: its picture, faded when
+// small, standing in the tilted views under its sprite fog.
+void draw_decoration(const WorldDraw& r, const Camera& c, const Decoration& o, Vec2 foot, const ObjectLook& look) {
     const shell::Rect p = object_picture(o, r.art, c);
-    const ObjectLook look = object_look();
+    const float v = small_fade(std::min(p.w, p.h) * look.density);
+    if (v <= 0) return;
+    const auto draw = [&] { standing(c, foot, p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); }); };
+    if (c.flat()) return draw();
+    const SpriteFog fog = sprite_fog_at(object_fog(o));
+    if (fog.hidden) return;
+    if (fog.cell == Vec2{}) return draw();
+    sharp::with_fog_cell(fog.cell, draw);
+}
+
+uint64_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+std::vector<uint64_t> memo_key(const rules::game::Game& g, const Camera& c, CellRange cells) {
+    const auto& m = g.world.tiles();
+    return {m.generation,        m.decorations.size(),   uint64_t(c.second_layout), g.fog.generation.value,
+            uint64_t(g.fog.enabled), uint64_t(g.fog.w),  uint64_t(g.fog.h),        uint64_t(int64_t(cells.c0)),
+            uint64_t(int64_t(cells.c1)), uint64_t(int64_t(cells.r0)), uint64_t(int64_t(cells.r1)), 3,
+            bits(c.origin.x),    bits(c.origin.y),       bits(c.scale),            bits(c.area.x),
+            bits(c.area.y),      bits(c.area.w),         bits(c.area.h),           bits(c.viewport.x),
+            bits(c.viewport.y),  bits(c.viewport.w),     bits(c.viewport.h)};
+}
+
+void draw_hill(const WorldDraw& r, const Camera& c, const Decoration& o, const ObjectLook& look) {
+    const shell::Rect p = object_picture(o, r.art, c);
     const float v = small_fade(std::min(p.w, p.h) * look.density);
     if (v > 0) standing(c, object_foot(o, c), p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); });
+}
+
+// The fast paths of one pass, at most one of them.
+struct Fast {
+    std::optional<flat_fast::Pass> flat;
+    std::optional<depth_fast::Pass> depth;
+};
+
+// One map object as the pass draws it: through a fast path when one has it,
+// both ways with the fast one only compared in the check modes.
+void draw_map_object(const WorldDraw& r, const Camera& c, const DrawEntry& e, const ObjectLook& look, Fast& fast) {
+    const auto& m = r.game->world.tiles();
+    if (e.index >= m.decorations.size()) return;
+    const Decoration& o = m.decorations[e.index];
+    const auto plain = [&] { draw_decoration(r, c, o, e.foot, look); };
+    const auto index = uint32_t(e.index);
+    shell::Gpu* gpu = sharp::gpu();
+    if (!gpu || (!fast.flat && !fast.depth)) return plain();
+    auto& captured = sharp::CAPTURED.slot();
+    if (fast.flat) {
+        if (fast.flat->core.mode == fast::CHECK) {
+            captured.clear();
+            sharp::CAPTURING.slot() = true;
+            plain();
+            sharp::CAPTURING.slot() = false;
+            fast.flat->check(index, captured);
+            return;
+        }
+        switch (fast.flat->build(index)) {
+            case fast::Built::NotHandled: return plain();
+            case fast::Built::Nothing: return;
+            case fast::Built::Quad: return fast.flat->core.draw(*gpu);
+        }
+        return;
+    }
+    if (fast.depth->core.mode == fast::CHECK) {
+        auto& pushed = depth_fast::PUSHED.slot();
+        captured.clear();
+        pushed.clear();
+        sharp::CAPTURING.slot() = true;
+        depth_fast::NOTING = true;
+        plain();
+        depth_fast::NOTING = false;
+        sharp::CAPTURING.slot() = false;
+        fast.depth->check(index, captured, pushed, e.foot);
+        return;
+    }
+    switch (fast.depth->build(index, e.foot)) {
+        case fast::Built::NotHandled: return plain();
+        case fast::Built::Nothing: return;
+        case fast::Built::Quad: return fast.depth->draw(*gpu);
+    }
+}
+
+// The sorted list drawn in order; map objects by the static-draw mode.
+void object_pass(const WorldDraw& r, const Camera& c, const DrawList& list, const ObjectLook& look,
+                 static_draw::Mode& mode) {
+    const auto& m = r.game->world.tiles();
+    Fast fast;
+    fast.flat = flat_fast::Pass::begin(m, r.art, c, look);
+    if (!fast.flat) fast.depth = depth_fast::Pass::begin(m, r.art, c, look);
+    shell::Gpu* gpu = sharp::gpu();
+    auto* recording = std::get_if<static_draw::Recording>(&mode);
+    auto* replay = std::get_if<static_draw::Replay>(&mode);
+    std::vector<std::pair<uint32_t, static_draw::Capture>> captures;
+    std::optional<uint32_t> broken;
+    for (size_t k = 0; k < list.size(); ++k) {
+        const DrawEntry& e = list[k].second;
+        if (e.kind != Drawable::MapObject) {
+            draw_entry(r, c, e);
+            continue;
+        }
+        const auto draw = [&] { draw_map_object(r, c, e, look, fast); };
+        const bool animated = e.index < m.decorations.size() && m.decorations[e.index].kind == 9 && look.anim_level != 0;
+        if (!gpu || (!recording && !replay) || k >= (replay ? replay->plan.size() : list.size())) {
+            draw();
+        } else if (recording) {
+            // Swaying trees are never stored.
+            if (animated) draw();
+            else captures.emplace_back(uint32_t(e.index), static_draw::capture(*gpu, draw));
+        } else {
+            const static_draw::Step& step = replay->plan[k];
+            switch (step.tag) {
+                case static_draw::Step::Live: draw(); break;
+                case static_draw::Step::Head: {
+                    const shell::BatchPos before = gpu->batch_pos();
+                    draw();
+                    if (!static_draw::head_holds(*gpu, before, step.state)) broken = step.run;
+                    break;
+                }
+                case static_draw::Step::Inside:
+                    if (broken == step.run) draw();
+                    break;
+                case static_draw::Step::Tail:
+                    if (broken == step.run) draw();
+                    else static_draw::draw_tail(*gpu, step);
+                    break;
+            }
+        }
+    }
+    if (fast.flat) fast.flat->finish();
+    if (fast.depth) fast.depth->finish();
+    if (recording && gpu) static_draw::store(*gpu, recording->key, m.decorations.size(), captures);
 }
 
 }  // namespace
@@ -103,6 +243,19 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     const CellRange cells = visible_cells(m, c);
     if (cells.c1 <= cells.c0 || cells.r1 <= cells.r0) return;
     const ObjectLook look = object_look();
+    std::optional<ObjMemo>& memo = OBJ_MEMO.slot();
+    std::vector<uint64_t> key;
+    if (c.flat()) {
+        key = memo_key(g, c, cells);
+        if (memo && memo->key == key) {
+            for (const uint32_t i : memo->hills) draw_hill(r, c, m.decorations[i], look);
+            list.insert(list.end(), memo->entries.begin(), memo->entries.end());
+            decorations(g, c, cells, list);
+            return;
+        }
+    }
+    ObjMemo fresh;
+    const size_t first = list.size();
     // Objects reach up and left from their cell: look a few cells further down and right.
     const auto found = m.objects_in_rect(cells.c0, std::min(cells.c1 + 3, m.width), cells.r0,
                                          std::min(cells.r1 + 3, m.height));
@@ -110,16 +263,68 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
         if (i >= m.decorations.size()) continue;
         const Decoration& o = m.decorations[i];
         if (!seen(g, o)) continue;
-        const Vec2 foot = object_foot(o, c);
         if (hill_class(o.kind)) {
-            const shell::Rect p = object_picture(o, r.art, c);
-            const float v = small_fade(std::min(p.w, p.h) * look.density);
-            if (v > 0) standing(c, foot, p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); });
+            draw_hill(r, c, o, look);
+            fresh.hills.push_back(i);
             continue;
         }
-        list.push_back({object_key(c, o, foot), {Drawable::MapObject, i}});
+        const Vec2 foot = object_foot(o, c);
+        list.push_back({object_key(c, o, foot), {Drawable::MapObject, i, foot}});
+    }
+    if (c.flat()) {
+        fresh.key = std::move(key);
+        fresh.entries.assign(list.begin() + ptrdiff_t(first), list.end());
+        memo = std::move(fresh);
     }
     decorations(g, c, cells, list);
+}
+
+std::optional<std::vector<uint64_t>> static_key(const WorldDraw& r, const Camera& c) {
+    if (!r.live || !c.flat() || !static_draw::running()) return std::nullopt;
+    const rules::game::Game& g = *r.game;
+    const auto& m = g.world.tiles();
+    const CellRange cells = visible_cells(m, c);
+    std::vector<uint64_t> key = memo_key(g, c, cells);
+    const ObjectLook look = object_look();
+    const shell::Vec2 fog = sharp::FOG_CELL.slot();
+    for (const uint64_t w : {bits(look.density), bits(look.anim_level), uint64_t(look.lights),
+                             bits(sharp::RASTER.slot()), uint64_t(r.art ? r.art->atlas().has_value() : false),
+                             uint64_t(r.art ? (r.art->atlas() ? r.art->atlas()->texture.id : 0) : 0),
+                             sprite_fog::UPLOADS.slot(), uint64_t(0), bits(fog.x), bits(fog.y)})
+        key.push_back(w);
+    return key;
+}
+
+void draw_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
+    const rules::game::Game& g = *r.game;
+    shell::Gpu* gpu = sharp::gpu();
+    const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
+    sharp::session([&] { map_objects(r, c, list); });
+    fill_draw_list(g, c, list);
+    if (r.spell) push_spell_layers(c, *r.spell, list);
+    sort_draw_list(list);
+    const ObjectLook look = object_look();
+    static_draw::Mode mode = static_draw::Off{};
+    if (gpu) {
+        const auto& m = g.world.tiles();
+        // Swaying trees are never stored.
+        std::vector<std::optional<uint32_t>> storable(list.size());
+        for (size_t k = 0; k < list.size(); ++k) {
+            const DrawEntry& e = list[k].second;
+            if (e.kind == Drawable::MapObject && e.index < m.decorations.size() &&
+                !(m.decorations[e.index].kind == 9 && look.anim_level != 0))
+                storable[k] = uint32_t(e.index);
+        }
+        mode = static_draw::begin(*gpu, static_key(r, c), storable, !c.flat());
+    }
+    const uint64_t floor_key = replay_floor::key_of({std::bit_cast<uint32_t>(c.origin.x), std::bit_cast<uint32_t>(c.origin.y),
+                                                     std::bit_cast<uint32_t>(c.scale), std::bit_cast<uint32_t>(c.area.x),
+                                                     std::bit_cast<uint32_t>(c.area.y), std::bit_cast<uint32_t>(c.area.w),
+                                                     std::bit_cast<uint32_t>(c.area.h), uint32_t(!c.flat())});
+    replay_floor::sprites(floor_key, g.path.empty(), [&] {
+        sharp::session_pass(true, look.lights, [&] { object_pass(r, c, list, look, mode); }, 1);
+    });
+    if (gpu) gpu->set_model(model);
 }
 
 void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
@@ -129,12 +334,12 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
     switch (e.kind) {
         case Drawable::MapObject: {
             if (e.index >= m.decorations.size()) return;
-            draw_decoration(r, c, m.decorations[e.index]);
+            draw_decoration(r, c, m.decorations[e.index], e.foot, object_look());
             return;
         }
         case Drawable::Decor: {
             const auto& kept = FRAME_DECOR.slot();
-            if (kept && e.index < kept->size()) draw_decoration(r, c, (*kept)[e.index]);
+            if (kept && e.index < kept->size()) draw_decoration(r, c, (*kept)[e.index], e.foot, object_look());
             return;
         }
         case Drawable::Building:
@@ -170,7 +375,13 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
                 c, c.flat_at(p), figure_box(r.art, c, p), 1, [&](float v) { draw_hero(g, r.art, c, seconds, v); }, false);
             return;
         }
-        case Drawable::SpellLayer: return;
+        case Drawable::SpellLayer: {
+            if (!r.spell) return;
+            const uint8_t slot = uint8_t(e.index);
+            standing(c, c.flat_at(r.spell->at), spell_box(*r.spell, slot, c), 1,
+                     [&](float v) { draw_spell_layer(*r.spell, slot, c, v); });
+            return;
+        }
     }
 }
 

@@ -1,7 +1,11 @@
 // The map-object pass: the map's objects in the visible cells (hills drawn
-// at once under everything, the others keyed into the draw list), then each
-// entry of the sorted draw list drawn in order inside one sprite session.
+// at once under everything, the others keyed into the draw list, kept in a
+// memo while a flat view stays put), then each entry of the sorted draw list
+// drawn in order inside one sprite session, map objects through the fast
+// paths and the static-draw experiment when they apply.
 #pragma once
+
+#include <optional>
 
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/objects.hpp"
@@ -17,5 +21,22 @@ void map_objects(const WorldDraw& request, const Camera& camera, DrawList& list)
 
 // The look of this frame's objects (map animation, sun, pixel density).
 ObjectLook object_look();
+
+// Everything standing in one view: the visible objects, the draw list and
+// the map-object pass over it. The GPU model is as before afterwards.
+void draw_objects(const WorldDraw& request, const Camera& camera, DrawList& list);
+
+// The flat view's memo of its visible objects: while its key holds, no
+// object is searched or keyed again.
+struct ObjMemo {
+    std::vector<uint64_t> key;
+    std::vector<uint32_t> hills;
+    DrawList entries;
+};
+inline constinit local::Local<std::optional<ObjMemo>> OBJ_MEMO{[] { return std::optional<ObjMemo>(); }};
+
+// The key of the objects' static drawing of one flat view, none when the
+// experiment does not run.
+std::optional<std::vector<uint64_t>> static_key(const WorldDraw& request, const Camera& camera);
 
 }  // namespace ui::world_view

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/env.hpp"
 #include "rules/rng/rng.hpp"
 #include "ui/chrome/draw.hpp"
 #include "ui/chrome/materials.hpp"
@@ -80,13 +81,18 @@ PictureForm form_of(const qm_art::Slot& s) {
     return f;
 }
 
-int copy_for_scale(float scale) {
+std::optional<int> sprite_lod_divisor(float scale) {
     static const bool off = [] {
-        const char* v = std::getenv("MORVEK_SPRITE_LOD");
-        return v && std::string(v) == "0";
+        const auto v = platform::env_text("MORVEK_SPRITE_LOD");
+        return v && platform::trim(*v) == "0";
     }();
-    if (off) return 0;
-    return scale < 6 ? 2 : scale < 12 ? 1 : 0;
+    if (off || !(scale < 12)) return std::nullopt;
+    return scale < 6 ? 4 : 2;
+}
+
+int copy_for_scale(float scale) {
+    const auto d = sprite_lod_divisor(scale);
+    return !d ? 0 : *d == 4 ? 2 : 1;
 }
 
 float small_fade(float side) {

@@ -49,8 +49,11 @@ struct PictureForm {
 };
 PictureForm form_of(const qm_art::Slot& slot);
 
+// The reduced copies' divisor at a camera scale: 2 below 12 px a cell, 4
+// below 6, none at 12 or more or with MORVEK_SPRITE_LOD "0".
+std::optional<int> sprite_lod_divisor(float scale);
 // Which copy an object is drawn from at a camera scale: 0 the full picture,
-// 1 the half-size copy (below 12 px a cell), 2 the quarter-size (below 6).
+// 1 the half-size copy, 2 the quarter-size one.
 int copy_for_scale(float scale);
 // The alpha of a picture whose smaller side is `side` device pixels: none
 // at 2 or less, a smooth rise to full at 3.

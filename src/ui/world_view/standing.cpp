@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "ui/sharp/sprites.hpp"
+#include "ui/sprite_fog/sprite_fog.hpp"
 #include "ui/view25/screen.hpp"
+#include "ui/view_modes.hpp"
+#include "ui/world_view/depth_fast/depth_fast.hpp"
 #include "ui/world_view/ground.hpp"
 
 namespace ui::world_view {
@@ -13,12 +16,34 @@ namespace {
 
 float smooth(float t) { return t * t * (3 - 2 * t); }
 
+// The model stands the picture up on the CPU; the view's placement stays the
+// GPU model, so a run of standing pictures keeps one batch.
 struct Model {
     shell::Gpu& gpu;
-    shell::Mat4 after;
-    Model(shell::Gpu& g, const shell::Mat4& m, const shell::Mat4& restore) : gpu(g), after(restore) { gpu.set_model(m); }
-    ~Model() { gpu.set_model(after); }
+    Model(shell::Gpu& g, const shell::Mat4& view, const shell::Mat4& m) : gpu(g) {
+        gpu.set_model(view);
+        push_cpu_model(gpu, m);
+    }
+    ~Model() { gpu.pop_cpu_model(); }
 };
+
+// The placement of the view for the last area asked, made again each frame
+// (the screen's size is in it).
+const shell::Mat4& view_placement(const shell::Gpu& gpu, const Camera& c, Rect area) {
+    struct Memo {
+        std::optional<view25::TiltCamera> view;
+        Rect area{};
+        uint64_t gpu = 0, frame = 0;
+        shell::Mat4 model;
+    };
+    static thread_local Memo memo;
+    if (!(memo.view == c.view) || !(memo.area == area) || memo.gpu != gpu.instance() ||
+        memo.frame != gpu.frame_counter()) {
+        memo.model = view_model(c, area);
+        memo = {c.view, area, gpu.instance(), gpu.frame_counter(), memo.model};
+    }
+    return memo.model;
+}
 
 }  // namespace
 
@@ -37,7 +62,12 @@ shell::Mat4 standing_model(const Camera& c, Vec2 foot) {
 
 std::optional<std::array<Vec2, 4>> picture_quad(const Camera& c, shell::Rect area, const shell::Mat4& model,
                                                 shell::Rect p) {
-    const shell::Mat4 m = c.view->view_proj(area) * model;
+    return picture_quad_in(c.view->view_proj(area), area, model, p);
+}
+
+std::optional<std::array<Vec2, 4>> picture_quad_in(const shell::Mat4& view_proj, shell::Rect area,
+                                                   const shell::Mat4& model, shell::Rect p) {
+    const shell::Mat4 m = view_proj * model;
     const Vec2 corners[4] = {{p.x, p.y}, {p.x + p.w, p.y}, {p.x + p.w, p.y + p.h}, {p.x, p.y + p.h}};
     std::array<Vec2, 4> out{};
     for (int i = 0; i < 4; ++i) {
@@ -63,9 +93,26 @@ void standing(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const 
         vis *= near_fade(std::max(std::sqrt((e.x - x) * (e.x - x) + e.y * e.y + (e.z - z) * (e.z - z)), 0.001f));
         if (vis <= 0) return;
     }
-    const shell::Mat4 back = PASS.slot() == PASS_SHEET ? view_model(c, area) : shell::Mat4::identity();
-    Model push(*gpu, view_model(c, area) * model, back);
+    Model push(*gpu, view_placement(*gpu, c, area), model);
     draw(vis);
+}
+
+void push_cpu_model(shell::Gpu& gpu, const shell::Mat4& model) {
+    if (depth_fast::NOTING.load(std::memory_order_relaxed)) depth_fast::PUSHED.slot().push_back(model);
+    gpu.push_cpu_model(model);
+}
+
+SpriteFog sprite_fog_at(Vec2 fog_cell) {
+    const auto table = sprite_fog::STATE.slot().table();
+    if (!table || table->width < 1 || table->height < 1) return {};
+    int32_t x = int32_t(fog_cell.x), y = int32_t(fog_cell.y);
+    if (x < 0 || y < 0 || x >= table->width || y >= table->height) {
+        if (!EXTEND_EDGE) return {};
+        x = std::clamp(x, 0, table->width - 1);
+        y = std::clamp(y, 0, table->height - 1);
+    }
+    if (const auto cell = table->at(x, y, false)) return {false, *cell};
+    return {true, {}};
 }
 
 }  // namespace ui::world_view

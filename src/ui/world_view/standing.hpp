@@ -27,9 +27,26 @@ shell::Mat4 standing_model(const Camera& camera, Vec2 foot);
 // The picture's corners on the screen under the model; none when one lies behind the eye.
 std::optional<std::array<Vec2, 4>> picture_quad(const Camera& camera, shell::Rect area, const shell::Mat4& model,
                                                 shell::Rect picture);
+// The same with the tilt's view-projection for the area given.
+std::optional<std::array<Vec2, 4>> picture_quad_in(const shell::Mat4& view_proj, shell::Rect area,
+                                                   const shell::Mat4& model, shell::Rect picture);
+
+// Pushes a standing model on the quad batcher's CPU model stack, noted for
+// the depth fast path's check while it notes.
+void push_cpu_model(shell::Gpu& gpu, const shell::Mat4& model);
+
+// A map object's sprite fog in the tilted views: hidden, a fog cell, or
+// neither (no fog table, or a cell outside it).
+struct SpriteFog {
+    bool hidden = false;
+    Vec2 cell{};
+};
+SpriteFog sprite_fog_at(Vec2 fog_cell);
 
 // Draws `draw(visibility)` standing on the foot (tilted), or plainly (flat);
-// the hero is drawn without the near fade.
+// the hero is drawn without the near fade. Tilted, the view's placement is
+// left as the GPU model for the next standing picture: the caller of a run
+// of them restores the model after it.
 void standing(const Camera& camera, Vec2 foot, shell::Rect picture, float visibility,
               const std::function<void(float)>& draw, bool near_faded = true);
 

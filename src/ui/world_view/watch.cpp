@@ -9,6 +9,7 @@
 #include "ui/widgets/state.hpp"
 #include "ui/world_view/controls.hpp"
 #include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/effects.hpp"
 #include "ui/world_view/scroll.hpp"
 
 namespace ui::world_view {
@@ -64,6 +65,8 @@ void watch_map(const rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool 
     req.art = art;
     req.camera = Camera::looking_in(g, area, v.zoom, v.free_centre.value_or(hero));
     req.timed = true;
+    // 8. Lit for the replay's hour, with its own lights.
+    begin_effects(g, req.camera, art);
     draw_world(req);
     // Following: a scroll or drag moves the view for this frame only.
     if (follow) v.free_centre.reset();

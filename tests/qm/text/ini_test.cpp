@@ -4,6 +4,10 @@
 
 #include <climits>
 #include <memory>
+#include <random>
+#include <string>
+
+#include "qm/text/text.hpp"
 
 namespace {
 
@@ -107,6 +111,76 @@ TEST(Ini, BigSectionsKeepEveryEntry) {
             ASSERT_EQ(entries[i].first, "k" + std::to_string(i));
             ASSERT_EQ(entries[i].second, std::to_string(s));
         }
+    }
+}
+
+// The file reader's rules one line at a time, with nothing fast about it:
+// cut at every CR, drop the bytes 0x00..0x0C, decode the line whole, trim
+// its trailing spaces, then a header, an entry or another line.
+struct PlainSection {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<std::string> lines;
+    bool operator==(const PlainSection&) const = default;
+};
+
+std::vector<PlainSection> plain_read(std::string_view bytes) {
+    std::vector<PlainSection> out;
+    for (size_t at = 0; at <= bytes.size();) {
+        const size_t cr = std::min(bytes.find('\r', at), bytes.size());
+        std::string kept;
+        for (unsigned char b : bytes.substr(at, cr - at))
+            if (b > 0x0C) kept += static_cast<char>(b);
+        at = cr + 1;
+        std::string line = qm::text::decode(kept);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        const size_t open = line.find('['), close = line.find(']');
+        if (open != std::string::npos && close != std::string::npos && close > open) {
+            out.push_back({line.substr(open + 1, close - open - 1), {}, {}});
+        } else if (!out.empty() && !line.empty()) {
+            const size_t eq = line.find('=');
+            if (eq == std::string::npos) out.back().lines.push_back(line);
+            else out.back().entries.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+        }
+    }
+    return out;
+}
+
+std::vector<PlainSection> plain(const Ini& ini) {
+    std::vector<PlainSection> out;
+    for (const auto& s : ini.sections) {
+        PlainSection p{std::string(s.name), {}, {}};
+        for (const auto& [k, v] : s.entries) p.entries.emplace_back(k, v);
+        for (std::string_view l : s.lines) p.lines.emplace_back(l);
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+TEST(Ini, FileReaderFollowsItsLineRules) {
+    // Random lines of the bytes that matter, long and short, so that lines
+    // and their marks fall on every side of the chunks the reader scans; in
+    // some lines the bytes that are not plain are rare, so that a single one
+    // decides.
+    const std::string_view plain_pieces[] = {"a", "Key", " ", "=", "[", "]", "\t"};
+    const std::string_view other_pieces[] = {"\n", "\x01", "\x0C", "\xC2", "\xEE", "\xC3\xA4", "\x98", "\xD0\x92", "\xFF"};
+    std::mt19937 rng(72);
+    for (int round = 0; round < 1000; ++round) {
+        std::string bytes;
+        const int lines = 1 + int(rng() % 12);
+        for (int l = 0; l < lines; ++l) {
+            if (rng() % 3 == 0) bytes += "[S" + std::to_string(l) + "]\r\n";
+            const int length = int(rng() % (round % 4 == 0 ? 150 : 40));
+            const unsigned other_in = 2 + rng() % 60;  // one piece in this many
+            for (int i = 0; i < length; ++i)
+                bytes += rng() % other_in == 0 ? other_pieces[rng() % std::size(other_pieces)]
+                                               : plain_pieces[rng() % std::size(plain_pieces)];
+            bytes += rng() % 4 == 0 ? "\r" : "\r\n";
+        }
+        if (rng() % 2) bytes.resize(bytes.size() - 1 - rng() % std::min<size_t>(bytes.size(), 3));
+        const std::vector<PlainSection> want = plain_read(bytes);
+        ASSERT_EQ(plain(Ini::from_cp1251(std::string_view(bytes))), want) << round;
+        ASSERT_EQ(plain(Ini::from_cp1251(std::string(bytes))), want) << round;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "rules/events/engine.hpp"
 #include "rules/events/fake_world.hpp"
+#include "rules/events/pass_cap.hpp"
 
 namespace rules::events {
 namespace {
@@ -31,9 +32,9 @@ TEST(EventLifeCycle, ADirectChainIsCutAtItsThirtyThirdLink) {
     EXPECT_EQ(e.times_fired(34), 0u);
 }
 
-TEST(EventLifeCycle, AStepStopsAfter256PassesAndThenSettles) {
-    // A global event shows an army (so its chain waits for the next pass)
-    // and chains to itself through a subordinate event: an endless step.
+// A global event shows an army (so its chain waits for the next pass) and
+// chains to itself through a subordinate event: an endless step.
+EventEngine endless_step() {
     qm::qmm::Event a = global();
     a.results.show_army = 3;
     a.results.chained_event = 2;
@@ -41,7 +42,11 @@ TEST(EventLifeCycle, AStepStopsAfter256PassesAndThenSettles) {
     b.subordinate = 1;
     b.results.show_army = 3;
     b.results.chained_event = 2;
-    EventEngine e = engine_of({a, b});
+    return engine_of({a, b});
+}
+
+TEST(EventLifeCycle, AStepStopsAfter256PassesAndThenSettles) {
+    EventEngine e = endless_step();
     FakeWorld w;
     w.minute = 5000;
     e.meeting = 4;
@@ -52,6 +57,30 @@ TEST(EventLifeCycle, AStepStopsAfter256PassesAndThenSettles) {
     EXPECT_EQ(out.size(), 257u);  // one firing a pass, then the guard
     EXPECT_FALSE(e.meeting);      // the quiet-step bookkeeping ran
     EXPECT_EQ(e.state[1].last_fired, 5000u);
+}
+
+TEST(EventLifeCycle, ATighterPassCapEndsTheEndlessStepSoonerTheSameWay) {
+    struct Restore {
+        ~Restore() { set_pass_cap(EventEngine::MAX_PASSES); }
+    } restore;
+    for (const std::uint32_t cap : {1u, 2u, 8u}) {
+        SCOPED_TRACE(cap);
+        set_pass_cap(cap);
+        EventEngine e = endless_step();
+        FakeWorld w;
+        w.minute = 5000;
+        e.meeting = 4;
+        const auto out = e.tick(w);
+        ASSERT_EQ(out.size(), cap + 1);
+        EXPECT_EQ(out.back(), EventOutcome(LoopGuard{}));
+        EXPECT_EQ(std::count(out.begin(), out.end(), EventOutcome(LoopGuard{})), 1);
+        EXPECT_FALSE(e.meeting);
+        // The next step starts from pass 0 under the same cap.
+        e.meeting = 4;
+        EXPECT_EQ(e.tick(w).size(), cap + 1);
+    }
+    set_pass_cap(0);
+    EXPECT_EQ(pass_cap(), 1u);
 }
 
 TEST(EventLifeCycle, QuestionsWaitForTheirAnswer) {

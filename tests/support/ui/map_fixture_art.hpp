@@ -48,14 +48,24 @@ struct SyntheticArt final : ui::qm_art::ArtSource {
         ++asked[rel];
         return frames(rel);
     }
+    // Pictures for the map objects (the atlas's kind 0: class, then
+    // variant) too; off by default, so references keep the drawn fallbacks.
+    bool decorations = false;
+
     qm::QmResult<qm::gfx::ObjectSprites> map_objects() override {
         qm::gfx::ObjectSprites out;
+        // Kinds 1 to 12, variants 0 to 3: kind 1 holds the buildings' pictures.
         for (uint32_t kind = 1; kind <= 12; ++kind)
             for (uint32_t variant = 0; variant < 4; ++variant) {
                 qm::gfx::ObjectSprite s;
                 s.kind = kind;
                 s.variant = variant;
                 s.picture = framed(16 + 4 * variant, 20 + 2 * kind, {uint8_t(40 + 15 * kind), 120, 60, 255});
+                out.sprites.push_back(s);
+                if (!decorations) continue;
+                s.kind = 0;
+                s.variant = kind;
+                s.aux = variant;
                 out.sprites.push_back(std::move(s));
             }
         return out;
@@ -76,6 +86,25 @@ private:
         for (uint8_t i = 0; i < 8; ++i) out.push_back(framed(24, 24, {h, uint8_t(30 * i), uint8_t(255 - h), 255}));
         return out;
     }
+};
+
+// The synthetic art with a test's own map objects: everything else comes from
+// the synthetic source.
+// The synthetic art with pictures for the map objects as well.
+inline std::unique_ptr<SyntheticArt> decorated_art() {
+    auto art = std::make_unique<SyntheticArt>();
+    art->decorations = true;
+    return art;
+}
+
+struct ObjectArt : ui::qm_art::ArtSource {
+    SyntheticArt rest;
+
+    qm::QmResult<qm::gfx::preload::Pictures> sheet(const std::string& rel) override { return rest.sheet(rel); }
+    qm::QmResult<std::vector<qm::gfx::Image>> graphic(const std::string& rel) override { return rest.graphic(rel); }
+    qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) override { return rest.terrain_texture(code); }
+    std::optional<size_t> unit_picture_frame(uint32_t unit) override { return rest.unit_picture_frame(unit); }
+    std::optional<uint64_t> artefact_icon_frame(uint32_t item) override { return rest.artefact_icon_frame(item); }
 };
 
 }  // namespace morvek_test::map

@@ -95,6 +95,13 @@ TEST(SettingsReader, TakesAndRefuses) {
         {R"({"display": "fullscreen"})", v0([](Settings& s) { s.display = display::DisplayMode::Fullscreen; })},
         // Enums are strings only.
         {R"({"map_anim": {"Near": null}})", std::nullopt},
+        // But the minimap's corner, which takes the object form too.
+        {R"({"minimap_corner": "bottom_left"})", v0([](Settings& s) { s.minimap_corner = minimap::Corner::BottomLeft; })},
+        {R"({"minimap_corner": {"top_left": null}})", v0([](Settings& s) { s.minimap_corner = minimap::Corner::TopLeft; })},
+        {R"({"minimap_corner": {"top_left": 1}})", std::nullopt},
+        {R"({"minimap_corner": {"top_left": null, "top_right": null}})", std::nullopt},
+        {R"({"minimap_corner": {}})", std::nullopt},
+        {R"({"minimap_corner": "TopLeft"})", std::nullopt},
         {R"({"orientation": "portrait", "map_light_quality": null, "crt_quality": "High"})",
          v0([](Settings& s) { s.orientation = Orientation::Portrait, s.crt_quality = crt::Quality::High; })},
         {R"({"sfx_muted": true, "sfx_muted": true})", std::nullopt},
@@ -134,6 +141,17 @@ TEST(SettingsReader, TakesAndRefuses) {
         const Settings& want = c.bounded ? *c.bounded : *c.read;
         EXPECT_TRUE(got->clamped() == want) << c.text << "\n" << to_file_text(got->clamped());
     }
+}
+
+TEST(SettingsReader, AnUnknownCornerNamesTheFourAndACornerIsWrittenBare) {
+    const auto bad = read_settings(R"({"minimap_corner": {"middle": null}})");
+    ASSERT_FALSE(bad.ok());
+    for (const char* name : {"\"top_right\"", "\"top_left\"", "\"bottom_left\"", "\"bottom_right\""})
+        EXPECT_NE(bad.error().text().find(name), std::string::npos) << bad.error().text();
+    Settings s;
+    s.minimap_corner = minimap::Corner::BottomRight;
+    const std::string text = to_file_text(s);
+    EXPECT_NE(text.find("\"minimap_corner\": \"bottom_right\""), std::string::npos) << text;
 }
 
 // The top-level values of a compact object, in order.

@@ -13,8 +13,10 @@
 #include "support/temp_dir.hpp"
 #include "ui/ads/promo.hpp"
 #include "ui/display/display.hpp"
+#include "ui/holiday_windows/greeting.hpp"
 #include "ui/input/input.hpp"
 #include "ui/new_game/new_game.hpp"
+#include "ui/widgets/gallery.hpp"
 #include "ui/widgets/popup.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -29,13 +31,14 @@ using ui::shell::HeadlessShell;
 using ui::shell::Key;
 
 // The choices of `frames` title frames on a shell playing the script.
-std::vector<uint8_t> play(HeadlessShell& shell, FrameScript script, int frames, std::vector<std::string> mods = {}) {
+std::vector<uint8_t> play(HeadlessShell& shell, FrameScript script, int frames, std::vector<std::string> mods = {},
+                          bool missing = true) {
     shell.set_script(std::move(script));
     std::vector<uint8_t> out;
     auto task = [&](HeadlessShell&) -> FrameTask {
         for (int i = 0; i < frames; ++i) {
             ui::input::begin_frame();
-            out.push_back(ui::main_menu::frame(false, true, ui::new_game::named_mods(mods), std::nullopt, false));
+            out.push_back(ui::main_menu::frame(false, missing, ui::new_game::named_mods(mods), std::nullopt, false));
             co_await ui::shell::next_frame();
         }
     };
@@ -122,6 +125,65 @@ TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
     ui::display::DP = 0;
 }
 
+TEST(TitleScreen, AnEscapeOnlyTheInputLayerMadeUpDoesNotQuit) {
+    struct Case {
+        const char* what;
+        bool made_up, window_key;
+        uint8_t choice;
+    };
+    const Case cases[] = {{"made up alone", true, false, ui::main_menu::NOTHING},
+                          {"made up with the window's own press", true, true, ui::main_menu::QUIT},
+                          {"the window's press alone", false, true, ui::main_menu::QUIT}};
+    for (const Case& c : cases) {
+        HeadlessShell shell;
+        if (c.window_key) shell.set_script(FrameScript().key(1, Key::Escape));
+        std::vector<uint8_t> out;
+        auto task = [&](HeadlessShell&) -> FrameTask {
+            for (int i = 0; i < 4; ++i) {
+                ui::input::begin_frame();
+                // A mapper's Escape (a pad's or a gesture's) in this frame's synthetic keys.
+                if (i == 1 && c.made_up)
+                    ui::input::STATE.with_borrow_mut([](ui::input::State& s) {
+                        s.mapped.keys.push_back({uint16_t(Key::Escape), true, true, false});
+                    });
+                out.push_back(ui::main_menu::frame(false, true, {}, std::nullopt, false));
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(shell, task(shell));
+        EXPECT_EQ(int(first_choice(out)), int(c.choice)) << c.what;
+    }
+}
+
+TEST(TitleScreen, ASidewaysPhoneWithTheInstallSetsItsChipsInAColumnOnlyWhileTheTitleDraws) {
+    ui::display::DP = 1.5f;
+    const float k = (800.0f / 768) / 0.9375f;
+    const auto m = ui::main_menu::sideways_menu(1280, 800, k, 1.5f, 0, 0, 0);
+    // Without the chips the corner links sit the landscape reserve higher.
+    const float reserve = 13 * 1.5f - 11 * k, links_y = 800 - 22 * k - reserve - 4 * k;
+    struct Case {
+        const char* what;
+        bool missing;
+        float x, y;
+        uint8_t choice;
+    };
+    const Case cases[] = {
+        {"chip 0", false, m.chips[0].x + m.chips[0].w / 2, m.chips[0].y + m.chips[0].h / 2, ui::main_menu::CUSTOM_BATTLE},
+        {"chip 2", false, m.chips[2].x + m.chips[2].w / 2, m.chips[2].y + m.chips[2].h / 2, ui::main_menu::STUDIO},
+        {"no corner link beside the chips", false, 16 * k + 20, links_y, ui::main_menu::NOTHING},
+        {"without the install the corner links", true, 16 * k + 20, links_y, ui::main_menu::CUSTOM_BATTLE},
+        {"and no chips", true, m.chips[2].x + m.chips[2].w / 2, m.chips[2].y + m.chips[2].h / 2, ui::main_menu::NOTHING},
+    };
+    for (const Case& c : cases) {
+        HeadlessShell shell;
+        const auto choices = play(shell, FrameScript().mouse_move(0, c.x, c.y).click(1, 0, c.x, c.y), 3, {}, c.missing);
+        EXPECT_EQ(int(first_choice(choices)), int(c.choice)) << c.what;
+        EXPECT_FALSE(ui::main_menu::SIDE_TILES.slot()) << "cleared when the title's frame ends";
+        EXPECT_FALSE(ui::main_menu::upright_menu().active) << "no phone layout outside the title";
+    }
+    ui::display::DP = 0;
+}
+
 TEST(ModLink, AClickOpensTheListAndAPickSwitchesOrOpensTheHub) {
     HeadlessShell shell;
     const float k = (800.0f / 768) / 0.9375f;
@@ -198,6 +260,57 @@ TEST(TitlePromo, TheDesktopPanelStandsAboveTheVersionWithItsPictureAlone) {
     ui::ads::PROMO.slot().reset();
 }
 
+TEST(TitleScreen, WhileTheGreetingIsOpenNoOvalNorEscapeAnswers) {
+    const float k = (800.0f / 768) / 0.9375f;
+    ui::holiday_windows::GREETING.slot() = true;
+    HeadlessShell shell;
+    // Escape closes the greeting; the pointer rests on oval 0 all along.
+    shell.set_script(FrameScript().mouse_move(0, 640, 232 * k).click(1, 0, 640, 232 * k).key(2, Key::Escape));
+    std::vector<uint8_t> out;
+    bool hovered_while_open = false;
+    auto task = [&](HeadlessShell&) -> FrameTask {
+        for (int i = 0; i < 3; ++i) {
+            ui::input::begin_frame();
+            out.push_back(ui::main_menu::frame(false, true, {}, std::nullopt, false));
+            if (ui::holiday_windows::GREETING.slot()) hovered_while_open |= ui::main_menu::HOVERED.slot().has_value();
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+    EXPECT_FALSE(ui::holiday_windows::GREETING.slot()) << "Escape closed the greeting";
+    ui::holiday_windows::GREETING.slot() = false;
+    EXPECT_EQ(first_choice(out), ui::main_menu::NOTHING);
+    EXPECT_FALSE(hovered_while_open);
+}
+
+TEST(TitlePromo, AnUprightPhoneLeavesThePromoOutWhereNoRoomIsLeft) {
+    morvek_test::TempDir tmp;
+    std::filesystem::create_directories(tmp.path() / "a-promo");
+    ASSERT_TRUE(morvek_test::write_png(tmp.path() / "a-promo" / "ad.png", 40, 20));
+    morvek_test::write_file(tmp.path() / "a-promo" / "ad.ini", "image=ad.png\nurl=https://example.org\ncaption_en=New\n");
+    morvek_test::EnvVar dir{"MORVEK_ADS_DIR", tmp.path().string()};
+    struct Case {
+        ui::shell::Size screen;
+        float dp;
+        bool shown;
+    };
+    // 400 wide: the ovals reach into the band above the version, and right
+    // of them 90 pixels are left, under the 60 dp a promo needs.
+    for (const Case c : {Case{{720, 1560}, 1.75f, true}, Case{{400, 900}, 2, false}}) {
+        ui::ads::PROMO.slot().reset();
+        ui::display::DP = c.dp;
+        HeadlessShell shell(c.screen);
+        play(shell, FrameScript(), 2, {}, false);
+        const auto p = ui::ads::promo();
+        ASSERT_TRUE(p);
+        bool drawn = false;
+        for (const auto& q : shell.recording().quads()) drawn = drawn || q.texture == p->picture.id;
+        EXPECT_EQ(drawn, c.shown) << c.screen.w << "x" << c.screen.h;
+    }
+    ui::display::DP = 0;
+    ui::ads::PROMO.slot().reset();
+}
+
 TEST(TitleScreen, AZeroSizedWindowDrawsNothing) {
     HeadlessShell shell({0, 0});
     EXPECT_EQ(first_choice(play(shell, FrameScript().key(0, Key::Escape), 2)), ui::main_menu::NOTHING);
@@ -205,6 +318,26 @@ TEST(TitleScreen, AZeroSizedWindowDrawsNothing) {
     HeadlessShell normal;
     play(normal, FrameScript(), 1);
     EXPECT_FALSE(normal.recording().quads().empty()) << "the same frame draws on a real screen";
+}
+
+TEST(TitleScreen, AnArtPictureBeyondTheDriversTextureLimitGivesItsDrawnFallback) {
+    // The synthetic castle is 256x192: the same frame on a driver taking only
+    // 128 pixels a side clears to the castle's fallback brown in its place.
+    ui::widgets::use_synthetic_art();
+    for (uint32_t limit : {8192u, 128u}) {
+        HeadlessShell shell;
+        shell.recording().set_max_texture_size(limit);
+        play(shell, FrameScript(), 1, {}, false);
+        bool whole_screen_art = false;
+        for (const auto& q : shell.recording().quads())
+            whole_screen_art = whole_screen_art || (q.texture && q.rect.w >= 1280 && q.rect.h >= 800);
+        bool brown = false;
+        for (const auto& [target, c] : shell.recording().clears())
+            brown = brown || (std::abs(c.r - 60 / 255.0f) < 1e-6f && std::abs(c.g - 30 / 255.0f) < 1e-6f);
+        EXPECT_EQ(whole_screen_art, limit > 256) << limit;
+        EXPECT_EQ(brown, limit < 256) << limit;
+    }
+    ui::widgets::drop_synthetic_art();
 }
 
 }  // namespace

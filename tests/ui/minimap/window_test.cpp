@@ -4,10 +4,14 @@
 
 #include <cmath>
 
+#include "support/rules/map_fixture.hpp"
 #include "ui/chrome/chrome.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/input/input.hpp"
 #include "ui/minimap/army_list.hpp"
 #include "ui/minimap/window.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
 
 namespace {
 
@@ -76,6 +80,63 @@ TEST(MinimapWindow, FollowLoadsThenWritesBackAndTakesOutsideChanges) {
     EXPECT_TRUE(follow(size, corner));
     EXPECT_EQ(size, std::nullopt);
     EXPECT_EQ(corner, Corner::TopRight);
+}
+
+// Presses on the window's inner edge, 1/60 s a frame: two within 0.4 s
+// restore the default size and start no drag; one later starts a drag.
+TEST(MinimapWindow, ADoublePressOnAnEdgeRestoresTheSize) {
+    ui::shell::HeadlessShell shell{{1280, 800}};
+    const auto g = morvek_test::map::demo_game();
+    const Rect area{0, 0, 1280, 720};
+    SIZE.slot() = std::pair{300.0f, 300.0f};
+    CORNER.slot() = Corner::TopRight;
+    LAST_EDGE_PRESS.slot() = -INFINITY;
+    DRAG.slot().reset();
+    MOVE.slot() = {};
+    // At the interface scale of 1 whatever the shell's size.
+    ui::chrome::K_OVERRIDE.slot() = 1.0f;
+    const Rect outer = outer_at(g.world.tiles().width, g.world.tiles().height, area, 1);
+    // The inner vertical edge of a window on the right is its left side; the
+    // last press finds it where the default size put it.
+    SIZE.slot().reset();
+    const Rect restored = outer_at(g.world.tiles().width, g.world.tiles().height, area, 1);
+    SIZE.slot() = std::pair{300.0f, 300.0f};
+    ui::shell::FrameScript script;
+    for (const uint64_t f : {2u, 5u}) {
+        script.mouse_down(f, 0, outer.x, outer.y + outer.h / 2).mouse_up(f + 1, 0, outer.x, outer.y + outer.h / 2);
+    }
+    const float rx = restored.x, ry = restored.y + restored.h / 2;
+    script.mouse_down(45, 0, rx, ry).mouse_up(46, 0, rx, ry);
+    shell.set_script(std::move(script));
+    struct Seen {
+        std::optional<std::pair<float, float>> size;
+        bool dragging = false;
+    };
+    std::vector<Seen> seen;
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        for (int i = 0; i < 48; ++i) {
+            ui::input::begin_frame();
+            View view;
+            view.flat = Rect{0, 0, 20, 12};
+            (void)window(g, nullptr, area, view, [](uint8_t) { return ui::shell::Color{0.2f, 0.5f, 0.2f, 1}; });
+            seen.push_back({SIZE.slot(), DRAG.slot().has_value()});
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+    ui::shell::set_active(nullptr);
+    // The shell's first frame is frame 0: seen[i] is frame i.
+    ASSERT_EQ(seen.size(), 48u);
+    EXPECT_TRUE(seen[2].dragging) << "the first press, in the clock's first 0.4 s, starts a drag";
+    EXPECT_EQ(seen[2].size, (std::pair{300.0f, 300.0f}));
+    EXPECT_FALSE(seen[3].dragging) << "released";
+    EXPECT_FALSE(seen[5].dragging) << "the second press 0.05 s later starts none";
+    EXPECT_EQ(seen[5].size, std::nullopt) << "and restores the default size";
+    EXPECT_TRUE(seen[45].dragging) << "0.67 s later: a drag again";
+    EXPECT_EQ(seen[45].size, std::nullopt);
+    DRAG.slot().reset();
+    LAST_EDGE_PRESS.slot() = -INFINITY;
+    ui::chrome::K_OVERRIDE.slot().reset();
 }
 
 TEST(MinimapWindow, ColourOptions) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "digest/sha256.hpp"
 #include "support/temp_dir.hpp"
@@ -72,6 +74,18 @@ TEST(Mist, TheBakesMatchTheReference) {
         const double h = std::clamp(s - std::floor(s), 0.0, 0.999999);
         EXPECT_NEAR((t[0] + t[1] / 256.0) / 256.0, h, 1.0 / 65536 + 1e-9);
     }
+    // The shader's texture: each texel with its right-hand neighbour, the
+    // last column wrapping to the first; a short input gives zeros.
+    const auto pairs = pair_lattice(lattice);
+    ASSERT_EQ(pairs.size(), lattice.size());
+    for (const auto& [i, j] : {std::pair{0u, 0u}, {7u, 31u}, {63u, 62u}, {5u, 63u}, {63u, 63u}}) {
+        const uint8_t* t = &pairs[(size_t(i) * LATTICE_SIDE + j) * 4];
+        const uint8_t* a = &lattice[(size_t(i) * LATTICE_SIDE + j) * 4];
+        const uint8_t* b = &lattice[(size_t(i) * LATTICE_SIDE + (j + 1) % LATTICE_SIDE) * 4];
+        EXPECT_EQ((std::array{t[0], t[1], t[2], t[3]}), (std::array{a[0], a[1], b[0], b[1]})) << i << "," << j;
+    }
+    const auto none = pair_lattice(std::span(lattice).first(100));
+    EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](uint8_t v) { return v == 0; }));
 }
 
 TEST(Mist, ValueNoiseTilesEverySixtyFourCells) {
@@ -161,6 +175,7 @@ TEST(Mist, EveryShaderValidates) {
     put("weather.vert", weather::vertex_text());
     put("weather.frag", weather::fragment_text());
     put("clouds.frag", cloud_shadow::fragment_text());
+    put("clouds_smooth.frag", cloud_shadow::fragment_text(false));
     const auto log = dir.path() / "log.txt";
     const int rc = std::system(("glslangValidator" + files + " >" + log.string() + " 2>&1").c_str());
     std::ifstream in(log);

@@ -1,11 +1,13 @@
 // The copied game archives: the scan every five seconds and at once when
 // asked, the unpacking's states, an archive whose member leaves the folder,
-// the install found afterwards; and the link opener's checks.
+// the install found afterwards and however else it comes or goes; and the
+// link opener's checks.
 #include "ui/mobile/archives.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "diag/init.hpp"
@@ -83,6 +85,58 @@ TEST(Archives, UnpackingRunsThenAsksForTheInstallWhichIsThenListed) {
     EXPECT_TRUE(mobile::install_listed());
 }
 
+// The answer stands while nothing moves in the folders it searched; every
+// way an install arrives or leaves shows at the next look.
+TEST(Archives, AnInstallIsListedAtTheNextLookHoweverItArrivesOrLeaves) {
+    Home home;
+    const auto make_install = [](const fs::path& dir) {
+        fs::create_directories(dir / "Maps_Rus");
+        morvek_test::write_file(dir / "Rus_Units.ini", "[U]\r\n");
+    };
+    fs::create_directories(home.docs / "Empty");
+    morvek_test::TempDir elsewhere;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool listed;
+    };
+    const Step steps[] = {
+        {"nothing yet", [] {}, false},
+        {"copied into a folder already there", [&] { make_install(home.docs / "Empty"); }, true},
+        {"its unit table removed", [&] { fs::remove(home.docs / "Empty" / "Rus_Units.ini"); }, false},
+        {"its unit table back", [&] { morvek_test::write_file(home.docs / "Empty" / "Rus_Units.ini", "[U]\r\n"); },
+         true},
+        {"its folder replaced by an empty one of the same name", [&] {
+             fs::remove_all(home.docs / "Empty");
+             fs::create_directories(home.docs / "Empty");
+         }, false},
+        {"copied into the new folder", [&] { make_install(home.docs / "Empty"); }, true},
+        {"its maps folder replaced by a file", [&] {
+             fs::remove_all(home.docs / "Empty" / "Maps_Rus");
+             morvek_test::write_file(home.docs / "Empty" / "Maps_Rus", "x");
+         }, false},
+        {"an install two folders deep", [&] { make_install(home.docs / "Deep" / "Inner"); }, false},
+        {"moved in whole", [&] {
+             make_install(elsewhere.path() / "Game");
+             fs::rename(elsewhere.path() / "Game", home.docs / "Game");
+         }, true},
+        {"moved out again", [&] { fs::rename(home.docs / "Game", elsewhere.path() / "Game"); }, false},
+        {"in the game's own folder, which came later", [&] { make_install(home.docs / "Quelmarch" / "Game"); }, true},
+        {"the game's own folder removed", [&] { fs::remove_all(home.docs / "Quelmarch"); }, false},
+        {"the documents folder itself an install", [&] { make_install(home.docs); }, true},
+        {"the documents folder moved away", [&] { fs::rename(home.docs, elsewhere.path() / "Documents"); }, false},
+        {"a new documents folder holding an install", [&] { make_install(home.docs / "Copied"); }, true},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(mobile::install_listed(), s.listed) << s.what;
+        EXPECT_EQ(mobile::install_listed(), s.listed) << s.what << ", asked again";
+    }
+    // Another home is searched afresh.
+    Home other;
+    EXPECT_FALSE(mobile::install_listed());
+}
+
 TEST(Archives, AMemberThatLeavesTheFolderIsRefusedAndTheGameStillUnpacks) {
     Home home;
     home.zip("evil.zip", "('Game/../../outside.txt', b'x'), ('../outside.txt', b'x'),");
@@ -107,6 +161,27 @@ TEST(Archives, NoFolderToUnpackInto) {
     const auto* failed = std::get_if<mobile::Failed>(&mobile::UNPACK.slot());
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->error.text(), "no folder to unpack into");
+    mobile::UNPACK.slot() = mobile::Idle{};
+}
+
+TEST(Archives, AWorkerThatEndsWithoutAResultFailsTheUnpacking) {
+    Home home;
+    mobile::Job job;
+    job.outcome = std::make_shared<mobile::Job::Outcome>();
+    // As the worker's guard leaves it when the unpacking panics: finished, no result.
+    job.worker = std::make_shared<diag::Thread>(diag::spawn("unpack", [out = job.outcome] {
+        {
+            std::lock_guard lock(out->mu);
+            out->finished = true;
+        }
+        throw std::runtime_error("the archive reader gave up");
+    }));
+    mobile::UNPACK.slot() = std::move(job);
+    finish();
+    const auto* failed = std::get_if<mobile::Failed>(&mobile::UNPACK.slot());
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->error.text(), "the unpacking stopped unexpectedly");
+    EXPECT_FALSE(mobile::take_recheck());
     mobile::UNPACK.slot() = mobile::Idle{};
 }
 

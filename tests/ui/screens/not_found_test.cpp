@@ -1,11 +1,13 @@
 // The help when no install is found: the missing files shown, long links
 // cut to fit, the unpack offer only with an archive, the guide and chat
-// buttons and the reserve on an upright phone.
+// buttons and the reserve on an upright phone, and no block while the game
+// downloads by itself.
 #include "ui/screens/not_found.hpp"
 
 #include <gtest/gtest.h>
 
 #include "qm/install/problem.hpp"
+#include "ui/game_import/game_import.hpp"
 #include "ui/display/display.hpp"
 #include "ui/mobile/archives.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -80,6 +82,25 @@ TEST(NotFound, TheUnpackOfferAndTheFoundLineNeedAnArchive) {
     ui::mobile::ARCHIVES.slot().clear();
     ui::mobile::UNPACK.slot() = ui::mobile::Idle{};
     ui::mobile::FAKED.slot() = false;
+}
+
+// While the game downloads by itself its own window tells the story: the
+// help stays away until that is decided.
+TEST(NotFound, TheBlockIsHiddenWhileTheGameDownloadsByItself) {
+    morvek_test::load_fonts_quietly();
+    using ui::game_import::Auto;
+    for (const auto& [decision, drawn] : {std::pair{Auto::WaitingForCatalog, false}, std::pair{Auto::CatalogShown, false},
+                                          std::pair{Auto::Decided, true}}) {
+        ui::shell::HeadlessShell shell({1280, 800});
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            ui::game_import::AUTO.slot() = decision;
+            screens::menu_not_found(true);
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+        EXPECT_EQ(!shell.recording().quads().empty() || !shell.recording().meshes().empty(), drawn) << int(decision);
+    }
+    ui::game_import::AUTO.slot() = Auto::Undecided;
 }
 
 TEST(NotFound, UprightPhoneKeepsNoGuideOrChatAndReservesItsHeightOnlyUpright) {

@@ -22,7 +22,6 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/cloud_store/cloud_store.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -185,29 +184,6 @@ TEST_F(KeeperTest, AMinimisedWindowFlushesAtOnceEvenOutsideFreePlay) {
     EXPECT_TRUE(fs::exists(slot()));
     EXPECT_DOUBLE_EQ(k.last_flush, 3.0);
     ui::shell::set_active(nullptr);
-}
-
-TEST_F(KeeperTest, EachLifeCycleEventWritesTheSlotAtOnce) {
-    for (const auto change : {ui::shell::WindowChange::Background, ui::shell::WindowChange::Terminating,
-                              ui::shell::WindowChange::Minimized}) {
-        ui::shell::HeadlessShell shell;
-        ui::session::observe_life_cycle(shell);
-        rules::game::Game g = demo();
-        g.gold += int32_t(change);
-        Keeper k;
-        k.tick(&g, true, 2.0);
-        std::error_code ec;
-        fs::remove(slot(), ec);
-        const uint64_t pushes = ui::cloud_store::submitted();
-        shell.set_script(ui::shell::FrameScript().window(0, change));
-        shell.begin_frame();
-        // No barrier: written on this thread, in the event's delivery.
-        EXPECT_TRUE(fs::exists(slot())) << int(change);
-        EXPECT_EQ(ui::session::written_hash(), ui::session::latest_hash());
-        EXPECT_GT(ui::cloud_store::submitted(), pushes) << "each flush asks the cloud to push";
-        shell.end_frame();
-        k.end();
-    }
 }
 
 TEST_F(KeeperTest, TheEndRemovesTheMarkerWhereTheSlotWasWrittenAndKeepsTheSlot) {

@@ -1,3 +1,8 @@
+// Retained sprite segments on the recording backend: a first pass records,
+// an equal one replays from static geometry, a changed sprite, marker, clip,
+// model or a short frame falls back at once; the vertex limit of 16-bit
+// indices; the switch's text. The read-back equality with a plain render is
+// the world map's (tests/ui/world_view/retain_test.cpp).
 #include "ui/sharp/retain.hpp"
 
 #include <gtest/gtest.h>
@@ -5,75 +10,175 @@
 #include <string>
 #include <vector>
 
+#include "ui/sharp/materials.hpp"
 #include "ui/sharp/sprites.hpp"
+#include "ui/shell/headless_shell.hpp"
 
 namespace ui::sharp::retain {
 namespace {
 
-struct Drawn {
-    std::vector<std::string> log;
-    void mark(State& s, const char* name, const Clip& clip) {
-        segment_mark_in(
-            s, name, clip, [&](size_t i) { log.push_back("segment " + std::to_string(i)); },
-            [&](uint32_t item) { log.push_back("item " + std::to_string(item)); });
+struct Retain : ::testing::Test {
+    shell::HeadlessShell sh{{640, 480}};
+    shell::RecordingGpu& gpu = sh.recording();
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(8 * 8 * 4, 255);
+    shell::TextureId a = 0, b = 0;
+    void SetUp() override {
+        shell::set_active(&sh);
+        STATE.slot() = State();
+        CLIP.slot().reset();
+        enabled::ON.slot() = true;
+        enabled::NOCMP.slot() = false;
+        a = gpu.create_texture(8, 8, pixels, shell::Filter::Nearest);
+        b = gpu.create_texture(4, 4, pixels, shell::Filter::Nearest);
     }
+    void TearDown() override {
+        enabled::ON.slot() = false;
+        STATE.slot() = State();
+        shell::set_active(nullptr);
+    }
+    // One frame's sprite pass; what it printed.
+    std::string frame(const std::function<void()>& pass) {
+        sh.begin_frame();
+        gpu.clear_records();
+        ::testing::internal::CaptureStderr();
+        session_pass(true, false, pass, 1);
+        gpu.flush();
+        return ::testing::internal::GetCapturedStderr();
+    }
+    size_t drawn() const { return gpu.quads().size() + gpu.meshes().size(); }
 };
 
-TEST(Segments, RecordingEndsEachSegmentWithTheClipItBeganWith) {
-    State s;
-    s.mode = State::Recording;
-    Drawn d;
-    s.count = 3;
-    d.mark(s, "plain", shell::Rect{0, 0, 10, 10});
-    s.count = 5;
-    d.mark(s, "blend", std::nullopt);
-    ASSERT_EQ(s.segments.size(), 2u);
-    EXPECT_STREQ(s.segments[0].name, "plain");
-    EXPECT_EQ(s.segments[0].begin, 0u);
-    EXPECT_EQ(s.segments[0].end, 3u);
-    EXPECT_FALSE(s.segments[0].clip);
-    EXPECT_EQ(s.segments[1].begin, 3u);
-    EXPECT_EQ(s.segments[1].end, 5u);
-    EXPECT_EQ(s.segments[1].clip, (shell::Rect{0, 0, 10, 10}));
-    State off;
-    d.mark(off, "plain", std::nullopt);
-    EXPECT_TRUE(off.segments.empty());
-    EXPECT_TRUE(d.log.empty());
+void sprites(shell::TextureId a, shell::TextureId b, float moved = 0) {
+    draw(a, 0, 0, {1, 1, 1, 1}, {});
+    draw(a, 10, 0, {1, 1, 1, 1}, {});
+    draw(b, 20 + moved, 0, {1, 1, 1, 1}, {});
 }
 
-TEST(Segments, ReplayDrawsMatchingSegmentsWholeAndDivergesOnce) {
-    State s;
-    s.mode = State::Replaying;
-    s.previous = std::vector<Segment>{{"plain", 0, 2, std::nullopt}, {"blend", 2, 4, std::nullopt}, {"plain", 4, 6, std::nullopt}};
-    Drawn d;
-    s.matched = 2;
-    s.waiting = {0, 1};
-    d.mark(s, "plain", std::nullopt);  // ends segment 0 as recorded
-    EXPECT_EQ(d.log, (std::vector<std::string>{"segment 0"}));
-    EXPECT_TRUE(s.waiting.empty());
-    s.matched = 3;  // one item short of the recording's segment 1
-    s.waiting = {2};
-    d.mark(s, "blend", std::nullopt);
-    EXPECT_EQ(d.log, (std::vector<std::string>{"segment 0", "item 2"}));
-    EXPECT_TRUE(s.diverged);
-    d.mark(s, "plain", std::nullopt);  // later marks do nothing
-    EXPECT_EQ(d.log.size(), 2u);
+TEST_F(Retain, AnEqualFrameReplaysFromStaticGeometryAndAChangedOneDiverges) {
+    const std::string first = frame([&] { sprites(a, b); });
+    EXPECT_EQ(first, "retain: record pieces=3 groups=2\n") << "two of one texture and a third: two draws";
+    EXPECT_EQ(gpu.meshes().size(), 3u) << "a recording frame draws as usual";
+
+    const std::string second = frame([&] { sprites(a, b); });
+    EXPECT_EQ(second, "retain: replay pieces=3 segments=1\n");
+    EXPECT_EQ(drawn(), 0u) << "nothing went through the batcher";
+    ASSERT_EQ(gpu.static_draws().size(), 2u);
+    EXPECT_EQ(gpu.static_draws()[0].index_count, 12u);
+    EXPECT_EQ(gpu.static_draws()[1].texture, b);
+
+    // The third sprite moved: the two matched are drawn at once, the rest as usual.
+    const std::string third = frame([&] { sprites(a, b, 1); });
+    EXPECT_EQ(third, "retain: diverged=true seg=0/1 matched=2/3\n");
+    EXPECT_EQ(gpu.meshes().size(), 3u);
+    EXPECT_EQ(gpu.meshes()[2].vertices[0].position[0], 21);
+    EXPECT_TRUE(gpu.static_draws().empty());
+    EXPECT_EQ(frame([&] { sprites(a, b, 1); }).rfind("retain: record", 0), 0u) << "the next frame records again";
 }
 
-TEST(Segments, ReplayWithoutARecordingOrAnotherNextClipDiverges) {
-    State none;
-    none.mode = State::Replaying;
-    Drawn d;
-    d.mark(none, "plain", std::nullopt);
-    EXPECT_TRUE(none.diverged);
-    State s;
-    s.mode = State::Replaying;
-    s.previous = std::vector<Segment>{{"plain", 0, 1, std::nullopt}, {"blend", 1, 2, shell::Rect{1, 1, 2, 2}}};
-    s.matched = 1;
-    s.waiting = {0};
-    d.mark(s, "plain", std::nullopt);  // the next segment began under a clip
-    EXPECT_TRUE(s.diverged);
-    EXPECT_EQ(d.log, (std::vector<std::string>{"item 0"}));
+TEST_F(Retain, MarkersSegmentTheFrameAndAShortOneDrawsWhatItMatched) {
+    const auto pass = [&](bool whole) {
+        sprites(a, b);
+        plain_draw(gpu);  // "plain": drawn live between the segments
+        gpu.draw_quad({{0, 40, 5, 5}, {}, 0, {1, 1, 1, 1}});
+        if (whole) draw(a, 0, 50, {1, 1, 1, 1}, {});
+    };
+    EXPECT_EQ(frame([&] { pass(true); }), "retain: record pieces=4 groups=3\n");
+    EXPECT_EQ(frame([&] { pass(true); }), "retain: replay pieces=4 segments=2\n");
+    EXPECT_EQ(gpu.quads().size(), 1u) << "the plain quad is drawn live";
+    EXPECT_EQ(gpu.static_draws().size(), 3u);
+    // Every marker as recorded, but the last segment short of its piece.
+    EXPECT_EQ(frame([&] { pass(false); }), "retain: diverged=false seg=1/2 matched=3/4\n");
+    EXPECT_EQ(gpu.static_draws().size(), 2u) << "the first segment from the geometry";
+}
+
+TEST_F(Retain, TextDrawnBetweenPiecesKeepsItsPlaceInAReplay) {
+    // A quad straight to the batcher (as text is) between two pieces.
+    const auto pass = [&] {
+        draw(a, 0, 0, {1, 1, 1, 1}, {});
+        gpu.draw_quad({{0, 40, 5, 5}, {}, 0, {1, 1, 1, 1}});
+        draw(a, 10, 0, {1, 1, 1, 1}, {});
+    };
+    frame(pass);
+    EXPECT_EQ(frame(pass), "retain: replay pieces=2 segments=2\n");
+    // The first segment is drawn before the live quad reaches the batcher.
+    EXPECT_EQ(gpu.static_draws().size(), 2u);
+    EXPECT_EQ(gpu.quads().size(), 1u);
+}
+
+TEST_F(Retain, AnotherModelOrClipIsAMismatch) {
+    shell::Mat4 lifted;
+    lifted.m[13] = 3;
+    const auto pass = [&](const shell::Mat4& m) {
+        gpu.push_cpu_model(m);
+        sprites(a, b);
+        gpu.pop_cpu_model();
+    };
+    frame([&] { pass(lifted); });
+    EXPECT_EQ(frame([&] { pass(lifted); }), "retain: replay pieces=3 segments=1\n");
+    shell::Mat4 other = lifted;
+    other.m[13] = 4;
+    EXPECT_EQ(frame([&] { pass(other); }), "retain: diverged=true seg=0/1 matched=0/3\n")
+        << "the same vertices under another model show elsewhere";
+    ASSERT_EQ(gpu.meshes().size(), 3u);
+    frame([&] { pass(other); });
+    CLIP.slot() = shell::IRect{0, 0, 10, 10};
+    EXPECT_EQ(frame([&] { pass(other); }).rfind("retain: record", 0), 0u) << "begun under another clip";
+}
+
+TEST_F(Retain, ARecordingOfSixtyFiveThousandFiveHundredThirtySixVerticesIsNotKept) {
+    struct Case {
+        size_t vertices;
+        const char* line;
+    };
+    for (const Case& c : {Case{65535, "retain: record pieces=1 groups=1\n"},
+                          Case{65536, "retain: record pieces=1 groups=0\n"}}) {
+        STATE.slot() = State();
+        Mesh big;
+        big.texture = a;
+        big.vertices.resize(c.vertices);
+        big.indices = {0, 1, 2};
+        const auto pass = [&] { draw_quad(gpu, *BASE.slot(), big, 8, 8); };
+        EXPECT_EQ(frame(pass), c.line) << c.vertices;
+        EXPECT_EQ(frame(pass).rfind(c.vertices == 65535 ? "retain: replay" : "retain: record", 0), 0u) << c.vertices;
+    }
+}
+
+TEST_F(Retain, WithoutComparisonOnlyTexturesSizesAndCountsMatch) {
+    frame([&] { sprites(a, b); });
+    enabled::NOCMP.slot() = true;
+    EXPECT_EQ(frame([&] { sprites(a, b, 1); }), "retain: replay pieces=3 segments=1\n");
+    EXPECT_EQ(frame([&] { sprites(b, b); }).rfind("retain: diverged=true", 0), 0u);
+}
+
+TEST_F(Retain, OffOrLitOrIntoATargetNothingIsRetained) {
+    enabled::ON.slot() = false;
+    EXPECT_EQ(frame([&] { sprites(a, b); }), "");
+    enabled::ON.slot() = true;
+    sh.begin_frame();
+    ::testing::internal::CaptureStderr();
+    session_pass(true, true, [&] { sprites(a, b); }, 1);
+    session_pass(false, false, [&] { sprites(a, b); }, 1);
+    const shell::RenderTarget t = gpu.create_render_target(16, 16);
+    gpu.set_camera(shell::Camera2D::from_rect({0, 0, 16, 16}, t.id));
+    session_pass(true, false, [&] { sprites(a, b); }, 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(RetainSwitch, OnlyOneTrimmedIsOn) {
+    struct Case {
+        const char* value;
+        bool on;
+    };
+    for (const Case& c : {Case{" 1 ", true}, Case{"1", true}, Case{"true", false}, Case{"2", false}, Case{"", false}}) {
+        setenv("MORVEK_SPRITE_RETAIN", c.value, 1);
+        EXPECT_EQ(enabled::from_env(), c.on) << "'" << c.value << "'";
+    }
+    unsetenv("MORVEK_SPRITE_RETAIN");
+    EXPECT_FALSE(enabled::from_env());
+    setenv("MORVEK_RETAIN_NOCMP", "", 1);
+    EXPECT_TRUE(enabled::nocmp_from_env()) << "set, even empty";
+    unsetenv("MORVEK_RETAIN_NOCMP");
+    EXPECT_FALSE(enabled::nocmp_from_env());
 }
 
 TEST(BlendStack, NestedRunsRestoreTheOuterTopAndAnEmptyPopIsHarmless) {

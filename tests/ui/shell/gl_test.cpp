@@ -218,6 +218,28 @@ TEST_F(GlShell, PlatformEventsEnterTheSnapshotInTheProgramsTerms) {
     shell->end_frame();
 }
 
+// The system may suspend the program as soon as it has told it: the
+// background and the end reach the listeners while they are raised, before
+// any frame, and the next frame does not bring them again.
+TEST_F(GlShell, TheBackgroundAndTheEndReachTheListenersAtOnceAndOnlyOnce) {
+    auto seen = std::make_shared<std::vector<WindowChange>>();
+    shell->on_raw_event([seen](const InputEvent& e) {
+        if (const auto* w = std::get_if<WindowEvent>(&e)) seen->push_back(w->change);
+    });
+    SDL_Event e{};
+    for (const Uint32 type : {Uint32(SDL_APP_WILLENTERBACKGROUND), Uint32(SDL_APP_DIDENTERBACKGROUND),
+                              Uint32(SDL_APP_LOWMEMORY), Uint32(SDL_APP_TERMINATING)}) {
+        e.type = type;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    const std::vector<WindowChange> want{WindowChange::Background, WindowChange::Terminating};
+    EXPECT_EQ(*seen, want);
+    shell->begin_frame();
+    shell->end_frame();
+    EXPECT_EQ(*seen, want);
+    seen->clear();
+}
+
 // A black frame with a light title, ending after `limit` frames or at a
 // quit request (which it intercepts).
 FrameTask titled(Shell& shell, uint64_t limit) {

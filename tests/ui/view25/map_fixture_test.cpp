@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "support/rules/map_fixture.hpp"
 #include "support/ui/map_fixture_art.hpp"
@@ -38,6 +39,26 @@ TEST(MapFixture, SyntheticArtAnswersEveryRequest) {
     EXPECT_EQ((*art.sheet("Graphics/Objects/Icons.ugs"))->size(), 8u);
     EXPECT_FALSE(art.map_objects()->sprites.empty());
     EXPECT_EQ(art.asked.at("Graphics/Objects/Icons.ugs"), 1);
+}
+
+// The buildings' pictures (kind 1) are always there; the map objects'
+// (kind 0) only in the decorated art, so references keep their fallbacks.
+TEST(MapFixture, SyntheticArtHoldsBuildingPicturesAndObjectPicturesOnlyWhenAsked) {
+    const auto kinds = [](ui::qm_art::ArtSource& art) {
+        std::map<uint32_t, size_t> n;
+        const auto sheet = art.map_objects();
+        EXPECT_TRUE(sheet.ok());
+        if (sheet.ok())
+            for (const auto& s : sheet->sprites) ++n[s.kind];
+        return n;
+    };
+    morvek_test::map::SyntheticArt plain;
+    const auto p = kinds(plain);
+    EXPECT_EQ(p.count(1) ? p.at(1) : 0, 4u) << "a building picture for each of the four variants";
+    EXPECT_EQ(p.count(0), 0u);
+    const auto d = kinds(*morvek_test::map::decorated_art());
+    EXPECT_EQ(d.count(1) ? d.at(1) : 0, 4u);
+    EXPECT_EQ(d.count(0) ? d.at(0) : 0, 48u) << "twelve classes of four variants";
 }
 
 }  // namespace

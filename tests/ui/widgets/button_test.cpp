@@ -69,6 +69,32 @@ TEST(FingerHit, TheNearTargetIndexGrowsEveryButtonAsTheFullScanDoes) {
     EXPECT_GT(grown, compared / 3);
 }
 
+// Screens lay buttons out in rows and columns, where edges meet exactly, on
+// the lines between the index's cells or halfway: every button of such a
+// frame grows as the full scan grows it.
+TEST(FingerHit, TheNearTargetIndexGrowsGridButtonsAsTheFullScanDoes) {
+    struct Grid {
+        int count, per_row;
+        float pitch_x, pitch_y, w, h;
+    };
+    const Grid grids[] = {{300, 20, 60, 50, 40, 30}, {256, 16, 48, 48, 48, 48}, {100, 10, 24, 24, 24, 24},
+                          {64, 8, 96, 40, 96, 40},   {90, 9, 50, 50, 30, 30},   {40, 4, 300, 20, 250, 10}};
+    for (const Grid& g : grids) {
+        Rects last;
+        for (int i = 0; i < g.count; ++i)
+            last.push_back({float(i % g.per_row) * g.pitch_x, float(i / g.per_row) * g.pitch_y, g.w, g.h});
+        FingerIndex index;
+        index.build(last);
+        const Rect win{0, 0, float(g.per_row) * g.pitch_x, 1e6f};
+        for (const Rect& t : last) {
+            const Rect scan = finger_hit_at(t, true, win, last, 3, 1e6f - 80);
+            const Rect near = finger_hit_near(t, true, win, index, 3, 1e6f - 80);
+            ASSERT_EQ(std::memcmp(&scan, &near, sizeof(Rect)), 0)
+                << g.pitch_x << "x" << g.pitch_y << " grid, button at " << t.x << "," << t.y;
+        }
+    }
+}
+
 TEST(FingerHit, ALoneButtonGrowsTo48DensityPointsCentred) {
     EXPECT_EQ(finger_hit_at({500, 300, 40, 40}, true, SCREEN, {}, 3, BAR), (Rect{448, 248, 144, 144}));
     // Not on a phone, or an empty target: unchanged.

@@ -1,9 +1,11 @@
 // The map effects drawn off screen at 1280 x 800 against reference pictures:
 // the fixture map's codes and the demo world's fog under flat, cloud and
 // billow mist, the dusk tint with its lit windows, the tilted fixture with
-// its baked shadows and at night with its lights, at a fixed animation clock;
-// and when the shadow layer is baked again. scripts/map-effects-references.sh
-// rewrites them.
+// its baked shadows and at night with its lights, the fixture under snow at
+// dusk with its decorations, the living map's birds and chimney smoke and the
+// holiday sleigh, at a fixed animation clock; when the shadow layer is baked
+// again; and the map behind a window lit for its hour, with its weather.
+// scripts/map-effects-references.sh rewrites them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,20 +17,29 @@
 #include "support/rules/map_fixture.hpp"
 #include "support/skip.hpp"
 #include "support/ui/map_fixture_art.hpp"
+#include "support/ui/world_view/world_frame.hpp"
 #include "ui/clock.hpp"
+#include "ui/chrome/image.hpp"
 #include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/daylight/daylight.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
+#include "ui/holiday/holiday.hpp"
+#include "ui/holiday/sleigh.hpp"
 #include "ui/lights/lights.hpp"
+#include "ui/living/living.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/map_anim/map_anim.hpp"
+#include "ui/map_freeze/map_freeze.hpp"
 #include "ui/mist/mist.hpp"
 #include "ui/weather/weather.hpp"
 #include "ui/widgets/reference_window.hpp"
+#include "ui/world_view/backdrop.hpp"
+#include "ui/world_view/decor/decor.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/effects.hpp"
 #include "ui/world_view/lights.hpp"
+#include "ui/world_view/living_extras.hpp"
 #include "ui/world_view/objects.hpp"
 #include "ui/world_view/shadow_caches.hpp"
 #include "ui/world_view/terrain_draw.hpp"
@@ -39,13 +50,7 @@ using namespace ui::world_view;
 
 // The synthetic art with pictures tall enough to cast shadows worth seeing:
 // a house for every building and a fir for every tree.
-struct TallArt final : ui::qm_art::ArtSource {
-    morvek_test::map::SyntheticArt rest;
-    qm::QmResult<qm::gfx::preload::Pictures> sheet(const std::string& rel) override { return rest.sheet(rel); }
-    qm::QmResult<std::vector<qm::gfx::Image>> graphic(const std::string& rel) override { return rest.graphic(rel); }
-    qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) override { return rest.terrain_texture(code); }
-    std::optional<size_t> unit_picture_frame(uint32_t unit) override { return rest.unit_picture_frame(unit); }
-    std::optional<uint64_t> artefact_icon_frame(uint32_t item) override { return rest.artefact_icon_frame(item); }
+struct TallArt final : morvek_test::map::ObjectArt {
     qm::QmResult<qm::gfx::ObjectSprites> map_objects() override {
         qm::gfx::ObjectSprites out;
         for (uint32_t v = 0; v < 4; ++v) {
@@ -121,24 +126,27 @@ protected:
     }
 
     ui::shell::Image draw(const rules::game::Game& g, ui::qm_art::QmArt* art = nullptr) {
-        window->begin_frame();
-        ui::input::begin_frame();
-        window->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
-        WorldDraw r;
-        r.game = &g;
-        r.art = art;
-        r.camera = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
-        begin_effects(g, r.camera, art);
-        draw_world(r);
-        window->gpu().flush();
-        ui::shell::Image img = window->gpu().read_screen();
-        window->end_frame();
-        return img;
+        return morvek_test::world_frame(*window, g, [&](WorldDraw& r) {
+            r.art = art;
+            begin_effects(g, r.camera, art);
+            draw_world(r);
+        });
     }
 
     void expect(const std::string& name, const ui::shell::Image& img) {
-        EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/world_view/effects/" + name, img,
-                                                   8, img.rgba.size() / 2000));
+        morvek_test::expect_world_picture("effects/" + name, img);
+    }
+
+    // The first day of the map's weather schedule on which `wanted` holds.
+    template <class Wanted>
+    static uint64_t first_day(const rules::game::Game& g, Wanted wanted) {
+        const auto& m = g.world.tiles();
+        const ui::weather::Schedule s{
+            std::nullopt, ui::weather::map_seed(uint32_t(m.width), uint32_t(m.height),
+                                                std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
+        uint64_t day = 0;
+        while (day < 10000 && !wanted(s, day)) ++day;
+        return day;
     }
 
     static rules::game::Game demo_with_fog() {
@@ -149,6 +157,16 @@ protected:
         demo.fog.reveal(hero.first, hero.second, 9);
         demo.fog.reveal(hero.first + 12, hero.second - 6, 6);
         return demo;
+    }
+
+    // The first day with snow, rain, ash and lowland weather all on the
+    // map's codes (10000 when there is none).
+    static uint64_t stormy_day(const rules::game::Game& g) {
+        using namespace ui::weather;
+        return first_day(g, [](const Schedule& s, uint64_t d) {
+            return s.day_level(d, SNOW) > 0 && s.day_level(d, SWAMP) > 0 && s.day_level(d, ASH) > 0 &&
+                   s.day_level(d, LOWLAND) > 0;
+        });
     }
 
     // The fixture with the hero's surroundings explored and a patch far off.
@@ -213,14 +231,8 @@ TEST_F(EffectsReference, DuskTintsTheMapAndTheMist) {
 TEST_F(EffectsReference, SnowRainAndAshOverTheFixtureCodes) {
     using namespace ui::weather;
     auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
-    const auto& m = fixture.world.tiles();
-    const Schedule s{std::nullopt, map_seed(uint32_t(m.width), uint32_t(m.height),
-                                            std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
     // A day with snow, rain and ash together, at noon.
-    uint64_t day = 0;
-    while (day < 10000 && !(s.day_level(day, SNOW) > 0 && s.day_level(day, SWAMP) > 0 && s.day_level(day, ASH) > 0 &&
-                            s.day_level(day, LOWLAND) > 0))
-        ++day;
+    const uint64_t day = stormy_day(fixture);
     ASSERT_LT(day, 10000u);
     fixture.clock.minutes = double(day) * 1440 + 12 * 60;
     ON.slot() = true;
@@ -240,11 +252,8 @@ TEST_F(EffectsReference, WeatherAndCloudShadowsLieOnTheTiltedGround) {
     using namespace ui::weather;
     auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     fixture.fog.enabled = false;
-    const auto& m = fixture.world.tiles();
-    const Schedule s{std::nullopt, map_seed(uint32_t(m.width), uint32_t(m.height),
-                                            std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
-    uint64_t day = 0;
-    while (day < 10000 && !(s.day_level(day, SNOW) > 0 && s.day_level(day, SWAMP) > 0)) ++day;
+    const uint64_t day = first_day(
+        fixture, [](const Schedule& s, uint64_t d) { return s.day_level(d, SNOW) > 0 && s.day_level(d, SWAMP) > 0; });
     ASSERT_LT(day, 10000u);
     fixture.clock.minutes = double(day) * 1440 + 12 * 60;
     TILT_VIEW = true;
@@ -299,6 +308,43 @@ TEST_F(EffectsReference, CloudShadowsLoopWithoutASeam) {
     EXPECT_TRUE(morvek_test::matches_reference(
         std::string(MORVEK_TEST_DATA) + "/ui/world_view/effects/fixture_cloud_shadows.png", later, 2, 0));
     EXPECT_NE(draw(fixture).rgba, shot.rgba);
+}
+
+// The map behind a window (the army sheet's bar under it) at dusk on a day of
+// snow, rain and ash: tinted for the hour and under its weather, as on the map.
+TEST_F(EffectsReference, TheBackdropUnderAWindowIsLitAndUnderItsWeather) {
+    using namespace ui::weather;
+    auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    fixture.fog.enabled = false;
+    const uint64_t day = stormy_day(fixture);
+    ASSERT_LT(day, 10000u);
+    fixture.clock.minutes = double(day) * 1440 + 19 * 60;
+    LAST_CAM.slot() = {};
+    auto behind = [&] {
+        window->begin_frame();
+        ui::input::begin_frame();
+        // Each picture drawn, not shown from the frozen one.
+        ui::map_freeze::release(window->gpu());
+        (void)window_backdrop(fixture, nullptr, 5);
+        window->gpu().flush();
+        ui::shell::Image img = window->gpu().read_screen();
+        window->end_frame();
+        return img;
+    };
+    const auto plain = behind();
+    ui::daylight::ENV_HOUR.slot() = 19.0f;
+    ON.slot() = true;
+    SHOWN.slot().reset();
+    const auto dusk = behind();
+    ASSERT_TRUE(backdrop_frame(fixture).light);
+    EXPECT_GT(backdrop_frame(fixture).light->night, 0);
+    ON.slot() = false;
+    SHOWN.slot().reset();
+    const auto dry = behind();
+    ui::map_freeze::release(window->gpu());
+    expect("backdrop_dusk_weather.png", dusk);
+    EXPECT_NE(dusk.rgba, dry.rgba) << "the weather lies over the backdrop";
+    EXPECT_NE(dry.rgba, plain.rgba) << "the light tints it";
 }
 
 TEST_F(EffectsReference, TheTiltedFixtureWithItsShadowsByDayAndItsLightsAtNight) {
@@ -401,6 +447,99 @@ TEST_F(EffectsReference, TheShadowLayerIsBakedAgainOnlyWhenWhatItShowsChanges) {
     ui::daylight::ENV_HOUR.slot() = 10.0f;
     draw(g, &art);
     EXPECT_GT(bakes, second);
+}
+
+// The fixture's snowy day at dusk, dressed with its decorations.
+TEST_F(EffectsReference, TheFixtureUnderSnowAtDuskWithItsDecorations) {
+    using namespace ui::weather;
+    auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    fixture.fog.enabled = false;
+    const uint64_t day = first_day(fixture, [](const Schedule& s, uint64_t d) { return s.day_level(d, SNOW) > 0.5f; });
+    ASSERT_LT(day, 10000u);
+    fixture.clock.minutes = double(day) * 1440 + 19 * 60;
+    ui::daylight::ENV_HOUR.slot() = 19.0f;
+    decor::ON = true;
+    decor::DENSITY = 1;
+    ON.slot() = true;
+    SHOWN.slot().reset();
+    const auto all = draw(fixture);
+    ON.slot() = false;
+    SHOWN.slot().reset();
+    const auto without_snow = draw(fixture);
+    decor::ON = false;
+    decor::LIST.slot().reset();
+    expect("fixture_snow_dusk_decor.png", all);
+    EXPECT_NE(all.rgba, without_snow.rgba);
+}
+
+// A house of the tall art with two chimneys on its roof, as the atlas notes
+// them for a known building picture, and every building drawn as it.
+void give_chimneys(rules::game::Game& g, ui::qm_art::QmArt& art) {
+    for (auto& l : g.world.locations) l.picture = {0, 0};
+    auto& atlas = const_cast<ui::qm_art::Atlas&>(*art.atlas());
+    atlas.living[*ui::qm_art::key_index(1, 0, 0)] = ui::qm_art::Living{{{17, 12}, {31, 10}}, {}, std::nullopt};
+}
+
+// A small sleigh of four frames (its runner bobbing) and a present.
+ui::holiday::Sleigh test_sleigh() {
+    auto paint = [](uint32_t w, uint32_t h, auto colour) {
+        qm::gfx::Image img = qm::gfx::blank(w, h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const std::array<uint8_t, 4> c = colour(x, y);
+                for (size_t i = 0; i < 4; ++i) img.rgba[(size_t(y) * w + x) * 4 + i] = c[i];
+            }
+        return *ui::chrome::make_texture(img);
+    };
+    ui::holiday::Sleigh s;
+    for (uint32_t f = 0; f < 4; ++f)
+        s.frames[f] = paint(40, 24, [f](uint32_t x, uint32_t y) -> std::array<uint8_t, 4> {
+            if (y >= 20 + f % 2 && y < 22 + f % 2 && x >= 2) return {230, 200, 60, 255};  // the runner
+            if (y >= 8 && y < 20 && x >= 6 && x < 34) return {190, 30, 30, 255};          // the body
+            if (y >= 2 && y < 8 && x >= 24 && x < 32) return {120, 70, 40, 255};          // the sack
+            return {0, 0, 0, 0};
+        });
+    s.present = paint(8, 8, [](uint32_t x, uint32_t y) -> std::array<uint8_t, 4> {
+        if (x == 3 || x == 4 || y == 3 || y == 4) return {250, 220, 80, 255};
+        return {40, 160, 70, 255};
+    });
+    return s;
+}
+
+// Birds over the fixture and smoke from its chimneys at a pinned clock;
+// then the holiday look's sleigh with a present falling.
+TEST_F(EffectsReference, TheLivingMapsBirdsSmokeAndTheHolidaySleigh) {
+    ui::qm_art::QmArt art(std::make_unique<TallArt>());
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    g.fog.enabled = false;
+    draw(g, &art);
+    ASSERT_TRUE(art.atlas());
+    give_chimneys(g, art);
+    const Camera cam = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
+    // The first flight over this view, four seconds in.
+    std::optional<Flight> flight;
+    for (double t = 0; t < 60 && !flight; t += 0.05) flight = flight_at(t, view_region(cam));
+    ASSERT_TRUE(flight);
+    ui::clock::FRAMES = uint64_t(std::llround((flight->start + 4) * 60));
+    const auto plain = draw(g, &art);
+    ui::living::LIVING.slot() = true;
+    const auto living = draw(g, &art);
+    expect("living_birds_smoke.png", living);
+    EXPECT_NE(living.rgba, plain.rgba);
+    ui::living::LIVING.slot() = false;
+    // The holiday look with its package: the sleigh instead of the birds,
+    // and half a second after the second drop its present on the way down.
+    ui::holiday::ON.slot() = ui::holiday::MOD_RUNNING.slot() = true;
+    ui::holiday::sleigh::SLEIGH.slot() = std::optional<ui::holiday::Sleigh>(test_sleigh());
+    const auto drops = ui::holiday::present_drop_times(flight->start, FLIGHT_TIME);
+    ui::clock::FRAMES = uint64_t(std::llround((drops.at(1) + 0.5) * 60));
+    const auto sleigh = draw(g, &art);
+    ui::holiday::ON.slot() = ui::holiday::MOD_RUNNING.slot() = false;
+    const ui::holiday::Sleigh& made = *ui::holiday::sleigh::SLEIGH.slot().value();
+    for (const auto& t : made.frames) window->gpu().delete_texture(t.id);
+    window->gpu().delete_texture(made.present.id);
+    ui::holiday::sleigh::SLEIGH.slot().reset();
+    expect("living_sleigh.png", sleigh);
 }
 
 }  // namespace

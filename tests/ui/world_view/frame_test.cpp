@@ -9,6 +9,9 @@
 
 #include "support/rules/map_fixture.hpp"
 #include "ui/cursor.hpp"
+#include "ui/daylight/daylight.hpp"
+#include "ui/lights/lights.hpp"
+#include "ui/world_view/effects.hpp"
 #include "ui/input/input.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -244,6 +247,31 @@ TEST(WatchMap, FollowsTheHeroOrStaysWhereItWasDetached) {
     const auto c = game.world.tiles().center(t.first, t.second);
     EXPECT_EQ(*detached, (MapPoint{c.first, c.second})) << "the standing hero's cell centre";
     EXPECT_EQ(kept, detached);
+}
+
+// The replay's map is lit for the replay's own hour, with its lights.
+TEST(WatchMap, TheReplaysNightLightsItsMap) {
+    HeadlessShell shell{{1280, 800}};
+    auto game = morvek_test::map::demo_game();
+    MapView view;
+    ui::widgets::BLOCKED.slot() = true;
+    FRAME_LIGHT.slot().reset();
+    ui::lights::FRAME.slot().reset();
+    ui::daylight::ENV_HOUR.slot() = 22.0f;
+    auto task = [&](HeadlessShell&) -> FrameTask {
+        ui::input::begin_frame();
+        watch_map(game, nullptr, view, true, 16);
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(shell, task(shell));
+    ui::shell::set_active(nullptr);
+    ui::widgets::BLOCKED.slot() = false;
+    ui::daylight::ENV_HOUR.slot().reset();
+    ASSERT_TRUE(FRAME_LIGHT.slot());
+    EXPECT_GT(FRAME_LIGHT.slot()->night, 0);
+    EXPECT_TRUE(ui::lights::FRAME.slot());
+    FRAME_LIGHT.slot().reset();
+    ui::lights::FRAME.slot().reset();
 }
 
 // Five fights in one slice: one notice (the last), four swords marks, gone

@@ -1,5 +1,6 @@
 // The world map drawn off screen at 1280 x 800 against reference pictures:
-// the demo world flat, the 64 x 48 fixture map flat, tilted and bent with a
+// the demo world flat, under its fog with the minimap, the debug overlay and
+// the hero's tooltip, the 64 x 48 fixture map flat, tilted and bent with a
 // route preview, its ground through the terrain layer's cache; the cache's
 // fills, reuses and scrolls; and how often the view passes run a ground
 // drawing under Mesa. scripts/world-map-references.sh rewrites them.
@@ -25,6 +26,7 @@
 #include "i18n/lang.hpp"
 #include "platform/env.hpp"
 #include "support/reference_picture.hpp"
+#include "support/ui/world_view/world_frame.hpp"
 #include "support/rules/map_fixture.hpp"
 #include "support/ui/map_fixture_art.hpp"
 #include "ui/qm_art/qm_art.hpp"
@@ -43,6 +45,8 @@
 #include "ui/world_view/minimap_draw.hpp"
 #include "ui/world_view/pick.hpp"
 #include "ui/world_view/terrain_draw.hpp"
+#include "ui/world_view/tooltips.hpp"
+#include "ui/widgets/state.hpp"
 
 namespace {
 
@@ -72,29 +76,26 @@ protected:
         VIEW_PITCH = std::nanf("");
     }
 
-    // Draws the world at the hero, zoom 1, with an optional route preview and the minimap.
+    // Draws the world at the hero, zoom 1, with an optional route preview,
+    // the minimap, the debug overlay and a tooltip held at a pointer.
     ui::shell::Image draw(const rules::game::Game& g, const std::vector<CellXY>* route, bool minimap = false,
-                          bool debug = false) {
-        window->begin_frame();
-        ui::input::begin_frame();
-        window->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
-        WorldDraw r;
-        r.game = &g;
-        r.camera = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
-        r.route_preview = route;
-        draw_world(r);
-        if (debug) draw_debug(g, r.camera);
-        if (minimap) draw_minimap(g, nullptr, r.camera);
-        window->gpu().flush();
-        ui::shell::Image img = window->gpu().read_screen();
-        window->end_frame();
-        return img;
+                          bool debug = false, std::optional<std::pair<Tooltip, ui::input::Point>> tip = {}) {
+        return morvek_test::world_frame(*window, g, [&](WorldDraw& r) {
+            r.route_preview = route;
+            draw_world(r);
+            if (debug) draw_debug(g, r.camera);
+            if (minimap) draw_minimap(g, nullptr, r.camera);
+            if (tip) {
+                ui::widgets::POINTER.slot() = tip->second;
+                ui::assets::Assets assets;
+                assets.content = g.content;
+                draw_tooltip_at(g, assets, tip->first);
+                ui::widgets::POINTER.slot().reset();
+            }
+        });
     }
 
-    void expect(const std::string& name, const ui::shell::Image& img) {
-        EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/world_view/" + name, img, 8,
-                                                   img.rgba.size() / 2000));
-    }
+    void expect(const std::string& name, const ui::shell::Image& img) { morvek_test::expect_world_picture(name, img); }
 
     // The demo world plays without fog: here the hero has seen two discs of it.
     static rules::game::Game demo_under_fog() {
@@ -149,7 +150,10 @@ TEST_F(WorldReference, TheMinimapWithItsFogMarksViewAndArmyListUnderTheDebugOver
     }
     demo.army_list = true;
     ASSERT_FALSE(demo.visible_armies().empty());
-    expect("demo_minimap.png", draw(demo, nullptr, true, true));
+    // And holds the right button over the hero: his tooltip.
+    const Camera cam = Camera::looking_in(demo, map_area(), 1, hero_display_pos(demo));
+    const Vec2 at = cam.screen_at(hero_display_pos(demo));
+    expect("demo_minimap.png", draw(demo, nullptr, true, true, std::pair{hero_tooltip(demo), ui::input::Point{at.x, at.y}}));
     TILT_VIEW = true;
     expect("demo_minimap_tilted.png", draw(demo, nullptr, true));
 }

@@ -13,7 +13,7 @@
 #include "ui/chrome/art.hpp"
 #include "ui/chrome/parchments.hpp"
 #include "ui/chrome/draw.hpp"
-#include "ui/world_view/behind.hpp"
+#include "ui/world_view/backdrop.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/chrome/surfaces.hpp"
 #include "ui/chrome/text_effects.hpp"
@@ -217,10 +217,10 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
     layout = Layout();
     // 1. Backdrop and the game bar behind the window.
     std::vector<rules::town::Tab> tabs = game.tabs_here();
-    // The App draws the still map and its bar behind the town.
-    if (const auto& draw = world_view::BACKDROP.slot()) draw(8);
-    else if (shell::Shell* sh = shell::active()) sh->gpu().clear({0.094f, 0.086f, 0.078f, 1});
-    ScreenResult bar;
+    // A village paying its tribute keeps the bar's clicks away.
+    const bool tribute = std::find(tabs.begin(), tabs.end(), rules::town::Tab::Tribute) != tabs.end();
+    ScreenResult bar = map_screen(world_view::window_backdrop(game, assets.art.get(), 8));
+    if (tribute) bar.reset();
     // 2. The game's events while the window is open.
     ScreenResult events = map_screen(world_view::handle_events(game, game.drain_events(), notice, dialogs));
     // 3. The tabs again: the events may have changed the building.

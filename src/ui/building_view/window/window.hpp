@@ -3,6 +3,7 @@
 // calls the game's town services and answers the next screen, or none.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ui/dialogs/dialog.hpp"
 #include "ui/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
+#include "ui/shell/gpu.hpp"
 
 namespace ui::building_view {
 
@@ -33,6 +35,30 @@ struct Layout {
     std::vector<shell::Rect> store_cells;
 };
 inline constinit local::Local<Layout> LAYOUT{[] { return Layout(); }};
+
+// The hall list composed into one picture (its parchment, the selection and
+// the rows the current face draws), kept while an equal key comes.
+struct HallRowKey {
+    std::string title;
+    float y = 0;  // the row's top below the list's top
+    std::array<uint8_t, 3> ink{};
+    bool composed = true;  // drawn into the picture, else over it each frame
+    bool operator==(const HallRowKey&) const = default;
+};
+struct HallListKey {
+    uint32_t w = 0, h = 0;  // design units, rounded up
+    float k = 0;
+    std::optional<size_t> selected;
+    std::vector<HallRowKey> rows;
+    bool operator==(const HallListKey&) const = default;
+};
+struct HallList {
+    HallListKey key;
+    shell::RenderTarget target;
+    uint64_t gpu = 0;
+    uint64_t made = 0;  // pictures composed so far
+};
+inline constinit local::Local<std::optional<HallList>> HALL_LIST{[] { return std::optional<HallList>(); }};
 
 // Set by the market's search field when it held the keyboard this frame.
 inline constinit local::Local<bool> ESCAPE_TAKEN{[] { return false; }};
@@ -90,6 +116,8 @@ void store_pane(Pane& p);
 ScreenResult market_pane(Pane& p);
 ScreenResult sanctuary_pane(Pane& p);
 ScreenResult hall_offers_in_face(Pane& p);
+// A scrolling box of text in the source game's markup, in the current face.
+void description_box_in_face(std::string_view text, size_t& scroll, shell::Rect box);
 ScreenResult ships_popup(Pane& p);
 ScreenResult tribute_popup(Pane& p);
 

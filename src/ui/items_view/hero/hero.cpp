@@ -37,6 +37,7 @@
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/window_layout.hpp"
+#include "ui/screens/map_next.hpp"
 #include "ui/world_view/book_slots.hpp"
 
 namespace ui::items_view {
@@ -224,8 +225,12 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
 
 ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, HeroWindowState& st,
                          std::optional<std::string>& notice) {
-    world_view::window_backdrop(4);
-    if (display::DP > 0 && window_layout::portrait()) return phone_diary(game, assets, st, notice);
+    // A click on the bar behind is the default answer of the frame.
+    const ScreenResult behind = map_screen(world_view::window_backdrop(game, assets.art.get(), 4));
+    if (display::DP > 0 && window_layout::portrait()) {
+        ScreenResult r = phone_diary(game, assets, st, notice);
+        return r ? std::move(r) : behind;
+    }
     const auto& content = *game.content;
     const Rect win = window_layout::window();
     const float k = chrome::k(), s = 0.9272152f * k, T = std::max(display::TEXT_SIZE, 1.0f);
@@ -363,7 +368,7 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
         notice.reset();
         return Screen(screen::WorldMap{});
     }
-    return std::nullopt;
+    return behind;
 }
 
 }  // namespace ui::items_view

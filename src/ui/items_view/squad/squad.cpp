@@ -34,6 +34,7 @@
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/window_layout.hpp"
+#include "ui/screens/map_next.hpp"
 #include "ui/world_view/book_slots.hpp"
 
 namespace ui::items_view {
@@ -143,7 +144,8 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
                    std::optional<std::string>& notice) {
     const bool was_blocked = widgets::BLOCKED.slot();
     if (evo_tree::OPEN.slot()) widgets::BLOCKED.slot() = true;
-    world_view::window_backdrop(5);
+    // A click on the bar behind is the default answer of the frame.
+    const ScreenResult behind = map_screen(world_view::window_backdrop(game, assets.art.get(), 5));
     const auto& content = *game.content;
     if (sel.picked && *sel.picked >= game.squad.size()) sel.picked.reset();
     if (sel.opened && *sel.opened >= game.squad.size()) sel.opened.reset();
@@ -475,7 +477,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
         notice.reset();
         return Screen(screen::WorldMap{});
     }
-    return std::nullopt;
+    return behind;
 }
 
 }  // namespace ui::items_view

@@ -30,6 +30,7 @@
 #include "ui/widgets/state.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/window_layout.hpp"
+#include "ui/screens/map_next.hpp"
 #include "ui/world_view/book_slots.hpp"
 
 namespace ui::spellbook {
@@ -189,9 +190,10 @@ ScreenResult cast(rules::game::Game& game, uint32_t id, const rules::magic::Cast
     return Screen(screen::WorldMap{});
 }
 
-ScreenResult frame(rules::game::Game& game, screen::SpellBook& st, std::optional<std::string>& notice) {
-    world_view::window_backdrop(6);
-    ScreenResult result;
+ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBook& st,
+                   std::optional<std::string>& notice) {
+    // A click on the bar behind is the default answer of the frame.
+    ScreenResult result = map_screen(world_view::window_backdrop(game, art, 6));
     WindowScale restore;
     const shell::Size screen = widgets::screen_size();
     const float dp = display::DP;

@@ -17,6 +17,10 @@ namespace rules::game {
 class Game;
 }
 
+namespace ui::qm_art {
+class QmArt;
+}
+
 namespace ui::spellbook {
 
 // Aimed at an army on the map (target 1 or 2), else cast on the own squad.
@@ -33,7 +37,9 @@ struct Layout {
 };
 inline constinit local::Local<Layout> LAYOUT{[] { return Layout(); }};
 
-ScreenResult frame(rules::game::Game& game, screen::SpellBook& state, std::optional<std::string>& notice);
+// The map behind is drawn with `art` (none: without the art's pictures).
+ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBook& state,
+                   std::optional<std::string>& notice);
 ScreenResult cast(rules::game::Game& game, uint32_t spell, const rules::magic::CastTarget& target,
                   std::optional<std::string>& notice);
 std::string landed(const qm::data::SpellDef& spell, bool at_army, const rules::magic::CastOutcome& outcome);

@@ -10,15 +10,20 @@
 #include <functional>
 
 #include "rules/content/content.hpp"
+#include "rules/events/engine.hpp"
+#include "rules/script/hall.hpp"
 #include "rules/game/game.hpp"
 #include "ui/building_view/village.hpp"
 #include "ui/building_view/window/grid.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/chrome/scale.hpp"
+#include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
 #include "ui/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/unit_drag/unit_drag.hpp"
+#include "ui/text_probe.hpp"
 #include "ui/widgets/state.hpp"
 
 namespace {
@@ -40,9 +45,10 @@ struct Town : testing::Test {
     void TearDown() override { ui::chrome::K_OVERRIDE.slot().reset(); }
 
     // Runs n frames; answers the first screen the window returned.
-    ui::ScreenResult frames(FrameScript script, int n, const std::function<void(int)>& before = {}) {
+    ui::ScreenResult frames(FrameScript script, int n, const std::function<void(int)>& before = {},
+                            const std::function<void(int, HeadlessShell&)>& after = {}, ui::shell::Size size = {1280, 800}) {
         ui::ScreenResult first;
-        HeadlessShell shell;
+        HeadlessShell shell(size);
         ui::shell::set_active(&shell);
         shell.set_script(std::move(script));
         auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
@@ -51,6 +57,7 @@ struct Town : testing::Test {
                 ui::input::begin_frame();
                 ui::ScreenResult r = bv::frame(*game, assets, view, notice, dialogs);
                 if (r && !first) first = r;
+                if (after) after(i, shell);
                 co_await ui::shell::next_frame();
             }
         };
@@ -428,6 +435,170 @@ TEST_F(Town, EqualGoldHiresAShipAndCancelLeavesIt) {
     EXPECT_EQ(game->gold, 0);
 }
 
+
+// Oakford's hall offering the map's events, quests (kind 3) and rumours
+// (kind 4), a day into the game so no firing guard holds them back.
+struct Hall : Town {
+    void offer(const std::vector<uint8_t>& kinds) {
+        std::vector<qm::qmm::Event> events;
+        std::vector<uint16_t> here;
+        game->world.event_infos.clear();
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            qm::qmm::Event e;
+            e.kind = kinds[i];
+            e.title = std::string(kinds[i] == 3 ? "Quest " : "Rumour ") + std::to_string(i + 1);
+            e.message = "To the north.";
+            events.push_back(e);
+            here.push_back(uint16_t(i + 1));
+            game->world.event_infos.push_back({e.title, e.kind});
+        }
+        game->script = rules::events::EventEngine::from_parts(
+            std::move(events), {{rules::events::AtBuilding{game->world.locations[0].id}, here}}, 0, 0);
+        game->clock.minutes = 24 * 60;
+    }
+    // The quads drawn into the kept list picture in a frame, and onto the screen with it.
+    struct Drawn {
+        std::vector<ui::shell::RecordedQuad> composed, shown;
+    };
+    Drawn drawn(const HeadlessShell& shell) {
+        Drawn d;
+        const auto& kept = bv::HALL_LIST.slot();
+        if (!kept) return d;
+        for (const auto& q : const_cast<HeadlessShell&>(shell).recording().quads()) {
+            if (q.target == kept->target.id) d.composed.push_back(q);
+            else if (q.texture == kept->target.texture) d.shown.push_back(q);
+        }
+        return d;
+    }
+};
+
+TEST_F(Hall, AStillListIsComposedOnceAndDrawnAsOnePicture) {
+    offer({3, 4, 3});
+    ASSERT_EQ(game->hall_entries().size(), 3u);
+    uint64_t made = 0;
+    std::vector<Drawn> per_frame;
+    frames({}, 4, {}, [&](int, HeadlessShell& shell) {
+        per_frame.push_back(drawn(shell));
+        shell.recording().clear_records();
+    });
+    ASSERT_TRUE(bv::HALL_LIST.slot());
+    made = bv::HALL_LIST.slot()->made;
+    EXPECT_EQ(bv::LAYOUT.slot().rows.size(), 3u);
+    ASSERT_EQ(per_frame.size(), 4u);
+    EXPECT_FALSE(per_frame[0].composed.empty());
+    for (size_t i = 1; i < per_frame.size(); ++i) {
+        EXPECT_TRUE(per_frame[i].composed.empty()) << "frame " << i << " composed again";
+        EXPECT_EQ(per_frame[i].shown.size(), 1u) << "frame " << i;
+    }
+    // Quests and rumours in their own ink, both inside the picture.
+    bool quest = false, rumour = false;
+    for (const auto& q : per_frame[0].composed) {
+        quest = quest || (q.color.r == 1.0f && q.color.g == 1.0f && std::abs(q.color.b - 155 / 255.0f) < 1e-6f);
+        rumour = rumour || (std::abs(q.color.r - 155 / 255.0f) < 1e-6f && q.color.g == 1.0f);
+    }
+    EXPECT_TRUE(quest);
+    EXPECT_TRUE(rumour);
+    // Selecting a row changes the key: one new picture, then it holds again.
+    const auto row = mid(bv::LAYOUT.slot().rows[1]);
+    frames(FrameScript().mouse_move(1, row.x, row.y).click(2, 0, row.x, row.y), 5);
+    EXPECT_EQ(view.hall_selected, std::optional<size_t>(1));
+    // A new shell is a new GPU: one picture for it and one for the selection.
+    EXPECT_EQ(bv::HALL_LIST.slot()->made, made + 2);
+}
+
+TEST_F(Hall, TakeQuestWaitsForASelectionAndTakesTheChosenEntry) {
+    offer({3, 4});
+    frames({}, 1);
+    const auto take = bv::LAYOUT.slot().take_quest;
+    ASSERT_GT(take.w, 0);
+    frames(click_at(1, take), 4);
+    EXPECT_FALSE(game->script->window) << "disabled without a selection";
+    const auto row = mid(bv::LAYOUT.slot().rows[1]);
+    frames(FrameScript().mouse_move(1, row.x, row.y).click(2, 0, row.x, row.y), 4);
+    ASSERT_EQ(view.hall_selected, std::optional<size_t>(1));
+    frames(click_at(1, take), 4);
+    EXPECT_FALSE(view.hall_selected);
+    EXPECT_EQ(game->script->window, std::optional<uint16_t>(2)) << "the rumour's window opened";
+}
+
+TEST_F(Hall, ManyEntriesScrollOneRowAWheelStepAndFewAreCentred) {
+    offer({3, 4});
+    frames({}, 1);
+    const auto& rows = bv::LAYOUT.slot().rows;
+    ASSERT_EQ(rows.size(), 2u);
+    const float two_top = rows[0].y;
+    offer(std::vector<uint8_t>(20, 4));
+    frames({}, 1);
+    const size_t shown = bv::LAYOUT.slot().rows.size();
+    ASSERT_LT(shown, 20u);
+    EXPECT_LT(bv::LAYOUT.slot().rows[0].y, two_top) << "a full list starts at the top, two rows are centred";
+    const auto at = mid(bv::LAYOUT.slot().rows[0]);
+    frames(FrameScript().mouse_move(1, at.x, at.y).wheel(2, 0, -1), 4);
+    EXPECT_EQ(view.hall_scroll, 1u);
+    FrameScript far;
+    far.mouse_move(1, at.x, at.y);
+    for (uint64_t f = 2; f < 60; ++f) far.wheel(f, 0, -1);
+    frames(std::move(far), 62);
+    EXPECT_EQ(view.hall_scroll, 20u - shown) << "clamped to the last full page";
+}
+
+TEST_F(Hall, OnAnUprightPhoneTheTitleBandAndButtonSitUnderTheList) {
+    offer({3, 4});
+    ui::display::DP = 2;
+    frames({}, 1, {}, {}, {540, 960});
+    ui::display::DP = 0;
+    ASSERT_FALSE(bv::LAYOUT.slot().rows.empty());
+    EXPECT_GT(bv::LAYOUT.slot().take_quest.y, bv::LAYOUT.slot().rows.back().y);
+}
+
+TEST_F(Hall, WithoutOffersTheDescriptionShowsWithTheHerosNameInItsMarkup) {
+    game->world.locations[0].description = "Welcome, #HERONAME.#\\@The gate is shut at night.";
+    const std::string hero = game->hero_name();
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    std::vector<ui::text_probe::Drawn> texts;
+    std::vector<ui::shell::RecordedQuad> quads;
+    frames({}, 1, [](int) { ui::text_probe::begin_frame(); },
+           [&](int, HeadlessShell& shell) {
+               texts = ui::text_probe::LOG.with_borrow([](const auto& l) { return l; });
+               quads = shell.recording().quads();
+           });
+    ui::text_probe::path::PATH().reset();
+    EXPECT_EQ(bv::LAYOUT.slot().take_quest.w, 0) << "no Take quest button";
+    bool welcome = false, gate = false;
+    for (const auto& d : texts) {
+        welcome = welcome || d.text.find("Welcome, " + hero + ".") != std::string::npos;
+        gate = gate || d.text.find("The gate is shut") != std::string::npos;
+    }
+    EXPECT_TRUE(welcome);
+    EXPECT_TRUE(gate);
+    // The '@' line in its own ink.
+    EXPECT_TRUE(std::any_of(quads.begin(), quads.end(), [](const auto& q) {
+        return std::abs(q.color.r - 1) < 1e-6f && std::abs(q.color.g - 175 / 255.0f) < 1e-6f &&
+               std::abs(q.color.b - 85 / 255.0f) < 1e-6f;
+    }));
+}
+
+TEST_F(Hall, ALongDescriptionScrollsByRows) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "Line " + std::to_string(i) + " of the town's long story.#\\";
+    game->world.locations[0].description = text;
+    size_t scroll = 0;
+    ui::shell::Rect box{100, 100, 572, 254.65f};
+    HeadlessShell shell;
+    ui::shell::set_active(&shell);
+    shell.set_script(FrameScript().mouse_move(0, 300, 200).wheel(1, 0, -1).wheel(2, 0, -1));
+    auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
+        for (int i = 0; i < 4; ++i) {
+            ui::input::begin_frame();
+            bv::description_box_in_face(text, scroll, box);
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+    ui::shell::set_active(nullptr);
+    EXPECT_EQ(scroll, 2u);
+}
 }  // namespace
 
 namespace {

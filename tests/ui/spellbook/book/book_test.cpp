@@ -62,7 +62,7 @@ struct Book : testing::Test {
         auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
                 ui::input::begin_frame();
-                ui::ScreenResult r = ui::spellbook::frame(*game, state, notice);
+                ui::ScreenResult r = ui::spellbook::frame(*game, nullptr, state, notice);
                 if (r && !first) first = r;
                 co_await ui::shell::next_frame();
             }

@@ -1,0 +1,310 @@
+// The map-object pass of a 256 x 256 map with 20,000 objects (and nothing
+// else on it: no places, no armies) through the real window shell off
+// screen. Each side of a pair is timed from the pass's start until its
+// batches are built (for retaining and static drawing, which save the
+// upload, until they are handed to GL); the GPU's work is waited for
+// outside the timing, as under the software renderer it would drown the
+// pass. The pairs run
+// interleaved, frame by frame, so both sides see the same machine load; the
+// benchmark's time is the second side's, and the counters give both sides,
+// their ratio and the draw calls of a frame.
+//   - the flat and the depth fast path against the general path, along one
+//     bench_pan_path, both first checked to agree (aim: 0.6x or less);
+//   - retained sprites replayed at rest against the pass rebuilt (aim: 0.5x
+//     or less), with and without comparing the pieces;
+//   - the static-draw replay at rest against the pass without it;
+//   - the flat view's object memo kept against rebuilt each frame (aim: 0.5x
+//     or less), for the search and keying of the visible objects alone.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "support/offscreen_shell.hpp"
+#include "support/rules/strewn.hpp"
+#include "support/ui/map_fixture_art.hpp"
+#include "ui/clock.hpp"
+#include "ui/input/input.hpp"
+#include "ui/qm_art/qm_art.hpp"
+#include "ui/sharp/retain.hpp"
+#include "ui/sharp/sprites.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/shell/recording_gpu.hpp"
+#include "ui/shell/sdl_shell.hpp"
+#include "ui/static_draw/static_draw.hpp"
+#include "ui/view_modes.hpp"
+#include "ui/widgets/fonts.hpp"
+#include "ui/widgets/text.hpp"
+#include "ui/world_view/depth_fast/depth_fast.hpp"
+#include "ui/world_view/effects.hpp"
+#include "ui/world_view/fast_pass.hpp"
+#include "ui/world_view/flat_fast/flat_fast.hpp"
+#include "ui/world_view/ground.hpp"
+#include "ui/world_view/object_pass.hpp"
+#include "ui/world_view/scroll.hpp"
+
+namespace {
+
+using namespace ui::world_view;
+using Clock = std::chrono::steady_clock;
+namespace retain = ui::sharp::retain;
+
+// Range 1 of a benchmark runs it on the recording backend in place of GL:
+// the pass's own work alone, without any driver.
+bool RECORDED = false;
+ui::shell::HeadlessShell& headless() {
+    static ui::shell::HeadlessShell h({1280, 800});
+    return h;
+}
+ui::shell::Shell& shell() { return RECORDED ? static_cast<ui::shell::Shell&>(headless()) : morvek_bench::offscreen_shell(); }
+
+// The art of each backend: its atlas lives on that backend's GPU.
+ui::qm_art::QmArt& art() {
+    static ui::qm_art::QmArt on_gl(morvek_test::map::decorated_art());
+    static ui::qm_art::QmArt recorded(morvek_test::map::decorated_art());
+    return RECORDED ? recorded : on_gl;
+}
+
+const rules::game::Game& busy() {
+    static const rules::game::Game g = [] {
+        rules::game::Game x;
+        std::vector<uint8_t> codes(256 * 256, 6);
+        x.world = rules::world::World::empty(
+            "objects", rules::map::TileMap::from_codes(rules::map::Grid::Square, 256, 256, codes, {}), 1440);
+        rules::units::Unit hero;
+        hero.def = 2;
+        x.squad.push_back(hero);
+        x.fog = rules::fog::Fog::of_size(256, 256, false);
+        morvek_test::map::strew_objects(x, 20000);
+        return x;
+    }();
+    return g;
+}
+
+// The frame's clock stands still: the plants sway alike in every frame.
+struct Still {
+    Still() {
+        ui::clock::SHOT = true;
+        ui::clock::FRAMES = 600;
+        ui::shell::set_active(&shell());
+        ui::widgets::load_fonts();
+        ui::widgets::install_shell_text();
+    }
+    ~Still() {
+        ui::clock::SHOT = false;
+        ui::clock::FRAMES = 0;
+        TILT_VIEW = false;
+        ui::shell::set_active(nullptr);
+    }
+};
+
+// What one side of a pair cost: the pass's seconds and its draw calls.
+struct Cost {
+    double seconds = 0;
+    uint64_t calls = 0;
+};
+
+// One frame of the object pass at a map point and zoom 1; `upload` times
+// the hand-over of its batches to GL too (what retaining and static drawing
+// save).
+Cost objects_frame(MapPoint at, bool upload = false) {
+    ui::shell::Shell& s = shell();
+    const rules::game::Game& g = busy();
+    s.begin_frame();
+    ui::input::begin_frame();
+    s.gpu().clear({0, 0, 0, 1});
+    s.gpu().flush();
+    (void)s.gpu().take_draw_calls();
+    const auto start = Clock::now();
+    WorldDraw r;
+    r.game = &g;
+    r.art = &art();
+    r.camera = Camera::looking_in(g, map_area(), 1, at);
+    begin_effects(g, r.camera);
+    in_view(r.camera, [&](const Camera& c) {
+        DrawList list;
+        draw_objects(r, c, list);
+    });
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    s.gpu().flush();
+    if (upload) seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Cost cost{seconds, s.gpu().take_draw_calls()};
+    s.end_frame();
+    if (RECORDED) static_cast<ui::shell::RecordingGpu&>(s.gpu()).clear_records();
+    else glFinish();
+    return cost;
+}
+
+// The pan's stops from its left end to its right, a screen's width apart.
+std::vector<MapPoint> pan_stops() {
+    const auto [left, right, y, width] = bench_pan_path(busy(), 1);
+    std::vector<MapPoint> out;
+    for (float x = left; x <= right; x += width / 4) out.push_back({x, y});
+    return out;
+}
+
+// a and b at each iteration, in turns first, so neither gains from coming
+// second; the iteration's time is b's.
+void interleaved(benchmark::State& state, const std::function<Cost()>& a, const std::function<Cost()>& b) {
+    Cost ta, tb;
+    uint64_t n = 0;
+    for (auto _ : state) {
+        Cost ca, cb;
+        if (n % 2 == 0) ca = a(), cb = b();
+        else cb = b(), ca = a();
+        ta.seconds += ca.seconds, ta.calls += ca.calls;
+        tb.seconds += cb.seconds, tb.calls += cb.calls;
+        ++n;
+        state.SetIterationTime(cb.seconds);
+    }
+    if (n == 0) return;
+    state.counters["a_ms"] = ta.seconds * 1000 / double(n);
+    state.counters["b_ms"] = tb.seconds * 1000 / double(n);
+    state.counters["b_over_a"] = ta.seconds > 0 ? tb.seconds / ta.seconds : 0;
+    state.counters["a_calls"] = double(ta.calls) / double(n);
+    state.counters["b_calls"] = double(tb.calls) / double(n);
+}
+
+// Both paths over the whole pan in check mode first: a fast path that draws
+// otherwise is not measured.
+bool paths_agree(benchmark::State& state, local::Local<uint8_t>& mode, const std::vector<MapPoint>& stops) {
+    fast::TALLY.slot() = {};
+    mode.slot() = fast::CHECK;
+    for (const MapPoint& p : stops) (void)objects_frame(p);
+    const fast::Tally t = fast::TALLY.slot();
+    mode.slot() = fast::ON;
+    if (t.compared == 0 || t.differ != 0) {
+        char why[96];
+        std::snprintf(why, sizeof why, "the paths differ: %llu of %llu", (unsigned long long)t.differ,
+                      (unsigned long long)t.compared);
+        state.SkipWithError(why);
+        return false;
+    }
+    state.counters["compared"] = double(t.compared);
+    return true;
+}
+
+void fast_against_general(benchmark::State& state, bool tilted) {
+    RECORDED = state.range(0) != 0;
+    state.SetLabel(RECORDED ? "recording backend" : "GL");
+    Still still;
+    TILT_VIEW = tilted;
+    local::Local<uint8_t>& mode = tilted ? depth_fast::mode::MODE : flat_fast::mode::MODE;
+    const std::vector<MapPoint> stops = pan_stops();
+    if (!paths_agree(state, mode, stops)) return;
+    size_t i = 0;
+    MapPoint at = stops[0];
+    interleaved(
+        state,
+        [&] {
+            at = stops[i++ % stops.size()];
+            mode.slot() = fast::OFF;
+            return objects_frame(at);
+        },
+        [&] {
+            mode.slot() = fast::ON;
+            return objects_frame(at);
+        });
+    mode.slot() = fast::ON;
+    RECORDED = false;
+}
+void BM_FlatFastAgainstGeneral(benchmark::State& state) { fast_against_general(state, false); }
+BENCHMARK(BM_FlatFastAgainstGeneral)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_DepthFastAgainstGeneral(benchmark::State& state) { fast_against_general(state, true); }
+BENCHMARK(BM_DepthFastAgainstGeneral)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Range 0: the replay compares every piece; 1: by counts only.
+void BM_RetainedReplayAgainstRebuild(benchmark::State& state) {
+    Still still;
+    const MapPoint at{128, 88};
+    retain::STATE.slot() = retain::State{};
+    retain::enabled::NOCMP.slot() = state.range(0) != 0;
+    state.SetLabel(state.range(0) ? "no comparison" : "compared");
+    // Recorded before the timing: every timed frame replays.
+    retain::enabled::ON.slot() = true;
+    (void)objects_frame(at);
+    interleaved(
+        state,
+        [&] {
+            retain::enabled::ON.slot() = false;
+            return objects_frame(at, true);
+        },
+        [&] {
+            retain::enabled::ON.slot() = true;
+            return objects_frame(at, true);
+        });
+    const bool replayed = retain::STATE.slot().retained.has_value();
+    retain::enabled::ON.slot() = false;
+    retain::enabled::NOCMP.slot() = false;
+    retain::STATE.slot() = retain::State{};
+    if (!replayed) state.SkipWithError("nothing was retained");
+}
+BENCHMARK(BM_RetainedReplayAgainstRebuild)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StaticDrawAgainstOff(benchmark::State& state) {
+    Still still;
+    const MapPoint at{128, 88};
+    ui::static_draw::STORE.slot() = {};
+    // Waited for and recorded before the timing: every timed frame replays.
+    ui::static_draw::ON.slot() = true;
+    for (int i = 0; i < 2; ++i) (void)objects_frame(at);
+    interleaved(
+        state,
+        [&] {
+            ui::static_draw::ON.slot() = false;
+            return objects_frame(at, true);
+        },
+        [&] {
+            ui::static_draw::ON.slot() = true;
+            return objects_frame(at, true);
+        });
+    const bool replayed = ui::static_draw::STORE.slot().record.has_value();
+    ui::static_draw::ON.slot() = false;
+    ui::static_draw::STORE.slot() = {};
+    if (!replayed) state.SkipWithError("nothing was recorded");
+}
+BENCHMARK(BM_StaticDrawAgainstOff)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The visible objects searched and keyed, without drawing them: the memo
+// dropped before each search, against kept.
+void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
+    Still still;
+    const rules::game::Game& g = busy();
+    WorldDraw r;
+    r.game = &g;
+    r.art = nullptr;
+    r.camera = Camera::looking_in(g, map_area(), 1, {128, 88});
+    ui::shell::Shell& s = shell();
+    DrawList list;
+    // One frame each: the hills it draws are handed over outside the timing.
+    const auto search = [&] {
+        s.begin_frame();
+        const auto start = Clock::now();
+        list.clear();
+        ui::sharp::session([&] { map_objects(r, r.camera, list); });
+        benchmark::DoNotOptimize(list.data());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        s.gpu().flush();
+        (void)s.gpu().take_draw_calls();
+        s.end_frame();
+        glFinish();
+        return Cost{seconds, 0};
+    };
+    interleaved(
+        state,
+        [&] {
+            OBJ_MEMO.slot().reset();
+            return search();
+        },
+        search);
+    state.counters["objects"] = double(list.size());
+    OBJ_MEMO.slot().reset();
+}
+BENCHMARK(BM_ObjectMemoKeptAgainstRebuilt)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

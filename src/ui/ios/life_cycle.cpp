@@ -1,0 +1,30 @@
+#include "ui/ios/life_cycle.hpp"
+
+#include <atomic>
+#include <variant>
+
+#include "ui/session/keeper.hpp"
+#include "ui/shell/shell.hpp"
+
+namespace ui::ios {
+
+namespace {
+std::atomic<bool> OBSERVING{false};
+}  // namespace
+
+void observe_app_state(shell::Shell& shell) {
+    if (OBSERVING.exchange(true)) return;
+    shell.on_raw_event([](const shell::InputEvent& e) {
+        const auto* w = std::get_if<shell::WindowEvent>(&e);
+        if (!w) return;
+        if (w->change == shell::WindowChange::Background || w->change == shell::WindowChange::Terminating ||
+            w->change == shell::WindowChange::Minimized)
+            app_state_changed();
+    });
+}
+
+void app_state_changed() { session::flush_now(); }
+
+void forget_observer() { OBSERVING = false; }
+
+}  // namespace ui::ios

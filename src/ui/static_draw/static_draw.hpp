@@ -1,0 +1,105 @@
+// Static drawing of the map's objects: while a flat view's key stays the
+// same, the objects' sprite geometry is recorded once into static geometry
+// of the shell and later frames draw runs of consecutive objects from it in
+// one draw each. A key must hold two frames before anything is recorded
+// (wait, record, replay). The experiment switch MORVEK_STATIC_DRAW turns it
+// on, unless the replay floor or sprite retaining is on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "local/local.hpp"
+#include "ui/shell/gpu.hpp"
+
+namespace ui::static_draw {
+
+// The words the world view keys its objects' drawing with.
+using Key = std::vector<uint64_t>;
+
+// One object's one draw call, as the batcher drew it.
+struct Captured {
+    shell::DrawState state;
+    std::vector<shell::Vertex> vertices;
+    std::vector<uint16_t> indices;
+};
+struct Nothing {};
+struct Unusable {};
+using Capture = std::variant<Nothing, Captured, Unusable>;
+
+// One map object's place in a recording.
+struct Entry {
+    enum Tag : uint8_t { Empty = 0, Stored = 1, NotStored = 2 };
+    Tag tag = NotStored;
+    uint32_t state = 0, chunk = 0, first_index = 0, index_count = 0;
+};
+
+struct Record {
+    Key key;
+    std::vector<Entry> table;  // one per map object
+    std::vector<shell::DrawState> states;
+    std::vector<shell::StaticId> chunks;
+    uint64_t gpu = 0;
+};
+
+struct Store {
+    // Geometry no longer drawn, deleted once its frame has passed.
+    std::vector<std::pair<uint64_t, shell::StaticId>> retired;
+    std::optional<Key> last;
+    std::optional<Record> record;
+};
+inline constinit local::Local<Store> STORE{[] { return Store(); }};
+
+// One draw-list entry in a replay: drawn as usual; a run's head, drawn as
+// usual and checked against the stored state; inside a run (skipped); a
+// run's tail (where the run's stored range is drawn).
+struct Step {
+    enum Tag : uint8_t { Live = 0, Head = 1, Inside = 2, Tail = 3 };
+    Tag tag = Live;
+    uint32_t run = 0;
+    uint32_t state = 0;  // head and tail
+    uint32_t chunk = 0, first_index = 0, end_index = 0;  // tail
+    bool operator==(const Step&) const = default;
+};
+
+struct Off {};
+struct Wait {};
+struct Recording {
+    Key key;
+};
+struct Replay {
+    std::vector<Step> plan;
+};
+using Mode = std::variant<Off, Wait, Recording, Replay>;
+
+// The experiment's switch (lab::static_draw); tests and the benchmark set
+// the slot. It runs only while neither the replay floor nor sprite
+// retaining is on.
+bool from_env();
+bool running();
+inline constinit local::Local<bool> ON{[] { return from_env(); }};
+
+// The mode of this frame's object pass. `storable` holds, for each draw-list
+// entry, the map object it draws when that object may be stored.
+Mode begin(shell::Gpu& gpu, const std::optional<Key>& key, std::span<const std::optional<uint32_t>> storable,
+           bool tilted);
+// Runs of at least two stored objects whose ranges follow each other in one
+// chunk and share a draw state.
+std::vector<Step> plan(std::span<const Entry> table, std::span<const std::optional<uint32_t>> storable);
+// The capture of one object around its drawing.
+Capture capture(shell::Gpu& gpu, const std::function<void()>& draw);
+// Builds and stores the recording of a pass (one capture per object index),
+// replacing the old one; the line "static draw: recorded ..." goes to the
+// standard error and the run log.
+void store(shell::Gpu& gpu, const Key& key, size_t objects,
+           std::vector<std::pair<uint32_t, Capture>>& captures);
+// The head's check after it was drawn: its draw call has the stored state.
+bool head_holds(shell::Gpu& gpu, const shell::BatchPos& before, uint32_t state);
+void draw_tail(shell::Gpu& gpu, const Step& step);
+
+}  // namespace ui::static_draw

@@ -1,0 +1,98 @@
+#include "ui/world_view/fast_pass.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "diag/log.hpp"
+#include "platform/env.hpp"
+#include "rules/rng/rng.hpp"
+#include "ui/qm_art/qm_art.hpp"
+
+namespace ui::world_view::fast {
+
+uint8_t mode_from(std::optional<std::string_view> value) {
+    if (!value) return ON;
+    const std::string_view v = platform::trim(*value);
+    if (v == "0") return OFF;
+    if (v == "check") return CHECK;
+    return ON;
+}
+
+std::optional<Core> Core::start(const rules::map::TileMap& tiles, qm_art::QmArt* art, const Camera& camera,
+                                const ObjectLook& look, uint8_t mode) {
+    if (mode == OFF || !art || !art->atlas()) return std::nullopt;
+    shell::Gpu* gpu = sharp::gpu();
+    const auto material = sharp::pass_quad_material();
+    if (!gpu || !material) return std::nullopt;
+    const qm_art::Atlas& atlas = *art->atlas();
+    Core c;
+    c.texture = atlas.texture.id;
+    c.material = *material;
+    const shell::Vec2 tex = sharp::texels(*gpu, c.texture);
+    c.texel_w = tex.x > 0 ? tex.x : 1;
+    c.texel_h = tex.y > 0 ? tex.y : 1;
+    c.divisor = sprite_lod_divisor(camera.scale);
+    c.camera = camera;
+    c.look = look;
+    c.s = camera.scale / 32;
+    c.mode = mode;
+    c.records = object_records::records(tiles, atlas, camera, c.texel_w, c.texel_h);
+    c.mesh.texture = c.texture;
+    c.mesh.vertices.reserve(4);
+    return c;
+}
+
+const object_records::Rec* Core::record(uint32_t index) const {
+    if (!records || index >= records->size()) return nullptr;
+    const object_records::Rec& r = (*records)[index];
+    return r.kind == object_records::Kind::None ? nullptr : &r;
+}
+
+float Core::fade(const object_records::Rec& r) const {
+    return small_fade(std::min(s * r.size.x, s * r.size.y) * look.density);
+}
+
+Vec2 Core::corner(const object_records::Rec& r) const {
+    const Camera& c = camera;
+    return {r.anchor.x * c.scale - c.origin.x + c.area.x + r.offset.x * s,
+            r.anchor.y * c.scale - c.origin.y + c.area.y + r.offset.y * s};
+}
+
+const object_records::Copy& Core::copy(const object_records::Rec& r) const {
+    return r.copies[!divisor ? 0 : *divisor == 4 ? 2 : 1];
+}
+
+void Core::quad(const object_records::Rec& r, Vec2 at, float alpha, Vec2 fog, float k) {
+    const object_records::Copy& c = copy(r);
+    if (r.kind == object_records::Kind::Tree) {
+        const float sway = s * rules::rng::tree_sway(look.anim_ms, int32_t(r.seed)) * look.anim_level;
+        object_records::tree_quad(mesh, c.whole, alpha, at.x, at.y, s, sway, c.whole.size.y, fog);
+        return;
+    }
+    object_records::plain_quad(mesh, look.lights ? c.whole : c.plain, alpha, at.x, at.y, s, k, fog);
+}
+
+void Core::differs(std::string_view line) {
+    if (++differ <= 3) diag::log(line);
+}
+
+void Core::tally() const {
+    Tally& t = TALLY.slot();
+    t.compared += compared;
+    t.differ += differ;
+}
+
+std::string Core::zoom_text() const {
+    char zoom[32];
+    std::snprintf(zoom, sizeof zoom, "%.4f", double(s));
+    return std::string(" (zoom ") + zoom + ", copy divisor " +
+           (divisor ? "Some(" + std::to_string(*divisor) + ")" : std::string("None")) + ")";
+}
+
+void Core::draw(shell::Gpu& gpu) const { sharp::draw_quad(gpu, material, mesh, texel_w, texel_h); }
+
+bool same_as(std::span<const sharp::Mesh> pieces, const sharp::Mesh& quad) {
+    return pieces.size() == 1 && sharp::same_piece(pieces[0], quad);
+}
+
+}  // namespace ui::world_view::fast

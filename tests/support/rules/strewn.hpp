@@ -1,0 +1,32 @@
+// A busy map for the object passes: the map's objects replaced by `count`
+// objects of ten kinds (hills, rocks, plants, trees) spread over it in a
+// fixed scatter, kept in the map's row order.
+//
+//   morvek_test::map::strew_objects(game, 20000);
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "rules/game/game.hpp"
+#include "rules/map/tile_map.hpp"
+
+namespace morvek_test::map {
+
+inline void strew_objects(rules::game::Game& g, uint32_t count) {
+    const rules::map::TileMap& m = g.world.tiles();
+    std::vector<rules::map::Decoration> objects;
+    static constexpr uint8_t KINDS[] = {1, 2, 3, 4, 5, 8, 9, 10, 11, 12};
+    for (uint32_t i = 0; i < count; ++i)
+        objects.push_back(rules::map::decoration(int32_t(i * 7919 % uint32_t(m.width)),
+                                                 int32_t(i * 104729 % uint32_t(m.height)), KINDS[i % 10],
+                                                 uint8_t(i % 3)));
+    std::sort(objects.begin(), objects.end(),
+              [](const auto& a, const auto& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    g.world.map = std::make_shared<const rules::map::TileMap>(
+        rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, std::move(objects)));
+}
+
+}  // namespace morvek_test::map

@@ -1,0 +1,192 @@
+// The fast drawing paths of the map objects against the general path they
+// stand in for: the switch, the check mode's verdict at the copy boundaries
+// in the flat and the tilted view, the lines it logs when they part, tiny
+// objects neither path draws, and when the object records are rebuilt.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/rules/map_fixture.hpp"
+#include "support/rules/strewn.hpp"
+#include "support/ui/map_fixture_art.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/qm_art/qm_art.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+#include "ui/view_modes.hpp"
+#include "ui/world_view/camera.hpp"
+#include "ui/world_view/depth_fast/depth_fast.hpp"
+#include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/effects.hpp"
+#include "ui/world_view/fast_pass.hpp"
+#include "ui/world_view/flat_fast/flat_fast.hpp"
+#include "ui/world_view/object_records.hpp"
+#include "ui/world_view/objects.hpp"
+
+namespace {
+
+using namespace ui::world_view;
+
+TEST(FastPaths, TheSwitchReadsCheckTrimmedAndAnythingElseAsOn) {
+    struct Case {
+        std::optional<std::string_view> value;
+        uint8_t mode;
+    };
+    const Case cases[] = {{" check ", fast::CHECK}, {"check", fast::CHECK}, {"CHECK", fast::ON}, {"", fast::ON},
+                          {std::nullopt, fast::ON},  {"0", fast::OFF},       {" 0\n", fast::OFF}, {"1", fast::ON}};
+    for (const Case& c : cases) EXPECT_EQ(fast::mode_from(c.value), c.mode) << (c.value ? *c.value : "unset");
+}
+
+// The benchmarks' busy map: 256 x 256 with 20,000 objects, under no fog.
+rules::game::Game strewn_game() {
+    rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(256, 256));
+    morvek_test::map::strew_objects(g, 20000);
+    g.fog.enabled = false;
+    return g;
+}
+
+// The lines one check logged, split into the object lines and the summary.
+struct Logged {
+    std::vector<std::string> objects, summaries;
+};
+
+Logged lines_of(const std::string& text, const std::string& prefix) {
+    Logged out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(prefix);
+        if (at == std::string::npos) continue;
+        const std::string rest = line.substr(at);
+        (rest.find(" object ") != std::string::npos ? out.objects : out.summaries).push_back(rest);
+    }
+    return out;
+}
+
+class FastCheck : public ::testing::Test {
+protected:
+    ui::shell::HeadlessShell shell{{1280, 800}};
+    ui::qm_art::QmArt art{morvek_test::map::decorated_art()};
+    rules::game::Game game = strewn_game();
+
+    void SetUp() override {
+        ui::display::SCALE = 1;
+        flat_fast::mode::MODE.slot() = fast::CHECK;
+        depth_fast::mode::MODE.slot() = fast::CHECK;
+    }
+    void TearDown() override {
+        ui::display::SCALE = 0;
+        flat_fast::mode::MODE.slot() = fast::ON;
+        depth_fast::mode::MODE.slot() = fast::ON;
+        TILT_VIEW = false;
+        ui::shell::set_active(nullptr);
+    }
+    // The zoom whose cell is exactly `scale` pixels (display scale 1), or the
+    // nearest one for a scale no float zoom reaches.
+    static float zoom_for(float scale) {
+        float z = scale / 30;
+        for (int i = 0; i < 8 && scale_for(z) != scale; ++i)
+            z = std::nextafter(z, scale_for(z) < scale ? 1e9f : 0.0f);
+        return z;
+    }
+    // One map drawing at a zoom; what it logged.
+    std::string pass(float zoom) {
+        testing::internal::CaptureStderr();
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            ui::input::begin_frame();
+            const Camera cam = Camera::looking_in(game, map_area(), zoom, {128, 128});
+            begin_effects(game, cam);
+            WorldDraw req;
+            req.game = &game;
+            req.art = &art;
+            req.camera = cam;
+            req.live = false;
+            draw_world(req);
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST_F(FastCheck, BothPathsAgreeAtTheCopyBoundariesFlatAndTilted) {
+    ASSERT_EQ(scale_for(zoom_for(12)), 12.0f);
+    struct Case {
+        float scale;
+        const char* divisor;
+    };
+    const Case cases[] = {{12, "copy divisor None"}, {11.9f, "copy divisor Some(2)"}, {5.9f, "copy divisor Some(4)"},
+                          {40, "copy divisor None"}};
+    for (const bool tilted : {false, true}) {
+        TILT_VIEW = tilted;
+        const std::string prefix = tilted ? "depth fast check: " : "flat fast check: ";
+        for (const Case& c : cases) {
+            const Logged got = lines_of(pass(zoom_for(c.scale)), prefix);
+            const std::string where = prefix + std::to_string(c.scale);
+            ASSERT_EQ(got.summaries.size(), 1u) << where;
+            const std::string& line = got.summaries.front();
+            EXPECT_TRUE(got.objects.empty()) << where << ": " << got.objects.front();
+            EXPECT_NE(line.find(" 0 differ"), std::string::npos) << line;
+            EXPECT_EQ(line.find(": 0 sprites"), std::string::npos) << "the pass compared nothing: " << line;
+            EXPECT_NE(line.find(c.divisor), std::string::npos) << line;
+        }
+    }
+}
+
+TEST_F(FastCheck, ObjectsTooSmallToDrawAreComparedAndAgree) {
+    // At two pixels a cell every picture's smaller side is under two pixels.
+    const Logged got = lines_of(pass(2.0f / 30), "flat fast check: ");
+    ASSERT_EQ(got.summaries.size(), 1u);
+    EXPECT_TRUE(got.objects.empty());
+    // Hills lie under the pass; everything else on the whole map is in view.
+    size_t objects = 0;
+    for (const auto& o : game.world.tiles().decorations) objects += !hill_class(o.kind);
+    EXPECT_EQ(got.summaries.front().find("flat fast check: " + std::to_string(objects) + " sprites, 0 differ"), 0u)
+        << got.summaries.front();
+}
+
+TEST_F(FastCheck, ManyDifferencesLogThreeObjectLinesAndTheSummary) {
+    (void)pass(zoom_for(20));
+    // Records that put every picture five pixels off, under the same key.
+    object_records::Store& store = object_records::RECS.slot();
+    ASSERT_TRUE(store.records);
+    auto moved = std::make_shared<std::vector<object_records::Rec>>(*store.records);
+    for (auto& r : *moved) r.offset.x += 5;
+    store.records = moved;
+    const uint64_t builds = store.builds;
+    const Logged got = lines_of(pass(zoom_for(20)), "flat fast check: ");
+    EXPECT_EQ(store.builds, builds) << "the records were kept";
+    EXPECT_EQ(got.objects.size(), 3u);
+    ASSERT_EQ(got.summaries.size(), 1u);
+    const std::string& line = got.summaries.front();
+    const size_t sprites = line.find(" sprites, "), differ = line.find(" differ");
+    ASSERT_NE(sprites, std::string::npos);
+    ASSERT_NE(differ, std::string::npos);
+    EXPECT_GT(std::stoul(line.substr(sprites + 10, differ - sprites - 10)), 3u) << line;
+    store = object_records::Store{};
+}
+
+TEST_F(FastCheck, TheRecordsAreRebuiltOnlyWhenAnObjectChanges) {
+    object_records::RECS.slot() = object_records::Store{};
+    (void)pass(zoom_for(20));
+    (void)pass(zoom_for(30));
+    EXPECT_EQ(object_records::RECS.slot().builds, 1u) << "another zoom keeps the records";
+    const auto& m = game.world.tiles();
+    std::vector<rules::map::Decoration> objects = m.decorations;
+    const uint64_t before = object_records::objects_hash(objects);
+    objects[7].variant = uint8_t((objects[7].variant + 1) % 4);
+    EXPECT_NE(object_records::objects_hash(objects), before);
+    game.world.map = std::make_shared<const rules::map::TileMap>(
+        rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, std::move(objects)));
+    (void)pass(zoom_for(20));
+    EXPECT_EQ(object_records::RECS.slot().builds, 2u);
+    const Logged got = lines_of(pass(zoom_for(20)), "flat fast check: ");
+    ASSERT_EQ(got.summaries.size(), 1u);
+    EXPECT_NE(got.summaries.front().find(" 0 differ"), std::string::npos) << got.summaries.front();
+}
+
+}  // namespace

@@ -5,12 +5,6 @@
 # tests/support/<folder>/ joins the support library of the group owning
 # src/<folder>, one directly in tests/support joins the lowest one.
 include(GoogleTest)
-# The groups whose test files compile in batches. The other groups' test
-# files still bring whole namespaces in at file scope (using namespace) and
-# name their helpers alike (the rules tests' demo(), content, Battle), which
-# a batch turns into clashes or other overloads; a group joins the list once
-# its files compile together and its tests pass.
-set(MORVEK_UNITY_TEST_GROUPS base qm pack_read CACHE STRING "Test groups whose files compile in batches")
 
 # Libraries only some groups' tests need.
 set(MORVEK_TEST_LIBS_morvek_qm PkgConfig::SNDFILE)
@@ -80,9 +74,10 @@ foreach(group IN LISTS morvek_groups)
 
   if(srcs)
     set(exe morvek_tests_${short})
-    if(short IN_LIST MORVEK_UNITY_TEST_GROUPS)
-      morvek_unity(srcs ${exe} ${CMAKE_SOURCE_DIR}/tests ${srcs})
-    endif()
+    # Test files compile in batches as the sources do: a file's helpers
+    # live in its anonymous namespace, so two files of a batch name theirs
+    # apart or share one from a header.
+    morvek_unity(srcs ${exe} ${CMAKE_SOURCE_DIR}/tests ${srcs})
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE ${support} GTest::gtest_main)
     # Every test file starts with the test framework and the same few

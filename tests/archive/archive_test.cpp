@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A scratch folder with archives made by the zip tool.
-class Zips : public testing::Test {
+class Zips : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(dir_ / "in" / "maps");

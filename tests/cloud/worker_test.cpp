@@ -156,9 +156,9 @@ TEST(CloudWorker, APushFailureReplacesASyncRetryAndOthersAreNotRetried) {
 TEST(CloudWorker, ASyncWhosePullFailsDoesNotPushAndAFailurePauses) {
     Rig rig;
     rig.net->then(409, R"({"error":"stale"})");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     rig.run(Job::Sync{});
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(rig.net->sent().size(), 1u);
     const auto& s = rig.common->shared;
     EXPECT_EQ(s.status, Status::Failed);
@@ -268,9 +268,9 @@ TEST(CloudFront, ThePauseDropsBackgroundSyncsUntilThePlayerAsks) {
     front.request(Job::Sync{});
     settle(front);
     EXPECT_TRUE(front.snapshot().paused);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     front.request(Job::Refresh{});
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("cloud: Refresh skipped: paused after a failed sync"), std::string::npos) << log;
     EXPECT_EQ(front.pending(), 0u);
     front.request(Job::Download{"k"});

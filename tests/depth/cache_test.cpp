@@ -151,7 +151,7 @@ TEST(DepthService, TwoWorkersAnswerEveryJob) {
 }
 
 TEST(DepthService, AFailedLoadRefusesJobsAndKeepsPending) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     std::optional<work::Service> s = work::Service::start(data("refused.onnx"), std::nullopt);
     ASSERT_TRUE(s);
     uint64_t sent = 0;
@@ -164,7 +164,7 @@ TEST(DepthService, AFailedLoadRefusesJobsAndKeepsPending) {
     EXPECT_FALSE(s->submit({layers(4, 4), {0, 0, 0}}));
     EXPECT_TRUE(s->drain().empty());
     EXPECT_EQ(s->pending, sent);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("depth model " + data("refused.onnx").string() + ": ", 0), 0u) << err;
 }
 

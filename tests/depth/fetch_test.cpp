@@ -114,7 +114,7 @@ TEST_F(Fetch, ADamagedModelOfTheRightSizeIsMovedAside) {
     const std::string damaged(model.size(), 'x');
     morvek_test::write_file(file, damaged);
     ASSERT_EQ(model_file(), file);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     std::optional<work::Service> s = work::Service::start(file, std::nullopt);
     ASSERT_TRUE(s);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -122,7 +122,7 @@ TEST_F(Fetch, ADamagedModelOfTheRightSizeIsMovedAside) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     // The loader has moved it; its line follows the load failure's.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(model_file());
     EXPECT_TRUE(std::filesystem::exists(folder / (std::string(MODEL_NAME) + ".bad")));
     EXPECT_EQ(status().first, 2);
@@ -151,7 +151,7 @@ qm::gfx::Image layered(uint32_t w, uint32_t h) {
 TEST_F(Fetch, ALaterDownloadWakesAServiceWhoseModelDidNotLoad) {
     std::filesystem::create_directories(folder);
     morvek_test::write_file(file, std::string(model.size(), 'x'));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     std::optional<work::Service> s = work::Service::start(file, std::nullopt);
     ASSERT_TRUE(s);
     std::vector<queue::Job> refused;
@@ -179,7 +179,7 @@ TEST_F(Fetch, ALaterDownloadWakesAServiceWhoseModelDidNotLoad) {
         while (!refused.empty() && s->submit(refused.front())) refused.erase(refused.begin());
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(refused.empty());
     ASSERT_EQ(answered.size(), 2u) << "pending before the download: " << pending;
     EXPECT_EQ(s->pending, 0u);

@@ -150,11 +150,11 @@ TEST(DepthModel, AWrongOutputSizeGivesNoMapAndAFailedBigPlanLogsOnce) {
 
     const std::optional<DepthModel> small = DepthModel::load(data("only-266.onnx"));
     ASSERT_TRUE(small);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(small->depth(picture(121, 10, 9)).empty());
     EXPECT_EQ(small->depth(picture(120, 80, 9)).size(), 120u * 80u);
     EXPECT_TRUE(small->depth(picture(300, 10, 9)).empty());
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string head = "depth model " + data("only-266.onnx").string() + " at 518 px: ";
     EXPECT_EQ(err.find(head), 0u) << err;
     EXPECT_EQ(err.find("depth model", 1), std::string::npos) << err;

@@ -166,7 +166,7 @@ TEST_F(LogFiles, CrashTestRaisesTheSegmentationFault) {
             morvek_test::set_env("MORVEK_CRASH_TEST", "crash");
             diag::init();
         },
-        testing::KilledBySignal(SIGSEGV), "");
+        ::testing::KilledBySignal(SIGSEGV), "");
     const std::string text = read_file(log);
     EXPECT_NE(text.find("] MORVEK_CRASH_TEST=\"crash\"\n"), std::string::npos);
     // One line from the handler, stamped like every other.

@@ -176,9 +176,9 @@ struct CliRun {
 };
 
 CliRun cli_run(const std::vector<std::string>& args) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     const Handled h = cli(args);
-    CliRun r{h.handled ? h.code : -1, testing::internal::GetCapturedStderr()};
+    CliRun r{h.handled ? h.code : -1, ::testing::internal::GetCapturedStderr()};
     return r;
 }
 

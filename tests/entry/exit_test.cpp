@@ -18,7 +18,7 @@ TEST(ExitDeathTest, RunsItsLoggedStepsAndEndsWithZero) {
             ui::App app;
             entry::exit_now(app, "quit from a menu or the game");
         },
-        testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(0),
         // No summary heading without a summary under it.
         "\\] -- quitting\n.*\\] exit: path: quit from a menu or the game\n"
         "[^\n]*exit: frame probe done, waiting for the autosave writer\n"
@@ -38,7 +38,7 @@ TEST(ExitDeathTest, ProfilingAddsTheTimingLine) {
             ui::App app;
             entry::exit_now(app, "x");
         },
-        testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(0),
         "exit timing: frame probe [0-9]+\\.[0-9] ms, autosave join [0-9]+\\.[0-9] ms, app shutdown [0-9]+\\.[0-9] "
         "ms, hide [0-9]+\\.[0-9] ms, restart [0-9]+\\.[0-9] ms\n.*exit: ending the process now");
 }
@@ -63,10 +63,10 @@ TEST(Exit, ExitPictureIsWrittenAndReported) {
     morvek_test::TempDir tmp;
     const auto& dir = tmp.path();
     entry::Picture pic{2, 2, std::vector<uint8_t>(16, 200)};
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     entry::export_exit_png(pic, dir / "end.png", "snapshot");
     entry::export_exit_png(pic, dir / "no" / "end.png", "snapshot");
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("] exit: writing the snapshot to " + (dir / "end.png").string() + " (16 bytes of RGBA)\n"),
               std::string::npos);
     EXPECT_EQ(morvek_test::read_file(dir / "end.png").substr(1, 3), "PNG");
@@ -82,10 +82,10 @@ TEST(Exit, ExitPictureIsWrittenAndReported) {
 
 TEST(Exit, ExitPictureWithoutItsPixelsIsNotWritten) {
     auto dir = morvek_test::make_temp_dir();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     entry::export_exit_png(entry::Picture{2, 2, std::vector<uint8_t>(15, 200)}, dir / "short.png", "snapshot");
     entry::export_exit_png(entry::Picture{0, 0, {}}, dir / "empty.png", "snapshot");
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("] exit: snapshot not written: the picture has no pixels\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("snapshot written"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(dir / "short.png"));

@@ -59,7 +59,7 @@ const Zip& zip() {
     return z;
 }
 
-struct GameDownload : testing::Test {
+struct GameDownload : ::testing::Test {
     Loopback net;
     morvek_test::TempDir dir;
     std::filesystem::path dest = dir / "game.zip";
@@ -87,9 +87,9 @@ TEST_F(GameDownload, AWrongDestinationIsFetchedAgainFromTheFirstCopy) {
     wrong[100] ^= 1;
     write_file(dest, wrong);
     serve(SITE_PATH, Route::text(zip().bytes));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(run(), gdrive::Outcome(gdrive::Done{}));
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("game download: from " + SITE), std::string::npos) << log;
     EXPECT_EQ(read_file(dest), zip().bytes);
     EXPECT_FALSE(std::filesystem::exists(part));
@@ -116,9 +116,9 @@ TEST_F(GameDownload, EachCandidatesFailureAndTheNextCopy) {
         mirror::UseHooks fresh{net.clock.hooks()};
         serve(SITE_PATH, c.site);
         serve(OWN_PATH, Route::text("", 500));
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         auto got = run();
-        std::string log = testing::internal::GetCapturedStderr();
+        std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(got, gdrive::Outcome(gdrive::Unavailable{"the server answered HTTP 500"})) << c.name;
         EXPECT_NE(log.find("http: site.test: " + c.want), std::string::npos) << c.name << log;
         EXPECT_FALSE(std::filesystem::exists(dest)) << c.name;
@@ -126,9 +126,9 @@ TEST_F(GameDownload, EachCandidatesFailureAndTheNextCopy) {
         // And with a good copy behind it, the copy is the one that lands.
         mirror::UseHooks again{net.clock.hooks()};
         serve(OWN_PATH, Route::text(zip().bytes));
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(run(), gdrive::Outcome(gdrive::Done{})) << c.name;
-        (void)testing::internal::GetCapturedStderr();
+        (void)::testing::internal::GetCapturedStderr();
         EXPECT_EQ(read_file(dest), zip().bytes) << c.name;
         std::filesystem::remove(dest);
     }
@@ -137,10 +137,10 @@ TEST_F(GameDownload, EachCandidatesFailureAndTheNextCopy) {
 TEST_F(GameDownload, DuplicateCopiesAreAskedOnce) {
     serve(SITE_PATH, Route::text("", 404));
     serve(OWN_PATH, Route::text("", 404));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(run(archive({SITE, OWN_URL, SITE})),
               gdrive::Outcome(gdrive::Unavailable{"the server answered HTTP 404"}));
-    (void)testing::internal::GetCapturedStderr();
+    (void)::testing::internal::GetCapturedStderr();
     EXPECT_EQ(net.server.count(SITE_PATH), 1);
     EXPECT_EQ(net.server.count(OWN_PATH), 1);
     EXPECT_EQ(run(archive({})), gdrive::Outcome(gdrive::Unavailable{"no address"}));
@@ -149,23 +149,23 @@ TEST_F(GameDownload, DuplicateCopiesAreAskedOnce) {
 TEST_F(GameDownload, APartIsResumedOn206AndRestartedOn416) {
     serve(SITE_PATH, Route::text(zip().bytes));
     write_file(part, zip().bytes.substr(0, 600000));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(run(), gdrive::Outcome(gdrive::Done{}));
     EXPECT_EQ(net.server.last_range(SITE_PATH), "bytes=600000-");
     EXPECT_EQ(read_file(dest), zip().bytes);
     std::filesystem::remove(dest);
     write_file(part, zip().bytes + "trailing");
     EXPECT_EQ(run(), gdrive::Outcome(gdrive::Done{}));
-    (void)testing::internal::GetCapturedStderr();
+    (void)::testing::internal::GetCapturedStderr();
     EXPECT_EQ(net.server.count(SITE_PATH), 3);
     EXPECT_EQ(net.server.last_range(SITE_PATH), "");
     EXPECT_EQ(read_file(dest), zip().bytes);
     // A resumed part whose whole is wrong is asked again from the start.
     std::filesystem::remove(dest);
     write_file(part, std::string(600000, 'z'));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(run(), gdrive::Outcome(gdrive::Done{}));
-    (void)testing::internal::GetCapturedStderr();
+    (void)::testing::internal::GetCapturedStderr();
     EXPECT_EQ(net.server.count(SITE_PATH), 5);
 }
 
@@ -218,9 +218,9 @@ TEST_F(GameDownload, AStallOnTheOwnServerPausesItAndKeepsThePart) {
     slow.stall_after = 200000;
     serve(OWN_PATH, slow);
     serve(SITE_PATH, Route::text("", 404));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     auto got = run(archive({OWN_URL}));
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(got, gdrive::Outcome(gdrive::Unavailable{"stalled"}));
     EXPECT_NE(log.find("http: own.test: stalled, paused for 60 s"), std::string::npos) << log;
     EXPECT_TRUE(mirror::paused(OWN_URL));
@@ -249,9 +249,9 @@ TEST(GameDownloadPhone, ThePhonesSemantics) {
         std::this_thread::sleep_for(100ms);
         progress.cancel();
     });
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(gdrive::download_game(http, archive, dest, progress), gdrive::Outcome(gdrive::Done{}));
-    (void)testing::internal::GetCapturedStderr();
+    (void)::testing::internal::GetCapturedStderr();
     player.join();
     EXPECT_EQ(read_file(dest), zip().bytes);
     // A failed transfer under a cancel is Cancelled.

@@ -24,7 +24,7 @@ using morvek_test::net::Loopback;
 using morvek_test::net::Route;
 using V = std::vector<std::string>;
 
-struct HubFolder : testing::Test {
+struct HubFolder : ::testing::Test {
     morvek_test::TempDir dir{"hub-inst"};
     fs::path src = dir.path() / "src";
     fs::path home = dir.path() / "hub";
@@ -165,7 +165,7 @@ TEST_F(HubFolder, InstallsRunTogetherLoseNoEntry) {
     EXPECT_EQ(hub::read_installed(home).entries.size(), 8u);
 }
 
-struct HubServer : testing::Test {
+struct HubServer : ::testing::Test {
     Loopback net;
     morvek_test::TempDir dir{"hub-net"};
     hub::Hub hub{hub::Source{hub::Source::Address{"https://other.test/h"}}, dir.path()};
@@ -181,9 +181,9 @@ TEST_F(HubServer, AWrappedFileComesFromItsArchiveWhenTheBareMirrorFails) {
     net.server.route("/hub/bare/a.qmm", Route::text("nope", 404));
     hub::Catalog c;
     c.entries = {th::entry("w", Kind::Map, {f})};
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     auto r = hub.install(c, "w", true);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(r) << r.error() << log;
     EXPECT_EQ(morvek_test::read_file(dir.path() / "maps" / "a.qmm"), map);
     EXPECT_NE(log.find("https://other.test/w.zip: https://own.test/hub/bare/a.qmm: "), std::string::npos) << log;
@@ -204,9 +204,9 @@ TEST_F(HubServer, AFileOverMirrorsIsCheckedAtEachAddress) {
     net.server.route("/a.qmm", Route::text("good"));
     hub::Catalog c;
     c.entries = {th::entry("a", Kind::Map, {f})};
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(hub.install(c, "a", true));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("https://other.test/a.qmm: https://own.test/hub/a.qmm: https://other.test/a.qmm: the file does "
                        "not match the catalog"),
               std::string::npos)

@@ -67,7 +67,7 @@ TEST(HubPng, WritesStoredBlocksThatReadersAccept) {
     EXPECT_EQ(static_cast<unsigned char>(png[second + 1]) | static_cast<unsigned char>(png[second + 2]) << 8, 14565);
 }
 
-struct HubPreview : testing::Test {
+struct HubPreview : ::testing::Test {
     morvek_test::TempDir dir{"hub-prev"};
     fs::path src = dir.path() / "src";
     hub::Hub hub{hub::Source{hub::Source::Folder{src}}, dir.path() / "hub"};
@@ -148,9 +148,9 @@ TEST(HubExportCli, ExitCodes) {
         {{"--map-picture", with, png, "extra"}, true, 0, ""},
     };
     for (const auto& r : rows) {
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         const auto got = hub::export_cli(r.args);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(got.handled, r.handled);
         if (r.handled) {
             EXPECT_EQ(got.code, r.code) << err;

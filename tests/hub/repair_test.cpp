@@ -19,7 +19,7 @@ namespace th = morvek_test::hub;
 using hub::Kind;
 using V = std::vector<std::string>;
 
-struct HubRepair : testing::Test {
+struct HubRepair : ::testing::Test {
     morvek_test::TempDir dir{"hub-rep"};
     fs::path src = dir.path() / "src";
     fs::path home = dir.path() / "hub";
@@ -67,9 +67,9 @@ TEST_F(HubRepair, ADamagedModIsWrittenAgainWhole) {
     ASSERT_TRUE(hub.install(c, "m", true));
     EXPECT_EQ(*hub.repair_mod("m"), false);
     th::put(home / "mods" / "m" / "files" / "x.txt", "y");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(*hub.repair_mod("m"), true);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("hub: restored the damaged files of mod m: x.txt"),
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("hub: restored the damaged files of mod m: x.txt"),
               std::string::npos);
     EXPECT_EQ(morvek_test::read_file(home / "mods" / "m" / "files" / "x.txt"), "x");
 }

@@ -51,7 +51,7 @@ TEST(HubSources, ResolvePinAndFileAddresses) {
     EXPECT_EQ(hub::file_addresses(f), (std::vector<std::string>{f.path, own, "https://other.test/a.qmm"}));
 }
 
-struct HubServed : testing::Test {
+struct HubServed : ::testing::Test {
     Loopback net;
     morvek_test::TempDir dir{"hub-src"};
     void TearDown() override { remote_config::use_hub(std::nullopt); }
@@ -64,9 +64,9 @@ TEST_F(HubServed, AnUnusableNewIndexFallsBackOnceAndTheCacheKeepsItsKey) {
     net.server.route(
         "/h/index.json",
         Route::text(th::catalog_text({th::entry("e", hub::Kind::Map, {th::file_ref("maps/a.qmm", "a.qmm", a)})})));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     auto c = at("https://other.test/h").fetch_catalog();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(c) << c.error();
     EXPECT_EQ(c->entries[0].files[0].path, "https://other.test/h/maps/a.qmm");
     EXPECT_NE(log.find("hub: index-v2.json is not used (index.json: format 2 is not known), reading index.json"),
@@ -81,9 +81,9 @@ TEST_F(HubServed, AnUnusableNewIndexFallsBackOnceAndTheCacheKeepsItsKey) {
 TEST_F(HubServed, MirrorsAreTriedInTurnAndAPinnedReleaseServesTheFiles) {
     hub::Hub h(hub::Source{hub::Source::Mirrors{}}, dir.path());
     remote_config::use_hub(std::vector<std::string>{});
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(h.catalog().error(), "no address answered for the catalog");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
     const std::string latest = "https://own.test/hub/morvek-test/hub/releases/latest/download";
     remote_config::use_hub(std::vector<std::string>{"https://other.test/gone", latest});
@@ -91,9 +91,9 @@ TEST_F(HubServed, MirrorsAreTriedInTurnAndAPinnedReleaseServesTheFiles) {
         "/hub/morvek-test/hub/releases/latest/download/index-v2.json",
         Route::text(th::catalog_text({th::entry("e", hub::Kind::Map, {th::file_ref("a.qmm", "a.qmm", "x")})})));
     net.server.route("/hub/status.json", Route::text(R"({"catalog":"1.2_rc-3"})"));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     auto c = h.fetch_catalog();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(c) << c.error() << log;
     EXPECT_EQ(c->entries[0].files[0].path, "https://own.test/hub/morvek-test/hub/releases/download/1.2_rc-3/a.qmm");
     EXPECT_NE(log.find("hub catalog: https://other.test/gone: "), std::string::npos);
@@ -105,10 +105,10 @@ TEST_F(HubServed, MirrorsAreTriedInTurnAndAPinnedReleaseServesTheFiles) {
 TEST_F(HubServed, AThrottledFileIsAskedForThreeTimesAtMost) {
     net.server.route("/h/busy", Route::text("", 429));
     net.server.route("/h/gone", Route::text("", 404));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(at("https://other.test/h").fetch("busy"));
     EXPECT_FALSE(at("https://other.test/h").fetch("gone"));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(net.server.count("/h/busy"), 3);
     EXPECT_EQ(net.server.count("/h/gone"), 1);
     size_t lines = 0;
@@ -125,9 +125,9 @@ TEST_F(HubServed, PausedMirrorsAreTriedLast) {
     net.server.route("/cat/index-v2.json", Route::text(index));
     mirror::throttled(own, 600);
     remote_config::use_hub(std::vector<std::string>{own, other});
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(hub::Hub(hub::Source{hub::Source::Mirrors{}}, dir.path()).catalog());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("hub catalog: from " + other), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("hub catalog: from " + other), std::string::npos);
     EXPECT_EQ(net.server.count("/hub/cat/index-v2.json"), 0);
     EXPECT_EQ(hub::mirrors_primary(), other);
 }

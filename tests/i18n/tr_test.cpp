@@ -25,7 +25,7 @@ TEST(Tr, EnglishNeverBuildsTheCatalog) {
             bool same = i18n::tr_in(Lang::English, "Cancel") == "Cancel" && i18n::tr("Cancel") == "Cancel";
             std::exit(same && !i18n::ru_catalog::built() ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Tr, RussianLooksUpAndFallsBack) {

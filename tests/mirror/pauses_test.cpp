@@ -64,19 +64,19 @@ TEST(MirrorPauses, RetryAfterAndTheLongerPause) {
     EXPECT_DOUBLE_EQ(p.throttled(Host::Own, t0, std::nullopt, 0.0).count(), 1.5);
 }
 
-struct MirrorTable : testing::Test {
+struct MirrorTable : ::testing::Test {
     mirror::UseIdentity identity{morvek_test::net::test_identity()};
     FakeClock clock;
     mirror::UseHooks hooks{clock.hooks(0.0)};
 };
 
 TEST_F(MirrorTable, ThrottlesAndStallsPerKind) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     mirror::throttled(GH, std::nullopt);
     mirror::note_failure(OWN, "stalled", std::nullopt);
     mirror::note_failure(GH, "stalled", std::nullopt);
     mirror::note_failure(OTHER, "HTTP 429", 5);
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("http: site.test: throttled, its requests wait 1.5 s"), std::string::npos) << log;
     EXPECT_NE(log.find("http: own.test: stalled (retry-after none)"), std::string::npos) << log;
     EXPECT_NE(log.find("http: own.test: stalled, paused for 60 s"), std::string::npos) << log;
@@ -93,17 +93,17 @@ TEST_F(MirrorTable, ThrottlesAndStallsPerKind) {
 }
 
 TEST_F(MirrorTable, NoteFailureThrottlesOnThrottleTexts) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     mirror::note_failure(GH, "HTTP 503", 12);
-    (void)testing::internal::GetCapturedStderr();
+    (void)::testing::internal::GetCapturedStderr();
     std::lock_guard guard(mirror::PAUSES.lock);
     EXPECT_NEAR(secs(mirror::PAUSES.pauses.remaining(Host::GitHub, clock.now())), 9.0, 1e-6);
 }
 
 TEST_F(MirrorTable, OrderPutsHeldBackHostsLast) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     mirror::throttled(OWN, 10);
-    (void)testing::internal::GetCapturedStderr();
+    (void)::testing::internal::GetCapturedStderr();
     std::vector<std::string> list = {OWN, GH, OTHER};
     std::vector<std::string_view> want = {GH, OTHER, OWN};
     EXPECT_EQ(mirror::order(list), want);
@@ -180,7 +180,7 @@ TEST(MirrorJitter, SeedsFromTheWallClockAndStaysInRange) {
 // Many requesters at once: every throttle counts, nothing races (run under
 // ThreadSanitizer in the sanitizer builds).
 TEST_F(MirrorTable, EightThreadsThrottleAndWaitTogether) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([t] {
@@ -192,7 +192,7 @@ TEST_F(MirrorTable, EightThreadsThrottleAndWaitTogether) {
             }
         });
     for (auto& th : threads) th.join();
-    (void)testing::internal::GetCapturedStderr();
+    (void)::testing::internal::GetCapturedStderr();
     std::lock_guard guard(mirror::PAUSES.lock);
     EXPECT_EQ(mirror::PAUSES.pauses.entry(Host::Own)->strikes, 200u);
     EXPECT_EQ(mirror::PAUSES.pauses.entry(Host::GitHub)->strikes, 200u);

@@ -11,7 +11,7 @@ namespace {
 
 using remote_config::Config;
 
-struct RemoteConfigParse : testing::Test {
+struct RemoteConfigParse : ::testing::Test {
     mirror::UseIdentity identity{morvek_test::net::test_identity()};
 
     // The error text, or "ok"; the log lines written meanwhile.
@@ -20,9 +20,9 @@ struct RemoteConfigParse : testing::Test {
         return c ? "ok" : c.error();
     }
     Config ok(std::string_view doc, std::string* log = nullptr) {
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         auto c = Config::parse(doc);
-        std::string l = testing::internal::GetCapturedStderr();
+        std::string l = ::testing::internal::GetCapturedStderr();
         if (log) *log = l;
         EXPECT_TRUE(c) << (c ? "" : c.error());
         return c ? *c : Config{};
@@ -207,10 +207,10 @@ TEST(RemoteConfig, AccessorsReadTheInstalledConfigurationAfresh) {
     EXPECT_EQ(remote_config::holiday(), (remote_config::Holiday{false, std::nullopt}));
     {
         morvek_test::EnvVar scene("MORVEK_SCENE_CLOUD_ALLOWED", "");
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         EXPECT_TRUE(remote_config::cloud_allowed());
         EXPECT_TRUE(remote_config::cloud_allowed());
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_LE(lines_with(log, "remote config: cloud allowed by MORVEK_SCENE_CLOUD_ALLOWED"), 1) << log;
     }
     remote_config::set_current(Config::builtin());

@@ -55,7 +55,7 @@ std::vector<std::string> lines(const std::string& log) {
     return out;
 }
 
-struct RemoteConfigFetch : testing::Test {
+struct RemoteConfigFetch : ::testing::Test {
     Loopback net;
     morvek_test::TempDir home;
     morvek_test::EnvVar home_var{"HOME", home.path().string()};
@@ -71,11 +71,11 @@ struct RemoteConfigFetch : testing::Test {
 
     // The pick and the log lines of a resolve over the configuration addresses.
     std::vector<std::string> resolve(const std::optional<std::string>& cached, remote_config::Pick* out = nullptr) {
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         auto pick = remote_config::resolve(remote_config::config_addresses(), cached);
         if (pick.fresh) remote_config::write_cache(*pick.fresh);
         remote_config::install(pick);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = ::testing::internal::GetCapturedStderr();
         if (out) *out = pick;
         return lines(log);
     }
@@ -101,7 +101,7 @@ TEST_F(RemoteConfigFetch, AGoodCacheIsInstalledAtStartAndAgainByTheThread) {
     auto none = std::make_shared<NoNetwork>();
     update::net::Use offline(none);
     put_cache(CACHED);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     const auto before = std::chrono::steady_clock::now();
     remote_config::start();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2)) << "start returns at once";
@@ -109,7 +109,7 @@ TEST_F(RemoteConfigFetch, AGoodCacheIsInstalledAtStartAndAgainByTheThread) {
     // The thread logs its install last.
     for (int i = 0; i < 500 && none->asked < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(lines(log), (std::vector<std::string>{
                               "remote config: using the cached config (the last start's)",
                               "remote config: " + std::string(OWN) + ": Could not resolve host",
@@ -183,10 +183,10 @@ TEST_F(RemoteConfigFetch, AScriptedRunInstallsTheCacheButFetchesNothing) {
     update::net::Use offline(none);
     put_cache(CACHED);
     morvek_test::EnvVar scripted("MORVEK_RUN_SCRIPT", "run.txt");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     remote_config::start();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()),
+    EXPECT_EQ(lines(::testing::internal::GetCapturedStderr()),
               (std::vector<std::string>{"remote config: using the cached config (the last start's)",
                                         "remote config: no fetch in a scripted or captured run"}));
     EXPECT_EQ(none->asked, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "opened.hpp"
 #include "package_fixture.hpp"
 #include "studio/workspace.hpp"
 
@@ -10,11 +11,7 @@ namespace {
 using studio::Workspace;
 using studio::history::Step;
 
-Workspace opened(const studio_test::Package& pkg) {
-    auto ws = Workspace::open(pkg.path());
-    EXPECT_TRUE(ws);
-    return std::move(ws).value();
-}
+using studio_test::opened;
 
 std::string& text(Workspace& ws, const std::string& path) { return ws.docs[ws.open_doc(path).value()].text; }
 

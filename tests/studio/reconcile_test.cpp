@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "opened.hpp"
 #include "package_fixture.hpp"
 #include "support/skip.hpp"
 #include "studio/workspace.hpp"
@@ -13,11 +14,7 @@ using studio::Workspace;
 using studio::reconcile::Outcome;
 namespace fs = std::filesystem;
 
-Workspace opened(const studio_test::Package& pkg) {
-    auto ws = Workspace::open(pkg.path());
-    EXPECT_TRUE(ws);
-    return std::move(ws).value();
-}
+using studio_test::opened;
 
 template <class T>
 bool is(const Outcome& o) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "opened.hpp"
 #include "package_fixture.hpp"
 #include "studio/workspace.hpp"
 
@@ -8,11 +9,7 @@ namespace {
 using studio::Workspace;
 using studio::history::Change;
 
-Workspace opened(const studio_test::Package& pkg) {
-    auto ws = Workspace::open(pkg.path());
-    EXPECT_TRUE(ws);
-    return std::move(ws).value();
-}
+using studio_test::opened;
 
 std::uint8_t code(const Workspace& ws, std::uint32_t x, std::uint32_t y) {
     return ws.terrains[0].codes[std::size_t(y) * ws.terrains[0].width + x];

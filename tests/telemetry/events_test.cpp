@@ -88,9 +88,9 @@ TEST(TelemetryEvents, AFlushCutsBatchesOf500AndBadEventsAreDropped) {
     Rig rig(Consent::Yes);
     Tracker t(*rig.hub);
     std::vector<Setting> many(65, Setting{"a", "b"});
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     t.settings_changed(*rig.hub, 5, many);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(t.pending().empty());
     EXPECT_NE(err.find("telemetry: a play event is dropped: "), std::string::npos) << err;
     // 1,201 events, flushed once the last is in.

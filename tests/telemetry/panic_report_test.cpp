@@ -17,7 +17,7 @@ namespace {
 using morvek_test::in_child;
 
 TEST(Panic, WorkerPanicIsReportedWithItsFullNameAndCaughtBySpawn) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     std::string os_name;
     auto t = diag::spawn("install-load worker thread", [&] {
         char buf[32] = {};
@@ -28,7 +28,7 @@ TEST(Panic, WorkerPanicIsReportedWithItsFullNameAndCaughtBySpawn) {
     bool finished = t.join();
     auto other = diag::spawn("thrower", [] { throw std::runtime_error("plain exception"); });
     bool other_finished = other.join();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(os_name, "install-load wo");  // the system keeps 15 bytes
     EXPECT_FALSE(finished);
     EXPECT_FALSE(other_finished);
@@ -44,14 +44,14 @@ TEST(Panic, WorkerPanicIsReportedWithItsFullNameAndCaughtBySpawn) {
 }
 
 TEST(Panic, QuietTurnsAPanicIntoAValueAndOneLine) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     auto failed = diag::quiet([] {
         diag::panic("sound: bad header");
         return 1;
     });
     auto fine = diag::quiet([] { return 7; });
     auto nested = diag::quiet([] { return diag::quiet([] { diag::panic("inner"); }).ok(); });
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().message(), "sound: bad header");
     ASSERT_TRUE(fine.ok());
@@ -67,9 +67,9 @@ TEST(Panic, QuietTurnsAPanicIntoAValueAndOneLine) {
 void sound_output_panic();
 
 TEST(Panic, SoundThreadPanicIsOneLine) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     diag::spawn("sound", [] { sound_output_panic(); }).join();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("] audio: the sound thread stopped (no output device?) at src/ui/audio/output.cpp:7: no device\n"),
               std::string::npos)
         << err;
@@ -102,7 +102,7 @@ TEST(PanicDeathTest, MainThreadPanicEndsTheProcessAfterTheReport) {
             diag::mark_main_thread();
             diag::panic("WGL: no pixel format");
         },
-        testing::ExitedWithCode(diag::PANIC_EXIT_CODE),
+        ::testing::ExitedWithCode(diag::PANIC_EXIT_CODE),
         "PANIC in thread 'main' at .*: WGL: no pixel format(.|\n)*exit: the main thread panicked, the process ends "
         "after this report(.|\n)*No OpenGL driver was found");
     EXPECT_EXIT(
@@ -112,7 +112,7 @@ TEST(PanicDeathTest, MainThreadPanicEndsTheProcessAfterTheReport) {
             std::fprintf(stderr, "went on: %d\n", r.ok());
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "caught panic in thread 'main'(.|\n)*went on: 0");
+        ::testing::ExitedWithCode(0), "caught panic in thread 'main'(.|\n)*went on: 0");
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(TelemetrySender, AnswersDecideWhetherAnItemGoesStaysOrIsDropped) {
     EXPECT_EQ(worker::step(*rig.hub, t, BASES, now + 10), worker::Outcome(worker::Wait{61}));
     // 503 with a longer retry-after waits that long.
     t.answers.push_back(Answer{503, "", 900});
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(worker::step(*rig.hub, t, {"https://throttled.test"}, now + 71), worker::Outcome(worker::Wait{900}));
     // 408 is retried, 404 drops the item; each says so.
     t.answers.push_back(Answer{408, "", std::nullopt});
@@ -79,7 +79,7 @@ TEST(TelemetrySender, AnswersDecideWhetherAnItemGoesStaysOrIsDropped) {
     EXPECT_EQ(rig.paths().size(), 1u);
     t.answers.push_back(Answer{404, "", std::nullopt});
     EXPECT_EQ(worker::step(*rig.hub, t, {"https://b.test"}, now + 99999), worker::Outcome(worker::Progress{}));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(rig.paths().empty());
     EXPECT_NE(err.find("telemetry: https://c.test/v1/events: HTTP 408, retried later"), std::string::npos) << err;
     EXPECT_NE(err.find("telemetry: https://b.test/v1/events: HTTP 404 refused the item, dropped"), std::string::npos);

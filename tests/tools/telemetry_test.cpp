@@ -61,7 +61,7 @@ TEST(TelemetryStandin, PingsBatchesAndCrashReportsArriveAndAreAnswered) {
         EXPECT_EQ(telemetry::worker::step(*rig.hub, live, bases, 1700000000),
                   telemetry::worker::Outcome(telemetry::worker::Progress{}))
             << i;
-    EXPECT_TRUE(s.saw("POST /api/v1/ping 200")) << testing::PrintToString(s.server->requests());
+    EXPECT_TRUE(s.saw("POST /api/v1/ping 200")) << ::testing::PrintToString(s.server->requests());
     EXPECT_TRUE(s.saw("POST /api/v1/crash 200"));
     EXPECT_TRUE(rig.hub->crash_ids().contains("T")) << "the report's id is kept for its save";
     EXPECT_TRUE(rig.paths().empty());
@@ -72,7 +72,7 @@ TEST(TelemetryStandin, PingsBatchesAndCrashReportsArriveAndAreAnswered) {
     ASSERT_TRUE(telemetry::crash::queue_save(*rig.hub, "T", save));
     EXPECT_EQ(telemetry::worker::step(*rig.hub, live, bases, 1700000000),
               telemetry::worker::Outcome(telemetry::worker::Progress{}));
-    EXPECT_TRUE(s.saw("POST /api/v1/crash/save 200")) << testing::PrintToString(s.server->requests());
+    EXPECT_TRUE(s.saw("POST /api/v1/crash/save 200")) << ::testing::PrintToString(s.server->requests());
 }
 
 }  // namespace

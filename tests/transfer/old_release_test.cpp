@@ -24,7 +24,7 @@ void put(const fs::path& p, std::string_view bytes) {
 }
 std::string read(const fs::path& p) { return platform::read_file(p).value_or("(none)"); }
 
-class OldRelease : public testing::Test {
+class OldRelease : public ::testing::Test {
 protected:
     morvek_test::TempDir tmp;
     fs::path old = tmp.path() / "Morvek";

@@ -136,7 +136,7 @@ TEST(UpdateFeed, NotesReadAsTheGoldenFile) {
     morvek_test::expect_golden("update/notes.txt", text);
 }
 
-struct UpdateCheck : testing::Test {
+struct UpdateCheck : ::testing::Test {
     Loopback net;
     morvek_test::TempDir home;
     morvek_test::EnvVar home_var{"HOME", home.path().string()};
@@ -163,11 +163,11 @@ TEST_F(UpdateCheck, TheFirstFeedThatReadsAnswersAndAStoredCopyAnswers304) {
     Route good = Route::text("[" + release("v9.0.0", FULL) + "]");
     good.etag = "\"f1\"";
     net.server.route(api_path, good);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     update::check();
     update::check();  // refused while the first runs
     auto s = wait();
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(std::holds_alternative<update::Available>(s)) << log;
     EXPECT_EQ(std::get<update::Available>(s).release.version, (Version{9, 0, 0}));
     EXPECT_NE(log.find("update feed: " + own + ": v1.8.0 has no SHA256SUMS"), std::string::npos) << log;

@@ -22,7 +22,7 @@ const char* const DOC_PATH = "/hub/pages/morvek/feed.json";
 
 bool any_body(std::string_view) { return true; }
 
-struct Cached : testing::Test {
+struct Cached : ::testing::Test {
     Loopback net;
     morvek_test::TempDir dir;
     std::filesystem::path copy = dir / "cache" / "update-feed.json";
@@ -98,9 +98,9 @@ TEST_F(Cached, FailuresReachTheHostPausesAndNeverTheCopy) {
     Route busy = Route::text("slow down", 429);
     busy.headers = {{"Retry-After", "7"}};
     net.server.route(DOC_PATH, busy);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(cached(), "error:HTTP 429 retry-after 7");
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("http: own.test: HTTP 429 (retry-after 7)"), std::string::npos) << log;
     EXPECT_TRUE(mirror::paused(DOC));
     // The next request waits out the pause (on the test clock) and clears it.
@@ -113,9 +113,9 @@ TEST_F(Cached, FailuresReachTheHostPausesAndNeverTheCopy) {
 TEST_F(Cached, AnUnwritableCopyIsLoggedAndTheBodyStillComes) {
     std::filesystem::create_directories(copy);  // a folder where the file should go
     serve("body", "\"e\"");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(cached(), "body");
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("http: the copy of https://own.test/hub/pages/morvek/feed.json is not kept: "),
               std::string::npos)
         << log;
@@ -140,12 +140,12 @@ TEST(FetchPhone, ThePhonesSemantics) {
         {"HTTPS://other.test/a", "not an https address: HTTPS://other.test/a"},
         {std::string("https://other.test/\0", 20), "not a URL: https://other.test/\\x00"},
     };
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     for (const auto& c : cases) {
         auto r = update::fetch(c.address, 20);
         EXPECT_EQ(r ? *r : r.error(), c.want) << c.address;
     }
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("http: other.test: no answer (retry-after none)"), std::string::npos) << log;
     EXPECT_EQ(phone->requests(), 3);  // the refused addresses never reached it
     // No validators ever come back, so no copy is written or changed.

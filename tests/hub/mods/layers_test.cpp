@@ -127,7 +127,7 @@ std::string shell_fingerprint(const fs::path& dir) {
     return out.substr(0, 64);
 }
 
-struct Layered : testing::Test {
+struct Layered : ::testing::Test {
     morvek_test::TempDir dir{"hub-layers"};
     fs::path base = dir.path() / "base";
     fs::path hubdir = dir.path() / "hub";

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace th = morvek_test::hub;
 using Members = std::vector<std::pair<std::string, std::string>>;
 
-struct HubUnpack : testing::Test {
+struct HubUnpack : ::testing::Test {
     morvek_test::TempDir dir{"hub-unpack"};
     fs::path dest = dir.path() / "out";
     base::Result<std::vector<std::string>, std::string> unpack(const Members& m, std::uint64_t entries = 20000,

@@ -205,7 +205,7 @@ TEST(PackCheck, TheStoryIsJudgedAndEachMapChecksItsReferences) {
         "triggers/story.toml no map `marka` in the package | its maps are: keep",
         "triggers/story.toml no army `gaurd` in map `keep` | did you mean `guard`?",
     };
-    for (const auto& w : want) EXPECT_NE(std::find(said.begin(), said.end(), w), said.end()) << w << testing::PrintToString(said);
+    for (const auto& w : want) EXPECT_NE(std::find(said.begin(), said.end(), w), said.end()) << w << ::testing::PrintToString(said);
     // The story's finding comes before the map's, as the rules run.
     const auto story_at = std::find(said.begin(), said.end(), want[0]);
     const auto map_at = std::find(said.begin(), said.end(), want[1]);

@@ -19,7 +19,7 @@ std::string record_message(const pack::diag::Report& r) {
 }
 
 template <class R>
-std::array<std::uint8_t, R::SIZE> bytes_of(R r) {
+std::array<std::uint8_t, R::SIZE> raw_bytes(R r) {
     return pack::compile::RawRecord<R>(r).bytes;
 }
 
@@ -72,7 +72,7 @@ TEST(PackRecords, BuildingsFromTheirReadableKeys) {
         }
         ASSERT_TRUE(c.ok()) << c.error().to_text();
         const qm::qmm::Building& b = c->scenario.buildings.at(0);
-        const auto raw = bytes_of(b);
+        const auto raw = raw_bytes(b);
         EXPECT_EQ(b.name, "Hollow");
         EXPECT_EQ(b.x, 9);
         EXPECT_EQ(b.picture_type, b.type_code);
@@ -111,7 +111,7 @@ TEST(PackRecords, BuildingsFromTheirReadableKeys) {
     auto b = building("bank", "market");
     b.income = 100;
     p.maps["big"].map->building = {placed(b)};
-    EXPECT_EQ(u16(&bytes_of(compile_package(p)->scenario.buildings[0])[296]), 400);
+    EXPECT_EQ(u16(&raw_bytes(compile_package(p)->scenario.buildings[0])[296]), 400);
 }
 
 TEST(PackRecords, ArmiesFromTheirReadableKeys) {
@@ -156,7 +156,7 @@ TEST(PackRecords, ArmiesFromTheirReadableKeys) {
         }
         ASSERT_TRUE(c.ok()) << c.error().to_text();
         const qm::qmm::Army& a = c->scenario.armies.at(1);
-        const auto raw = bytes_of(a);
+        const auto raw = raw_bytes(a);
         EXPECT_EQ(a.id, 2);
         EXPECT_EQ(a.name, "Raiders");
         EXPECT_EQ(raw[71], 100);  // exp_correction
@@ -192,7 +192,7 @@ TEST(PackRecords, ArmiesFromTheirReadableKeys) {
     auto c = compile_package(p);
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(c->scenario.armies[0].leader, 201);
-    EXPECT_EQ(bytes_of(c->scenario.armies[0])[27], 2);
+    EXPECT_EQ(raw_bytes(c->scenario.armies[0])[27], 2);
 }
 
 TEST(PackRecords, LeadersBecomeNamedCharactersInArmyOrder) {
@@ -206,11 +206,11 @@ TEST(PackRecords, LeadersBecomeNamedCharactersInArmyOrder) {
     const auto& s = c->scenario;
     ASSERT_EQ(s.named_characters.size(), 2u);
     EXPECT_EQ(s.named_characters[1], (qm::qmm::NamedCharacter{"Raiders", 1}));
-    EXPECT_EQ(bytes_of(s.armies[0])[58], 1);
-    EXPECT_EQ(bytes_of(s.armies[1])[58], 0);
-    EXPECT_EQ(bytes_of(s.armies[2])[58], 2);
+    EXPECT_EQ(raw_bytes(s.armies[0])[58], 1);
+    EXPECT_EQ(raw_bytes(s.armies[1])[58], 0);
+    EXPECT_EQ(raw_bytes(s.armies[2])[58], 2);
     EXPECT_EQ(s.armies[0].leader, 202);
-    EXPECT_EQ(bytes_of(s.armies[0])[27], 3);
+    EXPECT_EQ(raw_bytes(s.armies[0])[27], 3);
     EXPECT_EQ(s.armies[0].leader_name, "Olmar");
     EXPECT_EQ(s.armies[2].leader_name, "Raiders");
 
@@ -222,8 +222,8 @@ TEST(PackRecords, LeadersBecomeNamedCharactersInArmyOrder) {
     m.ext = table("[qmm]\nnamed_characters = [{ name = \"map.army\", unit = 1 }, { name = \"map.leader\", unit = 202 }]\n");
     c = compile_package(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
-    EXPECT_EQ(bytes_of(c->scenario.armies[0])[58], 2);
-    EXPECT_EQ(bytes_of(c->scenario.armies[2])[58], 1);
+    EXPECT_EQ(raw_bytes(c->scenario.armies[0])[58], 2);
+    EXPECT_EQ(raw_bytes(c->scenario.armies[2])[58], 1);
     m.ext = table("[qmm]\nnamed_characters = [{ name = \"map.army\", unit = 1 }]\n");
     EXPECT_EQ(record_message(compile_package(p).error()),
               "maps/big/map.toml: army[0] leader is not in the raw named_characters list");
@@ -315,7 +315,7 @@ TEST(PackRecords, RawFieldsLandAtTheirPlaces) {
     auto c = compile_package(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     const auto& bl = c->scenario.buildings[0];
-    const auto braw = bytes_of(bl);
+    const auto braw = raw_bytes(bl);
     EXPECT_EQ(bl.barracks, (std::array<qm::qmm::HireSlot, 6>{}));  // cleared
     EXPECT_EQ(braw[284], 1);                                           // has_barracks as the recruits set it
     EXPECT_EQ(bl.lowest_price, 513);
@@ -325,7 +325,7 @@ TEST(PackRecords, RawFieldsLandAtTheirPlaces) {
     EXPECT_EQ(braw[299], 9);
     EXPECT_EQ(bl.unknown_342[7], 8);
     const auto& ar = c->scenario.armies[0];
-    const auto araw = bytes_of(ar);
+    const auto araw = raw_bytes(ar);
     EXPECT_EQ(ar.id, 9);
     EXPECT_EQ(static_cast<std::int8_t>(araw[69]), -5);
     EXPECT_EQ(ar.description, "old");

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using namespace unpacktest;
 namespace gi = qm::install::game_import;
 
-class ImportArchives : public testing::Test {
+class ImportArchives : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!have("zip") || !have("7z")) GTEST_SKIP() << "zip or 7z (p7zip-full) missing";

@@ -11,13 +11,13 @@ namespace testtree {
 // The log lines written while the guard lives, without their time prefix.
 class LogLines {
 public:
-    LogLines() { testing::internal::CaptureStderr(); }
+    LogLines() { ::testing::internal::CaptureStderr(); }
     ~LogLines() {
-        if (!taken_) testing::internal::GetCapturedStderr();
+        if (!taken_) ::testing::internal::GetCapturedStderr();
     }
     std::vector<std::string> take() {
         taken_ = true;
-        std::string all = testing::internal::GetCapturedStderr();
+        std::string all = ::testing::internal::GetCapturedStderr();
         std::vector<std::string> out;
         size_t i = 0;
         while (i < all.size()) {

@@ -49,7 +49,7 @@ std::optional<std::string_view> fake_bundled(std::string_view name) {
     return std::nullopt;
 }
 
-class English : public testing::Test {
+class English : public ::testing::Test {
 protected:
     void SetUp() override {
         built_in() = {
@@ -130,9 +130,9 @@ TEST_F(English, TheInstallsOwnCopyWinsAndLaterEntriesReplace) {
 
 TEST_F(English, MismatchedSectionsSkipOnlyThatFile) {
     write("Rus_Units.ini", "[Рыцарь]\nName=Рыцарь\n[Лучник]\nName=Лучник\n[Маг]\nName=Маг\n");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     auto d = Dictionary::load_prefix(dir_, "Eng", fake_bundled);
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->english("Рыцарь"), std::nullopt);
     EXPECT_EQ(d->english("Меч"), "Sword");

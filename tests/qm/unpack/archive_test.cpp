@@ -43,7 +43,7 @@ std::map<std::string, std::string> as_map(const Files& files) { return {files.be
 
 std::string message_of(const Done& d) { return d.ok() ? "(succeeded)" : d.error().text(); }
 
-class UnpackArchives : public testing::Test {
+class UnpackArchives : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!have("zip") || !have("7z") || !have("python3")) GTEST_SKIP() << "zip, 7z (p7zip-full) or python3 missing";

@@ -20,7 +20,7 @@ using rules::game::Game;
 
 namespace {
 
-Game demo() { return game::test::demo_game(); }
+Game snapshot_demo() { return game::test::demo_game(); }
 
 snapshot::Snapshot stored(const Game& g) { return {*snapshot::pack(snapshot::body_json(g, 0), 2)}; }
 
@@ -39,7 +39,7 @@ world::Army an_army() {
 }  // namespace
 
 TEST(Snapshot, GoldenBodiesOfTwoGames) {
-    morvek_test::expect_golden("rules/recording/demo_snapshot.json", snapshot::body_json(demo(), 0));
+    morvek_test::expect_golden("rules/recording/demo_snapshot.json", snapshot::body_json(snapshot_demo(), 0));
     morvek_test::expect_golden("rules/recording/map_snapshot.json", snapshot::body_json(game::test::map_game(), 0));
 }
 
@@ -64,7 +64,7 @@ TEST(Snapshot, WhatTheHashesIgnore) {
         {"patch", [](Game&) { battle::PATCH.slot().hunger_seen = 4; }, true, true},
     };
     for (const Case& c : cases) {
-        Game g = demo();
+        Game g = snapshot_demo();
         g.world.armies.push_back(an_army());
         g.held = {{1, game::Event{}}, {2, game::Event{}}};
         battle::PATCH.slot() = {};
@@ -78,7 +78,7 @@ TEST(Snapshot, WhatTheHashesIgnore) {
 }
 
 TEST(Snapshot, AtRest) {
-    Game g = demo();
+    Game g = snapshot_demo();
     EXPECT_FALSE(snapshot::at_rest(g));
     g.world.armies.push_back(an_army());
     g.world.armies[0].arriving = true;
@@ -98,7 +98,7 @@ TEST(Snapshot, AtRest) {
 }
 
 TEST(Snapshot, RestoresTheDemoGame) {
-    Game g = demo();
+    Game g = snapshot_demo();
     ASSERT_FALSE(g.world.armies.empty());
     g.world.armies[0].walk = an_army().walk;
     g.world.armies[0].idle_restarts = 3;
@@ -121,7 +121,7 @@ TEST(Snapshot, RestoresTheDemoGame) {
 }
 
 TEST(Snapshot, FactsAreWhatARestoreShows) {
-    Game g = demo();
+    Game g = snapshot_demo();
     g.world.locations.at(1).owner = world::PlayerOwner{};
     g.world.locations.back().cleared = true;
     g.squad[0].hp = 0;
@@ -148,7 +148,7 @@ TEST(Snapshot, FactsAreWhatARestoreShows) {
 }
 
 TEST(Snapshot, NonFiniteFloatsReadBackAsNaN) {
-    Game g = demo();
+    Game g = snapshot_demo();
     g.world.armies.push_back(an_army());
     g.since_step = std::numeric_limits<float>::infinity();
     g.world.armies.back().walk.banked = std::nanf("");
@@ -164,7 +164,7 @@ TEST(Snapshot, NonFiniteFloatsReadBackAsNaN) {
 }
 
 TEST(Snapshot, RestoreRefusals) {
-    Game g = demo();
+    Game g = snapshot_demo();
     const std::string body = snapshot::body_json(g, 0);
     auto version2 = body;
     version2.replace(0, 12, "{\"version\":2");

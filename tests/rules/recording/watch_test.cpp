@@ -71,13 +71,13 @@ void write_replay(Replay& r, const std::string& language = "en") {
     r.end_hash = snapshot::state_hash(g);
 }
 
-std::shared_ptr<const rules::content::Content> content() {
+std::shared_ptr<const rules::content::Content> builtin_content() {
     return std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
 }
 
 watch::ReplayPlayer player_of(const Replay& r, file::ReplayFile f) {
     battle::PATCH.slot() = r.patch;
-    return watch::ReplayPlayer(std::move(f), content(), std::nullopt, std::nullopt);
+    return watch::ReplayPlayer(std::move(f), builtin_content(), std::nullopt, std::nullopt);
 }
 
 file::ReplayFile read(const Replay& r) {
@@ -116,7 +116,7 @@ TEST(ReplayPlayer, OpensIntoATimelineOfRestorePointsAndBattles) {
     Replay r;
     ASSERT_NO_FATAL_FAILURE(write_replay(r));
     battle::PATCH.slot() = r.patch;
-    auto p = watch::ReplayPlayer::open(r.path, content());
+    auto p = watch::ReplayPlayer::open(r.path, builtin_content());
     ASSERT_TRUE(p.ok()) << p.error();
     EXPECT_EQ(battle::PATCH.slot(), r.patch);  // the restores' patches do not stay behind
     size_t points = 0, battles = 0;
@@ -142,7 +142,7 @@ TEST(ReplayPlayer, OpensIntoATimelineOfRestorePointsAndBattles) {
     EXPECT_EQ(p->first_day(), p->segments()[0].day);
     EXPECT_GE(p->last_day(), p->first_day() + 2);  // the wait ran over two days
 
-    EXPECT_FALSE(watch::ReplayPlayer::open(r.dir.path() / "missing.mvreplay", content()).ok());
+    EXPECT_FALSE(watch::ReplayPlayer::open(r.dir.path() / "missing.mvreplay", builtin_content()).ok());
 }
 
 TEST(ReplayPlayer, BattleSpansAndTheirInsides) {
@@ -310,7 +310,7 @@ file::Segment one_segment(const Game& first, const std::vector<std::string>& che
 watch::ReplayPlayer player_of(file::Segment s) {
     file::ReplayFile f;
     f.segments.push_back(std::move(s));
-    return watch::ReplayPlayer(std::move(f), content(), std::nullopt, std::nullopt);
+    return watch::ReplayPlayer(std::move(f), builtin_content(), std::nullopt, std::nullopt);
 }
 
 // A mark as one line, so a failing comparison reads.
@@ -417,7 +417,7 @@ TEST(ReplayPlayer, SegmentStartsHashesAndHealingAcrossSegments) {
     f.segments.push_back(segment(snapshot::recorded_state_hash(g), {hash_entry(g), hash_entry(g, 1)}));
     f.segments.push_back(segment(snapshot::state_hash(g), {hash_entry(g, 1), hash_entry(g)}));
 
-    watch::ReplayPlayer stops(f, content(), std::nullopt, std::nullopt);
+    watch::ReplayPlayer stops(f, builtin_content(), std::nullopt, std::nullopt);
     auto first = play_out(stops, false);
     ASSERT_TRUE(std::holds_alternative<watch::Drift>(first));
     EXPECT_EQ(std::get<watch::Drift>(first).at, (watch::Place{0, 1}));
@@ -428,7 +428,7 @@ TEST(ReplayPlayer, SegmentStartsHashesAndHealingAcrossSegments) {
 
     // Healing with no checkpoint after the drift goes on at the next
     // segment's keyframe; a drift in the last segment ends the replay.
-    watch::ReplayPlayer heals(f, content(), std::nullopt, std::nullopt);
+    watch::ReplayPlayer heals(f, builtin_content(), std::nullopt, std::nullopt);
     heals.heal = true;
     EXPECT_EQ(play_out(heals, false), watch::StepResult(watch::Stepped::Ended));
     ASSERT_EQ(heals.healed().size(), 2u);

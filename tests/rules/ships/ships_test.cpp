@@ -12,7 +12,7 @@ using world::LocationKind;
 
 namespace {
 
-constexpr uint32_t YARD = 0, BRIDGE = 1, TOWN = 2;
+constexpr uint32_t AT_YARD = 0, AT_BRIDGE = 1, AT_TOWN = 2;
 
 // Columns 0-2 land, 3-5 water; (3, 1) is deep sea. A shipyard at (2, 0), a
 // stone bridge at (5, 0) and a town at (0, 1).
@@ -66,11 +66,11 @@ TEST_F(ShipWorld, RentingAtAShipyard) {
         int32_t gold_after;
     };
     const Case cases[] = {
-        {250, 250, YARD, ships::Rent::Rented, 0},        // exactly the price
-        {249, 250, YARD, ships::Rent::TooLittleGold, 249},      // one short
-        {10, -5, YARD, ships::Rent::Rented, 10},         // a negative price rents free
+        {250, 250, AT_YARD, ships::Rent::Rented, 0},        // exactly the price
+        {249, 250, AT_YARD, ships::Rent::TooLittleGold, 249},      // one short
+        {10, -5, AT_YARD, ships::Rent::Rented, 10},         // a negative price rents free
         {1000, 250, std::nullopt, ships::Rent::NotAtShipyard, 1000},
-        {1000, 250, TOWN, ships::Rent::NotAtShipyard, 1000},
+        {1000, 250, AT_TOWN, ships::Rent::NotAtShipyard, 1000},
         {1000, 250, 7, ships::Rent::NotAtShipyard, 1000},       // a stale location index
     };
     for (const Case& c : cases) {
@@ -79,7 +79,7 @@ TEST_F(ShipWorld, RentingAtAShipyard) {
         g.gold = c.gold;
         g.location = c.at;
         g.ship = ships::Ship{{4, 0}, false};
-        g.ship_yard = YARD;
+        g.ship_yard = AT_YARD;
         g.ship_bought = false;
         g.script->flags = "EnterShipyard\xA0";
         EXPECT_EQ(g.ship_price(), std::max(c.price, 0));
@@ -97,7 +97,7 @@ TEST_F(ShipWorld, RentingAtAShipyard) {
 
     // Without an event engine renting still works.
     g.script.reset();
-    g.location = YARD;
+    g.location = AT_YARD;
     g.gold = 300;
     price(250);
     EXPECT_EQ(g.rent_ship(), ships::Rent::Rented);
@@ -109,7 +109,7 @@ TEST_F(ShipWorld, AVoyageOutAndBack) {
     add_army(0);
     world::Army& sea = g.world.armies[0];
     world::Army& land = g.world.armies[1];
-    g.location = YARD;
+    g.location = AT_YARD;
     g.gold = 250;
     ASSERT_EQ(g.rent_ship(), ships::Rent::Rented);
     EXPECT_FALSE(g.ship);
@@ -136,7 +136,7 @@ TEST_F(ShipWorld, AVoyageOutAndBack) {
     // Sailing into the yard remembers it; the hero is still aboard.
     g.move_to_cell(4, 0, 3, 0);
     g.move_to_cell(3, 0, 2, 0);
-    EXPECT_EQ(g.ship_yard, YARD);
+    EXPECT_EQ(g.ship_yard, AT_YARD);
     EXPECT_EQ(g.ship, (ships::Ship{{2, 0}, true}));
     EXPECT_EQ(g.step_base, 30u);  // a building cell costs 6
 
@@ -146,19 +146,19 @@ TEST_F(ShipWorld, AVoyageOutAndBack) {
     EXPECT_FALSE(flag("Sea"));
     EXPECT_EQ(land.budget, 0.0f);
     EXPECT_EQ(land.mind.countdown, 0.0f);
-    EXPECT_EQ(g.ship_yard, YARD);
+    EXPECT_EQ(g.ship_yard, AT_YARD);
     EXPECT_FALSE(flag("EnterShipyard"));
 
     // Coming back into that yard from land raises the flag, once.
     g.move_to_cell(1, 0, 2, 0);
     EXPECT_TRUE(flag("EnterShipyard"));
     EXPECT_EQ(g.script->flags, "EnterShipyard\xA0");
-    EXPECT_EQ(g.ship_yard, YARD);
+    EXPECT_EQ(g.ship_yard, AT_YARD);
     EXPECT_FALSE(g.location);  // entering from outside is the entry rule's
     // Standing on inside the yard is no coming back.
     g.script->flags.clear();
     g.move_to_cell(2, 0, 2, 0);
-    EXPECT_EQ(g.location, YARD);
+    EXPECT_EQ(g.location, AT_YARD);
     EXPECT_EQ(g.script->flags, "");
 
     // Renting again and snapping in place boards at the yard's own cell.
@@ -172,13 +172,13 @@ TEST_F(ShipWorld, AVoyageOutAndBack) {
 TEST_F(ShipWorld, BridgesAndParkedShips) {
     // Sailing under a bridge: no location, no bridge until the step sets it.
     g.ship = ships::Ship{{4, 0}, true};
-    g.location = TOWN;
-    g.bridge_stood_on = BRIDGE;
-    g.ship_yard = YARD;
+    g.location = AT_TOWN;
+    g.bridge_stood_on = AT_BRIDGE;
+    g.ship_yard = AT_YARD;
     g.move_to_cell(4, 0, 5, 0);
     EXPECT_FALSE(g.location);
     EXPECT_FALSE(g.bridge_stood_on);
-    EXPECT_EQ(g.ship_yard, YARD);
+    EXPECT_EQ(g.ship_yard, AT_YARD);
     EXPECT_EQ(g.ship, (ships::Ship{{5, 0}, true}));
 
     // A parked ship is reported and stays where it is while the hero walks.
@@ -192,8 +192,8 @@ TEST_F(ShipWorld, BridgesAndParkedShips) {
     // Into the town from a cell another location covers, and back out; only
     // coming ashore from water changes the remembered yard.
     g.move_to_cell(2, 0, 0, 1);
-    EXPECT_EQ(g.location, TOWN);
-    EXPECT_EQ(g.ship_yard, YARD);
+    EXPECT_EQ(g.location, AT_TOWN);
+    EXPECT_EQ(g.ship_yard, AT_YARD);
     g.move_to_cell(0, 1, 1, 1);
     EXPECT_FALSE(g.location);
 }

@@ -12,16 +12,16 @@
 
 namespace morvek_test {
 
-class FakeLocal final : public cloud::sync::Local {
+class FakeLocal final : public ::cloud::sync::Local {
 public:
     std::string id = "0123456789abcdef0123456789abcdef";
     std::int64_t offset = 0;
     std::uint64_t per_device = 100;
-    std::vector<cloud::sync::LocalSave> listed;
+    std::vector<::cloud::sync::LocalSave> listed;
     bool unknown = false;  // the saves root is not known
     bool stamped = false;  // saves have stamps (size and a fixed time)
     std::map<std::string, std::string> bytes;  // by path
-    std::vector<std::pair<cloud::sync::LocalSave, std::string>> stored;
+    std::vector<std::pair<::cloud::sync::LocalSave, std::string>> stored;
     wire::cloud::Marks own_marks;
     std::vector<wire::cloud::Marks> marks_set;
     wire::cloud::SyncedSettings own_settings;
@@ -34,7 +34,7 @@ public:
     // A save of the kind with its bytes.
     void add(const std::string& path, const std::string& content, std::uint64_t saved_at,
              wire::cloud::SaveKind kind = wire::cloud::SaveKind::Manual, bool pinned = false) {
-        cloud::sync::LocalSave s;
+        ::cloud::sync::LocalSave s;
         s.path = path;
         s.game = "qm";
         s.map = "map";
@@ -50,8 +50,8 @@ public:
     std::string device() override { return "desk"; }
     std::int64_t offset_secs() override { return offset; }
     std::uint64_t saves_per_device() override { return per_device; }
-    std::vector<cloud::sync::LocalSave> saves() override { return listed; }
-    std::optional<std::vector<cloud::sync::LocalSave>> known_saves() override {
+    std::vector<::cloud::sync::LocalSave> saves() override { return listed; }
+    std::optional<std::vector<::cloud::sync::LocalSave>> known_saves() override {
         if (unknown) return std::nullopt;
         return listed;
     }
@@ -65,7 +65,7 @@ public:
         if (!stamped || it == bytes.end()) return std::nullopt;
         return std::make_pair(std::uint64_t(it->second.size()), std::int64_t(1));
     }
-    base::Result<std::string, std::string> store(const cloud::sync::LocalSave& s, const std::string& b) override {
+    base::Result<std::string, std::string> store(const ::cloud::sync::LocalSave& s, const std::string& b) override {
         stored.emplace_back(s, b);
         return "/saves/pulled-" + std::to_string(stored.size()) + ".mvsave";
     }

@@ -20,7 +20,7 @@
 
 namespace morvek_test {
 
-class FakeService final : public cloud::http::Net {
+class FakeService final : public ::cloud::http::Net {
 public:
     static constexpr std::string_view BASE = "https://cloud.test";
 
@@ -50,13 +50,13 @@ public:
         saves[key] = {std::move(meta), std::move(body)};
     }
 
-    base::Result<cloud::http::Reply, std::string> send(const cloud::http::Request& r) override {
+    base::Result<::cloud::http::Reply, std::string> send(const ::cloud::http::Request& r) override {
         std::lock_guard lock(m_);
         const std::string path(r.address.substr(BASE.size()));
         const std::string line = std::string(r.method) + " " + path;
         requests.push_back(line);
         if (auto f = faults.find(line); f != faults.end())
-            return cloud::http::Reply{f->second, R"({"error":"scripted"})", std::nullopt};
+            return ::cloud::http::Reply{f->second, R"({"error":"scripted"})", std::nullopt};
         const std::string ok = R"({"ok":true})";
         if (line == "GET /v1/saves") {
             wire::cloud::SaveList list;
@@ -66,7 +66,7 @@ public:
         }
         if (line == "PUT /v1/saves") {
             auto frame = wire::frame::decode<wire::cloud::SaveMeta>(r.body);
-            if (!frame) return cloud::http::Reply{400, "{}", std::nullopt};
+            if (!frame) return ::cloud::http::Reply{400, "{}", std::nullopt};
             const std::string key = "s" + std::to_string(next_key++);
             saves[key] = {frame->header, std::string(frame->body)};
             return reply(wire::to_json(wire::cloud::SavePut{key, used()}));
@@ -74,7 +74,7 @@ public:
         if (path.rfind("/v1/saves/", 0) == 0) {
             const std::string key = path.substr(10);
             auto it = saves.find(key);
-            if (it == saves.end()) return cloud::http::Reply{404, "{}", std::nullopt};
+            if (it == saves.end()) return ::cloud::http::Reply{404, "{}", std::nullopt};
             if (r.method == "DELETE") {
                 saves.erase(it);
                 return reply(ok);
@@ -90,11 +90,11 @@ public:
         if (line == "PUT /v1/hub") return keep(hub, r.body);
         if (line == "POST /v1/bench") {
             auto b = wire::read<wire::cloud::BenchReport>(r.body);
-            if (!b) return cloud::http::Reply{400, "{}", std::nullopt};
+            if (!b) return ::cloud::http::Reply{400, "{}", std::nullopt};
             bench.push_back(*b);
             return reply(ok);
         }
-        return cloud::http::Reply{404, "{}", std::nullopt};
+        return ::cloud::http::Reply{404, "{}", std::nullopt};
     }
 
     // How many requests of this line were made.
@@ -105,11 +105,11 @@ public:
     }
 
 private:
-    static cloud::http::Reply reply(std::string body) { return cloud::http::Reply{200, std::move(body), std::nullopt}; }
+    static ::cloud::http::Reply reply(std::string body) { return ::cloud::http::Reply{200, std::move(body), std::nullopt}; }
     template <class T>
-    base::Result<cloud::http::Reply, std::string> keep(T& into, std::string_view body) {
+    base::Result<::cloud::http::Reply, std::string> keep(T& into, std::string_view body) {
         auto v = wire::read<T>(body);
-        if (!v) return cloud::http::Reply{400, "{}", std::nullopt};
+        if (!v) return ::cloud::http::Reply{400, "{}", std::nullopt};
         into = *v;
         return reply(wire::to_json(into));
     }
@@ -117,8 +117,8 @@ private:
 };
 
 // An Api over the service with an account key.
-inline cloud::api::Api api_over(const std::shared_ptr<FakeService>& s) {
-    return cloud::api::Api(s, FakeService::BASE, std::string(64, 'a'));
+inline ::cloud::api::Api api_over(const std::shared_ptr<FakeService>& s) {
+    return ::cloud::api::Api(s, FakeService::BASE, std::string(64, 'a'));
 }
 
 }  // namespace morvek_test

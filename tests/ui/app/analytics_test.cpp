@@ -25,7 +25,7 @@ void frames(HeadlessShell& shell, int n, const std::function<void()>& each) {
     ui::shell::drive(shell, task(shell));
 }
 
-class Analytics : public testing::Test {
+class Analytics : public ::testing::Test {
 protected:
     void SetUp() override {
         ui::shell::set_active(&shell);

@@ -32,6 +32,7 @@
 #include "platform/safe_insets.hpp"
 #include "rules/custom/session.hpp"
 #include "rules/game/fixture.hpp"
+#include "ui/app/fixture.hpp"
 
 namespace {
 
@@ -43,10 +44,7 @@ using ui::shell::FrameTask;
 using ui::shell::HeadlessShell;
 using ui::shell::Key;
 
-std::shared_ptr<const rules::content::Content> builtin() {
-    static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
-    return c;
-}
+using ui::test::builtin;
 
 // Recording off: only the recording test writes replays (into its own folder).
 App title_app() {

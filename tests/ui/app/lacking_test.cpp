@@ -28,7 +28,7 @@ std::shared_ptr<const rules::content::Content> builtin() {
     return c;
 }
 
-class AppLacking : public testing::Test {
+class AppLacking : public ::testing::Test {
 protected:
     void SetUp() override {
         i18n::set_lang(i18n::Lang::English);

@@ -78,7 +78,7 @@ TEST(ArtCache, TokensByKindAndName) {
     EXPECT_EQ(token(*c, 4), (Token{rgb(150, 120, 220), "X"}));
 }
 
-struct Drawn : testing::Test, morvek_test::ArtScreen {
+struct Drawn : ::testing::Test, morvek_test::ArtScreen {
     Assets assets;
     void SetUp() override {
         open();
@@ -259,9 +259,9 @@ TEST_F(Drawn, OwnPicturesOnlyForTheirContentAndOnlyFromPlainKeys) {
     const auto c = content();
     {
         morvek_test::EnvVar dir{"MORVEK_ASSETS", art.string()};
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         assets = Assets::load_with(nullptr, c);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find("could not load " + (art / "item12.png").string() + ": "), std::string::npos) << log;
     }
     EXPECT_EQ(assets.unit_pictures.size(), 1u);
@@ -286,10 +286,10 @@ TEST_F(Drawn, APictureLargerThanTheGpuTakesIsNotLoaded) {
     morvek_test::TempDir tmp{"big-art"};
     write_png(tmp / "wide.png", 70, 1);
     shell.recording().set_max_texture_size(64);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(load_png(tmp / "wide.png"));
     EXPECT_FALSE(load_png(tmp / "missing.png"));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("could not load " + (tmp / "wide.png").string() + ": 70x1 does not fit"), std::string::npos)
         << log;
     EXPECT_EQ(log.find("missing.png"), std::string::npos) << "a missing file is silent";

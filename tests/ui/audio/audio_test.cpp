@@ -67,7 +67,7 @@ TEST_F(Live, AFailedWriteIsRetriedEveryFiveSecondsAndAtExit) {
     block();
     Audio a = make();
     a.settings.sfx_muted = true;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     a.frame();
     EXPECT_FALSE(a.saved.sfx_muted);  // not taken for written
     unblock();
@@ -84,7 +84,7 @@ TEST_F(Live, AFailedWriteIsRetriedEveryFiveSecondsAndAtExit) {
     a.frame();
     unblock();
     a.shutdown();
-    (void)testing::internal::GetCapturedStderr();
+    (void)::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(Settings::load().sfx_muted);
 }
 
@@ -109,9 +109,9 @@ TEST_F(Live, TheExitWaitsForTheSavesMoveBeforeItsLastWrite) {
     Audio b = make();
     saves_move::STATE.slot() = saves_move::Reading{};
     b.settings.hit_shake = false;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     b.shutdown(std::chrono::milliseconds(50));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("audio: settings not written (saves move in progress)"), std::string::npos) << log;
     EXPECT_TRUE(Settings::load().hit_shake);
 }

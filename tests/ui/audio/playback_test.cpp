@@ -47,16 +47,16 @@ struct Playback : SaveDirTest {
         a.log = true;
         a.now = [this] { return t; };
         a.step = [this] { return dt; };
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         a.set_install(install.dir);
-        log = testing::internal::GetCapturedStderr();
+        log = ::testing::internal::GetCapturedStderr();
         return a;
     }
     // One frame with the log kept.
     void frame(Audio& a, Mood mood) {
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         a.frame(mood);
-        log += testing::internal::GetCapturedStderr();
+        log += ::testing::internal::GetCapturedStderr();
     }
     shell::sound::SoundId effect(const Audio& a, const char* name) { return a.backend->effects.at(name)->id(); }
     bool logged(const std::string& line) const { return log.find(line) != std::string::npos; }
@@ -293,11 +293,11 @@ TEST_F(Playback, NoInstallOrTheSwitchMakesItSilentAndLogsTheCues) {
         morvek_test::EnvVar off{"MORVEK_NO_AUDIO", c.no_audio};
         Audio a;
         a.log = true;
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         a.backend = a.load_for(c.install ? std::optional(install.dir) : std::nullopt);
         cue(CueKind::ButtonDown);
         a.frame(Mood::menu());
-        const std::string got = testing::internal::GetCapturedStderr();
+        const std::string got = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(a.backend.has_value(), c.line == nullptr);
         if (!c.line) continue;
         EXPECT_NE(got.find(c.line), std::string::npos) << got;

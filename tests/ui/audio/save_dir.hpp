@@ -14,7 +14,7 @@
 
 namespace ui::audio {
 
-struct SaveDirTest : testing::Test {
+struct SaveDirTest : ::testing::Test {
     morvek_test::TempDir tmp{"audio"};
     std::filesystem::path dir = tmp / "saves";
     std::filesystem::path file = dir / "audio.json";

@@ -118,7 +118,7 @@ int lines_with(const std::string& log, const std::string& text) {
 
 TEST_F(SaveDir, AFailingFolderLogsOncePerDistinctError) {
     block();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(changed().save(), Saved::Failed);
     {
         // Another error is news.
@@ -126,7 +126,7 @@ TEST_F(SaveDir, AFailingFolderLogsOncePerDistinctError) {
         morvek_test::EnvVar elsewhere("MORVEK_SAVE_DIR", (tmp / "other").string());
         EXPECT_EQ(changed().save(), Saved::Failed);
     }
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(lines_with(log, file.string() + ": "), 1) << log;
     EXPECT_EQ(lines_with(log, (tmp / "other" / "audio.json").string() + ": "), 1) << log;
     unblock();
@@ -134,9 +134,9 @@ TEST_F(SaveDir, AFailingFolderLogsOncePerDistinctError) {
     // After a success the same error is news again.
     fs::remove_all(dir);
     block();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(changed().save(), Saved::Failed);
-    log = testing::internal::GetCapturedStderr();
+    log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(lines_with(log, file.string() + ": "), 1) << log;
 }
 
@@ -145,9 +145,9 @@ TEST_F(SaveDir, AFailedFlushKeepsTheBytesForItsRetry) {
     EXPECT_EQ(changed().save(), Saved::HeldBack);
     saves_move::STATE.slot() = saves_move::Closed{};
     block();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     flush_deferred();
-    (void)testing::internal::GetCapturedStderr();
+    (void)::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(DEFERRED.slot());
     unblock();
     flush_deferred();  // too soon for the retry

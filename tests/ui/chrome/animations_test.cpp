@@ -16,7 +16,7 @@ qm::gfx::Image pixels(std::vector<uint8_t> rgba) {
     return img;
 }
 
-class Animations : public testing::Test, public morvek_test::ArtScreen {
+class Animations : public ::testing::Test, public morvek_test::ArtScreen {
 protected:
     void SetUp() override { open(); }
     void TearDown() override { close(); }
@@ -26,7 +26,7 @@ protected:
 TEST_F(Animations, BattleEffectsShiftEveryPixelAndStretchTheirAlpha) {
     pics->put("Graphics/Battle/Fire.ugs", pixels({10, 20, 30, 255, 0, 0, 0, 40}));
     const qm::data::BattleEffect fire{" Fire ", 5, -30, 0, 0, 0};
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     auto frames = battle_effect_frames("fire", fire);
     ASSERT_TRUE(frames);
     ASSERT_EQ(frames->size(), 1u);
@@ -37,7 +37,7 @@ TEST_F(Animations, BattleEffectsShiftEveryPixelAndStretchTheirAlpha) {
     // The path is trimmed; the log line names the effect as given.
     EXPECT_FALSE(battle_effect_frames("ice", {" Ice ", 0, 0, 0, 0, 0}));
     EXPECT_FALSE(battle_effect_frames("ice", {" Ice ", 0, 0, 0, 0, 0}));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("Quelmarch art:  Ice : "), std::string::npos) << log;
     EXPECT_EQ(log.find("Quelmarch art:  Ice : "), log.rfind("Quelmarch art:  Ice : "));  // once
 }

@@ -41,7 +41,7 @@ struct SteppingClock : qm::gfx::preload::Clock {
     }
 };
 
-class Art : public testing::Test, public morvek_test::ArtScreen {
+class Art : public ::testing::Test, public morvek_test::ArtScreen {
 protected:
     void SetUp() override {
         open();
@@ -77,11 +77,11 @@ TEST_F(Art, SetInstallWarmsTheKnownLitPicturesThenTheSortedExtras) {
 }
 
 TEST_F(Art, MissingArtIsLoggedOncePerKeyAndEffectUntilTheNextInstall) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(win("Nothing"));
     EXPECT_FALSE(win("Nothing"));
     EXPECT_FALSE(win_fx("Nothing", 3));
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ::testing::internal::GetCapturedStderr();
     size_t lines = 0;
     for (size_t at = 0; (at = log.find("Quelmarch art: Windows/Nothing.lit: ", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, 2u) << log;
@@ -116,10 +116,10 @@ TEST_F(Art, PicturesWithoutPixelsOrUndecodableAreMissing) {
     pics->put_broken("Graphics/Windows/Broken.lit");
     qm::gfx::Image wide = qm::gfx::blank(65536, 1);
     pics->put("Graphics/Windows/Wide.lit", std::move(wide));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     for (const char* name : {"Empty", "NoFrames", "Broken", "Wide"}) EXPECT_FALSE(win(name)) << name;
     EXPECT_FALSE(win_scaled("Empty", {1024, 1024, 1024}, {0, 0, 0}));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("Quelmarch art: Windows/Broken.lit: "), std::string::npos) << log;
     EXPECT_EQ(log.find("Empty"), std::string::npos) << log;
 }
@@ -190,7 +190,7 @@ TEST(WarmDebt, OverrunsArePaidBackFourMillisecondsAFrame) {
 namespace ui::chrome {
 namespace {
 
-class ArtExtras : public testing::Test, public morvek_test::ArtScreen {
+class ArtExtras : public ::testing::Test, public morvek_test::ArtScreen {
 protected:
     void SetUp() override { open(); }
     void TearDown() override { close(); }
@@ -253,11 +253,11 @@ TEST_F(ArtExtras, CreditsNeedBothPicturesAtOneSize) {
 TEST_F(ArtExtras, MaskedPicturesFailSilently) {
     pics->put("Graphics/Windows/army-alpha.lit", pixel(1, 2, 3));
     pics->put_broken("Graphics/Windows/Broken.lit");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(win_masked("army-alpha")->rgba, (std::vector<uint8_t>{1, 2, 3, 255}));
     EXPECT_FALSE(win_masked("Broken"));
     EXPECT_FALSE(win_masked("Nothing"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 using shell::Rect;
 
-class Marks : public testing::Test, public morvek_test::ArtScreen {
+class Marks : public ::testing::Test, public morvek_test::ArtScreen {
 protected:
     void SetUp() override {
         open();

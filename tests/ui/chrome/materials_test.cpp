@@ -20,7 +20,7 @@ namespace {
 
 using shell::Color;
 
-class Materials : public testing::Test {
+class Materials : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         shell::WindowConfig c;
@@ -138,7 +138,7 @@ TEST(MaterialFallbacks, AFailedBuildIsLoggedOnceAndEachWrapperFallsBack) {
         headless.recording().fail_material(name, "0:1(2): error: nope");
     shell::set_active(&headless);
     auto& gpu = headless.recording();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     const Texture t{0, 1, 1};
     additive([&] { tex(t, {0, 0, 2, 2}, {1, 1, 1, 1}); });
     additive([&] { tex(t, {0, 0, 2, 2}, {1, 1, 1, 1}); });
@@ -149,7 +149,7 @@ TEST(MaterialFallbacks, AFailedBuildIsLoggedOnceAndEachWrapperFallsBack) {
     additive_filtered(true, [&] { tex(t, {0, 0, 2, 2}, {1, 1, 1, 1}); });
     premultiplied([&] { tex(t, {0, 0, 2, 2}, {1, 1, 1, 1}); });
     gpu.flush();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     // additive (twice), multiply, ground ring unturned, additive_filtered, premultiplied; no silhouette or shadow.
     const auto& quads = gpu.quads();
     ASSERT_EQ(quads.size(), 6u);

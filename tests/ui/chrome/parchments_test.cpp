@@ -11,7 +11,7 @@
 namespace ui::chrome {
 namespace {
 
-class Parchments : public testing::Test, public morvek_test::ArtScreen {
+class Parchments : public ::testing::Test, public morvek_test::ArtScreen {
 protected:
     void SetUp() override {
         open();

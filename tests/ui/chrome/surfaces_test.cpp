@@ -14,7 +14,7 @@
 namespace ui::chrome {
 namespace {
 
-class Surfaces : public testing::Test, public morvek_test::ArtScreen {
+class Surfaces : public ::testing::Test, public morvek_test::ArtScreen {
 protected:
     void SetUp() override {
         open();

@@ -31,7 +31,7 @@ void write_cp1251(const fs::path& p, std::string_view utf8) {
     std::ofstream(p, std::ios::binary) << out;
 }
 
-class Chrome : public testing::Test {
+class Chrome : public ::testing::Test {
 protected:
     void SetUp() override {
         write_cp1251(dir_ / "Rus_Quelmarch.ini",

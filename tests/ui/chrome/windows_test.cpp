@@ -21,7 +21,7 @@ namespace {
 using shell::Color;
 using shell::Rect;
 
-class Windows : public testing::Test, public morvek_test::ArtScreen {
+class Windows : public ::testing::Test, public morvek_test::ArtScreen {
 protected:
     void SetUp() override {
         open();

@@ -57,7 +57,7 @@ constexpr std::string_view EVENT_TEXTS =
     "VictoryEmpty=Ничего.\n"
     "[Buttons]\nOk=Ладно\n";
 
-class Dialogs : public testing::Test {
+class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         write_cp1251(tmp_.path() / "Rus_Quelmarch.ini", EVENT_TEXTS);

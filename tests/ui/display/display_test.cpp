@@ -22,7 +22,7 @@ namespace {
 
 using morvek_test::EnvVar;
 
-struct Fresh : testing::Test {
+struct Fresh : ::testing::Test {
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
     static void reset() {
@@ -136,7 +136,7 @@ TEST_F(Fresh, KeyboardClosesWhenItsHeightDrops) {
 TEST_F(Fresh, WindowModeIsLoggedAndRequestedAgainHalfASecondLater) {
     std::vector<bool> asks;
     auto request = [&](bool full) { asks.push_back(full); };
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     apply_mode(10.0, DisplayMode::Windowed, request);  // the start: recorded, nothing asked
     EXPECT_TRUE(asks.empty());
     apply_mode(10.1, DisplayMode::Fullscreen, request);
@@ -145,7 +145,7 @@ TEST_F(Fresh, WindowModeIsLoggedAndRequestedAgainHalfASecondLater) {
     apply_mode(11.5, DisplayMode::Fullscreen, request);  // never again
     apply_mode(12.0, DisplayMode::Borderless, request);
     apply_mode(13.0, DisplayMode::Windowed, request);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(asks, (std::vector<bool>{true, true, true, false}));
     for (const char* line : {"display mode Windowed -> Fullscreen", "display mode Fullscreen -> Borderless",
                              "display mode Borderless -> Windowed"})

@@ -71,7 +71,7 @@ TEST(GameImport, DownloadFiguresAndSceneNumbers) {
     EXPECT_EQ(snapshot_unpacking(), std::nullopt);
 }
 
-class GameImportWindow : public testing::Test {
+class GameImportWindow : public ::testing::Test {
 protected:
     // Frames until no job runs (ten seconds at most).
     void until_no_job() {

@@ -107,7 +107,7 @@ TEST(HubScreen, PicksStatesSearchAndLabels) {
 }
 
 // Frames of the screen on the recording backend over a served folder hub.
-struct Frames : testing::Test {
+struct Frames : ::testing::Test {
     morvek_test::TempDir dir{"hub-screen"};
     morvek_test::ArtScreen screen;
     void SetUp() override {

@@ -42,7 +42,7 @@ std::vector<ui::item_filter::Keys> run(HeadlessShell&, FrameScript script, std::
     return out;
 }
 
-class ItemFilter : public testing::Test {
+class ItemFilter : public ::testing::Test {
 protected:
     void SetUp() override {
         ui::shell::set_active(&shell);

@@ -23,7 +23,7 @@ TEST(Promotion, LengthBySevenTimesTheDistancePlusHalfASecond) {
     EXPECT_EQ(move_ms(100, 0), 200u);
 }
 
-struct Records : testing::Test {
+struct Records : ::testing::Test {
     void SetUp() override {
         forget_unit_records();
         game.emplace(rules::game::Game::create(std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));

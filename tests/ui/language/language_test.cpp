@@ -17,7 +17,7 @@ using ui::language::Choice;
 namespace {
 
 // A saves folder of its own, no locale, no font, and no install languages.
-class Language : public testing::Test {
+class Language : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = morvek_test::make_temp_dir();

@@ -18,7 +18,7 @@ using ui::language::Settings;
 
 namespace {
 
-class SettingsFile : public testing::Test {
+class SettingsFile : public ::testing::Test {
 protected:
     morvek_test::TempDir tmp_;
     fs::path dir_ = tmp_ / "saves";  // created by the first save

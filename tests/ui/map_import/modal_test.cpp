@@ -30,7 +30,7 @@ std::optional<Notice> notice() {
 
 std::string read(const fs::path& p) { return platform::read_file(p).value_or("(none)"); }
 
-class MapImport : public testing::Test {
+class MapImport : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(maps);
@@ -144,7 +144,7 @@ TEST_F(MapImport, TheRequestOpensTheTypedPathPickerThatAddsAFoldersMaps) {
     win.type((tmp.path() / "nowhere").string());
     win.key(ui::shell::Key::Enter);
     EXPECT_TRUE(ui::map_import::open());
-    EXPECT_TRUE(win.shows("Cannot copy the map: ")) << testing::PrintToString(win.drawn());
+    EXPECT_TRUE(win.shows("Cannot copy the map: ")) << ::testing::PrintToString(win.drawn());
     ui::map_import::PICKER.with_borrow_mut([&](auto& p) { p->path = picked.string(); });
     ASSERT_TRUE(win.click("Add"));
     ASSERT_TRUE(added);

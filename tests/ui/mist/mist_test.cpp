@@ -145,10 +145,10 @@ TEST(Mist, DrawsByModeAndFallsBackToBlackFog) {
     // A material that does not build: logged once, the fog drawn plainly.
     gpu.fail_material("mist cloud", "0:3: broken");
     MODE.slot() = MistMode::Clouds;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(draw(gpu, f));
     EXPECT_TRUE(draw(gpu, f));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("mist: the cloud shader does not load: 0:3: broken"), std::string::npos) << log;
     EXPECT_EQ(log.find("broken", log.find("broken") + 1), std::string::npos) << log;
     EXPECT_EQ(gpu.quads().back().material, 0u);

@@ -51,9 +51,9 @@ TEST(ScenarioSources, InstallMapsThenHubMapsWithoutDuplicatesOrDamage) {
     write(hub / "maps" / "notes.txt", "x");
     qm::install::QmInstall in;
     in.maps = {{"Alpha", install_maps / "Alpha.qmm"}, {"Broken", install_maps / "Broken.qmm"}};
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     const auto list = ui::scenarios_in(&in, hub, std::nullopt);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(names(list), (std::vector<std::string>{"Alpha", "Fresh"}));
     EXPECT_NE(log.find("Broken: "), std::string::npos) << log;
     EXPECT_NE(log.find("Bad: "), std::string::npos) << log;

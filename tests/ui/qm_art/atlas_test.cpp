@@ -24,9 +24,9 @@ qm::gfx::ObjectSprite sprite(uint32_t kind, uint32_t variant, uint32_t frame, qm
 std::string built(const std::vector<qm::gfx::ObjectSprite>& sprites, uint32_t limit, std::optional<Atlas>& out) {
     shell::RecordingGpu gpu;
     gpu.set_max_texture_size(limit);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     out = build_atlas(sprites, gpu);
-    return testing::internal::GetCapturedStderr();
+    return ::testing::internal::GetCapturedStderr();
 }
 
 TEST(AtlasPieces, DownscaleAveragesWhatEachPixelCovers) {

@@ -60,7 +60,7 @@ struct MemoryArt final : ArtSource {
     }
 };
 
-class Holder : public testing::Test {
+class Holder : public ::testing::Test {
 protected:
     shell::HeadlessShell shell;
     MemoryArt* mem = nullptr;
@@ -85,17 +85,17 @@ TEST_F(Holder, PortraitsAreOpaqueAndAbsencesAreRemembered) {
     EXPECT_FALSE(art->unit_portrait(11));  // the frame lies outside the list
     EXPECT_FALSE(art->unit_portrait(12));  // no frame
     EXPECT_EQ(mem->asked["Graphics/Objects/Icons.ugs"], 1);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(art->terrain(3));
     EXPECT_FALSE(art->terrain(3));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("Quelmarch art: terrain texture: "), std::string::npos);
     EXPECT_EQ(mem->asked["terrain 3"], 1);
     // Item icons come unchanged; a missing list is logged once as empty.
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(art->item_icon(1));
     EXPECT_FALSE(art->item_icon(2));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Quelmarch art: item icons: "), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Quelmarch art: item icons: "), std::string::npos);
     EXPECT_EQ(mem->asked["Graphics/Objects/Items.ugs"], 1);
 }
 
@@ -134,17 +134,17 @@ TEST_F(Holder, FiguresNeedSixtyFourEqualSquareFrames) {
     const auto hard = texels(shadow->silhouette);
     EXPECT_EQ(hard[0], 255);      // white
     EXPECT_EQ(hard[3], 0);        // alpha 200 lies below the silhouette's threshold of 204
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(art->figure_sheet_texture("Nobody"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Quelmarch art: map figures: "), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Quelmarch art: map figures: "), std::string::npos);
 }
 
 TEST_F(Holder, MapObjectsThatFailToLoadAreLoggedOnceAndLeaveAnEmptySet) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(art->object(1, 2));
     EXPECT_FALSE(art->object(1, 3));
     EXPECT_TRUE(art->map_objects().sprites.empty());
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     const std::string line = "Quelmarch art: map objects: ";
     ASSERT_NE(log.find(line), std::string::npos);
     EXPECT_EQ(log.find(line), log.rfind(line));
@@ -197,10 +197,10 @@ TEST_F(Holder, TheTerrainLayerTakesTheGroundsThereAreOnce) {
     auto bare = std::make_unique<MemoryArt>();
     MemoryArt* none = bare.get();
     QmArt empty(std::move(bare));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(empty.terrain_layer());
     EXPECT_FALSE(empty.terrain_layer());
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(none->asked["terrain 0"], 1);
     size_t lines = 0;
     for (size_t at = log.find("terrain layer: no ground picture"); at != std::string::npos;

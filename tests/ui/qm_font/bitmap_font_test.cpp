@@ -56,9 +56,9 @@ TEST(BitmapSheet, RefusesSheetsThatDoNotGive149Boxes) {
         {"no ink", make_sheet({.ink = false}), nullptr},
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(BitmapFont::from_sheet(c.sheet, nullptr)) << c.name;
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::testing::internal::GetCapturedStderr();
         if (c.log)
             EXPECT_NE(err.find(c.log), std::string::npos) << c.name << ": " << err;
         else

@@ -111,10 +111,10 @@ TEST(MapFreeze, AnOversizedCopyClosesTheGateWithOneLogLine) {
     ASSERT_TRUE(map_freeze::LEASE.slot().texture);
     EXPECT_EQ(map_freeze::shown(gpu, 7), map_freeze::LEASE.slot().texture);
     EXPECT_FALSE(map_freeze::shown(gpu, 8));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     map_freeze::capture(gpu, 7, 129, 32);
     map_freeze::capture(gpu, 7, 4000, 32);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(map_freeze::GATE.slot().closed);
     EXPECT_EQ(map_freeze::GATE.slot().code, 0x501u);
     const std::string line = "map freeze: screen copy failed (GL error 0x501), the map is drawn live under windows";
@@ -226,9 +226,9 @@ TEST_F(GlCaches, ACapturedScreenShowsAgainExactly) {
 
 TEST_F(GlCaches, ACopyBeyondTheTextureLimitReportsTheGlError) {
     shell::Gpu& gpu = window->gpu();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     map_freeze::capture(gpu, 5, gpu.max_texture_size() + 1, 1);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(map_freeze::GATE.slot().closed);
     EXPECT_EQ(map_freeze::GATE.slot().code, 0x501u);
     EXPECT_NE(log.find("map freeze: screen copy failed (GL error 0x501)"), std::string::npos) << log;

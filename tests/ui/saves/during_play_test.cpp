@@ -32,7 +32,7 @@ rules::game::Game demo() {
         std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr, nullptr, 0, "", {});
 }
 
-class DuringPlay : public testing::Test {
+class DuringPlay : public ::testing::Test {
 protected:
     void SetUp() override { i18n::set_lang(i18n::Lang::English); }
     void TearDown() override {

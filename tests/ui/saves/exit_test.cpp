@@ -59,7 +59,7 @@ TEST(BattleExitRow, FitsItsWindowAndKeepsCancelAtTheRightEdge) {
     EXPECT_FLOAT_EQ(five[4].x + five[4].w, 629);
 }
 
-class BattleExit : public testing::Test {
+class BattleExit : public ::testing::Test {
 protected:
     void SetUp() override {
         screen.open();

@@ -34,7 +34,7 @@ TEST(OpenFolder, OnlyAnAbsolutePathReachesTheOpener) {
     EXPECT_EQ(asked, std::vector<fs::path>{"/tmp/x y"});
 }
 
-class FolderButton : public testing::Test {
+class FolderButton : public ::testing::Test {
 protected:
     void SetUp() override {
         screen.open();

@@ -40,7 +40,7 @@ TEST(SavesMove, TheResultSaysWhatWasMovedInOrder) {
               "game is played: 2. Settings were not replaced: they are already there.");
 }
 
-class SavesMoveWindow : public testing::Test {
+class SavesMoveWindow : public ::testing::Test {
 protected:
     // Frames until the move is no longer busy (ten seconds at most).
     void until_settled() {

@@ -14,7 +14,7 @@ namespace {
 
 widgets::Font embedded(std::span<const uint8_t> bytes) { return *widgets::parse_embedded(bytes); }
 
-class ChainTest : public testing::Test {
+class ChainTest : public ::testing::Test {
 protected:
     Chain chain;
     size_t serif = *chain.primary(embedded(widgets::mode_file(0)));

@@ -15,7 +15,7 @@
 namespace ui::shadow {
 namespace {
 
-class ShadowBlend : public testing::Test {
+class ShadowBlend : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         shell::WindowConfig c;

@@ -152,10 +152,10 @@ TEST_F(Recording, QuadsTurnAboutTheirPivotAndCarryTheFogCell) {
 TEST_F(Recording, AFailedMaterialIsLoggedOnceAndSpritesDrawPlain) {
     gpu.fail_material("sprite", "0:3(1): error: broken");
     const shell::TextureId a = gpu.create_texture(4, 4, pixels, shell::Filter::Linear);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     draw(a, 0, 0, {1, 1, 1, 1}, {});
     draw(a, 0, 0, {1, 1, 1, 1}, {});
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     gpu.flush();
     EXPECT_EQ(log.find("sharp material: 0:3(1): error: broken"), log.rfind("sharp material: "));
     EXPECT_NE(log.find("sharp material: 0:3(1): error: broken"), std::string::npos) << log;

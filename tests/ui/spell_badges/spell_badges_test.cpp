@@ -130,7 +130,7 @@ TEST(Compose, TheLitPictureBrightens) {
     EXPECT_EQ(px(lit, 0, 0), (std::array<int, 4>{254, 255, 0, 9}));
 }
 
-class Pictures : public testing::Test {
+class Pictures : public ::testing::Test {
 protected:
     void SetUp() override {
         screen_.open();

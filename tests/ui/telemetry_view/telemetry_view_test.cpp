@@ -25,7 +25,7 @@ using telemetry::Consent;
 using ui::shell::FrameScript;
 using ui::shell::Key;
 
-class TelemetryWindows : public testing::Test {
+class TelemetryWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         screen.open();

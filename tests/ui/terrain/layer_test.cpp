@@ -71,9 +71,9 @@ TEST(TerrainLayer, ABrokenNeighboursShaderFallsBackToTheOldOne) {
     shell::RecordingGpu gpu;
     TerrainLayer l = layer();
     gpu.fail_material("terrain variant 798", "0:12: nope");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(l.prepare(gpu));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("terrain shader: 0:12: nope"), std::string::npos) << log;
     EXPECT_NE(log.find("terrain: the neighbours shader does not compile; the old shader is used"), std::string::npos);
     EXPECT_FALSE(l.options().neighbours);
@@ -96,9 +96,9 @@ TEST(TerrainLayer, ABrokenNeighboursShaderFallsBackToTheOldOne) {
     shell::RecordingGpu bare;
     bare.fail_material("terrain variant 798", "x");
     bare.fail_material("terrain old", "y");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(none.prepare(bare));
-    testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
     none.draw(bare, a);
     bare.flush();
     EXPECT_TRUE(bare.quads().empty());
@@ -171,12 +171,12 @@ TEST(TerrainLayer, MapsTooLargeForTheGpuGetNoTexturesAndOneLine) {
     gpu.set_max_texture_size(64);
     TerrainLayer l = layer();
     const std::vector<uint8_t> wide(63 * 2, 5), fits(7 * 7, 5), roads(9 * 2, 5);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(l.cells(gpu, wide, 63, 2, {}, Keying::Token, 1));
     EXPECT_FALSE(l.cells(gpu, wide, 63, 2, {}, Keying::Token, 1));
     // The Paths texture (8 texels a cell) passes too.
     EXPECT_FALSE(l.cells(gpu, roads, 9, 2, {}, Keying::Token, 2));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(l.cells(gpu, fits, 7, 7, {}, Keying::Token, 3));
     size_t lines = 0;
     for (size_t at = log.find("passes the largest texture"); at != std::string::npos;

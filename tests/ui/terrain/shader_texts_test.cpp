@@ -73,10 +73,10 @@ TEST(VariantCache, KeepsSixAndNeverEvictsWithinAFrame) {
     EXPECT_EQ(keys, (std::vector<uint16_t>{0, 4, 5, 6, 7, 20}));
     // A failed compile is remembered and logged once.
     gpu.fail_material("terrain variant 30", "0:1: broken");
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(cache.get(gpu, key_bytes(30), 3));
     EXPECT_FALSE(cache.get(gpu, key_bytes(30), 3));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("terrain shader (variant 30): 0:1: broken"), std::string::npos) << log;
     EXPECT_EQ(log.find("terrain shader", log.find("terrain shader") + 1), std::string::npos);
 }

@@ -293,7 +293,7 @@ TEST(SpellLabels, TheThirtySevenKeysAndAnyOther) {
     EXPECT_EQ(ui::spell_badges::label(""), "?");
 }
 
-class RussianTexts : public testing::Test {
+class RussianTexts : public ::testing::Test {
 protected:
     void SetUp() override {
         write_cp1251(tmp_.path() / "Rus_Quelmarch.ini",

@@ -44,7 +44,7 @@ update::Release release(std::size_t bullets) {
     return r;
 }
 
-class UpdateView : public testing::Test {
+class UpdateView : public ::testing::Test {
 protected:
     void SetUp() override {
         screen.open();

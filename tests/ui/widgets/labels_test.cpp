@@ -13,7 +13,7 @@
 namespace ui::widgets {
 namespace {
 
-class Labels : public testing::Test {
+class Labels : public ::testing::Test {
 protected:
     void SetUp() override {
         morvek_test::load_fonts_quietly();

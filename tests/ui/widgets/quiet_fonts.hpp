@@ -9,9 +9,9 @@
 namespace morvek_test {
 
 inline void load_fonts_quietly() {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     ui::widgets::load_fonts();
-    (void)testing::internal::GetCapturedStderr();
+    (void)::testing::internal::GetCapturedStderr();
     ui::qm_font::forget_fonts();
 }
 

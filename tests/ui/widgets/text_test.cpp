@@ -23,7 +23,7 @@ namespace ui::widgets {
 namespace {
 
 // Fonts as start-up loads them, no install: every face falls back to PT Sans.
-class Text : public testing::Test {
+class Text : public ::testing::Test {
 protected:
     void SetUp() override {
         morvek_test::load_fonts_quietly();
@@ -264,16 +264,16 @@ std::vector<shell::RecordedQuad> recorded(shell::HeadlessShell& shell, const std
     return shell.recording().quads();
 }
 
-testing::AssertionResult same_quads(const std::vector<shell::RecordedQuad>& a,
+::testing::AssertionResult same_quads(const std::vector<shell::RecordedQuad>& a,
                                     const std::vector<shell::RecordedQuad>& b) {
-    if (a.size() != b.size()) return testing::AssertionFailure() << a.size() << " quads, want " << b.size();
+    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " quads, want " << b.size();
     for (size_t i = 0; i < a.size(); ++i)
         if (std::fabs(a[i].rect.x - b[i].rect.x) > 1e-3f || std::fabs(a[i].rect.y - b[i].rect.y) > 1e-3f ||
             a[i].rect.w != b[i].rect.w || a[i].rect.h != b[i].rect.h || a[i].color != b[i].color ||
             a[i].texture != b[i].texture)
-            return testing::AssertionFailure() << "quad " << i << " at " << a[i].rect.x << "," << a[i].rect.y
+            return ::testing::AssertionFailure() << "quad " << i << " at " << a[i].rect.x << "," << a[i].rect.y
                                                << ", want " << b[i].rect.x << "," << b[i].rect.y;
-    return testing::AssertionSuccess();
+    return ::testing::AssertionSuccess();
 }
 
 TEST_F(Text, MarkedTextHighlightsWholeCharactersOnly) {

@@ -95,7 +95,7 @@ protected:
     }
     // One map drawing at a zoom; what it logged.
     std::string pass(float zoom) {
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             ui::input::begin_frame();
             const Camera cam = Camera::looking_in(game, map_area(), zoom, {128, 128});
@@ -109,7 +109,7 @@ protected:
             co_await ui::shell::next_frame();
         };
         ui::shell::drive(shell, task(shell));
-        return testing::internal::GetCapturedStderr();
+        return ::testing::internal::GetCapturedStderr();
     }
 };
 

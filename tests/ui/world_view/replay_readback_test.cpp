@@ -72,7 +72,7 @@ protected:
 
     // One live map frame; the screen and what went to the standard error.
     std::pair<ui::shell::Image, std::string> frame() {
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         window->begin_frame();
         ui::input::begin_frame();
         window->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
@@ -86,7 +86,7 @@ protected:
         window->gpu().flush();
         ui::shell::Image img = window->gpu().read_screen();
         window->end_frame();
-        return {std::move(img), testing::internal::GetCapturedStderr()};
+        return {std::move(img), ::testing::internal::GetCapturedStderr()};
     }
 
     static void expect_same(const ui::shell::Image& want, const ui::shell::Image& got, const std::string& what) {

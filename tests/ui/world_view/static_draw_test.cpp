@@ -100,7 +100,7 @@ protected:
     auto& gpu() { return static_cast<ui::shell::RecordingGpu&>(shell.gpu()); }
     // One live map drawing; what went to the standard error.
     std::string frame() {
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             ui::input::begin_frame();
             gpu().clear_records();
@@ -115,7 +115,7 @@ protected:
             co_await ui::shell::next_frame();
         };
         ui::shell::drive(shell, task(shell));
-        return testing::internal::GetCapturedStderr();
+        return ::testing::internal::GetCapturedStderr();
     }
 };
 

@@ -69,7 +69,7 @@ void compare_window(const char* name, uint32_t w, uint32_t h, float dp, const st
     if (wrote) MORVEK_SKIP_OR_FAIL("wrote " << path);
 }
 
-struct TownReference : testing::Test {
+struct TownReference : ::testing::Test {
     void SetUp() override {
         game.emplace(ui::screens::start_game_with_rules(
             std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr, nullptr, 0, "", {}));

@@ -33,7 +33,7 @@ using ui::shell::FrameScript;
 using ui::shell::HeadlessShell;
 using ui::shell::Key;
 
-struct Town : testing::Test {
+struct Town : ::testing::Test {
     void SetUp() override {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         game.emplace(ui::screens::start_game_with_rules(

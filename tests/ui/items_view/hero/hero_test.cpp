@@ -32,7 +32,7 @@ TEST(HeroResources, ZeroSignedFigures) {
     EXPECT_EQ(ui::items_view::tab_label_size(10, 30, 40), 10);
 }
 
-struct HeroWindow : testing::Test {
+struct HeroWindow : ::testing::Test {
     void SetUp() override {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         ui::display::DP = 0;

@@ -77,7 +77,7 @@ TEST(FormationGrid, SixColumnsWithAReserveHaveTwelveCellsOnTwoLines) {
     EXPECT_GT(ui::items_view::cell_scale(g, 0, 0), 0) << "never 0, so nothing divides by it";
 }
 
-struct Sheet : testing::Test {
+struct Sheet : ::testing::Test {
     void SetUp() override {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         ui::display::DP = 0;

@@ -38,7 +38,7 @@ std::shared_ptr<const rules::content::Content> sixteen() {
     return c;
 }
 
-struct Book : testing::Test {
+struct Book : ::testing::Test {
     void SetUp() override {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         ui::world_view::TARGETING.slot() = {};

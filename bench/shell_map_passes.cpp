@@ -284,14 +284,16 @@ void BM_StaticDrawAgainstOff(benchmark::State& state) {
 BENCHMARK(BM_StaticDrawAgainstOff)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The visible objects searched and keyed, without drawing them: the memo
-// dropped before each search, against kept.
+// dropped before each search, against kept. The hills, which the search
+// draws as it finds them, come from the map art as in play (placeholder
+// shapes would each be a draw call and drown the search).
 void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
     Still still;
     zoom_from(state, state.range(0));
     const rules::game::Game& g = busy();
     WorldDraw r;
     r.game = &g;
-    r.art = nullptr;
+    r.art = &art();
     r.camera = Camera::looking_in(g, map_area(), ZOOM, {128, 88});
     ui::shell::Shell& s = shell();
     DrawList list;

@@ -7,7 +7,8 @@
 // pass. The pairs run
 // interleaved, frame by frame, so both sides see the same machine load; the
 // benchmark's time is the second side's, and the counters give both sides,
-// their ratio and the draw calls of a frame.
+// their ratio and the draw calls of a frame. Each pair runs at zoom 1 and
+// with the whole map fitted to the screen, where all the objects are in view.
 //   - the flat and the depth fast path against the general path, along one
 //     bench_pan_path, both first checked to agree (aim: 0.6x or less);
 //   - retained sprites replayed at rest against the pass rebuilt (aim: 0.5x

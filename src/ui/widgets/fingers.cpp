@@ -128,8 +128,9 @@ Rect to_rect(const Box& g) {
     return {g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0};
 }
 
+// v - v is 0 for a finite v and NaN otherwise, so one test covers all four.
 bool finite(const Rect& r) {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+    return (r.x - r.x) + (r.y - r.y) + (r.w - r.w) + (r.h - r.h) == 0;
 }
 
 // The targets that may cut a grown box, each once, in list order: a few in
@@ -337,7 +338,7 @@ Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
         if (overlaps(g, all[i]) && meet_side(t, all[i], scratch) == Side::Diagonal) cut.add(i);
     }
     auto meets_box = [&](const Bounds& o) { return (o.x0 < g.x1) & (g.x0 < o.x1) & (o.y0 < g.y1) & (g.y0 < o.y1); };
-    if (std::isfinite(g.x0) && std::isfinite(g.y0) && std::isfinite(g.x1) && std::isfinite(g.y1)) {
+    if ((g.x0 - g.x0) + (g.y0 - g.y0) + (g.x1 - g.x1) + (g.y1 - g.y1) == 0) {
         auto scan = [&](int row, int from, int to) __attribute__((always_inline)) {
             for (auto [k, end] = run(row, from, to); k < end; ++k) {
                 const Bounds& o = bounds[k];
@@ -353,14 +354,15 @@ Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
         // The box's cells but the button's own, seen above.
         const int gc0 = across_.cell(g.x0), gc1 = across_.cell(g.x1);
         const int gr0 = down_.cell(g.y0), gr1 = down_.cell(g.y1);
-        for (int row = gr0; row <= gr1; ++row) {
-            if (row < r0 || row > r1) {
-                scan(row, gc0, gc1);
-                continue;
+        if (gc0 < c0 || gc1 > c1 || gr0 < r0 || gr1 > r1)
+            for (int row = gr0; row <= gr1; ++row) {
+                if (row < r0 || row > r1) {
+                    scan(row, gc0, gc1);
+                    continue;
+                }
+                if (gc0 < c0) scan(row, gc0, std::min(gc1, c0 - 1));
+                if (c1 < gc1) scan(row, std::max(gc0, c1 + 1), gc1);
             }
-            if (gc0 < c0) scan(row, gc0, std::min(gc1, c0 - 1));
-            if (c1 < gc1) scan(row, std::max(gc0, c1 + 1), gc1);
-        }
     } else {
         for (uint32_t i = 0; i < all.size(); ++i) {
             Edges scratch = e;

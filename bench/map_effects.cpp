@@ -3,7 +3,8 @@
 // cloud shadows (aim: within 2x), cloud and billow mist and the weather (aim:
 // within 4x). Each pass ends with a read-back of one pixel row so the GPU
 // work is inside the timing. Also the cloud threshold by a full sort against
-// nth_element (the same index).
+// nth_element (the same index). The title's snow split into its flake tiles
+// and veil against its one full-screen pass.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/mist/mist.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/weather/menu_snow.hpp"
 #include "ui/weather/weather.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
@@ -133,6 +135,17 @@ void weather_pass(benchmark::State& s, bool all_seen) {
 void Weather(benchmark::State& s) { weather_pass(s, false); }
 void WeatherAllSeen(benchmark::State& s) { weather_pass(s, true); }
 
+void menu_snow(benchmark::State& s, bool split) {
+    double t = 3;
+    run(s, [&](shell::Gpu& gpu, const Gl&) {
+        gpu.draw_quad({{0, 0, 1280, 800}, {}, gl().picture, {1, 1, 1, 1}});
+        const auto restore = [&] { gpu.set_camera(shell::Camera2D::from_rect({0, 0, 1280, 800})); };
+        weather::draw_menu_snow(false, 1280, 800, t += 1 / 60.0, split ? std::function<void()>(restore) : nullptr);
+    });
+}
+void MenuSnowWhole(benchmark::State& s) { menu_snow(s, false); }
+void MenuSnowSplit(benchmark::State& s) { menu_snow(s, true); }
+
 const std::vector<uint8_t>& noise() {
     static const auto n = mist::bake_noise();
     return n;
@@ -157,6 +170,8 @@ BENCHMARK(MistClouds)->Unit(benchmark::kMillisecond);
 BENCHMARK(MistBillows)->Unit(benchmark::kMillisecond);
 BENCHMARK(Weather)->Unit(benchmark::kMillisecond);
 BENCHMARK(WeatherAllSeen)->Unit(benchmark::kMillisecond);
+BENCHMARK(MenuSnowWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(MenuSnowSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThresholdBySort)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThresholdByNthElement)->Unit(benchmark::kMillisecond);
 

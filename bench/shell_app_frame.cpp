@@ -41,7 +41,7 @@ void BM_EmptyShellFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyShellFrame)->Unit(benchmark::kMillisecond);
 
 // The range picks the layers: 1 the art made by code, 2 the holiday look,
-// 4 its snow; 7 is every layer.
+// 4 its snow; 7 is every layer, 3 all but the snow.
 void BM_TitleAppFrame(benchmark::State& state) {
     Shell& s = shell();
     set_active(&s);
@@ -75,6 +75,6 @@ void BM_TitleAppFrame(benchmark::State& state) {
     if (art) ui::widgets::drop_synthetic_art();
     set_active(nullptr);
 }
-BENCHMARK(BM_TitleAppFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleAppFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,8 @@
 // pass. The pairs run
 // interleaved, frame by frame, so both sides see the same machine load; the
 // benchmark's time is the second side's, and the counters give both sides,
-// their ratio and the draw calls of a frame.
+// their ratio and the draw calls of a frame. Each pair runs at zoom 1 and
+// with the whole map fitted to the screen, where all the objects are in view.
 //   - the flat and the depth fast path against the general path, along one
 //     bench_pan_path, both first checked to agree (aim: 0.6x or less);
 //   - retained sprites replayed at rest against the pass rebuilt (aim: 0.5x
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/offscreen_shell.hpp"
@@ -40,6 +42,7 @@
 #include "ui/view_modes.hpp"
 #include "ui/widgets/fonts.hpp"
 #include "ui/widgets/text.hpp"
+#include "ui/world_view/controls.hpp"
 #include "ui/world_view/depth_fast/depth_fast.hpp"
 #include "ui/world_view/effects.hpp"
 #include "ui/world_view/fast_pass.hpp"
@@ -68,6 +71,18 @@ ui::qm_art::QmArt& art() {
     static ui::qm_art::QmArt on_gl(morvek_test::map::decorated_art());
     static ui::qm_art::QmArt recorded(morvek_test::map::decorated_art());
     return RECORDED ? recorded : on_gl;
+}
+
+const rules::game::Game& busy();
+
+// The zoom of every pass: 1, or the whole map fitted to the screen, where
+// all 20,000 objects are in view.
+float ZOOM = 1;
+// Sets the zoom from a benchmark's range and says it in the label.
+void zoom_from(benchmark::State& state, int64_t whole, const char* label = nullptr) {
+    ZOOM = whole ? fit_zoom(busy(), map_area()) : 1;
+    std::string l = label ? std::string(label) + ", " : std::string();
+    state.SetLabel(l + (whole ? "whole map" : "zoom 1"));
 }
 
 const rules::game::Game& busy() {
@@ -99,6 +114,7 @@ struct Still {
         ui::clock::SHOT = false;
         ui::clock::FRAMES = 0;
         TILT_VIEW = false;
+        ZOOM = 1;
         ui::shell::set_active(nullptr);
     }
 };
@@ -109,7 +125,7 @@ struct Cost {
     uint64_t calls = 0;
 };
 
-// One frame of the object pass at a map point and zoom 1; `upload` times
+// One frame of the object pass at a map point and ZOOM; `upload` times
 // the hand-over of its batches to GL too (what retaining and static drawing
 // save).
 Cost objects_frame(MapPoint at, bool upload = false) {
@@ -124,7 +140,7 @@ Cost objects_frame(MapPoint at, bool upload = false) {
     WorldDraw r;
     r.game = &g;
     r.art = &art();
-    r.camera = Camera::looking_in(g, map_area(), 1, at);
+    r.camera = Camera::looking_in(g, map_area(), ZOOM, at);
     begin_effects(g, r.camera);
     in_view(r.camera, [&](const Camera& c) {
         DrawList list;
@@ -142,7 +158,7 @@ Cost objects_frame(MapPoint at, bool upload = false) {
 
 // The pan's stops from its left end to its right, a screen's width apart.
 std::vector<MapPoint> pan_stops() {
-    const auto [left, right, y, width] = bench_pan_path(busy(), 1);
+    const auto [left, right, y, width] = bench_pan_path(busy(), ZOOM);
     std::vector<MapPoint> out;
     for (float x = left; x <= right; x += width / 4) out.push_back({x, y});
     return out;
@@ -170,6 +186,20 @@ void interleaved(benchmark::State& state, const std::function<Cost()>& a, const 
     state.counters["b_calls"] = double(tb.calls) / double(n);
 }
 
+// The pass at rest with a switch off against on, the upload timed too.
+void off_against_on(benchmark::State& state, local::Local<bool>& on, MapPoint at) {
+    interleaved(
+        state,
+        [&] {
+            on.slot() = false;
+            return objects_frame(at, true);
+        },
+        [&] {
+            on.slot() = true;
+            return objects_frame(at, true);
+        });
+}
+
 // Both paths over the whole pan in check mode first: a fast path that draws
 // otherwise is not measured.
 bool paths_agree(benchmark::State& state, local::Local<uint8_t>& mode, const std::vector<MapPoint>& stops) {
@@ -191,8 +221,8 @@ bool paths_agree(benchmark::State& state, local::Local<uint8_t>& mode, const std
 
 void fast_against_general(benchmark::State& state, bool tilted) {
     RECORDED = state.range(0) != 0;
-    state.SetLabel(RECORDED ? "recording backend" : "GL");
     Still still;
+    zoom_from(state, state.range(1), RECORDED ? "recording backend" : "GL");
     TILT_VIEW = tilted;
     local::Local<uint8_t>& mode = tilted ? depth_fast::mode::MODE : flat_fast::mode::MODE;
     const std::vector<MapPoint> stops = pan_stops();
@@ -214,71 +244,58 @@ void fast_against_general(benchmark::State& state, bool tilted) {
     RECORDED = false;
 }
 void BM_FlatFastAgainstGeneral(benchmark::State& state) { fast_against_general(state, false); }
-BENCHMARK(BM_FlatFastAgainstGeneral)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatFastAgainstGeneral)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_DepthFastAgainstGeneral(benchmark::State& state) { fast_against_general(state, true); }
-BENCHMARK(BM_DepthFastAgainstGeneral)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepthFastAgainstGeneral)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Range 0: the replay compares every piece; 1: by counts only.
+// Range 0: the replay compares every piece, or by counts only; range 1: the
+// zoom.
 void BM_RetainedReplayAgainstRebuild(benchmark::State& state) {
     Still still;
     const MapPoint at{128, 88};
     retain::STATE.slot() = retain::State{};
     retain::enabled::NOCMP.slot() = state.range(0) != 0;
-    state.SetLabel(state.range(0) ? "no comparison" : "compared");
+    zoom_from(state, state.range(1), state.range(0) ? "no comparison" : "compared");
     // Recorded before the timing: every timed frame replays.
     retain::enabled::ON.slot() = true;
     (void)objects_frame(at);
-    interleaved(
-        state,
-        [&] {
-            retain::enabled::ON.slot() = false;
-            return objects_frame(at, true);
-        },
-        [&] {
-            retain::enabled::ON.slot() = true;
-            return objects_frame(at, true);
-        });
+    off_against_on(state, retain::enabled::ON, at);
     const bool replayed = retain::STATE.slot().retained.has_value();
     retain::enabled::ON.slot() = false;
     retain::enabled::NOCMP.slot() = false;
     retain::STATE.slot() = retain::State{};
     if (!replayed) state.SkipWithError("nothing was retained");
 }
-BENCHMARK(BM_RetainedReplayAgainstRebuild)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetainedReplayAgainstRebuild)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_StaticDrawAgainstOff(benchmark::State& state) {
     Still still;
+    zoom_from(state, state.range(0));
     const MapPoint at{128, 88};
     ui::static_draw::STORE.slot() = {};
     // Waited for and recorded before the timing: every timed frame replays.
     ui::static_draw::ON.slot() = true;
     for (int i = 0; i < 2; ++i) (void)objects_frame(at);
-    interleaved(
-        state,
-        [&] {
-            ui::static_draw::ON.slot() = false;
-            return objects_frame(at, true);
-        },
-        [&] {
-            ui::static_draw::ON.slot() = true;
-            return objects_frame(at, true);
-        });
+    off_against_on(state, ui::static_draw::ON, at);
     const bool replayed = ui::static_draw::STORE.slot().record.has_value();
     ui::static_draw::ON.slot() = false;
     ui::static_draw::STORE.slot() = {};
     if (!replayed) state.SkipWithError("nothing was recorded");
 }
-BENCHMARK(BM_StaticDrawAgainstOff)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticDrawAgainstOff)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The visible objects searched and keyed, without drawing them: the memo
-// dropped before each search, against kept.
+// dropped before each search, against kept. The hills, which the search
+// draws as it finds them, come from the map art as in play (placeholder
+// shapes would each be a draw call and drown the search).
 void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
     Still still;
+    zoom_from(state, state.range(0));
     const rules::game::Game& g = busy();
     WorldDraw r;
     r.game = &g;
-    r.art = nullptr;
-    r.camera = Camera::looking_in(g, map_area(), 1, {128, 88});
+    r.art = &art();
+    r.camera = Camera::looking_in(g, map_area(), ZOOM, {128, 88});
     ui::shell::Shell& s = shell();
     DrawList list;
     // One frame each: the hills it draws are handed over outside the timing.
@@ -305,6 +322,6 @@ void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
     state.counters["objects"] = double(list.size());
     OBJ_MEMO.slot().reset();
 }
-BENCHMARK(BM_ObjectMemoKeptAgainstRebuilt)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectMemoKeptAgainstRebuilt)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ui/widgets/text.hpp"
 #include "ui/world_view/frame.hpp"
 #include "ui/world_view/pick.hpp"
+#include "ui/world_view/scroll.hpp"
 
 namespace {
 
@@ -60,7 +61,8 @@ rules::game::Game with_objects() {
     return g;
 }
 
-// One map frame; `scrolling` moves the free centre a cell a frame; range 1
+// One map frame; `scrolling` pans along the benchmark pan path a cell a
+// frame, from its left end to its right and again; range 1
 // draws with generated ground art; `objects` draws the map with its 20,000
 // objects, `whole` fitted to the screen.
 void map_frames(benchmark::State& state, bool scrolling, bool objects = false, bool whole = false) {
@@ -79,15 +81,24 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
     CLOCK_OVERRIDE.slot() = ClockOverride{1, 0};  // no game time passes: the map at rest
-    float x = 40;
-    for (auto _ : state) {
-        if (scrolling) view.free_centre = MapPoint{x += 1, 128 * 0.6875f};
+    const auto one = [&] {
         s.begin_frame();
         ui::input::begin_frame();
         (void)frame(game, with, view, notice, dialogs, false);
         s.end_frame();
         glFinish();
-        if (x > 200) x = 40;
+    };
+    // The first frame sets the view and fills its caches outside the timing.
+    one();
+    const auto [left, right, row, cells] = bench_pan_path(game, view.zoom);
+    (void)cells;
+    float x = left;
+    for (auto _ : state) {
+        if (scrolling) {
+            bench_pan_look(game, view, {x, row});
+            x = x + 1 > right ? left : x + 1;
+        }
+        one();
     }
     CLOCK_OVERRIDE.slot().reset();
     BENCH_FIT = false;

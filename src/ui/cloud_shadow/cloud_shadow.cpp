@@ -125,6 +125,10 @@ void draw(shell::Gpu& g, const Draw& d) {
     Drift& drift = DRIFT.slot();
     advance(drift, t, d.anim, d.game_hours);
     if (!(d.strength > 0)) return;
+    // Only the map's own box on screen: the pass leaves everything else as it is.
+    const weather::Box map{0, 0, int32_t(d.map_size[0]), int32_t(d.map_size[1])};
+    const auto area = weather::screen_box(d.hom, d.row_height, map, d.screen);
+    if (!area || map.empty()) return;
     const auto m = load(g);
     if (!m) return;
     Clear& c = CLEAR.slot();
@@ -133,6 +137,8 @@ void draw(shell::Gpu& g, const Draw& d) {
         c = {g.instance(), g.create_texture(1, 1, px, shell::Filter::Nearest)};
     }
     const shell::MaterialId before = g.material();
+    const auto before_scissor = g.scissor();
+    if (*area) g.set_scissor(weather::scissor_rect(**area));
     g.set_material(*m);
     g.set_texture(*m, "Noise", mist::noise_texture(g));
     g.set_texture(*m, "Fog", d.fog ? *d.fog : c.id);
@@ -150,6 +156,7 @@ void draw(shell::Gpu& g, const Draw& d) {
     g.set_uniform(*m, "Block", t.block);
     g.draw_quad({d.screen, {}, 0, {1, 1, 1, 1}});
     g.set_material(before);
+    g.set_scissor(before_scissor);
 }
 
 std::string fragment_text(bool blocks) {

@@ -38,6 +38,7 @@
 #include "ui/screens/plain_new_game.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/snapshot.hpp"
+#include "ui/render_cache/caches.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/text_probe.hpp"
 #include "ui/update_view/update_view.hpp"
@@ -538,7 +539,9 @@ void draw_backdrop(bool title) {
     if (!drawable(f.w, f.h, f.k)) return;
     castle(f);
     if (title && holiday::ON.slot() && holiday::MOD_RUNNING.slot() && holiday::SNOWFALL.slot())
-        weather::draw_menu_snow(display::DP > 0, f.w, f.h, clock::now());
+        weather::draw_menu_snow(display::DP > 0, f.w, f.h, clock::now(), [] {
+            if (shell::Shell* s = shell::active()) render_cache::back_to_2d(s->gpu());
+        });
     if (title) plate_flames_layer(f);
     logo(f);
     foot_lines(f);

@@ -116,6 +116,9 @@ void main() {
     // every pass of a loop some pixel is still in, skipped sheets included.
     float start = Sheet >= 0.0 ? floor(Sheet) : 0.0;
     for (int k = 0; k < 4; k++) {
+        // Explored land (no darkness) draws nothing: alpha 0 leaves the
+        // target as it is, and a block of it leaves after one pass.
+        if (d <= 0.0) break;
         float fi = start + float(k);
         bool used = fi < 4.0 && (Sheet >= 0.0 ? fi == Sheet : fi < Sheets);
         if (used) {

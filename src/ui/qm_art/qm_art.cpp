@@ -332,10 +332,20 @@ void QmArt::depth_tick(bool allowed) {
     Atlas& a = **atlas_;
     if (!depth_) {
         if (a.depth_queue.empty()) return;
+        // Looking for the model costs file lookups: after a miss it is looked
+        // for again once a download ends or a few seconds of frames later.
+        const uint64_t downloads = depth::fetch::downloads();
+        if (depth_wait_ > 0 && downloads == depth_downloads_) {
+            --depth_wait_;
+            return;
+        }
+        depth_downloads_ = downloads;
+        depth_wait_ = DEPTH_RETRY_FRAMES;
         const std::optional<std::filesystem::path> model = depth::fetch::model_file();
         if (!model) return;
         depth_ = depth_start_(*model, depth::cache_folder());
-        if (!depth_) return;  // tried again next frame
+        if (!depth_) return;
+        depth_wait_ = 0;
     }
     for (depth::queue::Done& done : depth_->drain()) a.overlay.insert(done.key, std::move(done.cards));
     const auto& sprites = map_objects().sprites;

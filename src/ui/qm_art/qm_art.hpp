@@ -138,8 +138,11 @@ public:
     double warm(double budget_ms, const qm::gfx::preload::Clock& clock = qm::gfx::preload::steady_clock());
 
     // One step of the depth-card work, once per frame before the map draws;
-    // `allowed` is false in the view modes that show no cards.
+    // `allowed` is false in the view modes that show no cards. Without a
+    // model, or when the service would not start, it looks again after
+    // DEPTH_RETRY_FRAMES frames or as soon as a model download ends.
     void depth_tick(bool allowed);
+    static constexpr uint32_t DEPTH_RETRY_FRAMES = 300;
     using DepthStart = std::function<std::optional<depth::work::Service>(
         const std::filesystem::path& model, const std::optional<std::filesystem::path>& folder)>;
     // How the service starts (depth::work::Service::start; tests hand in a worker).
@@ -188,6 +191,10 @@ private:
     std::deque<std::pair<std::string, Warm>> warm_;
     std::optional<depth::work::Service> depth_;
     DepthStart depth_start_ = depth::work::Service::start;
+    // The frames left before the model is looked for again, and the
+    // downloads counted at the last look.
+    uint32_t depth_wait_ = 0;
+    uint64_t depth_downloads_ = 0;
 };
 
 // The mask texels: (0, 0, 0, 255), and over each building picture with a

@@ -51,6 +51,34 @@ std::optional<std::array<double, 9>> inverse(const std::array<float, 9>& m) {
                                  (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
 }
 
+shell::IRect scissor_rect(const shell::Rect& a) {
+    return {int32_t(std::floor(a.x)), int32_t(std::floor(a.y)), int32_t(std::ceil(a.x + a.w) - std::floor(a.x)),
+            int32_t(std::ceil(a.y + a.h) - std::floor(a.y))};
+}
+
+std::optional<std::optional<shell::Rect>> screen_box(const std::array<float, 9>& hom, float row_height, const Box& r,
+                                                     const shell::Rect& s) {
+    const auto inv = inverse(hom);
+    if (!inv) return std::optional<shell::Rect>();
+    double lo_x = INFINITY, lo_y = INFINITY, hi_x = -INFINITY, hi_y = -INFINITY;
+    int sign = 0;
+    for (int k = 0; k < 4; ++k) {
+        const double gx = (k & 1 ? r.x1 : r.x0) - 0.5, gy = ((k & 2 ? r.y1 : r.y0) - 0.5) * row_height;
+        const auto& m = *inv;
+        const double x = m[0] * gx + m[1] * gy + m[2], y = m[3] * gx + m[4] * gy + m[5], w = m[6] * gx + m[7] * gy + m[8];
+        if (std::fabs(w) <= 1e-9) return std::optional<shell::Rect>();
+        const int sg = w > 0 ? 1 : -1;
+        if (sign && sg != sign) return std::optional<shell::Rect>();
+        sign = sg;
+        lo_x = std::min(lo_x, x / w), hi_x = std::max(hi_x, x / w);
+        lo_y = std::min(lo_y, y / w), hi_y = std::max(hi_y, y / w);
+    }
+    const double x0 = std::max(lo_x - 1, double(s.x)), y0 = std::max(lo_y - 1, double(s.y));
+    const double x1 = std::min(hi_x + 1, double(s.x + s.w)), y1 = std::min(hi_y + 1, double(s.y + s.h));
+    if (!(x1 > x0) || !(y1 > y0)) return std::nullopt;
+    return std::optional<shell::Rect>(shell::Rect{float(x0), float(y0), float(x1 - x0), float(y1 - y0)});
+}
+
 std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d) {
     const std::array<float, 5> lv{d.levels.v[SNOW], d.levels.v[SWAMP], d.levels.v[LOWLAND], d.levels.v[HEAT],
                                   d.levels.v[ASH]};
@@ -69,26 +97,7 @@ std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d) {
     Box r{std::max({u->x0 - 2, d.visible.x0 - 2, 0}), std::max({u->y0 - 2, d.visible.y0 - 2, 0}),
           std::min({u->x1 + 2, d.visible.x1 + 2, W}), std::min({u->y1 + 2, d.visible.y1 + 2, H})};
     if (r.empty() || d.visible.empty()) return std::nullopt;
-    const auto inv = inverse(d.hom);
-    if (!inv) return std::optional<shell::Rect>();
-    double lo_x = INFINITY, lo_y = INFINITY, hi_x = -INFINITY, hi_y = -INFINITY;
-    int sign = 0;
-    for (int k = 0; k < 4; ++k) {
-        const double gx = (k & 1 ? r.x1 : r.x0) - 0.5, gy = ((k & 2 ? r.y1 : r.y0) - 0.5) * d.row_height;
-        const auto& m = *inv;
-        const double x = m[0] * gx + m[1] * gy + m[2], y = m[3] * gx + m[4] * gy + m[5], w = m[6] * gx + m[7] * gy + m[8];
-        if (std::fabs(w) <= 1e-9) return std::optional<shell::Rect>();
-        const int s = w > 0 ? 1 : -1;
-        if (sign && s != sign) return std::optional<shell::Rect>();
-        sign = s;
-        lo_x = std::min(lo_x, x / w), hi_x = std::max(hi_x, x / w);
-        lo_y = std::min(lo_y, y / w), hi_y = std::max(hi_y, y / w);
-    }
-    const shell::Rect& s = d.screen;
-    const double x0 = std::max(lo_x - 1, double(s.x)), y0 = std::max(lo_y - 1, double(s.y));
-    const double x1 = std::min(hi_x + 1, double(s.x + s.w)), y1 = std::min(hi_y + 1, double(s.y + s.h));
-    if (!(x1 > x0) || !(y1 > y0)) return std::nullopt;
-    return std::optional<shell::Rect>(shell::Rect{float(x0), float(y0), float(x1 - x0), float(y1 - y0)});
+    return screen_box(d.hom, d.row_height, r, d.screen);
 }
 
 void draw(shell::Gpu& g, const Draw& d) {
@@ -97,13 +106,7 @@ void draw(shell::Gpu& g, const Draw& d) {
     const auto m = load(g);
     if (!m) return;
     const auto before_scissor = g.scissor();
-    if (*area) {
-        // Physical pixels: the screen's density is the ratio of target to points.
-        shell::IRect sc{int32_t(std::floor((*area)->x)), int32_t(std::floor((*area)->y)),
-                        int32_t(std::ceil((*area)->x + (*area)->w) - std::floor((*area)->x)),
-                        int32_t(std::ceil((*area)->y + (*area)->h) - std::floor((*area)->y))};
-        g.set_scissor(sc);
-    }
+    if (*area) g.set_scissor(scissor_rect(**area));
     const shell::MaterialId before = g.material();
     g.set_material(*m);
     g.set_uniform(*m, "MapSize", shell::Vec2{d.map_size[0], d.map_size[1]});
@@ -126,7 +129,8 @@ void draw(shell::Gpu& g, const Draw& d) {
     g.set_texture(*m, "Weather", d.weather);
     g.set_texture(*m, "LowlandMask", d.lowland);
     g.set_texture(*m, "Fog", d.fog ? *d.fog : clear_texture(g));
-    g.draw_quad({d.screen, {}, 0, {1, 1, 1, 1}});
+    if (d.parts.empty()) g.draw_quad({d.screen, {}, 0, {1, 1, 1, 1}});
+    for (const shell::Rect& r : d.parts) g.draw_quad({r, {}, 0, {1, 1, 1, 1}});
     g.set_material(before);
     g.set_scissor(before_scissor);
 }

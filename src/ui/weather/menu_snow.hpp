@@ -2,9 +2,34 @@
 // in its menu form (no texture reads, the whole screen as snow).
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "ui/shell/geometry.hpp"
+
 namespace ui::weather {
 
 // Fewer layers and less snow on phones; `t` the menu's clock in seconds.
-void draw_menu_snow(bool phone, float w, float h, double t);
+// With `restore` (puts back the caller's camera) the flakes' cells are baked
+// once and the flake shader runs only where a flake can reach.
+void draw_menu_snow(bool phone, float w, float h, double t, const std::function<void()>& restore = {});
+
+// The menu's flake cells as baked: a grid a layer, stacked in one picture.
+struct CellGrid {
+    int32_t x0 = 0, y0 = 0, nx = 0, ny = 0, row = 0;
+};
+struct MenuCells {
+    std::array<CellGrid, 2> grid{};
+    shell::Image picture;
+};
+MenuCells menu_cell_grids(float w, float h);
+
+// The screen split into the tiles some flake can reach and the rest.
+struct MenuParts {
+    std::vector<shell::Rect> flakes, rest;
+};
+MenuParts menu_parts(const MenuCells& cells, int layers, float snow, float phase, float w, float h);
 
 }  // namespace ui::weather

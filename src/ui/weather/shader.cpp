@@ -2,6 +2,11 @@
 
 namespace ui::weather {
 
+namespace {
+// The flake hash: the menu's baked cells must hash as the flake pass does.
+constexpr std::string_view HASH = "float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }\n";
+}  // namespace
+
 std::string_view vertex_text() {
     return R"(#version 100
 attribute vec3 position;
@@ -40,8 +45,7 @@ uniform float RowHeight;
 uniform float Menu;
 varying highp vec2 spos;
 const float W = 0.19634954;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-vec4 texel(sampler2D t, vec2 i) {
+)" + std::string(HASH) + R"(vec4 texel(sampler2D t, vec2 i) {
     i = clamp(i, vec2(0.0), MapSize - 1.0);
     return texture2D(t, (i + 0.5) / MapSize);
 }
@@ -256,6 +260,42 @@ void main() {
     float A = clamp(alpha, 0.0, 1.0);
     float D = clamp(dark, 0.0, 0.6);
     float outa = 1.0 - (1.0 - A) * (1.0 - D);
+    if (outa < 0.0001) { gl_FragColor = vec4(0.0); return; }
+    gl_FragColor = vec4(clamp(col / outa * Tint, 0.0, 1.0), outa);
+}
+)";
+}
+
+std::string menu_cells_text() {
+    return R"(#version 100
+precision highp float;
+uniform vec2 Origin;
+uniform float Seed;
+uniform float O;
+uniform vec2 O2;
+varying highp vec2 spos;
+)" + std::string(HASH) + R"(void main() {
+    // One texel a flake cell: its flake hash in 16 bits, its centre in 8 + 8.
+    vec2 cell = floor(spos) + Origin;
+    float n = floor(hash(cell + Seed) * 65535.0 + 0.5);
+    float hi = floor(n / 256.0);
+    gl_FragColor = vec4(hi / 255.0, (n - 256.0 * hi) / 255.0, hash(cell + O), hash(cell + O2));
+}
+)";
+}
+
+std::string menu_veil_text() {
+    return R"(#version 100
+precision highp float;
+uniform float Snow;
+uniform vec3 Tint;
+varying highp vec2 spos;
+void main() {
+    // The snow pass's result where no flake reaches, in its own arithmetic.
+    float wh = 0.07 * Snow;
+    vec3 col = vec3(0.95, 0.96, 1.0) * wh;
+    float A = clamp(wh, 0.0, 1.0);
+    float outa = 1.0 - (1.0 - A) * (1.0 - 0.0);
     if (outa < 0.0001) { gl_FragColor = vec4(0.0); return; }
     gl_FragColor = vec4(clamp(col / outa * Tint, 0.0, 1.0), outa);
 }

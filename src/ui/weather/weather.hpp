@@ -82,7 +82,16 @@ struct Draw {
     std::array<float, 3> tint{1, 1, 1};
     float layers = 3, zoom = 1, sun = 0, row_height = 0.6875f;
     bool menu = false;
+    // Drawn in place of the whole screen when not empty.
+    std::vector<shell::Rect> parts;
 };
+// The screen rectangle (a pixel wider a side) cells `r` cover under `hom`
+// (screen to ground), clipped to `screen`: none when it misses the screen,
+// the whole screen when the corners cannot be mapped.
+std::optional<std::optional<shell::Rect>> screen_box(const std::array<float, 9>& hom, float row_height, const Box& r,
+                                                     const shell::Rect& screen);
+// The whole pixels a rectangle touches.
+shell::IRect scissor_rect(const shell::Rect& area);
 // The screen rectangle the cells that can show weather cover, or none when
 // nothing shows; the whole screen when the corners cannot be mapped.
 std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d);
@@ -90,5 +99,8 @@ void draw(shell::Gpu& gpu, const Draw& d);
 
 std::string_view vertex_text();
 std::string fragment_text();
+// The menu snow's flake cells baked one a texel, and its veil alone.
+std::string menu_cells_text();
+std::string menu_veil_text();
 
 }  // namespace ui::weather

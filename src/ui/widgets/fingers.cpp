@@ -128,8 +128,9 @@ Rect to_rect(const Box& g) {
     return {g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0};
 }
 
+// v - v is 0 for a finite v and NaN otherwise, so one test covers all four.
 bool finite(const Rect& r) {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+    return (r.x - r.x) + (r.y - r.y) + (r.w - r.w) + (r.h - r.h) == 0;
 }
 
 // The targets that may cut a grown box, each once, in list order: a few in
@@ -148,6 +149,8 @@ public:
     // Sorted, each once.
     std::span<const uint32_t> in_order() {
         uint32_t* p = n_ <= INLINE ? inline_.data() : more_.data();
+        // Most boxes meet none or one.
+        if (n_ <= 1) return {p, n_};
         std::sort(p, p + n_);
         return {p, size_t(std::unique(p, p + n_) - p)};
     }
@@ -293,21 +296,34 @@ Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
             }
         }
     // Then outwards, while the cell is not wholly past the nearest found (an
-    // infinite nearest has a cell at the grid's far end, never passed).
-    for (int col = c0 - 1; col >= 0 && col >= across_.cell(left); --col)
+    // infinite nearest has a cell at the grid's far end, never passed). The
+    // stop is the cell of the nearest, asked again only when it moves.
+    auto walk = [&](float& nearest, int from, int step, const Axis& axis, auto&& visit) __attribute__((always_inline)) {
+        int stop = axis.cell(nearest);
+        for (int at = from; step < 0 ? at >= stop : at <= stop; at += step) {
+            const float before = nearest;
+            visit(at);
+            if (nearest != before) stop = axis.cell(nearest);
+        }
+    };
+    walk(left, c0 - 1, -1, across_, [&](int col) {
         for (int row = r0; row <= r1; ++row)
             for (auto [k, end] = run(row, col, col); k < end; ++k)
                 if (level(bounds[k]) && bounds[k].x1 <= x) left = std::max(left, bounds[k].x1);
-    for (int col = c1 + 1; col < cols_ && col <= across_.cell(right); ++col)
+    });
+    walk(right, c1 + 1, 1, across_, [&](int col) {
         for (int row = r0; row <= r1; ++row)
             for (auto [k, end] = run(row, col, col); k < end; ++k)
                 if (level(bounds[k]) && R <= bounds[k].x0) right = std::min(right, bounds[k].x0);
-    for (int row = r0 - 1; row >= 0 && row >= down_.cell(above); --row)
+    });
+    walk(above, r0 - 1, -1, down_, [&](int row) {
         for (auto [k, end] = run(row, c0, c1); k < end; ++k)
             if (in_column(bounds[k]) && bounds[k].y1 <= y) above = std::max(above, bounds[k].y1);
-    for (int row = r1 + 1; row < rows_ && row <= down_.cell(below); ++row)
+    });
+    walk(below, r1 + 1, 1, down_, [&](int row) {
         for (auto [k, end] = run(row, c0, c1); k < end; ++k)
             if (in_column(bounds[k]) && B <= bounds[k].y0) below = std::min(below, bounds[k].y0);
+    });
     if (left > -inf) e.left = std::max(e.left, (x + left) / 2);
     if (right < inf) e.right = std::min(e.right, (R + right) / 2);
     if (above > -inf) e.top = std::max(e.top, (y + above) / 2);
@@ -322,8 +338,8 @@ Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
         if (overlaps(g, all[i]) && meet_side(t, all[i], scratch) == Side::Diagonal) cut.add(i);
     }
     auto meets_box = [&](const Bounds& o) { return (o.x0 < g.x1) & (g.x0 < o.x1) & (o.y0 < g.y1) & (g.y0 < o.y1); };
-    if (std::isfinite(g.x0) && std::isfinite(g.y0) && std::isfinite(g.x1) && std::isfinite(g.y1)) {
-        auto scan = [&](int row, int from, int to) {
+    if ((g.x0 - g.x0) + (g.y0 - g.y0) + (g.x1 - g.x1) + (g.y1 - g.y1) == 0) {
+        auto scan = [&](int row, int from, int to) __attribute__((always_inline)) {
             for (auto [k, end] = run(row, from, to); k < end; ++k) {
                 const Bounds& o = bounds[k];
                 if (meets_box(o) && !level(o) && !in_column(o)) cut.add(items_[k]);
@@ -338,14 +354,15 @@ Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
         // The box's cells but the button's own, seen above.
         const int gc0 = across_.cell(g.x0), gc1 = across_.cell(g.x1);
         const int gr0 = down_.cell(g.y0), gr1 = down_.cell(g.y1);
-        for (int row = gr0; row <= gr1; ++row) {
-            if (row < r0 || row > r1) {
-                scan(row, gc0, gc1);
-                continue;
+        if (gc0 < c0 || gc1 > c1 || gr0 < r0 || gr1 > r1)
+            for (int row = gr0; row <= gr1; ++row) {
+                if (row < r0 || row > r1) {
+                    scan(row, gc0, gc1);
+                    continue;
+                }
+                if (gc0 < c0) scan(row, gc0, std::min(gc1, c0 - 1));
+                if (c1 < gc1) scan(row, std::max(gc0, c1 + 1), gc1);
             }
-            if (gc0 < c0) scan(row, gc0, std::min(gc1, c0 - 1));
-            if (c1 < gc1) scan(row, std::max(gc0, c1 + 1), gc1);
-        }
     } else {
         for (uint32_t i = 0; i < all.size(); ++i) {
             Edges scratch = e;

@@ -43,8 +43,8 @@ std::optional<Core> Core::start(const rules::map::TileMap& tiles, qm_art::QmArt*
 }
 
 const object_records::Rec* Core::record(uint32_t index) const {
-    if (!records || index >= records->size()) return nullptr;
-    const object_records::Rec& r = (*records)[index];
+    if (!records || index >= records->recs.size()) return nullptr;
+    const object_records::Rec& r = records->recs[index];
     return r.kind == object_records::Kind::None ? nullptr : &r;
 }
 
@@ -59,7 +59,7 @@ Vec2 Core::corner(const object_records::Rec& r) const {
 }
 
 const object_records::Copy& Core::copy(const object_records::Rec& r) const {
-    return r.copies[!divisor ? 0 : *divisor == 4 ? 2 : 1];
+    return records->copies[r.picture][!divisor ? 0 : *divisor == 4 ? 2 : 1];
 }
 
 void Core::quad(const object_records::Rec& r, Vec2 at, float alpha, Vec2 fog, float k) {

@@ -39,7 +39,7 @@ inline constinit local::Local<Tally> TALLY{[] { return Tally(); }};
 enum class Built : uint8_t { NotHandled = 0, Nothing = 1, Quad = 2 };
 
 struct Core {
-    std::shared_ptr<const std::vector<object_records::Rec>> records;
+    std::shared_ptr<const object_records::Records> records;
     sharp::Mesh mesh;
     shell::TextureId texture = 0;
     shell::MaterialId material = 0;

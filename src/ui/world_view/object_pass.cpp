@@ -307,15 +307,17 @@ void draw_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     static_draw::Mode mode = static_draw::Off{};
     if (gpu) {
         const auto& m = g.world.tiles();
-        // Swaying trees are never stored.
-        std::vector<std::optional<uint32_t>> storable(list.size());
-        for (size_t k = 0; k < list.size(); ++k) {
+        const std::optional<std::vector<uint64_t>> key = static_key(r, c);
+        // Without a key the static draw is off: the table is not built for it.
+        std::vector<std::optional<uint32_t>> storable(key ? list.size() : 0);
+        for (size_t k = 0; k < storable.size(); ++k) {
             const DrawEntry& e = list[k].second;
+            // Swaying trees are never stored.
             if (e.kind == Drawable::MapObject && e.index < m.decorations.size() &&
                 !(m.decorations[e.index].kind == 9 && look.anim_level != 0))
                 storable[k] = uint32_t(e.index);
         }
-        mode = static_draw::begin(*gpu, static_key(r, c), storable, !c.flat());
+        mode = static_draw::begin(*gpu, key, storable, !c.flat());
     }
     const uint64_t floor_key = replay_floor::key_of({std::bit_cast<uint32_t>(c.origin.x), std::bit_cast<uint32_t>(c.origin.y),
                                                      std::bit_cast<uint32_t>(c.scale), std::bit_cast<uint32_t>(c.area.x),

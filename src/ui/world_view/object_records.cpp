@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "ui/qm_art/atlas.hpp"
 #include "ui/world_view/objects.hpp"
@@ -45,6 +46,20 @@ void quad(sharp::Mesh& mesh, const std::array<Vec2, 4>& at, const Piece& p, cons
     if (mesh.indices.size() != 6) mesh.indices.assign(std::begin(shell::QUAD_INDICES), std::end(shell::QUAD_INDICES));
 }
 
+// The full, half and quarter copies of a picture the atlas has.
+std::array<Copy, 3> copies_of(const rules::map::Decoration& o, const qm_art::Atlas& atlas, float tw, float th) {
+    std::array<Copy, 3> out;
+    out[0] = copy_of(*atlas.slot(0, o.kind, o.variant), tw, th);
+    out[1] = out[2] = out[0];
+    if (atlas.copies)
+        if (const auto key = qm_art::key_index(0, o.kind, o.variant); key && *key < atlas.copies->size())
+            if (const auto& copies = (*atlas.copies)[*key]) {
+                out[1] = copy_of(copies->half, tw, th);
+                out[2] = copy_of(copies->quarter, tw, th);
+            }
+    return out;
+}
+
 }  // namespace
 
 uint64_t objects_hash(const std::vector<rules::map::Decoration>& objects) {
@@ -72,7 +87,7 @@ uint64_t hash_of(Store& store, const rules::map::TileMap& m) {
 
 }  // namespace
 
-Rec rec_of(const rules::map::Decoration& o, const qm_art::Atlas& atlas, const Camera& c, float tw, float th) {
+Rec rec_of(const rules::map::Decoration& o, const qm_art::Atlas& atlas, const Camera& c) {
     Rec r;
     const qm_art::Slot* full = atlas.slot(0, o.kind, o.variant);
     if (!full) return r;
@@ -88,19 +103,11 @@ Rec rec_of(const rules::map::Decoration& o, const qm_art::Atlas& atlas, const Ca
     r.offset = {a.x - whole.whole_size.x - 0.5f, a.y - whole.whole_size.y - 0.5f};
     r.fog = object_fog(o);
     r.size = whole.whole_size;
-    r.copies[0] = copy_of(*full, tw, th);
-    r.copies[1] = r.copies[2] = r.copies[0];
-    if (atlas.copies)
-        if (const auto key = qm_art::key_index(0, o.kind, o.variant); key && *key < atlas.copies->size())
-            if (const auto& copies = (*atlas.copies)[*key]) {
-                r.copies[1] = copy_of(copies->half, tw, th);
-                r.copies[2] = copy_of(copies->quarter, tw, th);
-            }
     return r;
 }
 
-std::shared_ptr<const std::vector<Rec>> records(const rules::map::TileMap& m, const qm_art::Atlas& atlas,
-                                                const Camera& c, float tw, float th) {
+std::shared_ptr<const Records> records(const rules::map::TileMap& m, const qm_art::Atlas& atlas, const Camera& c,
+                                       float tw, float th) {
     Store& store = RECS.slot();
     const shell::Gpu* gpu = sharp::gpu();
     const Key key{atlas.texture.id,
@@ -110,9 +117,20 @@ std::shared_ptr<const std::vector<Rec>> records(const rules::map::TileMap& m, co
                   hash_of(store, m),
                   c.second_layout};
     if (store.records && store.key == key) return store.records;
-    auto list = std::make_shared<std::vector<Rec>>();
-    list->reserve(m.decorations.size());
-    for (const auto& o : m.decorations) list->push_back(rec_of(o, atlas, c, tw, th));
+    auto list = std::make_shared<Records>();
+    list->recs.reserve(m.decorations.size());
+    // Each picture's copies once, by its kind and variant.
+    std::unordered_map<uint32_t, uint32_t> pictures;
+    for (const auto& o : m.decorations) {
+        Rec r = rec_of(o, atlas, c);
+        if (r.kind != Kind::None) {
+            const auto [at, fresh] =
+                pictures.try_emplace(uint32_t(o.kind) << 16 | uint32_t(o.variant), uint32_t(list->copies.size()));
+            if (fresh) list->copies.push_back(copies_of(o, atlas, tw, th));
+            r.picture = at->second;
+        }
+        list->recs.push_back(r);
+    }
     store.key = key;
     store.records = std::move(list);
     ++store.builds;

@@ -1,8 +1,9 @@
 // The map objects precomputed for the fast drawing paths: one record per
 // object of the tile map with its anchor, offset, fog cell, picture size and
-// the pieces of its three copies (full, half, quarter size) in the object
-// atlas, kept per map in RECS and rebuilt only when the objects, the atlas or
-// the grid layout change; and the quads the fast paths build from them.
+// its picture, whose three copies (full, half, quarter size) in the object
+// atlas are kept once per picture, kept per map in RECS and rebuilt only
+// when the objects, the atlas or the grid layout change; and the quads the
+// fast paths build from them.
 #pragma once
 
 #include <array>
@@ -37,11 +38,19 @@ struct Copy {
     Piece plain, whole;
 };
 
+// Small, so that a pass over thousands of objects reads little memory; the
+// copies, alike for every object of a picture, are in Records::copies.
 struct Rec {
     Kind kind = Kind::None;
     uint32_t seed = 0;
     Vec2 anchor{}, offset{}, fog{}, size{};
-    std::array<Copy, 3> copies{};
+    uint32_t picture = 0;
+};
+
+// The records of a map's objects, and each picture's copies they point to.
+struct Records {
+    std::vector<Rec> recs;
+    std::vector<std::array<Copy, 3>> copies;
 };
 
 struct Key {
@@ -59,7 +68,7 @@ struct Store {
         uint64_t generation = 0, count = 0, hash = 0;
         const void* data = nullptr;
     } hashed;
-    std::shared_ptr<const std::vector<Rec>> records;
+    std::shared_ptr<const Records> records;
     // Lists built so far (a test sees a rebuild).
     uint64_t builds = 0;
 };
@@ -68,10 +77,11 @@ inline constinit local::Local<Store> RECS{[] { return Store(); }};
 // FNV-1a over the objects, one step per field.
 uint64_t objects_hash(const std::vector<rules::map::Decoration>& objects);
 
-Rec rec_of(const rules::map::Decoration& object, const qm_art::Atlas& atlas, const Camera& camera, float texel_w,
-           float texel_h);
-std::shared_ptr<const std::vector<Rec>> records(const rules::map::TileMap& tiles, const qm_art::Atlas& atlas,
-                                                const Camera& camera, float texel_w, float texel_h);
+// The object's record, its picture not yet set; kind None when no fast path
+// draws it.
+Rec rec_of(const rules::map::Decoration& object, const qm_art::Atlas& atlas, const Camera& camera);
+std::shared_ptr<const Records> records(const rules::map::TileMap& tiles, const qm_art::Atlas& atlas,
+                                       const Camera& camera, float texel_w, float texel_h);
 
 // The four vertices of a piece at (x, y) (the picture's top left) at
 // `scale` screen pixels per source pixel: top left, top right, bottom

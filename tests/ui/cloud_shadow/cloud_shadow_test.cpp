@@ -5,6 +5,7 @@
 
 #include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/mist/mist.hpp"
+#include "ui/shell/recording_gpu.hpp"
 
 namespace ui::cloud_shadow {
 namespace {
@@ -53,6 +54,41 @@ TEST(CloudShadow, TheThresholdLeavesTheCoverAboveIt) {
     EXPECT_EQ(threshold_of({}, 0.28f), 0.5f);
     EXPECT_FLOAT_EQ(strength_of(12), 1);
     EXPECT_FLOAT_EQ(strength_of(0), 0);
+}
+
+TEST(CloudShadow, ThePassKeepsToTheMapsBoxOnScreen) {
+    ON = true;
+    Draw d;
+    d.map_size = {64, 48};
+    d.screen = {0, 0, 1280, 800};
+    d.row_height = 1;
+    d.strength = 1;
+    const struct {
+        std::array<float, 9> hom;  // screen to ground
+        size_t quads;
+        std::optional<shell::IRect> scissor;
+    } cases[] = {
+        // 10 px a cell from (100, 50): the map's 640 x 480 box, a pixel wider.
+        {{0.1f, 0, -10, 0, 0.1f, -5, 0, 0, 1}, 1, shell::IRect{94, 44, 642, 482}},
+        // 20 px a cell: past the screen's edges, clipped to them.
+        {{0.05f, 0, 0, 0, 0.05f, 0, 0, 0, 1}, 1, shell::IRect{0, 0, 1271, 800}},
+        // The map wholly off the screen: nothing.
+        {{0.1f, 0, 200, 0, 0.1f, 0, 0, 0, 1}, 0, std::nullopt},
+        // Unmappable corners: the whole screen, unclipped.
+        {{}, 1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        shell::RecordingGpu gpu;
+        d.hom = c.hom;
+        cloud_shadow::draw(gpu, d);
+        ASSERT_EQ(gpu.quads().size(), c.quads);
+        if (c.quads) {
+            EXPECT_EQ(gpu.quads()[0].scissor, c.scissor);
+        }
+        EXPECT_FALSE(gpu.scissor());
+    }
+    ON = false;
+    DRIFT.slot() = Drift();
 }
 
 }  // namespace

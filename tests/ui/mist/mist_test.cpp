@@ -176,6 +176,8 @@ TEST(Mist, EveryShaderValidates) {
     put("weather.frag", weather::fragment_text());
     put("clouds.frag", cloud_shadow::fragment_text());
     put("clouds_smooth.frag", cloud_shadow::fragment_text(false));
+    put("menu_cells.frag", weather::menu_cells_text());
+    put("menu_veil.frag", weather::menu_veil_text());
     const auto log = dir.path() / "log.txt";
     const int rc = std::system(("glslangValidator" + files + " >" + log.string() + " 2>&1").c_str());
     std::ifstream in(log);

@@ -109,6 +109,21 @@ TEST_F(DepthWork, NothingRunsWithoutPermissionTheSwitchOrAModel) {
     EXPECT_FALSE(art->depth_service());
 }
 
+// A missing model is not looked for on every frame: one that comes later is
+// taken up once the wait after the miss is over.
+TEST_F(DepthWork, AMissingModelIsLookedForAgainAfterAWaitNotEachFrame) {
+    {
+        const morvek_test::EnvVar none("MORVEK_DEPTH_MODEL", (dir.path() / "absent.onnx").string());
+        art->depth_tick(true);
+    }
+    for (uint32_t i = 0; i < QmArt::DEPTH_RETRY_FRAMES; ++i) art->depth_tick(true);
+    EXPECT_EQ(started, 0);
+    EXPECT_FALSE(art->depth_service());
+    art->depth_tick(true);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(art->depth_service());
+}
+
 TEST_F(DepthWork, FourInFlightThenTheRestAndEmptyCardsAreNotKept) {
     art->depth_tick(true);
     EXPECT_EQ(started, 1);

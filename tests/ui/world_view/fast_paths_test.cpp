@@ -154,8 +154,8 @@ TEST_F(FastCheck, ManyDifferencesLogThreeObjectLinesAndTheSummary) {
     // Records that put every picture five pixels off, under the same key.
     object_records::Store& store = object_records::RECS.slot();
     ASSERT_TRUE(store.records);
-    auto moved = std::make_shared<std::vector<object_records::Rec>>(*store.records);
-    for (auto& r : *moved) r.offset.x += 5;
+    auto moved = std::make_shared<object_records::Records>(*store.records);
+    for (auto& r : moved->recs) r.offset.x += 5;
     store.records = moved;
     const uint64_t builds = store.builds;
     const Logged got = lines_of(pass(zoom_for(20)), "flat fast check: ");

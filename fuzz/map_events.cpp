@@ -7,11 +7,12 @@
 #include <cstring>
 #include <memory>
 
+#include "driver/builtin_content.hpp"
 #include "driver/lean_sanitizer.hpp"
 #include "driver/plain_schedule.hpp"
+#include "driver/small_map.hpp"
 #include "qm/qmm/qmm.hpp"
 #include "record/record.hpp"
-#include "rules/content/content.hpp"
 #include "rules/events/engine_json.hpp"
 #include "rules/events/pass_cap.hpp"
 #include "rules/game/game.hpp"
@@ -20,48 +21,6 @@ namespace {
 
 void check(bool holds) {
     if (!holds) __builtin_trap();
-}
-
-const std::shared_ptr<const rules::content::Content>& content() {
-    static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
-    return c;
-}
-
-// A 12 x 8 grass map: the hero starts at (3, 3) with a village and one
-// roaming army beside him.
-qm::qmm::Scenario small_map() {
-    qm::qmm::Scenario s;
-    s.header.width = 12;
-    s.header.height = 8;
-    s.header.start_value = 1439;
-    s.terrain.assign(12 * 8, 6);
-    s.texts[0] = "Fuzz land";
-    auto& hc = s.header.hero_classes[0];
-    hc.start_x = 3;
-    hc.start_y = 3;
-    hc.gold = 100;
-    qm::qmm::Building village;
-    village.x = 6;
-    village.y = 3;
-    village.width = 1;
-    village.height = 1;
-    village.type_code = 2;
-    village.name = "Hamlet";
-    s.buildings.push_back(village);
-    qm::qmm::Army army;
-    army.x = 8;
-    army.y = 5;
-    army.id = 1;
-    army.model = 5;
-    army.faction = 4;
-    s.armies.push_back(army);
-    qm::qmm::Point point;
-    point.x = 3;
-    point.y = 3;
-    point.id = 1;
-    point.radius = 2;
-    s.points.push_back(point);
-    return s;
 }
 
 // A step's pass cap: above the twelve events an input holds, so each can
@@ -74,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t REC = qm::qmm::Event::SIZE;
     const size_t count = std::min<size_t>((size + REC - 1) / REC, 12);
     if (count == 0) return 0;
-    qm::qmm::Scenario s = small_map();
+    qm::qmm::Scenario s = fuzz::small_map();
     for (size_t i = 0; i < count; ++i) {
         std::array<uint8_t, REC> rec{};
         const size_t from = i * REC;
@@ -101,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // what its results do (a delay plays its slices, the world's AI planning
     // each): the engine's own cap, tighter, still reaches its guard.
     rules::events::set_pass_cap(PASSES);
-    rules::game::Game g = rules::game::Game::from_scenario(content(), s, 0);
+    rules::game::Game g = rules::game::Game::from_scenario(fuzz::builtin_content(), s, 0);
     for (uint16_t round = 0; round < 6; ++round) {
         g.run_script();
         g.answer_question(round % 2 == 0);

@@ -12,9 +12,11 @@
 #include <fstream>
 #include <string>
 
-#include "driver/demo_body.hpp"
+#include "driver/builtin_content.hpp"
 #include "driver/lean_sanitizer.hpp"
 #include "driver/plain_schedule.hpp"
+#include "driver/small_map.hpp"
+#include "rules/game/game.hpp"
 #include "rules/recording/file.hpp"
 #include "rules/recording/header.hpp"
 #include "rules/recording/session.hpp"
@@ -73,9 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto before = file::parse(file.substr(0, ref.pos));
         return before && before->end == ref.pos;
     }();
-    // A copy of one demo game: building the demo world was a seventh of every run.
-    static const rules::game::Game demo = rules::game::Game::create(fuzz::builtin_content(), 0);
-    const rules::game::Game g = demo;
+    // A copy of one small game: the replay's readers and writer see the same
+    // records as with the demo world, whose keyframe's allocations and
+    // packing were most of every run.
+    static const rules::game::Game small = rules::game::Game::from_scenario(fuzz::builtin_content(), fuzz::small_map(), 0);
+    const rules::game::Game g = small;
     auto s = session::Session::resume(folder(), ref, g, header::ReplayHeader::of(g, 1));
     if (!s) return 0;
     const file::ReplayRef at = s->save_point();

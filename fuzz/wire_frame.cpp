@@ -3,6 +3,7 @@
 // body, the body a view into the input.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "wire/ack.hpp"
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     auto m = wire::frame::decode<wire::cloud::SaveMeta>(bytes);
     if (m) {
-        auto back = wire::frame::decode<wire::cloud::SaveMeta>(wire::frame::encode(m->header, m->body).value());
+        // The decoded body is a view into the bytes it was read from: keep them.
+        const std::string again = wire::frame::encode(m->header, m->body).value();
+        auto back = wire::frame::decode<wire::cloud::SaveMeta>(again);
         if (!back || !(back->header == m->header) || back->body != m->body) std::abort();
     }
     auto a = wire::frame::decode<wire::Ack>(bytes);

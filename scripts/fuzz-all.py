@@ -62,6 +62,7 @@ def run_one(name, seconds):
         cmd += [f"-max_total_time={left}", "-print_final_stats=1", f"-artifact_prefix={findings}/",
                 f"-timeout={TIMEOUTS.get(name, 10)}", "-rss_limit_mb=2560"]
         out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+        repeated = False
         for line in out.stdout.splitlines():
             m = COV.match(line)
             if m:
@@ -74,8 +75,13 @@ def run_one(name, seconds):
             if m := RSS.match(line):
                 row["rss"] = max(row["rss"], int(m.group(1)))
             if m := ARTIFACT.search(line):
-                row["found"].append(m.group(1))
-        if out.returncode == 0:
+                if m.group(1) in row["found"]:
+                    # The same input again: it fails while the corpus loads,
+                    # so another run would only repeat it.
+                    repeated = True
+                else:
+                    row["found"].append(m.group(1))
+        if out.returncode == 0 or repeated:
             break
         if not row["found"]:
             # Failed without a reproducer (a build or start-up fault): say so once.

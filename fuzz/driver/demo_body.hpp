@@ -6,19 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "rules/content/content.hpp"
+#include "builtin_content.hpp"
 #include "rules/game/game.hpp"
 #include "rules/recording/snapshot.hpp"
 
 namespace fuzz {
-
-inline std::shared_ptr<const rules::content::Content> builtin_content() {
-    static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
-    return c;
-}
 
 inline std::string demo_body_with(const uint8_t* data, size_t size) {
     static const std::string base = [] {

@@ -16,8 +16,11 @@ constexpr size_t HEADER = 12;
 constexpr uint64_t RESERVE_CAP = 16ull << 20;
 
 // Room for the declared length and one byte more, so that the stream's end
-// is seen without growing a buffer that the payload filled exactly.
-size_t reservation(uint32_t declared) { return size_t(std::min<uint64_t>(declared, RESERVE_CAP)) + 1; }
+// is seen without growing a buffer that the payload filled exactly; never
+// more than the limit allows the payload to reach.
+size_t reservation(uint32_t declared, uint64_t limit) {
+    return size_t(std::min<uint64_t>({declared, RESERVE_CAP, limit})) + 1;
+}
 
 uint32_t u32_at(std::span<const uint8_t> b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
@@ -31,7 +34,7 @@ QmResult<Decoded> decode_chunked(std::span<const uint8_t> file, Tag tag, uint64_
     const uint64_t chunks = chunk_size == 0 ? 1 : uint64_t(declared / chunk_size) + 1;
     Decoded out;
     out.tag = tag;
-    out.payload.reserve(reservation(declared));
+    out.payload.reserve(reservation(declared, limit));
     uint64_t at = HEADER;
     for (uint64_t i = 0; i < chunks; ++i) {
         if (at + 4 > file.size()) return base::err(QmError::Truncated{"container chunk", at});
@@ -93,7 +96,7 @@ QmResult<Decoded> decode(std::span<const uint8_t> file, Scramble mode1, uint64_t
     auto body = file.subspan(HEADER);
     Decoded out;
     out.tag = tag;
-    out.payload.reserve(reservation(u32_at(file, 8)));
+    out.payload.reserve(reservation(u32_at(file, 8), limit));
     base::Status<QmError> done = base::Unit{};
     if (mode == 1) {
         std::vector<uint8_t> copy(body.begin(), body.end());

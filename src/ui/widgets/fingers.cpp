@@ -129,9 +129,9 @@ Rect to_rect(const Box& g) {
 }
 
 // v - v is 0 for a finite v and NaN otherwise, so one test covers all four.
-bool finite(const Rect& r) {
-    return (r.x - r.x) + (r.y - r.y) + (r.w - r.w) + (r.h - r.h) == 0;
-}
+bool finite(float a, float b, float c, float d) { return (a - a) + (b - b) + (c - c) + (d - d) == 0; }
+bool finite(const Rect& r) { return finite(r.x, r.y, r.w, r.h); }
+bool finite(const Box& g) { return finite(g.x0, g.y0, g.x1, g.y1); }
 
 // The targets that may cut a grown box, each once, in list order: a few in
 // place, more in a list.
@@ -338,7 +338,7 @@ Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
         if (overlaps(g, all[i]) && meet_side(t, all[i], scratch) == Side::Diagonal) cut.add(i);
     }
     auto meets_box = [&](const Bounds& o) { return (o.x0 < g.x1) & (g.x0 < o.x1) & (o.y0 < g.y1) & (g.y0 < o.y1); };
-    if ((g.x0 - g.x0) + (g.y0 - g.y0) + (g.x1 - g.x1) + (g.y1 - g.y1) == 0) {
+    if (finite(g)) {
         auto scan = [&](int row, int from, int to) __attribute__((always_inline)) {
             for (auto [k, end] = run(row, from, to); k < end; ++k) {
                 const Bounds& o = bounds[k];

@@ -18,6 +18,7 @@
 #include "ui/holiday/holiday.hpp"
 #include "ui/language/language.hpp"
 #include "support/offscreen_shell.hpp"
+#include "support/pass_census.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/widgets/fonts.hpp"
 #include "ui/widgets/gallery.hpp"
@@ -62,6 +63,21 @@ void BM_TitleAppFrame(benchmark::State& state) {
         if (on) label += (label.empty() ? "" : " ") + std::string(name);
     state.SetLabel(layers == 7 ? "every layer" : label.empty() ? "plain" : label);
     uint64_t calls = 0;
+    // A frame outside the timing: the first one loads and bakes, the second
+    // has its passes counted.
+    for (int i = 0; i < 2; ++i) {
+        s.begin_frame();
+        if (i) s.gpu().mark_batches();
+        s.gpu().clear({0, 0, 0, 1});
+        app.frame();
+        if (i) {
+            const morvek_bench::Census c = morvek_bench::census(s.gpu().save_batches(), s.drawable_size());
+            state.counters["targets_covered"] = c.targets();
+            if (std::getenv("MORVEK_BENCH_CENSUS")) morvek_bench::print_census(("title " + std::to_string(layers)).c_str(), c);
+        }
+        s.end_frame();
+        glFinish();
+    }
     for (auto _ : state) {
         s.begin_frame();
         s.gpu().clear({0, 0, 0, 1});

@@ -1,5 +1,7 @@
 // Frames through the window shell at 1280x800 (llvmpipe off screen): an empty
-// frame and a frame of 10,000 batched quads, against a bare glClear + swap.
+// frame, a frame with one full-screen picture (the floor of any frame that
+// shows a full-screen picture: a ground cache, a backdrop) and a frame of
+// 10,000 batched quads, against a bare glClear + swap.
 // Each iteration ends with glFinish so the rasteriser's work is counted. The
 // quads come at 16 px (the fill counts) and at 1 px (mostly vertex work), and
 // also straight through GL as the reference for the batcher.
@@ -13,6 +15,7 @@
 #include <memory>
 
 #include "support/offscreen_shell.hpp"
+#include "ui/render_cache/caches.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace {
@@ -45,6 +48,38 @@ void BM_EmptyFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+
+// The empty frame plus one screen-sized render target's picture over the
+// whole screen: 0 with the copy material (the source replaces the screen),
+// 1 with the default material (blended), 2 blended twice.
+void BM_FullScreenPicture(benchmark::State& state) {
+    Shell& s = shell();
+    set_active(&s);
+    Gpu& gpu = s.gpu();
+    const Size size = s.drawable_size();
+    const RenderTarget t = gpu.create_render_target(size.w, size.h);
+    const Camera2D into = Camera2D::from_rect({0, 0, float(size.w), float(size.h)}, t.id);
+    gpu.set_camera(into);
+    gpu.clear({0.2f, 0.4f, 0.3f, 1});
+    const int64_t mode = state.range(0);
+    state.SetLabel(mode == 0 ? "copy" : mode == 1 ? "blended" : "blended twice");
+    const Size units = s.screen_size();
+    const auto one = [&] {
+        s.begin_frame();
+        gpu.clear({0, 0, 0, 1});
+        if (mode == 0) ui::render_cache::blit_screen(gpu, t.texture);
+        for (int64_t i = 0; i < mode; ++i)
+            gpu.draw_quad({{0, 0, float(units.w), float(units.h)}, {}, t.texture, {1, 1, 1, 1}});
+        s.end_frame();
+        glFinish();
+    };
+    // The copy material is built on first use, outside the timing.
+    one();
+    for (auto _ : state) one();
+    gpu.delete_render_target(t);
+    set_active(nullptr);
+}
+BENCHMARK(BM_FullScreenPicture)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_TenThousandQuads(benchmark::State& state) {
     Shell& s = shell();

@@ -12,9 +12,12 @@
 #include <GLES2/gl2.h>
 
 #include "support/offscreen_shell.hpp"
+#include "support/pass_census.hpp"
 #include "support/large_game.hpp"
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "support/rules/strewn.hpp"
 #include "support/ui/map_fixture_art.hpp"
@@ -88,11 +91,34 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
         s.end_frame();
         glFinish();
     };
-    // The first frame sets the view and fills its caches outside the timing.
-    one();
+    // The first frames set the view and fill its caches outside the timing
+    // (the ground cache fills on the second frame of an unchanged view).
+    for (int i = 0; i < 3; ++i) one();
     const auto [left, right, row, cells] = bench_pan_path(game, view.zoom);
     (void)cells;
     float x = left;
+    // One more frame of the kind timed, its passes counted: a scroll by a
+    // cell from a settled view at the path's start.
+    {
+        if (scrolling) {
+            bench_pan_look(game, view, {left, row});
+            for (int i = 0; i < 3; ++i) one();
+            bench_pan_look(game, view, {left + 1, row});
+        }
+        s.begin_frame();
+        s.gpu().mark_batches();
+        ui::input::begin_frame();
+        (void)frame(game, with, view, notice, dialogs, false);
+        const morvek_bench::Census c = morvek_bench::census(s.gpu().save_batches(), s.drawable_size());
+        s.end_frame();
+        glFinish();
+        state.counters["targets_covered"] = c.targets();
+        if (std::getenv("MORVEK_BENCH_CENSUS")) {
+            const std::string name = std::string(scrolling ? "scrolling" : "at rest") + (objects ? " objects" : "") +
+                                     (whole ? " whole" : "") + (with ? " art" : "");
+            morvek_bench::print_census(name.c_str(), c);
+        }
+    }
     for (auto _ : state) {
         if (scrolling) {
             bench_pan_look(game, view, {x, row});

@@ -95,20 +95,24 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
     std::array<bool, 16> seen{};
     for (int32_t y = r.r0; y < r.r1; ++y)
         for (int32_t x = r.c0; x < r.c1; ++x) seen[m.codes[m.index(x, y)] & 15] = true;
-    for (uint8_t code = 0; code < 16; ++code) {
-        if (!seen[code]) continue;
-        const std::optional<chrome::Texture> tex = textures ? textures(code) : std::nullopt;
-        const shell::Color colour = surface_color(code);
-        for (int32_t y = r.r0; y < r.r1; ++y)
-            for (int32_t x = r.c0; x < r.c1; ++x) {
-                if ((m.codes[m.index(x, y)] & 15) != code) continue;
-                const auto centre = rules::map::center(m.grid, x, y);
-                const float px = c.area.x + c.scale * centre.first - c.origin.x - c.scale / 2;
-                const float py = c.area.y + c.scale * centre.second - c.origin.y - c.scale * h / 2;
-                if (tex) draw_wrapped(*tex, {px, py, c.scale, c.scale * h}, centre.first * 32, centre.second * 32, 32, t);
-                else chrome::fill({px, py, c.scale + 0.5f, c.scale * h + 0.5f}, colour);
-            }
-    }
+    // One session: a code's cells share their texture and go out in a few
+    // draw calls instead of one a cell.
+    sharp::session([&] {
+        for (uint8_t code = 0; code < 16; ++code) {
+            if (!seen[code]) continue;
+            const std::optional<chrome::Texture> tex = textures ? textures(code) : std::nullopt;
+            const shell::Color colour = surface_color(code);
+            for (int32_t y = r.r0; y < r.r1; ++y)
+                for (int32_t x = r.c0; x < r.c1; ++x) {
+                    if ((m.codes[m.index(x, y)] & 15) != code) continue;
+                    const auto centre = rules::map::center(m.grid, x, y);
+                    const float px = c.area.x + c.scale * centre.first - c.origin.x - c.scale / 2;
+                    const float py = c.area.y + c.scale * centre.second - c.origin.y - c.scale * h / 2;
+                    if (tex) draw_wrapped(*tex, {px, py, c.scale, c.scale * h}, centre.first * 32, centre.second * 32, 32, t);
+                    else chrome::fill({px, py, c.scale + 0.5f, c.scale * h + 0.5f}, colour);
+                }
+        }
+    });
 }
 
 std::optional<std::pair<int32_t, int32_t>> snapped_origin(const Camera& c, float dpi) {

@@ -366,9 +366,13 @@ TEST(Ground, TheHexFallbackDrawsEachCellInItsColour) {
     const auto& m = game.world.tiles();
     ASSERT_EQ(m.grid, rules::map::Grid::Hex) << "the demo world is a hex map";
     const Camera cam = Camera::looking_in(game, {0, 0, 1280, 720}, 1, game.pos);
+    uint64_t calls = 0;
     auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        shell.recording().flush();
+        (void)shell.recording().take_draw_calls();
         draw_terrain(m, {}, cam);
         shell.recording().flush();
+        calls = shell.recording().take_draw_calls();
         co_await ui::shell::next_frame();
     };
     ui::shell::drive(shell, task(shell));
@@ -389,6 +393,9 @@ TEST(Ground, TheHexFallbackDrawsEachCellInItsColour) {
             ++checked;
         }
     EXPECT_GT(checked, 200);
+    // The cells of a code share their draw calls (the software renderer pays
+    // for every call).
+    EXPECT_LE(calls, 16u + quads.size() / 833) << "draw calls for " << quads.size() << " cells";
     ui::shell::set_active(nullptr);
 }
 

@@ -53,6 +53,9 @@ void main() {
 bool multiply_rect(shell::Gpu& gpu, const shell::Rect& rect, const std::array<float, 3>& rgb) {
     const auto m = material(MULTIPLY, gpu, multiply_desc(), "daylight tint material: ");
     if (!m) return false;
+    // A white tint (every byte 255) leaves each byte as it was: no pass.
+    if (shell::color_byte(rgb[0]) == 255 && shell::color_byte(rgb[1]) == 255 && shell::color_byte(rgb[2]) == 255)
+        return true;
     const shell::MaterialId before = gpu.material();
     gpu.set_material(*m);
     gpu.draw_quad({rect, {}, 0, {rgb[0], rgb[1], rgb[2], 1}});

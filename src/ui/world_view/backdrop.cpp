@@ -16,6 +16,7 @@
 #include "ui/pan/pan.hpp"
 #include "ui/render_cache/caches.hpp"
 #include "ui/render_cache/targets.hpp"
+#include "ui/sharp/materials.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/view_modes.hpp"
 #include "ui/widgets/state.hpp"
@@ -97,10 +98,10 @@ void still_backdrop(const rules::game::Game& g, qm_art::QmArt* art) {
     if (!sh) return;
     shell::Gpu& gpu = sh->gpu();
     pan::unpanned([&] {
-        gpu.clear(BACKGROUND);
         const shell::Size px = sh->screen_size();
         if (map_freeze::GATE.slot().closed || !in_range(px)) {
             map_freeze::release(gpu);
+            gpu.clear(BACKGROUND);
             backdrop_world(g, art);
             return;
         }
@@ -110,10 +111,14 @@ void still_backdrop(const rules::game::Game& g, qm_art::QmArt* art) {
             if (const auto picture = map_freeze::shown(gpu, key)) {
                 // The frame's light still goes to what is drawn over the picture.
                 (void)backdrop_frame(g);
+                // The copy material replaces every pixel of the screen: no
+                // clear under it. The default one blends, over the clear.
+                if (!sharp::built(render_cache::COPY, gpu, sharp::build_copy)) gpu.clear(BACKGROUND);
                 render_cache::blit_screen(gpu, *picture);
                 return;
             }
         }
+        gpu.clear(BACKGROUND);
         backdrop_world(g, art);
         map_freeze::capture(gpu, key, px.w, px.h);
     });

@@ -105,11 +105,13 @@ TEST_F(Backdrop, TheMapUnderAWindowIsFrozenUntilItsKeyChanges) {
         return gpu.quads().size() + gpu.meshes().size();
     };
     const size_t drawn = frame();
+    EXPECT_FALSE(gpu.clears().empty()) << "the drawn map starts from its background";
     ASSERT_TRUE(ui::map_freeze::LEASE.slot().texture) << "the drawn map was frozen";
     const uint64_t key = ui::map_freeze::LEASE.slot().key;
     EXPECT_EQ(key, freeze_key(game));
     const size_t shown = frame();
     EXPECT_LT(shown * 4, drawn) << "the picture is shown in place of the map";
+    EXPECT_TRUE(gpu.clears().empty()) << "the copy replaces every pixel: no clear under it";
     EXPECT_EQ(ui::map_freeze::LEASE.slot().key, key);
     game.clock.minutes += 60;
     EXPECT_NE(freeze_key(game), key) << "the clock is in the frozen key";

@@ -321,10 +321,31 @@ void start_auto(const gdrive::Archive& archive) {
     allow_copy();
 }
 
+namespace {
+
+// What FOLDER was worked out from. The folder checks behind it (the home
+// folder, both folders made canonical) cost file-system calls, so they run
+// again only when one of these changes or a job has ended (an import makes
+// and swaps folders).
+struct FolderKey {
+    std::optional<fs::path> install;
+    bool usable = false;
+    std::string home;
+    bool operator==(const FolderKey&) const = default;
+};
+constinit local::Local<std::optional<FolderKey>> FOLDER_KEY{[] { return std::optional<FolderKey>(); }};
+
+}  // namespace
+
 bool tick(const std::optional<fs::path>& install, bool usable) {
     // 1.
-    if (usable) FOLDER.slot() = qm::game_import::target(install, platform::unpack_dir());
-    else FOLDER.slot() = platform::unpack_dir();
+    const char* home = std::getenv("HOME");
+    FolderKey key{install, usable, home ? home : ""};
+    if (FOLDER_KEY.slot() != key) {
+        if (usable) FOLDER.slot() = qm::game_import::target(install, platform::unpack_dir());
+        else FOLDER.slot() = platform::unpack_dir();
+        FOLDER_KEY.slot() = std::move(key);
+    }
     // 2. A desktop's picker is the typed path of its window.
     if (std::exchange(IMPORT_ASKED.slot(), false) && !window_or_job()) PICKER.slot() = Picker{};
     // 3.
@@ -346,6 +367,7 @@ bool tick(const std::optional<fs::path>& install, bool usable) {
     if (job) {
         finish(std::move(*job));
         ended = true;
+        FOLDER_KEY.slot().reset();
     }
     // 6. The automatic download stays off: the player's own copy is allowed.
     const Auto state = std::exchange(AUTO.slot(), Auto::Decided);

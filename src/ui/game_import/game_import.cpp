@@ -323,15 +323,15 @@ void start_auto(const gdrive::Archive& archive) {
 
 namespace {
 
-// What FOLDER was worked out from. The folder checks behind it (the home
-// folder, both folders made canonical) cost file-system calls, so they run
-// again only when one of these changes or a job has ended (an import makes
-// and swaps folders).
+// What FOLDER was worked out from, and what it became. The folder checks
+// behind it (the home folder, both folders made canonical) cost file-system
+// calls, so they run again only when one of these changes, FOLDER was set
+// from elsewhere, or a job has ended (an import makes and swaps folders).
 struct FolderKey {
     std::optional<fs::path> install;
     bool usable = false;
     std::string home;
-    bool operator==(const FolderKey&) const = default;
+    std::optional<fs::path> folder;
 };
 constinit local::Local<std::optional<FolderKey>> FOLDER_KEY{[] { return std::optional<FolderKey>(); }};
 
@@ -339,12 +339,14 @@ constinit local::Local<std::optional<FolderKey>> FOLDER_KEY{[] { return std::opt
 
 bool tick(const std::optional<fs::path>& install, bool usable) {
     // 1.
-    const char* home = std::getenv("HOME");
-    FolderKey key{install, usable, home ? home : ""};
-    if (FOLDER_KEY.slot() != key) {
+    const char* env = std::getenv("HOME");
+    const std::string_view home = env ? env : "";
+    const std::optional<FolderKey>& last = FOLDER_KEY.slot();
+    if (!last || last->install != install || last->usable != usable || last->home != home ||
+        last->folder != FOLDER.slot()) {
         if (usable) FOLDER.slot() = qm::game_import::target(install, platform::unpack_dir());
         else FOLDER.slot() = platform::unpack_dir();
-        FOLDER_KEY.slot() = std::move(key);
+        FOLDER_KEY.slot() = FolderKey{install, usable, std::string(home), FOLDER.slot()};
     }
     // 2. A desktop's picker is the typed path of its window.
     if (std::exchange(IMPORT_ASKED.slot(), false) && !window_or_job()) PICKER.slot() = Picker{};

@@ -53,6 +53,30 @@ TEST(GameImport, ErrorTexts) {
     for (const Case& c : cases) EXPECT_EQ(error_text(c.error), c.text);
 }
 
+// The folder is worked out again when HOME, the install or FOLDER itself
+// changed, though not every frame.
+TEST(GameImport, TheFolderFollowsHomeAndTheInstall) {
+    morvek_test::TempDir a, b;
+    std::optional<morvek_test::EnvVar> home;
+    home.emplace("HOME", a.path().string());
+    (void)tick(std::nullopt, false);
+    EXPECT_EQ(FOLDER.slot(), a.path() / "Documents" / "Quelmarch");
+    home.reset();
+    home.emplace("HOME", b.path().string());
+    (void)tick(std::nullopt, false);
+    EXPECT_EQ(FOLDER.slot(), b.path() / "Documents" / "Quelmarch");
+    // A usable install elsewhere gives no folder; the own one gives itself.
+    const fs::path own = b.path() / "Documents" / "Quelmarch";
+    (void)tick(a.path(), true);
+    EXPECT_EQ(FOLDER.slot(), std::nullopt);
+    (void)tick(own, true);
+    EXPECT_EQ(FOLDER.slot(), own);
+    FOLDER.slot().reset();
+    (void)tick(own, true);
+    EXPECT_EQ(FOLDER.slot(), own) << "set again after a reset from outside";
+    FOLDER.slot().reset();
+}
+
 TEST(GameImport, DownloadFiguresAndSceneNumbers) {
     EXPECT_EQ(download_text(7340032, 14680064), "Downloading the game: 7.0 / 14.0 MB, 50%.");
     EXPECT_EQ(download_text(0, 0), "Downloading the game: 0.0 / 0.0 MB, 0%.");

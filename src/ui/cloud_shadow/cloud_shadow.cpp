@@ -183,27 +183,34 @@ float density(vec2 q) {
 void main() {
     vec3 w3 = vec3(spos, 1.0);
     vec3 r = vec3(dot(HomRow0, w3), dot(HomRow1, w3), dot(HomRow2, w3));
-    if (r.z <= 1e-9) { gl_FragColor = vec4(1.0); return; }
     vec2 p = r.xy / r.z;
     p.y /= RowHeight;
-    if (p.x < -0.5 || p.y < -0.5 || p.x >= MapSize.x - 0.5 || p.y >= MapSize.y - 0.5) { gl_FragColor = vec4(1.0); return; }
+    bool white = r.z <= 1e-9 || p.x < -0.5 || p.y < -0.5 || p.x >= MapSize.x - 0.5 || p.y >= MapSize.y - 0.5;
     float vis = 1.0 - texture2D(Fog, (p + 0.5) / MapSize).a;
-    if (vis < 0.01) { gl_FragColor = vec4(1.0); return; }
+    white = white || vis < 0.01;
     float hw = 0.2 * Soft;
 )" + std::string(blocks ? R"(    // Only the tuning's branch is built in: a software rasteriser runs both
-    // sides of a branch.
+    // sides of a branch. It leaves a loop once every pixel of a block has,
+    // so the four blocks are taken one a pass and white pixels stop after one.
     vec2 q = p + Drift * Scale;
     vec2 fc = q / Block - 0.5;
     vec2 i0 = floor(fc);
     vec2 f = fc - i0;
-    float a = smoothstep(Thresh - hw, Thresh + hw, density((i0 + 0.5) * Block / Scale));
-    float b = smoothstep(Thresh - hw, Thresh + hw, density((i0 + vec2(1.0, 0.0) + 0.5) * Block / Scale));
-    float c = smoothstep(Thresh - hw, Thresh + hw, density((i0 + vec2(0.0, 1.0) + 0.5) * Block / Scale));
-    float e = smoothstep(Thresh - hw, Thresh + hw, density((i0 + vec2(1.0, 1.0) + 0.5) * Block / Scale));
+    float a, b, c, e;
+    for (int k = 0; k < 64; k++) {
+        float fk = float(k);
+        float j = floor(fk / 2.0);
+        float s = smoothstep(Thresh - hw, Thresh + hw, density((i0 + vec2(fk - 2.0 * j, j) + 0.5) * Block / Scale));
+        if (k == 0) a = s;
+        else if (k == 1) b = s;
+        else if (k == 2) c = s;
+        else e = s;
+        if (white || fk >= 3.0) break;
+    }
     float cover = mix(mix(a, b, f.x), mix(c, e, f.x), f.y);
 )" : R"(    float cover = smoothstep(Thresh - hw, Thresh + hw, density(p / Scale + Drift));
 )") + R"(    cover *= vis;
-    gl_FragColor = vec4(vec3(1.0) - cover * Dark * mix(vec3(1.0), vec3(1.08, 1.0, 0.9), Tint), 1.0);
+    gl_FragColor = white ? vec4(1.0) : vec4(vec3(1.0) - cover * Dark * mix(vec3(1.0), vec3(1.08, 1.0, 0.9), Tint), 1.0);
 }
 )";
 }

@@ -26,18 +26,26 @@ shell::TextureId clear_texture(shell::Gpu& g) {
     return c.id;
 }
 
-std::optional<shell::MaterialId> load(shell::Gpu& g) {
+}  // namespace
+
+shell::MaterialDesc material_desc(bool every_cell) {
     shell::MaterialDesc d;
     d.name = "weather";
     d.vertex = std::string(vertex_text());
-    d.fragment = fragment_text();
+    d.fragment = fragment_text(every_cell);
     using T = shell::UniformType;
     d.uniforms = {{"MapSize", T::Vec2}, {"HomRow0", T::Vec3}, {"HomRow1", T::Vec3}, {"HomRow2", T::Vec3},
                   {"Snow", T::Float},   {"SwampLevel", T::Float}, {"LowlandLevel", T::Float}, {"Heat", T::Float},
                   {"Ash", T::Float},    {"Phase", T::Float},   {"Tint", T::Vec3},    {"Layers", T::Float},
                   {"Sun", T::Float},    {"Zoom", T::Float},    {"RowHeight", T::Float}, {"Menu", T::Float}};
     d.textures = {"Weather", "LowlandMask", "Fog"};
-    return effects::material(MATERIAL, g, d, "weather: the shader does not compile: ");
+    return d;
+}
+
+namespace {
+
+std::optional<shell::MaterialId> load(shell::Gpu& g) {
+    return effects::material(MATERIAL, g, material_desc(), "weather: the shader does not compile: ");
 }
 
 }  // namespace
@@ -101,34 +109,37 @@ std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d) {
 }
 
 void draw(shell::Gpu& g, const Draw& d) {
+    if (!scissor_of(d)) return;
+    if (const auto m = load(g)) draw_with(g, d, *m);
+}
+
+void draw_with(shell::Gpu& g, const Draw& d, shell::MaterialId material) {
     const auto area = scissor_of(d);
     if (!area) return;
-    const auto m = load(g);
-    if (!m) return;
     const auto before_scissor = g.scissor();
     if (*area) g.set_scissor(scissor_rect(**area));
     const shell::MaterialId before = g.material();
-    g.set_material(*m);
-    g.set_uniform(*m, "MapSize", shell::Vec2{d.map_size[0], d.map_size[1]});
-    g.set_uniform(*m, "HomRow0", shell::Vec3{d.hom[0], d.hom[1], d.hom[2]});
-    g.set_uniform(*m, "HomRow1", shell::Vec3{d.hom[3], d.hom[4], d.hom[5]});
-    g.set_uniform(*m, "HomRow2", shell::Vec3{d.hom[6], d.hom[7], d.hom[8]});
-    g.set_uniform(*m, "Snow", d.levels.v[SNOW]);
-    g.set_uniform(*m, "SwampLevel", d.levels.v[SWAMP]);
-    g.set_uniform(*m, "LowlandLevel", d.levels.v[LOWLAND]);
-    g.set_uniform(*m, "Heat", d.levels.v[HEAT]);
-    g.set_uniform(*m, "Ash", d.levels.v[ASH]);
-    g.set_uniform(*m, "Phase", d.phase);
-    g.set_uniform(*m, "Tint", shell::Vec3{d.tint[0], d.tint[1], d.tint[2]});
-    g.set_uniform(*m, "Layers", d.layers);
-    g.set_uniform(*m, "Sun", d.sun);
+    g.set_material(material);
+    g.set_uniform(material, "MapSize", shell::Vec2{d.map_size[0], d.map_size[1]});
+    g.set_uniform(material, "HomRow0", shell::Vec3{d.hom[0], d.hom[1], d.hom[2]});
+    g.set_uniform(material, "HomRow1", shell::Vec3{d.hom[3], d.hom[4], d.hom[5]});
+    g.set_uniform(material, "HomRow2", shell::Vec3{d.hom[6], d.hom[7], d.hom[8]});
+    g.set_uniform(material, "Snow", d.levels.v[SNOW]);
+    g.set_uniform(material, "SwampLevel", d.levels.v[SWAMP]);
+    g.set_uniform(material, "LowlandLevel", d.levels.v[LOWLAND]);
+    g.set_uniform(material, "Heat", d.levels.v[HEAT]);
+    g.set_uniform(material, "Ash", d.levels.v[ASH]);
+    g.set_uniform(material, "Phase", d.phase);
+    g.set_uniform(material, "Tint", shell::Vec3{d.tint[0], d.tint[1], d.tint[2]});
+    g.set_uniform(material, "Layers", d.layers);
+    g.set_uniform(material, "Sun", d.sun);
     // The flakes' reach assumes a zoom of at most 2.
-    g.set_uniform(*m, "Zoom", std::clamp(std::isfinite(d.zoom) ? d.zoom : 1.0f, 0.0f, 2.0f));
-    g.set_uniform(*m, "RowHeight", d.row_height);
-    g.set_uniform(*m, "Menu", d.menu ? 1.0f : 0.0f);
-    g.set_texture(*m, "Weather", d.weather);
-    g.set_texture(*m, "LowlandMask", d.lowland);
-    g.set_texture(*m, "Fog", d.fog ? *d.fog : clear_texture(g));
+    g.set_uniform(material, "Zoom", std::clamp(std::isfinite(d.zoom) ? d.zoom : 1.0f, 0.0f, 2.0f));
+    g.set_uniform(material, "RowHeight", d.row_height);
+    g.set_uniform(material, "Menu", d.menu ? 1.0f : 0.0f);
+    g.set_texture(material, "Weather", d.weather);
+    g.set_texture(material, "LowlandMask", d.lowland);
+    g.set_texture(material, "Fog", d.fog ? *d.fog : clear_texture(g));
     if (d.parts.empty()) g.draw_quad({d.screen, {}, 0, {1, 1, 1, 1}});
     for (const shell::Rect& r : d.parts) g.draw_quad({r, {}, 0, {1, 1, 1, 1}});
     g.set_material(before);

@@ -21,10 +21,10 @@ void main() {
 )";
 }
 
-std::string fragment_text() {
+std::string fragment_text(bool every_cell) {
     return R"(#version 100
 precision highp float;
-uniform sampler2D Weather;
+)" + std::string(every_cell ? "const bool EveryCell = true;\n" : "const bool EveryCell = false;\n") + R"(uniform sampler2D Weather;
 uniform sampler2D LowlandMask;
 uniform sampler2D Fog;
 uniform vec2 MapSize;
@@ -96,6 +96,52 @@ float streak_cell(vec2 x, float speed, float seed, float across, float down, flo
     float along = ve - v;
     return (1.0 - smoothstep(0.5 * w, w, du)) * smoothstep(0.0, 0.2 * len, along) * (1.0 - smoothstep(0.8 * len, len, along));
 }
+// Which of the 2 x 2 cells flake_cell visits can reach the pixel: own and
+// nearer column (x, y), own and nearer row (z, w), each 1 or 0. A centre lies
+// in [0.15, 0.85] of its cell, swayed by at most sway, and covers at most
+// 1.25 r Zoom; half a pixel more allows for rounding. Cells left out add 0.
+vec4 flake_reach(vec2 x, float s, vec2 vel, float r, float sway) {
+    vec2 q = x - vel * Phase;
+    vec2 f = q / s - floor(q / s);
+    float rad = 1.25 * r * Zoom + 0.5;
+    vec2 reach = vec2(rad + sway * smoothstep(0.3, 0.7, Zoom), rad) / s;
+    vec2 near = vec2(f.x < 0.5 ? f.x + 0.15 : 1.15 - f.x, f.y < 0.5 ? f.y + 0.15 : 1.15 - f.y);
+    vec2 own = vec2(f.x > 0.15 - reach.x && f.x < 0.85 + reach.x ? 1.0 : 0.0, f.y > 0.15 - reach.y && f.y < 0.85 + reach.y ? 1.0 : 0.0);
+    return vec4(own.x, near.x < reach.x ? 1.0 : 0.0, own.y, near.y < reach.y ? 1.0 : 0.0);
+}
+// The j-th cell (0 to 3, in flake_cell's order) of those a pixel can reach.
+float flake_pick(vec4 m, float j) {
+    float row = floor((j + 0.5) / (m.x + m.y));
+    float col = j - row * (m.x + m.y);
+    return (m.x > 0.5 ? col : 1.0) + 2.0 * (m.z > 0.5 ? row : 1.0);
+}
+// Which of the 3 x 3 cells streak_cell visits can reach the pixel: the
+// columns left, own and right (x, y, z), and how many rows (w: own and next,
+// or next only as -1, or the own only as 1, or none 0). A streak lies in
+// [0.1, 0.9] of its cell across, 0.6 Zoom wide, and ends in [0.1, 0.9] of its
+// cell down, (base + extra) Zoom long at most, above its end. The row above
+// never reaches.
+vec4 streak_reach(vec2 x, float speed, float across, float down, float base, float extra, out float rows0, out float rows1) {
+    float u = x.x + 0.27 * x.y;
+    float v = x.y - speed * Phase;
+    float fu = u / across - floor(u / across);
+    float fv = v / down - floor(v / down);
+    float w = (0.6 * Zoom + 0.5) / across;
+    float len = ((base + extra) * Zoom + 0.5) / down;
+    rows0 = fv < 0.9 + 0.5 / down && fv > 0.1 - len ? 1.0 : 0.0;
+    rows1 = fv > 1.1 - len ? 1.0 : 0.0;
+    return vec4(fu + 0.1 < w ? 1.0 : 0.0, fu > 0.1 - w && fu < 0.9 + w ? 1.0 : 0.0, 1.1 - fu < w ? 1.0 : 0.0, 0.0);
+}
+// The j-th cell (0 to 8, in streak_cell's order) of those a pixel can reach.
+float streak_pick(vec4 m, float rows0, float j) {
+    float n = m.x + m.y + m.z;
+    float row = floor((j + 0.5) / n);
+    float col = j - row * n;
+    float first = m.x > 0.5 ? -1.0 : m.y > 0.5 ? 0.0 : 1.0;
+    float second = first < -0.5 && m.y > 0.5 ? 0.0 : 1.0;
+    float c = col < 0.5 ? first : col < 1.5 ? second : 1.0;
+    return 3.0 * (rows0 > 0.5 ? row + 1.0 : 2.0) + c + 1.0;
+}
 void main() {
     vec3 w3 = vec3(spos, 1.0);
     vec3 r = vec3(dot(HomRow0, w3), dot(HomRow1, w3), dot(HomRow2, w3));
@@ -137,18 +183,39 @@ void main() {
     float snowy = Snow > 0.01 && mask.r > 0.01 ? (Layers > 2.5 ? 3.0 : Layers > 1.5 ? 2.0 : 1.0) : 0.0;
     float ashy = Ash > 0.01 && mask.a > 0.01 ? 1.0 : 0.0;
     float snow = 0.0, ash = 0.0, sum = 0.0;
-    float cells = 4.0 * (snowy + ashy);
+    // Only the cells whose flake can reach the pixel are visited, layer by
+    // layer in the same order, so the sums keep every bit.
+    vec4 m0, m1, m2, m3;
+    float n0, n1, n2, n3;
+    for (int k = 0; k < 4; k++) {
+        float l = float(k);
+        float s, r, density, seed, o, sway;
+        vec2 o2;
+        vec2 vel;
+        flake_layer(l, s, vel, r, density, seed, o, o2, sway);
+        // Without a zoom every cell is visited, as the flakes' sizes are then 0.
+        vec4 m = Zoom > 0.01 && !EveryCell ? flake_reach(x, s, vel, r, sway) : vec4(1.0);
+        float used = l < 2.5 ? (l < snowy ? 1.0 : 0.0) : ashy;
+        float n = used * (m.x + m.y) * (m.z + m.w);
+        if (k == 0) { m0 = m; n0 = n; }
+        else if (k == 1) { m1 = m; n1 = n; }
+        else if (k == 2) { m2 = m; n2 = n; }
+        else { m3 = m; n3 = n; }
+    }
+    float cells = n0 + n1 + n2 + n3;
     for (int k = 0; k < 16; k++) {
         float fk = float(k);
         if (fk < cells) {
-            float n = floor(fk / 4.0);
-            float l = n < snowy ? n : 3.0;
+            float l = fk < n0 ? 0.0 : fk < n0 + n1 ? 1.0 : fk < n0 + n1 + n2 ? 2.0 : 3.0;
+            float start = l < 0.5 ? 0.0 : l < 1.5 ? n0 : l < 2.5 ? n0 + n1 : n0 + n1 + n2;
+            float count = l < 0.5 ? n0 : l < 1.5 ? n1 : l < 2.5 ? n2 : n3;
+            vec4 m = l < 0.5 ? m0 : l < 1.5 ? m1 : l < 2.5 ? m2 : m3;
             float s, r, density, seed, o, sway;
             vec2 o2;
             vec2 vel;
             flake_layer(l, s, vel, r, density, seed, o, o2, sway);
-            sum += flake_cell(x, s, vel, r, density, seed, o, o2, sway, fk - 4.0 * n);
-            if (fk - 4.0 * n > 2.5) {
+            sum += flake_cell(x, s, vel, r, density, seed, o, o2, sway, flake_pick(m, fk - start));
+            if (fk - start + 1.0 >= count) {
                 float f = min(sum, 1.0);
                 if (l < 0.5) snow = f;
                 else if (l < 1.5) snow += 0.9 * f;
@@ -178,16 +245,37 @@ void main() {
     float gusty = g > 0.001 ? 1.0 : 0.0;
     float wet = 0.0, sand = 0.0;
     sum = 0.0;
-    cells = 9.0 * (rainy + gusty);
+    // As the flakes: only the cells whose streak can reach the pixel.
+    vec4 s0, s1, s2;
+    float r0, r1, r2, t0, t1, t2;
+    for (int k = 0; k < 3; k++) {
+        float l = float(k);
+        float speed, seed, across, down, base, extra, density;
+        streak_layer(l, speed, seed, across, down, base, extra, density);
+        float a = 1.0, b = 1.0;
+        bool pick = Zoom > 0.01 && !EveryCell;
+        vec4 m = pick ? streak_reach(l > 1.5 ? x.yx : x, speed, across, down, base, extra, a, b) : vec4(1.0);
+        // Without a zoom all nine cells, the row above too.
+        float used = l < 1.5 ? (l < rainy ? 1.0 : 0.0) : gusty;
+        float n = pick ? used * (m.x + m.y + m.z) * (a + b) : 9.0 * used;
+        if (k == 0) { s0 = m; r0 = a; t0 = n; }
+        else if (k == 1) { s1 = m; r1 = a; t1 = n; }
+        else { s2 = m; r2 = a; t2 = n; }
+    }
+    cells = t0 + t1 + t2;
     for (int k = 0; k < 27; k++) {
         float fk = float(k);
         if (fk < cells) {
-            float n = floor(fk / 9.0);
-            float l = n < rainy ? n : 2.0;
+            float l = fk < t0 ? 0.0 : fk < t0 + t1 ? 1.0 : 2.0;
+            float start = l < 0.5 ? 0.0 : l < 1.5 ? t0 : t0 + t1;
+            float count = l < 0.5 ? t0 : l < 1.5 ? t1 : t2;
+            vec4 m = l < 0.5 ? s0 : l < 1.5 ? s1 : s2;
+            float rows0 = l < 0.5 ? r0 : l < 1.5 ? r1 : r2;
             float speed, seed, across, down, base, extra, density;
             streak_layer(l, speed, seed, across, down, base, extra, density);
-            sum += streak_cell(l > 1.5 ? x.yx : x, speed, seed, across, down, base, extra, density, fk - 9.0 * n);
-            if (fk - 9.0 * n > 7.5) {
+            float cell = Zoom > 0.01 && !EveryCell ? streak_pick(m, rows0, fk - start) : fk - start;
+            sum += streak_cell(l > 1.5 ? x.yx : x, speed, seed, across, down, base, extra, density, cell);
+            if (fk - start + 1.0 >= count) {
                 float f = min(sum, 1.0);
                 if (l < 0.5) wet = f;
                 else if (l < 1.5) wet = max(wet, 0.8 * f);

@@ -96,9 +96,14 @@ shell::IRect scissor_rect(const shell::Rect& area);
 // nothing shows; the whole screen when the corners cannot be mapped.
 std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d);
 void draw(shell::Gpu& gpu, const Draw& d);
+// The same with a material built from `material_desc`.
+void draw_with(shell::Gpu& gpu, const Draw& d, shell::MaterialId material);
 
 std::string_view vertex_text();
-std::string fragment_text();
+// `every_cell` visits every flake and streak cell around a pixel, also those
+// that cannot reach it: the same picture at more cost.
+std::string fragment_text(bool every_cell = false);
+shell::MaterialDesc material_desc(bool every_cell = false);
 // The menu snow's flake cells baked one a texel, and its veil alone.
 std::string menu_cells_text();
 std::string menu_veil_text();

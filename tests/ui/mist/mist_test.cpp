@@ -174,6 +174,7 @@ TEST(Mist, EveryShaderValidates) {
     put("billows.frag", billows_text());
     put("weather.vert", weather::vertex_text());
     put("weather.frag", weather::fragment_text());
+    put("weather_every.frag", weather::fragment_text(true));
     put("clouds.frag", cloud_shadow::fragment_text());
     put("clouds_smooth.frag", cloud_shadow::fragment_text(false));
     put("menu_cells.frag", weather::menu_cells_text());

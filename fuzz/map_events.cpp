@@ -23,9 +23,9 @@ void check(bool holds) {
     if (!holds) __builtin_trap();
 }
 
-// A step's pass cap: above the twelve events an input holds, so each can
-// fire once in a step, far below the program's 256.
-constexpr std::uint32_t PASSES = 16;
+// A step's pass cap: one above the twelve events an input holds, so each
+// can fire once in a step before the guard, far below the program's 256.
+constexpr std::uint32_t PASSES = 13;
 
 }  // namespace
 
@@ -33,16 +33,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t REC = qm::qmm::Event::SIZE;
     const size_t count = std::min<size_t>((size + REC - 1) / REC, 12);
     if (count == 0) return 0;
-    qm::qmm::Scenario s = fuzz::small_map();
+    // The smallest of the driver's maps: every input builds its world and
+    // plans its AI over every cell.
+    qm::qmm::Scenario s = fuzz::small_map(9, 6);
+    size_t delays = 0;
     for (size_t i = 0; i < count; ++i) {
         std::array<uint8_t, REC> rec{};
         const size_t from = i * REC;
         std::memcpy(rec.data(), data + from, std::min(REC, size - from));
         qm::qmm::Event e = qm::qmm::Event::read(rec).event;
         // A delay plays every slice of the time it costs, the world's AI
-        // planning each one: an hour, in one event of sixteen, keeps a run
-        // near a millisecond.
-        e.results.delay_hours = e.results.delay_hours % 16 == 15 ? 1 : 0;
+        // planning each one: an hour, in one event of sixteen and in two of
+        // an input at most. The runs of 0xff that mutations write gave every
+        // event of a grown corpus an hour, and each of its runs four
+        // milliseconds; time that passes is still what opens most of the
+        // events' conditions, so it stays common.
+        const bool delayed = e.results.delay_hours % 16 == 15 && delays < 2;
+        delays += delayed ? 1 : 0;
+        e.results.delay_hours = delayed ? 1 : 0;
         const uint8_t texts = rec[165];
         if (texts & 1) e.message = "m";
         if (texts & 2) e.question = "q";

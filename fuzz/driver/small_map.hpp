@@ -1,19 +1,25 @@
 // A 12 x 8 grass map for targets that play a whole game on each input: the
 // hero starts at (3, 3) with a village and one roaming army beside him, and
 // a point around his start. A game made from it goes through the program's
-// own new-game path at a fraction of the demo world's size.
+// own new-game path at a fraction of the demo world's size. A target that
+// builds a game for every input may take it smaller, down to 9 x 6, where
+// the army still stands on the last cell: the world's build and its AI
+// walk every cell.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "qm/qmm/qmm.hpp"
 
 namespace fuzz {
 
-inline qm::qmm::Scenario small_map() {
+inline qm::qmm::Scenario small_map(uint32_t width = 12, uint32_t height = 8) {
     qm::qmm::Scenario s;
-    s.header.width = 12;
-    s.header.height = 8;
+    s.header.width = width;
+    s.header.height = height;
     s.header.start_value = 1439;
-    s.terrain.assign(12 * 8, 6);
+    s.terrain.assign(size_t{width} * height, 6);
     s.texts[0] = "Fuzz land";
     auto& hc = s.header.hero_classes[0];
     hc.start_x = 3;

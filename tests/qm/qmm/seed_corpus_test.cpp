@@ -91,8 +91,12 @@ TEST(SeedCorpus, MapsHoldEventsOfEveryKindAsTheWriterMakesThem) {
     for (size_t first = 0, n = 1; first < events.size(); first += 12, ++n) {
         std::string records;
         for (size_t i = first; i < std::min(first + 12, events.size()); ++i) {
+            // The target plays a delay only where the field's low four bits
+            // are set, so the event that sets it carries 15.
+            Event e = events[i];
+            if (e.results.delay_hours != 0) e.results.delay_hours = 15;
             std::array<uint8_t, Event::SIZE> rec{};
-            qm::qmm::fields::write_record(events[i], rec.data());
+            qm::qmm::fields::write_record(e, rec.data());
             records.append(reinterpret_cast<const char*>(rec.data()), rec.size());
         }
         morvek_test::expect_seed("map_events", "every-field-" + std::to_string(n), records);

@@ -92,14 +92,20 @@ void BM_parallel_root(benchmark::State& state) {
         state.SkipWithError("no position with eight root moves");
         return;
     }
-    size_t i = 0, moves = 0;
+    // Every iteration searches all of them: the positions cost very
+    // different times, and a run that stopped part way through the list
+    // would weigh each thread count by a different mix of them.
+    size_t searches = 0, moves = 0;
     for (auto _ : state) {
-        const Battle& b = *wide[i++ % wide.size()];
-        moves += max_order(b, *acting(b), true).size();
-        MaxTables t;
-        benchmark::DoNotOptimize(max_search(b, *acting(b), s, &t, nullptr, nullptr));
+        for (const Battle* b : wide) {
+            moves += max_order(*b, *acting(*b), true).size();
+            MaxTables t;
+            benchmark::DoNotOptimize(max_search(*b, *acting(*b), s, &t, nullptr, nullptr));
+            ++searches;
+        }
     }
-    state.counters["root_moves"] = double(moves) / double(std::max<size_t>(i, 1));
+    state.counters["positions"] = double(wide.size());
+    state.counters["root_moves"] = double(moves) / double(std::max<size_t>(searches, 1));
     max_threads::override_threads(0);
 }
 BENCHMARK(BM_parallel_root)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -187,12 +187,12 @@ private:
     return &section_.entries[k->last].second;
 }
 
-inline int32_t Fields::integer(FieldKey key) const {
+[[gnu::always_inline]] inline int32_t Fields::integer(FieldKey key) const {
     const std::string_view* v = entry(key);
     return v ? text::ini::loose_int(*v) : 0;
 }
 
-inline std::optional<int32_t> Fields::opt_int(FieldKey key) const {
+[[gnu::always_inline]] inline std::optional<int32_t> Fields::opt_int(FieldKey key) const {
     const std::string_view* v = entry(key);
     if (!v || v->empty()) return std::nullopt;
     return text::ini::loose_int(*v);

@@ -143,26 +143,58 @@ void flat_or_plain(flat_fast::Pass& flat, shell::Gpu& gpu, uint32_t index, const
     }
 }
 
-// What the flat hills' fast path compared, carried into the summary of the
+// The same through the depth fast path, standing on its foot.
+template <class Plain>
+void depth_or_plain(depth_fast::Pass& depth, shell::Gpu& gpu, uint32_t index, Vec2 foot, const Plain& plain) {
+    if (depth.core.mode == fast::CHECK) {
+        auto& captured = sharp::CAPTURED.slot();
+        auto& pushed = depth_fast::PUSHED.slot();
+        captured.clear();
+        pushed.clear();
+        sharp::CAPTURING.slot() = true;
+        depth_fast::NOTING = true;
+        plain();
+        depth_fast::NOTING = false;
+        sharp::CAPTURING.slot() = false;
+        depth.check(index, captured, pushed, foot);
+        return;
+    }
+    switch (depth.build(index, foot)) {
+        case fast::Built::NotHandled: return plain();
+        case fast::Built::Nothing: return;
+        case fast::Built::Quad: return depth.draw(gpu);
+    }
+}
+
+// What the hills' fast path compared, carried into the summary of the
 // frame's object pass.
 struct HillChecks {
     uint32_t compared = 0, differ = 0;
 };
 inline constinit local::Local<HillChecks> HILL_CHECKS{[] { return HillChecks(); }};
 
-// The visible hills of a flat view, through the flat fast path when it runs.
+// The visible hills, through the flat or the depth fast path when one runs.
 void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> hills, const ObjectLook& look) {
     const auto& m = r.game->world.tiles();
     shell::Gpu* gpu = sharp::gpu();
     std::optional<flat_fast::Pass> flat;
-    if (gpu && c.flat()) flat = flat_fast::Pass::begin(m, r.art, c, look);
+    std::optional<depth_fast::Pass> depth;
+    if (gpu) flat = flat_fast::Pass::begin(m, r.art, c, look);
+    if (gpu && !flat) depth = depth_fast::Pass::begin(m, r.art, c, look);
+    if (depth) depth->sprite_fog = false;
     HILL_CHECKS.slot() = {};
+    // The depth path leaves its view placement as the GPU model.
+    const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
     for (const uint32_t i : hills) {
-        const auto plain = [&] { draw_hill(r, c, m.decorations[i], look); };
+        const Decoration& o = m.decorations[i];
+        const auto plain = [&] { draw_hill(r, c, o, look); };
         if (flat) flat_or_plain(*flat, *gpu, i, plain);
+        else if (depth) depth_or_plain(*depth, *gpu, i, object_foot(o, c), plain);
         else plain();
     }
-    if (flat && flat->core.mode == fast::CHECK) HILL_CHECKS.slot() = {flat->core.compared, flat->core.differ};
+    if (depth) gpu->set_model(model);
+    const fast::Core* core = flat ? &flat->core : depth ? &depth->core : nullptr;
+    if (core && core->mode == fast::CHECK) HILL_CHECKS.slot() = {core->compared, core->differ};
 }
 
 // The fast paths of one pass, at most one of them.
@@ -232,24 +264,7 @@ void draw_map_object(const WorldDraw& r, const Camera& c, const DrawEntry& e, co
     if (!gpu || (!fast.flat && !fast.depth)) return plain();
     if (fast.flat && fast.retained) return flat_retained(*fast.flat, *gpu, index, plain);
     if (fast.flat) return flat_or_plain(*fast.flat, *gpu, index, plain);
-    auto& captured = sharp::CAPTURED.slot();
-    if (fast.depth->core.mode == fast::CHECK) {
-        auto& pushed = depth_fast::PUSHED.slot();
-        captured.clear();
-        pushed.clear();
-        sharp::CAPTURING.slot() = true;
-        depth_fast::NOTING = true;
-        plain();
-        depth_fast::NOTING = false;
-        sharp::CAPTURING.slot() = false;
-        fast.depth->check(index, captured, pushed, e.foot);
-        return;
-    }
-    switch (fast.depth->build(index, e.foot)) {
-        case fast::Built::NotHandled: return plain();
-        case fast::Built::Nothing: return;
-        case fast::Built::Quad: return fast.depth->draw(*gpu);
-    }
+    depth_or_plain(*fast.depth, *gpu, index, e.foot, plain);
 }
 
 // The sorted list drawn in order; map objects by the static-draw mode.
@@ -264,10 +279,11 @@ void object_pass(const WorldDraw& r, const Camera& c, const DrawList& list, cons
         note_flat_inputs(*fast.flat);
     }
     // The hills drawn before count in this pass's summary.
-    if (fast.flat && fast.flat->core.mode == fast::CHECK) {
-        const HillChecks hills = std::exchange(HILL_CHECKS.slot(), {});
-        fast.flat->core.compared = hills.compared;
-        fast.flat->core.differ = hills.differ;
+    const HillChecks hills = std::exchange(HILL_CHECKS.slot(), {});
+    if (fast::Core* core = fast.flat ? &fast.flat->core : fast.depth ? &fast.depth->core : nullptr;
+        core && core->mode == fast::CHECK) {
+        core->compared = hills.compared;
+        core->differ = hills.differ;
     }
     shell::Gpu* gpu = sharp::gpu();
     auto* recording = std::get_if<static_draw::Recording>(&mode);

@@ -43,6 +43,7 @@
 #include "ui/widgets/fonts.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/world_view/controls.hpp"
+#include "ui/world_view/draw_list.hpp"
 #include "ui/world_view/depth_fast/depth_fast.hpp"
 #include "ui/world_view/effects.hpp"
 #include "ui/world_view/fast_pass.hpp"
@@ -229,15 +230,23 @@ void fast_against_general(benchmark::State& state, bool tilted) {
     if (!paths_agree(state, mode, stops)) return;
     size_t i = 0;
     MapPoint at = stops[0];
+    // Each side pans onto its stop: neither finds the objects or their order
+    // kept from the other's frame at the same stop.
+    const auto panned = [] {
+        OBJ_MEMO.slot().reset();
+        SORT_MEMO.slot() = {};
+    };
     interleaved(
         state,
         [&] {
             at = stops[i++ % stops.size()];
             mode.slot() = fast::OFF;
+            panned();
             return objects_frame(at);
         },
         [&] {
             mode.slot() = fast::ON;
+            panned();
             return objects_frame(at);
         });
     mode.slot() = fast::ON;

@@ -1,5 +1,6 @@
 #include "ui/sharp/retain.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -71,8 +72,8 @@ void finish_recording(State& s, shell::Gpu& gpu) {
     std::optional<Retained> made;
     size_t groups = 0;
     if (!rec.pieces.empty() && rec.vertices.size() < 65536) {
-        made = Retained{rec.key, std::move(rec.vertices), std::move(rec.indices), std::move(rec.pieces),
-                        std::move(rec.segments), 0, 0};
+        made = Retained{rec.key,          std::move(rec.vertices), std::move(rec.indices), std::move(rec.pieces),
+                        std::move(rec.segments), std::move(rec.inputs), 0, 0};
         plan_draws(*made);
         make_geometry(gpu, *made);
         for (const Seg& seg : made->segments) groups += seg.draws.size();
@@ -125,6 +126,8 @@ bool begin(State& s, shell::Gpu& gpu, const Key& key, const Clip& clip) {
     s.cursor = 0;
     s.matched.clear();
     s.diverged = false;
+    s.source = 0;
+    s.same_inputs = {};
     const Retained* r = s.retained ? &*s.retained : nullptr;
     s.live_open = true;
     s.own = false;
@@ -171,6 +174,7 @@ bool offer_at(State& s, shell::Gpu& gpu, std::span<const shell::Vertex> vertices
         case Phase::Idle: return false;
         case Phase::Recording:
             push(s.recording, vertices, indices, texture, texel, gpu.model(), gpu.cpu_model());
+            s.recording.pieces.back().source = s.source;
             return false;
         case Phase::Replaying: break;
     }
@@ -247,12 +251,36 @@ void marker(State& s, shell::Gpu& gpu, const char* name, const Clip& clip) {
     diverge(s, gpu);
 }
 
+void note_inputs(State& s, size_t set, std::span<const uint64_t> words, std::shared_ptr<const void> keep) {
+    if (set >= INPUT_SETS) return;
+    if (s.phase == Phase::Recording) {
+        s.recording.inputs[set] = {{words.begin(), words.end()}, std::move(keep), true};
+    } else if (s.phase == Phase::Replaying) {
+        const Inputs* was = s.retained ? &s.retained->inputs[set] : nullptr;
+        s.same_inputs[set] = was && was->set && std::equal(words.begin(), words.end(), was->words.begin(), was->words.end());
+    }
+}
+
+bool known(State& s, shell::Gpu& gpu, size_t set, uint64_t source) {
+    if (s.phase != Phase::Replaying || s.diverged || !s.retained || set >= INPUT_SETS || !s.same_inputs[set] ||
+        source == 0)
+        return false;
+    const Retained& r = *s.retained;
+    if (s.seg >= r.segments.size() || s.cursor >= r.segments[s.seg].end || s.cursor >= r.pieces.size()) return false;
+    const Piece& p = r.pieces[s.cursor];
+    if (p.source != source || !same_matrix(p.model, gpu.model()) || !same_matrix(p.cpu, gpu.cpu_model())) return false;
+    s.live_open = false;
+    s.matched.push_back(s.cursor++);
+    return true;
+}
+
 void end(State& s, shell::Gpu& gpu, const std::function<void()>& pass) {
     gpu.set_draw_hook(drawn_past, &s);
     pass();
     gpu.set_draw_hook(nullptr, nullptr);
     const Phase phase = s.phase;
     s.phase = Phase::Idle;
+    s.source = 0;
     if (phase == Phase::Recording) finish_recording(s, gpu);
     else if (phase == Phase::Replaying) finish_replay(s, gpu);
     s.matched.clear();

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,6 +53,8 @@ struct Piece {
     shell::Vec2 texel;
     uint32_t first_vertex = 0, vertex_count = 0, first_index = 0, index_count = 0;
     shell::Mat4 model, cpu;
+    // What drew it, when the drawer said (0: unknown); see `known`.
+    uint64_t source = 0;
 };
 
 // A run of pieces of one texture and model drawn by one draw.
@@ -69,6 +72,17 @@ struct Seg {
     std::vector<Draw> draws;
 };
 
+// Everything a drawer's pieces follow from besides their source: while a
+// replay's inputs equal the recording's, a piece of the same source at the
+// cursor is that piece again, unbuilt. `keep` holds what the words name by
+// address alive, so no other thing takes the address meanwhile.
+struct Inputs {
+    std::vector<uint64_t> words;
+    std::shared_ptr<const void> keep;
+    bool set = false;
+};
+inline constexpr size_t INPUT_SETS = 2;
+
 struct Recording {
     Key key;
     std::vector<shell::Vertex> vertices;
@@ -77,6 +91,7 @@ struct Recording {
     std::vector<Seg> segments;
     uint32_t open_first = 0;
     Clip open_clip;
+    std::array<Inputs, INPUT_SETS> inputs;
 };
 
 struct Retained {
@@ -85,6 +100,7 @@ struct Retained {
     std::vector<uint16_t> indices;
     std::vector<Piece> pieces;
     std::vector<Seg> segments;
+    std::array<Inputs, INPUT_SETS> inputs;
     // The geometry (vertices moved by their CPU models, indices made
     // absolute) on the GPU it was made on.
     shell::StaticId geometry = 0;
@@ -101,6 +117,10 @@ struct State {
     uint32_t cursor = 0;
     std::vector<uint32_t> matched;
     bool diverged = false;
+    // The source of the pieces being drawn (0: unknown), and which input
+    // sets of this replay equal the recording's.
+    uint64_t source = 0;
+    std::array<bool, INPUT_SETS> same_inputs{};
     // Anything drawn past the pieces (text, say) closes a segment with a
     // "live" marker first, unless a marker already stands since the last
     // piece; `own` is set while the pass draws its own pieces.
@@ -126,6 +146,12 @@ bool offer(State& state, shell::Gpu& gpu, std::span<const shell::Vertex> vertice
 void own_draw(State& state, shell::Gpu& gpu, std::span<const shell::Vertex> vertices,
               std::span<const uint16_t> indices, shell::TextureId texture);
 void marker(State& state, shell::Gpu& gpu, const char* name, const Clip& clip);
+// A drawer's inputs for this pass: kept with a recording, compared in a replay.
+void note_inputs(State& state, size_t set, std::span<const uint64_t> words, std::shared_ptr<const void> keep);
+// In a replay whose input set is as recorded: when the piece at the cursor
+// came from this source under the current models, it is taken without
+// being built. False in every other case: the caller draws as usual.
+bool known(State& state, shell::Gpu& gpu, size_t set, uint64_t source);
 // Runs the pass, then closes it: stores a recording, or finishes or drops
 // the replay. Its line goes to the standard error.
 void end(State& state, shell::Gpu& gpu, const std::function<void()>& pass);

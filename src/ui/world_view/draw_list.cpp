@@ -1,6 +1,7 @@
 #include "ui/world_view/draw_list.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "rules/world/location.hpp"
@@ -24,9 +25,38 @@ int64_t entry_key(const Camera& c, int64_t part, CellXY cell, MapPoint at) {
     return rotated(c) ? rotated_key_at(c, part, at) : flat_key(cell) + part;
 }
 
+namespace {
+
+// Bit for bit: a foot of -0 is not one of +0, whatever == says.
+bool same_entries(const DrawList& a, const DrawList& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const DrawEntry &x = a[i].second, &y = b[i].second;
+        if (a[i].first != b[i].first || x.kind != y.kind || x.index != y.index ||
+            std::bit_cast<uint32_t>(x.foot.x) != std::bit_cast<uint32_t>(y.foot.x) ||
+            std::bit_cast<uint32_t>(x.foot.y) != std::bit_cast<uint32_t>(y.foot.y))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void sort_draw_list(DrawList& list) {
     auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (list.size() > 20) return std::stable_sort(list.begin(), list.end(), less);
+    if (list.size() > 20) {
+        // A stable sort of the same list gives the same order: a view at rest
+        // sorts once.
+        SortMemo& memo = SORT_MEMO.slot();
+        if (same_entries(list, memo.unsorted)) {
+            list = memo.sorted;
+            return;
+        }
+        memo.unsorted = list;
+        std::stable_sort(list.begin(), list.end(), less);
+        memo.sorted = list;
+        return;
+    }
     for (size_t i = 1; i < list.size(); ++i)
         for (size_t j = i; j > 0 && less(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
 }

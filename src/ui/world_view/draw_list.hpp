@@ -42,8 +42,15 @@ int64_t rotated_key_at(const Camera& camera, int64_t part, MapPoint p);
 // The key of an entry at a cell and a map point, by the camera.
 int64_t entry_key(const Camera& camera, int64_t part, CellXY cell, MapPoint at);
 
-// Insertion sort up to 20 entries, stable merge sort above.
+// Insertion sort up to 20 entries, stable merge sort above; a long list
+// equal to the last one sorted takes that one's order.
 void sort_draw_list(DrawList& list);
+
+// The last long list sorted, before and after.
+struct SortMemo {
+    DrawList unsorted, sorted;
+};
+inline constinit local::Local<SortMemo> SORT_MEMO{[] { return SortMemo(); }};
 
 // The draw list of the armies, the parked ship, the hero and the buildings.
 void fill_draw_list(const rules::game::Game& game, const Camera& camera, DrawList& list);

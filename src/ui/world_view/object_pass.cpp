@@ -4,13 +4,17 @@
 #include <cmath>
 
 #include <bit>
+#include <span>
+#include <utility>
 #include <variant>
 
+#include "frame_probe/frame_probe.hpp"
 #include "rules/game/game.hpp"
 #include "ui/clock.hpp"
 #include "ui/map_anim/map_anim.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/replay_floor/replay_floor.hpp"
+#include "ui/sharp/retain.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/sprite_fog/sprite_fog.hpp"
 #include "ui/static_draw/static_draw.hpp"
@@ -119,11 +123,134 @@ void draw_hill(const WorldDraw& r, const Camera& c, const Decoration& o, const O
     if (v > 0) standing(c, object_foot(o, c), p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); });
 }
 
+// One object through the flat fast path, or plainly when it has none; in
+// the check mode drawn plainly and compared.
+template <class Plain>
+void flat_or_plain(flat_fast::Pass& flat, shell::Gpu& gpu, uint32_t index, const Plain& plain) {
+    if (flat.core.mode == fast::CHECK) {
+        auto& captured = sharp::CAPTURED.slot();
+        captured.clear();
+        sharp::CAPTURING.slot() = true;
+        plain();
+        sharp::CAPTURING.slot() = false;
+        flat.check(index, captured);
+        return;
+    }
+    switch (flat.build(index)) {
+        case fast::Built::NotHandled: return plain();
+        case fast::Built::Nothing: return;
+        case fast::Built::Quad: return flat.core.draw(gpu);
+    }
+}
+
+// The same through the depth fast path, standing on its foot.
+template <class Plain>
+void depth_or_plain(depth_fast::Pass& depth, shell::Gpu& gpu, uint32_t index, Vec2 foot, const Plain& plain) {
+    if (depth.core.mode == fast::CHECK) {
+        auto& captured = sharp::CAPTURED.slot();
+        auto& pushed = depth_fast::PUSHED.slot();
+        captured.clear();
+        pushed.clear();
+        sharp::CAPTURING.slot() = true;
+        depth_fast::NOTING = true;
+        plain();
+        depth_fast::NOTING = false;
+        sharp::CAPTURING.slot() = false;
+        depth.check(index, captured, pushed, foot);
+        return;
+    }
+    switch (depth.build(index, foot)) {
+        case fast::Built::NotHandled: return plain();
+        case fast::Built::Nothing: return;
+        case fast::Built::Quad: return depth.draw(gpu);
+    }
+}
+
+// What the hills' fast path compared, carried into the summary of the
+// frame's object pass.
+struct HillChecks {
+    uint32_t compared = 0, differ = 0;
+};
+inline constinit local::Local<HillChecks> HILL_CHECKS{[] { return HillChecks(); }};
+
+// The visible hills, through the flat or the depth fast path when one runs.
+void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> hills, const ObjectLook& look) {
+    const auto& m = r.game->world.tiles();
+    shell::Gpu* gpu = sharp::gpu();
+    std::optional<flat_fast::Pass> flat;
+    std::optional<depth_fast::Pass> depth;
+    if (gpu) flat = flat_fast::Pass::begin(m, r.art, c, look);
+    if (gpu && !flat) depth = depth_fast::Pass::begin(m, r.art, c, look);
+    if (depth) depth->sprite_fog = false;
+    HILL_CHECKS.slot() = {};
+    // The depth path leaves its view placement as the GPU model.
+    const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
+    for (const uint32_t i : hills) {
+        const Decoration& o = m.decorations[i];
+        const auto plain = [&] { draw_hill(r, c, o, look); };
+        if (flat) flat_or_plain(*flat, *gpu, i, plain);
+        else if (depth) depth_or_plain(*depth, *gpu, i, object_foot(o, c), plain);
+        else plain();
+    }
+    if (depth) gpu->set_model(model);
+    const fast::Core* core = flat ? &flat->core : depth ? &depth->core : nullptr;
+    if (core && core->mode == fast::CHECK) HILL_CHECKS.slot() = {core->compared, core->differ};
+}
+
 // The fast paths of one pass, at most one of them.
 struct Fast {
     std::optional<flat_fast::Pass> flat;
     std::optional<depth_fast::Pass> depth;
+    // The flat quads go to a retained pass, which knows them by their object.
+    bool retained = false;
 };
+
+// Input set 0 serves plain records, 1 swaying trees (the clock too).
+void note_flat_inputs(const flat_fast::Pass& flat) {
+    const fast::Core& k = flat.core;
+    const Camera& c = k.camera;
+    std::vector<uint64_t> words = {uint64_t(reinterpret_cast<uintptr_t>(k.records.get())),
+                                   k.texture,
+                                   k.material,
+                                   bits(k.texel_w),
+                                   bits(k.texel_h),
+                                   uint64_t(k.divisor.value_or(0)),
+                                   bits(c.scale),
+                                   bits(c.origin.x),
+                                   bits(c.origin.y),
+                                   bits(c.area.x),
+                                   bits(c.area.y),
+                                   bits(k.s),
+                                   bits(k.look.density),
+                                   uint64_t(k.look.lights),
+                                   uint64_t(k.look.sun.on),
+                                   bits(k.look.anim_level),
+                                   bits(flat.visibility),
+                                   bits(flat.lod),
+                                   bits(flat.raster)};
+    sharp::retain::State& st = sharp::retain::STATE.slot();
+    sharp::retain::note_inputs(st, 0, words, k.records);
+    words.push_back(uint64_t(k.look.anim_ms));
+    sharp::retain::note_inputs(st, 1, words, k.records);
+}
+
+// A flat quad in a retained pass: taken unbuilt when the replay knows it.
+template <class Plain>
+void flat_retained(flat_fast::Pass& flat, shell::Gpu& gpu, uint32_t index, const Plain& plain) {
+    sharp::retain::State& st = sharp::retain::STATE.slot();
+    const object_records::Rec* rec = flat.core.record(index);
+    const size_t set = rec && rec->kind == object_records::Kind::Tree ? 1 : 0;
+    if (rec && sharp::BLEND.slot().empty() && sharp::retain::known(st, gpu, set, uint64_t(index) + 1)) return;
+    switch (flat.build(index)) {
+        case fast::Built::NotHandled: return plain();
+        case fast::Built::Nothing: return;
+        case fast::Built::Quad:
+            st.source = uint64_t(index) + 1;
+            flat.core.draw(gpu);
+            st.source = 0;
+            return;
+    }
+}
 
 // One map object as the pass draws it: through a fast path when one has it,
 // both ways with the fast one only compared in the check modes.
@@ -135,40 +262,9 @@ void draw_map_object(const WorldDraw& r, const Camera& c, const DrawEntry& e, co
     const auto index = uint32_t(e.index);
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || (!fast.flat && !fast.depth)) return plain();
-    auto& captured = sharp::CAPTURED.slot();
-    if (fast.flat) {
-        if (fast.flat->core.mode == fast::CHECK) {
-            captured.clear();
-            sharp::CAPTURING.slot() = true;
-            plain();
-            sharp::CAPTURING.slot() = false;
-            fast.flat->check(index, captured);
-            return;
-        }
-        switch (fast.flat->build(index)) {
-            case fast::Built::NotHandled: return plain();
-            case fast::Built::Nothing: return;
-            case fast::Built::Quad: return fast.flat->core.draw(*gpu);
-        }
-        return;
-    }
-    if (fast.depth->core.mode == fast::CHECK) {
-        auto& pushed = depth_fast::PUSHED.slot();
-        captured.clear();
-        pushed.clear();
-        sharp::CAPTURING.slot() = true;
-        depth_fast::NOTING = true;
-        plain();
-        depth_fast::NOTING = false;
-        sharp::CAPTURING.slot() = false;
-        fast.depth->check(index, captured, pushed, e.foot);
-        return;
-    }
-    switch (fast.depth->build(index, e.foot)) {
-        case fast::Built::NotHandled: return plain();
-        case fast::Built::Nothing: return;
-        case fast::Built::Quad: return fast.depth->draw(*gpu);
-    }
+    if (fast.flat && fast.retained) return flat_retained(*fast.flat, *gpu, index, plain);
+    if (fast.flat) return flat_or_plain(*fast.flat, *gpu, index, plain);
+    depth_or_plain(*fast.depth, *gpu, index, e.foot, plain);
 }
 
 // The sorted list drawn in order; map objects by the static-draw mode.
@@ -178,6 +274,17 @@ void object_pass(const WorldDraw& r, const Camera& c, const DrawList& list, cons
     Fast fast;
     fast.flat = flat_fast::Pass::begin(m, r.art, c, look);
     if (!fast.flat) fast.depth = depth_fast::Pass::begin(m, r.art, c, look);
+    if (fast.flat && fast.flat->core.mode == fast::ON && sharp::retain::active() && !frame_probe::on()) {
+        fast.retained = true;
+        note_flat_inputs(*fast.flat);
+    }
+    // The hills drawn before count in this pass's summary.
+    const HillChecks hills = std::exchange(HILL_CHECKS.slot(), {});
+    if (fast::Core* core = fast.flat ? &fast.flat->core : fast.depth ? &fast.depth->core : nullptr;
+        core && core->mode == fast::CHECK) {
+        core->compared = hills.compared;
+        core->differ = hills.differ;
+    }
     shell::Gpu* gpu = sharp::gpu();
     auto* recording = std::get_if<static_draw::Recording>(&mode);
     auto* replay = std::get_if<static_draw::Replay>(&mode);
@@ -239,6 +346,7 @@ int64_t object_key(const Camera& c, const Decoration& o, Vec2 foot) {
 void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     const rules::game::Game& g = *r.game;
     const auto& m = g.world.tiles();
+    HILL_CHECKS.slot() = {};
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     const CellRange cells = visible_cells(m, c);
     if (cells.c1 <= cells.c0 || cells.r1 <= cells.r0) return;
@@ -248,7 +356,7 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     if (c.flat()) {
         key = memo_key(g, c, cells);
         if (memo && memo->key == key) {
-            for (const uint32_t i : memo->hills) draw_hill(r, c, m.decorations[i], look);
+            draw_hills(r, c, memo->hills, look);
             list.insert(list.end(), memo->entries.begin(), memo->entries.end());
             decorations(g, c, cells, list);
             return;
@@ -264,13 +372,13 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
         const Decoration& o = m.decorations[i];
         if (!seen(g, o)) continue;
         if (hill_class(o.kind)) {
-            draw_hill(r, c, o, look);
             fresh.hills.push_back(i);
             continue;
         }
         const Vec2 foot = object_foot(o, c);
         list.push_back({object_key(c, o, foot), {Drawable::MapObject, i, foot}});
     }
+    draw_hills(r, c, fresh.hills, look);
     if (c.flat()) {
         fresh.key = std::move(key);
         fresh.entries.assign(list.begin() + ptrdiff_t(first), list.end());

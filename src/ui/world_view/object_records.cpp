@@ -91,8 +91,6 @@ Rec rec_of(const rules::map::Decoration& o, const qm_art::Atlas& atlas, const Ca
     Rec r;
     const qm_art::Slot* full = atlas.slot(0, o.kind, o.variant);
     if (!full) return r;
-    // Hills are drawn under everything by their own pass, never by a fast path.
-    if (hill_class(o.kind)) return r;
     r.kind = o.kind == 9 ? Kind::Tree : Kind::Plain;
     r.seed = o.phase;
     const auto p = rules::map::center(c.second_layout ? rules::map::Grid::Square : rules::map::Grid::Hex, o.column,

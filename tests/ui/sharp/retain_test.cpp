@@ -125,6 +125,51 @@ TEST_F(Retain, AnotherModelOrClipIsAMismatch) {
     EXPECT_EQ(frame([&] { pass(other); }).rfind("retain: record", 0), 0u) << "begun under another clip";
 }
 
+TEST_F(Retain, APieceKnownByItsSourceUnderTheRecordedInputsIsTakenUnbuilt) {
+    // Sources 1..3 draw the three sprites; `moved` shifts the third one
+    // without its drawer's inputs saying so (a drawer must never do that:
+    // here it shows the built pieces are still compared).
+    size_t built = 0;
+    const auto pass = [&](uint64_t input, float moved, const shell::Mat4& model) {
+        State& st = STATE.slot();
+        const uint64_t words[] = {7, input};
+        note_inputs(st, 0, words, nullptr);
+        gpu.push_cpu_model(model);
+        for (uint64_t source = 1; source <= 3; ++source) {
+            if (known(st, gpu, 0, source)) continue;
+            ++built;
+            st.source = source;
+            draw(source == 3 ? b : a, float(source * 10) + (source == 3 ? moved : 0), 0, {1, 1, 1, 1}, {});
+            st.source = 0;
+        }
+        gpu.pop_cpu_model();
+    };
+    shell::Mat4 lifted;
+    lifted.m[13] = 3;
+    struct Case {
+        uint64_t input;
+        float moved;
+        shell::Mat4 model;
+        size_t built;
+        const char* line;
+    };
+    const Case cases[] = {
+        {1, 0, {}, 3, "retain: record pieces=3 groups=2\n"},
+        {1, 0, {}, 0, "retain: replay pieces=3 segments=1\n"},
+        {1, 5, {}, 0, "retain: replay pieces=3 segments=1\n"},
+        {2, 0, {}, 3, "retain: replay pieces=3 segments=1\n"},
+        {2, 5, {}, 3, "retain: diverged=true seg=0/1 matched=2/3\n"},
+        {1, 0, {}, 3, "retain: record pieces=3 groups=2\n"},
+        {1, 0, lifted, 3, "retain: diverged=true seg=0/1 matched=0/3\n"},
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        built = 0;
+        EXPECT_EQ(frame([&] { pass(c.input, c.moved, c.model); }), c.line) << "case " << k;
+        EXPECT_EQ(built, c.built) << "case " << k;
+    }
+}
+
 TEST_F(Retain, ARecordingOfSixtyFiveThousandFiveHundredThirtySixVerticesIsNotKept) {
     struct Case {
         size_t vertices;

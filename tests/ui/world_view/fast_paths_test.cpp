@@ -142,9 +142,9 @@ TEST_F(FastCheck, ObjectsTooSmallToDrawAreComparedAndAgree) {
     const Logged got = lines_of(pass(2.0f / 30), "flat fast check: ");
     ASSERT_EQ(got.summaries.size(), 1u);
     EXPECT_TRUE(got.objects.empty());
-    // Hills lie under the pass; everything else on the whole map is in view.
-    size_t objects = 0;
-    for (const auto& o : game.world.tiles().decorations) objects += !hill_class(o.kind);
+    // The whole map is in view; the hills drawn under the pass count in its
+    // one summary.
+    const size_t objects = game.world.tiles().decorations.size();
     EXPECT_EQ(got.summaries.front().find("flat fast check: " + std::to_string(objects) + " sprites, 0 differ"), 0u)
         << got.summaries.front();
 }

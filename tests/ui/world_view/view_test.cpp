@@ -3,6 +3,8 @@
 // route's arrows, the ground's fallback and sheet, and the event lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "i18n/lang.hpp"
@@ -166,6 +168,38 @@ TEST(DrawList, FlatKeysRowsColumnsAndBridgesFirst) {
         if (big[i].first == big[i - 1].first) {
             EXPECT_LT(big[i - 1].second.index, big[i].second.index);
         }
+}
+
+TEST(DrawList, AListSortedAgainTakesTheKeptOrderOnlyWhileItIsTheSame) {
+    const auto list_of = [](float foot_x, int64_t last_key) {
+        DrawList l;
+        for (uint64_t i = 0; i < 40; ++i) l.push_back({int64_t((i * 7) % 5), {Drawable::MapObject, i, {float(i), 1}}});
+        l[3].second.foot.x = foot_x;
+        l.back().first = last_key;
+        return l;
+    };
+    const auto sorted = [](DrawList l) {
+        std::stable_sort(l.begin(), l.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return l;
+    };
+    const auto same_bits = [](const DrawList& a, const DrawList& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].first != b[i].first || a[i].second.index != b[i].second.index ||
+                std::bit_cast<uint32_t>(a[i].second.foot.x) != std::bit_cast<uint32_t>(b[i].second.foot.x))
+                return false;
+        return true;
+    };
+    SORT_MEMO.slot() = {};
+    // Each list after the one before: the same again, a moved key, a foot
+    // of -0 where +0 was (equal as floats, not as drawn).
+    const DrawList cases[] = {list_of(0, 4), list_of(0, 4), list_of(0, -1), list_of(-0.0f, -1), list_of(0, -1)};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        DrawList l = cases[k];
+        sort_draw_list(l);
+        EXPECT_TRUE(same_bits(l, sorted(cases[k]))) << "case " << k;
+    }
+    SORT_MEMO.slot() = {};
 }
 
 TEST(DrawList, RotatedKeysSortByTurnedDepth) {

@@ -2,11 +2,16 @@
 #include "ui/world_view/effects.hpp"
 
 #include <algorithm>
+#include <bit>
+
+#include "base/siphash.hpp"
 
 #include "ui/chrome/draw.hpp"
+#include "ui/minimap/fog_shown.hpp"
 #include "ui/clock.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/sharp/sprites.hpp"
+#include "ui/sprite_fog/sprite_fog.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/world_view/object_pass.hpp"
 #include "ui/world_view/fog_draw.hpp"
@@ -39,6 +44,38 @@ void map_border(const rules::map::TileMap& m, const Camera& c) {
     outline(left - d, top - p * d, width + 2 * d, height + 2 * p * d, std::max(0.07f * s, 1.5f), {0, 0, 0, 0.8f});
 }
 
+// The sprites' fog of a tilted view, brought up to the shown fog and the
+// shows' darkness `shown` (one value a cell, may be empty). The key
+// tells the shows apart; while one reveals, every frame asks again.
+void sync_sprite_fog(const WorldDraw& r, std::span<const float> shown) {
+    shell::Gpu* gpu = sharp::gpu();
+    if (!gpu) return;
+    const rules::game::Game& g = *r.game;
+    const bool on = g.fog.enabled && g.fog.w >= 1 && g.fog.h >= 1;
+    // The shown fog the table reads, as the fog drawn this frame shows it.
+    if (on) minimap::fog_layer_box(g.fog, g.unshown_cells());
+    std::vector<uint8_t> bytes;
+    bool busy = false;
+    const auto add = [&](const Showing& s) {
+        const float p = show_progress(s, r.view_clock);
+        busy = busy || (s.start && p > 0 && p < 1);
+        for (const float v : {s.target[0], s.target[1]}) {
+            const uint32_t b = std::bit_cast<uint32_t>(v);
+            for (int k = 0; k < 4; ++k) bytes.push_back(uint8_t(b >> (8 * k)));
+        }
+        bytes.push_back(p >= 1 ? 1 : 0);
+    };
+    if (r.current_show && *r.current_show) add(**r.current_show);
+    if (r.shows)
+        for (const Showing& s : *r.shows) add(s);
+    const uint64_t key = base::siphash13(0, 0, bytes);
+    const auto w = size_t(g.fog.w);
+    sprite_fog::STATE.slot().sync(*gpu, g.fog.w, g.fog.h, on, key, busy, [&](int32_t x, int32_t y) {
+        const size_t i = size_t(y) * w + size_t(x);
+        return i < shown.size() ? shown[i] : 0.0f;
+    });
+}
+
 }  // namespace
 
 void draw_world_in(const WorldDraw& r, const Camera& c) {
@@ -54,12 +91,19 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         fill_draw_list(g, c, list);
         sort_draw_list(list);
     } else {
-        draw_objects(r, c, list);
-        draw_chimney_smoke(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
-        draw_garlands(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
         std::vector<float> shown;
         if (r.shows && r.current_show)
             shown = show_darkness(*r.shows, *r.current_show, g.fog.w, g.fog.h, r.view_clock);
+        collect_objects(r, c, list);
+        // Tilted, the hills stand under their sprites' fog, brought up to the
+        // shown fog first, and under everything of the draw list.
+        if (!c.flat()) {
+            sync_sprite_fog(r, shown);
+            tilted_hills(r, c);
+        }
+        draw_objects(r, c, list);
+        draw_chimney_smoke(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
+        draw_garlands(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
         // On screen: the tilt's own camera, not the ground picture's.
         draw_cloud_shadows(g, c.flat() ? c : r.camera);
         // The tint lies under the fog: mist takes the light in its own colour.

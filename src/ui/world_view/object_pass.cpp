@@ -117,12 +117,6 @@ std::vector<uint64_t> memo_key(const rules::game::Game& g, const Camera& c, Cell
             bits(c.viewport.y),  bits(c.viewport.w),     bits(c.viewport.h)};
 }
 
-void draw_hill(const WorldDraw& r, const Camera& c, const Decoration& o, const ObjectLook& look) {
-    const shell::Rect p = object_picture(o, r.art, c);
-    const float v = small_fade(std::min(p.w, p.h) * look.density);
-    if (v > 0) standing(c, object_foot(o, c), p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); });
-}
-
 // One object through the flat fast path, or plainly when it has none; in
 // the check mode drawn plainly and compared.
 template <class Plain>
@@ -169,9 +163,13 @@ void depth_or_plain(depth_fast::Pass& depth, shell::Gpu& gpu, uint32_t index, Ve
 // What the hills' fast path compared, carried into the summary of the
 // frame's object pass.
 struct HillChecks {
-    uint32_t compared = 0, differ = 0;
+    uint32_t compared = 0, differ = 0, fogged = 0, hidden = 0;
 };
 inline constinit local::Local<HillChecks> HILL_CHECKS{[] { return HillChecks(); }};
+
+// The tilted view's visible hills, kept by the visible-cell pass until the
+// fog is down and the sprite fog knows it.
+inline constinit local::Local<std::vector<uint32_t>> TILTED_HILLS{[] { return std::vector<uint32_t>(); }};
 
 // The visible hills, through the flat or the depth fast path when one runs.
 void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> hills, const ObjectLook& look) {
@@ -181,20 +179,21 @@ void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> h
     std::optional<depth_fast::Pass> depth;
     if (gpu) flat = flat_fast::Pass::begin(m, r.art, c, look);
     if (gpu && !flat) depth = depth_fast::Pass::begin(m, r.art, c, look);
-    if (depth) depth->sprite_fog = false;
     HILL_CHECKS.slot() = {};
     // The depth path leaves its view placement as the GPU model.
     const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
     for (const uint32_t i : hills) {
         const Decoration& o = m.decorations[i];
-        const auto plain = [&] { draw_hill(r, c, o, look); };
+        const Vec2 foot = object_foot(o, c);
+        const auto plain = [&] { draw_decoration(r, c, o, foot, look); };
         if (flat) flat_or_plain(*flat, *gpu, i, plain);
-        else if (depth) depth_or_plain(*depth, *gpu, i, object_foot(o, c), plain);
+        else if (depth) depth_or_plain(*depth, *gpu, i, foot, plain);
         else plain();
     }
     if (depth) gpu->set_model(model);
     const fast::Core* core = flat ? &flat->core : depth ? &depth->core : nullptr;
-    if (core && core->mode == fast::CHECK) HILL_CHECKS.slot() = {core->compared, core->differ};
+    if (core && core->mode == fast::CHECK)
+        HILL_CHECKS.slot() = {core->compared, core->differ, depth ? depth->fogged : 0, depth ? depth->hidden : 0};
 }
 
 // The fast paths of one pass, at most one of them.
@@ -284,6 +283,10 @@ void object_pass(const WorldDraw& r, const Camera& c, const DrawList& list, cons
         core && core->mode == fast::CHECK) {
         core->compared = hills.compared;
         core->differ = hills.differ;
+        if (fast.depth) {
+            fast.depth->fogged = hills.fogged;
+            fast.depth->hidden = hills.hidden;
+        }
     }
     shell::Gpu* gpu = sharp::gpu();
     auto* recording = std::get_if<static_draw::Recording>(&mode);
@@ -347,6 +350,7 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     const rules::game::Game& g = *r.game;
     const auto& m = g.world.tiles();
     HILL_CHECKS.slot() = {};
+    TILTED_HILLS.slot().clear();
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     const CellRange cells = visible_cells(m, c);
     if (cells.c1 <= cells.c0 || cells.r1 <= cells.r0) return;
@@ -378,7 +382,8 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
         const Vec2 foot = object_foot(o, c);
         list.push_back({object_key(c, o, foot), {Drawable::MapObject, i, foot}});
     }
-    draw_hills(r, c, fresh.hills, look);
+    if (c.flat()) draw_hills(r, c, fresh.hills, look);
+    else TILTED_HILLS.slot() = std::move(fresh.hills);
     if (c.flat()) {
         fresh.key = std::move(key);
         fresh.entries.assign(list.begin() + ptrdiff_t(first), list.end());
@@ -403,14 +408,29 @@ std::optional<std::vector<uint64_t>> static_key(const WorldDraw& r, const Camera
     return key;
 }
 
+void collect_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
+    sharp::session([&] { map_objects(r, c, list); });
+    fill_draw_list(*r.game, c, list);
+    if (r.spell) push_spell_layers(c, *r.spell, list);
+    sort_draw_list(list);
+}
+
+void tilted_hills(const WorldDraw& r, const Camera& c) {
+    std::vector<uint32_t>& kept = TILTED_HILLS.slot();
+    const std::vector<uint32_t> hills = std::move(kept);
+    kept.clear();
+    if (c.flat() || hills.empty()) return;
+    shell::Gpu* gpu = sharp::gpu();
+    const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
+    const ObjectLook look = object_look();
+    sharp::session([&] { draw_hills(r, c, hills, look); });
+    if (gpu) gpu->set_model(model);
+}
+
 void draw_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     const rules::game::Game& g = *r.game;
     shell::Gpu* gpu = sharp::gpu();
     const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
-    sharp::session([&] { map_objects(r, c, list); });
-    fill_draw_list(g, c, list);
-    if (r.spell) push_spell_layers(c, *r.spell, list);
-    sort_draw_list(list);
     const ObjectLook look = object_look();
     static_draw::Mode mode = static_draw::Off{};
     if (gpu) {

@@ -22,8 +22,16 @@ void map_objects(const WorldDraw& request, const Camera& camera, DrawList& list)
 // The look of this frame's objects (map animation, sun, pixel density).
 ObjectLook object_look();
 
-// Everything standing in one view: the visible objects, the draw list and
-// the map-object pass over it. The GPU model is as before afterwards.
+// The visible objects into the sorted draw list (the flat view's hills
+// drawn at once, the tilted view's kept for `tilted_hills`).
+void collect_objects(const WorldDraw& request, const Camera& camera, DrawList& list);
+
+// The tilted view's kept hills, standing under their sprite fog: after the
+// fog and before the draw list, so they lie under every entry of it.
+void tilted_hills(const WorldDraw& request, const Camera& camera);
+
+// The map-object pass over the sorted draw list. The GPU model is as
+// before afterwards.
 void draw_objects(const WorldDraw& request, const Camera& camera, DrawList& list);
 
 // The flat view's memo of its visible objects: while its key holds, no

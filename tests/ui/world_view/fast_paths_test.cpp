@@ -4,6 +4,7 @@
 // objects neither path draws, and when the object records are rebuilt.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -187,6 +188,81 @@ TEST_F(FastCheck, TheRecordsAreRebuiltOnlyWhenAnObjectChanges) {
     const Logged got = lines_of(pass(zoom_for(20)), "flat fast check: ");
     ASSERT_EQ(got.summaries.size(), 1u);
     EXPECT_NE(got.summaries.front().find(" 0 differ"), std::string::npos) << got.summaries.front();
+}
+
+// Hills alone on a fogged map, explored round a point in view: the tilted
+// view stands them under the sprites' fog, the hills on cells still held back
+// for a reveal hidden, the rest carrying their fog cells.
+class TiltedHills : public FastCheck {
+protected:
+    // In view of the tilted camera looking at the map's centre.
+    static constexpr int32_t X = 128, Y = 176;
+
+    void SetUp() override {
+        FastCheck::SetUp();
+        const auto& m = game.world.tiles();
+        std::vector<rules::map::Decoration> hills;
+        for (int32_t y = Y - 16; y < Y + 16; y += 2)
+            for (int32_t x = X - 16; x < X + 16; x += 2)
+                hills.push_back(rules::map::decoration(x, y, uint8_t(1 + (x + y) / 2 % 3), uint8_t(x % 3)));
+        game.world.map = std::make_shared<const rules::map::TileMap>(
+            rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, std::move(hills)));
+        game.fog = rules::fog::Fog::of_size(m.width, m.height, true);
+        game.fog.reveal(X, Y, 12);
+        rules::game::Shown held;
+        // A strip wide enough to be wholly dark under the shown fog's blur.
+        for (int32_t y = Y - 16; y < Y + 16; ++y)
+            for (int32_t x = X - 16; x < X - 6; ++x) held.cells.push_back({x, y});
+        game.revealed.push_back(held);
+        TILT_VIEW = true;
+    }
+
+    // The numbers of the one depth check summary: compared, differ, fogged, hidden.
+    std::array<unsigned long, 4> summary() {
+        const std::string text = pass(zoom_for(20));
+        const Logged got = lines_of(text, "depth fast check: ");
+        EXPECT_TRUE(got.objects.empty()) << got.objects.front();
+        if (got.summaries.size() != 1) {
+            ADD_FAILURE() << got.summaries.size() << " summaries";
+            return {};
+        }
+        std::array<unsigned long, 4> n{};
+        std::istringstream in(got.summaries.front().substr(std::string("depth fast check: ").size()));
+        std::string word;
+        for (unsigned long& v : n) {
+            in >> v;
+            while (in >> word && word.back() != ',') {}
+        }
+        return n;
+    }
+};
+
+TEST_F(TiltedHills, StandUnderTheSpritesFogAndCountInTheChecksSummary) {
+    const auto [compared, differ, fogged, hidden] = summary();
+    EXPECT_GT(compared, 0u);
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(hidden, 0u) << "the hills on the held-back cells";
+    EXPECT_EQ(fogged + hidden, compared) << "every other hill carries its fog cell";
+}
+
+TEST_F(TiltedHills, TheGeneralPathCarriesTheFogCellsAndLeavesOutTheHiddenHill) {
+    depth_fast::mode::MODE.slot() = fast::OFF;
+    const auto atlas = [&] { return art.atlas() ? art.atlas()->texture.id : 0; };
+    (void)pass(zoom_for(20));
+    ASSERT_NE(atlas(), 0u);
+    size_t drawn = 0, carried = 0;
+    for (const auto& q : shell.recording().quads()) {
+        if (q.texture != atlas()) continue;
+        ++drawn;
+        carried += q.normal.z > 0 && q.normal.w > 0;
+    }
+    depth_fast::mode::MODE.slot() = fast::CHECK;
+    const auto [compared, differ, fogged, hidden] = summary();
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(drawn, 0u);
+    EXPECT_EQ(carried, drawn);
+    // Each hill is one sprite; the check draws the general path too.
+    EXPECT_EQ(drawn, compared - hidden);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ fast::Built Pass::build(uint32_t index, Vec2 foot) {
     const float f = core.fade(*r);
     if (f <= 0) return fast::Built::Nothing;
     const Vec2 at = core.corner(*r);
-    const SpriteFog fog = sprite_fog ? sprite_fog_at(r->fog) : SpriteFog{};
+    const SpriteFog fog = sprite_fog_at(r->fog);
     if (fog.hidden) {
         ++hidden;
         return fast::Built::Nothing;

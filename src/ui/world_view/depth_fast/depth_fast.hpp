@@ -30,8 +30,6 @@ struct Pass {
     Rect area{};
     shell::Mat4 model;
     uint32_t fogged = 0, hidden = 0;
-    // Off for the hills, which stand without the sprite fog.
-    bool sprite_fog = true;
 
     // None unless the camera is a tilted orbit camera outside the
     // first-person views, the pictures carry no sun shading and the pass is

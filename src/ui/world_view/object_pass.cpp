@@ -97,12 +97,9 @@ void draw_decoration(const WorldDraw& r, const Camera& c, const Decoration& o, V
     const shell::Rect p = object_picture(o, r.art, c);
     const float v = small_fade(std::min(p.w, p.h) * look.density);
     if (v <= 0) return;
-    const auto draw = [&] { standing(c, foot, p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); }); };
-    if (c.flat()) return draw();
-    const SpriteFog fog = sprite_fog_at(object_fog(o));
-    if (fog.hidden) return;
-    if (fog.cell == Vec2{}) return draw();
-    sharp::with_fog_cell(fog.cell, draw);
+    under_sprite_fog(c, object_fog(o), [&] {
+        standing(c, foot, p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); });
+    });
 }
 
 uint64_t bits(float v) { return std::bit_cast<uint32_t>(v); }
@@ -479,9 +476,11 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             const Location& l = g.world.locations[e.index];
             // Bridges lie on the ground.
             if (rules::world::is_bridge(l.kind)) return ground(c, [&] { draw_building(l, r.art, c, picked); });
-            if (building_cards(r, c, l, picked)) return;
-            standing(c, building_foot(l, c), building_picture(l, r.art, c), 1,
-                     [&](float) { draw_building(l, r.art, c, picked); });
+            under_sprite_fog(c, building_fog(l, c), [&] {
+                if (building_cards(r, c, l, picked)) return;
+                standing(c, building_foot(l, c), building_picture(l, r.art, c), 1,
+                         [&](float) { draw_building(l, r.art, c, picked); });
+            });
             return;
         }
         case Drawable::Army: {

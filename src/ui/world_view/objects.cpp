@@ -66,6 +66,9 @@ Vec2 nearest_cell(const Camera& c, int32_t x, int32_t y, int32_t w, int32_t h) {
     return cell;
 }
 
+// A building's footprint reaches one row further up when it is wider than high.
+int32_t foot_rows(const Location& l) { return l.size[1] < l.size[0] ? l.size[1] + 1 : l.size[1]; }
+
 Color faded(Color c, float v) { return {c.r, c.g, c.b, c.a * v}; }
 
 }  // namespace
@@ -195,8 +198,12 @@ shell::Rect building_picture(const Location& l, qm_art::QmArt* art, const Camera
             (cc.y + rp) * c.scale - c.origin.y + c.area.y - 1.5f * q, width, 1.5f * q};
 }
 
+Vec2 building_fog(const Location& l, const Camera& c) {
+    return nearest_cell(c, l.anchor[0], l.anchor[1], l.size[0], foot_rows(l));
+}
+
 Vec2 building_foot(const Location& l, const Camera& c) {
-    const int32_t w = l.size[0], h = l.size[1] < l.size[0] ? l.size[1] + 1 : l.size[1];
+    const int32_t w = l.size[0], h = foot_rows(l);
     if (w <= 0 || h <= 0) return on_screen(c, cell_centre(c, l.anchor[0], l.anchor[1]));
     Vec2 sum{};
     for (int32_t dy = 0; dy < h; ++dy)
@@ -338,7 +345,12 @@ void draw_building_box(const Location& l, const Camera& c, bool picked) {
 void draw_building(const Location& l, qm_art::QmArt* art, const Camera& c, bool picked) {
     const qm_art::Atlas* atlas = atlas_of(art);
     const qm_art::Slot* slot = atlas ? atlas->slot(1, l.picture[0], l.picture[1]) : nullptr;
-    if (!slot) return draw_building_box(l, c, picked);
+    if (!slot) {
+        // Only part of the box is sprite-drawn (its roof and letter are
+        // not): under the sprites' fog it keeps full strength as a whole.
+        if (c.flat()) return draw_building_box(l, c, picked);
+        return sharp::with_fog_cell(std::nullopt, [&] { draw_building_box(l, c, picked); });
+    }
     const shell::Rect at = building_picture(l, art, c);
     const PictureForm f = form_of(*slot);
     const float px = c.scale / 32;

@@ -72,6 +72,8 @@ Vec2 object_fog(const Decoration& object);
 
 shell::Rect building_picture(const Location& location, qm_art::QmArt* art, const Camera& camera);
 Vec2 building_foot(const Location& location, const Camera& camera);
+// The fog cell a building is faded with: the middle of its footprint.
+Vec2 building_fog(const Location& location, const Camera& camera);
 // Source-pixel shift of bridge pictures 0 to 9.
 Vec2 bridge_offset(uint8_t kind, uint8_t index);
 // The colour of a building's box when there is no picture.

@@ -115,4 +115,12 @@ SpriteFog sprite_fog_at(Vec2 fog_cell) {
     return {true, {}};
 }
 
+void under_sprite_fog(const Camera& c, Vec2 fog_cell, const std::function<void()>& draw) {
+    if (c.flat()) return draw();
+    const SpriteFog fog = sprite_fog_at(fog_cell);
+    if (fog.hidden) return;
+    if (fog.cell == Vec2{}) return draw();
+    sharp::with_fog_cell(fog.cell, draw);
+}
+
 }  // namespace ui::world_view

@@ -42,6 +42,9 @@ struct SpriteFog {
     Vec2 cell{};
 };
 SpriteFog sprite_fog_at(Vec2 fog_cell);
+// Runs `draw` under a thing's sprite fog: in the tilted views not at all on
+// a hidden cell and carrying the cell otherwise; plainly in the flat view.
+void under_sprite_fog(const Camera& camera, Vec2 fog_cell, const std::function<void()>& draw);
 
 // Draws `draw(visibility)` standing on the foot (tilted), or plainly (flat);
 // the hero is drawn without the near fade. Tilted, the view's placement is

@@ -14,6 +14,7 @@
 #include "support/rules/map_fixture.hpp"
 #include "support/rules/strewn.hpp"
 #include "support/ui/map_fixture_art.hpp"
+#include "support/ui/world_view/headless_world.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
 #include "ui/qm_art/qm_art.hpp"
@@ -97,19 +98,7 @@ protected:
     // One map drawing at a zoom; what it logged.
     std::string pass(float zoom) {
         ::testing::internal::CaptureStderr();
-        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-            ui::input::begin_frame();
-            const Camera cam = Camera::looking_in(game, map_area(), zoom, {128, 128});
-            begin_effects(game, cam);
-            WorldDraw req;
-            req.game = &game;
-            req.art = &art;
-            req.camera = cam;
-            req.live = false;
-            draw_world(req);
-            co_await ui::shell::next_frame();
-        };
-        ui::shell::drive(shell, task(shell));
+        morvek_test::headless_world(shell, game, &art, zoom, {128, 128});
         return ::testing::internal::GetCapturedStderr();
     }
 };

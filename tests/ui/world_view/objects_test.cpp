@@ -5,6 +5,7 @@
 // standing pictures, building cards and the reveal shows.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "support/rules/map_fixture.hpp"
@@ -106,6 +107,18 @@ TEST(Buildings, PlaceholderBoxesFeetAndBridgeOffsets) {
     const ui::shell::Rect box = building_picture(l, nullptr, c);
     EXPECT_FLOAT_EQ(box.w, 64);
     EXPECT_FLOAT_EQ(box.y + box.h, a.y + 0.34375f * 32);
+    // Fog cells: the footprint cell nearest its middle, smaller row then column on a tie.
+    struct Case {
+        std::array<int32_t, 2> size;
+        Vec2 cell;
+    };
+    const Case cases[] = {{{2, 1}, {9, 9}}, {{3, 2}, {9, 9}}, {{3, 3}, {9, 9}}, {{1, 1}, {10, 10}}, {{0, 2}, {10, 10}}};
+    for (const Case& k : cases) {
+        l.size = k.size;
+        const Vec2 cell = building_fog(l, c);
+        EXPECT_EQ(cell.x, k.cell.x) << k.size[0] << "x" << k.size[1];
+        EXPECT_EQ(cell.y, k.cell.y) << k.size[0] << "x" << k.size[1];
+    }
     EXPECT_EQ(bridge_offset(13, 0).y, 27);
     EXPECT_EQ(bridge_offset(14, 9).x, 36);
     EXPECT_EQ(bridge_offset(13, 10).x, 0);

@@ -5,6 +5,13 @@ namespace ui::weather {
 namespace {
 // The flake hash: the menu's baked cells must hash as the flake pass does.
 constexpr std::string_view HASH = "float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }\n";
+// The end of the weather pass, alpha A and darkness D over colour col; the
+// menu snow's veil ends the same way, so both give the same bytes.
+constexpr std::string_view BLEND_OUT = R"(    float outa = 1.0 - (1.0 - A) * (1.0 - D);
+    if (outa < 0.0001) { gl_FragColor = vec4(0.0); return; }
+    gl_FragColor = vec4(clamp(col / outa * Tint, 0.0, 1.0), outa);
+}
+)";
 }  // namespace
 
 std::string_view vertex_text() {
@@ -347,11 +354,7 @@ void main() {
     }
     float A = clamp(alpha, 0.0, 1.0);
     float D = clamp(dark, 0.0, 0.6);
-    float outa = 1.0 - (1.0 - A) * (1.0 - D);
-    if (outa < 0.0001) { gl_FragColor = vec4(0.0); return; }
-    gl_FragColor = vec4(clamp(col / outa * Tint, 0.0, 1.0), outa);
-}
-)";
+)" + std::string(BLEND_OUT);
 }
 
 std::string menu_cells_text() {
@@ -383,11 +386,8 @@ void main() {
     float wh = 0.07 * Snow;
     vec3 col = vec3(0.95, 0.96, 1.0) * wh;
     float A = clamp(wh, 0.0, 1.0);
-    float outa = 1.0 - (1.0 - A) * (1.0 - 0.0);
-    if (outa < 0.0001) { gl_FragColor = vec4(0.0); return; }
-    gl_FragColor = vec4(clamp(col / outa * Tint, 0.0, 1.0), outa);
-}
-)";
+    float D = 0.0;
+)" + std::string(BLEND_OUT);
 }
 
 }  // namespace ui::weather

@@ -67,8 +67,8 @@ bool building_cards(const WorldDraw& r, const Camera& c, const Location& l, bool
     return true;
 }
 
-bool seen(const rules::game::Game& g, const Decoration& o) {
-    const Vec2 f = object_fog(o);
+bool seen(const rules::game::Game& g, const Camera& c, const Decoration& o) {
+    const Vec2 f = object_fog(o, c);
     return g.fog.explored(int32_t(f.x), int32_t(f.y));
 }
 
@@ -85,7 +85,7 @@ void decorations(const rules::game::Game& g, const Camera& c, CellRange cells, D
     const int32_t r1 = std::min(cells.r1 + 3, g.world.tiles().height), c1 = cells.c1 + 3;
     auto it = std::lower_bound(all.begin(), all.end(), cells.r0, [](const Decoration& o, int32_t r) { return o.row < r; });
     for (; it != all.end() && it->row < r1; ++it) {
-        if (it->column < cells.c0 || it->column >= c1 || !seen(g, *it)) continue;
+        if (it->column < cells.c0 || it->column >= c1 || !seen(g, c, *it)) continue;
         const Vec2 foot = object_foot(*it, c);
         list.push_back({object_key(c, *it, foot), {Drawable::Decor, uint64_t(it - all.begin()), foot}});
     }
@@ -97,7 +97,7 @@ void draw_decoration(const WorldDraw& r, const Camera& c, const Decoration& o, V
     const shell::Rect p = object_picture(o, r.art, c);
     const float v = small_fade(std::min(p.w, p.h) * look.density);
     if (v <= 0) return;
-    under_sprite_fog(c, object_fog(o), [&] {
+    under_sprite_fog(c, object_fog(o, c), [&] {
         standing(c, foot, p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); });
     });
 }
@@ -371,7 +371,7 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     for (const uint32_t i : found) {
         if (i >= m.decorations.size()) continue;
         const Decoration& o = m.decorations[i];
-        if (!seen(g, o)) continue;
+        if (!seen(g, c, o)) continue;
         if (hill_class(o.kind)) {
             fresh.hills.push_back(i);
             continue;

@@ -99,7 +99,7 @@ Rec rec_of(const rules::map::Decoration& o, const qm_art::Atlas& atlas, const Ca
     const PictureForm whole = form_of(*full);
     const Vec2 a = o.kind >= 1 && o.kind <= 8 ? Vec2{16, 11} : o.kind <= 11 ? Vec2{float(o.offset), 0} : Vec2{0, 0};
     r.offset = {a.x - whole.whole_size.x - 0.5f, a.y - whole.whole_size.y - 0.5f};
-    r.fog = object_fog(o);
+    r.fog = object_fog(o, c);
     r.size = whole.whole_size;
     return r;
 }

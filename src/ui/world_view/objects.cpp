@@ -141,10 +141,8 @@ Vec2 object_foot(const Decoration& o, const Camera& c) {
     return p;
 }
 
-Vec2 object_fog(const Decoration& o) {
+Vec2 object_fog(const Decoration& o, const Camera& c) {
     const int32_t n = o.kind >= 1 && o.kind <= 8 ? o.variant / 10 : 0;
-    Camera c;
-    c.second_layout = true;
     return nearest_cell(c, o.column, o.row, n, n);
 }
 

@@ -67,8 +67,8 @@ std::array<float, 3> corner_shade(const SunLight& sun, Vec2 corner);
 shell::Rect object_picture(const Decoration& object, qm_art::QmArt* art, const Camera& camera);
 // Where the object meets the ground.
 Vec2 object_foot(const Decoration& object, const Camera& camera);
-// The fog cell an object is faded with: the middle of its footprint.
-Vec2 object_fog(const Decoration& object);
+// The fog cell an object is faded with: the middle of its footprint, in the camera's grid.
+Vec2 object_fog(const Decoration& object, const Camera& camera);
 
 shell::Rect building_picture(const Location& location, qm_art::QmArt* art, const Camera& camera);
 Vec2 building_foot(const Location& location, const Camera& camera);

@@ -56,20 +56,30 @@ TEST(MapObjects, FeetAndFogCellsOfFootprints) {
     tree.offset = 8;
     EXPECT_FLOAT_EQ(object_foot(tree, c).x, a.x + 8);
 
+    Camera hex = c;
+    hex.second_layout = false;
     struct Case {
+        const Camera& camera;
         Decoration o;
         Vec2 cell;
     };
     const Case cases[] = {
-        {object(10, 10, 2, 20), {9, 9}},   // 2 x 2 hill: equal distances, smaller row, then column
-        {object(10, 10, 5, 35), {9, 9}},   // 3 x 3: the middle cell
-        {object(10, 10, 9, 35), {10, 10}}, // plants have no footprint
-        {object(4, 7, 8, 5), {4, 7}},
+        {c, object(10, 10, 2, 20), {9, 9}},   // 2 x 2 hill: equal distances, smaller row, then column
+        {c, object(10, 10, 5, 35), {9, 9}},   // 3 x 3: the middle cell
+        {c, object(10, 10, 9, 35), {10, 10}}, // plants have no footprint
+        {c, object(4, 7, 8, 5), {4, 7}},
+        {c, object(10, 11, 2, 20), {9, 10}},
+        // Hexagonal: odd rows lie half a cell right, so (10, 10) and (9, 11)
+        // are the nearest and the smaller row wins.
+        {hex, object(10, 11, 2, 20), {10, 10}},
+        {hex, object(10, 10, 5, 35), {9, 9}},
     };
     for (const Case& k : cases) {
-        const Vec2 f = object_fog(k.o);
-        EXPECT_EQ(f.x, k.cell.x) << int(k.o.kind) << "/" << int(k.o.variant);
-        EXPECT_EQ(f.y, k.cell.y) << int(k.o.kind) << "/" << int(k.o.variant);
+        const Vec2 f = object_fog(k.o, k.camera);
+        EXPECT_EQ(f.x, k.cell.x) << int(k.o.column) << "," << int(k.o.row) << " " << int(k.o.kind) << "/"
+                                 << int(k.o.variant) << (k.camera.second_layout ? "" : " hex");
+        EXPECT_EQ(f.y, k.cell.y) << int(k.o.column) << "," << int(k.o.row) << " " << int(k.o.kind) << "/"
+                                 << int(k.o.variant) << (k.camera.second_layout ? "" : " hex");
     }
 }
 

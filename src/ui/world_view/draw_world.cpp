@@ -78,6 +78,11 @@ void sync_sprite_fog(const WorldDraw& r, std::span<const float> shown) {
 
 }  // namespace
 
+Shade frame_shade(const WorldDraw& r, const Camera& c) {
+    if (c.flat()) return {};
+    return {r.game, r.shows, r.current_show, r.view_clock};
+}
+
 void draw_world_in(const WorldDraw& r, const Camera& c) {
     const rules::game::Game& g = *r.game;
     PICKS.with_borrow_mut([](std::vector<PickQuad>& q) { q.clear(); });
@@ -102,8 +107,8 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
             tilted_hills(r, c);
         }
         draw_objects(r, c, list);
-        draw_chimney_smoke(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
-        draw_garlands(g, r.art, c, c.flat() ? Shade{} : Shade{&g});
+        draw_chimney_smoke(g, r.art, c, frame_shade(r, c));
+        draw_garlands(g, r.art, c, frame_shade(r, c));
         // On screen: the tilt's own camera, not the ground picture's.
         draw_cloud_shadows(g, c.flat() ? c : r.camera);
         // The tint lies under the fog: mist takes the light in its own colour.
@@ -126,13 +131,13 @@ void draw_world(const WorldDraw& r) {
             draw_world_in(r, c);
         });
         draw_daylight(g, r.camera, FRAME_LIGHT.slot());
-        draw_night_windows(g, r.art, r.camera);
+        draw_night_windows(g, r.art, r.camera, frame_shade(r, r.camera));
         return;
     }
     draw_ground(g.world.tiles(), r.art, r.camera, r.live);
     in_view(r.camera, [&](const Camera& c) { draw_world_in(r, c); });
     draw_flying_extras(g, r.camera);
-    draw_night_windows(g, r.art, r.camera);
+    draw_night_windows(g, r.art, r.camera, frame_shade(r, r.camera));
     draw_weather(g, r.camera, FRAME_LIGHT.slot());
 }
 

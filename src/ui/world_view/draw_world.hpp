@@ -9,6 +9,7 @@
 
 #include "ui/world_view/camera.hpp"
 #include "ui/world_view/draw_list.hpp"
+#include "ui/world_view/fog_draw.hpp"
 #include "ui/world_view/map_view.hpp"
 #include "ui/world_view/routes.hpp"
 #include "ui/world_view/spell_layers.hpp"
@@ -34,6 +35,10 @@ struct WorldDraw {
     bool timed = false;
     bool live = true;
 };
+
+// The frame's fog shade: the fog with the shows on the view clock in the
+// tilted views, none (everything clear) in the flat one.
+Shade frame_shade(const WorldDraw& request, const Camera& camera);
 
 void draw_world(const WorldDraw& request);
 void draw_world_in(const WorldDraw& request, const Camera& camera);

@@ -53,9 +53,9 @@ void draw_ground_effects(const rules::game::Game& g, qm_art::QmArt* art, const C
     if (water::live_now()) ground(c, [&] { draw_wakes(g, clock::now(), c); });
 }
 
-void draw_night_windows(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c) {
+void draw_night_windows(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, const Shade& shade) {
     if (!FRAME_LIGHT.slot()) return;
-    draw_building_windows(g, art, c, c.flat() ? Shade{} : Shade{&g});
+    draw_building_windows(g, art, c, shade);
 }
 
 std::optional<std::array<float, 3>> wake_puff(double age, float scale) {

@@ -37,7 +37,7 @@ void draw_daylight(const rules::game::Game& game, const Camera& camera, const st
 // lights' shadows and pools, and the ships' wakes while live water runs.
 void draw_ground_effects(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera);
 // Over the drawn map: the lit windows at night.
-void draw_night_windows(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera);
+void draw_night_windows(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera, const Shade& shade);
 
 // The ships' trails, by army index (the hero's under water::HERO_WAKE).
 inline constinit local::Local<water::Wakes> WAKES{[] { return water::Wakes(); }};

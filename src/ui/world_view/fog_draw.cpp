@@ -8,7 +8,9 @@
 #include "ui/mist/mist.hpp"
 #include "ui/world_view/effects.hpp"
 #include "ui/sharp/sprites.hpp"
+#include "ui/view_modes.hpp"
 #include "ui/world_view/ground.hpp"
+#include "ui/world_view/shows.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 
 namespace ui::world_view {
@@ -26,13 +28,41 @@ float shade_of_darkness(float m) {
     return o * o * (3 - 2 * o);
 }
 
+namespace {
+
+// The largest darkness the shows still lay over fog cell (x, y).
+float shows_darkness(const Shade& shade, int32_t x, int32_t y) {
+    const rules::fog::Fog& fog = shade.game->fog;
+    const uint64_t i = uint64_t(y) * uint64_t(fog.w) + uint64_t(x);
+    uint8_t most = 0;
+    const auto lay = [&](const Showing& s) {
+        const float p = show_progress(s, shade.now);
+        if (!lays_darkness(s, fog.w, fog.h, p)) return;
+        const auto it = std::lower_bound(s.cells.begin(), s.cells.end(), i,
+                                         [](const std::pair<uint64_t, float>& c, uint64_t k) { return c.first < k; });
+        if (it != s.cells.end() && it->first == i) most = std::max(most, cell_alpha(s, i, it->second, p));
+    };
+    if (shade.current && *shade.current) lay(**shade.current);
+    if (shade.shows)
+        for (const Showing& s : *shade.shows) lay(s);
+    return float(most) / 255;
+}
+
+}  // namespace
+
 float Shade::at(const Camera& c, Vec2 p) const {
     if (!game || !game->fog.enabled) return 1;
+    const rules::fog::Fog& fog = game->fog;
+    if (fog.w <= 0 || fog.h <= 0) return 1;
     const auto& m = game->world.tiles();
-    if (m.width <= 0 || m.height <= 0) return 1;
-    const auto cell = m.tile_at((p.x + c.origin.x - c.area.x) / c.scale, (p.y + c.origin.y - c.area.y) / c.scale);
-    if (!m.inside(cell.first, cell.second)) return shade_of_darkness(1);
-    return shade_of_darkness(minimap::fog_amount_at(cell.first, cell.second, game->fog));
+    auto [x, y] = m.tile_at((p.x + c.origin.x - c.area.x) / c.scale, (p.y + c.origin.y - c.area.y) / c.scale);
+    if (x < 0 || y < 0 || x >= fog.w || y >= fog.h) {
+        if (!EXTEND_EDGE) return shade_of_darkness(1);
+        x = std::clamp(x, 0, fog.w - 1);
+        y = std::clamp(y, 0, fog.h - 1);
+    }
+    const float shown = minimap::fog_amount_at(x, y, fog), shows = shows_darkness(*this, x, y);
+    return shade_of_darkness(1 - (1 - shown) * (1 - shows));
 }
 
 namespace {

@@ -3,10 +3,13 @@
 // visible a point is under it.
 #pragma once
 
+#include <deque>
+#include <optional>
 #include <span>
 
 #include "rules/game/game.hpp"
 #include "ui/world_view/camera.hpp"
+#include "ui/world_view/map_view.hpp"
 
 namespace ui::world_view {
 
@@ -17,9 +20,13 @@ shell::Rect map_box(const rules::map::TileMap& map, const Camera& camera);
 // visible, fully visible from 85 %, smooth between.
 float shade_of_darkness(float darkness);
 
-// The fog shade of a drawn point.
+// The fog shade of a drawn point: the shown fog with the darkness the shows
+// still lay over it at `now` (view clock seconds). No game: always 1.
 struct Shade {
     const rules::game::Game* game = nullptr;
+    const std::deque<Showing>* shows = nullptr;
+    const std::optional<Showing>* current = nullptr;
+    double now = 0;
     float at(const Camera& camera, Vec2 point) const;
 };
 

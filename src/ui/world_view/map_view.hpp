@@ -26,7 +26,8 @@ struct Showing {
     std::optional<MapPoint> from;
     // The darkness of every fog cell before the reveal and now (0 clear, 255 black).
     std::vector<uint8_t> before, after;
-    // The cells whose darkness changes, with their distance from the centre in map units.
+    // The cells whose darkness changes, in index order, with their distance
+    // from the centre in map units.
     std::vector<std::pair<uint64_t, float>> cells;
     int32_t width = 0;
     // The wave's final radius, and the ring's radius of a show that uncovered nothing.

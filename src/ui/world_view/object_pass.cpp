@@ -483,10 +483,12 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             });
             return;
         }
+        // Figures and spell layers stand as visible as the fog at their foot.
         case Drawable::Army: {
             if (e.index >= g.world.armies.size()) return;
             const MapPoint p = g.army_display_pos(g.world.armies[e.index]);
-            standing(c, c.flat_at(p), figure_box(r.art, c, p), 1,
+            const Vec2 foot = c.flat_at(p);
+            standing(c, foot, figure_box(r.art, c, p), frame_shade(r, c).at(c, foot),
                      [&](float v) { draw_army(g, e.index, r.art, c, seconds, v); });
             return;
         }
@@ -495,19 +497,24 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             if (!cell) return;
             const auto cc = m.center(cell->first, cell->second);
             const MapPoint p{cc.first, cc.second};
-            standing(c, c.flat_at(p), figure_box(r.art, c, p), 1, [&](float v) { draw_parked_ship(g, r.art, c, v); });
+            const Vec2 foot = c.flat_at(p);
+            standing(c, foot, figure_box(r.art, c, p), frame_shade(r, c).at(c, foot),
+                     [&](float v) { draw_parked_ship(g, r.art, c, v); });
             return;
         }
         case Drawable::Hero: {
             const MapPoint p = hero_display_pos(g);
+            const Vec2 foot = c.flat_at(p);
             standing(
-                c, c.flat_at(p), figure_box(r.art, c, p), 1, [&](float v) { draw_hero(g, r.art, c, seconds, v); }, false);
+                c, foot, figure_box(r.art, c, p), frame_shade(r, c).at(c, foot),
+                [&](float v) { draw_hero(g, r.art, c, seconds, v); }, false);
             return;
         }
         case Drawable::SpellLayer: {
             if (!r.spell) return;
             const uint8_t slot = uint8_t(e.index);
-            standing(c, c.flat_at(r.spell->at), spell_box(*r.spell, slot, c), 1,
+            const Vec2 foot = c.flat_at(r.spell->at);
+            standing(c, foot, spell_box(*r.spell, slot, c), frame_shade(r, c).at(c, foot),
                      [&](float v) { draw_spell_layer(*r.spell, slot, c, v); });
             return;
         }

@@ -51,21 +51,26 @@ void fill_reveal(Showing& sh, const rules::game::Game& g, const rules::game::Sho
     }
 }
 
+bool lays_darkness(const Showing& s, int32_t w, int32_t h, float p) {
+    if (w < 1 || h < 1 || s.width != w || s.cells.empty() || p >= 1) return false;
+    const size_t n = size_t(w) * size_t(h);
+    return s.before.size() == n && s.after.size() == n;
+}
+
+uint8_t cell_alpha(const Showing& s, uint64_t i, float d, float p) {
+    return p > 0 ? wave_alpha(s.before[i], s.after[i], d, p, s.radius) : restore_alpha(s.before[i], s.after[i]);
+}
+
 std::vector<float> show_darkness(const std::deque<Showing>& shows, const std::optional<Showing>& current, int32_t w,
                                  int32_t h, double now) {
     std::vector<float> extra;
     if (w < 1 || h < 1) return extra;
     const size_t n = size_t(w) * size_t(h);
     auto lay = [&](const Showing& s) {
-        if (s.width != w || s.before.size() != n || s.after.size() != n || s.cells.empty()) return;
         const float p = show_progress(s, now);
-        if (p >= 1) return;
+        if (!lays_darkness(s, w, h, p)) return;
         if (extra.empty()) extra.assign(n, 0);
-        for (const auto& [i, d] : s.cells) {
-            const uint8_t a = p > 0 ? wave_alpha(s.before[i], s.after[i], d, p, s.radius)
-                                    : restore_alpha(s.before[i], s.after[i]);
-            extra[i] = std::max(extra[i], float(a) / 255);
-        }
+        for (const auto& [i, d] : s.cells) extra[i] = std::max(extra[i], float(cell_alpha(s, i, d, p)) / 255);
     };
     if (current) lay(*current);
     for (const Showing& s : shows) lay(s);

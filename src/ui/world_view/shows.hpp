@@ -20,6 +20,12 @@ float show_progress(const Showing& show, double now);
 // The before and after darkness, the changing cells and the wave radius of a request.
 void fill_reveal(Showing& show, const rules::game::Game& game, const rules::game::Shown& shown);
 
+// Whether a show at progress p still lays darkness over a w x h fog: it has
+// that fog's darkness and changing cells and is not over.
+bool lays_darkness(const Showing& show, int32_t width, int32_t height, float p);
+// The alpha a show at progress p lays over one of its changing cells.
+uint8_t cell_alpha(const Showing& show, uint64_t cell, float distance, float p);
+
 // The extra darkness (0 to 1 a cell) the shows lay over the fog at a time.
 std::vector<float> show_darkness(const std::deque<Showing>& shows, const std::optional<Showing>& current,
                                  int32_t width, int32_t height, double now);

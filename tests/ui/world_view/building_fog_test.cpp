@@ -11,10 +11,9 @@
 #include "support/rules/map_fixture.hpp"
 #include "support/ui/map_fixture_art.hpp"
 #include "support/ui/world_view/headless_world.hpp"
-#include "ui/display/display.hpp"
+#include "support/ui/world_view/tilted_fog.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/view_modes.hpp"
 #include "ui/world_view/camera.hpp"
 #include "ui/world_view/objects.hpp"
 
@@ -22,28 +21,16 @@ namespace {
 
 using namespace ui::world_view;
 
-class TiltedBuildings : public ::testing::Test {
+class TiltedBuildings : public morvek_test::TiltedFog {
 protected:
-    ui::shell::HeadlessShell shell{{1280, 800}};
     // Without decoration pictures the atlas draws only the buildings.
     ui::qm_art::QmArt art{std::make_unique<morvek_test::map::SyntheticArt>()};
-    rules::game::Game game = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     // The village on the cells held back, in view beside the others.
     static constexpr int32_t HELD_X = 44, HELD_Y = 26;
 
     void SetUp() override {
-        ui::display::SCALE = 1;
-        const auto& m = game.world.tiles();
-        game.world.map = std::make_shared<const rules::map::TileMap>(
-            rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, {}));
-        game.fog = rules::fog::Fog::of_size(m.width, m.height, true);
+        TiltedFog::SetUp();
         game.fog.reveal(32, 26, 24);
-        TILT_VIEW = true;
-    }
-    void TearDown() override {
-        ui::display::SCALE = 0;
-        TILT_VIEW = false;
-        ui::shell::set_active(nullptr);
     }
     void hold_back() {
         rules::game::Shown held;

@@ -1,0 +1,185 @@
+// Figures under the fog in the tilted view: an army stands as visible as the
+// fog at its foot (the shown fog with the shows' darkness over it), is left
+// out where the fog hides it, and keeps full strength in the flat view; past
+// the map's edge the shade is hidden, or the border cell's with the edge extended.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/ui/map_fixture_art.hpp"
+#include "support/ui/world_view/tilted_fog.hpp"
+#include "ui/input/input.hpp"
+#include "ui/minimap/fog_shown.hpp"
+#include "ui/qm_art/qm_art.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/view_modes.hpp"
+#include "ui/world_view/camera.hpp"
+#include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/effects.hpp"
+#include "ui/world_view/figures.hpp"
+#include "ui/world_view/fog_draw.hpp"
+#include "ui/world_view/shows.hpp"
+
+namespace {
+
+using namespace ui::world_view;
+
+// The synthetic art with full figure sheets (eight facings of eight frames),
+// so the figures are drawn from their sheets rather than as unit tokens.
+struct FigureArt : ui::qm_art::ArtSource {
+    morvek_test::map::SyntheticArt rest;
+
+    qm::QmResult<qm::gfx::preload::Pictures> sheet(const std::string& rel) override { return rest.sheet(rel); }
+    qm::QmResult<std::vector<qm::gfx::Image>> graphic(const std::string& rel) override {
+        if (!rel.starts_with("Graphics/Units/")) return rest.graphic(rel);
+        return std::vector<qm::gfx::Image>(64, morvek_test::map::framed(24, 24, {200, 80, 40, 255}));
+    }
+    qm::QmResult<qm::gfx::ObjectSprites> map_objects() override { return rest.map_objects(); }
+    qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) override { return rest.terrain_texture(code); }
+    std::optional<size_t> unit_picture_frame(uint32_t unit) override { return rest.unit_picture_frame(unit); }
+    std::optional<uint64_t> artefact_icon_frame(uint32_t item) override { return rest.artefact_icon_frame(item); }
+};
+
+class FiguresUnderFog : public morvek_test::TiltedFog {
+protected:
+    ui::qm_art::QmArt art{std::make_unique<FigureArt>()};
+    std::deque<Showing> shows;
+    std::optional<Showing> current;
+    double clock = 0;
+
+    void SetUp() override {
+        TiltedFog::SetUp();
+        game.fog.reveal(cell().first, cell().second, 12);
+    }
+    const rules::world::Army& army() const { return game.world.armies.at(0); }
+    rules::map::Cell cell() const { return army().tile(game.world.tiles()); }
+    MapPoint at() const { return game.army_display_pos(army()); }
+    // Holds back a block of cells reaching `right` columns right of the army
+    // and `left` left of it, `up` rows above and below.
+    void hold_back(int32_t left, int32_t right, int32_t up) {
+        rules::game::Shown held;
+        for (int32_t y = cell().second - up; y <= cell().second + up; ++y)
+            for (int32_t x = cell().first - left; x <= cell().first + right; ++x) held.cells.push_back({x, y});
+        game.revealed.push_back(held);
+    }
+    // The alphas of the army's figure quads in one frame looked at from the army.
+    std::vector<float> army_alphas() {
+        shell.recording().clear_records();
+        const auto name = army_figure(army().figure, army().ship);
+        EXPECT_TRUE(name);
+        std::optional<ui::chrome::Texture> sheet;
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            ui::input::begin_frame();
+            // Made while the frame's GPU is there.
+            if (name) sheet = art.figure_sheet_texture(*name);
+            WorldDraw req;
+            req.game = &game;
+            req.art = &art;
+            req.camera = Camera::looking_in(game, map_area(), 1, at());
+            req.live = false;
+            req.shows = &shows;
+            req.current_show = &current;
+            req.view_clock = clock;
+            begin_effects(game, req.camera);
+            draw_world(req);
+            shell.recording().flush();
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+        EXPECT_TRUE(sheet);
+        std::vector<float> out;
+        for (const auto& q : shell.recording().quads())
+            if (sheet && q.texture == sheet->id) out.push_back(q.color.a);
+        return out;
+    }
+    // The shown darkness of the army's cell as the fog drawn last shows it.
+    float shown_darkness() const { return ui::minimap::fog_amount_at(cell().first, cell().second, game.fog); }
+};
+
+TEST_F(FiguresUnderFog, AnArmyTakesTheFogShadeOfItsFootAndIsLeftOutWhereHidden) {
+    const auto clear = army_alphas();
+    ASSERT_EQ(clear.size(), 1u) << "one figure quad of the army";
+    EXPECT_FLOAT_EQ(clear[0], 1);
+
+    // Held-back cells from the next column right: the army's cell is partly dark.
+    hold_back(-1, 6, 6);
+    const auto fogged = army_alphas();
+    const float dark = shown_darkness();
+    ASSERT_GT(dark, 0.2f);
+    ASSERT_LT(dark, 0.8f);
+    ASSERT_EQ(fogged.size(), 1u);
+    EXPECT_NEAR(fogged[0], shade_of_darkness(dark), 1e-5f);
+    EXPECT_LT(fogged[0], 1);
+
+    // Wholly held back: hidden, not drawn at all.
+    hold_back(6, 6, 6);
+    EXPECT_TRUE(army_alphas().empty());
+
+    // The flat view has no fog shade: full strength under the same fog.
+    TILT_VIEW = false;
+    const auto flat = army_alphas();
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_FLOAT_EQ(flat[0], 1);
+}
+
+TEST_F(FiguresUnderFog, ARunningRevealDarkensTheArmyAsItDarkensTheFog) {
+    rules::game::Shown req;
+    req.column = cell().first + 4, req.row = cell().second, req.radius = 2;
+    for (int32_t y = cell().second - 6; y <= cell().second + 6; ++y)
+        for (int32_t x = cell().first - 2; x <= cell().first + 10; ++x) req.cells.push_back({x, y});
+    const auto show = Showing::make(game, req);
+    ASSERT_TRUE(show);
+    shows.push_back(*show);
+    const size_t i = size_t(cell().second) * size_t(game.fog.w) + size_t(cell().first);
+    const auto extra = [&] {
+        const auto d = show_darkness(shows, current, game.fog.w, game.fog.h, clock);
+        return d.empty() ? 0.0f : d[i];
+    };
+    const Camera cam = Camera::looking_in(game, map_area(), 1, at());
+    (void)army_alphas();  // brings the shown fog up to date
+    ASSERT_NEAR(shown_darkness(), 0, 1e-6f) << "the army's cell is clear but for the show";
+
+    struct Case {
+        std::optional<double> start;
+        double now;
+        float least, most;  // the show's darkness at the army
+    };
+    // Waiting (the old darkness whole), the wave's front at the army, and over.
+    const Case cases[] = {{std::nullopt, 0, 1, 1}, {0.0, 0.8 + 1.2 * 0.18, 0.2f, 0.8f}, {0.0, 5, 0, 0}};
+    for (const Case& k : cases) {
+        shows.front().start = k.start;
+        clock = k.now;
+        const Shade at_now{&game, &shows, &current, clock};
+        const float e = extra();
+        ASSERT_GE(e, k.least) << k.now;
+        ASSERT_LE(e, k.most) << k.now;
+        EXPECT_NEAR(at_now.at(cam, cam.flat_at(at())), shade_of_darkness(e), 1e-5f) << k.now;
+        const auto alphas = army_alphas();
+        if (shade_of_darkness(e) <= 0) {
+            EXPECT_TRUE(alphas.empty()) << k.now;
+            continue;
+        }
+        ASSERT_EQ(alphas.size(), 1u) << k.now;
+        EXPECT_NEAR(alphas[0], shade_of_darkness(e), 1e-5f) << k.now;
+    }
+}
+
+TEST_F(FiguresUnderFog, PastTheMapEdgeTheShadeIsHiddenOrTheBorderCellsWithTheEdgeExtended) {
+    game.fog.reveal(0, cell().second, 8);
+    const MapPoint border{0, at()[1]}, past{-1, at()[1]};
+    (void)army_alphas();  // brings the shown fog up to date
+    const Camera cam = Camera::looking_in(game, map_area(), 1, border);
+    const Shade shade{&game, &shows, &current, clock};
+    const float inside = shade.at(cam, cam.flat_at(border));
+    ASSERT_GT(inside, 0.5f);
+    EXPECT_EQ(shade.at(cam, cam.flat_at(past)), 0);
+    EXTEND_EDGE = true;
+    EXPECT_EQ(shade.at(cam, cam.flat_at(past)), inside);
+    EXTEND_EDGE = false;
+}
+
+}  // namespace

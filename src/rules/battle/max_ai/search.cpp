@@ -131,6 +131,108 @@ RootPool& root_pool() {
 
 }  // namespace
 
+// The leaf replies of one node, valued by the node's own thread and by idle
+// threads of the parallel root. Full playouts and static values depend on
+// the position alone, not on the window, so any thread may value any reply;
+// the node then folds the values in order as a lone thread would, and counts
+// only the replies a lone thread would have reached.
+struct ReplyJob {
+    struct Out {
+        int64_t value = 0;
+        uint64_t nodes = 0, playouts = 0, table_hits = 0, playout_hits = 0;
+        bool horizon = false, stopped = false, valued = false;
+    };
+
+    ReplyJob(const Battle& battle, const std::vector<MaxMove>& moves, uint32_t ply, const Fold& entry)
+        : battle(battle), moves(moves), patch(patch_globals()), ply(ply), entry(entry), out(moves.size()),
+          limit(moves.size()) {}
+
+    const Battle& battle;
+    const std::vector<MaxMove>& moves;
+    const PatchGlobals patch;  // the node's, with its move played
+    const uint32_t ply;
+    const Fold entry;  // the window the node was entered with
+    std::vector<Out> out;
+    std::atomic<size_t> next{0};
+    // Replies after the first that closes the entry window are never folded.
+    std::atomic<size_t> limit;
+    std::atomic<bool> failed{false};
+    uint32_t helpers = 0;  // under the board's lock
+
+    std::optional<size_t> take() {
+        const size_t j = next.fetch_add(1);
+        if (j >= limit.load()) return std::nullopt;
+        return j;
+    }
+    size_t remaining() const {
+        const size_t n = next.load(), l = limit.load();
+        return n < l ? l - n : 0;
+    }
+    void cut_after(size_t j) {
+        size_t l = limit.load();
+        while (j + 1 < l && !limit.compare_exchange_weak(l, j + 1)) {
+        }
+    }
+
+    // Values reply j on `s`, leaving its counters and horizon as they were.
+    void run(Search& s, size_t j) {
+        struct Failed {
+            std::atomic<bool>& flag;
+            bool ok = false;
+            ~Failed() {
+                if (!ok) flag.store(true);
+            }
+        } guard{failed};
+        const uint64_t n0 = s.nodes, p0 = s.playouts, t0 = s.table_hits, h0 = s.playout_hits;
+        const bool horizon0 = s.horizon;
+        s.horizon = false;
+        const PatchGlobals mine = patch_globals();
+        set_patch_globals(patch);
+        const int64_t v = s.child(battle, moves[j], 0, ply, entry.alpha, entry.beta);
+        set_patch_globals(mine);
+        out[j] = {v, s.nodes - n0, s.playouts - p0, s.table_hits - t0, s.playout_hits - h0, s.horizon, s.stopped, true};
+        s.nodes = n0;
+        s.playouts = p0;
+        s.table_hits = t0;
+        s.playout_hits = h0;
+        s.horizon = horizon0;
+        Fold alone = entry;
+        if (s.stopped || !alone.add(v, moves[j])) cut_after(j);
+        guard.ok = true;
+    }
+};
+
+void ReplyBoard::help(Search& s) {
+    std::unique_lock g(lock);
+    while (!s.stopped) {
+        ReplyJob* job = nullptr;
+        size_t most = 0;
+        for (ReplyJob* j : open)
+            if (const size_t r = j->remaining(); r > most) {
+                most = r;
+                job = j;
+            }
+        if (!job) {
+            if (busy == 0) return;
+            changed.wait(g);
+            continue;
+        }
+        ++job->helpers;
+        g.unlock();
+        struct Rejoin {
+            std::unique_lock<std::mutex>& g;
+            ReplyBoard& board;
+            ReplyJob& job;
+            ~Rejoin() {
+                g.lock();
+                --job.helpers;
+                board.changed.notify_all();
+            }
+        } rejoin{g, *this, *job};
+        if (const auto j = job->take()) job->run(s, *j);
+    }
+}
+
 int64_t root_margin(const Battle& b) { return 100 * smallest_worth(b); }
 int64_t root_preference(const Battle& b) { return 1000 * smallest_worth(b); }
 
@@ -291,26 +393,23 @@ int64_t Search::child(const Battle& b, const MaxMove& m, uint32_t depth, uint32_
     }
     const bool prefetching = prefetch_leaves(c, moves, depth, ply);
     const int64_t alpha0 = alpha, beta0 = beta;
-    int64_t best = maximise ? -INF : INF;
-    std::optional<MaxMove> best_move;
-    for (size_t i = 0; i < moves.size(); ++i) {
-        if (prefetching) prefetch->claim(i, *this);
-        const int64_t v = child(c, moves[i], depth - 1, ply + 1, alpha, beta);
-        if (stopped) {
-            if (prefetching) prefetch->release();
-            return finish(0);
+    Fold fold(maximise, alpha, beta);
+    if (board && depth == 1 && !prefetching && !short_playouts && moves.size() >= 2) {
+        if (!shared_replies(c, moves, ply + 1, fold)) return finish(0);
+    } else {
+        for (size_t i = 0; i < moves.size(); ++i) {
+            if (prefetching) prefetch->claim(i, *this);
+            const int64_t v = child(c, moves[i], depth - 1, ply + 1, fold.alpha, fold.beta);
+            if (stopped) {
+                if (prefetching) prefetch->release();
+                return finish(0);
+            }
+            if (!fold.add(v, moves[i])) break;
         }
-        if (maximise ? v > best : v < best) {
-            best = v;
-            best_move = moves[i];
-        }
-        if (maximise)
-            alpha = std::max(alpha, v);
-        else
-            beta = std::min(beta, v);
-        if (alpha >= beta) break;
+        if (prefetching) prefetch->release();
     }
-    if (prefetching) prefetch->release();
+    const int64_t best = fold.best;
+    const std::optional<MaxMove>& best_move = fold.move;
     const bool sub = horizon;
     horizon = sub || outer_horizon;
     if (proof && best_move) best_moves[untagged] = *best_move;
@@ -324,6 +423,53 @@ int64_t Search::child(const Battle& b, const MaxMove& m, uint32_t depth, uint32_
         tables->tt_add(key, range, best_move);
     }
     return finish(best);
+}
+
+bool Search::shared_replies(const Battle& b, const std::vector<MaxMove>& moves, uint32_t ply, Fold& fold) {
+    ReplyJob job(b, moves, ply, fold);
+    // The first reply alone: it often closes the window, and then sharing
+    // the others would only waste the helpers' time.
+    if (const auto j = job.take()) job.run(*this, *j);
+    if (!stopped && job.remaining() > 0) {
+        // Closed before the job ends: waits for the helpers still valuing.
+        struct Open {
+            ReplyBoard& board;
+            ReplyJob& job;
+            Open(ReplyBoard& board, ReplyJob& job) : board(board), job(job) {
+                {
+                    std::lock_guard g(board.lock);
+                    board.open.push_back(&job);
+                }
+                board.changed.notify_all();
+            }
+            ~Open() {
+                std::unique_lock g(board.lock);
+                board.open.erase(std::find(board.open.begin(), board.open.end(), &job));
+                board.changed.wait(g, [&] { return job.helpers == 0; });
+            }
+        } open(*board, job);
+        while (!stopped)
+            if (const auto j = job.take())
+                job.run(*this, *j);
+            else
+                break;
+    }
+    if (job.failed.load()) diag::panic("a search thread failed");
+    const size_t used = job.limit.load();
+    for (size_t j = 0; j < used; ++j) {
+        const ReplyJob::Out& o = job.out[j];
+        nodes += o.nodes;
+        playouts += o.playouts;
+        table_hits += o.table_hits;
+        playout_hits += o.playout_hits;
+        horizon |= o.horizon;
+        if (!o.valued || o.stopped) {
+            stopped = true;
+            return false;
+        }
+        if (!fold.add(o.value, moves[j])) break;
+    }
+    return true;
 }
 
 std::optional<RootResult> Search::root(const Battle& b, const std::vector<MaxMove>& moves, uint32_t depth) {
@@ -395,12 +541,30 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
     const PatchGlobals patch = patch_globals();
     const bool silent = i18n::SILENT.slot();
     std::vector<Search> searches(threads, sibling());
+    ReplyBoard board;
+    const bool sharing = share_replies && !short_playouts;
+    // While a thread holds a root move, idle threads wait for its leaves.
+    struct Busy {
+        ReplyBoard* board;
+        explicit Busy(ReplyBoard* board) : board(board) {
+            if (!board) return;
+            std::lock_guard g(board->lock);
+            ++board->busy;
+        }
+        ~Busy() {
+            if (!board) return;
+            std::lock_guard g(board->lock);
+            if (--board->busy == 0) board->changed.notify_all();
+        }
+    };
     const std::function<void(uint32_t)> share = [&](uint32_t t) {
         set_patch_globals(patch);
         i18n::SILENT.slot() = silent;
         Search& s = searches[t];
+        s.board = sharing ? &board : nullptr;
         Battle own = b;
         for (;;) {
+            const Busy busy(s.board);
             const size_t i = next.fetch_add(1);
             if (i >= n) break;
             int64_t bv, dv;
@@ -432,6 +596,7 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
             }
             if (dmg[i]) best_damaging = std::max(best_damaging, v);
         }
+        if (s.board && !s.stopped) board.help(s);
     };
     if (!root_pool().run(threads, share)) {
         // Another search holds the kept threads: this one starts its own.

@@ -2,8 +2,11 @@
 // node operations (leaf, child, root, parallel root).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +21,33 @@ struct RootResult {
     int64_t first_value = 0;
     std::vector<int64_t> values;
 };
+
+// The running best of a node's replies taken in order, with the window its
+// cut-offs narrow.
+struct Fold {
+    bool maximise;
+    int64_t alpha, beta;
+    int64_t best;
+    std::optional<MaxMove> move;
+
+    Fold(bool maximise, int64_t alpha, int64_t beta)
+        : maximise(maximise), alpha(alpha), beta(beta), best(maximise ? -INF : INF) {}
+    // Takes the next reply's value; false once the window has closed.
+    bool add(int64_t v, const MaxMove& m) {
+        if (maximise ? v > best : v < best) {
+            best = v;
+            move = m;
+        }
+        if (maximise)
+            alpha = std::max(alpha, v);
+        else
+            beta = std::min(beta, v);
+        return alpha < beta;
+    }
+};
+
+struct ReplyBoard;
+struct ReplyJob;
 
 struct Search {
     uint8_t side = 0;
@@ -43,6 +73,11 @@ struct Search {
     std::optional<Battle> playout_battle;
     std::optional<Battle> spare_battles[2];
     std::unordered_map<Key, MaxMove, tables::KeyHash> best_moves;
+    // Whether the parallel root lets idle threads value the leaves below a
+    // busy thread's nodes; off only to compare against.
+    bool share_replies = true;
+    // The parallel root's shared leaf work, when this is one of its threads.
+    ReplyBoard* board = nullptr;
 
     bool stop_test() const;
     int64_t leaf(const Battle& b, uint32_t ply);
@@ -50,12 +85,29 @@ struct Search {
     std::optional<RootResult> root(const Battle& b, const std::vector<MaxMove>& moves, uint32_t depth);
     std::optional<RootResult> root_parallel(const Battle& b, const std::vector<MaxMove>& moves, uint32_t depth,
                                             uint32_t threads);
+    // Values the leaf replies of a node one ply above the depth limit with
+    // whichever threads are idle, and folds them in order; false when the
+    // search stopped.
+    bool shared_replies(const Battle& b, const std::vector<MaxMove>& moves, uint32_t ply, Fold& fold);
     // Publishes a node's moves to the prefetcher; true when it is on here.
     bool prefetch_leaves(const Battle& b, const std::vector<MaxMove>& moves, uint32_t depth, uint32_t ply);
 
     PlayoutParams params() const { return {tag, model_opponent, human_playouts}; }
     // A search thread's own copy of the settings, with zero counters.
     Search sibling() const;
+};
+
+// The parallel root's shared leaf work: the nodes whose leaf replies idle
+// threads may value.
+struct ReplyBoard {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<ReplyJob*> open;
+    uint32_t busy = 0;  // threads taking or valuing a root move
+
+    // An idle thread values replies of open nodes until no root move is
+    // being valued any more.
+    void help(Search& s);
 };
 
 // 100 and 1000 times the smallest worth of the battle's fighters.

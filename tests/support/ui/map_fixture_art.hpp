@@ -66,6 +66,11 @@ struct SyntheticArt final : ui::qm_art::ArtSource {
                 s.kind = 0;
                 s.variant = kind;
                 s.aux = variant;
+                out.sprites.push_back(s);
+                // Hills, mountains and stones are seen by their size byte
+                // (tens: the cells of a side): the same pictures at size 1.
+                if (kind > 8) continue;
+                s.aux = 10 + variant;
                 out.sprites.push_back(std::move(s));
             }
         return out;

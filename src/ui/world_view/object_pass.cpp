@@ -501,7 +501,7 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             const MapPoint p = hero_display_pos(g);
             const Vec2 foot = c.flat_at(p);
             standing(
-                c, foot, figure_box(r.art, c, p), frame_shade(r, c).at(c, foot),
+                c, foot, hero_picture(g, r.art, c), frame_shade(r, c).at(c, foot),
                 [&](float v) { draw_hero(g, r.art, c, seconds, v); }, false);
             return;
         }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "support/rules/map_fixture.hpp"
+#include "support/ui/map_fixture_art.hpp"
+#include "ui/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/view_modes.hpp"
@@ -203,6 +205,45 @@ TEST(Figures, NamesFacingsAndWalkFrames) {
 
     const std::pair<double, uint32_t> frames[] = {{0, 0}, {0.1, 1}, {0.35, 3}, {0.79, 7}, {0.8, 0}, {1.25, 4}};
     for (const auto& [t, want] : frames) EXPECT_EQ(walk_frame(t), want) << t;
+}
+
+// The hero is culled by its own picture: aboard, the ship's cell, which sits
+// lower on its foot than a walking figure's; the token's box without art.
+TEST(Figures, TheHerosPictureIsItsOwnFiguresCellOrTheShipsAboard) {
+    auto g = morvek_test::map::demo_game();
+    g.hero_figure = 11;
+    ui::shell::HeadlessShell shell({1280, 800});
+    ui::qm_art::QmArt art(std::make_unique<morvek_test::map::FigureArt>());
+    const Camera c = square_camera();
+    const Vec2 foot = c.flat_at(hero_display_pos(g));
+    struct Case {
+        const char* what;
+        bool aboard, with_art;
+        float above;  // how far the picture's top lies above the foot, in its heights
+    };
+    const Case cases[] = {{"on land", false, true, 0.8f}, {"aboard", true, true, 0.55f}, {"without art", false, false, 25.0f / 30}};
+    for (const Case& k : cases) {
+        g.ship = rules::ships::Ship{{g.tile().first, g.tile().second}, k.aboard};
+        std::optional<ui::shell::Rect> want;
+        ui::shell::Rect got{};
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            want = figure_rect(&art, k.aboard ? "Hero-Ship-Vesla" : "Ghost", c, k.aboard, hero_display_pos(g));
+            got = hero_picture(g, k.with_art ? &art : nullptr, c);
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+        ASSERT_TRUE(want) << k.what;
+        if (k.with_art) {
+            EXPECT_FLOAT_EQ(got.w, want->w) << k.what;
+            EXPECT_FLOAT_EQ(got.h, want->h) << k.what;
+        } else {
+            EXPECT_FLOAT_EQ(got.w, 30) << k.what;
+            EXPECT_FLOAT_EQ(got.h, 30) << k.what;
+        }
+        EXPECT_NEAR(foot.y - got.y, k.above * got.h, 1e-3f) << k.what;
+        EXPECT_NEAR(got.x + got.w / 2, foot.x, 1e-3f) << k.what;
+    }
+    ui::shell::set_active(nullptr);
 }
 
 TEST(ObjectPass, TheDemoWorldsObjectsGoIntoTheListAndPlantsFollowTheirCell) {

@@ -401,7 +401,11 @@ std::optional<std::vector<uint64_t>> static_key(const WorldDraw& r, const Camera
 }
 
 void collect_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
-    sharp::session([&] { map_objects(r, c, list); });
+    // Only the flat view draws hills here: a session of their own at the
+    // plain raster; tilted, nothing is drawn and none is opened.
+    const auto find = [&] { map_objects(r, c, list); };
+    if (c.flat() && sharp::RASTER.slot() == 1) sharp::session(find);
+    else find();
     fill_draw_list(*r.game, c, list);
     if (r.spell) push_spell_layers(c, *r.spell, list);
     sort_draw_list(list);

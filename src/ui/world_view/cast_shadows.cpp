@@ -65,14 +65,6 @@ struct Fill {
 
 }  // namespace
 
-bool object_explored(const rules::game::Game& g, const Decoration& o) {
-    const int32_t n = o.kind >= 1 && o.kind <= 8 ? o.variant / 10 : 1;
-    for (int32_t j = 0; j < n; ++j)
-        for (int32_t i = 0; i < n; ++i)
-            if (g.fog.explored_near(o.column - i, o.row - j, 2)) return true;
-    return false;
-}
-
 ShadowBatches cast_shadows(const Camera& c, qm_art::QmArt* art, std::span<const Decoration* const> objects,
                            std::span<const BuildingRef> buildings, const GroundTest& ground, const LightFn& lights,
                            const Lean& lean) {
@@ -234,7 +226,7 @@ void bake_layer(const rules::game::Game& g, qm_art::QmArt& art, const ShadowSpac
     const Camera c = space_camera(space, m.grid == rules::map::Grid::Square);
     std::vector<const Decoration*> objects;
     for (const Decoration& o : m.decorations)
-        if (object_explored(g, o)) objects.push_back(&o);
+        if (object_explored(g.fog, o)) objects.push_back(&o);
     std::vector<BuildingRef> buildings;
     for (size_t i = 0; i < g.world.locations.size(); ++i) {
         const Location& l = g.world.locations[i];

@@ -54,10 +54,6 @@ struct ShadowBatches {
 };
 using BuildingRef = std::pair<size_t, const Location*>;
 
-// A map object's footprint (n x n cells for classes 1 to 8, n its variant
-// / 10; its cell otherwise) has an explored cell within two cells.
-bool object_explored(const rules::game::Game& game, const Decoration& object);
-
 // The two batches of the things' shadows under the camera (empty without a shadow atlas).
 ShadowBatches cast_shadows(const Camera& camera, qm_art::QmArt* art, std::span<const Decoration* const> objects,
                            std::span<const BuildingRef> buildings, const GroundTest& ground, const LightFn& lights,

@@ -173,6 +173,14 @@ void draw_hero(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, 
     draw_token(art, g.squad.empty() ? 0 : g.hero().def, false, foot.x, foot.y - 10, 30);
 }
 
+shell::Rect hero_picture(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c) {
+    const MapPoint pos = hero_display_pos(g);
+    const bool aboard = g.aboard();
+    if (const auto r = figure_rect(art, hero_figure_name(g.hero_figure, g.archetype, aboard), c, aboard, pos)) return *r;
+    const Vec2 f = foot_of(c, pos);
+    return {f.x - 15, f.y - 25, 30, 30};
+}
+
 void draw_parked_ship(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, float v) {
     const auto cell = g.parked_ship();
     if (!cell) return;

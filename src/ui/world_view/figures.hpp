@@ -51,6 +51,9 @@ void draw_army(const rules::game::Game& game, size_t army, qm_art::QmArt* art, c
                float visibility = 1);
 void draw_hero(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera, double seconds,
                float visibility = 1);
+// The hero's picture on the screen, the box it is culled and picked by: its
+// figure's cell (the ship's aboard), else the 30-point box of its token.
+shell::Rect hero_picture(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera);
 void draw_parked_ship(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera, float visibility = 1);
 
 }  // namespace ui::world_view

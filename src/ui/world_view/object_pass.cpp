@@ -67,11 +67,6 @@ bool building_cards(const WorldDraw& r, const Camera& c, const Location& l, bool
     return true;
 }
 
-bool seen(const rules::game::Game& g, const Camera& c, const Decoration& o) {
-    const Vec2 f = object_fog(o, c);
-    return g.fog.explored(int32_t(f.x), int32_t(f.y));
-}
-
 // The decorations the draw list points into this frame.
 inline constinit local::Local<std::shared_ptr<const std::vector<Decoration>>> FRAME_DECOR{
     [] { return std::shared_ptr<const std::vector<Decoration>>(); }};
@@ -85,7 +80,7 @@ void decorations(const rules::game::Game& g, const Camera& c, CellRange cells, D
     const int32_t r1 = std::min(cells.r1 + 3, g.world.tiles().height), c1 = cells.c1 + 3;
     auto it = std::lower_bound(all.begin(), all.end(), cells.r0, [](const Decoration& o, int32_t r) { return o.row < r; });
     for (; it != all.end() && it->row < r1; ++it) {
-        if (it->column < cells.c0 || it->column >= c1 || !seen(g, c, *it)) continue;
+        if (it->column < cells.c0 || it->column >= c1 || !object_explored(g.fog, *it)) continue;
         const Vec2 foot = object_foot(*it, c);
         list.push_back({object_key(c, *it, foot), {Drawable::Decor, uint64_t(it - all.begin()), foot}});
     }
@@ -371,7 +366,7 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     for (const uint32_t i : found) {
         if (i >= m.decorations.size()) continue;
         const Decoration& o = m.decorations[i];
-        if (!seen(g, c, o)) continue;
+        if (!object_explored(g.fog, o)) continue;
         if (hill_class(o.kind)) {
             fresh.hills.push_back(i);
             continue;
@@ -406,7 +401,11 @@ std::optional<std::vector<uint64_t>> static_key(const WorldDraw& r, const Camera
 }
 
 void collect_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
-    sharp::session([&] { map_objects(r, c, list); });
+    // Only the flat view draws hills here: a session of their own at the
+    // plain raster; tilted, nothing is drawn and none is opened.
+    const auto find = [&] { map_objects(r, c, list); };
+    if (c.flat() && sharp::RASTER.slot() == 1) sharp::session(find);
+    else find();
     fill_draw_list(*r.game, c, list);
     if (r.spell) push_spell_layers(c, *r.spell, list);
     sort_draw_list(list);
@@ -506,7 +505,7 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             const MapPoint p = hero_display_pos(g);
             const Vec2 foot = c.flat_at(p);
             standing(
-                c, foot, figure_box(r.art, c, p), frame_shade(r, c).at(c, foot),
+                c, foot, hero_picture(g, r.art, c), frame_shade(r, c).at(c, foot),
                 [&](float v) { draw_hero(g, r.art, c, seconds, v); }, false);
             return;
         }

@@ -146,6 +146,14 @@ Vec2 object_fog(const Decoration& o, const Camera& c) {
     return nearest_cell(c, o.column, o.row, n, n);
 }
 
+bool object_explored(const rules::fog::Fog& fog, const Decoration& o) {
+    const int32_t n = o.kind >= 1 && o.kind <= 8 ? o.variant / 10 : 1;
+    for (int32_t j = 0; j < n; ++j)
+        for (int32_t i = 0; i < n; ++i)
+            if (fog.explored_near(o.column - i, o.row - j, 2)) return true;
+    return false;
+}
+
 Vec2 bridge_offset(uint8_t kind, uint8_t index) {
     static constexpr int stone[10][2] = {{2, 27}, {11, 22}, {0, 22}, {11, 22}, {11, 26},
                                          {1, 22}, {13, 23}, {18, 27}, {22, 22}, {16, 24}};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "rules/fog/fog.hpp"
 #include "rules/map/tile_map.hpp"
 #include "rules/world/location.hpp"
 #include "ui/qm_art/atlas.hpp"
@@ -69,6 +70,10 @@ shell::Rect object_picture(const Decoration& object, qm_art::QmArt* art, const C
 Vec2 object_foot(const Decoration& object, const Camera& camera);
 // The fog cell an object is faded with: the middle of its footprint, in the camera's grid.
 Vec2 object_fog(const Decoration& object, const Camera& camera);
+// Whether an object is seen at all: its block (n x n cells up and left of
+// its cell for classes 1 to 8, n its variant / 10, so never when n is 0;
+// its cell otherwise) has an explored cell within two cells.
+bool object_explored(const rules::fog::Fog& fog, const Decoration& object);
 
 shell::Rect building_picture(const Location& location, qm_art::QmArt* art, const Camera& camera);
 Vec2 building_foot(const Location& location, const Camera& camera);

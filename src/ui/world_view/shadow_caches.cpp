@@ -258,7 +258,7 @@ void draw_light_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Ca
         if (i >= m.decorations.size()) continue;
         const Decoration& o = m.decorations[i];
         if (o.column < v.x0 - v.sideways || o.column >= v.x1 + v.sideways) continue;
-        if (object_explored(g, o)) objects.push_back(&o);
+        if (object_explored(g.fog, o)) objects.push_back(&o);
     }
     std::vector<BuildingRef> buildings;
     for (size_t i = 0; i < g.world.locations.size(); ++i) {

@@ -1,6 +1,7 @@
 // A busy map for the object passes: the map's objects replaced by `count`
 // objects of ten kinds (hills, rocks, plants, trees) spread over it in a
-// fixed scatter, kept in the map's row order.
+// fixed scatter, kept in the map's row order; the hills, mountains and stones
+// one cell a side (size byte 10 to 12).
 //
 //   morvek_test::map::strew_objects(game, 20000);
 #pragma once
@@ -22,7 +23,7 @@ inline void strew_objects(rules::game::Game& g, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i)
         objects.push_back(rules::map::decoration(int32_t(i * 7919 % uint32_t(m.width)),
                                                  int32_t(i * 104729 % uint32_t(m.height)), KINDS[i % 10],
-                                                 uint8_t(i % 3)));
+                                                 uint8_t((KINDS[i % 10] <= 8 ? 10 : 0) + i % 3)));
     std::sort(objects.begin(), objects.end(),
               [](const auto& a, const auto& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
     g.world.map = std::make_shared<const rules::map::TileMap>(

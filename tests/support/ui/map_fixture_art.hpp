@@ -66,6 +66,11 @@ struct SyntheticArt final : ui::qm_art::ArtSource {
                 s.kind = 0;
                 s.variant = kind;
                 s.aux = variant;
+                out.sprites.push_back(s);
+                // Hills, mountains and stones are seen by their size byte
+                // (tens: the cells of a side): the same pictures at size 1.
+                if (kind > 8) continue;
+                s.aux = 10 + variant;
                 out.sprites.push_back(std::move(s));
             }
         return out;
@@ -102,6 +107,22 @@ struct ObjectArt : ui::qm_art::ArtSource {
 
     qm::QmResult<qm::gfx::preload::Pictures> sheet(const std::string& rel) override { return rest.sheet(rel); }
     qm::QmResult<std::vector<qm::gfx::Image>> graphic(const std::string& rel) override { return rest.graphic(rel); }
+    qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) override { return rest.terrain_texture(code); }
+    std::optional<size_t> unit_picture_frame(uint32_t unit) override { return rest.unit_picture_frame(unit); }
+    std::optional<uint64_t> artefact_icon_frame(uint32_t item) override { return rest.artefact_icon_frame(item); }
+};
+
+// The synthetic art with full figure sheets (eight facings of eight frames),
+// so the figures are drawn from their sheets rather than as unit tokens.
+struct FigureArt : ui::qm_art::ArtSource {
+    SyntheticArt rest;
+
+    qm::QmResult<qm::gfx::preload::Pictures> sheet(const std::string& rel) override { return rest.sheet(rel); }
+    qm::QmResult<std::vector<qm::gfx::Image>> graphic(const std::string& rel) override {
+        if (!rel.starts_with("Graphics/Units/")) return rest.graphic(rel);
+        return std::vector<qm::gfx::Image>(64, framed(24, 24, {200, 80, 40, 255}));
+    }
+    qm::QmResult<qm::gfx::ObjectSprites> map_objects() override { return rest.map_objects(); }
     qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) override { return rest.terrain_texture(code); }
     std::optional<size_t> unit_picture_frame(uint32_t unit) override { return rest.unit_picture_frame(unit); }
     std::optional<uint64_t> artefact_icon_frame(uint32_t item) override { return rest.artefact_icon_frame(item); }

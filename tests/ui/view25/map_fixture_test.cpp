@@ -58,7 +58,8 @@ TEST(MapFixture, SyntheticArtHoldsBuildingPicturesAndObjectPicturesOnlyWhenAsked
     EXPECT_EQ(p.count(0), 0u);
     const auto d = kinds(*morvek_test::map::decorated_art());
     EXPECT_EQ(d.count(1) ? d.at(1) : 0, 4u);
-    EXPECT_EQ(d.count(0) ? d.at(0) : 0, 48u) << "twelve classes of four variants";
+    EXPECT_EQ(d.count(0) ? d.at(0) : 0, 80u)
+        << "twelve classes of four variants, the eight of hills, mountains and stones again at size 1";
 }
 
 }  // namespace

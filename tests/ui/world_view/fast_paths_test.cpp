@@ -193,7 +193,7 @@ protected:
         std::vector<rules::map::Decoration> hills;
         for (int32_t y = Y - 16; y < Y + 16; y += 2)
             for (int32_t x = X - 16; x < X + 16; x += 2)
-                hills.push_back(rules::map::decoration(x, y, uint8_t(1 + (x + y) / 2 % 3), uint8_t(x % 3)));
+                hills.push_back(rules::map::decoration(x, y, uint8_t(1 + (x + y) / 2 % 3), uint8_t(10 + x % 3)));
         game.world.map = std::make_shared<const rules::map::TileMap>(
             rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, std::move(hills)));
         game.fog = rules::fog::Fog::of_size(m.width, m.height, true);

@@ -28,25 +28,9 @@ namespace {
 
 using namespace ui::world_view;
 
-// The synthetic art with full figure sheets (eight facings of eight frames),
-// so the figures are drawn from their sheets rather than as unit tokens.
-struct FigureArt : ui::qm_art::ArtSource {
-    morvek_test::map::SyntheticArt rest;
-
-    qm::QmResult<qm::gfx::preload::Pictures> sheet(const std::string& rel) override { return rest.sheet(rel); }
-    qm::QmResult<std::vector<qm::gfx::Image>> graphic(const std::string& rel) override {
-        if (!rel.starts_with("Graphics/Units/")) return rest.graphic(rel);
-        return std::vector<qm::gfx::Image>(64, morvek_test::map::framed(24, 24, {200, 80, 40, 255}));
-    }
-    qm::QmResult<qm::gfx::ObjectSprites> map_objects() override { return rest.map_objects(); }
-    qm::QmResult<qm::gfx::Image> terrain_texture(uint8_t code) override { return rest.terrain_texture(code); }
-    std::optional<size_t> unit_picture_frame(uint32_t unit) override { return rest.unit_picture_frame(unit); }
-    std::optional<uint64_t> artefact_icon_frame(uint32_t item) override { return rest.artefact_icon_frame(item); }
-};
-
 class FiguresUnderFog : public morvek_test::TiltedFog {
 protected:
-    ui::qm_art::QmArt art{std::make_unique<FigureArt>()};
+    ui::qm_art::QmArt art{std::make_unique<morvek_test::map::FigureArt>()};
     std::deque<Showing> shows;
     std::optional<Showing> current;
     double clock = 0;

@@ -5,13 +5,20 @@
 // standing pictures, building cards and the reveal shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "support/rules/map_fixture.hpp"
+#include "support/ui/map_fixture_art.hpp"
+#include "ui/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/view_modes.hpp"
 #include "ui/world_view/cards_draw.hpp"
+#include "ui/world_view/decor/decor.hpp"
 #include "ui/world_view/figures.hpp"
 #include "ui/world_view/fog_draw.hpp"
 #include "ui/world_view/object_pass.hpp"
@@ -200,6 +207,45 @@ TEST(Figures, NamesFacingsAndWalkFrames) {
     for (const auto& [t, want] : frames) EXPECT_EQ(walk_frame(t), want) << t;
 }
 
+// The hero is culled by its own picture: aboard, the ship's cell, which sits
+// lower on its foot than a walking figure's; the token's box without art.
+TEST(Figures, TheHerosPictureIsItsOwnFiguresCellOrTheShipsAboard) {
+    auto g = morvek_test::map::demo_game();
+    g.hero_figure = 11;
+    ui::shell::HeadlessShell shell({1280, 800});
+    ui::qm_art::QmArt art(std::make_unique<morvek_test::map::FigureArt>());
+    const Camera c = square_camera();
+    const Vec2 foot = c.flat_at(hero_display_pos(g));
+    struct Case {
+        const char* what;
+        bool aboard, with_art;
+        float above;  // how far the picture's top lies above the foot, in its heights
+    };
+    const Case cases[] = {{"on land", false, true, 0.8f}, {"aboard", true, true, 0.55f}, {"without art", false, false, 25.0f / 30}};
+    for (const Case& k : cases) {
+        g.ship = rules::ships::Ship{{g.tile().first, g.tile().second}, k.aboard};
+        std::optional<ui::shell::Rect> want;
+        ui::shell::Rect got{};
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            want = figure_rect(&art, k.aboard ? "Hero-Ship-Vesla" : "Ghost", c, k.aboard, hero_display_pos(g));
+            got = hero_picture(g, k.with_art ? &art : nullptr, c);
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+        ASSERT_TRUE(want) << k.what;
+        if (k.with_art) {
+            EXPECT_FLOAT_EQ(got.w, want->w) << k.what;
+            EXPECT_FLOAT_EQ(got.h, want->h) << k.what;
+        } else {
+            EXPECT_FLOAT_EQ(got.w, 30) << k.what;
+            EXPECT_FLOAT_EQ(got.h, 30) << k.what;
+        }
+        EXPECT_NEAR(foot.y - got.y, k.above * got.h, 1e-3f) << k.what;
+        EXPECT_NEAR(got.x + got.w / 2, foot.x, 1e-3f) << k.what;
+    }
+    ui::shell::set_active(nullptr);
+}
+
 TEST(ObjectPass, TheDemoWorldsObjectsGoIntoTheListAndPlantsFollowTheirCell) {
     const auto g = morvek_test::map::demo_game();
     ASSERT_FALSE(g.world.tiles().decorations.empty()) << "the demo world has map objects";
@@ -229,6 +275,78 @@ TEST(ObjectPass, TheDemoWorldsObjectsGoIntoTheListAndPlantsFollowTheirCell) {
 
 
 namespace {
+
+// One explored cell: an object is seen when a cell of its block (n x n up
+// and left of its cell for the hills, mountains and stones) lies within two
+// cells of it, not only when its fog cell does; a block of size 0 never is.
+TEST(ObjectPass, AnObjectIsSeenByItsBlockNearAnExploredCell) {
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        uint8_t kind, variant;
+        bool seen;
+    };
+    constexpr int32_t EX = 20, EY = 20;
+    const std::vector<Case> cases = {
+        {"a tree two cells right of the explored cell", EX + 2, EY, 9, 0, true},
+        {"a tree three cells right", EX + 3, EY, 9, 0, false},
+        {"a 3 x 3 mountain whose fog cell is three off but its block's corner two", EX + 4, EY + 2, 5, 30, true},
+        {"a 2 x 2 stone block three cells off", EX + 4, EY + 2, 8, 20, false},
+        {"a 1 x 1 hill beside the explored cell", EX + 1, EY + 1, 2, 10, true},
+        {"a hill of size 0 on the explored cell", EX, EY, 1, 0, false},
+        {"a mountain of size 0 on the explored cell", EX, EY + 1, 5, 5, false},
+    };
+    auto s = morvek_test::map::square_map(48, 32);
+    s.objects.clear();
+    for (const Case& c : cases) {
+        qm::qmm::MapObject o;
+        o.x = uint16_t(c.x), o.y = uint16_t(c.y), o.object_class = c.kind, o.sprite = c.variant;
+        s.objects.push_back(o);
+    }
+    auto g = morvek_test::map::map_game(s);
+    const auto& m = g.world.tiles();
+    ASSERT_EQ(m.decorations.size(), cases.size());
+    g.fog = rules::fog::Fog::of_size(m.width, m.height, true);
+    g.fog.mark(EX, EY);
+    // The same cases as decorations, the list the world view dresses the map with.
+    std::vector<Decoration> dressing;
+    for (const Case& c : cases) dressing.push_back(object(c.x, c.y, c.kind, c.variant));
+    std::sort(dressing.begin(), dressing.end(),
+              [](const Decoration& a, const Decoration& b) { return std::pair(a.row, a.column) < std::pair(b.row, b.column); });
+    decor::ON = true;
+    decor::LIST.slot() = decor::Built{{&m, m.generation, m.decorations.data(), m.decorations.size(),
+                                       g.world.locations.size(), m.width, m.height, decor::DENSITY},
+                                      std::make_shared<const std::vector<Decoration>>(dressing)};
+    OBJ_MEMO.slot().reset();
+
+    ui::shell::HeadlessShell shell({1280, 800});
+    WorldDraw r;
+    r.game = &g;
+    r.camera = Camera::looking_in(g, {0, 0, 1280, 720}, 1, {float(EX), float(EY)});
+    DrawList list;
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        map_objects(r, r.camera, list);
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(shell, task(shell));
+    ASSERT_TRUE(OBJ_MEMO.slot().has_value());
+    const auto& hills = OBJ_MEMO.slot()->hills;
+    for (const Case& c : cases) {
+        const auto at = [&](const Decoration& o) { return o.column == c.x && o.row == c.y && o.kind == c.kind; };
+        bool object = false, decoration = false;
+        for (const auto& [key, e] : list) {
+            if (e.kind == Drawable::MapObject) object = object || at(m.decorations.at(e.index));
+            if (e.kind == Drawable::Decor) decoration = decoration || at(dressing.at(e.index));
+        }
+        for (const uint32_t i : hills) object = object || at(m.decorations.at(i));
+        EXPECT_EQ(object, c.seen) << "map object: " << c.what;
+        EXPECT_EQ(decoration, c.seen) << "decoration: " << c.what;
+    }
+    decor::ON = false;
+    decor::LIST.slot().reset();
+    OBJ_MEMO.slot().reset();
+    ui::shell::set_active(nullptr);
+}
 
 TEST(MapFog, ShadeOfDarknessAndBlackOutsideTheMapBox) {
     const std::pair<float, float> shades[] = {{0.5f, 0.5f}, {0, 1}, {1, 0}, {0.86f, 0}, {0.14f, 1}};

@@ -39,11 +39,16 @@ void Unit::heal_full(const content::Content& c) { hp = max_hp(c); }
 int32_t Unit::xp_to_next(const content::Content& c) const { return c.xp_to_next(def, level); }
 
 int32_t Unit::gain_xp(const content::Content& c, int32_t amount) {
-    int32_t old_max = max_hp(c);
     if (amount <= 0) return 0;
     int64_t sum = int64_t{xp} + amount;
     xp = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
-    int32_t gained = c.levels_from(def, level, xp);
+    // The levels reached on copies: the maximum before them is only needed
+    // when there are some, and most gains reach none.
+    int32_t to_level = level, left = xp;
+    int32_t gained = c.levels_from(def, to_level, left);
+    const int32_t old_max = gained > 0 ? max_hp(c) : 0;
+    level = to_level;
+    xp = left;
     if (gained > 0) follow_max(c, old_max);
     return gained;
 }

@@ -22,17 +22,30 @@ Unit Unit::create(const content::Content& c, uint32_t def, formation::Slot slot)
 
 const std::string& Unit::name(const content::Content& c) const { return c.unit(def).name; }
 
-Stats Unit::stats(const content::Content& c) const {
-    // At most four slots: a small fixed buffer keeps this allocation-free.
-    const qm::data::SpellDef* active[4];
+namespace {
+
+// The known spells on the unit. At most four slots: a small fixed buffer
+// keeps this allocation-free.
+std::span<const qm::data::SpellDef* const> active_spells(const content::Content& c, const SpellSlots& spells,
+                                                          const qm::data::SpellDef* (&active)[4]) {
     size_t n = 0;
     for (const auto& s : spells)
         if (s)
             if (const auto* d = c.spell(s->spell)) active[n++] = d;
-    return items::rebuild_stats(c, *this, std::span<const qm::data::SpellDef* const>(active, n));
+    return {active, n};
 }
 
-int32_t Unit::max_hp(const content::Content& c) const { return stats(c).max_hp(); }
+}  // namespace
+
+Stats Unit::stats(const content::Content& c) const {
+    const qm::data::SpellDef* active[4];
+    return items::rebuild_stats(c, *this, active_spells(c, spells, active));
+}
+
+int32_t Unit::max_hp(const content::Content& c) const {
+    const qm::data::SpellDef* active[4];
+    return items::max_hits(c, *this, active_spells(c, spells, active));
+}
 
 void Unit::heal_full(const content::Content& c) { hp = max_hp(c); }
 

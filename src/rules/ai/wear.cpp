@@ -14,9 +14,10 @@ namespace rules::ai {
 
 std::pair<int32_t, int32_t> troop_hp(const content::Content& c, const world::Troop& t) {
     const units::Unit u = game::troop_unit_stats(c, t);
-    const int32_t max = std::max(u.max_hp(c), 1);
+    const int32_t full = u.max_hp(c);
+    const int32_t max = std::max(full, 1);
     if (t.died_at) return {0, max};
-    return {std::max(u.max_hp(c) - t.hurt, 1), max};
+    return {std::max(full - t.hurt, 1), max};
 }
 
 int32_t troop_max_hp(const content::Content& c, const world::Troop& t) { return troop_hp(c, t).second; }

@@ -42,13 +42,13 @@ bool expire(units::SpellSlots& slots, uint64_t minute) {
 }
 
 void expire_unit(const content::Content& c, units::Unit& u, uint64_t minute) {
-    const int32_t old_max = u.max_hp(c);
+    const auto ends = [&](const auto& s) { return s && s->until <= minute; };  // stats only when one ends
+    const int32_t old_max = std::any_of(u.spells.begin(), u.spells.end(), ends) ? u.max_hp(c) : 0;
     if (expire(u.spells, minute)) u.follow_max(c, old_max);
 }
 
 void expire_troop(const content::Content& c, world::Troop& t, uint64_t minute) {
-    bool any = false;
-    for (const auto& s : t.spells) any = any || (s && s->until <= minute);
+    const bool any = std::any_of(t.spells.begin(), t.spells.end(), [&](auto& s) { return s && s->until <= minute; });
     if (!any || !c.try_unit(t.unit)) return;
     units::Unit u = troop_unit_stats(c, t);
     expire_unit(c, u, minute);

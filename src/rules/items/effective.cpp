@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "rules/content/content.hpp"
 #include "rules/units/unit.hpp"
@@ -43,6 +44,15 @@ int32_t narrow(int64_t v) {
         std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// The known items in the unit's cells, in cell order; returns their count.
+size_t worn_items(const content::Content& c, const units::Unit& u, const qm::data::ArtefactDef* (&worn)[6]) {
+    size_t n = 0;
+    for (const auto& cell : u.items)
+        if (cell)
+            if (const auto* it = c.try_item(*cell)) worn[n++] = it;
+    return n;
+}
+
 }  // namespace
 
 units::Stats rebuild_stats(const content::Content& c, const units::Unit& u,
@@ -56,10 +66,7 @@ units::Stats rebuild_stats(const content::Content& c, const units::Unit& u,
     auto touch = [&](size_t k) { return !(k == Stat::MagicPower && no_magic); };
 
     const qm::data::ArtefactDef* worn[6];
-    size_t n_worn = 0;
-    for (const auto& cell : u.items)
-        if (cell)
-            if (const auto* it = c.try_item(*cell)) worn[n_worn++] = it;
+    const size_t n_worn = worn_items(c, u, worn);
 
     for (size_t i = 0; i < n_worn; ++i)
         for (const auto& [k, v] : worn[i]->f_mods)
@@ -133,6 +140,41 @@ units::Stats rebuild_stats(const content::Content& c, const units::Unit& u,
         }
     }
     return out;
+}
+
+// rebuild_stats's steps for the hit points alone, in its order: the value at
+// the level, fixed values of worn items, points of potions, items and spells,
+// their percents, then the drain.
+int32_t max_hits(const content::Content& c, const units::Unit& u,
+                 std::span<const qm::data::SpellDef* const> spells) {
+    int64_t w = units::Stats::hits_of_level(c, u.def, u.level);
+    const qm::data::ArtefactDef* worn[6];
+    const size_t n_worn = worn_items(c, u, worn);
+    auto of = [](const qm::data::Mods& m) {
+        const auto f = m.find(Stat::Hits);
+        return f == m.end() ? std::nullopt : std::optional<int32_t>(f->second);
+    };
+    for (size_t i = 0; i < n_worn; ++i)
+        if (auto v = of(worn[i]->f_mods); v && *v >= 1) w = *v;
+    // The potions' block for this one statistic (PotionBlock::of).
+    int32_t potion_add = 0, potion_percent = 0;
+    for (uint32_t id : u.potions) {
+        const auto* p = c.try_item(id);
+        if (!p) continue;
+        if (auto v = of(p->d_mods); v && *v != 0) potion_add += *v;
+        if (auto v = of(p->p_mods); v && *v != 0) potion_percent += *v;
+    }
+    w += potion_add;
+    for (size_t i = 0; i < n_worn; ++i) w += of(worn[i]->d_mods).value_or(0);
+    for (const auto* s : spells) w += of(s->d_mods).value_or(0);
+    auto percent = [&](int64_t v) { w = w + (w * v) / 100; };
+    if (potion_percent != 0) percent(potion_percent);
+    for (size_t i = 0; i < n_worn; ++i)
+        if (auto v = of(worn[i]->p_mods)) percent(*v);
+    for (const auto* s : spells)
+        if (auto v = of(s->p_mods)) percent(*v);
+    if (u.drain >= 1) w = w - (w * u.drain) / 100;
+    return narrow(w);
 }
 
 base::Result<int32_t, EquipError> drink(const content::Content& c, units::Unit& u, uint32_t id, uint64_t minute) {

@@ -354,9 +354,10 @@ void flood_blocked(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fie
 }
 
 // The passable flood on a copy of the map with a blocked border, so no
-// neighbour needs an edge test; the field is copied back afterwards.
+// neighbour needs an edge test; the field is copied back afterwards. The
+// seeds move to the padded cells.
 void flood_padded(const TileMap& m, FloodScratch& s, const std::vector<uint16_t>& a, const std::vector<uint16_t>& b,
-                  std::vector<uint16_t>& field, std::vector<Seed> seeds, uint32_t target) {
+                  std::vector<uint16_t>& field, std::vector<Seed>& seeds, uint32_t target) {
     const size_t w = static_cast<size_t>(m.width), h = static_cast<size_t>(m.height);
     const size_t pw = w + 2, count = pw * (h + 2);
     if (count > UINT32_MAX) diag::panic("a flood map fits 32-bit cell indices");
@@ -406,6 +407,7 @@ FloodField TileMap::flood_maps(const std::vector<uint16_t>& a, const std::vector
     if (!inside(target.first, target.second)) return out;
     if (a.size() < n || b.size() < n) diag::panic("flood costs cover the map");
     std::vector<Seed> seeds;
+    seeds.reserve(goals.size());
     for (const Goal& g : goals) {
         if (!inside(g.column, g.row)) continue;
         uint32_t c = static_cast<uint32_t>(index(g.column, g.row));

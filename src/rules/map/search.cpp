@@ -131,16 +131,49 @@ Regions TileMap::regions() const {
         }
         return x;
     };
-    for (uint32_t i = 0; i < n; ++i) {
-        if (land[i] == 0) continue;
-        a[i] = static_cast<int32_t>(i);
-        for (Cell t : neighbours(grid, static_cast<int32_t>(i % w), static_cast<int32_t>(i / w))) {
-            if (!inside(t.first, t.second)) continue;
-            const uint32_t ti = static_cast<uint32_t>(index(t.first, t.second));
-            if (ti >= i || land[ti] == 0) continue;
-            const uint32_t ra = find(i), rb = find(ti);
-            if (ra < rb) a[rb] = static_cast<int32_t>(ra);
-            else if (rb < ra) a[ra] = static_cast<int32_t>(rb);
+    auto join = [&](uint32_t i, uint32_t t) {
+        const uint32_t ra = find(i), rb = find(t);
+        if (ra < rb) a[rb] = static_cast<int32_t>(ra);
+        else if (rb < ra) a[ra] = static_cast<int32_t>(rb);
+    };
+    // Only the neighbours already seen, and of those only the ones the rows
+    // before have not joined yet: a cell next to two neighbours that touch
+    // each other takes one of them. A new cell is its own root, so its first
+    // neighbour just gives it that neighbour's root.
+    const bool square = grid == Grid::Square;
+    for (uint32_t y = 0, i = 0; y < static_cast<uint32_t>(height); ++y) {
+        // The row above's cells left of, over and right of x (hex: its two
+        // neighbours there, shifted by the row's offset).
+        const uint32_t shift = square ? 0 : (y & 1);
+        for (uint32_t x = 0; x < w; ++x, ++i) {
+            if (land[i] == 0) continue;
+            const bool left = x > 0 && land[i - 1] != 0;
+            if (y == 0) {
+                a[i] = left ? a[i - 1] : static_cast<int32_t>(i);
+                continue;
+            }
+            const uint32_t up = i - w;
+            // Square: N touches NW, NE and W. Hex: the upper left touches
+            // the upper right and W.
+            const bool has_ul = square ? x > 0 : x + shift > 0;
+            const uint32_t ul = up - 1 + shift;
+            const bool has_ur = square ? x + 1 < w : x + shift < w;
+            const uint32_t ur = up + shift;
+            if (square && land[up] != 0) {
+                a[i] = static_cast<int32_t>(find(up));
+                continue;
+            }
+            if (!square && has_ul && land[ul] != 0) {
+                a[i] = static_cast<int32_t>(find(ul));
+                continue;
+            }
+            // Square: W and NW touch; hex: W alone is left.
+            if (left) a[i] = static_cast<int32_t>(find(i - 1));
+            else if (square && has_ul && land[ul] != 0) a[i] = static_cast<int32_t>(find(ul));
+            else a[i] = static_cast<int32_t>(i);
+            // The neighbour up and right: square NE, hex upper right.
+            const uint32_t right_up = square ? up + 1 : ur;
+            if (has_ur && land[right_up] != 0) join(i, right_up);
         }
     }
     // A cell's parent lies at or before it, so it is already a label here.

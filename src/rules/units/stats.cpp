@@ -1,5 +1,6 @@
 #include "rules/units/stats.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -54,6 +55,14 @@ int32_t capped_percent(double r) {
     return static_cast<int32_t>(v);
 }
 
+// A statistic 0 to 7 grown by its per-level increment over n levels, in
+// 32-bit arithmetic that wraps rather than misbehaves.
+int32_t grown(int32_t value, int32_t inc, uint32_t n) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(inc) * n);
+}
+
+uint32_t levels_above_first(int32_t level) { return static_cast<uint32_t>(std::max<int64_t>(int64_t{level} - 1, 0)); }
+
 }  // namespace
 
 Stats Stats::of_level(const content::Content& c, uint32_t unit, int32_t level) {
@@ -71,16 +80,14 @@ Stats Stats::of_level(const content::Content& c, uint32_t unit, int32_t level) {
     s.nature = u.nature;
     if (s.school == SCHOOL_NONE) s.values[Stat::MagicPower] = 0;
 
-    uint32_t n = static_cast<uint32_t>(std::max<int64_t>(int64_t{level} - 1, 0));
+    uint32_t n = levels_above_first(level);
     bool has_entry[Stat::COUNT] = {};
     for (const auto& [stat, inc] : u.d_mods) {
         size_t k = stat;
         has_entry[k] = true;
         if (k <= 7) {
             if (k == Stat::MagicPower && s.school == SCHOOL_NONE) continue;
-            // 32-bit arithmetic that wraps rather than misbehaves.
-            s.values[k] = static_cast<int32_t>(static_cast<uint32_t>(s.values[k]) +
-                                               static_cast<uint32_t>(inc) * n);
+            s.values[k] = grown(s.values[k], inc, n);
         } else {
             float g = static_cast<float>(100 - int64_t{s.values[k]});
             g = missing_after(g, inc, std::max<int64_t>(int64_t{level} - 1, 0));
@@ -90,6 +97,12 @@ Stats Stats::of_level(const content::Content& c, uint32_t unit, int32_t level) {
     for (size_t k = 8; k < Stat::COUNT; ++k)
         if (!has_entry[k]) s.values[k] = std::min(99, s.values[k]);
     return s;
+}
+
+int32_t Stats::hits_of_level(const content::Content& c, uint32_t unit, int32_t level) {
+    const qm::data::UnitDef& u = c.unit(unit);
+    const auto inc = u.d_mods.find(Stat::Hits);
+    return inc == u.d_mods.end() ? u.hits : grown(u.hits, inc->second, levels_above_first(level));
 }
 
 bool Stats::has(const qm::data::Bonus& b) const {

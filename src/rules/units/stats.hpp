@@ -38,6 +38,8 @@ struct Stats {
     int32_t operator[](qm::data::Stat s) const { return values[s]; }
 
     static Stats of_level(const content::Content& c, uint32_t unit, int32_t level);
+    // of_level(c, unit, level).max_hp(), without the rest.
+    static int32_t hits_of_level(const content::Content& c, uint32_t unit, int32_t level);
 
     int32_t max_hp() const { return values[qm::data::Stat::Hits]; }
     bool is_warrior() const { return values[qm::data::Stat::AttackBlow] > 0; }

@@ -22,28 +22,46 @@ Unit Unit::create(const content::Content& c, uint32_t def, formation::Slot slot)
 
 const std::string& Unit::name(const content::Content& c) const { return c.unit(def).name; }
 
-Stats Unit::stats(const content::Content& c) const {
-    // At most four slots: a small fixed buffer keeps this allocation-free.
-    const qm::data::SpellDef* active[4];
+namespace {
+
+// The known spells on the unit. At most four slots: a small fixed buffer
+// keeps this allocation-free.
+std::span<const qm::data::SpellDef* const> active_spells(const content::Content& c, const SpellSlots& spells,
+                                                          const qm::data::SpellDef* (&active)[4]) {
     size_t n = 0;
     for (const auto& s : spells)
         if (s)
             if (const auto* d = c.spell(s->spell)) active[n++] = d;
-    return items::rebuild_stats(c, *this, std::span<const qm::data::SpellDef* const>(active, n));
+    return {active, n};
 }
 
-int32_t Unit::max_hp(const content::Content& c) const { return stats(c).max_hp(); }
+}  // namespace
+
+Stats Unit::stats(const content::Content& c) const {
+    const qm::data::SpellDef* active[4];
+    return items::rebuild_stats(c, *this, active_spells(c, spells, active));
+}
+
+int32_t Unit::max_hp(const content::Content& c) const {
+    const qm::data::SpellDef* active[4];
+    return items::max_hits(c, *this, active_spells(c, spells, active));
+}
 
 void Unit::heal_full(const content::Content& c) { hp = max_hp(c); }
 
 int32_t Unit::xp_to_next(const content::Content& c) const { return c.xp_to_next(def, level); }
 
 int32_t Unit::gain_xp(const content::Content& c, int32_t amount) {
-    int32_t old_max = max_hp(c);
     if (amount <= 0) return 0;
     int64_t sum = int64_t{xp} + amount;
     xp = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
-    int32_t gained = c.levels_from(def, level, xp);
+    // The levels reached on copies: the maximum before them is only needed
+    // when there are some, and most gains reach none.
+    int32_t to_level = level, left = xp;
+    int32_t gained = c.levels_from(def, to_level, left);
+    const int32_t old_max = gained > 0 ? max_hp(c) : 0;
+    level = to_level;
+    xp = left;
     if (gained > 0) follow_max(c, old_max);
     return gained;
 }

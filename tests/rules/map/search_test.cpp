@@ -112,8 +112,10 @@ TEST(Regions, EqualDepthFirstLabellingOnRandomMaps) {
         Grid g = round % 2 ? Grid::Hex : Grid::Square;
         int w = 1 + static_cast<int>(rng() % 40), h = 1 + static_cast<int>(rng() % 40);
         std::vector<uint8_t> codes(static_cast<size_t>(w * h));
-        // Mostly water, so land falls apart into many regions of odd shapes.
-        for (auto& c : codes) c = rng() % 5 < 2 ? 6 : 2;
+        // Mostly water, so land falls apart into many regions of odd shapes;
+        // every fourth map mostly land, whose water splits few.
+        const unsigned land = round % 4 == 3 ? 4 : 2;
+        for (auto& c : codes) c = rng() % 5 < land ? 6 : 2;
         TileMap m = TileMap::from_codes(g, w, h, codes, {});
         std::vector<int32_t> labels(m.cell_count(), -1);
         std::vector<uint32_t> sizes;

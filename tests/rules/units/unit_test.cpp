@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "rules/content/content.hpp"
 #include "rules/fixture.hpp"
@@ -161,6 +162,45 @@ TEST(Unit, WearerGains) {
     EXPECT_EQ(knight.items[0], 5u);
     knight.wear_item(c, 4);  // a staff on a unit without magic: refused
     EXPECT_FALSE(knight.items[1]);
+}
+
+// The hit points alone follow the whole statistics' steps: units of every
+// type at many levels, with items, potions and spells whose hit point
+// modifiers (added here, of every sign and size) stack in every way.
+TEST(Unit, MaxHpIsTheStatisticsHitPoints) {
+    auto c = demo();
+    std::mt19937 rng(11);
+    auto pick = [&](std::initializer_list<int32_t> vs) { return *(vs.begin() + rng() % vs.size()); };
+    auto mods = [&](qm::data::Mods& m) {
+        if (rng() % 2) m[qm::data::Stat::Hits] = pick({-250, -40, -1, 0, 1, 3, 25, 60, 400, 2000000000});
+    };
+    for (auto& d : c.units) mods(d.d_mods);
+    for (auto& it : c.items) {
+        mods(it.d_mods);
+        mods(it.p_mods);
+        mods(it.f_mods);
+    }
+    for (auto& sp : c.spells) {
+        mods(sp.d_mods);
+        mods(sp.p_mods);
+    }
+    // Unknown ids too, past the largest.
+    uint32_t item_ids = 0;
+    for (const auto& it : c.items) item_ids = std::max(item_ids, static_cast<uint32_t>(it.global_index) + 3);
+    for (int round = 0; round < 3000; ++round) {
+        Unit u;
+        u.def = static_cast<uint32_t>(c.units[rng() % c.units.size()].global_index);
+        u.level = pick({1, 2, 3, 7, 30, 100000});
+        u.hp = pick({0, 1, 20});
+        for (auto& cell : u.items)
+            if (rng() % 3 == 0) cell = rng() % item_ids;
+        for (uint32_t k = rng() % 4; k > 0; --k) u.potions.push_back(rng() % item_ids);
+        for (auto& slot : u.spells)
+            if (rng() % 3 == 0 && !c.spells.empty())
+                slot = SpellSlot{static_cast<uint32_t>(c.spells[rng() % c.spells.size()].id), 100};
+        u.drain = pick({0, 0, 1, 30, 100, 150});
+        ASSERT_EQ(u.max_hp(c), u.stats(c).max_hp()) << "round " << round;
+    }
 }
 
 Unit sample() {

@@ -145,6 +145,8 @@ Cost objects_frame(MapPoint at, bool upload = false) {
     begin_effects(g, r.camera);
     in_view(r.camera, [&](const Camera& c) {
         DrawList list;
+        collect_objects(r, c, list);
+        tilted_hills(r, c);
         draw_objects(r, c, list);
     });
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -231,10 +233,11 @@ void fast_against_general(benchmark::State& state, bool tilted) {
     size_t i = 0;
     MapPoint at = stops[0];
     // Each side pans onto its stop: neither finds the objects or their order
-    // kept from the other's frame at the same stop.
+    // kept from the other's frame at the same stop. As on a real pan, the
+    // memos no longer match but keep their memory.
     const auto panned = [] {
-        OBJ_MEMO.slot().reset();
-        SORT_MEMO.slot() = {};
+        if (auto& memo = OBJ_MEMO.slot()) memo->key.clear();
+        SORT_MEMO.slot().unsorted.clear();
     };
     interleaved(
         state,
@@ -324,7 +327,7 @@ void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
     interleaved(
         state,
         [&] {
-            OBJ_MEMO.slot().reset();
+            if (auto& memo = OBJ_MEMO.slot()) memo->key.clear();
             return search();
         },
         search);

@@ -81,15 +81,6 @@ TileMap TileMap::from_codes(Grid grid, int32_t width, int32_t height, std::vecto
             m.row_starts[r] = static_cast<uint32_t>(k);
         }
     }
-    // In 64 bits: a map may be a side of 2^31 - 1 cells with no rows.
-    m.bucket_columns = static_cast<int32_t>((int64_t{width} + 15) / 16);
-    int32_t bucket_rows = static_cast<int32_t>((int64_t{height} + 15) / 16);
-    m.buckets.assign(static_cast<size_t>(m.bucket_columns) * static_cast<size_t>(bucket_rows), {});
-    for (size_t i = 0; i < m.decorations.size(); ++i) {
-        const auto& d = m.decorations[i];
-        m.buckets[static_cast<size_t>(d.column / 16) + static_cast<size_t>(m.bucket_columns) * (d.row / 16)]
-            .push_back(static_cast<uint32_t>(i));
-    }
     m.codes = std::move(codes);
     m.generation = next_generation.fetch_add(1) + 1;
 
@@ -202,20 +193,27 @@ std::vector<Decoration> TileMap::objects_in_rows(int32_t r0, int32_t r1) const {
 }
 
 std::vector<uint32_t> TileMap::objects_in_rect(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const {
+    std::vector<uint32_t> out;
+    objects_in_rect(x0, x1, y0, y1, out);
+    return out;
+}
+
+void TileMap::objects_in_rect(int32_t x0, int32_t x1, int32_t y0, int32_t y1, std::vector<uint32_t>& out) const {
+    out.clear();
     x0 = std::clamp(x0, 0, width);
     x1 = std::clamp(x1, 0, width);
     y0 = std::clamp(y0, 0, height);
     y1 = std::clamp(y1, 0, height);
-    std::vector<uint32_t> out;
-    if (x0 >= x1 || y0 >= y1) return out;
-    for (int32_t by = y0 / 16; by <= (y1 - 1) / 16; ++by)
-        for (int32_t bx = x0 / 16; bx <= (x1 - 1) / 16; ++bx)
-            for (uint32_t i : buckets[static_cast<size_t>(bx) + static_cast<size_t>(bucket_columns) * by]) {
-                const auto& d = decorations[i];
-                if (d.column >= x0 && d.column < x1 && d.row >= y0 && d.row < y1) out.push_back(i);
-            }
-    std::sort(out.begin(), out.end());
-    return out;
+    if (x0 >= x1 || y0 >= y1 || row_starts.size() != static_cast<size_t>(height) + 1) return;
+    // The objects are in row order, then column order: each row's stretch
+    // in the columns is found by halving, and the rows follow each other in
+    // ascending index order.
+    const auto before = [](const Decoration& d, int32_t x) { return d.column < x; };
+    for (int32_t y = y0; y < y1; ++y) {
+        const auto row_end = decorations.begin() + row_starts[static_cast<size_t>(y) + 1];
+        auto it = std::lower_bound(decorations.begin() + row_starts[y], row_end, x0, before);
+        for (; it != row_end && it->column < x1; ++it) out.push_back(static_cast<uint32_t>(it - decorations.begin()));
+    }
 }
 
 void TileMap::no_width() { diag::panic("a map of width 0 has no neighbours"); }

@@ -1,5 +1,5 @@
 // The static ground of one map: terrain codes, the land and water cost of
-// every cell, the map's decorations with their row and bucket indices, and
+// every cell, the map's decorations with the index of their rows, and
 // the layout. Built once per world; afterwards only read (planner threads
 // read it concurrently). The floods and searches over it live in flood.cpp
 // and search.cpp.
@@ -83,12 +83,10 @@ public:
     std::vector<uint16_t> water;
     std::vector<Decoration> decorations;  // sorted by row, then column
     std::vector<uint32_t> row_starts{0};
-    std::vector<std::vector<uint32_t>> buckets;
     std::vector<Mark> marks;
     uint64_t generation = 0;
     int32_t width = 0;
     int32_t height = 0;
-    int32_t bucket_columns = 0;
     Grid grid = Grid::Square;
 
     static TileMap from_codes(Grid grid, int32_t width, int32_t height, std::vector<uint8_t> codes,
@@ -108,6 +106,8 @@ public:
     uint8_t surface(int32_t x, int32_t y) const;
     std::vector<Decoration> objects_in_rows(int32_t r0, int32_t r1) const;
     std::vector<uint32_t> objects_in_rect(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const;
+    // The same into `out`, whose memory is kept.
+    void objects_in_rect(int32_t x0, int32_t x1, int32_t y0, int32_t y1, std::vector<uint32_t>& out) const;
     // Square: NW, N, NE, E, SE, S, SW, W; hex: W, E, upper left, upper
     // right, lower left, lower right and two empty slots.
     std::array<std::optional<uint32_t>, 8> neighbour_indices(uint32_t index) const;

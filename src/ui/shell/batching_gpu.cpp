@@ -152,7 +152,10 @@ void BatchingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const ui
         flush();
     const auto base = static_cast<uint16_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
-    for (uint16_t i : indices) indices_.push_back(static_cast<uint16_t>(base + i));
+    const size_t at = indices_.size();
+    indices_.resize(at + indices.size());
+    uint16_t* out = indices_.data() + at;
+    for (size_t k = 0; k < indices.size(); ++k) out[k] = static_cast<uint16_t>(base + indices[k]);
     frame_vertices_ += vertices.size();
     frame_indices_ += indices.size();
 }

@@ -24,6 +24,11 @@ const RecordedMaterial* RecordingGpu::material_record(MaterialId id) const {
 
 void RecordingGpu::clear_records() {
     quads_.clear();
+    for (RecordedMesh& m : meshes_) {
+        m.vertices.clear();
+        m.indices.clear();
+        spare_meshes_.push_back(std::move(m));
+    }
     meshes_.clear();
     static_draws_.clear();
     clears_.clear();
@@ -139,12 +144,19 @@ void RecordingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const u
                              TextureId texture) {
     BatchingGpu::draw_mesh(vertices, indices, texture);
     if (vertices.empty() || indices.empty()) return;
-    meshes_.push_back({{vertices.begin(), vertices.end()},
-                       {indices.begin(), indices.end()},
-                       texture,
-                       material(),
-                       scissor(),
-                       target()});
+    // Recorded into the memory of a forgotten mesh when there is one.
+    RecordedMesh m;
+    if (!spare_meshes_.empty()) {
+        m = std::move(spare_meshes_.back());
+        spare_meshes_.pop_back();
+    }
+    m.vertices.assign(vertices.begin(), vertices.end());
+    m.indices.assign(indices.begin(), indices.end());
+    m.texture = texture;
+    m.material = material();
+    m.scissor = scissor();
+    m.target = target();
+    meshes_.push_back(std::move(m));
 }
 
 StaticId RecordingGpu::make_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {

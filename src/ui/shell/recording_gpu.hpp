@@ -141,6 +141,8 @@ private:
     std::map<std::string, std::string, std::less<>> failing_;
     std::vector<RecordedQuad> quads_;
     std::vector<RecordedMesh> meshes_;
+    // Forgotten meshes, emptied, whose buffers the next ones reuse.
+    std::vector<RecordedMesh> spare_meshes_;
     std::vector<RecordedStaticDraw> static_draws_;
     std::map<StaticId, RecordedMesh> statics_;
     size_t replayed_ = 0;

@@ -1,8 +1,10 @@
 #include "ui/world_view/draw_list.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include "rules/world/location.hpp"
 
@@ -40,6 +42,30 @@ bool same_entries(const DrawList& a, const DrawList& b) {
     return true;
 }
 
+uint64_t order_bits(int64_t key) { return std::bit_cast<uint64_t>(key) ^ (uint64_t(1) << 63); }
+
+// A stable sort by key, byte by byte from the lowest, over the bytes in
+// which the keys differ at all; `scratch` keeps its memory for the next.
+void radix_sort(DrawList& list, DrawList& scratch) {
+    const uint64_t first = order_bits(list.front().first);
+    uint64_t differ = 0;
+    std::array<std::array<uint32_t, 256>, 8> counts{};
+    for (const auto& e : list) {
+        const uint64_t k = order_bits(e.first);
+        differ |= k ^ first;
+        for (int d = 0; d < 8; ++d) ++counts[d][(k >> (8 * d)) & 0xff];
+    }
+    scratch.resize(list.size());
+    for (int d = 0; d < 8; ++d) {
+        if (((differ >> (8 * d)) & 0xff) == 0) continue;
+        std::array<uint32_t, 256>& at = counts[d];
+        uint32_t sum = 0;
+        for (uint32_t& c : at) sum += std::exchange(c, sum);
+        for (auto& e : list) scratch[at[(order_bits(e.first) >> (8 * d)) & 0xff]++] = e;
+        list.swap(scratch);
+    }
+}
+
 }  // namespace
 
 void sort_draw_list(DrawList& list) {
@@ -53,7 +79,7 @@ void sort_draw_list(DrawList& list) {
             return;
         }
         memo.unsorted = list;
-        std::stable_sort(list.begin(), list.end(), less);
+        if (!std::is_sorted(list.begin(), list.end(), less)) radix_sort(list, memo.scratch);
         memo.sorted = list;
         return;
     }

@@ -42,13 +42,15 @@ int64_t rotated_key_at(const Camera& camera, int64_t part, MapPoint p);
 // The key of an entry at a cell and a map point, by the camera.
 int64_t entry_key(const Camera& camera, int64_t part, CellXY cell, MapPoint at);
 
-// Insertion sort up to 20 entries, stable merge sort above; a long list
-// equal to the last one sorted takes that one's order.
+// A stable sort by key: insertion up to 20 entries; above, a long list
+// equal to the last one sorted takes that one's order, else a radix sort.
 void sort_draw_list(DrawList& list);
 
 // The last long list sorted, before and after.
 struct SortMemo {
     DrawList unsorted, sorted;
+    // The radix sort's other buffer.
+    DrawList scratch;
 };
 inline constinit local::Local<SortMemo> SORT_MEMO{[] { return SortMemo(); }};
 

@@ -99,15 +99,23 @@ void draw_decoration(const WorldDraw& r, const Camera& c, const Decoration& o, V
 
 uint64_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 
-std::vector<uint64_t> memo_key(const rules::game::Game& g, const Camera& c, CellRange cells) {
+void memo_key(const rules::game::Game& g, const Camera& c, CellRange cells, std::vector<uint64_t>& key) {
     const auto& m = g.world.tiles();
-    return {m.generation,        m.decorations.size(),   uint64_t(c.second_layout), g.fog.generation.value,
+    key.assign({m.generation,        m.decorations.size(),   uint64_t(c.second_layout), g.fog.generation.value,
             uint64_t(g.fog.enabled), uint64_t(g.fog.w),  uint64_t(g.fog.h),        uint64_t(int64_t(cells.c0)),
             uint64_t(int64_t(cells.c1)), uint64_t(int64_t(cells.r0)), uint64_t(int64_t(cells.r1)), 3,
             bits(c.origin.x),    bits(c.origin.y),       bits(c.scale),            bits(c.area.x),
             bits(c.area.y),      bits(c.area.w),         bits(c.area.h),           bits(c.viewport.x),
-            bits(c.viewport.y),  bits(c.viewport.w),     bits(c.viewport.h)};
+            bits(c.viewport.y),  bits(c.viewport.w),     bits(c.viewport.h)});
 }
+
+// The buffers of the visible-cell search, kept between frames: a panned
+// frame searches into the memory of the last one.
+struct Search {
+    std::vector<uint64_t> key;
+    std::vector<uint32_t> found;
+};
+inline constinit local::Local<Search> SEARCH{[] { return Search(); }};
 
 // One object through the flat fast path, or plainly when it has none; in
 // the check mode drawn plainly and compared.
@@ -348,38 +356,41 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     if (cells.c1 <= cells.c0 || cells.r1 <= cells.r0) return;
     const ObjectLook look = object_look();
     std::optional<ObjMemo>& memo = OBJ_MEMO.slot();
-    std::vector<uint64_t> key;
+    Search& search = SEARCH.slot();
     if (c.flat()) {
-        key = memo_key(g, c, cells);
-        if (memo && memo->key == key) {
+        memo_key(g, c, cells, search.key);
+        if (memo && memo->key == search.key) {
             draw_hills(r, c, memo->hills, look);
             list.insert(list.end(), memo->entries.begin(), memo->entries.end());
             decorations(g, c, cells, list);
             return;
         }
+        // Rebuilt in the old memo's memory, invalid until its key is set.
+        if (!memo) memo.emplace();
+        memo->key.clear();
+        memo->entries.clear();
     }
-    ObjMemo fresh;
+    std::vector<uint32_t>& hills = c.flat() ? memo->hills : TILTED_HILLS.slot();
+    hills.clear();
     const size_t first = list.size();
     // Objects reach up and left from their cell: look a few cells further down and right.
-    const auto found = m.objects_in_rect(cells.c0, std::min(cells.c1 + 3, m.width), cells.r0,
-                                         std::min(cells.r1 + 3, m.height));
-    for (const uint32_t i : found) {
+    m.objects_in_rect(cells.c0, std::min(cells.c1 + 3, m.width), cells.r0, std::min(cells.r1 + 3, m.height),
+                      search.found);
+    for (const uint32_t i : search.found) {
         if (i >= m.decorations.size()) continue;
         const Decoration& o = m.decorations[i];
         if (!object_explored(g.fog, o)) continue;
         if (hill_class(o.kind)) {
-            fresh.hills.push_back(i);
+            hills.push_back(i);
             continue;
         }
         const Vec2 foot = object_foot(o, c);
         list.push_back({object_key(c, o, foot), {Drawable::MapObject, i, foot}});
     }
-    if (c.flat()) draw_hills(r, c, fresh.hills, look);
-    else TILTED_HILLS.slot() = std::move(fresh.hills);
     if (c.flat()) {
-        fresh.key = std::move(key);
-        fresh.entries.assign(list.begin() + ptrdiff_t(first), list.end());
-        memo = std::move(fresh);
+        draw_hills(r, c, memo->hills, look);
+        memo->entries.assign(list.begin() + ptrdiff_t(first), list.end());
+        memo->key.swap(search.key);
     }
     decorations(g, c, cells, list);
 }
@@ -389,7 +400,8 @@ std::optional<std::vector<uint64_t>> static_key(const WorldDraw& r, const Camera
     const rules::game::Game& g = *r.game;
     const auto& m = g.world.tiles();
     const CellRange cells = visible_cells(m, c);
-    std::vector<uint64_t> key = memo_key(g, c, cells);
+    std::vector<uint64_t> key;
+    memo_key(g, c, cells, key);
     const ObjectLook look = object_look();
     const shell::Vec2 fog = sharp::FOG_CELL.slot();
     for (const uint64_t w : {bits(look.density), bits(look.anim_level), uint64_t(look.lights),
@@ -412,15 +424,17 @@ void collect_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
 }
 
 void tilted_hills(const WorldDraw& r, const Camera& c) {
-    std::vector<uint32_t>& kept = TILTED_HILLS.slot();
-    const std::vector<uint32_t> hills = std::move(kept);
-    kept.clear();
-    if (c.flat() || hills.empty()) return;
-    shell::Gpu* gpu = sharp::gpu();
-    const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
-    const ObjectLook look = object_look();
-    sharp::session([&] { draw_hills(r, c, hills, look); });
-    if (gpu) gpu->set_model(model);
+    std::vector<uint32_t> hills = std::move(TILTED_HILLS.slot());
+    if (!c.flat() && !hills.empty()) {
+        shell::Gpu* gpu = sharp::gpu();
+        const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
+        const ObjectLook look = object_look();
+        sharp::session([&] { draw_hills(r, c, hills, look); });
+        if (gpu) gpu->set_model(model);
+    }
+    // Drawn once; the memory serves the next frame's search.
+    hills.clear();
+    TILTED_HILLS.slot() = std::move(hills);
 }
 
 void draw_objects(const WorldDraw& r, const Camera& c, DrawList& list) {

@@ -38,11 +38,13 @@ shell::Vertex vertex(float x, float y, float u, float v, const uint8_t (&c)[4], 
 
 void quad(sharp::Mesh& mesh, const std::array<Vec2, 4>& at, const Piece& p, const uint8_t (&c)[4],
           shell::Vec4 normal) {
-    mesh.vertices.clear();
-    mesh.vertices.push_back(vertex(at[0].x, at[0].y, p.uv[0], p.uv[1], c, normal));
-    mesh.vertices.push_back(vertex(at[1].x, at[1].y, p.uv[2], p.uv[1], c, normal));
-    mesh.vertices.push_back(vertex(at[2].x, at[2].y, p.uv[2], p.uv[3], c, normal));
-    mesh.vertices.push_back(vertex(at[3].x, at[3].y, p.uv[0], p.uv[3], c, normal));
+    // Written in place: the buffer keeps its four vertices between quads.
+    mesh.vertices.resize(4);
+    shell::Vertex* v = mesh.vertices.data();
+    v[0] = vertex(at[0].x, at[0].y, p.uv[0], p.uv[1], c, normal);
+    v[1] = vertex(at[1].x, at[1].y, p.uv[2], p.uv[1], c, normal);
+    v[2] = vertex(at[2].x, at[2].y, p.uv[2], p.uv[3], c, normal);
+    v[3] = vertex(at[3].x, at[3].y, p.uv[0], p.uv[3], c, normal);
     if (mesh.indices.size() != 6) mesh.indices.assign(std::begin(shell::QUAD_INDICES), std::end(shell::QUAD_INDICES));
 }
 

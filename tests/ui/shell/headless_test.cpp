@@ -253,6 +253,29 @@ TEST(RecordingGpu, MeshesJoinTheBatchWithRebasedIndices) {
     EXPECT_ANY_THROW(gpu.draw_mesh(v, bad, 0));
 }
 
+TEST(RecordingGpu, MeshesAfterAClearAreRecordedAsDrawnNotAsBefore) {
+    HeadlessShell shell;
+    RecordingGpu& gpu = shell.recording();
+    shell.begin_frame();
+    Vertex big[5] = {};
+    for (int i = 0; i < 5; ++i) big[i].position[0] = float(i + 10);
+    const uint16_t five[6] = {0, 1, 2, 2, 3, 4};
+    gpu.draw_mesh(big, five, 3);
+    gpu.clear_records();
+    EXPECT_TRUE(gpu.meshes().empty());
+    Vertex small[3] = {};
+    small[2].position[1] = 7;
+    const uint16_t three[3] = {2, 1, 0};
+    gpu.draw_mesh(small, three, 4);
+    ASSERT_EQ(gpu.meshes().size(), 1u);
+    const RecordedMesh& m = gpu.meshes()[0];
+    ASSERT_EQ(m.vertices.size(), 3u);
+    EXPECT_EQ(m.vertices[0].position[0], 0);
+    EXPECT_EQ(m.vertices[2].position[1], 7);
+    EXPECT_EQ(m.indices, (std::vector<uint16_t>{2, 1, 0}));
+    EXPECT_EQ(m.texture, 4u);
+}
+
 TEST(Camera, TwoDAndThreeDMatricesMapWhereExpected) {
     const Mat4 m = Camera2D::from_rect({0, 0, 320, 240}).matrix();
     EXPECT_EQ((m * Vec4{0, 0, 0, 1}), (Vec4{-1, 1, 0, 1}));

@@ -202,6 +202,48 @@ TEST(DrawList, AListSortedAgainTakesTheKeptOrderOnlyWhileItIsTheSame) {
     SORT_MEMO.slot() = {};
 }
 
+// Long lists against the standard stable sort: keys of both signs and of
+// far apart bytes, many equal keys, in order already, reversed, and the
+// map's rows with a few entries appended out of order.
+TEST(DrawList, LongListsSortStablyWhateverTheirKeys) {
+    const auto sorted = [](DrawList l) {
+        std::stable_sort(l.begin(), l.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return l;
+    };
+    const auto made = [](size_t n, auto key) {
+        DrawList l;
+        for (uint64_t i = 0; i < n; ++i) l.push_back({key(i), {Drawable::MapObject, i, {float(i), 0}}});
+        return l;
+    };
+    struct Case {
+        const char* name;
+        DrawList list;
+    };
+    DrawList rows = made(3000, [](uint64_t i) { return flat_key({int32_t(i % 60), int32_t(i / 60)}) + int64_t(i % 2); });
+    for (uint64_t i = 0; i < 5; ++i) rows.push_back({flat_key({7, int32_t(40 - i * 9)}) + 2, {Drawable::Army, i}});
+    const Case cases[] = {
+        {"signs and far bytes", made(500, [](uint64_t i) { return int64_t((i * 2654435761u) % 1000) * (int64_t(1) << 40) - (int64_t(1) << 49); })},
+        {"few keys", made(400, [](uint64_t i) { return int64_t((i * 7) % 3) - 1; })},
+        {"in order", made(300, [](uint64_t i) { return int64_t(i / 4); })},
+        {"reversed", made(300, [](uint64_t i) { return -int64_t(i) * 1000003; })},
+        {"extremes", made(64, [](uint64_t i) { return i % 2 ? INT64_MIN + int64_t(i) : INT64_MAX - int64_t(i % 5); })},
+        {"rows with entries appended", rows},
+    };
+    for (const Case& c : cases) {
+        SORT_MEMO.slot() = {};
+        DrawList l = c.list;
+        sort_draw_list(l);
+        const DrawList want = sorted(c.list);
+        ASSERT_EQ(l.size(), want.size()) << c.name;
+        for (size_t i = 0; i < l.size(); ++i) {
+            ASSERT_EQ(l[i].first, want[i].first) << c.name << " at " << i;
+            ASSERT_EQ(l[i].second.index, want[i].second.index) << c.name << " at " << i;
+            ASSERT_EQ(l[i].second.kind, want[i].second.kind) << c.name << " at " << i;
+        }
+    }
+    SORT_MEMO.slot() = {};
+}
+
 TEST(DrawList, RotatedKeysSortByTurnedDepth) {
     Camera c;
     c.scale = 32;

@@ -117,7 +117,8 @@ void draw_with(shell::Gpu& g, const Draw& d, shell::MaterialId material) {
     const auto area = scissor_of(d);
     if (!area) return;
     const auto before_scissor = g.scissor();
-    if (*area) g.set_scissor(scissor_rect(**area));
+    if (const auto& a = *area)
+        g.set_scissor(scissor_rect({a->x * d.pixels[0], a->y * d.pixels[1], a->w * d.pixels[0], a->h * d.pixels[1]}));
     const shell::MaterialId before = g.material();
     g.set_material(material);
     g.set_uniform(material, "MapSize", shell::Vec2{d.map_size[0], d.map_size[1]});

@@ -84,6 +84,8 @@ struct Draw {
     bool menu = false;
     // Drawn in place of the whole screen when not empty.
     std::vector<shell::Rect> parts;
+    // Target pixels a drawing point, x and y (a target filled at another density).
+    std::array<float, 2> pixels{1, 1};
 };
 // The screen rectangle (a pixel wider a side) cells `r` cover under `hom`
 // (screen to ground), clipped to `screen`: none when it misses the screen,

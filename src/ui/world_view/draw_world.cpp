@@ -92,13 +92,17 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
     DrawList list = std::move(DRAW_LIST.slot());
     list.clear();
     if (PASS.slot() != PASS_SHEET) draw_ground_effects(g, r.art, c);
+    std::vector<float> shown;
+    if (r.shows && r.current_show) shown = show_darkness(*r.shows, *r.current_show, g.fog.w, g.fog.h, r.view_clock);
     if (PASS.slot() == PASS_FILL) {
+        // The bent ground's picture takes the fog and the weather with the
+        // rest of the ground; the sheet pass draws neither again. Untinted:
+        // the daylight lies over the whole bent view afterwards.
+        draw_fog(g, c, shown);
+        draw_weather(g, c, std::nullopt);
         fill_draw_list(g, c, list);
         sort_draw_list(list);
     } else {
-        std::vector<float> shown;
-        if (r.shows && r.current_show)
-            shown = show_darkness(*r.shows, *r.current_show, g.fog.w, g.fog.h, r.view_clock);
         collect_objects(r, c, list);
         // Tilted, the hills stand under their sprites' fog, brought up to the
         // shown fog first, and under everything of the draw list.
@@ -113,7 +117,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         draw_cloud_shadows(g, c.flat() ? c : r.camera);
         // The tint lies under the fog: mist takes the light in its own colour.
         if (!r.camera.bent()) draw_daylight(g, r.camera, FRAME_LIGHT.slot());
-        draw_fog(g, c, shown);
+        if (PASS.slot() != PASS_SHEET) draw_fog(g, c, shown);
     }
     list.clear();
     DRAW_LIST.slot() = std::move(list);

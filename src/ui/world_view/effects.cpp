@@ -14,6 +14,7 @@
 #include "ui/chrome/materials.hpp"
 #include "ui/lights/lights.hpp"
 #include "ui/qm_art/qm_art.hpp"
+#include "ui/render_cache/targets.hpp"
 #include "ui/water/prefs.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/world_view/ground.hpp"
@@ -191,7 +192,8 @@ std::array<float, 9> flat_ground(const Camera& c) {
 }  // namespace
 
 std::optional<std::array<float, 9>> screen_to_ground(const Camera& c) {
-    if (c.flat()) return flat_ground(c);
+    // The bent ground's picture is drawn flat, in the ground camera's points.
+    if (c.flat() || PASS.slot() == PASS_FILL) return flat_ground(c);
     if (c.bent() || !(c.area.w > 0) || !(c.area.h > 0)) return std::nullopt;
     // The ground point (x, 0, y, 1) reaches clip space through the matrix's
     // columns 0, 2 and 3; its rows x, y and w then give the screen point.
@@ -274,6 +276,12 @@ void draw_weather(const rules::game::Game& g, const Camera& c, const std::option
     const auto last = daylight::LAST_HOUR.slot();
     d.sun = sun_factor(last ? *last : game_hour(g));
     d.row_height = 0.6875f;
+    // The bent ground's picture holds fewer or more pixels than its points.
+    if (PASS.slot() == PASS_FILL)
+        render_cache::FILLING.with_borrow([&](const std::optional<render_cache::Placed>& f) {
+            if (f && f->second.w > 0 && f->second.h > 0)
+                d.pixels = {float(f->first.size.w) / f->second.w, float(f->first.size.h) / f->second.h};
+        });
     weather::draw(*gpu, d);
 }
 

@@ -49,12 +49,13 @@ std::optional<std::array<float, 3>> wake_puff(double age, float scale);
 // The holiday garlands' bulbs on the buildings in view (flat and unbent views).
 void draw_garlands(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera, const Shade& shade);
 // Screen pixels to map points as a 3 x 3 matrix, row by row: the flat
-// view's scale and offset, or the ground plane of an unbent tilt; none for a
-// bent ground.
+// view's scale and offset (also in the bent ground's picture), or the ground
+// plane of an unbent tilt; none for a bent ground otherwise.
 std::optional<std::array<float, 9>> screen_to_ground(const Camera& camera);
 // The drifting cloud shadows over the drawn ground and objects (flat view and unbent tilts).
 void draw_cloud_shadows(const rules::game::Game& game, const Camera& camera);
-// The weather layer over the flat view or an unbent tilt (the square layout only).
+// The weather layer over the flat view, an unbent tilt or the bent ground's
+// picture (the square layout only).
 void draw_weather(const rules::game::Game& game, const Camera& camera, const std::optional<daylight::Light>& light);
 // The day factor of heat shimmer: 0 before 7 h and after 19 h, 1 from 11 h to 16 h.
 float sun_factor(float hour);

@@ -99,7 +99,9 @@ void draw_fog(const rules::game::Game& g, const Camera& c, std::span<const float
             // Mist covers the hidden cells and, in the flat view, what lies
             // beyond the map (the open edges of a source past the texture).
             const float tw = float(layer->texture.w), th = float(layer->texture.h);
-            mist::FogDraw f{layer->texture.id, {layer->texture.w, layer->texture.h}, box, {0, 0, tw, th}, light_rgb(), 1};
+            // White in the bent ground's picture: the daylight tints the whole view after it.
+            const daylight::Rgb light = PASS.slot() == PASS_FILL ? daylight::Rgb{1, 1, 1} : light_rgb();
+            mist::FogDraw f{layer->texture.id, {layer->texture.w, layer->texture.h}, box, {0, 0, tw, th}, light, 1};
             if (c.flat() && box.w > 0 && box.h > 0) {
                 const shell::Rect& v = c.viewport;
                 f.rect = v;

@@ -1,9 +1,10 @@
 // The world map drawn off screen at 1280 x 800 against reference pictures:
 // the demo world flat, under its fog with the minimap, the debug overlay and
 // the hero's tooltip, the 64 x 48 fixture map flat, tilted and bent with a
-// route preview, its ground through the terrain layer's cache; the cache's
-// fills, reuses and scrolls; and how often the view passes run a ground
-// drawing under Mesa. scripts/world-map-references.sh rewrites them.
+// route preview and under its fog, its ground through the terrain layer's
+// cache; the cache's fills, reuses and scrolls; and how often the view
+// passes run a ground drawing under Mesa. scripts/world-map-references.sh
+// rewrites them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -138,6 +139,11 @@ TEST_F(WorldReference, TheWorldsUnderTheirFog) {
     expect("fixture_fog.png", draw(g, nullptr));
     TILT_VIEW = true;
     expect("fixture_fog_tilted.png", draw(g, nullptr));
+    // The chase view: the fog lies on the bent ground too.
+    FIRST_PERSON = true;
+    const ui::shell::Image bent = draw(g, nullptr);
+    FIRST_PERSON = false;
+    expect("fixture_fog_bent.png", bent);
 }
 
 TEST_F(WorldReference, TheMinimapWithItsFogMarksViewAndArmyListUnderTheDebugOverlay) {

@@ -1,0 +1,150 @@
+// The fog of war and the weather in each view, on the recording backend: the
+// flat and the plain tilted view draw them once each on the screen; the bent
+// ground (the chase view) lays them once each into its ground picture, the
+// one its sheet shows, in every mist look, and never on the screen too.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "support/ui/world_view/tilted_fog.hpp"
+#include "ui/input/input.hpp"
+#include "ui/minimap/fog_shown.hpp"
+#include "ui/mist/mist.hpp"
+#include "ui/render_cache/targets.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/view_modes.hpp"
+#include "ui/weather/weather.hpp"
+#include "ui/world_view/camera.hpp"
+#include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/effects.hpp"
+#include "ui/world_view/fog_draw.hpp"
+
+namespace {
+
+using namespace ui::world_view;
+
+class BentFog : public morvek_test::TiltedFog {
+protected:
+    void SetUp() override {
+        TiltedFog::SetUp();
+        game.fog.reveal(game.tile().first, game.tile().second, 6);
+        // Noon of a day on which snow falls on the fixture's ground.
+        const auto& m = game.world.tiles();
+        const ui::weather::Schedule s{
+            std::nullopt, ui::weather::map_seed(uint32_t(m.width), uint32_t(m.height),
+                                                std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
+        uint64_t day = 0;
+        while (day < 10000 && !(s.day_level(day, ui::weather::SNOW) > 0)) ++day;
+        ASSERT_LT(day, 10000u);
+        game.clock.minutes = double(day) * 1440 + 12 * 60;
+        ui::weather::ON.slot() = true;
+        ui::weather::SHOWN.slot().reset();
+    }
+    void TearDown() override {
+        ui::weather::ON.slot() = false;
+        ui::weather::SHOWN.slot().reset();
+        ui::mist::MODE.slot() = ui::mist::MistMode::Off;
+        FIRST_PERSON = false;
+        TiltedFog::TearDown();
+    }
+
+    // The targets the fog and the weather were drawn into in one frame, and
+    // the target the bent sheet shows (0 without one).
+    struct Drawn {
+        std::vector<ui::shell::RenderTargetId> fog, weather;
+        ui::shell::RenderTargetId sheet = 0;
+        ui::shell::Size sheet_size;
+        std::optional<ui::shell::Rect> fog_rect;
+        std::optional<ui::shell::IRect> weather_clip;
+        Camera camera;
+    };
+    Drawn frame() {
+        shell.recording().clear_records();
+        Drawn d;
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            ui::input::begin_frame();
+            WorldDraw req;
+            req.game = &game;
+            req.camera = Camera::looking_in(game, map_area(), 1, hero_display_pos(game));
+            req.live = false;
+            d.camera = req.camera;
+            begin_effects(game, req.camera);
+            draw_world(req);
+            shell.recording().flush();
+            const auto layer = ui::minimap::fog_layer_box(game.fog, game.unshown_cells());
+            EXPECT_TRUE(layer);
+            for (const auto& q : shell.recording().quads()) {
+                if (layer && q.texture == layer->texture.id) {
+                    d.fog.push_back(q.target);
+                    d.fog_rect = q.rect;
+                }
+                if (q.material_name == "weather") {
+                    d.weather.push_back(q.target);
+                    d.weather_clip = q.scissor;
+                }
+            }
+            for (const auto& [size, target] : ui::render_cache::BENT_VIEW_TARGETS.slot())
+                for (const auto& m : shell.recording().meshes())
+                    if (m.texture == target.texture) d.sheet = target.id, d.sheet_size = target.size;
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+        return d;
+    }
+};
+
+TEST_F(BentFog, TheFogAndTheWeatherAreDrawnOnceOnTheGroundOfEveryView) {
+    using ui::mist::MistMode;
+    struct Case {
+        const char* what;
+        bool tilt, first;
+        MistMode mist;
+    };
+    const Case cases[] = {
+        {"flat", false, false, MistMode::Off},       {"tilted", true, false, MistMode::Off},
+        {"bent", true, true, MistMode::Off},         {"bent flat mist", true, true, MistMode::Flat},
+        {"bent clouds", true, true, MistMode::Clouds}, {"bent billows", true, true, MistMode::Billows},
+    };
+    for (const Case& c : cases) {
+        TILT_VIEW = c.tilt;
+        FIRST_PERSON = c.first;
+        ui::mist::MODE.slot() = c.mist;
+        const Drawn d = frame();
+        ASSERT_EQ(d.camera.bent(), c.first) << c.what;
+        const ui::shell::RenderTargetId on = c.first ? d.sheet : 0;
+        if (c.first) {
+            ASSERT_NE(d.sheet, 0u) << c.what << ": the sheet shows the ground picture";
+        }
+        EXPECT_EQ(d.fog, std::vector<ui::shell::RenderTargetId>{on}) << c.what;
+        EXPECT_EQ(d.weather, std::vector<ui::shell::RenderTargetId>{on}) << c.what;
+        if (!c.first || !d.fog_rect) continue;
+        // The fog covers the whole map's box in the ground picture's space,
+        // the unexplored land around the seen disc with it.
+        Camera ground = d.camera;
+        ground.origin = {d.camera.ground.x * d.camera.scale, d.camera.ground.y * d.camera.scale};
+        ground.area = ground.viewport = {0, 0, d.camera.ground.w * d.camera.scale, d.camera.ground.h * d.camera.scale};
+        const ui::shell::Rect box = map_box(game.world.tiles(), ground);
+        EXPECT_NEAR(d.fog_rect->x, box.x, 1e-3f) << c.what;
+        EXPECT_NEAR(d.fog_rect->y, box.y, 1e-3f) << c.what;
+        EXPECT_NEAR(d.fog_rect->w, box.w, 1e-3f) << c.what;
+        EXPECT_NEAR(d.fog_rect->h, box.h, 1e-3f) << c.what;
+        // The weather keeps to the seen disc (and a margin) in the picture's
+        // pixels, which are not its points.
+        ASSERT_TRUE(d.weather_clip) << c.what;
+        const float kx = float(d.sheet_size.w) / ground.area.w, ky = float(d.sheet_size.h) / ground.area.h;
+        const auto& m = game.world.tiles();
+        const auto [hx, hy] = game.tile();
+        const auto lo = m.center(hx - 11, hy - 11), hi = m.center(hx + 11, hy + 11);
+        const Vec2 a = ground.flat_at({lo.first, lo.second}), b = ground.flat_at({hi.first, hi.second});
+        const ui::shell::IRect& k = *d.weather_clip;
+        EXPECT_GT(k.w, 0) << c.what;
+        EXPECT_GT(k.h, 0) << c.what;
+        EXPECT_GE(float(k.x), a.x * kx) << c.what;
+        EXPECT_GE(float(k.y), a.y * ky) << c.what;
+        EXPECT_LE(float(k.x + k.w), b.x * kx) << c.what;
+        EXPECT_LE(float(k.y + k.h), b.y * ky) << c.what;
+    }
+}
+
+}  // namespace

@@ -45,12 +45,19 @@ CellRange visible_cells(const rules::map::TileMap& m, const Camera& c) {
     return r;
 }
 
-// The box a figure stands in, for culling: a figure cell when the art has
-// one, else the 30-point box of the tokens.
-shell::Rect figure_box(qm_art::QmArt* art, const Camera& c, MapPoint p) {
-    if (const auto r = figure_rect(art, "Hero-Knight", c, false, p)) return *r;
+// An army's picture: its own figure's cell, else the 26-point box of its token.
+shell::Rect army_picture(qm_art::QmArt* art, const Camera& c, const rules::world::Army& a, MapPoint p) {
+    if (const auto name = army_figure(a.figure, a.ship))
+        if (const auto r = figure_rect(art, *name, c, a.ship != 0, p)) return *r;
     const Vec2 f = c.flat_at(p);
-    return {f.x - 15, f.y - 25, 30, 30};
+    return {f.x - 13, f.y - 21, 26, 26};
+}
+
+// The parked ship's picture: the ship figure's cell, else the 40-point box of the drawn ship.
+shell::Rect parked_ship_picture(qm_art::QmArt* art, const Camera& c, MapPoint p) {
+    if (const auto r = figure_rect(art, "Hero-Ship-Vesla", c, true, p)) return *r;
+    const Vec2 f = c.flat_at(p);
+    return {f.x - 20, f.y - 20, 40, 40};
 }
 
 // A building is picked by its picture's region of the atlas, with the
@@ -514,7 +521,7 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             const auto& a = g.world.armies[e.index];
             const MapPoint p = g.army_display_pos(a);
             const Vec2 foot = c.flat_at(p);
-            const shell::Rect picture = figure_box(r.art, c, p);
+            const shell::Rect picture = army_picture(r.art, c, a, p);
             const PickRequest pick = PickRequest::drawn(g.army_hidden(a) ? PICK_NONE : PICK_ARMY, e.index);
             standing_picked(c, foot, picture, frame_shade(r, c).at(c, foot), pick,
                             [&](float v) { draw_army(g, e.index, r.art, c, seconds, v); });
@@ -526,7 +533,7 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             const auto cc = m.center(cell->first, cell->second);
             const MapPoint p{cc.first, cc.second};
             const Vec2 foot = c.flat_at(p);
-            standing(c, foot, figure_box(r.art, c, p), frame_shade(r, c).at(c, foot),
+            standing(c, foot, parked_ship_picture(r.art, c, p), frame_shade(r, c).at(c, foot),
                      [&](float v) { draw_parked_ship(g, r.art, c, v); });
             return;
         }

@@ -21,7 +21,9 @@
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/effects.hpp"
 #include "ui/world_view/figures.hpp"
+#include "ui/world_view/ground.hpp"
 #include "ui/world_view/pick.hpp"
+#include "ui/world_view/standing.hpp"
 
 namespace {
 
@@ -33,6 +35,7 @@ protected:
     std::deque<Showing> shows;
     std::optional<Showing> current;
     std::optional<ui::chrome::Texture> hero_sheet, army_sheet;
+    std::optional<Camera> drawn_with;
 
     void SetUp() override {
         TiltedFog::SetUp();
@@ -63,6 +66,7 @@ protected:
             req.game = &game;
             req.art = &art;
             req.camera = camera();
+            drawn_with = req.camera;
             req.live = false;
             req.shows = &shows;
             req.current_show = &current;
@@ -170,6 +174,44 @@ TEST_F(StandingPicks, ThePointerOverAStandingArmyPointsAtItsCell) {
     EXPECT_EQ(*pointed, (CellXY{cell.first, cell.second}));
     // The figure stands up off its cell: the ground under the pointer is another.
     EXPECT_NE(ground, pointed);
+}
+
+TEST_F(StandingPicks, AnArmyStandsInItsOwnFiguresPictureOrTheTokensBox) {
+    struct Case {
+        const char* what;
+        uint8_t figure, ship;
+        bool fallback, as_ship;
+    };
+    const Case cases[] = {
+        {"a peasant", 5, 0, false, false},
+        {"a merchant ship", 0, 3, false, true},
+        {"no figure", 13, 0, true, false},
+    };
+    for (const Case& k : cases) {
+        auto& a = game.world.armies.at(0);
+        a.figure = k.figure;
+        a.ship = k.ship;
+        frame();
+        const auto q = picks();
+        ASSERT_EQ(count(q, PICK_ARMY, 0), 1u) << k.what;
+        // Standing pictures are made with the ground's camera, projected into the view's area.
+        ASSERT_TRUE(drawn_with);
+        const Camera c = ground_camera(*drawn_with);
+        const MapPoint p = game.army_display_pos(a);
+        const Vec2 foot = c.flat_at(p);
+        ui::shell::Rect want{foot.x - 13, foot.y - 21, 26, 26};
+        if (!k.fallback) {
+            const auto r = figure_rect(&art, *army_figure(k.figure, k.ship), c, k.as_ship, p);
+            ASSERT_TRUE(r) << k.what;
+            want = *r;
+        }
+        const auto corners = picture_quad(c, drawn_with->area, standing_model(c, foot), want);
+        ASSERT_TRUE(corners) << k.what;
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(q[position(q, PICK_ARMY)].corners[i].x, (*corners)[i].x, 1e-3f) << k.what << " " << i;
+            EXPECT_NEAR(q[position(q, PICK_ARMY)].corners[i].y, (*corners)[i].y, 1e-3f) << k.what << " " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -104,14 +104,14 @@ void draw_with_parts(shell::Gpu& gpu, const qm_art::Atlas& atlas, const qm_art::
 
 void draw_building_group(const Camera& c, const qm_art::Atlas& atlas, const qm_art::Slot& slot,
                          std::span<const Card> cards, bool picked, float x, float y, float scale, Vec2 foot,
-                         float vis, const qm_art::Living* living) {
+                         float vis, const qm_art::Living* living, const PickRequest& pick) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || cards.empty()) return;
     const shell::Rect picture{x, y, slot.rect.w * slot.scale * scale, slot.rect.h * slot.scale * scale};
     if (c.flat()) return draw_with_parts(*gpu, atlas, slot, living, cards, cards, picked, x, y, scale, vis);
     // Leaned: the cards shift by their distance from the foot row, then the group stands as one picture.
     const std::vector<Card> leaned = tilt_cards(cards, c.view->pitch, c.view->yaw, (foot.y - y) / scale);
-    standing(c, foot, picture, vis, [&](float v) {
+    standing_picked(c, foot, picture, vis, pick, [&](float v) {
         draw_with_parts(*gpu, atlas, slot, c.bent() ? nullptr : living, cards, leaned, picked, x, y, scale, v);
     });
 }

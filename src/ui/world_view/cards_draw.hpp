@@ -9,6 +9,7 @@
 #include "ui/qm_art/atlas.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/world_view/objects.hpp"
+#include "ui/world_view/standing.hpp"
 
 namespace ui::world_view {
 
@@ -29,6 +30,6 @@ sharp::Mesh card_mesh_form(const Card& card, shell::Rect source, shell::Color co
 // and its living parts over the cards that hold them (not on a bent ground).
 void draw_building_group(const Camera& camera, const qm_art::Atlas& atlas, const qm_art::Slot& slot,
                          std::span<const Card> cards, bool picked, float x, float y, float scale, Vec2 foot,
-                         float visibility, const qm_art::Living* living = nullptr);
+                         float visibility, const qm_art::Living* living = nullptr, const PickRequest& pick = {});
 
 }  // namespace ui::world_view

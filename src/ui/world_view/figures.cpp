@@ -10,9 +10,11 @@
 #include "ui/chrome/materials.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/sharp/sprites.hpp"
+#include "ui/sprite_alpha/sprite_alpha.hpp"
 #include "ui/widgets/shapes.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/world_view/objects.hpp"
+#include "ui/world_view/standing.hpp"
 
 namespace ui::world_view {
 
@@ -100,6 +102,7 @@ bool draw_figure(qm_art::QmArt* art, const std::string& name, std::optional<MapP
     chrome::premultiplied([&] {
         sharp::draw(sheet->id, rect->x, rect->y, {v, v, v, v}, sharp::DrawParams::sized(rect->w, rect->h, source));
     });
+    DRAWN_PICK.slot() = PickMask{{source.x, source.y}, {source.w, source.h}, sprite_alpha::key_of(sheet->id)};
     return true;
 }
 

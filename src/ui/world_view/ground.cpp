@@ -19,6 +19,14 @@ struct ModelPush {
     ~ModelPush() { gpu.set_model(shell::Mat4::identity()); }
 };
 
+uint32_t up64(float v) {
+    const double n = std::max(std::ceil(double(v)), 1.0);
+    const auto u = saturate<uint32_t>(n);
+    return std::max<uint32_t>((u + 63) / 64 * 64, 64);
+}
+
+}  // namespace
+
 Camera ground_camera(const Camera& c) {
     Camera g = c;
     const float s = c.scale;
@@ -27,14 +35,6 @@ Camera ground_camera(const Camera& c) {
     g.viewport = g.area;
     return g;
 }
-
-uint32_t up64(float v) {
-    const double n = std::max(std::ceil(double(v)), 1.0);
-    const auto u = saturate<uint32_t>(n);
-    return std::max<uint32_t>((u + 63) / 64 * 64, 64);
-}
-
-}  // namespace
 
 void ground(const Camera& camera, const std::function<void()>& drawing) {
     if (camera.flat()) return drawing();

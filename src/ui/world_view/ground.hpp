@@ -23,6 +23,9 @@ using Drawing = std::function<void(const Camera&)>;
 
 // Runs a 2D ground drawing by the current pass: direct, on the ground plane or skipped.
 void ground(const Camera& camera, const std::function<void()>& drawing);
+// The camera the drawings of a tilted view are made with: the whole ground
+// as its flat picture, from the ground's corner.
+Camera ground_camera(const Camera& camera);
 // Runs the drawing once (flat, tilted) or twice (bent).
 void in_view(const Camera& camera, const Drawing& drawing);
 // Runs a drawing of standing sprites once under the camera's view: as the

@@ -16,6 +16,7 @@
 #include "ui/replay_floor/replay_floor.hpp"
 #include "ui/sharp/retain.hpp"
 #include "ui/sharp/sprites.hpp"
+#include "ui/sprite_alpha/sprite_alpha.hpp"
 #include "ui/sprite_fog/sprite_fog.hpp"
 #include "ui/static_draw/static_draw.hpp"
 #include "ui/world_view/cards_draw.hpp"
@@ -44,16 +45,33 @@ CellRange visible_cells(const rules::map::TileMap& m, const Camera& c) {
     return r;
 }
 
-// The box a figure stands in, for culling: a figure cell when the art has
-// one, else the 30-point box of the tokens.
-shell::Rect figure_box(qm_art::QmArt* art, const Camera& c, MapPoint p) {
-    if (const auto r = figure_rect(art, "Hero-Knight", c, false, p)) return *r;
+// An army's picture: its own figure's cell, else the 26-point box of its token.
+shell::Rect army_picture(qm_art::QmArt* art, const Camera& c, const rules::world::Army& a, MapPoint p) {
+    if (const auto name = army_figure(a.figure, a.ship))
+        if (const auto r = figure_rect(art, *name, c, a.ship != 0, p)) return *r;
     const Vec2 f = c.flat_at(p);
-    return {f.x - 15, f.y - 25, 30, 30};
+    return {f.x - 13, f.y - 21, 26, 26};
+}
+
+// The parked ship's picture: the ship figure's cell, else the 40-point box of the drawn ship.
+shell::Rect parked_ship_picture(qm_art::QmArt* art, const Camera& c, MapPoint p) {
+    if (const auto r = figure_rect(art, "Hero-Ship-Vesla", c, true, p)) return *r;
+    const Vec2 f = c.flat_at(p);
+    return {f.x - 20, f.y - 20, 40, 40};
+}
+
+// A building is picked by its picture's region of the atlas, with the
+// atlas's alpha mask; none without art or an entry.
+std::optional<PickMask> building_region(qm_art::QmArt* art, const Location& l) {
+    if (!art || !art->atlas()) return std::nullopt;
+    const auto& atlas = *art->atlas();
+    const qm_art::Slot* slot = atlas.slot(1, l.picture[0], l.picture[1]);
+    if (!slot) return std::nullopt;
+    return PickMask{{slot->rect.x, slot->rect.y}, {slot->rect.w, slot->rect.h}, sprite_alpha::key_of(atlas.texture.id)};
 }
 
 // A building whose picture has depth cards is drawn from them.
-bool building_cards(const WorldDraw& r, const Camera& c, const Location& l, bool picked) {
+bool building_cards(const WorldDraw& r, const Camera& c, const Location& l, bool picked, const PickRequest& pick) {
     if (!r.art) return false;
     const auto& atlas = r.art->atlas();
     if (!atlas) return false;
@@ -63,7 +81,7 @@ bool building_cards(const WorldDraw& r, const Camera& c, const Location& l, bool
     const shell::Rect at = building_picture(l, r.art, c);
     const auto living = living_of(c, r.art, l);
     draw_building_group(c, *atlas, *slot, *cards, picked, at.x, at.y, c.scale / 32, building_foot(l, c), 1,
-                        living ? living->living : nullptr);
+                        living ? living->living : nullptr, pick);
     return true;
 }
 
@@ -489,20 +507,24 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             const Location& l = g.world.locations[e.index];
             // Bridges lie on the ground.
             if (rules::world::is_bridge(l.kind)) return ground(c, [&] { draw_building(l, r.art, c, picked); });
+            const PickRequest pick = PickRequest::of_region(PICK_LOCATION, e.index, building_region(r.art, l));
             under_sprite_fog(c, building_fog(l, c), [&] {
-                if (building_cards(r, c, l, picked)) return;
-                standing(c, building_foot(l, c), building_picture(l, r.art, c), 1,
-                         [&](float) { draw_building(l, r.art, c, picked); });
+                if (building_cards(r, c, l, picked, pick)) return;
+                standing_picked(c, building_foot(l, c), building_picture(l, r.art, c), 1, pick,
+                                [&](float) { draw_building(l, r.art, c, picked); });
             });
             return;
         }
         // Figures and spell layers stand as visible as the fog at their foot.
         case Drawable::Army: {
             if (e.index >= g.world.armies.size()) return;
-            const MapPoint p = g.army_display_pos(g.world.armies[e.index]);
+            const auto& a = g.world.armies[e.index];
+            const MapPoint p = g.army_display_pos(a);
             const Vec2 foot = c.flat_at(p);
-            standing(c, foot, figure_box(r.art, c, p), frame_shade(r, c).at(c, foot),
-                     [&](float v) { draw_army(g, e.index, r.art, c, seconds, v); });
+            const shell::Rect picture = army_picture(r.art, c, a, p);
+            const PickRequest pick = PickRequest::drawn(g.army_hidden(a) ? PICK_NONE : PICK_ARMY, e.index);
+            standing_picked(c, foot, picture, frame_shade(r, c).at(c, foot), pick,
+                            [&](float v) { draw_army(g, e.index, r.art, c, seconds, v); });
             return;
         }
         case Drawable::ParkedShip: {
@@ -511,15 +533,16 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             const auto cc = m.center(cell->first, cell->second);
             const MapPoint p{cc.first, cc.second};
             const Vec2 foot = c.flat_at(p);
-            standing(c, foot, figure_box(r.art, c, p), frame_shade(r, c).at(c, foot),
+            standing(c, foot, parked_ship_picture(r.art, c, p), frame_shade(r, c).at(c, foot),
                      [&](float v) { draw_parked_ship(g, r.art, c, v); });
             return;
         }
         case Drawable::Hero: {
             const MapPoint p = hero_display_pos(g);
             const Vec2 foot = c.flat_at(p);
-            standing(
-                c, foot, hero_picture(g, r.art, c), frame_shade(r, c).at(c, foot),
+            const PickRequest pick = PickRequest::drawn(g.hero_hidden() ? PICK_NONE : PICK_HERO, 0);
+            standing_picked(
+                c, foot, hero_picture(g, r.art, c), frame_shade(r, c).at(c, foot), pick,
                 [&](float v) { draw_hero(g, r.art, c, seconds, v); }, false);
             return;
         }

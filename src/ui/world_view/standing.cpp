@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/sharp/sprites.hpp"
 #include "ui/sprite_fog/sprite_fog.hpp"
@@ -78,23 +79,59 @@ std::optional<std::array<Vec2, 4>> picture_quad_in(const shell::Mat4& view_proj,
     return out;
 }
 
-void standing(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const std::function<void(float)>& draw,
-              bool near_faded) {
+namespace {
+
+void stand(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const PickRequest* pick,
+           const std::function<void(float)>& draw, bool near_faded) {
     if (c.flat()) return draw(vis);
     if (vis <= 0 || PASS.slot() == PASS_FILL) return;
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu) return;
     const Rect area = AREA_OVERRIDE.slot().value_or(c.area);
     const shell::Mat4 model = standing_model(c, foot);
-    if (const auto q = picture_quad(c, area, model, picture); q && !overlaps_widened(*q, area, CULL_MARGIN)) return;
+    const auto q = picture_quad(c, area, model, picture);
+    if (q && !overlaps_widened(*q, area, CULL_MARGIN)) return;
     if (near_faded && c.view->fixed_eye) {
         const shell::Vec3 e = c.view->eye();
         const float x = (foot.x + c.origin.x - c.area.x) / c.scale, z = (foot.y + c.origin.y - c.area.y) / c.scale;
         vis *= near_fade(std::max(std::sqrt((e.x - x) * (e.x - x) + e.y * e.y + (e.z - z) * (e.z - z)), 0.001f));
         if (vis <= 0) return;
     }
-    Model push(*gpu, view_placement(*gpu, c, area), model);
-    draw(vis);
+    {
+        Model push(*gpu, view_placement(*gpu, c, area), model);
+        DRAWN_PICK.slot().reset();
+        draw(vis);
+    }
+    // Kind 3 asks for no quad; a picture that did not project leaves none.
+    if (!pick || pick->data == PickRequest::Data::None || !q) return;
+    PickQuad quad;
+    quad.mask = pick->data == PickRequest::Data::Region ? pick->region : std::exchange(DRAWN_PICK.slot(), {});
+    quad.kind = pick->kind;
+    quad.index = pick->index;
+    quad.corners = *q;
+    PICKS.with_borrow_mut([&](std::vector<PickQuad>& l) { l.push_back(quad); });
+}
+
+}  // namespace
+
+void standing(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const std::function<void(float)>& draw,
+              bool near_faded) {
+    stand(c, foot, picture, vis, nullptr, draw, near_faded);
+}
+
+void standing_picked(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const PickRequest& pick,
+                     const std::function<void(float)>& draw, bool near_faded) {
+    stand(c, foot, picture, vis, &pick, draw, near_faded);
+}
+
+PickRequest PickRequest::drawn(uint64_t kind, uint64_t index) {
+    return {kind, index, kind == PICK_NONE ? Data::None : Data::Drawn, std::nullopt};
+}
+
+PickRequest PickRequest::of_region(uint64_t kind, uint64_t index, std::optional<PickMask> region) {
+    if (kind == PICK_NONE) return {kind, index, Data::None, std::nullopt};
+    if (!region) return drawn(kind, index);
+    return {kind, index, Data::Region, region};
 }
 
 void push_cpu_model(shell::Gpu& gpu, const shell::Mat4& model) {

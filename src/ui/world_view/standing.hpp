@@ -7,7 +7,9 @@
 #include <functional>
 #include <optional>
 
+#include "local/local.hpp"
 #include "ui/world_view/camera.hpp"
+#include "ui/world_view/pick.hpp"
 
 namespace ui::world_view {
 
@@ -52,5 +54,29 @@ void under_sprite_fog(const Camera& camera, Vec2 fog_cell, const std::function<v
 // of them restores the model after it.
 void standing(const Camera& camera, Vec2 foot, shell::Rect picture, float visibility,
               const std::function<void(float)>& draw, bool near_faded = true);
+
+// What a standing picture is picked by: its kind and index, and the mask
+// data: none (never picked), what the drawing step reports, or a region of
+// a texture with that texture's alpha key.
+struct PickRequest {
+    enum class Data : uint8_t { None, Drawn, Region };
+    uint64_t kind = PICK_NONE;
+    uint64_t index = 0;
+    Data data = Data::None;
+    std::optional<PickMask> region;
+
+    // Kind 3 asks for nothing.
+    static PickRequest drawn(uint64_t kind, uint64_t index);
+    static PickRequest of_region(uint64_t kind, uint64_t index, std::optional<PickMask> region);
+};
+
+// The sprite the last drawing step drew, for its pick mask; the figure
+// drawing fills it, the standing picture empties it before each step.
+inline constinit local::Local<std::optional<PickMask>> DRAWN_PICK{[] { return std::optional<PickMask>(); }};
+
+// `standing`, and in the tilted views a pick quad for what was drawn,
+// unless it was culled or its corners did not all project.
+void standing_picked(const Camera& camera, Vec2 foot, shell::Rect picture, float visibility, const PickRequest& pick,
+                     const std::function<void(float)>& draw, bool near_faded = true);
 
 }  // namespace ui::world_view

@@ -137,6 +137,55 @@ TEST_F(RaisedMist, TheTiltedBillowsStandThreeSheetsAtTheirLiftsOverTheGroundFog)
     }
 }
 
+TEST_F(RaisedMist, TheChaseViewRaisesTwentyFourMeshesOverTheBentSheetAndNoneInItsPicture) {
+    TILT_VIEW = true;
+    FIRST_PERSON = true;
+    ui::mist::MODE.slot() = MistMode::Billows;
+    const Drawn d = frame();
+    ASSERT_TRUE(d.camera.bent());
+    EXPECT_TRUE(d.quads.empty()) << "the ground picture holds the ground fog only";
+    ASSERT_EQ(d.meshes.size(), 24u);
+    for (size_t i = 0; i < d.meshes.size(); ++i) {
+        EXPECT_EQ(d.mesh_vertices[i], 585u);
+        EXPECT_EQ(d.meshes[i].target, 0u) << "drawn over the sheet, on the screen";
+        EXPECT_EQ(d.meshes[i].sheet, float(i / 8 + 1));
+        EXPECT_EQ(d.meshes[i].lift, MIST_LIFTS[i / 8]);
+    }
+    EXPECT_TRUE(std::find(d.mesh_alphas.begin(), d.mesh_alphas.end(), 255) != d.mesh_alphas.end());
+}
+
+TEST(RaisedSheet, StandsAtItsLiftNearTheEyeAndFadesToTheGroundPastTheHorizon) {
+    // Looking down -y from behind the centre, the ground bending away.
+    ui::view25::Bend b;
+    b.flat = 5;
+    b.radius = 10;
+    b.angle = -60;
+    const ui::shell::Vec3 eye{0, 8, 10};
+    b = b.with_horizon(eye);
+    ASSERT_TRUE(std::isfinite(b.horizon));
+    ASSERT_LT(b.horizon, 60.0f);
+    const float lift = 1.2f;
+    const auto meshes = raised_sheet(b, eye, {-20, -60, 40, 60}, {8, 0, 32, 64}, {64, 64}, lift);
+    ASSERT_EQ(meshes.size(), 8u);
+    for (const Mesh& m : meshes) {
+        EXPECT_EQ(m.vertices.size(), 585u);
+        EXPECT_EQ(m.indices.size(), 3072u);
+    }
+    // The near edge's middle (0, 0): whole and raised, at the texels' middle bottom.
+    const auto& near = meshes[7].vertices[8 * 65 + 32];
+    const ui::shell::Vec3 p = b.point(0, 0);
+    EXPECT_FLOAT_EQ(near.position[0], p.x);
+    EXPECT_FLOAT_EQ(near.position[1], p.y + lift);
+    EXPECT_FLOAT_EQ(near.position[2], p.z);
+    EXPECT_EQ(near.color[3], 255);
+    EXPECT_FLOAT_EQ(near.texcoord[0], 24.0f / 64);
+    EXPECT_FLOAT_EQ(near.texcoord[1], 1.0f);
+    // The far edge lies past the horizon: clear, on the ground.
+    const auto& far = meshes[0].vertices[32];
+    EXPECT_EQ(far.color[3], 0);
+    EXPECT_FLOAT_EQ(far.position[1], b.point(0, -60).y);
+}
+
 TEST_F(RaisedMist, WithoutTheBillowsMaterialTheGroundFogStaysAndNoSheetRises) {
     shell.recording().fail_material("mist billows", "0:1(1): error: no");
     ui::mist::MODE.slot() = MistMode::Billows;

@@ -95,6 +95,11 @@ shell::TextureId noise_texture(shell::Gpu& g) { return texture(NOISE, g, NOISE_S
 shell::TextureId mist_noise(shell::Gpu& g) { return noise_texture(g); }
 
 bool draw_billows_pass(shell::Gpu& g, const FogDraw& f, float sheets, float sheet, float lift, float open) {
+    return with_billows(g, f, sheets, sheet, lift, open, [&] { quad(g, f); });
+}
+
+bool with_billows(shell::Gpu& g, const FogDraw& f, float sheets, float sheet, float lift, float open,
+                  const std::function<void()>& drawing) {
     const auto m = billows(g);
     if (!m) return false;
     const shell::MaterialId before = g.material();
@@ -104,7 +109,7 @@ bool draw_billows_pass(shell::Gpu& g, const FogDraw& f, float sheets, float shee
     g.set_uniform(*m, "Sheet", sheet);
     g.set_uniform(*m, "Lift", lift);
     g.set_texture(*m, "Lattice", lattice_texture(g));
-    quad(g, f);
+    drawing();
     g.set_material(before);
     return true;
 }

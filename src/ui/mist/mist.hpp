@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -74,6 +75,10 @@ shell::TextureId mist_noise(shell::Gpu& gpu);
 // The billows material over `fog` with the given values; false when the
 // material does not exist (the caller then skips the effect).
 bool draw_billows_pass(shell::Gpu& gpu, const FogDraw& fog, float sheets, float sheet, float lift, float open);
+// The same with the material's values set around `drawing` (meshes, say)
+// instead of the fog's quad.
+bool with_billows(shell::Gpu& gpu, const FogDraw& fog, float sheets, float sheet, float lift, float open,
+                  const std::function<void()>& drawing);
 
 // The shader texts (checked by the validator).
 std::string_view vertex_text();

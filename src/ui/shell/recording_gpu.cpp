@@ -32,6 +32,13 @@ void RecordingGpu::clear_records() {
     meshes_.clear();
     static_draws_.clear();
     clears_.clear();
+    uniforms_set_.clear();
+}
+
+std::optional<UniformValue> RecordingGpu::uniform_when(MaterialId material, std::string_view name, size_t seen) const {
+    for (size_t i = std::min(seen, uniforms_set_.size()); i-- > 0;)
+        if (uniforms_set_[i].material == material && uniforms_set_[i].name == name) return uniforms_set_[i].value;
+    return std::nullopt;
 }
 
 TextureId RecordingGpu::create_texture(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, Filter filter,
@@ -104,8 +111,10 @@ base::Result<MaterialId, std::string> RecordingGpu::create_material(const Materi
 void RecordingGpu::delete_material(MaterialId material) { materials_.erase(material); }
 
 void RecordingGpu::set_uniform(MaterialId material, std::string_view name, const UniformValue& value) {
-    if (auto it = materials_.find(material); it != materials_.end())
+    if (auto it = materials_.find(material); it != materials_.end()) {
         it->second.uniforms.insert_or_assign(std::string(name), value);
+        uniforms_set_.push_back({material, std::string(name), value});
+    }
 }
 
 void RecordingGpu::set_texture(MaterialId material, std::string_view sampler, TextureId texture) {
@@ -137,6 +146,8 @@ void RecordingGpu::draw_quad_with_normal(const Quad& quad, const Vec4& normal) {
     r.material_name = m ? m->desc.name : "default";
     r.scissor = scissor();
     r.target = target();
+    r.model = model();
+    r.uniforms_set = uniforms_set_.size();
     quads_.push_back(std::move(r));
 }
 
@@ -156,12 +167,14 @@ void RecordingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const u
     m.material = material();
     m.scissor = scissor();
     m.target = target();
+    m.model = model();
+    m.uniforms_set = uniforms_set_.size();
     meshes_.push_back(std::move(m));
 }
 
 StaticId RecordingGpu::make_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
     const StaticId id = next_id_++;
-    statics_[id] = {{vertices.begin(), vertices.end()}, {indices.begin(), indices.end()}, 0, 0, std::nullopt, 0};
+    statics_[id] = {{vertices.begin(), vertices.end()}, {indices.begin(), indices.end()}, 0, 0, std::nullopt, 0, Mat4::identity(), 0};
     return id;
 }
 

@@ -31,6 +31,9 @@ struct RecordedQuad {
     RenderTargetId target = 0;
     // The vertices' normal (zero for plain quads).
     Vec4 normal;
+    Mat4 model = Mat4::identity();
+    // How many uniform values had been set when it was drawn (uniform_when).
+    size_t uniforms_set = 0;
 };
 
 struct RecordedMesh {
@@ -40,6 +43,8 @@ struct RecordedMesh {
     MaterialId material = 0;
     std::optional<IRect> scissor;
     RenderTargetId target = 0;
+    Mat4 model = Mat4::identity();
+    size_t uniforms_set = 0;
 };
 
 // A draw of a range of static geometry.
@@ -86,8 +91,11 @@ public:
     const std::vector<std::pair<RenderTargetId, Color>>& clears() const { return clears_; }
     const RecordedTexture* texture(TextureId id) const;
     const RecordedMaterial* material_record(MaterialId id) const;
-    // Forgets the quads, meshes and clears (not the resources).
+    // Forgets the quads, meshes, clears and uniform values set (not the resources).
     void clear_records();
+    // The value a uniform of the material held when a quad or mesh recording
+    // `uniforms_set` was drawn; none when it was set before the last clear_records.
+    std::optional<UniformValue> uniform_when(MaterialId material, std::string_view name, size_t uniforms_set) const;
 
     TextureId create_texture(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, Filter filter,
                              Wrap wrap = Wrap::Clamp) override;
@@ -149,6 +157,12 @@ private:
     std::vector<std::pair<RenderTargetId, Color>> clears_;
     std::vector<std::pair<RenderTargetId, TextureId>> copies_;
     std::vector<uint32_t> errors_;
+    struct UniformSet {
+        MaterialId material = 0;
+        std::string name;
+        UniformValue value;
+    };
+    std::vector<UniformSet> uniforms_set_;
 };
 
 }  // namespace ui::shell

@@ -177,6 +177,13 @@ Bend Bend::with_horizon(Vec3 e) const {
     return *this;
 }
 
+float Bend::reach(float x, float y) const {
+    const float ex = x - centre.x, ey = y - centre.y;
+    if (globe) return std::sqrt(ex * ex + ey * ey);
+    const auto [sy, cy] = sc(yaw);
+    return -(ex * sy + ey * cy);
+}
+
 Vec3 Bend::point(float x, float y) const {
     const auto [sy, cy] = sc(yaw);
     const float ex = x - centre.x, ey = y - centre.y;

@@ -45,6 +45,8 @@ struct Bend {
 
     Bend with_horizon(Vec3 eye) const;
     float horizon_at(float x, float y) const;
+    // The ground distance of (x, y) from the centre, the one held at the horizon.
+    float reach(float x, float y) const;
     Vec3 point(float x, float y) const;
 };
 

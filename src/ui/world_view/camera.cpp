@@ -212,10 +212,10 @@ shell::Mat4 view_model(const Camera& c, Rect area) {
     return inv * v * vp;
 }
 
-shell::Mat4 ground_model(const Camera& c, Rect area) {
-    // Flat drawing point (x, y) to the ground point ((x + ox) / s, 0, (y + oy) / s).
+shell::Mat4 ground_model(const Camera& c, Rect area, float lift) {
+    // Flat drawing point (x, y) to the ground point ((x + ox) / s, lift, (y + oy) / s).
     shell::Mat4 g;
-    g.m = {1 / c.scale, 0, 0, 0, 0, 0, 1 / c.scale, 0, 0, 0, 0, 0, (c.origin.x - c.area.x) / c.scale, 0,
+    g.m = {1 / c.scale, 0, 0, 0, 0, 0, 1 / c.scale, 0, 0, 0, 0, 0, (c.origin.x - c.area.x) / c.scale, lift,
            (c.origin.y - c.area.y) / c.scale, 1};
     return view_model(c, area) * g;
 }

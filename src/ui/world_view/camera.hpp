@@ -65,8 +65,8 @@ float scale_for(float zoom);
 
 // The area matrix of the ground pass times the tilt's view-projection: a
 // model matrix under the plain 2D camera that lays flat drawing points on the
-// ground plane (x, 0, y).
-shell::Mat4 ground_model(const Camera& c, Rect area);
+// ground plane (x, 0, y), or `lift` map units above it.
+shell::Mat4 ground_model(const Camera& c, Rect area, float lift = 0);
 // The same for 3D map points (x, height, y): the tilt's view-projection into the area.
 shell::Mat4 view_model(const Camera& c, Rect area);
 

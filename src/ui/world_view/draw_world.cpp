@@ -20,6 +20,7 @@
 #include "ui/world_view/pick.hpp"
 #include "ui/world_view/shows.hpp"
 #include "ui/world_view/probe.hpp"
+#include "ui/world_view/raised_mist.hpp"
 #include "ui/world_view/shadow_caches.hpp"
 #include "ui/world_view/terrain_draw.hpp"
 
@@ -118,6 +119,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         // The tint lies under the fog: mist takes the light in its own colour.
         if (!r.camera.bent()) draw_daylight(g, r.camera, FRAME_LIGHT.slot());
         if (PASS.slot() != PASS_SHEET) draw_fog(g, c, shown);
+        if (!c.flat()) draw_raised_mist(g, c, shown);
     }
     list.clear();
     DRAW_LIST.slot() = std::move(list);

@@ -83,25 +83,30 @@ void outside(const shell::Rect& box, const shell::Rect& v) {
 
 }  // namespace
 
+std::optional<minimap::BoxLayer> fog_layer(const rules::game::Game& g, std::span<const float> shown) {
+    const auto held = g.unshown_cells();
+    auto layer = minimap::fog_layer_box(g.fog, held);
+    // While a show plays, the overlay carries its darkness too.
+    if (layer && !shown.empty())
+        if (const auto over = minimap::fog_layer_over(g.fog, shown, held)) layer->texture = over->first, layer->some = over->second;
+    return layer;
+}
+
+daylight::Rgb fog_light(const Camera& c) { return c.bent() ? daylight::Rgb{1, 1, 1} : light_rgb(); }
+
 void draw_fog(const rules::game::Game& g, const Camera& c, std::span<const float> shown) {
     const auto& m = g.world.tiles();
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     const shell::Rect box = map_box(m, c);
     if (g.fog.enabled) {
-        const auto held = g.unshown_cells();
-        auto layer = minimap::fog_layer_box(g.fog, held);
-        // While a show plays, the overlay carries its darkness too.
-        if (layer && !shown.empty())
-            if (const auto over = minimap::fog_layer_over(g.fog, shown, held)) layer->texture = over->first, layer->some = over->second;
+        const auto layer = fog_layer(g, shown);
         shell::Gpu* gpu = sharp::gpu();
         const bool misty = mist::MODE.slot() != mist::MistMode::Off;
         if (layer && gpu && misty) {
             // Mist covers the hidden cells and, in the flat view, what lies
             // beyond the map (the open edges of a source past the texture).
             const float tw = float(layer->texture.w), th = float(layer->texture.h);
-            // White in the bent ground's picture: the daylight tints the whole view after it.
-            const daylight::Rgb light = PASS.slot() == PASS_FILL ? daylight::Rgb{1, 1, 1} : light_rgb();
-            mist::FogDraw f{layer->texture.id, {layer->texture.w, layer->texture.h}, box, {0, 0, tw, th}, light, 1};
+            mist::FogDraw f{layer->texture.id, {layer->texture.w, layer->texture.h}, box, {0, 0, tw, th}, fog_light(c), 1};
             if (c.flat() && box.w > 0 && box.h > 0) {
                 const shell::Rect& v = c.viewport;
                 f.rect = v;

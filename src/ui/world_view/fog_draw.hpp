@@ -8,6 +8,8 @@
 #include <span>
 
 #include "rules/game/game.hpp"
+#include "ui/daylight/daylight.hpp"
+#include "ui/minimap/fog_shown.hpp"
 #include "ui/world_view/camera.hpp"
 #include "ui/world_view/map_view.hpp"
 
@@ -29,6 +31,13 @@ struct Shade {
     double now = 0;
     float at(const Camera& camera, Vec2 point) const;
 };
+
+// The fog picture with the shows' extra darkness `shown` folded in (one value
+// a cell, may be empty), and the box of its cells that are not clear.
+std::optional<minimap::BoxLayer> fog_layer(const rules::game::Game& game, std::span<const float> shown);
+// The light of the mist: white in the bent view, whose daylight lies over the
+// whole view afterwards; else the frame's light.
+daylight::Rgb fog_light(const Camera& camera);
 
 // The fog, darkened by the shows' extra darkness (one value a cell, may be empty).
 void draw_fog(const rules::game::Game& game, const Camera& camera, std::span<const float> shown = {});

@@ -23,6 +23,17 @@ view25::Bend bend_of(const Sheet& s) {
     return b;
 }
 
+std::vector<uint16_t> grid_indices(uint32_t rows, uint32_t columns) {
+    std::vector<uint16_t> out;
+    out.reserve(size_t(rows) * columns * 6);
+    for (uint32_t k = 0; k < rows; ++k)
+        for (uint32_t c = 0; c < columns; ++c) {
+            const auto a = uint16_t((columns + 1) * k + c), b = uint16_t(a + columns + 1);
+            out.insert(out.end(), {a, uint16_t(a + 1), b, uint16_t(a + 1), uint16_t(b + 1), b});
+        }
+    return out;
+}
+
 std::vector<Mesh> sheet_meshes(const std::optional<Sheet>& sheet, shell::Rect r) {
     const std::optional<view25::Bend> bend = sheet ? std::optional(bend_of(*sheet)) : std::nullopt;
     std::vector<Mesh> out(SHEET_MESHES_N);
@@ -40,13 +51,7 @@ std::vector<Mesh> sheet_meshes(const std::optional<Sheet>& sheet, shell::Rect r)
                                       {255, 255, 255, 255},
                                       {0, 0, 0, 0}});
             }
-        m.indices.reserve(rows_per * SHEET_COLUMNS * 6);
-        for (uint32_t k = 0; k < rows_per; ++k)
-            for (uint32_t c = 0; c < SHEET_COLUMNS; ++c) {
-                const auto a = uint16_t((SHEET_COLUMNS + 1) * k + c);
-                m.indices.insert(m.indices.end(), {a, uint16_t(a + 1), uint16_t(a + 65), uint16_t(a + 1),
-                                                   uint16_t(a + 66), uint16_t(a + 65)});
-            }
+        m.indices = grid_indices(rows_per, SHEET_COLUMNS);
     }
     return out;
 }

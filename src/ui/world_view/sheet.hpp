@@ -33,6 +33,10 @@ struct Mesh {
 
 inline constexpr uint32_t SHEET_COLUMNS = 64, SHEET_ROWS = 128, SHEET_MESHES_N = 16;
 
+// The triangles of a grid of `rows` x `columns` cells whose vertices run row
+// by row, two a cell.
+std::vector<uint16_t> grid_indices(uint32_t rows, uint32_t columns);
+
 // The meshes over the rectangle (map units); without a sheet the ground is flat.
 // Render targets hold their rows top-down here, so v grows down the rectangle.
 std::vector<Mesh> sheet_meshes(const std::optional<Sheet>& sheet, shell::Rect rect);

@@ -60,21 +60,11 @@ protected:
         Camera camera;
     };
     Drawn frame() {
-        shell.recording().clear_records();
         Drawn d;
-        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-            ui::input::begin_frame();
-            WorldDraw req;
-            req.game = &game;
-            req.camera = Camera::looking_in(game, map_area(), 1, hero_display_pos(game));
-            req.live = false;
-            d.camera = req.camera;
-            begin_effects(game, req.camera);
-            draw_world(req);
-            shell.recording().flush();
+        d.camera = world_frame([&](ui::shell::RecordingGpu& gpu) {
             const auto layer = ui::minimap::fog_layer_box(game.fog, game.unshown_cells());
             EXPECT_TRUE(layer);
-            for (const auto& q : shell.recording().quads()) {
+            for (const auto& q : gpu.quads()) {
                 if (layer && q.texture == layer->texture.id) {
                     d.fog.push_back(q.target);
                     d.fog_rect = q.rect;
@@ -85,11 +75,9 @@ protected:
                 }
             }
             for (const auto& [size, target] : ui::render_cache::BENT_VIEW_TARGETS.slot())
-                for (const auto& m : shell.recording().meshes())
+                for (const auto& m : gpu.meshes())
                     if (m.texture == target.texture) d.sheet = target.id, d.sheet_size = target.size;
-            co_await ui::shell::next_frame();
-        };
-        ui::shell::drive(shell, task(shell));
+        });
         return d;
     }
 };

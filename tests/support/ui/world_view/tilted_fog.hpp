@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "support/rules/map_fixture.hpp"
 #include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
+#include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/view_modes.hpp"
+#include "ui/world_view/camera.hpp"
+#include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/effects.hpp"
 
 namespace morvek_test {
 
@@ -27,6 +33,29 @@ protected:
         game.fog = rules::fog::Fog::of_size(m.width, m.height, true);
         ui::world_view::TILT_VIEW = true;
     }
+    // One world frame looking at the hero, on fresh records; `read` sees
+    // them before the frame ends. Gives the frame's camera.
+    ui::world_view::Camera world_frame(const std::function<void(ui::shell::RecordingGpu&)>& read) {
+        using namespace ui::world_view;
+        shell.recording().clear_records();
+        Camera camera;
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            ui::input::begin_frame();
+            WorldDraw req;
+            req.game = &game;
+            req.camera = Camera::looking_in(game, map_area(), 1, hero_display_pos(game));
+            req.live = false;
+            camera = req.camera;
+            begin_effects(game, req.camera);
+            draw_world(req);
+            shell.recording().flush();
+            read(shell.recording());
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+        return camera;
+    }
+
     void TearDown() override {
         ui::display::SCALE = 0;
         ui::world_view::TILT_VIEW = false;

@@ -1,0 +1,30 @@
+// The raised mist of the tilted views in the Billows look: translucent sheets
+// of billows standing at three heights over the unexplored land, above the
+// mist that lies on the ground.
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "rules/game/game.hpp"
+#include "ui/world_view/camera.hpp"
+#include "ui/world_view/sheet.hpp"
+
+namespace ui::world_view {
+
+// Map units above the ground, sheets 1 to 3.
+inline constexpr std::array<float, 3> MIST_LIFTS{0.35f, 0.75f, 1.2f};
+inline constexpr uint32_t MIST_GRID = 64, MIST_MESHES = 8;
+
+// After the tilted ground fog, with the same shows' darkness `shown`.
+void draw_raised_mist(const rules::game::Game& game, const Camera& camera, std::span<const float> shown);
+
+// One raised sheet over the bent ground: the map rectangle `rect` cut into
+// 64 x 64 cells, 8 meshes of 8 cell rows, textured by the texels `source` of a
+// picture of `size`; raised by `lift`, fading out towards the horizon, and
+// clear where the ground turns away from `eye`.
+std::vector<Mesh> raised_sheet(const view25::Bend& bend, shell::Vec3 eye, Rect rect, Rect source, shell::Size size,
+                               float lift);
+
+}  // namespace ui::world_view

@@ -29,7 +29,7 @@ using namespace ui::world_view;
 using ui::shell::FrameScript;
 using ui::shell::Key;
 
-struct Harness {
+struct PhotoHarness {
     ui::shell::HeadlessShell shell{{1280, 800}};
     rules::game::Game game = morvek_test::map::demo_game();
     MapView view;
@@ -39,12 +39,12 @@ struct Harness {
     // The camera the last frame drew with.
     std::optional<Camera> camera;
 
-    Harness() {
+    PhotoHarness() {
         CLOCK_OVERRIDE.slot() = ClockOverride{10, 1.0f / 60};
         ui::widgets::BLOCKED.slot() = false;
         ui::photo::MODE.slot() = {};
     }
-    ~Harness() {
+    ~PhotoHarness() {
         CLOCK_OVERRIDE.slot().reset();
         ui::photo::MODE.slot() = {};
         ui::display::DP = 0;
@@ -72,7 +72,7 @@ struct Harness {
 };
 
 TEST(PhotoMode, TheKeyStartsATiltedPoseAndEscWithTheStripHiddenShowsIt) {
-    Harness h;
+    PhotoHarness h;
     // No reveal shows of the start glide the camera away meanwhile.
     h.game.revealed.clear();
     h.run(1);
@@ -112,7 +112,7 @@ TEST(PhotoMode, TheKeyStartsATiltedPoseAndEscWithTheStripHiddenShowsIt) {
 }
 
 TEST(PhotoMode, ASmallPressIsATapAndDragsMoveTheView) {
-    Harness h;
+    PhotoHarness h;
     ui::photo::REQUEST.slot() = true;
     h.run(1);
     ASSERT_TRUE(ui::photo::MODE.slot().on);
@@ -144,7 +144,7 @@ TEST(PhotoMode, AShotWritesThePictureAndQueuesItsToasts) {
     for (const float dp : {0.0f, 2.0f}) {
         morvek_test::TempDir home("photo");
         morvek_test::EnvVar env("HOME", home.path().string());
-        Harness h;
+        PhotoHarness h;
         ui::display::DP = dp;
         ui::photo::REQUEST.slot() = true;
         h.run(1);

@@ -47,19 +47,25 @@ std::optional<Vec2> uv_of(const std::array<Vec2, 4>& c, Vec2 p) {
 
 }  // namespace
 
+const AlphaMask* sprite_masks(uint64_t key) {
+    // The list keeps the mask alive until a later picture replaces it; the
+    // pick reads it at once.
+    return sprite_alpha::lookup(key).get();
+}
+
 std::pair<uint64_t, uint64_t> front_pick(const std::vector<PickQuad>& quads, Vec2 p, MaskLookup masks) {
     for (size_t i = quads.size(); i-- > 0;) {
         const PickQuad& q = quads[i];
         if (!inside(q.corners, p)) continue;
         const AlphaMask* m = q.mask && masks ? masks(q.mask->key) : nullptr;
-        if (!m || m->w == 0 || m->h == 0) return {q.kind, q.index};
+        if (!m || m->width == 0 || m->height == 0) return {q.kind, q.index};
         const auto uv = uv_of(q.corners, p);
         if (!uv || uv->x < -0.001f || uv->x > 1.001f || uv->y < -0.001f || uv->y > 1.001f) return {q.kind, q.index};
         const float u = std::clamp(uv->x, 0.0f, 1.0f), v = std::clamp(uv->y, 0.0f, 1.0f);
         const int64_t mx = std::clamp<int64_t>(int64_t(std::floor(q.mask->tex_origin.x + u * q.mask->tex_size.x)), 0,
-                                               int64_t(m->w) - 1);
+                                               int64_t(m->width) - 1);
         const int64_t my = std::clamp<int64_t>(int64_t(std::floor(q.mask->tex_origin.y + v * q.mask->tex_size.y)), 0,
-                                               int64_t(m->h) - 1);
+                                               int64_t(m->height) - 1);
         const size_t byte = size_t(my) * m->stride + size_t(mx) / 8;
         if (byte < m->bits.size() && (m->bits[byte] >> (mx % 8)) & 1) return {q.kind, q.index};
     }
@@ -84,7 +90,8 @@ std::optional<CellXY> pointed_tile(const rules::game::Game& game, const Camera& 
     const bool in_area = p.x >= a.x && p.y >= a.y && p.x <= a.x + a.w && p.y <= a.y + a.h;
     const bool on_bar = bar.h > 0 && p.x >= bar.x && p.x < bar.x + bar.w && p.y >= bar.y && p.y < bar.y + bar.h;
     if (!in_area || on_bar) return camera.tile_under_mouse();
-    const auto [kind, index] = PICKS.with_borrow([&](const std::vector<PickQuad>& q) { return front_pick(q, p); });
+    const auto [kind, index] =
+        PICKS.with_borrow([&](const std::vector<PickQuad>& q) { return front_pick(q, p, sprite_masks); });
     const auto& world = game.world;
     if (kind == PICK_HERO) {
         const auto t = game.tile();

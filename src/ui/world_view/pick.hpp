@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "local/local.hpp"
+#include "ui/sprite_alpha/sprite_alpha.hpp"
 #include "ui/world_view/camera.hpp"
 #include "ui/world_view/map_view.hpp"
 
@@ -33,12 +34,11 @@ struct PickQuad {
 inline constinit local::Local<local::Cell<std::vector<PickQuad>>> PICKS{
     [] { return local::Cell<std::vector<PickQuad>>(); }};
 
-// An alpha mask registered for exact picking: one bit per pixel, rows of `stride` bytes.
-struct AlphaMask {
-    uint32_t w = 0, h = 0, stride = 0;
-    std::vector<uint8_t> bits;
-};
+// An alpha mask registered for exact picking: one bit per pixel.
+using AlphaMask = sprite_alpha::Mask;
 using MaskLookup = const AlphaMask* (*)(uint64_t key);
+// The masks the art registered for its sprite textures.
+const AlphaMask* sprite_masks(uint64_t key);
 
 std::pair<uint64_t, uint64_t> front_pick(const std::vector<PickQuad>& quads, Vec2 p, MaskLookup masks = nullptr);
 

@@ -425,7 +425,8 @@ Vec2 reference_point(const Camera& c, MapPoint p) {
 std::optional<Tooltip> tooltip_under(const rules::game::Game& g, const Camera& c, Vec2 ptr) {
     const auto& m = g.world.tiles();
     if (!c.flat()) {
-        const auto [kind, index] = PICKS.with_borrow([&](const std::vector<PickQuad>& q) { return front_pick(q, ptr); });
+        const auto [kind, index] =
+            PICKS.with_borrow([&](const std::vector<PickQuad>& q) { return front_pick(q, ptr, sprite_masks); });
         if (kind == PICK_HERO) return hero_tooltip(g);
         if (kind == PICK_ARMY && index < g.world.armies.size()) {
             const auto& a = g.world.armies[index];

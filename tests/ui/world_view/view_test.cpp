@@ -271,13 +271,25 @@ TEST(Picking, FrontMostQuadAndItsMask) {
     EXPECT_EQ(front_pick(quads, {10, 10}), (std::pair<uint64_t, uint64_t>{PICK_LOCATION, 4}));
     EXPECT_EQ(front_pick(quads, {200, 10}).first, PICK_NONE);
     // A clear mask pixel lets the point through to the picture behind.
-    static AlphaMask mask{2, 2, 1, {0b10, 0b00}};
+    static AlphaMask mask{{0b10, 0b00}, 2, 2, 1};
     quads[1].mask = PickMask{{0, 0}, {2, 2}, 9};
     const MaskLookup lookup = [](uint64_t key) -> const AlphaMask* { return key == 9 ? &mask : nullptr; };
     EXPECT_EQ(front_pick(quads, {45, 45}, lookup).first, PICK_LOCATION) << "top left pixel clear";
     EXPECT_EQ(front_pick(quads, {55, 45}, lookup).first, PICK_ARMY) << "top right pixel set";
     quads[1].mask->key = 10;
     EXPECT_EQ(front_pick(quads, {45, 45}, lookup).first, PICK_ARMY) << "an unregistered mask is a hit";
+
+    // The masks the art registers for its sprite textures, as the tap and
+    // the tooltip read them: only the top right pixel is opaque.
+    qm::gfx::Image picture;
+    picture.width = picture.height = 2;
+    picture.rgba.assign(16, 0);
+    picture.rgba[7] = 255;
+    ui::sprite_alpha::register_alpha(77, picture);
+    quads[1].mask->key = ui::sprite_alpha::key_of(77);
+    EXPECT_EQ(front_pick(quads, {45, 45}, sprite_masks).first, PICK_LOCATION) << "clear in the registered mask";
+    EXPECT_EQ(front_pick(quads, {55, 45}, sprite_masks).first, PICK_ARMY) << "opaque in the registered mask";
+    ui::sprite_alpha::MASKS.slot().clear();
 }
 
 TEST(Picking, KeysThatStopAWalk) {

@@ -118,8 +118,13 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         draw_cloud_shadows(g, c.flat() ? c : r.camera);
         // The tint lies under the fog: mist takes the light in its own colour.
         if (!r.camera.bent()) draw_daylight(g, r.camera, FRAME_LIGHT.slot());
-        if (PASS.slot() != PASS_SHEET) draw_fog(g, c, shown);
-        if (!c.flat()) draw_raised_mist(g, c, shown);
+        // One fog picture for the ground fog and the raised mist: while a
+        // show plays, making it folds the darkness into a fresh upload.
+        const bool ground_fog = PASS.slot() != PASS_SHEET, raised = raises_mist(c);
+        std::optional<minimap::BoxLayer> layer;
+        if (g.fog.enabled && (ground_fog || raised)) layer = fog_layer(g, shown);
+        if (ground_fog) draw_fog(g, c, layer);
+        if (raised) draw_raised_mist(g, c, layer);
     }
     list.clear();
     DRAW_LIST.slot() = std::move(list);

@@ -95,11 +95,14 @@ std::optional<minimap::BoxLayer> fog_layer(const rules::game::Game& g, std::span
 daylight::Rgb fog_light(const Camera& c) { return c.bent() ? daylight::Rgb{1, 1, 1} : light_rgb(); }
 
 void draw_fog(const rules::game::Game& g, const Camera& c, std::span<const float> shown) {
+    draw_fog(g, c, g.fog.enabled ? fog_layer(g, shown) : std::nullopt);
+}
+
+void draw_fog(const rules::game::Game& g, const Camera& c, const std::optional<minimap::BoxLayer>& layer) {
     const auto& m = g.world.tiles();
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     const shell::Rect box = map_box(m, c);
     if (g.fog.enabled) {
-        const auto layer = fog_layer(g, shown);
         shell::Gpu* gpu = sharp::gpu();
         const bool misty = mist::MODE.slot() != mist::MistMode::Off;
         if (layer && gpu && misty) {

@@ -74,17 +74,20 @@ std::vector<Mesh> raised_sheet(const view25::Bend& b, shell::Vec3 eye, Rect r, R
     return out;
 }
 
-void draw_raised_mist(const rules::game::Game& g, const Camera& c, std::span<const float> shown) {
-    if (c.flat() || mist::MODE.slot() != mist::MistMode::Billows) return;
+bool raises_mist(const Camera& c) {
+    if (c.flat() || mist::MODE.slot() != mist::MistMode::Billows) return false;
     // The bent view's ground picture holds the ground fog only; its sheets
     // rise in the pass over the bent sheet.
     const uint8_t pass = PASS.slot();
-    if (pass == PASS_FILL || (pass == PASS_SHEET && !c.bent())) return;
+    return pass != PASS_FILL && (pass != PASS_SHEET || c.bent());
+}
+
+void draw_raised_mist(const rules::game::Game& g, const Camera& c, const std::optional<minimap::BoxLayer>& layer) {
+    if (!raises_mist(c)) return;
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     shell::Gpu* gpu = sharp::gpu();
-    if (!gpu || !g.fog.enabled) return;
-    const auto layer = fog_layer(g, shown);
-    if (!layer) return;
+    if (!gpu || !g.fog.enabled || !layer) return;
+    const uint8_t pass = PASS.slot();
     const mist::FogDraw f = raised_placement(g, c, *layer);
     const uint32_t sheets = display::DP > 0 ? 2 : 3;
     const Rect area = AREA_OVERRIDE.slot().value_or(c.area);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "rules/game/game.hpp"
+#include "ui/minimap/fog_shown.hpp"
 #include "ui/world_view/camera.hpp"
 #include "ui/world_view/sheet.hpp"
 
@@ -17,8 +19,12 @@ namespace ui::world_view {
 inline constexpr std::array<float, 3> MIST_LIFTS{0.35f, 0.75f, 1.2f};
 inline constexpr uint32_t MIST_GRID = 64, MIST_MESHES = 8;
 
-// After the tilted ground fog, with the same shows' darkness `shown`.
-void draw_raised_mist(const rules::game::Game& game, const Camera& camera, std::span<const float> shown);
+// Whether this view and pass raise the mist: tilted, the Billows look, and
+// not the bent ground's picture (its sheets rise over the bent sheet).
+bool raises_mist(const Camera& camera);
+// After the tilted ground fog, over the same fog picture (`fog_layer`).
+void draw_raised_mist(const rules::game::Game& game, const Camera& camera,
+                      const std::optional<minimap::BoxLayer>& layer);
 
 // One raised sheet over the bent ground: the map rectangle `rect` cut into
 // 64 x 64 cells, 8 meshes of 8 cell rows, textured by the texels `source` of a

@@ -1,4 +1,4 @@
-// Stand-in for trailer: only the size, fps, duration and layout lines are read.
+// Stand-in for trailer: only the size, fps, duration, layout, ui and fog lines are read.
 #include "trailer/shot.hpp"
 
 #include <cmath>
@@ -43,6 +43,9 @@ base::Result<Shot, std::vector<std::string>> parse(std::string_view text) {
         } else if (key == "layout") {
             if (value == "phone" || value == "desktop") shot.layout_phone = value == "phone";
             else errors.push_back(at + "`" + std::string(value) + "`: phone or desktop");
+        } else if (key == "ui" || key == "fog") {
+            if (value == "on" || value == "off") (key == "ui" ? shot.ui : shot.fog) = value == "on";
+            else errors.push_back(at + "`" + std::string(value) + "`: on or off");
         } else if (key == "duration") {
             std::string v(value);
             if (!v.empty() && v.back() == 's') v.pop_back();

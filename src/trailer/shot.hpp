@@ -1,4 +1,4 @@
-// Stand-in for trailer: the size, fps, duration and layout lines are real; the rest of a shot file is ignored.
+// Stand-in for trailer: the size, fps, duration, layout, ui and fog lines are real; the rest of a shot file is ignored.
 // A parsed trailer shot file.
 #pragma once
 
@@ -17,6 +17,8 @@ struct Shot {
     uint32_t fps = 60;
     double duration = 0;
     bool layout_phone = false;  // the phone layout rather than the desktop's
+    bool ui = false;            // draw the interface
+    bool fog = false;           // draw the fog of war
 };
 
 // The longest shot taken: a day, so its frame count always fits.

@@ -28,3 +28,28 @@ TEST(ShotFile, DurationsMustBeFiniteAndInRange) {
         }
     }
 }
+
+TEST(ShotFile, TheInterfaceAndTheFogAreOffUnlessALineTurnsThemOn) {
+    struct Case {
+        const char* text;
+        bool ui, fog;
+        const char* error;  // empty when the shot is taken
+    } cases[] = {
+        {"duration 4", false, false, ""},
+        {"fog on", false, true, ""},
+        {"ui on\nfog off", true, false, ""},
+        {"fog on\nfog off", false, false, ""},
+        {"fog yes", false, false, "line 1: `yes`: on or off"},
+    };
+    for (const auto& c : cases) {
+        auto shot = trailer::parse(c.text);
+        if (*c.error == '\0') {
+            ASSERT_TRUE(shot.ok()) << c.text;
+            EXPECT_EQ(shot.value().ui, c.ui) << c.text;
+            EXPECT_EQ(shot.value().fog, c.fog) << c.text;
+        } else {
+            ASSERT_FALSE(shot.ok()) << c.text;
+            EXPECT_EQ(shot.error(), std::vector<std::string>{c.error}) << c.text;
+        }
+    }
+}

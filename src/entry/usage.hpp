@@ -51,6 +51,7 @@ inline constexpr const char* USAGE_VARIABLES =
     "  MORVEK_SAFE_AREA        the screen's safe area: six or eight numbers\n"
     "  MORVEK_TRAILER_SHOT, MORVEK_TRAILER_FLY=1, MORVEK_TRAILER_RECORD\n"
     "                          the trailer's shot file, fly mode and video file\n"
+    "  MORVEK_TRAILER_NOFOG=1  the world map without its fog of war\n"
     "  SDL_VIDEODRIVER         the video driver (offscreen: no display needed)\n"
     "  XDG_RUNTIME_DIR         where the single-instance lock is kept\n";
 

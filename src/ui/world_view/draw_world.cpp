@@ -15,6 +15,7 @@
 #include "ui/widgets/shapes.hpp"
 #include "ui/world_view/object_pass.hpp"
 #include "ui/world_view/fog_draw.hpp"
+#include "ui/world_view/fog_gate.hpp"
 #include "ui/world_view/ground.hpp"
 #include "ui/world_view/living_extras.hpp"
 #include "ui/world_view/pick.hpp"
@@ -52,7 +53,7 @@ void sync_sprite_fog(const WorldDraw& r, std::span<const float> shown) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu) return;
     const rules::game::Game& g = *r.game;
-    const bool on = g.fog.enabled && g.fog.w >= 1 && g.fog.h >= 1;
+    const bool on = g.fog.enabled && g.fog.w >= 1 && g.fog.h >= 1 && fog_allowed();
     // The shown fog the table reads, as the fog drawn this frame shows it.
     if (on) minimap::fog_layer_box(g.fog, g.unshown_cells());
     std::vector<uint8_t> bytes;

@@ -7,6 +7,7 @@
 #include "ui/minimap/fog_shown.hpp"
 #include "ui/mist/mist.hpp"
 #include "ui/world_view/effects.hpp"
+#include "ui/world_view/fog_gate.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/view_modes.hpp"
 #include "ui/world_view/ground.hpp"
@@ -53,7 +54,7 @@ float shows_darkness(const Shade& shade, int32_t x, int32_t y) {
 float Shade::at(const Camera& c, Vec2 p) const {
     if (!game || !game->fog.enabled) return 1;
     const rules::fog::Fog& fog = game->fog;
-    if (fog.w <= 0 || fog.h <= 0) return 1;
+    if (fog.w <= 0 || fog.h <= 0 || !fog_allowed()) return 1;
     const auto& m = game->world.tiles();
     auto [x, y] = m.tile_at((p.x + c.origin.x - c.area.x) / c.scale, (p.y + c.origin.y - c.area.y) / c.scale);
     if (x < 0 || y < 0 || x >= fog.w || y >= fog.h) {
@@ -95,10 +96,13 @@ std::optional<minimap::BoxLayer> fog_layer(const rules::game::Game& g, std::span
 daylight::Rgb fog_light(const Camera& c) { return c.bent() ? daylight::Rgb{1, 1, 1} : light_rgb(); }
 
 void draw_fog(const rules::game::Game& g, const Camera& c, std::span<const float> shown) {
+    if (!fog_allowed()) return;
     draw_fog(g, c, g.fog.enabled ? fog_layer(g, shown) : std::nullopt);
 }
 
 void draw_fog(const rules::game::Game& g, const Camera& c, const std::optional<minimap::BoxLayer>& layer) {
+    // Not even the black past the map's box.
+    if (!fog_allowed()) return;
     const auto& m = g.world.tiles();
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     const shell::Rect box = map_box(m, c);

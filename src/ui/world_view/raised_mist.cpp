@@ -8,6 +8,7 @@
 #include "ui/sharp/sprites.hpp"
 #include "ui/view_modes.hpp"
 #include "ui/world_view/fog_draw.hpp"
+#include "ui/world_view/fog_gate.hpp"
 #include "ui/world_view/ground.hpp"
 
 namespace ui::world_view {
@@ -86,7 +87,7 @@ void draw_raised_mist(const rules::game::Game& g, const Camera& c, const std::op
     if (!raises_mist(c)) return;
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     shell::Gpu* gpu = sharp::gpu();
-    if (!gpu || !g.fog.enabled || !layer) return;
+    if (!gpu || !g.fog.enabled || !layer || !fog_allowed()) return;
     const uint8_t pass = PASS.slot();
     const mist::FogDraw f = raised_placement(g, c, *layer);
     const uint32_t sheets = display::DP > 0 ? 2 : 3;

@@ -21,6 +21,7 @@
 #include "ui/sharp/sprites.hpp"
 #include "ui/terrain/plain_colours.hpp"
 #include "ui/view_modes.hpp"
+#include "ui/world_view/fog_gate.hpp"
 #include "ui/world_view/ground.hpp"
 #include "ui/world_view/probe.hpp"
 
@@ -156,7 +157,7 @@ struct LayerPath {
         a.cell_px = {32, h * 32};
         a.clock_ms = clock_ms;
         a.animate = true;
-        a.pass_edge = uint16_t(uint16_t(part) << 8 | (EXTEND_EDGE ? 1 : 0));
+        a.pass_edge = uint16_t(uint16_t(part) << 8 | (edge_mist() ? 1 : 0));
         a.token = map.generation;
         if ((part == 0 || part == 1) && !strip) frame_probe::terrain(a.dest.w, a.dest.h);
         layer.draw(gpu, a);
@@ -308,7 +309,7 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
     const float dpi = dpi_scale();
     const auto origin = snapped_origin(c, dpi);
     const bool live_water = water::LIVE.slot() && map_anim::LEVEL.slot() > 0;
-    const bool frame_water = !live_water && !EXTEND_EDGE;
+    const bool frame_water = !live_water && !edge_mist();
     const uint32_t water_frame = frame_water ? qm::gfx::water_frame(path.clock_ms) : 0;
     std::optional<terrain::GroundPlan> plan;
     if (live && layer.options().cache && !render_cache::filling_target() && simple) {

@@ -1,0 +1,40 @@
+#include "ui/world_view/fog_gate.hpp"
+
+#include "platform/env.hpp"
+#include "ui/view_modes.hpp"
+
+namespace ui::world_view {
+
+namespace trailer_nofog {
+
+bool from_text(std::optional<std::string_view> text) { return text && platform::trim(*text) == "1"; }
+
+bool from_env() {
+    const auto v = platform::env_text("MORVEK_TRAILER_NOFOG");
+    return from_text(v ? std::optional<std::string_view>(*v) : std::nullopt);
+}
+
+}  // namespace trailer_nofog
+
+bool fog_allowed_for(const std::optional<trailer::Config>& config, bool nofog) {
+    if (nofog) return false;
+    if (!config) return true;
+    // The fly camera has no plan: it draws neither the interface nor the fog.
+    return config->mode != trailer::Mode::Fly && config->shot && config->shot->fog;
+}
+
+namespace {
+
+const std::optional<trailer::Config>& trailer_config() {
+    static const std::optional<trailer::Config> none;
+    const auto* slot = trailer::CONFIG.get();
+    return slot ? *slot : none;
+}
+
+}  // namespace
+
+bool fog_allowed() { return fog_allowed_for(trailer_config(), trailer_nofog::NOFOG.slot()); }
+
+bool edge_mist() { return EXTEND_EDGE && fog_allowed(); }
+
+}  // namespace ui::world_view

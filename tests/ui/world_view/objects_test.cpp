@@ -445,6 +445,11 @@ TEST(BuildingCards, TiltedCardsAndTheirShadedMesh) {
     const auto capped = tilt_cards(std::span(&card, 1), 60, 90, 1000);
     EXPECT_FLOAT_EQ(capped[0].foot[0] - card.foot[0], 4);
     EXPECT_FLOAT_EQ(tilt_cards(std::span(&card, 1), 90, 0, 100)[0].foot[1], card.foot[1]);
+    // Upright on their own feet the cards lean sideways alone.
+    const auto upright = lean_cards(std::span(&card, 1), 30, 100);
+    EXPECT_FLOAT_EQ(upright[0].foot[0] - card.foot[0], 4);
+    EXPECT_EQ(upright[0].foot[1], card.foot[1]);
+    EXPECT_EQ(upright[0].verts[2][1], card.verts[2][1]);
 
     const SunLight sun{true, {1, 0}, 0.52f};
     const auto m = card_mesh_form(card, {0, 0, 10, 10}, {1, 1, 1, 1}, 100, 50, 2, 64, 64, sun);

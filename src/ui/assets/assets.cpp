@@ -64,13 +64,13 @@ void circle_outline(float cx, float cy, float r, float thickness, Color color) {
     }
 }
 
-void sharp_picture(const chrome::Texture& t, Rect r) {
-    sharp::draw(t.id, r.x, r.y, WHITE, sharp::DrawParams::sized(r.w, r.h));
+void sharp_picture(const chrome::Texture& t, Rect r, Color tint = WHITE) {
+    sharp::draw(t.id, r.x, r.y, tint, sharp::DrawParams::sized(r.w, r.h));
 }
 
-void plain_picture(const chrome::Texture& t, Rect r) {
+void plain_picture(const chrome::Texture& t, Rect r, Color tint = WHITE) {
     if (shell::Gpu* g = sharp::gpu()) sharp::plain_draw(*g);
-    chrome::tex(t, r, WHITE);
+    chrome::tex(t, r, tint);
 }
 
 float font_size_for(float s) { return std::min(std::trunc(s / 2), 65535.0f); }
@@ -229,29 +229,31 @@ void Assets::draw_item(uint32_t item, float x, float y, float s) const {
     widgets::text_exact(mark, BLACK, x + (s - m.width) / 2, y + (s + m.height) / 2, n);
 }
 
-void Assets::draw_unit(uint32_t unit, bool side, float cx, float cy, float s) const {
+void Assets::draw_unit(uint32_t unit, bool side, float cx, float cy, float s, float alpha) const {
+    const auto faded = [alpha](Color c) { return Color{c.r, c.g, c.b, c.a * alpha}; };
     const Color side_colour = side ? rgb(220, 60, 50) : rgb(70, 130, 230);
+    const Color shadow{side_colour.r, side_colour.g, side_colour.b, 0.5f * alpha};
     const Rect box{cx - s / 2, cy - s / 2, s, s};
     if (own_pictures())
         if (auto it = unit_pictures.find(unit); it != unit_pictures.end()) {
-            widgets::circle(cx, cy + 0.38f * s, 0.4f * s, {side_colour.r, side_colour.g, side_colour.b, 0.5f});
-            plain_picture(it->second, box);
+            widgets::circle(cx, cy + 0.38f * s, 0.4f * s, shadow);
+            plain_picture(it->second, box, faded(WHITE));
             return;
         }
     if (art && content)
         if (const auto id = qm_id(*content, unit))
             if (const auto t = art->unit_portrait(*id)) {
-                widgets::circle(cx, cy + 0.38f * s, 0.4f * s, {side_colour.r, side_colour.g, side_colour.b, 0.5f});
-                sharp_picture(*t, box);
+                widgets::circle(cx, cy + 0.38f * s, 0.4f * s, shadow);
+                sharp_picture(*t, box, faded(WHITE));
                 return;
             }
     const Token tk = content ? token(*content, unit) : Token{rgb(185, 170, 150), ""};
-    widgets::circle(cx, cy, 0.38f * s + 3, side_colour);
-    widgets::circle(cx, cy, 0.38f * s, tk.color);
+    widgets::circle(cx, cy, 0.38f * s + 3, faded(side_colour));
+    widgets::circle(cx, cy, 0.38f * s, faded(tk.color));
     if (tk.letter.empty()) return;
     const float n = qm_font::native_size(qm_font::FACE.slot(), font_size_for(s));
     const widgets::Measured m = widgets::measure(tk.letter, n);
-    widgets::text_exact(tk.letter, BLACK, cx - m.width / 2, cy + m.height / 2, n);
+    widgets::text_exact(tk.letter, faded(BLACK), cx - m.width / 2, cy + m.height / 2, n);
 }
 
 bool usable_key(std::string_view key) {

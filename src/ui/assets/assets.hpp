@@ -49,7 +49,8 @@ public:
     void draw_portrait_locked(uint32_t unit, bool side, shell::Rect rect) const;
     std::optional<chrome::Texture> figure(uint32_t unit) const;
     void draw_item(uint32_t item, float x, float y, float size) const;
-    void draw_unit(uint32_t unit, bool side, float cx, float cy, float size) const;
+    // `alpha` fades the whole token (a figure under the fog).
+    void draw_unit(uint32_t unit, bool side, float cx, float cy, float size, float alpha = 1) const;
 
 private:
     bool own_pictures() const { return content && content.get() == pictures_for; }

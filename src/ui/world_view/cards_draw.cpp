@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "ui/chrome/materials.hpp"
 #include "ui/memo/trig.hpp"
@@ -10,13 +11,16 @@
 
 namespace ui::world_view {
 
-std::vector<Card> tilt_cards(std::span<const Card> cards, float pitch, float yaw, float e) {
-    const float s = memo::sin_cos_degrees(pitch).first;
+namespace {
+
+// Copies of the cards whose distance d from the line e grows by d x drop,
+// shifted sideways by the yaw's lean.
+std::vector<Card> shifted_cards(std::span<const Card> cards, float drop, float yaw, float e) {
     std::vector<Card> out;
     out.reserve(cards.size());
     for (const Card& c : cards) {
         const float d = c.foot[1] - e;
-        const float dy = d * (s - 1);
+        const float dy = d * drop;
         const float dx = std::clamp(std::sin(yaw * 0.017453292f) * (d * -0.08f), -4.0f, 4.0f);
         Card t;
         t.verts.reserve(c.verts.size());
@@ -28,6 +32,14 @@ std::vector<Card> tilt_cards(std::span<const Card> cards, float pitch, float yaw
     }
     return out;
 }
+
+}  // namespace
+
+std::vector<Card> tilt_cards(std::span<const Card> cards, float pitch, float yaw, float e) {
+    return shifted_cards(cards, memo::sin_cos_degrees(pitch).first - 1, yaw, e);
+}
+
+std::vector<Card> lean_cards(std::span<const Card> cards, float yaw, float e) { return shifted_cards(cards, 0, yaw, e); }
 
 sharp::Mesh card_mesh_form(const Card& card, shell::Rect r, shell::Color colour, float x, float y, float scale,
                            float tw, float th, const SunLight& sun) {
@@ -67,24 +79,31 @@ CardSource card_source(const qm_art::Atlas& atlas, const qm_art::Slot& slot, con
     return {atlas.texture.id, slot.rect, float(atlas.texture.w), float(atlas.texture.h)};
 }
 
+void each_card(shell::Gpu& gpu, const CardSource& src, std::span<const Card> cards, shell::Color colour, float x,
+               float y, float scale) {
+    for (const Card& c : cards) {
+        if (c.ground) continue;
+        sharp::Mesh m = card_mesh_form(c, src.rect, colour, x, y, scale, src.tw, src.th, {});
+        m.texture = src.texture;
+        sharp::draw_mesh_sharp(gpu, m, scale, scale);
+    }
+}
+
+// The golden outline of a picked building: its cards eight times, shifted round.
+void draw_outline(shell::Gpu& gpu, const CardSource& src, std::span<const Card> cards, float x, float y, float scale,
+                  float vis) {
+    const float w = std::max(1.5f * scale, 1.0f);
+    static constexpr int offsets[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    chrome::silhouette([&] {
+        for (const auto& d : offsets)
+            each_card(gpu, src, cards, {1.0f, 0.82f, 0.42f, 0.9f * vis}, x + w * float(d[0]), y + w * float(d[1]), scale);
+    });
+}
+
 void draw_cards(shell::Gpu& gpu, const CardSource& src, std::span<const Card> cards, bool picked, float x, float y,
                 float scale, float vis) {
-    auto each = [&](shell::Color colour, float dx, float dy) {
-        for (const Card& c : cards) {
-            if (c.ground) continue;
-            sharp::Mesh m = card_mesh_form(c, src.rect, colour, x + dx, y + dy, scale, src.tw, src.th, {});
-            m.texture = src.texture;
-            sharp::draw_mesh_sharp(gpu, m, scale, scale);
-        }
-    };
-    if (picked) {
-        const float w = std::max(1.5f * scale, 1.0f);
-        static constexpr int offsets[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-        chrome::silhouette([&] {
-            for (const auto& d : offsets) each({1.0f, 0.82f, 0.42f, 0.9f * vis}, w * float(d[0]), w * float(d[1]));
-        });
-    }
-    each({1, 1, 1, vis}, 0, 0);
+    if (picked) draw_outline(gpu, src, cards, x, y, scale, vis);
+    each_card(gpu, src, cards, {1, 1, 1, vis}, x, y, scale);
 }
 
 // The cards, then each card's living parts, moved as the card was.
@@ -107,12 +126,37 @@ void draw_building_group(const Camera& c, const qm_art::Atlas& atlas, const qm_a
                          float vis, const qm_art::Living* living, const PickRequest& pick) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || cards.empty()) return;
-    const shell::Rect picture{x, y, slot.rect.w * slot.scale * scale, slot.rect.h * slot.scale * scale};
     if (c.flat()) return draw_with_parts(*gpu, atlas, slot, living, cards, cards, picked, x, y, scale, vis);
-    // Leaned: the cards shift by their distance from the foot row, then the group stands as one picture.
-    const std::vector<Card> leaned = tilt_cards(cards, c.view->pitch, c.view->yaw, (foot.y - y) / scale);
-    standing_picked(c, foot, picture, vis, pick, [&](float v) {
-        draw_with_parts(*gpu, atlas, slot, c.bent() ? nullptr : living, cards, leaned, picked, x, y, scale, v);
+    const float foot_row = (foot.y - y) / scale;
+    if (!c.bent()) {
+        // Leaned: the cards shift by their distance from the foot row, then the group stands as one picture.
+        const shell::Rect picture{x, y, slot.rect.w * slot.scale * scale, slot.rect.h * slot.scale * scale};
+        const std::vector<Card> leaned = tilt_cards(cards, c.view->pitch, c.view->yaw, foot_row);
+        standing_picked(c, foot, picture, vis, pick, [&](float v) {
+            draw_with_parts(*gpu, atlas, slot, living, cards, leaned, picked, x, y, scale, v);
+        });
+        return;
+    }
+    // On bent ground every card stands up on its own foot, picked by its own
+    // quad of the trimmed picture; the outlines go first so that none covers
+    // a card of the same building. Living parts are not drawn here.
+    const std::vector<Card> upright = lean_cards(cards, c.view->yaw, foot_row);
+    const CardSource src = card_source(atlas, slot, nullptr);
+    const PictureForm f = form_of(slot);
+    const shell::Rect trimmed{x + f.trim_offset.x * scale, y + f.trim_offset.y * scale, f.trim_size.x * scale,
+                              f.trim_size.y * scale};
+    const auto each = [&](const std::function<void(const Card&, Vec2)>& stand_up) {
+        for (size_t i = 0; i < cards.size(); ++i)
+            if (!cards[i].ground) stand_up(upright[i], {x + cards[i].foot[0] * scale, y + cards[i].foot[1] * scale});
+    };
+    if (picked)
+        each([&](const Card& card, Vec2 at) {
+            standing_card(c, at, foot, trimmed, vis, nullptr,
+                          [&](float v) { draw_outline(*gpu, src, std::span(&card, 1), x, y, scale, v); });
+        });
+    each([&](const Card& card, Vec2 at) {
+        standing_card(c, at, foot, trimmed, vis, &pick,
+                      [&](float v) { each_card(*gpu, src, std::span(&card, 1), {1, 1, 1, v}, x, y, scale); });
     });
 }
 

@@ -23,6 +23,19 @@ int64_t rotated_key(const Camera& c, int64_t part, Vec2 foot) {
 
 int64_t rotated_key_at(const Camera& c, int64_t part, MapPoint p) { return rotated_key(c, part, c.flat_at(p)); }
 
+VisibleCells visible_cells(const Camera& c, const rules::map::TileMap& m) {
+    VisibleCells r;
+    const float s = c.scale, p = c.pitch_rows();
+    const float fx = std::floor(c.origin.x / s - 1), fy = std::floor(c.origin.y / s / p - 1);
+    auto whole = [](float v) { return std::isfinite(v) ? int32_t(std::clamp(v, -1e9f, 1e9f)) : 0; };
+    r.x0 = std::max(whole(fx), 0);
+    r.x1 = std::min(m.width, whole(fx) + whole(std::trunc(c.viewport.w / s)) + 3);
+    r.y0 = std::max(whole(fy), 0);
+    r.y1 = std::min(m.height, whole(fy) + whole(std::trunc(c.viewport.h / (s * p))) + 3);
+    if (rotated(c)) r.sideways = 10, r.above = 10;
+    return r;
+}
+
 int64_t entry_key(const Camera& c, int64_t part, CellXY cell, MapPoint at) {
     return rotated(c) ? rotated_key_at(c, part, at) : flat_key(cell) + part;
 }

@@ -39,6 +39,22 @@ bool rotated(const Camera& camera);
 int64_t rotated_key(const Camera& camera, int64_t part, Vec2 foot);
 int64_t rotated_key_at(const Camera& camera, int64_t part, MapPoint p);
 
+// The cells a frame looks at (a tilted frame draws with its ground's
+// camera, so they cover the ground it shows), and the margins round them in
+// which its standing things are searched: tall pictures reach up from BELOW
+// rows further down; a turned view shows more sideways and above.
+struct VisibleCells {
+    static constexpr int32_t BELOW = 10;
+    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0, sideways = 8, above = 1;
+    // The searched columns and rows, ends excluded.
+    int32_t left() const { return x0 - sideways; }
+    int32_t right() const { return x1 + sideways; }
+    int32_t top() const { return y0 - above; }
+    int32_t bottom() const { return y1 + BELOW; }
+    bool column_in(int32_t column) const { return column >= left() && column < right(); }
+};
+VisibleCells visible_cells(const Camera& camera, const rules::map::TileMap& map);
+
 // The key of an entry at a cell and a map point, by the camera.
 int64_t entry_key(const Camera& camera, int64_t part, CellXY cell, MapPoint at);
 

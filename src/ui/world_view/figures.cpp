@@ -27,11 +27,11 @@ constexpr const char* SHIP_VESLA = "Hero-Ship-Vesla";
 Vec2 foot_of(const Camera& c, MapPoint p) { return c.flat_at(p); }
 
 // The token of a unit: the art's portrait when there is one, else a disc.
-void draw_token(qm_art::QmArt* art, uint32_t unit, bool hostile, float x, float y, float size) {
+void draw_token(qm_art::QmArt* art, uint32_t unit, bool hostile, float x, float y, float size, float v) {
     assets::Assets a;
     // Borrowed, not owned: the art outlives the frame.
     if (art) a.art = std::shared_ptr<qm_art::QmArt>(std::shared_ptr<qm_art::QmArt>(), art);
-    a.draw_unit(unit, hostile, x, y, size);
+    a.draw_unit(unit, hostile, x, y, size, v);
 }
 
 MapPoint cell_point(const rules::map::TileMap& m, int32_t x, int32_t y) {
@@ -153,7 +153,7 @@ void draw_army(const rules::game::Game& g, size_t index, qm_art::QmArt* art, con
     } else {
         const auto name = army_figure(a.figure, 0);
         if ((!name || !draw_figure(art, *name, target, frame, c, false, pos, v)) && !a.troops.empty())
-            draw_token(art, a.troops.front().unit, hostile, foot.x, foot.y - 8, 26);
+            draw_token(art, a.troops.front().unit, hostile, foot.x, foot.y - 8, 26, v);
     }
     if (a.chasing) widgets::text_centered("!", {0.9f, 0.16f, 0.22f, v}, foot.x + 14, foot.y - 30, 26);
 }
@@ -173,7 +173,7 @@ void draw_hero(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, 
     }
     if (draw_figure(art, hero_figure_name(g.hero_figure, g.archetype, false), target, walk, c, false, pos, v)) return;
     const Vec2 foot = foot_of(c, pos);
-    draw_token(art, g.squad.empty() ? 0 : g.hero().def, false, foot.x, foot.y - 10, 30);
+    draw_token(art, g.squad.empty() ? 0 : g.hero().def, false, foot.x, foot.y - 10, 30, v);
 }
 
 shell::Rect hero_picture(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c) {

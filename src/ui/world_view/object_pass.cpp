@@ -28,22 +28,10 @@
 #include "ui/world_view/living_draw.hpp"
 #include "ui/world_view/spell_layers.hpp"
 #include "ui/world_view/standing.hpp"
-#include "ui/world_view/terrain_draw.hpp"
 
 namespace ui::world_view {
 
 namespace {
-
-CellRange visible_cells(const rules::map::TileMap& m, const Camera& c) {
-    if (c.flat()) return terrain_cells(m, c);
-    const float h = c.pitch_rows();
-    CellRange r;
-    r.c0 = std::max(int32_t(std::floor(c.ground.x)) - 2, 0);
-    r.c1 = std::min<int32_t>(m.width, int32_t(std::ceil(c.ground.x + c.ground.w)) + 3);
-    r.r0 = std::max(int32_t(std::floor(c.ground.y / h)) - 2, 0);
-    r.r1 = std::min<int32_t>(m.height, int32_t(std::ceil((c.ground.y + c.ground.h) / h)) + 3);
-    return r;
-}
 
 // An army's picture: its own figure's cell, else the 26-point box of its token.
 shell::Rect army_picture(qm_art::QmArt* art, const Camera& c, const rules::world::Army& a, MapPoint p) {
@@ -89,16 +77,15 @@ bool building_cards(const WorldDraw& r, const Camera& c, const Location& l, bool
 inline constinit local::Local<std::shared_ptr<const std::vector<Decoration>>> FRAME_DECOR{
     [] { return std::shared_ptr<const std::vector<Decoration>>(); }};
 
-void decorations(const rules::game::Game& g, const Camera& c, CellRange cells, DrawList& list) {
+void decorations(const rules::game::Game& g, const Camera& c, const VisibleCells& cells, DrawList& list) {
     auto& kept = FRAME_DECOR.slot();
     kept.reset();
     if (!decor::ON) return;
     kept = decor::current(g);
     const auto& all = *kept;
-    const int32_t r1 = std::min(cells.r1 + 3, g.world.tiles().height), c1 = cells.c1 + 3;
-    auto it = std::lower_bound(all.begin(), all.end(), cells.r0, [](const Decoration& o, int32_t r) { return o.row < r; });
-    for (; it != all.end() && it->row < r1; ++it) {
-        if (it->column < cells.c0 || it->column >= c1 || !object_explored(g.fog, *it)) continue;
+    auto it = std::lower_bound(all.begin(), all.end(), cells.top(), [](const Decoration& o, int32_t r) { return o.row < r; });
+    for (; it != all.end() && it->row < cells.bottom(); ++it) {
+        if (!cells.column_in(it->column) || !object_explored(g.fog, *it)) continue;
         const Vec2 foot = object_foot(*it, c);
         list.push_back({object_key(c, *it, foot), {Drawable::Decor, uint64_t(it - all.begin()), foot}});
     }
@@ -117,11 +104,13 @@ void draw_decoration(const WorldDraw& r, const Camera& c, const Decoration& o, V
 
 uint64_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 
-void memo_key(const rules::game::Game& g, const Camera& c, CellRange cells, std::vector<uint64_t>& key) {
+void memo_key(const rules::game::Game& g, const Camera& c, const VisibleCells& cells, std::vector<uint64_t>& key) {
     const auto& m = g.world.tiles();
+    const auto word = [](int32_t v) { return uint64_t(int64_t(v)); };
     key.assign({m.generation,        m.decorations.size(),   uint64_t(c.second_layout), g.fog.generation.value,
-            uint64_t(g.fog.enabled), uint64_t(g.fog.w),  uint64_t(g.fog.h),        uint64_t(int64_t(cells.c0)),
-            uint64_t(int64_t(cells.c1)), uint64_t(int64_t(cells.r0)), uint64_t(int64_t(cells.r1)), 3,
+            uint64_t(g.fog.enabled), uint64_t(g.fog.w),  uint64_t(g.fog.h),        word(cells.x0),
+            word(cells.x1),      word(cells.y0),         word(cells.y1),           word(cells.sideways),
+            word(cells.above),   word(VisibleCells::BELOW),
             bits(c.origin.x),    bits(c.origin.y),       bits(c.scale),            bits(c.area.x),
             bits(c.area.y),      bits(c.area.w),         bits(c.area.h),           bits(c.viewport.x),
             bits(c.viewport.y),  bits(c.viewport.w),     bits(c.viewport.h)});
@@ -370,8 +359,7 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     HILL_CHECKS.slot() = {};
     TILTED_HILLS.slot().clear();
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
-    const CellRange cells = visible_cells(m, c);
-    if (cells.c1 <= cells.c0 || cells.r1 <= cells.r0) return;
+    const VisibleCells cells = visible_cells(c, m);
     const ObjectLook look = object_look();
     std::optional<ObjMemo>& memo = OBJ_MEMO.slot();
     Search& search = SEARCH.slot();
@@ -391,13 +379,11 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     std::vector<uint32_t>& hills = c.flat() ? memo->hills : TILTED_HILLS.slot();
     hills.clear();
     const size_t first = list.size();
-    // Objects reach up and left from their cell: look a few cells further down and right.
-    m.objects_in_rect(cells.c0, std::min(cells.c1 + 3, m.width), cells.r0, std::min(cells.r1 + 3, m.height),
-                      search.found);
+    m.objects_in_rect(cells.left(), cells.right(), cells.top(), cells.bottom(), search.found);
     for (const uint32_t i : search.found) {
         if (i >= m.decorations.size()) continue;
         const Decoration& o = m.decorations[i];
-        if (!object_explored(g.fog, o)) continue;
+        if (!cells.column_in(o.column) || !object_explored(g.fog, o)) continue;
         if (hill_class(o.kind)) {
             hills.push_back(i);
             continue;
@@ -417,7 +403,7 @@ std::optional<std::vector<uint64_t>> static_key(const WorldDraw& r, const Camera
     if (!r.live || !c.flat() || !static_draw::running()) return std::nullopt;
     const rules::game::Game& g = *r.game;
     const auto& m = g.world.tiles();
-    const CellRange cells = visible_cells(m, c);
+    const VisibleCells cells = visible_cells(c, m);
     std::vector<uint64_t> key;
     memo_key(g, c, cells, key);
     const ObjectLook look = object_look();

@@ -9,6 +9,7 @@
 #include "ui/render_cache/targets.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/view_modes.hpp"
+#include "ui/world_view/draw_list.hpp"
 #include "ui/world_view/lights.hpp"
 #include "ui/world_view/objects.hpp"
 #include "ui/world_view/tooltips.hpp"
@@ -69,23 +70,6 @@ void clear_figures() {
         if (gpu->instance() == f->gpu)
             for (const auto& t : f->targets) gpu->delete_render_target(t);
     f.reset();
-}
-
-// The visible cells and their margins, as the draw order finds them.
-struct Cells {
-    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0, sideways = 8, above = 1;
-};
-Cells visible_cells(const Camera& c, const rules::map::TileMap& m) {
-    Cells r;
-    const float s = c.scale, p = c.pitch_rows();
-    const float fx = std::floor(c.origin.x / s - 1), fy = std::floor(c.origin.y / s / p - 1);
-    auto whole = [](float v) { return std::isfinite(v) ? int32_t(std::clamp(v, -1e9f, 1e9f)) : 0; };
-    r.x0 = std::max(whole(fx), 0);
-    r.x1 = std::min(m.width, whole(fx) + whole(std::trunc(c.viewport.w / s)) + 3);
-    r.y0 = std::max(whole(fy), 0);
-    r.y1 = std::min(m.height, whole(fy) + whole(std::trunc(c.viewport.h / (s * p))) + 3);
-    if (!c.flat() && std::fabs(c.view->yaw) > 0.01f) r.sideways = 10, r.above = 10;
-    return r;
 }
 
 // Buildings drawn as placeholder boxes have no silhouette: in the flat view
@@ -252,19 +236,19 @@ void draw_light_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Ca
     shell::Gpu* gpu = sharp::gpu();
     if (records.empty() || !gpu || !art || !art->shadow_atlas()) return;
     const auto& m = g.world.tiles();
-    const Cells v = visible_cells(c, m);
+    const VisibleCells v = visible_cells(c, m);
     std::vector<const Decoration*> objects;
-    for (const uint32_t i : m.objects_in_rect(v.x0 - v.sideways, v.x1 + v.sideways, v.y0 - v.above, v.y1 + 10)) {
+    for (const uint32_t i : m.objects_in_rect(v.left(), v.right(), v.top(), v.bottom())) {
         if (i >= m.decorations.size()) continue;
         const Decoration& o = m.decorations[i];
-        if (o.column < v.x0 - v.sideways || o.column >= v.x1 + v.sideways) continue;
+        if (!v.column_in(o.column)) continue;
         if (object_explored(g.fog, o)) objects.push_back(&o);
     }
     std::vector<BuildingRef> buildings;
     for (size_t i = 0; i < g.world.locations.size(); ++i) {
         const Location& l = g.world.locations[i];
-        if (rules::world::is_bridge(l.kind) || l.anchor[1] < v.y0 - v.above || l.anchor[1] >= v.y1 + 10) continue;
-        if (l.anchor[0] < v.x0 - v.sideways || l.anchor[0] - l.size[0] >= v.x1 + v.sideways) continue;
+        if (rules::world::is_bridge(l.kind) || l.anchor[1] < v.top() || l.anchor[1] >= v.bottom()) continue;
+        if (l.anchor[0] < v.left() || l.anchor[0] - l.size[0] >= v.right()) continue;
         if (location_explored(g, i)) buildings.push_back({i, &l});
     }
     const Lean lean = unbent_tilt(c) ? Lean{1, c.view->pitch, c.view->yaw} : Lean{};

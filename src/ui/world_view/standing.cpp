@@ -81,7 +81,7 @@ std::optional<std::array<Vec2, 4>> picture_quad_in(const shell::Mat4& view_proj,
 
 namespace {
 
-void stand(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const PickRequest* pick,
+void stand(const Camera& c, Vec2 foot, Vec2 fade_foot, shell::Rect picture, float vis, const PickRequest* pick,
            const std::function<void(float)>& draw, bool near_faded) {
     if (c.flat()) return draw(vis);
     if (vis <= 0 || PASS.slot() == PASS_FILL) return;
@@ -93,7 +93,8 @@ void stand(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const Pic
     if (q && !overlaps_widened(*q, area, CULL_MARGIN)) return;
     if (near_faded && c.view->fixed_eye) {
         const shell::Vec3 e = c.view->eye();
-        const float x = (foot.x + c.origin.x - c.area.x) / c.scale, z = (foot.y + c.origin.y - c.area.y) / c.scale;
+        const float x = (fade_foot.x + c.origin.x - c.area.x) / c.scale;
+        const float z = (fade_foot.y + c.origin.y - c.area.y) / c.scale;
         vis *= near_fade(std::max(std::sqrt((e.x - x) * (e.x - x) + e.y * e.y + (e.z - z) * (e.z - z)), 0.001f));
         if (vis <= 0) return;
     }
@@ -116,12 +117,17 @@ void stand(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const Pic
 
 void standing(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const std::function<void(float)>& draw,
               bool near_faded) {
-    stand(c, foot, picture, vis, nullptr, draw, near_faded);
+    stand(c, foot, foot, picture, vis, nullptr, draw, near_faded);
 }
 
 void standing_picked(const Camera& c, Vec2 foot, shell::Rect picture, float vis, const PickRequest& pick,
                      const std::function<void(float)>& draw, bool near_faded) {
-    stand(c, foot, picture, vis, &pick, draw, near_faded);
+    stand(c, foot, foot, picture, vis, &pick, draw, near_faded);
+}
+
+void standing_card(const Camera& c, Vec2 foot, Vec2 group_foot, shell::Rect picture, float vis, const PickRequest* pick,
+                   const std::function<void(float)>& draw) {
+    stand(c, foot, group_foot, picture, vis, pick, draw, true);
 }
 
 PickRequest PickRequest::drawn(uint64_t kind, uint64_t index) {

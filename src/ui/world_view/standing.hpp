@@ -79,4 +79,10 @@ inline constinit local::Local<std::optional<PickMask>> DRAWN_PICK{[] { return st
 void standing_picked(const Camera& camera, Vec2 foot, shell::Rect picture, float visibility, const PickRequest& pick,
                      const std::function<void(float)>& draw, bool near_faded = true);
 
+// One card of a group standing on its own foot, with a pick quad when a
+// request is given; it fades near the eye as the whole group does, by the
+// distance of the group's foot.
+void standing_card(const Camera& camera, Vec2 foot, Vec2 group_foot, shell::Rect picture, float visibility,
+                   const PickRequest* pick, const std::function<void(float)>& draw);
+
 }  // namespace ui::world_view

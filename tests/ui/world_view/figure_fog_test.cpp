@@ -1,10 +1,13 @@
 // Figures under the fog in the tilted view: an army stands as visible as the
 // fog at its foot (the shown fog with the shows' darkness over it), is left
-// out where the fog hides it, and keeps full strength in the flat view; past
+// out where the fog hides it, and keeps full strength in the flat view (the
+// token of an army or hero without figure art fades the same way); past
 // the map's edge the shade is hidden, or the border cell's with the edge extended.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,26 +47,24 @@ protected:
     MapPoint at() const { return game.army_display_pos(army()); }
     // Holds back a block of cells reaching `right` columns right of the army
     // and `left` left of it, `up` rows above and below.
-    void hold_back(int32_t left, int32_t right, int32_t up) {
+    void hold_back(int32_t left, int32_t right, int32_t up) { hold_back_round(cell(), left, right, up); }
+    void hold_back_round(rules::map::Cell at, int32_t left, int32_t right, int32_t up) {
         rules::game::Shown held;
-        for (int32_t y = cell().second - up; y <= cell().second + up; ++y)
-            for (int32_t x = cell().first - left; x <= cell().first + right; ++x) held.cells.push_back({x, y});
+        for (int32_t y = at.second - up; y <= at.second + up; ++y)
+            for (int32_t x = at.first - left; x <= at.first + right; ++x) held.cells.push_back({x, y});
         game.revealed.push_back(held);
     }
-    // The alphas of the army's figure quads in one frame looked at from the army.
-    std::vector<float> army_alphas() {
+    // One frame looked at from `look`, on fresh records; `made` runs while
+    // the frame's GPU is there.
+    void frame(MapPoint look, ui::qm_art::QmArt* with, const std::function<void()>& made = [] {}) {
         shell.recording().clear_records();
-        const auto name = army_figure(army().figure, army().ship);
-        EXPECT_TRUE(name);
-        std::optional<ui::chrome::Texture> sheet;
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             ui::input::begin_frame();
-            // Made while the frame's GPU is there.
-            if (name) sheet = art.figure_sheet_texture(*name);
+            made();
             WorldDraw req;
             req.game = &game;
-            req.art = &art;
-            req.camera = Camera::looking_in(game, map_area(), 1, at());
+            req.art = with;
+            req.camera = Camera::looking_in(game, map_area(), 1, look);
             req.live = false;
             req.shows = &shows;
             req.current_show = &current;
@@ -74,6 +75,15 @@ protected:
             co_await ui::shell::next_frame();
         };
         ui::shell::drive(shell, task(shell));
+    }
+    // The alphas of the army's figure quads in one frame looked at from the army.
+    std::vector<float> army_alphas() {
+        const auto name = army_figure(army().figure, army().ship);
+        EXPECT_TRUE(name);
+        std::optional<ui::chrome::Texture> sheet;
+        frame(at(), &art, [&] {
+            if (name) sheet = art.figure_sheet_texture(*name);
+        });
         EXPECT_TRUE(sheet);
         std::vector<float> out;
         for (const auto& q : shell.recording().quads())
@@ -82,6 +92,20 @@ protected:
     }
     // The shown darkness of the army's cell as the fog drawn last shows it.
     float shown_darkness() const { return ui::minimap::fog_amount_at(cell().first, cell().second, game.fog); }
+
+    // Without art every figure is a token: a disc ringed in its side's
+    // colour. The alpha bytes of the rings of that colour in one frame
+    // looked at from `look`.
+    std::vector<uint8_t> ring_alphas(MapPoint look, std::array<uint8_t, 3> side) {
+        frame(look, nullptr);
+        std::vector<uint8_t> out;
+        for (const auto& m : shell.recording().meshes()) {
+            if (m.vertices.empty()) continue;
+            const auto& rgba = m.vertices.front().color;
+            if (rgba[0] == side[0] && rgba[1] == side[1] && rgba[2] == side[2]) out.push_back(rgba[3]);
+        }
+        return out;
+    }
 };
 
 TEST_F(FiguresUnderFog, AnArmyTakesTheFogShadeOfItsFootAndIsLeftOutWhereHidden) {
@@ -108,6 +132,46 @@ TEST_F(FiguresUnderFog, AnArmyTakesTheFogShadeOfItsFootAndIsLeftOutWhereHidden) 
     const auto flat = army_alphas();
     ASSERT_EQ(flat.size(), 1u);
     EXPECT_FLOAT_EQ(flat[0], 1);
+}
+
+TEST_F(FiguresUnderFog, WithoutFigureArtTheTokensOfTheArmyAndTheHeroTakeTheFogShade) {
+    // The army is hostile (a red ring), the hero's ring blue; the hero stands
+    // eight columns left of the army, within the revealed round.
+    game.world.armies.at(0).attitude = -1;
+    const rules::map::Cell hero_cell{cell().first - 8, cell().second};
+    game.pos = {game.world.tiles().center(hero_cell.first, hero_cell.second).first,
+                game.world.tiles().center(hero_cell.first, hero_cell.second).second};
+    const std::array<uint8_t, 3> red{220, 60, 50}, blue{70, 130, 230};
+    struct Case {
+        const char* what;
+        bool hero;
+        bool fogged;
+    };
+    const Case cases[] = {{"army in the clear", false, false},
+                          {"hero in the clear", true, false},
+                          {"army under half fog", false, true},
+                          {"hero under half fog", true, true}};
+    for (const Case& k : cases) {
+        game.revealed.clear();
+        const rules::map::Cell at = k.hero ? hero_cell : cell();
+        // Held back from the next column right: the figure's own cell is partly dark.
+        if (k.fogged) hold_back_round(at, -1, 6, 6);
+        const MapPoint look = k.hero ? game.pos : this->at();
+        (void)ring_alphas(look, red);  // brings the shown fog up to date
+        const float dark = ui::minimap::fog_amount_at(at.first, at.second, game.fog);
+        if (k.fogged) {
+            ASSERT_GT(dark, 0.2f) << k.what;
+            ASSERT_LT(dark, 0.8f) << k.what;
+        } else {
+            ASSERT_EQ(dark, 0) << k.what;
+        }
+        const auto alphas = ring_alphas(look, k.hero ? blue : red);
+        ASSERT_EQ(alphas.size(), 1u) << k.what;
+        EXPECT_NEAR(float(alphas[0]), float(ui::shell::color_byte(shade_of_darkness(dark))), 1) << k.what;
+        if (k.fogged) {
+            EXPECT_LT(int(alphas[0]), 230) << k.what;
+        }
+    }
 }
 
 TEST_F(FiguresUnderFog, ARunningRevealDarkensTheArmyAsItDarkensTheFog) {

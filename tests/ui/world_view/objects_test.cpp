@@ -2,7 +2,8 @@
 // map objects and buildings, the sun's corner shade, the small-sprite fade,
 // reduced copies, the class placeholders as drawn, and the figures' names,
 // facings and walk frames; the map's fog shade and its black outside the map;
-// standing pictures, building cards and the reveal shows.
+// standing pictures, building cards and the reveal shows; which cells round
+// the view the frame draws objects from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +14,16 @@
 
 #include "support/rules/map_fixture.hpp"
 #include "support/ui/map_fixture_art.hpp"
+#include "ui/display/display.hpp"
+#include "ui/input/input.hpp"
 #include "ui/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/view_modes.hpp"
 #include "ui/world_view/cards_draw.hpp"
 #include "ui/world_view/decor/decor.hpp"
+#include "ui/world_view/draw_world.hpp"
+#include "ui/world_view/effects.hpp"
 #include "ui/world_view/figures.hpp"
 #include "ui/world_view/fog_draw.hpp"
 #include "ui/world_view/object_pass.hpp"
@@ -440,6 +445,11 @@ TEST(BuildingCards, TiltedCardsAndTheirShadedMesh) {
     const auto capped = tilt_cards(std::span(&card, 1), 60, 90, 1000);
     EXPECT_FLOAT_EQ(capped[0].foot[0] - card.foot[0], 4);
     EXPECT_FLOAT_EQ(tilt_cards(std::span(&card, 1), 90, 0, 100)[0].foot[1], card.foot[1]);
+    // Upright on their own feet the cards lean sideways alone.
+    const auto upright = lean_cards(std::span(&card, 1), 30, 100);
+    EXPECT_FLOAT_EQ(upright[0].foot[0] - card.foot[0], 4);
+    EXPECT_EQ(upright[0].foot[1], card.foot[1]);
+    EXPECT_EQ(upright[0].verts[2][1], card.verts[2][1]);
 
     const SunLight sun{true, {1, 0}, 0.52f};
     const auto m = card_mesh_form(card, {0, 0, 10, 10}, {1, 1, 1, 1}, 100, 50, 2, 64, 64, sun);
@@ -500,6 +510,111 @@ TEST(Shows, ARevealKeepsItsCellsDarkUntilItPlaysAndClearsAtTheEnd) {
     const auto mid = show_darkness(queue, std::nullopt, g.fog.w, g.fog.h, 2.4);
     ASSERT_FALSE(mid.empty());
     EXPECT_LT(mid[20 * 64 + 30], 1) << "the centre clears first";
+}
+
+}  // namespace
+
+namespace {
+
+// The searched cells round the visible ones, through the drawn frame: in
+// the flat view 8 columns each side, a row above and 10 rows below (tall
+// pictures reach up into the view); a tilted view searches round the cells
+// of the ground it shows, far above the flat view's rows.
+TEST(ObjectPass, TheFrameDrawsTheObjectsOfTheVisibleCellsAndTheirMargins) {
+    ui::shell::HeadlessShell shell({1280, 800});
+    ui::display::SCALE = 1;
+    VIEW_PITCH = 55;
+    VIEW_YAW = VIEW_YAW_TARGET = 0;
+    OBJ_MEMO.slot().reset();
+    const auto s = morvek_test::map::square_map(96, 80);
+    const auto g = morvek_test::map::map_game(s);
+    const auto mid = g.world.tiles().center(48, 40);
+    const MapPoint centre{mid.first, mid.second};
+    // The number of trees drawn (the placeholder's green crown) in one frame
+    // with a lone tree at (x, y); the frame's camera is kept.
+    Camera seen;
+    const auto trees_drawn = [&](int32_t x, int32_t y, bool tilted) {
+        qm::qmm::Scenario one = s;
+        one.objects.clear();
+        qm::qmm::MapObject tree;
+        tree.x = uint16_t(x), tree.y = uint16_t(y), tree.object_class = 9, tree.sprite = 0;
+        one.objects.push_back(tree);
+        auto game = morvek_test::map::map_game(one);
+        game.fog.enabled = false;
+        game.pos = centre;
+        TILT_VIEW = tilted;
+        size_t drawn = 0;
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            shell.recording().clear_records();
+            ui::input::begin_frame();
+            WorldDraw r;
+            r.game = &game;
+            r.camera = Camera::looking_in(game, map_area(), 1, centre);
+            r.live = false;
+            seen = r.camera;
+            begin_effects(game, r.camera);
+            draw_world(r);
+            shell.recording().flush();
+            for (const auto& m : shell.recording().meshes()) {
+                if (m.vertices.empty()) continue;
+                const auto& v = m.vertices.front().color;
+                if (v[0] == 40 && v[1] == 100 && v[2] == 44) ++drawn;
+            }
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+        OBJ_MEMO.slot().reset();
+        return drawn;
+    };
+    // The visible cells of the flat view, from its origin and viewport.
+    (void)trees_drawn(0, 0, false);
+    const Camera flat = seen;
+    const float p = flat.pitch_rows();
+    const int32_t fx = int32_t(std::floor(flat.origin.x / flat.scale - 1));
+    const int32_t fy = int32_t(std::floor(flat.origin.y / flat.scale / p - 1));
+    const int32_t x0 = fx, x1 = fx + int32_t(std::trunc(flat.viewport.w / flat.scale)) + 3;
+    const int32_t y0 = fy, y1 = fy + int32_t(std::trunc(flat.viewport.h / (flat.scale * p))) + 3;
+    ASSERT_GE(x0 - 9, 0);
+    ASSERT_LT(x1 + 8, 96);
+    ASSERT_GE(y0 - 2, 0);
+    ASSERT_LT(y1 + 10, 80);
+    const int32_t mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        size_t drawn;
+    };
+    const Case cases[] = {
+        {"a tree in the middle", mx, my, 1},
+        {"8 columns left of the visible ones", x0 - 8, my, 1},
+        {"9 columns left", x0 - 9, my, 0},
+        {"7 columns right of them", x1 + 7, my, 1},
+        {"8 columns right", x1 + 8, my, 0},
+        {"a row above them", mx, y0 - 1, 1},
+        {"two rows above", mx, y0 - 2, 0},
+        {"9 rows below them", mx, y1 + 9, 1},
+        {"10 rows below", mx, y1 + 10, 0},
+    };
+    for (const Case& k : cases) EXPECT_EQ(trees_drawn(k.x, k.y, false), k.drawn) << k.what;
+
+    // Tilted, the top of the screen shows ground rows well above the flat
+    // view's: a tree two rows inside the far edge stands on the screen.
+    (void)trees_drawn(0, 0, true);
+    const Camera tilt = seen;
+    ASSERT_TRUE(tilt.view);
+    const int32_t far = int32_t(std::floor(tilt.ground.y / p)) + 2;
+    ASSERT_LT(far, y0 - 1) << "beyond the flat view's rows and their margin";
+    const auto c = g.world.tiles().center(mx, far);
+    const Vec2 at = tilt.screen_at({c.first, c.second});
+    EXPECT_GT(at.y, tilt.area.y);
+    EXPECT_LT(at.y, tilt.area.y + tilt.area.h);
+    EXPECT_EQ(trees_drawn(mx, far, true), 1u) << "a tree on the far ground";
+
+    TILT_VIEW = false;
+    VIEW_YAW = VIEW_YAW_TARGET = std::nanf("");
+    VIEW_PITCH = std::nanf("");
+    ui::display::SCALE = 0;
+    ui::shell::set_active(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "rules/world/location.hpp"
+#include "ui/world_view/lights.hpp"
 
 namespace ui::world_view {
 
@@ -111,10 +112,16 @@ CellXY key_cell(const rules::world::Location& l) { return {l.anchor[0], l.anchor
 void fill_draw_list(const rules::game::Game& g, const Camera& c, DrawList& list) {
     const auto& w = g.world;
     const auto& m = w.tiles();
+    // The buildings of the searched cells that the shadows, lights and windows
+    // also count as seen: one whose anchor is still dark but whose footprint
+    // lies by explored land stands there as its shadow does.
+    const VisibleCells cells = visible_cells(c, m);
     for (size_t i = 0; i < w.locations.size(); ++i) {
         const auto& l = w.locations[i];
         const CellXY cell = key_cell(l);
-        if (!g.fog.explored(cell.first, cell.second)) continue;
+        if (cell.second < cells.top() || cell.second >= cells.bottom()) continue;
+        if (cell.first < cells.left() || int64_t(cell.first) - l.size[0] >= cells.right()) continue;
+        if (!location_explored(g, i)) continue;
         const auto centre = m.center(cell.first, cell.second);
         int64_t key = rules::world::is_bridge(l.kind) ? flat_key(cell) - BRIDGE_SHIFT
                                                       : entry_key(c, 2, cell, {centre.first, centre.second});

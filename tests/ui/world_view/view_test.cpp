@@ -170,6 +170,39 @@ TEST(DrawList, FlatKeysRowsColumnsAndBridgesFirst) {
         }
 }
 
+// A building enters the list when it lies in the searched cells and its
+// footprint is by explored land, as its shadow and lights count it seen,
+// though its anchor cell itself is still dark.
+TEST(DrawList, BuildingsOfTheSearchedCellsSeenAsTheirShadowsSeeThem) {
+    auto g = morvek_test::map::demo_game();
+    const auto& locs = g.world.locations;
+    const auto it = std::find_if(locs.begin(), locs.end(), [](const auto& l) { return !rules::world::is_bridge(l.kind); });
+    ASSERT_NE(it, locs.end());
+    const size_t i = size_t(it - locs.begin());
+    const auto [ax, ay] = std::pair(it->anchor[0], it->anchor[1]);
+    const auto& m = g.world.tiles();
+    g.fog = rules::fog::Fog::of_size(m.width, m.height, true);
+    ASSERT_TRUE(g.fog.inside(ax + 2, ay));
+    g.fog.mark(ax + 2, ay);
+    ASSERT_FALSE(g.fog.explored(ax, ay));
+    const auto listed = [&](Camera c) {
+        DrawList list;
+        fill_draw_list(g, c, list);
+        return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.second == DrawEntry{Drawable::Building, i}; });
+    };
+    Camera c;
+    c.scale = 30;
+    c.area = c.viewport = {0, 0, 120, 120};
+    c.origin = {float(ax) * 30 - 60, float(ay) * 30 - 60};
+    EXPECT_TRUE(listed(c)) << "in view, by explored land";
+    c.origin.y = float(ay + 12) * 30;
+    EXPECT_FALSE(listed(c)) << "more than a row above the view";
+    c.origin.y = float(ay) * 30 - 60;
+    g.fog = rules::fog::Fog::of_size(m.width, m.height, true);
+    g.fog.mark(ax + 3, ay);
+    EXPECT_FALSE(listed(c)) << "three cells from its footprint";
+}
+
 TEST(DrawList, AListSortedAgainTakesTheKeptOrderOnlyWhileItIsTheSame) {
     const auto list_of = [](float foot_x, int64_t last_key) {
         DrawList l;

@@ -123,7 +123,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         // show plays, making it folds the darkness into a fresh upload.
         const bool ground_fog = PASS.slot() != PASS_SHEET, raised = raises_mist(c);
         std::optional<minimap::BoxLayer> layer;
-        if (g.fog.enabled && (ground_fog || raised)) layer = fog_layer(g, shown);
+        if (g.fog.enabled && fog_allowed() && (ground_fog || raised)) layer = fog_layer(g, shown);
         if (ground_fog) draw_fog(g, c, layer);
         if (raised) draw_raised_mist(g, c, layer);
     }

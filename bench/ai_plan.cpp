@@ -1,12 +1,17 @@
 // The world AI's planning: one game day of 300 AI armies on a 256² map
-// with 1 and 4 planner threads against the same day planned inline, and a
-// windowed plan (compute_with) against a plain flood of the same window.
+// with 1 and 4 planner threads against the same day planned inline; a
+// windowed plan (compute_with) against a plain flood of the same window
+// and against the same plan flooded over a closed copy of the mask; and the
+// troop totals of the day's armies against the same sums from one measure
+// at a time (tactical_now and troop_hp per troop).
 #include <benchmark/benchmark.h>
 
 #include <random>
 
 #include "rules/ai/fixture.hpp"
 #include "rules/ai/flood_pool/pool.hpp"
+#include "rules/ai/totals.hpp"
+#include "rules/ai/wear.hpp"
 #include "rules/ai/window/window.hpp"
 
 namespace {
@@ -80,5 +85,52 @@ void BM_PlainWindowFlood(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainWindowFlood)->Unit(benchmark::kMicrosecond);
+
+// The windowed plan as a closed copy of the whole mask: the same estimate,
+// seeds, flood and descent.
+void BM_ComputeWithClosedCopy(benchmark::State& state) {
+    const Plan& p = plan();
+    for (auto _ : state) {
+        const ai::window::Window w = ai::window::around(p.map, p.from, 64);
+        std::vector<uint16_t> closed = p.mask;
+        ai::window::close_outside(closed, p.map.width, p.map.height, w);
+        const uint32_t e = ai::window::step_estimate(p.costs);
+        std::vector<map::Goal> goals;
+        for (const auto& t : ai::window::seeds_in(p.map, p.costs, p.targets, w, e))
+            goals.push_back({t.x, t.y, static_cast<uint32_t>(std::max(t.weight, 0))});
+        map::FloodField f = p.map.flood_maps(p.costs, closed, goals, p.from);
+        benchmark::DoNotOptimize(p.map.descend(f.field, p.from));
+    }
+}
+BENCHMARK(BM_ComputeWithClosedCopy)->Unit(benchmark::kMicrosecond);
+
+void BM_TroopTotals(benchmark::State& state) {
+    const game::Game& g = day_start();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (const auto& a : g.world.armies) {
+            const ai::TroopTotals t = ai::totals(*g.content, a.troops, a.mind.defence);
+            sum += t.strength + t.max_hp + t.heal_cost;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_TroopTotals)->Unit(benchmark::kMicrosecond);
+
+void BM_TroopMeasuresOneByOne(benchmark::State& state) {
+    const game::Game& g = day_start();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (const auto& a : g.world.armies)
+            for (const auto& t : a.troops) {
+                sum += ai::tactical_now(*g.content, t, a.mind.defence);
+                if (t.died_at) continue;
+                auto [h, m] = ai::troop_hp(*g.content, t);
+                sum += m + h;
+            }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_TroopMeasuresOneByOne)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

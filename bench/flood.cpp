@@ -1,7 +1,10 @@
 // A full flood (run to exhaustion: the target is walled in) over 256² and
 // 512² square maps of mixed costs, against a textbook Dijkstra with a
 // binary heap over the same cost array, and against one plain
-// breadth-first pass over the same arrays (the memory floor).
+// breadth-first pass over the same arrays (the memory floor). The 9 × 9
+// and 64² cases give the far goal a head start of 20000, as the world AI's
+// plans do: the flood's distances spread over thousands of values while it
+// fills a few cells.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -42,7 +45,7 @@ const Case& make(int n) {
     c->a[t] = 1;
     for (auto nb : c->map.neighbour_indices(t))
         if (nb) c->a[*nb] = 0;
-    c->goals = {{1, 1, 0}, {n - 2, n - 2, 4}};
+    c->goals = {{1, 1, 0}, {n - 2, n - 2, n < 100 ? 20000u : 4u}};
     cache.push_back(std::move(c));
     return *cache.back();
 }
@@ -122,3 +125,5 @@ void BM_PlainBfs(benchmark::State& state) {
 BENCHMARK(BM_Flood)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DijkstraHeap)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainBfs)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Flood)->Arg(9)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DijkstraHeap)->Arg(9)->Arg(64)->Unit(benchmark::kMicrosecond);

@@ -27,7 +27,10 @@ TroopTotals totals(const content::Content& c, const std::vector<world::Troop>& t
     const auto& o = c.options;
     for (const world::Troop& t : troops) {
         const auto& def = c.unit(t.unit);
-        strength += tactical_now(c, t, defence);
+        // One build of the troop's statistics serves its strength and its
+        // hit points.
+        const TroopMeasure tm = troop_measure(c, t, defence);
+        strength += tm.strength;
         if (t.died_at) {
             raise += fpu_round(o.resurect_const / 100.0 * def.cost);
             continue;
@@ -38,7 +41,7 @@ TroopTotals totals(const content::Content& c, const std::vector<world::Troop>& t
             wages += std::max(def.cost, 0) / std::max(o.cost_mercenary_div, 1);
         }
         upkeep += fpu_round(static_cast<double>(def.cost) / o.cost_recrut_div);
-        auto [h, m] = troop_hp(c, t);
+        const int32_t h = tm.hp, m = tm.max_hp;
         max_hp += m;
         if (h < m) {
             heal += fpu_round(static_cast<double>(def.cost) * h / m / (100.0 / o.healing_const));

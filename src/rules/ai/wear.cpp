@@ -43,6 +43,15 @@ int32_t tactical_now(const content::Content& c, const world::Troop& t, int32_t d
     return measure_of(c, t.unit, u.stats(c), defence);
 }
 
+TroopMeasure troop_measure(const content::Content& c, const world::Troop& t, int32_t defence) {
+    const units::Unit u = game::troop_unit_stats(c, t);
+    const units::Stats s = u.stats(c);
+    // The rebuilt hit points are max_hits's, step for step.
+    const int32_t full = s.max_hp();
+    const int32_t max = std::max(full, 1);
+    return {t.died_at ? 0 : std::max(full - t.hurt, 1), max, measure_of(c, t.unit, s, defence)};
+}
+
 std::pair<int32_t, int32_t> tactical_modes(const content::Content& c, const world::Troop& t, int32_t defence) {
     const int32_t base = measure_of(c, t.unit, units::Stats::of_level(c, t.unit, std::max(t.level, 1)), defence);
     return {base, tactical_now(c, t, defence)};

@@ -26,6 +26,14 @@ inline constexpr uint8_t KIND_MAGE = 17;
 std::pair<int32_t, int32_t> troop_hp(const content::Content& c, const world::Troop& t);
 int32_t troop_max_hp(const content::Content& c, const world::Troop& t);
 
+// troop_hp and tactical_now of one troop from one build of its statistics.
+struct TroopMeasure {
+    int32_t hp = 0;
+    int32_t max_hp = 1;
+    int32_t strength = 0;
+};
+TroopMeasure troop_measure(const content::Content& c, const world::Troop& t, int32_t defence);
+
 // CostMultipler × strength ÷ 100 in 64 bits; q when positive, else 1 − q.
 int32_t strength_measure(int32_t cost_multipler, int32_t strength);
 // The measure of the troop with everything it wears.

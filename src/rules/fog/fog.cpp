@@ -43,6 +43,34 @@ const std::vector<Stamp>& stamp::stamps() {
     return STAMPS;
 }
 
+namespace {
+
+// Consecutive offsets of a stamp on one row: dx from dx0 to dx1.
+struct Run {
+    int8_t dy = 0;
+    int8_t dx0 = 0;
+    int8_t dx1 = 0;
+};
+
+// The stamps as runs, in the stamps' order.
+const std::vector<std::vector<Run>>& runs() {
+    static const std::vector<std::vector<Run>> RUNS = [] {
+        std::vector<std::vector<Run>> out;
+        for (const Stamp& st : stamp::stamps()) {
+            std::vector<Run> rs;
+            for (Offset o : st) {
+                if (!rs.empty() && rs.back().dy == o.dy && rs.back().dx1 + 1 == o.dx) rs.back().dx1 = o.dx;
+                else rs.push_back({o.dy, o.dx, o.dx});
+            }
+            out.push_back(std::move(rs));
+        }
+        return out;
+    }();
+    return RUNS;
+}
+
+}  // namespace
+
 uint64_t Fog::words_for(int32_t w, int32_t h) {
     if (w <= 0 || h <= 0) return 0;
     return (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) + 63) / 64;
@@ -76,13 +104,18 @@ bool Fog::set(int32_t x, int32_t y) {
 bool Fog::reveal(int32_t x, int32_t y, int32_t r) {
     r = std::clamp(r, 0, 24);
     bool changed = false;
-    for (Offset o : stamp::stamps()[2 * r]) {
-        int64_t cx = int64_t{x} + o.dx, cy = int64_t{y} + o.dy;
-        if (cx < 0 || cy < 0 || cx >= w || cy >= h) continue;
-        if (set(static_cast<int32_t>(cx), static_cast<int32_t>(cy))) {
-            generation = FogGeneration::fresh();
-            changed = true;
-        }
+    // Runs clipped to the map: a wide disc on a small map visits only its
+    // cells inside, in the stamp's order.
+    for (const Run& run : runs()[2 * r]) {
+        const int64_t cy = int64_t{y} + run.dy;
+        if (cy < 0 || cy >= h) continue;
+        const int64_t x0 = std::max<int64_t>(int64_t{x} + run.dx0, 0);
+        const int64_t x1 = std::min<int64_t>(int64_t{x} + run.dx1, int64_t{w} - 1);
+        for (int64_t cx = x0; cx <= x1; ++cx)
+            if (set(static_cast<int32_t>(cx), static_cast<int32_t>(cy))) {
+                generation = FogGeneration::fresh();
+                changed = true;
+            }
     }
     return changed && enabled;
 }

@@ -9,6 +9,7 @@
 
 #include "diag/panic.hpp"
 #include "rules/map/flood_scratch.hpp"
+#include "rules/map/flood_within.hpp"
 #include "rules/map/tile_map.hpp"
 
 namespace rules::map {
@@ -232,8 +233,7 @@ void flood_passable(FloodScratch& s, uint32_t w, const std::vector<Seed>& seeds,
     uint32_t* cells = s.cells.data();
     uint32_t lane_cell[12];
     for (uint32_t lane = 0; lane < 12; ++lane) lane_cell[lane] = (lane / 4 - 1) * w + lane % 4 - 1;
-    for (uint32_t d = d0; d < 65536 && pending > 0; ++d) {
-        if (s.buckets[d].size == 0) continue;
+    for (uint32_t d = s.next_filled(d0); d < 65536 && pending > 0; d = s.next_filled(d + 1)) {
         // Detached from its distance, so a relabel leaves its labels (and
         // the order already taken) alone.
         const FloodScratch::Bucket& work = s.work_on(d);
@@ -353,12 +353,28 @@ void flood_blocked(const TileMap& m, FloodScratch& s, std::vector<uint16_t>& fie
     }
 }
 
+// The part of the map a flood may enter: cells outside count as closed, as
+// a mask of 0 would make them.
+struct Open {
+    int32_t x0, x1, y0, y1;  // inclusive
+    bool holds(int64_t x, int64_t y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
 // The passable flood on a copy of the map with a blocked border, so no
 // neighbour needs an edge test; the field is copied back afterwards. The
-// seeds move to the padded cells.
+// seeds move to the padded cells. Only the rows and columns of the open
+// part are copied when every seed lies there (its first row taken back to
+// an even one, so hex rows keep their parity); the rest stays unreached,
+// as a closed cell does.
 void flood_padded(const TileMap& m, FloodScratch& s, const std::vector<uint16_t>& a, const std::vector<uint16_t>& b,
-                  std::vector<uint16_t>& field, std::vector<Seed>& seeds, uint32_t target) {
-    const size_t w = static_cast<size_t>(m.width), h = static_cast<size_t>(m.height);
+                  std::vector<uint16_t>& field, std::vector<Seed>& seeds, uint32_t target, const Open& open) {
+    const size_t mw = static_cast<size_t>(m.width);
+    Open r{open.x0, open.x1, open.y0 & ~1, open.y1};
+    auto in_rect = [&](uint32_t c) { return r.holds(c % mw, c / mw); };
+    if (!in_rect(target) || !std::all_of(seeds.begin(), seeds.end(), [&](const Seed& sd) { return in_rect(sd.cell); }))
+        r = {0, m.width - 1, 0, m.height - 1};
+    const size_t x0 = static_cast<size_t>(r.x0), y0 = static_cast<size_t>(r.y0);
+    const size_t w = static_cast<size_t>(r.x1 - r.x0 + 1), h = static_cast<size_t>(r.y1 - r.y0 + 1);
     const size_t pw = w + 2, count = pw * (h + 2);
     if (count > UINT32_MAX) diag::panic("a flood map fits 32-bit cell indices");
     // One cell past the end: the last row's block reads a lane beyond it.
@@ -369,19 +385,27 @@ void flood_padded(const TileMap& m, FloodScratch& s, const std::vector<uint16_t>
     std::fill(cells + count - pw - 1, cells + count + 1, EDGE);
     const uint16_t* __restrict pa = a.data();
     const uint16_t* __restrict pb = b.data();
+    // The open columns of the rectangle, as offsets into its rows.
+    const size_t ox0 = static_cast<size_t>(std::max(open.x0, r.x0) - r.x0);
+    const size_t ox1 = static_cast<size_t>(std::min(open.x1, r.x1) - r.x0) + 1;
     for (size_t y = 0; y < h; ++y) {
         uint32_t* row = cells + (y + 1) * pw + 1;
-        const uint16_t* ra = pa + y * w;
-        const uint16_t* rb = pb + y * w;
-        for (size_t x = 0; x < w; ++x) {
+        const int64_t my = static_cast<int64_t>(y0 + y);
+        const bool row_open = my >= open.y0 && my <= open.y1;
+        const size_t from = row_open ? ox0 : w, to = row_open ? ox1 : w;
+        const uint16_t* ra = pa + (y0 + y) * mw + x0;
+        const uint16_t* rb = pb + (y0 + y) * mw + x0;
+        for (size_t x = 0; x < from; ++x) row[x] = EDGE;
+        for (size_t x = from; x < to; ++x) {
             uint32_t c = cell_cost(ra[x], rb[x]);
             c = c - 1 < BLOCKED - 1 ? c : BLOCKED;
             row[x] = c << 16 | DISTANCE;
         }
+        for (size_t x = to; x < w; ++x) row[x] = EDGE;
         row[w] = EDGE;
         row[w + 1] = EDGE;
     }
-    auto padded = [&](uint32_t c) { return static_cast<uint32_t>((c / w + 1) * pw + c % w + 1); };
+    auto padded = [&](uint32_t c) { return static_cast<uint32_t>((c / mw - y0 + 1) * pw + c % mw - x0 + 1); };
     for (Seed& sd : seeds) {
         sd.cell = padded(sd.cell);
         cells[sd.cell] = (cells[sd.cell] & ~DISTANCE) | sd.value;
@@ -391,26 +415,24 @@ void flood_padded(const TileMap& m, FloodScratch& s, const std::vector<uint16_t>
     uint16_t* __restrict out = field.data();
     for (size_t y = 0; y < h; ++y) {
         const uint32_t* row = cells + (y + 1) * pw + 1;
-        uint16_t* ro = out + y * w;
+        uint16_t* ro = out + (y0 + y) * mw + x0;
         for (size_t x = 0; x < w; ++x) ro[x] = static_cast<uint16_t>(row[x]);
     }
 }
 
-}  // namespace
-
-FloodField TileMap::flood_maps(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b,
-                               const std::vector<Goal>& goals, Cell target) const {
+FloodField flood_open(const TileMap& m, const std::vector<uint16_t>& a, const std::vector<uint16_t>& b,
+                      const std::vector<Goal>& goals, Cell target, const Open& open) {
     FloodField out;
-    out.width = width;
-    size_t n = cell_count();
+    out.width = m.width;
+    size_t n = m.cell_count();
     out.field.assign(n, UNREACHED);
-    if (!inside(target.first, target.second)) return out;
+    if (!m.inside(target.first, target.second)) return out;
     if (a.size() < n || b.size() < n) diag::panic("flood costs cover the map");
     std::vector<Seed> seeds;
     seeds.reserve(goals.size());
     for (const Goal& g : goals) {
-        if (!inside(g.column, g.row)) continue;
-        uint32_t c = static_cast<uint32_t>(index(g.column, g.row));
+        if (!m.inside(g.column, g.row)) continue;
+        uint32_t c = static_cast<uint32_t>(m.index(g.column, g.row));
         if (a[c] == 0) continue;
         uint32_t v = std::min<uint32_t>(g.value, 32766);
         bool smaller = false;
@@ -421,24 +443,42 @@ FloodField TileMap::flood_maps(const std::vector<uint16_t>& a, const std::vector
             }
         if (!smaller) seeds.push_back({c, v + 1});
     }
-    uint32_t t = static_cast<uint32_t>(index(target.first, target.second));
+    uint32_t t = static_cast<uint32_t>(m.index(target.first, target.second));
     std::erase_if(seeds, [&](const Seed& s) { return s.cell == t; });
     for (const Seed& s : seeds) out.field[s.cell] = static_cast<uint16_t>(s.value);
     out.seeds = seeds.size();
+    const uint32_t mw = static_cast<uint32_t>(m.width);
     SCRATCH.with_borrow_mut([&](FloodScratch& s) {
         s.begin(n);
-        if (cell_cost(a[t], b[t]) != 0) flood_padded(*this, s, a, b, out.field, seeds, t);
-        else {
+        if (open.holds(t % mw, t / mw) && cell_cost(a[t], b[t]) != 0) {
+            flood_padded(m, s, a, b, out.field, seeds, t, open);
+        } else {
             s.cost.resize(n);
             uint16_t* __restrict cost = s.cost.data();
             const uint16_t* __restrict pa = a.data();
             const uint16_t* __restrict pb = b.data();
             for (size_t i = 0; i < n; ++i) cost[i] = cell_cost(pa[i], pb[i]);
-            flood_blocked(*this, s, out.field, seeds, t);
+            if (open.x0 > 0 || open.y0 > 0 || open.x1 < m.width - 1 || open.y1 < m.height - 1)
+                for (size_t i = 0; i < n; ++i)
+                    if (!open.holds(i % mw, i / mw)) cost[i] = 0;
+            flood_blocked(m, s, out.field, seeds, t);
         }
         s.clear_buckets();
     });
     return out;
+}
+
+}  // namespace
+
+FloodField TileMap::flood_maps(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b,
+                               const std::vector<Goal>& goals, Cell target) const {
+    return flood_open(*this, a, b, goals, target, {0, width - 1, 0, height - 1});
+}
+
+FloodField flood_within(const TileMap& m, const std::vector<uint16_t>& a, const std::vector<uint16_t>& b,
+                        const std::vector<Goal>& goals, Cell target, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    return flood_open(m, a, b, goals, target,
+                      {std::max(x0, 0), std::min(x1, m.width - 1), std::max(y0, 0), std::min(y1, m.height - 1)});
 }
 
 FloodField TileMap::flood_field(const CellFn& a, const CellFn& b, const std::vector<Goal>& goals, Cell target) const {

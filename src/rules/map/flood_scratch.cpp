@@ -25,6 +25,7 @@ void FloodScratch::begin(size_t n) {
         stamp = 1;
     }
     if (buckets.size() < 65536) buckets.resize(65536);
+    if (filled.size() < 65536 / 64) filled.resize(65536 / 64);
     frontier.reset();
 }
 
@@ -56,11 +57,15 @@ FloodScratch::Bucket& FloodScratch::work_on(uint32_t d) {
     release(current);
     current = buckets[d];
     buckets[d] = {};
+    filled[d >> 6] &= ~(uint64_t{1} << (d & 63));
     return current;
 }
 
 void FloodScratch::clear_buckets() {
-    for (uint32_t d : touched) release(buckets[d]);
+    for (uint32_t d : touched) {
+        release(buckets[d]);
+        filled[d >> 6] &= ~(uint64_t{1} << (d & 63));
+    }
     touched.clear();
     release(current);
 }

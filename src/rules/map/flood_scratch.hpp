@@ -79,6 +79,10 @@ struct FloodScratch {
         uint32_t capacity = 0;
     };
     std::vector<Bucket> buckets;  // by distance
+    // Bit d set while bucket d holds entries: a flood whose distances spread
+    // over thousands of values (large goal values, high costs) on a small map
+    // steps from one filled bucket to the next instead of over every value.
+    std::vector<uint64_t> filled;
     std::vector<std::unique_ptr<Entry[]>> storage;
     std::vector<Bucket> spare;  // empty lists with storage
     Bucket current;             // the bucket being worked on
@@ -102,6 +106,18 @@ struct FloodScratch {
         Bucket& b = buckets[d];
         if (b.size == b.capacity) grow(d);
         b.data[b.size++] = e;
+        filled[d >> 6] |= uint64_t{1} << (d & 63);
+    }
+    // The first distance from d on whose bucket holds entries; 65536 when none.
+    uint32_t next_filled(uint32_t d) const {
+        if (d >= 65536) return 65536;
+        size_t i = d >> 6;
+        uint64_t bits = filled[i] & (~uint64_t{0} << (d & 63));
+        while (bits == 0) {
+            if (++i == filled.size()) return 65536;
+            bits = filled[i];
+        }
+        return static_cast<uint32_t>(i * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
     }
     // Takes bucket d off its distance to be worked on.
     Bucket& work_on(uint32_t d);

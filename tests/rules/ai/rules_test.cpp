@@ -102,6 +102,16 @@ TEST(AiTroops, KindsTotalsAndOrder) {
     EXPECT_EQ(ai::strength_measure(100, -4), 5);
     // A warrior army wants shooters or mages first.
     EXPECT_EQ(ai::role_order(c, {alive}, 0)[2], 4);
+    // The one build that totals reads agrees with the single measures.
+    world::Troop hurt = alive;
+    hurt.hurt = 4;
+    hurt.level = 3;
+    for (const world::Troop& t : {alive, dead, hurt})
+        for (int32_t defence : {0, 5}) {
+            const ai::TroopMeasure m = ai::troop_measure(c, t, defence);
+            EXPECT_EQ(std::pair(m.hp, m.max_hp), ai::troop_hp(c, t));
+            EXPECT_EQ(m.strength, ai::tactical_now(c, t, defence));
+        }
 }
 
 TEST(AiTroops, LevellingIsBounded) {

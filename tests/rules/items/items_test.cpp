@@ -135,6 +135,40 @@ TEST(RebuildStats, ItemsPotionsAndCaps) {
     EXPECT_EQ(rebuild_stats(heroes, hero, {})[Stat::Initiative], 1);
 }
 
+// max_hits is rebuild_stats's hit points alone: callers that rebuild the
+// whole block read its maximum from there instead.
+TEST(MaxHits, MatchesTheRebuiltHitPoints) {
+    auto c = table();
+    qm::data::SpellDef tough;
+    tough.d_mods[Stat::Hits] = 7;
+    tough.p_mods[Stat::Hits] = 30;
+    qm::data::SpellDef weak;
+    weak.p_mods[Stat::Hits] = -60;
+    struct Case {
+        const char* name;
+        uint32_t def;
+        units::Cells items;
+        std::vector<uint32_t> potions;
+        int32_t drain;
+        std::vector<const qm::data::SpellDef*> spells;
+    };
+    const Case cases[] = {
+        {"bare", 1, {}, {}, 0, {}},
+        {"percent item", 1, {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 10}, {}, 0, {}},
+        {"fixed then percent", 2, {26, 10}, {}, 0, {}},
+        {"drained", 3, {10}, {}, 50, {}},
+        {"potions", 1, {}, {19, 21, 999}, 0, {}},
+        {"spells", 4, {26}, {}, 20, {&tough, &weak}},
+    };
+    for (const Case& k : cases) {
+        Unit u = Unit::create(c, k.def, {});
+        u.items = k.items;
+        u.potions = k.potions;
+        u.drain = k.drain;
+        EXPECT_EQ(max_hits(c, u, k.spells), rebuild_stats(c, u, k.spells).max_hp()) << k.name;
+    }
+}
+
 TEST(RebuildStats, Abilities) {
     auto c = table();
     Unit lich = Unit::create(c, 2, {});

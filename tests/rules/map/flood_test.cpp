@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <queue>
 #include <random>
 
 #include "rules/map/flood_scratch.hpp"
+#include "rules/map/flood_within.hpp"
 #include "rules/map/tile_map.hpp"
 
 using namespace rules::map;
@@ -382,4 +384,45 @@ TEST(Flood, DescentAndRoutes) {
     EXPECT_FALSE(sq.flood_route(four, unit, {{4, 4, 0}}, {-3, 4}));
     auto none = [](int32_t x, int32_t) -> uint16_t { return x == 2 ? 0 : 1; };
     EXPECT_FALSE(sq.flood_route(none, unit, {{0, 0, 0}}, {6, 6}));
+}
+
+// A flood within a rectangle is the flood of the mask closed outside it:
+// windows at odd and even rows on both grids, goals inside and outside
+// (which floods the whole map), far and high goal values, targets closed
+// or outside the window, and rectangles reaching past the map.
+TEST(Flood, WithinEqualsTheClosedMask) {
+    std::mt19937 rng(41);
+    for (int round = 0; round < 120; ++round) {
+        const Grid g = round % 2 ? Grid::Hex : Grid::Square;
+        const int w = 3 + static_cast<int>(rng() % 30), h = 3 + static_cast<int>(rng() % 30);
+        TileMap m = random_map(rng, g, w, h);
+        std::vector<uint16_t> b(m.cell_count());
+        for (auto& v : b) v = static_cast<uint16_t>(rng() % 8 == 0 ? 0 : 1 + rng() % (round % 3 == 0 ? 4000 : 3));
+        const int32_t x0 = static_cast<int32_t>(rng() % w) - 2, y0 = static_cast<int32_t>(rng() % h) - 2;
+        const int32_t x1 = x0 + static_cast<int32_t>(rng() % 12), y1 = y0 + static_cast<int32_t>(rng() % 12);
+        auto in = [&](int32_t x, int32_t y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+        const bool outside_goal = round % 4 == 1;
+        std::vector<Goal> goals;
+        for (int i = 0, n = 1 + static_cast<int>(rng() % 6); i < n; ++i) {
+            int32_t x = static_cast<int32_t>(rng() % w), y = static_cast<int32_t>(rng() % h);
+            if (!outside_goal) {
+                x = std::clamp(x, std::max(x0, 0), std::min(x1, w - 1));
+                y = std::clamp(y, std::max(y0, 0), std::min(y1, h - 1));
+            }
+            goals.push_back({x, y, static_cast<uint32_t>(rng() % (round % 5 == 0 ? 30000 : 40))});
+        }
+        Cell target{static_cast<int32_t>(rng() % w), static_cast<int32_t>(rng() % h)};
+        if (round % 7 != 3) {
+            target.first = std::clamp(target.first, std::max(x0, 0), std::min(x1, w - 1));
+            target.second = std::clamp(target.second, std::max(y0, 0), std::min(y1, h - 1));
+        }
+        std::vector<uint16_t> closed = b;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (!in(x, y)) closed[m.index(x, y)] = 0;
+        const FloodField want = m.flood_maps(m.land, closed, goals, target);
+        const FloodField got = flood_within(m, m.land, b, goals, target, x0, x1, y0, y1);
+        EXPECT_EQ(got.field, want.field) << "round " << round;
+        EXPECT_EQ(got.seeds, want.seeds) << "round " << round;
+    }
 }

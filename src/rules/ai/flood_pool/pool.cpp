@@ -12,6 +12,7 @@
 #include "diag/panic.hpp"
 #include "diag/thread.hpp"
 #include "rules/ai/direct/path.hpp"
+#include "rules/map/flood_within.hpp"
 
 namespace rules::ai::flood_pool {
 
@@ -95,11 +96,11 @@ PlanOutput compute_with(const map::TileMap& m, const std::vector<uint16_t>& cost
     }
     map::FloodField field;
     if (options.window) {
+        // The mask closed outside the window, without a copy of it.
         const window::Window w = window::around(m, from, options.radius);
-        std::vector<uint16_t> closed = mask;
-        window::close_outside(closed, m.width, m.height, w);
         const uint32_t e = window::step_estimate(costs);
-        field = m.flood_maps(costs, closed, goals_of(window::seeds_in(m, costs, targets, w, e)), from);
+        field = map::flood_within(m, costs, mask, goals_of(window::seeds_in(m, costs, targets, w, e)), from, w.x0, w.x1,
+                                  w.y0, w.y1);
     } else {
         field = m.flood_maps(costs, mask, goals_of(targets), from);
     }

@@ -357,14 +357,16 @@ TEST(WorldFrame, HoldingTheRightButtonOverTheHeroShowsHisTooltipAndTheSystemPoin
 
 namespace {
 
-// What the frames of a run showed of the map's interface, one bit each.
+// What the frames of a run showed of the map's interface, and whether the
+// bar's key commands answered, one bit each.
 enum : int {
-    BAR = 1,            // the game bar across its rectangle
-    TOOLTIP = 2,        // a panel centred on the pointer while the right button is held
-    COMPASS = 4,        // the compass's disc in the turned tilted view
-    SYSTEM_CURSOR = 8,  // the cursor wish 7 with the pointer resting on the hero
-    ABOVE_BAR = 16,     // the map area ends above the bar
-    SHOWN = BAR | TOOLTIP | COMPASS | ABOVE_BAR,
+    BAR = 1,             // the game bar across its rectangle
+    TOOLTIP = 2,         // a panel centred on the pointer while the right button is held
+    COMPASS = 4,         // the compass's disc in the turned tilted view
+    SYSTEM_CURSOR = 8,   // the cursor wish 7 with the pointer resting on the hero
+    ABOVE_BAR = 16,      // the map area ends above the bar
+    ESCAPE_LEAVES = 32,  // Escape leaves the game
+    SHOWN = BAR | TOOLTIP | COMPASS | ABOVE_BAR | ESCAPE_LEAVES,
     NO_COMPASS_SPOT = 64,
 };
 
@@ -408,6 +410,10 @@ int interface_seen() {
         compass = place_compass(cam, h.view, float(screen.w), float(screen.h));
     });
     gpu.flush();
+    h.shell.set_script(FrameScript().key(h.base, ui::shell::Key::Escape));
+    h.results.clear();
+    h.run(1);
+    if (h.results.size() == 1 && h.results[0] && h.results[0]->kind == NextKind::LeaveGame) bits |= ESCAPE_LEAVES;
     if (!compass) return NO_COMPASS_SPOT;
     const float cx = compass->square.x + compass->square.w / 2, cy = compass->square.y + compass->square.h / 2;
     for (const auto& m : gpu.meshes())
@@ -426,9 +432,9 @@ TEST(WorldFrame, ATrailerShotHidesTheInterfaceUnlessItsPlanAsksForIt) {
         int want;
     } cases[] = {
         {"no trailer", std::nullopt, std::nullopt, SHOWN},
-        {"a shot leaving the interface off", Mode::Render, false, SYSTEM_CURSOR},
-        {"the fly camera", Mode::Fly, std::nullopt, SYSTEM_CURSOR},
-        {"the fly camera with a shot asking for the interface", Mode::Fly, true, SYSTEM_CURSOR},
+        {"a shot leaving the interface off", Mode::Render, false, SYSTEM_CURSOR | ESCAPE_LEAVES},
+        {"the fly camera", Mode::Fly, std::nullopt, SYSTEM_CURSOR | ESCAPE_LEAVES},
+        {"the fly camera with a shot asking for the interface", Mode::Fly, true, SYSTEM_CURSOR | ESCAPE_LEAVES},
         {"a shot asking for the interface", Mode::Render, true, SHOWN},
     };
     for (const Case& c : cases) {

@@ -7,8 +7,10 @@
 #include "ui/display/display.hpp"
 #include "ui/frame_state/screen.hpp"
 #include "ui/game_bar/layout.hpp"
+#include "ui/photo.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/widgets/state.hpp"
+#include "ui/world_view/fog_gate.hpp"
 
 namespace ui::world_view {
 
@@ -53,7 +55,7 @@ std::array<float, 4> tilt_margins(const view25::TiltCamera& probe, Rect area) {
 float scale_for(float zoom) { return zoom * 32.0f * k_now() * 0.9375f; }
 
 float bar_height_now() {
-    if (photo::active()) return 0;
+    if (photo::active() || interface_hidden()) return 0;
     return std::round(80.0f * chrome::bar_k());
 }
 

@@ -53,8 +53,9 @@ struct Camera {
 
 // The map's screen rectangle: the screen above the game bar.
 Rect map_area();
+// The game bar's height; 0 while photo mode or a trailer shot hides the bar.
 float bar_height_now();
-// The game bar's rectangle; none while photo mode hides the bar.
+// The game bar's rectangle; none while photo mode or a trailer shot hides the bar.
 Rect bar_rect();
 
 // The hero as drawn: between the step's cells while its 0.15 s glide runs.

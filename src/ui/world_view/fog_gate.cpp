@@ -16,14 +16,12 @@ bool from_env() {
 
 }  // namespace trailer_nofog
 
-bool fog_allowed_for(const std::optional<trailer::Config>& config, bool nofog) {
-    if (nofog) return false;
-    if (!config) return true;
-    // The fly camera has no plan: it draws neither the interface nor the fog.
-    return config->mode != trailer::Mode::Fly && config->shot && config->shot->fog;
-}
-
 namespace {
+
+// A switch of the shot's plan; the fly camera has no plan, so all are off.
+bool plan_asks(const trailer::Config& config, bool ::trailer::Shot::*what) {
+    return config.mode != trailer::Mode::Fly && config.shot && (*config.shot).*what;
+}
 
 const std::optional<trailer::Config>& trailer_config() {
     static const std::optional<trailer::Config> none;
@@ -33,8 +31,19 @@ const std::optional<trailer::Config>& trailer_config() {
 
 }  // namespace
 
+bool fog_allowed_for(const std::optional<trailer::Config>& config, bool nofog) {
+    if (nofog) return false;
+    return !config || plan_asks(*config, &::trailer::Shot::fog);
+}
+
+bool interface_hidden_for(const std::optional<trailer::Config>& config) {
+    return config && !plan_asks(*config, &::trailer::Shot::ui);
+}
+
 bool fog_allowed() { return fog_allowed_for(trailer_config(), trailer_nofog::NOFOG.slot()); }
 
 bool edge_mist() { return EXTEND_EDGE && fog_allowed(); }
+
+bool interface_hidden() { return interface_hidden_for(trailer_config()); }
 
 }  // namespace ui::world_view

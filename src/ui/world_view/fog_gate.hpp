@@ -1,7 +1,9 @@
-// Whether the fog of war is drawn at all: a trailer shot leaves it out unless
-// its plan asks for it, and MORVEK_TRAILER_NOFOG leaves it out in any run.
-// The ground fog, the raised mist, the figures' shade, the sprites' fog and
-// the mist at the map's edge all ask here.
+// What a trailer shot leaves out of the map. The fog of war: a shot leaves it
+// out unless its plan asks for it, and MORVEK_TRAILER_NOFOG leaves it out in
+// any run; the ground fog, the raised mist, the figures' shade, the sprites'
+// fog and the mist at the map's edge all ask here. The interface (overlays,
+// game bar, minimap, compass, tooltips, cursor) the same way, by the plan's
+// own switch.
 #pragma once
 
 #include <optional>
@@ -25,5 +27,10 @@ bool fog_allowed_for(const std::optional<trailer::Config>& config, bool nofog);
 bool fog_allowed();
 // The mist past the map's edge: EXTEND_EDGE where the fog is allowed.
 bool edge_mist();
+
+// Whether the map's interface is hidden for this trailer configuration (never
+// without one).
+bool interface_hidden_for(const std::optional<trailer::Config>& config);
+bool interface_hidden();
 
 }  // namespace ui::world_view

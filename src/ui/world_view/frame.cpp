@@ -29,6 +29,7 @@
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/events.hpp"
 #include "ui/world_view/fight_notices.hpp"
+#include "ui/world_view/fog_gate.hpp"
 #include "ui/world_view/hover.hpp"
 #include "ui/world_view/minimap_draw.hpp"
 #include "ui/world_view/photo_mode.hpp"
@@ -167,6 +168,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     // 1. The clear colour.
     if (gpu) gpu->clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
     const bool blocked = widgets::BLOCKED.slot();
+    const bool hidden = interface_hidden();
     // 2. Meeting marks while the map is quiet.
     const bool quiet = dialogs.empty() && v.shows.empty() && !v.return_glide && v.spell_fx.empty() &&
                        g.held.empty() && g.held_revealed.empty() && g.revealed.empty() && !g.pause_pending();
@@ -290,14 +292,15 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     req.view_clock = v.view_clock;
     req.timed = true;
     // 24. The pick highlight.
-    HighlightGates hg{blocked, hero_idle(g, v), gates.over_minimap};
+    HighlightGates hg{blocked, hero_idle(g, v), gates.over_minimap, hidden};
     req.pick = pick_highlight(g, v, cam, pointed, hg, now);
     begin_effects(g, cam, art);
     stage(STAGE_MAP, [&] { draw_world(req); });
     // 27. The overlays: the swords, the wait keys, the game bar, the compass.
-    draw_swords(v, cam, now);
+    // A trailer shot hiding the interface keeps only what answers keys.
+    if (!hidden) draw_swords(v, cam, now);
     // The picture of a spell effect over its army or the hero.
-    if (!v.spell_fx.empty() && v.spell_fx.front().kind == SpellFx::Picture && v.spell_fx.front().start) {
+    if (!hidden && !v.spell_fx.empty() && v.spell_fx.front().kind == SpellFx::Picture && v.spell_fx.front().start) {
         const SpellFx& fx = v.spell_fx.front();
         std::optional<MapPoint> at;
         if (!fx.at) at = hero_display_pos(g);
@@ -309,7 +312,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
         }
     }
     // The planned route's travel time above its last cell.
-    if (v.route_preview && !v.route_preview->cells.empty()) {
+    if (!hidden && v.route_preview && !v.route_preview->cells.empty()) {
         rules::game::Game::Path route;
         for (const auto& c : v.route_preview->cells) route.push_back({c.first, c.second});
         const std::string label = rules::clock::duration_label(double(g.travel_minutes(route)));
@@ -321,13 +324,13 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     }
     wait_keys(g, v, gates);
     const bool may_wait = !g.foe && hero_idle(g, v) && v.shows.empty() && !v.return_glide && v.spell_fx.empty();
-    if (v.debug_on && cam.flat()) draw_debug(g, cam);
+    if (!hidden && v.debug_on && cam.flat()) draw_debug(g, cam);
     std::pair<uint8_t, uint8_t> bar{8, 3};
-    pan::unpanned([&] { bar = draw_bar(g, blocked, !g.foe, v.minimap_on, may_wait); });
+    if (!hidden) pan::unpanned([&] { bar = draw_bar(g, blocked, !g.foe, v.minimap_on, may_wait); });
     MapResult from_bar = bar_commands(g, v, bar, notice, gates, now);
     if (!result && from_bar) result = std::move(from_bar);
-    if (compass) draw_compass(*compass, cam);
-    if (v.minimap_on && !photo::active())
+    if (!hidden && compass) draw_compass(*compass, cam);
+    if (!hidden && v.minimap_on && !photo::active())
         if (const auto to = draw_minimap(g, art, cam)) v.free_centre = *to;
     // 28. The busy latch.
     if (g.wait_ticks != 0 || g.reading) {
@@ -342,7 +345,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     // The hover and its cursor.
     if (!v.busy_latch) hover_step(g, v, cam, pointed, hg);
     // 29. The cursor wish.
-    cursor::WANT.slot() = blocked ? 0 : v.cursor_kind;
+    cursor::WANT.slot() = blocked ? 0 : hidden ? 7 : v.cursor_kind;
     // 30. Tooltips and the spell-aim hint.
     if (!photo::active()) {
         TipGates tg;
@@ -351,6 +354,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
         tg.hero_idle = hero_idle(g, v);
         tg.over_minimap = gates.over_minimap;
         tg.busy = v.cursor_kind == 3;
+        tg.hidden = hidden;
         if (const auto want = tooltip_step(g, art, cam, tg)) cursor::WANT.slot() = *want;
     }
     // 31. The notice becomes a toast.

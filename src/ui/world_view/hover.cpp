@@ -99,8 +99,10 @@ HoverLook hover_look(const rules::game::Game& g, CellXY cell, const cursor::Hove
     return look;
 }
 
-PickHighlight pick_highlight(const rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
-                             const HighlightGates& gates, double now) {
+namespace {
+
+PickHighlight pick_shown(const rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
+                         const HighlightGates& gates, double now) {
     PickHighlight out;
     const Targeting aim = TARGETING.slot();
     if (aim.on) {
@@ -151,6 +153,16 @@ PickHighlight pick_highlight(const rules::game::Game& g, MapView& v, const Camer
         out.picture = look->picture.value_or("");
         out.colour = look->tint;
     }
+    return out;
+}
+
+}  // namespace
+
+PickHighlight pick_highlight(const rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
+                             const HighlightGates& gates, double now) {
+    PickHighlight out = pick_shown(g, v, c, pointed, gates, now);
+    // The lit place still follows the pointer; only its mark is left out.
+    if (gates.hidden) out.kind = 2;
     return out;
 }
 

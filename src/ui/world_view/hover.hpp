@@ -25,6 +25,7 @@ struct HighlightGates {
     bool blocked = false;
     bool hero_idle = false;
     bool over_minimap = false;  // or the compass
+    bool hidden = false;        // a trailer shot hides the interface
 };
 // Frame step 24: the pick highlight (or the spell aim's marker).
 PickHighlight pick_highlight(const rules::game::Game& game, MapView& view, const Camera& camera,

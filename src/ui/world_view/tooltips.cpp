@@ -534,7 +534,7 @@ std::optional<uint8_t> tooltip_step(const rules::game::Game& g, qm_art::QmArt* a
     const shell::Rect bar = bar_rect();
     const bool in_view = ptr.x >= vp.x && ptr.x <= vp.x + vp.w && ptr.y >= vp.y && ptr.y <= vp.y + vp.h;
     const bool on_bar = bar.h > 0 && ptr.x >= bar.x && ptr.x <= bar.x + bar.w && ptr.y >= bar.y && ptr.y <= bar.y + bar.h;
-    if (gates.hero_idle && !gates.over_minimap && (right || resting) && in_view && !on_bar) {
+    if (!gates.hidden && gates.hero_idle && !gates.over_minimap && (right || resting) && in_view && !on_bar) {
         if (const auto tip = tooltip_under(g, c, {ptr.x, ptr.y})) {
             assets::Assets a;
             // Borrowed, not owned: the art and the content outlive the frame.

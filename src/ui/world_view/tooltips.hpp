@@ -121,6 +121,7 @@ struct TipGates {
     bool hero_idle = false;
     bool over_minimap = false;  // or the compass
     bool busy = false;          // the busy cursor shows
+    bool hidden = false;        // a trailer shot hides the interface
 };
 std::optional<uint8_t> tooltip_step(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera,
                                     const TipGates& gates);

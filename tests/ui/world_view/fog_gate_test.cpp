@@ -13,6 +13,7 @@
 
 #include "support/child.hpp"
 #include "support/ui/map_fixture_art.hpp"
+#include "support/ui/trailer_config.hpp"
 #include "support/ui/world_view/tilted_fog.hpp"
 #include "ui/minimap/fog_shown.hpp"
 #include "ui/mist/mist.hpp"
@@ -122,15 +123,7 @@ TEST_F(FogGate, TheNoFogSwitchAndATrailerWithoutFogLeaveEveryFogUndrawn) {
     for (const Case& c : cases) {
         const int got = morvek_test::in_child([&] {
             trailer_nofog::NOFOG.slot() = c.nofog;
-            if (c.mode) {
-                ui::trailer::Config config;
-                config.mode = *c.mode;
-                if (c.shot_fog) {
-                    config.shot = ::trailer::Shot{};
-                    config.shot->fog = *c.shot_fog;
-                }
-                ui::trailer::CONFIG.set(std::optional<ui::trailer::Config>(config));
-            }
+            morvek_test::set_trailer(c.mode, morvek_test::shot_with(c.shot_fog, &::trailer::Shot::fog));
             return drawn();
         });
         EXPECT_EQ(got, c.want) << c.what;

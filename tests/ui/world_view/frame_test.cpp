@@ -1,24 +1,30 @@
 // The world-map frame over a real game in a headless shell with scripted
 // input: the probe's stages, when game time passes, the view clock after a
-// stall, toasts, taps that plan and walk, zoom keys and scrolling.
+// stall, toasts, taps that plan and walk, zoom keys, scrolling and a trailer
+// shot hiding the interface.
 #include "ui/world_view/frame.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "support/child.hpp"
 #include "support/rules/map_fixture.hpp"
+#include "support/ui/trailer_config.hpp"
 #include "ui/cursor.hpp"
 #include "ui/daylight/daylight.hpp"
+#include "ui/game_bar/layout.hpp"
 #include "ui/lights/lights.hpp"
 #include "ui/world_view/effects.hpp"
 #include "ui/input/input.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/trailer.hpp"
 #include "ui/widgets/state.hpp"
 #include "ui/world_view/camera.hpp"
 #include "ui/world_view/commands.hpp"
+#include "ui/world_view/controls.hpp"
 #include "ui/world_view/probe.hpp"
 #include "ui/world_view/toasts.hpp"
 #include "ui/world_view/watch.hpp"
@@ -345,6 +351,99 @@ TEST(WorldFrame, HoldingTheRightButtonOverTheHeroShowsHisTooltipAndTheSystemPoin
     h.shell.set_script(FrameScript().mouse_up(h.base, 2, p.x, p.y));
     h.run(2);
     EXPECT_NE(ui::cursor::WANT.slot(), 7) << "letting go ends the tooltip";
+}
+
+}  // namespace
+
+namespace {
+
+// What the frames of a run showed of the map's interface, and whether the
+// bar's key commands answered, one bit each.
+enum : int {
+    BAR = 1,             // the game bar across its rectangle
+    TOOLTIP = 2,         // a panel centred on the pointer while the right button is held
+    COMPASS = 4,         // the compass's disc in the turned tilted view
+    SYSTEM_CURSOR = 8,   // the cursor wish 7 with the pointer resting on the hero
+    ABOVE_BAR = 16,      // the map area ends above the bar
+    ESCAPE_LEAVES = 32,  // Escape leaves the game
+    SHOWN = BAR | TOOLTIP | COMPASS | ABOVE_BAR | ESCAPE_LEAVES,
+    NO_COMPASS_SPOT = 64,
+};
+
+int interface_seen() {
+    Harness h;
+    const ui::shell::Size screen = h.shell.screen_size();
+    ui::shell::RecordingGpu& gpu = h.shell.recording();
+    int bits = 0;
+    h.shell.set_script(FrameScript().mouse_move(0, 10, 10));
+    h.run(1);
+    // The pointer rests on the hero for a frame, then holds the right button.
+    ui::shell::Vec2 p{};
+    ui::shell::Rect bar{};
+    h.run(5, [&](int i) {
+        if (i == 0) {
+            if (map_area().h < float(screen.h)) bits |= ABOVE_BAR;
+            const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
+            p = cam.screen_at(hero_display_pos(h.game));
+            p.y -= cam.scale * 12 / 32;
+            h.shell.set_script(FrameScript().mouse_move(h.frame_no + 1, p.x, p.y).mouse_down(h.frame_no + 3, 2, p.x, p.y));
+        }
+        if (i == 2 && ui::cursor::WANT.slot() == 7) bits |= SYSTEM_CURSOR;
+        if (i == 4) gpu.clear_records(), bar = ui::game_bar::bar_rect();
+    });
+    gpu.flush();
+    for (const auto& q : gpu.quads()) {
+        if (bar.w > 0 && q.rect.x == bar.x && q.rect.w == bar.w && q.rect.y >= bar.y - 2) bits |= BAR;
+        if (q.rect.w >= 100 && std::fabs(q.rect.x + q.rect.w / 2 - p.x) < 1 && std::fabs(q.rect.y - p.y) < 150)
+            bits |= TOOLTIP;
+    }
+    // Turned away from north in the tilted view, the compass is placed.
+    h.shell.set_script(FrameScript().mouse_up(h.base, 2, p.x, p.y).mouse_move(h.base, 640, 360));
+    h.run(1);
+    TILT_VIEW = true;
+    VIEW_YAW = VIEW_YAW_TARGET = 30;
+    std::optional<Compass> compass;
+    h.run(2, [&](int i) {
+        if (i != 1) return;
+        gpu.clear_records();
+        const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
+        compass = place_compass(cam, h.view, float(screen.w), float(screen.h));
+    });
+    gpu.flush();
+    h.shell.set_script(FrameScript().key(h.base, ui::shell::Key::Escape));
+    h.results.clear();
+    h.run(1);
+    if (h.results.size() == 1 && h.results[0] && h.results[0]->kind == NextKind::LeaveGame) bits |= ESCAPE_LEAVES;
+    if (!compass) return NO_COMPASS_SPOT;
+    const float cx = compass->square.x + compass->square.w / 2, cy = compass->square.y + compass->square.h / 2;
+    for (const auto& m : gpu.meshes())
+        if (!m.vertices.empty() && std::fabs(m.vertices[0].position[0] - cx) < 0.01f &&
+            std::fabs(m.vertices[0].position[1] - cy) < 0.01f)
+            bits |= COMPASS;
+    return bits;
+}
+
+TEST(WorldFrame, ATrailerShotHidesTheInterfaceUnlessItsPlanAsksForIt) {
+    using ui::trailer::Mode;
+    const struct Case {
+        const char* what;
+        std::optional<Mode> mode;     // none: no trailer
+        std::optional<bool> shot_ui;  // none: no shot
+        int want;
+    } cases[] = {
+        {"no trailer", std::nullopt, std::nullopt, SHOWN},
+        {"a shot leaving the interface off", Mode::Render, false, SYSTEM_CURSOR | ESCAPE_LEAVES},
+        {"the fly camera", Mode::Fly, std::nullopt, SYSTEM_CURSOR | ESCAPE_LEAVES},
+        {"the fly camera with a shot asking for the interface", Mode::Fly, true, SYSTEM_CURSOR | ESCAPE_LEAVES},
+        {"a shot asking for the interface", Mode::Render, true, SHOWN},
+    };
+    for (const Case& c : cases) {
+        const int got = morvek_test::in_child([&] {
+            morvek_test::set_trailer(c.mode, morvek_test::shot_with(c.shot_ui, &::trailer::Shot::ui));
+            return interface_seen();
+        });
+        EXPECT_EQ(got, c.want) << c.what;
+    }
 }
 
 }  // namespace

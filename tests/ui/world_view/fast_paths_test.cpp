@@ -4,11 +4,13 @@
 // objects neither path draws, and when the object records are rebuilt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/rules/map_fixture.hpp"
@@ -50,6 +52,31 @@ rules::game::Game strewn_game() {
     morvek_test::map::strew_objects(g, 20000);
     g.fog.enabled = false;
     return g;
+}
+
+TEST(FastPaths, TheBusyMapSpreadsItsObjectsOverDistinctCellsInRowOrder) {
+    struct Case {
+        int32_t w, h;
+        uint32_t count, most;
+    };
+    // More objects than cells stack evenly: every cell once before any twice.
+    const Case cases[] = {{256, 256, 20000, 1}, {64, 48, 900, 1}, {10, 10, 250, 3}};
+    for (const Case& c : cases) {
+        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(uint32_t(c.w), uint32_t(c.h)));
+        morvek_test::map::strew_objects(g, c.count);
+        const auto& objects = g.world.tiles().decorations;
+        ASSERT_EQ(objects.size(), c.count);
+        std::vector<uint32_t> on(size_t(c.w * c.h));
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const auto& o = objects[i];
+            ASSERT_TRUE(o.column >= 0 && o.column < c.w && o.row >= 0 && o.row < c.h);
+            ++on[size_t(o.row * c.w + o.column)];
+            if (i > 0) {
+                EXPECT_LE(std::pair(objects[i - 1].row, objects[i - 1].column), std::pair(o.row, o.column));
+            }
+        }
+        EXPECT_EQ(*std::max_element(on.begin(), on.end()), c.most) << c.w << " x " << c.h;
+    }
 }
 
 // The lines one check logged, split into the object lines and the summary.

@@ -340,8 +340,10 @@ void draw_mesh_sharp(shell::Gpu& gpu, const Mesh& mesh, float scale_x, float sca
     gpu.set_material(0);
 }
 
-void draw_quad(shell::Gpu& gpu, shell::MaterialId material, const Mesh& mesh, float texel_w, float texel_h) {
-    count_draw(mesh.texture, uint32_t(mesh.vertices.size()));
+namespace {
+
+// A prepared quad's texel size and the session's material, before it is drawn.
+void quad_state(shell::Gpu& gpu, shell::MaterialId material, float texel_w, float texel_h) {
     auto& last = LAST.slot();
     const shell::Vec2 size{texel_w, texel_h};
     if (!last || !(*last == size)) {
@@ -350,7 +352,25 @@ void draw_quad(shell::Gpu& gpu, shell::MaterialId material, const Mesh& mesh, fl
         last = size;
     }
     session_material(gpu);
+}
+
+}  // namespace
+
+void draw_quad(shell::Gpu& gpu, shell::MaterialId material, const Mesh& mesh, float texel_w, float texel_h) {
+    count_draw(mesh.texture, uint32_t(mesh.vertices.size()));
+    quad_state(gpu, material, texel_w, texel_h);
     piece(gpu, mesh);
+}
+
+bool draw_quads(shell::Gpu& gpu, shell::MaterialId material, shell::TextureId texture,
+                std::span<const shell::Vertex> vertices, float texel_w, float texel_h) {
+    if (CAPTURING.slot() || retain::active()) return false;
+    if (vertices.size() < 4) return true;
+    if (frame_probe::on())
+        for (size_t q = 0; q + 4 <= vertices.size(); q += 4) count_draw(texture, 4);
+    quad_state(gpu, material, texel_w, texel_h);
+    gpu.draw_quads(vertices, texture);
+    return true;
 }
 
 void piece(shell::Gpu& gpu, const Mesh& mesh) {

@@ -116,6 +116,11 @@ void draw_sprites_plain(shell::Gpu& gpu, shell::TextureId texture, std::span<con
 void draw_mesh_sharp(shell::Gpu& gpu, const Mesh& mesh, float scale_x, float scale_y);
 // A prepared quad mesh whose texel size the caller knows.
 void draw_quad(shell::Gpu& gpu, shell::MaterialId material, const Mesh& mesh, float texel_w, float texel_h);
+// Prepared quads of one texture (four vertices each, indexed as QUAD_INDICES),
+// drawn as draw_quad of each in turn would draw them; false, and nothing
+// drawn, while pieces are captured or retained, where each must be one piece.
+bool draw_quads(shell::Gpu& gpu, shell::MaterialId material, shell::TextureId texture,
+                std::span<const shell::Vertex> vertices, float texel_w, float texel_h);
 // The last step of every textured mesh draw: captured, then drawn.
 void piece(shell::Gpu& gpu, const Mesh& mesh);
 bool same_piece(const Mesh& recorded, const Mesh& mesh);

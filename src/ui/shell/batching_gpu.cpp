@@ -160,6 +160,47 @@ void BatchingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const ui
     frame_indices_ += indices.size();
 }
 
+void BatchingGpu::draw_quads(std::span<const Vertex> vertices, TextureId texture) {
+    const size_t quads = vertices.size() / 4;
+    if (quads == 0) return;
+    // Limits too small for a quad send each one alone, as draw_mesh does.
+    if (limits_.max_vertices < 4 || limits_.max_indices < 6) {
+        for (size_t q = 0; q < quads; ++q) BatchingGpu::draw_mesh(vertices.subspan(q * 4, 4), QUAD_INDICES, texture);
+        return;
+    }
+    // The hook and the texture as for the first quad; for the rest of them
+    // they change nothing.
+    if (hook_) hook_(hook_context_);
+    use_texture(texture);
+    vertices = vertices.first(quads * 4);
+    if (!(cpu_models_.back() == Mat4::identity())) {
+        moved_.assign(vertices.begin(), vertices.end());
+        move_vertices(moved_, cpu_models_.back());
+        vertices = moved_;
+    }
+    // A batch's room at a time: flushed where the quad that does not fit
+    // would flush it.
+    for (size_t q = 0; q < quads;) {
+        size_t room = std::min((limits_.max_vertices - std::min<size_t>(vertices_.size(), limits_.max_vertices)) / 4,
+                               (limits_.max_indices - std::min<size_t>(indices_.size(), limits_.max_indices)) / 6);
+        if (room == 0) {
+            flush();
+            continue;
+        }
+        const size_t n = std::min(room, quads - q);
+        auto base = static_cast<uint16_t>(vertices_.size());
+        vertices_.insert(vertices_.end(), vertices.begin() + ptrdiff_t(q * 4), vertices.begin() + ptrdiff_t((q + n) * 4));
+        const size_t at = indices_.size();
+        indices_.resize(at + n * 6);
+        uint16_t* out = indices_.data() + at;
+        for (size_t k = 0; k < n; ++k, base = static_cast<uint16_t>(base + 4))
+            for (const uint16_t i : QUAD_INDICES) *out++ = static_cast<uint16_t>(base + i);
+        frame_vertices_ += n * 4;
+        frame_indices_ += n * 6;
+        q += n;
+    }
+}
+
 void BatchingGpu::send(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
     ++draw_calls_;
     ++frame_calls_;

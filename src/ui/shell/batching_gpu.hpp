@@ -37,6 +37,7 @@ public:
     void draw_quad(const Quad& quad) override;
     void draw_quad_with_normal(const Quad& quad, const Vec4& normal) override;
     void draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices, TextureId texture) override;
+    void draw_quads(std::span<const Vertex> vertices, TextureId texture) override;
     void flush() override;
     uint64_t take_draw_calls() override;
 

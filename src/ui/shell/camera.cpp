@@ -4,15 +4,20 @@
 
 namespace ui::shell {
 
+// Each row summed from zero, column by column: the order every caller's bits
+// rely on. One register a row: the loop over a stack array stalled on its
+// own stores.
 Vec4 Mat4::operator*(const Vec4& v) const {
     const float in[4] = {v.x, v.y, v.z, v.w};
-    float out[4];
-    for (int r = 0; r < 4; ++r) {
-        float s = 0;
-        for (int c = 0; c < 4; ++c) s += m[c * 4 + r] * in[c];
-        out[r] = s;
+    float x = 0, y = 0, z = 0, w = 0;
+    for (size_t c = 0; c < 4; ++c) {
+        const float k = in[c];
+        x += m[c * 4] * k;
+        y += m[c * 4 + 1] * k;
+        z += m[c * 4 + 2] * k;
+        w += m[c * 4 + 3] * k;
     }
-    return {out[0], out[1], out[2], out[3]};
+    return {x, y, z, w};
 }
 
 Mat4 Mat4::operator*(const Mat4& o) const {

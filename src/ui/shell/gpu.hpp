@@ -203,6 +203,9 @@ public:
     // Indices count from 0 into `vertices`.
     virtual void draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices,
                            TextureId texture) = 0;
+    // Quads of four vertices each, batched as a draw_mesh of each with the
+    // indices QUAD_INDICES would batch them, without a call per quad.
+    virtual void draw_quads(std::span<const Vertex> vertices, TextureId texture) = 0;
     virtual void flush() = 0;
     // Draw calls since the last take; resets the count.
     virtual uint64_t take_draw_calls() = 0;

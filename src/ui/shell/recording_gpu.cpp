@@ -154,6 +154,16 @@ void RecordingGpu::draw_quad_with_normal(const Quad& quad, const Vec4& normal) {
 void RecordingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices,
                              TextureId texture) {
     BatchingGpu::draw_mesh(vertices, indices, texture);
+    record_mesh(vertices, indices, texture);
+}
+
+void RecordingGpu::draw_quads(std::span<const Vertex> vertices, TextureId texture) {
+    BatchingGpu::draw_quads(vertices, texture);
+    for (size_t q = 0; q + 4 <= vertices.size(); q += 4) record_mesh(vertices.subspan(q, 4), QUAD_INDICES, texture);
+}
+
+void RecordingGpu::record_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices,
+                               TextureId texture) {
     if (vertices.empty() || indices.empty()) return;
     // Recorded into the memory of a forgotten mesh when there is one.
     RecordedMesh m;

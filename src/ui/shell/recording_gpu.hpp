@@ -116,6 +116,8 @@ public:
     void draw_quad(const Quad& quad) override;
     void draw_quad_with_normal(const Quad& quad, const Vec4& normal) override;
     void draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices, TextureId texture) override;
+    // Recorded as one mesh a quad, as drawn one by one.
+    void draw_quads(std::span<const Vertex> vertices, TextureId texture) override;
     // A blank picture of the screen's or target's size (nothing is rasterised).
     Image read_screen() override;
     Image read_target(const RenderTarget& target) override;
@@ -141,6 +143,7 @@ protected:
     std::vector<std::pair<std::string, UniformValue>> uniforms_of(MaterialId material) const override;
 
 private:
+    void record_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices, TextureId texture);
     uint32_t next_id_ = 1;
     uint32_t max_texture_size_ = 8192;
     std::map<TextureId, RecordedTexture> textures_;

@@ -178,31 +178,6 @@ inline constinit local::Local<HillChecks> HILL_CHECKS{[] { return HillChecks(); 
 // fog is down and the sprite fog knows it.
 inline constinit local::Local<std::vector<uint32_t>> TILTED_HILLS{[] { return std::vector<uint32_t>(); }};
 
-// The visible hills, through the flat or the depth fast path when one runs.
-void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> hills, const ObjectLook& look) {
-    const auto& m = r.game->world.tiles();
-    shell::Gpu* gpu = sharp::gpu();
-    std::optional<flat_fast::Pass> flat;
-    std::optional<depth_fast::Pass> depth;
-    if (gpu) flat = flat_fast::Pass::begin(m, r.art, c, look);
-    if (gpu && !flat) depth = depth_fast::Pass::begin(m, r.art, c, look);
-    HILL_CHECKS.slot() = {};
-    // The depth path leaves its view placement as the GPU model.
-    const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
-    for (const uint32_t i : hills) {
-        const Decoration& o = m.decorations[i];
-        const Vec2 foot = object_foot(o, c);
-        const auto plain = [&] { draw_decoration(r, c, o, foot, look); };
-        if (flat) flat_or_plain(*flat, *gpu, i, plain);
-        else if (depth) depth_or_plain(*depth, *gpu, i, foot, plain);
-        else plain();
-    }
-    if (depth) gpu->set_model(model);
-    const fast::Core* core = flat ? &flat->core : depth ? &depth->core : nullptr;
-    if (core && core->mode == fast::CHECK)
-        HILL_CHECKS.slot() = {core->compared, core->differ, depth ? depth->fogged : 0, depth ? depth->hidden : 0};
-}
-
 // The fast paths of one pass, at most one of them.
 struct Fast {
     std::optional<flat_fast::Pass> flat;
@@ -211,33 +186,99 @@ struct Fast {
     bool retained = false;
 };
 
-// Input set 0 serves plain records, 1 swaying trees (the clock too).
-void note_flat_inputs(const flat_fast::Pass& flat) {
+// What the flat path's quads of plain records are made from.
+std::vector<uint64_t> flat_inputs(const flat_fast::Pass& flat) {
     const fast::Core& k = flat.core;
     const Camera& c = k.camera;
-    std::vector<uint64_t> words = {uint64_t(reinterpret_cast<uintptr_t>(k.records.get())),
-                                   k.texture,
-                                   k.material,
-                                   bits(k.texel_w),
-                                   bits(k.texel_h),
-                                   uint64_t(k.divisor.value_or(0)),
-                                   bits(c.scale),
-                                   bits(c.origin.x),
-                                   bits(c.origin.y),
-                                   bits(c.area.x),
-                                   bits(c.area.y),
-                                   bits(k.s),
-                                   bits(k.look.density),
-                                   uint64_t(k.look.lights),
-                                   uint64_t(k.look.sun.on),
-                                   bits(k.look.anim_level),
-                                   bits(flat.visibility),
-                                   bits(flat.lod),
-                                   bits(flat.raster)};
+    return {uint64_t(reinterpret_cast<uintptr_t>(k.records.get())),
+            k.texture,
+            k.material,
+            bits(k.texel_w),
+            bits(k.texel_h),
+            uint64_t(k.divisor.value_or(0)),
+            bits(c.scale),
+            bits(c.origin.x),
+            bits(c.origin.y),
+            bits(c.area.x),
+            bits(c.area.y),
+            bits(k.s),
+            bits(k.look.density),
+            uint64_t(k.look.lights),
+            uint64_t(k.look.sun.on),
+            bits(k.look.anim_level),
+            bits(flat.visibility),
+            bits(flat.lod),
+            bits(flat.raster)};
+}
+
+// Input set 0 serves plain records, 1 swaying trees (the clock too).
+void note_flat_inputs(const flat_fast::Pass& flat) {
+    std::vector<uint64_t> words = flat_inputs(flat);
     sharp::retain::State& st = sharp::retain::STATE.slot();
-    sharp::retain::note_inputs(st, 0, words, k.records);
-    words.push_back(uint64_t(k.look.anim_ms));
-    sharp::retain::note_inputs(st, 1, words, k.records);
+    sharp::retain::note_inputs(st, 0, words, flat.core.records);
+    words.push_back(uint64_t(flat.core.look.anim_ms));
+    sharp::retain::note_inputs(st, 1, words, flat.core.records);
+}
+
+// The visible hills, through the flat or the depth fast path when one runs.
+// A memo's hills keep their flat quads: under its unchanged key (`kept`) and
+// the same inputs they are drawn again at once.
+void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> hills, const ObjectLook& look,
+                ObjMemo* memo = nullptr, bool kept = false) {
+    const auto& m = r.game->world.tiles();
+    shell::Gpu* gpu = sharp::gpu();
+    std::optional<flat_fast::Pass> flat;
+    std::optional<depth_fast::Pass> depth;
+    if (gpu) flat = flat_fast::Pass::begin(m, r.art, c, look);
+    if (gpu && !flat) depth = depth_fast::Pass::begin(m, r.art, c, look);
+    HILL_CHECKS.slot() = {};
+    // The probe counts each sprite as it is built.
+    bool keep = memo && flat && flat->core.mode == fast::ON && !frame_probe::on();
+    if (memo) {
+        std::vector<uint64_t> inputs;
+        if (keep) {
+            inputs = flat_inputs(*flat);
+            inputs.push_back(gpu->instance());
+        }
+        if (keep && kept && memo->hills_kept && memo->hill_inputs == inputs &&
+            sharp::draw_quads(*gpu, flat->core.material, flat->core.texture, memo->hill_quads, flat->core.texel_w,
+                              flat->core.texel_h))
+            return;
+        memo->hills_kept = false;
+        memo->hill_quads.clear();
+        memo->hill_inputs = std::move(inputs);
+        memo->hill_records = keep ? flat->core.records : nullptr;
+    }
+    // The depth path leaves its view placement as the GPU model.
+    const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
+    for (const uint32_t i : hills) {
+        const Decoration& o = m.decorations[i];
+        const Vec2 foot = object_foot(o, c);
+        const auto plain = [&] { draw_decoration(r, c, o, foot, look); };
+        if (keep) {
+            switch (flat->build(i)) {
+                case fast::Built::NotHandled: keep = false, plain(); break;
+                case fast::Built::Nothing: break;
+                case fast::Built::Quad: {
+                    const sharp::Mesh& q = flat->core.mesh;
+                    flat->core.draw(*gpu);
+                    const bool quad = q.vertices.size() == 4 && std::equal(q.indices.begin(), q.indices.end(),
+                                                                           std::begin(shell::QUAD_INDICES),
+                                                                           std::end(shell::QUAD_INDICES));
+                    if (!quad) keep = false;
+                    else memo->hill_quads.insert(memo->hill_quads.end(), q.vertices.begin(), q.vertices.end());
+                    break;
+                }
+            }
+        } else if (flat) flat_or_plain(*flat, *gpu, i, plain);
+        else if (depth) depth_or_plain(*depth, *gpu, i, foot, plain);
+        else plain();
+    }
+    if (memo && keep) memo->hills_kept = true;
+    if (depth) gpu->set_model(model);
+    const fast::Core* core = flat ? &flat->core : depth ? &depth->core : nullptr;
+    if (core && core->mode == fast::CHECK)
+        HILL_CHECKS.slot() = {core->compared, core->differ, depth ? depth->fogged : 0, depth ? depth->hidden : 0};
 }
 
 // A flat quad in a retained pass: taken unbuilt when the replay knows it.
@@ -366,7 +407,7 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     if (c.flat()) {
         memo_key(g, c, cells, search.key);
         if (memo && memo->key == search.key) {
-            draw_hills(r, c, memo->hills, look);
+            draw_hills(r, c, memo->hills, look, &*memo, true);
             list.insert(list.end(), memo->entries.begin(), memo->entries.end());
             decorations(g, c, cells, list);
             return;
@@ -392,7 +433,7 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
         list.push_back({object_key(c, o, foot), {Drawable::MapObject, i, foot}});
     }
     if (c.flat()) {
-        draw_hills(r, c, memo->hills, look);
+        draw_hills(r, c, memo->hills, look, &*memo);
         memo->entries.assign(list.begin() + ptrdiff_t(first), list.end());
         memo->key.swap(search.key);
     }

@@ -5,8 +5,11 @@
 // paths and the static-draw experiment when they apply.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "ui/shell/gpu.hpp"
 #include "ui/world_view/draw_world.hpp"
 #include "ui/world_view/objects.hpp"
 
@@ -40,6 +43,12 @@ struct ObjMemo {
     std::vector<uint64_t> key;
     std::vector<uint32_t> hills;
     DrawList entries;
+    // The hills' quads as the flat fast path built them under this key, and
+    // its inputs then: while those hold, the quads are drawn again as built.
+    bool hills_kept = false;
+    std::vector<uint64_t> hill_inputs;
+    std::shared_ptr<const void> hill_records;  // keeps the records' address, one of the inputs
+    std::vector<shell::Vertex> hill_quads;
 };
 inline constinit local::Local<std::optional<ObjMemo>> OBJ_MEMO{[] { return std::optional<ObjMemo>(); }};
 

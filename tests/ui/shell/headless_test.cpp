@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -235,6 +240,56 @@ TEST(RecordingGpu, BatchesHoldAtMostTheIndexAndVertexLimits) {
         for (uint32_t i = 0; i < c.quads; ++i) shell.gpu().draw_quad({{0, 0, 1, 1}, {}, 0, {}});
         shell.gpu().flush();
         EXPECT_EQ(shell.gpu().take_draw_calls(), c.calls) << c.quads;
+    }
+}
+
+bool same_vertices(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vertex)) == 0);
+}
+
+TEST(RecordingGpu, QuadsInOneCallBatchAsEachDrawnAlone) {
+    // Quads already in the batch, a run that crosses the limits at each of
+    // them, a moved CPU model, limits too small for a quad.
+    struct Case {
+        BatchLimits limits;
+        uint32_t before, quads;
+        bool moved;
+    };
+    const Case cases[] = {{{10000, 5000}, 0, 3, false},  {{10000, 5000}, 830, 10, false}, {{10000, 5000}, 1, 2000, true},
+                          {{402, 100000}, 99, 300, false}, {{3, 100}, 0, 2, false},          {{100, 5}, 1, 2, true}};
+    for (const Case& c : cases) {
+        std::vector<Vertex> quads(size_t(c.quads) * 4);
+        for (size_t i = 0; i < quads.size(); ++i) quads[i].position[0] = float(i), quads[i].position[1] = float(i % 4);
+        Mat4 shift = Mat4::identity();
+        shift.m[12] = 5;
+        // The run drawn quad by quad, or in one call; what reached the backend.
+        const auto drawn = [&](bool at_once) {
+            HeadlessShell shell({100, 100}, 1.0f, c.limits);
+            RecordingGpu& gpu = shell.recording();
+            shell.begin_frame();
+            for (uint32_t i = 0; i < c.before; ++i) gpu.draw_quad({{0, 0, 1, 1}, {}, 0, {}});
+            gpu.mark_batches();
+            for (uint32_t i = 0; i < c.before; ++i) gpu.draw_quad({{0, 0, 1, 1}, {}, 0, {}});
+            if (c.moved) gpu.push_cpu_model(shift);
+            if (at_once) gpu.draw_quads(quads, 7);
+            else
+                for (size_t q = 0; q < c.quads; ++q) gpu.draw_mesh(std::span(quads).subspan(q * 4, 4), QUAD_INDICES, 7);
+            const BatchPos pos = gpu.batch_pos();
+            gpu.flush();
+            return std::tuple(pos, gpu.save_batches(), gpu.meshes().size(), gpu.meshes().back().vertices);
+        };
+        const auto [pos, batches, meshes, last] = drawn(true);
+        const auto [want_pos, want_batches, want_meshes, want_last] = drawn(false);
+        const std::string what = std::to_string(c.before) + " + " + std::to_string(c.quads);
+        EXPECT_EQ(pos, want_pos) << what;
+        EXPECT_EQ(meshes, want_meshes) << what;
+        EXPECT_TRUE(same_vertices(last, want_last)) << what;
+        ASSERT_EQ(batches.size(), want_batches.size()) << what;
+        for (size_t b = 0; b < batches.size(); ++b) {
+            EXPECT_TRUE(batches[b].state == want_batches[b].state) << what << ", batch " << b;
+            EXPECT_TRUE(same_vertices(batches[b].vertices, want_batches[b].vertices)) << what << ", batch " << b;
+            EXPECT_EQ(batches[b].indices, want_batches[b].indices) << what << ", batch " << b;
+        }
     }
 }
 

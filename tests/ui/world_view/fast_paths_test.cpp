@@ -4,11 +4,14 @@
 // objects neither path draws, and when the object records are rebuilt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/rules/map_fixture.hpp"
@@ -28,6 +31,7 @@
 #include "ui/world_view/fast_pass.hpp"
 #include "ui/world_view/flat_fast/flat_fast.hpp"
 #include "ui/world_view/object_records.hpp"
+#include "ui/world_view/object_pass.hpp"
 #include "ui/world_view/objects.hpp"
 
 namespace {
@@ -50,6 +54,31 @@ rules::game::Game strewn_game() {
     morvek_test::map::strew_objects(g, 20000);
     g.fog.enabled = false;
     return g;
+}
+
+TEST(FastPaths, TheBusyMapSpreadsItsObjectsOverDistinctCellsInRowOrder) {
+    struct Case {
+        int32_t w, h;
+        uint32_t count, most;
+    };
+    // More objects than cells stack evenly: every cell once before any twice.
+    const Case cases[] = {{256, 256, 20000, 1}, {64, 48, 900, 1}, {10, 10, 250, 3}};
+    for (const Case& c : cases) {
+        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(uint32_t(c.w), uint32_t(c.h)));
+        morvek_test::map::strew_objects(g, c.count);
+        const auto& objects = g.world.tiles().decorations;
+        ASSERT_EQ(objects.size(), c.count);
+        std::vector<uint32_t> on(size_t(c.w * c.h));
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const auto& o = objects[i];
+            ASSERT_TRUE(o.column >= 0 && o.column < c.w && o.row >= 0 && o.row < c.h);
+            ++on[size_t(o.row * c.w + o.column)];
+            if (i > 0) {
+                EXPECT_LE(std::pair(objects[i - 1].row, objects[i - 1].column), std::pair(o.row, o.column));
+            }
+        }
+        EXPECT_EQ(*std::max_element(on.begin(), on.end()), c.most) << c.w << " x " << c.h;
+    }
 }
 
 // The lines one check logged, split into the object lines and the summary.
@@ -177,6 +206,41 @@ TEST_F(FastCheck, TheRecordsAreRebuiltOnlyWhenAnObjectChanges) {
     const Logged got = lines_of(pass(zoom_for(20)), "flat fast check: ");
     ASSERT_EQ(got.summaries.size(), 1u);
     EXPECT_NE(got.summaries.front().find(" 0 differ"), std::string::npos) << got.summaries.front();
+}
+
+TEST_F(FastCheck, AFlatViewAtRestDrawsItsKeptHillQuadsAsTheFirstFrameBuiltThem) {
+    flat_fast::mode::MODE.slot() = fast::ON;
+    OBJ_MEMO.slot().reset();
+    // A frame's meshes, each with the texel size its material held for it.
+    using Drawn = std::pair<ui::shell::RecordedMesh, std::optional<ui::shell::UniformValue>>;
+    const auto frame = [&] {
+        ui::shell::RecordingGpu& gpu = shell.recording();
+        gpu.clear_records();
+        morvek_test::headless_world(shell, game, &art, zoom_for(20), {128, 128});
+        std::vector<Drawn> out;
+        for (const auto& m : gpu.meshes()) out.emplace_back(m, gpu.uniform_when(m.material, "TexSize", m.uniforms_set));
+        return out;
+    };
+    const auto differ = [](const std::vector<Drawn>& x, const std::vector<Drawn>& y) {
+        size_t n = 0;
+        for (size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
+            const auto& [a, at] = x[i];
+            const auto& [b, bt] = y[i];
+            n += !(a.vertices.size() == b.vertices.size() &&
+                   std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(ui::shell::Vertex)) == 0 &&
+                   a.indices == b.indices && a.texture == b.texture && a.material == b.material && a.model == b.model &&
+                   a.scissor == b.scissor && at == bt);
+        }
+        return n + std::max(x.size(), y.size()) - std::min(x.size(), y.size());
+    };
+    const auto built = frame();
+    ASSERT_TRUE(OBJ_MEMO.slot() && OBJ_MEMO.slot()->hills_kept);
+    ASSERT_FALSE(OBJ_MEMO.slot()->hill_quads.empty());
+    EXPECT_EQ(differ(frame(), built), 0u);
+    // The next frame draws the kept quads, not new ones.
+    OBJ_MEMO.slot()->hill_quads[0].position[0] += 1;
+    EXPECT_EQ(differ(frame(), built), 1u);
+    OBJ_MEMO.slot().reset();
 }
 
 // Hills alone on a fogged map, explored round a point in view: the tilted

@@ -33,6 +33,13 @@ void line(float x1, float y1, float x2, float y2, float width, shell::Color colo
     mesh(v, shell::QUAD_INDICES);
 }
 
+void ring(float cx, float cy, float rx, float ry, int segments, float width, shell::Color color) {
+    for (int i = 0; i < segments; ++i) {
+        const float a = float(i) * 6.2831853f / float(segments), b = float(i + 1) * 6.2831853f / float(segments);
+        line(cx + rx * std::cos(a), cy + ry * std::sin(a), cx + rx * std::cos(b), cy + ry * std::sin(b), width, color);
+    }
+}
+
 void triangle(shell::Vec2 a, shell::Vec2 b, shell::Vec2 c, shell::Color color) {
     const std::array<shell::Vertex, 3> v{vertex(a.x, a.y, color), vertex(b.x, b.y, color), vertex(c.x, c.y, color)};
     const uint16_t i[3] = {0, 1, 2};

@@ -1,6 +1,7 @@
 // Untextured shapes the widgets draw beside their rectangles: lines of a
-// width, filled triangles, circles and ellipses. Each is one mesh on the white
-// texture, so it joins the current batch (rectangles: ui::chrome::fill).
+// width, filled triangles, circles and ellipses, and rings drawn as lines.
+// Each is one mesh on the white texture, so it joins the current batch
+// (rectangles: ui::chrome::fill).
 #pragma once
 
 #include "ui/shell/geometry.hpp"
@@ -11,5 +12,7 @@ void line(float x1, float y1, float x2, float y2, float width, shell::Color colo
 void triangle(shell::Vec2 a, shell::Vec2 b, shell::Vec2 c, shell::Color color);
 void circle(float cx, float cy, float radius, shell::Color color);
 void ellipse(float cx, float cy, float rx, float ry, shell::Color color);
+// A closed ellipse outline of `segments` straight lines of a width, starting at angle 0.
+void ring(float cx, float cy, float rx, float ry, int segments, float width, shell::Color color);
 
 }  // namespace ui::widgets

@@ -136,12 +136,7 @@ void draw_compass(const Compass& cp, const Camera& c) {
     const float r = cp.square.w / 2;
     const Vec2 m{cp.square.x + r, cp.square.y + r};
     widgets::circle(m.x, m.y, r, {0.05f, 0.06f, 0.08f, 0.85f});
-    constexpr int N = 40;
-    for (int i = 0; i < N; ++i) {
-        const float a = float(i) * 6.2831853f / N, b = float(i + 1) * 6.2831853f / N;
-        widgets::line(m.x + (r - 1) * std::cos(a), m.y + (r - 1) * std::sin(a), m.x + (r - 1) * std::cos(b),
-                      m.y + (r - 1) * std::sin(b), 1.5f, {0.8f, 0.8f, 0.84f, 1});
-    }
+    widgets::ring(m.x, m.y, r - 1, r - 1, 40, 1.5f, {0.8f, 0.8f, 0.84f, 1});
     if (!c.view) return;
     const auto north = view25::north_on_screen(*c.view, c.area);
     if (north) {

@@ -44,14 +44,6 @@ void draw_label(const std::vector<std::string>& lines, shell::Color first, float
         widgets::text_exact(lines[i], i == 0 ? first : WHITE, x + 4, y + float(i + 1) * LINE - 2, TEXT);
 }
 
-void ring(float cx, float cy, float r, shell::Color c) {
-    constexpr int n = 48;
-    for (int i = 0; i < n; ++i) {
-        const float a0 = float(i) * 6.2831853f / n, a1 = float(i + 1) * 6.2831853f / n;
-        widgets::line(cx + std::cos(a0) * r, cy + std::sin(a0) * r, cx + std::cos(a1) * r, cy + std::sin(a1) * r, 1, c);
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> point_lines(const rules::game::Game& g, const rules::world::MapPoint& p) {
@@ -130,7 +122,10 @@ void draw_debug(const rules::game::Game& g, const Camera& c) {
         if (!inside(q)) continue;
         const bool lantern = pt.radius >= 1;
         const shell::Color col = lantern ? shell::Color{1, 0.85f, 0.2f, 1} : shell::Color{0.3f, 0.9f, 1, 1};
-        if (lantern) ring(q.x, q.y, s * (float(pt.radius) + 0.5f), {1, 0.85f, 0.2f, 0.5f});
+        if (lantern) {
+            const float r = s * (float(pt.radius) + 0.5f);
+            widgets::ring(q.x, q.y, r, r, 48, 1, {1, 0.85f, 0.2f, 0.5f});
+        }
         chrome::outline({q.x - s / 2, q.y - ch / 2, s, ch}, 2, col);
         widgets::circle(q.x, q.y, 4, col);
         const auto lines = point_lines(g, pt);

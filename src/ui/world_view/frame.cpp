@@ -31,6 +31,7 @@
 #include "ui/world_view/fight_notices.hpp"
 #include "ui/world_view/fog_gate.hpp"
 #include "ui/world_view/hover.hpp"
+#include "ui/world_view/known_place.hpp"
 #include "ui/world_view/minimap_draw.hpp"
 #include "ui/world_view/photo_mode.hpp"
 #include "ui/world_view/pick.hpp"
@@ -296,9 +297,15 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     req.pick = pick_highlight(g, v, cam, pointed, hg, now);
     begin_effects(g, cam, art);
     stage(STAGE_MAP, [&] { draw_world(req); });
-    // 27. The overlays: the swords, the wait keys, the game bar, the compass.
+    // 27. The overlays: the swords, the shows' rings, the wait keys, the game bar, the compass.
     // A trailer shot hiding the interface keeps only what answers keys.
     if (!hidden) draw_swords(v, cam, now);
+    // The shows' darkness lies in the fog picture; a show that uncovered
+    // nothing rings its place instead. Only a started show draws one.
+    if (!hidden) {
+        if (v.current_show) draw_known_place(cam, *v.current_show, v.view_clock);
+        for (const Showing& s : v.shows) draw_known_place(cam, s, v.view_clock);
+    }
     // The picture of a spell effect over its army or the hero.
     if (!hidden && !v.spell_fx.empty() && v.spell_fx.front().kind == SpellFx::Picture && v.spell_fx.front().start) {
         const SpellFx& fx = v.spell_fx.front();

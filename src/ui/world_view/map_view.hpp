@@ -32,6 +32,9 @@ struct Showing {
     int32_t width = 0;
     // The wave's final radius, and the ring's radius of a show that uncovered nothing.
     float radius = 3.5f, ring_radius = 1.5f;
+    // Whether it lays its old darkness over the map: it uncovered cells of a
+    // map with a fog grid. One that does not is shown as a ring.
+    bool overlay() const { return width != 0; }
     static std::optional<Showing> make(const rules::game::Game& game, const rules::game::Shown& shown);
 };
 

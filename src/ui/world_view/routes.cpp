@@ -14,15 +14,6 @@ namespace ui::world_view {
 
 namespace {
 
-void ellipse(float cx, float cy, float rx, float ry, float width, shell::Color colour) {
-    constexpr int N = 32;
-    for (int i = 0; i < N; ++i) {
-        const float a = float(i) * 6.2831853f / N, b = float(i + 1) * 6.2831853f / N;
-        widgets::line(cx + rx * std::cos(a), cy + ry * std::sin(a), cx + rx * std::cos(b), cy + ry * std::sin(b), width,
-                      colour);
-    }
-}
-
 bool army_on(const rules::game::Game& g, CellXY c) {
     for (const auto& a : g.world.armies) {
         const auto t = a.tile(g.world.tiles());
@@ -37,7 +28,7 @@ void draw_mark(const Camera& c, std::string_view picture, shell::Color colour, f
     const Vec2 p = c.flat_at({x, y});
     const float k = c.scale / 32;
     const std::optional<chrome::Texture> tex = chrome::win_fx(picture, 2);
-    if (!tex) return ellipse(p.x, p.y, 15 * k, 10 * k, 1, colour);
+    if (!tex) return widgets::ring(p.x, p.y, 15 * k, 10 * k, 32, 1, colour);
     const float angle = float(std::floor(clock::now() * 10)) * 3.14159265f / 32;
     chrome::ground_ring(*tex, {p.x - 16 * k, p.y - 11 * k, 32 * k, 22 * k}, colour, angle);
 }

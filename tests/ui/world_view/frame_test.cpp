@@ -1,12 +1,14 @@
 // The world-map frame over a real game in a headless shell with scripted
 // input: the probe's stages, when game time passes, the view clock after a
-// stall, toasts, taps that plan and walk, zoom keys, scrolling and a trailer
-// shot hiding the interface.
+// stall, toasts, taps that plan and walk, zoom keys, scrolling, a trailer
+// shot hiding the interface and the ring of a show that uncovered nothing.
 #include "ui/world_view/frame.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <numbers>
 
 #include "support/child.hpp"
 #include "support/rules/map_fixture.hpp"
@@ -444,6 +446,96 @@ TEST(WorldFrame, ATrailerShotHidesTheInterfaceUnlessItsPlanAsksForIt) {
         });
         EXPECT_EQ(got, c.want) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the last frame drew of a known place's ring, one bit each.
+enum : int {
+    BLACK_RING = 1,  // 72 segments on the ellipse, 4 wide, at the black's alpha, under the expected matrix
+    RED_RING = 2,    // the same for the red ring, 2.5 wide
+    ODD_RING = 4,    // lines of either ring's colour and width that are not such a ring
+    RINGS = BLACK_RING | RED_RING,
+};
+
+struct RingCase {
+    const char* what;
+    bool tilted;
+    bool cells;     // the request uncovered a cell: the show lays darkness, no ring
+    bool hidden;    // a trailer shot hides the interface
+    int frames;     // frames after the one that starts the show
+    double t;       // seconds after the camera arrived, for the alphas
+    int want;
+};
+
+int ring_seen(const RingCase& rc) {
+    if (rc.hidden) morvek_test::set_trailer(ui::trailer::Mode::Render, morvek_test::shot_with(false, &::trailer::Shot::ui));
+    TILT_VIEW = rc.tilted;
+    Harness h;
+    ui::shell::RecordingGpu& gpu = h.shell.recording();
+    const auto& m = h.game.world.tiles();
+    const auto hero = m.tile_at(h.game.pos[0], h.game.pos[1]);
+    // An event showing a place in the hero's sight, as showing an army or
+    // lighting a lantern does: the request uncovers nothing.
+    h.game.reveal_area(hero.first + 3, hero.second + 2, 2);
+    if (h.game.revealed.size() != 1 || !h.game.revealed[0].cells.empty()) return 65;
+    if (rc.cells) h.game.revealed[0].cells = {{hero.first + 3, hero.second + 2}};
+    // The last frame's camera: the glide has ended by then, so the frame's own.
+    Camera cam;
+    h.run(rc.frames + 1, [&](int i) {
+        if (i != rc.frames) return;
+        gpu.clear_records();
+        cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
+    });
+    gpu.flush();
+    // The show plays: started and still queued.
+    if (h.view.shows.empty() || !h.view.shows.front().start) return 64;
+    const Vec2 c = cam.flat_at(h.view.shows.front().target);
+    const float rx = cam.scale * 2.5f, ry = rx * cam.pitch_rows();
+    const ui::shell::Mat4 model = cam.flat() ? ui::shell::Mat4::identity() : ground_model(cam, cam.area);
+    const double a = std::min(rc.t / 0.3, 1.0);
+    const struct Ring {
+        uint8_t r, g, b;
+        float width;
+        double alpha;
+        int bit;
+    } rings[] = {{0, 0, 0, 4, 0.5 * a, BLACK_RING},
+                 {242, 38, 26, 2.5f, 0.9 * a * (0.75 + 0.25 * std::sin(2 * std::numbers::pi * 1.5 * rc.t)), RED_RING}};
+    int bits = 0;
+    for (const Ring& ring : rings) {
+        int segments = 0, right = 0;
+        for (const auto& mesh : gpu.meshes()) {
+            const auto& v = mesh.vertices;
+            if (v.size() != 4 || v[0].color[0] != ring.r || v[0].color[1] != ring.g || v[0].color[2] != ring.b) continue;
+            // A line's first and last corners lie either side of its start point.
+            const float x = (v[0].position[0] + v[3].position[0]) / 2, y = (v[0].position[1] + v[3].position[1]) / 2;
+            const float wide = std::hypot(v[0].position[0] - v[3].position[0], v[0].position[1] - v[3].position[1]);
+            if (std::fabs(wide - ring.width) > 1e-3f) continue;
+            ++segments;
+            const bool on = std::fabs(std::hypot((x - c.x) / rx, (y - c.y) / ry) - 1) < 1e-3f;
+            const int want_alpha = ui::shell::color_byte(float(ring.alpha));
+            if (on && std::abs(int(v[0].color[3]) - want_alpha) <= 1 && mesh.model == model) ++right;
+            else std::fprintf(stderr, "%s: at %g %g alpha %d, want %d\n", rc.what, x, y, v[0].color[3], want_alpha);
+        }
+        if (segments == 72 && right == 72) bits |= ring.bit;
+        else if (segments > 0) bits |= ODD_RING, std::fprintf(stderr, "%s: %d segments, %d right\n", rc.what, segments, right);
+    }
+    return bits;
+}
+
+TEST(WorldFrame, AShowThatUncoveredNothingRingsItsPlaceOnceTheCameraArrives) {
+    // 60 frames a second: the camera arrives 48 frames after the show starts.
+    const RingCase cases[] = {
+        {"before the camera arrives", false, false, false, 47, 0, 0},
+        {"half faded in", false, false, false, 57, 0.15, RINGS},
+        {"faded in, the red at its dimmest", false, false, false, 78, 0.5, RINGS},
+        {"tilted, on the ground plane", true, false, false, 57, 0.15, RINGS},
+        {"a show that uncovered cells", false, true, false, 57, 0.15, 0},
+        {"the interface hidden for a trailer shot", false, false, true, 57, 0.15, 0},
+    };
+    for (const RingCase& c : cases) EXPECT_EQ(morvek_test::in_child([&] { return ring_seen(c); }), c.want) << c.what;
 }
 
 }  // namespace

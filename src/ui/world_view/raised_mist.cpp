@@ -41,12 +41,14 @@ float raised_fade(float x) { return x * x * (3 - 2 * x); }
 
 }  // namespace
 
-std::vector<Mesh> raised_sheet(const view25::Bend& b, shell::Vec3 eye, Rect r, Rect src, shell::Size size, float lift) {
+RaisedGround raised_ground(const view25::Bend& b, shell::Vec3 eye, Rect r, Rect src, shell::Size size) {
     const uint32_t rows = MIST_GRID / MIST_MESHES, n = MIST_GRID;
     const float tw = std::max(float(size.w), 1.0f), th = std::max(float(size.h), 1.0f);
-    std::vector<Mesh> out(MIST_MESHES);
+    RaisedGround out;
+    out.meshes.resize(MIST_MESHES);
+    out.fades.reserve(MIST_MESHES * (rows + 1) * (n + 1));
     for (uint32_t i = 0; i < MIST_MESHES; ++i) {
-        Mesh& m = out[i];
+        Mesh& m = out.meshes[i];
         m.vertices.reserve((rows + 1) * (n + 1));
         for (uint32_t j = rows * i; j <= rows * (i + 1); ++j)
             for (uint32_t col = 0; col <= n; ++col) {
@@ -65,14 +67,27 @@ std::vector<Mesh> raised_sheet(const view25::Bend& b, shell::Vec3 eye, Rect r, R
                 const float facing = (eye.x - p.x) * nrm.x + (eye.y - p.y) * nrm.y + (eye.z - p.z) * nrm.z;
                 const bool hidden = !(facing > 0);
                 const auto alpha = uint8_t(hidden ? 0 : std::lround(255 * f));
-                m.vertices.push_back({{p.x, p.y + lift * f, p.z},
+                m.vertices.push_back({{p.x, p.y, p.z},
                                       {(src.x + src.w * fx) / tw, (src.y + src.h * fy) / th},
                                       {255, 255, 255, alpha},
                                       {0, 0, 0, 0}});
+                out.fades.push_back(f);
             }
         m.indices = grid_indices(rows, n);
     }
     return out;
+}
+
+std::vector<Mesh> raised_at(const RaisedGround& g, float lift) {
+    std::vector<Mesh> out = g.meshes;
+    size_t k = 0;
+    for (Mesh& m : out)
+        for (shell::Vertex& v : m.vertices) v.position[1] = v.position[1] + lift * g.fades[k++];
+    return out;
+}
+
+std::vector<Mesh> raised_sheet(const view25::Bend& b, shell::Vec3 eye, Rect r, Rect src, shell::Size size, float lift) {
+    return raised_at(raised_ground(b, eye, r, src, size), lift);
 }
 
 bool raises_mist(const Camera& c) {
@@ -105,8 +120,10 @@ void draw_raised_mist(const rules::game::Game& g, const Camera& c, const std::op
         const Rect rect{(f.rect.x + c.origin.x - c.area.x) / s, (f.rect.y + c.origin.y - c.area.y) / s, f.rect.w / s,
                         f.rect.h / s};
         gpu->set_model(view_model(c, area));
+        // The sheets differ only in their lift: the bent ground under them is found once.
+        const RaisedGround ground = raised_ground(*c.view->bend, c.view->eye(), rect, f.source, f.fog_size);
         for (uint32_t k = 0; k < sheets; ++k) {
-            const auto meshes = raised_sheet(*c.view->bend, c.view->eye(), rect, f.source, f.fog_size, MIST_LIFTS[k]);
+            const auto meshes = raised_at(ground, MIST_LIFTS[k]);
             const bool drawn = mist::with_billows(*gpu, f, float(sheets), float(k + 1), MIST_LIFTS[k], 0, [&] {
                 for (const Mesh& m : meshes) {
                     sharp::count_draw(f.fog, uint32_t(m.vertices.size()));

@@ -12,12 +12,19 @@
 
 namespace rules::ai {
 
-std::pair<int32_t, int32_t> troop_hp(const content::Content& c, const world::Troop& t) {
-    const units::Unit u = game::troop_unit_stats(c, t);
-    const int32_t full = u.max_hp(c);
+namespace {
+
+// The troop's hit points and their maximum from the maximum its statistics give.
+std::pair<int32_t, int32_t> hp_of(const world::Troop& t, int32_t full) {
     const int32_t max = std::max(full, 1);
     if (t.died_at) return {0, max};
     return {std::max(full - t.hurt, 1), max};
+}
+
+}  // namespace
+
+std::pair<int32_t, int32_t> troop_hp(const content::Content& c, const world::Troop& t) {
+    return hp_of(t, game::troop_unit_stats(c, t).max_hp(c));
 }
 
 int32_t troop_max_hp(const content::Content& c, const world::Troop& t) { return troop_hp(c, t).second; }
@@ -47,9 +54,8 @@ TroopMeasure troop_measure(const content::Content& c, const world::Troop& t, int
     const units::Unit u = game::troop_unit_stats(c, t);
     const units::Stats s = u.stats(c);
     // The rebuilt hit points are max_hits's, step for step.
-    const int32_t full = s.max_hp();
-    const int32_t max = std::max(full, 1);
-    return {t.died_at ? 0 : std::max(full - t.hurt, 1), max, measure_of(c, t.unit, s, defence)};
+    const auto [hp, max] = hp_of(t, s.max_hp());
+    return {hp, max, measure_of(c, t.unit, s, defence)};
 }
 
 std::pair<int32_t, int32_t> tactical_modes(const content::Content& c, const world::Troop& t, int32_t defence) {

@@ -459,8 +459,7 @@ FloodField flood_open(const TileMap& m, const std::vector<uint16_t>& a, const st
             const uint16_t* __restrict pb = b.data();
             for (size_t i = 0; i < n; ++i) cost[i] = cell_cost(pa[i], pb[i]);
             if (open.x0 > 0 || open.y0 > 0 || open.x1 < m.width - 1 || open.y1 < m.height - 1)
-                for (size_t i = 0; i < n; ++i)
-                    if (!open.holds(i % mw, i / mw)) cost[i] = 0;
+                close_outside(s.cost, m.width, m.height, open.x0, open.x1, open.y0, open.y1);
             flood_blocked(m, s, out.field, seeds, t);
         }
         s.clear_buckets();
@@ -479,6 +478,16 @@ FloodField flood_within(const TileMap& m, const std::vector<uint16_t>& a, const 
                         const std::vector<Goal>& goals, Cell target, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
     return flood_open(m, a, b, goals, target,
                       {std::max(x0, 0), std::min(x1, m.width - 1), std::max(y0, 0), std::min(y1, m.height - 1)});
+}
+
+void close_outside(std::vector<uint16_t>& cells, int32_t width, int32_t height, int32_t x0, int32_t x1, int32_t y0,
+                   int32_t y1) {
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            if (y >= y0 && y <= y1 && x >= x0 && x <= x1) continue;
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+            if (i < cells.size()) cells[i] = 0;
+        }
 }
 
 FloodField TileMap::flood_field(const CellFn& a, const CellFn& b, const std::vector<Goal>& goals, Cell target) const {

@@ -14,4 +14,8 @@ namespace rules::map {
 FloodField flood_within(const TileMap& m, const std::vector<uint16_t>& a, const std::vector<uint16_t>& b,
                         const std::vector<Goal>& goals, Cell target, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
 
+// Sets every cell of a width × height map outside the rectangle to 0 (closed).
+void close_outside(std::vector<uint16_t>& cells, int32_t width, int32_t height, int32_t x0, int32_t x1, int32_t y0,
+                   int32_t y1);
+
 }  // namespace rules::map

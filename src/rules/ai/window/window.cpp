@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "rules/ai/direct/path.hpp"
+#include "rules/map/flood_within.hpp"
 
 namespace rules::ai::window {
 
@@ -13,12 +14,7 @@ Window around(const map::TileMap& m, map::Cell from, int32_t r) {
 }
 
 void close_outside(std::vector<uint16_t>& mask, int32_t width, int32_t height, const Window& w) {
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            if (y >= w.y0 && y <= w.y1 && x >= w.x0 && x <= w.x1) continue;
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
-            if (i < mask.size()) mask[i] = 0;
-        }
+    map::close_outside(mask, width, height, w.x0, w.x1, w.y0, w.y1);
 }
 
 uint32_t step_estimate(const std::vector<uint16_t>& costs) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "ui/chrome/materials.hpp"
 #include "ui/memo/trig.hpp"
@@ -145,7 +144,7 @@ void draw_building_group(const Camera& c, const qm_art::Atlas& atlas, const qm_a
     const PictureForm f = form_of(slot);
     const shell::Rect trimmed{x + f.trim_offset.x * scale, y + f.trim_offset.y * scale, f.trim_size.x * scale,
                               f.trim_size.y * scale};
-    const auto each = [&](const std::function<void(const Card&, Vec2)>& stand_up) {
+    const auto each = [&](const auto& stand_up) {
         for (size_t i = 0; i < cards.size(); ++i)
             if (!cards[i].ground) stand_up(upright[i], {x + cards[i].foot[0] * scale, y + cards[i].foot[1] * scale});
     };

@@ -119,9 +119,7 @@ void fill_draw_list(const rules::game::Game& g, const Camera& c, DrawList& list)
     for (size_t i = 0; i < w.locations.size(); ++i) {
         const auto& l = w.locations[i];
         const CellXY cell = key_cell(l);
-        if (cell.second < cells.top() || cell.second >= cells.bottom()) continue;
-        if (cell.first < cells.left() || int64_t(cell.first) - l.size[0] >= cells.right()) continue;
-        if (!location_explored(g, i)) continue;
+        if (!cells.building_in(l) || !location_explored(g, i)) continue;
         const auto centre = m.center(cell.first, cell.second);
         int64_t key = rules::world::is_bridge(l.kind) ? flat_key(cell) - BRIDGE_SHIFT
                                                       : entry_key(c, 2, cell, {centre.first, centre.second});

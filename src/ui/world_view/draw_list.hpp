@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "local/local.hpp"
+#include "rules/world/location.hpp"
 #include "ui/world_view/camera.hpp"
 
 namespace ui::world_view {
@@ -52,6 +53,11 @@ struct VisibleCells {
     int32_t top() const { return y0 - above; }
     int32_t bottom() const { return y1 + BELOW; }
     bool column_in(int32_t column) const { return column >= left() && column < right(); }
+    // A building's footprint reaches left from its anchor's cell.
+    bool building_in(const rules::world::Location& l) const {
+        return l.anchor[1] >= top() && l.anchor[1] < bottom() && l.anchor[0] >= left() &&
+               int64_t(l.anchor[0]) - l.size[0] < right();
+    }
 };
 VisibleCells visible_cells(const Camera& camera, const rules::map::TileMap& map);
 

@@ -534,7 +534,9 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             const Location& l = g.world.locations[e.index];
             // Bridges lie on the ground.
             if (rules::world::is_bridge(l.kind)) return ground(c, [&] { draw_building(l, r.art, c, picked); });
-            const PickRequest pick = PickRequest::of_region(PICK_LOCATION, e.index, building_region(r.art, l));
+            // Only the tilted views leave pick quads.
+            const PickRequest pick = c.flat() ? PickRequest{}
+                                              : PickRequest::of_region(PICK_LOCATION, e.index, building_region(r.art, l));
             under_sprite_fog(c, building_fog(l, c), [&] {
                 if (building_cards(r, c, l, picked, pick)) return;
                 standing_picked(c, building_foot(l, c), building_picture(l, r.art, c), 1, pick,

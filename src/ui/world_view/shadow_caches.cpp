@@ -247,9 +247,8 @@ void draw_light_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Ca
     std::vector<BuildingRef> buildings;
     for (size_t i = 0; i < g.world.locations.size(); ++i) {
         const Location& l = g.world.locations[i];
-        if (rules::world::is_bridge(l.kind) || l.anchor[1] < v.top() || l.anchor[1] >= v.bottom()) continue;
-        if (l.anchor[0] < v.left() || l.anchor[0] - l.size[0] >= v.right()) continue;
-        if (location_explored(g, i)) buildings.push_back({i, &l});
+        if (!rules::world::is_bridge(l.kind) && v.building_in(l) && location_explored(g, i))
+            buildings.push_back({i, &l});
     }
     const Lean lean = unbent_tilt(c) ? Lean{1, c.view->pitch, c.view->yaw} : Lean{};
     ShadowBatches b = cast_shadows(c, art, objects, buildings, foot_shade(c, m, g.fog), draw_shadows(records), lean);

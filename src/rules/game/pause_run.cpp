@@ -30,17 +30,11 @@ int64_t grid_distance(map::Grid g, int32_t x, int32_t y, int32_t tx, int32_t ty)
     return std::max(std::llabs(int64_t{x} - tx), std::llabs(int64_t{y} - ty));
 }
 
-bool ends_by(const std::optional<units::SpellSlot>& s, uint64_t minute) { return s && s->until <= minute; }
-
-bool any_ends(const units::SpellSlots& slots, uint64_t minute) {
-    return std::any_of(slots.begin(), slots.end(), [&](const auto& s) { return ends_by(s, minute); });
-}
-
 // Clears the spell slots ended by the minute; whether one was.
 bool expire(units::SpellSlots& slots, uint64_t minute) {
     bool lost = false;
     for (auto& s : slots)
-        if (ends_by(s, minute)) {
+        if (s && s->until <= minute) {
             s.reset();
             lost = true;
         }
@@ -48,13 +42,14 @@ bool expire(units::SpellSlots& slots, uint64_t minute) {
 }
 
 void expire_unit(const content::Content& c, units::Unit& u, uint64_t minute) {
-    // The statistics only when a spell ends.
-    const int32_t old_max = any_ends(u.spells, minute) ? u.max_hp(c) : 0;
+    const auto ends = [&](const auto& s) { return s && s->until <= minute; };  // stats only when one ends
+    const int32_t old_max = std::any_of(u.spells.begin(), u.spells.end(), ends) ? u.max_hp(c) : 0;
     if (expire(u.spells, minute)) u.follow_max(c, old_max);
 }
 
 void expire_troop(const content::Content& c, world::Troop& t, uint64_t minute) {
-    if (!any_ends(t.spells, minute) || !c.try_unit(t.unit)) return;
+    const bool any = std::any_of(t.spells.begin(), t.spells.end(), [&](auto& s) { return s && s->until <= minute; });
+    if (!any || !c.try_unit(t.unit)) return;
     units::Unit u = troop_unit_stats(c, t);
     expire_unit(c, u, minute);
     t.spells = u.spells;

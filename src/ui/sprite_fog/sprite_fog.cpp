@@ -120,4 +120,12 @@ std::optional<shell::Vec2> Table::at(int32_t x, int32_t y, bool extend_edge) con
     return shell::Vec2{(float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height)};
 }
 
+float Table::visibility(shell::Vec2 fog_cell) const {
+    if (!(fog_cell.x > 0)) return 1;
+    const double fx = std::floor(double(fog_cell.x) * width), fy = std::floor(double(fog_cell.y) * height);
+    if (!(fx >= 0 && fy >= 0 && fx < width && fy < height)) return 0;
+    const uint16_t v = cells[size_t(fy) * size_t(width) + size_t(fx)];
+    return std::floor(float(v) / 65535.0f * 255.0f) / 255.0f;
+}
+
 }  // namespace ui::sprite_fog

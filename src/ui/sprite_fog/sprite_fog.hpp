@@ -28,6 +28,9 @@ struct Table {
     // outside the map (unless `extend_edge` clamps to the edge) or for a cell
     // that is fully hidden.
     std::optional<shell::Vec2> at(int32_t x, int32_t y, bool extend_edge) const;
+    // The visibility the sprite shader reads at a fog cell, cut to 8 bits as
+    // it cuts it: 1 for no cell ((0, 0)), 0 past the table.
+    float visibility(shell::Vec2 fog_cell) const;
 };
 
 struct State {

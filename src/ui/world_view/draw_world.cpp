@@ -78,6 +78,17 @@ void sync_sprite_fog(const WorldDraw& r, std::span<const float> shown) {
     });
 }
 
+// The tilted ground fog and the raised mist from one fog picture: while a
+// show plays, making it folds the darkness into a fresh upload.
+void tilted_fog(const WorldDraw& r, const Camera& c, std::span<const float> shown) {
+    const rules::game::Game& g = *r.game;
+    const bool ground_fog = PASS.slot() != PASS_SHEET, raised = raises_mist(c);
+    std::optional<minimap::BoxLayer> layer;
+    if (g.fog.enabled && fog_allowed() && (ground_fog || raised)) layer = fog_layer(g, shown);
+    if (ground_fog) draw_fog(g, c, layer);
+    if (raised) draw_raised_mist(g, c, layer);
+}
+
 }  // namespace
 
 Shade frame_shade(const WorldDraw& r, const Camera& c) {
@@ -106,9 +117,13 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         sort_draw_list(list);
     } else {
         collect_objects(r, c, list);
-        // Tilted, the hills stand under their sprites' fog, brought up to the
-        // shown fog first, and under everything of the draw list.
         if (!c.flat()) {
+            // Tilted, the fog lies on the ground under everything standing:
+            // each standing thing takes the sprites' fog of its own cell, not
+            // the fog of the ground its picture covers on the screen.
+            tilted_fog(r, c, shown);
+            // The hills stand under their sprites' fog, brought up to the
+            // shown fog first, and under everything of the draw list.
             sync_sprite_fog(r, shown);
             tilted_hills(r, c);
         }
@@ -117,15 +132,10 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         draw_garlands(g, r.art, c, frame_shade(r, c));
         // On screen: the tilt's own camera, not the ground picture's.
         draw_cloud_shadows(g, c.flat() ? c : r.camera);
-        // The tint lies under the fog: mist takes the light in its own colour.
+        // Flat, the tint lies under the fog: mist takes the light in its own
+        // colour. Tilted, it lies over the fog drawn white, as in the bent view.
         if (!r.camera.bent()) draw_daylight(g, r.camera, FRAME_LIGHT.slot());
-        // One fog picture for the ground fog and the raised mist: while a
-        // show plays, making it folds the darkness into a fresh upload.
-        const bool ground_fog = PASS.slot() != PASS_SHEET, raised = raises_mist(c);
-        std::optional<minimap::BoxLayer> layer;
-        if (g.fog.enabled && fog_allowed() && (ground_fog || raised)) layer = fog_layer(g, shown);
-        if (ground_fog) draw_fog(g, c, layer);
-        if (raised) draw_raised_mist(g, c, layer);
+        if (c.flat()) draw_fog(g, c, shown);
     }
     list.clear();
     DRAW_LIST.slot() = std::move(list);

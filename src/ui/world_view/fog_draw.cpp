@@ -93,7 +93,7 @@ std::optional<minimap::BoxLayer> fog_layer(const rules::game::Game& g, std::span
     return layer;
 }
 
-daylight::Rgb fog_light(const Camera& c) { return c.bent() ? daylight::Rgb{1, 1, 1} : light_rgb(); }
+daylight::Rgb fog_light(const Camera& c) { return c.flat() ? light_rgb() : daylight::Rgb{1, 1, 1}; }
 
 void draw_fog(const rules::game::Game& g, const Camera& c, std::span<const float> shown) {
     if (!fog_allowed()) return;

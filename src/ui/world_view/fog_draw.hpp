@@ -35,8 +35,9 @@ struct Shade {
 // The fog picture with the shows' extra darkness `shown` folded in (one value
 // a cell, may be empty), and the box of its cells that are not clear.
 std::optional<minimap::BoxLayer> fog_layer(const rules::game::Game& game, std::span<const float> shown);
-// The light of the mist: white in the bent view, whose daylight lies over the
-// whole view afterwards; else the frame's light.
+// The light of the mist: white in the tilted views, whose daylight lies over
+// the whole view afterwards; in the flat view, drawn over the daylight, the
+// frame's light.
 daylight::Rgb fog_light(const Camera& camera);
 
 // The fog, darkened by the shows' extra darkness (one value a cell, may be empty).

@@ -14,6 +14,7 @@
 #include "ui/widgets/shapes.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/world_view/living_draw.hpp"
+#include "ui/world_view/standing.hpp"
 
 namespace ui::world_view {
 
@@ -282,7 +283,8 @@ void draw_picture_form(const SunLight& sun, const qm_art::Atlas& atlas, const Pi
 void draw_object(const Decoration& o, qm_art::QmArt* art, const Camera& c, const ObjectLook& look, float vis) {
     const qm_art::Atlas* atlas = atlas_of(art);
     const qm_art::Slot* full = atlas ? atlas->slot(0, o.kind, o.variant) : nullptr;
-    if (!full) return draw_placeholder(o, c, vis);
+    // Plain shapes carry no fog cell: tilted, they take its visibility in their colour.
+    if (!full) return draw_placeholder(o, c, vis * carried_visibility());
     const shell::Rect at = object_picture(o, art, c);
     const qm_art::Slot* copy = full;
     if (const int which = copy_for_scale(c.scale); which && atlas->copies)
@@ -319,7 +321,7 @@ void draw_object(const Decoration& o, qm_art::QmArt* art, const Camera& c, const
     draw_picture_form(look.sun, *atlas, f, colour, at.x, at.y, px);
 }
 
-void draw_building_box(const Location& l, const Camera& c, bool picked) {
+void draw_building_box(const Location& l, const Camera& c, bool picked, float vis) {
     const Vec2 cc = cell_centre(c, l.anchor[0], l.anchor[1]);
     const float rp = row_base(c), s = c.scale;
     const int32_t w = std::max(l.size[0], 1), h = std::max(l.size[1], 1);
@@ -331,13 +333,13 @@ void draw_building_box(const Location& l, const Camera& c, bool picked) {
     // Outside the view nothing is drawn, and its letter only when it shows whole.
     const shell::Rect& v = c.area;
     if (box.x > v.x + v.w || box.x + width < v.x || box.y - height / 2 > v.y + v.h || bottom < v.y) return;
-    chrome::fill(box, building_colour(l.kind));
-    if (picked) chrome::outline(box, 2.5f, {1.0f, 0.82f, 0.42f, 0.9f});
-    else chrome::outline(box, 1.5f, rgb(70, 60, 50));
+    chrome::fill(box, faded(building_colour(l.kind), vis));
+    if (picked) chrome::outline(box, 2.5f, faded({1.0f, 0.82f, 0.42f, 0.9f}, vis));
+    else chrome::outline(box, 1.5f, faded(rgb(70, 60, 50), vis));
     if (rules::world::is_bridge(l.kind)) return;
     const bool cleared_camp = l.kind == rules::world::LocationKind::Camp && l.cleared;
     widgets::triangle({box.x, box.y}, {box.x + width, box.y}, {mid, box.y - height / 2},
-                      cleared_camp ? rgb(60, 56, 50) : rgb(170, 64, 48));
+                      faded(cleared_camp ? rgb(60, 56, 50) : rgb(170, 64, 48), vis));
     const std::string_view label = rules::world::label(l.kind);
     if (label.empty()) return;
     // The first character, whole even when it takes several bytes.
@@ -345,7 +347,7 @@ void draw_building_box(const Location& l, const Camera& c, bool picked) {
     while (n < label.size() && (uint8_t(label[n]) & 0xC0) == 0x80) ++n;
     const float size = std::clamp(0.6f * height, 10.0f, 30.0f);
     if (box.x < v.x || box.x + width > v.x + v.w || box.y < v.y || bottom > v.y + v.h) return;
-    widgets::text_centered(label.substr(0, n), {0, 0, 0, 1}, mid, bottom - 0.3f * height + 0.35f * size, size);
+    widgets::text_centered(label.substr(0, n), {0, 0, 0, vis}, mid, bottom - 0.3f * height + 0.35f * size, size);
 }
 
 void draw_building(const Location& l, qm_art::QmArt* art, const Camera& c, bool picked) {
@@ -353,9 +355,11 @@ void draw_building(const Location& l, qm_art::QmArt* art, const Camera& c, bool 
     const qm_art::Slot* slot = atlas ? atlas->slot(1, l.picture[0], l.picture[1]) : nullptr;
     if (!slot) {
         // Only part of the box is sprite-drawn (its roof and letter are
-        // not): under the sprites' fog it keeps full strength as a whole.
+        // not): tilted, the whole of it takes its cell's visibility in its
+        // colours, and carries no fog cell.
         if (c.flat()) return draw_building_box(l, c, picked);
-        return sharp::with_fog_cell(std::nullopt, [&] { draw_building_box(l, c, picked); });
+        const float vis = carried_visibility();
+        return sharp::with_fog_cell(std::nullopt, [&] { draw_building_box(l, c, picked, vis); });
     }
     const shell::Rect at = building_picture(l, art, c);
     const PictureForm f = form_of(*slot);

@@ -92,6 +92,6 @@ void draw_picture_form(const SunLight& sun, const qm_art::Atlas& atlas, const Pi
 // A building's picture, or its box with a roof and a letter without one;
 // outlined when picked.
 void draw_building(const Location& location, qm_art::QmArt* art, const Camera& camera, bool picked);
-void draw_building_box(const Location& location, const Camera& camera, bool picked);
+void draw_building_box(const Location& location, const Camera& camera, bool picked, float visibility = 1);
 
 }  // namespace ui::world_view

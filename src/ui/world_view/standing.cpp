@@ -158,6 +158,13 @@ SpriteFog sprite_fog_at(Vec2 fog_cell) {
     return {true, {}};
 }
 
+float carried_visibility() {
+    const Vec2 cell = sharp::FOG_CELL.slot();
+    if (cell == Vec2{}) return 1;
+    const auto table = sprite_fog::STATE.slot().table();
+    return table ? table->visibility(cell) : 1;
+}
+
 void under_sprite_fog(const Camera& c, Vec2 fog_cell, const std::function<void()>& draw) {
     if (c.flat()) return draw();
     const SpriteFog fog = sprite_fog_at(fog_cell);

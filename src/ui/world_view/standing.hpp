@@ -47,6 +47,9 @@ SpriteFog sprite_fog_at(Vec2 fog_cell);
 // Runs `draw` under a thing's sprite fog: in the tilted views not at all on
 // a hidden cell and carrying the cell otherwise; plainly in the flat view.
 void under_sprite_fog(const Camera& camera, Vec2 fog_cell, const std::function<void()>& draw);
+// How visible the sprite shader draws the fog cell carried now: 1 with none.
+// Plain fills carry no cell and take it in their colour instead.
+float carried_visibility();
 
 // Draws `draw(visibility)` standing on the foot (tilted), or plainly (flat);
 // the hero is drawn without the near fade. Tilted, the view's placement is

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "ui/minimap/shown.hpp"
 #include "ui/shell/recording_gpu.hpp"
@@ -81,6 +82,20 @@ TEST(SpriteFog, FogCellsAreTexelCentresOfVisibleCells) {
     EXPECT_FALSE(t.at(-1, 1, false));      // outside
     EXPECT_EQ(t.at(-1, 1, true), (shell::Vec2{0.5f / 3, 0.75f}));
     EXPECT_EQ(t.at(9, 9, true), (shell::Vec2{2.5f / 3, 0.75f}));
+}
+
+TEST(SpriteFog, AFogCellReadsAsVisibleAsTheShaderDrawsIt) {
+    const uint16_t cells[] = {0, 100, 65535, 32768, 0, 1};  // 3 x 2
+    const Table t{cells, 3, 2};
+    // Cut to 8 bits, never rounded up: 32768 of 65535 is 127.5 of 255.
+    const std::pair<shell::Vec2, float> cases[] = {
+        {{0, 0}, 1},                  // no fog cell
+        {{0.5f, 0.25f}, 0},           // 100: below one step
+        {{2.5f / 3, 0.25f}, 1},       // fully visible
+        {{0.5f / 3, 0.75f}, 127.0f / 255},
+        {{1.5f, 0.25f}, 0},           // past the table
+    };
+    for (const auto& [cell, want] : cases) EXPECT_FLOAT_EQ(t.visibility(cell), want) << cell.x << " " << cell.y;
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "support/rules/map_fixture.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
+#include "ui/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/view_modes.hpp"
@@ -33,9 +35,12 @@ protected:
         game.fog = rules::fog::Fog::of_size(m.width, m.height, true);
         ui::world_view::TILT_VIEW = true;
     }
-    // One world frame looking at the hero, on fresh records; `read` sees
-    // them before the frame ends. Gives the frame's camera.
-    ui::world_view::Camera world_frame(const std::function<void(ui::shell::RecordingGpu&)>& read) {
+    // One world frame looking at the hero (or at `centre`), with the art
+    // given, on fresh records; `read` sees them before the frame ends. Gives
+    // the frame's camera.
+    ui::world_view::Camera world_frame(const std::function<void(ui::shell::RecordingGpu&)>& read,
+                                       ui::qm_art::QmArt* art = nullptr,
+                                       std::optional<ui::world_view::MapPoint> centre = std::nullopt) {
         using namespace ui::world_view;
         shell.recording().clear_records();
         Camera camera;
@@ -43,7 +48,8 @@ protected:
             ui::input::begin_frame();
             WorldDraw req;
             req.game = &game;
-            req.camera = Camera::looking_in(game, map_area(), 1, hero_display_pos(game));
+            req.art = art;
+            req.camera = Camera::looking_in(game, map_area(), 1, centre ? *centre : hero_display_pos(game));
             req.live = false;
             camera = req.camera;
             begin_effects(game, req.camera);

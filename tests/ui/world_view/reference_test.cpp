@@ -27,6 +27,7 @@
 #include "i18n/lang.hpp"
 #include "platform/env.hpp"
 #include "support/reference_picture.hpp"
+#include "support/ui/world_view/fresh_gpu.hpp"
 #include "support/ui/world_view/world_frame.hpp"
 #include "support/rules/map_fixture.hpp"
 #include "support/ui/map_fixture_art.hpp"
@@ -65,6 +66,7 @@ protected:
             MORVEK_SKIP_OR_FAIL("no window: " << why);
         }
         ui::shell::set_active(window.get());
+        morvek_test::forget_gpu_pictures();
         i18n::set_lang(i18n::Lang::English);
         ui::display::DP = 0;
         TILT_VIEW = false;

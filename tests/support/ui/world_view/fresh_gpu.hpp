@@ -7,6 +7,7 @@
 #include "ui/chrome/surfaces.hpp"
 #include "ui/minimap/fog_shown.hpp"
 #include "ui/minimap/ground.hpp"
+#include "ui/mist/mist.hpp"
 #include "ui/sharp/sprites.hpp"
 #include "ui/world_view/lights.hpp"
 
@@ -16,6 +17,8 @@ inline void forget_gpu_pictures() {
     ui::chrome::NOISE.slot().reset();
     ui::chrome::FADE.slot().reset();
     ui::minimap::MINI_TEX.slot() = {};
+    // Measured on the ground picture: the mist and the map's edge take it.
+    ui::mist::GROUND_LUMA.slot().reset();
     ui::minimap::SHOWN_FOG.slot() = {};
     ui::sharp::SIZES.slot() = {};
     ui::world_view::GLOW_TEX.slot().reset();

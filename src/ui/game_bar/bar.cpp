@@ -26,6 +26,7 @@
 #include "ui/keymap/keymap.hpp"
 #include "ui/qm_font/face.hpp"
 #include "ui/qm_font/fonts.hpp"
+#include "ui/sharp/sprites.hpp"
 #include "ui/widgets/button.hpp"
 #include "ui/widgets/hints.hpp"
 #include "ui/widgets/state.hpp"
@@ -83,14 +84,24 @@ const std::array<TimeInfo, 3> TIMES = {{
 
 const Color OUTLINE{0.8f, 0.8f, 0.84f, 1};
 
-// The time buttons' pictures with their masks as alpha, "missing" as none.
-inline constinit local::Local<std::map<std::string, std::optional<chrome::Texture>>> TIME_ART{
-    [] { return std::map<std::string, std::optional<chrome::Texture>>(); }};
+// The time buttons' pictures with their masks as alpha, "missing" as none;
+// made from one install's art on one GPU.
+struct TimeArt {
+    uint64_t install = 0, gpu = 0;
+    std::map<std::string, std::optional<chrome::Texture>> pictures;
+};
+inline constinit local::Local<TimeArt> TIME_ART{[] { return TimeArt(); }};
+
+uint64_t gpu_instance() {
+    const shell::Gpu* gpu = sharp::gpu();
+    return gpu ? gpu->instance() : 0;
+}
 
 namespace lower_strip_gradient {
 struct Made {
     chrome::Texture texture;
     int level = -1;
+    uint64_t gpu = 0;
 };
 inline constinit local::Local<std::optional<Made>> TEXTURE{[] { return std::optional<Made>(); }};
 }  // namespace lower_strip_gradient
@@ -111,7 +122,16 @@ void centred_label(std::string_view label, Rect r, float share, float margin, Co
 }
 
 std::optional<chrome::Texture> time_art(const std::string& name, std::string_view mask) {
-    auto& cache = TIME_ART.slot();
+    TimeArt& art = TIME_ART.slot();
+    const uint64_t install = chrome::INSTALL_GENERATION.slot(), gpu = gpu_instance();
+    if (art.install != install || art.gpu != gpu) {
+        // Another install's pictures go; another GPU's are not ours to delete.
+        if (shell::Gpu* g = sharp::gpu(); g && art.gpu == gpu)
+            for (const auto& [_, t] : art.pictures)
+                if (t) g->delete_texture(t->id);
+        art = {install, gpu, {}};
+    }
+    auto& cache = art.pictures;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::optional<chrome::Texture> made;
     auto pic = chrome::image("Windows/" + name + ".lit");
@@ -128,7 +148,8 @@ std::optional<chrome::Texture> time_art(const std::string& name, std::string_vie
 
 std::optional<chrome::Texture> gradient(int level) {
     auto& slot = lower_strip_gradient::TEXTURE.slot();
-    if (slot && slot->level == level) return slot->texture;
+    const uint64_t gpu = gpu_instance();
+    if (slot && slot->level == level && slot->gpu == gpu) return slot->texture;
     qm::gfx::Image img;
     img.width = 1, img.height = 128;
     img.rgba.resize(4 * 128);
@@ -139,7 +160,7 @@ std::optional<chrome::Texture> gradient(int level) {
     }
     const auto t = chrome::make_texture(img);
     if (!t) return std::nullopt;
-    slot = lower_strip_gradient::Made{*t, level};
+    slot = lower_strip_gradient::Made{*t, level, gpu};
     return *t;
 }
 

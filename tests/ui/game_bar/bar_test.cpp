@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "rules/game/fixture.hpp"
+#include "support/ui/chrome/pictures.hpp"
 #include "ui/chrome/scale.hpp"
 #include "ui/input/frames.hpp"
 #include "ui/shell/frame_script.hpp"
@@ -78,6 +79,41 @@ TEST(BarTime, TheButtonsNeverShowWhenWaitingIsNotAllowedOrInputIsTaken) {
         }
         EXPECT_EQ(code, allowed ? 2 : NO_TIME) << allowed;
     }
+}
+
+// The time buttons' pictures come from the art in use: an install adopted
+// later (another mod's art) brings its own, including ones the first lacked.
+TEST(BarTime, TheButtonPicturesFollowTheAdoptedInstall) {
+    morvek_test::ArtScreen screen;
+    screen.open();
+    const shell::Rect r{100, 100, 80, 42};
+    auto picture_drawn = [&](uint32_t w) {
+        auto& gpu = screen.shell.recording();
+        gpu.clear_records();
+        (void)time_button(0, r);
+        gpu.flush();
+        size_t n = 0;
+        for (const auto& q : gpu.quads()) n += q.texture && gpu.texture_size(q.texture).w == w;
+        for (const auto& m : gpu.meshes()) n += m.texture && gpu.texture_size(m.texture).w == w;
+        return n;
+    };
+    const auto picture = [](uint32_t w, uint8_t v) {
+        qm::gfx::Image img = qm::gfx::blank(w, 20);
+        for (size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = v;
+        return img;
+    };
+    EXPECT_EQ(picture_drawn(40), 0u) << "the first install has no button picture";
+    struct Case {
+        uint32_t width;
+        const char* what;
+    };
+    for (const Case c : {Case{40, "the picture appears"}, Case{48, "and gives way to another"}}) {
+        screen.pics->put("Graphics/Windows/GP-ButtonLeft.lit", picture(c.width, 200));
+        screen.pics->put("Graphics/Windows/GP-Button-Alpha.lit", picture(c.width, 255));
+        ui::chrome::set_install("/memory");
+        EXPECT_EQ(picture_drawn(c.width), 1u) << c.what;
+    }
+    screen.close();
 }
 
 TEST(BarTime, TheTimeBoxEdgesCountAsInside) {

@@ -33,6 +33,8 @@ protected:
     void TearDown() override {
         LAST_CAM.slot() = {};
         ui::map_freeze::LEASE.slot() = {};
+        // The last case holds the widgets blocked.
+        ui::widgets::BLOCKED.slot() = false;
     }
 };
 

@@ -18,6 +18,7 @@
 #include "support/ui/depth_buildings.hpp"
 #include "support/ui/gl_window.hpp"
 #include "support/ui/map_fixture_art.hpp"
+#include "support/ui/world_view/fresh_gpu.hpp"
 #include "support/ui/world_view/world_frame.hpp"
 #include "ui/display/display.hpp"
 #include "ui/qm_art/qm_art.hpp"
@@ -61,6 +62,7 @@ rules::game::Game fixture_game() {
 class DepthCardsReference : public morvek_test::GlWindow<DepthCardsReference, 1280, 800> {
 protected:
     void prepare() override {
+        morvek_test::forget_gpu_pictures();
         morvek_test::load_fonts_quietly();
         i18n::set_lang(i18n::Lang::English);
         ui::display::DP = 0;

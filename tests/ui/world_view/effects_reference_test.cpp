@@ -17,6 +17,7 @@
 #include "support/rules/map_fixture.hpp"
 #include "support/skip.hpp"
 #include "support/ui/map_fixture_art.hpp"
+#include "support/ui/world_view/fresh_gpu.hpp"
 #include "support/ui/world_view/world_frame.hpp"
 #include "ui/clock.hpp"
 #include "ui/chrome/image.hpp"
@@ -100,6 +101,7 @@ protected:
             MORVEK_SKIP_OR_FAIL("no window: " << why);
         }
         ui::shell::set_active(window.get());
+        morvek_test::forget_gpu_pictures();
         i18n::set_lang(i18n::Lang::English);
         ui::display::DP = 0;
         TILT_VIEW = false;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "support/skip.hpp"
 
@@ -27,6 +28,7 @@
 #include "i18n/lang.hpp"
 #include "platform/env.hpp"
 #include "support/reference_picture.hpp"
+#include "support/ui/world_view/fresh_gpu.hpp"
 #include "support/ui/world_view/world_frame.hpp"
 #include "support/rules/map_fixture.hpp"
 #include "support/ui/map_fixture_art.hpp"
@@ -65,6 +67,7 @@ protected:
             MORVEK_SKIP_OR_FAIL("no window: " << why);
         }
         ui::shell::set_active(window.get());
+        morvek_test::forget_gpu_pictures();
         i18n::set_lang(i18n::Lang::English);
         ui::display::DP = 0;
         TILT_VIEW = false;
@@ -218,6 +221,58 @@ TEST_F(WorldReference, TheFixtureMapDressedWithDecorations) {
     decor::ON = false;
     decor::LIST.slot().reset();
     expect("fixture_decor.png", img);
+}
+
+// A game after another in one process, as after a new game or a load: the
+// first map is the fixture's size with as many objects and buildings in
+// other places, and the second is built after the first is gone, so its map
+// may take the first one's memory. The second shows what it shows alone.
+TEST_F(WorldReference, TheSecondGameDrawsAsIfItCameFirst) {
+    const auto first_game = [] {
+        auto s = morvek_test::map::square_map(64, 48);
+        for (auto& code : s.terrain)
+            if (code >= 4) code = uint8_t(4 + (code - 4 + 5) % 12);
+        for (auto& o : s.objects) {
+            o.x = uint16_t((o.x + 3) % 64);
+            o.y = uint16_t(4 + (o.y + 2) % 43);
+        }
+        for (size_t i = 1; i < s.buildings.size(); ++i) s.buildings[i].x = uint16_t(s.buildings[i].x - 4);
+        auto g = std::make_unique<rules::game::Game>(morvek_test::map::map_game(s));
+        const auto hero = g->tile();
+        g->fog.reveal(hero.first + 3, hero.second, 10);
+        g->fog.reveal(hero.first + 14, hero.second + 4, 6);
+        return g;
+    };
+    struct Case {
+        const char* picture;
+        bool tilt, bent, fog, decorations;
+    };
+    const Case cases[] = {
+        {"fixture_fog.png", false, false, true, false},
+        {"fixture_fog_tilted.png", true, false, true, false},
+        {"fixture_fog_bent.png", true, true, true, false},
+        {"fixture_decor.png", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        TILT_VIEW = c.tilt;
+        FIRST_PERSON = c.bent;
+        decor::ON = c.decorations;
+        decor::DENSITY = 1;
+        {
+            auto before = first_game();
+            before->fog.enabled = c.fog;
+            draw(*before, nullptr);
+            draw(*before, nullptr);
+        }
+        auto g = std::make_unique<rules::game::Game>(morvek_test::map::map_game(morvek_test::map::square_map(64, 48)));
+        g->fog.enabled = c.fog;
+        const ui::shell::Image img = draw(*g, nullptr);
+        FIRST_PERSON = false;
+        decor::ON = false;
+        decor::LIST.slot().reset();
+        expect(c.picture, img);
+    }
 }
 
 TEST_F(WorldReference, TheFixtureMapFlatTiltedAndBent) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "support/rules/map_fixture.hpp"
+#include "support/ui/world_view/fresh_gpu.hpp"
 #include "ui/display/display.hpp"
 #include "ui/input/input.hpp"
 #include "ui/qm_art/qm_art.hpp"
@@ -29,6 +30,7 @@ protected:
 
     void SetUp() override {
         ui::display::SCALE = 1;
+        forget_gpu_pictures();
         const auto& m = game.world.tiles();
         game.world.map = std::make_shared<const rules::map::TileMap>(
             rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, {}));

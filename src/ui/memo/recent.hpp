@@ -23,6 +23,12 @@ public:
         return v;
     }
 
+    // Drops the key's answer (a kept answer that no longer holds).
+    void forget(const Key& key) {
+        for (auto& e : entries_)
+            if (e && e->first == key) e.reset();
+    }
+
 private:
     std::array<std::optional<std::pair<Key, Value>>, N> entries_{};
     size_t cursor_ = 0;

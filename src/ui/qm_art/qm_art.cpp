@@ -1,6 +1,7 @@
 #include "ui/qm_art/qm_art.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,7 @@ namespace {
 void log_art(std::string_view what, const qm::QmError& e) {
     diag::log("Quelmarch art: " + std::string(what) + ": " + e.text());
 }
+std::atomic<uint64_t> next_generation{0};
 const PictureList& empty_list() {
     static const PictureList EMPTY = std::make_shared<const std::vector<qm::gfx::Image>>();
     return EMPTY;
@@ -42,7 +44,39 @@ std::optional<size_t> InstallArt::unit_picture_frame(uint32_t unit) {
 }
 std::optional<uint64_t> InstallArt::artefact_icon_frame(uint32_t item) { return install_.artefact_icon_frame(item); }
 
-QmArt::QmArt(std::unique_ptr<ArtSource> source) : source_(std::move(source)) {}
+QmArt::QmArt(std::unique_ptr<ArtSource> source)
+    : generation_(next_generation.fetch_add(1) + 1), source_(std::move(source)) {}
+
+QmArt::~QmArt() { release(); }
+
+void QmArt::making() {
+    if (made_.gpu == 0)
+        if (const shell::Gpu* gpu = sharp::gpu()) made_.gpu = gpu->instance();
+}
+
+void QmArt::release() {
+    shell::Gpu* gpu = sharp::gpu();
+    if (!made_.owner || !gpu) return;
+    if (terrain_layer_ && *terrain_layer_) (*terrain_layer_)->release(*gpu);
+    if (made_.gpu != gpu->instance()) return;
+    made_.gpu = 0;
+    std::vector<shell::TextureId> made;
+    const auto add = [&](const std::optional<chrome::Texture>& t) {
+        if (t) made.push_back(t->id);
+    };
+    for (const auto& [_, t] : textures_) add(t);
+    for (const auto& [_, t] : figure_sheets_) add(t);
+    for (const auto& [_, s] : figure_shadows_)
+        if (s) made.insert(made.end(), {s->silhouette.id, s->blurred.id});
+    if (atlas_ && *atlas_) {
+        made.push_back((*atlas_)->texture.id);
+        for (const auto& [_, l] : (*atlas_)->living) add(l.texture);
+    }
+    if (window_mask_) add(*window_mask_);
+    if (shadow_atlas_ && *shadow_atlas_)
+        made.insert(made.end(), {(*shadow_atlas_)->sharp.id, (*shadow_atlas_)->soft.id});
+    for (const shell::TextureId id : made) sharp::delete_texture(*gpu, id);
+}
 
 const qm::install::QmInstall* QmArt::install() const {
     const auto* own = dynamic_cast<const InstallArt*>(source_.get());
@@ -84,6 +118,7 @@ PictureList QmArt::item_icons() {
 
 std::optional<chrome::Texture> QmArt::cached(ArtKey key, const std::function<std::optional<chrome::Texture>()>& make) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    making();
     std::optional<chrome::Texture> made = make();
     textures_[key] = made;
     return made;
@@ -156,6 +191,7 @@ std::optional<FigureFrames> QmArt::figure_frames(const std::string& name) {
 
 std::optional<chrome::Texture> QmArt::figure_sheet_texture(const std::string& name) {
     if (auto it = figure_sheets_.find(name); it != figure_sheets_.end()) return it->second;
+    making();
     std::optional<chrome::Texture> made;
     if (auto f = figure_frames(name)) made = sprite_texture(sheet_of(*f));
     figure_sheets_[name] = made;
@@ -164,6 +200,7 @@ std::optional<chrome::Texture> QmArt::figure_sheet_texture(const std::string& na
 
 std::optional<FigureShadow> QmArt::figure_shadow(const std::string& name) {
     if (auto it = figure_shadows_.find(name); it != figure_shadows_.end()) return it->second;
+    making();
     std::optional<FigureShadow> made;
     const auto f = figure_frames(name);
     if (f && f->size < 8192) {
@@ -272,6 +309,7 @@ const qm::gfx::ObjectSprites& QmArt::map_objects() {
 
 const std::optional<Atlas>& QmArt::atlas() {
     if (!atlas_) {
+        making();
         shell::Gpu* gpu = sharp::gpu();
         atlas_.emplace(gpu ? build_atlas(map_objects().sprites, *gpu) : std::nullopt);
     }
@@ -306,6 +344,7 @@ std::optional<std::vector<uint8_t>> window_mask_texels(const Atlas& atlas,
 
 const std::optional<chrome::Texture>& QmArt::window_mask() {
     if (!window_mask_) {
+        making();
         std::optional<chrome::Texture> made;
         shell::Gpu* gpu = sharp::gpu();
         if (gpu && atlas())
@@ -320,6 +359,7 @@ const std::optional<chrome::Texture>& QmArt::window_mask() {
 
 const std::optional<ShadowAtlas>& QmArt::shadow_atlas() {
     if (!shadow_atlas_) {
+        making();
         shell::Gpu* gpu = sharp::gpu();
         shadow_atlas_.emplace(gpu ? build_shadow_atlas(map_objects().sprites, *gpu) : std::nullopt);
     }

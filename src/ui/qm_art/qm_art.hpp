@@ -98,6 +98,14 @@ using PictureList = std::shared_ptr<const std::vector<qm::gfx::Image>>;
 class QmArt final : public studio::thumbs::Source {
 public:
     explicit QmArt(std::unique_ptr<ArtSource> source);
+    // Frees the textures it made, on the GPU that made them; a holder that
+    // outlives its GPU frees nothing.
+    ~QmArt() override;
+    QmArt(QmArt&&) noexcept = default;
+    QmArt& operator=(QmArt&&) = delete;
+    // Unique for the run, never 0: drawing caches key the art by it, as a
+    // texture number may come back for a later holder's picture.
+    uint64_t generation() const { return generation_; }
     static QmArt load(qm::install::QmInstall install);
     // The install the environment names, or none (logged) and the callers
     // draw placeholders.
@@ -173,9 +181,24 @@ public:
     std::vector<std::pair<std::string, Warm>> held;
 
 private:
+    // The GPU the textures were made on (0: none made yet); a moved-from
+    // holder owns nothing to free.
+    struct MadeOn {
+        uint64_t gpu = 0;
+        bool owner = true;
+        MadeOn() = default;
+        MadeOn(MadeOn&& o) noexcept : gpu(std::exchange(o.gpu, 0)), owner(std::exchange(o.owner, false)) {}
+        MadeOn& operator=(MadeOn&&) = delete;
+    };
+    // Notes the GPU textures are about to be made on.
+    void making();
+    void release();
+
     std::optional<chrome::Texture> cached(ArtKey key, const std::function<std::optional<chrome::Texture>()>& make);
     const std::optional<qm::gfx::Image>& minimap_source(uint8_t code);
 
+    uint64_t generation_;
+    MadeOn made_;
     std::unique_ptr<ArtSource> source_;
     PictureList portraits_, figures_, items_;
     std::optional<qm::gfx::ObjectSprites> objects_;

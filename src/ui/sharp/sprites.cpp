@@ -158,6 +158,13 @@ shell::Vec2 texels(shell::Gpu& gpu, shell::TextureId texture) {
     });
 }
 
+void delete_texture(shell::Gpu& gpu, shell::TextureId texture) {
+    if (texture == 0) return;
+    slots().sizes.forget(SizeKey{gpu.instance(), texture});
+    sprite_alpha::forget(texture);
+    gpu.delete_texture(texture);
+}
+
 void count_draw(std::optional<shell::TextureId> texture, uint32_t count) {
     if (!frame_probe::on()) return;
     frame_probe::draw(texture ? sprite_alpha::key_of(*texture) : 0, count);

@@ -95,6 +95,9 @@ void pop_blend();
 // The texel size of a texture (from SIZES, else asked of the shell).
 shell::Vec2 texels(shell::Gpu& gpu, shell::TextureId texture);
 inline shell::Vec2 texture_size(shell::Gpu& gpu, shell::TextureId texture) { return texels(gpu, texture); }
+// Deletes the texture and what is kept of it by its number (its size, its
+// picking mask): the GPU may hand the number out again.
+void delete_texture(shell::Gpu& gpu, shell::TextureId texture);
 
 // Reports a draw to the frame probe (key 0 without a texture).
 void count_draw(std::optional<shell::TextureId> texture, uint32_t count = 4);

@@ -50,7 +50,8 @@ TextureId RecordingGpu::create_texture(uint32_t w, uint32_t h, std::span<const u
     }
     RecordedTexture t{{w, h}, filter, wrap, std::vector<uint8_t>(size_t(w) * h * 4)};
     if (rgba.size() == t.rgba.size()) t.rgba.assign(rgba.begin(), rgba.end());
-    const TextureId id = next_id_++;
+    const TextureId id = reuse_ != 0 && !textures_.contains(reuse_) ? reuse_ : next_id_++;
+    reuse_ = 0;
     textures_[id] = std::move(t);
     return id;
 }

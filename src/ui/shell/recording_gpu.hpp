@@ -86,6 +86,11 @@ public:
     // The live static geometries (by the backend's own numbers) and the
     // batches replayed so far.
     size_t statics_alive() const { return statics_.size(); }
+    // The live textures (render targets' included).
+    size_t textures_alive() const { return textures_.size(); }
+    // The next texture made gets this number while no live texture has it,
+    // as GL hands a deleted texture's name out again.
+    void reuse_texture_id(TextureId id) { reuse_ = id; }
     size_t replayed_batches() const { return replayed_; }
     // Every clear: the target and the colour.
     const std::vector<std::pair<RenderTargetId, Color>>& clears() const { return clears_; }
@@ -145,6 +150,7 @@ protected:
 private:
     void record_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices, TextureId texture);
     uint32_t next_id_ = 1;
+    TextureId reuse_ = 0;
     uint32_t max_texture_size_ = 8192;
     std::map<TextureId, RecordedTexture> textures_;
     std::map<RenderTargetId, RenderTarget> targets_;

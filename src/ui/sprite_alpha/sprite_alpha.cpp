@@ -50,6 +50,11 @@ void register_alpha(shell::TextureId texture, const qm::gfx::Image& picture) {
     list.emplace_back(key, std::make_shared<const Mask>(std::move(*m)));
 }
 
+void forget(shell::TextureId texture) {
+    const uint64_t key = key_of(texture);
+    std::erase_if(MASKS.slot(), [&](const auto& e) { return e.first == key; });
+}
+
 std::shared_ptr<const Mask> lookup(uint64_t key) {
     const auto& list = MASKS.slot();
     for (auto it = list.rbegin(); it != list.rend(); ++it)

@@ -42,6 +42,8 @@ std::optional<Mask> mask_of(const qm::gfx::Image& picture);
 // an older mask of that texture; a picture whose data does not match its
 // size is refused and nothing is kept.
 void register_alpha(shell::TextureId texture, const qm::gfx::Image& picture);
+// Drops the mask of a deleted texture: its number may name another later.
+void forget(shell::TextureId texture);
 // The newest mask under the key; none leaves the decision to the quad.
 std::shared_ptr<const Mask> lookup(uint64_t key);
 

@@ -168,6 +168,34 @@ bool TerrainLayer::prepare(shell::Gpu& gpu) {
     return usable_;
 }
 
+void TerrainLayer::release(shell::Gpu& gpu) {
+    Guard guard(busy_);
+    if (gpu_instance_ == 0 || gpu_instance_ != gpu.instance()) return;
+    gpu_instance_ = 0;
+    if (cell_.textures) drop(gpu, *cell_.textures);
+    cell_ = {};
+    for (auto& t : ground_.targets)
+        if (t) gpu.delete_render_target(*t);
+    ground_ = {};
+    drop_water_pictures(gpu);
+    water_pic_ = {};
+    for (const VariantCache::Entry& e : variants_.entries())
+        if (e.material) gpu.delete_material(*e.material);
+    variants_ = {};
+    for (auto& m : {old_, copy_, fade_})
+        if (m) gpu.delete_material(*m);
+    old_ = copy_ = fade_ = std::nullopt;
+    for (shell::TextureId id : water_tex_) gpu.delete_texture(id);
+    water_tex_.clear();
+    for (shell::TextureId* id : {&atlas_tex_, &noise_tex_, &snow_tex_}) {
+        if (*id) gpu.delete_texture(*id);
+        *id = 0;
+    }
+    usable_ = false;
+    for (const char* probe : {"map atlas", "terrain layers", "ground cache", "water pictures"})
+        mem_probe::set_texture(probe, 0);
+}
+
 void TerrainLayer::draw(shell::Gpu& gpu, const DrawArgs& args) {
     const uint8_t pass = uint8_t(args.pass_edge >> 8);
     if (pass > 4) return;

@@ -114,6 +114,10 @@ public:
     // materials (once per GPU); false when not even the old shader compiles,
     // and the layer then draws nothing.
     bool prepare(shell::Gpu& gpu);
+    // Frees the textures, targets and materials it made, when they were made
+    // on this GPU (another GPU's are not ours to delete); a later use
+    // prepares again.
+    void release(shell::Gpu& gpu);
     // One pass: 0 the whole ground, 1 land into the ground cache, 2 the
     // cache onto the screen, 3 water and border fog over it (or the two
     // water pictures cross-faded), 4 the overlay into the water picture.

@@ -36,7 +36,7 @@ std::optional<Core> Core::start(const rules::map::TileMap& tiles, qm_art::QmArt*
     c.look = look;
     c.s = camera.scale / 32;
     c.mode = mode;
-    c.records = object_records::records(tiles, atlas, camera, c.texel_w, c.texel_h);
+    c.records = object_records::records(tiles, art->generation(), atlas, camera, c.texel_w, c.texel_h);
     c.mesh.texture = c.texture;
     c.mesh.vertices.reserve(4);
     return c;

@@ -451,7 +451,7 @@ std::optional<std::vector<uint64_t>> static_key(const WorldDraw& r, const Camera
     const shell::Vec2 fog = sharp::FOG_CELL.slot();
     for (const uint64_t w : {bits(look.density), bits(look.anim_level), uint64_t(look.lights),
                              bits(sharp::RASTER.slot()), uint64_t(r.art ? r.art->atlas().has_value() : false),
-                             uint64_t(r.art ? (r.art->atlas() ? r.art->atlas()->texture.id : 0) : 0),
+                             r.art ? r.art->generation() : 0,
                              sprite_fog::UPLOADS.slot(), uint64_t(0), bits(fog.x), bits(fog.y)})
         key.push_back(w);
     return key;

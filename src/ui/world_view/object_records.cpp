@@ -106,11 +106,11 @@ Rec rec_of(const rules::map::Decoration& o, const qm_art::Atlas& atlas, const Ca
     return r;
 }
 
-std::shared_ptr<const Records> records(const rules::map::TileMap& m, const qm_art::Atlas& atlas, const Camera& c,
-                                       float tw, float th) {
+std::shared_ptr<const Records> records(const rules::map::TileMap& m, uint64_t art, const qm_art::Atlas& atlas,
+                                       const Camera& c, float tw, float th) {
     Store& store = RECS.slot();
     const shell::Gpu* gpu = sharp::gpu();
-    const Key key{atlas.texture.id,
+    const Key key{art,
                   m.generation,
                   m.decorations.size(),
                   gpu ? gpu->instance() : 0,

@@ -54,7 +54,7 @@ struct Records {
 };
 
 struct Key {
-    uint64_t texture = 0, tiles = 0, count = 0, atlas = 0, hash = 0;
+    uint64_t art = 0, tiles = 0, count = 0, atlas = 0, hash = 0;
     bool second_layout = false;
     bool operator==(const Key&) const = default;
 };
@@ -80,7 +80,9 @@ uint64_t objects_hash(const std::vector<rules::map::Decoration>& objects);
 // The object's record, its picture not yet set; kind None when no fast path
 // draws it.
 Rec rec_of(const rules::map::Decoration& object, const qm_art::Atlas& atlas, const Camera& camera);
-std::shared_ptr<const Records> records(const rules::map::TileMap& tiles, const qm_art::Atlas& atlas,
+// The records of the map under the art (its generation) and its atlas, kept
+// until either changes.
+std::shared_ptr<const Records> records(const rules::map::TileMap& tiles, uint64_t art, const qm_art::Atlas& atlas,
                                        const Camera& camera, float texel_w, float texel_h);
 
 // The four vertices of a piece at (x, y) (the picture's top left) at

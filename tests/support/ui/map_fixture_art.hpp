@@ -51,6 +51,8 @@ struct SyntheticArt final : ui::qm_art::ArtSource {
     // Pictures for the map objects (the atlas's kind 0: class, then
     // variant) too; off by default, so references keep the drawn fallbacks.
     bool decorations = false;
+    // Pixels added to both sides of every map-object picture: another atlas layout.
+    uint32_t grow = 0;
 
     qm::QmResult<qm::gfx::ObjectSprites> map_objects() override {
         qm::gfx::ObjectSprites out;
@@ -60,7 +62,8 @@ struct SyntheticArt final : ui::qm_art::ArtSource {
                 qm::gfx::ObjectSprite s;
                 s.kind = kind;
                 s.variant = variant;
-                s.picture = framed(16 + 4 * variant, 20 + 2 * kind, {uint8_t(40 + 15 * kind), 120, 60, 255});
+                s.picture =
+                    framed(16 + 4 * variant + grow, 20 + 2 * kind + grow, {uint8_t(40 + 15 * kind), 120, 60, 255});
                 out.sprites.push_back(s);
                 if (!decorations) continue;
                 s.kind = 0;

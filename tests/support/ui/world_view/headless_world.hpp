@@ -12,9 +12,10 @@
 
 namespace morvek_test {
 
-// The game looked at from `centre` at `zoom`, its effects begun first.
+// The game looked at from `centre` at `zoom`, its effects begun first; a
+// live frame is the game's own, with its kept drawing.
 inline void headless_world(ui::shell::HeadlessShell& shell, const rules::game::Game& game, ui::qm_art::QmArt* art,
-                           float zoom, ui::world_view::MapPoint centre) {
+                           float zoom, ui::world_view::MapPoint centre, bool live = false) {
     using namespace ui::world_view;
     auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
         ui::input::begin_frame();
@@ -24,7 +25,7 @@ inline void headless_world(ui::shell::HeadlessShell& shell, const rules::game::G
         req.game = &game;
         req.art = art;
         req.camera = cam;
-        req.live = false;
+        req.live = live;
         draw_world(req);
         co_await ui::shell::next_frame();
     };

@@ -261,13 +261,16 @@ void BM_DepthFastAgainstGeneral(benchmark::State& state) { fast_against_general(
 BENCHMARK(BM_DepthFastAgainstGeneral)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Range 0: the replay compares every piece, or by counts only; range 1: the
-// zoom.
+// zoom; range 2: GL or the recording backend.
 void BM_RetainedReplayAgainstRebuild(benchmark::State& state) {
+    RECORDED = state.range(2) != 0;
     Still still;
     const MapPoint at{128, 88};
     retain::STATE.slot() = retain::State{};
     retain::enabled::NOCMP.slot() = state.range(0) != 0;
-    zoom_from(state, state.range(1), state.range(0) ? "no comparison" : "compared");
+    const std::string label = std::string(state.range(0) ? "no comparison" : "compared") +
+                              (RECORDED ? ", recording backend" : ", GL");
+    zoom_from(state, state.range(1), label.c_str());
     // Recorded before the timing: every timed frame replays.
     retain::enabled::ON.slot() = true;
     (void)objects_frame(at);
@@ -276,9 +279,13 @@ void BM_RetainedReplayAgainstRebuild(benchmark::State& state) {
     retain::enabled::ON.slot() = false;
     retain::enabled::NOCMP.slot() = false;
     retain::STATE.slot() = retain::State{};
+    RECORDED = false;
     if (!replayed) state.SkipWithError("nothing was retained");
 }
-BENCHMARK(BM_RetainedReplayAgainstRebuild)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetainedReplayAgainstRebuild)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StaticDrawAgainstOff(benchmark::State& state) {
     Still still;
@@ -300,9 +307,11 @@ BENCHMARK(BM_StaticDrawAgainstOff)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchm
 // dropped before each search, against kept. The hills, which the search
 // draws as it finds them, come from the map art as in play (placeholder
 // shapes would each be a draw call and drown the search).
+// Range 0: GL or the recording backend; range 1: the zoom.
 void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
+    RECORDED = state.range(0) != 0;
     Still still;
-    zoom_from(state, state.range(0));
+    zoom_from(state, state.range(1), RECORDED ? "recording backend" : "GL");
     const rules::game::Game& g = busy();
     WorldDraw r;
     r.game = &g;
@@ -321,7 +330,8 @@ void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
         s.gpu().flush();
         (void)s.gpu().take_draw_calls();
         s.end_frame();
-        glFinish();
+        if (RECORDED) static_cast<ui::shell::RecordingGpu&>(s.gpu()).clear_records();
+        else glFinish();
         return Cost{seconds, 0};
     };
     interleaved(
@@ -333,7 +343,8 @@ void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
         search);
     state.counters["objects"] = double(list.size());
     OBJ_MEMO.slot().reset();
+    RECORDED = false;
 }
-BENCHMARK(BM_ObjectMemoKeptAgainstRebuilt)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectMemoKeptAgainstRebuilt)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

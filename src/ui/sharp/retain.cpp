@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "frame_probe/frame_probe.hpp"
 #include "platform/env.hpp"
@@ -24,6 +25,10 @@ bool nocmp_from_env() { return platform::env_text("MORVEK_RETAIN_NOCMP").has_val
 namespace {
 
 using Phase = State::Phase;
+
+// A line for the standard error, written whole: it is unbuffered, and a
+// replay writes one every frame.
+void say(const std::string& line) { std::cerr << line; }
 
 bool same_matrix(const shell::Mat4& a, const shell::Mat4& b) {
     return std::memcmp(a.m.data(), b.m.data(), sizeof a.m) == 0;
@@ -78,8 +83,8 @@ void finish_recording(State& s, shell::Gpu& gpu) {
         make_geometry(gpu, *made);
         for (const Seg& seg : made->segments) groups += seg.draws.size();
     }
-    std::cerr << "retain: record pieces=" << (made ? made->pieces.size() : rec.pieces.size()) << " groups=" << groups
-              << "\n";
+    say("retain: record pieces=" + std::to_string(made ? made->pieces.size() : rec.pieces.size()) +
+        " groups=" + std::to_string(groups) + "\n");
     drop_retained(gpu, s.retained);
     s.retained = std::move(made);
     s.recording = Recording();
@@ -89,19 +94,21 @@ void finish_replay(State& s, shell::Gpu& gpu) {
     std::optional<Retained> r = std::move(s.retained);
     s.retained.reset();
     if (!r) {
-        std::cerr << "retain: diverged=true seg=0/0 matched=0/0\n";
+        say("retain: diverged=true seg=0/0 matched=0/0\n");
         return;
     }
     const bool whole = !s.diverged && !r->segments.empty() && s.seg + 1 == r->segments.size() &&
                        s.cursor == r->pieces.size() && r->segments.back().name == "end";
     if (whole) {
-        std::cerr << "retain: replay pieces=" << s.cursor << " segments=" << r->segments.size() << "\n";
+        say("retain: replay pieces=" + std::to_string(s.cursor) + " segments=" + std::to_string(r->segments.size()) +
+            "\n");
         draw_segment(gpu, *r, r->segments.size() - 1);
         s.retained = std::move(r);
         return;
     }
-    std::cerr << "retain: diverged=" << (s.diverged ? "true" : "false") << " seg=" << s.seg << "/"
-              << r->segments.size() << " matched=" << s.cursor << "/" << r->pieces.size() << "\n";
+    say("retain: diverged=" + std::string(s.diverged ? "true" : "false") + " seg=" + std::to_string(s.seg) + "/" +
+        std::to_string(r->segments.size()) + " matched=" + std::to_string(s.cursor) + "/" +
+        std::to_string(r->pieces.size()) + "\n");
     if (!s.diverged)
         for (const uint32_t p : s.matched) emit(gpu, *r, p);
     drop_retained(gpu, r);

@@ -23,9 +23,13 @@ void check(bool holds) {
     if (!holds) __builtin_trap();
 }
 
-// A step's pass cap: one above the twelve events an input holds, so each
-// can fire once in a step before the guard, far below the program's 256.
-constexpr std::uint32_t PASSES = 13;
+// A step's pass cap, far below the program's 256: the first pass opens an
+// event, the second the event it chains to (or another), and the guard
+// stops the step, so one step still takes every branch. A repeating event
+// with a delay plays an hour in each pass, the world's AI planning every
+// slice: a cap of one pass per event of an input (13) played five times the
+// hours and ran at half the inputs a second, to less coverage.
+constexpr std::uint32_t PASSES = 2;
 
 }  // namespace
 

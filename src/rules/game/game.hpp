@@ -34,6 +34,7 @@
 #include "rules/fog/fog.hpp"
 #include "rules/game/event.hpp"
 #include "rules/game/cycle_types.hpp"
+#include "rules/game/member_values.hpp"
 #include "rules/items/actions.hpp"
 #include "rules/items/inventory.hpp"
 #include "rules/journal/history.hpp"
@@ -229,6 +230,9 @@ public:
     // The simulated AI battles the scores judge by; only time depends on
     // what it holds.
     mutable ai::SimCache sim_cache;
+    // The full squad's member values that events adding units rank by;
+    // only time depends on what it holds.
+    MemberValues member_values;
 
     // Starting a game.
     static Game with_world(std::shared_ptr<const content::Content> content, world::World world,

@@ -197,12 +197,7 @@ void GameWorld::add_unit(std::uint8_t unit, std::uint8_t named, bool from_army, 
         std::size_t weakest = 1;
         std::int64_t low = std::numeric_limits<std::int64_t>::max();
         for (std::size_t i = 1; i < g_.squad.size(); ++i) {
-            const auto& u = g_.squad[i];
-            const qm::data::UnitDef* def = c.try_unit(u.def);
-            // A member of a type the content lacks (an old save) counts as weakest.
-            const std::int64_t v = def ? std::int64_t{def->cost_multipler} *
-                                             experience::strength(u.stats(c), 0, c.options.shot_weapon_range) / 100
-                                       : std::numeric_limits<std::int64_t>::min();
+            const std::int64_t v = g_.member_values.of(g_.content, g_.squad, i);
             if (v < low) {
                 low = v;
                 weakest = i;
@@ -210,6 +205,7 @@ void GameWorld::add_unit(std::uint8_t unit, std::uint8_t named, bool from_army, 
         }
         units::Unit gone = g_.squad[weakest];
         g_.squad.erase(g_.squad.begin() + static_cast<std::ptrdiff_t>(weakest));
+        g_.member_values.erase(weakest);
         for (const auto& item : gone.items)
             if (item) g_.pack.add(*item);
     }

@@ -146,8 +146,9 @@ void push_cpu_model(shell::Gpu& gpu, const shell::Mat4& model) {
     gpu.push_cpu_model(model);
 }
 
-SpriteFog sprite_fog_at(Vec2 fog_cell) {
-    const auto table = sprite_fog::STATE.slot().table();
+SpriteFog sprite_fog_at(Vec2 fog_cell) { return sprite_fog_in(sprite_fog::STATE.slot().table(), fog_cell); }
+
+SpriteFog sprite_fog_in(const std::optional<sprite_fog::Table>& table, Vec2 fog_cell) {
     if (!table || table->width < 1 || table->height < 1) return {};
     int32_t x = int32_t(fog_cell.x), y = int32_t(fog_cell.y);
     if (x < 0 || y < 0 || x >= table->width || y >= table->height) {

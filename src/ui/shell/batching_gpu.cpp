@@ -6,6 +6,7 @@
 #include <string>
 
 #include "diag/panic.hpp"
+#include "ui/shell/mat4_ops.hpp"
 
 namespace ui::shell {
 
@@ -100,7 +101,7 @@ void BatchingGpu::use_texture(TextureId texture) {
 void move_vertices(std::span<Vertex> vertices, const Mat4& m) {
     if (m == Mat4::identity()) return;
     for (Vertex& v : vertices) {
-        const Vec4 p = m * Vec4{v.position[0], v.position[1], v.position[2], 1};
+        const Vec4 p = mat_vec(m, Vec4{v.position[0], v.position[1], v.position[2], 1});
         v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
     }
 }

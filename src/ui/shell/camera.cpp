@@ -2,34 +2,13 @@
 
 #include <cmath>
 
+#include "ui/shell/mat4_ops.hpp"
+
 namespace ui::shell {
 
-// Each row summed from zero, column by column: the order every caller's bits
-// rely on. One register a row: the loop over a stack array stalled on its
-// own stores.
-Vec4 Mat4::operator*(const Vec4& v) const {
-    const float in[4] = {v.x, v.y, v.z, v.w};
-    float x = 0, y = 0, z = 0, w = 0;
-    for (size_t c = 0; c < 4; ++c) {
-        const float k = in[c];
-        x += m[c * 4] * k;
-        y += m[c * 4 + 1] * k;
-        z += m[c * 4 + 2] * k;
-        w += m[c * 4 + 3] * k;
-    }
-    return {x, y, z, w};
-}
+Vec4 Mat4::operator*(const Vec4& v) const { return mat_vec(*this, v); }
 
-Mat4 Mat4::operator*(const Mat4& o) const {
-    Mat4 res;
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += m[k * 4 + r] * o.m[c * 4 + k];
-            res.m[c * 4 + r] = s;
-        }
-    return res;
-}
+Mat4 Mat4::operator*(const Mat4& o) const { return mat_mat(*this, o); }
 
 namespace {
 // A zero or non-finite extent (a minimised window) counts as 1.

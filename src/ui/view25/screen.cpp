@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/memo/trig.hpp"
+#include "ui/shell/mat4_ops.hpp"
 
 namespace ui::view25 {
 
@@ -83,7 +84,7 @@ Mat4 billboard(Vec3 f, Vec2 foot, Vec2 centre, float ppu, float lean, float yaw,
     const float grow = 1 / scale - 1;
     m2.m[12] = (centre.x - foot.x) * grow;
     m2.m[13] = (centre.y - foot.y) * grow;
-    return m1 * m2;
+    return mat_mat(m1, m2);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ui/sharp/sprites.hpp"
+#include "ui/shell/mat4_ops.hpp"
 #include "ui/sprite_fog/sprite_fog.hpp"
 #include "ui/view25/screen.hpp"
 #include "ui/view_modes.hpp"
@@ -68,11 +69,11 @@ std::optional<std::array<Vec2, 4>> picture_quad(const Camera& c, shell::Rect are
 
 std::optional<std::array<Vec2, 4>> picture_quad_in(const shell::Mat4& view_proj, shell::Rect area,
                                                    const shell::Mat4& model, shell::Rect p) {
-    const shell::Mat4 m = view_proj * model;
+    const shell::Mat4 m = shell::mat_mat(view_proj, model);
     const Vec2 corners[4] = {{p.x, p.y}, {p.x + p.w, p.y}, {p.x + p.w, p.y + p.h}, {p.x, p.y + p.h}};
     std::array<Vec2, 4> out{};
     for (int i = 0; i < 4; ++i) {
-        const shell::Vec4 v = m * shell::Vec4{corners[i].x, corners[i].y, 0, 1};
+        const shell::Vec4 v = shell::mat_vec(m, shell::Vec4{corners[i].x, corners[i].y, 0, 1});
         if (!(v.w > 0)) return std::nullopt;
         out[size_t(i)] = {area.x + area.w * (v.x / v.w + 1) / 2, area.y + area.h * (1 - v.y / v.w) / 2};
     }
@@ -145,8 +146,9 @@ void push_cpu_model(shell::Gpu& gpu, const shell::Mat4& model) {
     gpu.push_cpu_model(model);
 }
 
-SpriteFog sprite_fog_at(Vec2 fog_cell) {
-    const auto table = sprite_fog::STATE.slot().table();
+SpriteFog sprite_fog_at(Vec2 fog_cell) { return sprite_fog_in(sprite_fog::STATE.slot().table(), fog_cell); }
+
+SpriteFog sprite_fog_in(const std::optional<sprite_fog::Table>& table, Vec2 fog_cell) {
     if (!table || table->width < 1 || table->height < 1) return {};
     int32_t x = int32_t(fog_cell.x), y = int32_t(fog_cell.y);
     if (x < 0 || y < 0 || x >= table->width || y >= table->height) {

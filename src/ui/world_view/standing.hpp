@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "local/local.hpp"
+#include "ui/sprite_fog/sprite_fog.hpp"
 #include "ui/world_view/camera.hpp"
 #include "ui/world_view/pick.hpp"
 
@@ -44,6 +45,8 @@ struct SpriteFog {
     Vec2 cell{};
 };
 SpriteFog sprite_fog_at(Vec2 fog_cell);
+// The same in a table taken once for a run of things.
+SpriteFog sprite_fog_in(const std::optional<sprite_fog::Table>& table, Vec2 fog_cell);
 // Runs `draw` under a thing's sprite fog: in the tilted views not at all on
 // a hidden cell and carrying the cell otherwise; plainly in the flat view.
 void under_sprite_fog(const Camera& camera, Vec2 fog_cell, const std::function<void()>& draw);

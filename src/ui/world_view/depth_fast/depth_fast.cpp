@@ -25,6 +25,7 @@ std::optional<Pass> Pass::begin(const rules::map::TileMap& tiles, qm_art::QmArt*
     p.area = AREA_OVERRIDE.slot().value_or(camera.area);
     p.view_proj = camera.view->view_proj(p.area);
     p.view = view_model(camera, p.area);
+    p.fog_table = sprite_fog::STATE.slot().table();
     return p;
 }
 
@@ -35,7 +36,7 @@ fast::Built Pass::build(uint32_t index, Vec2 foot) {
     const float f = core.fade(*r);
     if (f <= 0) return fast::Built::Nothing;
     const Vec2 at = core.corner(*r);
-    const SpriteFog fog = sprite_fog_at(r->fog);
+    const SpriteFog fog = sprite_fog_in(fog_table, r->fog);
     if (fog.hidden) {
         ++hidden;
         return fast::Built::Nothing;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+#include "ui/sprite_fog/sprite_fog.hpp"
 #include "ui/world_view/fast_pass.hpp"
 
 namespace ui::world_view::depth_fast {
@@ -29,6 +30,9 @@ struct Pass {
     shell::Mat4 view_proj, view;
     Rect area{};
     shell::Mat4 model;
+    // The sprite fog table as the pass found it (the fog is synced before
+    // the objects are drawn).
+    std::optional<sprite_fog::Table> fog_table;
     uint32_t fogged = 0, hidden = 0;
 
     // None unless the camera is a tilted orbit camera outside the

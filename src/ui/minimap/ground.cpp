@@ -128,7 +128,7 @@ std::optional<chrome::Texture> ground(const rules::game::Game& g, qm_art::QmArt*
     if (t.texture && int64_t(t.texture->w) == m.width && int64_t(t.texture->h) == m.height) {
         gpu->update_texture(t.texture->id, 0, 0, uint32_t(m.width), uint32_t(m.height), rgba);
     } else {
-        if (t.texture) gpu->delete_texture(t.texture->id);
+        if (t.texture) sharp::delete_texture(*gpu, t.texture->id);
         t.texture = chrome::Texture{gpu->create_texture(uint32_t(m.width), uint32_t(m.height), rgba, shell::Filter::Linear),
                                     uint32_t(m.width), uint32_t(m.height)};
     }

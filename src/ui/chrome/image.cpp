@@ -43,6 +43,7 @@ std::optional<Texture> make_texture_on(shell::Gpu& gpu, const qm::gfx::Image& p)
     const shell::TextureId id = gpu.create_texture(
         p.width, p.height, std::span<const uint8_t>(p.rgba.data(), size_t(p.width) * p.height * 4),
         shell::Filter::Linear);
+    if (id == 0) return std::nullopt;
     return Texture{id, p.width, p.height};
 }
 

@@ -128,7 +128,7 @@ std::optional<chrome::Texture> time_art(const std::string& name, std::string_vie
         // Another install's pictures go; another GPU's are not ours to delete.
         if (shell::Gpu* g = sharp::gpu(); g && art.gpu == gpu)
             for (const auto& [_, t] : art.pictures)
-                if (t) g->delete_texture(t->id);
+                if (t) sharp::delete_texture(*g, t->id);
         art = {install, gpu, {}};
     }
     auto& cache = art.pictures;

@@ -7,6 +7,7 @@
 #include "diag/log.hpp"
 #include "mem_probe/mem_probe.hpp"
 #include "ui/render_cache/caches.hpp"
+#include "ui/sharp/sprites.hpp"
 
 namespace ui::map_freeze {
 
@@ -29,7 +30,7 @@ void note_settings(const audio::Settings& settings) {
 
 namespace {
 void drop(shell::Gpu& gpu, Lease& lease) {
-    if (lease.texture && lease.gpu == gpu.instance()) gpu.delete_texture(*lease.texture);
+    if (lease.texture && lease.gpu == gpu.instance()) sharp::delete_texture(gpu, *lease.texture);
     lease = Lease{};
     mem_probe::set_texture("map freeze copy", 0);
 }
@@ -57,7 +58,7 @@ void capture(shell::Gpu& gpu, uint64_t key, uint32_t width, uint32_t height) {
     render_cache::to_screen(gpu);
     gpu.copy_to_texture(render_cache::screen_target() ? render_cache::screen_target()->id : 0, t);
     if (const uint32_t code = first_error(gpu)) {
-        gpu.delete_texture(t);
+        sharp::delete_texture(gpu, t);
         Gate& gate = GATE.slot();
         if (!gate.closed) {
             gate = {true, code};

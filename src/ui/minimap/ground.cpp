@@ -119,8 +119,11 @@ std::optional<chrome::Texture> ground(const rules::game::Game& g, qm_art::QmArt*
     const auto& m = g.world.tiles();
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || m.width <= 0 || m.height <= 0 || m.width > 65535 || m.height > 65535 ||
-        int64_t(std::max(m.width, m.height)) > int64_t(gpu->max_texture_size()))
+        int64_t(std::max(m.width, m.height)) > int64_t(gpu->max_texture_size())) {
+        // No ground for this map: the mist is not tinted by an earlier map's.
+        mist::GROUND_LUMA.slot().reset();
         return std::nullopt;
+    }
     frame_probe::tex_rebuilt();
     float luma = 0;
     const auto rgba = ground_bytes(g, art, colour, &luma);
@@ -128,7 +131,7 @@ std::optional<chrome::Texture> ground(const rules::game::Game& g, qm_art::QmArt*
     if (t.texture && int64_t(t.texture->w) == m.width && int64_t(t.texture->h) == m.height) {
         gpu->update_texture(t.texture->id, 0, 0, uint32_t(m.width), uint32_t(m.height), rgba);
     } else {
-        if (t.texture) gpu->delete_texture(t.texture->id);
+        if (t.texture) sharp::delete_texture(*gpu, t.texture->id);
         t.texture = chrome::Texture{gpu->create_texture(uint32_t(m.width), uint32_t(m.height), rgba, shell::Filter::Linear),
                                     uint32_t(m.width), uint32_t(m.height)};
     }

@@ -11,6 +11,7 @@
 #include "ui/hub_view/hub_view.hpp"
 #include "ui/new_game/new_game.hpp"
 #include "ui/qm_font/face.hpp"
+#include "ui/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/terrain/plain_colours.hpp"
 #include "ui/widgets/button.hpp"
@@ -38,7 +39,7 @@ std::optional<chrome::Texture> upload(std::span<const uint8_t> rgba, uint32_t w,
 
 void drop(PictureSlot& slot) {
     if (slot.texture)
-        if (shell::Shell* s = shell::active()) s->gpu().delete_texture(slot.texture->id);
+        if (shell::Shell* s = shell::active()) sharp::delete_texture(s->gpu(), slot.texture->id);
     slot = PictureSlot();
 }
 

@@ -226,6 +226,9 @@ std::optional<FigureShadow> QmArt::figure_shadow(const std::string& name) {
         }
         auto a = chrome::make_texture(hard), b = chrome::make_texture(soft);
         if (a && b) made = FigureShadow{*a, *b, float(s)};
+        else if (shell::Gpu* gpu = sharp::gpu())
+            for (const auto& t : {a, b})
+                if (t) sharp::delete_texture(*gpu, t->id);
     }
     figure_shadows_[name] = made;
     return made;

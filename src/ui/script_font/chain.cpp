@@ -196,7 +196,7 @@ struct Chain::State {
     void drop_pages() {
         shell::Gpu* now = sharp::gpu();
         if (now && gpu == now->instance())
-            for (shell::TextureId t : pages) now->delete_texture(t);
+            for (shell::TextureId t : pages) sharp::delete_texture(*now, t);
         pages.clear();
         pen_x = pen_y = shelf = 0;
     }

@@ -43,6 +43,10 @@ std::optional<UniformValue> RecordingGpu::uniform_when(MaterialId material, std:
 
 TextureId RecordingGpu::create_texture(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, Filter filter,
                                        Wrap wrap) {
+    if (fail_after_ && (*fail_after_)-- == 0) {
+        fail_after_.reset();
+        return 0;
+    }
     // As GL does, a texture beyond the limit is an error (and holds nothing).
     if (w > max_texture_size_ || h > max_texture_size_) {
         errors_.push_back(0x0501);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ public:
     // The next texture made gets this number while no live texture has it,
     // as GL hands a deleted texture's name out again.
     void reuse_texture_id(TextureId id) { reuse_ = id; }
+    // After `made` more textures, the next one fails: it gets number 0 and
+    // is not kept (as when a context is lost).
+    void fail_texture_after(uint32_t made) { fail_after_ = made; }
     size_t replayed_batches() const { return replayed_; }
     // Every clear: the target and the colour.
     const std::vector<std::pair<RenderTargetId, Color>>& clears() const { return clears_; }
@@ -151,6 +155,7 @@ private:
     void record_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices, TextureId texture);
     uint32_t next_id_ = 1;
     TextureId reuse_ = 0;
+    std::optional<uint32_t> fail_after_;
     uint32_t max_texture_size_ = 8192;
     std::map<TextureId, RecordedTexture> textures_;
     std::map<RenderTargetId, RenderTarget> targets_;

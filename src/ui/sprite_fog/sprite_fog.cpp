@@ -5,6 +5,7 @@
 
 #include "frame_probe/frame_probe.hpp"
 #include "ui/minimap/shown.hpp"
+#include "ui/sharp/sprites.hpp"
 
 namespace ui::sprite_fog {
 
@@ -91,7 +92,7 @@ void State::sync(shell::Gpu& gpu, int32_t width, int32_t height, bool enabled, u
         ++UPLOADS.slot();
         const std::vector<uint8_t> bytes = texels(fresh.cells);
         if (!texture || texture_size != shell::Size{uint32_t(width), uint32_t(height)}) {
-            if (texture) gpu.delete_texture(*texture);
+            if (texture) sharp::delete_texture(gpu, *texture);
             texture = make_texture(gpu, uint32_t(width), uint32_t(height), bytes);
             texture_size = {uint32_t(width), uint32_t(height)};
         } else {

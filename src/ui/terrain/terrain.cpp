@@ -15,6 +15,7 @@
 #include "ui/water/grids.hpp"
 #include "ui/map_anim/map_anim.hpp"
 #include "ui/mist/mist.hpp"
+#include "ui/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/water/prefs.hpp"
 
@@ -77,7 +78,7 @@ bool same_flow(std::span<const Flow> a, std::span<const Flow> b) {
 
 void drop(shell::Gpu& gpu, MapTextures& t) {
     for (shell::TextureId id : {t.cells, t.neighbours, t.flow, t.bank, t.paths})
-        if (id) gpu.delete_texture(id);
+        if (id) sharp::delete_texture(gpu, id);
     t = {};
 }
 
@@ -185,10 +186,10 @@ void TerrainLayer::release(shell::Gpu& gpu) {
     for (auto& m : {old_, copy_, fade_})
         if (m) gpu.delete_material(*m);
     old_ = copy_ = fade_ = std::nullopt;
-    for (shell::TextureId id : water_tex_) gpu.delete_texture(id);
+    for (shell::TextureId id : water_tex_) sharp::delete_texture(gpu, id);
     water_tex_.clear();
     for (shell::TextureId* id : {&atlas_tex_, &noise_tex_, &snow_tex_}) {
-        if (*id) gpu.delete_texture(*id);
+        if (*id) sharp::delete_texture(gpu, *id);
         *id = 0;
     }
     usable_ = false;

@@ -163,8 +163,8 @@ const WeatherMasks* masks_for(shell::Gpu& gpu, const rules::map::TileMap& m, boo
         k.weather)
         return &k;
     if (k.gpu == gpu.instance()) {
-        if (k.weather) gpu.delete_texture(k.weather);
-        if (k.lowland) gpu.delete_texture(k.lowland);
+        if (k.weather) sharp::delete_texture(gpu, k.weather);
+        if (k.lowland) sharp::delete_texture(gpu, k.lowland);
     }
     const auto t = weather::mask_texels(codes, holiday);
     k = WeatherMasks{gpu.instance(), seed, m.width, m.height, holiday, 0, 0, {}};

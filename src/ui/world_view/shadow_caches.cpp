@@ -157,10 +157,11 @@ void refresh_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Camer
     const uint64_t key = layer_key(g, c, space);
     std::optional<ShadowMap>& slot = SHADOW_MAP.slot();
     bool rebuild = false;
-    if (!slot || slot->layer_key != key || slot->gpu != gpu->instance()) {
+    if (!slot || slot->layer_key != key || slot->gpu != gpu->instance() || slot->art != art->generation()) {
         if (slot)
             for (ShadowLayer& l : slot->layers) drop(*gpu, slot->gpu, l.target);
-        slot = ShadowMap{gpu->instance(), key, space, fog_stamp(g.fog), -std::numeric_limits<double>::infinity(), {}};
+        slot = ShadowMap{gpu->instance(), art->generation(), key,
+                         space, fog_stamp(g.fog), -std::numeric_limits<double>::infinity(), {}};
         rebuild = true;
     } else if (slot->fog_stamp != fog_stamp(g.fog) && now - slot->last_bake >= 0.5) {
         slot->fog_stamp = fog_stamp(g.fog);

@@ -26,6 +26,8 @@ struct ShadowLayer {
 
 struct ShadowMap {
     uint64_t gpu = 0;
+    // The generation of the art the layers were baked from.
+    uint64_t art = 0;
     uint64_t layer_key = 0;
     ShadowSpace space;
     uint64_t fog_stamp = 0;

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "frame_probe/frame_probe.hpp"
+#include "support/rules/map_fixture.hpp"
+#include "ui/minimap/ground.hpp"
+#include "ui/minimap/shown.hpp"
 #include "ui/sharp/materials.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/sprite_fog/sprite_fog.hpp"
@@ -161,6 +165,48 @@ TEST_F(Recording, AFailedMaterialIsLoggedOnceAndSpritesDrawPlain) {
     EXPECT_NE(log.find("sharp material: 0:3(1): error: broken"), std::string::npos) << log;
     ASSERT_EQ(gpu.quads().size(), 2u);
     EXPECT_EQ(gpu.quads()[1].material_name, "default");
+}
+
+// An owner that frees its texture and makes one of another size: the GPU may
+// hand the freed number out again, and the new texture draws with its own
+// texel size.
+TEST_F(Recording, ATextureMadeUnderAFreedNumberDrawsWithItsOwnSize) {
+    struct Case {
+        const char* owner;
+        // Makes the owner's texture at `size`, freeing the one before.
+        std::function<shell::TextureId(shell::Size)> make;
+    };
+    const minimap::GroundColor colour = [](uint8_t) { return shell::Color{0.5f, 0.5f, 0.5f, 1}; };
+    const Case cases[] = {
+        {"sprite fog",
+         [&](shell::Size size) {
+             sprite_fog::State& s = sprite_fog::STATE.slot();
+             s.sync(gpu, int32_t(size.w), int32_t(size.h), true, size.w, false, [](int32_t, int32_t) { return 0.0f; });
+             return s.texture.value_or(0);
+         }},
+        {"minimap ground",
+         [&](shell::Size size) {
+             const rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(size.w, size.h));
+             const auto t = minimap::ground(g, nullptr, colour);
+             return t ? t->id : 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        sprite_fog::STATE.slot() = {};
+        minimap::SHOWN.slot() = {};
+        minimap::MINI_TEX.slot() = {};
+        const shell::TextureId first = c.make({36, 24});
+        ASSERT_NE(first, 0u);
+        session([&] { draw(first, 0, 0, {1, 1, 1, 1}, {}); });
+        gpu.reuse_texture_id(first);
+        const shell::TextureId second = c.make({40, 28});
+        ASSERT_EQ(second, first);
+        const auto m = sprite_material(gpu);
+        ASSERT_TRUE(m);
+        session([&] { draw(second, 0, 0, {1, 1, 1, 1}, {}); });
+        EXPECT_EQ(uniform(*m, "TexSize"), (shell::Vec2{40, 28}));
+    }
 }
 
 }  // namespace

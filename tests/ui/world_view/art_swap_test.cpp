@@ -137,6 +137,19 @@ TEST_F(ArtSwap, HolderDroppedAfterItsGpuFreesNothingOnTheNextOne) {
     for (const ui::shell::TextureId t : own) EXPECT_NE(gpu().texture(t), nullptr) << t;
 }
 
+TEST_F(ArtSwap, AFigureShadowHalfMadeLeavesNoTextureBehind) {
+    // The silhouette's texture is made first, the blurred one second.
+    for (const uint32_t fails : {0u, 1u}) {
+        SCOPED_TRACE(fails);
+        ui::qm_art::QmArt art(swap_art(0));
+        ASSERT_TRUE(art.figure_sheet_texture("Knight"));
+        const size_t live = gpu().textures_alive();
+        gpu().fail_texture_after(fails);
+        EXPECT_FALSE(art.figure_shadow("Knight"));
+        EXPECT_EQ(gpu().textures_alive(), live);
+    }
+}
+
 TEST_F(ArtSwap, AFrameAfterAdoptingAnArtWithTheOldAtlasNumberDrawsTheNewPictures) {
     struct Case {
         const char* what;

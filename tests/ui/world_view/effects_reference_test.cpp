@@ -451,6 +451,28 @@ TEST_F(EffectsReference, TheShadowLayerIsBakedAgainOnlyWhenWhatItShowsChanges) {
     EXPECT_GT(bakes, second);
 }
 
+TEST_F(EffectsReference, AfterAnotherArtIsAdoptedTheNextFrameBakesTheShadowsFromIt) {
+    ui::qm_art::QmArt first(std::make_unique<morvek_test::map::SyntheticArt>());
+    auto grown = std::make_unique<morvek_test::map::SyntheticArt>();
+    grown->grow = 8;
+    ui::qm_art::QmArt second(std::move(grown));
+    auto g = fixture_with_fog();
+    ui::daylight::ENV_SHADOWS.slot() = ui::daylight::ShadowMode::Sun;
+    ui::daylight::ENV_HOUR.slot() = 15.0f;
+    const auto before = draw(g, &first);
+    const uint64_t bakes = BAKES.slot();
+    draw(g, &second);
+    EXPECT_GT(BAKES.slot(), bakes);
+    // A frame later (the first frame under a new art is not yet the steady
+    // one), the same as with nothing kept of the shadows.
+    const auto after = draw(g, &second);
+    SHADOW_MAP.slot().reset();
+    FIGURE_SHADOWS.slot().reset();
+    const auto fresh = draw(g, &second);
+    EXPECT_NE(before.rgba, fresh.rgba) << "the arts' buildings differ";
+    EXPECT_TRUE(after.rgba == fresh.rgba);
+}
+
 // The fixture's snowy day at dusk, dressed with its decorations.
 TEST_F(EffectsReference, TheFixtureUnderSnowAtDuskWithItsDecorations) {
     using namespace ui::weather;

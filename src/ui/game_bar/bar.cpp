@@ -92,11 +92,6 @@ struct TimeArt {
 };
 inline constinit local::Local<TimeArt> TIME_ART{[] { return TimeArt(); }};
 
-uint64_t gpu_instance() {
-    const shell::Gpu* gpu = sharp::gpu();
-    return gpu ? gpu->instance() : 0;
-}
-
 namespace lower_strip_gradient {
 struct Made {
     chrome::Texture texture;
@@ -123,7 +118,7 @@ void centred_label(std::string_view label, Rect r, float share, float margin, Co
 
 std::optional<chrome::Texture> time_art(const std::string& name, std::string_view mask) {
     TimeArt& art = TIME_ART.slot();
-    const uint64_t install = chrome::INSTALL_GENERATION.slot(), gpu = gpu_instance();
+    const uint64_t install = chrome::INSTALL_GENERATION.slot(), gpu = sharp::gpu_instance();
     if (art.install != install || art.gpu != gpu) {
         // Another install's pictures go; another GPU's are not ours to delete.
         if (shell::Gpu* g = sharp::gpu(); g && art.gpu == gpu)
@@ -148,7 +143,7 @@ std::optional<chrome::Texture> time_art(const std::string& name, std::string_vie
 
 std::optional<chrome::Texture> gradient(int level) {
     auto& slot = lower_strip_gradient::TEXTURE.slot();
-    const uint64_t gpu = gpu_instance();
+    const uint64_t gpu = sharp::gpu_instance();
     if (slot && slot->level == level && slot->gpu == gpu) return slot->texture;
     qm::gfx::Image img;
     img.width = 1, img.height = 128;

@@ -144,6 +144,11 @@ shell::Gpu* gpu() {
     return s ? &s->gpu() : nullptr;
 }
 
+uint64_t gpu_instance() {
+    const shell::Gpu* g = gpu();
+    return g ? g->instance() : 0;
+}
+
 void push_blend(std::optional<shell::MaterialId> material) { BLEND.slot().push_back(material); }
 
 void pop_blend() {

@@ -87,6 +87,9 @@ inline constinit local::Local<std::vector<Mesh>> CAPTURED{[] { return std::vecto
 
 // The GPU of the shell the frame loop drives, or null outside a frame loop.
 shell::Gpu* gpu();
+// That GPU's instance number, 0 outside a frame loop: what GPU-made caches
+// are keyed by.
+uint64_t gpu_instance();
 
 void push_blend(std::optional<shell::MaterialId> material);
 // Removes the top entry; nothing when the stack is empty.

@@ -299,10 +299,10 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     stage(STAGE_MAP, [&] { draw_world(req); });
     // 27. The overlays: the swords, the shows' rings, the wait keys, the game bar, the compass.
     // A trailer shot hiding the interface keeps only what answers keys.
-    if (!hidden) draw_swords(v, cam, now);
-    // The shows' darkness lies in the fog picture; a show that uncovered
-    // nothing rings its place instead. Only a started show draws one.
     if (!hidden) {
+        draw_swords(v, cam, now);
+        // The shows' darkness lies in the fog picture; a show that uncovered
+        // nothing rings its place instead. Only a started show draws one.
         if (v.current_show) draw_known_place(cam, *v.current_show, v.view_clock);
         for (const Showing& s : v.shows) draw_known_place(cam, s, v.view_clock);
     }

@@ -261,7 +261,9 @@ void ReplyBoard::help(Search& s) {
             }
         if (!job) {
             if (busy == 0) return;
+            idle.fetch_add(1);
             wait(g);
+            idle.fetch_sub(1);
             continue;
         }
         ++job->helpers;
@@ -475,33 +477,38 @@ int64_t Search::child(const Battle& b, const MaxMove& m, uint32_t depth, uint32_
 
 bool Search::shared_replies(const Battle& b, const std::vector<MaxMove>& moves, uint32_t ply, Fold& fold) {
     ReplyJob job(b, moves, ply, fold);
-    // The first reply alone: it often closes the window, and then sharing
-    // the others would only waste the helpers' time.
-    if (const auto j = job.take()) job.run(*this, *j);
+    struct Open {
+        ReplyBoard& board;
+        ReplyJob& job;
+        Open(ReplyBoard& board, ReplyJob& job) : board(board), job(job) {
+            std::lock_guard g(board.lock);
+            board.open.push_back(&job);
+            board.changed();
+        }
+        // Helpers still valuing replies the node no longer needs stop
+        // within a few playout steps.
+        ~Open() {
+            std::unique_lock g(board.lock);
+            board.open.erase(std::find(board.open.begin(), board.open.end(), &job));
+            while (job.helpers != 0) board.wait(g);
+        }
+    };
+    std::optional<Open> open;
+    // Idle threads take the other replies at once. With none idle the first
+    // reply goes alone: it may close the window, and then the helpers would
+    // have valued the others for nothing.
+    const std::optional<size_t> first = job.take();
+    if (first && board->idle.load() > 0) open.emplace(*board, job);
+    if (first) job.run(*this, *first);
     if (!stopped && job.remaining() > 0) {
-        // Closed before the job ends: waits for the helpers still valuing.
-        struct Open {
-            ReplyBoard& board;
-            ReplyJob& job;
-            Open(ReplyBoard& board, ReplyJob& job) : board(board), job(job) {
-                std::lock_guard g(board.lock);
-                board.open.push_back(&job);
-                board.changed();
-            }
-            // Helpers still valuing replies the node no longer needs stop
-            // within a few playout steps.
-            ~Open() {
-                std::unique_lock g(board.lock);
-                board.open.erase(std::find(board.open.begin(), board.open.end(), &job));
-                while (job.helpers != 0) board.wait(g);
-            }
-        } open(*board, job);
+        if (!open) open.emplace(*board, job);
         while (!stopped)
             if (const auto j = job.take())
                 job.run(*this, *j);
             else
                 break;
     }
+    open.reset();
     if (job.failed.load()) diag::panic("a search thread failed");
     const size_t used = job.limit.load();
     for (size_t j = 0; j < used; ++j) {

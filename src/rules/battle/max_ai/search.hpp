@@ -107,6 +107,7 @@ struct ReplyBoard {
     std::mutex lock;
     std::vector<ReplyJob*> open;
     uint32_t busy = 0;  // threads still taking root moves
+    std::atomic<uint32_t> idle{0};  // threads waiting for leaf work
 
     // After a change of the board or of an open job's helpers.
     void changed();

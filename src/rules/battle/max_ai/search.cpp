@@ -148,9 +148,14 @@ RootPool& root_pool() {
     const pid_t me = ::getpid();
     RootPool* p = pool.load();
     if (!p || owner.load() != me) {
-        p = new RootPool;
-        pool.store(p);
-        owner.store(me);
+        // Two first calls at once keep one pool: the loser's has no threads yet.
+        auto* fresh = new RootPool;
+        if (pool.compare_exchange_strong(p, fresh)) {
+            p = fresh;
+            owner.store(me);
+        } else {
+            delete fresh;
+        }
     }
     return *p;
 }

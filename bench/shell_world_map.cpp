@@ -10,7 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
 
+#include "support/gl_replay.hpp"
 #include "support/offscreen_shell.hpp"
 #include "support/pass_census.hpp"
 #include "support/large_game.hpp"
@@ -64,11 +66,16 @@ rules::game::Game with_objects() {
     return g;
 }
 
+// What the timed loop draws: the map frames, or the floor under them (see
+// BM_MapFrameFloor).
+enum class Floor { None, Calls, Leanest };
+
 // One map frame; `scrolling` pans along the benchmark pan path a cell a
 // frame, from its left end to its right and again; range 1
 // draws with generated ground art; `objects` draws the map with its 20,000
 // objects, `whole` fitted to the screen.
-void map_frames(benchmark::State& state, bool scrolling, bool objects = false, bool whole = false) {
+void map_frames(benchmark::State& state, bool scrolling, bool objects = false, bool whole = false,
+                Floor floor = Floor::None) {
     static ui::qm_art::QmArt art(morvek_test::map::decorated_art());
     ui::qm_art::QmArt* with = state.range(0) ? &art : nullptr;
     state.SetLabel(with ? "ground art" : "no art");
@@ -97,6 +104,7 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
     const auto [left, right, row, cells] = bench_pan_path(game, view.zoom);
     (void)cells;
     float x = left;
+    morvek_bench::GlReplay replay;
     // One more frame of the kind timed, its passes counted: a scroll by a
     // cell from a settled view at the path's start.
     {
@@ -109,7 +117,22 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
         s.gpu().mark_batches();
         ui::input::begin_frame();
         (void)frame(game, with, view, notice, dialogs, false);
-        const morvek_bench::Census c = morvek_bench::census(s.gpu().save_batches(), s.drawable_size());
+        const SavedBatches batches = s.gpu().save_batches();
+        const morvek_bench::Census c = morvek_bench::census(batches, s.drawable_size());
+        if (floor != Floor::None) {
+            const auto shown = morvek_bench::gl_read_screen(s.drawable_size());
+            replay = morvek_bench::GlReplay::capture(s.gpu(), batches);
+            state.counters["calls"] = double(replay.calls());
+            morvek_bench::gl_clear_screen();
+            replay.draw();
+            state.counters["differing_pixels"] =
+                double(morvek_bench::differing_pixels(shown, morvek_bench::gl_read_screen(s.drawable_size())));
+            static bool printed[2][2]{};
+            if (std::getenv("MORVEK_BENCH_CALLS") && !printed[scrolling][with != nullptr]) {
+                printed[scrolling][with != nullptr] = true;
+                morvek_bench::print_call_costs(scrolling ? "scrolling" : "at rest", replay, batches, s.drawable_size());
+            }
+        }
         s.end_frame();
         glFinish();
         state.counters["targets_covered"] = c.targets();
@@ -119,12 +142,28 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
             morvek_bench::print_census(name.c_str(), c);
         }
     }
-    for (auto _ : state) {
-        if (scrolling) {
-            bench_pan_look(game, view, {x, row});
-            x = x + 1 > right ? left : x + 1;
+    if (floor != Floor::None) {
+        GLint fbo = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+        const Size px = s.drawable_size();
+        const morvek_bench::LeanestPicture lean(int(px.w), int(px.h));
+        SDL_Window* w = SDL_GL_GetCurrentWindow();
+        for (auto _ : state) {
+            morvek_bench::gl_clear_screen();
+            if (floor == Floor::Calls) replay.draw();
+            else lean.draw();
+            SDL_GL_SwapWindow(w);
+            glFinish();
         }
-        one();
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
+    } else {
+        for (auto _ : state) {
+            if (scrolling) {
+                bench_pan_look(game, view, {x, row});
+                x = x + 1 > right ? left : x + 1;
+            }
+            one();
+        }
     }
     CLOCK_OVERRIDE.slot().reset();
     BENCH_FIT = false;
@@ -138,6 +177,23 @@ void BM_MapFrameWithObjects(benchmark::State& state) { map_frames(state, false, 
 BENCHMARK(BM_MapFrameWithObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_MapFrameWithObjectsWhole(benchmark::State& state) { map_frames(state, false, true, true); }
 BENCHMARK(BM_MapFrameWithObjectsWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The floor under the frames at rest and scrolling: range 0 draws no art,
+// 1 the ground art; range 1 is at rest (0) or scrolling (1); range 2 is
+// what is drawn, in bare GL over buffers made beforehand, cleared, swapped
+// and waited for as the frames are: 0 every draw call of one frame of that
+// kind (the same calls, textures, programs and state: the renderer's own
+// cost of that frame's picture, none of our work), 1 one screen-sized
+// picture by the leanest shader GL has (what any frame pays that puts the
+// ground over the screen, as the ground cache does). Over BM_EmptyFrame
+// they bound the frames at rest (aim 2x) and scrolling (aim 3x) from below.
+void BM_MapFrameFloor(benchmark::State& state) {
+    const bool scrolling = state.range(1) != 0;
+    map_frames(state, scrolling, false, false, state.range(2) ? Floor::Leanest : Floor::Calls);
+    state.SetLabel(std::string(state.range(0) ? "ground art" : "no art") + (scrolling ? ", scrolling" : ", at rest") +
+                   (state.range(2) ? ", leanest picture" : ", every call"));
+}
+BENCHMARK(BM_MapFrameFloor)->ArgsProduct({{0, 1}, {0, 1}, {0}})->Args({1, 0, 1})->Unit(benchmark::kMillisecond);
 
 std::vector<PickQuad> quads() {
     std::vector<PickQuad> q;

@@ -201,13 +201,16 @@ void floor_run(benchmark::State& state, void (*pass)(shell::Gpu&, const Gl&), st
         replay.use_program(program);
     }
     state.counters["calls"] = double(replay.calls());
-    for (auto _ : state) {
+    const auto one = [&] {
         g.window->begin_frame();
         (void)replay.draw();
         gpu.flush();
         benchmark::DoNotOptimize(gpu.read_screen().rgba.data());
         g.window->end_frame();
-    }
+    };
+    // One frame first, as run() has: the driver's code for the program is built.
+    one();
+    for (auto _ : state) one();
     if (program) glDeleteProgram(program);
 }
 
@@ -232,7 +235,8 @@ std::string without_reads(std::string text, const std::vector<std::pair<std::str
     return text;
 }
 
-const char* const CLOUD_SHADOW_READS = R"(#version 100
+// The cloud shadows' ground point and fog read, for both floors of theirs.
+const std::string CLOUD_SHADOW_HEAD = R"(#version 100
 precision highp float;
 uniform sampler2D Noise;
 uniform sampler2D Fog;
@@ -247,7 +251,9 @@ void main() {
     vec3 w3 = vec3(spos, 1.0);
     vec2 p = vec2(dot(HomRow0, w3), dot(HomRow1, w3));
     float vis = 1.0 - texture2D(Fog, (p + 0.5) / MapSize).a;
-    vec2 i0 = floor((p + Drift * Scale) / Block - 0.5) + 0.5;
+)";
+
+const std::string CLOUD_SHADOW_READS = CLOUD_SHADOW_HEAD + R"(    vec2 i0 = floor((p + Drift * Scale) / Block - 0.5) + 0.5;
     float s = 0.0;
     for (int k = 0; k < 4; k++) {
         if (vis < 0.01) break;
@@ -260,22 +266,7 @@ void main() {
 }
 )";
 
-const char* const CLOUD_SHADOW_ROOM = R"(#version 100
-precision highp float;
-uniform sampler2D Noise;
-uniform sampler2D Fog;
-uniform vec2 MapSize;
-uniform vec3 HomRow0;
-uniform vec3 HomRow1;
-uniform vec2 Drift;
-uniform float Scale;
-uniform float Block;
-varying highp vec2 spos;
-void main() {
-    vec3 w3 = vec3(spos, 1.0);
-    vec2 p = vec2(dot(HomRow0, w3), dot(HomRow1, w3));
-    float vis = 1.0 - texture2D(Fog, (p + 0.5) / MapSize).a;
-    float s = 0.0;
+const std::string CLOUD_SHADOW_ROOM = CLOUD_SHADOW_HEAD + R"(    float s = 0.0;
     for (int k = 0; k < 1; k++) {
         if (vis < 0.01) break;
         s = texture2D(Noise, (p + Drift * Scale) / Block / 320.0).r;

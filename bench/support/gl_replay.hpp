@@ -77,7 +77,7 @@ inline GLuint gl_program(const char* vertex, const char* fragment) {
         if (!ok) {
             char log[1024];
             glGetShaderInfoLog(sh, sizeof log, nullptr, log);
-                std::fprintf(stderr, "shader: %s\n", log);
+            std::fprintf(stderr, "shader: %s\n", log);
         }
         return sh;
     };
@@ -192,6 +192,9 @@ public:
         quad_ = std::make_unique<ScreenQuad>("#version 100\nvarying highp vec2 uv; uniform sampler2D Texture;"
                                              "void main() { gl_FragColor = texture2D(Texture, uv); }",
                                              std::vector<ScreenQuad::Texture>{{"Texture", tex_}}, false);
+        // The driver builds the program's code on its first draw.
+        draw();
+        glFinish();
     }
     LeanestPicture(const LeanestPicture&) = delete;
     LeanestPicture& operator=(const LeanestPicture&) = delete;
@@ -243,17 +246,12 @@ public:
         }
     };
     struct Call {
-        GLint fbo = 0;
-        GLint viewport[4]{};
-        bool scissor = false;
-        GLint box[4]{};
-        GLint program = 0;
+        // Framebuffer, viewport, scissor, program and blending.
+        GlSaved gl;
         std::vector<Uniform> uniforms;
         // Texture of each sampler's unit, and each sampler's name and unit.
         std::vector<std::pair<GLint, GLint>> textures;
         std::vector<std::pair<std::string, GLint>> samplers;
-        bool blend = false;
-        GLint blend_func[4]{}, blend_eq[2]{};
         std::vector<GLuint> attributes;
         size_t first_vertex = 0, vertex_count = 0, first_index = 0, index_count = 0;
     };
@@ -281,19 +279,8 @@ public:
             if (b.vertices.empty() || b.indices.empty()) continue;
             gpu.replay_batches({b});
             Call c;
-            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &c.fbo);
-            glGetIntegerv(GL_VIEWPORT, c.viewport);
-            c.scissor = glIsEnabled(GL_SCISSOR_TEST);
-            glGetIntegerv(GL_SCISSOR_BOX, c.box);
-            glGetIntegerv(GL_CURRENT_PROGRAM, &c.program);
-            c.blend = glIsEnabled(GL_BLEND);
-            glGetIntegerv(GL_BLEND_SRC_RGB, &c.blend_func[0]);
-            glGetIntegerv(GL_BLEND_DST_RGB, &c.blend_func[1]);
-            glGetIntegerv(GL_BLEND_SRC_ALPHA, &c.blend_func[2]);
-            glGetIntegerv(GL_BLEND_DST_ALPHA, &c.blend_func[3]);
-            glGetIntegerv(GL_BLEND_EQUATION_RGB, &c.blend_eq[0]);
-            glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &c.blend_eq[1]);
-            const auto p = GLuint(c.program);
+            c.gl = gl_save();
+            const auto p = GLuint(c.gl.program);
             GLint n = 0;
             glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &n);
             for (GLint k = 0; k < n; ++k) {
@@ -337,6 +324,10 @@ public:
                      GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ibo_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(r.indices_.size() * 2), r.indices_.data(), GL_STATIC_DRAW);
+        // The driver builds its code for a new vertex layout on the first
+        // draw: not in anyone's timing.
+        (void)r.draw();
+        glFinish();
         return r;
     }
 
@@ -345,7 +336,7 @@ public:
     // the units the first program had, so the same textures are read.
     void use_program(GLuint program) {
         for (Call& c : calls_) {
-            c.program = GLint(program);
+            c.gl.program = GLint(program);
             std::vector<Uniform> kept;
             for (Uniform u : c.uniforms) {
                 u.location = glGetUniformLocation(program, u.name.c_str());
@@ -356,6 +347,9 @@ public:
             for (const auto& [name, unit] : c.samplers) glUniform1i(glGetUniformLocation(program, name.c_str()), unit);
             c.attributes = attributes_of(program);
         }
+        // The driver builds the program's code on its first draw.
+        (void)draw();
+        glFinish();
     }
 
     size_t calls() const { return calls_.size(); }
@@ -379,14 +373,16 @@ public:
         const size_t end = count == size_t(-1) ? calls_.size() : std::min(calls_.size(), first + count);
         for (size_t k = first; k < end; ++k) {
             const Call& c = calls_[k];
-            if (!last || last->fbo != c.fbo) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(c.fbo));
-            if (!last || std::memcmp(last->viewport, c.viewport, sizeof c.viewport) != 0)
-                glViewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
-            if (!last || last->scissor != c.scissor) c.scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
-            if (c.scissor && (!last || std::memcmp(last->box, c.box, sizeof c.box) != 0))
-                glScissor(c.box[0], c.box[1], c.box[2], c.box[3]);
-            if (!last || last->program != c.program) glUseProgram(GLuint(c.program));
-            std::vector<Uniform>& now = set[c.program];
+            const GlSaved& g = c.gl;
+            const GlSaved* was_gl = last ? &last->gl : nullptr;
+            if (!was_gl || was_gl->fbo != g.fbo) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(g.fbo));
+            if (!was_gl || std::memcmp(was_gl->viewport, g.viewport, sizeof g.viewport) != 0)
+                glViewport(g.viewport[0], g.viewport[1], g.viewport[2], g.viewport[3]);
+            if (!was_gl || was_gl->scissor != g.scissor) g.scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
+            if (g.scissor && (!was_gl || std::memcmp(was_gl->box, g.box, sizeof g.box) != 0))
+                glScissor(g.box[0], g.box[1], g.box[2], g.box[3]);
+            if (!was_gl || was_gl->program != g.program) glUseProgram(GLuint(g.program));
+            std::vector<Uniform>& now = set[g.program];
             for (const Uniform& u : c.uniforms) {
                 bool same = false;
                 for (const Uniform& v : now)
@@ -405,13 +401,12 @@ public:
                 glBindTexture(GL_TEXTURE_2D, GLuint(tex));
                 bound[unit] = tex;
             }
-            if (!last || last->blend != c.blend) c.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
-            if (c.blend && (!last || std::memcmp(last->blend_func, c.blend_func, sizeof c.blend_func) != 0 ||
-                            std::memcmp(last->blend_eq, c.blend_eq, sizeof c.blend_eq) != 0))
+            if (!was_gl || was_gl->blend != g.blend) g.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+            if (g.blend && (!was_gl || std::memcmp(was_gl->func, g.func, sizeof g.func) != 0 ||
+                            std::memcmp(was_gl->eq, g.eq, sizeof g.eq) != 0))
             {
-                glBlendFuncSeparate(GLenum(c.blend_func[0]), GLenum(c.blend_func[1]), GLenum(c.blend_func[2]),
-                                    GLenum(c.blend_func[3]));
-                glBlendEquationSeparate(GLenum(c.blend_eq[0]), GLenum(c.blend_eq[1]));
+                glBlendFuncSeparate(GLenum(g.func[0]), GLenum(g.func[1]), GLenum(g.func[2]), GLenum(g.func[3]));
+                glBlendEquationSeparate(GLenum(g.eq[0]), GLenum(g.eq[1]));
             }
             size_t vbase = c.first_vertex * sizeof(ui::shell::Vertex), ibase = c.first_index * 2;
             if (upload) {
@@ -529,7 +524,7 @@ inline void print_call_costs(const char* name, const GlReplay& r, const ui::shel
                          "blend %s, %zu vertices\n", k, ms[k], c.targets(), b.state.target, b.state.material,
                          c.passes.empty() ? "" : c.passes[0].uniforms.substr(0, 40).c_str(), b.state.texture,
                          b.vertices[0].color[0], b.vertices[0].color[1], b.vertices[0].color[2],
-                         b.vertices[0].color[3], r.call(k).blend ? "on" : "off", b.vertices.size());
+                         b.vertices[0].color[3], r.call(k).gl.blend ? "on" : "off", b.vertices.size());
         }
         ++k;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/gl_replay.hpp"
+#include "support/paired.hpp"
 #include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/effects/material.hpp"
 #include "ui/mist/mist.hpp"
@@ -143,7 +144,8 @@ void weather_draw(shell::Gpu& gpu, const Gl& g, bool all_seen) {
     d.zoom = 20 / 32.0f;
     weather::draw(gpu, d);
 }
-void weather_pass(shell::Gpu& gpu, const Gl& g) { weather_draw(gpu, g, false); }
+void weather_fogged_pass(shell::Gpu& gpu, const Gl& g) { weather_draw(gpu, g, false); }
+void weather_seen_pass(shell::Gpu& gpu, const Gl& g) { weather_draw(gpu, g, true); }
 void weather_pass(benchmark::State& s, bool all_seen) {
     if (!gl().window) return s.SkipWithError("no offscreen window");
     run(s, [&](shell::Gpu& gpu, const Gl& g) { weather_draw(gpu, g, all_seen); });
@@ -171,16 +173,20 @@ void MenuSnowSplit(benchmark::State& s) { menu_snow(s, true); }
 //     textures, with trivial arithmetic; pixels the formulas leave unchanged
 //     (under the fog, or explored for the mist, whose alpha is then 0) skip
 //     the reads they may skip, in a loop that a block of such pixels leaves
-//     at once (the software renderer runs both sides of a branch);
+//     at once (the software renderer runs both sides of a branch, and a loop
+//     of a few passes is unrolled into branches: the bound is 64);
 //   - "arithmetic": our fragment stage with every read replaced by a few
 //     operations giving the same kind of values (the same fog edge and land
 //     bands), so its arithmetic alone;
 //   - "room" (cloud shadows): one filtered read of a baked block shade in
 //     place of the eight noise reads, which gives the same picture to within
 //     an 8-bit step (the shade of a block does not depend on the drift).
-// A pass cannot be cheaper than its "reads" floor, nor than its arithmetic.
+//   - "the pass": the pass itself, as the benchmarks above draw it.
+// Each is timed in turns with Copy (side a), so b_over_a is the ratio the
+// aims set, both sides under the same load. A pass cannot be cheaper than
+// its "reads" floor, nor than its arithmetic.
 void floor_run(benchmark::State& state, void (*pass)(shell::Gpu&, const Gl&), std::string_view vertex = {},
-               const std::string& fragment = {}) {
+               const std::string& fragment = {}, bool itself = false) {
     Gl& g = gl();
     if (!g.window) return state.SkipWithError("no offscreen window");
     auto& gpu = g.window->gpu();
@@ -201,22 +207,28 @@ void floor_run(benchmark::State& state, void (*pass)(shell::Gpu&, const Gl&), st
         replay.use_program(program);
     }
     state.counters["calls"] = double(replay.calls());
-    const auto one = [&] {
+    const auto frame = [&](auto draw) {
         g.window->begin_frame();
-        (void)replay.draw();
+        draw();
         gpu.flush();
         benchmark::DoNotOptimize(gpu.read_screen().rgba.data());
         g.window->end_frame();
     };
+    const auto copy = [&] { frame([&] { copy_pass(gpu, g); }); };
+    const auto floor = [&] {
+        if (itself) frame([&] { pass(gpu, g); });
+        else frame([&] { (void)replay.draw(); });
+    };
     // One frame first, as run() has: the driver's code for the program is built.
-    one();
-    for (auto _ : state) one();
+    floor();
+    morvek_bench::paired(state, copy, floor);
     if (program) glDeleteProgram(program);
 }
 
 // Stand-ins for the reads: the bench's fog (explored left of column 20 of
 // 64), its four bands of land, and noise-like values.
 const char* const FAKES = R"(vec4 fakeFog(vec2 c) { return vec4(0.0, 0.0, 0.0, c.x < 0.3125 ? 0.0 : 1.0); }
+vec4 fakeSeen(vec2 c) { return vec4(0.0 * c.x); }
 vec4 fakeNoise(vec2 c) { vec2 f = fract(c * 661.0); return vec4(f, 1.0, 1.0); }
 vec4 fakeLattice(vec2 c) { vec2 f = fract(c * 61.0); return vec4(f, f.yx); }
 float band(vec2 at) { return floor(clamp(at.x, 0.0, 63.0) / 16.0); }
@@ -255,8 +267,8 @@ void main() {
 
 const std::string CLOUD_SHADOW_READS = CLOUD_SHADOW_HEAD + R"(    vec2 i0 = floor((p + Drift * Scale) / Block - 0.5) + 0.5;
     float s = 0.0;
-    for (int k = 0; k < 4; k++) {
-        if (vis < 0.01) break;
+    for (int k = 0; k < 64; k++) {
+        if (vis < 0.01 || k >= 4) break;
         float fk = float(k);
         float j = floor(fk / 2.0);
         vec2 q = (i0 + vec2(fk - 2.0 * j, j)) * Block / Scale;
@@ -267,8 +279,8 @@ const std::string CLOUD_SHADOW_READS = CLOUD_SHADOW_HEAD + R"(    vec2 i0 = floo
 )";
 
 const std::string CLOUD_SHADOW_ROOM = CLOUD_SHADOW_HEAD + R"(    float s = 0.0;
-    for (int k = 0; k < 1; k++) {
-        if (vis < 0.01) break;
+    for (int k = 0; k < 64; k++) {
+        if (vis < 0.01 || k >= 1) break;
         s = texture2D(Noise, (p + Drift * Scale) / Block / 320.0).r;
     }
     gl_FragColor = vec4(vec3(1.0 - 0.25 * s * vis), 1.0);
@@ -287,8 +299,8 @@ void main() {
     float d = texture2D(Texture, uv).a;
     vec2 p = uv * FogSize;
     float s = 0.0;
-    for (int k = 0; k < 2; k++) {
-        if (d <= 0.0) break;
+    for (int k = 0; k < 64; k++) {
+        if (d <= 0.0 || k >= 2) break;
         vec2 q = p + float(k) * vec2(-1.1094, -1.6642);
         s += texture2D(NoiseTex, (q / 32.0 + vec2(0.01, 0.0) * Clock) / 64.0).r +
              texture2D(NoiseTex, (q / 13.0 + 0.37) / 64.0).g;
@@ -309,8 +321,8 @@ void main() {
     float d = texture2D(Texture, uv).a;
     vec2 p = uv * FogSize;
     float s = 0.0;
-    for (int k = 0; k < 4; k++) {
-        if (d <= 0.0 || float(k) >= Sheets) break;
+    for (int k = 0; k < 64; k++) {
+        if (d <= 0.0 || k >= 4 || float(k) >= Sheets) break;
         vec2 x = p * (0.18 + 0.3 * float(k));
         for (int j = 0; j < 16; j++) {
             vec2 c = floor(x * exp2(mod(float(j), 4.0)) + float(j) * 1.7) + 0.5;
@@ -336,8 +348,8 @@ void main() {
     float vis = 1.0 - texture2D(Fog, (p + 0.5) / MapSize).a;
     vec2 i = floor(p);
     vec4 m = vec4(0.0);
-    for (int k = 0; k < 4; k++) {
-        if (vis < 0.01) break;
+    for (int k = 0; k < 64; k++) {
+        if (vis < 0.01 || k >= 4) break;
         float fk = float(k);
         float j = floor(fk / 2.0);
         vec2 at = (i + vec2(fk - 2.0 * j, j) + 0.5) / MapSize;
@@ -348,12 +360,12 @@ void main() {
 )";
 
 const char* floor_label(int64_t kind) {
-    return kind == 0 ? "as drawn" : kind == 1 ? "reads" : kind == 2 ? "arithmetic" : "room";
+    return kind == 0 ? "as drawn" : kind == 1 ? "reads" : kind == 2 ? "arithmetic" : kind == 3 ? "room" : "the pass";
 }
 
 void FloorCopy(benchmark::State& s) {
-    s.SetLabel("as drawn");
-    floor_run(s, copy_pass);
+    s.SetLabel(floor_label(s.range(0)));
+    floor_run(s, copy_pass, {}, {}, s.range(0) == 4);
 }
 void FloorCloudShadows(benchmark::State& s) {
     const int64_t kind = s.range(0);
@@ -362,7 +374,11 @@ void FloorCloudShadows(benchmark::State& s) {
         without_reads(cloud_shadow::fragment_text(cloud_shadow::tuning().block > 0),
                       {{"texture2D(Noise,", "fakeNoise("}, {"texture2D(Fog,", "fakeFog("}});
     floor_run(s, cloud_shadow_pass, weather::vertex_text(),
-              kind == 0 ? "" : kind == 1 ? CLOUD_SHADOW_READS : kind == 2 ? arithmetic : CLOUD_SHADOW_ROOM);
+              kind == 0 || kind == 4 ? ""
+              : kind == 1            ? CLOUD_SHADOW_READS
+              : kind == 2            ? arithmetic
+                                     : CLOUD_SHADOW_ROOM,
+              kind == 4);
 }
 void FloorMistClouds(benchmark::State& s) {
     const int64_t kind = s.range(0);
@@ -370,7 +386,8 @@ void FloorMistClouds(benchmark::State& s) {
     mist::MODE.slot() = mist::MistMode::Clouds;
     const std::string arithmetic =
         without_reads(mist::cloud_text(), {{"texture2D(NoiseTex,", "fakeNoise("}, {"texture2D(Texture,", "fakeFog("}});
-    floor_run(s, mist_pass, mist::vertex_text(), kind == 0 ? "" : kind == 1 ? MIST_CLOUDS_READS : arithmetic);
+    floor_run(s, mist_pass, mist::vertex_text(),
+              kind == 0 || kind == 4 ? "" : kind == 1 ? MIST_CLOUDS_READS : arithmetic, kind == 4);
 }
 void FloorMistBillows(benchmark::State& s) {
     const int64_t kind = s.range(0);
@@ -378,17 +395,23 @@ void FloorMistBillows(benchmark::State& s) {
     mist::MODE.slot() = mist::MistMode::Billows;
     const std::string arithmetic = without_reads(
         mist::billows_text(), {{"texture2D(Lattice,", "fakeLattice("}, {"texture2D(Texture,", "fakeFog("}});
-    floor_run(s, mist_pass, mist::vertex_text(), kind == 0 ? "" : kind == 1 ? MIST_BILLOWS_READS : arithmetic);
+    floor_run(s, mist_pass, mist::vertex_text(),
+              kind == 0 || kind == 4 ? "" : kind == 1 ? MIST_BILLOWS_READS : arithmetic, kind == 4);
 }
-void FloorWeather(benchmark::State& s) {
+// The weather under the fog, or with the whole map seen (no fog: every
+// pixel of the screen takes part).
+void floor_weather(benchmark::State& s, bool all_seen) {
     const int64_t kind = s.range(0);
     s.SetLabel(floor_label(kind));
     const std::string arithmetic =
         without_reads(weather::fragment_text(), {{"texel(Weather, at)", "fakeWeather(at)"},
                                                  {"texel(LowlandMask, at)", "fakeLow(at)"},
-                                                 {"texture2D(Fog,", "fakeFog("}});
-    floor_run(s, weather_pass, weather::vertex_text(), kind == 0 ? "" : kind == 1 ? WEATHER_READS : arithmetic);
+                                                 {"texture2D(Fog,", all_seen ? "fakeSeen(" : "fakeFog("}});
+    floor_run(s, all_seen ? weather_seen_pass : weather_fogged_pass, weather::vertex_text(),
+              kind == 0 || kind == 4 ? "" : kind == 1 ? WEATHER_READS : arithmetic, kind == 4);
 }
+void FloorWeather(benchmark::State& s) { floor_weather(s, false); }
+void FloorWeatherAllSeen(benchmark::State& s) { floor_weather(s, true); }
 
 const std::vector<uint8_t>& noise() {
     static const auto n = mist::bake_noise();
@@ -414,11 +437,12 @@ BENCHMARK(MistClouds)->Unit(benchmark::kMillisecond);
 BENCHMARK(MistBillows)->Unit(benchmark::kMillisecond);
 BENCHMARK(Weather)->Unit(benchmark::kMillisecond);
 BENCHMARK(WeatherAllSeen)->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorCloudShadows)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorMistClouds)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorMistBillows)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorWeather)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorCopy)->Arg(0)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorCloudShadows)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorMistClouds)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorMistBillows)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorWeather)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorWeatherAllSeen)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MenuSnowWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(MenuSnowSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThresholdBySort)->Unit(benchmark::kMillisecond);

@@ -21,6 +21,7 @@
 #include "ui/language/language.hpp"
 #include "support/gl_replay.hpp"
 #include "support/offscreen_shell.hpp"
+#include "support/paired.hpp"
 #include "support/pass_census.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/widgets/fonts.hpp"
@@ -114,20 +115,26 @@ BENCHMARK(BM_TitleAppFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Arg(7)->Uni
 
 // The floor under the title frame: what the software renderer alone takes
 // for the draws, in bare GL over buffers made beforehand, each frame cleared,
-// swapped and waited for as the frames above. Range 0: nothing drawn (the
-// driver's own empty frame); 1: the castle picture alone, the call the
-// frame draws it with (its material and texture), the one draw any frame
-// that shows the backdrop makes; 2: a screen-sized picture by the leanest
-// shader GL has (one unfiltered read a pixel, no blending), the cheapest
-// way at all to cover the screen with a picture; 3: every draw of the frame
-// with every layer. Over the empty shell frame, range 1 bounds every title
-// frame from below and range 3 the frame with every layer: where they are
-// above twice the empty frame, no cut of our own work meets that aim.
+// swapped and waited for as the frames above, timed in turns with the empty
+// shell frame (side a; b_over_a is the ratio the aim sets at 2x). Range 0:
+// nothing drawn (the driver's own empty frame); 1: the castle picture
+// alone, by the call the frame draws it with (its material and texture),
+// the one draw any frame that shows the backdrop makes; 2: a screen-sized
+// picture by the leanest shader GL has (one unfiltered read a pixel, no
+// blending), the cheapest way at all to cover the screen with a picture; 3:
+// every draw of the frame with every layer; 4: the App's title frame with
+// every layer itself, the pair the floors bound. Range 1 bounds every
+// title frame from below and range 3 the frame with every layer: where
+// they are above 2x, no cut of our own work meets the aim.
 void BM_TitleFloor(benchmark::State& state) {
     Shell& s = shell();
     set_active(&s);
     const int64_t what = state.range(0);
-    state.SetLabel(what == 0 ? "nothing" : what == 1 ? "castle call" : what == 2 ? "leanest picture" : "every call");
+    state.SetLabel(what == 0   ? "nothing"
+                   : what == 1 ? "castle call"
+                   : what == 2 ? "leanest picture"
+                   : what == 3 ? "every call"
+                               : "the title frame");
     Title title(7);
     morvek_bench::GlReplay replay;
     const Size px = s.drawable_size();
@@ -160,17 +167,32 @@ void BM_TitleFloor(benchmark::State& state) {
     state.counters["differing_pixels"] = double(morvek_bench::differing_pixels(shown, morvek_bench::gl_read_screen(px)));
     const morvek_bench::LeanestPicture lean(int(px.w), int(px.h));
     SDL_Window* w = SDL_GL_GetCurrentWindow();
-    for (auto _ : state) {
+    const auto empty = [&] {
+        s.begin_frame();
+        s.gpu().clear({0, 0, 0, 1});
+        s.end_frame();
+        glFinish();
+    };
+    const auto floor = [&] {
+        if (what == 4) {
+            s.begin_frame();
+            s.gpu().clear({0, 0, 0, 1});
+            title.app.frame();
+            s.end_frame();
+            glFinish();
+            return;
+        }
         morvek_bench::gl_clear_screen();
         if (what == 1) replay.draw(false, castle, 1);
         if (what == 2) lean.draw();
         if (what == 3) replay.draw();
         SDL_GL_SwapWindow(w);
         glFinish();
-    }
+    };
+    morvek_bench::paired(state, empty, floor);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
     set_active(nullptr);
 }
-BENCHMARK(BM_TitleFloor)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleFloor)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "support/gl_replay.hpp"
 #include "support/offscreen_shell.hpp"
+#include "support/paired.hpp"
 #include "support/pass_census.hpp"
 #include "support/large_game.hpp"
 #include <algorithm>
@@ -66,9 +67,9 @@ rules::game::Game with_objects() {
     return g;
 }
 
-// What the timed loop draws: the map frames, or the floor under them (see
-// BM_MapFrameFloor).
-enum class Floor { None, Calls, Leanest };
+// What the timed loop draws: the map frames, or in turns with an empty frame
+// the floor under them or the frames themselves (see BM_MapFrameFloor).
+enum class Floor { None, Calls, Leanest, Frame };
 
 // One map frame; `scrolling` pans along the benchmark pan path a cell a
 // frame, from its left end to its right and again; range 1
@@ -142,28 +143,34 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
             morvek_bench::print_census(name.c_str(), c);
         }
     }
+    const auto timed = [&] {
+        if (scrolling) {
+            bench_pan_look(game, view, {x, row});
+            x = x + 1 > right ? left : x + 1;
+        }
+        one();
+    };
     if (floor != Floor::None) {
-        GLint fbo = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
         const Size px = s.drawable_size();
         const morvek_bench::LeanestPicture lean(int(px.w), int(px.h));
         SDL_Window* w = SDL_GL_GetCurrentWindow();
-        for (auto _ : state) {
+        const auto empty = [&] {
+            s.begin_frame();
+            s.gpu().clear({0, 0, 0, 1});
+            s.end_frame();
+            glFinish();
+        };
+        const auto drawn = [&] {
+            if (floor == Floor::Frame) return timed();
             morvek_bench::gl_clear_screen();
-            if (floor == Floor::Calls) replay.draw();
+            if (floor == Floor::Calls) (void)replay.draw();
             else lean.draw();
             SDL_GL_SwapWindow(w);
             glFinish();
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
+        };
+        morvek_bench::paired(state, empty, drawn);
     } else {
-        for (auto _ : state) {
-            if (scrolling) {
-                bench_pan_look(game, view, {x, row});
-                x = x + 1 > right ? left : x + 1;
-            }
-            one();
-        }
+        for (auto _ : state) timed();
     }
     CLOCK_OVERRIDE.slot().reset();
     BENCH_FIT = false;
@@ -178,22 +185,29 @@ BENCHMARK(BM_MapFrameWithObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 void BM_MapFrameWithObjectsWhole(benchmark::State& state) { map_frames(state, false, true, true); }
 BENCHMARK(BM_MapFrameWithObjectsWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The floor under the frames at rest and scrolling: range 0 draws no art,
-// 1 the ground art; range 1 is at rest (0) or scrolling (1); range 2 is
-// what is drawn, in bare GL over buffers made beforehand, cleared, swapped
-// and waited for as the frames are: 0 every draw call of one frame of that
-// kind (the same calls, textures, programs and state: the renderer's own
-// cost of that frame's picture, none of our work), 1 one screen-sized
-// picture by the leanest shader GL has (what any frame pays that puts the
-// ground over the screen, as the ground cache does). Over BM_EmptyFrame
-// they bound the frames at rest (aim 2x) and scrolling (aim 3x) from below.
+// The floor under the frames at rest and scrolling, each frame timed in
+// turns with an empty frame (side a; b_over_a is the ratio the aims set):
+// range 0 draws no art, 1 the ground art; range 1 is at rest (0) or
+// scrolling (1); range 2 is what is drawn, in bare GL over buffers made
+// beforehand, cleared, swapped and waited for as the frames are: 0 every
+// draw call of one frame of that kind (the same calls, textures, programs
+// and state: the renderer's own cost of that frame's picture, none of our
+// work), 1 one screen-sized picture by the leanest shader GL has (what any
+// frame pays that puts the ground over the screen, as the ground cache
+// does); 2 the map frame itself, the pair these bound. They bound the
+// frames at rest (aim 2x) and scrolling (aim 3x) from below.
 void BM_MapFrameFloor(benchmark::State& state) {
     const bool scrolling = state.range(1) != 0;
-    map_frames(state, scrolling, false, false, state.range(2) ? Floor::Leanest : Floor::Calls);
+    const int64_t what = state.range(2);
+    map_frames(state, scrolling, false, false, what == 0 ? Floor::Calls : what == 1 ? Floor::Leanest : Floor::Frame);
     state.SetLabel(std::string(state.range(0) ? "ground art" : "no art") + (scrolling ? ", scrolling" : ", at rest") +
-                   (state.range(2) ? ", leanest picture" : ", every call"));
+                   (what == 0 ? ", every call" : what == 1 ? ", leanest picture" : ", the frame"));
 }
-BENCHMARK(BM_MapFrameFloor)->ArgsProduct({{0, 1}, {0, 1}, {0}})->Args({1, 0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrameFloor)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 2}})
+    ->Args({1, 0, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 std::vector<PickQuad> quads() {
     std::vector<PickQuad> q;

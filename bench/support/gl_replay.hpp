@@ -210,12 +210,15 @@ private:
     std::unique_ptr<ScreenQuad> quad_;
 };
 
-// Clears the screen in bare GL, as a frame starts.
+// Clears the screen in bare GL, as a frame starts (the shell's state is put
+// back).
 inline void gl_clear_screen() {
+    const GlSaved was = gl_save();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    gl_restore(was);
 }
 
 // Pixels of the screen (bottom row first).

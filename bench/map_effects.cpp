@@ -287,19 +287,24 @@ const std::string CLOUD_SHADOW_ROOM = CLOUD_SHADOW_HEAD + R"(    float s = 0.0;
 }
 )";
 
-const char* const MIST_CLOUDS_READS = R"(#version 100
+// The mist's fog read and map cell, for both mist floors.
+const std::string MIST_HEAD = R"(#version 100
 precision highp float;
 uniform sampler2D Texture;
 uniform sampler2D NoiseTex;
+uniform sampler2D Lattice;
 uniform vec2 FogSize;
 uniform float Clock;
+uniform float Sheets;
 varying highp vec2 uv;
 varying lowp vec4 tint;
 void main() {
     float d = texture2D(Texture, uv).a;
     vec2 p = uv * FogSize;
     float s = 0.0;
-    for (int k = 0; k < 64; k++) {
+)";
+
+const std::string MIST_CLOUDS_READS = MIST_HEAD + R"(    for (int k = 0; k < 64; k++) {
         if (d <= 0.0 || k >= 2) break;
         vec2 q = p + float(k) * vec2(-1.1094, -1.6642);
         s += texture2D(NoiseTex, (q / 32.0 + vec2(0.01, 0.0) * Clock) / 64.0).r +
@@ -309,19 +314,7 @@ void main() {
 }
 )";
 
-const char* const MIST_BILLOWS_READS = R"(#version 100
-precision highp float;
-uniform sampler2D Texture;
-uniform sampler2D Lattice;
-uniform vec2 FogSize;
-uniform float Sheets;
-varying highp vec2 uv;
-varying lowp vec4 tint;
-void main() {
-    float d = texture2D(Texture, uv).a;
-    vec2 p = uv * FogSize;
-    float s = 0.0;
-    for (int k = 0; k < 64; k++) {
+const std::string MIST_BILLOWS_READS = MIST_HEAD + R"(    for (int k = 0; k < 64; k++) {
         if (d <= 0.0 || k >= 4 || float(k) >= Sheets) break;
         vec2 x = p * (0.18 + 0.3 * float(k));
         for (int j = 0; j < 16; j++) {

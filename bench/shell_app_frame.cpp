@@ -36,12 +36,7 @@ Shell& shell() { return morvek_bench::offscreen_shell(); }
 
 void BM_EmptyShellFrame(benchmark::State& state) {
     Shell& s = shell();
-    for (auto _ : state) {
-        s.begin_frame();
-        s.gpu().clear({0, 0, 0, 1});
-        s.end_frame();
-        glFinish();
-    }
+    for (auto _ : state) morvek_bench::empty_frame(s);
 }
 BENCHMARK(BM_EmptyShellFrame)->Unit(benchmark::kMillisecond);
 
@@ -167,12 +162,7 @@ void BM_TitleFloor(benchmark::State& state) {
     state.counters["differing_pixels"] = double(morvek_bench::differing_pixels(shown, morvek_bench::gl_read_screen(px)));
     const morvek_bench::LeanestPicture lean(int(px.w), int(px.h));
     SDL_Window* w = SDL_GL_GetCurrentWindow();
-    const auto empty = [&] {
-        s.begin_frame();
-        s.gpu().clear({0, 0, 0, 1});
-        s.end_frame();
-        glFinish();
-    };
+    const auto empty = [&] { morvek_bench::empty_frame(s); };
     const auto floor = [&] {
         if (what == 4) {
             s.begin_frame();

@@ -42,12 +42,7 @@ Shell& shell() { return morvek_bench::offscreen_shell(); }
 
 void BM_EmptyFrame(benchmark::State& state) {
     Shell& s = shell();
-    for (auto _ : state) {
-        s.begin_frame();
-        s.gpu().clear({0, 0, 0, 1});
-        s.end_frame();
-        glFinish();
-    }
+    for (auto _ : state) morvek_bench::empty_frame(s);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
@@ -154,12 +149,7 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
         const Size px = s.drawable_size();
         const morvek_bench::LeanestPicture lean(int(px.w), int(px.h));
         SDL_Window* w = SDL_GL_GetCurrentWindow();
-        const auto empty = [&] {
-            s.begin_frame();
-            s.gpu().clear({0, 0, 0, 1});
-            s.end_frame();
-            glFinish();
-        };
+        const auto empty = [&] { morvek_bench::empty_frame(s); };
         const auto drawn = [&] {
             if (floor == Floor::Frame) return timed();
             morvek_bench::gl_clear_screen();

@@ -44,7 +44,11 @@ void grow_frame(benchmark::State& state, PerFrame&& per_frame, Grown&& grown) {
 void BM_FingerFrameIndexed(benchmark::State& state) {
     FingerIndex index;
     grow_frame(
-        state, [&](const std::vector<Rect>& last) { index.build(last); },
+        state,
+        [&](const std::vector<Rect>& last) {
+            index.build(last);
+            index.sweep();
+        },
         [&](Rect b, const std::vector<Rect>&) { return ui::widgets::finger_hit_near(b, true, WINDOW, index, DP, BAR); });
 }
 

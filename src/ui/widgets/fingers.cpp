@@ -181,7 +181,6 @@ constexpr int BIG_CELLS = 64;
 void FingerIndex::build(const Rects& rects) {
     rects_ = &rects;
     // What a sweep found belongs to the list it swept.
-    near_.clear();
     slots_.clear();
     always_.clear();
     items_.clear();
@@ -253,21 +252,22 @@ constexpr size_t PAIRWISE = 16;
 // ordered by their top, a cluster runs while the next one starts above the
 // lowest bottom so far, and none outside it overlaps its rows. The same,
 // turned, for columns; `axis` is the grid's axis across the rows.
-void FingerIndex::find_sides(const std::vector<Item>& items, const Axis& axis, bool rows) {
+template <bool ROWS>
+void FingerIndex::find_sides(const std::vector<Item>& items, const Axis& axis) {
     const uint32_t n = uint32_t(items.size());
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    float Near::*const before_edge = rows ? &Near::left : &Near::top;
-    float Near::*const after_edge = rows ? &Near::right : &Near::bottom;
-    float Near::*const reach_before = rows ? &Near::up : &Near::west;
-    float Near::*const reach_after = rows ? &Near::down : &Near::east;
-    const uint8_t bit = rows ? 1 : 2;
     Near* const near = near_.data();
-    uint8_t* const known = known_.data();
     // The edges stop halfway, as the walks have them.
     auto put = [&](const Item& t, float before, float after) {
-        near[t.at].*before_edge = (t.a0 + before) / 2;
-        near[t.at].*after_edge = (t.a1 + after) / 2;
-        known[t.at] |= bit;
+        Near& o = near[t.at];
+        (ROWS ? o.left : o.top) = (t.a0 + before) / 2;
+        (ROWS ? o.right : o.bottom) = (t.a1 + after) / 2;
+        o.known |= ROWS ? 1 : 2;
+    };
+    auto reaches = [&](const Item& t, float before, float after) {
+        Near& o = near[t.at];
+        (ROWS ? o.up : o.west) = before;
+        (ROWS ? o.down : o.east) = after;
     };
     sorted_.resize(n);
     auto by_lo = [](const Item& a, const Item& b) { return a.lo < b.lo; };
@@ -315,15 +315,11 @@ void FingerIndex::find_sides(const std::vector<Item>& items, const Axis& axis, b
             // The nearest are the ones beside.
             for (uint32_t q = 0; q < size; ++q) {
                 put(c[q], q > 0 ? c[q - 1].a1 : -inf, q + 1 < size ? c[q + 1].a0 : inf);
-                near[c[q].at].*reach_before = reach_up;
-                near[c[q].at].*reach_after = reach_down;
+                reaches(c[q], reach_up, reach_down);
             }
             continue;
         }
-        for (uint32_t q = 0; q < size; ++q) {
-            near[c[q].at].*reach_before = reach_up;
-            near[c[q].at].*reach_after = reach_down;
-        }
+        for (uint32_t q = 0; q < size; ++q) reaches(c[q], reach_up, reach_down);
         bool done = false;
         if (shared) {
             // In order along the row, the nearest before a target is the
@@ -379,9 +375,12 @@ void FingerIndex::sweep() {
     const Rects& all = *rects_;
     const size_t most = all.size() - always_.size();
     near_.resize(most);
-    known_.assign(most, 0);
     rows_items_.resize(most);
     columns_items_.resize(most);
+    size_t size = 4;
+    slot_shift_ = 62;
+    while (size < 2 * most) size *= 2, --slot_shift_;
+    slots_.assign(size, 0);
     uint32_t at = 0;
     size_t a = 0;
     for (uint32_t i = 0; i < all.size(); ++i) {
@@ -394,39 +393,35 @@ void FingerIndex::sweep() {
         const float x1 = r.x + r.w, y1 = r.y + r.h;
         // A size lost to the rounding of a far coordinate makes a target
         // level with nothing, not even itself; such a screen walks.
-        if (!(r.x < x1) || !(r.y < y1)) return;
+        if (!(r.x < x1) || !(r.y < y1)) {
+            slots_.clear();
+            return;
+        }
         near_[at].key = r;
+        near_[at].known = 0;
         rows_items_[at] = {r.y, y1, r.x, x1, at};
         columns_items_[at] = {r.x, x1, r.y, y1, at};
+        // A repeated rectangle has the same answer: the first one stays.
+        size_t s = rect_hash(r) >> slot_shift_;
+        while (slots_[s] != 0 && !same_bits(near_[slots_[s] - 1].key, r)) s = (s + 1) & (size - 1);
+        if (slots_[s] == 0) slots_[s] = at + 1;
         ++at;
     }
     near_.resize(at);
-    known_.resize(at);
     rows_items_.resize(at);
     columns_items_.resize(at);
-    find_sides(rows_items_, down_, true);
-    find_sides(columns_items_, across_, false);
-    size_t size = 4;
-    slot_shift_ = 62;
-    while (size < 2 * size_t(at)) size *= 2, --slot_shift_;
-    slots_.assign(size, 0);
-    for (uint32_t g = 0; g < at; ++g) {
-        if (known_[g] != 3) continue;
-        const Rect key = near_[g].key;
-        size_t s = rect_hash(key) >> slot_shift_;
-        // A repeated rectangle has the same answer: the first one stays.
-        while (slots_[s] != 0 && !same_bits(near_[slots_[s] - 1].key, key)) s = (s + 1) & (size - 1);
-        if (slots_[s] == 0) slots_[s] = g + 1;
-    }
+    find_sides<true>(rows_items_, down_);
+    find_sides<false>(columns_items_, across_);
 }
 
-const FingerIndex::Near* FingerIndex::find(Rect t) const {
+[[gnu::always_inline]] inline const FingerIndex::Near* FingerIndex::find(Rect t) const {
     if (slots_.empty()) return nullptr;
     const size_t mask = slots_.size() - 1;
     for (size_t s = rect_hash(t) >> slot_shift_;; s = (s + 1) & mask) {
         const uint32_t e = slots_[s];
         if (e == 0) return nullptr;
-        if (same_bits(near_[e - 1].key, t)) return &near_[e - 1];
+        const Near& n = near_[e - 1];
+        if (same_bits(n.key, t)) return n.known == 3 ? &n : nullptr;
     }
 }
 

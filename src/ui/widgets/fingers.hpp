@@ -61,10 +61,10 @@ private:
         shell::Rect key;
         float left, right, top, bottom;
         float up, down, west, east;
+        // Bit 0: the row side is known, bit 1: the column side.
+        uint8_t known;
     };
     std::vector<Near> near_;
-    // Bit 0: the row side of `near_` is known, bit 1: the column side.
-    std::vector<uint8_t> known_;
     // Open addressing on the rectangle's bits: an entry of `near_` plus one, 0 free.
     std::vector<uint32_t> slots_;
     int slot_shift_ = 64;
@@ -78,8 +78,9 @@ private:
     };
     std::vector<Item> rows_items_, columns_items_, sorted_;
     std::vector<uint32_t> count_, cell_;
-    // One side of the sweep: `rows` for left and right, else top and bottom.
-    void find_sides(const std::vector<Item>& items, const Axis& axis, bool rows);
+    // One side of the sweep: `ROWS` for left and right, else top and bottom.
+    template <bool ROWS>
+    void find_sides(const std::vector<Item>& items, const Axis& axis);
     // `grow` for a button the sweep did not see, or whose box may meet a
     // diagonal target; `swept` (when not null) stands for the walks.
     [[gnu::noinline]] shell::Rect grow_walking(shell::Rect t, shell::Rect window, float dp, float bar_line, const Near* swept) const;

@@ -435,19 +435,26 @@ namespace {
     e.bottom = std::min(e.bottom, bottom);
 }
 
+// Where all the targets of the button's row cluster are level with each
+// other, every target off its row lies in another cluster, and those all end
+// short of a box that stays between the clusters before and after (the same
+// for its column): then no target of the grid is diagonal to the button and
+// inside the box, and none cuts it. NaN reaches never pass.
+[[gnu::always_inline]] inline bool clear_of_cuts(const auto& swept, const Box& g) {
+    return (g.y0 >= swept.up && g.y1 <= swept.down) || (g.x0 >= swept.west && g.x1 <= swept.east);
+}
+
 }  // namespace
 
 Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
     const Near* const swept = find(t);
+    // The targets too big for the cells were left out of the sweep; with
+    // any, every button asks them one by one.
     if (!swept || !always_.empty()) return grow_walking(t, win, dp, bar_line, swept);
     Edges e = window_edges(t, win, bar_line);
     meet_stops(swept->left, swept->right, swept->top, swept->bottom, e);
     const Box g = grown_box(t, e, dp);
-    // With one extent in the button's row, every target off the row lies in
-    // another row cluster, and they all end short of a box that stays
-    // within what the sweep saw of them (the same for its column): then no
-    // target is diagonal to the button and inside the box, and none cuts.
-    if ((g.y0 >= swept->up && g.y1 <= swept->down) || (g.x0 >= swept->west && g.x1 <= swept->east)) return to_rect(g);
+    if (clear_of_cuts(*swept, g)) return to_rect(g);
     return grow_walking(t, win, dp, bar_line, swept);
 }
 
@@ -557,10 +564,7 @@ Rect FingerIndex::grow_walking(Rect t, Rect win, float dp, float bar_line, const
         Edges scratch = e;
         if (overlaps(g, all[i]) && meet_side(t, all[i], scratch) == Side::Diagonal) cut.add(i);
     }
-    // As in `grow`: a swept box within what the sweep saw of the other
-    // clusters meets no diagonal target of the grid.
-    const bool clear = swept && ((g.y0 >= swept->up && g.y1 <= swept->down) ||
-                                 (g.x0 >= swept->west && g.x1 <= swept->east));
+    const bool clear = swept && clear_of_cuts(*swept, g);
     auto meets_box = [&](const Bounds& o) { return (o.x0 < g.x1) & (g.x0 < o.x1) & (o.y0 < g.y1) & (g.y0 < o.y1); };
     if (!clear && finite(g)) {
         auto scan = [&](int row, int from, int to) __attribute__((always_inline)) {

@@ -1,8 +1,9 @@
 // Finger growth over a phone frame: every button of the frame grown against
 // last frame's targets (the same layout), through the near-target index
-// built once a frame, at 300 and 3,000 buttons. References: the full scan
-// every button used to do (the cost that grew with the square of the
-// buttons), and a loop doing only one index build and one rectangle test a
+// built and swept once a frame (the sweep is growth work, timed in the
+// frame), at 300 and 3,000 buttons. References: the full scan every button
+// used to do (the cost that grew with the square of the buttons), and a loop
+// doing only one index build, without the sweep, and one rectangle test a
 // button (the floor of any growth at all).
 #include <benchmark/benchmark.h>
 

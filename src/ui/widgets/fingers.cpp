@@ -381,12 +381,19 @@ void FingerIndex::sweep() {
     slot_shift_ = 62;
     while (size < 2 * most) size *= 2, --slot_shift_;
     slots_.assign(size, 0);
+    // Held apart from the vectors, which the stores below might otherwise change.
+    Near* const near = near_.data();
+    Item* const rows = rows_items_.data();
+    Item* const columns = columns_items_.data();
+    uint32_t* const slots = slots_.data();
+    const uint32_t* const always = always_.data();
+    const size_t always_count = always_.size();
     uint32_t at = 0;
     size_t a = 0;
     for (uint32_t i = 0; i < all.size(); ++i) {
         const Rect& r = all[i];
         if (!(r.w > 0) || !(r.h > 0)) continue;
-        if (a < always_.size() && always_[a] == i) {
+        if (a < always_count && always[a] == i) {
             ++a;
             continue;
         }
@@ -397,14 +404,14 @@ void FingerIndex::sweep() {
             slots_.clear();
             return;
         }
-        near_[at].key = r;
-        near_[at].known = 0;
-        rows_items_[at] = {r.y, y1, r.x, x1, at};
-        columns_items_[at] = {r.x, x1, r.y, y1, at};
+        near[at].key = r;
+        near[at].known = 0;
+        rows[at] = {r.y, y1, r.x, x1, at};
+        columns[at] = {r.x, x1, r.y, y1, at};
         // A repeated rectangle has the same answer: the first one stays.
         size_t s = rect_hash(r) >> slot_shift_;
-        while (slots_[s] != 0 && !same_bits(near_[slots_[s] - 1].key, r)) s = (s + 1) & (size - 1);
-        if (slots_[s] == 0) slots_[s] = at + 1;
+        while (slots[s] != 0 && !same_bits(near[slots[s] - 1].key, r)) s = (s + 1) & (size - 1);
+        if (slots[s] == 0) slots[s] = at + 1;
         ++at;
     }
     near_.resize(at);

@@ -160,14 +160,13 @@ void Fields::warn(std::string_view key, std::string_view value, std::string_view
     warnings_.push_back(warning_line(section_.name, key, value, message));
 }
 
-base::Result<uint32_t, std::string> Fields::global_index() const {
-    const std::string_view* v = entry("GlobalIndex");
+base::Result<uint32_t, std::string> Fields::global_index(const FieldKey& key) const {
+    const std::string_view* v = entry(key);
     if (v && !v->empty()) {
         const int32_t id = text::ini::loose_int(*v);
         if (id > 0) return static_cast<uint32_t>(id);
     }
-    return base::err(
-        warning_line(section_.name, "GlobalIndex", v ? *v : std::string_view(), "not an id, entry skipped"));
+    return base::err(warning_line(section_.name, key.text, v ? *v : std::string_view(), "not an id, entry skipped"));
 }
 
 Mods Fields::listed_mods(uint32_t first) const {
@@ -283,10 +282,12 @@ void Fields::finish(std::vector<std::string>& out) const {
     out.insert(out.end(), warnings_.begin(), warnings_.end());
 }
 
-bool is_unit(const Fields& f) { return f.has_value("Name") && f.has_value("StartExpirience") && f.has_value("Cost"); }
+bool is_unit(const Fields& f, const UnitKeys& k) {
+    return f.has_value(k.name) && f.has_value(k.start_expirience) && f.has_value(k.cost);
+}
 
-bool is_item(const Fields& f) {
-    return f.has_value("Icon") && f.has_value("Name") && f.has_value("Type") && f.has_value("Cost");
+bool is_item(const Fields& f, const ItemKeys& k) {
+    return f.has_value(k.icon) && f.has_value(k.name) && f.has_value(k.type) && f.has_value(k.cost);
 }
 
 bool is_unit(const text::ini::Section& s) { return is_unit(Fields(s)); }

@@ -71,7 +71,7 @@ public:
     // Optional integer: absent when missing or empty.
     std::optional<int32_t> opt_int(FieldKey key) const;
     // The row id; the error is the warning line of a skipped section.
-    base::Result<uint32_t, std::string> global_index() const;
+    base::Result<uint32_t, std::string> global_index(const FieldKey& key = "GlobalIndex") const;
     // An enumerated value; an unknown one warns and reads as none.
     template <class F>
     auto enum_opt(FieldKey key, F&& parse) const -> decltype(parse(std::string_view{}));
@@ -223,11 +223,20 @@ auto Fields::enum_opt(FieldKey key, F&& parse) const -> decltype(parse(std::stri
 std::string warning_line(std::string_view section, std::string_view key, std::string_view value,
                          std::string_view message);
 
+// The keys a row check reads; a table reader gives them from its key list,
+// so that the check looks nothing up.
+struct UnitKeys {
+    FieldKey name = "Name", start_expirience = "StartExpirience", cost = "Cost";
+};
+struct ItemKeys {
+    FieldKey icon = "Icon", name = "Name", type = "Type", cost = "Cost";
+};
+
 // The entries for Name, StartExpirience and Cost all have values.
 bool is_unit(const text::ini::Section& section);
-bool is_unit(const Fields& fields);
+bool is_unit(const Fields& fields, const UnitKeys& keys = {});
 // The entries for Icon, Name, Type and Cost all have values.
 bool is_item(const text::ini::Section& section);
-bool is_item(const Fields& fields);
+bool is_item(const Fields& fields, const ItemKeys& keys = {});
 
 }  // namespace qm::data

@@ -95,30 +95,33 @@ void ellipse(float cx, float cy, float rx, float ry, shell::Color color) {
     // The unit circle's points, rounded to float once; fewer segments take
     // every second, third, fourth or sixth of them.
     static const auto UNIT = [] {
-        std::array<std::array<float, 2>, SEGMENTS + 1> u{};
-        for (int s = 0; s <= SEGMENTS; ++s) {
+        std::array<std::array<float, 2>, SEGMENTS> u{};
+        for (int s = 0; s < SEGMENTS; ++s) {
             const double a = 2 * std::numbers::pi * s / SEGMENTS;
             u[size_t(s)] = {float(std::cos(a)), float(std::sin(a))};
         }
         return u;
     }();
+    // Fanned out from the first corner: the polygon's pixels are those of a
+    // fan from the centre (each pixel inside lies in one triangle either
+    // way, the outline's edges are the same), in two triangles fewer.
     static constexpr auto FAN = [] {
-        std::array<uint16_t, 3 * SEGMENTS> i{};
-        for (int s = 0; s < SEGMENTS; ++s)
+        std::array<uint16_t, 3 * (SEGMENTS - 2)> i{};
+        for (int s = 0; s < SEGMENTS - 2; ++s)
             i[size_t(3 * s)] = 0, i[size_t(3 * s + 1)] = uint16_t(s + 1), i[size_t(3 * s + 2)] = uint16_t(s + 2);
         return i;
     }();
     const int n = fan_segments(std::max(rx, ry) * pixels_per_unit().value_or(std::numeric_limits<float>::infinity()));
     const int step = SEGMENTS / n;
-    std::array<shell::Vertex, SEGMENTS + 2> v;
-    v[0] = vertex(cx, cy, color);
-    for (int s = 0; s <= n; ++s) {
-        shell::Vertex& e = v[size_t(s + 1)];
-        e = v[0];
+    const shell::Vertex first = vertex(cx, cy, color);
+    std::array<shell::Vertex, SEGMENTS> v;
+    for (int s = 0; s < n; ++s) {
+        shell::Vertex& e = v[size_t(s)];
+        e = first;
         e.position[0] = cx + rx * UNIT[size_t(s * step)][0];
         e.position[1] = cy + ry * UNIT[size_t(s * step)][1];
     }
-    mesh(std::span(v).first(size_t(n + 2)), std::span(FAN).first(size_t(3 * n)));
+    mesh(std::span(v).first(size_t(n)), std::span(FAN).first(size_t(3 * (n - 2))));
 }
 
 }  // namespace ui::widgets

@@ -11,7 +11,7 @@ namespace ui::widgets {
 void line(float x1, float y1, float x2, float y2, float width, shell::Color color);
 void triangle(shell::Vec2 a, shell::Vec2 b, shell::Vec2 c, shell::Color color);
 void circle(float cx, float cy, float radius, shell::Color color);
-// A fan of 24 segments, fewer for a shape only a few pixels across.
+// A polygon of 24 corners, fewer for a shape only a few pixels across.
 void ellipse(float cx, float cy, float rx, float ry, shell::Color color);
 // The segments of an ellipse fan whose larger radius spans that many screen pixels.
 int fan_segments(float radius_px);

@@ -1,4 +1,4 @@
-// The filled ellipse's fan: 24 segments wherever it is of a visible size,
+// The filled ellipse: a polygon of 24 corners wherever it is of a visible size,
 // fewer only where its outline stays within an eighth of a pixel.
 #include "ui/widgets/shapes.hpp"
 
@@ -31,19 +31,17 @@ TEST(Shapes, FanSegmentsKeepTheOutlineWithinAnEighthOfAPixel) {
 }
 
 // The fan's corners as they were always computed: every `step`-th of the
-// 24 points round the ellipse, the centre first.
+// 24 points round the ellipse, fanned out from the first.
 void expect_fan(const shell::RecordedMesh& m, float cx, float cy, float rx, float ry, int segments) {
-    ASSERT_EQ(m.vertices.size(), size_t(segments + 2));
-    ASSERT_EQ(m.indices.size(), size_t(3 * segments));
-    EXPECT_EQ(m.vertices[0].position[0], cx);
-    EXPECT_EQ(m.vertices[0].position[1], cy);
+    ASSERT_EQ(m.vertices.size(), size_t(segments));
+    ASSERT_EQ(m.indices.size(), size_t(3 * (segments - 2)));
     const int step = 24 / segments;
-    for (int s = 0; s <= segments; ++s) {
-        const double a = 2 * std::numbers::pi * (s * step) / 24;
-        EXPECT_EQ(m.vertices[size_t(s + 1)].position[0], cx + rx * float(std::cos(a))) << s;
-        EXPECT_EQ(m.vertices[size_t(s + 1)].position[1], cy + ry * float(std::sin(a))) << s;
-    }
     for (int s = 0; s < segments; ++s) {
+        const double a = 2 * std::numbers::pi * (s * step) / 24;
+        EXPECT_EQ(m.vertices[size_t(s)].position[0], cx + rx * float(std::cos(a))) << s;
+        EXPECT_EQ(m.vertices[size_t(s)].position[1], cy + ry * float(std::sin(a))) << s;
+    }
+    for (int s = 0; s < segments - 2; ++s) {
         EXPECT_EQ(m.indices[size_t(3 * s)], 0);
         EXPECT_EQ(m.indices[size_t(3 * s + 1)], s + 1);
         EXPECT_EQ(m.indices[size_t(3 * s + 2)], s + 2);

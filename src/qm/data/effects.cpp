@@ -9,9 +9,10 @@ namespace qm::data {
 
 BattleEffect BattleEffect::parse(std::string_view value) {
     BattleEffect e;
-    e.name = std::string(trim(text::ini::field_of(value, 1)));
+    const auto pieces = text::ini::fields_of<6>(value);
+    e.name = std::string(trim(pieces[0]));
     int32_t* fields[] = {&e.red, &e.green, &e.blue, &e.alpha, &e.y_shift};
-    for (size_t i = 0; i < 5; ++i) *fields[i] = strict_i32(trim(text::ini::field_of(value, i + 2))).value_or(0);
+    for (size_t i = 0; i < 5; ++i) *fields[i] = strict_i32(trim(pieces[i + 1])).value_or(0);
     return e;
 }
 

@@ -91,13 +91,11 @@ private:
     class SmallList {
     public:
         void push_back(uint32_t v) {
-            if (size_ < INLINE) {
-                inline_[size_] = v;
+            if (size_ < INLINE) [[likely]] {
+                inline_[size_++] = v;
             } else {
-                if (size_ == INLINE) more_.assign(inline_.begin(), inline_.end());
-                more_.push_back(v);
+                spill(v);
             }
-            ++size_;
         }
         uint32_t* begin() { return size_ <= INLINE ? inline_.data() : more_.data(); }
         uint32_t* end() { return begin() + size_; }
@@ -107,6 +105,11 @@ private:
         bool empty() const { return size_ == 0; }
 
     private:
+        [[gnu::noinline]] void spill(uint32_t v) {
+            if (size_ == INLINE) more_.assign(inline_.begin(), inline_.end());
+            more_.push_back(v);
+            ++size_;
+        }
         static constexpr size_t INLINE = 16;
         std::array<uint32_t, INLINE> inline_;
         std::vector<uint32_t> more_;

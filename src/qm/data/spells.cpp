@@ -23,12 +23,12 @@ constexpr FieldKey EFFECT[] = {SPELL_KEYS["Effect1"], SPELL_KEYS["Effect2"], SPE
 std::optional<SpellEffect> parse_effect(std::string_view value) {
     SpellEffect e;
     size_t count = 0;
-    size_t comma = value.find(',');
+    size_t comma = text::ini::comma_at(value, 0);
     e.name = std::string(trim(value.substr(0, comma)));
-    while (comma != std::string_view::npos) {
-        value.remove_prefix(comma + 1);
-        comma = value.find(',');
-        const std::string_view piece = trim(value.substr(0, comma));
+    while (comma != value.size()) {
+        const size_t start = comma + 1;
+        comma = text::ini::comma_at(value, start);
+        const std::string_view piece = trim(value.substr(start, comma - start));
         int32_t n = 0;
         if (!piece.empty()) {
             auto v = strict_i32(piece);
@@ -46,9 +46,9 @@ void read_spell(const Fields& f, SpellDef& d, std::vector<std::string>& warnings
     for (size_t k = 0; k < 3; ++k) {
         if (const std::string_view* v = f.entry(ICON[k]); v && !v->empty()) d.icons[k].icon = std::string(*v);
         if (const std::string_view* v = f.entry(COLOR[k]); v && !v->empty()) {
-            d.icons[k].color = std::array<int32_t, 3>{text::ini::loose_int(text::ini::field_of(*v, 1)),
-                                                      text::ini::loose_int(text::ini::field_of(*v, 2)),
-                                                      text::ini::loose_int(text::ini::field_of(*v, 3))};
+            const auto rgb = text::ini::fields_of<3>(*v);
+            d.icons[k].color = std::array<int32_t, 3>{text::ini::loose_int(rgb[0]), text::ini::loose_int(rgb[1]),
+                                                      text::ini::loose_int(rgb[2])};
         }
         if (const std::string_view* v = f.entry(EFFECT[k]); v && !v->empty()) {
             d.effects[k] = parse_effect(*v);

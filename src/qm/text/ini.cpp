@@ -398,18 +398,6 @@ std::optional<std::string> Section::get_nonempty(std::string_view key) const {
     return std::string(*v);
 }
 
-std::string_view field_of(std::string_view value, size_t n) {
-    if (n == 0) n = 1;
-    size_t start = 0;
-    for (size_t k = 1; k < n; ++k) {
-        const size_t comma = value.find(',', start);
-        if (comma == std::string_view::npos) return {};
-        start = comma + 1;
-    }
-    const size_t comma = value.find(',', start);
-    return value.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-}
-
 std::string Section::field(std::string_view key, size_t n) const {
     const std::string_view* v = get(key);
     if (!v) return {};

@@ -8,6 +8,7 @@
 // as long as any copy of the Ini lives.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -71,8 +72,37 @@ private:
 // '[' and its first ']', when that ']' comes after that '['.
 std::optional<std::string> header(std::string_view line);
 
+// Where the first ',' from a place on lies, or the value's size. A plain
+// loop: table values are short, and a library search costs more to start.
+inline size_t comma_at(std::string_view value, size_t from) {
+    while (from < value.size() && value[from] != ',') ++from;
+    return from;
+}
+
 // Field n of a value cut at every ',' (from 1; 0 counts as 1); "" past the end.
-std::string_view field_of(std::string_view value, size_t n);
+inline std::string_view field_of(std::string_view value, size_t n) {
+    if (n == 0) n = 1;
+    size_t start = 0;
+    for (size_t k = 1; k < n; ++k) {
+        const size_t comma = comma_at(value, start);
+        if (comma == value.size()) return {};
+        start = comma + 1;
+    }
+    return value.substr(start, comma_at(value, start) - start);
+}
+
+// Fields 1 to N, as field_of gives them, in one pass.
+template <size_t N>
+std::array<std::string_view, N> fields_of(std::string_view value) {
+    std::array<std::string_view, N> out{};
+    for (size_t k = 0, start = 0; k < N; ++k) {
+        const size_t comma = comma_at(value, start);
+        out[k] = value.substr(start, comma - start);
+        if (comma == value.size()) break;
+        start = comma + 1;
+    }
+    return out;
+}
 
 // The lenient integer of every numeric ini value: spaces and other
 // characters are skipped, digits accumulate with 32-bit wrap-around, and any

@@ -216,6 +216,15 @@ TEST(Ini, LookupsTakeTheLastExactMatch) {
     EXPECT_EQ(units->get_nonempty("Cost"), "8");
 }
 
+TEST(Ini, FieldsInOnePassAreTheFieldsOneByOne) {
+    for (const std::string_view v : {"", ",", "a", "a,b", "7,,9", "1,2,", ",,x", "1,2,3,4,5,6", " 1 , 2 ,3"}) {
+        const auto all = qm::text::ini::fields_of<5>(v);
+        for (size_t n = 1; n <= 5; ++n) EXPECT_EQ(all[n - 1], qm::text::ini::field_of(v, n)) << v << " " << n;
+    }
+    EXPECT_EQ(qm::text::ini::field_of("a,b,c", 3), "c");
+    EXPECT_EQ(qm::text::ini::field_of("a,b,c", 4), "");
+}
+
 TEST(Ini, LooseInt) {
     struct Case {
         const char* in;

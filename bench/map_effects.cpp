@@ -1,8 +1,9 @@
 // The map effects at 1280 x 800 on the offscreen GL driver (Mesa's software
 // renderer), each against a plain copy pass of the same size: flat mist and
 // cloud shadows (aim: within 2x), cloud and billow mist and the weather (aim:
-// within 4x). Each pass ends with a read-back of one pixel row so the GPU
-// work is inside the timing. Also the cloud threshold by a full sort against
+// within 4x). Each frame ends with glFinish, as the shell's frame benchmarks
+// do, so the rasteriser's work is inside the timing and nothing is copied
+// back. Also the cloud threshold by a full sort against
 // nth_element (the same index). The title's snow split into its flake tiles
 // and veil against its one full-screen pass. And the floors under the
 // passes (see floor_run).
@@ -55,7 +56,16 @@ Gl& gl() {
     return g;
 }
 
-// Draws one pass and waits for it: a read-back of the screen.
+// One frame of `draw`, waited for.
+template <class F>
+void frame(Gl& g, F draw) {
+    g.window->begin_frame();
+    draw();
+    g.window->end_frame();
+    glFinish();
+}
+
+// Draws one pass a frame.
 template <class F>
 void run(benchmark::State& state, F pass) {
     Gl& g = gl();
@@ -65,17 +75,8 @@ void run(benchmark::State& state, F pass) {
     }
     auto& gpu = g.window->gpu();
     // Materials, textures and the cloud threshold are made on first use.
-    g.window->begin_frame();
-    pass(gpu, g);
-    gpu.flush();
-    g.window->end_frame();
-    for (auto _ : state) {
-        g.window->begin_frame();
-        pass(gpu, g);
-        gpu.flush();
-        benchmark::DoNotOptimize(gpu.read_screen().rgba.data());
-        g.window->end_frame();
-    }
+    frame(g, [&] { pass(gpu, g); });
+    for (auto _ : state) frame(g, [&] { pass(gpu, g); });
 }
 
 mist::FogDraw fog_draw(const Gl& g) { return {g.fog, {64, 48}, {0, 0, 1280, 800}, {0, 0, 64, 48}, {1, 1, 1}, 1}; }
@@ -207,17 +208,10 @@ void floor_run(benchmark::State& state, void (*pass)(shell::Gpu&, const Gl&), st
         replay.use_program(program);
     }
     state.counters["calls"] = double(replay.calls());
-    const auto frame = [&](auto draw) {
-        g.window->begin_frame();
-        draw();
-        gpu.flush();
-        benchmark::DoNotOptimize(gpu.read_screen().rgba.data());
-        g.window->end_frame();
-    };
-    const auto copy = [&] { frame([&] { copy_pass(gpu, g); }); };
+    const auto copy = [&] { frame(g, [&] { copy_pass(gpu, g); }); };
     const auto floor = [&] {
-        if (itself) frame([&] { pass(gpu, g); });
-        else frame([&] { (void)replay.draw(); });
+        if (itself) frame(g, [&] { pass(gpu, g); });
+        else frame(g, [&] { (void)replay.draw(); });
     };
     // One frame first, as run() has: the driver's code for the program is built.
     floor();

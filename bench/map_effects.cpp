@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "support/gl_replay.hpp"
+#include "shell/gl_replay.hpp"
 #include "support/paired.hpp"
 #include "ui/cloud_shadow/cloud_shadow.hpp"
 #include "ui/effects/material.hpp"

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "support/gl_replay.hpp"
-#include "support/offscreen_shell.hpp"
+#include "shell/gl_replay.hpp"
+#include "shell/offscreen_shell.hpp"
 #include "support/rules/strewn.hpp"
 #include "support/ui/map_fixture_art.hpp"
 #include "ui/clock.hpp"

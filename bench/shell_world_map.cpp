@@ -12,8 +12,8 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
-#include "support/gl_replay.hpp"
-#include "support/offscreen_shell.hpp"
+#include "shell/gl_replay.hpp"
+#include "shell/offscreen_shell.hpp"
 #include "support/paired.hpp"
 #include "support/pass_census.hpp"
 #include "support/large_game.hpp"

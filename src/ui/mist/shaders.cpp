@@ -51,21 +51,18 @@ float density(vec2 p) {
 void main() {
     float d = darkness();
     vec2 p = uv * FogSize;
-    // The waves, then the two densities one a loop pass: a software
-    // rasteriser leaves a loop once every pixel of a block has, and explored
-    // land (alpha 0 whatever the colour: nothing drawn) needs none of them.
-    float w = 0.0, dn = 0.0, ds = 0.0;
-    for (int k = 0; k < 64; k++) {
-        if (d <= 0.0 || k >= 1) break;
-        w = (sin(0.045 * dot(p, vec2(0.8, 0.6)) + Clock * 0.00098175)
+    float w = (sin(0.045 * dot(p, vec2(0.8, 0.6)) + Clock * 0.00098175)
              + 0.8 * cos(0.031 * dot(p, vec2(-0.5, 0.87)) - Clock * 0.0019635)
              + 0.6 * sin(0.017 * dot(p, vec2(0.9, -0.4)) + Clock * 0.0029452)) / 2.4;
-    }
+    // The two densities one a loop pass: a software rasteriser leaves a
+    // loop once every pixel of a block has, and explored land (alpha 0,
+    // nothing drawn) needs only the first.
+    float dn = 0.0, ds = 0.0;
     for (int k = 0; k < 64; k++) {
-        if (d <= 0.0 || k >= 2) break;
         float m = density(k == 0 ? p : p + 2.0 * vec2(-0.5547, -0.8321)) + 0.25 * w;
         if (k == 0) dn = m;
         else ds = m;
+        if (d <= 0.0 || k >= 1) break;
     }
     float top = smoothstep(0.42, 0.68, dn);
     float bump = clamp((dn - ds) * 10.0, -0.12, 0.12);

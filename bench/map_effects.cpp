@@ -1,8 +1,9 @@
 // The map effects at 1280 x 800 on the offscreen GL driver (Mesa's software
 // renderer), each against a plain copy pass of the same size: flat mist and
 // cloud shadows (aim: within 2x), cloud and billow mist and the weather (aim:
-// within 4x). Each pass ends with a read-back of one pixel row so the GPU
-// work is inside the timing. Also the cloud threshold by a full sort against
+// within 4x). Each frame ends with glFinish, as the shell's frame benchmarks
+// do, so the rasteriser's work is inside the timing and nothing is copied
+// back. Also the cloud threshold by a full sort against
 // nth_element (the same index). The title's snow split into its flake tiles
 // and veil against its one full-screen pass. And the floors under the
 // passes (see floor_run).
@@ -55,7 +56,16 @@ Gl& gl() {
     return g;
 }
 
-// Draws one pass and waits for it: a read-back of the screen.
+// One frame of `draw`, waited for.
+template <class F>
+void frame(Gl& g, F draw) {
+    g.window->begin_frame();
+    draw();
+    g.window->end_frame();
+    glFinish();
+}
+
+// Draws one pass a frame.
 template <class F>
 void run(benchmark::State& state, F pass) {
     Gl& g = gl();
@@ -65,17 +75,8 @@ void run(benchmark::State& state, F pass) {
     }
     auto& gpu = g.window->gpu();
     // Materials, textures and the cloud threshold are made on first use.
-    g.window->begin_frame();
-    pass(gpu, g);
-    gpu.flush();
-    g.window->end_frame();
-    for (auto _ : state) {
-        g.window->begin_frame();
-        pass(gpu, g);
-        gpu.flush();
-        benchmark::DoNotOptimize(gpu.read_screen().rgba.data());
-        g.window->end_frame();
-    }
+    frame(g, [&] { pass(gpu, g); });
+    for (auto _ : state) frame(g, [&] { pass(gpu, g); });
 }
 
 mist::FogDraw fog_draw(const Gl& g) { return {g.fog, {64, 48}, {0, 0, 1280, 800}, {0, 0, 64, 48}, {1, 1, 1}, 1}; }
@@ -178,9 +179,9 @@ void MenuSnowSplit(benchmark::State& s) { menu_snow(s, true); }
 //   - "arithmetic": our fragment stage with every read replaced by a few
 //     operations giving the same kind of values (the same fog edge and land
 //     bands), so its arithmetic alone;
-//   - "room" (cloud shadows): one filtered read of a baked block shade in
-//     place of the eight noise reads, which gives the same picture to within
-//     an 8-bit step (the shade of a block does not depend on the drift).
+//   - "room" (cloud shadows): one read of the baked block shades a pixel in
+//     place of the pass's two, the least any baked form reads (one filtered
+//     read of 8-bit shades would be such a form).
 //   - "the pass": the pass itself, as the benchmarks above draw it.
 // Each is timed in turns with Copy (side a), so b_over_a is the ratio the
 // aims set, both sides under the same load. A pass cannot be cheaper than
@@ -207,17 +208,10 @@ void floor_run(benchmark::State& state, void (*pass)(shell::Gpu&, const Gl&), st
         replay.use_program(program);
     }
     state.counters["calls"] = double(replay.calls());
-    const auto frame = [&](auto draw) {
-        g.window->begin_frame();
-        draw();
-        gpu.flush();
-        benchmark::DoNotOptimize(gpu.read_screen().rgba.data());
-        g.window->end_frame();
-    };
-    const auto copy = [&] { frame([&] { copy_pass(gpu, g); }); };
+    const auto copy = [&] { frame(g, [&] { copy_pass(gpu, g); }); };
     const auto floor = [&] {
-        if (itself) frame([&] { pass(gpu, g); });
-        else frame([&] { (void)replay.draw(); });
+        if (itself) frame(g, [&] { pass(gpu, g); });
+        else frame(g, [&] { (void)replay.draw(); });
     };
     // One frame first, as run() has: the driver's code for the program is built.
     floor();
@@ -230,6 +224,7 @@ void floor_run(benchmark::State& state, void (*pass)(shell::Gpu&, const Gl&), st
 const char* const FAKES = R"(vec4 fakeFog(vec2 c) { return vec4(0.0, 0.0, 0.0, c.x < 0.3125 ? 0.0 : 1.0); }
 vec4 fakeSeen(vec2 c) { return vec4(0.0 * c.x); }
 vec4 fakeNoise(vec2 c) { vec2 f = fract(c * 661.0); return vec4(f, 1.0, 1.0); }
+vec4 fakeShades(vec2 c) { vec2 f = fract(c * 61.0); return vec4(f, f.yx); }
 vec4 fakeLattice(vec2 c) { vec2 f = fract(c * 61.0); return vec4(f, f.yx); }
 float band(vec2 at) { return floor(clamp(at.x, 0.0, 63.0) / 16.0); }
 vec4 fakeWeather(vec2 at) { float b = band(at); return vec4(b == 0.0 ? 1.0 : 0.0, b == 1.0 ? 1.0 : 0.0, b == 3.0 ? 0.5 : 0.0, b == 3.0 ? 1.0 : 0.0); }
@@ -250,7 +245,7 @@ std::string without_reads(std::string text, const std::vector<std::pair<std::str
 // The cloud shadows' ground point and fog read, for both floors of theirs.
 const std::string CLOUD_SHADOW_HEAD = R"(#version 100
 precision highp float;
-uniform sampler2D Noise;
+uniform sampler2D Shades;
 uniform sampler2D Fog;
 uniform vec2 MapSize;
 uniform vec3 HomRow0;
@@ -258,34 +253,25 @@ uniform vec3 HomRow1;
 uniform vec2 Drift;
 uniform float Scale;
 uniform float Block;
+uniform float Period;
 varying highp vec2 spos;
 void main() {
     vec3 w3 = vec3(spos, 1.0);
     vec2 p = vec2(dot(HomRow0, w3), dot(HomRow1, w3));
     float vis = 1.0 - texture2D(Fog, (p + 0.5) / MapSize).a;
+    vec2 at = floor((p + Drift * Scale) / Block - 0.5) + 0.5;
+    float s = 0.0;
 )";
 
-const std::string CLOUD_SHADOW_READS = CLOUD_SHADOW_HEAD + R"(    vec2 i0 = floor((p + Drift * Scale) / Block - 0.5) + 0.5;
-    float s = 0.0;
-    for (int k = 0; k < 64; k++) {
-        if (vis < 0.01 || k >= 4) break;
-        float fk = float(k);
-        float j = floor(fk / 2.0);
-        vec2 q = (i0 + vec2(fk - 2.0 * j, j)) * Block / Scale;
-        s += texture2D(Noise, q / 64.0).r + texture2D(Noise, (2.0 * q + 0.37) / 64.0).g;
+std::string cloud_shadow_reads(int reads) {
+    return CLOUD_SHADOW_HEAD + R"(    for (int k = 0; k < 64; k++) {
+        if (vis < 0.01 || k >= )" + std::to_string(reads) + R"() break;
+        s += dot(texture2D(Shades, vec2(at.x, at.y + float(k)) / Period), vec4(1.0));
     }
     gl_FragColor = vec4(vec3(1.0 - 0.01 * s), 1.0);
 }
 )";
-
-const std::string CLOUD_SHADOW_ROOM = CLOUD_SHADOW_HEAD + R"(    float s = 0.0;
-    for (int k = 0; k < 64; k++) {
-        if (vis < 0.01 || k >= 1) break;
-        s = texture2D(Noise, (p + Drift * Scale) / Block / 320.0).r;
-    }
-    gl_FragColor = vec4(vec3(1.0 - 0.25 * s * vis), 1.0);
 }
-)";
 
 // The mist's fog read and map cell, for both mist floors.
 const std::string MIST_HEAD = R"(#version 100
@@ -363,14 +349,14 @@ void FloorCopy(benchmark::State& s) {
 void FloorCloudShadows(benchmark::State& s) {
     const int64_t kind = s.range(0);
     s.SetLabel(floor_label(kind));
-    const std::string arithmetic =
-        without_reads(cloud_shadow::fragment_text(cloud_shadow::tuning().block > 0),
-                      {{"texture2D(Noise,", "fakeNoise("}, {"texture2D(Fog,", "fakeFog("}});
+    const std::string arithmetic = without_reads(
+        cloud_shadow::fragment_text(cloud_shadow::cover_of(cloud_shadow::tuning())),
+        {{"texture2D(Shades,", "fakeShades("}, {"texture2D(Noise,", "fakeNoise("}, {"texture2D(Fog,", "fakeFog("}});
     floor_run(s, cloud_shadow_pass, weather::vertex_text(),
               kind == 0 || kind == 4 ? ""
-              : kind == 1            ? CLOUD_SHADOW_READS
+              : kind == 1            ? cloud_shadow_reads(2)
               : kind == 2            ? arithmetic
-                                     : CLOUD_SHADOW_ROOM,
+                                     : cloud_shadow_reads(1),
               kind == 4);
 }
 void FloorMistClouds(benchmark::State& s) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,25 @@ const Tuning& tuning();
 
 // The density under which (1 - cover) of the noise lies: sorted samples, one in four.
 float threshold_of(const std::vector<uint8_t>& noise, float cover);
+
+// How a pixel's cover is found: from the noise where it lies (Block 0), from
+// the noise at the centres of the four blocks around it, or from those
+// blocks' shades baked once.
+enum class Cover : uint8_t { Smooth, NoiseBlocks, BakedBlocks };
+Cover cover_of(const Tuning& t);
+// A block's shade depends on the tuning alone, and the noise repeats every 64
+// texels: the shades repeat every 64 * scale / block blocks. That period when
+// it is a whole number of blocks small enough to bake, else 0.
+inline constexpr uint32_t MAX_SHADE_PERIOD = 1024;
+uint32_t shade_period(const Tuning& t);
+// The shade of block (x, y) from the noise bytes (mist::bake_noise()).
+double block_shade(const std::vector<uint8_t>& noise, const Tuning& t, float thresh, int64_t x, int64_t y);
+// period x period RGBA texels, rows top-down: each holds the shade of its
+// block in red and green and that of the block to its right (wrapping) in
+// blue and alpha, 16 bits each, high byte first. Empty without a period.
+std::vector<uint8_t> bake_shades(const std::vector<uint8_t>& noise, const Tuning& t, float thresh);
+// A 16-bit shade as the shader unpacks it.
+double unpack_shade(uint8_t high, uint8_t low);
 
 struct Drift {
     std::optional<double> last_anim, last_game, last_step;
@@ -55,7 +75,23 @@ struct Draw {
 float strength_of(float hour);
 void draw(shell::Gpu& gpu, const Draw& d);
 
-// The shader with the blocks (Block above 0) or the smooth cover.
-std::string fragment_text(bool blocks = true);
+// What a pass shows besides the draw record: the tuning, its threshold and
+// the drift's offset in cells.
+struct Look {
+    Tuning tuning;
+    float thresh = 0.5f;
+    std::array<double, 2> offset{};
+};
+// The pass with a material built from `material_desc(cover_of(look.tuning))`
+// and its cover texture: the baked shades of the tuning, or the noise.
+void draw_with(shell::Gpu& gpu, const Draw& d, const Look& look, shell::MaterialId material, shell::TextureId cover);
+// The shader's Drift: the offset in noise texels, wrapped into [0, 64).
+shell::Vec2 drift_of(const Tuning& t, const std::array<double, 2>& offset);
+
+// The shader of each way of finding the cover, and its material.
+std::string fragment_text(Cover cover = Cover::BakedBlocks);
+shell::MaterialDesc material_desc(Cover cover);
+// The sampler the cover is read from: "Shades" or "Noise".
+const char* cover_texture_name(Cover cover);
 
 }  // namespace ui::cloud_shadow

@@ -175,8 +175,9 @@ TEST(Mist, EveryShaderValidates) {
     put("weather.vert", weather::vertex_text());
     put("weather.frag", weather::fragment_text());
     put("weather_every.frag", weather::fragment_text(true));
-    put("clouds.frag", cloud_shadow::fragment_text());
-    put("clouds_smooth.frag", cloud_shadow::fragment_text(false));
+    put("clouds.frag", cloud_shadow::fragment_text(cloud_shadow::Cover::BakedBlocks));
+    put("clouds_noise_blocks.frag", cloud_shadow::fragment_text(cloud_shadow::Cover::NoiseBlocks));
+    put("clouds_smooth.frag", cloud_shadow::fragment_text(cloud_shadow::Cover::Smooth));
     put("menu_cells.frag", weather::menu_cells_text());
     put("menu_veil.frag", weather::menu_veil_text());
     const auto log = dir.path() / "log.txt";

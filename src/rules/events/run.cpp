@@ -60,7 +60,7 @@ void EventEngine::run(EventWorld& w, std::vector<EventOutcome>& out) {
             } else {
                 std::optional<std::uint16_t> chosen;
                 for (std::uint16_t n : candidates(w))
-                    if (!eligible(n, w) && check(n, w, meeting.has_value(), meeting.value_or(0)).stage == 2) {
+                    if (open_now(n, w) && check(n, w, meeting.has_value(), meeting.value_or(0)).stage == 2) {
                         chosen = n;
                         break;
                     }
@@ -167,7 +167,7 @@ std::vector<std::uint16_t> EventEngine::hall(EventWorld& w) const {
     if (!p || !std::holds_alternative<AtBuilding>(*p) || all_on_visit.contains(*p)) return out;
     for (std::uint16_t n : events_at(*p)) {
         const std::uint8_t kind = events[n - 1].kind;
-        if ((kind == 3 || kind == 4) && !eligible(n, w) && check(n, w, meeting.has_value(), meeting.value_or(0)).stage == 2)
+        if ((kind == 3 || kind == 4) && open_now(n, w) && check(n, w, meeting.has_value(), meeting.value_or(0)).stage == 2)
             out.push_back(n);
     }
     return out;

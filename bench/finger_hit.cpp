@@ -1,8 +1,9 @@
 // Finger growth over a phone frame: every button of the frame grown against
 // last frame's targets (the same layout), through the near-target index
-// built once a frame, at 300 and 3,000 buttons. References: the full scan
-// every button used to do (the cost that grew with the square of the
-// buttons), and a loop doing only one index build and one rectangle test a
+// built and swept once a frame (the sweep is growth work, timed in the
+// frame), at 300 and 3,000 buttons. References: the full scan every button
+// used to do (the cost that grew with the square of the buttons), and a loop
+// doing only one index build, without the sweep, and one rectangle test a
 // button (the floor of any growth at all).
 #include <benchmark/benchmark.h>
 
@@ -44,7 +45,11 @@ void grow_frame(benchmark::State& state, PerFrame&& per_frame, Grown&& grown) {
 void BM_FingerFrameIndexed(benchmark::State& state) {
     FingerIndex index;
     grow_frame(
-        state, [&](const std::vector<Rect>& last) { index.build(last); },
+        state,
+        [&](const std::vector<Rect>& last) {
+            index.build(last);
+            index.sweep();
+        },
         [&](Rect b, const std::vector<Rect>&) { return ui::widgets::finger_hit_near(b, true, WINDOW, index, DP, BAR); });
 }
 

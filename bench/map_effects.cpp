@@ -4,15 +4,20 @@
 // within 4x). Each pass ends with a read-back of one pixel row so the GPU
 // work is inside the timing. Also the cloud threshold by a full sort against
 // nth_element (the same index). The title's snow split into its flake tiles
-// and veil against its one full-screen pass.
+// and veil against its one full-screen pass. And the floors under the
+// passes (see floor_run).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/gl_replay.hpp"
+#include "support/paired.hpp"
 #include "ui/cloud_shadow/cloud_shadow.hpp"
+#include "ui/effects/material.hpp"
 #include "ui/mist/mist.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/weather/menu_snow.hpp"
@@ -75,62 +80,75 @@ void run(benchmark::State& state, F pass) {
 
 mist::FogDraw fog_draw(const Gl& g) { return {g.fog, {64, 48}, {0, 0, 1280, 800}, {0, 0, 64, 48}, {1, 1, 1}, 1}; }
 
-void Copy(benchmark::State& s) {
-    run(s, [](shell::Gpu& gpu, const Gl& g) { gpu.draw_quad({{0, 0, 1280, 800}, {}, g.picture, {1, 1, 1, 1}}); });
+void copy_pass(shell::Gpu& gpu, const Gl& g) { gpu.draw_quad({{0, 0, 1280, 800}, {}, g.picture, {1, 1, 1, 1}}); }
+void mist_pass(shell::Gpu& gpu, const Gl& g) { mist::draw(gpu, fog_draw(g)); }
+void cloud_shadow_pass(shell::Gpu& gpu, const Gl& g) {
+    cloud_shadow::ON = true;
+    cloud_shadow::Draw d;
+    d.hom = {1 / 20.0f, 0, 0, 0, 1 / 20.0f, 0, 0, 0, 1};
+    d.fog = g.fog;
+    d.map_size = {64, 48};
+    d.screen = {0, 0, 1280, 800};
+    d.row_height = 1;
+    d.strength = 1;
+    cloud_shadow::draw(gpu, d);
 }
+
+void Copy(benchmark::State& s) { run(s, copy_pass); }
 void MistFlat(benchmark::State& s) {
     mist::MODE.slot() = mist::MistMode::Flat;
-    run(s, [](shell::Gpu& gpu, const Gl& g) { mist::draw(gpu, fog_draw(g)); });
+    run(s, mist_pass);
 }
 void MistClouds(benchmark::State& s) {
     mist::MODE.slot() = mist::MistMode::Clouds;
-    run(s, [](shell::Gpu& gpu, const Gl& g) { mist::draw(gpu, fog_draw(g)); });
+    run(s, mist_pass);
 }
 void MistBillows(benchmark::State& s) {
     mist::MODE.slot() = mist::MistMode::Billows;
-    run(s, [](shell::Gpu& gpu, const Gl& g) { mist::draw(gpu, fog_draw(g)); });
+    run(s, mist_pass);
 }
-void CloudShadows(benchmark::State& s) {
-    cloud_shadow::ON = true;
-    run(s, [](shell::Gpu& gpu, const Gl& g) {
-        cloud_shadow::Draw d;
-        d.hom = {1 / 20.0f, 0, 0, 0, 1 / 20.0f, 0, 0, 0, 1};
-        d.fog = g.fog;
-        d.map_size = {64, 48};
-        d.screen = {0, 0, 1280, 800};
-        d.row_height = 1;
-        d.strength = 1;
-        cloud_shadow::draw(gpu, d);
-    });
-}
+void CloudShadows(benchmark::State& s) { run(s, cloud_shadow_pass); }
 // The weather as the world view draws it: every kind at full strength over
 // four bands of land, the zoom of 20 pixels a cell, the visible cells those
 // the fog leaves seen (or the whole map).
+// Over four bands of land: snow, swamp, lowland, heat with ash.
+struct WeatherLand {
+    shell::TextureId weather = 0, lowland = 0;
+    std::array<std::optional<weather::Box>, 5> boxes;
+};
+const WeatherLand& weather_land() {
+    static const WeatherLand land = [] {
+        std::vector<uint8_t> codes(64 * 48);
+        for (size_t i = 0; i < codes.size(); ++i) codes[i] = uint8_t(std::array{14, 8, 5, 11}[(i % 64) / 16]);
+        const auto masks = weather::mask_texels(codes, false);
+        auto& gpu = gl().window->gpu();
+        return WeatherLand{gpu.create_texture(64, 48, masks.weather, shell::Filter::Nearest),
+                           gpu.create_texture(64, 48, masks.lowland, shell::Filter::Nearest),
+                           weather::mask_boxes(masks, 64)};
+    }();
+    return land;
+}
+void weather_draw(shell::Gpu& gpu, const Gl& g, bool all_seen) {
+    const WeatherLand& land = weather_land();
+    weather::Draw d;
+    d.hom = {1 / 20.0f, 0, 0, 0, 1 / 20.0f, 0, 0, 0, 1};
+    d.weather = land.weather, d.lowland = land.lowland;
+    if (!all_seen) d.fog = g.fog;
+    d.map_size = {64, 48};
+    d.screen = {0, 0, 1280, 800};
+    d.visible = {0, 0, all_seen ? 64 : 20, 48};
+    d.boxes = land.boxes;
+    d.levels.v = {1, 1, 1, 1, 1};
+    d.row_height = 1;
+    d.sun = 1;
+    d.zoom = 20 / 32.0f;
+    weather::draw(gpu, d);
+}
+void weather_fogged_pass(shell::Gpu& gpu, const Gl& g) { weather_draw(gpu, g, false); }
+void weather_seen_pass(shell::Gpu& gpu, const Gl& g) { weather_draw(gpu, g, true); }
 void weather_pass(benchmark::State& s, bool all_seen) {
-    std::vector<uint8_t> codes(64 * 48);
-    for (size_t i = 0; i < codes.size(); ++i) codes[i] = uint8_t(std::array{14, 8, 5, 11}[(i % 64) / 16]);
-    const auto masks = weather::mask_texels(codes, false);
-    Gl& g = gl();
-    if (!g.window) return s.SkipWithError("no offscreen window");
-    auto& gpu = g.window->gpu();
-    const auto wt = gpu.create_texture(64, 48, masks.weather, shell::Filter::Nearest);
-    const auto lt = gpu.create_texture(64, 48, masks.lowland, shell::Filter::Nearest);
-    const auto boxes = weather::mask_boxes(masks, 64);
-    run(s, [&](shell::Gpu& gp, const Gl& g) {
-        weather::Draw d;
-        d.hom = {1 / 20.0f, 0, 0, 0, 1 / 20.0f, 0, 0, 0, 1};
-        d.weather = wt, d.lowland = lt;
-        if (!all_seen) d.fog = g.fog;
-        d.map_size = {64, 48};
-        d.screen = {0, 0, 1280, 800};
-        d.visible = {0, 0, all_seen ? 64 : 20, 48};
-        d.boxes = boxes;
-        d.levels.v = {1, 1, 1, 1, 1};
-        d.row_height = 1;
-        d.sun = 1;
-        d.zoom = 20 / 32.0f;
-        weather::draw(gp, d);
-    });
+    if (!gl().window) return s.SkipWithError("no offscreen window");
+    run(s, [&](shell::Gpu& gpu, const Gl& g) { weather_draw(gpu, g, all_seen); });
 }
 void Weather(benchmark::State& s) { weather_pass(s, false); }
 void WeatherAllSeen(benchmark::State& s) { weather_pass(s, true); }
@@ -145,6 +163,248 @@ void menu_snow(benchmark::State& s, bool split) {
 }
 void MenuSnowWhole(benchmark::State& s) { menu_snow(s, false); }
 void MenuSnowSplit(benchmark::State& s) { menu_snow(s, true); }
+
+// Floors under the passes: each pass's own call captured and drawn again in
+// bare GL in the frame of run() (so over Copy they compare as the passes
+// do), by its own program ("as drawn": our work taken out) or by another
+// fragment stage over the same vertex stage, uniforms, textures (with
+// their filters and mipmaps), blending and scissor:
+//   - "reads": the texture reads the formulas require a pixel, of the same
+//     textures, with trivial arithmetic; pixels the formulas leave unchanged
+//     (under the fog, or explored for the mist, whose alpha is then 0) skip
+//     the reads they may skip, in a loop that a block of such pixels leaves
+//     at once (the software renderer runs both sides of a branch, and a loop
+//     of a few passes is unrolled into branches: the bound is 64);
+//   - "arithmetic": our fragment stage with every read replaced by a few
+//     operations giving the same kind of values (the same fog edge and land
+//     bands), so its arithmetic alone;
+//   - "room" (cloud shadows): one filtered read of a baked block shade in
+//     place of the eight noise reads, which gives the same picture to within
+//     an 8-bit step (the shade of a block does not depend on the drift).
+//   - "the pass": the pass itself, as the benchmarks above draw it.
+// Each is timed in turns with Copy (side a), so b_over_a is the ratio the
+// aims set, both sides under the same load. A pass cannot be cheaper than
+// its "reads" floor, nor than its arithmetic.
+void floor_run(benchmark::State& state, void (*pass)(shell::Gpu&, const Gl&), std::string_view vertex = {},
+               const std::string& fragment = {}, bool itself = false) {
+    Gl& g = gl();
+    if (!g.window) return state.SkipWithError("no offscreen window");
+    auto& gpu = g.window->gpu();
+    // Materials, textures and the cloud threshold are made on first use.
+    g.window->begin_frame();
+    pass(gpu, g);
+    gpu.flush();
+    g.window->end_frame();
+    g.window->begin_frame();
+    gpu.mark_batches();
+    pass(gpu, g);
+    morvek_bench::GlReplay replay = morvek_bench::GlReplay::capture(gpu, gpu.save_batches());
+    g.window->end_frame();
+    GLuint program = 0;
+    if (!fragment.empty()) {
+        program = morvek_bench::gl_program(std::string(vertex).c_str(), fragment.c_str());
+        if (!program) return state.SkipWithError("the floor's shader does not build");
+        replay.use_program(program);
+    }
+    state.counters["calls"] = double(replay.calls());
+    const auto frame = [&](auto draw) {
+        g.window->begin_frame();
+        draw();
+        gpu.flush();
+        benchmark::DoNotOptimize(gpu.read_screen().rgba.data());
+        g.window->end_frame();
+    };
+    const auto copy = [&] { frame([&] { copy_pass(gpu, g); }); };
+    const auto floor = [&] {
+        if (itself) frame([&] { pass(gpu, g); });
+        else frame([&] { (void)replay.draw(); });
+    };
+    // One frame first, as run() has: the driver's code for the program is built.
+    floor();
+    morvek_bench::paired(state, copy, floor);
+    if (program) glDeleteProgram(program);
+}
+
+// Stand-ins for the reads: the bench's fog (explored left of column 20 of
+// 64), its four bands of land, and noise-like values.
+const char* const FAKES = R"(vec4 fakeFog(vec2 c) { return vec4(0.0, 0.0, 0.0, c.x < 0.3125 ? 0.0 : 1.0); }
+vec4 fakeSeen(vec2 c) { return vec4(0.0 * c.x); }
+vec4 fakeNoise(vec2 c) { vec2 f = fract(c * 661.0); return vec4(f, 1.0, 1.0); }
+vec4 fakeLattice(vec2 c) { vec2 f = fract(c * 61.0); return vec4(f, f.yx); }
+float band(vec2 at) { return floor(clamp(at.x, 0.0, 63.0) / 16.0); }
+vec4 fakeWeather(vec2 at) { float b = band(at); return vec4(b == 0.0 ? 1.0 : 0.0, b == 1.0 ? 1.0 : 0.0, b == 3.0 ? 0.5 : 0.0, b == 3.0 ? 1.0 : 0.0); }
+vec4 fakeLow(vec2 at) { return vec4(band(at) == 2.0 ? 1.0 : 0.0, 0.0, 0.0, 1.0); }
+)";
+
+// `text` with each read named in `reads` replaced by its stand-in.
+std::string without_reads(std::string text, const std::vector<std::pair<std::string, std::string>>& reads) {
+    for (const auto& [from, to] : reads)
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    const std::string head = "precision highp float;\n";
+    const size_t at = text.find(head);
+    if (at != std::string::npos) text.insert(at + head.size(), FAKES);
+    return text;
+}
+
+// The cloud shadows' ground point and fog read, for both floors of theirs.
+const std::string CLOUD_SHADOW_HEAD = R"(#version 100
+precision highp float;
+uniform sampler2D Noise;
+uniform sampler2D Fog;
+uniform vec2 MapSize;
+uniform vec3 HomRow0;
+uniform vec3 HomRow1;
+uniform vec2 Drift;
+uniform float Scale;
+uniform float Block;
+varying highp vec2 spos;
+void main() {
+    vec3 w3 = vec3(spos, 1.0);
+    vec2 p = vec2(dot(HomRow0, w3), dot(HomRow1, w3));
+    float vis = 1.0 - texture2D(Fog, (p + 0.5) / MapSize).a;
+)";
+
+const std::string CLOUD_SHADOW_READS = CLOUD_SHADOW_HEAD + R"(    vec2 i0 = floor((p + Drift * Scale) / Block - 0.5) + 0.5;
+    float s = 0.0;
+    for (int k = 0; k < 64; k++) {
+        if (vis < 0.01 || k >= 4) break;
+        float fk = float(k);
+        float j = floor(fk / 2.0);
+        vec2 q = (i0 + vec2(fk - 2.0 * j, j)) * Block / Scale;
+        s += texture2D(Noise, q / 64.0).r + texture2D(Noise, (2.0 * q + 0.37) / 64.0).g;
+    }
+    gl_FragColor = vec4(vec3(1.0 - 0.01 * s), 1.0);
+}
+)";
+
+const std::string CLOUD_SHADOW_ROOM = CLOUD_SHADOW_HEAD + R"(    float s = 0.0;
+    for (int k = 0; k < 64; k++) {
+        if (vis < 0.01 || k >= 1) break;
+        s = texture2D(Noise, (p + Drift * Scale) / Block / 320.0).r;
+    }
+    gl_FragColor = vec4(vec3(1.0 - 0.25 * s * vis), 1.0);
+}
+)";
+
+// The mist's fog read and map cell, for both mist floors.
+const std::string MIST_HEAD = R"(#version 100
+precision highp float;
+uniform sampler2D Texture;
+uniform sampler2D NoiseTex;
+uniform sampler2D Lattice;
+uniform vec2 FogSize;
+uniform float Clock;
+uniform float Sheets;
+varying highp vec2 uv;
+varying lowp vec4 tint;
+void main() {
+    float d = texture2D(Texture, uv).a;
+    vec2 p = uv * FogSize;
+    float s = 0.0;
+)";
+
+const std::string MIST_CLOUDS_READS = MIST_HEAD + R"(    for (int k = 0; k < 64; k++) {
+        if (d <= 0.0 || k >= 2) break;
+        vec2 q = p + float(k) * vec2(-1.1094, -1.6642);
+        s += texture2D(NoiseTex, (q / 32.0 + vec2(0.01, 0.0) * Clock) / 64.0).r +
+             texture2D(NoiseTex, (q / 13.0 + 0.37) / 64.0).g;
+    }
+    gl_FragColor = vec4(vec3(0.25 * s), d * tint.a);
+}
+)";
+
+const std::string MIST_BILLOWS_READS = MIST_HEAD + R"(    for (int k = 0; k < 64; k++) {
+        if (d <= 0.0 || k >= 4 || float(k) >= Sheets) break;
+        vec2 x = p * (0.18 + 0.3 * float(k));
+        for (int j = 0; j < 16; j++) {
+            vec2 c = floor(x * exp2(mod(float(j), 4.0)) + float(j) * 1.7) + 0.5;
+            s += texture2D(Lattice, c / 64.0).r + texture2D(Lattice, (c + vec2(0.0, 1.0)) / 64.0).g;
+        }
+    }
+    gl_FragColor = vec4(vec3(s / 96.0), d * tint.a);
+}
+)";
+
+const char* const WEATHER_READS = R"(#version 100
+precision highp float;
+uniform sampler2D Weather;
+uniform sampler2D LowlandMask;
+uniform sampler2D Fog;
+uniform vec2 MapSize;
+uniform vec3 HomRow0;
+uniform vec3 HomRow1;
+varying highp vec2 spos;
+void main() {
+    vec3 w3 = vec3(spos, 1.0);
+    vec2 p = vec2(dot(HomRow0, w3), dot(HomRow1, w3));
+    float vis = 1.0 - texture2D(Fog, (p + 0.5) / MapSize).a;
+    vec2 i = floor(p);
+    vec4 m = vec4(0.0);
+    for (int k = 0; k < 64; k++) {
+        if (vis < 0.01 || k >= 4) break;
+        float fk = float(k);
+        float j = floor(fk / 2.0);
+        vec2 at = (i + vec2(fk - 2.0 * j, j) + 0.5) / MapSize;
+        m += texture2D(Weather, at) + texture2D(LowlandMask, at).r;
+    }
+    gl_FragColor = vis * m * 0.125;
+}
+)";
+
+const char* floor_label(int64_t kind) {
+    return kind == 0 ? "as drawn" : kind == 1 ? "reads" : kind == 2 ? "arithmetic" : kind == 3 ? "room" : "the pass";
+}
+
+void FloorCopy(benchmark::State& s) {
+    s.SetLabel(floor_label(s.range(0)));
+    floor_run(s, copy_pass, {}, {}, s.range(0) == 4);
+}
+void FloorCloudShadows(benchmark::State& s) {
+    const int64_t kind = s.range(0);
+    s.SetLabel(floor_label(kind));
+    const std::string arithmetic =
+        without_reads(cloud_shadow::fragment_text(cloud_shadow::tuning().block > 0),
+                      {{"texture2D(Noise,", "fakeNoise("}, {"texture2D(Fog,", "fakeFog("}});
+    floor_run(s, cloud_shadow_pass, weather::vertex_text(),
+              kind == 0 || kind == 4 ? ""
+              : kind == 1            ? CLOUD_SHADOW_READS
+              : kind == 2            ? arithmetic
+                                     : CLOUD_SHADOW_ROOM,
+              kind == 4);
+}
+void FloorMistClouds(benchmark::State& s) {
+    const int64_t kind = s.range(0);
+    s.SetLabel(floor_label(kind));
+    mist::MODE.slot() = mist::MistMode::Clouds;
+    const std::string arithmetic =
+        without_reads(mist::cloud_text(), {{"texture2D(NoiseTex,", "fakeNoise("}, {"texture2D(Texture,", "fakeFog("}});
+    floor_run(s, mist_pass, mist::vertex_text(),
+              kind == 0 || kind == 4 ? "" : kind == 1 ? MIST_CLOUDS_READS : arithmetic, kind == 4);
+}
+void FloorMistBillows(benchmark::State& s) {
+    const int64_t kind = s.range(0);
+    s.SetLabel(floor_label(kind));
+    mist::MODE.slot() = mist::MistMode::Billows;
+    const std::string arithmetic = without_reads(
+        mist::billows_text(), {{"texture2D(Lattice,", "fakeLattice("}, {"texture2D(Texture,", "fakeFog("}});
+    floor_run(s, mist_pass, mist::vertex_text(),
+              kind == 0 || kind == 4 ? "" : kind == 1 ? MIST_BILLOWS_READS : arithmetic, kind == 4);
+}
+// The weather under the fog, or with the whole map seen (no fog: every
+// pixel of the screen takes part).
+void floor_weather(benchmark::State& s, bool all_seen) {
+    const int64_t kind = s.range(0);
+    s.SetLabel(floor_label(kind));
+    const std::string arithmetic =
+        without_reads(weather::fragment_text(), {{"texel(Weather, at)", "fakeWeather(at)"},
+                                                 {"texel(LowlandMask, at)", "fakeLow(at)"},
+                                                 {"texture2D(Fog,", all_seen ? "fakeSeen(" : "fakeFog("}});
+    floor_run(s, all_seen ? weather_seen_pass : weather_fogged_pass, weather::vertex_text(),
+              kind == 0 || kind == 4 ? "" : kind == 1 ? WEATHER_READS : arithmetic, kind == 4);
+}
+void FloorWeather(benchmark::State& s) { floor_weather(s, false); }
+void FloorWeatherAllSeen(benchmark::State& s) { floor_weather(s, true); }
 
 const std::vector<uint8_t>& noise() {
     static const auto n = mist::bake_noise();
@@ -170,6 +430,12 @@ BENCHMARK(MistClouds)->Unit(benchmark::kMillisecond);
 BENCHMARK(MistBillows)->Unit(benchmark::kMillisecond);
 BENCHMARK(Weather)->Unit(benchmark::kMillisecond);
 BENCHMARK(WeatherAllSeen)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorCopy)->Arg(0)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorCloudShadows)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorMistClouds)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorMistBillows)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorWeather)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorWeatherAllSeen)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MenuSnowWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(MenuSnowSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThresholdBySort)->Unit(benchmark::kMillisecond);

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "support/offscreen_shell.hpp"
+#include "shell/offscreen_shell.hpp"
 #include "ui/render_cache/caches.hpp"
 #include "ui/shell/sdl_shell.hpp"
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "support/offscreen_shell.hpp"
+#include "shell/offscreen_shell.hpp"
 #include "ui/render_cache/caches.hpp"
 #include "ui/terrain/materials.hpp"
 #include "ui/terrain/terrain.hpp"

@@ -27,7 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "support/offscreen_shell.hpp"
+#include "shell/gl_replay.hpp"
+#include "shell/offscreen_shell.hpp"
 #include "support/rules/strewn.hpp"
 #include "support/ui/map_fixture_art.hpp"
 #include "ui/clock.hpp"
@@ -126,10 +127,17 @@ struct Cost {
     uint64_t calls = 0;
 };
 
+// A frame's batches kept for a floor: all of them, and how many of them
+// reached GL inside the timed part of the frame.
+struct Capture {
+    ui::shell::SavedBatches batches;
+    uint64_t timed = 0;
+};
+
 // One frame of the object pass at a map point and ZOOM; `upload` times
 // the hand-over of its batches to GL too (what retaining and static drawing
-// save).
-Cost objects_frame(MapPoint at, bool upload = false) {
+// save). With `keep` the frame's batches are kept there.
+Cost objects_frame(MapPoint at, bool upload = false, Capture* keep = nullptr) {
     ui::shell::Shell& s = shell();
     const rules::game::Game& g = busy();
     s.begin_frame();
@@ -137,6 +145,7 @@ Cost objects_frame(MapPoint at, bool upload = false) {
     s.gpu().clear({0, 0, 0, 1});
     s.gpu().flush();
     (void)s.gpu().take_draw_calls();
+    if (keep) s.gpu().mark_batches();
     const auto start = Clock::now();
     WorldDraw r;
     r.game = &g;
@@ -150,13 +159,34 @@ Cost objects_frame(MapPoint at, bool upload = false) {
         draw_objects(r, c, list);
     });
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const uint64_t before_flush = keep ? s.gpu().take_draw_calls() : 0;
     s.gpu().flush();
     if (upload) seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const Cost cost{seconds, s.gpu().take_draw_calls()};
+    const Cost cost{seconds, before_flush + s.gpu().take_draw_calls()};
+    if (keep) keep->batches = s.gpu().save_batches(), keep->timed = upload ? cost.calls : before_flush;
     s.end_frame();
     if (RECORDED) static_cast<ui::shell::RecordingGpu&>(s.gpu()).clear_records();
     else glFinish();
     return cost;
+}
+
+// A frame that hands a captured frame's calls to GL in bare GL in place of
+// the pass: timed, the first `timed` of them (those the pass hands over
+// inside its timing), from buffers made beforehand or, with `upload`,
+// streamed as the shell streams them; the rest after the timing, so the
+// renderer has the whole frame's work, as after the pass.
+Cost floor_frame(const morvek_bench::GlReplay& r, uint64_t timed, bool upload) {
+    ui::shell::Shell& s = shell();
+    s.begin_frame();
+    ui::input::begin_frame();
+    s.gpu().clear({0, 0, 0, 1});
+    s.gpu().flush();
+    (void)s.gpu().take_draw_calls();
+    const double seconds = r.draw(upload, 0, timed);
+    (void)r.draw(upload, timed);
+    s.end_frame();
+    glFinish();
+    return {seconds, timed};
 }
 
 // The pan's stops from its left end to its right, a screen's width apart.
@@ -260,6 +290,56 @@ BENCHMARK(BM_FlatFastAgainstGeneral)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTi
 void BM_DepthFastAgainstGeneral(benchmark::State& state) { fast_against_general(state, true); }
 BENCHMARK(BM_DepthFastAgainstGeneral)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The floor under the fast paths: the general path's own frames at each
+// stop of the pan, captured, their draw calls handed to GL in bare GL
+// (interleaved with the general path, which is side a): the driver's part
+// of the general path's time, which a fast path drawing the same
+// primitives in the same calls pays as well. Where b_over_a is above the
+// aim (0.6x), no fast path of the same primitives can meet it: fast / general
+// >= floor / general. Range 0: flat or tilted; range 1: the zoom; range 2:
+// the calls streamed as the shell streams them (1) or from buffers made
+// beforehand (0, the least any path pays).
+void BM_FloorUnderFastPaths(benchmark::State& state) {
+    RECORDED = false;
+    Still still;
+    const bool tilted = state.range(0) != 0, upload = state.range(2) != 0;
+    zoom_from(state, state.range(1), (std::string(tilted ? "tilted" : "flat") + (upload ? ", streamed" : ", prebuilt")).c_str());
+    TILT_VIEW = tilted;
+    local::Local<uint8_t>& mode = tilted ? depth_fast::mode::MODE : flat_fast::mode::MODE;
+    const std::vector<MapPoint> stops = pan_stops();
+    const auto panned = [] {
+        if (auto& memo = OBJ_MEMO.slot()) memo->key.clear();
+        SORT_MEMO.slot().unsorted.clear();
+    };
+    mode.slot() = fast::OFF;
+    std::vector<morvek_bench::GlReplay> replays;
+    std::vector<uint64_t> timed;
+    double calls = 0, kept = 0, vertices = 0;
+    for (const MapPoint& p : stops) {
+        Capture c;
+        panned();
+        const Cost cost = objects_frame(p, false, &c);
+        replays.push_back(morvek_bench::GlReplay::capture(shell().gpu(), c.batches));
+        timed.push_back(c.timed);
+        calls += double(cost.calls), kept += double(replays.back().calls()), vertices += double(replays.back().vertices());
+    }
+    state.counters["calls"] = calls / double(stops.size());
+    state.counters["kept_calls"] = kept / double(stops.size());
+    state.counters["vertices"] = vertices / double(stops.size());
+    size_t i = 0, k = 0;
+    interleaved(
+        state,
+        [&] {
+            k = i++ % stops.size();
+            mode.slot() = fast::OFF;
+            panned();
+            return objects_frame(stops[k]);
+        },
+        [&] { return floor_frame(replays[k], timed[k], upload); });
+    mode.slot() = fast::ON;
+}
+BENCHMARK(BM_FloorUnderFastPaths)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Range 0: the replay compares every piece, or by counts only; range 1: the
 // zoom; range 2: GL or the recording backend.
 void BM_RetainedReplayAgainstRebuild(benchmark::State& state) {
@@ -302,6 +382,32 @@ void BM_StaticDrawAgainstOff(benchmark::State& state) {
     if (!replayed) state.SkipWithError("nothing was recorded");
 }
 BENCHMARK(BM_StaticDrawAgainstOff)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The floor under retaining and static drawing: the pass at rest rebuilt
+// and handed over (side a, the side both pairs measure against), its own
+// calls handed to GL in bare GL (side b), all inside the timing as the
+// pairs time them. Where b_over_a is above the aim (0.5x), no replay of
+// the same primitives meets it. Range 0: the zoom; range 1: the calls
+// streamed as a replay of kept batches hands them over (1) or from buffers
+// made beforehand, as static geometry does (0).
+void BM_FloorUnderReplays(benchmark::State& state) {
+    RECORDED = false;
+    Still still;
+    const bool upload = state.range(1) != 0;
+    zoom_from(state, state.range(0), upload ? "streamed" : "prebuilt");
+    const MapPoint at{128, 88};
+    retain::enabled::ON.slot() = false;
+    ui::static_draw::ON.slot() = false;
+    Capture c;
+    (void)objects_frame(at, true, &c);
+    const morvek_bench::GlReplay replay = morvek_bench::GlReplay::capture(shell().gpu(), c.batches);
+    state.counters["kept_calls"] = double(replay.calls());
+    state.counters["vertices"] = double(replay.vertices());
+    interleaved(
+        state, [&] { return objects_frame(at, true); },
+        [&] { return floor_frame(replay, replay.calls(), upload); });
+}
+BENCHMARK(BM_FloorUnderReplays)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The visible objects searched and keyed, without drawing them: the memo
 // dropped before each search, against kept. The hills, which the search

@@ -100,7 +100,6 @@ struct IntField {
 
 // The statistic modifier keys ("d-Hits" ... "f-Vampirizm"), in Stat order
 // for each of the prefixes d-, p- and f-.
-inline constexpr std::string_view MOD_PREFIXES[] = {"d-", "p-", "f-"};
 inline constexpr std::string_view MOD_KEYS[3][13] = {
     {"d-Hits", "d-AttackBlow", "d-DefenceBlow", "d-AttackShot", "d-DefenceShot", "d-MagicPower", "d-Initiative",
      "d-Manevres", "d-ProtectLife", "d-ProtectDeath", "d-ProtectElemental", "d-Regen", "d-Vampirizm"},
@@ -168,9 +167,9 @@ public:
     }
     // The slot of the first modifier key of the prefix, or NONE.
     uint32_t mods_at(std::string_view prefix) const {
-        for (size_t p = 0; p < 3; ++p)
-            if (prefix == MOD_PREFIXES[p]) return mod_base_[p];
-        return NONE;
+        if (prefix.size() != 2 || prefix[1] != '-') return NONE;
+        const char m = prefix[0];
+        return m == 'd' ? mod_base_[0] : m == 'p' ? mod_base_[1] : m == 'f' ? mod_base_[2] : NONE;
     }
 
 private:

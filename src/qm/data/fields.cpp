@@ -74,36 +74,48 @@ void Fields::index(SlotCache* cache) {
     const KeyList& list = *list_;
     const auto& entries = section_.entries;
     uint64_t present = 0, has_value = 0, any_value = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const auto& [k, v] = entries[i];
-        const key_hash::Words w = key_hash::words_of(k);
-        uint32_t s;
-        // Words and length settle a key of up to 16 bytes.
-        SlotCache::Place* place = cache && i < SlotCache::PLACES ? &cache->places_[i] : nullptr;
-        if (place && ((place->words.a ^ w.a) | (place->words.b ^ w.b) | (place->size ^ k.size())) == 0) {
-            s = place->slot;
-        } else {
-            s = list.slot_of(k, w);
-            if (place && k.size() <= 16) *place = {w, k.size(), s};
-        }
+    auto take = [&](size_t i, uint32_t s) {
         if (s == KeyList::NONE) {
             unlisted_.push_back(static_cast<uint32_t>(i));
-            continue;
+            return;
         }
+        const std::string_view& v = entries[i].second;
         const uint64_t bit = uint64_t{1} << s;
+        const uint64_t valued = v.empty() ? 0 : bit;
         present |= bit;
+        has_value = (has_value & ~bit) | valued;
+        any_value |= valued;
         last_[s] = &v;
-        if (v.empty()) {
-            has_value &= ~bit;
-        } else {
-            has_value |= bit;
-            any_value |= bit;
-            last_value_[s] = static_cast<uint32_t>(i);
+        if (valued) last_value_[s] = static_cast<uint32_t>(i);
+    };
+    size_t i = 0;
+    if (cache) {
+        // Words and length settle a key of up to 16 bytes.
+        for (const size_t cached = std::min(entries.size(), SlotCache::PLACES); i < cached; ++i) {
+            const std::string_view k = entries[i].first;
+            const key_hash::Words w = key_hash::words_of(k);
+            SlotCache::Place& place = cache->places_[i];
+            uint32_t s = place.slot;
+            if (((place.words.a ^ w.a) | (place.words.b ^ w.b) | (place.size ^ k.size())) != 0) {
+                s = list.slot_of(k, w);
+                if (k.size() <= 16) place = {w, k.size(), s};
+            }
+            take(i, s);
         }
+    }
+    for (; i < entries.size(); ++i) {
+        const std::string_view k = entries[i].first;
+        take(i, list.slot_of(k, key_hash::words_of(k)));
     }
     present_ = present;
     has_value_ = has_value;
     any_value_ = any_value;
+}
+
+uint32_t Fields::slot_of(const FieldKey& key) const {
+    const uint32_t s = list_->slot_of(key.text, key.hash);
+    if (s == KeyList::NONE) not_listed(key.text);
+    return s;
 }
 
 void Fields::not_listed(std::string_view key) {
@@ -148,19 +160,13 @@ void Fields::warn(std::string_view key, std::string_view value, std::string_view
     warnings_.push_back(warning_line(section_.name, key, value, message));
 }
 
-std::string Fields::text(FieldKey key) const {
+base::Result<uint32_t, std::string> Fields::global_index(const FieldKey& key) const {
     const std::string_view* v = entry(key);
-    return v ? std::string(*v) : std::string();
-}
-
-base::Result<uint32_t, std::string> Fields::global_index() const {
-    const std::string_view* v = entry("GlobalIndex");
     if (v && !v->empty()) {
         const int32_t id = text::ini::loose_int(*v);
         if (id > 0) return static_cast<uint32_t>(id);
     }
-    return base::err(
-        warning_line(section_.name, "GlobalIndex", v ? *v : std::string_view(), "not an id, entry skipped"));
+    return base::err(warning_line(section_.name, key.text, v ? *v : std::string_view(), "not an id, entry skipped"));
 }
 
 Mods Fields::listed_mods(uint32_t first) const {
@@ -276,10 +282,12 @@ void Fields::finish(std::vector<std::string>& out) const {
     out.insert(out.end(), warnings_.begin(), warnings_.end());
 }
 
-bool is_unit(const Fields& f) { return f.has_value("Name") && f.has_value("StartExpirience") && f.has_value("Cost"); }
+bool is_unit(const Fields& f, const UnitKeys& k) {
+    return f.has_value(k.name) && f.has_value(k.start_expirience) && f.has_value(k.cost);
+}
 
-bool is_item(const Fields& f) {
-    return f.has_value("Icon") && f.has_value("Name") && f.has_value("Type") && f.has_value("Cost");
+bool is_item(const Fields& f, const ItemKeys& k) {
+    return f.has_value(k.icon) && f.has_value(k.name) && f.has_value(k.type) && f.has_value(k.cost);
 }
 
 bool is_unit(const text::ini::Section& s) { return is_unit(Fields(s)); }

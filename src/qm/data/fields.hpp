@@ -60,15 +60,18 @@ public:
     void warn(std::string_view key, std::string_view value, std::string_view message) const;
 
     // The value of the entry for the key (the last one), marking it.
-    const std::string_view* entry(FieldKey key) const;
+    const std::string_view* entry(const FieldKey& key) const;
     // Text: "" when missing.
-    std::string text(FieldKey key) const;
+    std::string text(const FieldKey& key) const {
+        const std::string_view* v = entry(key);
+        return v ? std::string(*v) : std::string();
+    }
     // Integer: 0 when missing or empty.
     int32_t integer(FieldKey key) const;
     // Optional integer: absent when missing or empty.
     std::optional<int32_t> opt_int(FieldKey key) const;
     // The row id; the error is the warning line of a skipped section.
-    base::Result<uint32_t, std::string> global_index() const;
+    base::Result<uint32_t, std::string> global_index(const FieldKey& key = "GlobalIndex") const;
     // An enumerated value; an unknown one warns and reads as none.
     template <class F>
     auto enum_opt(FieldKey key, F&& parse) const -> decltype(parse(std::string_view{}));
@@ -127,12 +130,14 @@ private:
         return nullptr;
     }
     std::span<const Key> keys() const { return {keys_, key_count_}; }
-    // The key's slot in list_.
-    uint32_t slot(FieldKey key) const {
-        const uint32_t s = key.list == list_ ? key.slot : list_->slot_of(key.text, key.hash);
-        if (s == KeyList::NONE) not_listed(key.text);
-        return s;
+    // The key's slot in list_: at hand for a key taken from the list.
+    [[gnu::always_inline]] uint32_t slot(const FieldKey& key) const {
+        if (key.list == list_) [[likely]]
+            return key.slot;
+        return slot_of(key);
     }
+    // Looked up; a key outside the list panics.
+    [[gnu::noinline]] uint32_t slot_of(const FieldKey& key) const;
     [[noreturn]] static void not_listed(std::string_view key);
     // Indexes the section against list_, through the cache if one is given.
     void index(SlotCache* cache);
@@ -175,7 +180,7 @@ private:
 };
 
 // The reads every row makes many of, inline so each costs one probe.
-[[gnu::always_inline]] inline const std::string_view* Fields::entry(FieldKey key) const {
+[[gnu::always_inline]] inline const std::string_view* Fields::entry(const FieldKey& key) const {
     if (list_) {
         const uint32_t s = slot(key);
         marked_ |= uint64_t{1} << s;
@@ -218,11 +223,20 @@ auto Fields::enum_opt(FieldKey key, F&& parse) const -> decltype(parse(std::stri
 std::string warning_line(std::string_view section, std::string_view key, std::string_view value,
                          std::string_view message);
 
+// The keys a row check reads; a table reader gives them from its key list,
+// so that the check looks nothing up.
+struct UnitKeys {
+    FieldKey name = "Name", start_expirience = "StartExpirience", cost = "Cost";
+};
+struct ItemKeys {
+    FieldKey icon = "Icon", name = "Name", type = "Type", cost = "Cost";
+};
+
 // The entries for Name, StartExpirience and Cost all have values.
 bool is_unit(const text::ini::Section& section);
-bool is_unit(const Fields& fields);
+bool is_unit(const Fields& fields, const UnitKeys& keys = {});
 // The entries for Icon, Name, Type and Cost all have values.
 bool is_item(const text::ini::Section& section);
-bool is_item(const Fields& fields);
+bool is_item(const Fields& fields, const ItemKeys& keys = {});
 
 }  // namespace qm::data

@@ -14,10 +14,11 @@ constexpr std::array<std::string_view, 10> TYPE_NAMES = {
 };
 
 constexpr KeyList ITEM_KEYS({"GlobalIndex", "Type", "Name", "Descript", "Icon", "Cost", "Bonus", "Magic"}, "dpf");
+constexpr ItemKeys ITEM_ROW{ITEM_KEYS["Icon"], ITEM_KEYS["Name"], ITEM_KEYS["Type"], ITEM_KEYS["Cost"]};
 
 // Reads the row into a; false when the section is skipped.
 bool read_item(const Fields& f, ArtefactDef& a, std::vector<std::string>& warnings) {
-    auto id = f.global_index();
+    auto id = f.global_index(ITEM_KEYS["GlobalIndex"]);
     if (!id) {
         warnings.push_back(std::move(id).error());
         return false;
@@ -53,7 +54,7 @@ Loaded<std::vector<ArtefactDef>> parse_artefacts(const text::ini::Ini& ini) {
     Fields::SlotCache cache(ITEM_KEYS);
     for (const text::ini::Section& s : ini.sections) {
         const Fields f(s, cache);
-        if (!is_item(f)) continue;
+        if (!is_item(f, ITEM_ROW)) continue;
         if (!read_item(f, out.value.emplace_back(), out.warnings)) out.value.pop_back();
     }
     keep_last_of_each_id(out.value);

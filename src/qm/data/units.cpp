@@ -21,6 +21,8 @@ constexpr KeyList UNIT_KEYS(
     },
     "d");
 
+constexpr UnitKeys UNIT_ROW{UNIT_KEYS["Name"], UNIT_KEYS["StartExpirience"], UNIT_KEYS["Cost"]};
+
 constexpr FieldKey NEXT_UNIT[] = {UNIT_KEYS["NextUnit1"], UNIT_KEYS["NextUnit2"], UNIT_KEYS["NextUnit3"]};
 constexpr FieldKey NEXT_UNIT_LEVEL[] = {UNIT_KEYS["NextUnit1Level"], UNIT_KEYS["NextUnit2Level"],
                                         UNIT_KEYS["NextUnit3Level"]};
@@ -73,7 +75,7 @@ Candidates candidates(const Fields& f) {
 
 // Reads the row into u; false when the section is skipped.
 bool read_unit(const Fields& f, UnitDef& u, std::vector<std::string>& warnings) {
-    auto id = f.global_index();
+    auto id = f.global_index(UNIT_KEYS["GlobalIndex"]);
     if (!id) {
         warnings.push_back(std::move(id).error());
         return false;
@@ -127,7 +129,7 @@ Loaded<std::vector<UnitDef>> parse_units(const text::ini::Ini& ini) {
     Fields::SlotCache cache(UNIT_KEYS);
     for (size_t i = 0; i < ini.sections.size(); ++i) {
         const Fields f(ini.sections[i], cache);
-        if (!is_unit(f)) continue;
+        if (!is_unit(f, UNIT_ROW)) continue;
         unit_section[i] = true;
         upgrade_keys[i] = candidates(f);
         if (!read_unit(f, out.value.emplace_back(), out.warnings)) out.value.pop_back();
@@ -190,7 +192,7 @@ std::vector<std::pair<uint32_t, size_t>> unit_picture_frames(const text::ini::In
     std::unordered_map<uint32_t, size_t> frames;
     size_t n = 0;
     for (const text::ini::Section& s : ini.sections) {
-        if (!is_unit(Fields(s, UNIT_KEYS))) continue;
+        if (!is_unit(Fields(s, UNIT_KEYS), UNIT_ROW)) continue;
         const std::string_view* v = s.get("GlobalIndex");
         if (v && !v->empty()) {
             const int32_t id = text::ini::loose_int(*v);

@@ -63,7 +63,10 @@ Line scan_line(std::string_view bytes, size_t start) {
     for (; i + 16 <= bytes.size(); i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const auto cr = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, CR)));
-        const uint32_t below = cr ? (cr & (0u - cr)) - 1 : 0xFFFFu;
+        // The bytes before the first CR, or all of them without one (the
+        // masks have 16 bits); no branch, as whether a chunk holds the CR
+        // is hard to predict.
+        const uint32_t below = (cr & (0u - cr)) - 1;
         const auto dropped = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, LAST_DROPPED), v)));
         l.dropped |= (dropped & below) != 0;
         l.high |= (static_cast<uint32_t>(_mm_movemask_epi8(v)) & below) != 0;

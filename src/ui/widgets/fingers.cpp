@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -179,6 +180,8 @@ constexpr int BIG_CELLS = 64;
 
 void FingerIndex::build(const Rects& rects) {
     rects_ = &rects;
+    // What a sweep found belongs to the list it swept.
+    slots_.clear();
     always_.clear();
     items_.clear();
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -237,7 +240,232 @@ void FingerIndex::build(const Rects& rects) {
     }
 }
 
+namespace {
+
+// A cluster of rows (or columns) mixing extents is compared pair by pair up
+// to this size, and left to the walks past it.
+constexpr size_t PAIRWISE = 16;
+
+}  // namespace
+
+// Targets level with a button share a row cluster with it: the targets
+// ordered by their top, a cluster runs while the next one starts above the
+// lowest bottom so far, and none outside it overlaps its rows. The same,
+// turned, for columns; `axis` is the grid's axis across the rows.
+template <bool ROWS>
+void FingerIndex::find_sides(const std::vector<Item>& items, const Axis& axis) {
+    const uint32_t n = uint32_t(items.size());
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    Near* const near = near_.data();
+    // The edges stop halfway, as the walks have them.
+    auto put = [&](const Item& t, float before, float after) {
+        Near& o = near[t.at];
+        (ROWS ? o.left : o.top) = (t.a0 + before) / 2;
+        (ROWS ? o.right : o.bottom) = (t.a1 + after) / 2;
+        o.known |= ROWS ? 1 : 2;
+    };
+    auto reaches = [&](const Item& t, float before, float after) {
+        Near& o = near[t.at];
+        (ROWS ? o.up : o.west) = before;
+        (ROWS ? o.down : o.east) = after;
+    };
+    sorted_.resize(n);
+    auto by_lo = [](const Item& a, const Item& b) { return a.lo < b.lo; };
+    const Item* s = items.data();
+    if (!std::is_sorted(items.begin(), items.end(), by_lo)) {
+        // Bucketed by the cell of the near edge, which never decreases with
+        // it, then sorted within each bucket (most are sorted already).
+        count_.assign(size_t(axis.count) + 1, 0);
+        cell_.resize(n);
+        for (uint32_t i = 0; i < n; ++i) ++count_[(cell_[i] = uint32_t(axis.cell(items[i].lo))) + 1];
+        for (size_t c = 1; c < count_.size(); ++c) count_[c] += count_[c - 1];
+        for (uint32_t i = 0; i < n; ++i) sorted_[count_[cell_[i]]++] = items[i];
+        for (size_t c = 0, from = 0; c + 1 < count_.size(); from = count_[c++]) {
+            const auto b = sorted_.begin() + ptrdiff_t(from), e = sorted_.begin() + ptrdiff_t(count_[c]);
+            if (!std::is_sorted(b, e, by_lo)) std::sort(b, e, by_lo);
+        }
+        s = sorted_.data();
+    }
+    // Sorting a cluster along the row leaves the items of the list as they are.
+    Item* const m = sorted_.data();
+    float reach = -inf;  // the far edge of the cluster before, which ends past all before it
+    for (uint32_t k = 0; k < n;) {
+        float hi = s[k].hi, lowest_hi = hi;
+        // Whether each member starts before every other ends: then all share
+        // a stretch of rows, so each is level with every other. And whether,
+        // along the row, each ends where the next may start (so they are in
+        // order).
+        bool chained = true;
+        uint32_t j = k + 1;
+        for (; j < n && s[j].lo < hi; ++j) {
+            chained &= s[j - 1].a1 <= s[j].a0;
+            hi = std::max(hi, s[j].hi);
+            lowest_hi = std::min(lowest_hi, s[j].hi);
+        }
+        const bool shared = s[j - 1].lo < lowest_hi;
+        const float next = j < n ? s[j].lo : inf;
+        const Item* c = s + k;
+        const uint32_t size = j - k;
+        // Only where every member is level with every other are the targets
+        // off the row exactly those of the other clusters.
+        const float reach_up = shared ? reach : nan, reach_down = shared ? next : nan;
+        reach = hi;
+        k = j;
+        if (shared && chained) {
+            // The nearest are the ones beside.
+            for (uint32_t q = 0; q < size; ++q) {
+                put(c[q], q > 0 ? c[q - 1].a1 : -inf, q + 1 < size ? c[q + 1].a0 : inf);
+                reaches(c[q], reach_up, reach_down);
+            }
+            continue;
+        }
+        for (uint32_t q = 0; q < size; ++q) reaches(c[q], reach_up, reach_down);
+        bool done = false;
+        if (shared) {
+            // In order along the row, the nearest before a target is the
+            // farthest far edge not past its near edge, found in one pass
+            // while the far edges rise with the near ones.
+            auto by_a0 = [](const Item& a, const Item& b) { return a.a0 < b.a0; };
+            if (!std::is_sorted(c, c + size, by_a0)) {
+                if (c != m + (k - size)) std::copy(c, c + size, m + (k - size));
+                c = m + (k - size);
+                std::sort(m + (k - size), m + k, by_a0);
+            }
+            if (std::is_sorted(c, c + size, [](const Item& a, const Item& b) { return a.a1 < b.a1; })) {
+                for (uint32_t q = 0, p = 0, r = 0; q < size; ++q) {
+                    const float a0 = c[q].a0, a1 = c[q].a1;
+                    while (p < size && c[p].a1 <= a0) ++p;
+                    while (r < size && c[r].a0 < a1) ++r;
+                    put(c[q], p > 0 ? c[p - 1].a1 : -inf, r < size ? c[r].a0 : inf);
+                }
+                done = true;
+            }
+        }
+        if (!done && size <= PAIRWISE) {
+            for (uint32_t q = 0; q < size; ++q) {
+                const Item& t = c[q];
+                float before = -inf, after = inf;
+                for (uint32_t o = 0; o < size; ++o) {
+                    if (!(c[o].lo < t.hi && t.lo < c[o].hi)) continue;
+                    if (c[o].a1 <= t.a0) before = std::max(before, c[o].a1);
+                    else if (t.a1 <= c[o].a0) after = std::min(after, c[o].a0);
+                }
+                put(t, before, after);
+            }
+        }
+    }
+}
+
+namespace {
+
+size_t rect_hash(Rect r) {
+    const auto bits = std::bit_cast<std::array<uint64_t, 2>>(r);
+    return size_t((bits[0] * 0x9E3779B97F4A7C15ull + bits[1]) * 0xD6E8FEB86659FD93ull);
+}
+
+bool same_bits(Rect a, Rect b) {
+    return std::bit_cast<std::array<uint64_t, 2>>(a) == std::bit_cast<std::array<uint64_t, 2>>(b);
+}
+
+}  // namespace
+
+void FingerIndex::sweep() {
+    slots_.clear();
+    if (cols_ == 0) return;
+    const Rects& all = *rects_;
+    const size_t most = all.size() - always_.size();
+    near_.resize(most);
+    rows_items_.resize(most);
+    columns_items_.resize(most);
+    size_t size = 4;
+    slot_shift_ = 62;
+    while (size < 2 * most) size *= 2, --slot_shift_;
+    slots_.assign(size, 0);
+    // Held apart from the vectors, which the stores below might otherwise change.
+    Near* const near = near_.data();
+    Item* const rows = rows_items_.data();
+    Item* const columns = columns_items_.data();
+    uint32_t* const slots = slots_.data();
+    const uint32_t* const always = always_.data();
+    const size_t always_count = always_.size();
+    uint32_t at = 0;
+    size_t a = 0;
+    for (uint32_t i = 0; i < all.size(); ++i) {
+        const Rect& r = all[i];
+        if (!(r.w > 0) || !(r.h > 0)) continue;
+        if (a < always_count && always[a] == i) {
+            ++a;
+            continue;
+        }
+        const float x1 = r.x + r.w, y1 = r.y + r.h;
+        // A size lost to the rounding of a far coordinate makes a target
+        // level with nothing, not even itself; such a screen walks.
+        if (!(r.x < x1) || !(r.y < y1)) {
+            slots_.clear();
+            return;
+        }
+        near[at].key = r;
+        near[at].known = 0;
+        rows[at] = {r.y, y1, r.x, x1, at};
+        columns[at] = {r.x, x1, r.y, y1, at};
+        // A repeated rectangle has the same answer: the first one stays.
+        size_t s = rect_hash(r) >> slot_shift_;
+        while (slots[s] != 0 && !same_bits(near[slots[s] - 1].key, r)) s = (s + 1) & (size - 1);
+        if (slots[s] == 0) slots[s] = at + 1;
+        ++at;
+    }
+    near_.resize(at);
+    rows_items_.resize(at);
+    columns_items_.resize(at);
+    find_sides<true>(rows_items_, down_);
+    find_sides<false>(columns_items_, across_);
+}
+
+[[gnu::always_inline]] inline const FingerIndex::Near* FingerIndex::find(Rect t) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = rect_hash(t) >> slot_shift_;; s = (s + 1) & mask) {
+        const uint32_t e = slots_[s];
+        if (e == 0) return nullptr;
+        const Near& n = near_[e - 1];
+        if (same_bits(n.key, t)) return n.known == 3 ? &n : nullptr;
+    }
+}
+
+namespace {
+
+// Moves each edge to where the nearest target on its side stops it.
+[[gnu::always_inline]] inline void meet_stops(float left, float right, float top, float bottom, Edges& e) {
+    e.left = std::max(e.left, left);
+    e.right = std::min(e.right, right);
+    e.top = std::max(e.top, top);
+    e.bottom = std::min(e.bottom, bottom);
+}
+
+// Where all the targets of the button's row cluster are level with each
+// other, every target off its row lies in another cluster, and those all end
+// short of a box that stays between the clusters before and after (the same
+// for its column): then no target of the grid is diagonal to the button and
+// inside the box, and none cuts it. NaN reaches never pass.
+[[gnu::always_inline]] inline bool clear_of_cuts(const auto& swept, const Box& g) {
+    return (g.y0 >= swept.up && g.y1 <= swept.down) || (g.x0 >= swept.west && g.x1 <= swept.east);
+}
+
+}  // namespace
+
 Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
+    const Near* const swept = find(t);
+    // The targets too big for the cells were left out of the sweep; with
+    // any, every button asks them one by one.
+    if (!swept || !always_.empty()) return grow_walking(t, win, dp, bar_line, swept);
+    Edges e = window_edges(t, win, bar_line);
+    meet_stops(swept->left, swept->right, swept->top, swept->bottom, e);
+    const Box g = grown_box(t, e, dp);
+    if (clear_of_cuts(*swept, g)) return to_rect(g);
+    return grow_walking(t, win, dp, bar_line, swept);
+}
+
+Rect FingerIndex::grow_walking(Rect t, Rect win, float dp, float bar_line, const Near* swept) const {
     const Rects& all = *rects_;
     Edges e = window_edges(t, win, bar_line);
     if (cols_ == 0 || !finite(t)) {
@@ -257,15 +485,6 @@ Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
     const uint32_t* const start = start_.data();
     const Bounds* const bounds = bounds_.data();
     const size_t cols = size_t(cols_);
-    // Level targets share one of the button's rows, column targets one of its
-    // columns. Each side's walk goes outwards from the cells of the button's
-    // edge it faces (a target past that edge starts no nearer) and stops at
-    // the first cell lying wholly past the nearest target found: the cell of a
-    // coordinate never decreases with it, so everything beyond lies farther.
-    // A level target clear of the button to the left moves the left edge
-    // halfway to it and no other edge, and so on for each side; the edge ends
-    // halfway to the nearest (the greatest right edge of those to the left,
-    // and so on), infinite while there is none.
     const float inf = std::numeric_limits<float>::infinity();
     float left = -inf, right = inf, above = -inf, below = inf;
     // The items of the cells from..to of a row: one run of the cell lists.
@@ -274,60 +493,75 @@ Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
     };
     auto level = [&](const Bounds& o) { return o.y0 < B && y < o.y1; };
     auto in_column = [&](const Bounds& o) { return o.x0 < R && x < o.x1; };
-    // The button's own cells start all four walks; a target found there for
-    // one side lies in that side's first cells too. The diagonal targets met
-    // there are kept for the cuts below.
     constexpr size_t KEPT = 32;
     std::array<uint32_t, KEPT> diagonal;
     size_t diagonals = 0;  // past KEPT, the own cells are asked again below
-    for (int row = r0; row <= r1; ++row)
-        for (auto [k, end] = run(row, c0, c1); k < end; ++k) {
-            const Bounds& o = bounds[k];
-            const bool lv = level(o), cl = in_column(o);
-            if (lv) {
-                if (o.x1 <= x) left = std::max(left, o.x1);
-                else if (R <= o.x0) right = std::min(right, o.x0);
-            } else if (cl) {
-                if (o.y1 <= y) above = std::max(above, o.y1);
-                else if (B <= o.y0) below = std::min(below, o.y0);
-            } else {
-                if (diagonals < KEPT) diagonal[diagonals] = k;
-                ++diagonals;
+    if (swept) {
+        meet_stops(swept->left, swept->right, swept->top, swept->bottom, e);
+        diagonals = KEPT + 1;
+    } else {
+        // Level targets share one of the button's rows, column targets one of
+        // its columns. Each side's walk goes outwards from the cells of the
+        // button's edge it faces (a target past that edge starts no nearer)
+        // and stops at the first cell lying wholly past the nearest target
+        // found: the cell of a coordinate never decreases with it, so
+        // everything beyond lies farther. A level target clear of the button
+        // to the left moves the left edge halfway to it and no other edge, and
+        // so on for each side; the edge ends halfway to the nearest (the
+        // greatest right edge of those to the left, and so on), infinite while
+        // there is none.
+        // The button's own cells start all four walks; a target found there
+        // for one side lies in that side's first cells too. The diagonal
+        // targets met there are kept for the cuts below.
+        for (int row = r0; row <= r1; ++row)
+            for (auto [k, end] = run(row, c0, c1); k < end; ++k) {
+                const Bounds& o = bounds[k];
+                const bool lv = level(o), cl = in_column(o);
+                if (lv) {
+                    if (o.x1 <= x) left = std::max(left, o.x1);
+                    else if (R <= o.x0) right = std::min(right, o.x0);
+                } else if (cl) {
+                    if (o.y1 <= y) above = std::max(above, o.y1);
+                    else if (B <= o.y0) below = std::min(below, o.y0);
+                } else {
+                    if (diagonals < KEPT) diagonal[diagonals] = k;
+                    ++diagonals;
+                }
             }
-        }
-    // Then outwards, while the cell is not wholly past the nearest found (an
-    // infinite nearest has a cell at the grid's far end, never passed). The
-    // stop is the cell of the nearest, asked again only when it moves.
-    auto walk = [&](float& nearest, int from, int step, const Axis& axis, auto&& visit) __attribute__((always_inline)) {
-        int stop = axis.cell(nearest);
-        for (int at = from; step < 0 ? at >= stop : at <= stop; at += step) {
-            const float before = nearest;
-            visit(at);
-            if (nearest != before) stop = axis.cell(nearest);
-        }
-    };
-    walk(left, c0 - 1, -1, across_, [&](int col) {
-        for (int row = r0; row <= r1; ++row)
-            for (auto [k, end] = run(row, col, col); k < end; ++k)
-                if (level(bounds[k]) && bounds[k].x1 <= x) left = std::max(left, bounds[k].x1);
-    });
-    walk(right, c1 + 1, 1, across_, [&](int col) {
-        for (int row = r0; row <= r1; ++row)
-            for (auto [k, end] = run(row, col, col); k < end; ++k)
-                if (level(bounds[k]) && R <= bounds[k].x0) right = std::min(right, bounds[k].x0);
-    });
-    walk(above, r0 - 1, -1, down_, [&](int row) {
-        for (auto [k, end] = run(row, c0, c1); k < end; ++k)
-            if (in_column(bounds[k]) && bounds[k].y1 <= y) above = std::max(above, bounds[k].y1);
-    });
-    walk(below, r1 + 1, 1, down_, [&](int row) {
-        for (auto [k, end] = run(row, c0, c1); k < end; ++k)
-            if (in_column(bounds[k]) && B <= bounds[k].y0) below = std::min(below, bounds[k].y0);
-    });
-    if (left > -inf) e.left = std::max(e.left, (x + left) / 2);
-    if (right < inf) e.right = std::min(e.right, (R + right) / 2);
-    if (above > -inf) e.top = std::max(e.top, (y + above) / 2);
-    if (below < inf) e.bottom = std::min(e.bottom, (B + below) / 2);
+        // Then outwards, while the cell is not wholly past the nearest found
+        // (an infinite nearest has a cell at the grid's far end, never
+        // passed). The stop is the cell of the nearest, asked again only when
+        // it moves.
+        auto walk = [&](float& nearest, int from, int step, const Axis& axis,
+                        auto&& visit) __attribute__((always_inline)) {
+            int stop = axis.cell(nearest);
+            for (int at = from; step < 0 ? at >= stop : at <= stop; at += step) {
+                const float before = nearest;
+                visit(at);
+                if (nearest != before) stop = axis.cell(nearest);
+            }
+        };
+        walk(left, c0 - 1, -1, across_, [&](int col) {
+            for (int row = r0; row <= r1; ++row)
+                for (auto [k, end] = run(row, col, col); k < end; ++k)
+                    if (level(bounds[k]) && bounds[k].x1 <= x) left = std::max(left, bounds[k].x1);
+        });
+        walk(right, c1 + 1, 1, across_, [&](int col) {
+            for (int row = r0; row <= r1; ++row)
+                for (auto [k, end] = run(row, col, col); k < end; ++k)
+                    if (level(bounds[k]) && R <= bounds[k].x0) right = std::min(right, bounds[k].x0);
+        });
+        walk(above, r0 - 1, -1, down_, [&](int row) {
+            for (auto [k, end] = run(row, c0, c1); k < end; ++k)
+                if (in_column(bounds[k]) && bounds[k].y1 <= y) above = std::max(above, bounds[k].y1);
+        });
+        walk(below, r1 + 1, 1, down_, [&](int row) {
+            for (auto [k, end] = run(row, c0, c1); k < end; ++k)
+                if (in_column(bounds[k]) && B <= bounds[k].y0) below = std::min(below, bounds[k].y0);
+        });
+        // Halfway to the nearest; an infinite nearest leaves the edge as it is.
+        meet_stops((x + left) / 2, (R + right) / 2, (y + above) / 2, (B + below) / 2, e);
+    }
     Box g = grown_box(t, e, dp);
     // The cuts only shrink the box, so only diagonal targets (neither level
     // nor in the column) overlapping the first box can cut; they are taken in
@@ -337,8 +571,9 @@ Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
         Edges scratch = e;
         if (overlaps(g, all[i]) && meet_side(t, all[i], scratch) == Side::Diagonal) cut.add(i);
     }
+    const bool clear = swept && clear_of_cuts(*swept, g);
     auto meets_box = [&](const Bounds& o) { return (o.x0 < g.x1) & (g.x0 < o.x1) & (o.y0 < g.y1) & (g.y0 < o.y1); };
-    if (finite(g)) {
+    if (!clear && finite(g)) {
         auto scan = [&](int row, int from, int to) __attribute__((always_inline)) {
             for (auto [k, end] = run(row, from, to); k < end; ++k) {
                 const Bounds& o = bounds[k];
@@ -363,7 +598,7 @@ Rect FingerIndex::grow(Rect t, Rect win, float dp, float bar_line) const {
                 if (gc0 < c0) scan(row, gc0, std::min(gc1, c0 - 1));
                 if (c1 < gc1) scan(row, std::max(gc0, c1 + 1), gc1);
             }
-    } else {
+    } else if (!clear) {
         for (uint32_t i = 0; i < all.size(); ++i) {
             Edges scratch = e;
             if (overlaps(g, all[i]) && meet_side(t, all[i], scratch) == Side::Diagonal) cut.add(i);
@@ -410,7 +645,7 @@ Rect finger_area(Rect button, Rect fallback_window, bool touch_screen, float dp)
     return FINGER_LAST.with_borrow([&](const Rects& last) {
         return FINGER_LAST_INDEX.with_borrow_mut([&](LastIndex& l) {
             // Built at the first grown button of a frame: desktops never pay.
-            if (l.stale) l.index.build(last), l.stale = false;
+            if (l.stale) l.index.build(last), l.index.sweep(), l.stale = false;
             return finger_hit_near(button, true, win, l.index, dp, h - chrome::bar_height());
         });
     });

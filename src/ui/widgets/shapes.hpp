@@ -11,7 +11,10 @@ namespace ui::widgets {
 void line(float x1, float y1, float x2, float y2, float width, shell::Color color);
 void triangle(shell::Vec2 a, shell::Vec2 b, shell::Vec2 c, shell::Color color);
 void circle(float cx, float cy, float radius, shell::Color color);
+// A polygon of 24 corners, fewer for a shape only a few pixels across.
 void ellipse(float cx, float cy, float rx, float ry, shell::Color color);
+// The segments of an ellipse fan whose larger radius spans that many screen pixels.
+int fan_segments(float radius_px);
 // A closed ellipse outline of `segments` straight lines of a width, starting at angle 0.
 void ring(float cx, float cy, float rx, float ry, int segments, float width, shell::Color color);
 

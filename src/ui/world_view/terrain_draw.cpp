@@ -88,6 +88,17 @@ CellRange terrain_cells(const rules::map::TileMap& m, const Camera& c) {
     return r;
 }
 
+namespace {
+
+// Whether every step from these points to the screen maps points of one
+// height to one height and keeps straight lines straight, bit for bit.
+bool rows_stay_level(const shell::Gpu& gpu) {
+    const auto level = [](const shell::Mat4& t) { return t.m[1] == 0 && t.m[3] == 0 && t.m[7] == 0; };
+    return level(gpu.cpu_model()) && level(gpu.model()) && level(gpu.projection());
+}
+
+}  // namespace
+
 void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures, const Camera& c) {
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     const float h = c.pitch_rows();
@@ -96,6 +107,12 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
     std::array<bool, 16> seen{};
     for (int32_t y = r.r0; y < r.r1; ++y)
         for (int32_t x = r.c0; x < r.c1; ++x) seen[m.codes[m.index(x, y)] & 15] = true;
+    // A row's neighbouring cells of one colour overlap by half a pixel in an
+    // opaque colour: while rows stay level, a run of them is one rectangle
+    // covering the same pixels as its cells. The frame probe counts cells.
+    const shell::Gpu* gpu = sharp::gpu();
+    const bool runs = gpu && rows_stay_level(*gpu) && !frame_probe::on();
+    const float cell_w = c.scale + 0.5f, cell_h = c.scale * h + 0.5f;
     // One session: a code's cells share their texture and go out in a few
     // draw calls instead of one a cell.
     sharp::session([&] {
@@ -103,15 +120,41 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
             if (!seen[code]) continue;
             const std::optional<chrome::Texture> tex = textures ? textures(code) : std::nullopt;
             const shell::Color colour = surface_color(code);
-            for (int32_t y = r.r0; y < r.r1; ++y)
+            for (int32_t y = r.r0; y < r.r1; ++y) {
+                // The open run: its left edge, its right edge, and whether it has more than one cell.
+                float left = 0, right = 0, py = 0;
+                bool open = false, several = false;
+                const auto close = [&] {
+                    if (open) chrome::fill({left, py, several ? right - left : cell_w, cell_h}, colour);
+                    open = false;
+                };
                 for (int32_t x = r.c0; x < r.c1; ++x) {
-                    if ((m.codes[m.index(x, y)] & 15) != code) continue;
+                    if ((m.codes[m.index(x, y)] & 15) != code) {
+                        close();
+                        continue;
+                    }
                     const auto centre = rules::map::center(m.grid, x, y);
                     const float px = c.area.x + c.scale * centre.first - c.origin.x - c.scale / 2;
-                    const float py = c.area.y + c.scale * centre.second - c.origin.y - c.scale * h / 2;
-                    if (tex) draw_wrapped(*tex, {px, py, c.scale, c.scale * h}, centre.first * 32, centre.second * 32, 32, t);
-                    else chrome::fill({px, py, c.scale + 0.5f, c.scale * h + 0.5f}, colour);
+                    py = c.area.y + c.scale * centre.second - c.origin.y - c.scale * h / 2;
+                    if (tex) {
+                        draw_wrapped(*tex, {px, py, c.scale, c.scale * h}, centre.first * 32, centre.second * 32, 32, t);
+                        continue;
+                    }
+                    if (!runs) {
+                        chrome::fill({px, py, cell_w, cell_h}, colour);
+                        continue;
+                    }
+                    // The run's quad must end exactly where this cell's would.
+                    const float end = px + cell_w;
+                    if (open && px <= right && left + (end - left) == end) {
+                        right = end, several = true;
+                        continue;
+                    }
+                    close();
+                    left = px, right = end, open = true, several = false;
                 }
+                close();
+            }
         }
     });
 }

@@ -22,43 +22,69 @@ constexpr Rect SCREEN{0, 0, 1280, 800};
 constexpr float BAR = 700;
 
 // The grid index must give every button exactly the growth a scan of all of
-// last frame's targets gives: random layouts dense and sparse, at phone and
-// tablet densities, with odd targets (empty, huge, not finite) mixed in.
+// last frame's targets gives, with its sweep and without: random layouts
+// dense and sparse, at phone and tablet densities, with odd targets (empty,
+// huge, not finite, too far out for their size) mixed in. Snapped layouts
+// share rows and columns of one extent, as screens do, with targets that
+// repeat, touch, overlap and nest.
 TEST(FingerHit, TheNearTargetIndexGrowsEveryButtonAsTheFullScanDoes) {
     std::mt19937 rng(72);
     const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
     struct Layout {
         int count;
-        float spread, size;
+        float spread, size, snap;
     };
-    const Layout layouts[] = {{0, 100, 40}, {1, 100, 40}, {40, 400, 40}, {300, 1280, 30},
-                              {3000, 1280, 20}, {500, 20000, 60}, {200, 300, 200}};
+    const Layout layouts[] = {{0, 100, 40, 0},      {1, 100, 40, 0},     {40, 400, 40, 0},   {300, 1280, 30, 0},
+                              {3000, 1280, 20, 0},  {500, 20000, 60, 0}, {200, 300, 200, 0}, {60, 600, 0, 20},
+                              {300, 1280, 0, 40},   {40, 200, 0, 20},    {1000, 1280, 0, 30}};
     int compared = 0, grown = 0;
     for (const Layout& l : layouts) {
         for (int round = 0; round < 6; ++round) {
             std::uniform_real_distribution<float> pos(-l.spread * 0.1f, l.spread), size(0, l.size);
+            auto coordinate = [&] { return l.snap > 0 ? std::floor(pos(rng) / l.snap) * l.snap : pos(rng); };
+            auto extent = [&] { return l.snap > 0 ? l.snap * float(1 + rng() % 3) / 2 : size(rng); };
             Rects others;
-            for (int i = 0; i < l.count; ++i) others.push_back({pos(rng), pos(rng), size(rng), size(rng)});
+            for (int i = 0; i < l.count; ++i) {
+                // Snapped targets come in rows that share an extent.
+                const Rect r{coordinate(), coordinate(), extent(), extent()};
+                const int in_row = l.snap > 0 ? 1 + int(rng() % 6) : 1;
+                for (int k = 0; k < in_row && int(others.size()) < l.count; ++k)
+                    others.push_back({r.x + float(k) * (r.w + l.snap * float(rng() % 3) / 2), r.y, r.w, r.h});
+                if (l.snap > 0 && rng() % 4 == 0) others.push_back(others[rng() % others.size()]);
+            }
             if (round % 2 == 1 && l.count > 0) {
                 others.push_back({10, 10, 0, 30});
                 others.push_back({-5000, -5000, 90000, 90000});
                 others.push_back({nan, 40, 30, 30});
                 others.push_back({-inf, 100, inf, 20});
             }
-            FingerIndex index;
-            index.build(others);
+            // Big enough to stay out of the grid's cells, yet beside some targets.
+            if (round % 3 == 2) others.push_back({l.spread / 2, l.spread / 3, l.spread / 3, l.spread / 4});
+            if (round == 4 && l.count > 0) others.push_back({1e9f, 1e9f, 1, 1});
+            const size_t odd = others.size() - std::min(others.size(), size_t(l.count));
+            FingerIndex walked, swept;
+            walked.build(others);
+            swept.build(others);
+            swept.sweep();
             for (float dp : {1.0f, 3.0f}) {
-                for (int b = 0; b < 80; ++b) {
-                    // Half the buttons are last frame's own targets, as on a real screen.
-                    const Rect t = (b % 2 == 0 && !others.empty()) ? others[rng() % others.size()]
-                                                                   : Rect{pos(rng), pos(rng), size(rng), size(rng)};
+                for (size_t b = 0; b < 80 + odd; ++b) {
+                    // Half the buttons are last frame's own targets, as on a real screen; the
+                    // odd targets are asked too.
+                    const Rect t = b >= 80                             ? others[others.size() - 1 - (b - 80)]
+                                   : (b % 2 == 0 && !others.empty()) ? others[rng() % others.size()]
+                                                                       : Rect{coordinate(), coordinate(),
+                                                                              l.snap > 0 ? extent() : size(rng),
+                                                                              l.snap > 0 ? extent() : size(rng)};
                     const Rect win = b % 3 == 0 ? SCREEN : Rect{-l.spread, -l.spread, 3 * l.spread, 3 * l.spread};
                     const Rect scan = finger_hit_at(t, true, win, others, dp, BAR);
-                    const Rect near = finger_hit_near(t, true, win, index, dp, BAR);
-                    ASSERT_EQ(std::memcmp(&scan, &near, sizeof(Rect)), 0)
-                        << "layout " << l.count << " round " << round << " button " << b << ": scan " << scan.x << ","
-                        << scan.y << " " << scan.w << "x" << scan.h << " near " << near.x << "," << near.y << " "
-                        << near.w << "x" << near.h;
+                    for (const FingerIndex* index : {&walked, &swept}) {
+                        const Rect near = finger_hit_near(t, true, win, *index, dp, BAR);
+                        ASSERT_EQ(std::memcmp(&scan, &near, sizeof(Rect)), 0)
+                            << "layout " << l.count << "/" << l.snap << " round " << round << " button " << b
+                            << (index == &swept ? " swept" : " walked") << ": scan " << scan.x << "," << scan.y
+                            << " " << scan.w << "x" << scan.h << " near " << near.x << "," << near.y << " "
+                            << near.w << "x" << near.h;
+                    }
                     ++compared;
                     grown += scan.w != t.w || scan.h != t.h;
                 }
@@ -71,28 +97,74 @@ TEST(FingerHit, TheNearTargetIndexGrowsEveryButtonAsTheFullScanDoes) {
 
 // Screens lay buttons out in rows and columns, where edges meet exactly, on
 // the lines between the index's cells or halfway: every button of such a
-// frame grows as the full scan grows it.
+// frame grows as the full scan grows it, above and across the bar line too.
+// Some grids touch, overlap, stagger (so diagonal neighbours cut), end in a
+// short row, or carry a tall side column, a screen-wide target, panels too
+// big for the cells, a button on top of another, or one so far out that its
+// width is lost to rounding.
 TEST(FingerHit, TheNearTargetIndexGrowsGridButtonsAsTheFullScanDoes) {
     struct Grid {
         int count, per_row;
         float pitch_x, pitch_y, w, h;
+        float stagger = 0;
+        Rects extra = {};
     };
-    const Grid grids[] = {{300, 20, 60, 50, 40, 30}, {256, 16, 48, 48, 48, 48}, {100, 10, 24, 24, 24, 24},
-                          {64, 8, 96, 40, 96, 40},   {90, 9, 50, 50, 30, 30},   {40, 4, 300, 20, 250, 10}};
+    const Grid grids[] = {{300, 20, 60, 50, 40, 30},
+                          {256, 16, 48, 48, 48, 48},
+                          {100, 10, 24, 24, 24, 24},
+                          {64, 8, 96, 40, 96, 40},
+                          {90, 9, 50, 50, 30, 30},
+                          {40, 4, 300, 20, 250, 10},
+                          {290, 20, 60, 50, 40, 30},
+                          {120, 12, 30, 30, 40, 40},
+                          {200, 10, 60, 50, 40, 30, 30},
+                          {200, 10, 60, 30, 40, 20, 5},
+                          {300, 20, 60, 50, 40, 30, 0, {{1210, 0, 40, 760}}},
+                          {300, 20, 60, 50, 40, 30, 0, {{0, 0, 1280, 800}}},
+                          {300, 20, 60, 50, 40, 30, 0, {{70, 60, 20, 10}, {130, 100, 40, 30}}},
+                          {60, 20, 60, 50, 40, 30, 0, {{-20, 140, 1400, 5}}},
+                          {15, 5, 39.5f, 50, 40, 30},
+                          {300, 20, 60, 50, 40, 30, 0, {{1e9f, 700, 1, 30}}},
+                          {60, 20, 60, 50, 40, 30, 0, {{1210, 0, 600, 400}, {1210, 200, 600, 400}}},
+                          {100, 10, 60, 50, 40, 30, 0, {{0, 0, 40, 45}, {300, 50, 30, 20}, {130, 100, 40, 10}}}};
     for (const Grid& g : grids) {
         Rects last;
         for (int i = 0; i < g.count; ++i)
-            last.push_back({float(i % g.per_row) * g.pitch_x, float(i / g.per_row) * g.pitch_y, g.w, g.h});
-        FingerIndex index;
-        index.build(last);
-        const Rect win{0, 0, float(g.per_row) * g.pitch_x, 1e6f};
-        for (const Rect& t : last) {
-            const Rect scan = finger_hit_at(t, true, win, last, 3, 1e6f - 80);
-            const Rect near = finger_hit_near(t, true, win, index, 3, 1e6f - 80);
-            ASSERT_EQ(std::memcmp(&scan, &near, sizeof(Rect)), 0)
-                << g.pitch_x << "x" << g.pitch_y << " grid, button at " << t.x << "," << t.y;
-        }
+            last.push_back({float(i % g.per_row) * g.pitch_x + float((i / g.per_row) % 2) * g.stagger,
+                            float(i / g.per_row) * g.pitch_y, g.w, g.h});
+        last.insert(last.end(), g.extra.begin(), g.extra.end());
+        FingerIndex walked, swept;
+        walked.build(last);
+        swept.build(last);
+        swept.sweep();
+        const Rect tall{0, 0, float(g.per_row) * g.pitch_x, 1e6f};
+        for (const auto& [win, bar] : {std::pair{tall, 1e6f - 80}, std::pair{SCREEN, BAR}})
+            for (const Rect& t : last) {
+                const Rect scan = finger_hit_at(t, true, win, last, 3, bar);
+                for (const FingerIndex* index : {&walked, &swept}) {
+                    const Rect near = finger_hit_near(t, true, win, *index, 3, bar);
+                    ASSERT_EQ(std::memcmp(&scan, &near, sizeof(Rect)), 0)
+                        << g.pitch_x << "x" << g.pitch_y << " grid" << (index == &swept ? " swept" : " walked")
+                        << ", button at " << t.x << "," << t.y;
+                }
+            }
     }
+}
+
+// A sweep belongs to the list it was made for: building again for another
+// list, without sweeping, must not answer from the old one.
+TEST(FingerHit, ABuildForgetsTheLastSweep) {
+    const Rects first{{0, 0, 40, 30}, {60, 0, 40, 30}};
+    const Rects second{{0, 0, 40, 30}, {50, 0, 40, 30}};
+    FingerIndex index;
+    index.build(first);
+    index.sweep();
+    index.build(second);
+    const Rect t = second[0];
+    const Rect scan = finger_hit_at(t, true, SCREEN, second, 3, BAR);
+    const Rect near = finger_hit_near(t, true, SCREEN, index, 3, BAR);
+    EXPECT_EQ(std::memcmp(&scan, &near, sizeof(Rect)), 0);
+    EXPECT_EQ(near.x + near.w, 45);
 }
 
 TEST(FingerHit, ALoneButtonGrowsTo48DensityPointsCentred) {

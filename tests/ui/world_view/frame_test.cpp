@@ -418,10 +418,15 @@ int interface_seen() {
     if (h.results.size() == 1 && h.results[0] && h.results[0]->kind == NextKind::LeaveGame) bits |= ESCAPE_LEAVES;
     if (!compass) return NO_COMPASS_SPOT;
     const float cx = compass->square.x + compass->square.w / 2, cy = compass->square.y + compass->square.h / 2;
-    for (const auto& m : gpu.meshes())
-        if (!m.vertices.empty() && std::fabs(m.vertices[0].position[0] - cx) < 0.01f &&
-            std::fabs(m.vertices[0].position[1] - cy) < 0.01f)
-            bits |= COMPASS;
+    // The compass's disc: a mesh centred on its spot.
+    for (const auto& m : gpu.meshes()) {
+        if (m.vertices.empty()) continue;
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const auto& v : m.vertices)
+            x0 = std::min(x0, v.position[0]), x1 = std::max(x1, v.position[0]), y0 = std::min(y0, v.position[1]),
+            y1 = std::max(y1, v.position[1]);
+        if (std::fabs((x0 + x1) / 2 - cx) < 0.01f && std::fabs((y0 + y1) / 2 - cy) < 0.01f) bits |= COMPASS;
+    }
     return bits;
 }
 

@@ -25,6 +25,7 @@
 #undef STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic pop
 
+#include "frame_probe/frame_probe.hpp"
 #include "i18n/lang.hpp"
 #include "platform/env.hpp"
 #include "support/reference_picture.hpp"
@@ -418,6 +419,46 @@ TEST_F(WorldReference, GroundLayersRunOncePerViewPass) {
         EXPECT_FALSE(AREA_OVERRIDE.slot()) << c.what;
     }
     TILT_VIEW = FIRST_PERSON = false;
+}
+
+TEST_F(WorldReference, TheColourFallbackDrawsRunsOfCellsAsTheCellsThemselves) {
+    // Runs of one to four cells of a code, at a scale and origin between pixels.
+    const int32_t w = 120, h = 90;
+    std::vector<uint8_t> codes(size_t(w * h));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) codes[size_t(y * w + x)] = uint8_t((x / (1 + y % 4) + y) % 5);
+    const auto m = rules::map::TileMap::from_codes(rules::map::Grid::Hex, w, h, codes, {});
+    Camera cam;
+    cam.scale = 13.37f;
+    cam.origin = {5.3f, 7.1f};
+    cam.area = cam.viewport = {0, 0, 1280, 800};
+    // The ground drawn, and the vertices it took; the frame probe draws cell by cell.
+    const auto drawn = [&](bool probe, const ui::shell::Mat4& model) {
+        frame_probe::set_on(probe);
+        window->begin_frame();
+        ui::shell::Gpu& gpu = window->gpu();
+        gpu.clear({0, 0, 0, 1});
+        gpu.set_model(model);
+        const uint64_t before = gpu.batch_pos().vertices;
+        draw_terrain(m, {}, cam);
+        gpu.flush();
+        const uint64_t vertices = gpu.batch_pos().vertices - before;
+        gpu.set_model(ui::shell::Mat4::identity());
+        ui::shell::Image img = gpu.read_screen();
+        window->end_frame();
+        frame_probe::set_on(false);
+        frame_probe::counts() = {};
+        return std::pair{std::move(img), vertices};
+    };
+    const ui::shell::Mat4 level = ui::shell::Mat4::identity();
+    const auto [cells, cell_vertices] = drawn(true, level);
+    const auto [runs, run_vertices] = drawn(false, level);
+    EXPECT_LT(run_vertices * 3, cell_vertices * 2) << "each run is drawn as one quad";
+    EXPECT_TRUE(cells == runs) << "the runs cover other pixels than their cells";
+    // Turned, rows are no longer level: cell by cell.
+    ui::shell::Mat4 turned;
+    turned.m[0] = turned.m[5] = 0.98f, turned.m[1] = 0.17f, turned.m[4] = -0.17f;
+    EXPECT_EQ(drawn(false, turned).second, cell_vertices);
 }
 
 }  // namespace

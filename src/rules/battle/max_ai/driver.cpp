@@ -60,7 +60,6 @@ MaxReport max_search(const Battle& battle, size_t index, const MaxSettings& sett
                 break;
             }
         }
-    const std::vector<MaxMove> proof_order = max_order(clone, index, false);
     const bool parallel = settings.parallel && settings.node_budget == NO_LIMIT;
 
     MaxReport report;
@@ -103,7 +102,11 @@ MaxReport max_search(const Battle& battle, size_t index, const MaxSettings& sett
         report.first_value = 0;
         report.depth = 0;
     } else if (clone.max_stakes == uint8_t(MaxStakes::Quick)) {
-        if (report.value > WIN_ABOVE && proof_order.size() >= 2) {
+        // Built only when needed: the deepening leaves the clone and the
+        // thread's counters as it found them.
+        const std::vector<MaxMove> proof_order =
+            report.value > WIN_ABOVE ? max_order(clone, index, false) : std::vector<MaxMove>{};
+        if (proof_order.size() >= 2) {
             MaxTables* kept_tables = s.tables;
             const uint64_t kept_budget = s.node_budget;
             const auto kept_deadline = s.deadline;

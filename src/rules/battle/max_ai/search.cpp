@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "diag/thread.hpp"
 #include "i18n/fill.hpp"
 #include "rules/battle/max_ai/prefetch.hpp"
+#include "rules/battle/max_ai/wakeup.hpp"
 #include "rules/recording/hook.hpp"
 
 namespace rules::battle::max_ai {
@@ -36,81 +36,107 @@ struct KeepPatch {
     ~KeepPatch() { set_patch_globals(saved); }
 };
 
+// One share's own search and battle, kept with the pool so that their
+// storage outlives the call.
+struct Slot {
+    Search search;
+    std::optional<Battle> battle;
+
+    // Between calls the kept battles hold storage only, not the game's
+    // content.
+    void release() {
+        const auto drop = [](std::optional<Battle>& b) {
+            if (b) b->content.reset();
+        };
+        drop(battle);
+        drop(search.playout_battle);
+        for (std::optional<Battle>& b : search.ply_battles) drop(b);
+    }
+};
+
 // The parallel root's threads, kept between calls: a search deepens step by
 // step and values the root's moves at every step, and starting threads for
 // each step cost more than a shallow step's work and let the first thread
 // take most moves before the others began. The calling thread takes share 0.
 class RootPool {
 public:
+    using Work = std::function<void(uint32_t, Slot&)>;
+
     ~RootPool() {
-        {
-            std::lock_guard g(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
+        stop_.store(true);
+        wake_.notify();
         threads_.clear();  // each joins
     }
 
-    // Runs work(t) for every t below n, t = 0 on the calling thread; false
-    // (nothing run) while another search holds the pool. A panic in any
-    // share is reported after all shares ended.
-    bool run(uint32_t n, const std::function<void(uint32_t)>& work) {
+    // Runs work(t, slot t) for t = 0 on the calling thread and for t from 1
+    // below n on kept threads; false (nothing run) while another search
+    // holds the pool. A share whose thread has not joined by the time share
+    // 0 ends is left out: every root move has been taken by then. A panic in
+    // any share is reported after all shares that ran ended.
+    bool run(uint32_t n, const Work& work) {
         std::unique_lock use(use_, std::try_to_lock);
         if (!use.owns_lock()) return false;
-        while (threads_.size() + 1 < n) {
-            const uint32_t k = uint32_t(threads_.size()) + 1;
-            threads_.push_back(diag::spawn("max-root", [this, k] { serve(k); }));
-        }
-        {
-            std::lock_guard g(mutex_);
-            work_ = &work;
-            wanted_ = n;
-            pending_ = n - 1;
-            failed_ = false;
-            ++generation_;
-        }
-        wake_.notify_all();
-        const bool own = guarded(work, 0);
-        std::unique_lock g(mutex_);
-        done_.wait(g, [&] { return pending_ == 0; });
+        while (threads_.size() + 1 < n) threads_.push_back(diag::spawn("max-root", [this] { serve(); }));
+        if (slots_.size() < n) slots_.resize(n);
+        work_ = &work;
+        failed_.store(false);
+        ended_.store(0);
+        state_.store(((state_.load() >> GEN_SHIFT) + 1) << GEN_SHIFT | n);
+        wake_.notify();
+        const bool own = guarded(work, 0, slots_[0]);
+        const uint32_t joined = uint32_t(state_.fetch_or(CLOSED) >> JOINED_SHIFT) & 7;
+        spin_until([&] { return ended_.load() == joined; });
         work_ = nullptr;
-        if (!own || failed_) diag::panic("a search thread failed");
+        if (!own || failed_.load()) diag::panic("a search thread failed");
         return true;
     }
 
 private:
-    static bool guarded(const std::function<void(uint32_t)>& work, uint32_t t) {
+    // The call's state in one word, so that joining and closing never
+    // cross: generation, closed flag, shares joined, shares wanted.
+    static constexpr uint64_t WANTED = 7, JOINED_SHIFT = 3, CLOSED = 1 << 6, GEN_SHIFT = 7;
+
+    static bool guarded(const Work& work, uint32_t t, Slot& slot) {
         struct Call {
-            const std::function<void(uint32_t)>* work;
+            const Work* work;
             uint32_t t;
-        } call{&work, t};
-        return diag::run_guarded([](void* p) { (*static_cast<Call*>(p)->work)(static_cast<Call*>(p)->t); }, &call);
+            Slot* slot;
+        } call{&work, t, &slot};
+        return diag::run_guarded(
+            [](void* p) {
+                const Call& c = *static_cast<Call*>(p);
+                (*c.work)(c.t, *c.slot);
+            },
+            &call);
     }
 
-    void serve(uint32_t k) {
-        uint64_t seen = 0;
-        std::unique_lock g(mutex_);
+    void serve() {
+        uint64_t seen = 0;  // the last generation this thread looked at
         for (;;) {
-            wake_.wait(g, [&] { return stop_ || (generation_ != seen && k < wanted_); });
-            if (stop_) return;
-            seen = generation_;
-            const std::function<void(uint32_t)>* work = work_;
-            g.unlock();
-            const bool ok = guarded(*work, k);
-            g.lock();
-            failed_ |= !ok;
-            if (--pending_ == 0) done_.notify_all();
+            wake_.wait([&] { return stop_.load() || state_.load() >> GEN_SHIFT != seen; });
+            if (stop_.load()) return;
+            uint64_t s = state_.load();
+            seen = s >> GEN_SHIFT;
+            uint32_t t = 0;
+            while (s >> GEN_SHIFT == seen && !(s & CLOSED) && ((s >> JOINED_SHIFT) & 7) + 1 < (s & WANTED))
+                if (state_.compare_exchange_weak(s, s + (uint64_t{1} << JOINED_SHIFT))) {
+                    t = uint32_t((s >> JOINED_SHIFT) & 7) + 1;
+                    break;
+                }
+            if (t == 0) continue;
+            if (!guarded(*work_, t, slots_[t])) failed_.store(true);
+            ended_.fetch_add(1);
         }
     }
 
     std::mutex use_;  // one parallel root at a time
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
     std::vector<diag::Thread> threads_;
-    const std::function<void(uint32_t)>* work_ = nullptr;
-    uint64_t generation_ = 0;
-    uint32_t wanted_ = 0, pending_ = 0;
-    bool failed_ = false, stop_ = false;
+    std::vector<Slot> slots_;
+    const Work* work_ = nullptr;
+    std::atomic<uint64_t> state_{0};
+    std::atomic<uint32_t> ended_{0};
+    std::atomic<bool> failed_{false}, stop_{false};
+    Wakeup wake_;
 };
 
 // Never destroyed: its threads wait until the process ends. A child of fork
@@ -122,9 +148,14 @@ RootPool& root_pool() {
     const pid_t me = ::getpid();
     RootPool* p = pool.load();
     if (!p || owner.load() != me) {
-        p = new RootPool;
-        pool.store(p);
-        owner.store(me);
+        // Two first calls at once keep one pool: the loser's has no threads yet.
+        auto* fresh = new RootPool;
+        if (pool.compare_exchange_strong(p, fresh)) {
+            p = fresh;
+            owner.store(me);
+        } else {
+            delete fresh;
+        }
     }
     return *p;
 }
@@ -175,6 +206,7 @@ struct ReplyJob {
     }
 
     // Values reply j on `s`, leaving its counters and horizon as they were.
+    // A reply the node no longer needs stops part way and leaves no trace.
     void run(Search& s, size_t j) {
         struct Failed {
             std::atomic<bool>& flag;
@@ -184,23 +216,43 @@ struct ReplyJob {
             }
         } guard{failed};
         const uint64_t n0 = s.nodes, p0 = s.playouts, t0 = s.table_hits, h0 = s.playout_hits;
-        const bool horizon0 = s.horizon;
+        const bool horizon0 = s.horizon, stopped0 = s.stopped;
         s.horizon = false;
         const PatchGlobals mine = patch_globals();
         set_patch_globals(patch);
+        const ReplyJob* outer = s.reply;
+        s.reply = this;
+        s.reply_index = j;
         const int64_t v = s.child(battle, moves[j], 0, ply, entry.alpha, entry.beta);
+        s.reply = outer;
         set_patch_globals(mine);
-        out[j] = {v, s.nodes - n0, s.playouts - p0, s.table_hits - t0, s.playout_hits - h0, s.horizon, s.stopped, true};
+        const bool needed = j < limit.load();
+        if (needed)
+            out[j] = {v,           s.nodes - n0, s.playouts - p0, s.table_hits - t0, s.playout_hits - h0,
+                      s.horizon, s.stopped,    true};
         s.nodes = n0;
         s.playouts = p0;
         s.table_hits = t0;
         s.playout_hits = h0;
         s.horizon = horizon0;
-        Fold alone = entry;
-        if (s.stopped || !alone.add(v, moves[j])) cut_after(j);
+        if (!needed) {
+            s.stopped = stopped0;
+        } else {
+            Fold alone = entry;
+            if (s.stopped || !alone.add(v, moves[j])) cut_after(j);
+        }
         guard.ok = true;
     }
 };
+
+void ReplyBoard::changed() { version_.fetch_add(1); }
+
+void ReplyBoard::wait(std::unique_lock<std::mutex>& g) {
+    const uint64_t seen = version_.load();
+    g.unlock();
+    spin_until([&] { return version_.load() != seen; });
+    g.lock();
+}
 
 void ReplyBoard::help(Search& s) {
     std::unique_lock g(lock);
@@ -214,7 +266,9 @@ void ReplyBoard::help(Search& s) {
             }
         if (!job) {
             if (busy == 0) return;
-            changed.wait(g);
+            idle.fetch_add(1);
+            wait(g);
+            idle.fetch_sub(1);
             continue;
         }
         ++job->helpers;
@@ -226,7 +280,7 @@ void ReplyBoard::help(Search& s) {
             ~Rejoin() {
                 g.lock();
                 --job.helpers;
-                board.changed.notify_all();
+                board.changed();
             }
         } rejoin{g, *this, *job};
         if (const auto j = job->take()) job->run(s, *j);
@@ -239,6 +293,7 @@ int64_t root_preference(const Battle& b) { return 1000 * smallest_worth(b); }
 bool hint_matches(const MaxMove& hint, const MaxMove& m) { return hint == m; }
 
 bool Search::stop_test() const {
+    if (reply && reply_index >= reply->limit.load(std::memory_order_relaxed)) return true;
     if (proof) return job && job->cancel.load(std::memory_order_relaxed);
     if (deadline && std::chrono::steady_clock::now() >= *deadline) return true;
     if (!job) return false;
@@ -427,33 +482,38 @@ int64_t Search::child(const Battle& b, const MaxMove& m, uint32_t depth, uint32_
 
 bool Search::shared_replies(const Battle& b, const std::vector<MaxMove>& moves, uint32_t ply, Fold& fold) {
     ReplyJob job(b, moves, ply, fold);
-    // The first reply alone: it often closes the window, and then sharing
-    // the others would only waste the helpers' time.
-    if (const auto j = job.take()) job.run(*this, *j);
+    struct Open {
+        ReplyBoard& board;
+        ReplyJob& job;
+        Open(ReplyBoard& board, ReplyJob& job) : board(board), job(job) {
+            std::lock_guard g(board.lock);
+            board.open.push_back(&job);
+            board.changed();
+        }
+        // Helpers still valuing replies the node no longer needs stop
+        // within a few playout steps.
+        ~Open() {
+            std::unique_lock g(board.lock);
+            board.open.erase(std::find(board.open.begin(), board.open.end(), &job));
+            while (job.helpers != 0) board.wait(g);
+        }
+    };
+    std::optional<Open> open;
+    // Idle threads take the other replies at once. With none idle the first
+    // reply goes alone: it may close the window, and then the helpers would
+    // have valued the others for nothing.
+    const std::optional<size_t> first = job.take();
+    if (first && board->idle.load() > 0) open.emplace(*board, job);
+    if (first) job.run(*this, *first);
     if (!stopped && job.remaining() > 0) {
-        // Closed before the job ends: waits for the helpers still valuing.
-        struct Open {
-            ReplyBoard& board;
-            ReplyJob& job;
-            Open(ReplyBoard& board, ReplyJob& job) : board(board), job(job) {
-                {
-                    std::lock_guard g(board.lock);
-                    board.open.push_back(&job);
-                }
-                board.changed.notify_all();
-            }
-            ~Open() {
-                std::unique_lock g(board.lock);
-                board.open.erase(std::find(board.open.begin(), board.open.end(), &job));
-                board.changed.wait(g, [&] { return job.helpers == 0; });
-            }
-        } open(*board, job);
+        if (!open) open.emplace(*board, job);
         while (!stopped)
             if (const auto j = job.take())
                 job.run(*this, *j);
             else
                 break;
     }
+    open.reset();
     if (job.failed.load()) diag::panic("a search thread failed");
     const size_t used = job.limit.load();
     for (size_t j = 0; j < used; ++j) {
@@ -540,31 +600,32 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
     for (size_t i = 0; i < n; ++i) dmg[i] = damage_mode && damaging_root(b, moves[i]);
     const PatchGlobals patch = patch_globals();
     const bool silent = i18n::SILENT.slot();
-    std::vector<Search> searches(threads, sibling());
+    std::vector<Search*> searches(threads);
     ReplyBoard board;
     const bool sharing = share_replies && !short_playouts;
-    // While a thread holds a root move, idle threads wait for its leaves.
-    struct Busy {
-        ReplyBoard* board;
-        explicit Busy(ReplyBoard* board) : board(board) {
-            if (!board) return;
-            std::lock_guard g(board->lock);
-            ++board->busy;
-        }
-        ~Busy() {
-            if (!board) return;
-            std::lock_guard g(board->lock);
-            if (--board->busy == 0) board->changed.notify_all();
-        }
-    };
-    const std::function<void(uint32_t)> share = [&](uint32_t t) {
+    // Idle threads wait for other threads' leaves until every thread that
+    // started has run out of root moves.
+    const RootPool::Work share = [&](uint32_t t, Slot& slot) {
         set_patch_globals(patch);
         i18n::SILENT.slot() = silent;
-        Search& s = searches[t];
+        // A fresh search on the kept one's battle storage.
+        Search fresh = sibling();
+        fresh.ply_battles = std::move(slot.search.ply_battles);
+        fresh.playout_battle = std::move(slot.search.playout_battle);
+        slot.search = std::move(fresh);
+        Search& s = slot.search;
+        searches[t] = &s;
         s.board = sharing ? &board : nullptr;
-        Battle own = b;
+        if (slot.battle)
+            *slot.battle = b;
+        else
+            slot.battle.emplace(b);
+        const Battle& own = *slot.battle;
+        if (s.board) {
+            std::lock_guard g(board.lock);
+            ++board.busy;
+        }
         for (;;) {
-            const Busy busy(s.board);
             const size_t i = next.fetch_add(1);
             if (i >= n) break;
             int64_t bv, dv;
@@ -596,17 +657,29 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
             }
             if (dmg[i]) best_damaging = std::max(best_damaging, v);
         }
+        if (s.board) {
+            std::lock_guard g(board.lock);
+            --board.busy;
+            board.changed();
+        }
         if (s.board && !s.stopped) board.help(s);
+        slot.release();
     };
-    if (!root_pool().run(threads, share)) {
+    const bool ran = root_pool().run(threads, share);
+    std::vector<Slot> slots;
+    if (!ran) {
         // Another search holds the kept threads: this one starts its own.
         std::vector<diag::Thread> own;
-        for (uint32_t t = 0; t < threads; ++t) own.push_back(diag::spawn("max-root", [&, t] { share(t); }));
+        slots.resize(threads);
+        for (uint32_t t = 0; t < threads; ++t)
+            own.push_back(diag::spawn("max-root", [&, t] { share(t, slots[t]); }));
         bool failed = false;
         for (diag::Thread& t : own) failed |= !t.join();
         if (failed) diag::panic("a search thread failed");
     }
-    for (const Search& s : searches) {
+    for (const Search* p : searches) {
+        if (!p) continue;  // a share left out
+        const Search& s = *p;
         nodes += s.nodes;
         playouts += s.playouts;
         table_hits += s.table_hits;

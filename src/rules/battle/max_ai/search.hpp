@@ -3,8 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -78,6 +78,10 @@ struct Search {
     bool share_replies = true;
     // The parallel root's shared leaf work, when this is one of its threads.
     ReplyBoard* board = nullptr;
+    // The shared leaf reply this thread values: it stops once its node no
+    // longer needs it.
+    const ReplyJob* reply = nullptr;
+    size_t reply_index = 0;
 
     bool stop_test() const;
     int64_t leaf(const Battle& b, uint32_t ply);
@@ -101,13 +105,20 @@ struct Search {
 // threads may value.
 struct ReplyBoard {
     std::mutex lock;
-    std::condition_variable changed;
     std::vector<ReplyJob*> open;
-    uint32_t busy = 0;  // threads taking or valuing a root move
+    uint32_t busy = 0;  // threads still taking root moves
+    std::atomic<uint32_t> idle{0};  // threads waiting for leaf work
 
-    // An idle thread values replies of open nodes until no root move is
-    // being valued any more.
+    // After a change of the board or of an open job's helpers.
+    void changed();
+    // With g holding the lock: lets it go until the next change.
+    void wait(std::unique_lock<std::mutex>& g);
+    // An idle thread values replies of open nodes until no thread takes
+    // root moves any more.
     void help(Search& s);
+
+private:
+    std::atomic<uint64_t> version_{0};
 };
 
 // 100 and 1000 times the smallest worth of the battle's fighters.

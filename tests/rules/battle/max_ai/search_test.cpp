@@ -59,8 +59,8 @@ Valued valued_node(const Battle& b, const MaxMove& m, uint32_t depth, int64_t al
     {
         std::lock_guard g(board.lock);
         board.busy = 0;
+        board.changed();
     }
-    board.changed.notify_all();
     for (diag::Thread& t : threads) EXPECT_TRUE(t.join());
     EXPECT_EQ(rules::battle::patch_globals(), saved);
     return {v, s.nodes, s.playouts, s.horizon};
@@ -170,6 +170,25 @@ TEST(MaxRootParallel, DeadlineStopsSharedLeaves) {
         EXPECT_FALSE(s.root_parallel(b, moves, 4, 4));
         EXPECT_TRUE(s.stopped);
         EXPECT_EQ(rules::battle::patch_globals(), saved);
+    }
+}
+
+// The kept threads keep their battles' storage from call to call, but not
+// the game's content.
+TEST(MaxRootParallel, KeptThreadsLetGoOfTheContent) {
+    const std::vector<Battle> positions = max_positions::stored_positions();
+    const Battle& b = positions[1];
+    const std::vector<MaxMove> moves = max_order(b, *acting(b), true);
+    const long before = b.content.use_count();
+    for (uint32_t depth : {1u, 2u}) {
+        const auto saved = rules::battle::patch_globals();
+        MaxTables t;
+        Search s;
+        s.side = uint8_t(b.at_index(*acting(b)).team);
+        s.tables = &t;
+        EXPECT_TRUE(s.root_parallel(b, moves, depth, 4));
+        rules::battle::set_patch_globals(saved);
+        EXPECT_EQ(b.content.use_count(), before) << "depth " << depth;
     }
 }
 

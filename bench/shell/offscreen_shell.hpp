@@ -2,6 +2,8 @@
 // 1280x800 on the offscreen video driver, without vsync, opened on first use.
 #pragma once
 
+#include <GLES2/gl2.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +25,15 @@ inline ui::shell::Shell& offscreen_shell() {
         return std::move(*r);
     }();
     return *s;
+}
+
+// An empty frame through the shell, waited for: the frame the aims measure
+// against.
+inline void empty_frame(ui::shell::Shell& s) {
+    s.begin_frame();
+    s.gpu().clear({0, 0, 0, 1});
+    s.end_frame();
+    glFinish();
 }
 
 }  // namespace morvek_bench

@@ -153,25 +153,24 @@ bool has_spells_op(const qm::qmm::Event& e, EventWorld& w) {
 
 }  // namespace
 
-std::vector<std::uint16_t> EventEngine::candidates(EventWorld& w) const {
-    const auto point = w.point();
-    static const std::vector<std::uint16_t> none;
-    const std::vector<std::uint16_t>& at_point = point ? events_at(*point) : none;
-    std::vector<std::uint16_t> out;
-    out.reserve(at_point.size() + static_cast<std::size_t>(std::count_if(
-                                      events.begin(), events.end(), [](const qm::qmm::Event& e) { return e.kind == 1; })));
+std::optional<std::uint16_t> EventEngine::next_to_open(EventWorld& w) const {
+    const auto opens = [&](std::uint16_t n) {
+        return open_now(n, w) && check(n, w, meeting.has_value(), meeting.value_or(0)).stage == 2;
+    };
     for (std::size_t i = 0; i < events.size(); ++i)
-        if (events[i].kind == 1) out.push_back(static_cast<std::uint16_t>(i + 1));
-    out.insert(out.end(), at_point.begin(), at_point.end());
+        if (events[i].kind == 1 && opens(static_cast<std::uint16_t>(i + 1))) return static_cast<std::uint16_t>(i + 1);
+    if (const auto p = w.point())
+        for (std::uint16_t n : events_at(*p))
+            if (opens(n)) return n;
     if (fresh_visit) {
         const auto p = w.place();
         if (p && std::holds_alternative<AtBuilding>(*p)) {
             const bool all = all_on_visit.contains(*p);
             for (std::uint16_t n : events_at(*p))
-                if (all || events[n - 1].kind == 2) out.push_back(n);
+                if ((all || events[n - 1].kind == 2) && opens(n)) return n;
         }
     }
-    return out;
+    return std::nullopt;
 }
 
 namespace {

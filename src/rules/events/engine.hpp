@@ -156,7 +156,10 @@ struct EventEngine {
     std::vector<std::uint16_t> hall(EventWorld& w) const;
 
     // Conditions.
-    std::vector<std::uint16_t> candidates(EventWorld& w) const;
+    // The first event a pass may open: the global events in order, then
+    // those of the point the hero stands on, then on a fresh visit those of
+    // the building.
+    std::optional<std::uint16_t> next_to_open(EventWorld& w) const;
     // Why event n may not open now; none when it may.
     std::optional<std::string> eligible(std::uint16_t n, EventWorld& w) const;
     // Whether eligible gives none, without making the reason.

@@ -58,12 +58,7 @@ void EventEngine::run(EventWorld& w, std::vector<EventOutcome>& out) {
                 if (std::exchange(paused, false)) return;
                 if (!chain) return;
             } else {
-                std::optional<std::uint16_t> chosen;
-                for (std::uint16_t n : candidates(w))
-                    if (open_now(n, w) && check(n, w, meeting.has_value(), meeting.value_or(0)).stage == 2) {
-                        chosen = n;
-                        break;
-                    }
+                const std::optional<std::uint16_t> chosen = next_to_open(w);
                 if (!chosen) break;
                 correct_confirm(*chosen);
                 open(*chosen, w, out, 0);

@@ -89,7 +89,7 @@ rules::script::NextMap carried_over(const rules::content::Content& c, const qm::
     }
     std::vector<rules::units::Unit> army;
     std::vector<rules::formation::Slot> taken{r.hero.slot};
-    const std::vector<uint8_t> cols = c.formation.col_order();
+    const std::span<const uint8_t> cols = c.formation.col_order();
     for (size_t i = 0; i < carry.units.size(); ++i) {
         const auto at = c.formation.first_free(taken, cols);
         if (!at) break;  // the formation is full: this and the later units stay behind

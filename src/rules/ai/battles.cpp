@@ -192,7 +192,7 @@ bool ai_battle(game::Game& g, size_t i, bool building, size_t t) {
         SideRecords& records = held.records();
         put_hp(records[0], attacker.units);
         put_hp(records[1], defender.units);
-        f = fight(c, attacker, defender, records);
+        f = fight(c, attacker, defender, records, true);
         records = f.records;
     }
     g.ai_stats.battles += 1;

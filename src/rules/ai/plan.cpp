@@ -111,7 +111,9 @@ int32_t army_score_of(const game::Game& g, size_t army, std::optional<size_t> ta
 }
 
 std::vector<Contact> contacts(const game::Game& g) {
-    std::vector<Contact> out{{true, 0}};
+    std::vector<Contact> out;
+    out.reserve(g.world.armies.size() + 1);
+    out.push_back({true, 0});
     for (size_t k = 0; k < g.world.armies.size(); ++k) {
         const Army& a = g.world.armies[k];
         if (a.ai.enabled && !a.mind.beaten_mark) out.push_back({false, k});
@@ -282,6 +284,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
     const int32_t W = std::max(m.width, 0), H = std::max(m.height, 0);
     std::vector<uint16_t> mask = flood_pool::take_mask(static_cast<size_t>(W) * static_cast<size_t>(H));
     std::vector<flood_pool::Target> targets;
+    targets.reserve(g.world.locations.size() + scan.sightings.size() + a.mind.wander.size());
     const map::Cell here = a.tile(m);
     // Healing wish.
     {
@@ -395,6 +398,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
                 targets.push_back({w[0], w[1], pri.min_random});
     // Cells the route must not enter: where the neighbours stand and step next.
     std::vector<map::Cell> blocked;
+    blocked.reserve(2 * scan.sightings.size());
     for (const Sighting& s : scan.sightings) {
         if (s.distance < 1 || s.distance > o.ai_get_path_distance) continue;
         if (s.hero) {

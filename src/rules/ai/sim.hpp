@@ -19,7 +19,8 @@ struct Fought {
     SideRecords records{};  // the side records after the battle
 };
 
-// The battle starts from the given side records.
-Fought fight(const content::Content& c, const Side& a, const Side& b, const SideRecords& records);
+// The battle starts from the given side records; the experience awards
+// are left empty unless asked for.
+Fought fight(const content::Content& c, const Side& a, const Side& b, const SideRecords& records, bool awards);
 
 }  // namespace rules::ai

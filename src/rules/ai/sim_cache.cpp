@@ -105,7 +105,7 @@ SimResult SimCache::get(const content::Content& c, const Side& attacker, const S
         map_.clear();
         count_ = 0;
     }
-    const Fought f = fight(c, keyed(attacker), keyed(defender), scratch_);
+    const Fought f = fight(c, keyed(attacker), keyed(defender), scratch_, false);
     SimEntry e;
     e.result = f.result;
     // The battle keeps no log of the records it compared, so an entry holds

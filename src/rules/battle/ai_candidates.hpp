@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "rules/formation/formation.hpp"
@@ -20,14 +21,14 @@ struct Candidate {
 };
 
 // The rank of a cell in the AIs' order; columns outside the order go last.
-inline uint32_t cell_rank(const std::vector<uint8_t>& order, formation::Slot s) {
+inline uint32_t cell_rank(std::span<const uint8_t> order, formation::Slot s) {
     const auto it = std::find(order.begin(), order.end(), s.col);
     const uint32_t col = it == order.end() ? 255u : static_cast<uint32_t>(it - order.begin());
     return static_cast<uint32_t>(s.row) * 256u + col;
 }
 
 template <class Payload>
-std::optional<Candidate<Payload>> best_positive(std::vector<Candidate<Payload>>& list, const std::vector<uint8_t>& order) {
+std::optional<Candidate<Payload>> best_positive(std::vector<Candidate<Payload>>& list, std::span<const uint8_t> order) {
     std::stable_sort(list.begin(), list.end(), [&](const Candidate<Payload>& a, const Candidate<Payload>& b) {
         return cell_rank(order, a.cell) < cell_rank(order, b.cell);
     });

@@ -35,8 +35,8 @@ void rows_of(const Battle& fight, std::vector<uint8_t> (&rows)[2], size_t na, si
 
 }  // namespace
 
-AiFightResult ai_fight(const content::Content& c, const AiFightSide& a, const AiFightSide& b, int32_t,
-                       const std::array<std::array<int32_t, 12>, 2>* records) {
+AiFightResult ai_fight(const content::Content& c, const AiFightSide& a, const AiFightSide& b, int32_t end_turn,
+                       const std::array<std::array<int32_t, 12>, 2>* records, bool awards) {
     // The battle only borrows the content for the length of the call.
     std::shared_ptr<const content::Content> borrowed(std::shared_ptr<const content::Content>(), &c);
     std::vector<std::pair<size_t, units::Unit>> player;
@@ -51,6 +51,11 @@ AiFightResult ai_fight(const content::Content& c, const AiFightSide& a, const Ai
     fight.building_defence = {a.defence, b.defence};
     fight.worth_defence = {a.strength_bd, b.strength_bd};
     fight.worth_by_level = {a.bare, b.bare};
+    // The forecast is a whole playout of its own, as long as the fight:
+    // only the awards read its result, but its playout moves the battle
+    // counters on, which a fighter with Hunger or Flock reads. Such a fight
+    // is fought again with the forecast.
+    fight.forecast_on = awards;
     fight.auto_arrange(0);
     fight.auto_arrange(1);
     if (records) fight.set_side_records(*records);
@@ -58,6 +63,11 @@ AiFightResult ai_fight(const content::Content& c, const AiFightSide& a, const Ai
     rows_of(fight, r.start_rows, a.units.size(), b.units.size());
     fight.auto_play_to_end();
     set_patch_globals(saved);
+    if (!awards && fight.counters_read) {
+        r = ai_fight(c, a, b, end_turn, records, true);
+        for (auto& list : r.xp_awards) list.clear();
+        return r;
+    }
     rows_of(fight, r.end_rows, a.units.size(), b.units.size());
     r.records = fight.side_records();
 
@@ -71,7 +81,7 @@ AiFightResult ai_fight(const content::Content& c, const AiFightSide& a, const Ai
         std::vector<int32_t>& hp = r.hp[f.team == Team::Player ? 0 : 1];
         if (side_index[i] < hp.size()) hp[side_index[i]] = std::max(f.hp, 0);
     }
-    for (int s = 0; s < 2; ++s)
+    for (int s = 0; s < 2 && awards; ++s)
         for (const auto& [f, award] : fight.xp_awards(s == 0 ? Team::Player : Team::Enemy))
             if (f < side_index.size()) r.xp_awards[s].push_back({side_index[f], award});
     return r;

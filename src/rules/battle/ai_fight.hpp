@@ -23,7 +23,8 @@ struct AiFightSide {
 
 struct AiFightResult {
     std::vector<int32_t> hp[2];
-    std::vector<std::pair<size_t, int32_t>> xp_awards[2];  // (index in the side's units, award)
+    // (index in the side's units, award); empty unless asked for.
+    std::vector<std::pair<size_t, int32_t>> xp_awards[2];
     int32_t turns = 0;
     // The fighters' rows (by index in the side's units) once arranged and
     // at the end, and the side records the battle gives back.
@@ -35,7 +36,9 @@ struct AiFightResult {
 // `end_turn` is the round limit the content gives; the battle reads it from
 // the content itself, so it is kept only for the callers.
 // `records`, when given, are the side records the battle starts from.
+// Without `awards` the experience awards are left out, and with them the
+// opening forecast that only they read: every other result is the same.
 AiFightResult ai_fight(const content::Content& c, const AiFightSide& a, const AiFightSide& b, int32_t end_turn,
-                       const std::array<std::array<int32_t, 12>, 2>* records = nullptr);
+                       const std::array<std::array<int32_t, 12>, 2>* records = nullptr, bool awards = true);
 
 }  // namespace rules::battle

@@ -25,7 +25,7 @@ Plan fallback(const Battle& b, size_t a) { return b.own_cell_plan(a); }
 Plan Battle::ai_move(size_t a, const std::vector<std::pair<size_t, OptionKind>>& options) const {
     const Fighter& f = at_index(a);
     const std::vector<Slot> list = moves(a);
-    const std::vector<uint8_t> order = formation.col_order();
+    const std::span<const uint8_t> order = formation.col_order();
     const Team other = f.team == Team::Player ? Team::Enemy : Team::Player;
     std::vector<ai::Candidate<Choice>> cands;
 

@@ -68,7 +68,7 @@ void Battle::auto_arrange(uint8_t side) {
         members.push_back(m);
     }
 
-    const std::vector<uint8_t> order = formation.col_order();
+    const std::span<const uint8_t> order = formation.col_order();
     auto free_in = [&](Row r) -> std::optional<Slot> {
         for (uint8_t col : order) {
             if (col >= formation.columns) continue;

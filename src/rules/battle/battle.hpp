@@ -232,6 +232,10 @@ struct Battle {
     bool count_sides = true;
     bool count_living = true;
     bool forecast_on = true;
+    // Set once a turn start reads the thread's battle counters (a fighter
+    // with Hunger or Flock): only then can a playout depend on what the
+    // forecast's own playout left in them.
+    bool counters_read = false;
     bool god = false;
     bool max_ai = false;
     bool max_guard = false;

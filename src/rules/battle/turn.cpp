@@ -23,6 +23,7 @@ int32_t round_limit(const Battle& b) { return std::max(b.content->options.battle
 // The order list of a side: its living fighters in list order.
 void order_of(const Battle& b, Team side, std::vector<size_t>& out) {
     out.clear();
+    out.reserve(b.fighters.size());
     for (size_t i = 0; i < b.fighters.size(); ++i)
         if (b.fighters[i].team == side && b.fighters[i].living()) out.push_back(i);
 }

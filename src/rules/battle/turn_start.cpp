@@ -107,7 +107,9 @@ void Battle::start_turn() {
                 bonus = building_defence[side] >= 10 ? 60 : 30;
             f.turn_initiative = arith::add(f.turn_initiative, bonus);
         }
-        if (has(f, Bonus::Hunger) && patch.hunger_counter != patch.hunger_seen) {
+        const bool hunger = has(f, Bonus::Hunger), flock = has(f, Bonus::Flock);
+        counters_read = counters_read || hunger || flock;
+        if (hunger && patch.hunger_counter != patch.hunger_seen) {
             patch.hunger_seen = patch.hunger_counter;
             if (round >= 2) f.hp = f.stats.max_hp();
         }
@@ -129,7 +131,7 @@ void Battle::start_turn() {
         if (round == 1 && !hm && has(f, Bonus::Assault) && building_defence[1 - side] >= 10)
             for (Stat s : {Stat::AttackBlow, Stat::DefenceBlow, Stat::AttackShot, Stat::DefenceShot})
                 f.stats[s] = arith::mul(f.stats[s], 2);
-        if (has(f, Bonus::Flock)) {
+        if (flock) {
             const int32_t a = f.stats[Stat::AttackBlow] != 0 ? f.stats[Stat::AttackBlow] : f.stats[Stat::AttackShot];
             const int32_t q = a / 4;
             const uint64_t own = patch.side_blocks[side], other = patch.side_blocks[1 - side];

@@ -153,32 +153,36 @@ bool has_spells_op(const qm::qmm::Event& e, EventWorld& w) {
 
 }  // namespace
 
-std::vector<std::uint16_t> EventEngine::candidates(EventWorld& w) const {
-    std::vector<std::uint16_t> out;
+std::optional<std::uint16_t> EventEngine::next_to_open(EventWorld& w) const {
+    const auto opens = [&](std::uint16_t n) {
+        return open_now(n, w) && check(n, w, meeting.has_value(), meeting.value_or(0)).stage == 2;
+    };
     for (std::size_t i = 0; i < events.size(); ++i)
-        if (events[i].kind == 1) out.push_back(static_cast<std::uint16_t>(i + 1));
-    if (auto p = w.point()) {
-        const auto& l = events_at(*p);
-        out.insert(out.end(), l.begin(), l.end());
-    }
+        if (events[i].kind == 1 && opens(static_cast<std::uint16_t>(i + 1))) return static_cast<std::uint16_t>(i + 1);
+    if (const auto p = w.point())
+        for (std::uint16_t n : events_at(*p))
+            if (opens(n)) return n;
     if (fresh_visit) {
         const auto p = w.place();
         if (p && std::holds_alternative<AtBuilding>(*p)) {
             const bool all = all_on_visit.contains(*p);
             for (std::uint16_t n : events_at(*p))
-                if (all || events[n - 1].kind == 2) out.push_back(n);
+                if ((all || events[n - 1].kind == 2) && opens(n)) return n;
         }
     }
-    return out;
+    return std::nullopt;
 }
 
-std::optional<std::string> EventEngine::eligible(std::uint16_t n, EventWorld& w) const {
-    const qm::qmm::Event& e = events[n - 1];
-    const EventState& s = state[n - 1];
-    if (e.subordinate != 0) return "done: fires only through a chain";
+namespace {
+
+// What keeps an event from opening now, in the order the tests run.
+enum class Bar : std::uint8_t { None, Chained, Guard, Window, Once, Class };
+
+Bar bar_of(const qm::qmm::Event& e, const EventState& s, EventWorld& w) {
+    if (e.subordinate != 0) return Bar::Chained;
     const auto now = static_cast<std::int64_t>(w.now());
     const auto f = static_cast<std::int64_t>(s.last_fired.value_or(0));
-    if (e.duration == 0 ? f >= now - 60 : now < f) return "firing guard";
+    if (e.duration == 0 ? f >= now - 60 : now < f) return Bar::Guard;
     const std::int64_t start_used =
         s.start ? static_cast<std::int64_t>(*s.start) : std::int64_t{static_cast<std::int32_t>(e.start_time)};
     const std::int64_t m = std::max<std::int64_t>(start_used, 0);
@@ -194,13 +198,33 @@ std::optional<std::string> EventEngine::eligible(std::uint16_t n, EventWorld& w)
             closed = m2 + u < now || now < m2 || t % std::max<std::int64_t>(e.repeat / 1440, 1) != 0;
         }
     }
-    if (closed) {
-        const std::uint64_t shown = s.start ? *s.start : std::uint64_t{e.start_time};
-        return "window closed (start " + std::to_string(shown) + ", now " + std::to_string(w.now()) + ")";
+    if (closed) return Bar::Window;
+    if (r != 0 && e.once != 0) return Bar::Once;
+    if (e.archetype != 0 && e.archetype != w.hero_archetype()) return Bar::Class;
+    return Bar::None;
+}
+
+}  // namespace
+
+std::optional<std::string> EventEngine::eligible(std::uint16_t n, EventWorld& w) const {
+    const qm::qmm::Event& e = events[n - 1];
+    const EventState& s = state[n - 1];
+    switch (bar_of(e, s, w)) {
+        case Bar::None: return std::nullopt;
+        case Bar::Chained: return "done: fires only through a chain";
+        case Bar::Guard: return "firing guard";
+        case Bar::Window: {
+            const std::uint64_t shown = s.start ? *s.start : std::uint64_t{e.start_time};
+            return "window closed (start " + std::to_string(shown) + ", now " + std::to_string(w.now()) + ")";
+        }
+        case Bar::Once: return "done (once, fired)";
+        case Bar::Class: return "class";
     }
-    if (r != 0 && e.once != 0) return "done (once, fired)";
-    if (e.archetype != 0 && e.archetype != w.hero_archetype()) return "class";
     return std::nullopt;
+}
+
+bool EventEngine::open_now(std::uint16_t n, EventWorld& w) const {
+    return bar_of(events[n - 1], state[n - 1], w) == Bar::None;
 }
 
 bool EventEngine::byte_compare(std::uint16_t n, const OpRecord& op) const {
@@ -284,7 +308,7 @@ Verdict EventEngine::check(std::uint16_t n, EventWorld& w, bool meeting_mode, st
 }
 
 bool EventEngine::meeting_mark_holds(std::uint16_t n, EventWorld& w) const {
-    if (eligible(n, w)) return false;
+    if (!open_now(n, w)) return false;
     return check(n, w, true, events[n - 1].conditions.meet_army).stage >= 1;
 }
 

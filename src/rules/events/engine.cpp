@@ -75,9 +75,10 @@ bool EventEngine::same_saved(const EventEngine& o) const {
            window == o.window;
 }
 
-std::vector<std::uint16_t> EventEngine::events_at(const Place& p) const {
+const std::vector<std::uint16_t>& EventEngine::events_at(const Place& p) const {
+    static const std::vector<std::uint16_t> none;
     auto it = by_place.find(p);
-    return it == by_place.end() ? std::vector<std::uint16_t>{} : it->second;
+    return it == by_place.end() ? none : it->second;
 }
 
 void EventEngine::set_event_field(std::uint16_t event, std::uint16_t offset, std::int64_t value) {

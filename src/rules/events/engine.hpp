@@ -136,7 +136,7 @@ struct EventEngine {
         const EventState* s = state_of(n);
         return s ? s->times : 0;
     }
-    std::vector<std::uint16_t> events_at(const Place& p) const;
+    const std::vector<std::uint16_t>& events_at(const Place& p) const;
     std::size_t count() const { return events.size(); }
 
     // The clamped field write, remembered in edits.
@@ -156,8 +156,14 @@ struct EventEngine {
     std::vector<std::uint16_t> hall(EventWorld& w) const;
 
     // Conditions.
-    std::vector<std::uint16_t> candidates(EventWorld& w) const;
+    // The first event a pass may open: the global events in order, then
+    // those of the point the hero stands on, then on a fresh visit those of
+    // the building.
+    std::optional<std::uint16_t> next_to_open(EventWorld& w) const;
+    // Why event n may not open now; none when it may.
     std::optional<std::string> eligible(std::uint16_t n, EventWorld& w) const;
+    // Whether eligible gives none, without making the reason.
+    bool open_now(std::uint16_t n, EventWorld& w) const;
     Verdict check(std::uint16_t n, EventWorld& w, bool meeting_mode, std::uint8_t met) const;
     bool meeting_mark_holds(std::uint16_t n, EventWorld& w) const;
     std::vector<std::uint8_t> meeting_marks(EventWorld& w) const;

@@ -103,7 +103,12 @@ void put_field(qm::qmm::Event& e, std::uint16_t at, Width w, std::int64_t value)
 }
 
 EventState EventState::from_record(const qm::qmm::Event& e) {
-    const Bytes b = bytes_of(e);
+    // The state bytes lie in the run from 151 that the event keeps as it was
+    // read: the rest of the record need not be written for them.
+    constexpr std::size_t KEPT_AT = 151;
+    static_assert(STATE_AT >= KEPT_AT && STATE_END <= KEPT_AT + std::tuple_size_v<decltype(e.unknown_151)>);
+    Bytes b{};
+    std::copy(e.unknown_151.begin(), e.unknown_151.end(), b.begin() + KEPT_AT);
     EventState s;
     const auto fired = static_cast<std::int32_t>(field_value(b, STATE_AT, Width::U32));
     if (fired != 0) s.last_fired = static_cast<std::uint64_t>(std::max(fired, 0));

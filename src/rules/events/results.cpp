@@ -25,8 +25,8 @@ bool EventEngine::show(std::uint16_t n, EventWorld& w, std::vector<EventOutcome>
     EventState& s = state[n - 1];
     s.answer.reset();
     s.odd_answer.reset();
-    // Copied: the world may not touch events, but edits below must not dangle.
-    const qm::qmm::Event e = events[n - 1];
+    // Nothing here edits an event, and the world cannot reach the engine.
+    const qm::qmm::Event& e = events[n - 1];
     const auto& r = e.results;
     const bool message = !e.message.empty();
     out.push_back(Fired{n, message});
@@ -40,7 +40,8 @@ bool EventEngine::show(std::uint16_t n, EventWorld& w, std::vector<EventOutcome>
         for (std::uint8_t item : r.artifacts_add)
             if (item != 0) w.give_item(item);
 
-    {
+    const auto given = [](std::uint8_t v) { return v != 0; };
+    if (std::any_of(r.artifacts_remove.begin(), r.artifacts_remove.end(), given)) {
         auto [pack, worn] = w.player_items();
         const bool held = std::any_of(r.artifacts_remove.begin(), r.artifacts_remove.end(), [&, &pack = pack, &worn = worn](std::uint8_t i) {
             return i != 0 && (std::find(pack.begin(), pack.end(), i) != pack.end() ||
@@ -60,7 +61,7 @@ bool EventEngine::show(std::uint16_t n, EventWorld& w, std::vector<EventOutcome>
     w.arrange_joined(alone);
     if (r.units_from_army != 0 && meeting == r.units_from_army && w.army_inactive(r.units_from_army)) meeting.reset();
 
-    {
+    if (std::any_of(r.units_remove.begin(), r.units_remove.end(), given)) {
         const auto first = w.player_units();
         bool any = false;
         for (std::size_t i = 0; i < 4 && !any; ++i)

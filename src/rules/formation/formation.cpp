@@ -1,6 +1,7 @@
 #include "rules/formation/formation.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace rules::formation {
 
@@ -30,17 +31,24 @@ size_t Formation::capacity() const {
     return size_t{columns} * rows().size();
 }
 
-std::vector<uint8_t> Formation::col_order() const {
-    if (columns == 0) return {0};
-    std::vector<uint8_t> out;
-    out.reserve(columns);
-    const int mid = columns / 2;
-    out.push_back(static_cast<uint8_t>(mid));
-    for (int k = 1; out.size() < columns; ++k) {
-        if (mid - k >= 0) out.push_back(static_cast<uint8_t>(mid - k));
-        if (mid + k < columns && out.size() < columns) out.push_back(static_cast<uint8_t>(mid + k));
-    }
-    return out;
+std::span<const uint8_t> Formation::col_order() const {
+    static const std::array<std::vector<uint8_t>, 256> ORDERS = [] {
+        std::array<std::vector<uint8_t>, 256> all;
+        all[0] = {0};
+        for (size_t columns = 1; columns < all.size(); ++columns) {
+            std::vector<uint8_t>& out = all[columns];
+            out.reserve(columns);
+            const int mid = static_cast<int>(columns / 2);
+            out.push_back(static_cast<uint8_t>(mid));
+            for (int k = 1; out.size() < columns; ++k) {
+                if (mid - k >= 0) out.push_back(static_cast<uint8_t>(mid - k));
+                if (static_cast<size_t>(mid + k) < columns && out.size() < columns)
+                    out.push_back(static_cast<uint8_t>(mid + k));
+            }
+        }
+        return all;
+    }();
+    return ORDERS[columns];
 }
 
 std::optional<Slot> Formation::first_free(std::span<const Slot> occupied, std::span<const uint8_t> cols) const {

@@ -34,8 +34,8 @@ struct Formation {
     bool valid(Slot s) const { return contains(s); }
     size_t capacity() const;
     // The middle column (the right-hand one of two), then alternately one
-    // to the left and one to the right.
-    std::vector<uint8_t> col_order() const;
+    // to the left and one to the right; worked out once for each width.
+    std::span<const uint8_t> col_order() const;
     // Rows Reserve, Back, Front; columns in the given order.
     std::optional<Slot> first_free(std::span<const Slot> occupied, std::span<const uint8_t> cols) const;
     std::optional<Slot> new_unit_slot(std::span<const Slot> occupied) const;

@@ -515,7 +515,7 @@ bool Game::retreat_battle() {
 
 void Game::reseat_all() {
     const formation::Formation& form = content->formation;
-    const std::vector<uint8_t> order = form.col_order();
+    const std::span<const uint8_t> order = form.col_order();
     const auto reseat = [&](auto& list, auto slot_of) {
         std::vector<formation::Slot> taken;
         for (auto& x : list) {

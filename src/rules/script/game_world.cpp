@@ -68,6 +68,7 @@ std::vector<world::Troop>* troops_of(world::World& w, const events::EventTarget&
 
 std::vector<formation::Slot> taken_cells(const std::vector<units::Unit>& squad) {
     std::vector<formation::Slot> out;
+    out.reserve(squad.size());
     for (const auto& u : squad) out.push_back(u.slot);
     return out;
 }
@@ -116,6 +117,7 @@ std::optional<std::pair<bool, std::uint8_t>> GameWorld::building_state(std::uint
 
 std::vector<events::UnitRecord> GameWorld::player_units() {
     std::vector<events::UnitRecord> out;
+    out.reserve(g_.squad.size());
     for (const auto& u : g_.squad) out.push_back(record_of(u));
     return out;
 }
@@ -125,6 +127,7 @@ std::vector<std::vector<events::UnitRecord>> GameWorld::faction_units(std::uint8
     each_army(g_.world, [&](const Army& a) {
         if (a.faction != faction) return;
         auto& l = out.emplace_back();
+        l.reserve(a.troops.size());
         for (const auto& t : a.troops) l.push_back(record_of(t));
     });
     return out;

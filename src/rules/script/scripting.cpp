@@ -125,6 +125,7 @@ std::vector<Event> Game::outcome_step(std::vector<ev::EventOutcome> outcomes) {
     }
     if (fired) recount_hero();
     std::vector<Event> out;
+    out.reserve(outcomes.size() + effect_events.size());
     for (ev::EventOutcome& o : outcomes) out.push_back(ScriptEvent{std::move(o)});
     bool encounter = false;
     for (Event& e : std::exchange(effect_events, {})) {

@@ -55,7 +55,8 @@ TEST(AiSimCache, HitsGiveWhatAFreshFightGives) {
     ai::SideRecords start{};
     ai::put_hp(start[0], a.units);
     ai::put_hp(start[1], b.units);
-    const ai::Fought fresh = ai::fight(c, a, b, start);
+    // A fresh fight with its awards (and so its forecast) ends the same way.
+    const ai::Fought fresh = ai::fight(c, a, b, start, true);
     EXPECT_EQ(fresh.result, first);
     for (size_t k = 0; k < a.units.size(); ++k) EXPECT_EQ(after_first[0][k], fresh.records[0][k]) << k;
     for (size_t k = 0; k < b.units.size(); ++k) EXPECT_EQ(after_first[1][k], fresh.records[1][k]) << k;

@@ -85,3 +85,81 @@ TEST(AiFight, ASidesWorthBonusReachesTheBattle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fixture's types and two that read the thread's battle counters.
+std::shared_ptr<const rules::content::Content> counting_content() {
+    std::vector<qm::data::UnitDef> v = units();
+    auto hungry = def(30, "Ghoul", 30, 9, 0, 0, 3, 3, 40);
+    hungry.bonus = Bonus(Bonus::Hunger);
+    v.push_back(hungry);
+    auto flock = def(31, "Wolf", 20, 7, 0, 0, 2, 2, 60);
+    flock.bonus = Bonus(Bonus::Flock);
+    v.push_back(flock);
+    return std::make_shared<rules::content::Content>(std::move(v), std::vector<qm::data::ArtefactDef>{},
+                                                     std::vector<qm::data::SpellDef>{}, qm::data::GlobalOptions{},
+                                                     rules::formation::Formation{true, 6});
+}
+
+}  // namespace
+
+TEST(AiFight, WithoutAwardsEveryOtherResultIsTheSame) {
+    // Left without its forecast, a fight must end as it does with it; where
+    // a fighter reads the counters the forecast's playout moved, the fight
+    // without a forecast would end otherwise, so it is fought again.
+    auto c = counting_content();
+    const std::vector<std::vector<uint32_t>> sides = {
+        {SWORD, ARCHER}, {GUARD, COWARD, BLEEDER}, {HEALER, SPEAR, BRUTE}, {NECRO, WIZARD},
+        {30, SWORD},     {31, 31, ARCHER},         {31, GUARD, GUARD},     {30, 31, BRUTE}};
+    const rules::battle::PatchGlobals start{{3, 1}, 2, 0, 4};
+    size_t reading = 0, plain = 0, apart = 0;
+    for (size_t i = 0; i < sides.size(); ++i)
+        for (size_t j = 0; j < sides.size(); ++j) {
+            rules::battle::AiFightSide a, b;
+            for (size_t k = 0; k < sides[i].size(); ++k)
+                a.units.push_back(rules::units::Unit::create(*c, sides[i][k], {Row::Front, static_cast<uint8_t>(k)}));
+            for (size_t k = 0; k < sides[j].size(); ++k)
+                b.units.push_back(rules::units::Unit::create(*c, sides[j][k], {Row::Front, static_cast<uint8_t>(k)}));
+            b.defence = static_cast<int32_t>(5 * j);
+            rules::battle::set_patch_globals(start);
+            const auto full = rules::battle::ai_fight(*c, a, b, 25);
+            EXPECT_EQ(rules::battle::patch_globals(), start);
+            const auto bare = rules::battle::ai_fight(*c, a, b, 25, nullptr, false);
+            EXPECT_EQ(rules::battle::patch_globals(), start);
+            const std::string at = std::to_string(i) + " against " + std::to_string(j);
+            for (int s = 0; s < 2; ++s) {
+                EXPECT_EQ(bare.hp[s], full.hp[s]) << at;
+                EXPECT_EQ(bare.start_rows[s], full.start_rows[s]) << at;
+                EXPECT_EQ(bare.end_rows[s], full.end_rows[s]) << at;
+                EXPECT_TRUE(bare.xp_awards[s].empty()) << at;
+            }
+            EXPECT_EQ(bare.turns, full.turns) << at;
+            EXPECT_EQ(bare.records, full.records) << at;
+
+            // The same battle played with and without the forecast, by hand.
+            std::vector<std::pair<size_t, rules::units::Unit>> player;
+            for (size_t k = 0; k < a.units.size(); ++k) player.emplace_back(k, a.units[k]);
+            Battle with = Battle::create(c, player, b.units, false);
+            with.logging = false;
+            with.improved_ai = 0;
+            with.building_defence = {a.defence, b.defence};
+            Battle without = with;
+            without.forecast_on = false;
+            rules::battle::set_patch_globals(start);
+            with.auto_play_to_end();
+            rules::battle::set_patch_globals(start);
+            without.auto_play_to_end();
+            EXPECT_EQ(with.counters_read, without.counters_read);
+            (with.counters_read ? reading : plain) += 1;
+            std::vector<int32_t> hp_with, hp_without;
+            for (const auto& f : with.fighters) hp_with.push_back(f.hp);
+            for (const auto& f : without.fighters) hp_without.push_back(f.hp);
+            if (!with.counters_read) EXPECT_EQ(hp_with, hp_without) << at;
+            else if (hp_with != hp_without || with.round != without.round) ++apart;
+        }
+    rules::battle::set_patch_globals({});
+    EXPECT_GT(plain, 0u);
+    EXPECT_GT(reading, 0u);
+    EXPECT_GT(apart, 0u) << "no fight shows why one that reads the counters is fought again";
+}

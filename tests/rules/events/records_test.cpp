@@ -148,6 +148,27 @@ TEST(EventRecords, RestoreTakesTheMapAndReplaysEdits) {
     EXPECT_EQ(short_save->restore_statics(fresh), "1 events saved, the map has 2");
 }
 
+TEST(EventRecords, AMapRecordsStateIsReadFromItsBytes156To162) {
+    // Every other byte of the record set, so that a state read from the
+    // wrong bytes shows.
+    struct Case {
+        std::array<std::uint8_t, 7> bytes;
+        EventState want;
+    } cases[] = {
+        {{0, 0, 0, 0, 0, 0, 0}, {}},
+        {{0xe8, 0x03, 0, 0, 3, 0, 1}, {Answer::No, 3, std::nullopt, 1000, std::nullopt}},
+        {{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 7}, {std::nullopt, 65535, std::nullopt, 0, 7}},
+        {{1, 0, 0, 0x80, 0, 1, 0}, {std::nullopt, 256, std::nullopt, 0, std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        std::array<std::uint8_t, qm::qmm::Event::SIZE> rec;
+        rec.fill(0xa5);
+        std::copy(c.bytes.begin(), c.bytes.end(), rec.begin() + 156);
+        const qm::qmm::Event e = qm::qmm::Event::read(rec).event;
+        EXPECT_EQ(EventState::from_record(e), c.want) << int(c.bytes[0]);
+    }
+}
+
 TEST(EventRandom, DrawsByRejectionAndHandlesTheFullSpan) {
     std::uint32_t state = 1;
     std::vector<std::uint32_t> states;

@@ -29,7 +29,10 @@ TEST(Formation, ColumnOrder) {
         uint8_t columns;
         std::vector<uint8_t> want;
     } cases[] = {{6, {3, 2, 4, 1, 5, 0}}, {5, {2, 1, 3, 0, 4}}, {4, {2, 1, 3, 0}}, {1, {0}}, {0, {0}}};
-    for (const auto& c : cases) EXPECT_EQ((Formation{true, c.columns}).col_order(), c.want) << int(c.columns);
+    for (const auto& c : cases) {
+        const auto order = (Formation{true, c.columns}).col_order();
+        EXPECT_EQ(std::vector<uint8_t>(order.begin(), order.end()), c.want) << int(c.columns);
+    }
 }
 
 TEST(Formation, FreeCellSearches) {

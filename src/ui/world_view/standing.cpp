@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "ui/sharp/sprites.hpp"
@@ -69,7 +70,26 @@ std::optional<std::array<Vec2, 4>> picture_quad(const Camera& c, shell::Rect are
 
 std::optional<std::array<Vec2, 4>> picture_quad_in(const shell::Mat4& view_proj, shell::Rect area,
                                                    const shell::Mat4& model, shell::Rect p) {
-    const shell::Mat4 m = shell::mat_mat(view_proj, model);
+    return picture_quad_under(shell::mat_mat(view_proj, model), area, p);
+}
+
+const shell::Mat4& ModelProduct::of(const shell::Mat4& model) {
+    // A column of the product is the view-projection times that column of
+    // the model: the columns kept are exact while the model's bits match.
+    if (std::memcmp(model.m.data(), last.m.data(), 12 * sizeof(float)) != 0) {
+        last = model;
+        product = shell::mat_mat(view_proj, model);
+        return product;
+    }
+    for (int r = 0; r < 4; ++r) {
+        float s = 0;
+        for (int k = 0; k < 4; ++k) s += view_proj.m[size_t(k * 4 + r)] * model.m[size_t(12 + k)];
+        product.m[size_t(12 + r)] = s;
+    }
+    return product;
+}
+
+std::optional<std::array<Vec2, 4>> picture_quad_under(const shell::Mat4& m, shell::Rect area, shell::Rect p) {
     const Vec2 corners[4] = {{p.x, p.y}, {p.x + p.w, p.y}, {p.x + p.w, p.y + p.h}, {p.x, p.y + p.h}};
     std::array<Vec2, 4> out{};
     for (int i = 0; i < 4; ++i) {

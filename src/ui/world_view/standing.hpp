@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "local/local.hpp"
@@ -33,6 +34,21 @@ std::optional<std::array<Vec2, 4>> picture_quad(const Camera& camera, shell::Rec
 // The same with the tilt's view-projection for the area given.
 std::optional<std::array<Vec2, 4>> picture_quad_in(const shell::Mat4& view_proj, shell::Rect area,
                                                    const shell::Mat4& model, shell::Rect picture);
+
+// The same under the product of the view-projection and the model.
+std::optional<std::array<Vec2, 4>> picture_quad_under(const shell::Mat4& view_proj_model, shell::Rect area,
+                                                      shell::Rect picture);
+// The view-projection times a run of standing models, which differ only in
+// their last column: the first three columns of the product are made again
+// only when the model's change.
+struct ModelProduct {
+    shell::Mat4 view_proj;
+    shell::Mat4 last, product;
+    explicit ModelProduct(const shell::Mat4& vp) : view_proj(vp) {
+        last.m.fill(std::numeric_limits<float>::quiet_NaN());
+    }
+    const shell::Mat4& of(const shell::Mat4& model);
+};
 
 // Pushes a standing model on the quad batcher's CPU model stack, noted for
 // the depth fast path's check while it notes.

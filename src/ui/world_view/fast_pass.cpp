@@ -94,15 +94,22 @@ std::string Core::zoom_text() const {
 
 void Core::draw(shell::Gpu& gpu) const { sharp::draw_quad(gpu, material, mesh, texel_w, texel_h); }
 
+bool Core::plain_quad() const {
+    return mesh.vertices.size() == 4 && std::equal(mesh.indices.begin(), mesh.indices.end(),
+                                                   std::begin(shell::QUAD_INDICES), std::end(shell::QUAD_INDICES));
+}
+
 void Core::put(shell::Gpu& gpu) {
-    if (!gathering) return draw(gpu);
+    if (!gathering || !plain_quad()) return hand_over(gpu), draw(gpu);
     run->insert(run->end(), mesh.vertices.begin(), mesh.vertices.end());
 }
 
-void Core::gather(const shell::Mat4& model) {
+bool Core::gather(const shell::Mat4& model) {
+    if (!plain_quad()) return false;
     const size_t at = run->size();
     run->insert(run->end(), mesh.vertices.begin(), mesh.vertices.end());
     shell::move_vertices(std::span(*run).subspan(at), model);
+    return true;
 }
 
 void Core::hand_over(shell::Gpu& gpu) {

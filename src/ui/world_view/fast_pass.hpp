@@ -76,10 +76,13 @@ struct Core {
     // " (zoom 0.3750, copy divisor Some(2))"
     std::string zoom_text() const;
     void draw(shell::Gpu& gpu) const;
-    // Gathers on the flat drawing when gathering, else draws.
+    // Whether the mesh is one quad of the batcher's indices.
+    bool plain_quad() const;
+    // Gathers the mesh on the flat drawing when gathering, else draws it.
     void put(shell::Gpu& gpu);
-    // The mesh's quad into the run as the CPU model moves it.
-    void gather(const shell::Mat4& model);
+    // The mesh's quad into the run as the CPU model moves it; false for a
+    // mesh that is not one quad.
+    bool gather(const shell::Mat4& model);
     // The gathered quads to the batcher, under whatever model is set.
     void hand_over(shell::Gpu& gpu);
 };

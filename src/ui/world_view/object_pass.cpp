@@ -262,7 +262,7 @@ void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> h
         memo->hill_inputs = std::move(inputs);
         memo->hill_records = keep ? flat->core.records : nullptr;
     }
-    if (flat && !keep) flat->core.gathering = may_gather(flat->core);
+    if (flat) flat->core.gathering = may_gather(flat->core);
     if (depth) depth->core.gathering = may_gather(depth->core);
     // The depth path leaves its view placement as the GPU model.
     const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
@@ -272,15 +272,12 @@ void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> h
         const auto plain = [&] { draw_decoration(r, c, o, foot, look); };
         if (keep) {
             switch (flat->build(i)) {
-                case fast::Built::NotHandled: keep = false, plain(); break;
+                case fast::Built::NotHandled: keep = false, flat->core.hand_over(*gpu), plain(); break;
                 case fast::Built::Nothing: break;
                 case fast::Built::Quad: {
                     const sharp::Mesh& q = flat->core.mesh;
-                    flat->core.draw(*gpu);
-                    const bool quad = q.vertices.size() == 4 && std::equal(q.indices.begin(), q.indices.end(),
-                                                                           std::begin(shell::QUAD_INDICES),
-                                                                           std::end(shell::QUAD_INDICES));
-                    if (!quad) keep = false;
+                    flat->core.put(*gpu);
+                    if (!flat->core.plain_quad()) keep = false;
                     else memo->hill_quads.insert(memo->hill_quads.end(), q.vertices.begin(), q.vertices.end());
                     break;
                 }

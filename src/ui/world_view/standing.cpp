@@ -90,13 +90,18 @@ const shell::Mat4& ModelProduct::of(const shell::Mat4& model) {
 }
 
 std::optional<std::array<Vec2, 4>> picture_quad_under(const shell::Mat4& m, shell::Rect area, shell::Rect p) {
-    const Vec2 corners[4] = {{p.x, p.y}, {p.x + p.w, p.y}, {p.x + p.w, p.y + p.h}, {p.x, p.y + p.h}};
+    // Corner by corner from registers: a loop over a stack array of them
+    // stalled on its own stores.
     std::array<Vec2, 4> out{};
-    for (int i = 0; i < 4; ++i) {
-        const shell::Vec4 v = shell::mat_vec(m, shell::Vec4{corners[i].x, corners[i].y, 0, 1});
-        if (!(v.w > 0)) return std::nullopt;
-        out[size_t(i)] = {area.x + area.w * (v.x / v.w + 1) / 2, area.y + area.h * (1 - v.y / v.w) / 2};
-    }
+    const auto corner = [&](float x, float y, Vec2& to) {
+        const shell::Vec4 v = shell::mat_vec(m, shell::Vec4{x, y, 0, 1});
+        if (!(v.w > 0)) return false;
+        to = {area.x + area.w * (v.x / v.w + 1) / 2, area.y + area.h * (1 - v.y / v.w) / 2};
+        return true;
+    };
+    const float x1 = p.x + p.w, y1 = p.y + p.h;
+    if (!corner(p.x, p.y, out[0]) || !corner(x1, p.y, out[1]) || !corner(x1, y1, out[2]) || !corner(p.x, y1, out[3]))
+        return std::nullopt;
     return out;
 }
 

@@ -52,7 +52,8 @@ fast::Built Pass::build(uint32_t index, Vec2 foot) {
 }
 
 void Pass::draw(shell::Gpu& gpu) {
-    if (core.gathering) return core.gather(model);
+    if (core.gathering && core.gather(model)) return;
+    hand_over(gpu);
     gpu.set_model(view);
     push_cpu_model(gpu, model);
     core.draw(gpu);

@@ -58,9 +58,15 @@ bool overlaps_widened(const std::array<Vec2, 4>& q, shell::Rect r, float m) {
     return x0 < r.x + r.w + m && x1 > r.x - m && y0 < r.y + r.h + m && y1 > r.y - m;
 }
 
+StandingModels::StandingModels(const Camera& c)
+    : turn(view25::Billboards::of(c.scale, c.view->pitch, c.view->yaw, STANDING_SIZE)),
+      origin{c.origin.x - c.area.x, c.origin.y - c.area.y} {}
+
+shell::Mat4 StandingModels::next(Vec2 foot) { return turn.next(turn.foot_at(origin, foot), foot, foot); }
+
 shell::Mat4 standing_model(const Camera& c, Vec2 foot) {
-    const Vec2 origin{c.origin.x - c.area.x, c.origin.y - c.area.y};
-    return view25::billboard_model_about(origin, foot, foot, c.scale, c.view->pitch, c.view->yaw, STANDING_SIZE);
+    const StandingModels m(c);
+    return m.turn.at(m.turn.foot_at(m.origin, foot), foot, foot);
 }
 
 std::optional<std::array<Vec2, 4>> picture_quad(const Camera& c, shell::Rect area, const shell::Mat4& model,

@@ -10,6 +10,7 @@
 
 #include "local/local.hpp"
 #include "ui/sprite_fog/sprite_fog.hpp"
+#include "ui/view25/screen.hpp"
 #include "ui/world_view/camera.hpp"
 #include "ui/world_view/pick.hpp"
 
@@ -28,6 +29,13 @@ bool overlaps_widened(const std::array<Vec2, 4>& corners, shell::Rect rect, floa
 // The model that stands a flat drawing point picture up about its foot, in
 // 3D map units (x, height, y).
 shell::Mat4 standing_model(const Camera& camera, Vec2 foot);
+// The same for a run of feet under one camera.
+struct StandingModels {
+    view25::Billboards turn;
+    Vec2 origin;
+    explicit StandingModels(const Camera& camera);
+    shell::Mat4 next(Vec2 foot);
+};
 // The picture's corners on the screen under the model; none when one lies behind the eye.
 std::optional<std::array<Vec2, 4>> picture_quad(const Camera& camera, shell::Rect area, const shell::Mat4& model,
                                                 shell::Rect picture);

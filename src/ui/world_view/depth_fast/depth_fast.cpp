@@ -25,6 +25,7 @@ std::optional<Pass> Pass::begin(const rules::map::TileMap& tiles, qm_art::QmArt*
     p.area = AREA_OVERRIDE.slot().value_or(camera.area);
     p.product = ModelProduct(camera.view->view_proj(p.area));
     p.view = view_model(camera, p.area);
+    p.stands.emplace(camera);
     p.fog_table = sprite_fog::STATE.slot().table();
     return p;
 }
@@ -41,7 +42,7 @@ fast::Built Pass::build(uint32_t index, Vec2 foot) {
         ++hidden;
         return fast::Built::Nothing;
     }
-    model = standing_model(c, foot);
+    model = stands->next(foot);
     const shell::Rect picture{at.x, at.y, r->size.x * core.s, r->size.y * core.s};
     // A quad that cannot be formed (a corner behind the eye) is not culled.
     if (const auto q = picture_quad_under(product.of(model), area, picture); q && !overlaps_widened(*q, area, CULL_MARGIN))

@@ -32,6 +32,8 @@ struct Pass {
     shell::Mat4 view;
     Rect area{};
     shell::Mat4 model;
+    // The standing models of the pass's camera.
+    std::optional<StandingModels> stands;
     // The sprite fog table as the pass found it (the fog is synced before
     // the objects are drawn).
     std::optional<sprite_fog::Table> fog_table;

@@ -98,11 +98,7 @@ Mat4 Billboards::next(Vec3 f, Vec2 foot, Vec2 centre) {
         made = finite;
         return last;
     }
-    for (int r = 0; r < 4; ++r) {
-        float sum = 0;
-        for (int c = 0; c < 4; ++c) sum += m1.m[size_t(c * 4 + r)] * m2.m[size_t(12 + c)];
-        last.m[size_t(12 + r)] = sum;
-    }
+    shell::mat_mat_last_column(m1, m2, last);
     return last;
 }
 

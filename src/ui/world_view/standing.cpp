@@ -87,11 +87,7 @@ const shell::Mat4& ModelProduct::of(const shell::Mat4& model) {
         product = shell::mat_mat(view_proj, model);
         return product;
     }
-    for (int r = 0; r < 4; ++r) {
-        float s = 0;
-        for (int k = 0; k < 4; ++k) s += view_proj.m[size_t(k * 4 + r)] * model.m[size_t(12 + k)];
-        product.m[size_t(12 + r)] = s;
-    }
+    shell::mat_mat_last_column(view_proj, model, product);
     return product;
 }
 

@@ -35,4 +35,14 @@ namespace ui::shell {
     return res;
 }
 
+// The last column of a * o into res, summed as mat_mat sums it: a run of
+// products whose second matrices differ only there keeps the rest.
+[[gnu::always_inline]] inline void mat_mat_last_column(const Mat4& a, const Mat4& o, Mat4& res) {
+    for (int r = 0; r < 4; ++r) {
+        float s = 0;
+        for (int k = 0; k < 4; ++k) s += a.m[k * 4 + r] * o.m[12 + k];
+        res.m[12 + r] = s;
+    }
+}
+
 }  // namespace ui::shell

@@ -58,42 +58,59 @@ std::optional<std::array<float, 9>> ground_homography(const TiltCamera& cam, Rec
     return h;
 }
 
-namespace {
-Mat4 billboard(Vec3 f, Vec2 foot, Vec2 centre, float ppu, float lean, float yaw, float scale) {
-    const float k = scale / ppu;
+Billboards Billboards::of(float ppu, float lean, float yaw, float scale) {
+    Billboards b;
+    b.ppu = ppu;
+    b.k = scale / ppu;
+    b.grow = 1 / scale - 1;
     const auto [sa, ca] = memo::sin_cos_degrees(lean);
     const auto [sb, cb] = memo::sin_cos_degrees(yaw);
-    Mat4 m1;
-    m1.m = {k * cb,
-            0,
-            -k * sb,
-            0,
-            k * sb * sa,
-            -k * ca,
-            k * cb * sa,
-            0,
-            0,
-            0,
-            0,
-            0,
-            f.x - k * (foot.x * cb + foot.y * sb * sa),
-            f.y + k * foot.y * ca,
-            f.z + k * (foot.x * sb - foot.y * cb * sa),
-            1};
+    b.sa = sa, b.ca = ca, b.sb = sb, b.cb = cb;
+    const float k = b.k;
+    b.m1.m = {k * cb, 0, -k * sb, 0, k * sb * sa, -k * ca, k * cb * sa, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    return b;
+}
+
+std::pair<Mat4, Mat4> Billboards::parts(Vec3 f, Vec2 foot, Vec2 centre) const {
+    Mat4 m1 = this->m1;
+    m1.m[12] = f.x - k * (foot.x * cb + foot.y * sb * sa);
+    m1.m[13] = f.y + k * foot.y * ca;
+    m1.m[14] = f.z + k * (foot.x * sb - foot.y * cb * sa);
     Mat4 m2;
-    const float grow = 1 / scale - 1;
     m2.m[12] = (centre.x - foot.x) * grow;
     m2.m[13] = (centre.y - foot.y) * grow;
+    return {m1, m2};
+}
+
+Mat4 Billboards::at(Vec3 f, Vec2 foot, Vec2 centre) const {
+    const auto [m1, m2] = parts(f, foot, centre);
     return mat_mat(m1, m2);
 }
-}  // namespace
+
+Mat4 Billboards::next(Vec3 f, Vec2 foot, Vec2 centre) {
+    const auto [m1, m2] = parts(f, foot, centre);
+    // The first three columns of the product take the foot's column only
+    // times the zeros of the second matrix: while it is finite they are
+    // those of the last product, bit for bit.
+    const bool finite = std::isfinite(m1.m[12]) && std::isfinite(m1.m[13]) && std::isfinite(m1.m[14]);
+    if (!finite || !made) {
+        last = mat_mat(m1, m2);
+        made = finite;
+        return last;
+    }
+    shell::mat_mat_last_column(m1, m2, last);
+    return last;
+}
+
+Vec3 Billboards::foot_at(Vec2 origin, Vec2 foot) const { return {(origin.x + foot.x) / ppu, 0, (origin.y + foot.y) / ppu}; }
 
 Mat4 billboard_model_about(Vec2 origin, Vec2 foot, Vec2 centre, float ppu, float lean, float yaw, float scale) {
-    return billboard({(origin.x + foot.x) / ppu, 0, (origin.y + foot.y) / ppu}, foot, centre, ppu, lean, yaw, scale);
+    const Billboards b = Billboards::of(ppu, lean, yaw, scale);
+    return b.at(b.foot_at(origin, foot), foot, centre);
 }
 
 Mat4 billboard_model_about_at(Vec3 at, Vec2 foot, Vec2 centre, float ppu, float lean, float yaw, float scale) {
-    return billboard(at, foot, centre, ppu, lean, yaw, scale);
+    return Billboards::of(ppu, lean, yaw, scale).at(at, foot, centre);
 }
 
 }  // namespace ui::view25

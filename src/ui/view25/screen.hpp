@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "ui/view25/camera.hpp"
 
@@ -17,6 +18,28 @@ std::optional<Vec2> north_on_screen(const TiltCamera& camera, Rect viewport);
 // point ((h0 u + h1 v + h2) / (h6 u + h7 v + 1), (h3 u + h4 v + h5) / (...)).
 // None when a viewport corner misses the ground or the system is singular.
 std::optional<std::array<float, 9>> ground_homography(const TiltCamera& camera, Rect viewport);
+
+// The billboards of one scale, lean and yaw: what they share made once.
+struct Billboards {
+    float ppu = 1, k = 1, grow = 0, sa = 0, ca = 1, sb = 0, cb = 1;
+    // The turn and scale; the foot's column is filled for each.
+    Mat4 m1;
+    // The last one `next` made, and whether its first three columns serve
+    // the next.
+    Mat4 last;
+    bool made = false;
+
+    static Billboards of(float ppu, float lean, float yaw, float scale);
+    // The 3D point of a foot under an origin, in map pixels.
+    Vec3 foot_at(Vec2 origin, Vec2 foot) const;
+    // The billboard standing at f on the foot, grown about the centre.
+    Mat4 at(Vec3 f, Vec2 foot, Vec2 centre) const;
+    // The same, the columns the last one shares kept from it.
+    Mat4 next(Vec3 f, Vec2 foot, Vec2 centre);
+
+private:
+    std::pair<Mat4, Mat4> parts(Vec3 f, Vec2 foot, Vec2 centre) const;
+};
 
 // Origin, foot and centre in map pixels; lean and yaw in degrees.
 Mat4 billboard_model_about(Vec2 origin, Vec2 foot, Vec2 centre, float ppu, float lean, float yaw, float scale);

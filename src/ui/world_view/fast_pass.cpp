@@ -39,6 +39,9 @@ std::optional<Core> Core::start(const rules::map::TileMap& tiles, qm_art::QmArt*
     c.records = object_records::records(tiles, art->generation(), atlas, camera, c.texel_w, c.texel_h);
     c.mesh.texture = c.texture;
     c.mesh.vertices.reserve(4);
+    static thread_local std::vector<shell::Vertex> run;
+    run.clear();
+    c.run = &run;
     return c;
 }
 
@@ -90,6 +93,39 @@ std::string Core::zoom_text() const {
 }
 
 void Core::draw(shell::Gpu& gpu) const { sharp::draw_quad(gpu, material, mesh, texel_w, texel_h); }
+
+bool Core::plain_quad() const {
+    return mesh.vertices.size() == 4 && std::equal(mesh.indices.begin(), mesh.indices.end(),
+                                                   std::begin(shell::QUAD_INDICES), std::end(shell::QUAD_INDICES));
+}
+
+void Core::put(shell::Gpu& gpu) {
+    if (!gathering || !plain_quad()) return hand_over(gpu), draw(gpu);
+    run->insert(run->end(), mesh.vertices.begin(), mesh.vertices.end());
+}
+
+bool Core::gather(const shell::Mat4& model) {
+    if (!plain_quad()) return false;
+    const size_t at = run->size();
+    run->insert(run->end(), mesh.vertices.begin(), mesh.vertices.end());
+    shell::move_vertices(std::span(*run).subspan(at), model);
+    return true;
+}
+
+void Core::hand_over(shell::Gpu& gpu) {
+    if (!run || run->empty()) return;
+    if (!sharp::draw_quads(gpu, material, texture, *run, texel_w, texel_h)) {
+        // Not taken whole (never while gathering is allowed): quad by quad.
+        sharp::Mesh q;
+        q.texture = texture;
+        q.indices.assign(std::begin(shell::QUAD_INDICES), std::end(shell::QUAD_INDICES));
+        for (size_t k = 0; k + 4 <= run->size(); k += 4) {
+            q.vertices.assign(run->begin() + ptrdiff_t(k), run->begin() + ptrdiff_t(k + 4));
+            sharp::draw_quad(gpu, material, q, texel_w, texel_h);
+        }
+    }
+    run->clear();
+}
 
 bool same_as(std::span<const sharp::Mesh> pieces, const sharp::Mesh& quad) {
     return pieces.size() == 1 && sharp::same_piece(pieces[0], quad);

@@ -51,6 +51,11 @@ struct Core {
     float s = 1;
     uint8_t mode = OFF;
     uint32_t compared = 0, differ = 0;
+    // With `gathering` on, the built quads gather in `run` (the thread's
+    // buffer) and go to the batcher together: the same batches for fewer
+    // steps a quad. Whoever draws anything else hands the run over first.
+    bool gathering = false;
+    std::vector<shell::Vertex>* run = nullptr;
 
     // Art with an object atlas and the pass material, or none.
     static std::optional<Core> start(const rules::map::TileMap& tiles, qm_art::QmArt* art, const Camera& camera,
@@ -71,6 +76,15 @@ struct Core {
     // " (zoom 0.3750, copy divisor Some(2))"
     std::string zoom_text() const;
     void draw(shell::Gpu& gpu) const;
+    // Whether the mesh is one quad of the batcher's indices.
+    bool plain_quad() const;
+    // Gathers the mesh on the flat drawing when gathering, else draws it.
+    void put(shell::Gpu& gpu);
+    // The mesh's quad into the run as the CPU model moves it; false for a
+    // mesh that is not one quad.
+    bool gather(const shell::Mat4& model);
+    // The gathered quads to the batcher, under whatever model is set.
+    void hand_over(shell::Gpu& gpu);
 };
 
 // Whether the pieces the general path drew are exactly the fast quad.

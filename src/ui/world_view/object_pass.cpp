@@ -138,9 +138,9 @@ void flat_or_plain(flat_fast::Pass& flat, shell::Gpu& gpu, uint32_t index, const
         return;
     }
     switch (flat.build(index)) {
-        case fast::Built::NotHandled: return plain();
+        case fast::Built::NotHandled: return flat.core.hand_over(gpu), plain();
         case fast::Built::Nothing: return;
-        case fast::Built::Quad: return flat.core.draw(gpu);
+        case fast::Built::Quad: return flat.core.put(gpu);
     }
 }
 
@@ -161,10 +161,23 @@ void depth_or_plain(depth_fast::Pass& depth, shell::Gpu& gpu, uint32_t index, Ve
         return;
     }
     switch (depth.build(index, foot)) {
-        case fast::Built::NotHandled: return plain();
+        case fast::Built::NotHandled: return depth.hand_over(gpu), plain();
         case fast::Built::Nothing: return;
         case fast::Built::Quad: return depth.draw(gpu);
     }
+}
+
+// Whether a fast pass may gather its quads: nothing wants them one by one
+// (the check, retaining, the probe, a capture).
+bool may_gather(const fast::Core& core) {
+    return core.mode == fast::ON && !frame_probe::on() && !sharp::retain::active() && !sharp::CAPTURING.slot();
+}
+
+// The gathered quads of whichever fast pass runs, before anything else draws.
+void hand_over(std::optional<flat_fast::Pass>& flat, std::optional<depth_fast::Pass>& depth, shell::Gpu* gpu) {
+    if (!gpu) return;
+    if (flat) flat->core.hand_over(*gpu);
+    if (depth) depth->hand_over(*gpu);
 }
 
 // What the hills' fast path compared, carried into the summary of the
@@ -249,6 +262,8 @@ void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> h
         memo->hill_inputs = std::move(inputs);
         memo->hill_records = keep ? flat->core.records : nullptr;
     }
+    if (flat) flat->core.gathering = may_gather(flat->core);
+    if (depth) depth->core.gathering = may_gather(depth->core);
     // The depth path leaves its view placement as the GPU model.
     const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
     for (const uint32_t i : hills) {
@@ -257,15 +272,12 @@ void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> h
         const auto plain = [&] { draw_decoration(r, c, o, foot, look); };
         if (keep) {
             switch (flat->build(i)) {
-                case fast::Built::NotHandled: keep = false, plain(); break;
+                case fast::Built::NotHandled: keep = false, flat->core.hand_over(*gpu), plain(); break;
                 case fast::Built::Nothing: break;
                 case fast::Built::Quad: {
                     const sharp::Mesh& q = flat->core.mesh;
-                    flat->core.draw(*gpu);
-                    const bool quad = q.vertices.size() == 4 && std::equal(q.indices.begin(), q.indices.end(),
-                                                                           std::begin(shell::QUAD_INDICES),
-                                                                           std::end(shell::QUAD_INDICES));
-                    if (!quad) keep = false;
+                    flat->core.put(*gpu);
+                    if (!flat->core.plain_quad()) keep = false;
                     else memo->hill_quads.insert(memo->hill_quads.end(), q.vertices.begin(), q.vertices.end());
                     break;
                 }
@@ -274,6 +286,7 @@ void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> h
         else if (depth) depth_or_plain(*depth, *gpu, i, foot, plain);
         else plain();
     }
+    hand_over(flat, depth, gpu);
     if (memo && keep) memo->hills_kept = true;
     if (depth) gpu->set_model(model);
     const fast::Core* core = flat ? &flat->core : depth ? &depth->core : nullptr;
@@ -341,9 +354,15 @@ void object_pass(const WorldDraw& r, const Camera& c, const DrawList& list, cons
     auto* replay = std::get_if<static_draw::Replay>(&mode);
     std::vector<std::pair<uint32_t, static_draw::Capture>> captures;
     std::optional<uint32_t> broken;
+    // The static draw keeps or checks each object's own draws.
+    if (!recording && !replay && !fast.retained) {
+        if (fast.flat) fast.flat->core.gathering = may_gather(fast.flat->core);
+        if (fast.depth) fast.depth->core.gathering = may_gather(fast.depth->core);
+    }
     for (size_t k = 0; k < list.size(); ++k) {
         const DrawEntry& e = list[k].second;
         if (e.kind != Drawable::MapObject) {
+            hand_over(fast.flat, fast.depth, gpu);
             draw_entry(r, c, e);
             continue;
         }
@@ -375,6 +394,7 @@ void object_pass(const WorldDraw& r, const Camera& c, const DrawList& list, cons
             }
         }
     }
+    hand_over(fast.flat, fast.depth, gpu);
     if (fast.flat) fast.flat->finish();
     if (fast.depth) fast.depth->finish();
     if (recording && gpu) static_draw::store(*gpu, recording->key, m.decorations.size(), captures);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "ui/sharp/sprites.hpp"
@@ -57,9 +58,15 @@ bool overlaps_widened(const std::array<Vec2, 4>& q, shell::Rect r, float m) {
     return x0 < r.x + r.w + m && x1 > r.x - m && y0 < r.y + r.h + m && y1 > r.y - m;
 }
 
+StandingModels::StandingModels(const Camera& c)
+    : turn(view25::Billboards::of(c.scale, c.view->pitch, c.view->yaw, STANDING_SIZE)),
+      origin{c.origin.x - c.area.x, c.origin.y - c.area.y} {}
+
+shell::Mat4 StandingModels::next(Vec2 foot) { return turn.next(turn.foot_at(origin, foot), foot, foot); }
+
 shell::Mat4 standing_model(const Camera& c, Vec2 foot) {
-    const Vec2 origin{c.origin.x - c.area.x, c.origin.y - c.area.y};
-    return view25::billboard_model_about(origin, foot, foot, c.scale, c.view->pitch, c.view->yaw, STANDING_SIZE);
+    const StandingModels m(c);
+    return m.turn.at(m.turn.foot_at(m.origin, foot), foot, foot);
 }
 
 std::optional<std::array<Vec2, 4>> picture_quad(const Camera& c, shell::Rect area, const shell::Mat4& model,
@@ -69,14 +76,34 @@ std::optional<std::array<Vec2, 4>> picture_quad(const Camera& c, shell::Rect are
 
 std::optional<std::array<Vec2, 4>> picture_quad_in(const shell::Mat4& view_proj, shell::Rect area,
                                                    const shell::Mat4& model, shell::Rect p) {
-    const shell::Mat4 m = shell::mat_mat(view_proj, model);
-    const Vec2 corners[4] = {{p.x, p.y}, {p.x + p.w, p.y}, {p.x + p.w, p.y + p.h}, {p.x, p.y + p.h}};
-    std::array<Vec2, 4> out{};
-    for (int i = 0; i < 4; ++i) {
-        const shell::Vec4 v = shell::mat_vec(m, shell::Vec4{corners[i].x, corners[i].y, 0, 1});
-        if (!(v.w > 0)) return std::nullopt;
-        out[size_t(i)] = {area.x + area.w * (v.x / v.w + 1) / 2, area.y + area.h * (1 - v.y / v.w) / 2};
+    return picture_quad_under(shell::mat_mat(view_proj, model), area, p);
+}
+
+const shell::Mat4& ModelProduct::of(const shell::Mat4& model) {
+    // A column of the product is the view-projection times that column of
+    // the model: the columns kept are exact while the model's bits match.
+    if (std::memcmp(model.m.data(), last.m.data(), 12 * sizeof(float)) != 0) {
+        last = model;
+        product = shell::mat_mat(view_proj, model);
+        return product;
     }
+    shell::mat_mat_last_column(view_proj, model, product);
+    return product;
+}
+
+std::optional<std::array<Vec2, 4>> picture_quad_under(const shell::Mat4& m, shell::Rect area, shell::Rect p) {
+    // Corner by corner from registers: a loop over a stack array of them
+    // stalled on its own stores.
+    std::array<Vec2, 4> out{};
+    const auto corner = [&](float x, float y, Vec2& to) {
+        const shell::Vec4 v = shell::mat_vec(m, shell::Vec4{x, y, 0, 1});
+        if (!(v.w > 0)) return false;
+        to = {area.x + area.w * (v.x / v.w + 1) / 2, area.y + area.h * (1 - v.y / v.w) / 2};
+        return true;
+    };
+    const float x1 = p.x + p.w, y1 = p.y + p.h;
+    if (!corner(p.x, p.y, out[0]) || !corner(x1, p.y, out[1]) || !corner(x1, y1, out[2]) || !corner(p.x, y1, out[3]))
+        return std::nullopt;
     return out;
 }
 

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "local/local.hpp"
 #include "ui/sprite_fog/sprite_fog.hpp"
+#include "ui/view25/screen.hpp"
 #include "ui/world_view/camera.hpp"
 #include "ui/world_view/pick.hpp"
 
@@ -27,12 +29,34 @@ bool overlaps_widened(const std::array<Vec2, 4>& corners, shell::Rect rect, floa
 // The model that stands a flat drawing point picture up about its foot, in
 // 3D map units (x, height, y).
 shell::Mat4 standing_model(const Camera& camera, Vec2 foot);
+// The same for a run of feet under one camera.
+struct StandingModels {
+    view25::Billboards turn;
+    Vec2 origin;
+    explicit StandingModels(const Camera& camera);
+    shell::Mat4 next(Vec2 foot);
+};
 // The picture's corners on the screen under the model; none when one lies behind the eye.
 std::optional<std::array<Vec2, 4>> picture_quad(const Camera& camera, shell::Rect area, const shell::Mat4& model,
                                                 shell::Rect picture);
 // The same with the tilt's view-projection for the area given.
 std::optional<std::array<Vec2, 4>> picture_quad_in(const shell::Mat4& view_proj, shell::Rect area,
                                                    const shell::Mat4& model, shell::Rect picture);
+
+// The same under the product of the view-projection and the model.
+std::optional<std::array<Vec2, 4>> picture_quad_under(const shell::Mat4& view_proj_model, shell::Rect area,
+                                                      shell::Rect picture);
+// The view-projection times a run of standing models, which differ only in
+// their last column: the first three columns of the product are made again
+// only when the model's change.
+struct ModelProduct {
+    shell::Mat4 view_proj;
+    shell::Mat4 last, product;
+    explicit ModelProduct(const shell::Mat4& vp) : view_proj(vp) {
+        last.m.fill(std::numeric_limits<float>::quiet_NaN());
+    }
+    const shell::Mat4& of(const shell::Mat4& model);
+};
 
 // Pushes a standing model on the quad batcher's CPU model stack, noted for
 // the depth fast path's check while it notes.

@@ -23,8 +23,9 @@ std::optional<Pass> Pass::begin(const rules::map::TileMap& tiles, qm_art::QmArt*
     Pass p;
     p.core = std::move(*core);
     p.area = AREA_OVERRIDE.slot().value_or(camera.area);
-    p.view_proj = camera.view->view_proj(p.area);
+    p.product = ModelProduct(camera.view->view_proj(p.area));
     p.view = view_model(camera, p.area);
+    p.stands.emplace(camera);
     p.fog_table = sprite_fog::STATE.slot().table();
     return p;
 }
@@ -41,20 +42,31 @@ fast::Built Pass::build(uint32_t index, Vec2 foot) {
         ++hidden;
         return fast::Built::Nothing;
     }
-    model = standing_model(c, foot);
+    model = stands->next(foot);
     const shell::Rect picture{at.x, at.y, r->size.x * core.s, r->size.y * core.s};
     // A quad that cannot be formed (a corner behind the eye) is not culled.
-    if (const auto q = picture_quad_in(view_proj, area, model, picture); q && !overlaps_widened(*q, area, CULL_MARGIN))
+    if (const auto q = picture_quad_under(product.of(model), area, picture); q && !overlaps_widened(*q, area, CULL_MARGIN))
         return fast::Built::Nothing;
     const auto [lod, raster] = sharp::pass_factors();
     core.quad(*r, at, f, fog.cell, lod * raster);
     return fast::Built::Quad;
 }
 
-void Pass::draw(shell::Gpu& gpu) const {
+void Pass::draw(shell::Gpu& gpu) {
+    if (core.gathering && core.gather(model)) return;
+    hand_over(gpu);
     gpu.set_model(view);
     push_cpu_model(gpu, model);
     core.draw(gpu);
+    gpu.pop_cpu_model();
+}
+
+void Pass::hand_over(shell::Gpu& gpu) {
+    if (!core.run || core.run->empty()) return;
+    // Moved already: under the view's placement alone.
+    gpu.set_model(view);
+    gpu.push_cpu_model(shell::Mat4::identity());
+    core.hand_over(gpu);
     gpu.pop_cpu_model();
 }
 

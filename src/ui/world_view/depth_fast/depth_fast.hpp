@@ -10,6 +10,7 @@
 
 #include "ui/sprite_fog/sprite_fog.hpp"
 #include "ui/world_view/fast_pass.hpp"
+#include "ui/world_view/standing.hpp"
 
 namespace ui::world_view::depth_fast {
 
@@ -25,11 +26,14 @@ inline constinit local::Local<std::vector<shell::Mat4>> PUSHED{[] { return std::
 
 struct Pass {
     fast::Core core;
-    // The tilt's view-projection for the area and its placement on the
+    // The tilt's view-projection for the area (times each model) and its placement on the
     // screen (the GPU model the standing quads are drawn under).
-    shell::Mat4 view_proj, view;
+    ModelProduct product{shell::Mat4::identity()};
+    shell::Mat4 view;
     Rect area{};
     shell::Mat4 model;
+    // The standing models of the pass's camera.
+    std::optional<StandingModels> stands;
     // The sprite fog table as the pass found it (the fog is synced before
     // the objects are drawn).
     std::optional<sprite_fog::Table> fog_table;
@@ -42,7 +46,9 @@ struct Pass {
                                      const ObjectLook& look);
     // The quad in the mesh and its model in `model` when it answers Quad.
     fast::Built build(uint32_t index, Vec2 foot);
-    void draw(shell::Gpu& gpu) const;
+    // Drawn under its model, or gathered moved by it.
+    void draw(shell::Gpu& gpu);
+    void hand_over(shell::Gpu& gpu);
     void check(uint32_t index, std::span<const sharp::Mesh> pieces, std::span<const shell::Mat4> matrices, Vec2 foot);
     void finish();
 };

@@ -425,14 +425,20 @@ void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
     r.camera = Camera::looking_in(g, map_area(), ZOOM, {128, 88});
     ui::shell::Shell& s = shell();
     DrawList list;
-    // One frame each: the hills it draws are handed over outside the timing.
+    // One frame each. The timing stops inside the session: its end hands the
+    // hills' last batch to the driver, the same work on both sides. A batch
+    // that overflows the batcher mid-search (the whole map) still reaches
+    // the driver inside the timing, as in play.
     const auto search = [&] {
         s.begin_frame();
-        const auto start = Clock::now();
-        list.clear();
-        ui::sharp::session([&] { map_objects(r, r.camera, list); });
-        benchmark::DoNotOptimize(list.data());
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        double seconds = 0;
+        ui::sharp::session([&] {
+            const auto start = Clock::now();
+            list.clear();
+            map_objects(r, r.camera, list);
+            benchmark::DoNotOptimize(list.data());
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        });
         s.gpu().flush();
         (void)s.gpu().take_draw_calls();
         s.end_frame();

@@ -59,24 +59,29 @@ bool same_entries(const DrawList& a, const DrawList& b) {
 uint64_t order_bits(int64_t key) { return std::bit_cast<uint64_t>(key) ^ (uint64_t(1) << 63); }
 
 // A stable sort by key, byte by byte from the lowest, over the bytes in
-// which the keys differ at all; `scratch` keeps its memory for the next.
-void radix_sort(DrawList& list, DrawList& scratch) {
-    const uint64_t first = order_bits(list.front().first);
+// which the keys differ (at least one: `from` is not sorted), from `from`
+// into `to`; `scratch` keeps its memory for the next.
+void radix_sort(const DrawList& from, DrawList& to, DrawList& scratch) {
+    const uint64_t first = order_bits(from.front().first);
     uint64_t differ = 0;
     std::array<std::array<uint32_t, 256>, 8> counts{};
-    for (const auto& e : list) {
+    for (const auto& e : from) {
         const uint64_t k = order_bits(e.first);
         differ |= k ^ first;
         for (int d = 0; d < 8; ++d) ++counts[d][(k >> (8 * d)) & 0xff];
     }
-    scratch.resize(list.size());
+    to.resize(from.size());
+    scratch.resize(from.size());
+    const DrawList* in = &from;
     for (int d = 0; d < 8; ++d) {
         if (((differ >> (8 * d)) & 0xff) == 0) continue;
         std::array<uint32_t, 256>& at = counts[d];
         uint32_t sum = 0;
         for (uint32_t& c : at) sum += std::exchange(c, sum);
-        for (auto& e : list) scratch[at[(order_bits(e.first) >> (8 * d)) & 0xff]++] = e;
-        list.swap(scratch);
+        DrawList& out = in == &to ? scratch : to;
+        for (const auto& e : *in) out[at[(order_bits(e.first) >> (8 * d)) & 0xff]++] = e;
+        if (&out == &scratch) to.swap(scratch);
+        in = &to;
     }
 }
 
@@ -86,14 +91,20 @@ void sort_draw_list(DrawList& list) {
     auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (list.size() > 20) {
         // A stable sort of the same list gives the same order: a view at rest
-        // sorts once.
+        // sorts once. A list that came sorted is its own order.
         SortMemo& memo = SORT_MEMO.slot();
         if (same_entries(list, memo.unsorted)) {
-            list = memo.sorted;
+            if (!memo.came_sorted) list = memo.sorted;
             return;
         }
-        memo.unsorted = list;
-        if (!std::is_sorted(list.begin(), list.end(), less)) radix_sort(list, memo.scratch);
+        memo.came_sorted = std::is_sorted(list.begin(), list.end(), less);
+        if (memo.came_sorted) {
+            memo.unsorted = list;
+            return;
+        }
+        // The list's memory becomes the memo's; the sort fills the memo's old.
+        memo.unsorted.swap(list);
+        radix_sort(memo.unsorted, list, memo.scratch);
         memo.sorted = list;
         return;
     }

@@ -71,6 +71,8 @@ void sort_draw_list(DrawList& list);
 // The last long list sorted, before and after.
 struct SortMemo {
     DrawList unsorted, sorted;
+    // Whether `unsorted` was in order already (`sorted` is then not kept).
+    bool came_sorted = false;
     // The radix sort's other buffer.
     DrawList scratch;
 };

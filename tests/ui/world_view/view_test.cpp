@@ -225,8 +225,11 @@ TEST(DrawList, AListSortedAgainTakesTheKeptOrderOnlyWhileItIsTheSame) {
     };
     SORT_MEMO.slot() = {};
     // Each list after the one before: the same again, a moved key, a foot
-    // of -0 where +0 was (equal as floats, not as drawn).
-    const DrawList cases[] = {list_of(0, 4), list_of(0, 4), list_of(0, -1), list_of(-0.0f, -1), list_of(0, -1)};
+    // of -0 where +0 was (equal as floats, not as drawn), one in order
+    // already twice, and the one out of order again twice.
+    const DrawList cases[] = {list_of(0, 4),          list_of(0, 4),          list_of(0, -1), list_of(-0.0f, -1),
+                              list_of(0, -1),         sorted(list_of(0, 4)),  sorted(list_of(0, 4)),
+                              list_of(0, 4),          list_of(0, 4)};
     for (size_t k = 0; k < std::size(cases); ++k) {
         DrawList l = cases[k];
         sort_draw_list(l);

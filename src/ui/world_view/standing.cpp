@@ -92,19 +92,23 @@ const shell::Mat4& ModelProduct::of(const shell::Mat4& model) {
 }
 
 std::optional<std::array<Vec2, 4>> picture_quad_under(const shell::Mat4& m, shell::Rect area, shell::Rect p) {
-    // Corner by corner from registers: a loop over a stack array of them
-    // stalled on its own stores.
-    std::array<Vec2, 4> out{};
-    const auto corner = [&](float x, float y, Vec2& to) {
-        const shell::Vec4 v = shell::mat_vec(m, shell::Vec4{x, y, 0, 1});
-        if (!(v.w > 0)) return false;
-        to = {area.x + area.w * (v.x / v.w + 1) / 2, area.y + area.h * (1 - v.y / v.w) / 2};
-        return true;
-    };
+    // The four corners side by side, a lane each: a row of the matrix times
+    // (x, y, 0, 1) summed as mat_vec sums it, the divisions four at once.
+    using shell::F4;
     const float x1 = p.x + p.w, y1 = p.y + p.h;
-    if (!corner(p.x, p.y, out[0]) || !corner(x1, p.y, out[1]) || !corner(x1, y1, out[2]) || !corner(p.x, y1, out[3]))
-        return std::nullopt;
-    return out;
+    const F4 xs{p.x, x1, x1, p.x}, ys{p.y, p.y, y1, y1};
+    const auto row = [&](size_t r) {
+        F4 s = F4{} + m.m[r] * xs;
+        s += m.m[4 + r] * ys;
+        s += m.m[8 + r] * 0.0f;
+        s += m.m[12 + r] * 1.0f;
+        return s;
+    };
+    const F4 w = row(3);
+    if (!(w[0] > 0 && w[1] > 0 && w[2] > 0 && w[3] > 0)) return std::nullopt;
+    const F4 sx = area.x + area.w * (row(0) / w + 1.0f) / 2.0f;
+    const F4 sy = area.y + area.h * (1.0f - row(1) / w) / 2.0f;
+    return std::array<Vec2, 4>{Vec2{sx[0], sy[0]}, Vec2{sx[1], sy[1]}, Vec2{sx[2], sy[2]}, Vec2{sx[3], sy[3]}};
 }
 
 namespace {

@@ -85,31 +85,50 @@ void radix_sort(const DrawList& from, DrawList& to, DrawList& scratch) {
     }
 }
 
+bool key_less(const DrawList::value_type& a, const DrawList::value_type& b) { return a.first < b.first; }
+
+// A stable insertion sort, for a few entries.
+void insertion_sort(DrawList::iterator begin, DrawList::iterator end) {
+    for (auto i = begin; i != end; ++i)
+        for (auto j = i; j != begin && key_less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+
+// Entries after a sorted run that are sorted on their own and merged after it.
+constexpr size_t SHORT_TAIL = 64;
+
 }  // namespace
 
 void sort_draw_list(DrawList& list) {
-    auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (list.size() > 20) {
-        // A stable sort of the same list gives the same order: a view at rest
-        // sorts once. A list that came sorted is its own order.
-        SortMemo& memo = SORT_MEMO.slot();
-        if (same_entries(list, memo.unsorted)) {
-            if (!memo.came_sorted) list = memo.sorted;
-            return;
-        }
-        memo.came_sorted = std::is_sorted(list.begin(), list.end(), less);
-        if (memo.came_sorted) {
-            memo.unsorted = list;
-            return;
-        }
-        // The list's memory becomes the memo's; the sort fills the memo's old.
-        memo.unsorted.swap(list);
-        radix_sort(memo.unsorted, list, memo.scratch);
-        memo.sorted = list;
+    if (list.size() <= 20) return insertion_sort(list.begin(), list.end());
+    // A stable sort of the same list gives the same order: a view at rest
+    // sorts once. A list that came sorted is its own order.
+    SortMemo& memo = SORT_MEMO.slot();
+    if (same_entries(list, memo.unsorted)) {
+        if (!memo.came_sorted) list = memo.sorted;
         return;
     }
-    for (size_t i = 1; i < list.size(); ++i)
-        for (size_t j = i; j > 0 && less(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
+    const size_t head = size_t(std::is_sorted_until(list.begin(), list.end(), key_less) - list.begin());
+    memo.came_sorted = head == list.size();
+    if (memo.came_sorted) {
+        memo.unsorted = list;
+        return;
+    }
+    // The list's memory becomes the memo's; the sort fills the memo's old.
+    memo.unsorted.swap(list);
+    const DrawList& from = memo.unsorted;
+    if (from.size() - head <= SHORT_TAIL) {
+        // The things appended after the objects: sorted alone and merged
+        // after the sorted objects, the head's first among equal keys, as
+        // a stable sort of the whole orders them.
+        memo.scratch.assign(from.begin() + ptrdiff_t(head), from.end());
+        insertion_sort(memo.scratch.begin(), memo.scratch.end());
+        list.resize(from.size());
+        std::merge(from.begin(), from.begin() + ptrdiff_t(head), memo.scratch.begin(), memo.scratch.end(),
+                   list.begin(), key_less);
+    } else {
+        radix_sort(from, list, memo.scratch);
+    }
+    memo.sorted = list;
 }
 
 namespace {

@@ -257,6 +257,9 @@ TEST(DrawList, LongListsSortStablyWhateverTheirKeys) {
     };
     DrawList rows = made(3000, [](uint64_t i) { return flat_key({int32_t(i % 60), int32_t(i / 60)}) + int64_t(i % 2); });
     for (uint64_t i = 0; i < 5; ++i) rows.push_back({flat_key({7, int32_t(40 - i * 9)}) + 2, {Drawable::Army, i}});
+    // Appended keys equal to keys of the sorted run, and a few more.
+    DrawList ties = made(200, [](uint64_t i) { return int64_t(i / 4); });
+    for (const int64_t k : {10, 3, 10, 49, 0, -1, 60, 3}) ties.push_back({k, {Drawable::Army, 1000 + ties.size()}});
     const Case cases[] = {
         {"signs and far bytes", made(500, [](uint64_t i) { return int64_t((i * 2654435761u) % 1000) * (int64_t(1) << 40) - (int64_t(1) << 49); })},
         {"few keys", made(400, [](uint64_t i) { return int64_t((i * 7) % 3) - 1; })},
@@ -264,6 +267,7 @@ TEST(DrawList, LongListsSortStablyWhateverTheirKeys) {
         {"reversed", made(300, [](uint64_t i) { return -int64_t(i) * 1000003; })},
         {"extremes", made(64, [](uint64_t i) { return i % 2 ? INT64_MIN + int64_t(i) : INT64_MAX - int64_t(i % 5); })},
         {"rows with entries appended", rows},
+        {"entries appended with the run's keys", ties},
     };
     for (const Case& c : cases) {
         SORT_MEMO.slot() = {};

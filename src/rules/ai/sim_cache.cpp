@@ -61,9 +61,11 @@ SimKey sim_key(const Side& attacker, const Side& defender) {
 }
 
 size_t SimKeyHash::operator()(const SimKey& k) const {
-    // Only a map's hash: the bytes' order on this machine is good enough.
-    return static_cast<size_t>(digest::fnv1a(
-        std::string_view(reinterpret_cast<const char*>(k.values.data()), k.values.size() * sizeof(int64_t))));
+    // Only a map's hash, so FNV-1a over whole values: a key holds some
+    // hundreds of them, and a byte at a time cost more than the lookup.
+    uint64_t h = digest::FNV1A_BASIS;
+    for (const int64_t v : k.values) h = (h ^ static_cast<uint64_t>(v)) * 0x100000001b3ull;
+    return static_cast<size_t>(h);
 }
 
 bool applies(const SimEntry& e, const SideRecords& records) {
@@ -92,7 +94,8 @@ SimResult SimCache::get(const content::Content& c, const Side& attacker, const S
     auto copy_after = [&](const SimEntry& e) {
         for (size_t s = 0; s < 2; ++s) std::copy(e.after[s].begin(), e.after[s].end(), scratch_[s].begin());
     };
-    if (auto found = map_.find(key); found != map_.end()) {
+    auto found = map_.find(key);
+    if (found != map_.end()) {
         for (const SimEntry& e : found->second)
             if (applies(e, scratch_)) {
                 ++hits_;
@@ -104,6 +107,7 @@ SimResult SimCache::get(const content::Content& c, const Side& attacker, const S
     if (count_ > limit_) {
         map_.clear();
         count_ = 0;
+        found = map_.end();
     }
     const Fought f = fight(c, keyed(attacker), keyed(defender), scratch_, false);
     SimEntry e;
@@ -114,7 +118,9 @@ SimResult SimCache::get(const content::Content& c, const Side& attacker, const S
     for (size_t s = 0; s < 2; ++s) e.after[s].assign(f.records[s].begin(), f.records[s].begin() + static_cast<ptrdiff_t>(counts[s]));
     copy_after(e);
     const SimResult r = e.result;
-    map_[std::move(key)].push_back(std::move(e));
+    // The key is hashed once: the fight leaves the map alone.
+    if (found == map_.end()) found = map_.try_emplace(std::move(key)).first;
+    found->second.push_back(std::move(e));
     ++count_;
     return r;
 }

@@ -233,7 +233,9 @@ void flood_passable(FloodScratch& s, uint32_t w, const std::vector<Seed>& seeds,
     uint32_t* cells = s.cells.data();
     uint32_t lane_cell[12];
     for (uint32_t lane = 0; lane < 12; ++lane) lane_cell[lane] = (lane / 4 - 1) * w + lane % 4 - 1;
-    for (uint32_t d = s.next_filled(d0); d < 65536 && pending > 0; d = s.next_filled(d + 1)) {
+    // With nothing pending no bucket is looked for: past the last one the
+    // search would walk every word of the filled bits.
+    for (uint32_t d = s.next_filled(d0); d < 65536 && pending > 0; d = pending > 0 ? s.next_filled(d + 1) : 65536) {
         // Detached from its distance, so a relabel leaves its labels (and
         // the order already taken) alone.
         const FloodScratch::Bucket& work = s.work_on(d);

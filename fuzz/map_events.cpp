@@ -16,6 +16,7 @@
 #include "rules/events/engine_json.hpp"
 #include "rules/events/pass_cap.hpp"
 #include "rules/game/game.hpp"
+#include "rules/recording/hook.hpp"
 
 namespace {
 
@@ -72,7 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // what its results do (a delay plays its slices, the world's AI planning
     // each): the engine's own cap, tighter, still reaches its guard.
     rules::events::set_pass_cap(PASSES);
+    // The event dice take their seed from the input, through the playback a
+    // replay would give: a new game seeds them from the clock, and a finding
+    // must replay from its reproducer alone.
+    uint32_t seed = 0;
+    std::memcpy(&seed, data, std::min<size_t>(size, sizeof seed));
+    rules::recording::hook::Playback start;
+    start.starts.emplace_back(seed, rules::recording::stream::Patch{});
+    rules::recording::hook::install_playback(std::move(start));
     rules::game::Game g = rules::game::Game::from_scenario(fuzz::builtin_content(), s, 0);
+    (void)rules::recording::hook::take_playback();
     for (uint16_t round = 0; round < 6; ++round) {
         g.run_script();
         g.answer_question(round % 2 == 0);

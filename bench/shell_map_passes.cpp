@@ -29,6 +29,7 @@
 
 #include "shell/gl_replay.hpp"
 #include "shell/offscreen_shell.hpp"
+#include "support/paired.hpp"
 #include "support/rules/strewn.hpp"
 #include "support/ui/map_fixture_art.hpp"
 #include "ui/clock.hpp"
@@ -197,26 +198,28 @@ std::vector<MapPoint> pan_stops() {
     return out;
 }
 
-// a and b at each iteration, in turns first, so neither gains from coming
-// second; the iteration's time is b's.
+// The two sides' own timings in turns: the mean of each side, b / a of the
+// sums, and the draw calls of each.
 void interleaved(benchmark::State& state, const std::function<Cost()>& a, const std::function<Cost()>& b) {
-    Cost ta, tb;
-    uint64_t n = 0;
-    for (auto _ : state) {
-        Cost ca, cb;
-        if (n % 2 == 0) ca = a(), cb = b();
-        else cb = b(), ca = a();
-        ta.seconds += ca.seconds, ta.calls += ca.calls;
-        tb.seconds += cb.seconds, tb.calls += cb.calls;
-        ++n;
-        state.SetIterationTime(cb.seconds);
+    const auto sample = [](const std::function<Cost()>& f) {
+        return [&f] {
+            const Cost c = f();
+            return morvek_bench::Sample{c.seconds, double(c.calls)};
+        };
+    };
+    const auto [sa, sb] = morvek_bench::in_turns(state, sample(a), sample(b));
+    if (sa.empty()) return;
+    morvek_bench::Sample ta, tb;
+    for (size_t i = 0; i < sa.size(); ++i) {
+        ta.seconds += sa[i].seconds, ta.calls += sa[i].calls;
+        tb.seconds += sb[i].seconds, tb.calls += sb[i].calls;
     }
-    if (n == 0) return;
-    state.counters["a_ms"] = ta.seconds * 1000 / double(n);
-    state.counters["b_ms"] = tb.seconds * 1000 / double(n);
+    const double n = double(sa.size());
+    state.counters["a_ms"] = ta.seconds * 1000 / n;
+    state.counters["b_ms"] = tb.seconds * 1000 / n;
     state.counters["b_over_a"] = ta.seconds > 0 ? tb.seconds / ta.seconds : 0;
-    state.counters["a_calls"] = double(ta.calls) / double(n);
-    state.counters["b_calls"] = double(tb.calls) / double(n);
+    state.counters["a_calls"] = ta.calls / n;
+    state.counters["b_calls"] = tb.calls / n;
 }
 
 // The pass at rest with a switch off against on, the upload timed too.

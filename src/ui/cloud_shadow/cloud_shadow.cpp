@@ -142,8 +142,6 @@ std::vector<uint8_t> bake_shades(const std::vector<uint8_t>& noise, const Tuning
     return out;
 }
 
-double unpack_shade(uint8_t high, uint8_t low) { return (high * 256.0 + low) / 65535; }
-
 float threshold_of(const std::vector<uint8_t>& noise, float cover) {
     std::vector<float> d;
     d.reserve(noise.size() / 16 + 1);

@@ -46,8 +46,6 @@ double block_shade(const std::vector<uint8_t>& noise, const Tuning& t, float thr
 // block in red and green and that of the block to its right (wrapping) in
 // blue and alpha, 16 bits each, high byte first. Empty without a period.
 std::vector<uint8_t> bake_shades(const std::vector<uint8_t>& noise, const Tuning& t, float thresh);
-// A 16-bit shade as the shader unpacks it.
-double unpack_shade(uint8_t high, uint8_t low);
 
 struct Drift {
     std::optional<double> last_anim, last_game, last_step;

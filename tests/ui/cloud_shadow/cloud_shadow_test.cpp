@@ -114,6 +114,9 @@ double shade_as_written(const std::vector<uint8_t>& noise, const Tuning& t, floa
     return k * k * (3 - 2 * k);
 }
 
+// A baked 16-bit shade as the shader unpacks it.
+double unpack_shade(uint8_t high, uint8_t low) { return (high * 256.0 + low) / 65535; }
+
 TEST(CloudShadow, BakedBlockShadesAreTheShadesOfTheBlocksAroundAPixel) {
     const auto noise = mist::bake_noise();
     const auto tuned = [](float block, float scale, float soft, float cover) {

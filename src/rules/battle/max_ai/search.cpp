@@ -600,7 +600,13 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
     for (size_t i = 0; i < n; ++i) dmg[i] = damage_mode && damaging_root(b, moves[i]);
     const PatchGlobals patch = patch_globals();
     const bool silent = i18n::SILENT.slot();
-    std::vector<Search*> searches(threads);
+    // Each share's counts, copied out before its slot goes back to the pool:
+    // once the pool is free another search may take the slots.
+    struct Tally {
+        uint64_t nodes = 0, playouts = 0, table_hits = 0, playout_hits = 0;
+        bool stopped = false, horizon = false;
+    };
+    std::vector<Tally> tallies(threads);
     ReplyBoard board;
     const bool sharing = share_replies && !short_playouts;
     // Idle threads wait for other threads' leaves until every thread that
@@ -614,7 +620,6 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
         fresh.playout_battle = std::move(slot.search.playout_battle);
         slot.search = std::move(fresh);
         Search& s = slot.search;
-        searches[t] = &s;
         s.board = sharing ? &board : nullptr;
         if (slot.battle)
             *slot.battle = b;
@@ -663,6 +668,7 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
             board.changed();
         }
         if (s.board && !s.stopped) board.help(s);
+        tallies[t] = {s.nodes, s.playouts, s.table_hits, s.playout_hits, s.stopped, s.horizon};
         slot.release();
     };
     const bool ran = root_pool().run(threads, share);
@@ -677,9 +683,7 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
         for (diag::Thread& t : own) failed |= !t.join();
         if (failed) diag::panic("a search thread failed");
     }
-    for (const Search* p : searches) {
-        if (!p) continue;  // a share left out
-        const Search& s = *p;
+    for (const Tally& s : tallies) {  // a share left out counts nothing
         nodes += s.nodes;
         playouts += s.playouts;
         table_hits += s.table_hits;

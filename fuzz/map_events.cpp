@@ -16,7 +16,7 @@
 #include "rules/events/engine_json.hpp"
 #include "rules/events/pass_cap.hpp"
 #include "rules/game/game.hpp"
-#include "rules/recording/hook.hpp"
+#include "../tests/support/rules/event_seed.hpp"
 
 namespace {
 
@@ -78,11 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // must replay from its reproducer alone.
     uint32_t seed = 0;
     std::memcpy(&seed, data, std::min<size_t>(size, sizeof seed));
-    rules::recording::hook::Playback start;
-    start.starts.emplace_back(seed, rules::recording::stream::Patch{});
-    rules::recording::hook::install_playback(std::move(start));
+    morvek_test::seed_events(seed);
     rules::game::Game g = rules::game::Game::from_scenario(fuzz::builtin_content(), s, 0);
-    (void)rules::recording::hook::take_playback();
+    morvek_test::seed_events(std::nullopt);
     for (uint16_t round = 0; round < 6; ++round) {
         g.run_script();
         g.answer_question(round % 2 == 0);

@@ -14,6 +14,7 @@
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
 #include "rules/recording/hook.hpp"
+#include "support/rules/event_seed.hpp"
 #include "support/golden.hpp"
 
 namespace rules::game::test {
@@ -25,13 +26,7 @@ inline std::shared_ptr<const content::Content> builtin() {
 
 inline uint8_t unit(const char* key) { return static_cast<uint8_t>(*builtin()->unit_by_key(key)); }
 
-inline void seed_events(std::optional<uint32_t> seed) {
-    // A playback whose one game start carries the seed.
-    if (!seed) return recording::hook::install_playback(std::nullopt);
-    recording::hook::Playback p;
-    p.starts.emplace_back(*seed, recording::stream::Patch{});
-    recording::hook::install_playback(std::move(p));
-}
+using morvek_test::seed_events;
 
 // A 16 x 10 grass map with a pond: the class-1 hero starts in his castle at
 // (4, 4) with two archers, beside a village he owns; one army roams.

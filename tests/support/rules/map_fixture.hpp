@@ -16,7 +16,7 @@
 #include "qm/qmm/qmm.hpp"
 #include "rules/content/content.hpp"
 #include "rules/game/game.hpp"
-#include "rules/recording/hook.hpp"
+#include "support/rules/event_seed.hpp"
 
 namespace morvek_test::map {
 
@@ -27,13 +27,7 @@ inline std::shared_ptr<const rules::content::Content> builtin() {
 
 inline uint8_t unit(const char* key) { return static_cast<uint8_t>(*builtin()->unit_by_key(key)); }
 
-// The map-event draws of a game start come from this seed.
-inline void seed_events(std::optional<uint32_t> seed) {
-    if (!seed) return rules::recording::hook::install_playback(std::nullopt);
-    rules::recording::hook::Playback p;
-    p.starts.emplace_back(*seed, rules::recording::stream::Patch{});
-    rules::recording::hook::install_playback(std::move(p));
-}
+using morvek_test::seed_events;
 
 inline rules::game::Game demo_game(uint32_t seed = 77) {
     seed_events(seed);

@@ -235,29 +235,17 @@ Extra Fields::listed_extra() const {
     // The entries that may give a value: every unlisted one with a value,
     // and the last with a value of each listed key no read marked.
     const uint64_t unmarked = any_value_ & ~marked_;
-    // The usual row keeps one entry or none, which need no list and no sort.
-    size_t valued = static_cast<size_t>(std::popcount(unmarked));
-    uint32_t only = unmarked != 0 ? last_value_[static_cast<size_t>(std::countr_zero(unmarked))] : 0;
-    for (uint32_t i : unlisted_)
-        if (!entries[i].second.empty()) {
-            ++valued;
-            only = i;
-        }
-    if (valued == 0) return {};
-    if (valued == 1) {
-        Extra out;
-        out.push_back_sorted(entries[only].first, entries[only].second);
-        return out;
-    }
     SmallList from;
     for (uint32_t i : unlisted_)
         if (!entries[i].second.empty()) from.push_back(i);
     for (uint64_t left = unmarked; left != 0; left &= left - 1)
         from.push_back(last_value_[static_cast<size_t>(std::countr_zero(left))]);
-    std::sort(from.begin(), from.end(), [&](uint32_t a, uint32_t b) {
-        const int c = entries[a].first.compare(entries[b].first);
-        return c != 0 ? c < 0 : a < b;
-    });
+    // The usual row keeps one entry or none, which need no sort.
+    if (from.size() > 1)
+        std::sort(from.begin(), from.end(), [&](uint32_t a, uint32_t b) {
+            const int c = entries[a].first.compare(entries[b].first);
+            return c != 0 ? c < 0 : a < b;
+        });
     Extra out;
     out.reserve(from.size());
     // Sorted by key, then position: the last of each run wins.

@@ -8,11 +8,12 @@
 namespace digest {
 
 inline constexpr std::uint64_t FNV1A_BASIS = 0xcbf29ce484222325ull;
+inline constexpr std::uint64_t FNV1A_PRIME = 0x100000001b3ull;
 
 inline std::uint64_t fnv1a(std::string_view bytes, std::uint64_t h = FNV1A_BASIS) {
     for (unsigned char b : bytes) {
         h ^= b;
-        h *= 0x100000001b3ull;
+        h *= FNV1A_PRIME;
     }
     return h;
 }

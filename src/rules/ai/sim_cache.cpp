@@ -64,7 +64,7 @@ size_t SimKeyHash::operator()(const SimKey& k) const {
     // Only a map's hash, so FNV-1a over whole values: a key holds some
     // hundreds of them, and a byte at a time cost more than the lookup.
     uint64_t h = digest::FNV1A_BASIS;
-    for (const int64_t v : k.values) h = (h ^ static_cast<uint64_t>(v)) * 0x100000001b3ull;
+    for (const int64_t v : k.values) h = (h ^ static_cast<uint64_t>(v)) * digest::FNV1A_PRIME;
     return static_cast<size_t>(h);
 }
 

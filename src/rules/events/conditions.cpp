@@ -154,20 +154,17 @@ bool has_spells_op(const qm::qmm::Event& e, EventWorld& w) {
 }  // namespace
 
 std::optional<std::uint16_t> EventEngine::next_to_open(EventWorld& w) const {
-    const auto opens = [&](std::uint16_t n) {
-        return open_now(n, w) && check(n, w, meeting.has_value(), meeting.value_or(0)).stage == 2;
-    };
     for (std::size_t i = 0; i < events.size(); ++i)
-        if (events[i].kind == 1 && opens(static_cast<std::uint16_t>(i + 1))) return static_cast<std::uint16_t>(i + 1);
+        if (events[i].kind == 1 && opens(static_cast<std::uint16_t>(i + 1), w)) return static_cast<std::uint16_t>(i + 1);
     if (const auto p = w.point())
         for (std::uint16_t n : events_at(*p))
-            if (opens(n)) return n;
+            if (opens(n, w)) return n;
     if (fresh_visit) {
         const auto p = w.place();
         if (p && std::holds_alternative<AtBuilding>(*p)) {
             const bool all = all_on_visit.contains(*p);
             for (std::uint16_t n : events_at(*p))
-                if ((all || events[n - 1].kind == 2) && opens(n)) return n;
+                if ((all || events[n - 1].kind == 2) && opens(n, w)) return n;
         }
     }
     return std::nullopt;
@@ -225,6 +222,10 @@ std::optional<std::string> EventEngine::eligible(std::uint16_t n, EventWorld& w)
 
 bool EventEngine::open_now(std::uint16_t n, EventWorld& w) const {
     return bar_of(events[n - 1], state[n - 1], w) == Bar::None;
+}
+
+bool EventEngine::opens(std::uint16_t n, EventWorld& w) const {
+    return open_now(n, w) && check(n, w, meeting.has_value(), meeting.value_or(0)).stage == 2;
 }
 
 bool EventEngine::byte_compare(std::uint16_t n, const OpRecord& op) const {

@@ -164,6 +164,8 @@ struct EventEngine {
     std::optional<std::string> eligible(std::uint16_t n, EventWorld& w) const;
     // Whether eligible gives none, without making the reason.
     bool open_now(std::uint16_t n, EventWorld& w) const;
+    // Whether event n opens now: it may, and its conditions hold in full.
+    bool opens(std::uint16_t n, EventWorld& w) const;
     Verdict check(std::uint16_t n, EventWorld& w, bool meeting_mode, std::uint8_t met) const;
     bool meeting_mark_holds(std::uint16_t n, EventWorld& w) const;
     std::vector<std::uint8_t> meeting_marks(EventWorld& w) const;

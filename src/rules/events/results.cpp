@@ -25,7 +25,7 @@ bool EventEngine::show(std::uint16_t n, EventWorld& w, std::vector<EventOutcome>
     EventState& s = state[n - 1];
     s.answer.reset();
     s.odd_answer.reset();
-    // Nothing here edits an event, and the world cannot reach the engine.
+    // Nothing below edits the event list, so the reference holds.
     const qm::qmm::Event& e = events[n - 1];
     const auto& r = e.results;
     const bool message = !e.message.empty();

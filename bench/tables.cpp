@@ -253,6 +253,25 @@ void BM_ReadIniOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadIniOnly);
 
+// The rows alone, from files read and split once: the other share.
+void BM_RowsOnly(benchmark::State& state) {
+    const Install& in = install();
+    std::vector<qm::text::ini::Ini> inis;
+    for (const auto& p : in.files) inis.push_back(qm::text::ini::Ini::from_cp1251(read_file(p)));
+    size_t rows = 0;
+    for (auto _ : state) {
+        auto units = qm::data::parse_units(inis[0]);
+        auto items = qm::data::parse_artefacts(inis[1]);
+        const auto spells = qm::data::parse_spells(inis[2]);
+        const auto options = qm::data::GlobalOptions::from_ini(inis[3]);
+        qm::data::apply_build(units.value, items.value, false);
+        rows = units.value.size() + items.value.size() + spells.value.size();
+        benchmark::DoNotOptimize(options.value.healing_const);
+    }
+    if (rows != 305) state.SkipWithError("the synthetic tables did not read into 305 rows");
+}
+BENCHMARK(BM_RowsOnly);
+
 // One section of n keys outside the schema, read as a unit row: the cost per
 // key must stay flat as n grows.
 void BM_ManyKeysInOneSection(benchmark::State& state) {

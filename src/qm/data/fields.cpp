@@ -72,7 +72,12 @@ void Fields::index(SlotCache* cache) {
     slots_ = inline_slots_.data();
     mask_ = 0;
     const KeyList& list = *list_;
-    const auto& entries = section_.entries;
+    // Locals, so the loop keeps them in registers: its stores could
+    // otherwise alias the section and the arrays.
+    const text::ini::Entry* const entries = section_.entries.data();
+    const size_t count = section_.entries.size();
+    const std::string_view** const last = last_.data();
+    uint32_t* const last_value = last_value_.data();
     uint64_t present = 0, has_value = 0, any_value = 0;
     auto take = [&](size_t i, uint32_t s) {
         if (s == KeyList::NONE) {
@@ -85,25 +90,26 @@ void Fields::index(SlotCache* cache) {
         present |= bit;
         has_value = (has_value & ~bit) | valued;
         any_value |= valued;
-        last_[s] = &v;
-        if (valued) last_value_[s] = static_cast<uint32_t>(i);
+        last[s] = &v;
+        if (valued) last_value[s] = static_cast<uint32_t>(i);
     };
     size_t i = 0;
     if (cache) {
+        SlotCache::Place* const places = cache->places_.data();
         // Words and length settle a key of up to 16 bytes.
-        for (const size_t cached = std::min(entries.size(), SlotCache::PLACES); i < cached; ++i) {
+        for (const size_t cached = std::min(count, SlotCache::PLACES); i < cached; ++i) {
             const std::string_view k = entries[i].first;
             const key_hash::Words w = key_hash::words_of(k);
-            SlotCache::Place& place = cache->places_[i];
+            SlotCache::Place& place = places[i];
             uint32_t s = place.slot;
-            if (((place.words.a ^ w.a) | (place.words.b ^ w.b) | (place.size ^ k.size())) != 0) {
+            if (((place.words.a ^ w.a) | (place.words.b ^ w.b) | (place.size ^ k.size())) != 0) [[unlikely]] {
                 s = list.slot_of(k, w);
                 if (k.size() <= 16) place = {w, k.size(), s};
             }
             take(i, s);
         }
     }
-    for (; i < entries.size(); ++i) {
+    for (; i < count; ++i) {
         const std::string_view k = entries[i].first;
         take(i, list.slot_of(k, key_hash::words_of(k)));
     }
@@ -122,7 +128,7 @@ void Fields::not_listed(std::string_view key) {
     diag::panic("table read of a key outside its key list: " + std::string(key));
 }
 
-void Fields::mark(FieldKey key) const {
+void Fields::mark(const FieldKey& key) const {
     if (list_) {
         marked_ |= uint64_t{1} << slot(key);
         return;
@@ -132,7 +138,7 @@ void Fields::mark(FieldKey key) const {
     if (const Key* k = find(key)) k->marked = true;
 }
 
-bool Fields::is_marked(FieldKey key) const {
+bool Fields::is_marked(const FieldKey& key) const {
     if (list_) {
         const uint32_t s = slot(key);
         return present(s) && ((marked_ >> s) & 1);
@@ -221,7 +227,7 @@ Mods Fields::mods(std::string_view prefix) const {
     return out;
 }
 
-std::optional<std::array<int32_t, 5>> Fields::int_array(FieldKey key) const {
+std::optional<std::array<int32_t, 5>> Fields::int_array(const FieldKey& key) const {
     const std::string_view* v = entry(key);
     if (!v || v->empty()) return std::nullopt;
     std::array<int32_t, 5> out{};

@@ -53,10 +53,10 @@ public:
     const text::ini::Section& section() const { return section_; }
 
     // Reads only mark keys and add warnings; they take the reader as const.
-    void mark(FieldKey key) const;
-    bool is_marked(FieldKey key) const;
+    void mark(const FieldKey& key) const;
+    bool is_marked(const FieldKey& key) const;
     // Whether the entry for the key has a value; marks nothing.
-    bool has_value(FieldKey key) const;
+    bool has_value(const FieldKey& key) const;
     void warn(std::string_view key, std::string_view value, std::string_view message) const;
 
     // The value of the entry for the key (the last one), marking it.
@@ -67,18 +67,18 @@ public:
         return v ? std::string(*v) : std::string();
     }
     // Integer: 0 when missing or empty.
-    int32_t integer(FieldKey key) const;
+    int32_t integer(const FieldKey& key) const;
     // Optional integer: absent when missing or empty.
-    std::optional<int32_t> opt_int(FieldKey key) const;
+    std::optional<int32_t> opt_int(const FieldKey& key) const;
     // The row id; the error is the warning line of a skipped section.
     base::Result<uint32_t, std::string> global_index(const FieldKey& key = "GlobalIndex") const;
     // An enumerated value; an unknown one warns and reads as none.
     template <class F>
-    auto enum_opt(FieldKey key, F&& parse) const -> decltype(parse(std::string_view{}));
+    auto enum_opt(const FieldKey& key, F&& parse) const -> decltype(parse(std::string_view{}));
     // The thirteen prefix + stat keys that have a value.
     Mods mods(std::string_view prefix) const;
     // The first five comma-separated fields as loose integers.
-    std::optional<std::array<int32_t, 5>> int_array(FieldKey key) const;
+    std::optional<std::array<int32_t, 5>> int_array(const FieldKey& key) const;
     // Entries with values whose keys no read marked, the later winning.
     Extra extra() const;
 
@@ -125,7 +125,7 @@ private:
         mutable bool marked;
         std::string_view key() const { return {data, size}; }
     };
-    const Key* find(FieldKey key) const {
+    const Key* find(const FieldKey& key) const {
         for (size_t at = key.hash & mask_; slots_[at] != 0; at = (at + 1) & mask_) {
             const Key& k = keys_[slots_[at] - 1];
             if (key_hash::same_key(k.key(), key.text)) return &k;
@@ -195,25 +195,25 @@ private:
     return &section_.entries[k->last].second;
 }
 
-[[gnu::always_inline]] inline int32_t Fields::integer(FieldKey key) const {
+[[gnu::always_inline]] inline int32_t Fields::integer(const FieldKey& key) const {
     const std::string_view* v = entry(key);
     return v ? text::ini::loose_int(*v) : 0;
 }
 
-[[gnu::always_inline]] inline std::optional<int32_t> Fields::opt_int(FieldKey key) const {
+[[gnu::always_inline]] inline std::optional<int32_t> Fields::opt_int(const FieldKey& key) const {
     const std::string_view* v = entry(key);
     if (!v || v->empty()) return std::nullopt;
     return text::ini::loose_int(*v);
 }
 
-[[gnu::always_inline]] inline bool Fields::has_value(FieldKey key) const {
+[[gnu::always_inline]] inline bool Fields::has_value(const FieldKey& key) const {
     if (list_) return (has_value_ >> slot(key)) & 1;
     const Key* k = find(key);
     return k && !section_.entries[k->last].second.empty();
 }
 
 template <class F>
-auto Fields::enum_opt(FieldKey key, F&& parse) const -> decltype(parse(std::string_view{})) {
+[[gnu::always_inline]] inline auto Fields::enum_opt(const FieldKey& key, F&& parse) const -> decltype(parse(std::string_view{})) {
     const std::string_view* v = entry(key);
     if (!v || v->empty()) return std::nullopt;
     auto r = parse(*v);

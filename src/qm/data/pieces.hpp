@@ -23,16 +23,17 @@ inline std::string_view trim(std::string_view s) {
 
 namespace detail {
 
-// The magnitude of a digits-only text, if it stays within limit.
-inline std::optional<uint64_t> digits(std::string_view s, uint64_t limit) {
-    if (s.empty()) return std::nullopt;
-    uint64_t v = 0;
+// Whether the text is digits only, with a magnitude within limit, set in v.
+// A flag and an out value, not an optional, so the value stays in a register.
+inline bool digits(std::string_view s, uint64_t limit, uint64_t& v) {
+    if (s.empty()) return false;
+    v = 0;
     for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9') return false;
         v = v * 10 + static_cast<uint64_t>(c - '0');
-        if (v > limit) return std::nullopt;
+        if (v > limit) return false;
     }
-    return v;
+    return true;
 }
 
 }  // namespace detail
@@ -45,17 +46,17 @@ inline std::optional<int32_t> strict_i32(std::string_view s) {
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    const auto v = detail::digits(s, negative ? 2147483648ull : 2147483647ull);
-    if (!v) return std::nullopt;
-    return static_cast<int32_t>(negative ? -static_cast<int64_t>(*v) : static_cast<int64_t>(*v));
+    uint64_t v;
+    if (!detail::digits(s, negative ? 2147483648ull : 2147483647ull, v)) return std::nullopt;
+    return static_cast<int32_t>(negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v));
 }
 
 // An optional '+', then one or more digits, within 32 unsigned bits.
 inline std::optional<uint32_t> strict_u32(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    const auto v = detail::digits(s, 4294967295ull);
-    if (!v) return std::nullopt;
-    return static_cast<uint32_t>(*v);
+    uint64_t v;
+    if (!detail::digits(s, 4294967295ull, v)) return std::nullopt;
+    return static_cast<uint32_t>(v);
 }
 
 }  // namespace qm::data

@@ -1,0 +1,40 @@
+// The game's memo of route plans on small maps. A plan is a function of the
+// map's size and layout, the grids, targets and cells it is given alone, so
+// one computed before is the answer again; like the fight cache, only time
+// depends on what it holds, and a memo that starts empty (after a load, in a
+// copy) changes nothing else.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "rules/ai/flood_pool/pool.hpp"
+#include "rules/ai/sim_cache.hpp"
+
+namespace rules::ai {
+
+class PlanMemo {
+public:
+    // Larger maps plan afresh: their grids cost more to key and hold than
+    // the rare repeat saves.
+    static constexpr size_t MAX_CELLS = 4096;
+    // Beyond this many keyed values the whole memo is dropped.
+    static constexpr size_t MAX_VALUES = size_t{1} << 22;
+
+    // flood_pool::compute_with's plan, from the memo when it holds it.
+    flood_pool::PlanOutput get(const map::TileMap& m, const std::vector<uint16_t>& costs,
+                               const std::vector<uint16_t>& mask, const std::vector<flood_pool::Target>& targets,
+                               map::Cell from, const std::vector<map::Cell>& blocked, uint32_t tag,
+                               const flood_pool::Options& options);
+
+    size_t size() const { return map_.size(); }
+
+private:
+    // Keyed as the fights are, by a list of whole values.
+    std::unordered_map<SimKey, flood_pool::PlanOutput, SimKeyHash> map_;
+    size_t values_ = 0;
+};
+
+}  // namespace rules::ai

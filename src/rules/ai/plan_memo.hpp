@@ -7,11 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "rules/ai/flood_pool/pool.hpp"
-#include "rules/ai/sim_cache.hpp"
 
 namespace rules::ai {
 
@@ -20,8 +20,8 @@ public:
     // Larger maps plan afresh: their grids cost more to key and hold than
     // the rare repeat saves.
     static constexpr size_t MAX_CELLS = 4096;
-    // Beyond this many keyed values the whole memo is dropped.
-    static constexpr size_t MAX_VALUES = size_t{1} << 22;
+    // Beyond this many bytes of keys the whole memo is dropped.
+    static constexpr size_t MAX_BYTES = size_t{1} << 25;
 
     // flood_pool::compute_with's plan, from the memo when it holds it.
     flood_pool::PlanOutput get(const map::TileMap& m, const std::vector<uint16_t>& costs,
@@ -32,9 +32,9 @@ public:
     size_t size() const { return map_.size(); }
 
 private:
-    // Keyed as the fights are, by a list of whole values.
-    std::unordered_map<SimKey, flood_pool::PlanOutput, SimKeyHash> map_;
-    size_t values_ = 0;
+    // Keyed by the bytes of every value the plan reads.
+    std::unordered_map<std::string, flood_pool::PlanOutput> map_;
+    size_t bytes_ = 0;
 };
 
 }  // namespace rules::ai

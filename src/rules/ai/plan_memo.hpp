@@ -20,8 +20,9 @@ public:
     // Larger maps plan afresh: their grids cost more to key and hold than
     // the rare repeat saves.
     static constexpr size_t MAX_CELLS = 4096;
-    // Beyond this many bytes of keys the whole memo is dropped.
-    static constexpr size_t MAX_BYTES = size_t{1} << 25;
+    // Beyond this many bytes of keys the whole memo is dropped: a copy of
+    // the game copies it.
+    static constexpr size_t MAX_BYTES = size_t{1} << 22;
 
     // flood_pool::compute_with's plan, from the memo when it holds it.
     flood_pool::PlanOutput get(const map::TileMap& m, const std::vector<uint16_t>& costs,

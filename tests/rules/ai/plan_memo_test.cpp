@@ -1,7 +1,8 @@
-// The memo of small-map plans: a remembered plan is the fresh one, and
-// every value a plan reads makes a plan of its own.
+// The memo of small-map plans: a remembered plan is the fresh one, every
+// value a plan reads makes a plan of its own, and its size is bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "rules/ai/plan_memo.hpp"
@@ -79,4 +80,19 @@ TEST(AiPlanMemo, EveryValueReadMakesItsOwnPlan) {
     const Asked big = square(100, 100);
     EXPECT_EQ(memo(m, big), fresh(big));
     EXPECT_EQ(m.size(), changes.size() + 1);
+}
+
+TEST(AiPlanMemo, DroppedWholeBeyondItsBytes) {
+    ai::PlanMemo m;
+    Asked a = square(64, 64);
+    // Each key holds both grids of the largest map it keeps.
+    const size_t most = ai::PlanMemo::MAX_BYTES / (4 * a.map.cell_count());
+    size_t largest = 0;
+    for (int32_t k = 0; k < static_cast<int32_t>(most) + 8; ++k) {
+        a.from = {k % 64, k / 64 + 10};
+        EXPECT_EQ(memo(m, a), fresh(a)) << k;
+        largest = std::max(largest, m.size());
+    }
+    EXPECT_LE(largest, most);
+    EXPECT_LT(m.size(), largest);
 }

@@ -37,10 +37,11 @@ constexpr std::uint32_t PASSES = 2;
 // built-in content, so its armies judge the same fights and plan the same
 // routes again, and a game's cache and memo give only the answers a fresh
 // fight or plan would (they start empty after a load). A fight or route new
-// to the run is still simulated or planned.
+// to the run is still simulated or planned. The kept memo is on; a game's
+// own is off.
 struct Kept {
     rules::ai::SimCache fights;
-    rules::ai::PlanMemo routes;
+    rules::ai::PlanMemo routes{true};
 };
 Kept& kept() {
     static Kept k;

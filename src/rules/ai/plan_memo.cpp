@@ -29,7 +29,7 @@ flood_pool::PlanOutput PlanMemo::get(const map::TileMap& m, const std::vector<ui
                                      const std::vector<flood_pool::Target>& targets, map::Cell from,
                                      const std::vector<map::Cell>& blocked, uint32_t tag,
                                      const flood_pool::Options& options) {
-    if (m.cell_count() > MAX_CELLS)
+    if (!on_ || m.cell_count() > MAX_CELLS)
         return flood_pool::compute_with(m, costs, mask, targets, from, blocked, tag, options);
     const int32_t head[] = {m.width,         m.height,       static_cast<int32_t>(m.grid),
                             from.first,      from.second,    static_cast<int32_t>(tag),

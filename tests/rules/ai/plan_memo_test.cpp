@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "rules/ai/plan_memo.hpp"
+#include "rules/game/game.hpp"
 
 using namespace rules;
 using ai::flood_pool::Options;
@@ -46,7 +47,7 @@ PlanOutput memo(ai::PlanMemo& m, const Asked& a) {
 }  // namespace
 
 TEST(AiPlanMemo, EveryValueReadMakesItsOwnPlan) {
-    ai::PlanMemo m;
+    ai::PlanMemo m(true);
     const Asked base = square(10, 10);
     const PlanOutput first = fresh(base);
     ASSERT_TRUE(first.found);
@@ -80,10 +81,15 @@ TEST(AiPlanMemo, EveryValueReadMakesItsOwnPlan) {
     const Asked big = square(100, 100);
     EXPECT_EQ(memo(m, big), fresh(big));
     EXPECT_EQ(m.size(), changes.size() + 1);
+    // A game's own memo is off: it plans afresh and holds nothing.
+    ai::PlanMemo off;
+    EXPECT_FALSE(rules::game::Game().plan_memo.on());
+    EXPECT_EQ(memo(off, base), first);
+    EXPECT_EQ(off.size(), 0u);
 }
 
 TEST(AiPlanMemo, DroppedWholeBeyondItsBytes) {
-    ai::PlanMemo m;
+    ai::PlanMemo m(true);
     Asked a = square(64, 64);
     // Each key holds both grids of the largest map it keeps.
     const size_t most = ai::PlanMemo::MAX_BYTES / (4 * a.map.cell_count());

@@ -32,6 +32,26 @@ void check(bool holds) {
 // hours and ran at half the inputs a second, to less coverage.
 constexpr std::uint32_t PASSES = 2;
 
+// The AI's simulated fights and planned routes, handed from each input's
+// game to the next: every input starts the same small world with the same
+// built-in content, so its armies judge the same fights and plan the same
+// routes again, and a game's cache and memo give only the answers a fresh
+// fight or plan would (they start empty after a load). A fight or route new
+// to the run is still simulated or planned. The kept memo is on; a game's
+// own is off.
+struct Kept {
+    rules::ai::SimCache fights;
+    rules::ai::PlanMemo routes{true};
+};
+Kept& kept() {
+    static Kept k;
+    return k;
+}
+void swap_kept(rules::game::Game& g) {
+    std::swap(g.sim_cache, kept().fights);
+    std::swap(g.plan_memo, kept().routes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     morvek_test::seed_events(seed);
     rules::game::Game g = rules::game::Game::from_scenario(fuzz::builtin_content(), s, 0);
     morvek_test::seed_events(std::nullopt);
+    swap_kept(g);
     for (uint16_t round = 0; round < 6; ++round) {
         g.run_script();
         g.answer_question(round % 2 == 0);
@@ -90,6 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g.pos = {6.0f, 3.0f * 0.6875f};  // toward the village and back
         g.location = round % 2 == 0 ? std::optional<uint64_t>(0) : std::nullopt;
     }
+    // A game that changed its content judges fights by other rules: its
+    // cache does not go on.
+    swap_kept(g);
+    if (g.content != fuzz::builtin_content()) kept().fights = rules::ai::SimCache();
     check(g.script.has_value());
     const rules::events::EventEngine& e = *g.script;
     check(e.state.size() == e.events.size());

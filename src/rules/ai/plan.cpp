@@ -445,7 +445,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
         if (t.is_ready()) apply_plan(g, uid, t.wait());
         else g.pending_plans.push_back({uid, std::move(t)});
     } else {
-        apply_plan(g, uid, flood_pool::compute_with(m, costs, mask, targets, here, blocked, tag, opts));
+        apply_plan(g, uid, g.plan_memo.get(m, costs, mask, targets, here, blocked, tag, opts));
         flood_pool::give_back(std::move(mask));
     }
     return true;

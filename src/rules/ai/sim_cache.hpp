@@ -81,6 +81,12 @@ public:
     // it; leaves the side records after the battle in the scratch.
     SimResult get(const content::Content& c, const Side& attacker, const Side& defender);
 
+    // Drops every fight: they were judged by content the game no longer has.
+    void forget() {
+        map_.clear();
+        count_ = 0;
+    }
+
     const SideRecords& records() const { return scratch_; }
     size_t size() const { return count_; }
     size_t limit() const { return limit_; }

@@ -21,6 +21,7 @@
 
 #include "base/result.hpp"
 #include "rules/ai/pending.hpp"
+#include "rules/ai/plan_memo.hpp"
 #include "rules/ai/sim_cache.hpp"
 #include "rules/ai/stats.hpp"
 #include "rules/cheats/state.hpp"
@@ -230,6 +231,9 @@ public:
     // The simulated AI battles the scores judge by; only time depends on
     // what it holds.
     mutable ai::SimCache sim_cache;
+    // The routes the AI planned on a small map; only time depends on what
+    // it holds.
+    ai::PlanMemo plan_memo;
     // The full squad's member values that events adding units rank by;
     // only time depends on what it holds.
     MemberValues member_values;

@@ -193,6 +193,8 @@ void Game::set_formation(bool reserve, uint8_t columns) {
     const formation::Formation f{reserve, columns};
     if (f == content->formation || foe) return;
     content = std::make_shared<const content::Content>(content->with_formation(f));
+    // The AI's cached fights were seated by the old formation.
+    sim_cache.forget();
     wide_row = columns == 6 ? reserve : false;
     reseat_all();
 }

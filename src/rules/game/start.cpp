@@ -160,6 +160,8 @@ void Game::adopt_keep_xp(bool value) {
     if (experimental.keep_xp == value) return;
     experimental.keep_xp = value;
     content = std::make_shared<const content::Content>(content->with_experimental(experimental));
+    // The AI's cached fights were judged by the old rules.
+    sim_cache.forget();
 }
 
 void Game::take_old_keep_xp(bool value) {

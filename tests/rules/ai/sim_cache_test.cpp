@@ -2,6 +2,8 @@
 // hands back, its size rule and its exclusive borrow.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "diag/quiet.hpp"
 #include "rules/ai/fixture.hpp"
 #include "rules/ai/sim.hpp"
@@ -145,4 +147,26 @@ TEST(AiSimCache, ABorrowInsideABorrowPanics) {
     (void)cache.get(c, a, a);
     EXPECT_FALSE(cache.borrowed());
     EXPECT_EQ(cache.misses(), 1u);
+}
+
+TEST(AiSimCache, AGameForgetsItsFightsWhenItsRulesChange) {
+    game::Game g = soak_game(20, 20, 1);
+    const ai::Side a = side_of({{"knight", 2}, {"archer", 1}});
+    const ai::Side b = side_of({{"bandit", 1}, {"bandit_archer", 1}});
+    const std::vector<std::pair<const char*, std::function<void(game::Game&)>>> changes = {
+        {"formation", [](game::Game& g) { g.set_formation(!g.content->formation.with_reserve, 6); }},
+        {"experience kept", [](game::Game& g) { g.adopt_keep_xp(!g.experimental.keep_xp); }},
+    };
+    for (const auto& [what, change] : changes) {
+        (void)g.sim_cache.get(*g.content, a, b);
+        ASSERT_GT(g.sim_cache.size(), 0u) << what;
+        const std::shared_ptr<const content::Content> before = g.content;
+        change(g);
+        ASSERT_NE(g.content, before) << what;
+        // A fight judged by the old content must not answer for the new.
+        EXPECT_EQ(g.sim_cache.size(), 0u) << what;
+        const uint64_t misses = g.sim_cache.misses();
+        EXPECT_EQ(g.sim_cache.get(*g.content, a, b), ai::SimCache().get(*g.content, a, b)) << what;
+        EXPECT_EQ(g.sim_cache.misses(), misses + 1) << what;
+    }
 }

@@ -224,18 +224,24 @@ void BM_ReadAndScanLineEnds(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndScanLineEnds);
 
+// The four tables' rows as a load builds them, each from `ini(i)`, the Ini
+// of file i; how many rows there are.
+template <class IniOf>
+size_t build_rows(IniOf&& ini) {
+    auto units = qm::data::parse_units(ini(0));
+    auto items = qm::data::parse_artefacts(ini(1));
+    const auto spells = qm::data::parse_spells(ini(2));
+    const auto options = qm::data::GlobalOptions::from_ini(ini(3));
+    qm::data::apply_build(units.value, items.value, false);
+    benchmark::DoNotOptimize(options.value.healing_const);
+    return units.value.size() + items.value.size() + spells.value.size();
+}
+
 void BM_ReadTables(benchmark::State& state) {
     const Install& in = install();
     size_t rows = 0;
-    for (auto _ : state) {
-        auto units = qm::data::parse_units(qm::text::ini::Ini::from_cp1251(read_file(in.files[0])));
-        auto items = qm::data::parse_artefacts(qm::text::ini::Ini::from_cp1251(read_file(in.files[1])));
-        const auto spells = qm::data::parse_spells(qm::text::ini::Ini::from_cp1251(read_file(in.files[2])));
-        const auto options = qm::data::GlobalOptions::from_ini(qm::text::ini::Ini::from_cp1251(read_file(in.files[3])));
-        qm::data::apply_build(units.value, items.value, false);
-        rows = units.value.size() + items.value.size() + spells.value.size();
-        benchmark::DoNotOptimize(options.value.healing_const);
-    }
+    for (auto _ : state)
+        rows = build_rows([&](size_t i) { return qm::text::ini::Ini::from_cp1251(read_file(in.files[i])); });
     if (rows != 305) state.SkipWithError("the synthetic tables did not read into 305 rows");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.bytes));
 }
@@ -259,15 +265,7 @@ void BM_RowsOnly(benchmark::State& state) {
     std::vector<qm::text::ini::Ini> inis;
     for (const auto& p : in.files) inis.push_back(qm::text::ini::Ini::from_cp1251(read_file(p)));
     size_t rows = 0;
-    for (auto _ : state) {
-        auto units = qm::data::parse_units(inis[0]);
-        auto items = qm::data::parse_artefacts(inis[1]);
-        const auto spells = qm::data::parse_spells(inis[2]);
-        const auto options = qm::data::GlobalOptions::from_ini(inis[3]);
-        qm::data::apply_build(units.value, items.value, false);
-        rows = units.value.size() + items.value.size() + spells.value.size();
-        benchmark::DoNotOptimize(options.value.healing_const);
-    }
+    for (auto _ : state) rows = build_rows([&](size_t i) -> const qm::text::ini::Ini& { return inis[i]; });
     if (rows != 305) state.SkipWithError("the synthetic tables did not read into 305 rows");
 }
 BENCHMARK(BM_RowsOnly);

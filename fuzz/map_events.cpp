@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A game that changed its content judges fights by other rules: its
     // cache does not go on.
     swap_kept(g);
-    if (g.content != fuzz::builtin_content()) kept().fights = rules::ai::SimCache();
+    if (g.content != fuzz::builtin_content()) kept().fights.forget();
     check(g.script.has_value());
     const rules::events::EventEngine& e = *g.script;
     check(e.state.size() == e.events.size());

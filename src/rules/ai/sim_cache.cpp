@@ -105,8 +105,7 @@ SimResult SimCache::get(const content::Content& c, const Side& attacker, const S
     }
     ++misses_;
     if (count_ > limit_) {
-        map_.clear();
-        count_ = 0;
+        forget();
         found = map_.end();
     }
     const Fought f = fight(c, keyed(attacker), keyed(defender), scratch_, false);

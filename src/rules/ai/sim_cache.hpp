@@ -81,7 +81,8 @@ public:
     // it; leaves the side records after the battle in the scratch.
     SimResult get(const content::Content& c, const Side& attacker, const Side& defender);
 
-    // Drops every fight: they were judged by content the game no longer has.
+    // Drops every fight: beyond the limit, or judged by content the game no
+    // longer has.
     void forget() {
         map_.clear();
         count_ = 0;

@@ -231,8 +231,8 @@ public:
     // The simulated AI battles the scores judge by; only time depends on
     // what it holds.
     mutable ai::SimCache sim_cache;
-    // The routes the AI planned on a small map; only time depends on what
-    // it holds.
+    // The routes the AI planned on a small map, when on (off in play, where
+    // plans rarely repeat); only time depends on what it holds.
     ai::PlanMemo plan_memo;
     // The full squad's member values that events adding units rank by;
     // only time depends on what it holds.

@@ -92,57 +92,6 @@ Line scan_line(std::string_view bytes, size_t start) {
     return l;
 }
 
-// Where a plain line ends, and its first '=': a line with no byte that is
-// high, dropped or '[', which the full scan has to look at. The usual table
-// line is one; the scan of any other stops at its first such byte (end and
-// eq then stand for nothing).
-struct Plain {
-    size_t end;  // the CR that ends it, or the end of the bytes
-    size_t eq;   // the first '=', from the line's start
-    bool plain;
-};
-
-Plain scan_plain(std::string_view bytes, size_t start) {
-    Plain l{bytes.size(), std::string_view::npos, true};
-    const char* p = bytes.data();
-    size_t i = start;
-#if defined(__SSE2__)
-    // Signed bytes below 13 are the high ones and the dropped ones at once.
-    const __m128i CR = _mm_set1_epi8('\r'), OPEN = _mm_set1_epi8('['), EQ = _mm_set1_epi8('='),
-                  FIRST_KEPT = _mm_set1_epi8(0x0D);
-    for (; i + 16 <= bytes.size(); i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const auto cr = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, CR)));
-        const uint32_t below = (cr & (0u - cr)) - 1;
-        const uint32_t odd = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, FIRST_KEPT), _mm_cmpeq_epi8(v, OPEN)))) & below;
-        // Such a line gets the full scan from its start; stop here.
-        if (odd) {
-            l.plain = false;
-            return l;
-        }
-        const uint32_t eq = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, EQ))) & below;
-        if (eq && l.eq == std::string_view::npos) l.eq = i + static_cast<size_t>(__builtin_ctz(eq)) - start;
-        if (cr) {
-            l.end = i + static_cast<size_t>(__builtin_ctz(cr));
-            return l;
-        }
-    }
-#endif
-    for (; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(p[i]);
-        if (b == '\r') {
-            l.end = i;
-            break;
-        }
-        if (is_dropped(b) || b >= 0x80 || b == '[') {
-            l.plain = false;
-            return l;
-        }
-        if (b == '=' && l.eq == std::string_view::npos) l.eq = i - start;
-    }
-    return l;
-}
-
 }  // namespace
 
 // The store: text and entry lists in blocks that never move, so views into
@@ -363,15 +312,6 @@ Ini Ini::Reader::read_cp1251(std::string_view bytes, const char* kept) && {
     while (at < bytes.size()) {
         // The LF of a CR LF pair is the usual dropped byte; skip it cheaply.
         if (bytes[at] == '\n') ++at;
-        // The usual line, a plain key=value in a section, goes straight to
-        // the entries. Trailing spaces hold no marks, so the scan's '=' stands.
-        const Plain pl = scan_plain(bytes, at);
-        if (pl.plain && (pl.end == at || (pl.eq != std::string_view::npos && open_))) {
-            if (pl.end != at) take_entry(without_trailing_spaces(in_copy(bytes.substr(at, pl.end - at))), pl.eq);
-            at = pl.end + 1;
-            continue;
-        }
-        // Other lines are scanned again for all their marks.
         const Line l = scan_line(bytes, at);
         std::string_view raw = bytes.substr(at, l.end - at);
         at = l.end + 1;
@@ -385,6 +325,14 @@ Ini Ini::Reader::read_cp1251(std::string_view bytes, const char* kept) && {
             char* const into = room(raw.size() * 3 + 1);
             const std::string_view text = l.high ? text::decode_into(raw, into) : raw;
             take_line(text, text.data() == into ? Where::room : Where::outside);
+            continue;
+        }
+        // The usual line, a plain key=value in a section, goes straight to
+        // the entries. Trailing spaces hold no marks, so the scan's marks
+        // stand.
+        if (!l.high && l.marks.open == std::string_view::npos && l.marks.eq != std::string_view::npos &&
+            open_) {
+            take_entry(without_trailing_spaces(in_copy(raw)), l.marks.eq);
             continue;
         }
         // A ']' matters only after a '[', which few lines have.

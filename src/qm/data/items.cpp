@@ -1,5 +1,6 @@
 #include "qm/data/items.hpp"
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 
@@ -17,7 +18,7 @@ constexpr KeyList ITEM_KEYS({"GlobalIndex", "Type", "Name", "Descript", "Icon", 
 constexpr ItemKeys ITEM_ROW{ITEM_KEYS["Icon"], ITEM_KEYS["Name"], ITEM_KEYS["Type"], ITEM_KEYS["Cost"]};
 
 // Reads the row into a; false when the section is skipped.
-bool read_item(const Fields& f, ArtefactDef& a, std::vector<std::string>& warnings) {
+bool read_item(const Fields& f, ArtefactDef& a, RowText::Pool& texts, std::vector<std::string>& warnings) {
     auto id = f.global_index(ITEM_KEYS["GlobalIndex"]);
     if (!id) {
         warnings.push_back(std::move(id).error());
@@ -27,8 +28,8 @@ bool read_item(const Fields& f, ArtefactDef& a, std::vector<std::string>& warnin
     if (const std::string_view* t = f.entry(ITEM_KEYS["Type"]))
         a.type = ArtefactType::parse(*t).value_or(ArtefactType::Potion);
     a.name = f.text(ITEM_KEYS["Name"]);
-    a.descript = f.text(ITEM_KEYS["Descript"]);
-    a.icon = f.text(ITEM_KEYS["Icon"]);
+    if (const std::string_view* v = f.entry(ITEM_KEYS["Descript"])) a.descript = texts.add(*v);
+    if (const std::string_view* v = f.entry(ITEM_KEYS["Icon"])) a.icon = texts.add(*v);
     a.cost = f.integer(ITEM_KEYS["Cost"]);
     a.bonus = f.enum_opt(ITEM_KEYS["Bonus"], Bonus::known_token);
     a.magic = f.enum_opt(ITEM_KEYS["Magic"], MagicKind::parse);
@@ -52,10 +53,12 @@ Loaded<std::vector<ArtefactDef>> parse_artefacts(const text::ini::Ini& ini) {
     Loaded<std::vector<ArtefactDef>> out;
     reserve_rows(out.value, ini.sections.size());
     Fields::SlotCache cache(ITEM_KEYS);
+    // A description and an icon are some 150 bytes an item.
+    RowText::Pool texts(std::clamp<size_t>(ini.sections.size() * 160, 256, 64 << 10));
     for (const text::ini::Section& s : ini.sections) {
         const Fields f(s, cache);
         if (!is_item(f, ITEM_ROW)) continue;
-        if (!read_item(f, out.value.emplace_back(), out.warnings)) out.value.pop_back();
+        if (!read_item(f, out.value.emplace_back(), texts, out.warnings)) out.value.pop_back();
     }
     keep_last_of_each_id(out.value);
     out.value.shrink_to_fit();

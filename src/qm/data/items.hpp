@@ -12,6 +12,7 @@
 #include "qm/data/bonus.hpp"
 #include "qm/data/fields.hpp"
 #include "qm/data/loaded.hpp"
+#include "qm/data/row_text.hpp"
 #include "qm/data/vocab.hpp"
 #include "qm/text/ini.hpp"
 
@@ -34,8 +35,8 @@ struct ArtefactDef {
     uint32_t global_index = 0;
     ArtefactType type = ArtefactType::Potion;
     std::string name;
-    std::string descript;
-    std::string icon;
+    RowText descript;
+    RowText icon;
     int32_t cost = 0;
     // The bonus a unit has while it wears the item.
     std::optional<Bonus> bonus;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
+#include "diag/panic.hpp"
 #include "qm/data/rows.hpp"
 
 namespace qm::data {
@@ -74,7 +76,7 @@ Candidates candidates(const Fields& f) {
 }
 
 // Reads the row into u; false when the section is skipped.
-bool read_unit(const Fields& f, UnitDef& u, std::vector<std::string>& warnings) {
+bool read_unit(const Fields& f, UnitDef& u, RowText::Pool& texts, std::vector<std::string>& warnings) {
     auto id = f.global_index(UNIT_KEYS["GlobalIndex"]);
     if (!id) {
         warnings.push_back(std::move(id).error());
@@ -82,7 +84,7 @@ bool read_unit(const Fields& f, UnitDef& u, std::vector<std::string>& warnings) 
     }
     u.global_index = *id;
     u.name = f.text(UNIT_KEYS["Name"]);
-    u.descript = f.text(UNIT_KEYS["Descript"]);
+    if (const std::string_view* v = f.entry(UNIT_KEYS["Descript"])) u.descript = texts.add(*v);
     for (const IntField<UnitDef>& k : STATS_IN_ORDER) u.*k.field = f.integer(k.key);
     u.magic = f.enum_opt(UNIT_KEYS["Magic"], MagicKind::parse);
     u.magic_direction = f.enum_opt(UNIT_KEYS["MagicDirection"], MagicDirection::parse);
@@ -105,7 +107,7 @@ bool read_unit(const Fields& f, UnitDef& u, std::vector<std::string>& warnings) 
 }
 
 // A single branch sits in the middle, two branches left and right.
-void normalise_slots(std::vector<Upgrade>& ups) {
+void normalise_slots(Upgrades& ups) {
     bool has[4] = {};
     for (const Upgrade& u : ups) has[u.slot] = true;
     auto move = [&](uint8_t from, uint8_t to) {
@@ -127,12 +129,14 @@ Loaded<std::vector<UnitDef>> parse_units(const text::ini::Ini& ini) {
     std::vector<bool> unit_section(ini.sections.size());
     reserve_rows(out.value, ini.sections.size());
     Fields::SlotCache cache(UNIT_KEYS);
+    // A description and two upgrade names are some 200 bytes a unit.
+    RowText::Pool texts(std::clamp<size_t>(ini.sections.size() * 256, 256, 64 << 10));
     for (size_t i = 0; i < ini.sections.size(); ++i) {
         const Fields f(ini.sections[i], cache);
         if (!is_unit(f, UNIT_ROW)) continue;
         unit_section[i] = true;
         upgrade_keys[i] = candidates(f);
-        if (!read_unit(f, out.value.emplace_back(), out.warnings)) out.value.pop_back();
+        if (!read_unit(f, out.value.emplace_back(), texts, out.warnings)) out.value.pop_back();
     }
     keep_last_of_each_id(out.value);
     out.value.shrink_to_fit();
@@ -172,7 +176,6 @@ Loaded<std::vector<UnitDef>> parse_units(const text::ini::Ini& ini) {
         if (!unit_section[u.global_index - 1]) continue;
         const Candidates& found = upgrade_keys[u.global_index - 1];
         if (found.count == 0) continue;
-        u.upgrades.reserve(found.count);
         for (size_t k = 0; k < found.count; ++k) {
             const Candidates::One& c = found.list[k];
             const std::optional<uint32_t> target = id_of(c.unit_name);
@@ -181,11 +184,21 @@ Loaded<std::vector<UnitDef>> parse_units(const text::ini::Ini& ini) {
                                        "): upgrade to " + std::string(c.unit_name) + ": no unit of that name, no option");
                 continue;
             }
-            u.upgrades.push_back({std::string(c.unit_name), target, c.level, c.slot});
+            u.upgrades.push_back({texts.add(c.unit_name), target, c.level, c.slot});
         }
         normalise_slots(u.upgrades);
     }
     return out;
+}
+
+const Upgrade& Upgrades::at(size_t i) const {
+    if (i >= size_) throw std::out_of_range("no upgrade " + std::to_string(i));
+    return items_[i];
+}
+
+void Upgrades::push_back(Upgrade u) {
+    if (size_ == MAX) diag::panic("a unit type with more than three upgrades");
+    items_[size_++] = std::move(u);
 }
 
 std::vector<std::pair<uint32_t, size_t>> unit_picture_frames(const text::ini::Ini& ini) {

@@ -2,6 +2,8 @@
 // included, with its stats and its promotions (NextUnit1..3).
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "qm/data/bonus.hpp"
 #include "qm/data/fields.hpp"
 #include "qm/data/loaded.hpp"
+#include "qm/data/row_text.hpp"
 #include "qm/data/vocab.hpp"
 #include "qm/text/ini.hpp"
 
@@ -19,7 +22,7 @@ namespace qm::data {
 
 // One possible promotion of a unit type.
 struct Upgrade {
-    std::string unit_name;           // the name of the unit type promoted to
+    RowText unit_name;               // the name of the unit type promoted to
     std::optional<uint32_t> target;  // its global_index, once resolved
     int32_t level = 0;
     uint8_t slot = 0;  // branch position 1, 2 or 3
@@ -27,10 +30,37 @@ struct Upgrade {
     bool operator==(const Upgrade&) const = default;
 };
 
+// A unit type's promotions, one a branch, so at most three: held in place.
+class Upgrades {
+public:
+    static constexpr size_t MAX = 3;
+
+    Upgrade* begin() { return items_.data(); }
+    Upgrade* end() { return items_.data() + size_; }
+    const Upgrade* begin() const { return items_.data(); }
+    const Upgrade* end() const { return items_.data() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Upgrade& operator[](size_t i) { return items_[i]; }
+    const Upgrade& operator[](size_t i) const { return items_[i]; }
+    // std::out_of_range past the end.
+    const Upgrade& at(size_t i) const;
+    // A fourth panics.
+    void push_back(Upgrade u);
+
+    friend bool operator==(const Upgrades& a, const Upgrades& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::array<Upgrade, MAX> items_{};
+    uint8_t size_ = 0;
+};
+
 struct UnitDef {
     uint32_t global_index = 0;
     std::string name;
-    std::string descript;
+    RowText descript;
     int32_t icon_index = 0;
     int32_t cost = 0;
     int32_t cost_multipler = 0;
@@ -55,7 +85,7 @@ struct UnitDef {
     Nature nature = Nature::Normal;
     std::optional<Bonus> bonus;
     int32_t surrender = 0;
-    std::vector<Upgrade> upgrades;
+    Upgrades upgrades;
     Mods d_mods;
     // Present only in some game builds; see apply_build.
     std::optional<int32_t> evasion;

@@ -122,8 +122,8 @@ struct FakeDictionary {
     }
     void apply(std::vector<qm::data::UnitDef>& u, std::vector<qm::data::ArtefactDef>& i,
                std::vector<qm::data::SpellDef>& s) const {
-        auto tr = [&](std::string& t) {
-            if (auto it = texts.find(t); it != texts.end()) t = it->second;
+        auto tr = [&](auto& t) {
+            if (auto it = texts.find(std::string(std::string_view(t))); it != texts.end()) t = it->second;
         };
         for (auto& x : u) tr(x.name), tr(x.descript);
         for (auto& x : i) tr(x.name), tr(x.descript);

@@ -91,7 +91,7 @@ AiMove begin_move(game::Game& g, double start, double minutes, std::vector<doubl
     return mv;
 }
 
-void apply_plan(game::Game& g, uint32_t uid, flood_pool::PlanOutput out) {
+void apply_plan(game::Game& g, uint32_t uid, const flood_pool::PlanOutput& out) {
     auto i = army_by_uid(g.world, uid);
     if (!i) return;
     world::Army& a = g.world.armies[*i];

@@ -11,6 +11,7 @@
 #include "rules/ai/goals/follow.hpp"
 #include "rules/ai/hire.hpp"
 #include "rules/ai/plan.hpp"
+#include "rules/ai/reused.hpp"
 #include "rules/ai/totals.hpp"
 #include "rules/ai/wear.hpp"
 #include "rules/economy/price.hpp"
@@ -205,8 +206,12 @@ std::optional<uint8_t> ai_arrive_rules(game::Game& g, uint32_t uid, const HeroSp
     }
     // Contacts.
     std::optional<uint8_t> verdict;
-    const std::vector<Contact> cs = contacts(g);
-    std::vector<uint32_t> uids;
+    Reused<Contact> held_contacts;
+    const std::vector<Contact>& cs = *held_contacts;
+    contacts(g, *held_contacts);
+    Reused<uint32_t> held_uids;
+    std::vector<uint32_t>& uids = *held_uids;
+    uids.reserve(cs.size());
     for (const Contact& ct : cs) uids.push_back(ct.hero ? 0 : w.armies[ct.army].uid);
     for (size_t n = 0; n < cs.size(); ++n) {
         auto ai = army_by_uid(w, uid);

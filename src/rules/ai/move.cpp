@@ -91,7 +91,7 @@ AiMove begin_move(game::Game& g, double start, double minutes, std::vector<doubl
     return mv;
 }
 
-void apply_plan(game::Game& g, uint32_t uid, flood_pool::PlanOutput out) {
+void apply_plan(game::Game& g, uint32_t uid, const flood_pool::PlanOutput& out) {
     auto i = army_by_uid(g.world, uid);
     if (!i) return;
     world::Army& a = g.world.armies[*i];
@@ -137,6 +137,13 @@ bool ai_move_run(game::Game& g, AiMove& mv, const HeroSpots& during, const HeroS
     bool finished = true;
     const map::TileMap& m = g.world.tiles();
     const bool square = m.grid == map::Grid::Square;
+    // The queue's taken node holds the army's next turn, and a finished
+    // step's node the next step: a slice of many turns allocates for few.
+    auto requeue = [&mv](std::set<MoveKey>::node_type& node, MoveKey k) {
+        node.value() = k;
+        mv.queue.insert(std::move(node));
+    };
+    std::map<uint32_t, PendingStep>::node_type spare_step;
     while (!mv.queue.empty()) {
         const MoveKey key = *mv.queue.begin();
         if (!first && keep_going && !keep_going()) {
@@ -144,7 +151,7 @@ bool ai_move_run(game::Game& g, AiMove& mv, const HeroSpots& during, const HeroS
             break;
         }
         first = false;
-        mv.queue.erase(mv.queue.begin());
+        std::set<MoveKey>::node_type taken = mv.queue.extract(mv.queue.begin());
         const int64_t t = key.time;
         const double now = static_cast<double>(t) / 100.0 + mv.start;
         while (!mv.midnights.empty() && mv.midnights.front() < now) {
@@ -156,9 +163,9 @@ bool ai_move_run(game::Game& g, AiMove& mv, const HeroSpots& during, const HeroS
         const bool inside = t < mv.slice_length;
         if (auto st = mv.steps.find(key.uid); st != mv.steps.end()) {
             const PendingStep step = st->second;
-            mv.steps.erase(st);
+            spare_step = mv.steps.extract(st);
             ai_finish(g, step, inside ? during : end);
-            if (inside && may_go_on(g, key.uid)) mv.queue.insert({t, key.seq + 1, key.id, key.uid});
+            if (inside && may_go_on(g, key.uid)) requeue(taken, {t, key.seq + 1, key.id, key.uid});
             continue;
         }
         const int64_t b = mv.budgets.count(key.uid) ? mv.budgets[key.uid] : 0;
@@ -203,11 +210,21 @@ bool ai_move_run(game::Game& g, AiMove& mv, const HeroSpots& during, const HeroS
         else dur = std::min<int64_t>(rest, 0);
         PendingStep step{has_path, next, a.uid, s, clear};
         if (dur >= 1) {
-            mv.steps[a.uid] = step;
-            mv.queue.insert({t + dur, 0, key.id, key.uid});
+            if (spare_step.empty()) {
+                mv.steps[a.uid] = step;
+            } else {
+                spare_step.key() = a.uid;
+                spare_step.mapped() = step;
+                auto put = mv.steps.insert(std::move(spare_step));
+                if (!put.inserted) {
+                    put.position->second = step;
+                    spare_step = std::move(put.node);
+                }
+            }
+            requeue(taken, {t + dur, 0, key.id, key.uid});
         } else {
             ai_finish(g, step, during);
-            if (inside && s > 0 && may_go_on(g, key.uid)) mv.queue.insert({t, key.seq + 1, key.id, key.uid});
+            if (inside && s > 0 && may_go_on(g, key.uid)) requeue(taken, {t, key.seq + 1, key.id, key.uid});
         }
     }
     drain_plans(g);

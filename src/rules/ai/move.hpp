@@ -100,7 +100,7 @@ std::optional<uint8_t> ai_arrive(game::Game& g, uint32_t uid, const HeroSpots& s
 void settle(game::Game& g, uint32_t uid);
 // Applies every pending plan in dispatch order.
 void drain_plans(game::Game& g);
-void apply_plan(game::Game& g, uint32_t uid, flood_pool::PlanOutput out);
+void apply_plan(game::Game& g, uint32_t uid, const flood_pool::PlanOutput& out);
 // Draws new idle offsets for standing patrols when the world came to rest.
 void armies_snap(game::Game& g);
 void set_idle_offsets(game::Game& g, const std::vector<int32_t>& values);

@@ -7,6 +7,7 @@
 
 #include "rules/ai/arrive.hpp"
 #include "rules/ai/profile.hpp"
+#include "rules/ai/reused.hpp"
 #include "rules/ai/score.hpp"
 #include "rules/ai/sim.hpp"
 #include "rules/ai/totals.hpp"
@@ -112,13 +113,18 @@ int32_t army_score_of(const game::Game& g, size_t army, std::optional<size_t> ta
 
 std::vector<Contact> contacts(const game::Game& g) {
     std::vector<Contact> out;
+    contacts(g, out);
+    return out;
+}
+
+void contacts(const game::Game& g, std::vector<Contact>& out) {
+    out.clear();
     out.reserve(g.world.armies.size() + 1);
     out.push_back({true, 0});
     for (size_t k = 0; k < g.world.armies.size(); ++k) {
         const Army& a = g.world.armies[k];
         if (a.ai.enabled && !a.mind.beaten_mark) out.push_back({false, k});
     }
-    return out;
 }
 
 int32_t building_score_with(const game::Game& g, size_t army, size_t location, int32_t spare, int32_t strength,
@@ -283,7 +289,8 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
     const Priorities pri = priorities_of(g, a);
     const int32_t W = std::max(m.width, 0), H = std::max(m.height, 0);
     std::vector<uint16_t> mask = flood_pool::take_mask(static_cast<size_t>(W) * static_cast<size_t>(H));
-    std::vector<flood_pool::Target> targets;
+    Reused<flood_pool::Target> held_targets;
+    std::vector<flood_pool::Target>& targets = *held_targets;
     targets.reserve(g.world.locations.size() + scan.sightings.size() + a.mind.wander.size());
     const map::Cell here = a.tile(m);
     // Healing wish.
@@ -377,7 +384,9 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
                 if (i >= 0 && static_cast<size_t>(i) < mask.size()) mask[static_cast<size_t>(i)] = 0;
             }
     }
-    const std::vector<Contact> cs = contacts(g);
+    Reused<Contact> held_contacts;
+    const std::vector<Contact>& cs = *held_contacts;
+    contacts(g, *held_contacts);
     auto close = [&](map::Cell cell) {
         if (m.inside(cell.first, cell.second)) mask[m.index(cell.first, cell.second)] = 0;
     };
@@ -397,7 +406,8 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
             if (w[0] >= 1 && w[0] < W && w[1] >= 0 && w[1] < H && mask[m.index(w[0], w[1])] != 0)
                 targets.push_back({w[0], w[1], pri.min_random});
     // Cells the route must not enter: where the neighbours stand and step next.
-    std::vector<map::Cell> blocked;
+    Reused<map::Cell> held_blocked;
+    std::vector<map::Cell>& blocked = *held_blocked;
     blocked.reserve(2 * scan.sightings.size());
     for (const Sighting& s : scan.sightings) {
         if (s.distance < 1 || s.distance > o.ai_get_path_distance) continue;

@@ -26,6 +26,8 @@ struct Contact {
     size_t army = 0;
 };
 std::vector<Contact> contacts(const game::Game& g);
+// The same into out, which it clears first.
+void contacts(const game::Game& g, std::vector<Contact>& out);
 
 int32_t building_score_with(const game::Game& g, size_t army, size_t location, int32_t spare, int32_t strength,
                             const Side& own, const std::vector<Contact>& contacts);

@@ -24,17 +24,20 @@ void put_list(std::string& key, const std::vector<T>& list) {
 
 }  // namespace
 
-flood_pool::PlanOutput PlanMemo::get(const map::TileMap& m, const std::vector<uint16_t>& costs,
-                                     const std::vector<uint16_t>& mask,
-                                     const std::vector<flood_pool::Target>& targets, map::Cell from,
-                                     const std::vector<map::Cell>& blocked, uint32_t tag,
-                                     const flood_pool::Options& options) {
-    if (!on_ || m.cell_count() > MAX_CELLS)
-        return flood_pool::compute_with(m, costs, mask, targets, from, blocked, tag, options);
+const flood_pool::PlanOutput& PlanMemo::get(const map::TileMap& m, const std::vector<uint16_t>& costs,
+                                            const std::vector<uint16_t>& mask,
+                                            const std::vector<flood_pool::Target>& targets, map::Cell from,
+                                            const std::vector<map::Cell>& blocked, uint32_t tag,
+                                            const flood_pool::Options& options) {
+    if (!on_ || m.cell_count() > MAX_CELLS) {
+        last_ = flood_pool::compute_with(m, costs, mask, targets, from, blocked, tag, options);
+        return last_;
+    }
     const int32_t head[] = {m.width,         m.height,       static_cast<int32_t>(m.grid),
                             from.first,      from.second,    static_cast<int32_t>(tag),
                             options.window,  options.radius, options.direct};
-    std::string key;
+    std::string& key = key_;
+    key.clear();
     key.reserve(sizeof head + 4 * sizeof(uint64_t) + sizeof(uint16_t) * (costs.size() + mask.size()) +
                 sizeof(flood_pool::Target) * targets.size() + sizeof(map::Cell) * blocked.size());
     put(key, head, std::size(head));
@@ -55,8 +58,7 @@ flood_pool::PlanOutput PlanMemo::get(const map::TileMap& m, const std::vector<ui
         bytes_ = 0;
     }
     bytes_ += key.size();
-    map_.emplace(std::move(key), out);
-    return out;
+    return map_.emplace(key, std::move(out)).first->second;
 }
 
 }  // namespace rules::ai

@@ -29,8 +29,9 @@ public:
     PlanMemo() = default;
     explicit PlanMemo(bool on) : on_(on) {}
 
-    // flood_pool::compute_with's plan, from the memo when it holds it.
-    flood_pool::PlanOutput get(const map::TileMap& m, const std::vector<uint16_t>& costs,
+    // flood_pool::compute_with's plan, from the memo when it holds it; the
+    // answer stays valid until the next call.
+    const flood_pool::PlanOutput& get(const map::TileMap& m, const std::vector<uint16_t>& costs,
                                const std::vector<uint16_t>& mask, const std::vector<flood_pool::Target>& targets,
                                map::Cell from, const std::vector<map::Cell>& blocked, uint32_t tag,
                                const flood_pool::Options& options);
@@ -43,6 +44,9 @@ private:
     std::unordered_map<std::string, flood_pool::PlanOutput> map_;
     size_t bytes_ = 0;
     bool on_ = false;
+    // Reused from call to call: a plan asked again allocates nothing.
+    std::string key_;
+    flood_pool::PlanOutput last_;
 };
 
 }  // namespace rules::ai

@@ -21,8 +21,6 @@ public:
 
     std::string_view view() const { return {data_, size_}; }
     operator std::string_view() const { return view(); }
-    std::string str() const { return std::string(view()); }
-    const char* data() const { return data_; }
     // Always followed by a NUL.
     const char* c_str() const { return data_; }
     size_t size() const { return size_; }

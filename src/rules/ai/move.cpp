@@ -210,16 +210,13 @@ bool ai_move_run(game::Game& g, AiMove& mv, const HeroSpots& during, const HeroS
         else dur = std::min<int64_t>(rest, 0);
         PendingStep step{has_path, next, a.uid, s, clear};
         if (dur >= 1) {
+            // The army has no pending step: one found was taken above.
             if (spare_step.empty()) {
-                mv.steps[a.uid] = step;
+                mv.steps.emplace(a.uid, step);
             } else {
                 spare_step.key() = a.uid;
                 spare_step.mapped() = step;
-                auto put = mv.steps.insert(std::move(spare_step));
-                if (!put.inserted) {
-                    put.position->second = step;
-                    spare_step = std::move(put.node);
-                }
+                mv.steps.insert(std::move(spare_step));
             }
             requeue(taken, {t + dur, 0, key.id, key.uid});
         } else {

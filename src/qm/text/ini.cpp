@@ -46,11 +46,11 @@ struct Line {
     size_t end;     // the CR that ends it, or the end of the bytes
     Marks marks;    // from the line's start; close only once asked for
     bool dropped;   // a byte 0x00..0x0C
-    bool high;      // a byte 0x80 or above
+    size_t high;    // from the line's start, the first byte 0x80 or above
 };
 
 Line scan_line(std::string_view bytes, size_t start) {
-    Line l{bytes.size(), {}, false, false};
+    Line l{bytes.size(), {}, false, std::string_view::npos};
     const char* p = bytes.data();
     size_t i = start;
 #if defined(__SSE2__)
@@ -69,7 +69,7 @@ Line scan_line(std::string_view bytes, size_t start) {
         const uint32_t below = (cr & (0u - cr)) - 1;
         const auto dropped = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, LAST_DROPPED), v)));
         l.dropped |= (dropped & below) != 0;
-        l.high |= (static_cast<uint32_t>(_mm_movemask_epi8(v)) & below) != 0;
+        first(l.high, static_cast<uint32_t>(_mm_movemask_epi8(v)) & below);
         first(l.marks.open, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, OPEN))) & below);
         first(l.marks.eq, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, EQ))) & below);
         if (cr) {
@@ -85,7 +85,7 @@ Line scan_line(std::string_view bytes, size_t start) {
             return l;
         }
         l.dropped |= is_dropped(b);
-        l.high |= b >= 0x80;
+        if (b >= 0x80 && l.high == std::string_view::npos) l.high = i - start;
         if (b == '[' && l.marks.open == std::string_view::npos) l.marks.open = i - start;
         if (b == '=' && l.marks.eq == std::string_view::npos) l.marks.eq = i - start;
     }
@@ -132,9 +132,36 @@ public:
 
     // An entry line of an open section, already in the store.
     void take_entry(std::string_view line, size_t eq) {
+        put_entry(std::string_view(line.data(), eq), std::string_view(line.data() + eq + 1, line.size() - eq - 1));
+    }
+
+    void put_entry(std::string_view key, std::string_view value) {
         if (entry_at_ == entry_end_) grow_entries();
-        ::new (static_cast<void*>(entry_at_++))
-            Entry(std::string_view(line.data(), eq), std::string_view(line.data() + eq + 1, line.size() - eq - 1));
+        ::new (static_cast<void*>(entry_at_++)) Entry(key, value);
+    }
+
+    // A line in the store to be read as Windows-1251, with its marks and
+    // its first high byte. The marks are ASCII, which decoding keeps, so
+    // the pieces between them decode apart: only what is kept is decoded,
+    // and an ASCII key stays where it is.
+    void take_cp1251(std::string_view raw, const Marks& m, size_t high) {
+        if (auto name = header_view(raw, m)) {
+            // Decoded before the last section's lists move, which may use the room.
+            const std::string_view kept = decoded(*name);
+            end_section();
+            ini_.sections.push_back(Section{kept, {}, {}});
+            open_ = true;
+            return;
+        }
+        // Not empty, as it holds a high byte; its trailing spaces stay spaces.
+        if (!open_) return;
+        raw = without_trailing_spaces(raw);
+        if (m.eq == std::string_view::npos) {
+            lines_.push_back(decoded(raw));
+            return;
+        }
+        const std::string_view key = raw.substr(0, m.eq);
+        put_entry(high < m.eq ? decoded(key) : key, decoded(raw.substr(m.eq + 1)));
     }
 
     // One cleaned line without trailing spaces, with its marks.
@@ -188,6 +215,14 @@ private:
         store_->blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
         at_ = store_->blocks.back().get();
         end_ = at_ + size;
+    }
+
+    // Bytes decoded into the room, and kept there.
+    std::string_view decoded(std::string_view raw) {
+        char* const to = room(raw.size() * 3 + 1);
+        const size_t n = text::decode_cp1251_into(raw, to);
+        at_ = to + n;
+        return {to, n};
     }
 
     // The text kept in the store: taken where it was written to room(),
@@ -262,35 +297,6 @@ private:
     std::vector<std::string_view> lines_;
 };
 
-namespace {
-
-// Decodes a line in pieces cut at its marks: the marks are ASCII bytes,
-// which decoding keeps as they are, so their places in the text are where
-// the pieces before them end.
-std::string_view decode_marked(std::string_view raw, Marks& m, char* room) {
-    // The usual line: an ASCII key before the '=', which stays where it is.
-    if (m.open == std::string_view::npos && m.eq != std::string_view::npos && text::ascii_start(raw) >= m.eq)
-        return {room, text::decode_cp1251_into(raw, room)};
-    size_t* cuts[3];
-    size_t n = 0;
-    for (size_t* c : {&m.open, &m.close, &m.eq})
-        if (*c != std::string_view::npos) cuts[n++] = c;
-    for (size_t i = 1; i < n; ++i)
-        for (size_t j = i; j > 0 && *cuts[j] < *cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
-    char* w = room;
-    size_t from = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const size_t at = *cuts[i];
-        w += text::decode_cp1251_into(raw.substr(from, at - from), w);
-        from = at;
-        *cuts[i] = static_cast<size_t>(w - room);
-    }
-    w += text::decode_cp1251_into(raw.substr(from), w);
-    return {room, static_cast<size_t>(w - room)};
-}
-
-}  // namespace
-
 Ini Ini::from_cp1251(std::string_view bytes) {
     Reader r(bytes.size());
     return std::move(r).read_cp1251(bytes, r.keep_all(bytes));
@@ -323,24 +329,23 @@ Ini Ini::Reader::read_cp1251(std::string_view bytes, const char* kept) && {
             raw = cleaned;
             // Decoding writes every byte it hands back, straight into the store.
             char* const into = room(raw.size() * 3 + 1);
-            const std::string_view text = l.high ? text::decode_into(raw, into) : raw;
+            const std::string_view text = l.high != std::string_view::npos ? text::decode_into(raw, into) : raw;
             take_line(text, text.data() == into ? Where::room : Where::outside);
             continue;
         }
         // The usual line, a plain key=value in a section, goes straight to
         // the entries. Trailing spaces hold no marks, so the scan's marks
         // stand.
-        if (!l.high && l.marks.open == std::string_view::npos && l.marks.eq != std::string_view::npos &&
-            open_) {
+        if (l.high == std::string_view::npos && l.marks.open == std::string_view::npos &&
+            l.marks.eq != std::string_view::npos && open_) {
             take_entry(without_trailing_spaces(in_copy(raw)), l.marks.eq);
             continue;
         }
         // A ']' matters only after a '[', which few lines have.
         Marks marks = l.marks;
         if (marks.open != std::string_view::npos) marks.close = raw.find(']');
-        if (l.high && text::reads_as_cp1251(raw)) {
-            const std::string_view text = decode_marked(raw, marks, room(raw.size() * 3 + 1));
-            take_marked(without_trailing_spaces(text), marks, Where::room);
+        if (text::reads_as_cp1251_from(raw, l.high)) {
+            take_cp1251(in_copy(raw), marks, l.high);
         } else {
             take_marked(without_trailing_spaces(in_copy(raw)), marks, Where::store);
         }

@@ -443,9 +443,10 @@ size_t ascii_start(std::string_view bytes) {
     return n;
 }
 
-bool reads_as_cp1251(std::string_view bytes) {
-    const size_t first = ascii_start(bytes);
-    if (first == bytes.size()) return false;
+bool reads_as_cp1251(std::string_view bytes) { return reads_as_cp1251_from(bytes, ascii_start(bytes)); }
+
+bool reads_as_cp1251_from(std::string_view bytes, size_t first) {
+    if (first >= bytes.size()) return false;
     // An ASCII start is valid UTF-8 and all in Windows-1251; the rest decides.
     const std::string_view rest = bytes.substr(first);
     // Windows-1251 text is seldom UTF-8 past its first high byte: a letter

@@ -36,5 +36,7 @@ size_t ascii_start(std::string_view bytes);
 // Whether decode rewrites the bytes: they have a high byte and are not
 // UTF-8 with a character Windows-1251 lacks.
 bool reads_as_cp1251(std::string_view bytes);
+// The same where the first high byte's place is known: ascii_start(bytes).
+bool reads_as_cp1251_from(std::string_view bytes, size_t first_high);
 
 }  // namespace qm::text

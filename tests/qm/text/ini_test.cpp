@@ -184,6 +184,34 @@ TEST(Ini, FileReaderFollowsItsLineRules) {
     }
 }
 
+TEST(Ini, LinesWithHighBytesReadAsTheRulesSay) {
+    // Each line decides on its own between Windows-1251 and UTF-8, and its
+    // marks may fall before, among or after its high bytes.
+    const char* lines[] = {
+        "[\xC2\xEE\xE8\xED]",            // a Windows-1251 header
+        "[\xD0\x92\xD0\xBE]",            // a UTF-8 one
+        "Name=\xD0\x92\xD0\xBE\xD0\xB8",  // UTF-8 Cyrillic, kept as it is
+        "Name=\xC2\xAB",                 // a UTF-8 lead and trail: the one character «
+        "Name=\xC2\xAB\xBB",             // the same, then a lone trail: Windows-1251
+        "\xC3\xA4=1",                    // UTF-8 with a character Windows-1251 lacks
+        "\xD0\x92=\xC2",                 // UTF-8 key, Windows-1251 value
+        "K\xC2\xEE=v[x]",                // a header after high bytes
+        "\xC2[\xEE]tail",                 // high bytes around a header's name
+        "]\xC2[x",                        // ']' before '[': a plain line
+        "K\xC2=\xEE=\xE8",                // high bytes in the key, a second '='
+        "=\xC2", "\xC2=", "\x98\xC2=\x98",
+        "K=\xC2\x01\xEE\x0C",             // dropped bytes among them
+        "\xC2\xEE  ",                     // trailing spaces, no '='
+    };
+    std::string all = "[S]\r\n";
+    for (const char* line : lines) {
+        const std::string bytes = std::string("[S]\r\n") + line + "\r\nk=1\r\n";
+        EXPECT_EQ(plain(Ini::from_cp1251(bytes)), plain_read(bytes)) << line;
+        all += std::string(line) + "\r\n";
+    }
+    EXPECT_EQ(plain(Ini::from_cp1251(all)), plain_read(all));
+}
+
 TEST(Ini, Headers) {
     struct Case {
         const char* line;

@@ -92,6 +92,45 @@ Line scan_line(std::string_view bytes, size_t start) {
     return l;
 }
 
+// The usual line's scan: where it ends and its first '=', while it holds
+// no byte that is high, dropped or '['; plain is false from the first chunk
+// holding one, and scan_line reads that line again.
+struct Plain {
+    size_t end;
+    size_t eq;
+    bool plain;
+};
+
+Plain scan_plain(std::string_view bytes, size_t start) {
+    const char* p = bytes.data();
+    size_t i = start;
+    size_t eq = std::string_view::npos;
+#if defined(__SSE2__)
+    const __m128i CR = _mm_set1_epi8('\r'), OPEN = _mm_set1_epi8('['), EQ = _mm_set1_epi8('='),
+                  FIRST_KEPT = _mm_set1_epi8(0x0D);
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto cr = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, CR)));
+        const uint32_t below = (cr & (0u - cr)) - 1;
+        // Compared as signed, the high bytes are below 0x0D as well.
+        const uint32_t other =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, FIRST_KEPT), _mm_cmpeq_epi8(v, OPEN)))) &
+            below;
+        const uint32_t eqs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, EQ))) & below;
+        if (eqs && eq == std::string_view::npos) eq = i + static_cast<size_t>(__builtin_ctz(eqs)) - start;
+        if (other) return {0, 0, false};
+        if (cr) return {i + static_cast<size_t>(__builtin_ctz(cr)), eq, true};
+    }
+#endif
+    for (; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b == '\r') return {i, eq, true};
+        if (b >= 0x80 || is_dropped(b) || b == '[') return {0, 0, false};
+        if (b == '=' && eq == std::string_view::npos) eq = i - start;
+    }
+    return {bytes.size(), eq, true};
+}
+
 }  // namespace
 
 // The store: text and entry lists in blocks that never move, so views into
@@ -318,6 +357,14 @@ Ini Ini::Reader::read_cp1251(std::string_view bytes, const char* kept) && {
     while (at < bytes.size()) {
         // The LF of a CR LF pair is the usual dropped byte; skip it cheaply.
         if (bytes[at] == '\n') ++at;
+        // The usual line, a plain key=value in a section, goes straight to
+        // the entries. Trailing spaces hold no marks, so the scan's marks
+        // stand.
+        if (const Plain q = scan_plain(bytes, at); q.plain && q.eq != std::string_view::npos && open_) {
+            take_entry(without_trailing_spaces(std::string_view(kept + at, q.end - at)), q.eq);
+            at = q.end + 1;
+            continue;
+        }
         const Line l = scan_line(bytes, at);
         std::string_view raw = bytes.substr(at, l.end - at);
         at = l.end + 1;
@@ -331,14 +378,6 @@ Ini Ini::Reader::read_cp1251(std::string_view bytes, const char* kept) && {
             char* const into = room(raw.size() * 3 + 1);
             const std::string_view text = l.high != std::string_view::npos ? text::decode_into(raw, into) : raw;
             take_line(text, text.data() == into ? Where::room : Where::outside);
-            continue;
-        }
-        // The usual line, a plain key=value in a section, goes straight to
-        // the entries. Trailing spaces hold no marks, so the scan's marks
-        // stand.
-        if (l.high == std::string_view::npos && l.marks.open == std::string_view::npos &&
-            l.marks.eq != std::string_view::npos && open_) {
-            take_entry(without_trailing_spaces(in_copy(raw)), l.marks.eq);
             continue;
         }
         // A ']' matters only after a '[', which few lines have.

@@ -108,18 +108,30 @@ Plain scan_plain(std::string_view bytes, size_t start) {
 #if defined(__SSE2__)
     const __m128i CR = _mm_set1_epi8('\r'), OPEN = _mm_set1_epi8('['), EQ = _mm_set1_epi8('='),
                   FIRST_KEPT = _mm_set1_epi8(0x0D);
-    for (; i + 16 <= bytes.size(); i += 16) {
+    struct Chunk {
+        uint32_t cr, other, eqs;
+    };
+    auto chunk = [&] {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const auto cr = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, CR)));
         const uint32_t below = (cr & (0u - cr)) - 1;
         // Compared as signed, the high bytes are below 0x0D as well.
-        const uint32_t other =
-            static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, FIRST_KEPT), _mm_cmpeq_epi8(v, OPEN)))) &
-            below;
-        const uint32_t eqs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, EQ))) & below;
-        if (eqs && eq == std::string_view::npos) eq = i + static_cast<size_t>(__builtin_ctz(eqs)) - start;
-        if (other) return {0, 0, false};
-        if (cr) return {i + static_cast<size_t>(__builtin_ctz(cr)), eq, true};
+        const auto other =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, FIRST_KEPT), _mm_cmpeq_epi8(v, OPEN))));
+        return Chunk{cr, other & below, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, EQ))) & below};
+    };
+    // The first chunk apart: most lines end in it, and no '=' came before.
+    if (i + 16 <= bytes.size()) {
+        const Chunk c = chunk();
+        if (c.eqs) eq = static_cast<size_t>(__builtin_ctz(c.eqs));
+        if (c.other) return {0, 0, false};
+        if (c.cr) return {i + static_cast<size_t>(__builtin_ctz(c.cr)), eq, true};
+        for (i += 16; i + 16 <= bytes.size(); i += 16) {
+            const Chunk d = chunk();
+            if (d.eqs && eq == std::string_view::npos) eq = i + static_cast<size_t>(__builtin_ctz(d.eqs)) - start;
+            if (d.other) return {0, 0, false};
+            if (d.cr) return {i + static_cast<size_t>(__builtin_ctz(d.cr)), eq, true};
+        }
     }
 #endif
     for (; i < bytes.size(); ++i) {

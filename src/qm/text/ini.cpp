@@ -268,10 +268,12 @@ private:
         end_ = at_ + size;
     }
 
-    // Bytes decoded into the room, and kept there.
+    // Bytes of the kept ones decoded into the room, and kept there. Short
+    // pieces read on past their end where the kept bytes go on.
     std::string_view decoded(std::string_view raw) {
-        char* const to = room(raw.size() * 3 + 1);
-        const size_t n = text::decode_cp1251_into(raw, to);
+        char* const to = room(raw.size() * 3 + 32);
+        const size_t n = static_cast<size_t>(kept_end_ - raw.data()) >= 16 ? text::decode_cp1251_into_readable(raw, to)
+                                                                           : text::decode_cp1251_into(raw, to);
         at_ = to + n;
         return {to, n};
     }
@@ -346,6 +348,7 @@ private:
     size_t next_entries_;  // the first block: about a line in sixteen bytes
     size_t entries_block_ = 0;  // the entries' block, in the store's list
     std::vector<std::string_view> lines_;
+    const char* kept_end_ = nullptr;  // the end of the kept bytes
 };
 
 Ini Ini::from_cp1251(std::string_view bytes) {
@@ -364,6 +367,7 @@ Ini Ini::adopting_cp1251(std::string&& bytes) {
 Ini Ini::Reader::read_cp1251(std::string_view bytes, const char* kept) && {
     // Lines that need no change are views into the kept bytes.
     auto in_copy = [&](std::string_view raw) { return std::string_view(kept + (raw.data() - bytes.data()), raw.size()); };
+    kept_end_ = kept + bytes.size();
     std::string cleaned;
     size_t at = 0;
     while (at < bytes.size()) {

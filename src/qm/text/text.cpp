@@ -355,6 +355,19 @@ inline size_t decode_by_vector(std::string_view bytes, char* out, const Wide& wi
     return decode_by_vector(bytes, out, Chunk32{}, Chunk16{});
 }
 
+// Text under 16 bytes with 16 bytes readable from its start: one chunk,
+// its output cut to the text's own bytes, unless one of those goes by table.
+// The stores reach 32 bytes past out.
+[[gnu::target("ssse3,popcnt"), gnu::flatten]] size_t decode_short_by_ssse3(std::string_view bytes, char* out) {
+    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const Chunk16 chunk;
+    const Marks m = chunk.marks(in);
+    const unsigned own = (1u << bytes.size()) - 1;
+    if (m.other & own) return size_t(decode_by_table(in, in + bytes.size(), out) - out);
+    chunk.put(in, m.high, out);
+    return bytes.size() + unsigned(__builtin_popcount(m.high & own));
+}
+
 #endif
 
 using Decoder = size_t (*)(std::string_view, char*);
@@ -367,6 +380,7 @@ size_t decode_by_table(std::string_view bytes, char* out) {
 struct Path {
     const char* name;
     Decoder decode;
+    Decoder decode_short;  // under 16 bytes, 16 readable
     bool (*runs)();
 };
 
@@ -374,10 +388,10 @@ struct Path {
 // POPCNT two 16-byte chunks, the rest (and other machines) the table.
 constexpr Path PATHS[] = {
 #if defined(__x86_64__) || defined(__i386__)
-    {"avx2", decode_by_avx2, [] { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"); }},
-    {"ssse3", decode_by_ssse3, [] { return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt"); }},
+    {"avx2", decode_by_avx2, decode_short_by_ssse3, [] { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"); }},
+    {"ssse3", decode_by_ssse3, decode_short_by_ssse3, [] { return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt"); }},
 #endif
-    {"table", decode_by_table, [] { return true; }},
+    {"table", decode_by_table, decode_by_table, [] { return true; }},
 };
 
 const Path& best_path() {
@@ -394,6 +408,15 @@ std::atomic<Decoder> DECODE{decode_first};
 size_t decode_first(std::string_view bytes, char* out) {
     const Decoder best = best_path().decode;
     DECODE.store(best, std::memory_order_relaxed);
+    return best(bytes, out);
+}
+
+size_t decode_short_first(std::string_view bytes, char* out);
+std::atomic<Decoder> DECODE_SHORT{decode_short_first};
+
+size_t decode_short_first(std::string_view bytes, char* out) {
+    const Decoder best = best_path().decode_short;
+    DECODE_SHORT.store(best, std::memory_order_relaxed);
     return best(bytes, out);
 }
 
@@ -420,6 +443,11 @@ const char* decode_cp1251_path() { return best_path().name; }
 size_t decode_cp1251_into(std::string_view bytes, char* out) {
     // Short text has no whole chunk for the vector paths.
     if (bytes.size() < 16) return decode_by_table(bytes, out);
+    return DECODE.load(std::memory_order_relaxed)(bytes, out);
+}
+
+size_t decode_cp1251_into_readable(std::string_view bytes, char* out) {
+    if (bytes.size() < 16) return DECODE_SHORT.load(std::memory_order_relaxed)(bytes, out);
     return DECODE.load(std::memory_order_relaxed)(bytes, out);
 }
 

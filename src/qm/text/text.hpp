@@ -31,6 +31,9 @@ std::string decode_cp1251(std::string_view bytes);
 // The same into out, which has room for 3 * bytes.size() + 1 bytes; the
 // length written.
 size_t decode_cp1251_into(std::string_view bytes, char* out);
+// The same where 16 bytes can be read from the bytes' start, past their
+// end when they are fewer; out has room for 3 * bytes.size() + 32 bytes.
+size_t decode_cp1251_into_readable(std::string_view bytes, char* out);
 // How many bytes the text starts with below 0x80.
 size_t ascii_start(std::string_view bytes);
 // Whether decode rewrites the bytes: they have a high byte and are not

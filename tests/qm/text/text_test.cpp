@@ -199,5 +199,18 @@ TEST(Cp1251, FastPathMatchesTheTable) {
     }
 }
 
-}  // namespace
+TEST(Cp1251, ShortTextReadsTheSameWithBytesAfterIt) {
+    // Text under a chunk, followed by bytes of every kind that are not its own.
+    const std::string pool = "\xC0\xDF\xE0\xFF\x80\x97\x98\xA8\xAB\xB9\xBB a=0\x7F";
+    std::mt19937 rng(16);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        for (int k = 0; k < 16; ++k) bytes += pool[rng() % pool.size()];
+        const std::string_view text = std::string_view(bytes).substr(0, rng() % 16);
+        std::string out(3 * text.size() + 32, '\0');
+        out.resize(qm::text::decode_cp1251_into_readable(text, out.data()));
+        ASSERT_EQ(out, qm::text::decode_cp1251(text)) << round;
+    }
+}
 
+}  // namespace

@@ -399,24 +399,19 @@ const Path& best_path() {
     return BEST;
 }
 
+template <Decoder Path::*WHICH>
 size_t decode_first(std::string_view bytes, char* out);
 
-// Starts at decode_first, which sets the best path; a plain load a call
-// after that, where a guarded static would test its guard every line.
-std::atomic<Decoder> DECODE{decode_first};
+// Each decoder starts at decode_first, which sets the best path's; a plain
+// load a call after that, where a guarded static would test its guard
+// every line.
+template <Decoder Path::*WHICH>
+std::atomic<Decoder> DECODER{decode_first<WHICH>};
 
+template <Decoder Path::*WHICH>
 size_t decode_first(std::string_view bytes, char* out) {
-    const Decoder best = best_path().decode;
-    DECODE.store(best, std::memory_order_relaxed);
-    return best(bytes, out);
-}
-
-size_t decode_short_first(std::string_view bytes, char* out);
-std::atomic<Decoder> DECODE_SHORT{decode_short_first};
-
-size_t decode_short_first(std::string_view bytes, char* out) {
-    const Decoder best = best_path().decode_short;
-    DECODE_SHORT.store(best, std::memory_order_relaxed);
+    const Decoder best = best_path().*WHICH;
+    DECODER<WHICH>.store(best, std::memory_order_relaxed);
     return best(bytes, out);
 }
 
@@ -443,12 +438,12 @@ const char* decode_cp1251_path() { return best_path().name; }
 size_t decode_cp1251_into(std::string_view bytes, char* out) {
     // Short text has no whole chunk for the vector paths.
     if (bytes.size() < 16) return decode_by_table(bytes, out);
-    return DECODE.load(std::memory_order_relaxed)(bytes, out);
+    return DECODER<&Path::decode>.load(std::memory_order_relaxed)(bytes, out);
 }
 
 size_t decode_cp1251_into_readable(std::string_view bytes, char* out) {
-    if (bytes.size() < 16) return DECODE_SHORT.load(std::memory_order_relaxed)(bytes, out);
-    return DECODE.load(std::memory_order_relaxed)(bytes, out);
+    if (bytes.size() < 16) return DECODER<&Path::decode_short>.load(std::memory_order_relaxed)(bytes, out);
+    return DECODER<&Path::decode>.load(std::memory_order_relaxed)(bytes, out);
 }
 
 namespace {

@@ -159,9 +159,9 @@ class Ini::Reader {
 public:
     explicit Reader(size_t input_size)
         : store_(std::make_shared<Store>()), next_block_(std::clamp<size_t>(input_size * 4, 256, MAX_BLOCK)) {
-        // A table section is some forty lines, and a row of them some 300
-        // bytes; room for that saves the lists growing step by step.
-        ini_.sections.reserve(std::min<size_t>(input_size / 256, 4096));
+        // A table section is some fifteen to forty lines of some 17 bytes;
+        // room for one in 128 bytes saves the list growing step by step.
+        ini_.sections.reserve(std::min<size_t>(input_size / 128, 4096));
         next_entries_ = std::clamp<size_t>(input_size / 16, 64, MAX_BLOCK / sizeof(Entry));
     }
 

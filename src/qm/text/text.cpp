@@ -468,15 +468,9 @@ size_t ascii_start(std::string_view bytes) {
 
 bool reads_as_cp1251(std::string_view bytes) { return reads_as_cp1251_from(bytes, ascii_start(bytes)); }
 
-bool reads_as_cp1251_from(std::string_view bytes, size_t first) {
-    if (first >= bytes.size()) return false;
-    // An ASCII start is valid UTF-8 and all in Windows-1251; the rest decides.
-    const std::string_view rest = bytes.substr(first);
-    // Windows-1251 text is seldom UTF-8 past its first high byte: a letter
-    // (0xC0 and up) is followed by another letter or by ASCII, never by a
-    // UTF-8 continuation byte.
-    const auto b0 = static_cast<unsigned char>(rest[0]);
-    if (b0 < 0xC2 || b0 > 0xF4 || rest.size() < 2 || (static_cast<unsigned char>(rest[1]) & 0xC0) != 0x80) return true;
+// From a UTF-8 lead and trail on: whether the rest is not UTF-8, or UTF-8
+// with only characters Windows-1251 has.
+bool detail::reads_as_cp1251_past(std::string_view rest) {
     if (!::text::is_utf8(rest)) return true;
     size_t i = 0;
     while (i < rest.size())

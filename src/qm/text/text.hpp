@@ -39,7 +39,23 @@ size_t ascii_start(std::string_view bytes);
 // Whether decode rewrites the bytes: they have a high byte and are not
 // UTF-8 with a character Windows-1251 lacks.
 bool reads_as_cp1251(std::string_view bytes);
+namespace detail {
+bool reads_as_cp1251_past(std::string_view rest);
+}  // namespace detail
 // The same where the first high byte's place is known: ascii_start(bytes).
-bool reads_as_cp1251_from(std::string_view bytes, size_t first_high);
+// Inline, as a reader asks it of every line with a high byte, and most
+// Windows-1251 text is settled by its first two high bytes.
+inline bool reads_as_cp1251_from(std::string_view bytes, size_t first_high) {
+    if (first_high >= bytes.size()) return false;
+    // An ASCII start is valid UTF-8 and all in Windows-1251; the rest decides.
+    // Windows-1251 text is seldom UTF-8 past its first high byte: a letter
+    // (0xC0 and up) is followed by another letter or by ASCII, never by a
+    // UTF-8 continuation byte.
+    const auto b0 = static_cast<unsigned char>(bytes[first_high]);
+    if (b0 < 0xC2 || b0 > 0xF4 || bytes.size() - first_high < 2 ||
+        (static_cast<unsigned char>(bytes[first_high + 1]) & 0xC0) != 0x80)
+        return true;
+    return detail::reads_as_cp1251_past(bytes.substr(first_high));
+}
 
 }  // namespace qm::text

@@ -16,6 +16,7 @@
 #include "qm/data/extra.hpp"
 #include "qm/data/field_key.hpp"
 #include "qm/data/mods.hpp"
+#include "qm/data/row_text.hpp"
 #include "qm/data/vocab.hpp"
 #include "qm/text/ini.hpp"
 
@@ -65,6 +66,11 @@ public:
     std::string text(const FieldKey& key) const {
         const std::string_view* v = entry(key);
         return v ? std::string(*v) : std::string();
+    }
+    // The same, kept in the table's pool.
+    RowText text(const FieldKey& key, RowText::Pool& pool) const {
+        const std::string_view* v = entry(key);
+        return v ? pool.add(*v) : RowText();
     }
     // Integer: 0 when missing or empty.
     int32_t integer(const FieldKey& key) const;

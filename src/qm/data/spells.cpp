@@ -1,5 +1,7 @@
 #include "qm/data/spells.hpp"
 
+#include <algorithm>
+
 #include "qm/data/pieces.hpp"
 #include "qm/data/rows.hpp"
 
@@ -42,7 +44,7 @@ std::optional<SpellEffect> parse_effect(std::string_view value) {
     return e;
 }
 
-void read_spell(const Fields& f, SpellDef& d, std::vector<std::string>& warnings) {
+void read_spell(const Fields& f, SpellDef& d, RowText::Pool& texts, std::vector<std::string>& warnings) {
     for (size_t k = 0; k < 3; ++k) {
         if (const std::string_view* v = f.entry(ICON[k]); v && !v->empty()) d.icons[k].icon = std::string(*v);
         if (const std::string_view* v = f.entry(COLOR[k]); v && !v->empty()) {
@@ -55,7 +57,7 @@ void read_spell(const Fields& f, SpellDef& d, std::vector<std::string>& warnings
             if (!d.effects[k]) f.warn(EFFECT[k].text, *v, "not an effect, ignored");
         }
     }
-    d.name = f.text(SPELL_KEYS["Name"]);
+    d.name = f.text(SPELL_KEYS["Name"], texts);
     d.cost_gold = f.integer(SPELL_KEYS["CostGold"]);
     d.cost_mana = f.integer(SPELL_KEYS["CostMana"]);
     if (const std::string_view* v = f.entry(SPELL_KEYS["Type"]); v && !v->empty()) {
@@ -83,7 +85,9 @@ bool is_spell(const Fields& f) {
 SpellDef SpellDef::from_section(const text::ini::Section& s, int32_t id, std::vector<std::string>& warnings) {
     SpellDef d;
     d.id = id;
-    read_spell(Fields(s, SPELL_KEYS), d, warnings);
+    // One text: a block of its own size.
+    RowText::Pool texts(0);
+    read_spell(Fields(s, SPELL_KEYS), d, texts, warnings);
     return d;
 }
 
@@ -93,6 +97,8 @@ Loaded<std::vector<SpellDef>> parse_spells(const text::ini::Ini& ini) {
     Loaded<std::vector<SpellDef>> out;
     reserve_rows(out.value, ini.sections.size());
     Fields::SlotCache cache(SPELL_KEYS);
+    // Names only: the rest of a spell's texts are short or extra.
+    RowText::Pool texts(std::clamp<size_t>(ini.sections.size() * 32, 256, 64 << 10));
     for (size_t i = 0; i < ini.sections.size(); ++i) {
         // Positions past the 32-bit range cannot be ids; stop there.
         if (i >= static_cast<size_t>(INT32_MAX)) break;
@@ -100,7 +106,7 @@ Loaded<std::vector<SpellDef>> parse_spells(const text::ini::Ini& ini) {
         if (!is_spell(f)) continue;
         SpellDef& d = out.value.emplace_back();
         d.id = static_cast<int32_t>(i + 1);
-        read_spell(f, d, out.warnings);
+        read_spell(f, d, texts, out.warnings);
     }
     out.value.shrink_to_fit();
     return out;

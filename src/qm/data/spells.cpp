@@ -22,26 +22,37 @@ constexpr FieldKey COLOR[] = {SPELL_KEYS["ColorC1"], SPELL_KEYS["ColorC2"], SPEL
 constexpr FieldKey EFFECT[] = {SPELL_KEYS["Effect1"], SPELL_KEYS["Effect2"], SPELL_KEYS["Effect3"]};
 
 // "name, n1, ..., n7": exactly seven numbers, an empty piece counting as 0.
-std::optional<SpellEffect> parse_effect(std::string_view value) {
-    SpellEffect e;
+// Read into e; false when the value is not an effect.
+bool parse_effect(std::string_view value, SpellEffect& e) {
+    const size_t n = value.size();
     size_t count = 0;
     size_t comma = text::ini::comma_at(value, 0);
-    e.name = std::string(trim(value.substr(0, comma)));
-    while (comma != value.size()) {
-        const size_t start = comma + 1;
-        comma = text::ini::comma_at(value, start);
-        const std::string_view piece = trim(value.substr(start, comma - start));
-        int32_t n = 0;
+    e.name = trim(value.substr(0, comma));
+    while (comma != n) {
+        // The usual piece, a number with plain spaces around, is cut in one
+        // pass; any other is cut and trimmed the long way.
+        size_t at = comma + 1;
+        while (at < n && value[at] == ' ') ++at;
+        const size_t from = at;
+        if (at < n && (value[at] == '+' || value[at] == '-')) ++at;
+        while (at < n && value[at] >= '0' && value[at] <= '9') ++at;
+        std::string_view piece = value.substr(from, at - from);
+        while (at < n && value[at] == ' ') ++at;
+        if (at < n && value[at] != ',') {
+            at = text::ini::comma_at(value, at);
+            piece = trim(value.substr(comma + 1, at - comma - 1));
+        }
+        comma = at;
+        int32_t number = 0;
         if (!piece.empty()) {
             auto v = strict_i32(piece);
-            if (!v) return std::nullopt;
-            n = *v;
+            if (!v) return false;
+            number = *v;
         }
-        if (count == e.numbers.size()) return std::nullopt;
-        e.numbers[count++] = n;
+        if (count == e.numbers.size()) return false;
+        e.numbers[count++] = number;
     }
-    if (count != e.numbers.size()) return std::nullopt;
-    return e;
+    return count == e.numbers.size();
 }
 
 void read_spell(const Fields& f, SpellDef& d, RowText::Pool& texts, std::vector<std::string>& warnings) {
@@ -53,8 +64,10 @@ void read_spell(const Fields& f, SpellDef& d, RowText::Pool& texts, std::vector<
                                                       text::ini::loose_int(rgb[2])};
         }
         if (const std::string_view* v = f.entry(EFFECT[k]); v && !v->empty()) {
-            d.effects[k] = parse_effect(*v);
-            if (!d.effects[k]) f.warn(EFFECT[k].text, *v, "not an effect, ignored");
+            if (!parse_effect(*v, d.effects[k].emplace())) {
+                d.effects[k].reset();
+                f.warn(EFFECT[k].text, *v, "not an effect, ignored");
+            }
         }
     }
     d.name = f.text(SPELL_KEYS["Name"], texts);

@@ -81,12 +81,24 @@ public:
     // An enumerated value; an unknown one warns and reads as none.
     template <class F>
     auto enum_opt(const FieldKey& key, F&& parse) const -> decltype(parse(std::string_view{}));
-    // The thirteen prefix + stat keys that have a value.
-    Mods mods(std::string_view prefix) const;
+    // The thirteen prefix + stat keys that have a value, added to out (a
+    // stat already there keeps its value): a row reads them in place.
+    void mods(std::string_view prefix, Mods& out) const;
+    Mods mods(std::string_view prefix) const {
+        Mods out;
+        mods(prefix, out);
+        return out;
+    }
     // The first five comma-separated fields as loose integers.
     std::optional<std::array<int32_t, 5>> int_array(const FieldKey& key) const;
-    // Entries with values whose keys no read marked, the later winning.
-    Extra extra() const;
+    // Entries with values whose keys no read marked, the later winning;
+    // into out, replacing what it held.
+    void extra(Extra& out) const;
+    Extra extra() const {
+        Extra out;
+        extra(out);
+        return out;
+    }
 
     const std::vector<std::string>& warnings() const { return warnings_; }
     // Hands this section's warnings to the table's list.
@@ -151,8 +163,8 @@ private:
     // Indexes the section against list_, through the cache if one is given.
     void index(SlotCache* cache);
     bool present(uint32_t slot) const { return (present_ >> slot) & 1; }
-    Mods listed_mods(uint32_t first) const;
-    Extra listed_extra() const;
+    void listed_mods(uint32_t first, Mods& out) const;
+    void listed_extra(Extra& out) const;
 
     const text::ini::Section& section_;
     // Distinct keys in order of first appearance, found through an

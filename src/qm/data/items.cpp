@@ -33,10 +33,10 @@ bool read_item(const Fields& f, ArtefactDef& a, RowText::Pool& texts, std::vecto
     a.cost = f.integer(ITEM_KEYS["Cost"]);
     a.bonus = f.enum_opt(ITEM_KEYS["Bonus"], Bonus::known_token);
     a.magic = f.enum_opt(ITEM_KEYS["Magic"], MagicKind::parse);
-    a.d_mods = f.mods("d-");
-    a.p_mods = f.mods("p-");
-    a.f_mods = f.mods("f-");
-    a.extra = f.extra();
+    f.mods("d-", a.d_mods);
+    f.mods("p-", a.p_mods);
+    f.mods("f-", a.f_mods);
+    f.extra(a.extra);
     f.finish(warnings);
     return true;
 }

@@ -82,10 +82,10 @@ void read_spell(const Fields& f, SpellDef& d, RowText::Pool& texts, std::vector<
         d.target = SpellTarget::parse(*v).value_or(SpellTarget::Hero);
     d.delta_fixed_hits = f.opt_int(SPELL_KEYS["DeltaFixedHits"]);
     d.delta_percent_hits = f.opt_int(SPELL_KEYS["DeltaPercentHits"]);
-    d.d_mods = f.mods("d-");
-    d.p_mods = f.mods("p-");
+    f.mods("d-", d.d_mods);
+    f.mods("p-", d.p_mods);
     d.life_lose = f.opt_int(SPELL_KEYS["p-LifeLose"]);
-    d.extra = f.extra();
+    f.extra(d.extra);
     f.finish(warnings);
 }
 

@@ -97,11 +97,11 @@ bool read_unit(const Fields& f, UnitDef& u, RowText::Pool& texts, std::vector<st
     }
     u.bonus = f.enum_opt(UNIT_KEYS["Bonus"], Bonus::known_token);
     u.surrender = f.integer(UNIT_KEYS["Surrender"]);
-    u.d_mods = f.mods("d-");
+    f.mods("d-", u.d_mods);
     u.evasion = f.opt_int(UNIT_KEYS["Evasion"]);
     u.min_magic_power = f.opt_int(UNIT_KEYS["MinMagicPower"]);
     u.mana_drain = f.opt_int(UNIT_KEYS["ManaDrain"]);
-    u.extra = f.extra();
+    f.extra(u.extra);
     f.finish(warnings);
     return true;
 }

@@ -23,7 +23,7 @@ constexpr const char* OFFER_NAMES[] = {"Blessing", "Priest", "Furs", "Witch", "I
 
 std::string item_name(const Game& g, uint32_t item) {
     const auto* def = g.content->try_item(item);
-    return def ? def->name : std::string();
+    return def ? std::string(def->name) : std::string();
 }
 
 bool curse(const qm::data::SpellDef& s) {
@@ -54,7 +54,7 @@ void building_rows(Game& g, Look& out) {
         for (const auto& r : l.recruits) {
             if (r.stock && *r.stock <= 0) continue;
             const auto* def = g.content->try_unit(r.unit);
-            out.recruits->push_back(view::Recruit{r.slot, r.unit, def ? def->name : std::string(), g.hire_price(r.unit).first});
+            out.recruits->push_back(view::Recruit{r.slot, r.unit, def ? std::string(def->name) : std::string(), g.hire_price(r.unit).first});
         }
         out.services.emplace();
         const bool raises = g.resurrects_here();
@@ -74,7 +74,7 @@ void building_rows(Game& g, Look& out) {
         out.spells.emplace();
         for (size_t i = 0; i < spells.size(); ++i) {
             const auto& s = *spells[i];
-            out.spells->push_back(view::Spell{i, s.id, s.name, s.cost_gold, s.id >= 0 && g.knows_spell(static_cast<uint32_t>(s.id))});
+            out.spells->push_back(view::Spell{i, s.id, std::string(s.name), s.cost_gold, s.id >= 0 && g.knows_spell(static_cast<uint32_t>(s.id))});
         }
     }
 }
@@ -114,7 +114,7 @@ record::Value Runner::look() {
     for (size_t i = 0; i < g.spells.size(); ++i) {
         const auto* s = g.content->spell(g.spells[i]);
         if (!s) continue;
-        out.book.push_back(view::Book{i, g.spells[i], s->name, g.cast_cost(*s).second, curse(*s)});
+        out.book.push_back(view::Book{i, g.spells[i], std::string(s->name), g.cast_cost(*s).second, curse(*s)});
     }
     for (const auto& cell : g.pack.cells())
         if (cell) out.pack.push_back(view::Pack{out.pack.size(), *cell, item_name(g, *cell)});

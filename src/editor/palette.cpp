@@ -109,9 +109,9 @@ std::pair<uint8_t, uint8_t> Palette::footprint(uint8_t picture_type, uint8_t var
 
 Names Names::from_content(const rules::content::Content& content) {
     Names n;
-    for (const auto& u : content.units) n.units.push_back({u.name, u.global_index});
-    for (const auto& i : content.items) n.items.push_back({i.name, i.global_index});
-    for (size_t k = 0; k < content.spells.size(); ++k) n.spells.push_back({content.spells[k].name, uint32_t(k + 1)});
+    for (const auto& u : content.units) n.units.push_back({std::string(u.name), u.global_index});
+    for (const auto& i : content.items) n.items.push_back({std::string(i.name), i.global_index});
+    for (size_t k = 0; k < content.spells.size(); ++k) n.spells.push_back({std::string(content.spells[k].name), uint32_t(k + 1)});
     return n;
 }
 

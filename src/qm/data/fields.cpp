@@ -175,25 +175,24 @@ base::Result<uint32_t, std::string> Fields::global_index(const FieldKey& key) co
     return base::err(warning_line(section_.name, key.text, v ? *v : std::string_view(), "not an id, entry skipped"));
 }
 
-Mods Fields::listed_mods(uint32_t first) const {
+void Fields::listed_mods(uint32_t first, Mods& out) const {
     constexpr uint64_t ALL = (uint64_t{1} << Stat::COUNT) - 1;
     // Only the stats the section has; most have one or two.
     const uint64_t here = (present_ >> first) & ALL;
     marked_ |= here << first;
-    Mods out;
     for (uint64_t valued = here & (has_value_ >> first); valued != 0; valued &= valued - 1) {
         const auto i = static_cast<uint32_t>(std::countr_zero(valued));
         // The modifier keys are listed in Stat order.
         out.emplace(Stat(static_cast<Stat::Value>(i)), text::ini::loose_int(*last_[first + i]));
     }
-    return out;
 }
 
-Mods Fields::mods(std::string_view prefix) const {
+void Fields::mods(std::string_view prefix, Mods& out) const {
     if (list_) {
         const uint32_t first = list_->mods_at(prefix);
         if (first == KeyList::NONE) not_listed(std::string(prefix) + "...");
-        return listed_mods(first);
+        listed_mods(first, out);
+        return;
     }
     // Walking the section's keys once finds the same entries as looking up
     // all thirteen names, and marks the same present keys.
@@ -203,7 +202,6 @@ Mods Fields::mods(std::string_view prefix) const {
         for (size_t i = 0; i < STATS.size(); ++i) out[i] = STATS[i].key();
         return out;
     }();
-    Mods out;
     auto visit = [&](const Key& k) {
         if (k.size <= prefix.size()) return;
         bool prefixed = true;
@@ -224,7 +222,6 @@ Mods Fields::mods(std::string_view prefix) const {
     } else {
         for (const Key& k : keys()) visit(k);
     }
-    return out;
 }
 
 std::optional<std::array<int32_t, 5>> Fields::int_array(const FieldKey& key) const {
@@ -236,7 +233,7 @@ std::optional<std::array<int32_t, 5>> Fields::int_array(const FieldKey& key) con
     return out;
 }
 
-Extra Fields::listed_extra() const {
+void Fields::listed_extra(Extra& out) const {
     const auto& entries = section_.entries;
     // The entries that may give a value: every unlisted one with a value,
     // and the last with a value of each listed key no read marked.
@@ -252,25 +249,27 @@ Extra Fields::listed_extra() const {
             const int c = entries[a].first.compare(entries[b].first);
             return c != 0 ? c < 0 : a < b;
         });
-    Extra out;
     out.reserve(from.size());
     // Sorted by key, then position: the last of each run wins.
     const uint32_t* at = from.begin();
     for (size_t i = 0; i < from.size(); ++i)
         if (i + 1 == from.size() || entries[at[i + 1]].first != entries[at[i]].first)
             out.push_back_sorted(entries[at[i]].first, entries[at[i]].second);
-    return out;
 }
 
-Extra Fields::extra() const {
-    if (list_) return listed_extra();
+void Fields::extra(Extra& out) const {
+    if (!out.empty()) out = Extra();
+    if (list_) {
+        listed_extra(out);
+        return;
+    }
     // Few keys are left over; sort them in place when they fit.
     std::array<const Key*, 32> small;
     std::vector<const Key*> big;
     const Key** left = small.data();
     size_t n = 0;
     for (const Key& k : keys()) n += !k.marked && k.last_nonempty >= 0;
-    if (n == 0) return {};
+    if (n == 0) return;
     if (n > small.size()) {
         big.resize(n);
         left = big.data();
@@ -279,12 +278,10 @@ Extra Fields::extra() const {
     for (const Key& k : keys())
         if (!k.marked && k.last_nonempty >= 0) left[n++] = &k;
     std::sort(left, left + n, [](const Key* a, const Key* b) { return a->key() < b->key(); });
-    Extra out;
     out.reserve(n);
     // Sorted first, so each insert lands at the end.
     for (size_t i = 0; i < n; ++i)
         out.push_back_sorted(left[i]->key(), section_.entries[static_cast<size_t>(left[i]->last_nonempty)].second);
-    return out;
 }
 
 void Fields::finish(std::vector<std::string>& out) const {

@@ -16,6 +16,7 @@
 #include "qm/data/extra.hpp"
 #include "qm/data/field_key.hpp"
 #include "qm/data/mods.hpp"
+#include "qm/data/row_text.hpp"
 #include "qm/data/vocab.hpp"
 #include "qm/text/ini.hpp"
 
@@ -66,6 +67,11 @@ public:
         const std::string_view* v = entry(key);
         return v ? std::string(*v) : std::string();
     }
+    // The same, kept in the table's pool.
+    RowText text(const FieldKey& key, RowText::Pool& pool) const {
+        const std::string_view* v = entry(key);
+        return v ? pool.add(*v) : RowText();
+    }
     // Integer: 0 when missing or empty.
     int32_t integer(const FieldKey& key) const;
     // Optional integer: absent when missing or empty.
@@ -75,12 +81,24 @@ public:
     // An enumerated value; an unknown one warns and reads as none.
     template <class F>
     auto enum_opt(const FieldKey& key, F&& parse) const -> decltype(parse(std::string_view{}));
-    // The thirteen prefix + stat keys that have a value.
-    Mods mods(std::string_view prefix) const;
+    // The thirteen prefix + stat keys that have a value, added to out (a
+    // stat already there keeps its value): a row reads them in place.
+    void mods(std::string_view prefix, Mods& out) const;
+    Mods mods(std::string_view prefix) const {
+        Mods out;
+        mods(prefix, out);
+        return out;
+    }
     // The first five comma-separated fields as loose integers.
     std::optional<std::array<int32_t, 5>> int_array(const FieldKey& key) const;
-    // Entries with values whose keys no read marked, the later winning.
-    Extra extra() const;
+    // Entries with values whose keys no read marked, the later winning;
+    // into out, replacing what it held.
+    void extra(Extra& out) const;
+    Extra extra() const {
+        Extra out;
+        extra(out);
+        return out;
+    }
 
     const std::vector<std::string>& warnings() const { return warnings_; }
     // Hands this section's warnings to the table's list.
@@ -145,8 +163,8 @@ private:
     // Indexes the section against list_, through the cache if one is given.
     void index(SlotCache* cache);
     bool present(uint32_t slot) const { return (present_ >> slot) & 1; }
-    Mods listed_mods(uint32_t first) const;
-    Extra listed_extra() const;
+    void listed_mods(uint32_t first, Mods& out) const;
+    void listed_extra(Extra& out) const;
 
     const text::ini::Section& section_;
     // Distinct keys in order of first appearance, found through an

@@ -127,7 +127,7 @@ Loaded<GlobalOptions> GlobalOptions::from_ini(const text::ini::Ini& ini) {
     for (size_t i = 0; i < 3; ++i) g.ai_distance[i] = f.integer(DISTANCE[i]);
     for (const IntField<GlobalOptions>& k : AFTER_DISTANCE) g.*k.field = f.integer(k.key);
     for (const GoalKey& k : GOALS) g.*k.field = f.int_array(k.key);
-    g.extra = f.extra();
+    f.extra(g.extra);
     f.finish(out.warnings);
     return out;
 }

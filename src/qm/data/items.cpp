@@ -27,16 +27,16 @@ bool read_item(const Fields& f, ArtefactDef& a, RowText::Pool& texts, std::vecto
     a.global_index = *id;
     if (const std::string_view* t = f.entry(ITEM_KEYS["Type"]))
         a.type = ArtefactType::parse(*t).value_or(ArtefactType::Potion);
-    a.name = f.text(ITEM_KEYS["Name"]);
-    if (const std::string_view* v = f.entry(ITEM_KEYS["Descript"])) a.descript = texts.add(*v);
-    if (const std::string_view* v = f.entry(ITEM_KEYS["Icon"])) a.icon = texts.add(*v);
+    a.name = f.text(ITEM_KEYS["Name"], texts);
+    a.descript = f.text(ITEM_KEYS["Descript"], texts);
+    a.icon = f.text(ITEM_KEYS["Icon"], texts);
     a.cost = f.integer(ITEM_KEYS["Cost"]);
     a.bonus = f.enum_opt(ITEM_KEYS["Bonus"], Bonus::known_token);
     a.magic = f.enum_opt(ITEM_KEYS["Magic"], MagicKind::parse);
-    a.d_mods = f.mods("d-");
-    a.p_mods = f.mods("p-");
-    a.f_mods = f.mods("f-");
-    a.extra = f.extra();
+    f.mods("d-", a.d_mods);
+    f.mods("p-", a.p_mods);
+    f.mods("f-", a.f_mods);
+    f.extra(a.extra);
     f.finish(warnings);
     return true;
 }
@@ -53,8 +53,8 @@ Loaded<std::vector<ArtefactDef>> parse_artefacts(const text::ini::Ini& ini) {
     Loaded<std::vector<ArtefactDef>> out;
     reserve_rows(out.value, ini.sections.size());
     Fields::SlotCache cache(ITEM_KEYS);
-    // A description and an icon are some 150 bytes an item.
-    RowText::Pool texts(std::clamp<size_t>(ini.sections.size() * 160, 256, 64 << 10));
+    // A name, a description and an icon are some 180 bytes an item.
+    RowText::Pool texts(std::clamp<size_t>(ini.sections.size() * 192, 256, 64 << 10));
     for (const text::ini::Section& s : ini.sections) {
         const Fields f(s, cache);
         if (!is_item(f, ITEM_ROW)) continue;

@@ -34,7 +34,7 @@ std::ostream& operator<<(std::ostream& os, ArtefactType v);
 struct ArtefactDef {
     uint32_t global_index = 0;
     ArtefactType type = ArtefactType::Potion;
-    std::string name;
+    RowText name;
     RowText descript;
     RowText icon;
     int32_t cost = 0;

@@ -1,5 +1,7 @@
 #include "qm/data/spells.hpp"
 
+#include <algorithm>
+
 #include "qm/data/pieces.hpp"
 #include "qm/data/rows.hpp"
 
@@ -20,29 +22,40 @@ constexpr FieldKey COLOR[] = {SPELL_KEYS["ColorC1"], SPELL_KEYS["ColorC2"], SPEL
 constexpr FieldKey EFFECT[] = {SPELL_KEYS["Effect1"], SPELL_KEYS["Effect2"], SPELL_KEYS["Effect3"]};
 
 // "name, n1, ..., n7": exactly seven numbers, an empty piece counting as 0.
-std::optional<SpellEffect> parse_effect(std::string_view value) {
-    SpellEffect e;
+// Read into e; false when the value is not an effect.
+bool parse_effect(std::string_view value, SpellEffect& e) {
+    const size_t n = value.size();
     size_t count = 0;
     size_t comma = text::ini::comma_at(value, 0);
-    e.name = std::string(trim(value.substr(0, comma)));
-    while (comma != value.size()) {
-        const size_t start = comma + 1;
-        comma = text::ini::comma_at(value, start);
-        const std::string_view piece = trim(value.substr(start, comma - start));
-        int32_t n = 0;
+    e.name = trim(value.substr(0, comma));
+    while (comma != n) {
+        // The usual piece, a number with plain spaces around, is cut in one
+        // pass; any other is cut and trimmed the long way.
+        size_t at = comma + 1;
+        while (at < n && value[at] == ' ') ++at;
+        const size_t from = at;
+        if (at < n && (value[at] == '+' || value[at] == '-')) ++at;
+        while (at < n && value[at] >= '0' && value[at] <= '9') ++at;
+        std::string_view piece = value.substr(from, at - from);
+        while (at < n && value[at] == ' ') ++at;
+        if (at < n && value[at] != ',') {
+            at = text::ini::comma_at(value, at);
+            piece = trim(value.substr(comma + 1, at - comma - 1));
+        }
+        comma = at;
+        int32_t number = 0;
         if (!piece.empty()) {
             auto v = strict_i32(piece);
-            if (!v) return std::nullopt;
-            n = *v;
+            if (!v) return false;
+            number = *v;
         }
-        if (count == e.numbers.size()) return std::nullopt;
-        e.numbers[count++] = n;
+        if (count == e.numbers.size()) return false;
+        e.numbers[count++] = number;
     }
-    if (count != e.numbers.size()) return std::nullopt;
-    return e;
+    return count == e.numbers.size();
 }
 
-void read_spell(const Fields& f, SpellDef& d, std::vector<std::string>& warnings) {
+void read_spell(const Fields& f, SpellDef& d, RowText::Pool& texts, std::vector<std::string>& warnings) {
     for (size_t k = 0; k < 3; ++k) {
         if (const std::string_view* v = f.entry(ICON[k]); v && !v->empty()) d.icons[k].icon = std::string(*v);
         if (const std::string_view* v = f.entry(COLOR[k]); v && !v->empty()) {
@@ -51,11 +64,13 @@ void read_spell(const Fields& f, SpellDef& d, std::vector<std::string>& warnings
                                                       text::ini::loose_int(rgb[2])};
         }
         if (const std::string_view* v = f.entry(EFFECT[k]); v && !v->empty()) {
-            d.effects[k] = parse_effect(*v);
-            if (!d.effects[k]) f.warn(EFFECT[k].text, *v, "not an effect, ignored");
+            if (!parse_effect(*v, d.effects[k].emplace())) {
+                d.effects[k].reset();
+                f.warn(EFFECT[k].text, *v, "not an effect, ignored");
+            }
         }
     }
-    d.name = f.text(SPELL_KEYS["Name"]);
+    d.name = f.text(SPELL_KEYS["Name"], texts);
     d.cost_gold = f.integer(SPELL_KEYS["CostGold"]);
     d.cost_mana = f.integer(SPELL_KEYS["CostMana"]);
     if (const std::string_view* v = f.entry(SPELL_KEYS["Type"]); v && !v->empty()) {
@@ -67,10 +82,10 @@ void read_spell(const Fields& f, SpellDef& d, std::vector<std::string>& warnings
         d.target = SpellTarget::parse(*v).value_or(SpellTarget::Hero);
     d.delta_fixed_hits = f.opt_int(SPELL_KEYS["DeltaFixedHits"]);
     d.delta_percent_hits = f.opt_int(SPELL_KEYS["DeltaPercentHits"]);
-    d.d_mods = f.mods("d-");
-    d.p_mods = f.mods("p-");
+    f.mods("d-", d.d_mods);
+    f.mods("p-", d.p_mods);
     d.life_lose = f.opt_int(SPELL_KEYS["p-LifeLose"]);
-    d.extra = f.extra();
+    f.extra(d.extra);
     f.finish(warnings);
 }
 
@@ -83,7 +98,9 @@ bool is_spell(const Fields& f) {
 SpellDef SpellDef::from_section(const text::ini::Section& s, int32_t id, std::vector<std::string>& warnings) {
     SpellDef d;
     d.id = id;
-    read_spell(Fields(s, SPELL_KEYS), d, warnings);
+    // One text: a block of its own size.
+    RowText::Pool texts(0);
+    read_spell(Fields(s, SPELL_KEYS), d, texts, warnings);
     return d;
 }
 
@@ -93,6 +110,8 @@ Loaded<std::vector<SpellDef>> parse_spells(const text::ini::Ini& ini) {
     Loaded<std::vector<SpellDef>> out;
     reserve_rows(out.value, ini.sections.size());
     Fields::SlotCache cache(SPELL_KEYS);
+    // Names only: the rest of a spell's texts are short or extra.
+    RowText::Pool texts(std::clamp<size_t>(ini.sections.size() * 32, 256, 64 << 10));
     for (size_t i = 0; i < ini.sections.size(); ++i) {
         // Positions past the 32-bit range cannot be ids; stop there.
         if (i >= static_cast<size_t>(INT32_MAX)) break;
@@ -100,7 +119,7 @@ Loaded<std::vector<SpellDef>> parse_spells(const text::ini::Ini& ini) {
         if (!is_spell(f)) continue;
         SpellDef& d = out.value.emplace_back();
         d.id = static_cast<int32_t>(i + 1);
-        read_spell(f, d, out.warnings);
+        read_spell(f, d, texts, out.warnings);
     }
     out.value.shrink_to_fit();
     return out;

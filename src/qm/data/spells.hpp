@@ -10,6 +10,7 @@
 
 #include "qm/data/fields.hpp"
 #include "qm/data/loaded.hpp"
+#include "qm/data/row_text.hpp"
 #include "qm/data/vocab.hpp"
 #include "qm/text/ini.hpp"
 
@@ -32,7 +33,7 @@ struct SpellEffect {
 
 struct SpellDef {
     int32_t id = 0;  // the section's position in the file, from 1
-    std::string name;
+    RowText name;
     std::array<SpellIcon, 3> icons;                   // levels 1 to 3
     std::array<std::optional<SpellEffect>, 3> effects;  // levels 1 to 3
     int32_t cost_gold = 0;

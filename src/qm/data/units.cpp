@@ -83,8 +83,8 @@ bool read_unit(const Fields& f, UnitDef& u, RowText::Pool& texts, std::vector<st
         return false;
     }
     u.global_index = *id;
-    u.name = f.text(UNIT_KEYS["Name"]);
-    if (const std::string_view* v = f.entry(UNIT_KEYS["Descript"])) u.descript = texts.add(*v);
+    u.name = f.text(UNIT_KEYS["Name"], texts);
+    u.descript = f.text(UNIT_KEYS["Descript"], texts);
     for (const IntField<UnitDef>& k : STATS_IN_ORDER) u.*k.field = f.integer(k.key);
     u.magic = f.enum_opt(UNIT_KEYS["Magic"], MagicKind::parse);
     u.magic_direction = f.enum_opt(UNIT_KEYS["MagicDirection"], MagicDirection::parse);
@@ -97,11 +97,11 @@ bool read_unit(const Fields& f, UnitDef& u, RowText::Pool& texts, std::vector<st
     }
     u.bonus = f.enum_opt(UNIT_KEYS["Bonus"], Bonus::known_token);
     u.surrender = f.integer(UNIT_KEYS["Surrender"]);
-    u.d_mods = f.mods("d-");
+    f.mods("d-", u.d_mods);
     u.evasion = f.opt_int(UNIT_KEYS["Evasion"]);
     u.min_magic_power = f.opt_int(UNIT_KEYS["MinMagicPower"]);
     u.mana_drain = f.opt_int(UNIT_KEYS["ManaDrain"]);
-    u.extra = f.extra();
+    f.extra(u.extra);
     f.finish(warnings);
     return true;
 }
@@ -129,8 +129,8 @@ Loaded<std::vector<UnitDef>> parse_units(const text::ini::Ini& ini) {
     std::vector<bool> unit_section(ini.sections.size());
     reserve_rows(out.value, ini.sections.size());
     Fields::SlotCache cache(UNIT_KEYS);
-    // A description and two upgrade names are some 200 bytes a unit.
-    RowText::Pool texts(std::clamp<size_t>(ini.sections.size() * 256, 256, 64 << 10));
+    // A name, a description and two upgrade names are some 250 bytes a unit.
+    RowText::Pool texts(std::clamp<size_t>(ini.sections.size() * 288, 256, 64 << 10));
     for (size_t i = 0; i < ini.sections.size(); ++i) {
         const Fields f(ini.sections[i], cache);
         if (!is_unit(f, UNIT_ROW)) continue;
@@ -180,7 +180,7 @@ Loaded<std::vector<UnitDef>> parse_units(const text::ini::Ini& ini) {
             const Candidates::One& c = found.list[k];
             const std::optional<uint32_t> target = id_of(c.unit_name);
             if (!target) {
-                out.warnings.push_back(u.name + " (GlobalIndex " + std::to_string(u.global_index) +
+                out.warnings.push_back(std::string(u.name) + " (GlobalIndex " + std::to_string(u.global_index) +
                                        "): upgrade to " + std::string(c.unit_name) + ": no unit of that name, no option");
                 continue;
             }

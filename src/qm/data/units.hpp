@@ -59,7 +59,7 @@ private:
 
 struct UnitDef {
     uint32_t global_index = 0;
-    std::string name;
+    RowText name;
     RowText descript;
     int32_t icon_index = 0;
     int32_t cost = 0;

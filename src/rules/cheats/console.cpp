@@ -273,10 +273,10 @@ std::string among(std::string_view name, size_t hits) {
 
 Names Names::of(const content::Content& c) {
     Names n;
-    for (const auto& i : c.items) n.items.push_back(i.name);
-    for (const auto& s : c.spells) n.spells.push_back(s.name);
+    for (const auto& i : c.items) n.items.emplace_back(i.name);
+    for (const auto& s : c.spells) n.spells.emplace_back(s.name);
     for (const auto& u : c.units)
-        if (u.hits > 0) n.units.push_back(u.name);
+        if (u.hits > 0) n.units.emplace_back(u.name);
     return n;
 }
 

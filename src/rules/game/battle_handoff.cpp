@@ -175,7 +175,7 @@ battle::Battle Game::start_battle() {
         label = "army " + std::to_string(army->id) + " \u00ab" + army->name + "\u00bb (items [";
         for (size_t i = 0; i < army->items.size(); ++i) {
             const auto* def = c.try_item(army->items[i]);
-            label += (i ? ", " : "") + (def ? def->name : std::string());
+            label += (i ? ", " : "") + (def ? std::string(def->name) : std::string());
         }
         label += "])";
     } else if (building) {

@@ -36,7 +36,7 @@ uint64_t day_of(const game::Game& g) { return g.now() / 1440; }
 
 std::string unit_name(const content::Content& c, uint32_t def) {
     const auto* u = c.try_unit(def);
-    return u ? u->name : std::string("?");
+    return u ? std::string(u->name) : std::string("?");
 }
 
 // Every restore changes this thread's battle patch; work that is not

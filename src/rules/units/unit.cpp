@@ -20,7 +20,7 @@ Unit Unit::create(const content::Content& c, uint32_t def, formation::Slot slot)
     return u;
 }
 
-const std::string& Unit::name(const content::Content& c) const { return c.unit(def).name; }
+std::string Unit::name(const content::Content& c) const { return std::string(c.unit(def).name); }
 
 namespace {
 

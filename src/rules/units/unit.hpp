@@ -57,7 +57,7 @@ struct Unit {
     // A new recruit of the type at level 1 with its base hit points (at least 1).
     static Unit create(const content::Content& c, uint32_t def, formation::Slot slot);
 
-    const std::string& name(const content::Content& c) const;
+    std::string name(const content::Content& c) const;
     Stats stats(const content::Content& c) const;
     int32_t max_hp(const content::Content& c) const;
     void heal_full(const content::Content& c);

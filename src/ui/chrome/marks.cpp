@@ -47,7 +47,7 @@ void spell_icon(const qm::data::SpellDef& spell, Rect r) {
         if (!spell.name.empty()) {
             size_t i = 0;
             text::next_utf8(spell.name, i);
-            first = spell.name.substr(0, i);
+            first = spell.name.view().substr(0, i);
         }
         const float size = std::max(r.h / 2, 10.0f);
         const float w = widgets::measure(first, size).width;

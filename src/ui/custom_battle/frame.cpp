@@ -138,7 +138,7 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
             else if (st & widgets::HELD_DOWN) chrome::fill(row, {1.0f, 0.85f, 0.5f, 0.12f});
             else if (st & widgets::HOVERED) chrome::fill(row, {1.0f, 0.85f, 0.5f, 0.06f});
             if (art) art->draw_portrait(p.unit, side, {left + 4 * k, row.y + k, 22 * k, 22 * k});
-            std::string name = c.try_unit(p.unit) ? c.unit(p.unit).name : std::string("?");
+            std::string name = c.try_unit(p.unit) ? std::string(c.unit(p.unit).name) : std::string("?");
             if (!p.items.empty()) name += " +" + std::to_string(p.items.size());
             const float base = row.y + 0.7f * 24 * k;
             fitted(name, CREAM, left + 32 * k, base, 142 * k, whole(14 * k));
@@ -171,14 +171,14 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
     const auto& edited_army = setup.army(team(v.side));
     if (v.selected && *v.selected < edited_army.size()) {
         const rules::custom::Pick& p = edited_army[*v.selected];
-        const std::string uname = c.try_unit(p.unit) ? c.unit(p.unit).name : std::string("?");
+        const std::string uname = c.try_unit(p.unit) ? std::string(c.unit(p.unit).name) : std::string("?");
         fitted(i18n::fill(i18n::tr("Items of «{name}» (a click takes one off):"), {{"name", uname}}), GOLD, ix,
                y1 + 14 * k, 592 * k, whole(14 * k));
         float chip_x = ix;
         std::optional<size_t> take_off;
         for (size_t i = 0; i < p.items.size(); ++i) {
             const auto* item = c.try_item(p.items[i]);
-            const std::string label = item ? item->name : std::string("?");
+            const std::string label = item ? std::string(item->name) : std::string("?");
             const float w = std::min(widgets::measure(label, whole(12 * k)).width + 14 * k, 160 * k);
             const Rect chip{chip_x, y1 + 20 * k, w, 22 * k};
             const uint32_t st = widgets::button_state(chip, true);

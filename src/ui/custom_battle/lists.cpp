@@ -108,7 +108,7 @@ ListOut unit_tab(SetupView& v, const rules::content::Content& c, const assets::A
     };
     if (f.submitted && !rows.empty()) add(rows.front().id);
     std::vector<std::string> names;
-    for (const auto& r : rows) names.push_back(c.unit(r.id).name);
+    for (const auto& r : rows) names.emplace_back(c.unit(r.id).name);
     jump_to(list, names, typed, ROWS);
     const Rect b{x, y0 + 26 * k, 270 * k, ROWS * 26 * k};
     box(b);
@@ -170,7 +170,7 @@ ListOut item_tab(SetupView& v, const rules::content::Content& c, const assets::A
     };
     if (f.submitted && member && !rows.empty()) wear(rows.front().id);
     std::vector<std::string> names;
-    for (const auto& r : rows) names.push_back(c.item(r.id).name);
+    for (const auto& r : rows) names.emplace_back(c.item(r.id).name);
     jump_to(list, names, typed, ROWS);
     const Rect b{x, y0 + 76 * k, 270 * k, ROWS * 26 * k};
     box(b);

@@ -46,7 +46,7 @@ bool overlaps(Rect a, Rect b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y
 
 std::string name_of(const rules::content::Content& c, uint32_t unit) {
     const auto* u = c.try_unit(unit);
-    return u ? u->name : std::string("?");
+    return u ? std::string(u->name) : std::string("?");
 }
 
 // A tap: press and release in the area without moving past the threshold.

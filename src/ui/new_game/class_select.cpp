@@ -220,7 +220,7 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
     }
     const uint32_t unit = uint32_t(chosen) + 1;
     const std::string n = std::to_string(chosen + 1);
-    const std::string type = content->try_unit(unit) ? content->unit(unit).name : std::string();
+    const std::string type = content->try_unit(unit) ? std::string(content->unit(unit).name) : std::string();
     const auto desc = widgets::wrap_cached(text_or("NewHero", "Descript" + n, CLASSES[chosen].description), 260 * k, 12 * k);
     const auto bonus = widgets::wrap_cached(text_or("NewHero", "Bonus" + n, CLASSES[chosen].bonus), (260 - 28) * k, 12 * k);
     const float block = 14 * float(desc.size()) + 20 + 6 + 14 * float(std::max<size_t>(bonus.size(), 2));

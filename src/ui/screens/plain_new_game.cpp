@@ -196,7 +196,7 @@ ClassCard class_card(const rules::content::Content& content, const ScenarioEntry
             const auto* u = content.try_unit(slot.unit);
             if (!u) continue;
             if (!stacks.empty()) stacks += ", ";
-            stacks += std::to_string(slot.count) + " " + u->name;
+            stacks += std::to_string(slot.count) + " " + std::string(u->name);
         }
         card.stacks = stacks.empty() ? std::string(i18n::tr("alone")) : stacks;
     } else if (const auto cls = hero_class_of(hero_class)) {

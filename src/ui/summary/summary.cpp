@@ -48,15 +48,15 @@ rules::chronicle::GameView view_of(const rules::game::Game& g) {
     v.game = {&g.journal, g.script ? &*g.script : nullptr, g.hero_name(), {}, g.now()};
     const auto content = g.content;
     v.unit_name = [content](uint32_t id) -> std::optional<std::string> {
-        if (const auto* u = content->try_unit(id)) return u->name;
+        if (const auto* u = content->try_unit(id)) return std::string(u->name);
         return std::nullopt;
     };
     v.spell_name = [content](uint32_t id) -> std::optional<std::string> {
-        if (const auto* s = content->spell(id)) return s->name;
+        if (const auto* s = content->spell(id)) return std::string(s->name);
         return std::nullopt;
     };
     v.item_name = [content](uint32_t id) -> std::optional<std::string> {
-        if (const auto* i = content->try_item(id)) return i->name;
+        if (const auto* i = content->try_item(id)) return std::string(i->name);
         return std::nullopt;
     };
     const auto* world = &g.world;

@@ -240,7 +240,7 @@ std::optional<std::string> describe(const Event& e, const Game& g) {
             return fill(tr("The village pays its tribute: {g} gold and {mana} mana."),
                         {{"g", int64_t(gt->amount)}, {"mana", int64_t(t->mana)}});
         const auto* item = g.content->try_item(std::get<ItemTribute>(t->paid).item);
-        const std::string name = item ? item->name : std::string(tr("an unknown item"));
+        const std::string name = item ? std::string(item->name) : std::string(tr("an unknown item"));
         return fill(tr("The village pays with a {item} and {mana} mana."), {{"item", name}, {"mana", int64_t(t->mana)}});
     }
     if (const auto* s = std::get_if<SpellCast>(&e)) {

@@ -112,7 +112,7 @@ Tooltip army_tooltip(const rules::game::Game& g, const rules::world::Army& a) {
         const std::string remaining =
             line.lasting ? std::string("∞")
                          : rules::clock::duration_label(double(line.until > now ? line.until - now : 0));
-        std::string label = spell->name + " (" + remaining;
+        std::string label = std::string(spell->name) + " (" + remaining;
         if (line.count < line.of)
             label += ", " + i18n::fill(i18n::tr("{n} of {total}"), {{"n", uint64_t(line.count)}, {"total", uint64_t(line.of)}});
         labels.push_back(label + ")");

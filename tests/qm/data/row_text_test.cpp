@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "qm/data/items.hpp"
+#include "qm/data/spells.hpp"
 #include "qm/data/units.hpp"
 #include "qm/text/ini.hpp"
 
@@ -59,10 +61,27 @@ TEST(RowText, UnitRowOutlivesItsTable) {
         ASSERT_EQ(table->size(), 3u);
         row = (*table)[0];
     }
+    EXPECT_EQ(row.name, "U1");
     EXPECT_EQ(row.descript, std::string(40, 'd') + "1");
     ASSERT_EQ(row.upgrades.size(), 1u);
     EXPECT_EQ(row.upgrades[0].unit_name, "U2");
     EXPECT_THROW((void)row.upgrades.at(1), std::out_of_range);
+}
+
+// The same for an item's and a spell's name.
+TEST(RowText, ItemAndSpellRowsOutliveTheirTables) {
+    qm::data::ArtefactDef item;
+    qm::data::SpellDef spell;
+    {
+        auto ini = std::make_unique<qm::text::ini::Ini>(qm::text::ini::Ini::from_cp1251(
+            "[I]\r\nGlobalIndex=1\r\nType=Ring\r\nName=A ring of some length\r\nIcon=i.png\r\nCost=5\r\n"
+            "[S]\r\nName=A spell of some length\r\nType=Life\r\nCostGold=1\r\n"));
+        item = qm::data::parse_artefacts(*ini).value.at(0);
+        spell = qm::data::parse_spells(*ini).value.at(0);
+    }
+    EXPECT_EQ(item.name, "A ring of some length");
+    EXPECT_EQ(item.icon, "i.png");
+    EXPECT_EQ(spell.name, "A spell of some length");
 }
 
 }  // namespace

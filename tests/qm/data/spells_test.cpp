@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <string>
+
 #include "source_files.hpp"
 
 namespace {
@@ -81,6 +85,44 @@ TEST(Spells, SourceFileReadsIntoRows) {
                                    "[Хаос] Effect1=Bad,1,2,3,4,5,6,7,8: not an effect, ignored",
                                    "[Хаос] Effect2=Bad,1,2,3,x,5,6,7: not an effect, ignored",
                                }));
+}
+
+// Every piece is trimmed of white space, plain, tab or no-break, and then
+// read strictly; a piece that is not a number spoils the whole effect.
+TEST(Spells, EffectPiecesAreTrimmedThenReadStrictly) {
+    using Numbers = std::array<int32_t, 7>;
+    struct Case {
+        std::string_view value;
+        std::optional<Numbers> numbers;
+    };
+    const Case cases[] = {
+        {" Fire , 1 ,2 ,  3,4,5,6, 7", Numbers{1, 2, 3, 4, 5, 6, 7}},
+        {"Fire,\t1,2\t,3,4,5,6,7", Numbers{1, 2, 3, 4, 5, 6, 7}},
+        {"Fire,\u00a01,2\u00a0, \u00a03 ,4,5,6,7", Numbers{1, 2, 3, 4, 5, 6, 7}},
+        {"Fire,,, ,,,,", Numbers{}},
+        {"Fire,2147483647,-2147483648,+0,-0,0,0,0", Numbers{2147483647, -2147483647 - 1, 0, 0, 0, 0, 0}},
+        {"Fire,2147483648,0,0,0,0,0,0", std::nullopt},
+        {"Fire,1 2,3,4,5,6,7,8", std::nullopt},
+        {"Fire,+,2,3,4,5,6,7", std::nullopt},
+        {"Fire,- 3,2,3,4,5,6,7", std::nullopt},
+        {"Fire,12x,2,3,4,5,6,7", std::nullopt},
+        {"Fire,1,2,3,4,5,6,\t", Numbers{1, 2, 3, 4, 5, 6, 0}},
+        {"Fire,1,2,3,4,5,6,7,", std::nullopt},
+        {"Fire", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string line = "Effect1=" + std::string(c.value);
+        const auto ini = test_tables::source_ini({"[S]", line});
+        std::vector<std::string> warnings;
+        const SpellDef d = SpellDef::from_section(ini.sections.at(0), 1, warnings);
+        if (c.numbers) {
+            EXPECT_EQ(d.effects[0], (SpellEffect{"Fire", *c.numbers})) << c.value;
+            EXPECT_TRUE(warnings.empty()) << c.value;
+        } else {
+            EXPECT_EQ(d.effects[0], std::nullopt) << c.value;
+            EXPECT_EQ(warnings, std::vector<std::string>{"[S] " + line + ": not an effect, ignored"}) << c.value;
+        }
+    }
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(CustomBattle, ARoundThatCannotStartKeepsTheScreen) {
 
 TEST(CustomBattle, RoundsUseTheInstallsUnitsWhenOneIsLoaded) {
     auto renamed = std::make_shared<rules::content::Content>(rules::content::Content::builtin());
-    for (auto& u : renamed->units) u.name = "Install " + u.name;
+    for (auto& u : renamed->units) u.name = "Install " + std::string(u.name);
     for (const bool install : {false, true}) {
         App app = custom_app();
         if (install) app.install_content = renamed;

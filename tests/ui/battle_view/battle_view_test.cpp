@@ -569,7 +569,7 @@ TEST_F(Defaults, SpacePassesAndAnIllegalTargetDoesNothing) {
 TEST_F(Defaults, RetitlingTakesTheNewTextsAndRenamesEveryFighter) {
     BattleView v = BattleView::custom(custom_battle(2), {true, true});
     rules::content::Content c = builtin()->clone();
-    for (auto& u : c.units) u.name = "Renamed " + u.name;
+    for (auto& u : c.units) u.name = "Renamed " + std::string(u.name);
     v.retitle(std::make_shared<const rules::content::Content>(std::move(c)));
     for (const auto& f : v.battle.fighters) {
         EXPECT_EQ(f.name.rfind("Renamed ", 0), 0u) << f.name;

@@ -131,7 +131,7 @@ TEST_F(Dialogs, ReportRowsSignsDesertersAndTheUnpaidNote) {
     EXPECT_EQ(d.resources[2], std::pair(Resource::Income, std::string("Income + 30")));
     EXPECT_EQ(d.resources[3], std::pair(Resource::Wages, std::string("Wages - 40")));
     // Repeats kept in list order; a unit the content lacks shows as "?".
-    const std::string names = c.units[0].name + ", " + c.units[1].name + ", " + c.units[0].name + ", ?";
+    const std::string names = std::string(c.units[0].name) + ", " + std::string(c.units[1].name) + ", " + std::string(c.units[0].name) + ", ?";
     EXPECT_NE(d.markup->find("\r\n^Mana today: - 7 paid to elementals."), std::string::npos);
     EXPECT_NE(d.markup->find("\r\n^Left the army unpaid: " + names + "."), std::string::npos) << *d.markup;
     EXPECT_EQ(d.note, "2 unpaid units refuse to fight until they are paid.");

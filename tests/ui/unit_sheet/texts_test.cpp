@@ -267,7 +267,7 @@ TEST(SharedTexts, RefusalsPotionsAndLevelGains) {
     ASSERT_GE(c.items.size(), 2u);
     const auto line = ui::items_view::potion_status(c, {c.items[0].global_index, 999999, c.items[1].global_index});
     ASSERT_EQ(line.size(), 1u);
-    EXPECT_EQ(line[0].first, "Until the next battle: " + c.items[0].name + ", ?, " + c.items[1].name);
+    EXPECT_EQ(line[0].first, "Until the next battle: " + std::string(c.items[0].name) + ", ?, " + std::string(c.items[1].name));
     EXPECT_TRUE(ui::items_view::potion_status(c, {}).empty());
 
     qm::data::UnitDef u;

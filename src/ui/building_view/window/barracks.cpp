@@ -135,7 +135,7 @@ ScreenResult barracks(Pane& p) {
         chrome::outline(card, 1, {0.85f, 0.85f, 0.85f, 0.90f});
         if (display::DP > 0) widgets::note_finger_target(card);
         const bool none_left = offer.stock && *offer.stock <= 0;
-        const std::string name = c.try_unit(offer.unit) ? c.try_unit(offer.unit)->name : std::string();
+        const std::string name = c.try_unit(offer.unit) ? std::string(c.try_unit(offer.unit)->name) : std::string();
         if (widgets::pointer_in(card.x, card.y, card.w, card.h)) {
             chrome::card_highlight(card, 4, now);
             p.view.hover = Hover{0, offer.unit};

@@ -175,7 +175,7 @@ ScreenResult market_pane(Pane& p) {
     for (uint32_t id : items) {
         prices.push_back(v.selling ? int64_t(game.sell_price(id)) : int64_t(game.buy_price(id)));
         const auto* def = c.try_item(id);
-        names.push_back(def ? def->name : std::string());
+        names.push_back(def ? std::string(def->name) : std::string());
     }
     std::vector<size_t> base(items.size());
     std::iota(base.begin(), base.end(), 0);

@@ -53,7 +53,7 @@ ScreenResult sanctuary_pane(Pane& p) {
     const std::vector<const qm::data::SpellDef*> offers = game.spells_here();
     std::vector<std::string> names;
     std::vector<int64_t> prices;
-    for (const auto* s : offers) names.push_back(s->name), prices.push_back(s->cost_gold);
+    for (const auto* s : offers) names.emplace_back(s->name), prices.push_back(s->cost_gold);
     std::vector<size_t> base(offers.size());
     std::iota(base.begin(), base.end(), 0);
     std::vector<size_t> shown = sorted_rows(base, names, prices, v.sort);

@@ -102,7 +102,7 @@ void store_pane(Pane& p) {
     if (in_store.hovered && *in_store.hovered < store.size()) tip = store[*in_store.hovered];
     else if (in_pack.hovered) tip = p.game.pack.cells()[*in_pack.hovered];
     if (tip)
-        if (const auto* item = c.try_item(*tip)) widgets::queue_later(false, {{item->name, {0.95f, 0.78f, 0.30f, 1}}});
+        if (const auto* item = c.try_item(*tip)) widgets::queue_later(false, {{std::string(item->name), {0.95f, 0.78f, 0.30f, 1}}});
 }
 
 }  // namespace ui::building_view

@@ -55,15 +55,15 @@ rules::chronicle::GameView chronicle_view(const rules::game::Game& game) {
                                       [&game](std::string_view key) { return game.story_text(key); }, game.now()};
     const auto* content = game.content.get();
     v.unit_name = [content](uint32_t id) -> std::optional<std::string> {
-        if (const auto* d = content->try_unit(id)) return d->name;
+        if (const auto* d = content->try_unit(id)) return std::string(d->name);
         return std::nullopt;
     };
     v.item_name = [content](uint32_t id) -> std::optional<std::string> {
-        if (const auto* d = content->try_item(id)) return d->name;
+        if (const auto* d = content->try_item(id)) return std::string(d->name);
         return std::nullopt;
     };
     v.spell_name = [&game](uint32_t id) -> std::optional<std::string> {
-        if (const auto* s = game.spell(id)) return s->name;
+        if (const auto* s = game.spell(id)) return std::string(s->name);
         return std::nullopt;
     };
     return v;

@@ -146,7 +146,7 @@ std::string landed(const qm::data::SpellDef& spell, bool at_army, const rules::m
         return std::string(i18n::tr("An enemy fell on you while you were casting: the spell is lost."));
     const auto& done = std::get<rules::magic::Done>(outcome);
     audio::cue(at_army ? CUE_EVIL : CUE_GOOD);
-    std::string text = spell.name;
+    std::string text(spell.name);
     if (done.hits != 0) {
         const std::string hits = done.hits > 0 ? "+" + std::to_string(done.hits) : std::to_string(done.hits);
         text += i18n::fill(i18n::tr(": {hits} hits"), {{"hits", hits}});

@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // plans its AI over every cell.
     qm::qmm::Scenario s = fuzz::small_map(9, 6);
     size_t delays = 0;
+    s.events.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         std::array<uint8_t, REC> rec{};
         const size_t from = i * REC;

@@ -12,6 +12,7 @@ namespace rules::events {
 
 EventEngine EventEngine::create(const qm::qmm::Scenario& s) {
     std::vector<std::pair<Place, std::vector<std::uint16_t>>> places;
+    places.reserve(s.buildings.size() + s.points.size());
     for (std::size_t i = 0; i < s.buildings.size(); ++i) {
         const auto& b = s.buildings[i];
         const std::size_t n = std::min<std::size_t>(b.local_event_count, b.local_events.size());

@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // plans its AI over every cell.
     qm::qmm::Scenario s = fuzz::small_map(9, 6);
     size_t delays = 0;
+    s.events.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         std::array<uint8_t, REC> rec{};
         const size_t from = i * REC;
@@ -121,7 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint16_t n : e.journal) check(n >= 1 && n <= e.events.size());
     for (uint16_t n : e.completed) check(n >= 1 && n <= e.events.size());
     check(!(e.pending && e.window));
-    const std::string text = record::to_text(e);
+    // The saved text goes into one buffer from input to input.
+    static std::string text;
+    text.clear();
+    record::append_text(text, e);
     auto back = record::read<rules::events::EventEngine>(text);
     check(back.ok());
     rules::events::EventEngine restored = std::move(*back);

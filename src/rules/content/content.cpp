@@ -33,6 +33,10 @@ size_t TacticalCache::size() const {
 }
 
 Content::Content() : Content({}, {}, {}, qm::data::GlobalOptions{}, formation::Formation{true, 6}) {}
+std::shared_ptr<const Content> Content::blank() {
+    static const std::shared_ptr<const Content> empty = std::make_shared<const Content>();
+    return empty;
+}
 Content::~Content() = default;
 Content::Content(const Content&) = default;
 Content::Content(Content&&) = default;

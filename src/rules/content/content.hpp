@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -95,6 +96,9 @@ public:
 
     // The built-in demo content, in the language in force on this thread.
     static Content builtin();
+    // One empty content, shared by every game not given one yet: building
+    // it afresh for each game built its tables each time.
+    static std::shared_ptr<const Content> blank();
 
     // Package rows appended after this content's rows; switches kept.
     Content with_package(std::vector<qm::data::UnitDef> package_units,

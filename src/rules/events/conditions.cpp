@@ -1,7 +1,9 @@
 // Which events a pass considers, whether one may fire now, and whether its
 // conditions hold. Nothing here changes the game or the engine.
 #include <algorithm>
+#include <array>
 
+#include "rules/ai/reused.hpp"
 #include "rules/events/engine.hpp"
 #include "rules/events/fields.hpp"
 #include "rules/events/world.hpp"
@@ -39,20 +41,24 @@ bool take_match(const std::vector<UnitRecord>& list, std::vector<bool>& used, Ma
 }
 
 bool units_hold(const qm::qmm::EventConditions& c, EventWorld& w) {
-    std::optional<std::vector<UnitRecord>> squad;
+    ai::Reused<UnitRecord> held;
+    std::vector<UnitRecord>& squad = *held;
+    bool squad_read = false;
     std::vector<bool> squad_used;
-    std::vector<std::optional<std::vector<std::vector<UnitRecord>>>> armies(7);
-    std::vector<std::vector<std::vector<bool>>> armies_used(7);
+    // By owner code, filled when a condition first asks.
+    std::array<std::optional<std::vector<std::vector<UnitRecord>>>, 7> armies;
+    std::array<std::vector<std::vector<bool>>, 7> armies_used;
     for (std::size_t i = 0; i < 3; ++i) {
         const std::uint8_t code = c.units[i], named = c.units_named[i], owner = c.units_owner[i];
         if (code == 0) continue;
         if (owner == 1 || owner == 6) {
-            if (!squad) {
-                squad = w.player_units();
-                squad_used.assign(squad->size(), false);
+            if (!squad_read) {
+                w.player_units(squad);
+                squad_read = true;
+                squad_used.assign(squad.size(), false);
             }
             const bool found =
-                take_match(*squad, squad_used, [&](const UnitRecord& r) { return matches_squad(r, code, named); });
+                take_match(squad, squad_used, [&](const UnitRecord& r) { return matches_squad(r, code, named); });
             if (found != (owner == 1)) return false;
         } else if (owner >= 2 && owner <= 5) {
             auto& lists = armies[owner];
@@ -126,7 +132,9 @@ bool op21_holds(const qm::qmm::EventConditions& c, EventWorld& w) {
     std::array<std::uint8_t, 6> s{};
     std::copy(c.units_named.begin(), c.units_named.end(), s.begin());
     std::copy(c.units_owner.begin(), c.units_owner.end(), s.begin() + 3);
-    const auto squad = w.player_units();
+    ai::Reused<UnitRecord> held;
+    std::vector<UnitRecord>& squad = *held;
+    w.player_units(squad);
     for (std::size_t i = 0; i < 3; ++i) {
         if (!std::any_of(s.begin() + i, s.begin() + i + 4, [](std::uint8_t b) { return b != 0; })) continue;
         for (const UnitRecord& r : squad)

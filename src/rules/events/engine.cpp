@@ -12,6 +12,7 @@ namespace rules::events {
 
 EventEngine EventEngine::create(const qm::qmm::Scenario& s) {
     std::vector<std::pair<Place, std::vector<std::uint16_t>>> places;
+    places.reserve(s.buildings.size() + s.points.size());
     for (std::size_t i = 0; i < s.buildings.size(); ++i) {
         const auto& b = s.buildings[i];
         const std::size_t n = std::min<std::size_t>(b.local_event_count, b.local_events.size());
@@ -39,10 +40,12 @@ EventEngine EventEngine::from_parts(std::vector<qm::qmm::Event> events,
                                     std::uint16_t victory, std::uint16_t defeat) {
     EventEngine e;
     e.events = std::move(events);
+    const auto named = [&](std::uint16_t n) { return n != 0 && n <= e.events.size(); };
     for (const auto& [place, list] : places) {
         auto& entry = e.by_place[place];
+        if (entry.empty()) entry.reserve(static_cast<std::size_t>(std::count_if(list.begin(), list.end(), named)));
         for (std::uint16_t n : list)
-            if (n != 0 && n <= e.events.size() && std::find(entry.begin(), entry.end(), n) == entry.end())
+            if (named(n) && std::find(entry.begin(), entry.end(), n) == entry.end())
                 entry.push_back(n);
     }
     e.state.reserve(e.events.size());

@@ -3,6 +3,7 @@
 // the edits events make to each other.
 #include <algorithm>
 
+#include "rules/ai/reused.hpp"
 #include "rules/events/engine.hpp"
 #include "rules/events/fields.hpp"
 #include "rules/events/world.hpp"
@@ -29,6 +30,8 @@ bool EventEngine::show(std::uint16_t n, EventWorld& w, std::vector<EventOutcome>
     const qm::qmm::Event& e = events[n - 1];
     const auto& r = e.results;
     const bool message = !e.message.empty();
+    // An event adds a few outcomes, and its chain more: room for them at once.
+    if (out.empty()) out.reserve(8);
     out.push_back(Fired{n, message});
     if (message) {
         if (e.conditions.meet_army != 0 && meeting == e.conditions.meet_army)
@@ -62,15 +65,17 @@ bool EventEngine::show(std::uint16_t n, EventWorld& w, std::vector<EventOutcome>
     if (r.units_from_army != 0 && meeting == r.units_from_army && w.army_inactive(r.units_from_army)) meeting.reset();
 
     if (std::any_of(r.units_remove.begin(), r.units_remove.end(), given)) {
-        const auto first = w.player_units();
+        ai::Reused<UnitRecord> held;
+        std::vector<UnitRecord>& units = *held;
+        w.player_units(units);
         bool any = false;
         for (std::size_t i = 0; i < 4 && !any; ++i)
-            if (r.units_remove[i] != 0) any = find_unit(first, r.units_remove[i], r.units_remove_named[i], 1).has_value();
+            if (r.units_remove[i] != 0) any = find_unit(units, r.units_remove[i], r.units_remove_named[i], 1).has_value();
         if (any) {
             std::vector<std::uint32_t> lost;
             for (std::size_t i = 0; i < 4; ++i) {
                 if (r.units_remove[i] == 0) continue;
-                const auto units = w.player_units();
+                w.player_units(units);
                 const auto at = find_unit(units, r.units_remove[i], r.units_remove_named[i], 1);
                 if (!at) continue;
                 lost.push_back(units[*at].unit);

@@ -53,7 +53,8 @@ public:
     virtual std::int64_t army_strength() = 0;
     // (owned by the player, faction), none for an unknown building.
     virtual std::optional<std::pair<bool, std::uint8_t>> building_state(std::uint16_t building) = 0;
-    virtual std::vector<UnitRecord> player_units() = 0;
+    // The squad, into a list the caller keeps (emptied first).
+    virtual void player_units(std::vector<UnitRecord>& out) = 0;
     virtual std::vector<std::vector<UnitRecord>> faction_units(std::uint8_t faction) = 0;
     // The pack's items, then the worn ones.
     virtual std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> player_items() = 0;

@@ -192,7 +192,7 @@ public:
     triggers::TriggerState triggers;
 
     // Never saved.
-    std::shared_ptr<const content::Content> content = std::make_shared<const content::Content>();
+    std::shared_ptr<const content::Content> content = content::Content::blank();
     std::optional<std::shared_ptr<const std::vector<uint8_t>>> map_bytes;
     rng::Rng rng;
     uint32_t event_rng = 0;

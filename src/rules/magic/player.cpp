@@ -11,8 +11,9 @@ magic::CastOutcome Game::spell_on_player(uint32_t id, bool lasting) {
     const auto* def = spell(id);
     if (!def) return magic::TargetLost{};
     if (def->target != qm::data::SpellTarget::Hero) lasting = false;
-    std::vector<int32_t> before;
     const size_t n = squad.size();
+    std::vector<int32_t> before;
+    before.reserve(n);
     auto alive_before = std::make_unique<bool[]>(n);  // a span of bools for the chronicle
     for (size_t i = 0; i < n; ++i) {
         before.push_back(squad[i].hp);

@@ -57,6 +57,11 @@ Decoration decoration(int32_t column, int32_t row, uint8_t kind, uint8_t variant
     return d;
 }
 
+std::shared_ptr<const TileMap> TileMap::blank() {
+    static const std::shared_ptr<const TileMap> empty = std::make_shared<const TileMap>();
+    return empty;
+}
+
 TileMap TileMap::from_codes(Grid grid, int32_t width, int32_t height, std::vector<uint8_t> codes,
                             std::vector<Decoration> decorations) {
     if (width < 0 || height < 0 ||

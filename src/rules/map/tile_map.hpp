@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,8 @@ public:
 
     static TileMap from_codes(Grid grid, int32_t width, int32_t height, std::vector<uint8_t> codes,
                               std::vector<Decoration> decorations);
+    // One empty map, shared by every world not given one yet.
+    static std::shared_ptr<const TileMap> blank();
     // A hex map from an ASCII picture.
     static TileMap parse(std::string_view picture);
 

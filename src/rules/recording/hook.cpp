@@ -96,7 +96,7 @@ uint32_t game_start(bool restored) {
         std::optional<std::pair<uint32_t, stream::Patch>> s;
         if (h.playback && !h.playback->starts.empty()) {
             s = h.playback->starts.front();
-            h.playback->starts.pop_front();
+            h.playback->starts.erase(h.playback->starts.begin());
         }
         return s;
     });

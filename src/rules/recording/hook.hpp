@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,9 +26,11 @@ public:
 };
 
 // The recorded engine inputs of the part of a replay being played back.
+// Lists, not deques: a part holds few starts, and a deque allocates on every
+// move, as an install does.
 struct Playback {
-    std::deque<std::pair<uint32_t, stream::Patch>> starts;          // seed, patch
-    std::deque<std::tuple<uint64_t, uint32_t, uint8_t>> music;      // stretch, ask, track
+    std::vector<std::pair<uint32_t, stream::Patch>> starts;         // seed, patch, first taken first
+    std::vector<std::tuple<uint64_t, uint32_t, uint8_t>> music;     // stretch, ask, track
     std::map<std::pair<uint32_t, uint32_t>, stream::Decision> maxes;  // (battle, move index)
     std::map<uint32_t, stream::Patch> patches;                      // by battle number
     std::map<uint32_t, bool> deploys;                               // by battle number

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "rules/ai/battles.hpp"
+#include "rules/ai/reused.hpp"
 #include "rules/battle/battle.hpp"
 #include "rules/experience/experience.hpp"
 #include "rules/game/game.hpp"
@@ -66,11 +67,12 @@ std::vector<world::Troop>* troops_of(world::World& w, const events::EventTarget&
     return nullptr;
 }
 
-std::vector<formation::Slot> taken_cells(const std::vector<units::Unit>& squad) {
-    std::vector<formation::Slot> out;
-    out.reserve(squad.size());
-    for (const auto& u : squad) out.push_back(u.slot);
-    return out;
+// The squad's cells, into a list kept from call to call: events add and
+// arrange units often, and each asks where the squad stands.
+const std::vector<formation::Slot>& taken_cells(const std::vector<units::Unit>& squad, ai::Reused<formation::Slot>& out) {
+    (*out).clear();
+    for (const auto& u : squad) (*out).push_back(u.slot);
+    return *out;
 }
 
 }  // namespace
@@ -115,11 +117,9 @@ std::optional<std::pair<bool, std::uint8_t>> GameWorld::building_state(std::uint
     return std::pair{std::holds_alternative<world::PlayerOwner>(l->owner), l->faction};
 }
 
-std::vector<events::UnitRecord> GameWorld::player_units() {
-    std::vector<events::UnitRecord> out;
-    out.reserve(g_.squad.size());
+void GameWorld::player_units(std::vector<events::UnitRecord>& out) {
+    out.clear();
     for (const auto& u : g_.squad) out.push_back(record_of(u));
-    return out;
 }
 
 std::vector<std::vector<events::UnitRecord>> GameWorld::faction_units(std::uint8_t faction) {
@@ -135,6 +135,11 @@ std::vector<std::vector<events::UnitRecord>> GameWorld::faction_units(std::uint8
 
 std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> GameWorld::player_items() {
     std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> out;
+    const auto held = [](const std::optional<std::uint32_t>& c) { return c.has_value(); };
+    out.first.reserve(static_cast<std::size_t>(std::count_if(g_.pack.cells().begin(), g_.pack.cells().end(), held)));
+    std::size_t worn = 0;
+    for (const auto& u : g_.squad) worn += static_cast<std::size_t>(std::count_if(u.items.begin(), u.items.end(), held));
+    out.second.reserve(worn);
     for (const auto& c : g_.pack.cells())
         if (c) out.first.push_back(static_cast<std::uint8_t>(*c));
     for (const auto& u : g_.squad)
@@ -212,7 +217,8 @@ void GameWorld::add_unit(std::uint8_t unit, std::uint8_t named, bool from_army, 
         for (const auto& item : gone.items)
             if (item) g_.pack.add(*item);
     }
-    const auto cell = c.formation.first_free(taken_cells(g_.squad), c.formation.col_order());
+    ai::Reused<formation::Slot> held;
+    const auto cell = c.formation.first_free(taken_cells(g_.squad, held), c.formation.col_order());
     if (!cell) return;
     units::Unit u = units::Unit::create(c, unit, *cell);
     u.named = named;
@@ -246,7 +252,7 @@ void GameWorld::add_unit(std::uint8_t unit, std::uint8_t named, bool from_army, 
         const Row other = role == Row::Back ? Row::Front : Row::Back;
         std::vector<Row> rows{role, Row::Reserve, other};
         if (weak) rows.insert(rows.begin(), Row::Reserve);
-        const std::vector<formation::Slot> taken = taken_cells(g_.squad);
+        const std::vector<formation::Slot>& taken = taken_cells(g_.squad, held);
         for (Row r : rows)
             if (auto free = c.formation.free_in_row(taken, r)) {
                 u.slot = *free;
@@ -263,13 +269,14 @@ bool GameWorld::hero_alone() { return g_.squad.size() == 1; }
 void GameWorld::arrange_joined(bool hero_was_alone) {
     if (!hero_was_alone || g_.squad.size() <= 1 || !g_.experimental.arrange_new_units) return;
     const content::Content& c = *g_.content;
+    ai::Reused<formation::Slot> held;
     std::vector<std::pair<std::size_t, units::Unit>> members;
     for (std::size_t i = 0; i < g_.squad.size(); ++i) members.emplace_back(i, g_.squad[i]);
     for (const auto& [i, cell] : game::arranged(c, members, 0)) g_.squad[i].slot = cell;
     const auto strengths = g_.squad_strengths();
     for (std::size_t i = 1; i < g_.squad.size(); ++i) {
         if (g_.squad[i].hp <= 0 || !is_weak(g_.strength_of(g_.squad[i]), strengths)) continue;
-        std::vector<formation::Slot> taken = taken_cells(g_.squad);
+        const std::vector<formation::Slot>& taken = taken_cells(g_.squad, held);
         for (std::uint8_t col : c.formation.col_order()) {
             const formation::Slot s{formation::Row::Reserve, col};
             if (c.formation.valid(s) && std::find(taken.begin(), taken.end(), s) == taken.end()) {

@@ -23,7 +23,7 @@ public:
     std::int64_t squad_count() override;
     std::int64_t army_strength() override;
     std::optional<std::pair<bool, std::uint8_t>> building_state(std::uint16_t building) override;
-    std::vector<events::UnitRecord> player_units() override;
+    void player_units(std::vector<events::UnitRecord>& out) override;
     std::vector<std::vector<events::UnitRecord>> faction_units(std::uint8_t faction) override;
     std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> player_items() override;
     std::vector<std::uint8_t> faction_worn_items(std::uint8_t faction) override;

@@ -210,6 +210,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
     World w = empty(s.texts[0], map::TileMap(), static_cast<double>(s.header.start_value) + 1.0);
     for (size_t i = 0; i < 4; ++i)
         for (size_t j = 0; j < 4; ++j) w.relations[i][j] = static_cast<uint8_t>(s.header.relations[i][j]);
+    w.event_infos.reserve(s.events.size());
     for (const auto& e : s.events) {
         std::string t = e.display_title();
         size_t a = t.find_first_not_of(" \t\r\n");
@@ -223,6 +224,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
     for (const auto& a : s.armies) w.army_names.push_back(qm::qmm::collapse_spaces(a.name));
 
     uint64_t start = clock::whole_minutes(w.start.minutes);  // wage time of the start
+    w.locations.reserve(s.buildings.size());
     for (size_t i = 0; i < s.buildings.size(); ++i)
         w.locations.push_back(location_from(s.buildings[i], i, s.buildings.size(), c, start, w.dropped_units));
     w.place_buildings(std::move(tiles));

@@ -112,7 +112,7 @@ struct World {
     // Never saved: rebuilt from the map by restore_statics. Planner threads
     // hold the map through this pointer while a load may replace it.
     std::string name;
-    std::shared_ptr<const map::TileMap> map = std::make_shared<const map::TileMap>();
+    std::shared_ptr<const map::TileMap> map = map::TileMap::blank();
     std::vector<EventInfo> event_infos;
     std::vector<MapPoint> points;
     std::vector<std::string> character_names;

@@ -50,7 +50,7 @@ struct FakeWorld : EventWorld {
         if (it == buildings.end()) return std::nullopt;
         return it->second;
     }
-    std::vector<UnitRecord> player_units() override { return squad; }
+    void player_units(std::vector<UnitRecord>& out) override { out = squad; }
     std::vector<std::vector<UnitRecord>> faction_units(std::uint8_t f) override { return factions[f]; }
     std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> player_items() override { return {pack, worn}; }
     std::vector<std::uint8_t> faction_worn_items(std::uint8_t f) override { return faction_worn[f]; }

@@ -177,7 +177,9 @@ TEST(ScriptOps, EventWorldOnTheGame) {
     const std::size_t squad = g.squad.size();
     w.remove_unit(0, false, false, 0);
     EXPECT_EQ(g.squad.size(), squad);
-    EXPECT_EQ(w.player_units().size(), squad);
+    std::vector<events::UnitRecord> units;
+    w.player_units(units);
+    EXPECT_EQ(units.size(), squad);
 
     const auto relations = g.world.relations;
     w.set_relation(events::TargetPlayer{}, 4, 5);

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/reused.hpp"
 #include "i18n/fill.hpp"
 #include "i18n/tr.hpp"
 #include "rules/ai/battles.hpp"
 #include "rules/ai/goals/follow.hpp"
 #include "rules/ai/hire.hpp"
 #include "rules/ai/plan.hpp"
-#include "rules/ai/reused.hpp"
 #include "rules/ai/totals.hpp"
 #include "rules/ai/wear.hpp"
 #include "rules/economy/price.hpp"
@@ -206,10 +206,10 @@ std::optional<uint8_t> ai_arrive_rules(game::Game& g, uint32_t uid, const HeroSp
     }
     // Contacts.
     std::optional<uint8_t> verdict;
-    Reused<Contact> held_contacts;
+    base::Reused<Contact> held_contacts;
     const std::vector<Contact>& cs = *held_contacts;
     contacts(g, *held_contacts);
-    Reused<uint32_t> held_uids;
+    base::Reused<uint32_t> held_uids;
     std::vector<uint32_t>& uids = *held_uids;
     uids.reserve(cs.size());
     for (const Contact& ct : cs) uids.push_back(ct.hero ? 0 : w.armies[ct.army].uid);

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/reused.hpp"
 #include "rules/ai/arrive.hpp"
 #include "rules/ai/profile.hpp"
-#include "rules/ai/reused.hpp"
 #include "rules/ai/score.hpp"
 #include "rules/ai/sim.hpp"
 #include "rules/ai/totals.hpp"
@@ -289,7 +289,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
     const Priorities pri = priorities_of(g, a);
     const int32_t W = std::max(m.width, 0), H = std::max(m.height, 0);
     std::vector<uint16_t> mask = flood_pool::take_mask(static_cast<size_t>(W) * static_cast<size_t>(H));
-    Reused<flood_pool::Target> held_targets;
+    base::Reused<flood_pool::Target> held_targets;
     std::vector<flood_pool::Target>& targets = *held_targets;
     targets.reserve(g.world.locations.size() + scan.sightings.size() + a.mind.wander.size());
     const map::Cell here = a.tile(m);
@@ -384,7 +384,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
                 if (i >= 0 && static_cast<size_t>(i) < mask.size()) mask[static_cast<size_t>(i)] = 0;
             }
     }
-    Reused<Contact> held_contacts;
+    base::Reused<Contact> held_contacts;
     const std::vector<Contact>& cs = *held_contacts;
     contacts(g, *held_contacts);
     auto close = [&](map::Cell cell) {
@@ -406,7 +406,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
             if (w[0] >= 1 && w[0] < W && w[1] >= 0 && w[1] < H && mask[m.index(w[0], w[1])] != 0)
                 targets.push_back({w[0], w[1], pri.min_random});
     // Cells the route must not enter: where the neighbours stand and step next.
-    Reused<map::Cell> held_blocked;
+    base::Reused<map::Cell> held_blocked;
     std::vector<map::Cell>& blocked = *held_blocked;
     blocked.reserve(2 * scan.sightings.size());
     for (const Sighting& s : scan.sightings) {

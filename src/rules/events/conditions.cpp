@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "rules/ai/reused.hpp"
+#include "base/reused.hpp"
 #include "rules/events/engine.hpp"
 #include "rules/events/fields.hpp"
 #include "rules/events/world.hpp"
@@ -41,7 +41,7 @@ bool take_match(const std::vector<UnitRecord>& list, std::vector<bool>& used, Ma
 }
 
 bool units_hold(const qm::qmm::EventConditions& c, EventWorld& w) {
-    ai::Reused<UnitRecord> held;
+    base::Reused<UnitRecord> held;
     std::vector<UnitRecord>& squad = *held;
     bool squad_read = false;
     std::vector<bool> squad_used;
@@ -132,7 +132,7 @@ bool op21_holds(const qm::qmm::EventConditions& c, EventWorld& w) {
     std::array<std::uint8_t, 6> s{};
     std::copy(c.units_named.begin(), c.units_named.end(), s.begin());
     std::copy(c.units_owner.begin(), c.units_owner.end(), s.begin() + 3);
-    ai::Reused<UnitRecord> held;
+    base::Reused<UnitRecord> held;
     std::vector<UnitRecord>& squad = *held;
     w.player_units(squad);
     for (std::size_t i = 0; i < 3; ++i) {

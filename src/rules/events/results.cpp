@@ -3,7 +3,7 @@
 // the edits events make to each other.
 #include <algorithm>
 
-#include "rules/ai/reused.hpp"
+#include "base/reused.hpp"
 #include "rules/events/engine.hpp"
 #include "rules/events/fields.hpp"
 #include "rules/events/world.hpp"
@@ -65,7 +65,7 @@ bool EventEngine::show(std::uint16_t n, EventWorld& w, std::vector<EventOutcome>
     if (r.units_from_army != 0 && meeting == r.units_from_army && w.army_inactive(r.units_from_army)) meeting.reset();
 
     if (std::any_of(r.units_remove.begin(), r.units_remove.end(), given)) {
-        ai::Reused<UnitRecord> held;
+        base::Reused<UnitRecord> held;
         std::vector<UnitRecord>& units = *held;
         w.player_units(units);
         bool any = false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/reused.hpp"
 #include "rules/ai/battles.hpp"
-#include "rules/ai/reused.hpp"
 #include "rules/battle/battle.hpp"
 #include "rules/experience/experience.hpp"
 #include "rules/game/game.hpp"
@@ -69,10 +69,10 @@ std::vector<world::Troop>* troops_of(world::World& w, const events::EventTarget&
 
 // The squad's cells, into a list kept from call to call: events add and
 // arrange units often, and each asks where the squad stands.
-const std::vector<formation::Slot>& taken_cells(const std::vector<units::Unit>& squad, ai::Reused<formation::Slot>& out) {
-    (*out).clear();
-    for (const auto& u : squad) (*out).push_back(u.slot);
-    return *out;
+const std::vector<formation::Slot>& taken_cells(const std::vector<units::Unit>& squad, std::vector<formation::Slot>& out) {
+    out.clear();
+    for (const auto& u : squad) out.push_back(u.slot);
+    return out;
 }
 
 }  // namespace
@@ -217,8 +217,8 @@ void GameWorld::add_unit(std::uint8_t unit, std::uint8_t named, bool from_army, 
         for (const auto& item : gone.items)
             if (item) g_.pack.add(*item);
     }
-    ai::Reused<formation::Slot> held;
-    const auto cell = c.formation.first_free(taken_cells(g_.squad, held), c.formation.col_order());
+    base::Reused<formation::Slot> held;
+    const auto cell = c.formation.first_free(taken_cells(g_.squad, *held), c.formation.col_order());
     if (!cell) return;
     units::Unit u = units::Unit::create(c, unit, *cell);
     u.named = named;
@@ -252,7 +252,7 @@ void GameWorld::add_unit(std::uint8_t unit, std::uint8_t named, bool from_army, 
         const Row other = role == Row::Back ? Row::Front : Row::Back;
         std::vector<Row> rows{role, Row::Reserve, other};
         if (weak) rows.insert(rows.begin(), Row::Reserve);
-        const std::vector<formation::Slot>& taken = taken_cells(g_.squad, held);
+        const std::vector<formation::Slot>& taken = taken_cells(g_.squad, *held);
         for (Row r : rows)
             if (auto free = c.formation.free_in_row(taken, r)) {
                 u.slot = *free;
@@ -269,14 +269,14 @@ bool GameWorld::hero_alone() { return g_.squad.size() == 1; }
 void GameWorld::arrange_joined(bool hero_was_alone) {
     if (!hero_was_alone || g_.squad.size() <= 1 || !g_.experimental.arrange_new_units) return;
     const content::Content& c = *g_.content;
-    ai::Reused<formation::Slot> held;
+    base::Reused<formation::Slot> held;
     std::vector<std::pair<std::size_t, units::Unit>> members;
     for (std::size_t i = 0; i < g_.squad.size(); ++i) members.emplace_back(i, g_.squad[i]);
     for (const auto& [i, cell] : game::arranged(c, members, 0)) g_.squad[i].slot = cell;
     const auto strengths = g_.squad_strengths();
     for (std::size_t i = 1; i < g_.squad.size(); ++i) {
         if (g_.squad[i].hp <= 0 || !is_weak(g_.strength_of(g_.squad[i]), strengths)) continue;
-        const std::vector<formation::Slot>& taken = taken_cells(g_.squad, held);
+        const std::vector<formation::Slot>& taken = taken_cells(g_.squad, *held);
         for (std::uint8_t col : c.formation.col_order()) {
             const formation::Slot s{formation::Row::Reserve, col};
             if (c.formation.valid(s) && std::find(taken.begin(), taken.end(), s) == taken.end()) {

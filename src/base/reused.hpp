@@ -1,14 +1,14 @@
-// A list the AI fills afresh on every plan, kept from call to call: each
-// use takes the thread's spare one (empty, with its room) and hands it back
-// when done, so a plan of a slice allocates nothing for it. A use nested in
-// another finds no spare and starts its own; either way the list starts
-// empty.
+// A list filled afresh on every call of a hot path, kept from call to call:
+// each use takes the thread's spare one (empty, with its room) and hands it
+// back when done, so the path allocates nothing for it once warm. A use
+// nested in another finds no spare and starts its own; either way the list
+// starts empty.
 #pragma once
 
 #include <utility>
 #include <vector>
 
-namespace rules::ai {
+namespace base {
 
 template <class T>
 class Reused {
@@ -28,4 +28,4 @@ private:
     std::vector<T> list_;
 };
 
-}  // namespace rules::ai
+}  // namespace base

@@ -1,14 +1,14 @@
-// The AI's reused lists: each use starts empty, whatever the last one left,
+// Reused lists: each use starts empty, whatever the last one left,
 // and a use inside another has a list of its own.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "rules/ai/reused.hpp"
+#include "base/reused.hpp"
 
-using rules::ai::Reused;
+using base::Reused;
 
-TEST(AiReused, EveryUseStartsEmptyAndNestedUsesDoNotShare) {
+TEST(Reused, EveryUseStartsEmptyAndNestedUsesDoNotShare) {
     const int* room = nullptr;
     {
         Reused<int> first;

@@ -302,10 +302,12 @@ TEST_F(Program, AnUnusableRuntimeFolderFallsBackToThePrivateLockFolder) {
         expect_every_line_stamped(text);
         EXPECT_TRUE(fs::exists(private_dir / "morvek.lock"));
     }
-    // A second copy with the same unusable folder finds the first's lock.
+    // A second copy with the same unusable folder finds the first's lock. A
+    // file, not the missing folder: the sound library makes the runtime
+    // folder when it is missing, so after the first run it exists.
     auto held = platform::take_instance_lock(private_dir / "morvek.lock");
     ASSERT_EQ(held.outcome, platform::InstanceLock::Outcome::Taken);
-    ASSERT_EQ(run({}, {{"XDG_RUNTIME_DIR", (home / "missing").string()}}), 0);
+    ASSERT_EQ(run({}, {{"XDG_RUNTIME_DIR", (home / "not-a-folder").string()}}), 0);
     EXPECT_NE(read_file(log).find("] Morvek is already running (" + (private_dir / "morvek.lock").string() + ").\n"),
               std::string::npos)
         << read_file(log) << err;

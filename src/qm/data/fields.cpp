@@ -73,45 +73,48 @@ void Fields::index(SlotCache* cache) {
     mask_ = 0;
     const KeyList& list = *list_;
     // Locals, so the loop keeps them in registers: its stores could
-    // otherwise alias the section and the arrays.
+    // otherwise alias the section and the arrays. The loop walks entry
+    // pointers, which also stand for the positions, so it needs no count.
     const text::ini::Entry* const entries = section_.entries.data();
-    const size_t count = section_.entries.size();
+    const text::ini::Entry* const end = entries + section_.entries.size();
     const std::string_view** const last = last_.data();
-    uint32_t* const last_value = last_value_.data();
+    const text::ini::Entry** const last_value = last_value_.data();
     uint64_t present = 0, has_value = 0, any_value = 0;
-    auto take = [&](size_t i, uint32_t s) {
-        if (s == KeyList::NONE) {
-            unlisted_.push_back(static_cast<uint32_t>(i));
+    auto take = [&](const text::ini::Entry* e, uint32_t s) {
+        if (s == KeyList::NONE) [[unlikely]] {
+            unlisted_.push_back(static_cast<uint32_t>(e - entries));
             return;
         }
-        const std::string_view& v = entries[i].second;
         const uint64_t bit = uint64_t{1} << s;
-        const uint64_t valued = v.empty() ? 0 : bit;
         present |= bit;
-        has_value = (has_value & ~bit) | valued;
-        any_value |= valued;
-        last[s] = &v;
-        if (valued) last_value[s] = static_cast<uint32_t>(i);
+        last[s] = &e->second;
+        if (e->second.empty()) {
+            has_value &= ~bit;
+        } else {
+            has_value |= bit;
+            any_value |= bit;
+            last_value[s] = e;
+        }
     };
-    size_t i = 0;
+    const text::ini::Entry* e = entries;
     if (cache) {
-        SlotCache::Place* const places = cache->places_.data();
+        SlotCache::Place* place = cache->places_.data();
         // Words and length settle a key of up to 16 bytes.
-        for (const size_t cached = std::min(count, SlotCache::PLACES); i < cached; ++i) {
-            const std::string_view k = entries[i].first;
+        for (const text::ini::Entry* const cached = entries + std::min(section_.entries.size(), SlotCache::PLACES);
+             e != cached; ++e, ++place) {
+            const std::string_view k = e->first;
             const key_hash::Words w = key_hash::words_of(k);
-            SlotCache::Place& place = places[i];
-            uint32_t s = place.slot;
-            if (((place.words.a ^ w.a) | (place.words.b ^ w.b) | (place.size ^ k.size())) != 0) [[unlikely]] {
+            uint32_t s = place->slot;
+            if (((place->words.a ^ w.a) | (place->words.b ^ w.b) | (place->size ^ k.size())) != 0) [[unlikely]] {
                 s = list.slot_of(k, w);
-                if (k.size() <= 16) place = {w, k.size(), s};
+                if (k.size() <= 16) *place = {w, k.size(), s};
             }
-            take(i, s);
+            take(e, s);
         }
     }
-    for (; i < count; ++i) {
-        const std::string_view k = entries[i].first;
-        take(i, list.slot_of(k, key_hash::words_of(k)));
+    for (; e != end; ++e) {
+        const std::string_view k = e->first;
+        take(e, list.slot_of(k, key_hash::words_of(k)));
     }
     present_ = present;
     has_value_ = has_value;
@@ -166,13 +169,8 @@ void Fields::warn(std::string_view key, std::string_view value, std::string_view
     warnings_.push_back(warning_line(section_.name, key, value, message));
 }
 
-base::Result<uint32_t, std::string> Fields::global_index(const FieldKey& key) const {
-    const std::string_view* v = entry(key);
-    if (v && !v->empty()) {
-        const int32_t id = text::ini::loose_int(*v);
-        if (id > 0) return static_cast<uint32_t>(id);
-    }
-    return base::err(warning_line(section_.name, key.text, v ? *v : std::string_view(), "not an id, entry skipped"));
+base::Result<uint32_t, std::string> Fields::not_an_id(const FieldKey& key, const std::string_view* value) const {
+    return base::err(warning_line(section_.name, key.text, value ? *value : std::string_view(), "not an id, entry skipped"));
 }
 
 void Fields::listed_mods(uint32_t first, Mods& out) const {
@@ -187,13 +185,7 @@ void Fields::listed_mods(uint32_t first, Mods& out) const {
     }
 }
 
-void Fields::mods(std::string_view prefix, Mods& out) const {
-    if (list_) {
-        const uint32_t first = list_->mods_at(prefix);
-        if (first == KeyList::NONE) not_listed(std::string(prefix) + "...");
-        listed_mods(first, out);
-        return;
-    }
+void Fields::section_mods(std::string_view prefix, Mods& out) const {
     // Walking the section's keys once finds the same entries as looking up
     // all thirteen names, and marks the same present keys.
     static const auto STATS = Stat::all();
@@ -242,7 +234,7 @@ void Fields::listed_extra(Extra& out) const {
     for (uint32_t i : unlisted_)
         if (!entries[i].second.empty()) from.push_back(i);
     for (uint64_t left = unmarked; left != 0; left &= left - 1)
-        from.push_back(last_value_[static_cast<size_t>(std::countr_zero(left))]);
+        from.push_back(static_cast<uint32_t>(last_value_[static_cast<size_t>(std::countr_zero(left))] - entries.data()));
     // The usual row keeps one entry or none, which need no sort.
     if (from.size() > 1)
         std::sort(from.begin(), from.end(), [&](uint32_t a, uint32_t b) {

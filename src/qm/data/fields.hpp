@@ -68,7 +68,7 @@ public:
         return v ? std::string(*v) : std::string();
     }
     // The same, kept in the table's pool.
-    RowText text(const FieldKey& key, RowText::Pool& pool) const {
+    [[gnu::always_inline]] RowText text(const FieldKey& key, RowText::Pool& pool) const {
         const std::string_view* v = entry(key);
         return v ? pool.add(*v) : RowText();
     }
@@ -160,10 +160,13 @@ private:
     // Looked up; a key outside the list panics.
     [[gnu::noinline]] uint32_t slot_of(const FieldKey& key) const;
     [[noreturn]] static void not_listed(std::string_view key);
+    [[gnu::noinline]] base::Result<uint32_t, std::string> not_an_id(const FieldKey& key,
+                                                                    const std::string_view* value) const;
     // Indexes the section against list_, through the cache if one is given.
     void index(SlotCache* cache);
     bool present(uint32_t slot) const { return (present_ >> slot) & 1; }
     void listed_mods(uint32_t first, Mods& out) const;
+    void section_mods(std::string_view prefix, Mods& out) const;
     void listed_extra(Extra& out) const;
 
     const text::ini::Section& section_;
@@ -194,7 +197,7 @@ private:
     uint64_t any_value_ = 0;  // some entry for the key has one
     mutable uint64_t marked_ = 0;
     std::array<const std::string_view*, KeyList::MAX> last_;
-    std::array<uint32_t, KeyList::MAX> last_value_;
+    std::array<const text::ini::Entry*, KeyList::MAX> last_value_;
     SmallList unlisted_;
 
     mutable std::vector<std::string> warnings_;
@@ -228,6 +231,27 @@ private:
     if (list_) return (has_value_ >> slot(key)) & 1;
     const Key* k = find(key);
     return k && !section_.entries[k->last].second.empty();
+}
+
+// Every row reads its id; only a skipped section builds a warning.
+[[gnu::always_inline]] inline base::Result<uint32_t, std::string> Fields::global_index(const FieldKey& key) const {
+    const std::string_view* v = entry(key);
+    if (v && !v->empty()) {
+        const int32_t id = text::ini::loose_int(*v);
+        if (id > 0) return static_cast<uint32_t>(id);
+    }
+    return not_an_id(key, v);
+}
+
+// A listed table's prefix is a literal, so its first slot is found inline.
+[[gnu::always_inline]] inline void Fields::mods(std::string_view prefix, Mods& out) const {
+    if (list_) [[likely]] {
+        const uint32_t first = list_->mods_at(prefix);
+        if (first == KeyList::NONE) [[unlikely]]
+            not_listed(std::string(prefix) + "...");
+        return listed_mods(first, out);
+    }
+    section_mods(prefix, out);
 }
 
 template <class F>

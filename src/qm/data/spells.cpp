@@ -31,20 +31,28 @@ bool parse_effect(std::string_view value, SpellEffect& e) {
     while (comma != n) {
         // The usual piece, a number with plain spaces around, is cut in one
         // pass; any other is cut and trimmed the long way.
+        // Its digits are summed on the way; up to nine cannot overflow.
         size_t at = comma + 1;
         while (at < n && value[at] == ' ') ++at;
         const size_t from = at;
-        if (at < n && (value[at] == '+' || value[at] == '-')) ++at;
-        while (at < n && value[at] >= '0' && value[at] <= '9') ++at;
+        const bool negative = at < n && value[at] == '-';
+        if (at < n && (value[at] == '+' || negative)) ++at;
+        const size_t digits = at;
+        uint32_t sum = 0;
+        while (at < n && value[at] >= '0' && value[at] <= '9') sum = sum * 10 + static_cast<uint32_t>(value[at++] - '0');
         std::string_view piece = value.substr(from, at - from);
+        bool summed = at - digits <= 9 && at != digits;
         while (at < n && value[at] == ' ') ++at;
         if (at < n && value[at] != ',') {
             at = text::ini::comma_at(value, at);
             piece = trim(value.substr(comma + 1, at - comma - 1));
+            summed = false;
         }
         comma = at;
         int32_t number = 0;
-        if (!piece.empty()) {
+        if (summed) {
+            number = negative ? -static_cast<int32_t>(sum) : static_cast<int32_t>(sum);
+        } else if (!piece.empty()) {
             auto v = strict_i32(piece);
             if (!v) return false;
             number = *v;

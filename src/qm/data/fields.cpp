@@ -77,24 +77,17 @@ void Fields::index(SlotCache* cache) {
     // pointers, which also stand for the positions, so it needs no count.
     const text::ini::Entry* const entries = section_.entries.data();
     const text::ini::Entry* const end = entries + section_.entries.size();
-    const std::string_view** const last = last_.data();
-    const text::ini::Entry** const last_value = last_value_.data();
-    uint64_t present = 0, has_value = 0, any_value = 0;
+    const text::ini::Entry** const last = last_.data();
+    // Only where each key's last entry is: whether it has a value is asked
+    // of it when wanted, which a row does for a few keys.
+    uint64_t present = 0;
     auto take = [&](const text::ini::Entry* e, uint32_t s) {
         if (s == KeyList::NONE) [[unlikely]] {
             unlisted_.push_back(static_cast<uint32_t>(e - entries));
             return;
         }
-        const uint64_t bit = uint64_t{1} << s;
-        present |= bit;
-        last[s] = &e->second;
-        if (e->second.empty()) {
-            has_value &= ~bit;
-        } else {
-            has_value |= bit;
-            any_value |= bit;
-            last_value[s] = e;
-        }
+        present |= uint64_t{1} << s;
+        last[s] = e;
     };
     const text::ini::Entry* e = entries;
     if (cache) {
@@ -117,8 +110,6 @@ void Fields::index(SlotCache* cache) {
         take(e, list.slot_of(k, key_hash::words_of(k)));
     }
     present_ = present;
-    has_value_ = has_value;
-    any_value_ = any_value;
 }
 
 uint32_t Fields::slot_of(const FieldKey& key) const {
@@ -178,10 +169,11 @@ void Fields::listed_mods(uint32_t first, Mods& out) const {
     // Only the stats the section has; most have one or two.
     const uint64_t here = (present_ >> first) & ALL;
     marked_ |= here << first;
-    for (uint64_t valued = here & (has_value_ >> first); valued != 0; valued &= valued - 1) {
-        const auto i = static_cast<uint32_t>(std::countr_zero(valued));
+    for (uint64_t left = here; left != 0; left &= left - 1) {
+        const auto i = static_cast<uint32_t>(std::countr_zero(left));
         // The modifier keys are listed in Stat order.
-        out.emplace(Stat(static_cast<Stat::Value>(i)), text::ini::loose_int(*last_[first + i]));
+        const std::string_view v = last_[first + i]->second;
+        if (!v.empty()) out.emplace(Stat(static_cast<Stat::Value>(i)), text::ini::loose_int(v));
     }
 }
 
@@ -229,12 +221,20 @@ void Fields::listed_extra(Extra& out) const {
     const auto& entries = section_.entries;
     // The entries that may give a value: every unlisted one with a value,
     // and the last with a value of each listed key no read marked.
-    const uint64_t unmarked = any_value_ & ~marked_;
     SmallList from;
     for (uint32_t i : unlisted_)
         if (!entries[i].second.empty()) from.push_back(i);
-    for (uint64_t left = unmarked; left != 0; left &= left - 1)
-        from.push_back(static_cast<uint32_t>(last_value_[static_cast<size_t>(std::countr_zero(left))] - entries.data()));
+    for (uint64_t left = present_ & ~marked_; left != 0; left &= left - 1) {
+        // The key's last entry, or the one before it that has a value.
+        const text::ini::Entry* const last = last_[static_cast<size_t>(std::countr_zero(left))];
+        for (const text::ini::Entry* e = last + 1; e != entries.data();) {
+            --e;
+            if (e->first == last->first && !e->second.empty()) {
+                from.push_back(static_cast<uint32_t>(e - entries.data()));
+                break;
+            }
+        }
+    }
     // The usual row keeps one entry or none, which need no sort.
     if (from.size() > 1)
         std::sort(from.begin(), from.end(), [&](uint32_t a, uint32_t b) {

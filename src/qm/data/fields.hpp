@@ -189,15 +189,12 @@ private:
     std::vector<uint32_t> more_slots_;
     size_t mask_;
 
-    // With a key list: per slot, the value of the entry for the key and the
-    // last entry with a value; the entries whose keys are not listed, in order.
+    // With a key list: per slot, the entry for the key; the entries whose
+    // keys are not listed, in order.
     const KeyList* list_ = nullptr;
     uint64_t present_ = 0;
-    uint64_t has_value_ = 0;  // the entry for the key has a value
-    uint64_t any_value_ = 0;  // some entry for the key has one
     mutable uint64_t marked_ = 0;
-    std::array<const std::string_view*, KeyList::MAX> last_;
-    std::array<const text::ini::Entry*, KeyList::MAX> last_value_;
+    std::array<const text::ini::Entry*, KeyList::MAX> last_;
     SmallList unlisted_;
 
     mutable std::vector<std::string> warnings_;
@@ -208,7 +205,7 @@ private:
     if (list_) {
         const uint32_t s = slot(key);
         marked_ |= uint64_t{1} << s;
-        return present(s) ? last_[s] : nullptr;
+        return present(s) ? &last_[s]->second : nullptr;
     }
     const Key* k = find(key);
     if (!k) return nullptr;
@@ -228,7 +225,10 @@ private:
 }
 
 [[gnu::always_inline]] inline bool Fields::has_value(const FieldKey& key) const {
-    if (list_) return (has_value_ >> slot(key)) & 1;
+    if (list_) {
+        const uint32_t s = slot(key);
+        return present(s) && !last_[s]->second.empty();
+    }
     const Key* k = find(key);
     return k && !section_.entries[k->last].second.empty();
 }

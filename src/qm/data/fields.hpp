@@ -165,6 +165,10 @@ private:
     // Indexes the section against list_, through the cache if one is given.
     void index(SlotCache* cache);
     bool present(uint32_t slot) const { return (present_ >> slot) & 1; }
+    [[gnu::always_inline]] const std::string_view* listed_entry(uint32_t s) const {
+        marked_ |= uint64_t{1} << s;
+        return present(s) ? &last_[s]->second : nullptr;
+    }
     void listed_mods(uint32_t first, Mods& out) const;
     void section_mods(std::string_view prefix, Mods& out) const;
     void listed_extra(Extra& out) const;
@@ -200,13 +204,13 @@ private:
     mutable std::vector<std::string> warnings_;
 };
 
-// The reads every row makes many of, inline so each costs one probe.
+// The reads every row makes many of, inline so each costs one probe. A
+// table's own key names this reader's list, so one compare settles both
+// that the reader has a list and where the key sits in it.
 [[gnu::always_inline]] inline const std::string_view* Fields::entry(const FieldKey& key) const {
-    if (list_) {
-        const uint32_t s = slot(key);
-        marked_ |= uint64_t{1} << s;
-        return present(s) ? &last_[s]->second : nullptr;
-    }
+    if (key.list == list_ && key.list != nullptr) [[likely]]
+        return listed_entry(key.slot);
+    if (list_) return listed_entry(slot_of(key));
     const Key* k = find(key);
     if (!k) return nullptr;
     k->marked = true;

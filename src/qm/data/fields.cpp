@@ -276,18 +276,6 @@ void Fields::extra(Extra& out) const {
         out.push_back_sorted(left[i]->key(), section_.entries[static_cast<size_t>(left[i]->last_nonempty)].second);
 }
 
-void Fields::finish(std::vector<std::string>& out) const {
-    out.insert(out.end(), warnings_.begin(), warnings_.end());
-}
-
-bool is_unit(const Fields& f, const UnitKeys& k) {
-    return f.has_value(k.name) && f.has_value(k.start_expirience) && f.has_value(k.cost);
-}
-
-bool is_item(const Fields& f, const ItemKeys& k) {
-    return f.has_value(k.icon) && f.has_value(k.name) && f.has_value(k.type) && f.has_value(k.cost);
-}
-
 bool is_unit(const text::ini::Section& s) { return is_unit(Fields(s)); }
 
 bool is_item(const text::ini::Section& s) { return is_item(Fields(s)); }

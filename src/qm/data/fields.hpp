@@ -102,7 +102,9 @@ public:
 
     const std::vector<std::string>& warnings() const { return warnings_; }
     // Hands this section's warnings to the table's list.
-    void finish(std::vector<std::string>& out) const;
+    void finish(std::vector<std::string>& out) const {
+        if (!warnings_.empty()) out.insert(out.end(), warnings_.begin(), warnings_.end());
+    }
 
 private:
     // Entry positions; the first few in place, without allocating.
@@ -283,9 +285,13 @@ struct ItemKeys {
 
 // The entries for Name, StartExpirience and Cost all have values.
 bool is_unit(const text::ini::Section& section);
-bool is_unit(const Fields& fields, const UnitKeys& keys = {});
+inline bool is_unit(const Fields& f, const UnitKeys& k = {}) {
+    return f.has_value(k.name) && f.has_value(k.start_expirience) && f.has_value(k.cost);
+}
 // The entries for Icon, Name, Type and Cost all have values.
 bool is_item(const text::ini::Section& section);
-bool is_item(const Fields& fields, const ItemKeys& keys = {});
+inline bool is_item(const Fields& f, const ItemKeys& k = {}) {
+    return f.has_value(k.icon) && f.has_value(k.name) && f.has_value(k.type) && f.has_value(k.cost);
+}
 
 }  // namespace qm::data

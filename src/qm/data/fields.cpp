@@ -73,49 +73,43 @@ void Fields::index(SlotCache* cache) {
     mask_ = 0;
     const KeyList& list = *list_;
     // Locals, so the loop keeps them in registers: its stores could
-    // otherwise alias the section and the arrays.
+    // otherwise alias the section and the arrays. The loop walks entry
+    // pointers, which also stand for the positions, so it needs no count.
     const text::ini::Entry* const entries = section_.entries.data();
-    const size_t count = section_.entries.size();
-    const std::string_view** const last = last_.data();
-    uint32_t* const last_value = last_value_.data();
-    uint64_t present = 0, has_value = 0, any_value = 0;
-    auto take = [&](size_t i, uint32_t s) {
-        if (s == KeyList::NONE) {
-            unlisted_.push_back(static_cast<uint32_t>(i));
+    const text::ini::Entry* const end = entries + section_.entries.size();
+    const text::ini::Entry** const last = last_.data();
+    // Only where each key's last entry is: whether it has a value is asked
+    // of it when wanted, which a row does for a few keys.
+    uint64_t present = 0;
+    auto take = [&](const text::ini::Entry* e, uint32_t s) {
+        if (s == KeyList::NONE) [[unlikely]] {
+            unlisted_.push_back(static_cast<uint32_t>(e - entries));
             return;
         }
-        const std::string_view& v = entries[i].second;
-        const uint64_t bit = uint64_t{1} << s;
-        const uint64_t valued = v.empty() ? 0 : bit;
-        present |= bit;
-        has_value = (has_value & ~bit) | valued;
-        any_value |= valued;
-        last[s] = &v;
-        if (valued) last_value[s] = static_cast<uint32_t>(i);
+        present |= uint64_t{1} << s;
+        last[s] = e;
     };
-    size_t i = 0;
+    const text::ini::Entry* e = entries;
     if (cache) {
-        SlotCache::Place* const places = cache->places_.data();
+        SlotCache::Place* place = cache->places_.data();
         // Words and length settle a key of up to 16 bytes.
-        for (const size_t cached = std::min(count, SlotCache::PLACES); i < cached; ++i) {
-            const std::string_view k = entries[i].first;
+        for (const text::ini::Entry* const cached = entries + std::min(section_.entries.size(), SlotCache::PLACES);
+             e != cached; ++e, ++place) {
+            const std::string_view k = e->first;
             const key_hash::Words w = key_hash::words_of(k);
-            SlotCache::Place& place = places[i];
-            uint32_t s = place.slot;
-            if (((place.words.a ^ w.a) | (place.words.b ^ w.b) | (place.size ^ k.size())) != 0) [[unlikely]] {
+            uint32_t s = place->slot;
+            if (((place->words.a ^ w.a) | (place->words.b ^ w.b) | (place->size ^ k.size())) != 0) [[unlikely]] {
                 s = list.slot_of(k, w);
-                if (k.size() <= 16) place = {w, k.size(), s};
+                if (k.size() <= 16) *place = {w, k.size(), s};
             }
-            take(i, s);
+            take(e, s);
         }
     }
-    for (; i < count; ++i) {
-        const std::string_view k = entries[i].first;
-        take(i, list.slot_of(k, key_hash::words_of(k)));
+    for (; e != end; ++e) {
+        const std::string_view k = e->first;
+        take(e, list.slot_of(k, key_hash::words_of(k)));
     }
     present_ = present;
-    has_value_ = has_value;
-    any_value_ = any_value;
 }
 
 uint32_t Fields::slot_of(const FieldKey& key) const {
@@ -166,13 +160,8 @@ void Fields::warn(std::string_view key, std::string_view value, std::string_view
     warnings_.push_back(warning_line(section_.name, key, value, message));
 }
 
-base::Result<uint32_t, std::string> Fields::global_index(const FieldKey& key) const {
-    const std::string_view* v = entry(key);
-    if (v && !v->empty()) {
-        const int32_t id = text::ini::loose_int(*v);
-        if (id > 0) return static_cast<uint32_t>(id);
-    }
-    return base::err(warning_line(section_.name, key.text, v ? *v : std::string_view(), "not an id, entry skipped"));
+base::Result<uint32_t, std::string> Fields::not_an_id(const FieldKey& key, const std::string_view* value) const {
+    return base::err(warning_line(section_.name, key.text, value ? *value : std::string_view(), "not an id, entry skipped"));
 }
 
 void Fields::listed_mods(uint32_t first, Mods& out) const {
@@ -180,20 +169,15 @@ void Fields::listed_mods(uint32_t first, Mods& out) const {
     // Only the stats the section has; most have one or two.
     const uint64_t here = (present_ >> first) & ALL;
     marked_ |= here << first;
-    for (uint64_t valued = here & (has_value_ >> first); valued != 0; valued &= valued - 1) {
-        const auto i = static_cast<uint32_t>(std::countr_zero(valued));
+    for (uint64_t left = here; left != 0; left &= left - 1) {
+        const auto i = static_cast<uint32_t>(std::countr_zero(left));
         // The modifier keys are listed in Stat order.
-        out.emplace(Stat(static_cast<Stat::Value>(i)), text::ini::loose_int(*last_[first + i]));
+        const std::string_view v = last_[first + i]->second;
+        if (!v.empty()) out.emplace(Stat(static_cast<Stat::Value>(i)), text::ini::loose_int(v));
     }
 }
 
-void Fields::mods(std::string_view prefix, Mods& out) const {
-    if (list_) {
-        const uint32_t first = list_->mods_at(prefix);
-        if (first == KeyList::NONE) not_listed(std::string(prefix) + "...");
-        listed_mods(first, out);
-        return;
-    }
+void Fields::section_mods(std::string_view prefix, Mods& out) const {
     // Walking the section's keys once finds the same entries as looking up
     // all thirteen names, and marks the same present keys.
     static const auto STATS = Stat::all();
@@ -237,12 +221,20 @@ void Fields::listed_extra(Extra& out) const {
     const auto& entries = section_.entries;
     // The entries that may give a value: every unlisted one with a value,
     // and the last with a value of each listed key no read marked.
-    const uint64_t unmarked = any_value_ & ~marked_;
     SmallList from;
     for (uint32_t i : unlisted_)
         if (!entries[i].second.empty()) from.push_back(i);
-    for (uint64_t left = unmarked; left != 0; left &= left - 1)
-        from.push_back(last_value_[static_cast<size_t>(std::countr_zero(left))]);
+    for (uint64_t left = present_ & ~marked_; left != 0; left &= left - 1) {
+        // The key's last entry, or the one before it that has a value.
+        const text::ini::Entry* const last = last_[static_cast<size_t>(std::countr_zero(left))];
+        for (const text::ini::Entry* e = last + 1; e != entries.data();) {
+            --e;
+            if (e->first == last->first && !e->second.empty()) {
+                from.push_back(static_cast<uint32_t>(e - entries.data()));
+                break;
+            }
+        }
+    }
     // The usual row keeps one entry or none, which need no sort.
     if (from.size() > 1)
         std::sort(from.begin(), from.end(), [&](uint32_t a, uint32_t b) {
@@ -282,18 +274,6 @@ void Fields::extra(Extra& out) const {
     // Sorted first, so each insert lands at the end.
     for (size_t i = 0; i < n; ++i)
         out.push_back_sorted(left[i]->key(), section_.entries[static_cast<size_t>(left[i]->last_nonempty)].second);
-}
-
-void Fields::finish(std::vector<std::string>& out) const {
-    out.insert(out.end(), warnings_.begin(), warnings_.end());
-}
-
-bool is_unit(const Fields& f, const UnitKeys& k) {
-    return f.has_value(k.name) && f.has_value(k.start_expirience) && f.has_value(k.cost);
-}
-
-bool is_item(const Fields& f, const ItemKeys& k) {
-    return f.has_value(k.icon) && f.has_value(k.name) && f.has_value(k.type) && f.has_value(k.cost);
 }
 
 bool is_unit(const text::ini::Section& s) { return is_unit(Fields(s)); }

@@ -68,7 +68,7 @@ public:
         return v ? std::string(*v) : std::string();
     }
     // The same, kept in the table's pool.
-    RowText text(const FieldKey& key, RowText::Pool& pool) const {
+    [[gnu::always_inline]] RowText text(const FieldKey& key, RowText::Pool& pool) const {
         const std::string_view* v = entry(key);
         return v ? pool.add(*v) : RowText();
     }
@@ -102,7 +102,9 @@ public:
 
     const std::vector<std::string>& warnings() const { return warnings_; }
     // Hands this section's warnings to the table's list.
-    void finish(std::vector<std::string>& out) const;
+    void finish(std::vector<std::string>& out) const {
+        if (!warnings_.empty()) out.insert(out.end(), warnings_.begin(), warnings_.end());
+    }
 
 private:
     // Entry positions; the first few in place, without allocating.
@@ -160,10 +162,17 @@ private:
     // Looked up; a key outside the list panics.
     [[gnu::noinline]] uint32_t slot_of(const FieldKey& key) const;
     [[noreturn]] static void not_listed(std::string_view key);
+    [[gnu::noinline]] base::Result<uint32_t, std::string> not_an_id(const FieldKey& key,
+                                                                    const std::string_view* value) const;
     // Indexes the section against list_, through the cache if one is given.
     void index(SlotCache* cache);
     bool present(uint32_t slot) const { return (present_ >> slot) & 1; }
+    [[gnu::always_inline]] const std::string_view* listed_entry(uint32_t s) const {
+        marked_ |= uint64_t{1} << s;
+        return present(s) ? &last_[s]->second : nullptr;
+    }
     void listed_mods(uint32_t first, Mods& out) const;
+    void section_mods(std::string_view prefix, Mods& out) const;
     void listed_extra(Extra& out) const;
 
     const text::ini::Section& section_;
@@ -186,27 +195,24 @@ private:
     std::vector<uint32_t> more_slots_;
     size_t mask_;
 
-    // With a key list: per slot, the value of the entry for the key and the
-    // last entry with a value; the entries whose keys are not listed, in order.
+    // With a key list: per slot, the entry for the key; the entries whose
+    // keys are not listed, in order.
     const KeyList* list_ = nullptr;
     uint64_t present_ = 0;
-    uint64_t has_value_ = 0;  // the entry for the key has a value
-    uint64_t any_value_ = 0;  // some entry for the key has one
     mutable uint64_t marked_ = 0;
-    std::array<const std::string_view*, KeyList::MAX> last_;
-    std::array<uint32_t, KeyList::MAX> last_value_;
+    std::array<const text::ini::Entry*, KeyList::MAX> last_;
     SmallList unlisted_;
 
     mutable std::vector<std::string> warnings_;
 };
 
-// The reads every row makes many of, inline so each costs one probe.
+// The reads every row makes many of, inline so each costs one probe. A
+// table's own key names this reader's list, so one compare settles both
+// that the reader has a list and where the key sits in it.
 [[gnu::always_inline]] inline const std::string_view* Fields::entry(const FieldKey& key) const {
-    if (list_) {
-        const uint32_t s = slot(key);
-        marked_ |= uint64_t{1} << s;
-        return present(s) ? last_[s] : nullptr;
-    }
+    if (key.list == list_ && key.list != nullptr) [[likely]]
+        return listed_entry(key.slot);
+    if (list_) return listed_entry(slot_of(key));
     const Key* k = find(key);
     if (!k) return nullptr;
     k->marked = true;
@@ -225,9 +231,33 @@ private:
 }
 
 [[gnu::always_inline]] inline bool Fields::has_value(const FieldKey& key) const {
-    if (list_) return (has_value_ >> slot(key)) & 1;
+    if (list_) {
+        const uint32_t s = slot(key);
+        return present(s) && !last_[s]->second.empty();
+    }
     const Key* k = find(key);
     return k && !section_.entries[k->last].second.empty();
+}
+
+// Every row reads its id; only a skipped section builds a warning.
+[[gnu::always_inline]] inline base::Result<uint32_t, std::string> Fields::global_index(const FieldKey& key) const {
+    const std::string_view* v = entry(key);
+    if (v && !v->empty()) {
+        const int32_t id = text::ini::loose_int(*v);
+        if (id > 0) return static_cast<uint32_t>(id);
+    }
+    return not_an_id(key, v);
+}
+
+// A listed table's prefix is a literal, so its first slot is found inline.
+[[gnu::always_inline]] inline void Fields::mods(std::string_view prefix, Mods& out) const {
+    if (list_) [[likely]] {
+        const uint32_t first = list_->mods_at(prefix);
+        if (first == KeyList::NONE) [[unlikely]]
+            not_listed(std::string(prefix) + "...");
+        return listed_mods(first, out);
+    }
+    section_mods(prefix, out);
 }
 
 template <class F>
@@ -255,9 +285,13 @@ struct ItemKeys {
 
 // The entries for Name, StartExpirience and Cost all have values.
 bool is_unit(const text::ini::Section& section);
-bool is_unit(const Fields& fields, const UnitKeys& keys = {});
+inline bool is_unit(const Fields& f, const UnitKeys& k = {}) {
+    return f.has_value(k.name) && f.has_value(k.start_expirience) && f.has_value(k.cost);
+}
 // The entries for Icon, Name, Type and Cost all have values.
 bool is_item(const text::ini::Section& section);
-bool is_item(const Fields& fields, const ItemKeys& keys = {});
+inline bool is_item(const Fields& f, const ItemKeys& k = {}) {
+    return f.has_value(k.icon) && f.has_value(k.name) && f.has_value(k.type) && f.has_value(k.cost);
+}
 
 }  // namespace qm::data

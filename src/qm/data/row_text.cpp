@@ -26,20 +26,11 @@ RowText::RowText(std::string_view text) {
     keep_ = std::move(block);
 }
 
-RowText RowText::Pool::add(std::string_view text) {
-    if (text.empty()) return {};
-    const size_t need = text.size() + 1;
-    if (size_ - at_ < need) {
-        // A text bigger than a block gets one of its own size.
-        size_ = std::max(need, next_);
-        block_ = block_for({}, size_);
-        at_ = 0;
-    }
-    char* to = block_.get() + at_;
-    std::memcpy(to, text.data(), text.size());
-    to[text.size()] = '\0';
-    at_ += need;
-    return RowText(block_, to, text.size());
+void RowText::Pool::grow(size_t need) {
+    // A text bigger than a block gets one of its own size.
+    size_ = std::max(need, next_);
+    block_ = block_for({}, size_);
+    at_ = 0;
 }
 
 std::ostream& operator<<(std::ostream& os, const RowText& t) { return os << t.view(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -36,9 +37,23 @@ public:
     public:
         // bytes: about how much text the table holds.
         explicit Pool(size_t bytes) : next_(bytes) {}
-        RowText add(std::string_view text);
+        // Inline, as a table adds several texts a row.
+        RowText add(std::string_view text) {
+            if (text.empty()) return {};
+            const size_t need = text.size() + 1;
+            if (size_ - at_ < need) [[unlikely]]
+                grow(need);
+            char* to = block_.get() + at_;
+            std::memcpy(to, text.data(), text.size());
+            to[text.size()] = '\0';
+            at_ += need;
+            return RowText(block_, to, text.size());
+        }
 
     private:
+        // A new block with room for need bytes at least.
+        void grow(size_t need);
+
         std::shared_ptr<char[]> block_;
         size_t at_ = 0, size_ = 0, next_;
     };

@@ -24,40 +24,54 @@ constexpr FieldKey EFFECT[] = {SPELL_KEYS["Effect1"], SPELL_KEYS["Effect2"], SPE
 // "name, n1, ..., n7": exactly seven numbers, an empty piece counting as 0.
 // Read into e; false when the value is not an effect.
 bool parse_effect(std::string_view value, SpellEffect& e) {
-    const size_t n = value.size();
+    const char* const begin = value.data();
+    const char* const end = begin + value.size();
+    const char* comma = begin + text::ini::comma_at(value, 0);
+    e.name = trim(std::string_view(begin, static_cast<size_t>(comma - begin)));
+    // Numbers gather in a local, which the text's bytes cannot alias.
+    std::array<int32_t, 7> numbers{};
     size_t count = 0;
-    size_t comma = text::ini::comma_at(value, 0);
-    e.name = trim(value.substr(0, comma));
-    while (comma != n) {
+    while (comma != end) {
         // The usual piece, a number with plain spaces around, is cut in one
-        // pass; any other is cut and trimmed the long way.
-        size_t at = comma + 1;
-        while (at < n && value[at] == ' ') ++at;
-        const size_t from = at;
-        if (at < n && (value[at] == '+' || value[at] == '-')) ++at;
-        while (at < n && value[at] >= '0' && value[at] <= '9') ++at;
-        std::string_view piece = value.substr(from, at - from);
-        while (at < n && value[at] == ' ') ++at;
-        if (at < n && value[at] != ',') {
-            at = text::ini::comma_at(value, at);
-            piece = trim(value.substr(comma + 1, at - comma - 1));
+        // pass, its digits summed on the way (nine cannot overflow); any
+        // other is cut and trimmed the long way.
+        const char* at = comma + 1;
+        while (at != end && *at == ' ') ++at;
+        const char* const from = at;
+        const bool negative = at != end && *at == '-';
+        if (at != end && (*at == '+' || negative)) ++at;
+        const char* const digits = at;
+        uint32_t sum = 0;
+        for (; at != end && static_cast<unsigned char>(*at - '0') <= 9; ++at)
+            sum = sum * 10 + static_cast<uint32_t>(*at - '0');
+        std::string_view piece(from, static_cast<size_t>(at - from));
+        bool summed = at != digits && at - digits <= 9;
+        while (at != end && *at == ' ') ++at;
+        if (at != end && *at != ',') {
+            const size_t after = text::ini::comma_at(value, static_cast<size_t>(at - begin));
+            piece = trim(std::string_view(comma + 1, static_cast<size_t>(begin + after - comma - 1)));
+            at = begin + after;
+            summed = false;
         }
         comma = at;
         int32_t number = 0;
-        if (!piece.empty()) {
+        if (summed) {
+            number = negative ? -static_cast<int32_t>(sum) : static_cast<int32_t>(sum);
+        } else if (!piece.empty()) {
             auto v = strict_i32(piece);
             if (!v) return false;
             number = *v;
         }
-        if (count == e.numbers.size()) return false;
-        e.numbers[count++] = number;
+        if (count == numbers.size()) return false;
+        numbers[count++] = number;
     }
-    return count == e.numbers.size();
+    e.numbers = numbers;
+    return count == numbers.size();
 }
 
 void read_spell(const Fields& f, SpellDef& d, RowText::Pool& texts, std::vector<std::string>& warnings) {
     for (size_t k = 0; k < 3; ++k) {
-        if (const std::string_view* v = f.entry(ICON[k]); v && !v->empty()) d.icons[k].icon = std::string(*v);
+        if (const std::string_view* v = f.entry(ICON[k]); v && !v->empty()) d.icons[k].icon.emplace(*v);
         if (const std::string_view* v = f.entry(COLOR[k]); v && !v->empty()) {
             const auto rgb = text::ini::fields_of<3>(*v);
             d.icons[k].color = std::array<int32_t, 3>{text::ini::loose_int(rgb[0]), text::ini::loose_int(rgb[1]),

@@ -31,6 +31,10 @@ void check(bool holds) {
 // slice: a cap of one pass per event of an input (13) played five times the
 // hours and ran at half the inputs a second, to less coverage.
 constexpr std::uint32_t PASSES = 2;
+// A chain's depth cap, far below the program's 32: events that chain to
+// each other in a ring went round it to the cap, each link adding its units
+// to a full squad again; four links still reach the cut.
+constexpr std::uint32_t CHAIN = 4;
 
 // The AI's simulated fights and planned routes, handed from each input's
 // game to the next: every input starts the same small world with the same
@@ -94,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // what its results do (a delay plays its slices, the world's AI planning
     // each): the engine's own cap, tighter, still reaches its guard.
     rules::events::set_pass_cap(PASSES);
+    rules::events::set_chain_cap(CHAIN);
     // The event dice take their seed from the input, through the playback a
     // replay would give: a new game seeds them from the clock, and a finding
     // must replay from its reproducer alone.

@@ -6,6 +6,7 @@
 #include "base/reused.hpp"
 #include "rules/events/engine.hpp"
 #include "rules/events/fields.hpp"
+#include "rules/events/pass_cap.hpp"
 #include "rules/events/world.hpp"
 
 namespace rules::events {
@@ -182,7 +183,7 @@ void EventEngine::finish(std::uint16_t n, EventWorld& w, std::vector<EventOutcom
     } else if (shown) {
         defer_chain(r.chained_event);
     } else if (const std::uint16_t next = r.chained_event; next != 0 && next <= events.size()) {
-        if (depth >= MAX_CHAIN) {
+        if (depth >= chain_cap()) {
             out.push_back(ChainCut{next});
         } else {
             chained = true;

@@ -14,12 +14,17 @@ namespace {
 bool same_place(const std::optional<Place>& a, const Place& b) { return a && *a == b; }
 
 std::atomic<std::uint32_t> passes{EventEngine::MAX_PASSES};
+std::atomic<std::uint32_t> chain_depth{EventEngine::MAX_CHAIN};
 
 }  // namespace
 
 std::uint32_t pass_cap() { return passes.load(std::memory_order_relaxed); }
 
 void set_pass_cap(std::uint32_t n) { passes.store(n == 0 ? 1 : n, std::memory_order_relaxed); }
+
+std::uint32_t chain_cap() { return chain_depth.load(std::memory_order_relaxed); }
+
+void set_chain_cap(std::uint32_t depth) { chain_depth.store(depth, std::memory_order_relaxed); }
 
 std::vector<EventOutcome> EventEngine::tick(EventWorld& w) {
     const auto p = w.place();

@@ -35,7 +35,43 @@ std::span<const qm::data::SpellDef* const> active_spells(const content::Content&
     return {active, n};
 }
 
+// Every compare below is this file's own: the library's templates for
+// arrays, optionals and vectors are shared with files the fuzz build traces,
+// and the linker keeps whichever copy it meets first.
+bool same(const formation::Slot& a, const formation::Slot& b) { return a.row == b.row && a.col == b.col; }
+bool same(const SpellSlot& a, const SpellSlot& b) { return a.spell == b.spell && a.until == b.until; }
+bool same(uint32_t a, uint32_t b) { return a == b; }
+bool same(uint64_t a, uint64_t b) { return a == b; }
+template <class T>
+bool same(const std::optional<T>& a, const std::optional<T>& b) {
+    return a.has_value() == b.has_value() && (!a || same(*a, *b));
+}
+template <class T, size_t N>
+bool same(const std::array<T, N>& a, const std::array<T, N>& b) {
+    for (size_t i = 0; i < N; ++i)
+        if (!same(a[i], b[i])) return false;
+    return true;
+}
+bool same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 }  // namespace
+
+bool Unit::operator==(const Unit& o) const {
+    // As many names as fields: a new field stops this from building until
+    // it is compared too.
+    [[maybe_unused]] const auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18,
+                                  f19, f20] = *this;
+    return battle_disabled == o.battle_disabled && potions_drunk == o.potions_drunk && def == o.def &&
+           level == o.level && xp == o.xp && hp == o.hp && same(slot, o.slot) && unpaid == o.unpaid &&
+           last_paid == o.last_paid && wage_kind == o.wage_kind && same(died_at, o.died_at) && same(items, o.items) &&
+           same(potions, o.potions) && named == o.named && from_event == o.from_event && personal == o.personal &&
+           seen == o.seen && same(spells, o.spells) && drain == o.drain && carry == o.carry && sign_off == o.sign_off;
+}
 
 Stats Unit::stats(const content::Content& c) const {
     const qm::data::SpellDef* active[4];

@@ -77,7 +77,10 @@ struct Unit {
     std::optional<int32_t> gain_of(const content::Content& c, uint32_t item, int32_t defence_bonus) const;
     void wear_item(const content::Content& c, uint32_t item);
 
-    bool operator==(const Unit&) const = default;
+    // Out of line, in unit.cpp, whose compares the fuzz build does not
+    // trace: a full squad's kept member values compare whole units for each
+    // unit an event adds.
+    bool operator==(const Unit&) const;
 };
 
 }  // namespace rules::units

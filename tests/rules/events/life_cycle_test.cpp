@@ -32,6 +32,26 @@ TEST(EventLifeCycle, ADirectChainIsCutAtItsThirtyThirdLink) {
     EXPECT_EQ(e.times_fired(34), 0u);
 }
 
+TEST(EventLifeCycle, ATighterChainCapCutsTheChainSoonerTheSameWay) {
+    struct Restore {
+        ~Restore() { set_chain_cap(EventEngine::MAX_CHAIN); }
+    } restore;
+    std::vector<qm::qmm::Event> events;
+    for (std::uint16_t i = 1; i <= 10; ++i) events.push_back(chained_to(static_cast<std::uint16_t>(i + 1)));
+    for (const std::uint32_t cap : {0u, 1u, 4u}) {
+        SCOPED_TRACE(cap);
+        set_chain_cap(cap);
+        EventEngine e = engine_of(events);
+        FakeWorld w;
+        const auto out = e.force(w, 1);
+        // Events 1 to cap + 1 fire; the link after them is cut.
+        ASSERT_EQ(out.size(), cap + 2);
+        EXPECT_EQ(out[cap], EventOutcome(Fired{static_cast<std::uint16_t>(cap + 1), false}));
+        EXPECT_EQ(out.back(), EventOutcome(ChainCut{static_cast<std::uint16_t>(cap + 2)}));
+        EXPECT_EQ(e.times_fired(static_cast<std::uint16_t>(cap + 2)), 0u);
+    }
+}
+
 // A global event shows an army (so its chain waits for the next pass) and
 // chains to itself through a subordinate event: an endless step.
 EventEngine endless_step() {

@@ -221,6 +221,48 @@ Unit sample() {
     return u;
 }
 
+// Two units are equal only in every field: each edit below, alone, tells
+// them apart, and a copy is equal.
+TEST(Unit, EqualInEveryField) {
+    const Unit base = sample();
+    EXPECT_EQ(Unit(base), base);
+    const std::vector<void (*)(Unit&)> edits = {
+        [](Unit& u) { u.battle_disabled = true; },
+        [](Unit& u) { u.potions_drunk = 1; },
+        [](Unit& u) { u.def = 5; },
+        [](Unit& u) { u.level = 4; },
+        [](Unit& u) { u.xp = 13; },
+        [](Unit& u) { u.hp = 32; },
+        [](Unit& u) { u.slot.row = formation::Row::Back; },
+        [](Unit& u) { u.slot.col = 4; },
+        [](Unit& u) { u.unpaid = true; },
+        [](Unit& u) { u.last_paid = 1; },
+        [](Unit& u) { u.wage_kind = content::WageKind::Recruit; },
+        [](Unit& u) { u.died_at = 78; },
+        [](Unit& u) { u.died_at.reset(); },
+        [](Unit& u) { u.items[1] = 0; },
+        [](Unit& u) { u.items[0] = 2; },
+        [](Unit& u) { u.potions = {15}; },
+        [](Unit& u) { u.potions.push_back(14); },
+        [](Unit& u) { u.named = 3; },
+        [](Unit& u) { u.from_event = true; },
+        [](Unit& u) { u.personal = 1; },
+        [](Unit& u) { u.seen = 1; },
+        [](Unit& u) { u.spells[1]->spell = 4; },
+        [](Unit& u) { u.spells[1]->until = 901; },
+        [](Unit& u) { u.spells[0] = SpellSlot{3, 900}; },
+        [](Unit& u) { u.drain = 1; },
+        [](Unit& u) { u.carry = 0.2f; },
+        [](Unit& u) { u.sign_off = false; },
+    };
+    for (size_t i = 0; i < edits.size(); ++i) {
+        Unit u = base;
+        edits[i](u);
+        EXPECT_FALSE(u == base) << "edit " << i;
+        EXPECT_FALSE(base == u) << "edit " << i;
+    }
+}
+
 TEST(UnitJson, WritesAllKeysAndReadsBack) {
     Unit u = sample();
     std::string text = record::to_text(u);

@@ -33,31 +33,22 @@ bool parse_effect(std::string_view value, SpellEffect& e) {
     size_t count = 0;
     while (comma != end) {
         // The usual piece, a number with plain spaces around, is cut in one
-        // pass, its digits summed on the way (nine cannot overflow); any
-        // other is cut and trimmed the long way.
+        // pass; any other is cut and trimmed the long way.
         const char* at = comma + 1;
         while (at != end && *at == ' ') ++at;
         const char* const from = at;
-        const bool negative = at != end && *at == '-';
-        if (at != end && (*at == '+' || negative)) ++at;
-        const char* const digits = at;
-        uint32_t sum = 0;
-        for (; at != end && static_cast<unsigned char>(*at - '0') <= 9; ++at)
-            sum = sum * 10 + static_cast<uint32_t>(*at - '0');
+        if (at != end && (*at == '+' || *at == '-')) ++at;
+        while (at != end && static_cast<unsigned char>(*at - '0') <= 9) ++at;
         std::string_view piece(from, static_cast<size_t>(at - from));
-        bool summed = at != digits && at - digits <= 9;
         while (at != end && *at == ' ') ++at;
         if (at != end && *at != ',') {
             const size_t after = text::ini::comma_at(value, static_cast<size_t>(at - begin));
             piece = trim(std::string_view(comma + 1, static_cast<size_t>(begin + after - comma - 1)));
             at = begin + after;
-            summed = false;
         }
         comma = at;
         int32_t number = 0;
-        if (summed) {
-            number = negative ? -static_cast<int32_t>(sum) : static_cast<int32_t>(sum);
-        } else if (!piece.empty()) {
+        if (!piece.empty()) {
             auto v = strict_i32(piece);
             if (!v) return false;
             number = *v;

@@ -42,7 +42,10 @@ constexpr std::uint32_t CHAIN = 4;
 // routes again, and a game's cache and memo give only the answers a fresh
 // fight or plan would (they start empty after a load). A fight or route new
 // to the run is still simulated or planned. The kept memo is on; a game's
-// own is off.
+// own is off. Both hold their entries in flat lists, so an input that adds
+// to them ends with as many frees as mallocs, and libFuzzer does not run it
+// a second time to look for a leak (a twelfth of the run when each fight
+// and plan had nodes of its own).
 struct Kept {
     rules::ai::SimCache fights;
     rules::ai::PlanMemo routes{true};

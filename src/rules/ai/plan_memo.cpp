@@ -1,6 +1,9 @@
 #include "rules/ai/plan_memo.hpp"
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
+#include <string_view>
 #include <type_traits>
 
 namespace rules::ai {
@@ -50,15 +53,56 @@ const flood_pool::PlanOutput& PlanMemo::get(const map::TileMap& m, const std::ve
         const int32_t xy[] = {c.first, c.second};
         put(key, xy, 2);
     }
-    const auto found = map_.find(key);
-    if (found != map_.end()) return found->second;
-    flood_pool::PlanOutput out = flood_pool::compute_with(m, costs, mask, targets, from, blocked, tag, options);
-    if (bytes_ + key.size() > MAX_BYTES) {
-        map_.clear();
-        bytes_ = 0;
+    const uint64_t hash = std::hash<std::string_view>{}(key);
+    const uint32_t at = table_.find(hash, [&](uint32_t slot) {
+        const Slot& s = slots_[slot];
+        return std::string_view(keys_).substr(s.key_at, s.key_len) == key;
+    });
+    if (at != SlotTable::NONE) return show(slots_[at]);
+    const flood_pool::PlanOutput out = flood_pool::compute_with(m, costs, mask, targets, from, blocked, tag, options);
+    if (keys_.size() + key.size() > MAX_BYTES) {
+        keys_.clear();
+        strides_.clear();
+        paths_.clear();
+        slots_.clear();
+        table_.clear();
     }
-    bytes_ += key.size();
-    return map_.emplace(key, std::move(out)).first->second;
+    Slot s;
+    s.key_at = static_cast<uint32_t>(keys_.size());
+    s.key_len = static_cast<uint32_t>(key.size());
+    keys_ += key;
+    s.strides_at = static_cast<uint32_t>(strides_.size());
+    s.strides_len = static_cast<uint32_t>(out.strides.size());
+    strides_.insert(strides_.end(), out.strides.begin(), out.strides.end());
+    s.path_at = static_cast<uint32_t>(paths_.size());
+    s.has_path = out.path.has_value();
+    if (out.path) {
+        s.path_len = static_cast<uint32_t>(out.path->size());
+        paths_.insert(paths_.end(), out.path->begin(), out.path->end());
+    }
+    s.found = out.found;
+    s.first = out.first;
+    s.tag = out.tag;
+    const uint32_t slot = static_cast<uint32_t>(slots_.size());
+    slots_.push_back(s);
+    table_.add(hash, slot);
+    return show(slots_[slot]);
+}
+
+const flood_pool::PlanOutput& PlanMemo::show(const Slot& s) {
+    last_.strides.assign(strides_.begin() + s.strides_at, strides_.begin() + s.strides_at + s.strides_len);
+    // A plan without a path keeps the path's room for the next with one.
+    if (s.has_path) {
+        if (!last_.path) last_.path.emplace(std::move(spare_path_));
+        last_.path->assign(paths_.begin() + s.path_at, paths_.begin() + s.path_at + s.path_len);
+    } else if (last_.path) {
+        spare_path_ = std::move(*last_.path);
+        last_.path.reset();
+    }
+    last_.found = s.found;
+    last_.first = s.first;
+    last_.tag = s.tag;
+    return last_;
 }
 
 }  // namespace rules::ai

@@ -10,10 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "rules/ai/flood_pool/pool.hpp"
+#include "rules/ai/slot_table.hpp"
 
 namespace rules::ai {
 
@@ -36,17 +37,35 @@ public:
                                map::Cell from, const std::vector<map::Cell>& blocked, uint32_t tag,
                                const flood_pool::Options& options);
 
-    size_t size() const { return map_.size(); }
+    size_t size() const { return slots_.size(); }
     bool on() const { return on_; }
 
 private:
-    // Keyed by the bytes of every value the plan reads.
-    std::unordered_map<std::string, flood_pool::PlanOutput> map_;
-    size_t bytes_ = 0;
+    // One plan: where its key, strides and path lie in the lists below.
+    struct Slot {
+        uint32_t key_at = 0, key_len = 0;
+        uint32_t strides_at = 0, strides_len = 0;
+        uint32_t path_at = 0, path_len = 0;
+        bool has_path = false;
+        bool found = false;
+        std::pair<int32_t, int32_t> first{};
+        uint32_t tag = 0;
+    };
+    // The slot's plan into last_, in the room it already has.
+    const flood_pool::PlanOutput& show(const Slot& s);
+
+    // Every plan in a few flat lists, keyed by the bytes of every value the
+    // plan reads: a plan added only grows them.
+    std::string keys_;
+    std::vector<uint8_t> strides_;
+    std::vector<map::Cell> paths_;
+    std::vector<Slot> slots_;
+    SlotTable table_;
     bool on_ = false;
     // Reused from call to call: a plan asked again allocates nothing.
     std::string key_;
     flood_pool::PlanOutput last_;
+    std::vector<map::Cell> spare_path_;
 };
 
 }  // namespace rules::ai

@@ -50,26 +50,18 @@ Side keyed(const Side& s) {
     return k;
 }
 
+// Only a table's hash, so FNV-1a over whole values: a key holds some
+// hundreds of them, and a byte at a time cost more than the lookup.
+uint64_t hash_of(const std::vector<int64_t>& key) {
+    uint64_t h = digest::FNV1A_BASIS;
+    for (const int64_t v : key) h = (h ^ static_cast<uint64_t>(v)) * digest::FNV1A_PRIME;
+    return h;
+}
+
 }  // namespace
 
-SimKey sim_key(const Side& attacker, const Side& defender) {
-    SimKey k;
-    k.values.reserve(8 + 20 * (attacker.units.size() + defender.units.size()));
-    key_of(k.values, attacker);
-    key_of(k.values, defender);
-    return k;
-}
-
-size_t SimKeyHash::operator()(const SimKey& k) const {
-    // Only a map's hash, so FNV-1a over whole values: a key holds some
-    // hundreds of them, and a byte at a time cost more than the lookup.
-    uint64_t h = digest::FNV1A_BASIS;
-    for (const int64_t v : k.values) h = (h ^ static_cast<uint64_t>(v)) * digest::FNV1A_PRIME;
-    return static_cast<size_t>(h);
-}
-
-bool applies(const SimEntry& e, const SideRecords& records) {
-    return std::all_of(e.conditions.begin(), e.conditions.end(), [&](const SimCondition& c) {
+bool applies(std::span<const SimCondition> conditions, const SideRecords& records) {
+    return std::all_of(conditions.begin(), conditions.end(), [&](const SimCondition& c) {
         if (c.side > 1 || c.slot > 11) return false;
         return (c.threshold < records[c.side][c.slot]) != c.outcome;
     });
@@ -86,42 +78,76 @@ SimCache::Borrow::Borrow(SimCache& cache) : cache_(cache) {
 
 SimCache::Borrow::~Borrow() { cache_.borrowed_ = false; }
 
+void SimCache::forget() {
+    keys_.clear();
+    conditions_.clear();
+    after_.clear();
+    slots_.clear();
+    table_.clear();
+}
+
 SimResult SimCache::get(const content::Content& c, const Side& attacker, const Side& defender) {
     Borrow held(*this);
     put_hp(scratch_[0], attacker.units);
     put_hp(scratch_[1], defender.units);
-    SimKey key = sim_key(attacker, defender);
-    auto copy_after = [&](const SimEntry& e) {
-        for (size_t s = 0; s < 2; ++s) std::copy(e.after[s].begin(), e.after[s].end(), scratch_[s].begin());
+    key_.clear();
+    key_of(key_, attacker);
+    key_of(key_, defender);
+    const uint64_t hash = hash_of(key_);
+    auto copy_after = [&](const Slot& e) {
+        auto from = after_.begin() + e.after_at;
+        for (size_t s = 0; s < 2; ++s) {
+            std::copy(from, from + e.after_len[s], scratch_[s].begin());
+            from += e.after_len[s];
+        }
     };
-    auto found = map_.find(key);
-    if (found != map_.end()) {
-        for (const SimEntry& e : found->second)
-            if (applies(e, scratch_)) {
-                ++hits_;
-                copy_after(e);
-                return e.result;
-            }
+    uint32_t first = table_.find(hash, [&](uint32_t at) {
+        const Slot& s = slots_[at];
+        return s.key_len == key_.size() && std::equal(key_.begin(), key_.end(), keys_.begin() + s.key_at);
+    });
+    uint32_t last = NONE;
+    for (uint32_t at = first; at != NONE; at = slots_[at].next) {
+        const Slot& e = slots_[at];
+        if (applies(std::span(conditions_).subspan(e.cond_at, e.cond_len), scratch_)) {
+            ++hits_;
+            copy_after(e);
+            return e.result;
+        }
+        last = at;
     }
     ++misses_;
-    if (count_ > limit_) {
+    if (slots_.size() > limit_) {
         forget();
-        found = map_.end();
+        first = last = NONE;
     }
     const Fought f = fight(c, keyed(attacker), keyed(defender), scratch_, false);
-    SimEntry e;
+    Slot e;
     e.result = f.result;
     // The battle keeps no log of the records it compared, so an entry holds
     // for every record.
+    e.cond_at = static_cast<uint32_t>(conditions_.size());
+    e.after_at = static_cast<uint32_t>(after_.size());
     const size_t counts[2] = {std::min<size_t>(attacker.units.size(), 12), std::min<size_t>(defender.units.size(), 12)};
-    for (size_t s = 0; s < 2; ++s) e.after[s].assign(f.records[s].begin(), f.records[s].begin() + static_cast<ptrdiff_t>(counts[s]));
-    copy_after(e);
-    const SimResult r = e.result;
-    // The key is hashed once: the fight leaves the map alone.
-    if (found == map_.end()) found = map_.try_emplace(std::move(key)).first;
-    found->second.push_back(std::move(e));
-    ++count_;
-    return r;
+    for (size_t s = 0; s < 2; ++s) {
+        e.after_len[s] = static_cast<uint8_t>(counts[s]);
+        after_.insert(after_.end(), f.records[s].begin(), f.records[s].begin() + static_cast<ptrdiff_t>(counts[s]));
+    }
+    const uint32_t slot = static_cast<uint32_t>(slots_.size());
+    if (first == NONE) {
+        e.key_at = static_cast<uint32_t>(keys_.size());
+        e.key_len = static_cast<uint32_t>(key_.size());
+        keys_.insert(keys_.end(), key_.begin(), key_.end());
+        slots_.push_back(e);
+        table_.add(hash, slot);
+    } else {
+        // Another fight of a key held: it shares the first one's key.
+        e.key_at = slots_[first].key_at;
+        e.key_len = slots_[first].key_len;
+        slots_.push_back(e);
+        slots_[last].next = slot;
+    }
+    copy_after(slots_[slot]);
+    return slots_[slot].result;
 }
 
 }  // namespace rules::ai

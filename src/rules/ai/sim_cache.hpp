@@ -8,10 +8,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "rules/ai/score.hpp"
+#include "rules/ai/slot_table.hpp"
 
 namespace rules::content {
 class Content;
@@ -26,18 +27,6 @@ struct Side;
 
 // Hit points by slot, one list per side, as the battle takes and gives them.
 using SideRecords = std::array<std::array<int32_t, 12>, 2>;
-
-// Per unit its spell cells, item cells, type, level, hit points and drain;
-// per side its unit count, defence, strength bonus and bare flag.
-struct SimKey {
-    std::vector<int64_t> values;
-    bool operator==(const SimKey&) const = default;
-};
-SimKey sim_key(const Side& attacker, const Side& defender);
-
-struct SimKeyHash {
-    size_t operator()(const SimKey& k) const;
-};
 
 // A comparison the simulated battle made on its side records; the entry
 // holds only while a new record compares the same way.
@@ -54,7 +43,8 @@ struct SimEntry {
     std::array<std::vector<int32_t>, 2> after;  // the side records after the battle, by unit
 };
 
-bool applies(const SimEntry& e, const SideRecords& records);
+bool applies(std::span<const SimCondition> conditions, const SideRecords& records);
+inline bool applies(const SimEntry& e, const SideRecords& records) { return applies(e.conditions, records); }
 
 class SimCache {
 public:
@@ -82,14 +72,11 @@ public:
     SimResult get(const content::Content& c, const Side& attacker, const Side& defender);
 
     // Drops every fight: beyond the limit, or judged by content the game no
-    // longer has.
-    void forget() {
-        map_.clear();
-        count_ = 0;
-    }
+    // longer has. The lists keep their room for the fights to come.
+    void forget();
 
     const SideRecords& records() const { return scratch_; }
-    size_t size() const { return count_; }
+    size_t size() const { return slots_.size(); }
     size_t limit() const { return limit_; }
     bool borrowed() const { return borrowed_; }
     // What the frame probe reads.
@@ -97,8 +84,29 @@ public:
     uint64_t misses() const { return misses_; }
 
 private:
-    std::unordered_map<SimKey, std::vector<SimEntry>, SimKeyHash> map_;
-    size_t count_ = 0;
+    static constexpr uint32_t NONE = SlotTable::NONE;
+    // One fight: where its key, conditions and records after lie in the
+    // lists below, and the next fight of the same key.
+    struct Slot {
+        uint32_t key_at = 0, key_len = 0;
+        uint32_t cond_at = 0, cond_len = 0;
+        uint32_t after_at = 0;
+        std::array<uint8_t, 2> after_len{};
+        uint32_t next = NONE;
+        SimResult result;
+    };
+
+    // Every fight in a few flat lists, not a node and three lists a fight:
+    // a fight added only grows them, and a game's AI judges thousands.
+    // Per unit the key holds its spell cells, item cells, type, level, hit
+    // points and drain; per side its unit count, defence, strength bonus and
+    // bare flag.
+    std::vector<int64_t> keys_;
+    std::vector<SimCondition> conditions_;
+    std::vector<int32_t> after_;
+    std::vector<Slot> slots_;
+    SlotTable table_;  // the first fight of each key
+    std::vector<int64_t> key_;  // the key asked for, reused
     size_t limit_ = MAX_ENTRIES;
     SideRecords scratch_{};
     bool borrowed_ = false;

@@ -77,10 +77,20 @@ TEST(AiPlanMemo, EveryValueReadMakesItsOwnPlan) {
     }
     EXPECT_EQ(memo(m, base), first);
     EXPECT_EQ(m.size(), changes.size() + 1);
+    // A plan that finds no way has no path; the plans around it keep theirs.
+    Asked shut = base;
+    shut.mask.assign(shut.mask.size(), 0);
+    const PlanOutput none = fresh(shut);
+    ASSERT_FALSE(none.path.has_value());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(memo(m, shut), none) << round;
+        EXPECT_EQ(memo(m, base), first) << round;
+    }
+    EXPECT_EQ(m.size(), changes.size() + 2);
     // A larger map is planned afresh and not held.
     const Asked big = square(100, 100);
     EXPECT_EQ(memo(m, big), fresh(big));
-    EXPECT_EQ(m.size(), changes.size() + 1);
+    EXPECT_EQ(m.size(), changes.size() + 2);
     // A game's own memo is off: it plans afresh and holds nothing.
     ai::PlanMemo off;
     EXPECT_FALSE(rules::game::Game().plan_memo.on());
@@ -101,4 +111,11 @@ TEST(AiPlanMemo, DroppedWholeBeyondItsBytes) {
     }
     EXPECT_LE(largest, most);
     EXPECT_LT(m.size(), largest);
+    // What is held after the drop is found again, each plan its own.
+    const size_t held = m.size();
+    for (int32_t k = static_cast<int32_t>(most) + 7; k >= static_cast<int32_t>(most) + 8 - static_cast<int32_t>(held); --k) {
+        a.from = {k % 64, k / 64 + 10};
+        EXPECT_EQ(memo(m, a), fresh(a)) << k;
+    }
+    EXPECT_EQ(m.size(), held);
 }

@@ -129,6 +129,36 @@ TEST(AiSimCache, DroppedWholeBeyondItsSize) {
     EXPECT_EQ(fight_at(5), fifth);
 }
 
+TEST(AiSimCache, HundredsOfFightsAreEachFoundAgain) {
+    // Enough fights that the cache's table grows several times: each is
+    // still found, with its own answer and records after.
+    const content::Content& c = *soak_content();
+    ai::SimCache cache;
+    const ai::Side a = side_of({{"knight", 1}, {"archer", 1}});
+    ai::Side b = side_of({{"bandit", 1}, {"bandit_archer", 1}});
+    const int32_t full = b.units[0].hp;
+    std::vector<std::pair<ai::SimResult, ai::SideRecords>> first;
+    const int32_t fights = 300;
+    for (int32_t k = 0; k < fights; ++k) {
+        b.units[0].hp = 1 + k % full;
+        b.units[1].level = 1 + k / full;
+        first.emplace_back(cache.get(c, a, b), cache.records());
+    }
+    ASSERT_EQ(cache.misses(), static_cast<uint64_t>(fights));
+    for (int32_t k = fights - 1; k >= 0; --k) {
+        b.units[0].hp = 1 + k % full;
+        b.units[1].level = 1 + k / full;
+        EXPECT_EQ(cache.get(c, a, b), first[k].first) << k;
+        EXPECT_EQ(cache.records(), first[k].second) << k;
+    }
+    EXPECT_EQ(cache.hits(), static_cast<uint64_t>(fights));
+    EXPECT_EQ(cache.size(), static_cast<size_t>(fights));
+    // Forgotten, they are fought again and give the same answers.
+    cache.forget();
+    EXPECT_EQ(cache.get(c, a, b), first[0].first);
+    EXPECT_EQ(cache.misses(), static_cast<uint64_t>(fights) + 1);
+}
+
 TEST(AiSimCache, ABorrowInsideABorrowPanics) {
     const content::Content& c = *soak_content();
     ai::SimCache cache;

@@ -48,7 +48,7 @@ inline bool applies(const SimEntry& e, const SideRecords& records) { return appl
 
 class SimCache {
 public:
-    // Beyond this many entries the whole map is dropped.
+    // Beyond this many entries every fight is dropped.
     static constexpr size_t MAX_ENTRIES = 49999;
     SimCache() = default;
     explicit SimCache(size_t limit) : limit_(limit) {}

@@ -60,13 +60,7 @@ const flood_pool::PlanOutput& PlanMemo::get(const map::TileMap& m, const std::ve
     });
     if (at != SlotTable::NONE) return show(slots_[at]);
     const flood_pool::PlanOutput out = flood_pool::compute_with(m, costs, mask, targets, from, blocked, tag, options);
-    if (keys_.size() + key.size() > MAX_BYTES) {
-        keys_.clear();
-        strides_.clear();
-        paths_.clear();
-        slots_.clear();
-        table_.clear();
-    }
+    if (keys_.size() + key.size() > MAX_BYTES) forget();
     Slot s;
     s.key_at = static_cast<uint32_t>(keys_.size());
     s.key_len = static_cast<uint32_t>(key.size());
@@ -87,6 +81,14 @@ const flood_pool::PlanOutput& PlanMemo::get(const map::TileMap& m, const std::ve
     slots_.push_back(s);
     table_.add(hash, slot);
     return show(slots_[slot]);
+}
+
+void PlanMemo::forget() {
+    keys_.clear();
+    strides_.clear();
+    paths_.clear();
+    slots_.clear();
+    table_.clear();
 }
 
 const flood_pool::PlanOutput& PlanMemo::show(const Slot& s) {

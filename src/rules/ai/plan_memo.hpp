@@ -53,6 +53,8 @@ private:
     };
     // The slot's plan into last_, in the room it already has.
     const flood_pool::PlanOutput& show(const Slot& s);
+    // Drops every plan, keeping the lists' room.
+    void forget();
 
     // Every plan in a few flat lists, keyed by the bytes of every value the
     // plan reads: a plan added only grows them.

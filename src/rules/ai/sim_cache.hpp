@@ -37,14 +37,9 @@ struct SimCondition {
     bool outcome = false;  // true: the record was not above the threshold
 };
 
-struct SimEntry {
-    std::vector<SimCondition> conditions;
-    SimResult result;
-    std::array<std::vector<int32_t>, 2> after;  // the side records after the battle, by unit
-};
-
+// Whether a fight's entry holds for these records: every condition it was
+// fought under compares the same way.
 bool applies(std::span<const SimCondition> conditions, const SideRecords& records);
-inline bool applies(const SimEntry& e, const SideRecords& records) { return applies(e.conditions, records); }
 
 class SimCache {
 public:

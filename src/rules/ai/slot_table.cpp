@@ -5,17 +5,12 @@
 
 namespace rules::ai {
 
-namespace {
-
-template <typename Entry>
-void place(std::vector<Entry>& table, const Entry& e) {
+void SlotTable::place(std::vector<Entry>& table, const Entry& e) {
     const size_t mask = table.size() - 1;
     size_t i = e.hash & mask;
     while (table[i].slot != 0) i = (i + 1) & mask;
     table[i] = e;
 }
-
-}  // namespace
 
 void SlotTable::add(uint64_t hash, uint32_t slot) {
     // At most half full, so a probe ends soon.

@@ -27,13 +27,13 @@ public:
     void add(uint64_t hash, uint32_t slot);
     // Empty, keeping its room.
     void clear();
-    size_t size() const { return size_; }
 
 private:
     struct Entry {
         uint64_t hash = 0;
         uint32_t slot = 0;  // slot + 1; 0 is empty
     };
+    static void place(std::vector<Entry>& table, const Entry& e);
     std::vector<Entry> table_;
     size_t size_ = 0;
 };

@@ -92,18 +92,17 @@ TEST(AiSimCache, HitsGiveWhatAFreshFightGives) {
 }
 
 TEST(AiSimCache, EntriesHoldWhileTheRecordsCompareAlike) {
-    ai::SimEntry e;
-    e.conditions = {{0, 2, 10, false}, {1, 0, 5, true}};
+    const std::vector<ai::SimCondition> conditions = {{0, 2, 10, false}, {1, 0, 5, true}};
     ai::SideRecords r{};
     r[0][2] = 11;  // above 10: the outcome "not above" was false
     r[1][0] = 5;   // not above 5: true
-    EXPECT_TRUE(ai::applies(e, r));
+    EXPECT_TRUE(ai::applies(conditions, r));
     r[0][2] = 10;
-    EXPECT_FALSE(ai::applies(e, r));
+    EXPECT_FALSE(ai::applies(conditions, r));
     r[0][2] = 11;
     r[1][0] = 6;
-    EXPECT_FALSE(ai::applies(e, r));
-    EXPECT_TRUE(ai::applies(ai::SimEntry{}, r));
+    EXPECT_FALSE(ai::applies(conditions, r));
+    EXPECT_TRUE(ai::applies({}, r));
 }
 
 TEST(AiSimCache, DroppedWholeBeyondItsSize) {

@@ -108,9 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t seed = 0;
     std::memcpy(&seed, data, std::min<size_t>(size, sizeof seed));
     morvek_test::seed_events(seed);
-    rules::game::Game g = rules::game::Game::from_scenario(fuzz::builtin_content(), s, 0);
-    morvek_test::seed_events(std::nullopt);
+    // The game starts as from_scenario starts one, with the kept cache and
+    // memo already in place: its first scripts can pass time, and the AI's
+    // work there judged the same fights as the input before.
+    rules::game::Game g = rules::game::Game::unstarted(fuzz::builtin_content(), s, 0);
     swap_kept(g);
+    g.start_map();
+    morvek_test::seed_events(std::nullopt);
     for (uint16_t round = 0; round < 6; ++round) {
         g.run_script();
         g.answer_question(round % 2 == 0);

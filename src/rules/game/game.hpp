@@ -248,6 +248,9 @@ public:
     // A game made from a map and not yet started: its scripts have not run.
     static Game unstarted(std::shared_ptr<const content::Content> content, const qm::qmm::Scenario& s,
                           uint8_t hero_class);
+    // Starts an unstarted game: the map's first scripts run and the squad
+    // takes its promotions, as from_scenario does.
+    void start_map();
 
     void set_map(save::ScenarioRef ref, std::optional<std::shared_ptr<const std::vector<uint8_t>>> bytes);
     void set_hero_name(std::string_view text);

@@ -119,9 +119,13 @@ Game Game::create(std::shared_ptr<const content::Content> content, uint8_t hero_
 Game Game::from_scenario(std::shared_ptr<const content::Content> content, const qm::qmm::Scenario& s,
                          uint8_t hero_class) {
     Game g = unstarted(std::move(content), s, hero_class);
-    for (Event& e : g.run_script()) g.pending.push_back(std::move(e));
-    for (size_t i = 1; i < g.squad.size(); ++i) g.auto_promote_unit(i);
+    g.start_map();
     return g;
+}
+
+void Game::start_map() {
+    for (Event& e : run_script()) pending.push_back(std::move(e));
+    for (size_t i = 1; i < squad.size(); ++i) auto_promote_unit(i);
 }
 
 void Game::set_map(save::ScenarioRef ref, std::optional<std::shared_ptr<const std::vector<uint8_t>>> bytes) {

@@ -1,6 +1,5 @@
 #include "rules/ai/plan_memo.hpp"
 
-#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The process entry; start-up lives in entry/start.cpp.
 #include <exception>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 #include "entry/start.hpp"
 
 int main(int argc, char** argv) {

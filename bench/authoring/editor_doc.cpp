@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/doc.hpp"
-#include "support/editor/map.hpp"
+#include "authoring/editor/doc.hpp"
+#include "support/authoring/editor/map.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/find.hpp"
-#include "search/unicode.hpp"
-#include "support/editor/map.hpp"
+#include "authoring/editor/find.hpp"
+#include "core/search/unicode.hpp"
+#include "support/authoring/editor/map.hpp"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "digest/fnv1a.hpp"
-#include "pack/check/check.hpp"
-#include "pack/check/texts.hpp"
-#include "pack/map_check/map_check.hpp"
-#include "pack/open/open.hpp"
-#include "pack/reach/reach.hpp"
-#include "pack/triggers/check.hpp"
-#include "support/pack/compile/fixture.hpp"
+#include "core/digest/fnv1a.hpp"
+#include "authoring/pack/check/check.hpp"
+#include "authoring/pack/check/texts.hpp"
+#include "authoring/pack/map_check/map_check.hpp"
+#include "authoring/pack/open/open.hpp"
+#include "authoring/pack/reach/reach.hpp"
+#include "packages/pack/triggers/check.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "pack/compile/compile.hpp"
-#include "pack/files/files.hpp"
-#include "pack/load/package.hpp"
-#include "support/pack/compile/fixture.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "packages/pack/files/files.hpp"
+#include "packages/pack/load/package.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "studio/edit/in_place.hpp"
-#include "studio/shift_rows.hpp"
-#include "studio/workspace.hpp"
-#include "support/counting_new.hpp"
+#include "authoring/studio/edit/in_place.hpp"
+#include "authoring/studio/shift_rows.hpp"
+#include "authoring/studio/workspace.hpp"
+#include "bench/support/counting_new.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "i18n/catalog.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
+#include "core/i18n/catalog.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // through `with`, and through `slot`.
 #include <benchmark/benchmark.h>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace {
 

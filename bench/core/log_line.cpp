@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "diag/init.hpp"
-#include "diag/log.hpp"
+#include "core/diag/init.hpp"
+#include "core/diag/log.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../tests/record/samples.hpp"
+#include "core/record/samples.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "search/search.hpp"
+#include "core/search/search.hpp"
 
 namespace {
 

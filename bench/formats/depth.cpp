@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "depth/cut/cut.hpp"
-#include "depth/model/model.hpp"
+#include "formats/depth/cut/cut.hpp"
+#include "formats/depth/model/model.hpp"
 #include "support/source_dir.hpp"
 
 namespace {

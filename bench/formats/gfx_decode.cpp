@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "../tests/qm/gfx/encoders.hpp"
-#include "qm/gfx/bmp.hpp"
-#include "qm/gfx/image.hpp"
-#include "qm/gfx/spi.hpp"
-#include "qm/gfx/ugs.hpp"
+#include "formats/qm/gfx/encoders.hpp"
+#include "formats/qm/gfx/bmp.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "formats/qm/gfx/spi.hpp"
+#include "formats/qm/gfx/ugs.hpp"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../tests/qm/install/synthetic.hpp"
-#include "digest/sha256.hpp"
-#include "qm/qmm/container.hpp"
-#include "qm/text/ini.hpp"
-#include "qm/install/game_files.hpp"
-#include "qm/install/install.hpp"
-#include "qm/integrity/check.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "qm/stored/frame.hpp"
+#include "formats/qm/install/synthetic.hpp"
+#include "core/digest/sha256.hpp"
+#include "formats/qm/qmm/container.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "formats/qm/install/game_files.hpp"
+#include "formats/qm/install/install.hpp"
+#include "formats/qm/integrity/check.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "formats/qm/stored/frame.hpp"
 
 namespace {
 

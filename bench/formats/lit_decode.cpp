@@ -10,8 +10,8 @@
 
 #include <cmath>
 
-#include "../tests/qm/gfx/encoders.hpp"
-#include "qm/gfx/lit.hpp"
+#include "formats/qm/gfx/encoders.hpp"
+#include "formats/qm/gfx/lit.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "qm/text/markup.hpp"
-#include "qm/text/text.hpp"
-#include "text/utf8.hpp"
+#include "formats/qm/text/markup.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/text/utf8.hpp"
 
 namespace {
 

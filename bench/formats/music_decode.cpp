@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "qm/gfx/bytes.hpp"
-#include "qm/sound/decode.hpp"
+#include "formats/qm/gfx/bytes.hpp"
+#include "formats/qm/sound/decode.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <filesystem>
 
-#include "../tests/qm/gfx/encoders.hpp"
-#include "qm/gfx/picture_cache.hpp"
+#include "formats/qm/gfx/encoders.hpp"
+#include "formats/qm/gfx/picture_cache.hpp"
 
 namespace {
 

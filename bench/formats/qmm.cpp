@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "qm/qmm/container.hpp"
-#include "qm/qmm/qmm.hpp"
+#include "formats/qm/qmm/container.hpp"
+#include "formats/qm/qmm/qmm.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "qm/sound/pcm.hpp"
+#include "formats/qm/sound/pcm.hpp"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "qm/data/build.hpp"
-#include "qm/data/global_options.hpp"
-#include "qm/data/items.hpp"
-#include "qm/data/spells.hpp"
-#include "qm/data/units.hpp"
-#include "qm/text/ini.hpp"
-#include "qm/text/text.hpp"
+#include "formats/qm/data/build.hpp"
+#include "formats/qm/data/global_options.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "formats/qm/data/units.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "formats/qm/text/text.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/text/text.hpp"
+#include "formats/qm/text/text.hpp"
 
 namespace qm::text::detail {
 size_t (*decode_cp1251_by(const char* name))(std::string_view, char*);

@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "../tests/qm/install/tree.hpp"
-#include "qm/unpack/unpack.hpp"
+#include "formats/qm/install/tree.hpp"
+#include "formats/qm/unpack/unpack.hpp"
 
 namespace {
 

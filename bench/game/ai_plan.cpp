@@ -8,11 +8,11 @@
 
 #include <random>
 
-#include "rules/ai/fixture.hpp"
-#include "rules/ai/flood_pool/pool.hpp"
-#include "rules/ai/totals.hpp"
-#include "rules/ai/wear.hpp"
-#include "rules/ai/window/window.hpp"
+#include "game/rules/ai/fixture.hpp"
+#include "game/rules/ai/flood_pool/pool.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "game/rules/ai/window/window.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "rules/battle/battle_fixture.hpp"
+#include "game/rules/battle/battle_fixture.hpp"
 
 // g++ pairs the inlined standard new with the free below and warns; the two
 // replacements here are a matched pair.

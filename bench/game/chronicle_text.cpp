@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "i18n/lang.hpp"
-#include "rules/chronicle/text.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/chronicle/text.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // pass over the same tables doing no matching, to show what the rules add.
 #include <benchmark/benchmark.h>
 
-#include "rules/custom/lists.hpp"
-#include "rules/custom/setup.hpp"
-#include "rules/economy/fixture.hpp"
+#include "game/rules/custom/lists.hpp"
+#include "game/rules/custom/setup.hpp"
+#include "game/rules/economy/fixture.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace {
 

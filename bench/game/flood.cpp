@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "rules/map/flood_scratch.hpp"
-#include "rules/map/tile_map.hpp"
+#include "game/rules/map/flood_scratch.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // tested against the map.
 #include <benchmark/benchmark.h>
 
-#include "rules/fog/fog.hpp"
+#include "game/rules/fog/fog.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "record/record.hpp"
-#include "rules/game/game.hpp"
-#include "rules/game/save_body.hpp"
-#include "support/large_game.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/game/save_body.hpp"
+#include "bench/support/large_game.hpp"
 
 namespace {
 

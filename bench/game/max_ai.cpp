@@ -8,8 +8,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "rules/battle/max_ai/max_ai.hpp"
-#include "rules/battle/max_ai/positions.hpp"
+#include "game/rules/battle/max_ai/max_ai.hpp"
+#include "game/rules/battle/max_ai/positions.hpp"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/read_file.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/file.hpp"
-#include "rules/recording/play.hpp"
-#include "rules/recording/snapshot.hpp"
-#include "rules/recording/watch.hpp"
+#include "core/platform/read_file.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/file.hpp"
+#include "game/rules/recording/play.hpp"
+#include "game/rules/recording/snapshot.hpp"
+#include "game/rules/recording/watch.hpp"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include <memory>
 
-#include "rules/game/game.hpp"
-#include "rules/game/save_body.hpp"
-#include "support/large_game.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/recording/snapshot.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/game/save_body.hpp"
+#include "bench/support/large_game.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/recording/snapshot.hpp"
 
 namespace {
 

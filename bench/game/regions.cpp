@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "rules/map/tile_map.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 namespace {
 

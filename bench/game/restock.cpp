@@ -5,7 +5,7 @@
 // are fixed costs of a restock, with no ratio and no aim.
 #include <benchmark/benchmark.h>
 
-#include "rules/economy/fixture.hpp"
+#include "game/rules/economy/fixture.hpp"
 
 namespace {
 

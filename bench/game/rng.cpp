@@ -2,7 +2,7 @@
 // linear congruential step with the same output.
 #include <benchmark/benchmark.h>
 
-#include "rules/rng/rng.hpp"
+#include "game/rules/rng/rng.hpp"
 
 namespace {
 

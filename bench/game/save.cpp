@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
-#include "platform/read_file.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/document_tokens.hpp"
-#include "rules/save/listing.hpp"
-#include "rules/save/load.hpp"
+#include "core/platform/read_file.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/document_tokens.hpp"
+#include "game/rules/save/listing.hpp"
+#include "game/rules/save/load.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "rules/map/tile_map.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // is timed with the copy it starts from.
 #include <benchmark/benchmark.h>
 
-#include "../fuzz/driver/builtin_content.hpp"
-#include "../fuzz/driver/small_map.hpp"
-#include "rules/game/game.hpp"
+#include "fuzz/driver/builtin_content.hpp"
+#include "fuzz/driver/small_map.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // rebuild of all their statistics.
 #include <benchmark/benchmark.h>
 
-#include "../fuzz/driver/builtin_content.hpp"
-#include "../fuzz/driver/small_map.hpp"
-#include "rules/game/game.hpp"
-#include "rules/script/game_world.hpp"
+#include "fuzz/driver/builtin_content.hpp"
+#include "fuzz/driver/small_map.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/script/game_world.hpp"
 
 namespace {
 

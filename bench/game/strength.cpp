@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "rules/content/content.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/items/effective.hpp"
-#include "rules/units/unit.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/items/effective.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "archive/libarchive.hpp"
-#include "pack/files/files.hpp"
-#include "pack/load/package.hpp"
-#include "platform/read_file.hpp"
+#include "core/archive/libarchive.hpp"
+#include "packages/pack/files/files.hpp"
+#include "packages/pack/load/package.hpp"
+#include "core/platform/read_file.hpp"
 #include "support/temp_dir.hpp"
-#include "toml/document.hpp"
+#include "core/toml/document.hpp"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "pack/qmm_events/events.hpp"
-#include "pack/terrain/terrain.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "toml/document.hpp"
+#include "packages/pack/qmm_events/events.hpp"
+#include "packages/pack/terrain/terrain.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "core/toml/document.hpp"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "pack/load/package.hpp"
-#include "pack/triggers/check.hpp"
-#include "pack/triggers/map_refs.hpp"
-#include "toml/document.hpp"
+#include "packages/pack/load/package.hpp"
+#include "packages/pack/triggers/check.hpp"
+#include "packages/pack/triggers/map_refs.hpp"
+#include "core/toml/document.hpp"
 
 namespace {
 

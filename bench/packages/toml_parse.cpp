@@ -14,9 +14,9 @@
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
-#include "pack/read/shapes.hpp"
-#include "support/counting_new.hpp"
-#include "toml/document.hpp"
+#include "packages/pack/read/shapes.hpp"
+#include "bench/support/counting_new.hpp"
+#include "core/toml/document.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "cloud/cloud.hpp"
+#include "services/cloud/cloud.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "cloud/sync.hpp"
-#include "digest/sha256.hpp"
-#include "support/cloud/fake_local.hpp"
+#include "services/cloud/sync.hpp"
+#include "core/digest/sha256.hpp"
+#include "support/services/cloud/fake_local.hpp"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "hub/catalog.hpp"
-#include "hub/guards.hpp"
-#include "hub/mods/unpack.hpp"
-#include "support/hub/tree.hpp"
+#include "services/hub/catalog.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/mods/unpack.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

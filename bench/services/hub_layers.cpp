@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "digest/sha256.hpp"
-#include "hub/guards.hpp"
-#include "hub/mods/layers.hpp"
-#include "hub/mods/manifest.hpp"
-#include "support/hub/tree.hpp"
+#include "core/digest/sha256.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/mods/layers.hpp"
+#include "services/hub/mods/manifest.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

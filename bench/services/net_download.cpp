@@ -14,10 +14,10 @@
 #include <fstream>
 #include <thread>
 
-#include "support/net/loopback.hpp"
+#include "support/services/net/loopback.hpp"
 #include "support/temp_dir.hpp"
-#include "update/download.hpp"
-#include "update/phone/get.hpp"
+#include "services/update/download.hpp"
+#include "services/update/phone/get.hpp"
 
 namespace {
 

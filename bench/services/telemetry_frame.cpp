@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "telemetry/perf.hpp"
+#include "services/telemetry/perf.hpp"
 
 namespace {
 

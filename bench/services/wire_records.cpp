@@ -8,10 +8,10 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "wire/cloud/save.hpp"
-#include "wire/cloud/synced.hpp"
-#include "wire/frame.hpp"
-#include "wire/json.hpp"
+#include "services/wire/cloud/save.hpp"
+#include "services/wire/cloud/synced.hpp"
+#include "services/wire/frame.hpp"
+#include "services/wire/json.hpp"
 
 namespace {
 

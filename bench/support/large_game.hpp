@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/game/game.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace morvek_bench {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "difftest/action.hpp"
+#include "authoring/difftest/action.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto a = difftest::parse_action(std::string_view(reinterpret_cast<const char*>(data), size));

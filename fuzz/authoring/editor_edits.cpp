@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <span>
 
-#include "../tests/support/editor/map.hpp"
-#include "editor/doc.hpp"
-#include "editor/events.hpp"
-#include "editor/palette.hpp"
-#include "editor/tools.hpp"
+#include "support/authoring/editor/map.hpp"
+#include "authoring/editor/doc.hpp"
+#include "authoring/editor/events.hpp"
+#include "authoring/editor/palette.hpp"
+#include "authoring/editor/tools.hpp"
 
 namespace {
 

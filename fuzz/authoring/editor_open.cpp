@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "../tests/support/editor/map.hpp"
-#include "editor/doc.hpp"
+#include "support/authoring/editor/map.hpp"
+#include "authoring/editor/doc.hpp"
 
 namespace {
 void check(bool holds) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/split.hpp"
-#include "editor/events.hpp"
+#include "fuzz/driver/split.hpp"
+#include "authoring/editor/events.hpp"
 
 namespace {
 

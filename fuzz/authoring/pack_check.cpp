@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "pack/check/check.hpp"
-#include "pack/compile/compile.hpp"
+#include "authoring/pack/check/check.hpp"
+#include "authoring/pack/compile/compile.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "../tests/support/pack/compile/fixture.hpp"
-#include "pack/compile/compile.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
+#include "authoring/pack/compile/compile.hpp"
 
 namespace {
 void check(bool holds) {

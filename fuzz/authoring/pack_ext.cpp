@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "../tests/support/pack/compile/fixture.hpp"
-#include "pack/compile/ext.hpp"
-#include "pack/compile/objects.hpp"
-#include "pack/compile/scenario.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
+#include "authoring/pack/compile/ext.hpp"
+#include "authoring/pack/compile/objects.hpp"
+#include "authoring/pack/compile/scenario.hpp"
 
 namespace {
 void check(bool holds) {

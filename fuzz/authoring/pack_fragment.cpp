@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pack/compile/objects.hpp"
+#include "authoring/pack/compile/objects.hpp"
 
 namespace {
 void check(bool holds) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pack/load/package.hpp"
-#include "pack/reach/reach.hpp"
+#include "packages/pack/load/package.hpp"
+#include "authoring/pack/reach/reach.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/split.hpp"
-#include "studio/workspace.hpp"
+#include "fuzz/driver/split.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace {
 

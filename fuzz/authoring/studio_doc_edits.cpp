@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/split.hpp"
-#include "studio/doc/doc_edit.hpp"
-#include "studio/templates/templates.hpp"
-#include "studio/texts/texts.hpp"
-#include "text/utf8.hpp"
+#include "fuzz/driver/split.hpp"
+#include "authoring/studio/doc/doc_edit.hpp"
+#include "authoring/studio/templates/templates.hpp"
+#include "authoring/studio/texts/texts.hpp"
+#include "core/text/utf8.hpp"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "studio/edit/in_place.hpp"
-#include "studio/shift_rows.hpp"
-#include "studio/workspace.hpp"
+#include "authoring/studio/edit/in_place.hpp"
+#include "authoring/studio/shift_rows.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "pack/files/files.hpp"
-#include "studio/guarded.hpp"
-#include "studio/listing.hpp"
+#include "packages/pack/files/files.hpp"
+#include "authoring/studio/guarded.hpp"
+#include "authoring/studio/listing.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view in(reinterpret_cast<const char*>(data), size);

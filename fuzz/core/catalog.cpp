@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "i18n/catalog.hpp"
-#include "i18n/fill.hpp"
+#include "core/i18n/catalog.hpp"
+#include "core/i18n/fill.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "../tests/record/same_tokens.hpp"
-#include "../tests/record/samples.hpp"
+#include "core/record/same_tokens.hpp"
+#include "core/record/samples.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "trailer/shot.hpp"
+#include "core/trailer/shot.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto shot = trailer::parse(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "toml/document.hpp"
+#include "core/toml/document.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "rules/content/content.hpp"
+#include "game/rules/content/content.hpp"
 
 namespace fuzz {
 

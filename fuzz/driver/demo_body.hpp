@@ -9,8 +9,8 @@
 #include <string>
 
 #include "builtin_content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/snapshot.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/snapshot.hpp"
 
 namespace fuzz {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qm/qmm/qmm.hpp"
+#include "formats/qm/qmm/qmm.hpp"
 
 namespace fuzz {
 

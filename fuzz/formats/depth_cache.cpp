@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "depth/cache/cache.hpp"
+#include "formats/depth/cache/cache.hpp"
 
 namespace {
 void check(bool ok) {

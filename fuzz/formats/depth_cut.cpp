@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "depth/cut/cut.hpp"
+#include "formats/depth/cut/cut.hpp"
 
 namespace {
 void check(bool ok) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "depth/cut/earclip.hpp"
+#include "formats/depth/cut/earclip.hpp"
 
 namespace {
 void check(bool ok) {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/split.hpp"
-#include "qm/text/english.hpp"
-#include "qm/text/ini.hpp"
+#include "fuzz/driver/split.hpp"
+#include "formats/qm/text/english.hpp"
+#include "formats/qm/text/ini.hpp"
 
 namespace {
 

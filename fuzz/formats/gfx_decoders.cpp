@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "qm/gfx/bmp.hpp"
-#include "qm/gfx/lit.hpp"
-#include "qm/gfx/objects.hpp"
-#include "qm/gfx/spi.hpp"
-#include "qm/gfx/ugs.hpp"
+#include "formats/qm/gfx/bmp.hpp"
+#include "formats/qm/gfx/lit.hpp"
+#include "formats/qm/gfx/objects.hpp"
+#include "formats/qm/gfx/spi.hpp"
+#include "formats/qm/gfx/ugs.hpp"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "qm/data/build.hpp"
-#include "qm/data/global_options.hpp"
-#include "qm/data/items.hpp"
-#include "qm/data/spells.hpp"
-#include "qm/data/units.hpp"
-#include "qm/text/ini.hpp"
-#include "qm/text/text.hpp"
-#include "text/utf8.hpp"
+#include "formats/qm/data/build.hpp"
+#include "formats/qm/data/global_options.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "formats/qm/data/units.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/text/utf8.hpp"
 
 namespace {
 

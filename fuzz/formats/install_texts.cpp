@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "qm/text/ini.hpp"
-#include "qm/install/folder.hpp"
-#include "qm/install/install.hpp"
-#include "qm/install/locate.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "formats/qm/install/folder.hpp"
+#include "formats/qm/install/install.hpp"
+#include "formats/qm/install/locate.hpp"
 
 namespace {
 

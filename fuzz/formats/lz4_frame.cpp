@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "qm/stored/frame.hpp"
+#include "formats/qm/stored/frame.hpp"
 
 // Tighter than the program's cap, through the same parameter.
 constexpr uint64_t CAP = uint64_t{1} << 20;

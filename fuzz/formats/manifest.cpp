@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "qm/integrity/check.hpp"
-#include "qm/integrity/manifest.hpp"
+#include "formats/qm/integrity/check.hpp"
+#include "formats/qm/integrity/manifest.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view in(reinterpret_cast<const char*>(data), size);

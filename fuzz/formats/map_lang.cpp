@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/split.hpp"
-#include "qm/text/map_lang.hpp"
+#include "fuzz/driver/split.hpp"
+#include "formats/qm/text/map_lang.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view in(reinterpret_cast<const char*>(data), size);

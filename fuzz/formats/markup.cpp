@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "qm/text/markup.hpp"
-#include "qm/text/text.hpp"
-#include "text/utf8.hpp"
+#include "formats/qm/text/markup.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/text/utf8.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;

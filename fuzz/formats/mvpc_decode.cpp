@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "qm/gfx/picture_cache.hpp"
+#include "formats/qm/gfx/picture_cache.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);

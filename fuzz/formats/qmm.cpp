@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "qm/qmm/container.hpp"
-#include "qm/qmm/qmm.hpp"
+#include "formats/qm/qmm/container.hpp"
+#include "formats/qm/qmm/qmm.hpp"
 
 namespace {
 

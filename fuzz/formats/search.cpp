@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "qm/text/text.hpp"
-#include "search/search.hpp"
-#include "text/utf8.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/search/search.hpp"
+#include "core/text/utf8.hpp"
 
 namespace {
 size_t chars(std::string_view s) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "qm/text/ini.hpp"
-#include "qm/sound/decode.hpp"
-#include "qm/sound/table.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "formats/qm/sound/decode.hpp"
+#include "formats/qm/sound/table.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "diag/secret.hpp"
-#include "qm/install/dotenv.hpp"
-#include "qm/install/maps.hpp"
-#include "qm/install/pe.hpp"
+#include "core/diag/secret.hpp"
+#include "formats/qm/install/dotenv.hpp"
+#include "formats/qm/install/maps.hpp"
+#include "formats/qm/install/pe.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view in(reinterpret_cast<const char*>(data), size);

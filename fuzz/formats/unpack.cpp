@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/text/text.hpp"
-#include "qm/unpack/reader.hpp"
-#include "qm/unpack/unpack.hpp"
-#include "text/utf8.hpp"
+#include "formats/qm/text/text.hpp"
+#include "formats/qm/unpack/reader.hpp"
+#include "formats/qm/unpack/unpack.hpp"
+#include "core/text/utf8.hpp"
 
 namespace {
 

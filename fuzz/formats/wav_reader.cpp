@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qm/sound/decode.hpp"
+#include "formats/qm/sound/decode.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto pcm = qm::sound::parse_wav(qm::gfx::Bytes(data, size));

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "rules/content/content.hpp"
-#include "rules/custom_code/code.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/custom_code/code.hpp"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "rules/cheats/console.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/content/content.hpp"
-#include "rules/custom/setup.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/cheats/console.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/custom/setup.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace {
 

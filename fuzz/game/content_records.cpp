@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "record/record.hpp"
-#include "rules/content/experimental_json.hpp"
-#include "rules/items/inventory_json.hpp"
-#include "rules/units/unit_json.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/content/experimental_json.hpp"
+#include "game/rules/items/inventory_json.hpp"
+#include "game/rules/units/unit_json.hpp"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "driver/demo_body.hpp"
-#include "driver/lean_sanitizer.hpp"
-#include "driver/plain_schedule.hpp"
-#include "rules/recording/snapshot_body.hpp"
+#include "fuzz/driver/demo_body.hpp"
+#include "fuzz/driver/lean_sanitizer.hpp"
+#include "fuzz/driver/plain_schedule.hpp"
+#include "game/rules/recording/snapshot_body.hpp"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <cstring>
 #include <memory>
 
-#include "driver/builtin_content.hpp"
-#include "driver/lean_sanitizer.hpp"
-#include "driver/plain_schedule.hpp"
-#include "driver/small_map.hpp"
-#include "qm/qmm/qmm.hpp"
-#include "record/record.hpp"
-#include "rules/events/engine_json.hpp"
-#include "rules/events/pass_cap.hpp"
-#include "rules/game/game.hpp"
-#include "../tests/support/rules/event_seed.hpp"
+#include "fuzz/driver/builtin_content.hpp"
+#include "fuzz/driver/lean_sanitizer.hpp"
+#include "fuzz/driver/plain_schedule.hpp"
+#include "fuzz/driver/small_map.hpp"
+#include "formats/qm/qmm/qmm.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/events/engine_json.hpp"
+#include "game/rules/events/pass_cap.hpp"
+#include "game/rules/game/game.hpp"
+#include "support/game/rules/event_seed.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "record/record.hpp"
-#include "rules/chronicle/chronicle.hpp"
-#include "rules/journal/history.hpp"
-#include "rules/marks/records.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/chronicle/chronicle.hpp"
+#include "game/rules/journal/history.hpp"
+#include "game/rules/marks/records.hpp"
 
 namespace {
 template <class T>

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "rules/recording/stream.hpp"
+#include "game/rules/recording/stream.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace rules::recording;

@@ -12,14 +12,14 @@
 #include <fstream>
 #include <string>
 
-#include "driver/builtin_content.hpp"
-#include "driver/lean_sanitizer.hpp"
-#include "driver/plain_schedule.hpp"
-#include "driver/small_map.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/file.hpp"
-#include "rules/recording/header.hpp"
-#include "rules/recording/session.hpp"
+#include "fuzz/driver/builtin_content.hpp"
+#include "fuzz/driver/lean_sanitizer.hpp"
+#include "fuzz/driver/plain_schedule.hpp"
+#include "fuzz/driver/small_map.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/file.hpp"
+#include "game/rules/recording/header.hpp"
+#include "game/rules/recording/session.hpp"
 
 namespace {
 

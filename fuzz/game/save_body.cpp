@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "record/record.hpp"
-#include "rules/game/game.hpp"
-#include "rules/game/save_body.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/game/save_body.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

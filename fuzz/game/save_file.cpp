@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "rules/save/load.hpp"
+#include "game/rules/save/load.hpp"
 
 // Tighter than the program's cap, through the same parameter: a stream that
 // inflates without end stops at a megabyte.

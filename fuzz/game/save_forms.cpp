@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "record/record.hpp"
-#include "rules/fog/fog_json.hpp"
-#include "rules/world/world_json.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/fog/fog_json.hpp"
+#include "game/rules/world/world_json.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/demo_body.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/save/load.hpp"
+#include "fuzz/driver/demo_body.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/save/load.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

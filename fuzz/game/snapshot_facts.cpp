@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "driver/demo_body.hpp"
-#include "rules/recording/snapshot_facts.hpp"
+#include "fuzz/driver/demo_body.hpp"
+#include "game/rules/recording/snapshot_facts.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace snapshot = rules::recording::snapshot;

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qm/qmm/qmm.hpp"
-#include "record/record.hpp"
-#include "rules/content/content.hpp"
-#include "rules/fog/fog.hpp"
-#include "rules/world/map_fields.hpp"
-#include "rules/world/world.hpp"
-#include "rules/world/world_json.hpp"
+#include "formats/qm/qmm/qmm.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/fog/fog.hpp"
+#include "game/rules/world/map_fields.hpp"
+#include "game/rules/world/world.hpp"
+#include "game/rules/world/world_json.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "pack/load/package.hpp"
-#include "text/utf8.hpp"
+#include "packages/pack/load/package.hpp"
+#include "core/text/utf8.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "pack/files/files.hpp"
-#include "pack/load/package.hpp"
-#include "pack/refs/ref.hpp"
+#include "packages/pack/files/files.hpp"
+#include "packages/pack/load/package.hpp"
+#include "packages/pack/refs/ref.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view in(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "pack/load/package.hpp"
+#include "packages/pack/load/package.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string in(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pack/load/package.hpp"
+#include "packages/pack/load/package.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "pack/load/package.hpp"
-#include "pack/triggers/check.hpp"
-#include "pack/triggers/map_refs.hpp"
+#include "packages/pack/load/package.hpp"
+#include "packages/pack/triggers/check.hpp"
+#include "packages/pack/triggers/map_refs.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "driver/split.hpp"
-#include "pack/map/map.hpp"
-#include "pack/terrain/terrain.hpp"
+#include "fuzz/driver/split.hpp"
+#include "packages/pack/map/map.hpp"
+#include "packages/pack/terrain/terrain.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "../tests/pack/read/shapes.hpp"
-#include "pack/load/line.hpp"
+#include "packages/pack/read/shapes.hpp"
+#include "packages/pack/load/line.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "cloud/api.hpp"
+#include "services/cloud/api.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "cloud/pack.hpp"
+#include "services/cloud/pack.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view in(reinterpret_cast<const char*>(data), size);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "wire/cloud/save.hpp"
-#include "wire/frame.hpp"
+#include "services/wire/cloud/save.hpp"
+#include "services/wire/frame.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "hub/catalog.hpp"
-#include "hub/guards.hpp"
+#include "services/hub/catalog.hpp"
+#include "services/hub/guards.hpp"
 
 namespace {
 

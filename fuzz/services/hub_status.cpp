@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "hub/hub.hpp"
-#include "mirror/identity.hpp"
+#include "services/hub/hub.hpp"
+#include "services/mirror/identity.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string in(reinterpret_cast<const char*>(data), size);

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "mirror/host.hpp"
-#include "mirror/pauses.hpp"
+#include "services/mirror/host.hpp"
+#include "services/mirror/pauses.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "hub/guards.hpp"
-#include "hub/mods/unpack.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/mods/unpack.hpp"
 
 namespace fs = std::filesystem;
 

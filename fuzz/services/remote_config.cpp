@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "hub/guards.hpp"
-#include "remote_config/config.hpp"
+#include "services/hub/guards.hpp"
+#include "services/remote_config/config.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

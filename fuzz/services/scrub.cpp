@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "telemetry/sanitize.hpp"
+#include "services/telemetry/sanitize.hpp"
 
 namespace {
 

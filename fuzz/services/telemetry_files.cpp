@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "telemetry/crash.hpp"
-#include "telemetry/events.hpp"
-#include "telemetry/queue.hpp"
-#include "telemetry/state.hpp"
+#include "services/telemetry/crash.hpp"
+#include "services/telemetry/events.hpp"
+#include "services/telemetry/queue.hpp"
+#include "services/telemetry/state.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "wire/analytics/perf.hpp"
-#include "wire/analytics/records.hpp"
-#include "wire/json.hpp"
+#include "services/wire/analytics/perf.hpp"
+#include "services/wire/analytics/records.hpp"
+#include "services/wire/json.hpp"
 
 namespace {
 

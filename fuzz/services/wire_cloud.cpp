@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "wire/ack.hpp"
-#include "wire/cloud/account.hpp"
-#include "wire/cloud/save.hpp"
-#include "wire/cloud/synced.hpp"
-#include "wire/json.hpp"
+#include "services/wire/ack.hpp"
+#include "services/wire/cloud/account.hpp"
+#include "services/wire/cloud/save.hpp"
+#include "services/wire/cloud/synced.hpp"
+#include "services/wire/json.hpp"
 
 namespace {
 

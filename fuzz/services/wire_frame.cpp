@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "wire/ack.hpp"
-#include "wire/cloud/save.hpp"
-#include "wire/frame.hpp"
+#include "services/wire/ack.hpp"
+#include "services/wire/cloud/save.hpp"
+#include "services/wire/frame.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

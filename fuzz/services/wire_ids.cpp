@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "wire/check.hpp"
-#include "wire/ids.hpp"
+#include "services/wire/check.hpp"
+#include "services/wire/ids.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

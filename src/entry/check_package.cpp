@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "pack/check/check.hpp"
-#include "pack/files/files.hpp"
-#include "pack/load/package.hpp"
+#include "authoring/pack/check/check.hpp"
+#include "packages/pack/files/files.hpp"
+#include "packages/pack/load/package.hpp"
 
 namespace entry {
 

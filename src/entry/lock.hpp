@@ -2,7 +2,7 @@
 // released by the orderly exit).
 #pragma once
 
-#include "local/once.hpp"
+#include "core/local/once.hpp"
 
 namespace entry {
 

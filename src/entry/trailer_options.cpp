@@ -11,11 +11,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "diag/log.hpp"
-#include "platform/env.hpp"
-#include "platform/read_file.hpp"
-#include "qm/text/text.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/env.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/text/utf8.hpp"
 
 namespace entry {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/trailer.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 
 namespace entry {
 

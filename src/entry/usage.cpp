@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "diag/secret.hpp"
-#include "difftest/cli.hpp"
+#include "core/diag/secret.hpp"
+#include "authoring/difftest/cli.hpp"
 
 namespace entry {
 

@@ -12,7 +12,7 @@
 #include <regex>
 #include <vector>
 
-#include "platform/instance_lock.hpp"
+#include "core/platform/instance_lock.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 #include "support/env.hpp"

@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "diag/init.hpp"
-#include "diag/switches.hpp"
-#include "rules/content/content.hpp"
+#include "core/diag/init.hpp"
+#include "core/diag/switches.hpp"
+#include "game/rules/content/content.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
-#include "ui/hub_view/screen.hpp"
+#include "ui/screens/hub_view/screen.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/update_view/update_view.hpp"
+#include "ui/screens/update_view/update_view.hpp"
 
 namespace {
 

@@ -18,18 +18,18 @@
 #include <string>
 #include <vector>
 
-#include "qm/gfx/encoders.hpp"
-#include "qm/install/synthetic.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/world/map_fields.hpp"
+#include "formats/qm/gfx/encoders.hpp"
+#include "formats/qm/install/synthetic.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/world/map_fields.hpp"
 #include "support/skip.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
-#include "support/hub/tree.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/png_file.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/depth_buildings.hpp"
+#include "support/ui/kit/depth_buildings.hpp"
 
 #include <png.h>
 

@@ -13,8 +13,8 @@
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
-#include "toml/document.hpp"
-#include "toml/number.hpp"
+#include "core/toml/document.hpp"
+#include "core/toml/number.hpp"
 
 namespace toml_reference {
 

@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
-#include "cloud/http.hpp"
+#include "services/cloud/http.hpp"
 #include "standin.hpp"
-#include "support/net/pki.hpp"
-#include "support/net/server.hpp"
-#include "platform/write_file.hpp"
-#include "telemetry/crash.hpp"
-#include "telemetry/support.hpp"
-#include "telemetry/transport.hpp"
-#include "telemetry/worker.hpp"
-#include "wire/analytics/records.hpp"
+#include "support/services/net/pki.hpp"
+#include "support/services/net/server.hpp"
+#include "core/platform/write_file.hpp"
+#include "services/telemetry/crash.hpp"
+#include "services/telemetry/support.hpp"
+#include "services/telemetry/transport.hpp"
+#include "services/telemetry/worker.hpp"
+#include "services/wire/analytics/records.hpp"
 
 namespace {
 

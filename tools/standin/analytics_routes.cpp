@@ -1,11 +1,11 @@
 // The analytics routes: the eight posts, each record checked as the
 // client checks it, kept as it came and answered with a "c-N" id.
-#include "digest/sha256.hpp"
+#include "core/digest/sha256.hpp"
 #include "impl.hpp"
-#include "wire/ack.hpp"
-#include "wire/analytics/perf.hpp"
-#include "wire/analytics/records.hpp"
-#include "wire/frame.hpp"
+#include "services/wire/ack.hpp"
+#include "services/wire/analytics/perf.hpp"
+#include "services/wire/analytics/records.hpp"
+#include "services/wire/frame.hpp"
 
 namespace standin {
 

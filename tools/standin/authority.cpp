@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 namespace standin {
 

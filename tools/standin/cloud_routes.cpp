@@ -2,15 +2,15 @@
 // documents and benchmark reports.
 #include <openssl/rand.h>
 
-#include "diag/panic.hpp"
-#include "digest/sha256.hpp"
+#include "core/diag/panic.hpp"
+#include "core/digest/sha256.hpp"
 #include "impl.hpp"
-#include "wire/ack.hpp"
-#include "wire/cloud/account.hpp"
-#include "wire/cloud/save.hpp"
-#include "wire/cloud/synced.hpp"
-#include "wire/frame.hpp"
-#include "wire/ids.hpp"
+#include "services/wire/ack.hpp"
+#include "services/wire/cloud/account.hpp"
+#include "services/wire/cloud/save.hpp"
+#include "services/wire/cloud/synced.hpp"
+#include "services/wire/frame.hpp"
+#include "services/wire/ids.hpp"
 
 namespace standin {
 

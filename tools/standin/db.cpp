@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 namespace standin {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "digest/sha256.hpp"
-#include "mirror/identity.hpp"
-#include "record/record.hpp"
+#include "core/digest/sha256.hpp"
+#include "services/mirror/identity.hpp"
+#include "core/record/record.hpp"
 
 namespace standin {
 

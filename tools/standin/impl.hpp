@@ -17,7 +17,7 @@
 
 #include "db.hpp"
 #include "standin.hpp"
-#include "wire/json.hpp"
+#include "services/wire/json.hpp"
 
 namespace standin {
 

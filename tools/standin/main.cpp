@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "authority.hpp"
-#include "mirror/identity.hpp"
+#include "services/mirror/identity.hpp"
 #include "standin.hpp"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include <fstream>
 
-#include "cloud/http.hpp"
-#include "cloud/http_dev.hpp"
+#include "services/cloud/http.hpp"
+#include "services/cloud/http_dev.hpp"
 #include "feed.hpp"
-#include "diag/panic.hpp"
-#include "digest/sha256.hpp"
+#include "core/diag/panic.hpp"
+#include "core/digest/sha256.hpp"
 #include "impl.hpp"
-#include "platform/write_file.hpp"
-#include "wire/cloud/save.hpp"
+#include "core/platform/write_file.hpp"
+#include "services/wire/cloud/save.hpp"
 
 namespace standin {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/pass_census.hpp"
+#include "bench/support/pass_census.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace morvek_bench {

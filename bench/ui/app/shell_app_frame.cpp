@@ -15,18 +15,18 @@
 #include <memory>
 #include <string>
 
-#include "rules/content/content.hpp"
+#include "game/rules/content/content.hpp"
 #include "ui/app/app.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/language/language.hpp"
-#include "shell/gl_replay.hpp"
-#include "shell/offscreen_shell.hpp"
-#include "support/paired.hpp"
-#include "support/pass_census.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/language/language.hpp"
+#include "bench/support/shell/gl_replay.hpp"
+#include "bench/support/shell/offscreen_shell.hpp"
+#include "bench/support/paired.hpp"
+#include "bench/support/pass_census.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/widgets/fonts.hpp"
-#include "ui/widgets/gallery.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/fonts.hpp"
+#include "ui/kit/widgets/gallery.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace {
 

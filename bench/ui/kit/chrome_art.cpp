@@ -9,11 +9,11 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/image.hpp"
-#include "ui/chrome/transform.hpp"
-#include "ui/qm_art/atlas.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/chrome/transform.hpp"
+#include "ui/kit/qm_art/atlas.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
 namespace {

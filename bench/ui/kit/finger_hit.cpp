@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "ui/widgets/fingers.hpp"
+#include "ui/kit/widgets/fingers.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/holiday/holiday.hpp"
+#include "ui/kit/holiday/holiday.hpp"
 
 namespace {
 

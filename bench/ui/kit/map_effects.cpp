@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/gl_replay.hpp"
-#include "support/paired.hpp"
-#include "ui/cloud_shadow/cloud_shadow.hpp"
-#include "ui/effects/material.hpp"
-#include "ui/mist/mist.hpp"
+#include "bench/support/shell/gl_replay.hpp"
+#include "bench/support/paired.hpp"
+#include "ui/kit/cloud_shadow/cloud_shadow.hpp"
+#include "ui/kit/effects/material.hpp"
+#include "ui/kit/mist/mist.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/weather/menu_snow.hpp"
-#include "ui/weather/weather.hpp"
+#include "ui/kit/weather/menu_snow.hpp"
+#include "ui/kit/weather/weather.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace {

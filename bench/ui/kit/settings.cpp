@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "record/record.hpp"
-#include "ui/audio/settings.hpp"
+#include "core/record/record.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/script_font/chain.hpp"
+#include "ui/kit/script_font/chain.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/fonts.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/fonts.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/water/grids.hpp"
+#include "ui/kit/water/grids.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "ui/input/frames.hpp"
-#include "ui/widgets/button.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/widgets/button.hpp"
 
 namespace {
 

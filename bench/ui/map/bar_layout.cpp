@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "ui/game_bar/layout.hpp"
+#include "ui/map/game_bar/layout.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "shell/offscreen_shell.hpp"
-#include "ui/render_cache/caches.hpp"
+#include "bench/support/shell/offscreen_shell.hpp"
+#include "ui/map/render_cache/caches.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <functional>
 #include <vector>
 
-#include "shell/offscreen_shell.hpp"
-#include "ui/render_cache/caches.hpp"
-#include "ui/terrain/materials.hpp"
-#include "ui/terrain/terrain.hpp"
+#include "bench/support/shell/offscreen_shell.hpp"
+#include "ui/map/render_cache/caches.hpp"
+#include "ui/kit/terrain/materials.hpp"
+#include "ui/kit/terrain/terrain.hpp"
 
 namespace {
 

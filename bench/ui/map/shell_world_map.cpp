@@ -12,26 +12,26 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
-#include "shell/gl_replay.hpp"
-#include "shell/offscreen_shell.hpp"
-#include "support/paired.hpp"
-#include "support/pass_census.hpp"
-#include "support/large_game.hpp"
+#include "bench/support/shell/gl_replay.hpp"
+#include "bench/support/shell/offscreen_shell.hpp"
+#include "bench/support/paired.hpp"
+#include "bench/support/pass_census.hpp"
+#include "bench/support/large_game.hpp"
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "support/rules/strewn.hpp"
-#include "support/ui/map_fixture_art.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/input/input.hpp"
+#include "support/game/rules/strewn.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/widgets/fonts.hpp"
-#include "ui/widgets/text.hpp"
-#include "ui/world_view/frame.hpp"
-#include "ui/world_view/pick.hpp"
-#include "ui/world_view/scroll.hpp"
+#include "ui/kit/widgets/fonts.hpp"
+#include "ui/kit/widgets/text.hpp"
+#include "ui/map/world_view/frame.hpp"
+#include "ui/map/world_view/pick.hpp"
+#include "ui/map/world_view/scroll.hpp"
 
 namespace {
 

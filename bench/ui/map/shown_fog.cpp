@@ -4,7 +4,7 @@
 // would cost without the incremental box. Aim: at most 0.05 x.
 #include <benchmark/benchmark.h>
 
-#include "ui/minimap/fog_shown.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include <memory>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/input/input.hpp"
-#include "ui/items_view/diary/diary.hpp"
-#include "ui/items_view/hero/hero.hpp"
-#include "ui/items_view/squad/squad.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/items_view/diary/diary.hpp"
+#include "ui/screens/items_view/hero/hero.hpp"
+#include "ui/screens/items_view/squad/squad.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "rules/custom/lists.hpp"
-#include "rules/custom/session.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/battle_view/battle_view.hpp"
+#include "game/rules/custom/lists.hpp"
+#include "game/rules/custom/session.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace {

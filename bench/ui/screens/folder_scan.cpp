@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/folders.hpp"
-#include "ui/mobile/archives.hpp"
+#include "core/platform/folders.hpp"
+#include "ui/screens/mobile/archives.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // them on every frame (aim: within 0.1x, and under 1 ms).
 #include <benchmark/benchmark.h>
 
-#include "support/hub/tree.hpp"
-#include "ui/hub_view/screen.hpp"
+#include "support/services/hub/tree.hpp"
+#include "ui/screens/hub_view/screen.hpp"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // empty frame of the same shell. The aim: within 2 times the empty frame.
 #include <benchmark/benchmark.h>
 
-#include "i18n/lang.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/hotkeys/help_overlay.hpp"
+#include "core/i18n/lang.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/screens/hotkeys/help_overlay.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/fonts.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/fonts.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "i18n/lang.hpp"
-#include "i18n/tr.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/options/options.hpp"
-#include "ui/options/row_widgets.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/screens/options/options.hpp"
+#include "ui/screens/options/row_widgets.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <memory>
 #include <string>
 
-#include "i18n/lang.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/codec.hpp"
-#include "rules/save/listing.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/listing.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/saves/screens.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/screens/saves/screens.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {

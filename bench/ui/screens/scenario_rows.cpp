@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ui/new_game/rows.hpp"
+#include "ui/screens/new_game/rows.hpp"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // alone (the aim: within 1.1 times of it).
 #include <benchmark/benchmark.h>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/scenario_ref.hpp"
-#include "rules/save/writer.hpp"
-#include "support/large_game.hpp"
-#include "ui/session/keeper.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/scenario_ref.hpp"
+#include "game/rules/save/writer.hpp"
+#include "bench/support/large_game.hpp"
+#include "ui/screens/session/keeper.hpp"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <vector>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/input/input.hpp"
-#include "ui/screens/start_game.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/spell_badges/spell_badges.hpp"
-#include "ui/spellbook/book/book.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
+#include "ui/screens/spellbook/book/book.hpp"
 
 namespace {
 

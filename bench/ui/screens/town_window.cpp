@@ -8,15 +8,15 @@
 #include <memory>
 #include <numeric>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/items/list_order.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/building_view/view.hpp"
-#include "ui/building_view/window/window.hpp"
-#include "ui/screens/start_game.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/items/list_order.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/screens/building_view/view.hpp"
+#include "ui/screens/building_view/window/window.hpp"
+#include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/window_layout.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace {
 

@@ -5,13 +5,13 @@
 // keeps: a list the panel just holds costs as much as 300 rows.
 #include <benchmark/benchmark.h>
 
-#include "i18n/lang.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
+#include "core/i18n/lang.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/update_view/update_view.hpp"
-#include "ui/widgets/fonts.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/screens/update_view/update_view.hpp"
+#include "ui/kit/widgets/fonts.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <memory>
 
-#include "i18n/lang.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/file.hpp"
-#include "rules/recording/snapshot.hpp"
-#include "rules/recording/stream.hpp"
-#include "rules/recording/watch.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/file.hpp"
+#include "game/rules/recording/snapshot.hpp"
+#include "game/rules/recording/stream.hpp"
+#include "game/rules/recording/watch.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/watch/watch.hpp"
+#include "ui/screens/watch/watch.hpp"
 
 namespace {
 

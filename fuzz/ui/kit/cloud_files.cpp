@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "cloud/merge.hpp"
-#include "record/record.hpp"
-#include "ui/cloud_store/side.hpp"
-#include "ui/cloud_store/synced.hpp"
-#include "wire/cloud/synced.hpp"
-#include "wire/json.hpp"
+#include "services/cloud/merge.hpp"
+#include "core/record/record.hpp"
+#include "ui/kit/cloud_store/side.hpp"
+#include "ui/kit/cloud_store/synced.hpp"
+#include "services/wire/cloud/synced.hpp"
+#include "services/wire/json.hpp"
 
 namespace {
 

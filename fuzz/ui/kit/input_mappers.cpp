@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/gamepad.hpp"
-#include "ui/gestures/gesture_mapper.hpp"
-#include "ui/touchpad/touch_mapper.hpp"
+#include "ui/kit/gamepad/gamepad.hpp"
+#include "ui/kit/gestures/gesture_mapper.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "qm/text/ini.hpp"
-#include "record/record.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/language/settings.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "core/record/record.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/language/settings.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "qm/gfx/image.hpp"
-#include "ui/chrome/builders.hpp"
-#include "ui/chrome/transform.hpp"
-#include "ui/qm_art/atlas.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "ui/kit/chrome/builders.hpp"
+#include "ui/kit/chrome/transform.hpp"
+#include "ui/kit/qm_art/atlas.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "record/error.hpp"
-#include "ui/audio/settings.hpp"
+#include "core/record/error.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/utf8.hpp"
-#include "ui/text_edit/text_edit.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/text_edit/text_edit.hpp"
 
 namespace {
 

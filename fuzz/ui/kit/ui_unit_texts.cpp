@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "rules/content/content.hpp"
-#include "ui/unit_sheet/card.hpp"
+#include "game/rules/content/content.hpp"
+#include "ui/kit/unit_sheet/card.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const rules::content::Content content = rules::content::Content::builtin();

@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
-#include "rules/game/game.hpp"
-#include "ui/world_view/decor/decor.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/map/world_view/decor/decor.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;

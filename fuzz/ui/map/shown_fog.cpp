@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ui/minimap/fog_shown.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
 
 using namespace ui::minimap;
 

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <deque>
 
-#include "../driver/demo_body.hpp"
-#include "ui/dialogs/dialog.hpp"
-#include "ui/story/story.hpp"
+#include "fuzz/driver/demo_body.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/map/story/story.hpp"
 
 using namespace rules::events;
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "rules/battle/battle.hpp"
-#include "rules/content/content.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/custom_battle/setup_view.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/content/content.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/screens/custom_battle/setup_view.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const rules::content::Content c = rules::content::Content::builtin();

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/custom/session.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/clock.hpp"
+#include "game/rules/custom/session.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/kit/clock/clock.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Frames step by 1/60 s without a window, so animations end.

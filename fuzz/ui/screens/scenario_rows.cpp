@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/new_game/rows.hpp"
+#include "ui/screens/new_game/rows.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // tagged by a member that may stand anywhere in its object. Messages follow
 // the reader's usual words; errors in held-back members are placed at the
 // end of the value, where the reader stood when it looked at them.
-#include "difftest/action.hpp"
+#include "authoring/difftest/action.hpp"
 
 #include <filesystem>
 #include <algorithm>
@@ -11,10 +11,10 @@
 #include <limits>
 #include <type_traits>
 
-#include "difftest/lines.hpp"
-#include "platform/read_file.hpp"
-#include "record/reader.hpp"
-#include "text/utf8.hpp"
+#include "authoring/difftest/lines.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/record/reader.hpp"
+#include "core/text/utf8.hpp"
 
 namespace difftest {
 

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 
 namespace difftest {
 

@@ -1,4 +1,4 @@
-#include "difftest/cli.hpp"
+#include "authoring/difftest/cli.hpp"
 
 #include <unistd.h>
 
@@ -9,17 +9,17 @@
 #include <regex>
 #include <system_error>
 
-#include "diag/secret.hpp"
-#include "difftest/lines.hpp"
-#include "difftest/runner.hpp"
-#include "difftest/translated_file.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "qm/install/dotenv.hpp"
-#include "qm/install/install.hpp"
-#include "qm/install/locate.hpp"
-#include "record/reader.hpp"
-#include "record/record.hpp"
+#include "core/diag/secret.hpp"
+#include "authoring/difftest/lines.hpp"
+#include "authoring/difftest/runner.hpp"
+#include "authoring/difftest/translated_file.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "formats/qm/install/dotenv.hpp"
+#include "formats/qm/install/install.hpp"
+#include "formats/qm/install/locate.hpp"
+#include "core/record/reader.hpp"
+#include "core/record/record.hpp"
 
 namespace difftest {
 

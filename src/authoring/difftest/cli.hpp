@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "difftest/action.hpp"
-#include "difftest/av_log.hpp"
-#include "difftest/state.hpp"
-#include "record/value.hpp"
-#include "rules/rng/trace.hpp"
+#include "core/base/result.hpp"
+#include "authoring/difftest/action.hpp"
+#include "authoring/difftest/av_log.hpp"
+#include "authoring/difftest/state.hpp"
+#include "core/record/value.hpp"
+#include "game/rules/rng/trace.hpp"
 
 namespace qm::install {
 struct QmInstall;

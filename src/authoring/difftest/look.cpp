@@ -2,10 +2,10 @@
 // fighters' statistics of a battle on screen.
 #include <algorithm>
 
-#include "difftest/runner.hpp"
-#include "difftest/state_view.hpp"
-#include "rules/town/service.hpp"
-#include "rules/triggers/story.hpp"
+#include "authoring/difftest/runner.hpp"
+#include "authoring/difftest/state_view.hpp"
+#include "game/rules/town/service.hpp"
+#include "game/rules/triggers/story.hpp"
 
 namespace difftest {
 

@@ -1,20 +1,20 @@
-#include "difftest/runner.hpp"
+#include "authoring/difftest/runner.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "difftest/lines.hpp"
-#include "difftest/translated_file.hpp"
-#include "pack/open/open.hpp"
-#include "qm/install/install.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "rules/battle/sound.hpp"
-#include "rules/content/content.hpp"
-#include "rules/content/from_qm.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/recording/stream.hpp"
-#include "rules/save/codec.hpp"
-#include "rules/script/next_map.hpp"
+#include "authoring/difftest/lines.hpp"
+#include "authoring/difftest/translated_file.hpp"
+#include "authoring/pack/open/open.hpp"
+#include "formats/qm/install/install.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "game/rules/battle/sound.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/content/from_qm.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/recording/stream.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/script/next_map.hpp"
 
 namespace difftest {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "difftest/action.hpp"
-#include "difftest/av_log.hpp"
-#include "difftest/state.hpp"
-#include "record/value.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/game/game.hpp"
+#include "authoring/difftest/action.hpp"
+#include "authoring/difftest/av_log.hpp"
+#include "authoring/difftest/state.hpp"
+#include "core/record/value.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::script {
 struct NextMap;

@@ -1,6 +1,6 @@
-#include "difftest/state.hpp"
+#include "authoring/difftest/state.hpp"
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace difftest {
 

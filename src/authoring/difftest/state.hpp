@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "record/value.hpp"
+#include "core/record/value.hpp"
 
 namespace difftest {
 

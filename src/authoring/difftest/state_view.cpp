@@ -1,6 +1,6 @@
-#include "difftest/state_view.hpp"
+#include "authoring/difftest/state_view.hpp"
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace difftest {
 

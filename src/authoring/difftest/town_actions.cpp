@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <sstream>
 
-#include "difftest/runner.hpp"
-#include "rules/items/equip.hpp"
-#include "diag/panic.hpp"
-#include "rules/town/service.hpp"
+#include "authoring/difftest/runner.hpp"
+#include "game/rules/items/equip.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/town/service.hpp"
 
 namespace difftest {
 

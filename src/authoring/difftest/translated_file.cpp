@@ -1,6 +1,6 @@
-#include "difftest/translated_file.hpp"
+#include "authoring/difftest/translated_file.hpp"
 
-#include "rules/save/file_names.hpp"
+#include "game/rules/save/file_names.hpp"
 
 namespace difftest {
 

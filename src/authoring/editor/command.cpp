@@ -1,14 +1,14 @@
-#include "editor/command.hpp"
+#include "authoring/editor/command.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "editor/defaults.hpp"
-#include "editor/doc.hpp"
-#include "editor/events.hpp"
-#include "editor/geometry.hpp"
-#include "editor/records.hpp"
-#include "editor/refs.hpp"
+#include "authoring/editor/defaults.hpp"
+#include "authoring/editor/doc.hpp"
+#include "authoring/editor/events.hpp"
+#include "authoring/editor/geometry.hpp"
+#include "authoring/editor/records.hpp"
+#include "authoring/editor/refs.hpp"
 
 namespace editor::command {
 

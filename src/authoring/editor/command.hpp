@@ -8,9 +8,9 @@
 #include <string_view>
 #include <variant>
 
-#include "editor/selection.hpp"
-#include "editor/settings.hpp"
-#include "qm/qmm/scenario.hpp"
+#include "authoring/editor/selection.hpp"
+#include "authoring/editor/settings.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace editor::command {
 

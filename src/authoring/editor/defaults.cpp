@@ -1,9 +1,9 @@
-#include "editor/defaults.hpp"
+#include "authoring/editor/defaults.hpp"
 
 #include <algorithm>
 
-#include "i18n/tr.hpp"
-#include "rules/world/map_fields.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/world/map_fields.hpp"
 
 namespace editor::defaults {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "qm/qmm/scenario.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace editor::defaults {
 

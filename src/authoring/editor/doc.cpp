@@ -1,16 +1,16 @@
-#include "editor/doc.hpp"
+#include "authoring/editor/doc.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "editor/defaults.hpp"
-#include "editor/files.hpp"
-#include "editor/geometry.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "platform/read_file.hpp"
-#include "search/unicode.hpp"
-#include "text/utf8.hpp"
+#include "authoring/editor/defaults.hpp"
+#include "authoring/editor/files.hpp"
+#include "authoring/editor/geometry.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/utf8.hpp"
 
 namespace editor::doc {
 

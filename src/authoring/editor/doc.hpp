@@ -12,14 +12,14 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "editor/command.hpp"
-#include "editor/selection.hpp"
-#include "editor/validate.hpp"
-#include "platform/file_error.hpp"
-#include "qm/error.hpp"
-#include "qm/qmm/container.hpp"
-#include "qm/qmm/scenario.hpp"
+#include "core/base/result.hpp"
+#include "authoring/editor/command.hpp"
+#include "authoring/editor/selection.hpp"
+#include "authoring/editor/validate.hpp"
+#include "core/platform/file_error.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/qmm/container.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace editor::palette {
 struct Palette;

@@ -1,13 +1,13 @@
-#include "editor/events.hpp"
+#include "authoring/editor/events.hpp"
 
 #include <algorithm>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "rules/events/engine.hpp"
-#include "search/unicode.hpp"
-#include "text/utf8.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "game/rules/events/engine.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/utf8.hpp"
 
 namespace editor::events {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/qmm/event.hpp"
+#include "formats/qm/qmm/event.hpp"
 
 namespace qm::qmm {
 struct Scenario;

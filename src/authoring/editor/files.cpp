@@ -1,17 +1,17 @@
-#include "editor/files.hpp"
+#include "authoring/editor/files.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "platform/folders.hpp"
-#include "platform/write_file.hpp"
-#include "search/unicode.hpp"
-#include "text/ascii.hpp"
-#include "text/utf8.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/write_file.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/utf8.hpp"
 
 namespace editor::files {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <variant>
 
-#include "base/result.hpp"
-#include "platform/file_error.hpp"
-#include "qm/install/maps.hpp"
+#include "core/base/result.hpp"
+#include "core/platform/file_error.hpp"
+#include "formats/qm/install/maps.hpp"
 
 namespace editor::files {
 

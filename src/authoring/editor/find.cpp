@@ -1,14 +1,14 @@
-#include "editor/find.hpp"
+#include "authoring/editor/find.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <unordered_set>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "search/unicode.hpp"
-#include "text/utf8.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/utf8.hpp"
 
 namespace editor::find {
 

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/palette.hpp"
-#include "editor/validate.hpp"
-#include "qm/qmm/fields.hpp"
-#include "search/search.hpp"
+#include "authoring/editor/palette.hpp"
+#include "authoring/editor/validate.hpp"
+#include "formats/qm/qmm/fields.hpp"
+#include "core/search/search.hpp"
 
 namespace qm::qmm {
 struct Scenario;

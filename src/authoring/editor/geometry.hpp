@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "qm/qmm/map_object.hpp"
+#include "formats/qm/qmm/map_object.hpp"
 
 namespace editor::geometry {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "editor/files.hpp"
-#include "text/ascii.hpp"
-#include "text/utf8.hpp"
+#include "authoring/editor/files.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/utf8.hpp"
 
 namespace editor::files {
 

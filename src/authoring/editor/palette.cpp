@@ -1,12 +1,12 @@
-#include "editor/palette.hpp"
+#include "authoring/editor/palette.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "qm/gfx/objects.hpp"
-#include "rules/content/content.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "formats/qm/gfx/objects.hpp"
+#include "game/rules/content/content.hpp"
 
 namespace editor::palette {
 

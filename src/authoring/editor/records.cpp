@@ -1,9 +1,9 @@
-#include "editor/records.hpp"
+#include "authoring/editor/records.hpp"
 
 #include <algorithm>
 
-#include "rules/content/content.hpp"
-#include "rules/world/map_fields.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/world/map_fields.hpp"
 
 namespace editor::records {
 

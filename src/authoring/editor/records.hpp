@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "qm/qmm/army.hpp"
-#include "qm/qmm/building.hpp"
+#include "formats/qm/qmm/army.hpp"
+#include "formats/qm/qmm/building.hpp"
 
 namespace rules::content {
 class Content;

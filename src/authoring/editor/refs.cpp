@@ -1,11 +1,11 @@
-#include "editor/refs.hpp"
+#include "authoring/editor/refs.hpp"
 
 #include <algorithm>
 #include <span>
 
-#include "editor/events.hpp"
-#include "editor/records.hpp"
-#include "rules/world/map_fields.hpp"
+#include "authoring/editor/events.hpp"
+#include "authoring/editor/records.hpp"
+#include "game/rules/world/map_fields.hpp"
 
 namespace editor::refs {
 

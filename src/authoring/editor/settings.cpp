@@ -1,4 +1,4 @@
-#include "editor/settings.hpp"
+#include "authoring/editor/settings.hpp"
 
 namespace editor::command {
 

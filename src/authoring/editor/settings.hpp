@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "qm/qmm/scenario.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace editor::command {
 

@@ -1,10 +1,10 @@
-#include "editor/tools.hpp"
+#include "authoring/editor/tools.hpp"
 
 #include <cstdlib>
 
-#include "editor/doc.hpp"
-#include "editor/palette.hpp"
-#include "editor/settings.hpp"
+#include "authoring/editor/doc.hpp"
+#include "authoring/editor/palette.hpp"
+#include "authoring/editor/settings.hpp"
 
 namespace editor::tools {
 

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "editor/command.hpp"
-#include "editor/selection.hpp"
+#include "authoring/editor/command.hpp"
+#include "authoring/editor/selection.hpp"
 
 namespace editor::doc {
 class EditorDoc;

@@ -1,18 +1,18 @@
-#include "editor/validate.hpp"
+#include "authoring/editor/validate.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
-#include "editor/events.hpp"
-#include "editor/geometry.hpp"
-#include "editor/palette.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "qm/text/text.hpp"
-#include "search/unicode.hpp"
-#include "text/utf8.hpp"
+#include "authoring/editor/events.hpp"
+#include "authoring/editor/geometry.hpp"
+#include "authoring/editor/palette.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/utf8.hpp"
 
 namespace editor::validate {
 

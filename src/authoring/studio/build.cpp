@@ -1,9 +1,9 @@
-#include "studio/build.hpp"
+#include "authoring/studio/build.hpp"
 
 #include <algorithm>
 
-#include "pack/terrain/terrain.hpp"
-#include "text/utf8.hpp"
+#include "packages/pack/terrain/terrain.hpp"
+#include "core/text/utf8.hpp"
 
 namespace studio {
 

@@ -14,13 +14,13 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "pack/compile/compile.hpp"
-#include "pack/diag/report.hpp"
-#include "pack/load/package.hpp"
-#include "pack/reach/reach.hpp"
-#include "studio/edit/spans.hpp"
-#include "toml/document.hpp"
+#include "core/base/result.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "packages/pack/diag/report.hpp"
+#include "packages/pack/load/package.hpp"
+#include "authoring/pack/reach/reach.hpp"
+#include "authoring/studio/edit/spans.hpp"
+#include "core/toml/document.hpp"
 
 namespace studio {
 

@@ -1,4 +1,4 @@
-#include "studio/fd_write.hpp"
+#include "authoring/studio/fd_write.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/write_file.hpp"
+#include "core/platform/write_file.hpp"
 
 namespace studio::fd_write {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "platform/fd.hpp"
+#include "core/base/result.hpp"
+#include "core/platform/fd.hpp"
 
 namespace studio::fd_write {
 

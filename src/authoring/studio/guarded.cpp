@@ -1,4 +1,4 @@
-#include "studio/guarded.hpp"
+#include "authoring/studio/guarded.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,10 +6,10 @@
 
 #include <system_error>
 
-#include "platform/fd.hpp"
-#include "platform/read_file.hpp"
-#include "studio/fd_write.hpp"
-#include "studio/listing.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/read_file.hpp"
+#include "authoring/studio/fd_write.hpp"
+#include "authoring/studio/listing.hpp"
 
 namespace studio::guarded {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 
 namespace studio::guarded {
 

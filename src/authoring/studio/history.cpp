@@ -1,8 +1,8 @@
-#include "studio/history.hpp"
+#include "authoring/studio/history.hpp"
 
 #include <algorithm>
 
-#include "base/siphash.hpp"
+#include "core/base/siphash.hpp"
 
 namespace studio::history {
 

@@ -1,11 +1,11 @@
-#include "studio/listing.hpp"
+#include "authoring/studio/listing.hpp"
 
 #include <system_error>
 
-#include "diag/secret.hpp"
-#include "pack/files/files.hpp"
-#include "text/ascii.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/secret.hpp"
+#include "packages/pack/files/files.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/utf8.hpp"
 
 namespace studio {
 

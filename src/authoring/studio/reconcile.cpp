@@ -2,7 +2,7 @@
 // banner shows: Myers' algorithm over lines, written as diff -u writes it.
 #include <algorithm>
 
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace studio {
 

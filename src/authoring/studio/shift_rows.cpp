@@ -1,4 +1,4 @@
-#include "studio/shift_rows.hpp"
+#include "authoring/studio/shift_rows.hpp"
 
 #include <algorithm>
 #include <map>

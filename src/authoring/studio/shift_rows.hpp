@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "studio/brush/object_rows.hpp"
-#include "studio/edit/in_place.hpp"
+#include "authoring/studio/brush/object_rows.hpp"
+#include "authoring/studio/edit/in_place.hpp"
 
 namespace studio {
 

@@ -1,10 +1,10 @@
-#include "studio/worker.hpp"
+#include "authoring/studio/worker.hpp"
 
 #include <exception>
 
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "pack/check/check.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "authoring/pack/check/check.hpp"
 
 namespace studio::worker {
 

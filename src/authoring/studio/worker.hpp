@@ -14,8 +14,8 @@
 #include <utility>
 #include <variant>
 
-#include "base/result.hpp"
-#include "studio/build.hpp"
+#include "core/base/result.hpp"
+#include "authoring/studio/build.hpp"
 
 namespace studio::worker {
 

@@ -1,4 +1,4 @@
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,11 +7,11 @@
 #include <atomic>
 #include <system_error>
 
-#include "platform/fd.hpp"
-#include "platform/read_file.hpp"
-#include "studio/fd_write.hpp"
-#include "studio/listing.hpp"
-#include "text/utf8.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/read_file.hpp"
+#include "authoring/studio/fd_write.hpp"
+#include "authoring/studio/listing.hpp"
+#include "core/text/utf8.hpp"
 
 namespace studio {
 

@@ -16,18 +16,18 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "pack/diag/report.hpp"
-#include "pack/load/package.hpp"
-#include "pack/terrain/terrain.hpp"
-#include "studio/brush/object_rows.hpp"
-#include "studio/build.hpp"
-#include "studio/doc/doc_edit.hpp"
-#include "studio/edit/in_place.hpp"
-#include "studio/edit/spans.hpp"
-#include "studio/history.hpp"
-#include "studio/paint/terrain_doc.hpp"
-#include "studio/place/place.hpp"
+#include "core/base/result.hpp"
+#include "packages/pack/diag/report.hpp"
+#include "packages/pack/load/package.hpp"
+#include "packages/pack/terrain/terrain.hpp"
+#include "authoring/studio/brush/object_rows.hpp"
+#include "authoring/studio/build.hpp"
+#include "authoring/studio/doc/doc_edit.hpp"
+#include "authoring/studio/edit/in_place.hpp"
+#include "authoring/studio/edit/spans.hpp"
+#include "authoring/studio/history.hpp"
+#include "authoring/studio/paint/terrain_doc.hpp"
+#include "authoring/studio/place/place.hpp"
 
 namespace studio {
 

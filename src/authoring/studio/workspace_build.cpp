@@ -2,7 +2,7 @@
 // a stale file keeps the last good build on screen.
 #include <algorithm>
 
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace studio {
 

@@ -3,8 +3,8 @@
 // as one step. A text that does not parse is never edited.
 #include <algorithm>
 
-#include "studio/shift_rows.hpp"
-#include "studio/workspace.hpp"
+#include "authoring/studio/shift_rows.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace studio {
 

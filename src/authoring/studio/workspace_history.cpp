@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace studio {
 

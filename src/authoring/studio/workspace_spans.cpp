@@ -1,6 +1,6 @@
 // The workspace's cache of map entry spans: an entry is used only while its
 // text is the file's current text, so no edit ever has to invalidate it.
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace studio {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "studio/workspace.hpp"
-#include "toml/document.hpp"
+#include "authoring/studio/workspace.hpp"
+#include "core/toml/document.hpp"
 
 namespace studio {
 

@@ -1,6 +1,6 @@
-#include "archive/archive.hpp"
+#include "core/archive/archive.hpp"
 
-#include "archive/zip_read.hpp"
+#include "core/archive/zip_read.hpp"
 
 namespace archive {
 

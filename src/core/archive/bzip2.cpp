@@ -1,4 +1,4 @@
-#include "archive/bzip2.hpp"
+#include "core/archive/bzip2.hpp"
 
 #include <bzlib.h>
 

@@ -2,7 +2,7 @@
 // calls that fail without setting one.
 #pragma once
 
-#include "archive/libarchive.hpp"
+#include "core/archive/libarchive.hpp"
 
 #include <string>
 

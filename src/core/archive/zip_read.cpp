@@ -1,4 +1,4 @@
-#include "archive/zip_read.hpp"
+#include "core/archive/zip_read.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "archive/error_text.hpp"
-#include "archive/libarchive.hpp"
-#include "platform/fd.hpp"
+#include "core/archive/error_text.hpp"
+#include "core/archive/libarchive.hpp"
+#include "core/platform/fd.hpp"
 
 namespace archive {
 

@@ -1,4 +1,4 @@
-#include "base/siphash.hpp"
+#include "core/base/siphash.hpp"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "diag/init.hpp"
+#include "core/diag/init.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,17 +12,17 @@
 #include <utility>
 
 #include "build_info.hpp"
-#include "diag/log.hpp"
-#include "diag/log_file.hpp"
-#include "diag/os.hpp"
-#include "diag/panic.hpp"
-#include "diag/run_clock.hpp"
-#include "diag/secret.hpp"
-#include "diag/signals.hpp"
-#include "diag/thread.hpp"
-#include "platform/folders.hpp"
-#include "platform/read_file.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/log_file.hpp"
+#include "core/diag/os.hpp"
+#include "core/diag/panic.hpp"
+#include "core/diag/run_clock.hpp"
+#include "core/diag/secret.hpp"
+#include "core/diag/signals.hpp"
+#include "core/diag/thread.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/text/utf8.hpp"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <system_error>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 
 namespace diag {
 

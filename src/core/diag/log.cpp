@@ -1,4 +1,4 @@
-#include "diag/log.hpp"
+#include "core/diag/log.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,12 +8,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "diag/init.hpp"
-#include "diag/log_file.hpp"
-#include "diag/run_clock.hpp"
-#include "diag/withheld.hpp"
-#include "diag/signals.hpp"
-#include "platform/write_file.hpp"
+#include "core/diag/init.hpp"
+#include "core/diag/log_file.hpp"
+#include "core/diag/run_clock.hpp"
+#include "core/diag/withheld.hpp"
+#include "core/diag/signals.hpp"
+#include "core/platform/write_file.hpp"
 
 namespace diag {
 

@@ -1,6 +1,6 @@
-#include "diag/os.hpp"
+#include "core/diag/os.hpp"
 
-#include "platform/read_file.hpp"
+#include "core/platform/read_file.hpp"
 
 namespace diag::os {
 

@@ -1,4 +1,4 @@
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -10,11 +10,11 @@
 #include <cstring>
 #include <memory>
 
-#include "diag/init.hpp"
-#include "diag/log.hpp"
-#include "diag/log_file.hpp"
-#include "diag/quiet.hpp"
-#include "diag/thread.hpp"
+#include "core/diag/init.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/log_file.hpp"
+#include "core/diag/quiet.hpp"
+#include "core/diag/thread.hpp"
 
 namespace diag {
 

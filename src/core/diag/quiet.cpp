@@ -1,4 +1,4 @@
-#include "diag/quiet.hpp"
+#include "core/diag/quiet.hpp"
 
 namespace diag {
 

@@ -7,9 +7,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "base/result.hpp"
-#include "diag/panic.hpp"
-#include "local/local.hpp"
+#include "core/base/result.hpp"
+#include "core/diag/panic.hpp"
+#include "core/local/local.hpp"
 
 namespace diag {
 

@@ -1,4 +1,4 @@
-#include "diag/run_clock.hpp"
+#include "core/diag/run_clock.hpp"
 
 namespace diag {
 

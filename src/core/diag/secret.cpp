@@ -1,4 +1,4 @@
-#include "diag/secret.hpp"
+#include "core/diag/secret.hpp"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "diag/signals.hpp"
+#include "core/diag/signals.hpp"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "diag/run_clock.hpp"
+#include "core/diag/run_clock.hpp"
 
 namespace diag {
 

@@ -1,4 +1,4 @@
-#include "diag/switches.hpp"
+#include "core/diag/switches.hpp"
 
 #include <atomic>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/env.hpp"
-#include "platform/folders.hpp"
-#include "platform/read_file.hpp"
-#include "text/utf8.hpp"
+#include "core/platform/env.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/text/utf8.hpp"
 
 namespace diag {
 

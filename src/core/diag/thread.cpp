@@ -1,4 +1,4 @@
-#include "diag/thread.hpp"
+#include "core/diag/thread.hpp"
 
 #include <pthread.h>
 #include <signal.h>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <exception>
 
-#include "diag/alt_stack.hpp"
-#include "diag/panic.hpp"
+#include "core/diag/alt_stack.hpp"
+#include "core/diag/panic.hpp"
 
 namespace diag {
 

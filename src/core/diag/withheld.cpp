@@ -1,4 +1,4 @@
-#include "diag/withheld.hpp"
+#include "core/diag/withheld.hpp"
 
 #include <atomic>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "digest/sha256.hpp"
+#include "core/digest/sha256.hpp"
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <memory>
 
-#include "diag/panic.hpp"
-#include "platform/fd.hpp"
+#include "core/diag/panic.hpp"
+#include "core/platform/fd.hpp"
 
 namespace digest {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 
 namespace digest {
 

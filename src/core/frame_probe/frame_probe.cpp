@@ -1,10 +1,10 @@
-#include "frame_probe/frame_probe.hpp"
+#include "core/frame_probe/frame_probe.hpp"
 
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
-#include "diag/log.hpp"
+#include "core/diag/log.hpp"
 
 namespace frame_probe {
 

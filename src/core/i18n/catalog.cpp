@@ -1,8 +1,8 @@
-#include "i18n/catalog.hpp"
+#include "core/i18n/catalog.hpp"
 
-#include "diag/panic.hpp"
-#include "diag/secret.hpp"
-#include "search/unicode.hpp"
+#include "core/diag/panic.hpp"
+#include "core/diag/secret.hpp"
+#include "core/search/unicode.hpp"
 
 namespace i18n {
 

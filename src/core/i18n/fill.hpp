@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace i18n {
 

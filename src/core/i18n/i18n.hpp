@@ -2,6 +2,6 @@
 // language in force.
 #pragma once
 
-#include "i18n/fill.hpp"
-#include "i18n/lang.hpp"
-#include "i18n/tr.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"

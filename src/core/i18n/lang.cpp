@@ -1,7 +1,7 @@
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 
-#include "search/unicode.hpp"
-#include "text/ascii.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/ascii.hpp"
 
 namespace i18n {
 

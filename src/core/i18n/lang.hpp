@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace i18n {
 

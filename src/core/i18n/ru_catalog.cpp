@@ -1,9 +1,9 @@
-#include "i18n/ru_catalog.hpp"
+#include "core/i18n/ru_catalog.hpp"
 
 #include <atomic>
 #include <vector>
 
-#include "i18n/catalog.hpp"
+#include "core/i18n/catalog.hpp"
 
 namespace i18n::ru_catalog {
 

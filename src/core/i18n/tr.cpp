@@ -1,6 +1,6 @@
-#include "i18n/tr.hpp"
+#include "core/i18n/tr.hpp"
 
-#include "i18n/ru_catalog.hpp"
+#include "core/i18n/ru_catalog.hpp"
 
 namespace i18n {
 

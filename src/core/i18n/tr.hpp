@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 
 namespace i18n {
 

@@ -1,7 +1,7 @@
-#include "lab/flags.hpp"
+#include "core/lab/flags.hpp"
 
-#include "platform/env.hpp"
-#include "text/ascii.hpp"
+#include "core/platform/env.hpp"
+#include "core/text/ascii.hpp"
 
 namespace lab {
 

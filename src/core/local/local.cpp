@@ -1,10 +1,10 @@
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 namespace local {
 

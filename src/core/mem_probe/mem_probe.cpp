@@ -1,12 +1,12 @@
-#include "mem_probe/mem_probe.hpp"
+#include "core/mem_probe/mem_probe.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
 
-#include "platform/env.hpp"
-#include "platform/read_file.hpp"
+#include "core/platform/env.hpp"
+#include "core/platform/read_file.hpp"
 
 namespace mem_probe {
 

@@ -1,4 +1,4 @@
-#include "platform/change_watch.hpp"
+#include "core/platform/change_watch.hpp"
 
 #include <sys/inotify.h>
 #include <sys/vfs.h>

@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/fd.hpp"
+#include "core/platform/fd.hpp"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "platform/env.hpp"
+#include "core/platform/env.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-#include "text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "platform/fd.hpp"
+#include "core/platform/fd.hpp"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/file_error.hpp"
+#include "core/platform/file_error.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/files_url.hpp"
+#include "core/platform/files_url.hpp"
 
 namespace platform {
 

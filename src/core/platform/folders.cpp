@@ -1,4 +1,4 @@
-#include "platform/folders.hpp"
+#include "core/platform/folders.hpp"
 
 #include <algorithm>
 #include <cstdlib>

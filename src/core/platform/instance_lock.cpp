@@ -1,4 +1,4 @@
-#include "platform/instance_lock.hpp"
+#include "core/platform/instance_lock.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/env.hpp"
+#include "core/platform/env.hpp"
 
 namespace platform {
 

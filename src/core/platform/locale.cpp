@@ -1,6 +1,6 @@
-#include "platform/locale.hpp"
+#include "core/platform/locale.hpp"
 
-#include "platform/env.hpp"
+#include "core/platform/env.hpp"
 
 namespace platform {
 

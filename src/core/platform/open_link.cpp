@@ -1,4 +1,4 @@
-#include "platform/open_link.hpp"
+#include "core/platform/open_link.hpp"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <string>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "diag/thread.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "core/diag/thread.hpp"
 
 extern char** environ;
 

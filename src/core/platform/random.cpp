@@ -1,4 +1,4 @@
-#include "platform/random.hpp"
+#include "core/platform/random.hpp"
 
 #include <openssl/err.h>
 #include <openssl/rand.h>

@@ -1,4 +1,4 @@
-#include "platform/read_file.hpp"
+#include "core/platform/read_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "base/result.hpp"
-#include "platform/fd.hpp"
-#include "platform/file_error.hpp"
+#include "core/base/result.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/file_error.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/safe_insets.hpp"
+#include "core/platform/safe_insets.hpp"
 
 namespace platform {
 

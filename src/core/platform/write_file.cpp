@@ -1,4 +1,4 @@
-#include "platform/write_file.hpp"
+#include "core/platform/write_file.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/read_file.hpp"
+#include "core/platform/read_file.hpp"
 
 namespace platform {
 

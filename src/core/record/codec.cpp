@@ -1,8 +1,8 @@
-#include "record/codec.hpp"
+#include "core/record/codec.hpp"
 
 #include <charconv>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 namespace record::detail {
 

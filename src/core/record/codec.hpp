@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
-#include "record/reader.hpp"
-#include "record/value.hpp"
-#include "record/writer.hpp"
+#include "core/record/reader.hpp"
+#include "core/record/value.hpp"
+#include "core/record/writer.hpp"
 
 namespace record {
 

@@ -1,6 +1,6 @@
-#include "record/describe.hpp"
+#include "core/record/describe.hpp"
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 namespace record::detail {
 

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "record/codec.hpp"
+#include "core/record/codec.hpp"
 
 namespace record {
 

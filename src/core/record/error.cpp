@@ -1,4 +1,4 @@
-#include "record/error.hpp"
+#include "core/record/error.hpp"
 
 namespace record {
 

@@ -1,7 +1,7 @@
 // Tokenizing: the quick scanner first (scan.hpp); what it leaves goes through
 // the JSON library's event (SAX) parser. Unlike the library's value tree, the
 // events show every key, so duplicates are seen by the readers.
-#include "record/reader.hpp"
+#include "core/record/reader.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "record/scan.hpp"
-#include "record/value.hpp"
+#include "core/record/scan.hpp"
+#include "core/record/value.hpp"
 
 namespace record {
 

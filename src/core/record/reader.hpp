@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "record/error.hpp"
+#include "core/record/error.hpp"
 
 namespace record {
 

@@ -1,4 +1,4 @@
-#include "record/scan.hpp"
+#include "core/record/scan.hpp"
 
 #include <array>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 namespace record::scan {
 

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "record/reader.hpp"
+#include "core/record/reader.hpp"
 
 namespace record::scan {
 

@@ -1,9 +1,9 @@
-#include "record/value.hpp"
+#include "core/record/value.hpp"
 
 #include <limits>
 #include <utility>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 namespace record {
 

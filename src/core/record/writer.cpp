@@ -1,10 +1,10 @@
-#include "record/writer.hpp"
+#include "core/record/writer.hpp"
 
 #include <charconv>
 #include <cmath>
 
-#include "diag/panic.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/panic.hpp"
+#include "core/text/utf8.hpp"
 
 namespace record {
 

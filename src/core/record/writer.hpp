@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "record/value.hpp"
+#include "core/record/value.hpp"
 
 namespace record {
 

@@ -1,7 +1,7 @@
-#include "search/search.hpp"
+#include "core/search/search.hpp"
 
-#include "search/unicode.hpp"
-#include "text/utf8.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/utf8.hpp"
 
 namespace search {
 

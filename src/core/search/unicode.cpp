@@ -1,9 +1,9 @@
-#include "search/unicode.hpp"
+#include "core/search/unicode.hpp"
 
 #include <algorithm>
 
-#include "search/unicode_tables.hpp"
-#include "text/utf8.hpp"
+#include "core/search/unicode_tables.hpp"
+#include "core/text/utf8.hpp"
 
 namespace search::unicode {
 

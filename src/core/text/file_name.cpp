@@ -1,6 +1,6 @@
-#include "text/file_name.hpp"
+#include "core/text/file_name.hpp"
 
-#include "text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 namespace text {
 

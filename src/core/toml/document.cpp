@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "text/utf8.hpp"
-#include "toml/document.hpp"
-#include "toml/layout.hpp"
+#include "core/text/utf8.hpp"
+#include "core/toml/document.hpp"
+#include "core/toml/layout.hpp"
 
 namespace toml_doc {
 

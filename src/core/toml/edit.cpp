@@ -1,14 +1,14 @@
 // The editable document: made from the reader's tree and its lines, written
 // back table by table. Every walk stops at MAX_DEPTH, as the reader does.
-#include "toml/edit.hpp"
+#include "core/toml/edit.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 #include <utility>
 
-#include "text/utf8.hpp"
-#include "toml/layout.hpp"
+#include "core/text/utf8.hpp"
+#include "core/toml/layout.hpp"
 
 namespace toml_doc::edit {
 

@@ -21,8 +21,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "toml/document.hpp"
+#include "core/base/result.hpp"
+#include "core/toml/document.hpp"
 
 namespace toml_doc::edit {
 

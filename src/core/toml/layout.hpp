@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "toml/document.hpp"
+#include "core/toml/document.hpp"
 
 namespace toml_doc::layout {
 

@@ -1,4 +1,4 @@
-#include "toml/number.hpp"
+#include "core/toml/number.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -7,9 +7,9 @@
 #include <random>
 #include <unordered_map>
 
-#include "base/siphash.hpp"
-#include "text/utf8.hpp"
-#include "toml/document.hpp"
+#include "core/base/siphash.hpp"
+#include "core/text/utf8.hpp"
+#include "core/toml/document.hpp"
 
 namespace toml_doc {
 

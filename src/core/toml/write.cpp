@@ -1,8 +1,8 @@
 // Writing a document: line by line at the top level, element by element
 // inside containers, each key and value with its decoration. A text read and
 // not changed comes back byte for byte.
-#include "toml/document.hpp"
-#include "toml/layout.hpp"
+#include "core/toml/document.hpp"
+#include "core/toml/layout.hpp"
 
 namespace toml_doc {
 

@@ -1,10 +1,10 @@
 // Stand-in for trailer: only the size, fps, duration, layout, ui and fog lines are read.
-#include "trailer/shot.hpp"
+#include "core/trailer/shot.hpp"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/env.hpp"
+#include "core/platform/env.hpp"
 
 namespace trailer {
 

@@ -1,11 +1,11 @@
-#include "depth/depth.hpp"
+#include "formats/depth/depth.hpp"
 
 #include <cstdio>
 
-#include "depth/cache/cache.hpp"
-#include "depth/cut/cut.hpp"
-#include "depth/model/model.hpp"
-#include "platform/folders.hpp"
+#include "formats/depth/cache/cache.hpp"
+#include "formats/depth/cut/cut.hpp"
+#include "formats/depth/model/model.hpp"
+#include "core/platform/folders.hpp"
 
 namespace depth {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "depth/queue/queue.hpp"
+#include "formats/depth/queue/queue.hpp"
 
 namespace depth {
 

@@ -1,4 +1,4 @@
-#include "qm/error.hpp"
+#include "formats/qm/error.hpp"
 
 #include <cstdio>
 

@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "platform/file_error.hpp"
-#include "qm/install/game_import_error.hpp"
-#include "qm/unpack/error.hpp"
+#include "core/base/result.hpp"
+#include "core/platform/file_error.hpp"
+#include "formats/qm/install/game_import_error.hpp"
+#include "formats/qm/unpack/error.hpp"
 
 namespace qm {
 

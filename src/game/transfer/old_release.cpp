@@ -1,14 +1,14 @@
-#include "transfer/old_release.hpp"
+#include "game/transfer/old_release.hpp"
 
 #include <algorithm>
 #include <set>
 #include <vector>
 
-#include "i18n/tr.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "rules/save/folders.hpp"
-#include "text/file_name.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "game/rules/save/folders.hpp"
+#include "core/text/file_name.hpp"
 
 namespace transfer {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 
 namespace transfer {
 

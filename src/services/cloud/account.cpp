@@ -1,4 +1,4 @@
-#include "cloud/account.hpp"
+#include "services/cloud/account.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,12 +9,12 @@
 #include <atomic>
 #include <cerrno>
 
-#include "digest/sha256.hpp"
-#include "platform/random.hpp"
-#include "platform/write_file.hpp"
-#include "text/utf8.hpp"
-#include "text/white_space.hpp"
-#include "wire/ids.hpp"
+#include "core/digest/sha256.hpp"
+#include "core/platform/random.hpp"
+#include "core/platform/write_file.hpp"
+#include "core/text/utf8.hpp"
+#include "core/text/white_space.hpp"
+#include "services/wire/ids.hpp"
 
 namespace cloud::account {
 

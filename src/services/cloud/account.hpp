@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "platform/file_error.hpp"
+#include "core/base/result.hpp"
+#include "core/platform/file_error.hpp"
 
 namespace cloud::account {
 

@@ -1,11 +1,11 @@
-#include "cloud/api.hpp"
+#include "services/cloud/api.hpp"
 
-#include "digest/sha256.hpp"
-#include "wire/ack.hpp"
-#include "wire/frame.hpp"
-#include "wire/ids.hpp"
-#include "wire/json.hpp"
-#include "wire/paths.hpp"
+#include "core/digest/sha256.hpp"
+#include "services/wire/ack.hpp"
+#include "services/wire/frame.hpp"
+#include "services/wire/ids.hpp"
+#include "services/wire/json.hpp"
+#include "services/wire/paths.hpp"
 
 namespace cloud::api {
 

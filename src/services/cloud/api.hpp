@@ -11,11 +11,11 @@
 #include <string_view>
 #include <variant>
 
-#include "base/result.hpp"
-#include "cloud/http.hpp"
-#include "wire/cloud/account.hpp"
-#include "wire/cloud/save.hpp"
-#include "wire/cloud/synced.hpp"
+#include "core/base/result.hpp"
+#include "services/cloud/http.hpp"
+#include "services/wire/cloud/account.hpp"
+#include "services/wire/cloud/save.hpp"
+#include "services/wire/cloud/synced.hpp"
 
 namespace cloud::api {
 

@@ -1,4 +1,4 @@
-#include "cloud/channel.hpp"
+#include "services/cloud/channel.hpp"
 
 namespace cloud::channel {
 

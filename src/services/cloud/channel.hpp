@@ -9,8 +9,8 @@
 #include <mutex>
 #include <optional>
 
-#include "cloud/env.hpp"
-#include "cloud/job.hpp"
+#include "services/cloud/env.hpp"
+#include "services/cloud/job.hpp"
 
 namespace cloud::channel {
 

@@ -1,11 +1,11 @@
-#include "cloud/cloud.hpp"
+#include "services/cloud/cloud.hpp"
 
 #include <system_error>
 
-#include "cloud/account.hpp"
-#include "cloud/worker.hpp"
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
+#include "services/cloud/account.hpp"
+#include "services/cloud/worker.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
 
 namespace cloud {
 

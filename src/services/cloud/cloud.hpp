@@ -12,11 +12,11 @@
 #include <string_view>
 #include <utility>
 
-#include "cloud/channel.hpp"
-#include "cloud/env.hpp"
-#include "cloud/job.hpp"
-#include "cloud/shared.hpp"
-#include "cloud/sync.hpp"
+#include "services/cloud/channel.hpp"
+#include "services/cloud/env.hpp"
+#include "services/cloud/job.hpp"
+#include "services/cloud/shared.hpp"
+#include "services/cloud/sync.hpp"
 
 namespace cloud {
 

@@ -1,9 +1,9 @@
-#include "cloud/env.hpp"
+#include "services/cloud/env.hpp"
 
 #include <cstring>
 #include <thread>
 
-#include "platform/random.hpp"
+#include "core/platform/random.hpp"
 
 namespace cloud {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 
 namespace cloud {
 

@@ -1,10 +1,10 @@
-#include "cloud/http.hpp"
+#include "services/cloud/http.hpp"
 
 #include <cstdlib>
 #include <mutex>
 
 #include "build_info.hpp"
-#include "cloud/http_dev.hpp"
+#include "services/cloud/http_dev.hpp"
 
 namespace cloud::http {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "update/net/curl.hpp"
+#include "core/base/result.hpp"
+#include "services/update/net/curl.hpp"
 
 namespace cloud::http {
 

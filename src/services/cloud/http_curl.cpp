@@ -8,12 +8,12 @@
 #include <ctime>
 #include <mutex>
 
-#include "cloud/http.hpp"
-#include "diag/panic.hpp"
-#include "diag/secret.hpp"
-#include "update/net/loopback.hpp"
-#include "update/net/reply_headers.hpp"
-#include "update/net/transport.hpp"
+#include "services/cloud/http.hpp"
+#include "core/diag/panic.hpp"
+#include "core/diag/secret.hpp"
+#include "services/update/net/loopback.hpp"
+#include "services/update/net/reply_headers.hpp"
+#include "services/update/net/transport.hpp"
 
 namespace cloud::http {
 

@@ -1,11 +1,11 @@
-#include "cloud/http_dev.hpp"
+#include "services/cloud/http_dev.hpp"
 
 #include <atomic>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "mirror/identity.hpp"
-#include "platform/read_file.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "services/mirror/identity.hpp"
+#include "core/platform/read_file.hpp"
 
 namespace cloud::http {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "record/record.hpp"
-#include "update/net/curl.hpp"
+#include "core/record/record.hpp"
+#include "services/update/net/curl.hpp"
 
 namespace cloud::http {
 

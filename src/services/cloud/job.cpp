@@ -1,6 +1,6 @@
-#include "cloud/job.hpp"
+#include "services/cloud/job.hpp"
 
-#include "diag/secret.hpp"
+#include "core/diag/secret.hpp"
 
 namespace cloud {
 

@@ -1,4 +1,4 @@
-#include "cloud/merge.hpp"
+#include "services/cloud/merge.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "wire/cloud/synced.hpp"
+#include "services/wire/cloud/synced.hpp"
 
 namespace cloud::merge {
 

@@ -1,4 +1,4 @@
-#include "cloud/pack.hpp"
+#include "services/cloud/pack.hpp"
 
 #include <zstd.h>
 

@@ -1,10 +1,10 @@
 // Refresh, pull and download: the sync's reading side.
 #include <chrono>
 
-#include "cloud/merge.hpp"
-#include "cloud/pack.hpp"
-#include "cloud/sync.hpp"
-#include "digest/sha256.hpp"
+#include "services/cloud/merge.hpp"
+#include "services/cloud/pack.hpp"
+#include "services/cloud/sync.hpp"
+#include "core/digest/sha256.hpp"
 
 namespace cloud::sync {
 

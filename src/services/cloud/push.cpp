@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "cloud/merge.hpp"
-#include "cloud/sync.hpp"
+#include "services/cloud/merge.hpp"
+#include "services/cloud/sync.hpp"
 
 namespace cloud::sync {
 

@@ -1,4 +1,4 @@
-#include "cloud/select.hpp"
+#include "services/cloud/select.hpp"
 
 #include <algorithm>
 #include <unordered_set>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "wire/cloud/save.hpp"
+#include "services/wire/cloud/save.hpp"
 
 namespace cloud::select {
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "cloud/api.hpp"
-#include "cloud/select.hpp"
-#include "wire/cloud/account.hpp"
-#include "wire/cloud/save.hpp"
+#include "services/cloud/api.hpp"
+#include "services/cloud/select.hpp"
+#include "services/wire/cloud/account.hpp"
+#include "services/wire/cloud/save.hpp"
 
 namespace cloud {
 

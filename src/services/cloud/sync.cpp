@@ -1,12 +1,12 @@
-#include "cloud/sync.hpp"
+#include "services/cloud/sync.hpp"
 
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "cloud/merge.hpp"
-#include "cloud/pack.hpp"
-#include "digest/sha256.hpp"
+#include "services/cloud/merge.hpp"
+#include "services/cloud/pack.hpp"
+#include "core/digest/sha256.hpp"
 
 namespace cloud::sync {
 

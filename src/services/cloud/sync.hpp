@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "cloud/api.hpp"
-#include "cloud/select.hpp"
-#include "wire/cloud/save.hpp"
-#include "wire/cloud/synced.hpp"
+#include "core/base/result.hpp"
+#include "services/cloud/api.hpp"
+#include "services/cloud/select.hpp"
+#include "services/wire/cloud/save.hpp"
+#include "services/wire/cloud/synced.hpp"
 
 namespace cloud::sync {
 

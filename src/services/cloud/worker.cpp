@@ -1,8 +1,8 @@
-#include "cloud/worker.hpp"
+#include "services/cloud/worker.hpp"
 
-#include "cloud/account.hpp"
-#include "diag/log.hpp"
-#include "diag/withheld.hpp"
+#include "services/cloud/account.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/withheld.hpp"
 
 namespace cloud {
 

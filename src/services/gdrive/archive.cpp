@@ -1,9 +1,9 @@
-#include "gdrive/archive.hpp"
+#include "services/gdrive/archive.hpp"
 
 #include <system_error>
 
-#include "platform/file_error.hpp"
-#include "update/download.hpp"
+#include "core/platform/file_error.hpp"
+#include "services/update/download.hpp"
 
 namespace gdrive {
 

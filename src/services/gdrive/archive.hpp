@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mirror/identity.hpp"
+#include "services/mirror/identity.hpp"
 
 namespace gdrive {
 

@@ -1,4 +1,4 @@
-#include "gdrive/download.hpp"
+#include "services/gdrive/download.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "mirror/pauses.hpp"
-#include "platform/fd.hpp"
-#include "platform/file_error.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "services/mirror/pauses.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/file_error.hpp"
 
 namespace gdrive {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <variant>
 
-#include "gdrive/archive.hpp"
-#include "gdrive/net.hpp"
-#include "gdrive/progress.hpp"
+#include "services/gdrive/archive.hpp"
+#include "services/gdrive/net.hpp"
+#include "services/gdrive/progress.hpp"
 
 namespace gdrive {
 

@@ -1,6 +1,6 @@
-#include "gdrive/net.hpp"
+#include "services/gdrive/net.hpp"
 
-#include "update/net/transport.hpp"
+#include "services/update/net/transport.hpp"
 
 namespace gdrive {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "update/download.hpp"
+#include "core/base/result.hpp"
+#include "services/update/download.hpp"
 
 namespace gdrive {
 

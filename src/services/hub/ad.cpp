@@ -1,13 +1,13 @@
-#include "hub/ad.hpp"
+#include "services/hub/ad.hpp"
 
 #include <cctype>
 #include <system_error>
 
-#include "editor/files.hpp"
-#include "hub/guards.hpp"
-#include "platform/read_file.hpp"
-#include "search/unicode.hpp"
-#include "text/ascii.hpp"
+#include "authoring/editor/files.hpp"
+#include "services/hub/guards.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/ascii.hpp"
 
 namespace hub {
 

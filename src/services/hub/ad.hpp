@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "hub/catalog.hpp"
-#include "hub/hub.hpp"
+#include "core/base/result.hpp"
+#include "services/hub/catalog.hpp"
+#include "services/hub/hub.hpp"
 
 namespace hub {
 

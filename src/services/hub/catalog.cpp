@@ -1,15 +1,15 @@
-#include "hub/catalog.hpp"
+#include "services/hub/catalog.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-#include "diag/log.hpp"
-#include "hub/guards.hpp"
-#include "remote_config/config.hpp"
-#include "search/unicode.hpp"
-#include "text/ascii.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/log.hpp"
+#include "services/hub/guards.hpp"
+#include "services/remote_config/config.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/utf8.hpp"
 
 namespace hub {
 

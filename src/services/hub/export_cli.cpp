@@ -1,8 +1,8 @@
-#include "hub/export_cli.hpp"
+#include "services/hub/export_cli.hpp"
 
 #include <cstdio>
 
-#include "hub/picture.hpp"
+#include "services/hub/picture.hpp"
 
 namespace hub {
 

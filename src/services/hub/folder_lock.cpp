@@ -1,4 +1,4 @@
-#include "hub/folder_lock.hpp"
+#include "services/hub/folder_lock.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 #include <map>
 #include <system_error>
 
-#include "diag/log.hpp"
+#include "core/diag/log.hpp"
 
 namespace hub {
 

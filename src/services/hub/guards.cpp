@@ -1,17 +1,17 @@
-#include "hub/guards.hpp"
+#include "services/hub/guards.hpp"
 
 #include <array>
 #include <cctype>
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "digest/sha256.hpp"
-#include "editor/files.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "search/unicode.hpp"
-#include "text/ascii.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/log.hpp"
+#include "core/digest/sha256.hpp"
+#include "authoring/editor/files.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/utf8.hpp"
 
 namespace hub {
 

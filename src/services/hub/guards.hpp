@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "hub/catalog.hpp"
+#include "core/base/result.hpp"
+#include "services/hub/catalog.hpp"
 
 namespace hub {
 

@@ -1,4 +1,4 @@
-#include "hub/holiday.hpp"
+#include "services/hub/holiday.hpp"
 
 #include <chrono>
 #include <system_error>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "hub/guards.hpp"
+#include "services/hub/guards.hpp"
 
 namespace hub {
 

@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "hub/catalog.hpp"
-#include "hub/repair.hpp"
+#include "core/base/result.hpp"
+#include "services/hub/catalog.hpp"
+#include "services/hub/repair.hpp"
 
 namespace hub {
 

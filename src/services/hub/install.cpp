@@ -4,22 +4,22 @@
 #include <system_error>
 #include <thread>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "digest/sha256.hpp"
-#include "editor/files.hpp"
-#include "hub/folder_lock.hpp"
-#include "hub/guards.hpp"
-#include "hub/hub.hpp"
-#include "hub/maps.hpp"
-#include "hub/mods/manifest.hpp"
-#include "hub/mods/unpack.hpp"
-#include "hub/plan.hpp"
-#include "mirror/pauses.hpp"
-#include "platform/read_file.hpp"
-#include "text/ascii.hpp"
-#include "update/download.hpp"
-#include "update/fetch.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "core/digest/sha256.hpp"
+#include "authoring/editor/files.hpp"
+#include "services/hub/folder_lock.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/hub.hpp"
+#include "services/hub/maps.hpp"
+#include "services/hub/mods/manifest.hpp"
+#include "services/hub/mods/unpack.hpp"
+#include "services/hub/plan.hpp"
+#include "services/mirror/pauses.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/text/ascii.hpp"
+#include "services/update/download.hpp"
+#include "services/update/fetch.hpp"
 
 namespace hub {
 

@@ -1,8 +1,8 @@
-#include "hub/local_dir.hpp"
+#include "services/hub/local_dir.hpp"
 
 #include <cstdlib>
 
-#include "platform/folders.hpp"
+#include "core/platform/folders.hpp"
 
 namespace hub {
 

@@ -1,10 +1,10 @@
-#include "hub/maps.hpp"
+#include "services/hub/maps.hpp"
 
 #include <fstream>
 
-#include "hub/guards.hpp"
-#include "hub/hub.hpp"
-#include "text/ascii.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/hub.hpp"
+#include "core/text/ascii.hpp"
 
 namespace hub {
 

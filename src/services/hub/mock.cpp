@@ -1,11 +1,11 @@
-#include "hub/mock.hpp"
+#include "services/hub/mock.hpp"
 
-#include "digest/sha256.hpp"
-#include "editor/defaults.hpp"
-#include "editor/files.hpp"
-#include "hub/picture.hpp"
-#include "qm/qmm/container.hpp"
-#include "qm/qmm/scenario.hpp"
+#include "core/digest/sha256.hpp"
+#include "authoring/editor/defaults.hpp"
+#include "authoring/editor/files.hpp"
+#include "services/hub/picture.hpp"
+#include "formats/qm/qmm/container.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace hub::mock {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/result.hpp"
-#include "hub/catalog.hpp"
+#include "core/base/result.hpp"
+#include "services/hub/catalog.hpp"
 
 namespace hub::mock {
 

@@ -1,4 +1,4 @@
-#include "hub/picture.hpp"
+#include "services/hub/picture.hpp"
 
 #include <zlib.h>
 
@@ -10,13 +10,13 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "hub/guards.hpp"
-#include "hub/hub.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "qm/gfx/lit.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "text/ascii.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/hub.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "formats/qm/gfx/lit.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "core/text/ascii.hpp"
 
 namespace hub {
 

@@ -1,4 +1,4 @@
-#include "hub/plan.hpp"
+#include "services/hub/plan.hpp"
 
 #include <algorithm>
 

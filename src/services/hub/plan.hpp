@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "hub/catalog.hpp"
+#include "core/base/result.hpp"
+#include "services/hub/catalog.hpp"
 
 namespace hub {
 

@@ -1,18 +1,18 @@
-#include "hub/repair.hpp"
+#include "services/hub/repair.hpp"
 
 #include <algorithm>
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "editor/files.hpp"
-#include "hub/folder_lock.hpp"
-#include "hub/guards.hpp"
-#include "hub/hub.hpp"
-#include "hub/maps.hpp"
-#include "hub/mods/folders.hpp"
-#include "hub/mods/manifest.hpp"
-#include "hub/plan.hpp"
-#include "text/ascii.hpp"
+#include "core/diag/log.hpp"
+#include "authoring/editor/files.hpp"
+#include "services/hub/folder_lock.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/hub.hpp"
+#include "services/hub/maps.hpp"
+#include "services/hub/mods/folders.hpp"
+#include "services/hub/mods/manifest.hpp"
+#include "services/hub/plan.hpp"
+#include "core/text/ascii.hpp"
 
 namespace hub {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hub/catalog.hpp"
+#include "services/hub/catalog.hpp"
 
 namespace hub {
 

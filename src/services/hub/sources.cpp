@@ -1,24 +1,24 @@
-#include "hub/hub.hpp"
+#include "services/hub/hub.hpp"
 
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
 
-#include "archive/archive.hpp"
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "editor/files.hpp"
-#include "hub/guards.hpp"
-#include "hub/mock.hpp"
-#include "mirror/host.hpp"
-#include "mirror/pauses.hpp"
-#include "platform/read_file.hpp"
-#include "record/record.hpp"
-#include "remote_config/config.hpp"
-#include "search/unicode.hpp"
-#include "text/utf8.hpp"
-#include "update/download.hpp"
-#include "update/fetch.hpp"
+#include "core/archive/archive.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "authoring/editor/files.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/mock.hpp"
+#include "services/mirror/host.hpp"
+#include "services/mirror/pauses.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/record/record.hpp"
+#include "services/remote_config/config.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/utf8.hpp"
+#include "services/update/download.hpp"
+#include "services/update/fetch.hpp"
 
 namespace hub {
 

@@ -1,6 +1,6 @@
-#include "mirror/host.hpp"
+#include "services/mirror/host.hpp"
 
-#include "text/ascii.hpp"
+#include "core/text/ascii.hpp"
 
 namespace mirror {
 

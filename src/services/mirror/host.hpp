@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mirror/identity.hpp"
+#include "services/mirror/identity.hpp"
 
 namespace mirror {
 

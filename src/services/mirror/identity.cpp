@@ -1,4 +1,4 @@
-#include "mirror/identity.hpp"
+#include "services/mirror/identity.hpp"
 
 namespace mirror {
 

@@ -1,12 +1,12 @@
-#include "mirror/pauses.hpp"
+#include "services/mirror/pauses.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <thread>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "platform/folders.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "core/platform/folders.hpp"
 
 namespace mirror {
 

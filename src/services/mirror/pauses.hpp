@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "mirror/host.hpp"
+#include "services/mirror/host.hpp"
 
 namespace mirror {
 

@@ -1,4 +1,4 @@
 // Whether the cloud tab and rows of the options show.
 #pragma once
 
-#include "remote_config/config.hpp"
+#include "services/remote_config/config.hpp"

@@ -1,18 +1,18 @@
-#include "remote_config/config.hpp"
+#include "services/remote_config/config.hpp"
 
 #include <charconv>
 #include <cstdlib>
 #include <mutex>
 
-#include "cloud/http.hpp"
-#include "diag/log.hpp"
-#include "hub/guards.hpp"
-#include "mirror/host.hpp"
-#include "mirror/identity.hpp"
-#include "record/record.hpp"
-#include "text/ascii.hpp"
-#include "text/utf8.hpp"
-#include "text/white_space.hpp"
+#include "services/cloud/http.hpp"
+#include "core/diag/log.hpp"
+#include "services/hub/guards.hpp"
+#include "services/mirror/host.hpp"
+#include "services/mirror/identity.hpp"
+#include "core/record/record.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/utf8.hpp"
+#include "core/text/white_space.hpp"
 
 namespace remote_config {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "rules/marks/date.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/marks/date.hpp"
 
 namespace remote_config {
 

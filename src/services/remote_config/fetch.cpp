@@ -1,16 +1,16 @@
-#include "remote_config/fetch.hpp"
+#include "services/remote_config/fetch.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "mirror/pauses.hpp"
-#include "platform/folders.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "update/fetch.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "services/mirror/pauses.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "services/update/fetch.hpp"
 
 namespace remote_config {
 

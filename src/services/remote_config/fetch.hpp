@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/result.hpp"
-#include "remote_config/config.hpp"
+#include "core/base/result.hpp"
+#include "services/remote_config/config.hpp"
 
 namespace remote_config {
 

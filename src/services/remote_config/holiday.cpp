@@ -1,6 +1,6 @@
-#include "remote_config/holiday.hpp"
+#include "services/remote_config/holiday.hpp"
 
-#include "remote_config/config.hpp"
+#include "services/remote_config/config.hpp"
 
 namespace remote_config {
 

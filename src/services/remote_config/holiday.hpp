@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "rules/marks/date.hpp"
+#include "game/rules/marks/date.hpp"
 
 namespace remote_config {
 

@@ -1,4 +1,4 @@
-#include "server_status/status.hpp"
+#include "services/server_status/status.hpp"
 
 #include <atomic>
 #include <cstdlib>
@@ -6,12 +6,12 @@
 #include <mutex>
 #include <system_error>
 
-#include "cloud/http.hpp"
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "diag/thread.hpp"
-#include "mirror/pauses.hpp"
-#include "telemetry/active.hpp"
+#include "services/cloud/http.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "core/diag/thread.hpp"
+#include "services/mirror/pauses.hpp"
+#include "services/telemetry/active.hpp"
 
 namespace server_status {
 

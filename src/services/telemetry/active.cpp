@@ -1,4 +1,4 @@
-#include "telemetry/active.hpp"
+#include "services/telemetry/active.hpp"
 
 #include <cstdlib>
 #include <cstring>

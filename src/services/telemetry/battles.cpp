@@ -1,12 +1,12 @@
-#include "telemetry/battles.hpp"
+#include "services/telemetry/battles.hpp"
 
 #include <cstdio>
 
 #include "build_info.hpp"
-#include "digest/fnv1a.hpp"
-#include "digest/sha256.hpp"
-#include "rules/recording/file.hpp"
-#include "wire/ids.hpp"
+#include "core/digest/fnv1a.hpp"
+#include "core/digest/sha256.hpp"
+#include "game/rules/recording/file.hpp"
+#include "services/wire/ids.hpp"
 
 namespace telemetry::battles {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/result.hpp"
-#include "rules/recording/header.hpp"
-#include "rules/recording/hook.hpp"
-#include "telemetry/hub.hpp"
-#include "wire/analytics/perf.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/recording/header.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "services/telemetry/hub.hpp"
+#include "services/wire/analytics/perf.hpp"
 
 namespace telemetry::battles {
 

@@ -1,18 +1,18 @@
-#include "telemetry/crash.hpp"
+#include "services/telemetry/crash.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "diag/log.hpp"
-#include "diag/panic.hpp"
-#include "digest/sha256.hpp"
-#include "platform/folders.hpp"
-#include "telemetry/files.hpp"
-#include "text/utf8.hpp"
-#include "wire/analytics/records.hpp"
-#include "wire/ids.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/panic.hpp"
+#include "core/digest/sha256.hpp"
+#include "core/platform/folders.hpp"
+#include "services/telemetry/files.hpp"
+#include "core/text/utf8.hpp"
+#include "services/wire/analytics/records.hpp"
+#include "services/wire/ids.hpp"
 
 namespace telemetry::crash {
 

@@ -17,10 +17,10 @@
 #include <variant>
 #include <vector>
 
-#include "record/record.hpp"
-#include "telemetry/hub.hpp"
-#include "telemetry/native.hpp"
-#include "telemetry/sanitize.hpp"
+#include "core/record/record.hpp"
+#include "services/telemetry/hub.hpp"
+#include "services/telemetry/native.hpp"
+#include "services/telemetry/sanitize.hpp"
 
 namespace telemetry::crash {
 

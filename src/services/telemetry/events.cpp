@@ -1,11 +1,11 @@
-#include "telemetry/events.hpp"
+#include "services/telemetry/events.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "diag/log.hpp"
-#include "telemetry/files.hpp"
-#include "wire/ids.hpp"
+#include "core/diag/log.hpp"
+#include "services/telemetry/files.hpp"
+#include "services/wire/ids.hpp"
 
 namespace telemetry::events {
 

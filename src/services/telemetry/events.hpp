@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "record/record.hpp"
-#include "telemetry/hub.hpp"
-#include "wire/analytics/records.hpp"
+#include "core/record/record.hpp"
+#include "services/telemetry/hub.hpp"
+#include "services/wire/analytics/records.hpp"
 
 namespace telemetry::events {
 

@@ -1,13 +1,13 @@
-#include "telemetry/files.hpp"
+#include "services/telemetry/files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <system_error>
 
-#include "platform/fd.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
 
 namespace telemetry::files {
 

@@ -1,4 +1,4 @@
-#include "telemetry/hub.hpp"
+#include "services/telemetry/hub.hpp"
 
 #include <sys/utsname.h>
 
@@ -6,23 +6,23 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "diag/init.hpp"
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "diag/thread.hpp"
-#include "hub/local_dir.hpp"
-#include "hub/mods/folders.hpp"
-#include "i18n/lang.hpp"
-#include "platform/folders.hpp"
-#include "rules/save/folders.hpp"
-#include "telemetry/crash.hpp"
-#include "telemetry/files.hpp"
-#include "telemetry/native.hpp"
-#include "telemetry/sanitize.hpp"
-#include "telemetry/transport.hpp"
-#include "telemetry/worker.hpp"
-#include "wire/analytics/records.hpp"
-#include "wire/ids.hpp"
+#include "core/diag/init.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "core/diag/thread.hpp"
+#include "services/hub/local_dir.hpp"
+#include "services/hub/mods/folders.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/platform/folders.hpp"
+#include "game/rules/save/folders.hpp"
+#include "services/telemetry/crash.hpp"
+#include "services/telemetry/files.hpp"
+#include "services/telemetry/native.hpp"
+#include "services/telemetry/sanitize.hpp"
+#include "services/telemetry/transport.hpp"
+#include "services/telemetry/worker.hpp"
+#include "services/wire/analytics/records.hpp"
+#include "services/wire/ids.hpp"
 
 namespace telemetry {
 

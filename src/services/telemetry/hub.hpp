@@ -15,12 +15,12 @@
 #include <string_view>
 #include <variant>
 
-#include "base/result.hpp"
-#include "record/record.hpp"
-#include "telemetry/active.hpp"
-#include "telemetry/queue.hpp"
-#include "telemetry/state.hpp"
-#include "wire/json.hpp"
+#include "core/base/result.hpp"
+#include "core/record/record.hpp"
+#include "services/telemetry/active.hpp"
+#include "services/telemetry/queue.hpp"
+#include "services/telemetry/state.hpp"
+#include "services/wire/json.hpp"
 
 namespace telemetry {
 

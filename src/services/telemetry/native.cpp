@@ -1,4 +1,4 @@
-#include "telemetry/native.hpp"
+#include "services/telemetry/native.hpp"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "diag/alt_stack.hpp"
+#include "core/diag/alt_stack.hpp"
 
 namespace telemetry::native {
 

@@ -1,9 +1,9 @@
-#include "telemetry/perf.hpp"
+#include "services/telemetry/perf.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "wire/ids.hpp"
+#include "services/wire/ids.hpp"
 
 namespace telemetry::perf {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "telemetry/hub.hpp"
-#include "wire/analytics/perf.hpp"
+#include "services/telemetry/hub.hpp"
+#include "services/wire/analytics/perf.hpp"
 
 namespace telemetry::perf {
 

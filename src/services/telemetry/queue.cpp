@@ -1,12 +1,12 @@
-#include "telemetry/queue.hpp"
+#include "services/telemetry/queue.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
 
-#include "diag/secret.hpp"
-#include "telemetry/files.hpp"
+#include "core/diag/secret.hpp"
+#include "services/telemetry/files.hpp"
 
 namespace telemetry::queue {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <variant>
 
-#include "base/result.hpp"
-#include "record/record.hpp"
+#include "core/base/result.hpp"
+#include "core/record/record.hpp"
 
 namespace telemetry::queue {
 

@@ -1,11 +1,11 @@
-#include "telemetry/sanitize.hpp"
+#include "services/telemetry/sanitize.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/folders.hpp"
-#include "rules/save/folders.hpp"
-#include "text/utf8.hpp"
+#include "core/platform/folders.hpp"
+#include "game/rules/save/folders.hpp"
+#include "core/text/utf8.hpp"
 
 namespace telemetry::sanitize {
 

@@ -1,10 +1,10 @@
-#include "telemetry/state.hpp"
+#include "services/telemetry/state.hpp"
 
 #include <openssl/rand.h>
 
 #include <fstream>
 
-#include "telemetry/files.hpp"
+#include "services/telemetry/files.hpp"
 
 namespace telemetry::state {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "record/record.hpp"
+#include "core/base/result.hpp"
+#include "core/record/record.hpp"
 
 namespace telemetry::state {
 

@@ -1,6 +1,6 @@
-#include "telemetry/transport.hpp"
+#include "services/telemetry/transport.hpp"
 
-#include "cloud/http.hpp"
+#include "services/cloud/http.hpp"
 
 namespace telemetry::transport {
 

@@ -1,15 +1,15 @@
-#include "telemetry/worker.hpp"
+#include "services/telemetry/worker.hpp"
 
 #include <algorithm>
 #include <thread>
 
-#include "diag/log.hpp"
-#include "digest/fnv1a.hpp"
-#include "mirror/pauses.hpp"
-#include "remote_config/config.hpp"
-#include "server_status/status.hpp"
-#include "wire/ack.hpp"
-#include "wire/frame.hpp"
+#include "core/diag/log.hpp"
+#include "core/digest/fnv1a.hpp"
+#include "services/mirror/pauses.hpp"
+#include "services/remote_config/config.hpp"
+#include "services/server_status/status.hpp"
+#include "services/wire/ack.hpp"
+#include "services/wire/frame.hpp"
 
 namespace telemetry::worker {
 

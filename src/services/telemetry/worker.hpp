@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "telemetry/hub.hpp"
-#include "telemetry/transport.hpp"
+#include "services/telemetry/hub.hpp"
+#include "services/telemetry/transport.hpp"
 
 namespace telemetry::worker {
 

@@ -1,4 +1,4 @@
-#include "update/download.hpp"
+#include "services/update/download.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,12 +8,12 @@
 #include <mutex>
 #include <system_error>
 
-#include "diag/thread.hpp"
-#include "digest/sha256.hpp"
-#include "mirror/pauses.hpp"
-#include "platform/file_error.hpp"
-#include "platform/write_file.hpp"
-#include "update/net/transport.hpp"
+#include "core/diag/thread.hpp"
+#include "core/digest/sha256.hpp"
+#include "services/mirror/pauses.hpp"
+#include "core/platform/file_error.hpp"
+#include "core/platform/write_file.hpp"
+#include "services/update/net/transport.hpp"
 
 namespace update {
 

@@ -1,13 +1,13 @@
-#include "update/feed.hpp"
+#include "services/update/feed.hpp"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "diag/log.hpp"
-#include "mirror/pauses.hpp"
-#include "platform/folders.hpp"
-#include "record/record.hpp"
-#include "update/fetch.hpp"
+#include "core/diag/log.hpp"
+#include "services/mirror/pauses.hpp"
+#include "core/platform/folders.hpp"
+#include "core/record/record.hpp"
+#include "services/update/fetch.hpp"
 
 namespace update {
 

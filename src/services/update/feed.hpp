@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "update/version.hpp"
+#include "core/base/result.hpp"
+#include "services/update/version.hpp"
 
 namespace update {
 

@@ -1,14 +1,14 @@
-#include "update/fetch.hpp"
+#include "services/update/fetch.hpp"
 
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "mirror/pauses.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "text/utf8.hpp"
-#include "update/phone/get.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "services/mirror/pauses.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "core/text/utf8.hpp"
+#include "services/update/phone/get.hpp"
 
 namespace update {
 

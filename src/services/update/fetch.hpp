@@ -11,10 +11,10 @@
 #include <string_view>
 #include <variant>
 
-#include "base/result.hpp"
-#include "record/record.hpp"
-#include "update/net/transport.hpp"
-#include "update/validators.hpp"
+#include "core/base/result.hpp"
+#include "core/record/record.hpp"
+#include "services/update/net/transport.hpp"
+#include "services/update/validators.hpp"
 
 namespace update {
 

@@ -1,4 +1,4 @@
-#include "update/restart.hpp"
+#include "services/update/restart.hpp"
 
 #include <spawn.h>
 #include <sys/types.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "diag/log.hpp"
-#include "platform/read_file.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/read_file.hpp"
 
 extern char** environ;
 

@@ -1,13 +1,13 @@
-#include "update/status.hpp"
+#include "services/update/status.hpp"
 
 #include <atomic>
 #include <mutex>
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "remote_config/config.hpp"
-#include "update/restart.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "services/remote_config/config.hpp"
+#include "services/update/restart.hpp"
 
 namespace update {
 

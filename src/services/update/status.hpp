@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "update/feed.hpp"
+#include "services/update/feed.hpp"
 
 namespace update {
 

@@ -1,10 +1,10 @@
-#include "update/version.hpp"
+#include "services/update/version.hpp"
 
 #include <charconv>
 #include <cstdlib>
 
 #include "build_info.hpp"
-#include "text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 namespace update {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace wire {
 

@@ -1,4 +1,4 @@
-#include "wire/check.hpp"
+#include "services/wire/check.hpp"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "wire/error.hpp"
+#include "services/wire/error.hpp"
 
 namespace wire::check {
 

@@ -1,4 +1,4 @@
-#include "wire/error.hpp"
+#include "services/wire/error.hpp"
 
 namespace wire::error {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <variant>
 
-#include "base/result.hpp"
-#include "record/error.hpp"
+#include "core/base/result.hpp"
+#include "core/record/error.hpp"
 
 namespace wire::error {
 

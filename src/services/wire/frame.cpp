@@ -1,4 +1,4 @@
-#include "wire/frame.hpp"
+#include "services/wire/frame.hpp"
 
 namespace wire::frame {
 

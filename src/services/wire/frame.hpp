@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "wire/json.hpp"
+#include "services/wire/json.hpp"
 
 namespace wire::frame {
 

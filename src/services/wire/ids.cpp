@@ -1,8 +1,8 @@
-#include "wire/ids.hpp"
+#include "services/wire/ids.hpp"
 
 #include <cstdint>
 
-#include "wire/check.hpp"
+#include "services/wire/check.hpp"
 
 namespace wire::ids {
 

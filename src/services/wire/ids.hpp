@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "wire/error.hpp"
+#include "services/wire/error.hpp"
 
 namespace wire::ids {
 

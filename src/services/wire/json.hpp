@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "record/record.hpp"
-#include "wire/error.hpp"
+#include "core/record/record.hpp"
+#include "services/wire/error.hpp"
 
 namespace wire {
 

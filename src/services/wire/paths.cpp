@@ -1,4 +1,4 @@
-#include "wire/paths.hpp"
+#include "services/wire/paths.hpp"
 
 namespace wire::paths {
 

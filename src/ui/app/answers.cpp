@@ -3,15 +3,15 @@
 // the map shows events, then the game ends and the defeat of a fallen army.
 #include <variant>
 
-#include "rules/events/outcome.hpp"
-#include "rules/marks/records.hpp"
-#include "rules/save/scenario_ref.hpp"
+#include "game/rules/events/outcome.hpp"
+#include "game/rules/marks/records.hpp"
+#include "game/rules/save/scenario_ref.hpp"
 #include "ui/app/app.hpp"
-#include "ui/building_view/window/window.hpp"
-#include "ui/clock.hpp"
-#include "ui/world_view/events.hpp"
-#include "ui/dialogs/draw.hpp"
-#include "ui/language/settings.hpp"
+#include "ui/screens/building_view/window/window.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/map/world_view/events.hpp"
+#include "ui/kit/dialogs/draw.hpp"
+#include "ui/kit/language/settings.hpp"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 // The App's creation, the values it reads every frame (mood, key flags),
 // the frame-rate counter, the formation width and the music rotation, the
 // adoption of an install and the App's part of the orderly exit.
-#include "telemetry/hub.hpp"
+#include "services/telemetry/hub.hpp"
 #include "ui/app/app.hpp"
 
 #include <atomic>
@@ -9,29 +9,29 @@
 #include <cmath>
 #include <cstdio>
 
-#include "diag/log.hpp"
-#include "diag/panic.hpp"
-#include "diag/switches.hpp"
-#include "i18n/lang.hpp"
-#include "local/local.hpp"
-#include "qm/install/install.hpp"
-#include "ui/assets/announce.hpp"
-#include "ui/bench/bench.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/clock.hpp"
-#include "ui/keymap/keymap.hpp"
-#include "ui/language/language.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/recording/follow.hpp"
-#include "ui/spell_badges/spell_badges.hpp"
-#include "ui/unit_sheet/card.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/panic.hpp"
+#include "core/diag/switches.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/local/local.hpp"
+#include "formats/qm/install/install.hpp"
+#include "ui/kit/assets/announce.hpp"
+#include "ui/kit/bench/bench.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/language/language.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/screens/recording/follow.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
+#include "ui/kit/unit_sheet/card.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/display/display.hpp"
-#include "ui/items_view/unit_panel/records.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/screens/items_view/unit_panel/records.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui {
 

@@ -1,10 +1,10 @@
 // A line typed into the cheat console: parsed and run by the rules, echoed
 // into the console and written to the play log.
-#include "diag/log.hpp"
-#include "rules/cheats/console.hpp"
+#include "core/diag/log.hpp"
+#include "game/rules/cheats/console.hpp"
 #include "ui/app/app.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/world_view/events.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/map/world_view/events.hpp"
 
 namespace ui {
 

@@ -2,10 +2,10 @@
 // screens, so the armies chosen before are there when the player returns.
 #include <memory>
 
-#include "rules/battle/battle.hpp"
+#include "game/rules/battle/battle.hpp"
 #include "ui/app/app.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/options/push.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/screens/options/push.hpp"
 
 namespace ui {
 

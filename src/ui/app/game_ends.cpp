@@ -2,9 +2,9 @@
 // it, else the next campaign map, the victory page of the editor's test play,
 // or the main menu.
 #include "ui/app/app.hpp"
-#include "ui/items_view/items_view.hpp"
-#include "ui/screens/victory.hpp"
-#include "ui/summary/summary.hpp"
+#include "ui/screens/items_view/items_view.hpp"
+#include "ui/screens/screens/victory.hpp"
+#include "ui/screens/summary/summary.hpp"
 
 namespace ui {
 

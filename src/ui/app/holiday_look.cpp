@@ -5,20 +5,20 @@
 // title shows, so a game is never disturbed by a switch.
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "hub/local_dir.hpp"
-#include "i18n/lang.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "services/hub/local_dir.hpp"
+#include "core/i18n/lang.hpp"
 #include "ui/app/app.hpp"
-#include "ui/clock.hpp"
-#include "ui/en_pack/en_pack.hpp"
-#include "ui/game_import/game_import.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/holiday_windows/greeting.hpp"
-#include "ui/launch/launch.hpp"
-#include "ui/main_menu/season.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/saves_move/saves_move.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/screens/en_pack/en_pack.hpp"
+#include "ui/screens/game_import/game_import.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/screens/holiday_windows/greeting.hpp"
+#include "ui/screens/launch/launch.hpp"
+#include "ui/screens/main_menu/season.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/saves_move/saves_move.hpp"
 
 namespace ui {
 

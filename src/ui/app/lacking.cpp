@@ -4,16 +4,16 @@
 // mod it needs is active.
 #include <algorithm>
 
-#include "hub/guards.hpp"
-#include "hub/hub.hpp"
-#include "hub/local_dir.hpp"
-#include "hub/save_mod/save_mod.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/lang.hpp"
-#include "i18n/tr.hpp"
-#include "qm/install/locate.hpp"
-#include "rules/save/codec.hpp"
-#include "ui/holiday/holiday.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/hub.hpp"
+#include "services/hub/local_dir.hpp"
+#include "services/hub/save_mod/save_mod.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"
+#include "formats/qm/install/locate.hpp"
+#include "game/rules/save/codec.hpp"
+#include "ui/kit/holiday/holiday.hpp"
 #include "ui/app/app.hpp"
 
 namespace ui {

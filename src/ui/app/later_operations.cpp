@@ -2,14 +2,14 @@
 #include <chrono>
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "rules/save/folders.hpp"
-#include "studio/newpkg/newpkg.hpp"
-#include "studio/worker.hpp"
-#include "studio/workspace.hpp"
+#include "core/diag/log.hpp"
+#include "game/rules/save/folders.hpp"
+#include "authoring/studio/newpkg/newpkg.hpp"
+#include "authoring/studio/worker.hpp"
+#include "authoring/studio/workspace.hpp"
 #include "ui/app/app.hpp"
-#include "ui/input/input.hpp"
-#include "ui/screens/placeholder.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/screens/placeholder.hpp"
 
 namespace ui {
 

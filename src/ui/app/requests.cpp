@@ -4,20 +4,20 @@
 #include <utility>
 #include <variant>
 
-#include "diag/log.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "rules/save/scenario_ref.hpp"
-#include "ui/perf_analytics.hpp"
+#include "core/diag/log.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/save/scenario_ref.hpp"
+#include "ui/kit/perf_analytics/perf_analytics.hpp"
 #include "ui/app/app.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/bench/bench.hpp"
-#include "ui/new_game/new_game.hpp"
-#include "ui/saves/battle_start.hpp"
-#include "ui/screens/start_game.hpp"
-#include "ui/watch/watch.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/kit/bench/bench.hpp"
+#include "ui/screens/new_game/new_game.hpp"
+#include "ui/screens/saves/battle_start.hpp"
+#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/watch/watch.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui {
 

@@ -1,11 +1,11 @@
 // The switch to the frame's screen result, with its side effects in a fixed
 // order, and the play log's "SCREEN " and "MESSAGE " lines.
-#include "diag/log.hpp"
+#include "core/diag/log.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/trace.hpp"
-#include "ui/items_view/items_view.hpp"
-#include "ui/items_view/unit_panel/records.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/screens/items_view/items_view.hpp"
+#include "ui/screens/items_view/unit_panel/records.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/audio/settings.hpp"
-#include "ui/studio/start/start.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/screens/studio/start/start.hpp"
 
 // Held by pointer: the package tools' headers stay out of every file that
 // includes the App.

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::app {
 

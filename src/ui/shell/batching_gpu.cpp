@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 #include "ui/shell/mat4_ops.hpp"
 
 namespace ui::shell {

@@ -1,6 +1,6 @@
 #include "ui/shell/frame_task.hpp"
 
-#include "diag/log.hpp"
+#include "core/diag/log.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace ui::shell {

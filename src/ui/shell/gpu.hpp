@@ -34,7 +34,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 #include "ui/shell/camera.hpp"
 #include "ui/shell/geometry.hpp"
 

@@ -12,7 +12,7 @@
 #include <malloc.h>
 #endif
 
-#include "diag/log.hpp"
+#include "core/diag/log.hpp"
 #include "ui/shell/gl_gpu.hpp"
 #include "ui/shell/sdl_keys.hpp"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 #include "ui/shell/sound.hpp"
 
 namespace ui::shell::sound {

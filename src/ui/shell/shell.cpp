@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "diag/signals.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/signals.hpp"
+#include "core/text/utf8.hpp"
 
 namespace ui::shell {
 

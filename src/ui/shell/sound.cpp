@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qm/sound/decode.hpp"
+#include "formats/qm/sound/decode.hpp"
 
 namespace ui::shell::sound {
 

@@ -1,4 +1,4 @@
-#include "difftest/action.hpp"
+#include "authoring/difftest/action.hpp"
 
 #include <gtest/gtest.h>
 

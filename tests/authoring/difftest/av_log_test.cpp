@@ -1,4 +1,4 @@
-#include "difftest/av_log.hpp"
+#include "authoring/difftest/av_log.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "difftest/runner.hpp"
+#include "authoring/difftest/runner.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "difftest/runner.hpp"
-#include "rules/game/fixture.hpp"
-#include "rules/script/next_map.hpp"
+#include "authoring/difftest/runner.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/script/next_map.hpp"
 
 namespace {
 

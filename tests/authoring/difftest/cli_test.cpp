@@ -2,8 +2,8 @@
 // it takes, and the plain words of its errors.
 #include <gtest/gtest.h>
 
-#include "difftest/cli.hpp"
-#include "qm/install/install.hpp"
+#include "authoring/difftest/cli.hpp"
+#include "formats/qm/install/install.hpp"
 
 namespace {
 

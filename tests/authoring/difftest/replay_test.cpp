@@ -5,14 +5,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "diag/thread.hpp"
-#include "i18n/lang.hpp"
-#include "record/value.hpp"
-#include "difftest/cli.hpp"
-#include "difftest/runner.hpp"
-#include "platform/read_file.hpp"
-#include "rules/rng/rng.hpp"
-#include "rules/save/scenario_ref.hpp"
+#include "core/diag/thread.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/record/value.hpp"
+#include "authoring/difftest/cli.hpp"
+#include "authoring/difftest/runner.hpp"
+#include "core/platform/read_file.hpp"
+#include "game/rules/rng/rng.hpp"
+#include "game/rules/save/scenario_ref.hpp"
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "difftest/runner.hpp"
+#include "authoring/difftest/runner.hpp"
 
 namespace {
 

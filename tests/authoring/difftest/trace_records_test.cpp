@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "difftest/runner.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "record/record.hpp"
+#include "authoring/difftest/runner.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "core/record/record.hpp"
 
 namespace {
 

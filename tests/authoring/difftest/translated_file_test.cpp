@@ -1,4 +1,4 @@
-#include "difftest/translated_file.hpp"
+#include "authoring/difftest/translated_file.hpp"
 
 #include <gtest/gtest.h>
 

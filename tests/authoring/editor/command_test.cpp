@@ -1,17 +1,17 @@
-#include "editor/command.hpp"
+#include "authoring/editor/command.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
 
-#include "editor/doc.hpp"
-#include "editor/events.hpp"
-#include "editor/palette.hpp"
-#include "editor/tools.hpp"
-#include "support/editor/map.hpp"
+#include "authoring/editor/doc.hpp"
+#include "authoring/editor/events.hpp"
+#include "authoring/editor/palette.hpp"
+#include "authoring/editor/tools.hpp"
+#include "support/authoring/editor/map.hpp"
 #include "support/temp_dir.hpp"
-#include "platform/write_file.hpp"
+#include "core/platform/write_file.hpp"
 
 namespace editor::command {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "editor/doc.hpp"
+#include "authoring/editor/doc.hpp"
 #include "support/child.hpp"
-#include "support/editor/map.hpp"
+#include "support/authoring/editor/map.hpp"
 #include "support/temp_dir.hpp"
 
 namespace editor {

@@ -1,8 +1,8 @@
-#include "editor/defaults.hpp"
+#include "authoring/editor/defaults.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/world/map_fields.hpp"
+#include "game/rules/world/map_fields.hpp"
 
 namespace editor::defaults {
 namespace {

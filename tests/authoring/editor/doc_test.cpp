@@ -1,11 +1,11 @@
-#include "editor/doc.hpp"
+#include "authoring/editor/doc.hpp"
 
 #include <gtest/gtest.h>
 
-#include "editor/files.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "support/editor/map.hpp"
+#include "authoring/editor/files.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "support/authoring/editor/map.hpp"
 #include "support/temp_dir.hpp"
 
 namespace editor::doc {

@@ -1,9 +1,9 @@
-#include "editor/events.hpp"
+#include "authoring/editor/events.hpp"
 
 #include <gtest/gtest.h>
 
-#include "editor/defaults.hpp"
-#include "qm/qmm/scenario.hpp"
+#include "authoring/editor/defaults.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace editor::events {
 namespace {

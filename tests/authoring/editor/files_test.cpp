@@ -1,12 +1,12 @@
 // The editor's file layer: typed names, the save plan and its questions,
 // letter-case matches and folder listings.
-#include "editor/files.hpp"
+#include "authoring/editor/files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "platform/folders.hpp"
+#include "core/platform/folders.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,10 +1,10 @@
 // The Find box over a map: id queries, plain numbers first, words over
 // titles and fields with the field that explains the match, and odd queries.
-#include "editor/find.hpp"
+#include "authoring/editor/find.hpp"
 
 #include <gtest/gtest.h>
 
-#include "support/editor/map.hpp"
+#include "support/authoring/editor/map.hpp"
 
 namespace editor::find {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/geometry.hpp"
+#include "authoring/editor/geometry.hpp"
 
 #include <gtest/gtest.h>
 

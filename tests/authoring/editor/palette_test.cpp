@@ -1,8 +1,8 @@
-#include "editor/palette.hpp"
+#include "authoring/editor/palette.hpp"
 
 #include <gtest/gtest.h>
 
-#include "qm/gfx/objects.hpp"
+#include "formats/qm/gfx/objects.hpp"
 
 namespace editor::palette {
 namespace {

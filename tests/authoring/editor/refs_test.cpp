@@ -1,13 +1,13 @@
 // Removing records repairs every number pointing at or past them; the small
 // record operations of local-event lists, goods and army strength.
-#include "editor/refs.hpp"
+#include "authoring/editor/refs.hpp"
 
 #include <gtest/gtest.h>
 
-#include "editor/records.hpp"
-#include "rules/content/content.hpp"
-#include "rules/world/map_fields.hpp"
-#include "support/editor/map.hpp"
+#include "authoring/editor/records.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/world/map_fields.hpp"
+#include "support/authoring/editor/map.hpp"
 
 namespace editor::refs {
 namespace {

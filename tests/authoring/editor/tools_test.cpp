@@ -1,13 +1,13 @@
-#include "editor/tools.hpp"
+#include "authoring/editor/tools.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "editor/doc.hpp"
-#include "editor/geometry.hpp"
-#include "editor/palette.hpp"
-#include "support/editor/map.hpp"
+#include "authoring/editor/doc.hpp"
+#include "authoring/editor/geometry.hpp"
+#include "authoring/editor/palette.hpp"
+#include "support/authoring/editor/map.hpp"
 
 namespace editor::tools {
 namespace {

@@ -1,14 +1,14 @@
-#include "editor/validate.hpp"
+#include "authoring/editor/validate.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
-#include "editor/events.hpp"
-#include "editor/palette.hpp"
-#include "i18n/lang.hpp"
-#include "support/editor/map.hpp"
+#include "authoring/editor/events.hpp"
+#include "authoring/editor/palette.hpp"
+#include "core/i18n/lang.hpp"
+#include "support/authoring/editor/map.hpp"
 
 namespace editor::validate {
 namespace {

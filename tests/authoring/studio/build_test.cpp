@@ -1,4 +1,4 @@
-#include "studio/build.hpp"
+#include "authoring/studio/build.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "package_fixture.hpp"
-#include "studio/worker.hpp"
-#include "studio/workspace.hpp"
+#include "authoring/studio/worker.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "studio/doc/doc_edit.hpp"
+#include "authoring/studio/doc/doc_edit.hpp"
 
 #include <gtest/gtest.h>
 
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
-#include "studio/texts/texts.hpp"
+#include "authoring/studio/texts/texts.hpp"
 
 namespace {
 

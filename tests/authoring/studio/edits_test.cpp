@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "package_fixture.hpp"
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "studio/guarded.hpp"
+#include "authoring/studio/guarded.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "studio/history.hpp"
+#include "authoring/studio/history.hpp"
 
 #include <gtest/gtest.h>
 
 #include "opened.hpp"
 #include "package_fixture.hpp"
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace {
 

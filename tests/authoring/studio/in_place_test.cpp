@@ -1,8 +1,8 @@
-#include "studio/edit/in_place.hpp"
+#include "authoring/studio/edit/in_place.hpp"
 
 #include <gtest/gtest.h>
 
-#include "studio/shift_rows.hpp"
+#include "authoring/studio/shift_rows.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "studio/listing.hpp"
+#include "authoring/studio/listing.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

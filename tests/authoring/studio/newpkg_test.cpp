@@ -1,4 +1,4 @@
-#include "studio/newpkg/newpkg.hpp"
+#include "authoring/studio/newpkg/newpkg.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
-#include "i18n/tr.hpp"
+#include "core/i18n/tr.hpp"
 #include "package_fixture.hpp"
-#include "studio/worker.hpp"
-#include "studio/workspace.hpp"
+#include "authoring/studio/worker.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "package_fixture.hpp"
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace studio_test {
 

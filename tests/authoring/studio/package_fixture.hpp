@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "pack/terrain/terrain.hpp"
+#include "packages/pack/terrain/terrain.hpp"
 #include "support/temp_dir.hpp"
 
 namespace studio_test {

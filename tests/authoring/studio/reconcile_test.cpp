@@ -6,7 +6,7 @@
 #include "opened.hpp"
 #include "package_fixture.hpp"
 #include "support/skip.hpp"
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "studio/edit/spans.hpp"
+#include "authoring/studio/edit/spans.hpp"
 
 #include <gtest/gtest.h>
 
 #include "package_fixture.hpp"
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "studio/templates/templates.hpp"
+#include "authoring/studio/templates/templates.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "opened.hpp"
 #include "package_fixture.hpp"
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "archive/archive.hpp"
+#include "core/archive/archive.hpp"
 
 #include <gtest/gtest.h>
 

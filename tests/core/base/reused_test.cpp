@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "base/reused.hpp"
+#include "core/base/reused.hpp"
 
 using base::Reused;
 

@@ -1,5 +1,5 @@
 // SipHash against the published vectors.
-#include "base/siphash.hpp"
+#include "core/base/siphash.hpp"
 
 #include <gtest/gtest.h>
 

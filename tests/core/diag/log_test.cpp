@@ -1,4 +1,4 @@
-#include "diag/log.hpp"
+#include "core/diag/log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "diag/init.hpp"
-#include "diag/os.hpp"
-#include "diag/secret.hpp"
-#include "diag/switches.hpp"
+#include "core/diag/init.hpp"
+#include "core/diag/os.hpp"
+#include "core/diag/secret.hpp"
+#include "core/diag/switches.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 #include "support/env.hpp"

@@ -1,4 +1,4 @@
-#include "digest/sha256.hpp"
+#include "core/digest/sha256.hpp"
 
 #include <gtest/gtest.h>
 

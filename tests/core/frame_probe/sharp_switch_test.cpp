@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame_probe/frame_probe.hpp"
+#include "core/frame_probe/frame_probe.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 

@@ -1,4 +1,4 @@
-#include "i18n/catalog.hpp"
+#include "core/i18n/catalog.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "diag/quiet.hpp"
-#include "i18n/tr.hpp"
+#include "core/diag/quiet.hpp"
+#include "core/i18n/tr.hpp"
 
 using i18n::Entry;
 using i18n::parse_catalog;

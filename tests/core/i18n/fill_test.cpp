@@ -1,4 +1,4 @@
-#include "i18n/fill.hpp"
+#include "core/i18n/fill.hpp"
 
 #include <gtest/gtest.h>
 

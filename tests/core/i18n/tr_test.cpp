@@ -1,10 +1,10 @@
-#include "i18n/tr.hpp"
+#include "core/i18n/tr.hpp"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "i18n/ru_catalog.hpp"
+#include "core/i18n/ru_catalog.hpp"
 
 using i18n::Lang;
 

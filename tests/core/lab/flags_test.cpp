@@ -1,4 +1,4 @@
-#include "lab/flags.hpp"
+#include "core/lab/flags.hpp"
 
 #include <gtest/gtest.h>
 

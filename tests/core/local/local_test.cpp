@@ -1,4 +1,4 @@
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mem_probe/mem_probe.hpp"
+#include "core/mem_probe/mem_probe.hpp"
 
 #include <gtest/gtest.h>
 

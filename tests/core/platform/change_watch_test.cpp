@@ -2,7 +2,7 @@
 // show once, by name; deeper changes and writes into files do not. A folder
 // that goes is no longer watched, and one that comes to its name can be. A
 // folder it cannot watch reliably leaves it without track.
-#include "platform/change_watch.hpp"
+#include "core/platform/change_watch.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/env.hpp"
+#include "core/platform/env.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,10 +1,10 @@
-#include "platform/folders.hpp"
+#include "core/platform/folders.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "platform/files_url.hpp"
+#include "core/platform/files_url.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"

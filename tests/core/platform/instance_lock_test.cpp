@@ -1,4 +1,4 @@
-#include "platform/instance_lock.hpp"
+#include "core/platform/instance_lock.hpp"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace {
 

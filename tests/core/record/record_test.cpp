@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
-#include "record/samples.hpp"  // tests/record
+#include "core/record/samples.hpp"  // tests/record
 
 namespace field_codecs {
 struct Stamp {

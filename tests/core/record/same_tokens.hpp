@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "record/reader.hpp"
+#include "core/record/reader.hpp"
 
 namespace morvek_test {
 

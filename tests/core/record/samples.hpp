@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace sample {
 

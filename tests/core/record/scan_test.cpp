@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "record/reader.hpp"
-#include "record/record.hpp"
-#include "record/scan.hpp"
-#include "record/value.hpp"
+#include "core/record/reader.hpp"
+#include "core/record/record.hpp"
+#include "core/record/scan.hpp"
+#include "core/record/value.hpp"
 #include "same_tokens.hpp"
 
 namespace {

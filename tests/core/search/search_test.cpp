@@ -1,4 +1,4 @@
-#include "search/search.hpp"
+#include "core/search/search.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "search/unicode.hpp"
+#include "core/search/unicode.hpp"
 
 using search::ByteRange;
 using search::find;

@@ -1,6 +1,6 @@
 // The TOML reader: spans, key order, the table rules, TOML 1.1.0's
 // additions, the caps, and write-back of everything it read.
-#include "toml/document.hpp"
+#include "core/toml/document.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "toml/number.hpp"
+#include "core/toml/number.hpp"
 
 namespace toml_doc {
 namespace {

@@ -1,4 +1,4 @@
-#include "toml/edit.hpp"
+#include "core/toml/edit.hpp"
 
 #include <gtest/gtest.h>
 

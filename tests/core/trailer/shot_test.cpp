@@ -1,4 +1,4 @@
-#include "trailer/shot.hpp"
+#include "core/trailer/shot.hpp"
 
 #include <gtest/gtest.h>
 

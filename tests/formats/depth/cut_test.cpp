@@ -1,7 +1,7 @@
 // Card cutting over painted pictures and depth maps: which layers become
 // cards, where their feet are, and the region merges against the
 // whole-picture reference.
-#include "depth/cut/cut.hpp"
+#include "formats/depth/cut/cut.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <functional>
 #include <random>
 
-#include "depth/cut/earclip.hpp"
+#include "formats/depth/cut/earclip.hpp"
 
 namespace depth::cut {
 namespace {

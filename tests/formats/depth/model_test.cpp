@@ -1,6 +1,6 @@
 // The depth network on the runtime: the half-precision widening, the
 // pictures' way in, the two input sizes and the ways a model fails.
-#include "depth/model/model.hpp"
+#include "formats/depth/model/model.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-#include "depth/model/onnx_fp16.hpp"
+#include "formats/depth/model/onnx_fp16.hpp"
 #include "support/child.hpp"
 #include "support/skip.hpp"
 #include "support/temp_dir.hpp"

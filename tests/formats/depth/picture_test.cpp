@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "depth/depth.hpp"
-#include "depth/model/model.hpp"
+#include "formats/depth/depth.hpp"
+#include "formats/depth/model/model.hpp"
 
 namespace depth {
 namespace {

@@ -1,5 +1,5 @@
 // The overlay of depth cards computed at run time: only non-empty lists.
-#include "depth/queue/queue.hpp"
+#include "formats/depth/queue/queue.hpp"
 
 #include <gtest/gtest.h>
 

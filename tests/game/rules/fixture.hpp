@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "qm/data/items.hpp"
-#include "qm/data/units.hpp"
-#include "rules/content/content.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/units.hpp"
+#include "game/rules/content/content.hpp"
 
 namespace rules::test {
 

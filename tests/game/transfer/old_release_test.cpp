@@ -8,11 +8,11 @@
 
 #include <filesystem>
 
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "rules/save/folders.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "game/rules/save/folders.hpp"
 #include "support/temp_dir.hpp"
-#include "transfer/old_release.hpp"
+#include "game/transfer/old_release.hpp"
 
 namespace {
 

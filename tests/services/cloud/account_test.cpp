@@ -1,5 +1,5 @@
 // The account files and the recovery phrase.
-#include "cloud/account.hpp"
+#include "services/cloud/account.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <random>
 
-#include "platform/random.hpp"
+#include "core/platform/random.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,16 +1,16 @@
 // The cloud service client over a scripted transport: what each operation
 // sends, and what every kind of answer becomes.
-#include "cloud/api.hpp"
+#include "services/cloud/api.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "digest/sha256.hpp"
-#include "support/cloud/save_meta.hpp"
-#include "support/cloud/scripted_net.hpp"
-#include "wire/frame.hpp"
-#include "wire/json.hpp"
+#include "core/digest/sha256.hpp"
+#include "support/services/cloud/save_meta.hpp"
+#include "support/services/cloud/scripted_net.hpp"
+#include "services/wire/frame.hpp"
+#include "services/wire/json.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The service transport against the loopback server.
-#include "cloud/http.hpp"
+#include "services/cloud/http.hpp"
 
 #include <gtest/gtest.h>
 
-#include "support/net/loopback.hpp"
+#include "support/services/net/loopback.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cloud/merge.hpp"
+#include "services/cloud/merge.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <random>
 
-#include "cloud/pack.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
+#include "services/cloud/pack.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <fcntl.h>
 #include <thread>
 
-#include "cloud/account.hpp"
-#include "cloud/api.hpp"
-#include "cloud/http_dev.hpp"
-#include "platform/random.hpp"
-#include "mirror/identity.hpp"
-#include "remote_config/config.hpp"
+#include "services/cloud/account.hpp"
+#include "services/cloud/api.hpp"
+#include "services/cloud/http_dev.hpp"
+#include "core/platform/random.hpp"
+#include "services/mirror/identity.hpp"
+#include "services/remote_config/config.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"

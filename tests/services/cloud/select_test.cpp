@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cloud/select.hpp"
+#include "services/cloud/select.hpp"
 
 namespace {
 

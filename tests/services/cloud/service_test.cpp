@@ -8,22 +8,22 @@
 #include <cstdio>
 #include <regex>
 
-#include "cloud/account.hpp"
-#include "cloud/api.hpp"
-#include "cloud/cloud.hpp"
-#include "diag/log.hpp"
-#include "digest/sha256.hpp"
-#include "platform/random.hpp"
+#include "services/cloud/account.hpp"
+#include "services/cloud/api.hpp"
+#include "services/cloud/cloud.hpp"
+#include "core/diag/log.hpp"
+#include "core/digest/sha256.hpp"
+#include "core/platform/random.hpp"
 #include "standin.hpp"
 #include "support/child.hpp"
-#include "support/cloud/blank_local.hpp"
-#include "support/cloud/save_meta.hpp"
-#include "support/cloud/standin_service.hpp"
+#include "support/services/cloud/blank_local.hpp"
+#include "support/services/cloud/save_meta.hpp"
+#include "support/services/cloud/standin_service.hpp"
 #include "support/env.hpp"
-#include "support/net/pki.hpp"
+#include "support/services/net/pki.hpp"
 #include "support/temp_dir.hpp"
-#include "wire/frame.hpp"
-#include "wire/json.hpp"
+#include "services/wire/frame.hpp"
+#include "services/wire/json.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "cloud/pack.hpp"
-#include "cloud/sync.hpp"
-#include "digest/sha256.hpp"
-#include "support/cloud/fake_local.hpp"
-#include "support/cloud/fake_service.hpp"
+#include "services/cloud/pack.hpp"
+#include "services/cloud/sync.hpp"
+#include "core/digest/sha256.hpp"
+#include "support/services/cloud/fake_local.hpp"
+#include "support/services/cloud/fake_service.hpp"
 
 namespace {
 

@@ -1,20 +1,20 @@
 // The cloud worker and its front: retries with a scripted clock and random
 // source, the pause, each job's effects on the shared state, and finish.
-#include "cloud/worker.hpp"
+#include "services/cloud/worker.hpp"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "cloud/account.hpp"
-#include "cloud/cloud.hpp"
-#include "cloud/pack.hpp"
-#include "digest/sha256.hpp"
+#include "services/cloud/account.hpp"
+#include "services/cloud/cloud.hpp"
+#include "services/cloud/pack.hpp"
+#include "core/digest/sha256.hpp"
 #include "support/child.hpp"
-#include "support/cloud/blank_local.hpp"
-#include "support/cloud/scripted_net.hpp"
+#include "support/services/cloud/blank_local.hpp"
+#include "support/services/cloud/scripted_net.hpp"
 #include "support/temp_dir.hpp"
-#include "wire/frame.hpp"
+#include "services/wire/frame.hpp"
 
 namespace {
 

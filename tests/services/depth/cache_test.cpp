@@ -1,15 +1,15 @@
 // The card cache files and the service that fills them: the exact text,
 // files that are not ours, and jobs through the two workers.
-#include "depth/cache/cache.hpp"
+#include "formats/depth/cache/cache.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "depth/depth.hpp"
-#include "depth/model/model.hpp"
-#include "depth/work/work.hpp"
+#include "formats/depth/depth.hpp"
+#include "formats/depth/model/model.hpp"
+#include "services/depth/work/work.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 

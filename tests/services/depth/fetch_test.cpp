@@ -2,19 +2,19 @@
 // trusted, verification on): where the model is looked for, the checks of
 // what arrived, the progress the options show, and a service left without a
 // model taking up a later download.
-#include "depth/fetch/fetch.hpp"
+#include "services/depth/fetch/fetch.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <thread>
 
-#include "depth/work/work.hpp"
+#include "services/depth/work/work.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
-#include "support/net/loopback.hpp"
+#include "support/services/net/loopback.hpp"
 #include "support/temp_dir.hpp"
-#include "update/download.hpp"
+#include "services/update/download.hpp"
 
 namespace depth::fetch {
 namespace {

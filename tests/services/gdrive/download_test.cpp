@@ -1,6 +1,6 @@
 // The game archive download over its mirror copies, against the loopback
 // server with a small zip made by Python's zipfile.
-#include "gdrive/download.hpp"
+#include "services/gdrive/download.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "support/child.hpp"
-#include "support/net/loopback.hpp"
-#include "support/net/phone_like.hpp"
+#include "support/services/net/loopback.hpp"
+#include "support/services/net/phone_like.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -1,12 +1,12 @@
 // The promo copied into the ads folder: its picture name, the "ad.ini"
 // written last, nothing done for the same promo, older promos tidied and a
 // picture that does not match leaving nothing behind.
-#include "hub/ad.hpp"
+#include "services/hub/ad.hpp"
 
 #include <gtest/gtest.h>
 
 #include "support/child.hpp"
-#include "support/hub/tree.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

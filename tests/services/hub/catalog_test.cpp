@@ -1,6 +1,6 @@
 // Catalog records read strictly and written back in field order; the
 // checks, one row per rule with its message; the queries.
-#include "hub/catalog.hpp"
+#include "services/hub/catalog.hpp"
 
 #include <gtest/gtest.h>
 

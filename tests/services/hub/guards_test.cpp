@@ -1,13 +1,13 @@
 // The name guards as tables, the streamed file check, and the installed
 // list's reader and writer in the hub folder.
-#include "hub/guards.hpp"
+#include "services/hub/guards.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "digest/sha256.hpp"
-#include "platform/read_file.hpp"
+#include "core/digest/sha256.hpp"
+#include "core/platform/read_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

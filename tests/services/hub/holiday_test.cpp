@@ -1,11 +1,11 @@
 // The holiday package: its files fetched into "holiday" only when they
 // differ, a failing file ending the install with those before it kept.
-#include "hub/holiday.hpp"
+#include "services/hub/holiday.hpp"
 
 #include <gtest/gtest.h>
 
 #include "support/child.hpp"
-#include "support/hub/tree.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include <thread>
 
-#include "hub/guards.hpp"
-#include "hub/hub.hpp"
-#include "hub/mods/folders.hpp"
-#include "hub/mods/manifest.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/hub.hpp"
+#include "services/hub/mods/folders.hpp"
+#include "services/hub/mods/manifest.hpp"
 #include "support/child.hpp"
-#include "support/hub/tree.hpp"
-#include "support/net/loopback.hpp"
+#include "support/services/hub/tree.hpp"
+#include "support/services/net/loopback.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

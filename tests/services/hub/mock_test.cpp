@@ -1,12 +1,12 @@
 // The mock hub written into a fresh hub folder and read like any folder hub.
-#include "hub/mock.hpp"
+#include "services/hub/mock.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "digest/sha256.hpp"
-#include "hub/hub.hpp"
-#include "hub/plan.hpp"
+#include "core/digest/sha256.hpp"
+#include "services/hub/hub.hpp"
+#include "services/hub/plan.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 

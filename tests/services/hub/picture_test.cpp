@@ -1,19 +1,19 @@
 // The PNG writer's exact bytes (read back by libpng and pngfix), the
 // preview cache that checks size, digest and header before a picture
 // takes its name, and the map picture command line's exit codes.
-#include "hub/picture.hpp"
+#include "services/hub/picture.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdlib>
 
-#include "editor/defaults.hpp"
-#include "hub/export_cli.hpp"
-#include "hub/hub.hpp"
-#include "qm/qmm/container.hpp"
+#include "authoring/editor/defaults.hpp"
+#include "services/hub/export_cli.hpp"
+#include "services/hub/hub.hpp"
+#include "formats/qm/qmm/container.hpp"
 #include "support/child.hpp"
-#include "support/hub/tree.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

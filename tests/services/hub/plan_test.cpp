@@ -1,6 +1,6 @@
 // Install planning: requirements first and once, installed requirements
 // skipped, cycles and missing ids named; who needs an installed entry.
-#include "hub/plan.hpp"
+#include "services/hub/plan.hpp"
 
 #include <gtest/gtest.h>
 

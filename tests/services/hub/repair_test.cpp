@@ -1,15 +1,15 @@
 // Repairs from the recorded sources, updates decided by digests, the
 // languages of installed map files, and removal that spares what others use.
-#include "hub/repair.hpp"
+#include "services/hub/repair.hpp"
 
 #include <gtest/gtest.h>
 
-#include "hub/guards.hpp"
-#include "hub/hub.hpp"
-#include "hub/maps.hpp"
-#include "hub/mods/manifest.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/hub.hpp"
+#include "services/hub/maps.hpp"
+#include "services/hub/mods/manifest.hpp"
 #include "support/child.hpp"
-#include "support/hub/tree.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

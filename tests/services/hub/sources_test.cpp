@@ -3,12 +3,12 @@
 // loopback server under several names, with its cache.
 #include <gtest/gtest.h>
 
-#include "hub/hub.hpp"
-#include "mirror/host.hpp"
-#include "mirror/pauses.hpp"
-#include "remote_config/config.hpp"
-#include "support/hub/tree.hpp"
-#include "support/net/loopback.hpp"
+#include "services/hub/hub.hpp"
+#include "services/mirror/host.hpp"
+#include "services/mirror/pauses.hpp"
+#include "services/remote_config/config.hpp"
+#include "support/services/hub/tree.hpp"
+#include "support/services/net/loopback.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "mirror/host.hpp"
+#include "services/mirror/host.hpp"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "support/net/identity.hpp"
+#include "support/services/net/identity.hpp"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "mirror/pauses.hpp"
+#include "services/mirror/pauses.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <thread>
 
-#include "platform/folders.hpp"
+#include "core/platform/folders.hpp"
 
 #include "support/env.hpp"
-#include "support/net/identity.hpp"
-#include "support/net/loopback.hpp"
+#include "support/services/net/identity.hpp"
+#include "support/services/net/loopback.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

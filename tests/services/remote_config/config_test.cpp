@@ -1,11 +1,11 @@
 // Reading the remote configuration document and the current configuration.
-#include "remote_config/config.hpp"
+#include "services/remote_config/config.hpp"
 
 #include <gtest/gtest.h>
 
-#include "remote_config/holiday.hpp"
+#include "services/remote_config/holiday.hpp"
 #include "support/env.hpp"
-#include "support/net/identity.hpp"
+#include "support/services/net/identity.hpp"
 
 namespace {
 

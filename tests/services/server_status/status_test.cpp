@@ -1,4 +1,4 @@
-#include "server_status/status.hpp"
+#include "services/server_status/status.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <mutex>
 #include <thread>
 
-#include "cloud/http.hpp"
+#include "services/cloud/http.hpp"
 #include "support/env.hpp"
-#include "telemetry/active.hpp"
+#include "services/telemetry/active.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "telemetry/battles.hpp"
+#include "services/telemetry/battles.hpp"
 
 #include <gtest/gtest.h>
 
-#include "telemetry/support.hpp"
+#include "services/telemetry/support.hpp"
 
 namespace {
 

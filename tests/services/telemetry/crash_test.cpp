@@ -1,4 +1,4 @@
-#include "telemetry/crash.hpp"
+#include "services/telemetry/crash.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "support/child.hpp"
 #include "support/env.hpp"
-#include "telemetry/support.hpp"
-#include "wire/analytics/records.hpp"
+#include "services/telemetry/support.hpp"
+#include "services/wire/analytics/records.hpp"
 
 namespace {
 

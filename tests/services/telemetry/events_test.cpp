@@ -1,9 +1,9 @@
-#include "telemetry/events.hpp"
+#include "services/telemetry/events.hpp"
 
 #include <gtest/gtest.h>
 
 #include "support/child.hpp"
-#include "telemetry/support.hpp"
+#include "services/telemetry/support.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "telemetry/hub.hpp"
+#include "services/telemetry/hub.hpp"
 
 #include <gtest/gtest.h>
 
 #include "support/child.hpp"
 #include "support/env.hpp"
-#include "telemetry/support.hpp"
-#include "wire/analytics/records.hpp"
+#include "services/telemetry/support.hpp"
+#include "services/wire/analytics/records.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "telemetry/native.hpp"
+#include "services/telemetry/native.hpp"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -11,13 +11,13 @@
 #include <stdexcept>
 #include <thread>
 
-#include "diag/panic.hpp"
-#include "diag/quiet.hpp"
-#include "diag/signals.hpp"
-#include "diag/thread.hpp"
+#include "core/diag/panic.hpp"
+#include "core/diag/quiet.hpp"
+#include "core/diag/signals.hpp"
+#include "core/diag/thread.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
-#include "telemetry/crash.hpp"
+#include "services/telemetry/crash.hpp"
 
 namespace {
 

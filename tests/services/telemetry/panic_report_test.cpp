@@ -1,4 +1,4 @@
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "diag/quiet.hpp"
-#include "diag/thread.hpp"
+#include "core/diag/quiet.hpp"
+#include "core/diag/thread.hpp"
 #include "support/child.hpp"
-#include "telemetry/crash.hpp"
-#include "telemetry/native.hpp"
+#include "services/telemetry/crash.hpp"
+#include "services/telemetry/native.hpp"
 
 namespace {
 

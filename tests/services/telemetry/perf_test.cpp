@@ -1,4 +1,4 @@
-#include "telemetry/perf.hpp"
+#include "services/telemetry/perf.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "telemetry/support.hpp"
+#include "services/telemetry/support.hpp"
 
 // Counting allocations on this thread: the per-frame step allocates only
 // for a screen's first frame.

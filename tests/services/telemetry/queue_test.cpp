@@ -1,4 +1,4 @@
-#include "telemetry/queue.hpp"
+#include "services/telemetry/queue.hpp"
 
 #include <gtest/gtest.h>
 

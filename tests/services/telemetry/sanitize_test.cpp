@@ -1,4 +1,4 @@
-#include "telemetry/sanitize.hpp"
+#include "services/telemetry/sanitize.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "telemetry/state.hpp"
+#include "services/telemetry/state.hpp"
 
 #include <gtest/gtest.h>
 

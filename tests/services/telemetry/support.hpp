@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/temp_dir.hpp"
-#include "telemetry/hub.hpp"
+#include "services/telemetry/hub.hpp"
 
 namespace morvek_test::telemetry_rig {
 

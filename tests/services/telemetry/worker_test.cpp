@@ -1,12 +1,12 @@
-#include "telemetry/worker.hpp"
+#include "services/telemetry/worker.hpp"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <thread>
 
-#include "telemetry/support.hpp"
-#include "wire/frame.hpp"
+#include "services/telemetry/support.hpp"
+#include "services/wire/frame.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Files from the network: whole files that take their name only when
 // complete, watched streams with progress, cancel, resume and restart.
-#include "update/download.hpp"
+#include "services/update/download.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 
 #include "support/child.hpp"
-#include "support/net/loopback.hpp"
-#include "support/net/phone_like.hpp"
+#include "support/services/net/loopback.hpp"
+#include "support/services/net/phone_like.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -1,17 +1,17 @@
 // The release feed, versions, release notes and the update check.
-#include "update/feed.hpp"
+#include "services/update/feed.hpp"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "remote_config/config.hpp"
+#include "services/remote_config/config.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/golden.hpp"
-#include "support/net/loopback.hpp"
+#include "support/services/net/loopback.hpp"
 #include "support/temp_dir.hpp"
-#include "update/status.hpp"
+#include "services/update/status.hpp"
 
 namespace {
 

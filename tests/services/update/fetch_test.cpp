@@ -1,11 +1,11 @@
 // The GETs that keep host pauses and stored copies.
-#include "update/fetch.hpp"
+#include "services/update/fetch.hpp"
 
 #include <gtest/gtest.h>
 
 #include "support/child.hpp"
-#include "support/net/loopback.hpp"
-#include "support/net/phone_like.hpp"
+#include "support/services/net/loopback.hpp"
+#include "support/services/net/phone_like.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

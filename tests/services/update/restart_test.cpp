@@ -1,6 +1,6 @@
 // A restart asked for at exit starts this very test program again with its
 // own arguments: the copy started leaves a marker and ends before any test.
-#include "update/restart.hpp"
+#include "services/update/restart.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
 // The curl transport against the loopback server: what it takes, what it
 // refuses, and the texts it refuses with.
-#include "update/net/curl.hpp"
+#include "services/update/net/curl.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "support/net/loopback.hpp"
-#include "update/phone/get.hpp"
+#include "support/services/net/loopback.hpp"
+#include "services/update/phone/get.hpp"
 
 namespace {
 

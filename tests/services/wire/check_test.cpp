@@ -1,13 +1,13 @@
-#include "wire/check.hpp"
+#include "services/wire/check.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "wire/ack.hpp"
-#include "wire/ids.hpp"
-#include "wire/json.hpp"
-#include "wire/texts.hpp"
+#include "services/wire/ack.hpp"
+#include "services/wire/ids.hpp"
+#include "services/wire/json.hpp"
+#include "services/wire/texts.hpp"
 
 using wire_test::rep;
 using wire_test::text_of;

@@ -1,9 +1,9 @@
-#include "wire/frame.hpp"
+#include "services/wire/frame.hpp"
 
 #include <gtest/gtest.h>
 
-#include "wire/ack.hpp"
-#include "wire/cloud/save.hpp"
+#include "services/wire/ack.hpp"
+#include "services/wire/cloud/save.hpp"
 
 namespace {
 

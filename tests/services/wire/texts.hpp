@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "wire/error.hpp"
+#include "services/wire/error.hpp"
 
 namespace wire_test {
 

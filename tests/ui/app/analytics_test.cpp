@@ -1,11 +1,11 @@
 // The analytics hooks over the App's frame: windows counted from the first
 // frame, a new game's map start a frame later, and nothing without a front.
-#include "ui/analytics.hpp"
+#include "ui/kit/analytics/analytics.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/recording/hook.hpp"
-#include "telemetry/hub.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "services/telemetry/hub.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"

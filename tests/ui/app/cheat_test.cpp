@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "ui/app/fixture.hpp"
-#include "ui/hotkeys/help_overlay.hpp"
-#include "ui/input/input.hpp"
+#include "ui/screens/hotkeys/help_overlay.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "rules/battle/battle.hpp"
+#include "game/rules/battle/battle.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/main_menu/main_menu.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

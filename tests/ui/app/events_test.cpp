@@ -6,14 +6,14 @@
 
 #include <functional>
 
-#include "rules/events/engine.hpp"
-#include "rules/save/scenario_ref.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/save/scenario_ref.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/saves/battle_exit.hpp"
-#include "ui/saves/battle_start.hpp"
-#include "ui/screens/start_game.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/screens/saves/battle_exit.hpp"
+#include "ui/screens/saves/battle_start.hpp"
+#include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "rules/save/writer.hpp"
+#include "game/rules/save/writer.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
-#include "ui/screens/start_game.hpp"
+#include "ui/screens/screens/start_game.hpp"
 
 namespace ui::test {
 

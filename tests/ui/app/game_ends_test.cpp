@@ -3,17 +3,17 @@
 // the victory screen's step with the page's New game.
 #include <gtest/gtest.h>
 
-#include "rules/marks/records.hpp"
-#include "rules/save/scenario_ref.hpp"
+#include "game/rules/marks/records.hpp"
+#include "game/rules/save/scenario_ref.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/clock.hpp"
-#include "ui/screens/start_game.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/summary/summary.hpp"
+#include "ui/screens/summary/summary.hpp"
 
 namespace {
 

@@ -6,19 +6,19 @@
 #include <chrono>
 #include <thread>
 
-#include "diag/init.hpp"
-#include "hub/guards.hpp"
-#include "hub/local_dir.hpp"
+#include "core/diag/init.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/local_dir.hpp"
 #include "fixture.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
-#include "support/hub/tree.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/holiday_start/holiday_start.hpp"
-#include "ui/holiday_windows/greeting.hpp"
-#include "ui/launch/launch.hpp"
-#include "ui/main_menu/season.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/screens/holiday_start/holiday_start.hpp"
+#include "ui/screens/holiday_windows/greeting.hpp"
+#include "ui/screens/launch/launch.hpp"
+#include "ui/screens/main_menu/season.hpp"
 
 namespace {
 

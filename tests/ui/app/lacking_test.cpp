@@ -6,12 +6,12 @@
 #include <chrono>
 #include <thread>
 
-#include "hub/guards.hpp"
-#include "hub/hub.hpp"
-#include "hub/mods/folders.hpp"
-#include "i18n/lang.hpp"
-#include "rules/save/codec.hpp"
-#include "support/hub/tree.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/hub.hpp"
+#include "services/hub/mods/folders.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/save/codec.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"

@@ -4,17 +4,17 @@
 // loads of the same map, and the offer to continue a cut-off session.
 #include <gtest/gtest.h>
 
-#include "i18n/lang.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/writer.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/writer.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/app/trace.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/new_game/new_game.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/screens/new_game/new_game.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"

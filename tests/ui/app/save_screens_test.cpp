@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "rules/save/folders.hpp"
-#include "rules/save/listing.hpp"
-#include "rules/save/writer.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/listing.hpp"
+#include "game/rules/save/writer.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/saves/book.hpp"
-#include "ui/saves/quick.hpp"
+#include "ui/screens/saves/book.hpp"
+#include "ui/screens/saves/quick.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"

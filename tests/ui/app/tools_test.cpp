@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "studio/worker.hpp"
-#include "studio/workspace.hpp"
+#include "authoring/studio/worker.hpp"
+#include "authoring/studio/workspace.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qm/sound/pcm.hpp"
+#include "formats/qm/sound/pcm.hpp"
 
 namespace ui::shell::sound {
 namespace {

@@ -1,10 +1,10 @@
-#include "pack/check/bases.hpp"
+#include "authoring/pack/check/bases.hpp"
 
 #include <algorithm>
 #include <set>
 #include <vector>
 
-#include "pack/aliases/table.hpp"
+#include "packages/pack/aliases/table.hpp"
 
 namespace pack::check {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "pack/diag/report.hpp"
-#include "pack/load/package.hpp"
-#include "pack/refs/ref.hpp"
+#include "packages/pack/diag/report.hpp"
+#include "packages/pack/load/package.hpp"
+#include "packages/pack/refs/ref.hpp"
 
 namespace pack::check {
 

@@ -1,18 +1,18 @@
-#include "pack/check/check.hpp"
+#include "authoring/pack/check/check.hpp"
 
 #include <charconv>
 #include <set>
 #include <tuple>
 #include <vector>
 
-#include "pack/check/bases.hpp"
-#include "pack/check/texts.hpp"
-#include "pack/codes/codes.hpp"
-#include "pack/compile/compile.hpp"
-#include "pack/map_check/map_check.hpp"
-#include "pack/triggers/check.hpp"
-#include "rules/triggers/compile.hpp"
-#include "text/utf8.hpp"
+#include "authoring/pack/check/bases.hpp"
+#include "authoring/pack/check/texts.hpp"
+#include "packages/pack/codes/codes.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack/map_check/map_check.hpp"
+#include "packages/pack/triggers/check.hpp"
+#include "game/rules/triggers/compile.hpp"
+#include "core/text/utf8.hpp"
 
 namespace pack::check {
 

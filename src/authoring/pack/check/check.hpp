@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "pack/compile/compile.hpp"
-#include "pack/diag/report.hpp"
-#include "pack/load/package.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "packages/pack/diag/report.hpp"
+#include "packages/pack/load/package.hpp"
 
 namespace pack::check {
 

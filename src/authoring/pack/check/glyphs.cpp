@@ -1,4 +1,4 @@
-#include "pack/check/glyphs.hpp"
+#include "authoring/pack/check/glyphs.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "font_faces/embedded.hpp"
-#include "text/utf8.hpp"
+#include "core/font_faces/embedded.hpp"
+#include "core/text/utf8.hpp"
 
 namespace pack::check {
 

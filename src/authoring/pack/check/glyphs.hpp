@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pack/diag/report.hpp"
-#include "pack/load/package.hpp"
+#include "packages/pack/diag/report.hpp"
+#include "packages/pack/load/package.hpp"
 
 namespace pack::check {
 

@@ -1,9 +1,9 @@
-#include "pack/check/texts.hpp"
+#include "authoring/pack/check/texts.hpp"
 
 #include <set>
 
-#include "pack/check/glyphs.hpp"
-#include "pack/map_check/map_check.hpp"
+#include "authoring/pack/check/glyphs.hpp"
+#include "authoring/pack/map_check/map_check.hpp"
 
 namespace pack::check {
 

@@ -1,13 +1,13 @@
-#include "pack/compile/compile.hpp"
+#include "authoring/pack/compile/compile.hpp"
 
 #include <algorithm>
 #include <set>
 
-#include "pack/aliases/table.hpp"
-#include "pack/compile/objects.hpp"
-#include "pack/compile/scenario.hpp"
-#include "rules/content/content.hpp"
-#include "text/utf8.hpp"
+#include "packages/pack/aliases/table.hpp"
+#include "authoring/pack/compile/objects.hpp"
+#include "authoring/pack/compile/scenario.hpp"
+#include "game/rules/content/content.hpp"
+#include "core/text/utf8.hpp"
 
 namespace pack::compile {
 

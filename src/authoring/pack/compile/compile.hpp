@@ -14,14 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "pack/diag/report.hpp"
-#include "pack/load/package.hpp"
-#include "pack/resolve/resolve.hpp"
-#include "pack/terrain/terrain.hpp"
-#include "qm/data/items.hpp"
-#include "qm/data/units.hpp"
-#include "qm/qmm/scenario.hpp"
+#include "core/base/result.hpp"
+#include "packages/pack/diag/report.hpp"
+#include "packages/pack/load/package.hpp"
+#include "packages/pack/resolve/resolve.hpp"
+#include "packages/pack/terrain/terrain.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/units.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace pack::compile {
 

@@ -1,8 +1,8 @@
-#include "pack/compile/ext.hpp"
+#include "authoring/pack/compile/ext.hpp"
 
 #include <optional>
 
-#include "pack/compile/compile.hpp"
+#include "authoring/pack/compile/compile.hpp"
 
 namespace pack::compile {
 

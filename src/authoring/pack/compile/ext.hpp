@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "pack/diag/report.hpp"
-#include "pack/map/map.hpp"
-#include "pack/read/read.hpp"
-#include "qm/qmm/header.hpp"
+#include "core/base/result.hpp"
+#include "packages/pack/diag/report.hpp"
+#include "packages/pack/map/map.hpp"
+#include "packages/pack/read/read.hpp"
+#include "formats/qm/qmm/header.hpp"
 
 namespace pack::compile {
 

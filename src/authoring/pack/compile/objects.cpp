@@ -1,10 +1,10 @@
-#include "pack/compile/objects.hpp"
+#include "authoring/pack/compile/objects.hpp"
 
 #include <algorithm>
 #include <numeric>
 
-#include "pack/compile/compile.hpp"
-#include "pack/compile/ext.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack/compile/ext.hpp"
 
 namespace pack::compile {
 

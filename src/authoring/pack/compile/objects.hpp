@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "pack/diag/report.hpp"
-#include "pack/map/map.hpp"
-#include "qm/qmm/map_object.hpp"
+#include "core/base/result.hpp"
+#include "packages/pack/diag/report.hpp"
+#include "packages/pack/map/map.hpp"
+#include "formats/qm/qmm/map_object.hpp"
 
 namespace pack::compile {
 

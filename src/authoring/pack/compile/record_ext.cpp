@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "pack/compile/ext.hpp"
-#include "pack/compile/raw.hpp"
-#include "pack/compile/scenario.hpp"
+#include "authoring/pack/compile/ext.hpp"
+#include "authoring/pack/compile/raw.hpp"
+#include "authoring/pack/compile/scenario.hpp"
 
 namespace pack::compile {
 

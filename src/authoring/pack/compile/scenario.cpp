@@ -1,13 +1,13 @@
-#include "pack/compile/scenario.hpp"
+#include "authoring/pack/compile/scenario.hpp"
 
 #include <algorithm>
 #include <optional>
 #include <variant>
 
-#include "pack/compile/ext.hpp"
-#include "pack/compile/objects.hpp"
-#include "pack/compile/raw.hpp"
-#include "pack/terrain/terrain.hpp"
+#include "authoring/pack/compile/ext.hpp"
+#include "authoring/pack/compile/objects.hpp"
+#include "authoring/pack/compile/raw.hpp"
+#include "packages/pack/terrain/terrain.hpp"
 
 namespace pack::compile {
 

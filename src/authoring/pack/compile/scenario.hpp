@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "pack/compile/compile.hpp"
-#include "pack/diag/report.hpp"
-#include "pack/map/map.hpp"
-#include "qm/qmm/scenario.hpp"
+#include "core/base/result.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "packages/pack/diag/report.hpp"
+#include "packages/pack/map/map.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace pack::compile {
 

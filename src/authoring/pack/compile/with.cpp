@@ -1,6 +1,6 @@
-#include "pack/compile/with.hpp"
+#include "authoring/pack/compile/with.hpp"
 
-#include "pack/check/check.hpp"
+#include "authoring/pack/check/check.hpp"
 
 namespace pack::compile {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "pack/compile/compile.hpp"
+#include "authoring/pack/compile/compile.hpp"
 
 namespace pack::compile {
 

@@ -1,4 +1,4 @@
-#include "pack/map_check/map_check.hpp"
+#include "authoring/pack/map_check/map_check.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "pack/compile/objects.hpp"
-#include "pack/reach/reach.hpp"
-#include "pack/terrain/terrain.hpp"
-#include "pack/triggers/map_refs.hpp"
+#include "authoring/pack/compile/objects.hpp"
+#include "authoring/pack/reach/reach.hpp"
+#include "packages/pack/terrain/terrain.hpp"
+#include "packages/pack/triggers/map_refs.hpp"
 
 namespace pack::map_check {
 

@@ -1,12 +1,12 @@
-#include "pack/open/open.hpp"
+#include "authoring/pack/open/open.hpp"
 
-#include "digest/fnv1a.hpp"
-#include "i18n/lang.hpp"
-#include "pack/check/check.hpp"
-#include "pack/compile/with.hpp"
-#include "qm/install/install.hpp"
-#include "rules/game/game.hpp"
-#include "rules/triggers/compile.hpp"
+#include "core/digest/fnv1a.hpp"
+#include "core/i18n/lang.hpp"
+#include "authoring/pack/check/check.hpp"
+#include "authoring/pack/compile/with.hpp"
+#include "formats/qm/install/install.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/triggers/compile.hpp"
 
 namespace pack::open {
 

@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "pack/compile/compile.hpp"
-#include "pack/files/files.hpp"
-#include "pack/load/package.hpp"
-#include "qm/data/items.hpp"
-#include "qm/data/units.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "rules/save/open_package.hpp"
-#include "rules/save/scenario_ref.hpp"
-#include "rules/triggers/story.hpp"
+#include "core/base/result.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "packages/pack/files/files.hpp"
+#include "packages/pack/load/package.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/units.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "game/rules/save/open_package.hpp"
+#include "game/rules/save/scenario_ref.hpp"
+#include "game/rules/triggers/story.hpp"
 
 namespace qm::install {
 struct QmInstall;

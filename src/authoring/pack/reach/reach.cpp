@@ -1,12 +1,12 @@
-#include "pack/reach/reach.hpp"
+#include "authoring/pack/reach/reach.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 
-#include "pack/compile/objects.hpp"
-#include "text/utf8.hpp"
-#include "toml/number.hpp"
+#include "authoring/pack/compile/objects.hpp"
+#include "core/text/utf8.hpp"
+#include "core/toml/number.hpp"
 
 namespace pack::reach {
 

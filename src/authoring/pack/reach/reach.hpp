@@ -12,11 +12,11 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "pack/files/files.hpp"
-#include "pack/load/package.hpp"
-#include "rules/map/tile_map.hpp"
-#include "toml/document.hpp"
+#include "core/base/result.hpp"
+#include "packages/pack/files/files.hpp"
+#include "packages/pack/load/package.hpp"
+#include "game/rules/map/tile_map.hpp"
+#include "core/toml/document.hpp"
 
 namespace pack::reach {
 

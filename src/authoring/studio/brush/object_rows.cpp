@@ -1,9 +1,9 @@
-#include "studio/brush/object_rows.hpp"
+#include "authoring/studio/brush/object_rows.hpp"
 
 #include <algorithm>
 
-#include "toml/document.hpp"
-#include "toml/number.hpp"
+#include "core/toml/document.hpp"
+#include "core/toml/number.hpp"
 
 namespace studio::brush {
 

@@ -1,8 +1,8 @@
-#include "studio/doc/doc_edit.hpp"
+#include "authoring/studio/doc/doc_edit.hpp"
 
 #include <algorithm>
 
-#include "studio/edit/map_edit.hpp"
+#include "authoring/studio/edit/map_edit.hpp"
 
 namespace studio::doc {
 

@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "toml/document.hpp"
-#include "toml/edit.hpp"
+#include "core/base/result.hpp"
+#include "core/toml/document.hpp"
+#include "core/toml/edit.hpp"
 
 namespace studio::doc {
 

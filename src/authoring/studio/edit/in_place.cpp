@@ -1,4 +1,4 @@
-#include "studio/edit/in_place.hpp"
+#include "authoring/studio/edit/in_place.hpp"
 
 #include <algorithm>
 #include <map>

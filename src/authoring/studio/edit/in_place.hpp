@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "studio/edit/map_edit.hpp"
-#include "studio/edit/spans.hpp"
+#include "authoring/studio/edit/map_edit.hpp"
+#include "authoring/studio/edit/spans.hpp"
 
 namespace studio::edit {
 

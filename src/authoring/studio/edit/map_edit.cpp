@@ -1,4 +1,4 @@
-#include "studio/edit/map_edit.hpp"
+#include "authoring/studio/edit/map_edit.hpp"
 
 #include <algorithm>
 #include <array>

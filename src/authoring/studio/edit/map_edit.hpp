@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "studio/edit/spans.hpp"
-#include "toml/edit.hpp"
+#include "core/base/result.hpp"
+#include "authoring/studio/edit/spans.hpp"
+#include "core/toml/edit.hpp"
 
 namespace studio::edit {
 

@@ -1,4 +1,4 @@
-#include "studio/edit/spans.hpp"
+#include "authoring/studio/edit/spans.hpp"
 
 #include <algorithm>
 #include <array>

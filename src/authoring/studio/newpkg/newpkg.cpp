@@ -1,4 +1,4 @@
-#include "studio/newpkg/newpkg.hpp"
+#include "authoring/studio/newpkg/newpkg.hpp"
 
 #include <sys/stat.h>
 
@@ -7,10 +7,10 @@
 #include <system_error>
 #include <vector>
 
-#include "editor/files.hpp"
-#include "i18n/tr.hpp"
-#include "pack/terrain/terrain.hpp"
-#include "toml/edit.hpp"
+#include "authoring/editor/files.hpp"
+#include "core/i18n/tr.hpp"
+#include "packages/pack/terrain/terrain.hpp"
+#include "core/toml/edit.hpp"
 
 namespace studio::newpkg {
 

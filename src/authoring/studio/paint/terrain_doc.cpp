@@ -1,4 +1,4 @@
-#include "studio/paint/terrain_doc.hpp"
+#include "authoring/studio/paint/terrain_doc.hpp"
 
 namespace studio::paint {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/result.hpp"
-#include "pack/terrain/terrain.hpp"
+#include "core/base/result.hpp"
+#include "packages/pack/terrain/terrain.hpp"
 
 namespace studio::paint {
 

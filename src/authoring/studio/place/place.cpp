@@ -1,6 +1,6 @@
-#include "studio/place/place.hpp"
+#include "authoring/studio/place/place.hpp"
 
-#include "studio/workspace.hpp"
+#include "authoring/studio/workspace.hpp"
 
 namespace studio::place {
 

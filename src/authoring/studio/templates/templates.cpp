@@ -1,6 +1,6 @@
-#include "studio/templates/templates.hpp"
+#include "authoring/studio/templates/templates.hpp"
 
-#include "studio/edit/spans.hpp"
+#include "authoring/studio/edit/spans.hpp"
 
 namespace studio::templates {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "toml/edit.hpp"
+#include "core/base/result.hpp"
+#include "core/toml/edit.hpp"
 
 namespace studio::templates {
 

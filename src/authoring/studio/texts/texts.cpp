@@ -1,4 +1,4 @@
-#include "studio/texts/texts.hpp"
+#include "authoring/studio/texts/texts.hpp"
 
 #include <algorithm>
 

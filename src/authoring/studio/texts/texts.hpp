@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "studio/doc/doc_edit.hpp"
+#include "authoring/studio/doc/doc_edit.hpp"
 
 namespace studio::texts {
 

@@ -1,12 +1,12 @@
-#include "depth/cache/cache.hpp"
+#include "formats/depth/cache/cache.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <system_error>
 
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "record/record.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "core/record/record.hpp"
 
 namespace qm::sprites::cards {
 inline const auto& describe(record::Of<RawCard>) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "base/result.hpp"
-#include "platform/file_error.hpp"
-#include "qm/sprites/cards.hpp"
+#include "core/base/result.hpp"
+#include "core/platform/file_error.hpp"
+#include "formats/qm/sprites/cards.hpp"
 
 namespace depth::cache {
 

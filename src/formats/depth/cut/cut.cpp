@@ -1,11 +1,11 @@
-#include "depth/cut/cut.hpp"
+#include "formats/depth/cut/cut.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <opencv2/imgproc.hpp>
 
-#include "depth/cut/earclip.hpp"
+#include "formats/depth/cut/earclip.hpp"
 
 namespace depth::cut {
 

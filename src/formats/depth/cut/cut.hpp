@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
-#include "qm/sprites/cards.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "formats/qm/sprites/cards.hpp"
 
 namespace depth::cut {
 

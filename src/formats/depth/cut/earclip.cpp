@@ -1,4 +1,4 @@
-#include "depth/cut/earclip.hpp"
+#include "formats/depth/cut/earclip.hpp"
 
 #include <algorithm>
 #include <cmath>

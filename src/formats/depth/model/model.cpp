@@ -1,4 +1,4 @@
-#include "depth/model/model.hpp"
+#include "formats/depth/model/model.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/dnn.hpp>
 
-#include "depth/model/onnx_fp16.hpp"
-#include "platform/read_file.hpp"
+#include "formats/depth/model/onnx_fp16.hpp"
+#include "core/platform/read_file.hpp"
 
 namespace depth::model {
 

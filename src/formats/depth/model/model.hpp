@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "base/result.hpp"
-#include "qm/gfx/image.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace depth::model {
 

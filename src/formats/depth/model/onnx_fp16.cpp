@@ -1,4 +1,4 @@
-#include "depth/model/onnx_fp16.hpp"
+#include "formats/depth/model/onnx_fp16.hpp"
 
 #include <cstring>
 #include <optional>

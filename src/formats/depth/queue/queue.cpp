@@ -1,5 +1,5 @@
 // The overlay of finished depth cards: only non-empty lists are kept.
-#include "depth/queue/queue.hpp"
+#include "formats/depth/queue/queue.hpp"
 
 namespace depth::queue {
 

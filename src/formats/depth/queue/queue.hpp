@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
-#include "qm/sprites/cards.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "formats/qm/sprites/cards.hpp"
 
 namespace depth::queue {
 

@@ -1,4 +1,4 @@
-#include "qm/data/build.hpp"
+#include "formats/qm/data/build.hpp"
 
 namespace qm::data {
 

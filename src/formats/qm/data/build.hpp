@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "qm/data/items.hpp"
-#include "qm/data/units.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/units.hpp"
 
 namespace qm::data {
 

@@ -1,9 +1,9 @@
-#include "qm/data/effects.hpp"
+#include "formats/qm/data/effects.hpp"
 
 #include <algorithm>
 
-#include "qm/data/pieces.hpp"
-#include "qm/text/ini.hpp"
+#include "formats/qm/data/pieces.hpp"
+#include "formats/qm/text/ini.hpp"
 
 namespace qm::data {
 

@@ -1,4 +1,4 @@
-#include "qm/data/extra.hpp"
+#include "formats/qm/data/extra.hpp"
 
 #include <algorithm>
 #include <ostream>

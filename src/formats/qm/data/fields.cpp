@@ -1,9 +1,9 @@
-#include "qm/data/fields.hpp"
+#include "formats/qm/data/fields.hpp"
 
 #include <algorithm>
 #include <bit>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 namespace qm::data {
 

@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "qm/data/extra.hpp"
-#include "qm/data/field_key.hpp"
-#include "qm/data/mods.hpp"
-#include "qm/data/row_text.hpp"
-#include "qm/data/vocab.hpp"
-#include "qm/text/ini.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/data/extra.hpp"
+#include "formats/qm/data/field_key.hpp"
+#include "formats/qm/data/mods.hpp"
+#include "formats/qm/data/row_text.hpp"
+#include "formats/qm/data/vocab.hpp"
+#include "formats/qm/text/ini.hpp"
 
 namespace qm::data {
 

@@ -1,8 +1,8 @@
-#include "qm/data/global_options.hpp"
+#include "formats/qm/data/global_options.hpp"
 
 #include <algorithm>
 
-#include "qm/data/pieces.hpp"
+#include "formats/qm/data/pieces.hpp"
 
 namespace qm::data {
 

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "qm/data/effects.hpp"
-#include "qm/data/fields.hpp"
-#include "qm/data/loaded.hpp"
-#include "qm/text/ini.hpp"
+#include "formats/qm/data/effects.hpp"
+#include "formats/qm/data/fields.hpp"
+#include "formats/qm/data/loaded.hpp"
+#include "formats/qm/text/ini.hpp"
 
 namespace qm::data {
 

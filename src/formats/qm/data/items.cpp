@@ -1,10 +1,10 @@
-#include "qm/data/items.hpp"
+#include "formats/qm/data/items.hpp"
 
 #include <algorithm>
 #include <array>
 #include <ostream>
 
-#include "qm/data/rows.hpp"
+#include "formats/qm/data/rows.hpp"
 
 namespace qm::data {
 

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/data/bonus.hpp"
-#include "qm/data/fields.hpp"
-#include "qm/data/loaded.hpp"
-#include "qm/data/row_text.hpp"
-#include "qm/data/vocab.hpp"
-#include "qm/text/ini.hpp"
+#include "formats/qm/data/bonus.hpp"
+#include "formats/qm/data/fields.hpp"
+#include "formats/qm/data/loaded.hpp"
+#include "formats/qm/data/row_text.hpp"
+#include "formats/qm/data/vocab.hpp"
+#include "formats/qm/text/ini.hpp"
 
 namespace qm::data {
 

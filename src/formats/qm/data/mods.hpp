@@ -12,7 +12,7 @@
 #include <iterator>
 #include <utility>
 
-#include "qm/data/vocab.hpp"
+#include "formats/qm/data/vocab.hpp"
 
 namespace qm::data {
 

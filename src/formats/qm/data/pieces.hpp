@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "search/unicode.hpp"
+#include "core/search/unicode.hpp"
 
 namespace qm::data {
 

@@ -1,4 +1,4 @@
-#include "qm/data/row_text.hpp"
+#include "formats/qm/data/row_text.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "qm/data/spells.hpp"
+#include "formats/qm/data/spells.hpp"
 
 #include <algorithm>
 
-#include "qm/data/pieces.hpp"
-#include "qm/data/rows.hpp"
+#include "formats/qm/data/pieces.hpp"
+#include "formats/qm/data/rows.hpp"
 
 namespace qm::data {
 

@@ -1,4 +1,4 @@
-#include "qm/data/units.hpp"
+#include "formats/qm/data/units.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "diag/panic.hpp"
-#include "qm/data/rows.hpp"
+#include "core/diag/panic.hpp"
+#include "formats/qm/data/rows.hpp"
 
 namespace qm::data {
 

@@ -1,8 +1,8 @@
-#include "qm/data/vocab.hpp"
+#include "formats/qm/data/vocab.hpp"
 
 #include <ostream>
 
-#include "qm/data/mods.hpp"
+#include "formats/qm/data/mods.hpp"
 
 namespace qm::data {
 

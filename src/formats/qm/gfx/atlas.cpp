@@ -1,4 +1,4 @@
-#include "qm/gfx/atlas.hpp"
+#include "formats/qm/gfx/atlas.hpp"
 
 #include <algorithm>
 #include <cstring>

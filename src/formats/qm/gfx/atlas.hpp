@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace qm::gfx {
 

@@ -1,4 +1,4 @@
-#include "qm/gfx/bmp.hpp"
+#include "formats/qm/gfx/bmp.hpp"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // 32-bit, the 8-bit palette always at offset 54.
 #pragma once
 
-#include "qm/gfx/bytes.hpp"
-#include "qm/error.hpp"
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/bytes.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace qm::gfx {
 

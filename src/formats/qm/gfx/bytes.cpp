@@ -1,6 +1,6 @@
-#include "qm/gfx/bytes.hpp"
+#include "formats/qm/gfx/bytes.hpp"
 
-#include "qm/stored/stored.hpp"
+#include "formats/qm/stored/stored.hpp"
 
 namespace qm::gfx {
 

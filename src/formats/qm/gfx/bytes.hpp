@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "qm/error.hpp"
+#include "formats/qm/error.hpp"
 
 namespace qm::stored {
 struct Stored;

@@ -1,14 +1,14 @@
-#include "qm/gfx/decode.hpp"
+#include "formats/qm/gfx/decode.hpp"
 
-#include "qm/gfx/bytes.hpp"
-#include "qm/gfx/bmp.hpp"
-#include "qm/gfx/lit.hpp"
-#include "qm/gfx/objects.hpp"
-#include "qm/gfx/spi.hpp"
-#include "qm/gfx/ugs.hpp"
-#include "qm/gfx/preload.hpp"
-#include "text/ascii.hpp"
-#include "qm/stored/stored.hpp"
+#include "formats/qm/gfx/bytes.hpp"
+#include "formats/qm/gfx/bmp.hpp"
+#include "formats/qm/gfx/lit.hpp"
+#include "formats/qm/gfx/objects.hpp"
+#include "formats/qm/gfx/spi.hpp"
+#include "formats/qm/gfx/ugs.hpp"
+#include "formats/qm/gfx/preload.hpp"
+#include "core/text/ascii.hpp"
+#include "formats/qm/stored/stored.hpp"
 
 namespace qm::gfx {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "qm/error.hpp"
-#include "qm/gfx/image.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace qm::gfx {
 

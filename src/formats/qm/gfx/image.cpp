@@ -1,6 +1,6 @@
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 namespace qm::gfx {
 

@@ -1,11 +1,11 @@
-#include "qm/gfx/install_art.hpp"
+#include "formats/qm/gfx/install_art.hpp"
 
 #include <algorithm>
 
-#include "qm/gfx/bytes.hpp"
-#include "qm/gfx/decode.hpp"
-#include "qm/stored/stored.hpp"
-#include "qm/gfx/water.hpp"
+#include "formats/qm/gfx/bytes.hpp"
+#include "formats/qm/gfx/decode.hpp"
+#include "formats/qm/stored/stored.hpp"
+#include "formats/qm/gfx/water.hpp"
 
 namespace qm::gfx {
 

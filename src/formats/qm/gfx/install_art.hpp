@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "qm/error.hpp"
-#include "qm/gfx/image.hpp"
-#include "qm/gfx/objects.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "formats/qm/gfx/objects.hpp"
 
 namespace qm::gfx {
 

@@ -1,12 +1,12 @@
-#include "qm/gfx/lit.hpp"
+#include "formats/qm/gfx/lit.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
-#include "qm/gfx/bmp.hpp"
-#include "qm/gfx/lit_colour.hpp"
+#include "formats/qm/gfx/bmp.hpp"
+#include "formats/qm/gfx/lit_colour.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "qm/gfx/bytes.hpp"
-#include "qm/error.hpp"
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/bytes.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace qm::gfx {
 

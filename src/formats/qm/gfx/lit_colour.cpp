@@ -1,4 +1,4 @@
-#include "qm/gfx/lit_colour.hpp"
+#include "formats/qm/gfx/lit_colour.hpp"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "qm/gfx/objects.hpp"
+#include "formats/qm/gfx/objects.hpp"
 
-#include "qm/gfx/ugs.hpp"
+#include "formats/qm/gfx/ugs.hpp"
 
 namespace qm::gfx {
 

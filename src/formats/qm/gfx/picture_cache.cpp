@@ -1,4 +1,4 @@
-#include "qm/gfx/picture_cache.hpp"
+#include "formats/qm/gfx/picture_cache.hpp"
 
 #include <fcntl.h>
 #include <lz4.h>
@@ -13,11 +13,11 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/fd.hpp"
-#include "platform/folders.hpp"
-#include "platform/write_file.hpp"
-#include "qm/stored/files.hpp"
-#include "qm/stored/stored.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/write_file.hpp"
+#include "formats/qm/stored/files.hpp"
+#include "formats/qm/stored/stored.hpp"
 
 namespace qm::gfx::picture_cache {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "diag/thread.hpp"
-#include "qm/gfx/image.hpp"
+#include "core/diag/thread.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace qm::gfx::picture_cache {
 

@@ -1,4 +1,4 @@
-#include "qm/gfx/png.hpp"
+#include "formats/qm/gfx/png.hpp"
 
 #include <png.h>
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "qm/gfx/image.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace qm::gfx {
 

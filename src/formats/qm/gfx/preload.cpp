@@ -1,14 +1,14 @@
-#include "qm/gfx/preload.hpp"
+#include "formats/qm/gfx/preload.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
-#include "diag/log.hpp"
-#include "diag/switches.hpp"
-#include "diag/thread.hpp"
-#include "qm/gfx/decode.hpp"
-#include "qm/gfx/picture_cache.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/switches.hpp"
+#include "core/diag/thread.hpp"
+#include "formats/qm/gfx/decode.hpp"
+#include "formats/qm/gfx/picture_cache.hpp"
 
 namespace qm::gfx::preload {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "qm/error.hpp"
-#include "qm/gfx/image.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace qm::gfx::preload {
 

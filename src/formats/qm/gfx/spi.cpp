@@ -1,4 +1,4 @@
-#include "qm/gfx/spi.hpp"
+#include "formats/qm/gfx/spi.hpp"
 
 #include <cmath>
 #include <cstring>

@@ -1,9 +1,9 @@
 // .spi pictures: a headerless square of B, G, R, A pixels.
 #pragma once
 
-#include "qm/gfx/bytes.hpp"
-#include "qm/error.hpp"
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/bytes.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace qm::gfx {
 

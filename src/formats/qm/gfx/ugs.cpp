@@ -1,4 +1,4 @@
-#include "qm/gfx/ugs.hpp"
+#include "formats/qm/gfx/ugs.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "qm/gfx/pixels.hpp"
+#include "formats/qm/gfx/pixels.hpp"
 
 namespace qm::gfx {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "qm/gfx/bytes.hpp"
-#include "qm/error.hpp"
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/bytes.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace qm::gfx {
 

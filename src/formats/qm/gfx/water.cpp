@@ -1,4 +1,4 @@
-#include "qm/gfx/water.hpp"
+#include "formats/qm/gfx/water.hpp"
 
 #include <cstdio>
 

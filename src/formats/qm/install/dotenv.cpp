@@ -1,15 +1,15 @@
-#include "qm/install/dotenv.hpp"
+#include "formats/qm/install/dotenv.hpp"
 
 #include <cstdlib>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "lab/flags.hpp"
-#include "platform/env.hpp"
-#include "platform/read_file.hpp"
-#include "qm/install/locate.hpp"
-#include "qm/stored/files.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "core/lab/flags.hpp"
+#include "core/platform/env.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/install/locate.hpp"
+#include "formats/qm/stored/files.hpp"
+#include "core/text/utf8.hpp"
 
 namespace qm::install {
 

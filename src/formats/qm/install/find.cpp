@@ -1,8 +1,8 @@
-#include "qm/install/find.hpp"
+#include "formats/qm/install/find.hpp"
 
-#include "qm/install/overlay.hpp"
-#include "text/ascii.hpp"
-#include "text/file_name.hpp"
+#include "formats/qm/install/overlay.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/file_name.hpp"
 
 namespace qm::install {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/error.hpp"
+#include "formats/qm/error.hpp"
 
 namespace qm::install {
 

@@ -1,6 +1,6 @@
-#include "qm/install/folder.hpp"
+#include "formats/qm/install/folder.hpp"
 
-#include "text/ascii.hpp"
+#include "core/text/ascii.hpp"
 
 namespace qm::install {
 

@@ -1,7 +1,7 @@
-#include "qm/install/game_files.hpp"
+#include "formats/qm/install/game_files.hpp"
 
-#include "diag/log.hpp"
-#include "qm/integrity/check.hpp"
+#include "core/diag/log.hpp"
+#include "formats/qm/integrity/check.hpp"
 
 namespace qm::install {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "qm/integrity/manifest.hpp"
+#include "formats/qm/integrity/manifest.hpp"
 
 namespace qm::install {
 

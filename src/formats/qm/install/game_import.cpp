@@ -1,4 +1,4 @@
-#include "qm/install/game_import.hpp"
+#include "formats/qm/install/game_import.hpp"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/visit.hpp"
-#include "diag/log.hpp"
-#include "platform/file_error.hpp"
-#include "platform/folders.hpp"
-#include "qm/install/folder.hpp"
-#include "qm/stored/convert.hpp"
-#include "qm/stored/files.hpp"
-#include "qm/stored/stored.hpp"
+#include "core/base/visit.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/file_error.hpp"
+#include "core/platform/folders.hpp"
+#include "formats/qm/install/folder.hpp"
+#include "formats/qm/stored/convert.hpp"
+#include "formats/qm/stored/files.hpp"
+#include "formats/qm/stored/stored.hpp"
 
 namespace qm::install::game_import {
 

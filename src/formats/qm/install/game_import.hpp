@@ -15,10 +15,10 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "qm/error.hpp"
-#include "qm/install/game_import_error.hpp"
-#include "qm/unpack/unpack.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/install/game_import_error.hpp"
+#include "formats/qm/unpack/unpack.hpp"
 
 namespace qm::install::game_import {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "qm/unpack/error.hpp"
+#include "formats/qm/unpack/error.hpp"
 
 namespace qm::install::game_import {
 

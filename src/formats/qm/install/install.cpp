@@ -1,24 +1,24 @@
-#include "qm/install/install.hpp"
+#include "formats/qm/install/install.hpp"
 
 #include <fcntl.h>
 
 #include <mutex>
 #include <variant>
 
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "platform/fd.hpp"
-#include "platform/read_file.hpp"
-#include "qm/data/build.hpp"
-#include "qm/install/find.hpp"
-#include "qm/install/folder.hpp"
-#include "qm/install/game_files.hpp"
-#include "qm/install/locate.hpp"
-#include "qm/install/pe.hpp"
-#include "qm/install/problem.hpp"
-#include "qm/stored/convert.hpp"
-#include "qm/stored/files.hpp"
-#include "qm/stored/stored.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/data/build.hpp"
+#include "formats/qm/install/find.hpp"
+#include "formats/qm/install/folder.hpp"
+#include "formats/qm/install/game_files.hpp"
+#include "formats/qm/install/locate.hpp"
+#include "formats/qm/install/pe.hpp"
+#include "formats/qm/install/problem.hpp"
+#include "formats/qm/stored/convert.hpp"
+#include "formats/qm/stored/files.hpp"
+#include "formats/qm/stored/stored.hpp"
 
 namespace qm::install {
 

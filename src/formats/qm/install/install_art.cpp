@@ -1,8 +1,8 @@
 // The install record's art accessors: each forwards to the art module with
 // the install's folder.
-#include "qm/gfx/install_art.hpp"
+#include "formats/qm/gfx/install_art.hpp"
 
-#include "qm/install/install.hpp"
+#include "formats/qm/install/install.hpp"
 
 namespace qm::install {
 

@@ -1,18 +1,18 @@
-#include "qm/install/locate.hpp"
+#include "formats/qm/install/locate.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "platform/folders.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "qm/install/folder.hpp"
-#include "qm/stored/files.hpp"
-#include "search/unicode.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "formats/qm/install/folder.hpp"
+#include "formats/qm/stored/files.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/utf8.hpp"
 
 namespace qm::install {
 

@@ -1,12 +1,12 @@
-#include "qm/install/map_import.hpp"
+#include "formats/qm/install/map_import.hpp"
 
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "platform/write_file.hpp"
-#include "text/ascii.hpp"
-#include "text/file_name.hpp"
+#include "core/platform/write_file.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/file_name.hpp"
 
 namespace qm::install::map_import {
 

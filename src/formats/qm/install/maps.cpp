@@ -1,14 +1,14 @@
-#include "qm/install/maps.hpp"
+#include "formats/qm/install/maps.hpp"
 
 #include <algorithm>
 
-#include "qm/install/find.hpp"
-#include "qm/install/folder.hpp"
-#include "qm/install/overlay.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "search/unicode.hpp"
-#include "text/ascii.hpp"
-#include "text/utf8.hpp"
+#include "formats/qm/install/find.hpp"
+#include "formats/qm/install/folder.hpp"
+#include "formats/qm/install/overlay.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/utf8.hpp"
 
 namespace qm::install {
 

@@ -1,11 +1,11 @@
-#include "qm/install/overlay.hpp"
+#include "formats/qm/install/overlay.hpp"
 
 #include <mutex>
 #include <set>
 #include <utility>
 
-#include "text/ascii.hpp"
-#include "text/file_name.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/file_name.hpp"
 
 namespace qm::install {
 

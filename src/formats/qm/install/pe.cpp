@@ -1,4 +1,4 @@
-#include "qm/install/pe.hpp"
+#include "formats/qm/install/pe.hpp"
 
 namespace qm::install {
 

@@ -1,4 +1,4 @@
-#include "qm/install/problem.hpp"
+#include "formats/qm/install/problem.hpp"
 
 #include <atomic>
 #include <mutex>

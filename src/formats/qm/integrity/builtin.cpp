@@ -2,7 +2,7 @@
 // are not available to this build, so it lists no files: the install is then
 // loaded unchecked, and a repair has nothing to compare against.
 // scripts/make-manifest.py writes the full text from a copy of the archive.
-#include "qm/integrity/manifest.hpp"
+#include "formats/qm/integrity/manifest.hpp"
 
 namespace qm::integrity {
 

@@ -1,10 +1,10 @@
-#include "qm/integrity/check.hpp"
+#include "formats/qm/integrity/check.hpp"
 
 #include <sys/stat.h>
 
-#include "digest/sha256.hpp"
-#include "search/unicode.hpp"
-#include "text/ascii.hpp"
+#include "core/digest/sha256.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/ascii.hpp"
 
 namespace qm::integrity {
 

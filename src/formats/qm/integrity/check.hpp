@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/integrity/manifest.hpp"
-#include "qm/stored/stored.hpp"
+#include "formats/qm/integrity/manifest.hpp"
+#include "formats/qm/stored/stored.hpp"
 
 namespace qm::integrity {
 

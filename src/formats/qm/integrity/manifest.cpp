@@ -1,6 +1,6 @@
-#include "qm/integrity/manifest.hpp"
+#include "formats/qm/integrity/manifest.hpp"
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace qm::integrity {
 

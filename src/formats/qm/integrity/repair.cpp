@@ -1,20 +1,20 @@
-#include "qm/integrity/repair.hpp"
+#include "formats/qm/integrity/repair.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
 
-#include "archive/error_text.hpp"
-#include "archive/libarchive.hpp"
-#include "archive/utf8_names.hpp"
-#include "digest/sha256.hpp"
-#include "platform/fd.hpp"
-#include "platform/file_error.hpp"
-#include "platform/write_file.hpp"
-#include "qm/integrity/check.hpp"
-#include "text/ascii.hpp"
-#include "text/utf8.hpp"
+#include "core/archive/error_text.hpp"
+#include "core/archive/libarchive.hpp"
+#include "core/archive/utf8_names.hpp"
+#include "core/digest/sha256.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/file_error.hpp"
+#include "core/platform/write_file.hpp"
+#include "formats/qm/integrity/check.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/utf8.hpp"
 
 namespace qm::integrity {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/result.hpp"
-#include "qm/integrity/manifest.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/integrity/manifest.hpp"
 
 namespace qm::integrity {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "qm/qmm/fields.hpp"
+#include "formats/qm/qmm/fields.hpp"
 
 namespace qm::qmm {
 

@@ -1,10 +1,10 @@
-#include "qm/qmm/container.hpp"
+#include "formats/qm/qmm/container.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "archive/bzip2.hpp"
-#include "diag/panic.hpp"
+#include "core/archive/bzip2.hpp"
+#include "core/diag/panic.hpp"
 
 namespace qm::qmm::container {
 

@@ -1,8 +1,8 @@
-#include "qm/qmm/cursor.hpp"
+#include "formats/qm/qmm/cursor.hpp"
 
 #include <cstring>
 
-#include "qm/text/text.hpp"
+#include "formats/qm/text/text.hpp"
 
 namespace qm::qmm {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "qm/error.hpp"
+#include "formats/qm/error.hpp"
 
 namespace qm::qmm {
 

@@ -1,7 +1,7 @@
-#include "qm/qmm/event.hpp"
+#include "formats/qm/qmm/event.hpp"
 
-#include "diag/panic.hpp"
-#include "qm/qmm/texts.hpp"
+#include "core/diag/panic.hpp"
+#include "formats/qm/qmm/texts.hpp"
 
 namespace qm::qmm {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "qm/qmm/fields.hpp"
-#include "qm/qmm/flag_script.hpp"
+#include "formats/qm/qmm/fields.hpp"
+#include "formats/qm/qmm/flag_script.hpp"
 
 namespace qm::qmm {
 

@@ -1,4 +1,4 @@
-#include "qm/qmm/event_picture.hpp"
+#include "formats/qm/qmm/event_picture.hpp"
 
 #include <array>
 

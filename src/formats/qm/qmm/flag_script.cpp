@@ -1,4 +1,4 @@
-#include "qm/qmm/flag_script.hpp"
+#include "formats/qm/qmm/flag_script.hpp"
 
 namespace qm::qmm {
 

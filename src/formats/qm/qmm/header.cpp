@@ -1,4 +1,4 @@
-#include "qm/qmm/header.hpp"
+#include "formats/qm/qmm/header.hpp"
 
 namespace qm::qmm {
 

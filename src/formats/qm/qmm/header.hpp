@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-#include "qm/qmm/fields.hpp"
+#include "formats/qm/qmm/fields.hpp"
 
 namespace qm::qmm {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "qm/qmm/fields.hpp"
+#include "formats/qm/qmm/fields.hpp"
 
 namespace qm::qmm {
 

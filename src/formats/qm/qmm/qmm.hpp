@@ -2,7 +2,7 @@
 // around the payload is qm::qmm::container.
 #pragma once
 
-#include "qm/qmm/event_picture.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "qm/qmm/terrain.hpp"
-#include "qm/qmm/texts.hpp"
+#include "formats/qm/qmm/event_picture.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "formats/qm/qmm/terrain.hpp"
+#include "formats/qm/qmm/texts.hpp"

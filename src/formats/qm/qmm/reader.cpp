@@ -2,11 +2,11 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/read_file.hpp"
-#include "qm/qmm/container.hpp"
-#include "qm/qmm/cursor.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "qm/qmm/terrain.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/qmm/container.hpp"
+#include "formats/qm/qmm/cursor.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "formats/qm/qmm/terrain.hpp"
 
 namespace qm::qmm {
 

@@ -1,5 +1,5 @@
 // A whole map's copies and moves, compiled once.
-#include "qm/qmm/scenario.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace qm::qmm {
 

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "qm/error.hpp"
-#include "qm/qmm/army.hpp"
-#include "qm/qmm/building.hpp"
-#include "qm/qmm/container.hpp"
-#include "qm/qmm/event.hpp"
-#include "qm/qmm/header.hpp"
-#include "qm/qmm/map_object.hpp"
-#include "qm/qmm/point.hpp"
-#include "qm/qmm/terrain.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/qmm/army.hpp"
+#include "formats/qm/qmm/building.hpp"
+#include "formats/qm/qmm/container.hpp"
+#include "formats/qm/qmm/event.hpp"
+#include "formats/qm/qmm/header.hpp"
+#include "formats/qm/qmm/map_object.hpp"
+#include "formats/qm/qmm/point.hpp"
+#include "formats/qm/qmm/terrain.hpp"
 
 namespace qm::qmm {
 

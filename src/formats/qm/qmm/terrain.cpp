@@ -1,4 +1,4 @@
-#include "qm/qmm/terrain.hpp"
+#include "formats/qm/qmm/terrain.hpp"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "qm/qmm/texts.hpp"
+#include "formats/qm/qmm/texts.hpp"
 
 namespace qm::qmm {
 

@@ -1,10 +1,10 @@
 // Writing a Scenario back as a payload, in the layout the reader takes apart.
 #include <numeric>
 
-#include "diag/panic.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "qm/qmm/terrain.hpp"
-#include "qm/text/text.hpp"
+#include "core/diag/panic.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "formats/qm/qmm/terrain.hpp"
+#include "formats/qm/text/text.hpp"
 
 namespace qm::qmm {
 

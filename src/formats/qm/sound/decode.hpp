@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "qm/gfx/bytes.hpp"
-#include "qm/error.hpp"
-#include "qm/sound/pcm.hpp"
+#include "formats/qm/gfx/bytes.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/sound/pcm.hpp"
 
 namespace qm::sound {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "qm/sound/decode.hpp"
+#include "formats/qm/sound/decode.hpp"
 
 namespace qm::sound {
 

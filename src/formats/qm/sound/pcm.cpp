@@ -1,4 +1,4 @@
-#include "qm/sound/pcm.hpp"
+#include "formats/qm/sound/pcm.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "qm/sound/table.hpp"
+#include "formats/qm/sound/table.hpp"
 
 #include <cstdlib>
 
-#include "qm/text/ini.hpp"
-#include "qm/install/find.hpp"
-#include "qm/sound/decode.hpp"
-#include "qm/stored/stored.hpp"
-#include "text/ascii.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "formats/qm/install/find.hpp"
+#include "formats/qm/sound/decode.hpp"
+#include "formats/qm/stored/stored.hpp"
+#include "core/text/ascii.hpp"
 
 namespace qm::sound {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "qm/error.hpp"
-#include "qm/sound/pcm.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/sound/pcm.hpp"
 
 namespace qm::text::ini {
 class Ini;

@@ -2,8 +2,8 @@
 // takes the whole frames of the first data chunk, however truncated.
 #include <cstring>
 
-#include "qm/sound/decode.hpp"
-#include "text/ascii.hpp"
+#include "formats/qm/sound/decode.hpp"
+#include "core/text/ascii.hpp"
 
 namespace qm::sound {
 

@@ -1,9 +1,9 @@
-#include "qm/sprites/cards.hpp"
+#include "formats/qm/sprites/cards.hpp"
 
 #include <cmath>
 #include <string_view>
 
-#include "digest/fnv1a.hpp"
+#include "core/digest/fnv1a.hpp"
 
 namespace qm::sprites::cards {
 

@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace qm::sprites::cards {
 

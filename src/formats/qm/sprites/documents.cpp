@@ -9,10 +9,10 @@
 #include <map>
 #include <string>
 
-#include "qm/sprites/cards.hpp"
-#include "qm/sprites/lights.hpp"
-#include "qm/sprites/windows.hpp"
-#include "record/record.hpp"
+#include "formats/qm/sprites/cards.hpp"
+#include "formats/qm/sprites/lights.hpp"
+#include "formats/qm/sprites/windows.hpp"
+#include "core/record/record.hpp"
 
 namespace qm::sprites {
 

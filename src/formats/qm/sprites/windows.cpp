@@ -1,4 +1,4 @@
-#include "qm/sprites/windows.hpp"
+#include "formats/qm/sprites/windows.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace qm::sprites::windows {
 

@@ -1,4 +1,4 @@
-#include "qm/stored/convert.hpp"
+#include "formats/qm/stored/convert.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,18 +11,18 @@
 #include <cerrno>
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "platform/fd.hpp"
-#include "platform/file_error.hpp"
-#include "platform/folders.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "qm/stored/files.hpp"
-#include "qm/stored/frame.hpp"
-#include "qm/stored/stored.hpp"
-#include "text/ascii.hpp"
-#include "text/file_name.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/file_error.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "formats/qm/stored/files.hpp"
+#include "formats/qm/stored/frame.hpp"
+#include "formats/qm/stored/stored.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/file_name.hpp"
 
 namespace qm::stored {
 

@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "qm/error.hpp"
-#include "qm/unpack/unpack.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/unpack/unpack.hpp"
 
 namespace qm::stored {
 

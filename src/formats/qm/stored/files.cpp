@@ -1,4 +1,4 @@
-#include "qm/stored/files.hpp"
+#include "formats/qm/stored/files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fd.hpp"
-#include "platform/write_file.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/write_file.hpp"
 
 namespace qm::stored {
 

@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "base/result.hpp"
-#include "qm/error.hpp"
-#include "qm/stored/io_error.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/stored/io_error.hpp"
 
 namespace qm::stored {
 

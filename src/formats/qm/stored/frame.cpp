@@ -1,10 +1,10 @@
-#include "qm/stored/frame.hpp"
+#include "formats/qm/stored/frame.hpp"
 
 #include <lz4frame.h>
 
 #include <memory>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 namespace qm::stored {
 

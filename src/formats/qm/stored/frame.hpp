@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "qm/error.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/error.hpp"
 
 namespace qm::stored {
 

@@ -2,7 +2,7 @@
 // file layer's errors convert into.
 #pragma once
 
-#include "qm/error.hpp"
+#include "formats/qm/error.hpp"
 
 namespace qm::stored {
 

@@ -1,4 +1,4 @@
-#include "qm/stored/stored.hpp"
+#include "formats/qm/stored/stored.hpp"
 
 #include <fcntl.h>
 
@@ -6,14 +6,14 @@
 #include <cerrno>
 #include <set>
 
-#include "platform/fd.hpp"
-#include "platform/read_file.hpp"
-#include "qm/install/find.hpp"
-#include "qm/install/overlay.hpp"
-#include "qm/stored/files.hpp"
-#include "qm/stored/frame.hpp"
-#include "text/ascii.hpp"
-#include "text/file_name.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/install/find.hpp"
+#include "formats/qm/install/overlay.hpp"
+#include "formats/qm/stored/files.hpp"
+#include "formats/qm/stored/frame.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/file_name.hpp"
 
 namespace qm::stored {
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "qm/error.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/error.hpp"
 
 namespace qm::stored {
 

@@ -1,20 +1,20 @@
-#include "qm/text/english.hpp"
+#include "formats/qm/text/english.hpp"
 
 #include <algorithm>
 #include <fcntl.h>
 #include <utility>
 
-#include "diag/log.hpp"
-#include "platform/read_file.hpp"
-#include "qm/data/items.hpp"
-#include "qm/data/spells.hpp"
-#include "qm/data/units.hpp"
-#include "qm/text/english_bundled.hpp"
-#include "qm/install/find.hpp"
-#include "qm/install/overlay.hpp"
-#include "qm/text/text.hpp"
-#include "text/ascii.hpp"
-#include "search/unicode.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "formats/qm/data/units.hpp"
+#include "formats/qm/text/english_bundled.hpp"
+#include "formats/qm/install/find.hpp"
+#include "formats/qm/install/overlay.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/text/ascii.hpp"
+#include "core/search/unicode.hpp"
 
 namespace qm::text::english {
 

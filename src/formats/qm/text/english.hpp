@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "qm/text/ini.hpp"
+#include "formats/qm/text/ini.hpp"
 
 namespace qm::data {
 struct UnitDef;

@@ -1,4 +1,4 @@
-#include "qm/text/ini.hpp"
+#include "formats/qm/text/ini.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "qm/text/text.hpp"
+#include "formats/qm/text/text.hpp"
 
 namespace qm::text::ini {
 

@@ -1,13 +1,13 @@
-#include "qm/text/map_lang.hpp"
+#include "formats/qm/text/map_lang.hpp"
 
 #include <string>
 #include <vector>
 
-#include "qm/qmm/scenario.hpp"
-#include "qm/text/text.hpp"
-#include "text/ascii.hpp"
-#include "search/unicode.hpp"
-#include "text/utf8.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/text/ascii.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/utf8.hpp"
 
 namespace qm::text::map_lang {
 

@@ -1,10 +1,10 @@
-#include "qm/text/markup.hpp"
+#include "formats/qm/text/markup.hpp"
 
 #include <cmath>
 #include <optional>
 
-#include "qm/text/text.hpp"
-#include "text/utf8.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/text/utf8.hpp"
 
 namespace qm::text::markup {
 

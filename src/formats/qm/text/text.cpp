@@ -1,4 +1,4 @@
-#include "qm/text/text.hpp"
+#include "formats/qm/text/text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <immintrin.h>
 #endif
 
-#include "text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 namespace qm::text {
 

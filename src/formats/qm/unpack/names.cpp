@@ -2,15 +2,15 @@
 // where each lands in the game folder, and what the archive holds.
 #include <unistd.h>
 
-#include "platform/read_file.hpp"
-#include "qm/install/folder.hpp"
-#include "qm/stored/files.hpp"
-#include "qm/text/text.hpp"
-#include "qm/unpack/sizes.hpp"
-#include "qm/unpack/unpack.hpp"
-#include "text/ascii.hpp"
-#include "text/file_name.hpp"
-#include "text/utf8.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/install/folder.hpp"
+#include "formats/qm/stored/files.hpp"
+#include "formats/qm/text/text.hpp"
+#include "formats/qm/unpack/sizes.hpp"
+#include "formats/qm/unpack/unpack.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/file_name.hpp"
+#include "core/text/utf8.hpp"
 
 namespace qm::unpack {
 

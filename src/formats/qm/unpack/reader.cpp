@@ -1,13 +1,13 @@
-#include "qm/unpack/reader.hpp"
+#include "formats/qm/unpack/reader.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "archive/error_text.hpp"
-#include "archive/libarchive.hpp"
-#include "archive/utf8_names.hpp"
-#include "qm/text/text.hpp"
-#include "text/utf8.hpp"
+#include "core/archive/error_text.hpp"
+#include "core/archive/libarchive.hpp"
+#include "core/archive/utf8_names.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/text/utf8.hpp"
 
 namespace qm::unpack {
 

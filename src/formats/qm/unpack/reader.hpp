@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/unpack/unpack.hpp"
+#include "formats/qm/unpack/unpack.hpp"
 
 namespace qm::unpack {
 

@@ -1,6 +1,6 @@
 // Inspecting archives, finding them in folders, and unpacking them: games
 // first, then patches over them, within one byte counter per call.
-#include "qm/unpack/unpack.hpp"
+#include "formats/qm/unpack/unpack.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "diag/log.hpp"
-#include "platform/fd.hpp"
-#include "qm/stored/files.hpp"
-#include "qm/unpack/reader.hpp"
-#include "qm/unpack/sizes.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/fd.hpp"
+#include "formats/qm/stored/files.hpp"
+#include "formats/qm/unpack/reader.hpp"
+#include "formats/qm/unpack/sizes.hpp"
 
 namespace qm::unpack {
 

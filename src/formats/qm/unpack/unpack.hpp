@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "qm/error.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/error.hpp"
 
 namespace qm::unpack {
 

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/fd.hpp"
-#include "platform/write_file.hpp"
-#include "qm/stored/files.hpp"
-#include "qm/unpack/sizes.hpp"
-#include "qm/unpack/unpack.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/write_file.hpp"
+#include "formats/qm/stored/files.hpp"
+#include "formats/qm/unpack/sizes.hpp"
+#include "formats/qm/unpack/unpack.hpp"
 
 namespace qm::unpack {
 

@@ -1,23 +1,23 @@
-#include "rules/ai/arrive.hpp"
+#include "game/rules/ai/arrive.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "base/reused.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "rules/ai/battles.hpp"
-#include "rules/ai/goals/follow.hpp"
-#include "rules/ai/hire.hpp"
-#include "rules/ai/plan.hpp"
-#include "rules/ai/totals.hpp"
-#include "rules/ai/wear.hpp"
-#include "rules/economy/price.hpp"
-#include "rules/economy/relation_price.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/game/game.hpp"
+#include "core/base/reused.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/ai/battles.hpp"
+#include "game/rules/ai/goals/follow.hpp"
+#include "game/rules/ai/hire.hpp"
+#include "game/rules/ai/plan.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "game/rules/economy/price.hpp"
+#include "game/rules/economy/relation_price.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::ai {
 

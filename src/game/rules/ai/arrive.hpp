@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "rules/ai/move.hpp"
+#include "game/rules/ai/move.hpp"
 
 namespace rules::content {
 class Content;

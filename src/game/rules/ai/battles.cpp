@@ -1,20 +1,20 @@
-#include "rules/ai/battles.hpp"
+#include "game/rules/ai/battles.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "diag/panic.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "rules/ai/hire.hpp"
-#include "rules/ai/move.hpp"
-#include "rules/ai/plan.hpp"
-#include "rules/ai/sim.hpp"
-#include "rules/ai/totals.hpp"
-#include "rules/ai/wear.hpp"
-#include "rules/fog/fog.hpp"
-#include "rules/game/game.hpp"
+#include "core/diag/panic.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/ai/hire.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/ai/plan.hpp"
+#include "game/rules/ai/sim.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "game/rules/fog/fog.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::ai {
 

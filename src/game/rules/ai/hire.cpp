@@ -1,17 +1,17 @@
-#include "rules/ai/hire.hpp"
+#include "game/rules/ai/hire.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "diag/panic.hpp"
-#include "rules/ai/battles.hpp"
-#include "rules/ai/plan.hpp"
-#include "rules/ai/totals.hpp"
-#include "rules/ai/wear.hpp"
-#include "rules/economy/relation_price.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/game/game.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/ai/battles.hpp"
+#include "game/rules/ai/plan.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "game/rules/economy/relation_price.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::ai {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "rules/formation/formation.hpp"
+#include "game/rules/formation/formation.hpp"
 
 namespace rules::content {
 class Content;

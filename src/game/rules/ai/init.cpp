@@ -1,11 +1,11 @@
 // The world AI's start of a new game and its restart after a load.
 #include <cmath>
 
-#include "rules/ai/goals/follow.hpp"
-#include "rules/ai/move.hpp"
-#include "rules/ai/plan.hpp"
-#include "rules/ai/totals.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/ai/goals/follow.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/ai/plan.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::game {
 

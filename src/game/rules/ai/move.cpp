@@ -1,19 +1,19 @@
-#include "rules/ai/move.hpp"
+#include "game/rules/ai/move.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "diag/panic.hpp"
-#include "i18n/lang.hpp"
-#include "i18n/tr.hpp"
-#include "rules/ai/arrive.hpp"
-#include "rules/ai/goals/follow.hpp"
-#include "rules/ai/plan.hpp"
-#include "rules/ai/totals.hpp"
-#include "rules/game/game.hpp"
-#include "text/ascii.hpp"
+#include "core/diag/panic.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/ai/arrive.hpp"
+#include "game/rules/ai/goals/follow.hpp"
+#include "game/rules/ai/plan.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/game/game.hpp"
+#include "core/text/ascii.hpp"
 
 namespace rules::ai {
 

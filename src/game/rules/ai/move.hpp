@@ -15,9 +15,9 @@
 #include <tuple>
 #include <vector>
 
-#include "rules/ai/flood_pool/pool.hpp"
-#include "rules/map/grid.hpp"
-#include "rules/units/unit.hpp"
+#include "game/rules/ai/flood_pool/pool.hpp"
+#include "game/rules/map/grid.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::game {
 class Game;

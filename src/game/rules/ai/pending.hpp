@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "rules/ai/flood_pool/pool.hpp"
+#include "game/rules/ai/flood_pool/pool.hpp"
 
 namespace rules::ai {
 

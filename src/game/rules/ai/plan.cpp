@@ -1,17 +1,17 @@
-#include "rules/ai/plan.hpp"
+#include "game/rules/ai/plan.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "base/reused.hpp"
-#include "rules/ai/arrive.hpp"
-#include "rules/ai/profile.hpp"
-#include "rules/ai/score.hpp"
-#include "rules/ai/sim.hpp"
-#include "rules/ai/totals.hpp"
-#include "rules/game/game.hpp"
+#include "core/base/reused.hpp"
+#include "game/rules/ai/arrive.hpp"
+#include "game/rules/ai/profile.hpp"
+#include "game/rules/ai/score.hpp"
+#include "game/rules/ai/sim.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::ai {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "rules/ai/move.hpp"
+#include "game/rules/ai/move.hpp"
 
 namespace rules::ai {
 

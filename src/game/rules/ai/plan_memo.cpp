@@ -1,4 +1,4 @@
-#include "rules/ai/plan_memo.hpp"
+#include "game/rules/ai/plan_memo.hpp"
 
 #include <functional>
 #include <iterator>

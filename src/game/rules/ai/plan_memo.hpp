@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "rules/ai/flood_pool/pool.hpp"
-#include "rules/ai/slot_table.hpp"
+#include "game/rules/ai/flood_pool/pool.hpp"
+#include "game/rules/ai/slot_table.hpp"
 
 namespace rules::ai {
 

@@ -1,9 +1,9 @@
-#include "rules/ai/profile.hpp"
+#include "game/rules/ai/profile.hpp"
 
 #include <algorithm>
 
-#include "qm/data/global_options.hpp"
-#include "qm/qmm/army.hpp"
+#include "formats/qm/data/global_options.hpp"
+#include "formats/qm/qmm/army.hpp"
 
 namespace rules::ai {
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "rules/ai/goals/goal.hpp"
+#include "game/rules/ai/goals/goal.hpp"
 
 namespace qm::qmm {
 struct Army;

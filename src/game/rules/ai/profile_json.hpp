@@ -2,9 +2,9 @@
 // but three; every key of a mind may be missing.
 #pragma once
 
-#include "record/record.hpp"
-#include "rules/ai/goals/goal_json.hpp"
-#include "rules/ai/profile.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/ai/goals/goal_json.hpp"
+#include "game/rules/ai/profile.hpp"
 
 namespace rules::ai {
 

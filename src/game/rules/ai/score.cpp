@@ -1,9 +1,9 @@
-#include "rules/ai/score.hpp"
+#include "game/rules/ai/score.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "rules/ai/totals.hpp"
+#include "game/rules/ai/totals.hpp"
 
 namespace rules::ai {
 

@@ -8,13 +8,13 @@
 #include <limits>
 #include <optional>
 
-#include "rules/ai/hire.hpp"
-#include "rules/ai/plan.hpp"
-#include "rules/ai/totals.hpp"
-#include "rules/ai/wear.hpp"
-#include "rules/economy/relation_price.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/ai/hire.hpp"
+#include "game/rules/ai/plan.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "game/rules/economy/relation_price.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::ai {
 

@@ -1,9 +1,9 @@
-#include "rules/ai/sim.hpp"
+#include "game/rules/ai/sim.hpp"
 
 #include <optional>
 
-#include "rules/battle/ai_fight.hpp"
-#include "rules/experience/experience.hpp"
+#include "game/rules/battle/ai_fight.hpp"
+#include "game/rules/experience/experience.hpp"
 
 namespace rules::ai {
 

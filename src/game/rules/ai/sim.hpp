@@ -2,9 +2,9 @@
 // four strengths, the turns and whether the attacker lost fighters.
 #pragma once
 
-#include "rules/ai/move.hpp"
-#include "rules/ai/score.hpp"
-#include "rules/ai/sim_cache.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/ai/score.hpp"
+#include "game/rules/ai/sim_cache.hpp"
 
 namespace rules::content {
 class Content;

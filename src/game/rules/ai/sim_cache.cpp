@@ -1,10 +1,10 @@
-#include "rules/ai/sim_cache.hpp"
+#include "game/rules/ai/sim_cache.hpp"
 
 #include <algorithm>
 
-#include "diag/panic.hpp"
-#include "digest/fnv1a.hpp"
-#include "rules/ai/sim.hpp"
+#include "core/diag/panic.hpp"
+#include "core/digest/fnv1a.hpp"
+#include "game/rules/ai/sim.hpp"
 
 namespace rules::ai {
 

@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "rules/ai/score.hpp"
-#include "rules/ai/slot_table.hpp"
+#include "game/rules/ai/score.hpp"
+#include "game/rules/ai/slot_table.hpp"
 
 namespace rules::content {
 class Content;

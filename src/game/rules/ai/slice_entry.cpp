@@ -1,9 +1,9 @@
 // What the day cycle asks of the world AI: its share of a paused slice,
 // the snap when the world comes to rest, the plans waiting to be applied,
 // and the arrival verdicts the contact check reads.
-#include "rules/ai/move.hpp"
-#include "rules/ai/plan.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/ai/plan.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::game {
 

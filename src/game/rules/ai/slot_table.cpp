@@ -1,4 +1,4 @@
-#include "rules/ai/slot_table.hpp"
+#include "game/rules/ai/slot_table.hpp"
 
 #include <algorithm>
 #include <utility>

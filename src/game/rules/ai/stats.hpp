@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace rules::ai {
 

@@ -1,12 +1,12 @@
-#include "rules/ai/totals.hpp"
+#include "game/rules/ai/totals.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "rules/ai/wear.hpp"
-#include "rules/content/content.hpp"
-#include "rules/world/troop.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/world/troop.hpp"
 
 namespace rules::ai {
 

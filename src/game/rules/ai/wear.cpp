@@ -1,14 +1,14 @@
-#include "rules/ai/wear.hpp"
+#include "game/rules/ai/wear.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "diag/panic.hpp"
-#include "rules/content/content.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/game/game.hpp"
-#include "rules/items/equip.hpp"
-#include "rules/world/troop.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/items/equip.hpp"
+#include "game/rules/world/troop.hpp"
 
 namespace rules::ai {
 

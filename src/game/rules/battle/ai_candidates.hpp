@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "rules/formation/formation.hpp"
+#include "game/rules/formation/formation.hpp"
 
 namespace rules::battle::ai {
 

@@ -1,9 +1,9 @@
-#include "rules/battle/ai_fight.hpp"
+#include "game/rules/battle/ai_fight.hpp"
 
 #include <memory>
 
-#include "rules/battle/battle.hpp"
-#include "rules/recording/hook.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace rules::battle {
 

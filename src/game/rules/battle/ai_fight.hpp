@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "rules/content/content.hpp"
-#include "rules/units/unit.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::battle {
 

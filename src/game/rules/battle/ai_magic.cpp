@@ -1,11 +1,11 @@
-#include "rules/battle/ai_magic.hpp"
+#include "game/rules/battle/ai_magic.hpp"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "qm/data/bonus.hpp"
-#include "rules/battle/ai_candidates.hpp"
-#include "rules/battle/arith.hpp"
+#include "formats/qm/data/bonus.hpp"
+#include "game/rules/battle/ai_candidates.hpp"
+#include "game/rules/battle/arith.hpp"
 
 namespace rules::battle::ai {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "rules/battle/battle.hpp"
+#include "game/rules/battle/battle.hpp"
 
 namespace rules::battle::ai {
 

@@ -1,8 +1,8 @@
 // Where the ordinary AI sends a fighter that neither strikes nor casts.
 #include <cstdlib>
 
-#include "rules/battle/ai_candidates.hpp"
-#include "rules/battle/battle.hpp"
+#include "game/rules/battle/ai_candidates.hpp"
+#include "game/rules/battle/battle.hpp"
 
 namespace rules::battle {
 

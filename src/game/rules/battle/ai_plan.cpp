@@ -2,11 +2,11 @@
 // in that order; the first list with a positive score wins.
 #include <cmath>
 
-#include "qm/data/bonus.hpp"
-#include "rules/battle/ai_candidates.hpp"
-#include "rules/battle/ai_magic.hpp"
-#include "rules/battle/arith.hpp"
-#include "rules/battle/battle.hpp"
+#include "formats/qm/data/bonus.hpp"
+#include "game/rules/battle/ai_candidates.hpp"
+#include "game/rules/battle/ai_magic.hpp"
+#include "game/rules/battle/arith.hpp"
+#include "game/rules/battle/battle.hpp"
 
 namespace rules::battle {
 

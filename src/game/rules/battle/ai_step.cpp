@@ -1,5 +1,5 @@
-#include "rules/battle/battle.hpp"
-#include "rules/recording/hook.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace rules::battle {
 

@@ -1,10 +1,10 @@
 // Automatic arrangement of one side before the battle begins.
 #include <algorithm>
 
-#include "qm/data/bonus.hpp"
-#include "rules/battle/arith.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/experience/experience.hpp"
+#include "formats/qm/data/bonus.hpp"
+#include "game/rules/battle/arith.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/experience/experience.hpp"
 
 namespace rules::battle {
 

@@ -1,7 +1,7 @@
 // The ordinary AI fighting for one step or for a whole battle.
-#include "rules/battle/battle.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/hook.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace rules::battle {
 

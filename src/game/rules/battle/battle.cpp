@@ -1,5 +1,5 @@
 // The battle state's copies and moves, compiled once.
-#include "rules/battle/battle.hpp"
+#include "game/rules/battle/battle.hpp"
 
 namespace rules::battle {
 

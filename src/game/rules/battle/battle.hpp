@@ -16,13 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "qm/data/bonus.hpp"
-#include "rules/battle/buff.hpp"
-#include "rules/battle/patch.hpp"
-#include "rules/content/content.hpp"
-#include "rules/formation/formation.hpp"
-#include "rules/units/stats.hpp"
-#include "rules/units/unit.hpp"
+#include "formats/qm/data/bonus.hpp"
+#include "game/rules/battle/buff.hpp"
+#include "game/rules/battle/patch.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/formation/formation.hpp"
+#include "game/rules/units/stats.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::battle {
 

@@ -1,11 +1,11 @@
-#include "rules/battle/buff.hpp"
+#include "game/rules/battle/buff.hpp"
 
 #include <algorithm>
 
-#include "i18n/tr.hpp"
-#include "qm/data/global_options.hpp"
-#include "rules/battle/arith.hpp"
-#include "rules/battle/battle.hpp"
+#include "core/i18n/tr.hpp"
+#include "formats/qm/data/global_options.hpp"
+#include "game/rules/battle/arith.hpp"
+#include "game/rules/battle/battle.hpp"
 
 namespace rules::battle {
 

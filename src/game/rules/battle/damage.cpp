@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "rules/battle/arith.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/battle/say.hpp"
+#include "game/rules/battle/arith.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/battle/say.hpp"
 
 namespace rules::battle {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "i18n/tr.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/battle/say.hpp"
-#include "rules/recording/actions.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/battle/say.hpp"
+#include "game/rules/recording/actions.hpp"
 
 namespace rules::battle {
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rules/battle/arith.hpp"
-#include "rules/battle/battle.hpp"
+#include "game/rules/battle/arith.hpp"
+#include "game/rules/battle/battle.hpp"
 
 namespace rules::battle {
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "diag/panic.hpp"
-#include "rules/battle/arith.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/items/effective.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/battle/arith.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/items/effective.hpp"
 
 namespace rules::battle {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "rules/battle/battle.hpp"
+#include "game/rules/battle/battle.hpp"
 
 namespace rules::battle {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace rules::battle {
 

@@ -2,8 +2,8 @@
 // snapshots.
 #pragma once
 
-#include "record/record.hpp"
-#include "rules/battle/patch.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/battle/patch.hpp"
 
 namespace rules::battle {
 

@@ -5,9 +5,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "rules/battle/battle.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/battle/battle.hpp"
 
 namespace rules::battle {
 

@@ -1,8 +1,8 @@
-#include "rules/battle/sound.hpp"
+#include "game/rules/battle/sound.hpp"
 
 #include <algorithm>
 
-#include "rules/battle/battle.hpp"
+#include "game/rules/battle/battle.hpp"
 
 namespace rules::battle {
 

@@ -1,8 +1,8 @@
 // The JSON form of a battle side: "Player" or "Enemy".
 #pragma once
 
-#include "record/record.hpp"
-#include "rules/battle/battle.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/battle/battle.hpp"
 
 namespace rules::battle {
 

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "rules/battle/arith.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/battle/say.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/hook.hpp"
+#include "game/rules/battle/arith.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/battle/say.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace rules::battle {
 

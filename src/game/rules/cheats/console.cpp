@@ -1,17 +1,17 @@
-#include "rules/cheats/console.hpp"
+#include "game/rules/cheats/console.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "search/search.hpp"
-#include "text/ascii.hpp"
-#include "text/utf8.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "core/search/search.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/utf8.hpp"
 
 namespace rules::cheats {
 

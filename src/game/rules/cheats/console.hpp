@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "rules/game/event.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/game/event.hpp"
 
 namespace rules::content {
 class Content;

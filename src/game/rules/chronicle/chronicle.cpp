@@ -1,4 +1,4 @@
-#include "rules/chronicle/chronicle.hpp"
+#include "game/rules/chronicle/chronicle.hpp"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 // append to it; the interface reads it (texts in chronicle_text).
 #pragma once
 
-#include "rules/clock/clock.hpp"
+#include "game/rules/clock/clock.hpp"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace rules::chronicle {
 

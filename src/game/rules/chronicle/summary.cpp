@@ -1,4 +1,4 @@
-#include "rules/chronicle/summary.hpp"
+#include "game/rules/chronicle/summary.hpp"
 
 #include <algorithm>
 

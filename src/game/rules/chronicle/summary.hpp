@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "rules/chronicle/chronicle.hpp"
+#include "game/rules/chronicle/chronicle.hpp"
 
 namespace rules::chronicle {
 

@@ -1,10 +1,10 @@
-#include "rules/chronicle/text.hpp"
+#include "game/rules/chronicle/text.hpp"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "i18n/i18n.hpp"
-#include "search/unicode.hpp"
+#include "core/i18n/i18n.hpp"
+#include "core/search/unicode.hpp"
 
 namespace rules::chronicle {
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "rules/chronicle/chronicle.hpp"
-#include "rules/chronicle/summary.hpp"
-#include "rules/journal/rows.hpp"
+#include "game/rules/chronicle/chronicle.hpp"
+#include "game/rules/chronicle/summary.hpp"
+#include "game/rules/journal/rows.hpp"
 
 namespace rules::chronicle {
 

@@ -1,10 +1,10 @@
-#include "rules/clock/clock.hpp"
+#include "game/rules/clock/clock.hpp"
 
 #include <cmath>
 #include <cstdint>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
 
 namespace rules::clock {
 

@@ -1,8 +1,8 @@
 // The JSON form of the game clock: {"minutes": m}, or [m].
 #pragma once
 
-#include "record/record.hpp"
-#include "rules/clock/clock.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/clock/clock.hpp"
 
 namespace rules::clock {
 

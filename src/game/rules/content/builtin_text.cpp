@@ -1,4 +1,4 @@
-#include "rules/content/builtin_text.hpp"
+#include "game/rules/content/builtin_text.hpp"
 
 namespace rules::content {
 

@@ -1,12 +1,12 @@
-#include "rules/content/content.hpp"
+#include "game/rules/content/content.hpp"
 
 #include <ostream>
 #include <sstream>
 
-#include "diag/panic.hpp"
-#include "qm/text/ini.hpp"
-#include "rules/content/builtin_text.hpp"
-#include "rules/words/words.hpp"
+#include "core/diag/panic.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "game/rules/content/builtin_text.hpp"
+#include "game/rules/words/words.hpp"
 
 namespace rules::content {
 

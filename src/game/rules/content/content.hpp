@@ -14,13 +14,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "qm/data/global_options.hpp"
-#include "qm/data/items.hpp"
-#include "qm/data/spells.hpp"
-#include "qm/data/units.hpp"
-#include "rules/content/experimental.hpp"
-#include "rules/content/kinds.hpp"
-#include "rules/formation/formation.hpp"
+#include "formats/qm/data/global_options.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "formats/qm/data/units.hpp"
+#include "game/rules/content/experimental.hpp"
+#include "game/rules/content/kinds.hpp"
+#include "game/rules/formation/formation.hpp"
 
 namespace rules::content {
 

@@ -1,6 +1,6 @@
-#include "rules/content/experimental.hpp"
+#include "game/rules/content/experimental.hpp"
 
-#include "rules/content/experimental_json.hpp"
+#include "game/rules/content/experimental_json.hpp"
 
 namespace rules::content {
 

@@ -8,9 +8,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "record/record.hpp"
-#include "rules/content/experimental.hpp"
-#include "rules/content/kinds.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/content/experimental.hpp"
+#include "game/rules/content/kinds.hpp"
 
 namespace rules::content {
 

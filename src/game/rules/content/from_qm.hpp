@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "rules/content/content.hpp"
+#include "game/rules/content/content.hpp"
 
 namespace rules::content {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "rules/content/content.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/units/stats.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/units/stats.hpp"
 
 namespace rules::content {
 

@@ -1,11 +1,11 @@
 // The custom-battle screen's lists, rebuilt from the content every frame.
-#include "rules/custom/lists.hpp"
+#include "game/rules/custom/lists.hpp"
 
 #include <algorithm>
 
-#include "rules/content/content.hpp"
-#include "rules/custom/setup.hpp"
-#include "rules/units/unit.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/custom/setup.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::custom {
 

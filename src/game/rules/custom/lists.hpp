@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/data/items.hpp"
-#include "rules/items/texts.hpp"
-#include "rules/words/words.hpp"
-#include "search/search.hpp"
+#include "formats/qm/data/items.hpp"
+#include "game/rules/items/texts.hpp"
+#include "game/rules/words/words.hpp"
+#include "core/search/search.hpp"
 
 namespace rules::content {
 class Content;

@@ -1,8 +1,8 @@
 // Rounds of a custom battle.
-#include "rules/custom/session.hpp"
+#include "game/rules/custom/session.hpp"
 
-#include "rules/battle/battle.hpp"
-#include "rules/battle/max_ai/stakes.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/battle/max_ai/stakes.hpp"
 
 namespace rules::custom {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "rules/battle/patch.hpp"
-#include "rules/custom/setup.hpp"
+#include "game/rules/battle/patch.hpp"
+#include "game/rules/custom/setup.hpp"
 
 namespace rules::custom {
 

@@ -1,14 +1,14 @@
 // Editing a custom battle's set-up and building its battle.
-#include "rules/custom/setup.hpp"
+#include "game/rules/custom/setup.hpp"
 
 #include <algorithm>
 #include <memory>
 
-#include "diag/panic.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/content/content.hpp"
-#include "rules/custom/lists.hpp"
-#include "rules/units/unit.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/custom/lists.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::custom {
 

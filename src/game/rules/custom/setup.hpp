@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "rules/formation/formation.hpp"
-#include "rules/items/equip.hpp"
+#include "game/rules/formation/formation.hpp"
+#include "game/rules/items/equip.hpp"
 
 namespace rules::content {
 class Content;

@@ -1,11 +1,11 @@
 // Writing and reading battle codes.
-#include "rules/custom_code/code.hpp"
+#include "game/rules/custom_code/code.hpp"
 
 #include <algorithm>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "rules/content/content.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/content/content.hpp"
 
 namespace rules::custom_code {
 

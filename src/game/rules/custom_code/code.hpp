@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "rules/custom/setup.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/custom/setup.hpp"
 
 namespace rules::content {
 class Content;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "rules/economy/price.hpp"
-#include "rules/economy/restock.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/economy/price.hpp"
+#include "game/rules/economy/restock.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::economy {
 

@@ -1,13 +1,13 @@
-#include "rules/economy/price.hpp"
+#include "game/rules/economy/price.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 
-#include "rules/content/content.hpp"
-#include "rules/units/stats.hpp"
-#include "rules/world/troop.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/units/stats.hpp"
+#include "game/rules/world/troop.hpp"
 
 namespace rules::economy {
 

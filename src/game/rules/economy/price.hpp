@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "qm/data/bonus.hpp"
+#include "formats/qm/data/bonus.hpp"
 
 namespace rules::content {
 class Content;

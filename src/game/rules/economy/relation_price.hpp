@@ -2,4 +2,4 @@
 // name (the world-map AI's hiring and buying); price.hpp holds it.
 #pragma once
 
-#include "rules/economy/price.hpp"
+#include "game/rules/economy/price.hpp"

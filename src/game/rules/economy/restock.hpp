@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rules/world/location.hpp"
+#include "game/rules/world/location.hpp"
 
 namespace rules::content {
 class Content;

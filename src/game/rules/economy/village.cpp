@@ -1,8 +1,8 @@
 // Village tribute and the offers villages make when the hero enters.
 #include <algorithm>
 
-#include "rules/game/game.hpp"
-#include "rules/recording/actions.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/actions.hpp"
 
 namespace rules::game {
 

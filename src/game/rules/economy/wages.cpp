@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "rules/economy/price.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/economy/price.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::game {
 

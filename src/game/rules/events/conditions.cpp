@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "base/reused.hpp"
-#include "rules/events/engine.hpp"
-#include "rules/events/fields.hpp"
-#include "rules/events/world.hpp"
+#include "core/base/reused.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/events/fields.hpp"
+#include "game/rules/events/world.hpp"
 
 namespace rules::events {
 

@@ -1,12 +1,12 @@
 // Building an engine from a map, completing a loaded one, field edits and
 // the flag store.
-#include "rules/events/engine.hpp"
+#include "game/rules/events/engine.hpp"
 
 #include <algorithm>
 
-#include "qm/qmm/scenario.hpp"
-#include "qm/text/text.hpp"
-#include "rules/events/fields.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "formats/qm/text/text.hpp"
+#include "game/rules/events/fields.hpp"
 
 namespace rules::events {
 

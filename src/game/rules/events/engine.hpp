@@ -16,8 +16,8 @@
 #include <variant>
 #include <vector>
 
-#include "qm/qmm/event.hpp"
-#include "rules/events/outcome.hpp"
+#include "formats/qm/qmm/event.hpp"
+#include "game/rules/events/outcome.hpp"
 
 namespace qm::qmm {
 struct Scenario;

@@ -3,9 +3,9 @@
 // saves wrote it as a list of flag names.
 #pragma once
 
-#include "qm/text/text.hpp"
-#include "record/record.hpp"
-#include "rules/events/engine.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/events/engine.hpp"
 
 namespace rules::events {
 

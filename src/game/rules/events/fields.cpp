@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "rules/events/fields.hpp"
-#include "rules/events/world.hpp"
+#include "game/rules/events/fields.hpp"
+#include "game/rules/events/world.hpp"
 
 namespace rules::events {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "rules/events/engine.hpp"
+#include "game/rules/events/engine.hpp"
 
 namespace rules::events {
 

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace rules::events {
 

@@ -3,7 +3,7 @@
 // whether the map has ended in victory or defeat.
 #pragma once
 
-#include "rules/events/engine.hpp"
+#include "game/rules/events/engine.hpp"
 
 namespace rules::events {
 

@@ -3,11 +3,11 @@
 // the edits events make to each other.
 #include <algorithm>
 
-#include "base/reused.hpp"
-#include "rules/events/engine.hpp"
-#include "rules/events/fields.hpp"
-#include "rules/events/pass_cap.hpp"
-#include "rules/events/world.hpp"
+#include "core/base/reused.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/events/fields.hpp"
+#include "game/rules/events/pass_cap.hpp"
+#include "game/rules/events/world.hpp"
 
 namespace rules::events {
 

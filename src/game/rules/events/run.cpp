@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include "rules/events/engine.hpp"
-#include "rules/events/pass_cap.hpp"
-#include "rules/events/world.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/events/pass_cap.hpp"
+#include "game/rules/events/world.hpp"
 
 namespace rules::events {
 

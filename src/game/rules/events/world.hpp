@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "rules/events/engine.hpp"
+#include "game/rules/events/engine.hpp"
 
 namespace rules::events {
 

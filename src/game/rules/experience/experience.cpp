@@ -1,10 +1,10 @@
-#include "rules/experience/experience.hpp"
+#include "game/rules/experience/experience.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "rules/content/content.hpp"
+#include "game/rules/content/content.hpp"
 
 namespace rules::experience {
 

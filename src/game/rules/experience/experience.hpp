@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "rules/units/stats.hpp"
+#include "game/rules/units/stats.hpp"
 
 namespace rules::content {
 class Content;

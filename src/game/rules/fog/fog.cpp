@@ -1,11 +1,11 @@
-#include "rules/fog/fog.hpp"
+#include "game/rules/fog/fog.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "qm/qmm/qmm.hpp"
-#include "rules/map/tile_map.hpp"
-#include "rules/world/map_fields.hpp"
+#include "formats/qm/qmm/qmm.hpp"
+#include "game/rules/map/tile_map.hpp"
+#include "game/rules/world/map_fields.hpp"
 
 namespace rules::fog {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qm/qmm/terrain.hpp"
+#include "formats/qm/qmm/terrain.hpp"
 
 namespace qm::qmm {
 struct Scenario;

@@ -3,8 +3,8 @@
 // is padded with unexplored words, a long one cut to the map.
 #pragma once
 
-#include "record/record.hpp"
-#include "rules/fog/fog.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/fog/fog.hpp"
 
 namespace rules::fog {
 

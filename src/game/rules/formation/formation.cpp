@@ -1,4 +1,4 @@
-#include "rules/formation/formation.hpp"
+#include "game/rules/formation/formation.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // The JSON form of a formation slot: {"row": "Front"|"Back"|"Reserve", "col": n}.
 #pragma once
 
-#include "record/record.hpp"
-#include "rules/formation/formation.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/formation/formation.hpp"
 
 namespace rules::formation {
 

@@ -5,13 +5,13 @@
 #include <set>
 #include <sstream>
 
-#include "diag/log.hpp"
-#include "diag/panic.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/battle_start.hpp"
-#include "rules/recording/hook.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/battle_start.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace rules::game {
 

@@ -3,10 +3,10 @@
 // the same things.
 #include <algorithm>
 
-#include "diag/panic.hpp"
-#include "rules/events/queries.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/actions.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/events/queries.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/actions.hpp"
 
 namespace rules::game {
 

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "rules/ai/move.hpp"
-#include "rules/formation/formation.hpp"
-#include "rules/game/event.hpp"
-#include "rules/units/unit.hpp"
-#include "rules/world/army.hpp"
-#include "rules/world/troop.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/formation/formation.hpp"
+#include "game/rules/game/event.hpp"
+#include "game/rules/units/unit.hpp"
+#include "game/rules/world/army.hpp"
+#include "game/rules/world/troop.hpp"
 
 namespace rules::game {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "diag/panic.hpp"
-#include "qm/data/bonus.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/folders.hpp"
+#include "core/diag/panic.hpp"
+#include "formats/qm/data/bonus.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/folders.hpp"
 
 namespace rules::game {
 

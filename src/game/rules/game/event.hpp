@@ -10,11 +10,11 @@
 #include <variant>
 #include <vector>
 
-#include "record/record.hpp"
-#include "rules/ai/stats.hpp"
-#include "rules/events/outcome.hpp"
-#include "rules/magic/cast.hpp"
-#include "rules/triggers/state.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/ai/stats.hpp"
+#include "game/rules/events/outcome.hpp"
+#include "game/rules/magic/cast.hpp"
+#include "game/rules/triggers/state.hpp"
 
 namespace rules::game {
 

@@ -1,4 +1,4 @@
 // The game events' save form is compiled here once.
-#include "rules/game/event.hpp"
+#include "game/rules/game/event.hpp"
 
 MORVEK_RECORD_FAMILY_DEFINE(rules::game::Event)

@@ -1,6 +1,6 @@
 // The game's links to its chronicle and journal, and the comparison of what
 // a save keeps.
-#include "rules/game/game.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::game {
 

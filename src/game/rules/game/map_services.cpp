@@ -1,5 +1,5 @@
 // The item a source hands out, drawn from the content.
-#include "rules/game/game.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::game {
 

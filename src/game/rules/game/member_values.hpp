@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "rules/content/content.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/units/unit.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::game {
 

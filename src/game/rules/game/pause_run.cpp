@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <limits>
 
-#include "diag/panic.hpp"
-#include "rules/game/game.hpp"
-#include "rules/ai/flood_pool/pool.hpp"
-#include "rules/ai/move.hpp"
-#include "rules/ai/profile.hpp"
-#include "rules/triggers/story.hpp"
-#include "rules/world/world.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/ai/flood_pool/pool.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/ai/profile.hpp"
+#include "game/rules/triggers/story.hpp"
+#include "game/rules/world/world.hpp"
 
 namespace rules::game {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rules/game/game.hpp"
-#include "rules/recording/actions.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/actions.hpp"
 
 namespace rules::game {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "record/error.hpp"
-#include "record/value.hpp"
+#include "core/base/result.hpp"
+#include "core/record/error.hpp"
+#include "core/record/value.hpp"
 
 namespace record {
 class Writer;

@@ -2,7 +2,7 @@
 // back until the walk on screen has reached that slice.
 #include <algorithm>
 
-#include "rules/game/game.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::game {
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <span>
 
-#include "diag/panic.hpp"
-#include "rules/game/game.hpp"
-#include "rules/game/sign_off.hpp"
-#include "rules/items/effective.hpp"
-#include "rules/music/rotate.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/hook.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/game/sign_off.hpp"
+#include "game/rules/items/effective.hpp"
+#include "game/rules/music/rotate.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace rules::game {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "diag/panic.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/hook.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace rules::game {
 

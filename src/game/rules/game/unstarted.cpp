@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "diag/log.hpp"
-#include "diag/panic.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/game/game.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/panic.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::game {
 

@@ -1,4 +1,4 @@
-#include "rules/idle/idle.hpp"
+#include "game/rules/idle/idle.hpp"
 
 namespace rules::idle {
 

@@ -1,11 +1,11 @@
 // The player's item actions on a game: pressing pack and worn cells, and
 // dropping or giving the item in hand. Each runs inside its recording scope.
-#include "rules/items/actions.hpp"
+#include "game/rules/items/actions.hpp"
 
-#include "rules/clock/clock.hpp"
-#include "rules/game/game.hpp"
-#include "rules/items/effective.hpp"
-#include "rules/recording/actions.hpp"
+#include "game/rules/clock/clock.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/items/effective.hpp"
+#include "game/rules/recording/actions.hpp"
 
 namespace rules::game {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "rules/items/equip.hpp"
+#include "game/rules/items/equip.hpp"
 
 namespace rules::items {
 

@@ -1,4 +1,4 @@
-#include "rules/items/cells_json.hpp"
+#include "game/rules/items/cells_json.hpp"
 
 namespace rules::items {
 

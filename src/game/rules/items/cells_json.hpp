@@ -2,8 +2,8 @@
 // or null), read from at most six, missing ones left empty.
 #pragma once
 
-#include "record/record.hpp"
-#include "rules/units/unit.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::items {
 

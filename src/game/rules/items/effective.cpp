@@ -1,11 +1,11 @@
-#include "rules/items/effective.hpp"
+#include "game/rules/items/effective.hpp"
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 
-#include "rules/content/content.hpp"
-#include "rules/units/unit.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::items {
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <span>
 
-#include "base/result.hpp"
-#include "qm/data/items.hpp"
-#include "qm/data/spells.hpp"
-#include "rules/items/equip.hpp"
-#include "rules/units/stats.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "game/rules/items/equip.hpp"
+#include "game/rules/units/stats.hpp"
 
 namespace rules::units {
 struct Unit;

@@ -1,13 +1,13 @@
-#include "rules/items/equip.hpp"
+#include "game/rules/items/equip.hpp"
 
 #include <algorithm>
 #include <array>
 #include <ostream>
 
-#include "rules/content/content.hpp"
-#include "rules/items/effective.hpp"
-#include "rules/units/unit.hpp"
-#include "rules/words/words.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/items/effective.hpp"
+#include "game/rules/units/unit.hpp"
+#include "game/rules/words/words.hpp"
 
 namespace rules::items {
 

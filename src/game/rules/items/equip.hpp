@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "qm/data/items.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/data/items.hpp"
 
 namespace rules::content {
 class Content;

@@ -1,8 +1,8 @@
-#include "rules/items/inventory.hpp"
+#include "game/rules/items/inventory.hpp"
 
 #include <string>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 namespace rules::items {
 

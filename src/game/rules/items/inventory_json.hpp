@@ -1,8 +1,8 @@
 // The JSON form of a pack: one entry per cell, null for an empty one.
 #pragma once
 
-#include "record/record.hpp"
-#include "rules/items/inventory.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/items/inventory.hpp"
 
 template <>
 struct record::Codec<rules::items::Inventory> {

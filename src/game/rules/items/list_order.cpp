@@ -1,9 +1,9 @@
-#include "rules/items/list_order.hpp"
+#include "game/rules/items/list_order.hpp"
 
-#include "qm/text/text.hpp"
-#include "rules/content/content.hpp"
-#include "search/unicode.hpp"
-#include "text/utf8.hpp"
+#include "formats/qm/text/text.hpp"
+#include "game/rules/content/content.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/utf8.hpp"
 
 namespace rules::items {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "qm/data/items.hpp"
+#include "formats/qm/data/items.hpp"
 
 namespace rules::content {
 class Content;

@@ -1,4 +1,4 @@
-#include "rules/items/source_text.hpp"
+#include "game/rules/items/source_text.hpp"
 
 #include <array>
 

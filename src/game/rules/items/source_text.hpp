@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "qm/data/items.hpp"
+#include "formats/qm/data/items.hpp"
 
 namespace rules::items {
 

@@ -1,9 +1,9 @@
-#include "rules/items/texts.hpp"
+#include "game/rules/items/texts.hpp"
 
 #include <array>
 
-#include "rules/content/content.hpp"
-#include "rules/items/equip.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/items/equip.hpp"
 
 namespace rules::items {
 

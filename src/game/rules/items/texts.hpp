@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "qm/data/bonus.hpp"
-#include "rules/words/words.hpp"
+#include "formats/qm/data/bonus.hpp"
+#include "game/rules/words/words.hpp"
 
 namespace rules::content {
 class Content;

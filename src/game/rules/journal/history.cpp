@@ -1,7 +1,7 @@
-#include "rules/journal/history.hpp"
+#include "game/rules/journal/history.hpp"
 
-#include "i18n/i18n.hpp"
-#include "search/unicode.hpp"
+#include "core/i18n/i18n.hpp"
+#include "core/search/unicode.hpp"
 
 namespace rules::journal {
 

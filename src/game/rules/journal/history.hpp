@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace rules::journal {
 

@@ -1,9 +1,9 @@
-#include "rules/journal/rows.hpp"
+#include "game/rules/journal/rows.hpp"
 
 #include <algorithm>
 
-#include "i18n/i18n.hpp"
-#include "search/unicode.hpp"
+#include "core/i18n/i18n.hpp"
+#include "core/search/unicode.hpp"
 
 namespace rules::journal {
 

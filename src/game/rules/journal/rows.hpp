@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "rules/events/engine.hpp"
-#include "rules/journal/history.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/journal/history.hpp"
 
 namespace rules::journal {
 

@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <variant>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace rules::magic {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <ostream>
 
-#include "rules/ai/totals.hpp"
-#include "rules/game/game.hpp"
-#include "rules/magic/spell.hpp"
-#include "rules/recording/actions.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/magic/spell.hpp"
+#include "game/rules/recording/actions.hpp"
 
 namespace rules::magic {
 

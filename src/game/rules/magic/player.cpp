@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "rules/game/game.hpp"
-#include "rules/magic/spell.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/magic/spell.hpp"
 
 namespace rules::game {
 

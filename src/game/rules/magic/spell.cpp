@@ -1,9 +1,9 @@
-#include "rules/magic/spell.hpp"
+#include "game/rules/magic/spell.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "rules/content/content.hpp"
+#include "game/rules/content/content.hpp"
 
 namespace rules::magic {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "qm/data/spells.hpp"
-#include "rules/units/unit.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::content {
 class Content;

@@ -7,10 +7,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "diag/panic.hpp"
-#include "rules/map/flood_scratch.hpp"
-#include "rules/map/flood_within.hpp"
-#include "rules/map/tile_map.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/map/flood_scratch.hpp"
+#include "game/rules/map/flood_within.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 namespace rules::map {
 

@@ -1,4 +1,4 @@
-#include "rules/map/flood_scratch.hpp"
+#include "game/rules/map/flood_scratch.hpp"
 
 #include <algorithm>
 

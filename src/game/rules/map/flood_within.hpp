@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rules/map/tile_map.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 namespace rules::map {
 

@@ -1,8 +1,8 @@
-#include "rules/map/flow.hpp"
+#include "game/rules/map/flow.hpp"
 
 #include <cmath>
 
-#include "rules/map/tile_map.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 namespace rules::map {
 

@@ -1,4 +1,4 @@
-#include "rules/map/grid.hpp"
+#include "game/rules/map/grid.hpp"
 
 #include <cmath>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "local/local.hpp"
-#include "rules/map/tile_map.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 namespace rules::map {
 

@@ -1,9 +1,9 @@
-#include "rules/map/tile_map.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 #include <algorithm>
 
-#include "diag/panic.hpp"
-#include "rules/rng/rng.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/rng/rng.hpp"
 
 namespace rules::map {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/map/grid.hpp"
+#include "game/rules/map/grid.hpp"
 
 namespace rules::map {
 

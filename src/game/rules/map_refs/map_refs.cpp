@@ -1,12 +1,12 @@
-#include "rules/map_refs/map_refs.hpp"
+#include "game/rules/map_refs/map_refs.hpp"
 
 #include <algorithm>
 
-#include "qm/qmm/fields.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/words/words.hpp"
+#include "formats/qm/qmm/fields.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/words/words.hpp"
 
 namespace rules::map_refs {
 

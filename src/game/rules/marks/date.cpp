@@ -1,4 +1,4 @@
-#include "rules/marks/date.hpp"
+#include "game/rules/marks/date.hpp"
 
 #include <chrono>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "rules/marks/mark.hpp"
+#include "game/rules/marks/mark.hpp"
 
 #include <algorithm>
 #include <string_view>
 
-#include "rules/content/experimental.hpp"
+#include "game/rules/content/experimental.hpp"
 
 namespace rules::marks {
 

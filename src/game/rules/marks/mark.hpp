@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace rules::content {
 struct ExperimentalRules;

@@ -1,13 +1,13 @@
-#include "rules/marks/records.hpp"
+#include "game/rules/marks/records.hpp"
 
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "rules/marks/date.hpp"
-#include "rules/save/writer.hpp"
-#include "search/unicode.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "game/rules/marks/date.hpp"
+#include "game/rules/save/writer.hpp"
+#include "core/search/unicode.hpp"
 
 namespace rules::marks {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "record/record.hpp"
-#include "rules/marks/mark.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/marks/mark.hpp"
 
 namespace rules::marks {
 

@@ -1,4 +1,4 @@
-#include "rules/music/rotate.hpp"
+#include "game/rules/music/rotate.hpp"
 
 namespace rules::music {
 

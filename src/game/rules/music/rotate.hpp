@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "rules/rng/rng.hpp"
+#include "game/rules/rng/rng.hpp"
 
 namespace rules::music {
 

@@ -1,11 +1,11 @@
-#include "rules/recording/actions.hpp"
+#include "game/rules/recording/actions.hpp"
 
 #include <bit>
 #include <cmath>
 
-#include "rules/game/game.hpp"
-#include "rules/recording/hook.hpp"
-#include "text/utf8.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "core/text/utf8.hpp"
 
 namespace rules::recording::actions {
 

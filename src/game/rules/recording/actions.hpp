@@ -11,10 +11,10 @@
 #include <tuple>
 #include <variant>
 
-#include "base/result.hpp"
-#include "rules/formation/formation.hpp"
-#include "rules/recording/numbers.hpp"
-#include "rules/recording/settings.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/formation/formation.hpp"
+#include "game/rules/recording/numbers.hpp"
+#include "game/rules/recording/settings.hpp"
 
 namespace rules::game {
 class Game;

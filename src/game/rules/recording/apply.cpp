@@ -1,11 +1,11 @@
-#include "rules/recording/apply.hpp"
+#include "game/rules/recording/apply.hpp"
 
 #include <cstring>
 
-#include "rules/battle/battle.hpp"
-#include "rules/battle/max_ai/max_ai.hpp"
-#include "rules/game/game.hpp"
-#include "rules/game/sign_off.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/battle/max_ai/max_ai.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/game/sign_off.hpp"
 
 namespace rules::recording::actions {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "rules/game/event.hpp"
-#include "rules/recording/actions.hpp"
+#include "game/rules/game/event.hpp"
+#include "game/rules/recording/actions.hpp"
 
 namespace rules::battle {
 struct Battle;

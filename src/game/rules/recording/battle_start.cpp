@@ -1,9 +1,9 @@
-#include "rules/recording/battle_start.hpp"
+#include "game/rules/recording/battle_start.hpp"
 
-#include "record/record.hpp"
-#include "rules/battle/patch_json.hpp"
-#include "rules/formation/formation_json.hpp"
-#include "rules/units/unit_json.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/battle/patch_json.hpp"
+#include "game/rules/formation/formation_json.hpp"
+#include "game/rules/units/unit_json.hpp"
 
 namespace rules::recording::battle_start {
 

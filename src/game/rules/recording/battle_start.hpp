@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "record/error.hpp"
-#include "rules/battle/max_ai/stakes.hpp"
-#include "rules/battle/patch.hpp"
-#include "rules/formation/formation.hpp"
-#include "rules/units/unit.hpp"
+#include "core/base/result.hpp"
+#include "core/record/error.hpp"
+#include "game/rules/battle/max_ai/stakes.hpp"
+#include "game/rules/battle/patch.hpp"
+#include "game/rules/formation/formation.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::recording::battle_start {
 

@@ -1,6 +1,6 @@
-#include "rules/recording/drive.hpp"
+#include "game/rules/recording/drive.hpp"
 
-#include "rules/recording/replay_ref.hpp"
+#include "game/rules/recording/replay_ref.hpp"
 
 namespace rules::recording::session {
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "local/local.hpp"
-#include "rules/recording/session.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/recording/session.hpp"
 
 namespace rules::recording::session {
 

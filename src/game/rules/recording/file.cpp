@@ -1,4 +1,4 @@
-#include "rules/recording/file.hpp"
+#include "game/rules/recording/file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/fd.hpp"
-#include "platform/read_file.hpp"
-#include "record/record.hpp"
-#include "rules/recording/replay_ref_json.hpp"
-#include "rules/recording/snapshot.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/recording/replay_ref_json.hpp"
+#include "game/rules/recording/snapshot.hpp"
 
 namespace rules::recording::file {
 

@@ -16,12 +16,12 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "diag/thread.hpp"
-#include "rules/recording/battle_start.hpp"
-#include "rules/recording/header.hpp"
-#include "rules/recording/replay_ref.hpp"
-#include "rules/recording/stream.hpp"
+#include "core/base/result.hpp"
+#include "core/diag/thread.hpp"
+#include "game/rules/recording/battle_start.hpp"
+#include "game/rules/recording/header.hpp"
+#include "game/rules/recording/replay_ref.hpp"
+#include "game/rules/recording/stream.hpp"
 
 namespace record {
 class Reader;

@@ -1,4 +1,4 @@
-#include "rules/recording/header.hpp"
+#include "game/rules/recording/header.hpp"
 
 #include <system_error>
 
@@ -6,13 +6,13 @@
 #include <TargetConditionals.h>  // tells the phone from the desktop
 #endif
 
-#include "diag/panic.hpp"
-#include "i18n/lang.hpp"
-#include "qm/install/maps.hpp"
-#include "record/record.hpp"
-#include "rules/content/experimental_json.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/snapshot.hpp"
+#include "core/diag/panic.hpp"
+#include "core/i18n/lang.hpp"
+#include "formats/qm/install/maps.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/content/experimental_json.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/snapshot.hpp"
 
 namespace rules::recording::header {
 

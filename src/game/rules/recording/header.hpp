@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "rules/content/content.hpp"
-#include "rules/recording/settings.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/recording/settings.hpp"
 
 namespace rules::game {
 class Game;

@@ -1,4 +1,4 @@
-#include "rules/recording/hook.hpp"
+#include "game/rules/recording/hook.hpp"
 
 #include <chrono>
 

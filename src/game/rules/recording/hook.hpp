@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/battle/patch.hpp"
-#include "rules/recording/battle_start.hpp"
-#include "rules/recording/stream.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/battle/patch.hpp"
+#include "game/rules/recording/battle_start.hpp"
+#include "game/rules/recording/stream.hpp"
 
 namespace rules::recording::hook {
 

@@ -1,4 +1,4 @@
-#include "rules/recording/numbers.hpp"
+#include "game/rules/recording/numbers.hpp"
 
 namespace rules::recording::stream {
 

@@ -1,13 +1,13 @@
-#include "rules/recording/play.hpp"
+#include "game/rules/recording/play.hpp"
 
 #include <cstdio>
 
-#include "diag/panic.hpp"
-#include "rules/battle/max_ai/max_ai.hpp"
-#include "rules/battle/max_ai/ponder/ponder.hpp"
-#include "rules/recording/apply.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/recording/snapshot.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/battle/max_ai/max_ai.hpp"
+#include "game/rules/battle/max_ai/ponder/ponder.hpp"
+#include "game/rules/recording/apply.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/recording/snapshot.hpp"
 
 namespace rules::recording::play {
 

@@ -10,10 +10,10 @@
 #include <variant>
 #include <vector>
 
-#include "rules/battle/battle.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/stream.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/stream.hpp"
 
 namespace rules::recording::play {
 

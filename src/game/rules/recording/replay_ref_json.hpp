@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "record/record.hpp"
-#include "rules/recording/replay_ref.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/recording/replay_ref.hpp"
 
 namespace rules::recording::file {
 

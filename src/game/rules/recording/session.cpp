@@ -1,12 +1,12 @@
-#include "rules/recording/session.hpp"
+#include "game/rules/recording/session.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/fd.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/recording/snapshot.hpp"
+#include "core/platform/fd.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/recording/snapshot.hpp"
 
 namespace rules::recording::session {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "base/result.hpp"
-#include "rules/recording/file.hpp"
-#include "rules/recording/header.hpp"
-#include "rules/recording/hook.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/recording/file.hpp"
+#include "game/rules/recording/header.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace rules::game {
 class Game;

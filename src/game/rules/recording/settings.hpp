@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace rules::recording::snapshot {
 

@@ -1,5 +1,5 @@
-#include "rules/recording/snapshot.hpp"
-#include "rules/recording/snapshot_body.hpp"
+#include "game/rules/recording/snapshot.hpp"
+#include "game/rules/recording/snapshot_body.hpp"
 
 // GCC 12 misreads the record writer's inlined tree walks as out of bounds.
 #pragma GCC diagnostic ignored "-Warray-bounds"
@@ -8,16 +8,16 @@
 #include <cmath>
 #include <limits>
 
-#include "archive/bzip2.hpp"
-#include "platform/read_file.hpp"
-#include "qm/install/maps.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "record/record.hpp"
-#include "rules/battle/patch_json.hpp"
-#include "rules/formation/formation_json.hpp"
-#include "rules/game/game.hpp"
-#include "rules/game/save_body.hpp"
-#include "rules/save/codec.hpp"
+#include "core/archive/bzip2.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/install/maps.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/battle/patch_json.hpp"
+#include "game/rules/formation/formation_json.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/game/save_body.hpp"
+#include "game/rules/save/codec.hpp"
 
 namespace rules::recording::snapshot {
 

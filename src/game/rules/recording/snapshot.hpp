@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "local/local.hpp"
-#include "rules/recording/settings.hpp"
+#include "core/base/result.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/recording/settings.hpp"
 
 namespace rules::content {
 class Content;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "rules/recording/snapshot.hpp"
+#include "game/rules/recording/snapshot.hpp"
 
 namespace rules::recording::snapshot {
 

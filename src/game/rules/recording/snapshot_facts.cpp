@@ -1,11 +1,11 @@
-#include "rules/recording/snapshot_facts.hpp"
+#include "game/rules/recording/snapshot_facts.hpp"
 
 #include <algorithm>
 #include <optional>
 
-#include "record/record.hpp"
-#include "rules/recording/snapshot.hpp"
-#include "rules/world/world_json.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/recording/snapshot.hpp"
+#include "game/rules/world/world_json.hpp"
 
 namespace rules::recording::snapshot {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "rules/world/location.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/world/location.hpp"
 
 namespace rules::recording::snapshot {
 

@@ -1,4 +1,4 @@
-#include "rules/recording/stream.hpp"
+#include "game/rules/recording/stream.hpp"
 
 namespace rules::recording::stream {
 

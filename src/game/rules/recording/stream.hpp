@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/numbers.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/numbers.hpp"
 
 namespace rules::recording::stream {
 

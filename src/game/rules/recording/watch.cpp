@@ -1,15 +1,15 @@
-#include "rules/recording/watch.hpp"
+#include "game/rules/recording/watch.hpp"
 
 #include <algorithm>
 #include <limits>
 #include <map>
 #include <set>
 
-#include "rules/battle/patch.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/snapshot.hpp"
-#include "rules/recording/snapshot_facts.hpp"
+#include "game/rules/battle/patch.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/snapshot.hpp"
+#include "game/rules/recording/snapshot_facts.hpp"
 
 namespace rules::recording::watch {
 

@@ -16,12 +16,12 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "i18n/lang.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/recording/file.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/recording/play.hpp"
+#include "core/base/result.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/recording/file.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/recording/play.hpp"
 
 namespace rules::content {
 class Content;

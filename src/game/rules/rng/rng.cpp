@@ -1,9 +1,9 @@
-#include "rules/rng/rng.hpp"
+#include "game/rules/rng/rng.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "qm/qmm/qmm.hpp"
+#include "formats/qm/qmm/qmm.hpp"
 
 namespace rules::rng {
 

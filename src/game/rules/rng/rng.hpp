@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rules/rng/trace.hpp"
+#include "game/rules/rng/trace.hpp"
 
 namespace qm::qmm {
 struct Scenario;

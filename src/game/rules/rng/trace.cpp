@@ -1,4 +1,4 @@
-#include "rules/rng/trace.hpp"
+#include "game/rules/rng/trace.hpp"
 
 namespace rules::rng::trace {
 

@@ -10,7 +10,7 @@
 #endif
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace rules::rng::trace {
 

@@ -1,16 +1,16 @@
-#include "rules/save/codec.hpp"
+#include "game/rules/save/codec.hpp"
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 
-#include "archive/bzip2.hpp"
-#include "digest/fnv1a.hpp"
-#include "i18n/tr.hpp"
-#include "platform/read_file.hpp"
-#include "record/record.hpp"
-#include "rules/game/game.hpp"
-#include "rules/game/save_body.hpp"
+#include "core/archive/bzip2.hpp"
+#include "core/digest/fnv1a.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/game/save_body.hpp"
 
 namespace rules::save {
 

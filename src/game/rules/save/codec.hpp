@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "platform/file_error.hpp"
-#include "rules/game/event.hpp"
-#include "rules/save/error.hpp"
-#include "rules/save/meta.hpp"
+#include "core/base/result.hpp"
+#include "core/platform/file_error.hpp"
+#include "game/rules/game/event.hpp"
+#include "game/rules/save/error.hpp"
+#include "game/rules/save/meta.hpp"
 
 namespace rules::game {
 class Game;

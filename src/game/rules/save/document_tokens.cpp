@@ -1,4 +1,4 @@
-#include "rules/save/document_tokens.hpp"
+#include "game/rules/save/document_tokens.hpp"
 
 #include <utility>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "record/reader.hpp"
-#include "rules/save/codec.hpp"
+#include "core/record/reader.hpp"
+#include "game/rules/save/codec.hpp"
 
 namespace rules::save {
 

@@ -1,8 +1,8 @@
-#include "rules/save/error.hpp"
+#include "game/rules/save/error.hpp"
 
-#include "i18n/fill.hpp"
-#include "i18n/lang.hpp"
-#include "i18n/tr.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"
 
 namespace rules::save {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <variant>
 
-#include "platform/file_error.hpp"
-#include "rules/map_refs/map_refs.hpp"
-#include "rules/save/meta.hpp"
+#include "core/platform/file_error.hpp"
+#include "game/rules/map_refs/map_refs.hpp"
+#include "game/rules/save/meta.hpp"
 
 namespace rules::save {
 

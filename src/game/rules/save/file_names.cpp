@@ -1,6 +1,6 @@
-#include "rules/save/file_names.hpp"
+#include "game/rules/save/file_names.hpp"
 
-#include "text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 namespace rules::save {
 

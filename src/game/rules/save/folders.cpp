@@ -1,4 +1,4 @@
-#include "rules/save/folders.hpp"
+#include "game/rules/save/folders.hpp"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,21 +9,21 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "platform/folders.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "qm/install/maps.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/codec.hpp"
-#include "rules/save/file_names.hpp"
-#include "rules/save/listing.hpp"
-#include "search/unicode.hpp"
-#include "text/file_name.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "formats/qm/install/maps.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/file_names.hpp"
+#include "game/rules/save/listing.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/file_name.hpp"
+#include "core/text/utf8.hpp"
 
 namespace rules::save {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "platform/file_error.hpp"
+#include "core/base/result.hpp"
+#include "core/platform/file_error.hpp"
 
 namespace rules::game {
 class Game;

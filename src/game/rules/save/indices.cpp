@@ -1,9 +1,9 @@
-#include "rules/save/indices.hpp"
+#include "game/rules/save/indices.hpp"
 
 #include <algorithm>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::save {
 

@@ -1,4 +1,4 @@
-#include "rules/save/listing.hpp"
+#include "game/rules/save/listing.hpp"
 
 #include <sys/stat.h>
 
@@ -8,12 +8,12 @@
 #include <thread>
 #include <unordered_map>
 
-#include "diag/panic.hpp"
-#include "diag/thread.hpp"
-#include "platform/read_file.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/load.hpp"
-#include "rules/save/writer.hpp"
+#include "core/diag/panic.hpp"
+#include "core/diag/thread.hpp"
+#include "core/platform/read_file.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/load.hpp"
+#include "game/rules/save/writer.hpp"
 
 namespace rules::save {
 

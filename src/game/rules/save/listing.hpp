@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "platform/file_error.hpp"
-#include "rules/save/codec.hpp"
-#include "rules/save/meta.hpp"
+#include "core/base/result.hpp"
+#include "core/platform/file_error.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/meta.hpp"
 
 namespace rules::save {
 

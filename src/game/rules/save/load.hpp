@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "rules/game/game.hpp"
-#include "rules/save/codec.hpp"
-#include "rules/save/open_package.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/open_package.hpp"
 
 namespace rules::save {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "record/record.hpp"
-#include "rules/recording/replay_ref_json.hpp"
-#include "rules/save/scenario_ref.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/recording/replay_ref_json.hpp"
+#include "game/rules/save/scenario_ref.hpp"
 
 namespace rules::save {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace rules::save {
 

@@ -1,15 +1,15 @@
-#include "rules/save/writer.hpp"
+#include "game/rules/save/writer.hpp"
 
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "platform/write_file.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/listing.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "core/platform/write_file.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/listing.hpp"
 
 namespace rules::save {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "rules/save/codec.hpp"
-#include "rules/save/folders.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/folders.hpp"
 
 namespace rules::game {
 class Game;

@@ -2,13 +2,13 @@
 // restarting a campaign map with it.
 #include <algorithm>
 
-#include "diag/log.hpp"
-#include "qm/qmm/scenario.hpp"
-#include "qm/text/text.hpp"
-#include "rules/chronicle/text.hpp"
-#include "rules/game/game.hpp"
-#include "rules/script/next_map.hpp"
-#include "text/ascii.hpp"
+#include "core/diag/log.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "formats/qm/text/text.hpp"
+#include "game/rules/chronicle/text.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/script/next_map.hpp"
+#include "core/text/ascii.hpp"
 
 namespace rules::script {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "rules/world/world.hpp"
+#include "game/rules/world/world.hpp"
 
 namespace rules::script {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "rules/ai/goals/follow.hpp"
-#include "rules/ai/move.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/game/game.hpp"
-#include "rules/items/effective.hpp"
-#include "rules/script/game_world.hpp"
+#include "game/rules/ai/goals/follow.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/items/effective.hpp"
+#include "game/rules/script/game_world.hpp"
 
 namespace rules::game {
 

@@ -1,15 +1,15 @@
-#include "rules/script/game_world.hpp"
+#include "game/rules/script/game_world.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "base/reused.hpp"
-#include "rules/ai/battles.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/game/game.hpp"
-#include "rules/items/effective.hpp"
-#include "rules/script/find.hpp"
+#include "core/base/reused.hpp"
+#include "game/rules/ai/battles.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/items/effective.hpp"
+#include "game/rules/script/find.hpp"
 
 namespace rules::script {
 

@@ -2,7 +2,7 @@
 // rules::game::Game. Built for the length of one engine call.
 #pragma once
 
-#include "rules/events/world.hpp"
+#include "game/rules/events/world.hpp"
 
 namespace rules::game {
 class Game;

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "record/record.hpp"
-#include "rules/chronicle/chronicle.hpp"
-#include "rules/content/experimental_json.hpp"
-#include "rules/content/kinds.hpp"
-#include "rules/items/inventory_json.hpp"
-#include "rules/journal/history.hpp"
-#include "rules/units/unit_json.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/chronicle/chronicle.hpp"
+#include "game/rules/content/experimental_json.hpp"
+#include "game/rules/content/kinds.hpp"
+#include "game/rules/items/inventory_json.hpp"
+#include "game/rules/journal/history.hpp"
+#include "game/rules/units/unit_json.hpp"
 
 namespace rules::script {
 

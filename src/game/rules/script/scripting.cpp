@@ -5,16 +5,16 @@
 // run the meeting events and the story before any battle.
 #include <algorithm>
 
-#include "i18n/i18n.hpp"
-#include "rules/ai/move.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/script/game_world.hpp"
-#include "rules/script/hall.hpp"
-#include "rules/town/service.hpp"
-#include "rules/triggers/story.hpp"
-#include "search/unicode.hpp"
+#include "core/i18n/i18n.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/script/game_world.hpp"
+#include "game/rules/script/hall.hpp"
+#include "game/rules/town/service.hpp"
+#include "game/rules/triggers/story.hpp"
+#include "core/search/unicode.hpp"
 
 namespace rules::game {
 

@@ -1,15 +1,15 @@
 // Renting a ship, the ship bookkeeping of every hero step and the hero's
 // route costs while he may sail.
-#include "rules/ships/ships.hpp"
+#include "game/rules/ships/ships.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "diag/panic.hpp"
-#include "rules/fog/fog.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/world/world.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/fog/fog.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/world/world.hpp"
 
 namespace rules::ships {
 

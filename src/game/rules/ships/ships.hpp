@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "rules/map/grid.hpp"
+#include "game/rules/map/grid.hpp"
 
 namespace rules::world {
 struct World;

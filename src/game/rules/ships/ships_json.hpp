@@ -1,8 +1,8 @@
 // The save form of the ship: {"tile": [column, row], "aboard": flag}.
 #pragma once
 
-#include "record/record.hpp"
-#include "rules/ships/ships.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/ships/ships.hpp"
 
 namespace rules::ships {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/data/spells.hpp"
+#include "formats/qm/data/spells.hpp"
 
 namespace rules::spell_hint {
 

@@ -2,10 +2,10 @@
 // screen and the recorded actions with their fixed check order.
 #include <algorithm>
 
-#include "diag/panic.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/town/service.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/town/service.hpp"
 
 namespace rules::game {
 

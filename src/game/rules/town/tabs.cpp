@@ -1,11 +1,11 @@
 // Which service tabs a location shows, and the refusals' texts.
 #include <ostream>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "rules/content/content.hpp"
-#include "rules/town/service.hpp"
-#include "rules/world/location.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/town/service.hpp"
+#include "game/rules/world/location.hpp"
 
 namespace rules::town {
 

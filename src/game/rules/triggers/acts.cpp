@@ -2,21 +2,21 @@
 // world's operations, the operations shared by scripts, the armies and
 // buildings directly, the journal and the story state. None fails: what
 // cannot be found makes an action do nothing.
-#include "rules/triggers/acts.hpp"
+#include "game/rules/triggers/acts.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "rules/ai/goals/follow.hpp"
-#include "rules/ai/move.hpp"
-#include "rules/ai/plan.hpp"
-#include "rules/ai/totals.hpp"
-#include "rules/ai/wear.hpp"
-#include "rules/game/game.hpp"
-#include "rules/script/find.hpp"
-#include "rules/script/game_world.hpp"
-#include "rules/triggers/compile.hpp"
+#include "game/rules/ai/goals/follow.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/ai/plan.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/script/find.hpp"
+#include "game/rules/script/game_world.hpp"
+#include "game/rules/triggers/compile.hpp"
 
 namespace rules::triggers::acts {
 

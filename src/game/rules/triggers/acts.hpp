@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "rules/triggers/story.hpp"
+#include "game/rules/triggers/story.hpp"
 
 namespace rules::triggers::acts {
 

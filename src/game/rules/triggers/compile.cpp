@@ -1,15 +1,15 @@
-#include "rules/triggers/compile.hpp"
+#include "game/rules/triggers/compile.hpp"
 
 #include <algorithm>
 #include <deque>
 #include <optional>
 #include <set>
 
-#include "base/visit.hpp"
-#include "pack/aliases/table.hpp"
-#include "pack/load/package.hpp"
-#include "pack/resolve/resolve.hpp"
-#include "rules/save/codec.hpp"
+#include "core/base/visit.hpp"
+#include "packages/pack/aliases/table.hpp"
+#include "packages/pack/load/package.hpp"
+#include "packages/pack/resolve/resolve.hpp"
+#include "game/rules/save/codec.hpp"
 
 namespace rules::triggers::compile {
 

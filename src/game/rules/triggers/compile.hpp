@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "rules/triggers/story.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/triggers/story.hpp"
 
 namespace pack::load {
 struct Package;

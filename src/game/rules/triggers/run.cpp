@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "diag/log.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/script/find.hpp"
-#include "rules/triggers/compile.hpp"
-#include "rules/triggers/story.hpp"
+#include "core/diag/log.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/script/find.hpp"
+#include "game/rules/triggers/compile.hpp"
+#include "game/rules/triggers/story.hpp"
 
 namespace rules::game {
 

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "pack/triggers/value.hpp"
-#include "record/record.hpp"
+#include "packages/pack/triggers/value.hpp"
+#include "core/record/record.hpp"
 
 namespace rules::triggers {
 

@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "pack/triggers/triggers.hpp"
-#include "rules/ai/goals/goal.hpp"
-#include "rules/triggers/state.hpp"
+#include "packages/pack/triggers/triggers.hpp"
+#include "game/rules/ai/goals/goal.hpp"
+#include "game/rules/triggers/state.hpp"
 
 namespace rules::triggers {
 

@@ -1,12 +1,12 @@
-#include "rules/units/stats.hpp"
+#include "game/rules/units/stats.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "rules/content/content.hpp"
-#include "rules/words/words.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/words/words.hpp"
 
 namespace rules::units {
 

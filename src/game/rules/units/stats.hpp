@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "qm/data/bonus.hpp"
-#include "qm/data/vocab.hpp"
+#include "formats/qm/data/bonus.hpp"
+#include "formats/qm/data/vocab.hpp"
 
 namespace rules::content {
 class Content;

@@ -1,12 +1,12 @@
-#include "rules/units/unit.hpp"
+#include "game/rules/units/unit.hpp"
 
 #include <cmath>
 #include <limits>
 
-#include "rules/content/content.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/items/effective.hpp"
-#include "rules/items/equip.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/items/effective.hpp"
+#include "game/rules/items/equip.hpp"
 
 namespace rules::units {
 

@@ -1,4 +1,4 @@
-#include "rules/units/unit_json.hpp"
+#include "game/rules/units/unit_json.hpp"
 
 #include <limits>
 

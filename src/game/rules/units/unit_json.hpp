@@ -3,11 +3,11 @@
 // declaration order, or the array of the values.
 #pragma once
 
-#include "record/record.hpp"
-#include "rules/content/experimental_json.hpp"
-#include "rules/formation/formation_json.hpp"
-#include "rules/items/cells_json.hpp"
-#include "rules/units/unit.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/content/experimental_json.hpp"
+#include "game/rules/formation/formation_json.hpp"
+#include "game/rules/items/cells_json.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::units {
 

@@ -1,8 +1,8 @@
-#include "rules/words/words.hpp"
+#include "game/rules/words/words.hpp"
 
-#include "diag/panic.hpp"
-#include "i18n/i18n.hpp"
-#include "search/search.hpp"
+#include "core/diag/panic.hpp"
+#include "core/i18n/i18n.hpp"
+#include "core/search/search.hpp"
 
 namespace rules::words {
 

@@ -1,6 +1,6 @@
-#include "rules/world/army.hpp"
+#include "game/rules/world/army.hpp"
 
-#include "rules/map/tile_map.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 namespace rules::world {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/ai/profile.hpp"
-#include "rules/magic/active_spell.hpp"
-#include "rules/map/grid.hpp"
-#include "rules/world/troop.hpp"
+#include "game/rules/ai/profile.hpp"
+#include "game/rules/magic/active_spell.hpp"
+#include "game/rules/map/grid.hpp"
+#include "game/rules/world/troop.hpp"
 
 namespace rules::map {
 class TileMap;

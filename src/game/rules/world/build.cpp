@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "diag/panic.hpp"
-#include "qm/qmm/qmm.hpp"
-#include "rules/ai/wear.hpp"
-#include "rules/content/content.hpp"
-#include "rules/world/map_fields.hpp"
-#include "rules/world/world.hpp"
+#include "core/diag/panic.hpp"
+#include "formats/qm/qmm/qmm.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/world/map_fields.hpp"
+#include "game/rules/world/world.hpp"
 
 namespace rules::world {
 

@@ -1,10 +1,10 @@
-#include "rules/world/location.hpp"
+#include "game/rules/world/location.hpp"
 
 #include <algorithm>
 
-#include "i18n/tr.hpp"
-#include "rules/content/content.hpp"
-#include "rules/world/army.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/world/army.hpp"
 
 namespace rules::world {
 

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "rules/units/unit.hpp"
-#include "rules/world/troop.hpp"
+#include "game/rules/units/unit.hpp"
+#include "game/rules/world/troop.hpp"
 
 namespace rules::content {
 class Content;

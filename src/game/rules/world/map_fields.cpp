@@ -1,4 +1,4 @@
-#include "rules/world/map_fields.hpp"
+#include "game/rules/world/map_fields.hpp"
 
 #include <cstring>
 

@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdint>
 
-#include "qm/qmm/army.hpp"
-#include "qm/qmm/building.hpp"
-#include "qm/qmm/point.hpp"
+#include "formats/qm/qmm/army.hpp"
+#include "formats/qm/qmm/building.hpp"
+#include "formats/qm/qmm/point.hpp"
 
 namespace rules::world {
 

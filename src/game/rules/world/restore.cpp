@@ -2,8 +2,8 @@
 // afresh from the same map, and checking that the save belongs to it.
 #include <unordered_map>
 
-#include "i18n/tr.hpp"
-#include "rules/world/world.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/world/world.hpp"
 
 namespace rules::world {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "diag/panic.hpp"
-#include "i18n/tr.hpp"
-#include "rules/content/content.hpp"
-#include "rules/world/world.hpp"
+#include "core/diag/panic.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/world/world.hpp"
 
 namespace rules::world {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "rules/world/world.hpp"
+#include "game/rules/world/world.hpp"
 
 namespace rules::world {
 

@@ -1,7 +1,7 @@
-#include "rules/world/troop.hpp"
+#include "game/rules/world/troop.hpp"
 
-#include "rules/ai/wear.hpp"
-#include "rules/ai/wearer.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "game/rules/ai/wearer.hpp"
 
 namespace rules::world {
 

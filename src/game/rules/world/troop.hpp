@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "rules/content/kinds.hpp"
-#include "rules/formation/formation.hpp"
-#include "rules/units/unit.hpp"
+#include "game/rules/content/kinds.hpp"
+#include "game/rules/formation/formation.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::content {
 class Content;

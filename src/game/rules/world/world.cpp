@@ -1,10 +1,10 @@
-#include "rules/world/world.hpp"
+#include "game/rules/world/world.hpp"
 
 #include <algorithm>
 
-#include "diag/panic.hpp"
-#include "i18n/tr.hpp"
-#include "rules/ai/wear.hpp"
+#include "core/diag/panic.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/ai/wear.hpp"
 
 namespace rules::world {
 

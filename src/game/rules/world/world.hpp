@@ -10,11 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/result.hpp"
-#include "rules/clock/clock.hpp"
-#include "rules/map/tile_map.hpp"
-#include "rules/world/army.hpp"
-#include "rules/world/location.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/clock/clock.hpp"
+#include "game/rules/map/tile_map.hpp"
+#include "game/rules/world/army.hpp"
+#include "game/rules/world/location.hpp"
 
 namespace rules::ai {
 

@@ -3,14 +3,14 @@
 // units, and the AI's respawns. Relation bytes are written unsigned.
 #pragma once
 
-#include "record/record.hpp"
-#include "rules/ai/profile_json.hpp"
-#include "rules/clock/clock_json.hpp"
-#include "rules/content/experimental_json.hpp"
-#include "rules/formation/formation_json.hpp"
-#include "rules/items/cells_json.hpp"
-#include "rules/units/unit_json.hpp"
-#include "rules/world/world.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/ai/profile_json.hpp"
+#include "game/rules/clock/clock_json.hpp"
+#include "game/rules/content/experimental_json.hpp"
+#include "game/rules/formation/formation_json.hpp"
+#include "game/rules/items/cells_json.hpp"
+#include "game/rules/units/unit_json.hpp"
+#include "game/rules/world/world.hpp"
 
 namespace rules::magic {
 

@@ -1,11 +1,11 @@
-#include "pack/aliases/table.hpp"
+#include "packages/pack/aliases/table.hpp"
 
 #include <algorithm>
 
-#include "diag/panic.hpp"
-#include "pack/triggers/names.hpp"
-#include "toml/document.hpp"
-#include "toml/number.hpp"
+#include "core/diag/panic.hpp"
+#include "packages/pack/triggers/names.hpp"
+#include "core/toml/document.hpp"
+#include "core/toml/number.hpp"
 
 namespace pack::aliases {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pack/refs/ref.hpp"
+#include "packages/pack/refs/ref.hpp"
 
 namespace pack::aliases {
 

@@ -1,4 +1,4 @@
-#include "pack/content/specs.hpp"
+#include "packages/pack/content/specs.hpp"
 
 namespace pack::read::detail {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pack/read/read.hpp"
-#include "pack/refs/ref.hpp"
+#include "packages/pack/read/read.hpp"
+#include "packages/pack/refs/ref.hpp"
 
 namespace pack::content {
 

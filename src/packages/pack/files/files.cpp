@@ -1,4 +1,4 @@
-#include "pack/files/files.hpp"
+#include "packages/pack/files/files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,9 +10,9 @@
 #include <system_error>
 #include <vector>
 
-#include "pack/files/capped.hpp"
-#include "platform/fd.hpp"
-#include "text/utf8.hpp"
+#include "packages/pack/files/capped.hpp"
+#include "core/platform/fd.hpp"
+#include "core/text/utf8.hpp"
 
 namespace pack::files {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "pack/diag/report.hpp"
+#include "core/base/result.hpp"
+#include "packages/pack/diag/report.hpp"
 
 namespace pack::files {
 

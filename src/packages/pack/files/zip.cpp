@@ -7,12 +7,12 @@
 #include <map>
 #include <memory>
 
-#include "archive/error_text.hpp"
-#include "archive/libarchive.hpp"
-#include "archive/utf8_names.hpp"
-#include "pack/files/capped.hpp"
-#include "pack/files/files.hpp"
-#include "text/utf8.hpp"
+#include "core/archive/error_text.hpp"
+#include "core/archive/libarchive.hpp"
+#include "core/archive/utf8_names.hpp"
+#include "packages/pack/files/capped.hpp"
+#include "packages/pack/files/files.hpp"
+#include "core/text/utf8.hpp"
 
 namespace pack::files {
 

@@ -1,4 +1,4 @@
-#include "pack/load/line.hpp"
+#include "packages/pack/load/line.hpp"
 
 #include <algorithm>
 

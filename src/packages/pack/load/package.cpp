@@ -1,10 +1,10 @@
-#include "pack/load/package.hpp"
+#include "packages/pack/load/package.hpp"
 
 #include <algorithm>
 #include <cctype>
 
-#include "pack/triggers/names.hpp"
-#include "text/utf8.hpp"
+#include "packages/pack/triggers/names.hpp"
+#include "core/text/utf8.hpp"
 
 namespace pack::load {
 

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "pack/content/specs.hpp"
-#include "pack/diag/report.hpp"
-#include "pack/files/files.hpp"
-#include "pack/load/line.hpp"
-#include "pack/manifest/manifest.hpp"
-#include "pack/map/map.hpp"
-#include "pack/texts/flatten.hpp"
-#include "pack/triggers/triggers.hpp"
+#include "packages/pack/content/specs.hpp"
+#include "packages/pack/diag/report.hpp"
+#include "packages/pack/files/files.hpp"
+#include "packages/pack/load/line.hpp"
+#include "packages/pack/manifest/manifest.hpp"
+#include "packages/pack/map/map.hpp"
+#include "packages/pack/texts/flatten.hpp"
+#include "packages/pack/triggers/triggers.hpp"
 
 namespace pack::load {
 

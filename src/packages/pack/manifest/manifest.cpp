@@ -1,4 +1,4 @@
-#include "pack/manifest/manifest.hpp"
+#include "packages/pack/manifest/manifest.hpp"
 
 namespace pack::manifest {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "pack/read/read.hpp"
+#include "core/base/result.hpp"
+#include "packages/pack/read/read.hpp"
 
 namespace pack::manifest {
 

@@ -1,4 +1,4 @@
-#include "pack/map/map.hpp"
+#include "packages/pack/map/map.hpp"
 
 #include <charconv>
 

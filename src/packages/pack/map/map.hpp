@@ -13,9 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "pack/qmm_events/events.hpp"
-#include "pack/read/read.hpp"
+#include "core/base/result.hpp"
+#include "packages/pack/qmm_events/events.hpp"
+#include "packages/pack/read/read.hpp"
 
 namespace pack::map {
 

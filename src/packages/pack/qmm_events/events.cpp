@@ -1,4 +1,4 @@
-#include "pack/qmm_events/events.hpp"
+#include "packages/pack/qmm_events/events.hpp"
 
 namespace pack::qmm_events {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pack/read/read.hpp"
-#include "qm/qmm/event.hpp"
+#include "packages/pack/read/read.hpp"
+#include "formats/qm/qmm/event.hpp"
 
 namespace pack::qmm_events {
 

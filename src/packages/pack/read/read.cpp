@@ -1,4 +1,4 @@
-#include "pack/read/read.hpp"
+#include "packages/pack/read/read.hpp"
 
 namespace pack::read {
 

@@ -31,9 +31,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "toml/document.hpp"
-#include "toml/number.hpp"
+#include "core/base/result.hpp"
+#include "core/toml/document.hpp"
+#include "core/toml/number.hpp"
 
 namespace pack::read {
 

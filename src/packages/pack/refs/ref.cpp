@@ -1,4 +1,4 @@
-#include "pack/refs/ref.hpp"
+#include "packages/pack/refs/ref.hpp"
 
 namespace pack::refs {
 

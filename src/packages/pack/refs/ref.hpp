@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 
 namespace pack::refs {
 

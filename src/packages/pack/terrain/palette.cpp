@@ -1,4 +1,4 @@
-#include "pack/terrain/terrain.hpp"
+#include "packages/pack/terrain/terrain.hpp"
 
 namespace pack::terrain {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "diag/panic.hpp"
-#include "pack/terrain/terrain.hpp"
+#include "core/diag/panic.hpp"
+#include "packages/pack/terrain/terrain.hpp"
 
 namespace pack::terrain {
 

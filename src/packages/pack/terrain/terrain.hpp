@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 
 namespace pack::terrain {
 

@@ -1,4 +1,4 @@
-#include "pack/texts/flatten.hpp"
+#include "packages/pack/texts/flatten.hpp"
 
 namespace pack::texts {
 

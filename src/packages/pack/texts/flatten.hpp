@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "toml/document.hpp"
+#include "core/base/result.hpp"
+#include "core/toml/document.hpp"
 
 namespace pack::texts {
 

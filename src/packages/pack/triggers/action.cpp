@@ -1,6 +1,6 @@
 #include <array>
 
-#include "pack/triggers/triggers.hpp"
+#include "packages/pack/triggers/triggers.hpp"
 
 namespace pack::triggers {
 

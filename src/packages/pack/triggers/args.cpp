@@ -1,9 +1,9 @@
-#include "pack/triggers/args.hpp"
+#include "packages/pack/triggers/args.hpp"
 
 #include <array>
 #include <limits>
 
-#include "pack/vocab/words.hpp"
+#include "packages/pack/vocab/words.hpp"
 
 namespace pack::triggers {
 

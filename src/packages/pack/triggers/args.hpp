@@ -10,11 +10,11 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "pack/read/read.hpp"
-#include "pack/refs/ref.hpp"
-#include "pack/triggers/names.hpp"
-#include "pack/triggers/value.hpp"
+#include "core/base/result.hpp"
+#include "packages/pack/read/read.hpp"
+#include "packages/pack/refs/ref.hpp"
+#include "packages/pack/triggers/names.hpp"
+#include "packages/pack/triggers/value.hpp"
 
 namespace pack::triggers {
 

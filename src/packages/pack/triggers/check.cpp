@@ -1,10 +1,10 @@
-#include "pack/triggers/check.hpp"
+#include "packages/pack/triggers/check.hpp"
 
 #include <algorithm>
 
-#include "base/visit.hpp"
-#include "pack/triggers/args.hpp"
-#include "pack/aliases/table.hpp"
+#include "core/base/visit.hpp"
+#include "packages/pack/triggers/args.hpp"
+#include "packages/pack/aliases/table.hpp"
 
 namespace pack::triggers {
 

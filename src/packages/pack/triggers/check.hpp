@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pack/diag/report.hpp"
-#include "pack/load/package.hpp"
+#include "packages/pack/diag/report.hpp"
+#include "packages/pack/load/package.hpp"
 
 namespace pack::triggers {
 

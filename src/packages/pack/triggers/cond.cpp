@@ -1,4 +1,4 @@
-#include "pack/triggers/triggers.hpp"
+#include "packages/pack/triggers/triggers.hpp"
 
 namespace pack::triggers {
 

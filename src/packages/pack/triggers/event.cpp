@@ -1,5 +1,5 @@
-#include "pack/triggers/triggers.hpp"
-#include "pack/vocab/words.hpp"
+#include "packages/pack/triggers/triggers.hpp"
+#include "packages/pack/vocab/words.hpp"
 
 namespace pack::triggers {
 

@@ -1,9 +1,9 @@
-#include "pack/triggers/map_refs.hpp"
+#include "packages/pack/triggers/map_refs.hpp"
 
 #include <map>
 
-#include "base/visit.hpp"
-#include "pack/triggers/args.hpp"
+#include "core/base/visit.hpp"
+#include "packages/pack/triggers/args.hpp"
 
 namespace pack::triggers {
 

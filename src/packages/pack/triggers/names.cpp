@@ -1,8 +1,8 @@
-#include "pack/triggers/names.hpp"
+#include "packages/pack/triggers/names.hpp"
 
 #include <algorithm>
 
-#include "text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 namespace pack::triggers {
 

@@ -9,10 +9,10 @@
 #include <variant>
 #include <vector>
 
-#include "pack/read/read.hpp"
-#include "pack/refs/ref.hpp"
-#include "pack/triggers/args.hpp"
-#include "pack/triggers/value.hpp"
+#include "packages/pack/read/read.hpp"
+#include "packages/pack/refs/ref.hpp"
+#include "packages/pack/triggers/args.hpp"
+#include "packages/pack/triggers/value.hpp"
 
 namespace pack::triggers {
 

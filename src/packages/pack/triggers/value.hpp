@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace pack::triggers {
 

@@ -1,8 +1,8 @@
-#include "pack/vocab/words.hpp"
+#include "packages/pack/vocab/words.hpp"
 
 #include <algorithm>
 
-#include "pack/triggers/names.hpp"
+#include "packages/pack/triggers/names.hpp"
 
 namespace pack::vocab {
 

@@ -1,4 +1,4 @@
-#include "depth/fetch/fetch.hpp"
+#include "services/depth/fetch/fetch.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -6,10 +6,10 @@
 #include <mutex>
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "platform/folders.hpp"
-#include "update/download.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "core/platform/folders.hpp"
+#include "services/update/download.hpp"
 
 namespace depth::fetch {
 

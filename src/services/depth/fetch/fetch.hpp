@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 
 namespace depth::fetch {
 

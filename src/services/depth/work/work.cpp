@@ -1,4 +1,4 @@
-#include "depth/work/work.hpp"
+#include "services/depth/work/work.hpp"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "depth/depth.hpp"
-#include "depth/fetch/fetch.hpp"
-#include "depth/model/model.hpp"
-#include "diag/thread.hpp"
+#include "formats/depth/depth.hpp"
+#include "services/depth/fetch/fetch.hpp"
+#include "formats/depth/model/model.hpp"
+#include "core/diag/thread.hpp"
 
 namespace depth::work {
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "depth/queue/queue.hpp"
-#include "depth/work/channel.hpp"
+#include "formats/depth/queue/queue.hpp"
+#include "services/depth/work/channel.hpp"
 
 namespace depth::model {
 class DepthModel;

@@ -1,19 +1,19 @@
-#include "hub/mods/active.hpp"
+#include "services/hub/mods/active.hpp"
 
 #include <algorithm>
 #include <system_error>
 #include <vector>
 
-#include "diag/log.hpp"
-#include "hub/folder_lock.hpp"
-#include "hub/guards.hpp"
-#include "hub/local_dir.hpp"
-#include "hub/mods/folders.hpp"
-#include "hub/mods/layers.hpp"
-#include "hub/mods/manifest.hpp"
-#include "platform/write_file.hpp"
-#include "qm/stored/convert.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/log.hpp"
+#include "services/hub/folder_lock.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/local_dir.hpp"
+#include "services/hub/mods/folders.hpp"
+#include "services/hub/mods/layers.hpp"
+#include "services/hub/mods/manifest.hpp"
+#include "core/platform/write_file.hpp"
+#include "formats/qm/stored/convert.hpp"
+#include "core/text/utf8.hpp"
 
 namespace hub::mods {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "base/result.hpp"
-#include "qm/install/mod_folders.hpp"
+#include "core/base/result.hpp"
+#include "formats/qm/install/mod_folders.hpp"
 
 namespace hub::mods {
 

@@ -1,11 +1,11 @@
-#include "hub/mods/folders.hpp"
+#include "services/hub/mods/folders.hpp"
 
 #include <system_error>
 
-#include "editor/files.hpp"
-#include "hub/guards.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
+#include "authoring/editor/files.hpp"
+#include "services/hub/guards.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
 
 namespace hub::mods {
 

@@ -1,4 +1,4 @@
-#include "hub/mods/layers.hpp"
+#include "services/hub/mods/layers.hpp"
 
 #include <sys/stat.h>
 
@@ -8,15 +8,15 @@
 #include <set>
 #include <system_error>
 
-#include "digest/sha256.hpp"
-#include "hub/folder_lock.hpp"
-#include "hub/guards.hpp"
-#include "hub/mods/folders.hpp"
-#include "hub/mods/manifest.hpp"
-#include "hub/mods/unpack.hpp"
-#include "qm/install/overlay.hpp"
-#include "qm/stored/convert.hpp"
-#include "text/ascii.hpp"
+#include "core/digest/sha256.hpp"
+#include "services/hub/folder_lock.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/mods/folders.hpp"
+#include "services/hub/mods/manifest.hpp"
+#include "services/hub/mods/unpack.hpp"
+#include "formats/qm/install/overlay.hpp"
+#include "formats/qm/stored/convert.hpp"
+#include "core/text/ascii.hpp"
 
 namespace hub::mods {
 

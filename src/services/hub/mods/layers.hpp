@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "hub/catalog.hpp"
-#include "qm/stored/stored.hpp"
+#include "core/base/result.hpp"
+#include "services/hub/catalog.hpp"
+#include "formats/qm/stored/stored.hpp"
 
 namespace hub::mods {
 

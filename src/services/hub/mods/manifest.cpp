@@ -1,13 +1,13 @@
-#include "hub/mods/manifest.hpp"
+#include "services/hub/mods/manifest.hpp"
 
-#include "digest/sha256.hpp"
-#include "editor/files.hpp"
-#include "hub/guards.hpp"
-#include "hub/mods/unpack.hpp"
-#include "platform/read_file.hpp"
-#include "qm/stored/frame.hpp"
-#include "qm/stored/stored.hpp"
-#include "text/ascii.hpp"
+#include "core/digest/sha256.hpp"
+#include "authoring/editor/files.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/mods/unpack.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/stored/frame.hpp"
+#include "formats/qm/stored/stored.hpp"
+#include "core/text/ascii.hpp"
 
 namespace hub::mods {
 

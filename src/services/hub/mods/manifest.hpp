@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "hub/catalog.hpp"
-#include "record/record.hpp"
+#include "core/base/result.hpp"
+#include "services/hub/catalog.hpp"
+#include "core/record/record.hpp"
 
 namespace hub::mods {
 

@@ -1,12 +1,12 @@
-#include "hub/mods/map_gate.hpp"
+#include "services/hub/mods/map_gate.hpp"
 
 #include <algorithm>
 #include <system_error>
 
-#include "hub/guards.hpp"
-#include "hub/mods/folders.hpp"
-#include "hub/mods/layers.hpp"
-#include "hub/mods/unpack.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/mods/folders.hpp"
+#include "services/hub/mods/layers.hpp"
+#include "services/hub/mods/unpack.hpp"
 
 namespace hub::mods {
 

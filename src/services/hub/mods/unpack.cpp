@@ -1,4 +1,4 @@
-#include "hub/mods/unpack.hpp"
+#include "services/hub/mods/unpack.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,15 +10,15 @@
 #include <set>
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "hub/guards.hpp"
-#include "platform/fd.hpp"
-#include "platform/read_file.hpp"
-#include "qm/stored/convert.hpp"
-#include "qm/stored/stored.hpp"
-#include "qm/unpack/reader.hpp"
-#include "text/ascii.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/log.hpp"
+#include "services/hub/guards.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/stored/convert.hpp"
+#include "formats/qm/stored/stored.hpp"
+#include "formats/qm/unpack/reader.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/utf8.hpp"
 
 namespace hub::mods {
 

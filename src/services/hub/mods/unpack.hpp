@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 
 namespace hub::mods {
 

@@ -1,12 +1,12 @@
-#include "hub/save_mod/save_mod.hpp"
+#include "services/hub/save_mod/save_mod.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "hub/guards.hpp"
-#include "hub/mods/layers.hpp"
-#include "hub/plan.hpp"
-#include "qm/install/install.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/mods/layers.hpp"
+#include "services/hub/plan.hpp"
+#include "formats/qm/install/install.hpp"
 
 namespace hub::save_mod {
 

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "hub/catalog.hpp"
-#include "rules/save/meta.hpp"
+#include "services/hub/catalog.hpp"
+#include "game/rules/save/meta.hpp"
 
 namespace hub::save_mod {
 

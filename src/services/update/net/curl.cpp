@@ -1,4 +1,4 @@
-#include "update/net/curl.hpp"
+#include "services/update/net/curl.hpp"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -12,12 +12,12 @@
 #include <mutex>
 
 #include "build_info.hpp"
-#include "diag/panic.hpp"
-#include "diag/secret.hpp"
-#include "platform/fd.hpp"
-#include "platform/write_file.hpp"
-#include "update/net/loopback.hpp"
-#include "update/net/reply_headers.hpp"
+#include "core/diag/panic.hpp"
+#include "core/diag/secret.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/write_file.hpp"
+#include "services/update/net/loopback.hpp"
+#include "services/update/net/reply_headers.hpp"
 
 namespace update::net {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "update/net/transport.hpp"
+#include "services/update/net/transport.hpp"
 
 namespace update::net {
 

@@ -1,10 +1,10 @@
-#include "update/net/reply_headers.hpp"
+#include "services/update/net/reply_headers.hpp"
 
 #include <curl/curl.h>
 
 #include <string>
 
-#include "text/ascii.hpp"
+#include "core/text/ascii.hpp"
 
 namespace update::net {
 

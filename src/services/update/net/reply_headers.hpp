@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "update/validators.hpp"
+#include "services/update/validators.hpp"
 
 namespace update::net {
 

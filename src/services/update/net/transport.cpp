@@ -1,11 +1,11 @@
-#include "update/net/transport.hpp"
+#include "services/update/net/transport.hpp"
 
 #include <cstdlib>
 #include <mutex>
 
-#include "cloud/http_dev.hpp"
-#include "diag/secret.hpp"
-#include "update/net/curl.hpp"
+#include "services/cloud/http_dev.hpp"
+#include "core/diag/secret.hpp"
+#include "services/update/net/curl.hpp"
 
 namespace update {
 

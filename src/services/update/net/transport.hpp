@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "update/validators.hpp"
+#include "core/base/result.hpp"
+#include "services/update/validators.hpp"
 
 namespace update::net {
 

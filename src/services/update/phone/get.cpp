@@ -1,4 +1,4 @@
-#include "update/phone/get.hpp"
+#include "services/update/phone/get.hpp"
 
 namespace update::phone {
 

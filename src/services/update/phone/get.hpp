@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "update/net/transport.hpp"
+#include "core/base/result.hpp"
+#include "services/update/net/transport.hpp"
 
 namespace update::phone {
 

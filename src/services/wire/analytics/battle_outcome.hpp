@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace wire::analytics {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "record/record.hpp"
-#include "wire/error.hpp"
+#include "core/record/record.hpp"
+#include "services/wire/error.hpp"
 
 namespace wire::analytics {
 

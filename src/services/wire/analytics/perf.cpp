@@ -1,7 +1,7 @@
-#include "wire/analytics/perf.hpp"
+#include "services/wire/analytics/perf.hpp"
 
-#include "wire/analytics/records.hpp"
-#include "wire/check.hpp"
+#include "services/wire/analytics/records.hpp"
+#include "services/wire/check.hpp"
 
 namespace wire::analytics {
 

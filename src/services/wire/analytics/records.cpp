@@ -1,8 +1,8 @@
-#include "wire/analytics/records.hpp"
+#include "services/wire/analytics/records.hpp"
 
 #include <cstring>
 
-#include "wire/check.hpp"
+#include "services/wire/check.hpp"
 
 namespace wire::analytics {
 

@@ -9,10 +9,10 @@
 #include <variant>
 #include <vector>
 
-#include "record/record.hpp"
-#include "wire/analytics/battle_outcome.hpp"
-#include "wire/analytics/device.hpp"
-#include "wire/error.hpp"
+#include "core/record/record.hpp"
+#include "services/wire/analytics/battle_outcome.hpp"
+#include "services/wire/analytics/device.hpp"
+#include "services/wire/error.hpp"
 
 namespace wire::analytics {
 

@@ -1,7 +1,7 @@
-#include "wire/cloud/account.hpp"
+#include "services/wire/cloud/account.hpp"
 
-#include "wire/check.hpp"
-#include "wire/ids.hpp"
+#include "services/wire/check.hpp"
+#include "services/wire/ids.hpp"
 
 namespace wire::cloud {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "record/record.hpp"
-#include "rules/marks/mark.hpp"
-#include "wire/error.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/marks/mark.hpp"
+#include "services/wire/error.hpp"
 
 namespace wire::cloud {
 

@@ -1,6 +1,6 @@
-#include "wire/cloud/save.hpp"
+#include "services/wire/cloud/save.hpp"
 
-#include "wire/check.hpp"
+#include "services/wire/check.hpp"
 
 namespace wire::cloud {
 

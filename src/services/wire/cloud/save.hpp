@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "record/record.hpp"
-#include "wire/error.hpp"
+#include "core/record/record.hpp"
+#include "services/wire/error.hpp"
 
 namespace wire::cloud {
 

@@ -1,6 +1,6 @@
-#include "wire/cloud/synced.hpp"
+#include "services/wire/cloud/synced.hpp"
 
-#include "wire/check.hpp"
+#include "services/wire/check.hpp"
 
 namespace wire::cloud {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "record/record.hpp"
-#include "wire/analytics/device.hpp"
-#include "wire/cloud/mark_record.hpp"
-#include "wire/error.hpp"
-#include "wire/json.hpp"
+#include "core/record/record.hpp"
+#include "services/wire/analytics/device.hpp"
+#include "services/wire/cloud/mark_record.hpp"
+#include "services/wire/error.hpp"
+#include "services/wire/json.hpp"
 
 namespace wire::cloud {
 

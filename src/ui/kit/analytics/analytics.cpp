@@ -1,18 +1,18 @@
-#include "ui/analytics.hpp"
+#include "ui/kit/analytics/analytics.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "rules/battle/battle.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/listing.hpp"
-#include "telemetry/battles.hpp"
-#include "rules/content/experimental_json.hpp"
-#include "ui/perf_analytics.hpp"
-#include "ui/quality_preset.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/listing.hpp"
+#include "services/telemetry/battles.hpp"
+#include "game/rules/content/experimental_json.hpp"
+#include "ui/kit/perf_analytics/perf_analytics.hpp"
+#include "ui/kit/quality_preset/quality_preset.hpp"
 
 namespace ui::analytics {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "local/local.hpp"
-#include "telemetry/events.hpp"
-#include "ui/audio/settings.hpp"
+#include "core/local/local.hpp"
+#include "services/telemetry/events.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace rules::game {
 class Game;

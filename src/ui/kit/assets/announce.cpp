@@ -1,15 +1,15 @@
-#include "ui/assets/announce.hpp"
+#include "ui/kit/assets/announce.hpp"
 
 #include <array>
 
-#include "qm/gfx/preload.hpp"
-#include "qm/gfx/water.hpp"
-#include "qm/stored/stored.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/listing.hpp"
-#include "text/ascii.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/language/language.hpp"
+#include "formats/qm/gfx/preload.hpp"
+#include "formats/qm/gfx/water.hpp"
+#include "formats/qm/stored/stored.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/listing.hpp"
+#include "core/text/ascii.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/language/language.hpp"
 
 namespace ui::assets {
 

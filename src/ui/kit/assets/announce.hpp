@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/qm_art/qm_art.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 
 namespace ui::assets {
 

@@ -1,4 +1,4 @@
-#include "ui/assets/assets.hpp"
+#include "ui/kit/assets/assets.hpp"
 
 #include <png.h>
 
@@ -6,23 +6,23 @@
 #include <array>
 #include <cmath>
 
-#include "diag/log.hpp"
-#include "platform/env.hpp"
-#include "platform/read_file.hpp"
-#include "qm/gfx/image.hpp"
-#include "rules/items/effective.hpp"
-#include "rules/units/stats.hpp"
-#include "text/utf8.hpp"
-#include "ui/assets/announce.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/image.hpp"
-#include "ui/chrome/marks.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/env.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "game/rules/items/effective.hpp"
+#include "game/rules/units/stats.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/assets/announce.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/chrome/marks.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::assets {
 

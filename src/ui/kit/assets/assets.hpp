@@ -12,8 +12,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "rules/content/content.hpp"
-#include "ui/chrome/chrome.hpp"
+#include "game/rules/content/content.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::qm_art {

@@ -1,11 +1,11 @@
-#include "ui/assets/gallery.hpp"
+#include "ui/kit/assets/gallery.hpp"
 
 #include <algorithm>
 
-#include "i18n/tr.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::assets {
 

@@ -3,7 +3,7 @@
 // portraits, map tokens and one item of every kind.
 #pragma once
 
-#include "ui/assets/assets.hpp"
+#include "ui/kit/assets/assets.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::assets {

@@ -1,4 +1,4 @@
-#include "ui/atlas_cut/atlas_cut.hpp"
+#include "ui/kit/atlas_cut/atlas_cut.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace ui::atlas_cut {
 

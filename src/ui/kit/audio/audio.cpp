@@ -1,15 +1,15 @@
-#include "ui/audio/audio.hpp"
+#include "ui/kit/audio/audio.hpp"
 
-#include "diag/log.hpp"
-#include "platform/env.hpp"
-#include "ui/audio/settings_file.hpp"
-#include "ui/clock.hpp"
-#include "ui/cloud_store/cloud_store.hpp"
-#include "ui/input/input.hpp"
-#include "ui/keymap/keymap.hpp"
-#include "ui/language/language.hpp"
-#include "ui/saves_move/saves_move.hpp"
-#include "ui/trailer.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/audio/settings_file.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/language/language.hpp"
+#include "ui/kit/saves_move/saves_move.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 
 namespace ui::audio {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/audio/backend.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/jukebox/jukebox.hpp"
+#include "ui/kit/audio/backend.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/jukebox/jukebox.hpp"
 
 namespace ui::audio {
 

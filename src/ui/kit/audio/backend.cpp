@@ -1,19 +1,19 @@
 // Loading an install's sounds, the holiday replacements, and the two music
 // moves that need no frame: fading the current track out and stopping all.
-#include "ui/audio/backend.hpp"
+#include "ui/kit/audio/backend.hpp"
 
 #include <chrono>
 #include <cstdio>
 
-#include "diag/log.hpp"
-#include "hub/holiday.hpp"
-#include "hub/local_dir.hpp"
-#include "platform/env.hpp"
-#include "platform/read_file.hpp"
-#include "qm/gfx/bytes.hpp"
-#include "qm/sound/decode.hpp"
-#include "text/ascii.hpp"
-#include "ui/holiday/holiday.hpp"
+#include "core/diag/log.hpp"
+#include "services/hub/holiday.hpp"
+#include "services/hub/local_dir.hpp"
+#include "core/platform/env.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/gfx/bytes.hpp"
+#include "formats/qm/sound/decode.hpp"
+#include "core/text/ascii.hpp"
+#include "ui/kit/holiday/holiday.hpp"
 
 namespace ui::audio {
 

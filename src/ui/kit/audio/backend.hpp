@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "qm/error.hpp"
-#include "qm/sound/pcm.hpp"
-#include "qm/sound/table.hpp"
-#include "ui/audio/output.hpp"
-#include "ui/jukebox/jukebox.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/sound/pcm.hpp"
+#include "formats/qm/sound/table.hpp"
+#include "ui/kit/audio/output.hpp"
+#include "ui/kit/jukebox/jukebox.hpp"
 
 namespace ui::audio {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/display/modes.hpp"
-#include "ui/qm_font/face.hpp"
-#include "update/mode.hpp"
+#include "ui/kit/display/modes.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "services/update/mode.hpp"
 
 namespace ui::audio {
 enum class Orientation : uint8_t { Landscape, Portrait };

@@ -1,8 +1,8 @@
-#include "ui/audio/cue.hpp"
+#include "ui/kit/audio/cue.hpp"
 
 #include <array>
 
-#include "qm/data/items.hpp"
+#include "formats/qm/data/items.hpp"
 
 namespace ui::audio {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::audio {
 

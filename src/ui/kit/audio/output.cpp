@@ -1,6 +1,6 @@
-#include "ui/audio/output.hpp"
+#include "ui/kit/audio/output.hpp"
 
-#include "diag/quiet.hpp"
+#include "core/diag/quiet.hpp"
 
 namespace ui::audio::output {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/sound.hpp"
 
 namespace ui::audio::output {

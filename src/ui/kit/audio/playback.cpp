@@ -5,15 +5,15 @@
 #include <chrono>
 #include <cstdio>
 
-#include "diag/log.hpp"
-#include "qm/sound/decode.hpp"
-#include "text/ascii.hpp"
-#include "ui/audio/audio.hpp"
-#include "ui/clock.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/holiday_start/landed.hpp"
-#include "ui/input/input.hpp"
-#include "ui/trailer_runtime.hpp"
+#include "core/diag/log.hpp"
+#include "formats/qm/sound/decode.hpp"
+#include "core/text/ascii.hpp"
+#include "ui/kit/audio/audio.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/holiday_start/landed.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/trailer/trailer_runtime.hpp"
 
 namespace ui::audio {
 

@@ -1,10 +1,10 @@
 // The settings record's JSON form, its bounds and the map-view switches.
-#include "ui/audio/settings.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 #include <cmath>
 
-#include "record/record.hpp"
-#include "ui/audio/settings_json.hpp"
+#include "core/record/record.hpp"
+#include "ui/kit/audio/settings_json.hpp"
 
 namespace ui::minimap {
 

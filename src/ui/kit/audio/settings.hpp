@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "record/error.hpp"
-#include "ui/audio/choices.hpp"
-#include "ui/audio/tune.hpp"
+#include "core/base/result.hpp"
+#include "core/record/error.hpp"
+#include "ui/kit/audio/choices.hpp"
+#include "ui/kit/audio/tune.hpp"
 
 namespace record {
 class Value;

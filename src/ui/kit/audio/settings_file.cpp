@@ -1,14 +1,14 @@
-#include "ui/audio/settings_file.hpp"
+#include "ui/kit/audio/settings_file.hpp"
 
 #include <mutex>
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "rules/save/folders.hpp"
-#include "ui/bench/bench.hpp"
-#include "ui/saves_move/saves_move.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "game/rules/save/folders.hpp"
+#include "ui/kit/bench/bench.hpp"
+#include "ui/kit/saves_move/saves_move.hpp"
 
 namespace ui::audio {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "local/local.hpp"
-#include "ui/audio/settings.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace ui::audio {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "record/record.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/unit_drag/unit_drag.hpp"
+#include "core/record/record.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/unit_drag/unit_drag.hpp"
 
 namespace ui::view25 {
 

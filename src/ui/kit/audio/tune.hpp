@@ -2,4 +2,4 @@
 // record, with its defaults and ranges.
 #pragma once
 
-#include "ui/view25/tune.hpp"
+#include "ui/kit/view25/tune.hpp"

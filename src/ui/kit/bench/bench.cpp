@@ -1,4 +1,4 @@
-#include "ui/bench/bench.hpp"
+#include "ui/kit/bench/bench.hpp"
 
 namespace ui::bench {
 

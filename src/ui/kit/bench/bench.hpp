@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::bench {
 

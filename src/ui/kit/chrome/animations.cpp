@@ -1,15 +1,15 @@
-#include "ui/chrome/animations.hpp"
+#include "ui/kit/chrome/animations.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 
-#include "diag/log.hpp"
-#include "platform/env.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/image.hpp"
-#include "ui/chrome/source.hpp"
-#include "ui/chrome/transform.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/chrome/source.hpp"
+#include "ui/kit/chrome/transform.hpp"
 
 namespace ui::chrome {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/data/effects.hpp"
-#include "ui/chrome/chrome.hpp"
+#include "formats/qm/data/effects.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 
 namespace ui::chrome {
 

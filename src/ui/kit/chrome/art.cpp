@@ -1,21 +1,21 @@
-#include "ui/chrome/art.hpp"
+#include "ui/kit/chrome/art.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
 
-#include "diag/log.hpp"
-#include "frame_probe/frame_probe.hpp"
-#include "text/ascii.hpp"
-#include "ui/chrome/animations.hpp"
-#include "ui/chrome/image.hpp"
-#include "ui/chrome/source.hpp"
-#include "ui/chrome/builders.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/chrome/transform.hpp"
+#include "core/diag/log.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "core/text/ascii.hpp"
+#include "ui/kit/chrome/animations.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/chrome/source.hpp"
+#include "ui/kit/chrome/builders.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/chrome/transform.hpp"
 
 namespace ui::chrome {
 

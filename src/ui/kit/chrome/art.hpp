@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "qm/gfx/image.hpp"
-#include "qm/gfx/preload.hpp"
-#include "ui/chrome/chrome.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "formats/qm/gfx/preload.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::chrome {

@@ -1,7 +1,7 @@
-#include "ui/chrome/bonus_labels.hpp"
+#include "ui/kit/chrome/bonus_labels.hpp"
 
-#include "ui/chrome/texts.hpp"
-#include "ui/unit_sheet/sheet.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/unit_sheet/sheet.hpp"
 
 namespace ui::chrome {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "qm/data/bonus.hpp"
+#include "formats/qm/data/bonus.hpp"
 
 namespace ui::chrome {
 

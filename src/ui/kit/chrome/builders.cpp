@@ -1,10 +1,10 @@
-#include "ui/chrome/builders.hpp"
+#include "ui/kit/chrome/builders.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "qm/gfx/atlas.hpp"
+#include "formats/qm/gfx/atlas.hpp"
 
 namespace ui::chrome {
 

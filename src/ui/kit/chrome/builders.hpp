@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace ui::chrome {
 

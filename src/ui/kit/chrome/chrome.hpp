@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
-#include "qm/gfx/image.hpp"
-#include "qm/text/ini.hpp"
+#include "core/local/local.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "formats/qm/text/ini.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::chrome {

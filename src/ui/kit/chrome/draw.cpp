@@ -1,8 +1,8 @@
-#include "ui/chrome/draw.hpp"
+#include "ui/kit/chrome/draw.hpp"
 
 #include <algorithm>
 
-#include "ui/sharp/sprites.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::chrome {
 

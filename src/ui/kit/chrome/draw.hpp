@@ -2,7 +2,7 @@
 // filled rectangles and outlines; every quad goes through the sprite drawing.
 #pragma once
 
-#include "ui/chrome/chrome.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::chrome {

@@ -1,8 +1,8 @@
-#include "ui/chrome/image.hpp"
+#include "ui/kit/chrome/image.hpp"
 
-#include "diag/log.hpp"
-#include "ui/chrome/source.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/diag/log.hpp"
+#include "ui/kit/chrome/source.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::chrome {
 

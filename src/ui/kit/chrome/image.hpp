@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "qm/gfx/image.hpp"
-#include "ui/chrome/chrome.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 
 namespace ui::chrome {
 

@@ -1,11 +1,11 @@
-#include "ui/chrome/label_size.hpp"
+#include "ui/kit/chrome/label_size.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/qm_font/fonts.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
 
 namespace ui::chrome {
 

@@ -1,21 +1,21 @@
-#include "ui/chrome/marks.hpp"
+#include "ui/kit/chrome/marks.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "text/utf8.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/spell_badges/spell_badges.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::chrome {
 

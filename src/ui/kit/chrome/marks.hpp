@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "qm/data/spells.hpp"
-#include "qm/gfx/image.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "formats/qm/gfx/image.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::chrome {

@@ -1,11 +1,11 @@
-#include "ui/chrome/materials.hpp"
+#include "ui/kit/chrome/materials.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "diag/log.hpp"
-#include "frame_probe/frame_probe.hpp"
-#include "ui/chrome/draw.hpp"
+#include "core/diag/log.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "ui/kit/chrome/draw.hpp"
 #include "ui/shell/gl_gpu.hpp"
 
 namespace ui::chrome {

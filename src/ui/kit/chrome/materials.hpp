@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "local/local.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/sharp/retain.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/sharp/retain.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::chrome {

@@ -1,15 +1,15 @@
-#include "ui/chrome/parchments.hpp"
+#include "ui/kit/chrome/parchments.hpp"
 
 #include <algorithm>
 
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/steel.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/steel.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::chrome {
 

@@ -1,9 +1,9 @@
-#include "ui/chrome/scale.hpp"
+#include "ui/kit/chrome/scale.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/display/display.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::chrome {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::chrome {
 

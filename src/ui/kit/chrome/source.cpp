@@ -1,9 +1,9 @@
-#include "ui/chrome/source.hpp"
+#include "ui/kit/chrome/source.hpp"
 
 #include <system_error>
 
-#include "qm/stored/stored.hpp"
-#include "text/ascii.hpp"
+#include "formats/qm/stored/stored.hpp"
+#include "core/text/ascii.hpp"
 
 namespace ui::chrome {
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "local/local.hpp"
-#include "qm/error.hpp"
-#include "qm/gfx/image.hpp"
-#include "qm/gfx/preload.hpp"
+#include "core/local/local.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "formats/qm/gfx/preload.hpp"
 
 namespace ui::chrome {
 

@@ -1,14 +1,14 @@
-#include "ui/chrome/surfaces.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/builders.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/image.hpp"
-#include "ui/chrome/scale.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/builders.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/chrome/scale.hpp"
 
 namespace ui::chrome {
 

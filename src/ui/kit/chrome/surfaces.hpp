@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "local/local.hpp"
-#include "ui/chrome/chrome.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::chrome {

@@ -1,13 +1,13 @@
-#include "ui/chrome/text_effects.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/materials.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::chrome {
 

@@ -1,8 +1,8 @@
-#include "ui/chrome/texts.hpp"
+#include "ui/kit/chrome/texts.hpp"
 
-#include "qm/text/english.hpp"
-#include "text/ascii.hpp"
-#include "ui/language/language.hpp"
+#include "formats/qm/text/english.hpp"
+#include "core/text/ascii.hpp"
+#include "ui/kit/language/language.hpp"
 
 namespace ui::chrome {
 

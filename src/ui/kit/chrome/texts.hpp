@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "qm/text/ini.hpp"
-#include "ui/chrome/chrome.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 
 namespace ui::chrome {
 

@@ -1,9 +1,9 @@
-#include "ui/chrome/transform.hpp"
+#include "ui/kit/chrome/transform.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "qm/gfx/atlas.hpp"
+#include "formats/qm/gfx/atlas.hpp"
 
 namespace ui::chrome {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace ui::chrome {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::chrome {

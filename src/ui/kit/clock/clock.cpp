@@ -1,4 +1,4 @@
-#include "ui/clock.hpp"
+#include "ui/kit/clock/clock.hpp"
 
 #include <cstdlib>
 

@@ -1,12 +1,12 @@
-#include "ui/cloud_shadow/cloud_shadow.hpp"
+#include "ui/kit/cloud_shadow/cloud_shadow.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/env.hpp"
-#include "ui/effects/material.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/weather/weather.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/effects/material.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/weather/weather.hpp"
 
 namespace ui::cloud_shadow {
 

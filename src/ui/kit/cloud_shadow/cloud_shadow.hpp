@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::cloud_shadow {

@@ -1,4 +1,4 @@
-#include "ui/cloud_store/bench.hpp"
+#include "ui/kit/cloud_store/bench.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/write_file.hpp"
-#include "record/record.hpp"
-#include "ui/cloud_store/folder.hpp"
-#include "wire/json.hpp"
+#include "core/platform/write_file.hpp"
+#include "core/record/record.hpp"
+#include "ui/kit/cloud_store/folder.hpp"
+#include "services/wire/json.hpp"
 
 namespace ui::cloud_store {
 

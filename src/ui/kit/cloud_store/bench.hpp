@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "wire/cloud/synced.hpp"
+#include "services/wire/cloud/synced.hpp"
 
 namespace ui::cloud_store {
 

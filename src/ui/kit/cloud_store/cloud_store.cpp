@@ -1,4 +1,4 @@
-#include "ui/cloud_store/cloud_store.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
 
 #include <sys/stat.h>
 
@@ -8,11 +8,11 @@
 #include <system_error>
 #include <thread>
 
-#include "cloud/account.hpp"
-#include "cloud/http.hpp"
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "remote_config/config.hpp"
+#include "services/cloud/account.hpp"
+#include "services/cloud/http.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "services/remote_config/config.hpp"
 
 namespace ui::cloud_store {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <utility>
 
-#include "cloud/cloud.hpp"
-#include "cloud/job.hpp"
-#include "ui/cloud_store/store.hpp"
+#include "services/cloud/cloud.hpp"
+#include "services/cloud/job.hpp"
+#include "ui/kit/cloud_store/store.hpp"
 
 namespace ui::cloud_store {
 

@@ -1,11 +1,11 @@
-#include "ui/cloud_store/folder.hpp"
+#include "ui/kit/cloud_store/folder.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "platform/fd.hpp"
-#include "platform/folders.hpp"
-#include "platform/read_file.hpp"
+#include "core/platform/fd.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/read_file.hpp"
 
 namespace ui::cloud_store {
 

@@ -1,9 +1,9 @@
-#include "ui/cloud_store/side.hpp"
+#include "ui/kit/cloud_store/side.hpp"
 
 #include <map>
 
-#include "local/local.hpp"
-#include "ui/cloud_store/folder.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/cloud_store/folder.hpp"
 
 namespace ui::cloud_store {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "record/record.hpp"
-#include "rules/save/listing.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/save/listing.hpp"
 
 namespace ui::cloud_store {
 

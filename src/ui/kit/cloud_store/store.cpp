@@ -1,4 +1,4 @@
-#include "ui/cloud_store/store.hpp"
+#include "ui/kit/cloud_store/store.hpp"
 
 #include <sys/stat.h>
 
@@ -7,24 +7,24 @@
 #include <ctime>
 #include <mutex>
 
-#include "cloud/account.hpp"
-#include "digest/fnv1a.hpp"
-#include "hub/guards.hpp"
-#include "hub/hub.hpp"
-#include "hub/local_dir.hpp"
-#include "hub/mods/folders.hpp"
-#include "platform/write_file.hpp"
-#include "remote_config/config.hpp"
-#include "rules/marks/records.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/listing.hpp"
-#include "telemetry/hub.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/cloud_store/bench.hpp"
-#include "ui/cloud_store/folder.hpp"
-#include "ui/cloud_store/side.hpp"
-#include "ui/cloud_store/synced.hpp"
-#include "ui/language/settings.hpp"
+#include "services/cloud/account.hpp"
+#include "core/digest/fnv1a.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/hub.hpp"
+#include "services/hub/local_dir.hpp"
+#include "services/hub/mods/folders.hpp"
+#include "core/platform/write_file.hpp"
+#include "services/remote_config/config.hpp"
+#include "game/rules/marks/records.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/listing.hpp"
+#include "services/telemetry/hub.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/cloud_store/bench.hpp"
+#include "ui/kit/cloud_store/folder.hpp"
+#include "ui/kit/cloud_store/side.hpp"
+#include "ui/kit/cloud_store/synced.hpp"
+#include "ui/kit/language/settings.hpp"
 
 namespace ui::cloud_store {
 

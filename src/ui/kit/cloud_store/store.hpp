@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cloud/sync.hpp"
-#include "ui/cloud_store/folder.hpp"
-#include "ui/cloud_store/synced.hpp"
-#include "wire/cloud/synced.hpp"
+#include "services/cloud/sync.hpp"
+#include "ui/kit/cloud_store/folder.hpp"
+#include "ui/kit/cloud_store/synced.hpp"
+#include "services/wire/cloud/synced.hpp"
 
 namespace ui::cloud_store {
 

@@ -1,13 +1,13 @@
-#include "ui/cloud_store/synced.hpp"
+#include "ui/kit/cloud_store/synced.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <mutex>
 
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/cloud_store/folder.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/cloud_store/folder.hpp"
 
 namespace ui::cloud_store {
 

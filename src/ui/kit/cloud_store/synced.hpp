@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "record/record.hpp"
-#include "wire/cloud/synced.hpp"
+#include "core/record/record.hpp"
+#include "services/wire/cloud/synced.hpp"
 
 namespace ui::audio {
 struct Settings;

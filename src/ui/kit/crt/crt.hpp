@@ -1,7 +1,7 @@
 // Stand-in for ui::crt: pointer is the identity (the screen effect bends nothing yet).
 #pragma once
 
-#include "ui/input/mapped.hpp"
+#include "ui/kit/input/mapped.hpp"
 
 namespace ui::crt {
 

@@ -1,14 +1,14 @@
-#include "ui/cursor.hpp"
+#include "ui/kit/cursor/cursor.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/clock.hpp"
-#include "ui/input/input.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/touchpad/touch_mapper.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::cursor {
 

@@ -1,12 +1,12 @@
-#include "ui/daylight/daylight.hpp"
+#include "ui/kit/daylight/daylight.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "platform/env.hpp"
-#include "text/ascii.hpp"
-#include "ui/audio/settings.hpp"
+#include "core/platform/env.hpp"
+#include "core/text/ascii.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace ui::lights {
 

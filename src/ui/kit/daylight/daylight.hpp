@@ -9,9 +9,9 @@
 #include <optional>
 #include <string_view>
 
-#include "local/local.hpp"
-#include "platform/env.hpp"
-#include "ui/audio/choices.hpp"
+#include "core/local/local.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/audio/choices.hpp"
 
 namespace ui::audio {
 struct Settings;

@@ -1,4 +1,4 @@
-#include "ui/dialogs/controls.hpp"
+#include "ui/kit/dialogs/controls.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,30 +6,30 @@
 #include <numbers>
 #include <vector>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/label_size.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/display/display.hpp"
-#include "ui/fake_touch.hpp"
-#include "ui/input/input.hpp"
-#include "ui/item_text/item_text.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/label_size.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/fake_touch/fake_touch.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/item_text/item_text.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/spellbook/card.hpp"
-#include "ui/touchpad/touch_mapper.hpp"
-#include "ui/typography/role.hpp"
-#include "ui/widgets/button.hpp"
-#include "ui/widgets/scrollbar.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/spellbook/card.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
+#include "ui/kit/typography/role.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/scrollbar.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::dialog {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/dialogs/dialog.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::assets {

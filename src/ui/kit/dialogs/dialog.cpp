@@ -1,17 +1,17 @@
-#include "ui/dialogs/dialog.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
 
 #include <cstdint>
 #include <string>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/cycle_types.hpp"
-#include "rules/game/event.hpp"
-#include "rules/game/game.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/cycle_types.hpp"
+#include "game/rules/game/event.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::dialog {
 

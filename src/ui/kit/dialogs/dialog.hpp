@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "ui/chrome/chrome.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 
 namespace rules::game {
 struct BattleResult;

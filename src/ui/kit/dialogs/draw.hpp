@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/dialogs/dialog.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
 
 namespace ui::assets {
 class Assets;

@@ -1,7 +1,7 @@
-#include "ui/dialogs/fitting.hpp"
+#include "ui/kit/dialogs/fitting.hpp"
 
-#include "text/utf8.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::dialog {
 

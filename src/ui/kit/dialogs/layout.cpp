@@ -1,20 +1,20 @@
-#include "ui/dialogs/layout.hpp"
+#include "ui/kit/dialogs/layout.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "qm/data/spells.hpp"
-#include "qm/text/markup.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/dialogs/fitting.hpp"
-#include "ui/display/display.hpp"
-#include "ui/qm_font/fonts.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "formats/qm/text/markup.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/dialogs/fitting.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/spellbook/card.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/spellbook/card.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::dialog {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/dialogs/dialog.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/widgets/markup_row.hpp"
+#include "ui/kit/widgets/markup_row.hpp"
 
 namespace ui::dialog {
 

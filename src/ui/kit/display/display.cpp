@@ -1,7 +1,7 @@
-#include "ui/display/display.hpp"
-#include "ui/unit_drag/unit_drag.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/unit_drag/unit_drag.hpp"
 
-#include "ui/view_modes.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -12,28 +12,28 @@
 #include <string>
 #include <vector>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "i18n/tr.hpp"
-#include "platform/env.hpp"
-#include "text/ascii.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/clock.hpp"
-#include "ui/input/input.hpp"
-#include "ui/cloud_shadow/cloud_shadow.hpp"
-#include "ui/daylight/daylight.hpp"
-#include "ui/living/living.hpp"
-#include "ui/map_anim/map_anim.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/qm_font/face.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/env.hpp"
+#include "core/text/ascii.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/cloud_shadow/cloud_shadow.hpp"
+#include "ui/kit/daylight/daylight.hpp"
+#include "ui/kit/living/living.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/snapshot.hpp"
-#include "ui/terrain/follow.hpp"
-#include "ui/trailer.hpp"
-#include "ui/water/prefs.hpp"
-#include "ui/weather/weather.hpp"
-#include "ui/view_modes.hpp"
+#include "ui/kit/snapshot/snapshot.hpp"
+#include "ui/kit/terrain/follow.hpp"
+#include "ui/kit/trailer/trailer.hpp"
+#include "ui/kit/water/prefs.hpp"
+#include "ui/kit/weather/weather.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
 
 namespace ui::display {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "local/local.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/display/modes.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/display/modes.hpp"
 
 namespace ui::display {
 

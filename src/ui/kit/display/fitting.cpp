@@ -1,15 +1,15 @@
-#include "ui/display/fitting.hpp"
+#include "ui/kit/display/fitting.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/fonts.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::display {
 

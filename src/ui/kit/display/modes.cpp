@@ -1,4 +1,4 @@
-#include "ui/display/modes.hpp"
+#include "ui/kit/display/modes.hpp"
 
 namespace ui::display {
 

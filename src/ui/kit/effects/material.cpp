@@ -1,6 +1,6 @@
-#include "ui/effects/material.hpp"
+#include "ui/kit/effects/material.hpp"
 
-#include "diag/log.hpp"
+#include "core/diag/log.hpp"
 
 namespace ui::effects {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "local/local.hpp"
-#include "ui/sharp/materials.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/sharp/materials.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::effects {

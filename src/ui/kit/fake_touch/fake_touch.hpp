@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "local/local.hpp"
-#include "ui/input/mapped.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/input/mapped.hpp"
 
 namespace ui::fake_touch {
 

@@ -1,9 +1,9 @@
-#include "ui/frame_cap.hpp"
+#include "ui/kit/frame_cap/frame_cap.hpp"
 
 #include <cstdlib>
 #include <thread>
 
-#include "platform/env.hpp"
+#include "core/platform/env.hpp"
 
 namespace ui::frame_cap {
 

@@ -3,7 +3,7 @@
 // it; a width or height of 0 or less means not recorded.
 #pragma once
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::frame_state {
 

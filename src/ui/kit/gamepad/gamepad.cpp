@@ -1,4 +1,4 @@
-#include "ui/gamepad.hpp"
+#include "ui/kit/gamepad/gamepad.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // click and three send Escape, Enter and Space.
 #pragma once
 
-#include "ui/input/mapped.hpp"
+#include "ui/kit/input/mapped.hpp"
 #include "ui/shell/input.hpp"
 
 namespace ui::gamepad {

@@ -1,11 +1,11 @@
-#include "ui/gestures/gesture_mapper.hpp"
+#include "ui/kit/gestures/gesture_mapper.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "ui/fake_touch.hpp"
-#include "ui/touchpad/touch_mapper.hpp"
+#include "ui/kit/fake_touch/fake_touch.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
 
 namespace ui::gestures {
 

@@ -1,4 +1,4 @@
-#include "ui/holiday/holiday.hpp"
+#include "ui/kit/holiday/holiday.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -8,9 +8,9 @@
 #include <numbers>
 #include <string>
 
-#include "hub/holiday.hpp"
-#include "hub/local_dir.hpp"
-#include "remote_config/config.hpp"
+#include "services/hub/holiday.hpp"
+#include "services/hub/local_dir.hpp"
+#include "services/remote_config/config.hpp"
 
 namespace ui::holiday {
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/marks/date.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/marks/date.hpp"
 
 namespace ui::holiday {
 

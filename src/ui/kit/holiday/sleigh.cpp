@@ -1,13 +1,13 @@
-#include "ui/holiday/sleigh.hpp"
+#include "ui/kit/holiday/sleigh.hpp"
 
 #include <cstdlib>
 #include <string>
 
-#include "hub/holiday.hpp"
-#include "hub/local_dir.hpp"
-#include "platform/read_file.hpp"
-#include "qm/gfx/png.hpp"
-#include "ui/chrome/image.hpp"
+#include "services/hub/holiday.hpp"
+#include "services/hub/local_dir.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/gfx/png.hpp"
+#include "ui/kit/chrome/image.hpp"
 
 namespace ui::holiday {
 

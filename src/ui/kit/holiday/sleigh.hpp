@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "local/local.hpp"
-#include "qm/gfx/image.hpp"
-#include "ui/chrome/chrome.hpp"
+#include "core/local/local.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 
 namespace ui::holiday {
 

@@ -1,16 +1,16 @@
-#include "ui/input/input.hpp"
+#include "ui/kit/input/input.hpp"
 
 #include <algorithm>
 
-#include "ui/clock.hpp"
-#include "ui/crt.hpp"
-#include "ui/display/display.hpp"
-#include "ui/fake_touch.hpp"
-#include "ui/pan/pan.hpp"
-#include "ui/rest.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/crt/crt.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/fake_touch/fake_touch.hpp"
+#include "ui/kit/pan/pan.hpp"
+#include "ui/kit/rest/rest.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/widgets/fingers.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/widgets/fingers.hpp"
 
 namespace ui::input {
 

@@ -9,11 +9,11 @@
 #include <set>
 #include <vector>
 
-#include "local/local.hpp"
-#include "ui/gamepad.hpp"
-#include "ui/gestures/gesture_mapper.hpp"
-#include "ui/input/mapped.hpp"
-#include "ui/touchpad/touch_mapper.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/gamepad/gamepad.hpp"
+#include "ui/kit/gestures/gesture_mapper.hpp"
+#include "ui/kit/input/mapped.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
 
 namespace ui::input {
 

@@ -1,4 +1,4 @@
-#include "ui/input/mapped.hpp"
+#include "ui/kit/input/mapped.hpp"
 
 #include <algorithm>
 #include <cmath>

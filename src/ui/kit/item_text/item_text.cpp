@@ -1,24 +1,24 @@
-#include "ui/item_text/item_text.hpp"
+#include "ui/kit/item_text/item_text.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-#include "qm/text/markup.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/items/source_text.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/steel.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/display/display.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/spell_badges/spell_badges.hpp"
-#include "ui/unit_sheet/card.hpp"
-#include "ui/widgets/markup_row.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "formats/qm/text/markup.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/items/source_text.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/steel.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
+#include "ui/kit/unit_sheet/card.hpp"
+#include "ui/kit/widgets/markup_row.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::item_text {
 

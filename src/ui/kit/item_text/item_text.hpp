@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/assets/assets.hpp"
+#include "ui/kit/assets/assets.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::game {

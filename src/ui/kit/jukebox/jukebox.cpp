@@ -1,9 +1,9 @@
-#include "ui/jukebox/jukebox.hpp"
+#include "ui/kit/jukebox/jukebox.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "qm/sound/table.hpp"
+#include "formats/qm/sound/table.hpp"
 
 namespace ui::jukebox {
 

@@ -1,6 +1,6 @@
-#include "ui/keymap/keymap.hpp"
+#include "ui/kit/keymap/keymap.hpp"
 
-#include "ui/input/input.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::keymap {

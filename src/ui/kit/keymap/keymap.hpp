@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::keymap {
 

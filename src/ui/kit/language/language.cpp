@@ -1,14 +1,14 @@
-#include "ui/language/language.hpp"
+#include "ui/kit/language/language.hpp"
 
 #include <mutex>
 
-#include "i18n/lang.hpp"
-#include "platform/env.hpp"
-#include "platform/locale.hpp"
-#include "qm/text/english.hpp"
-#include "text/ascii.hpp"
-#include "ui/language/settings.hpp"
-#include "ui/widgets/fonts.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/platform/env.hpp"
+#include "core/platform/locale.hpp"
+#include "formats/qm/text/english.hpp"
+#include "core/text/ascii.hpp"
+#include "ui/kit/language/settings.hpp"
+#include "ui/kit/widgets/fonts.hpp"
 
 namespace ui::language {
 

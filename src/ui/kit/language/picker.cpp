@@ -1,17 +1,17 @@
-#include "ui/language/picker.hpp"
+#include "ui/kit/language/picker.hpp"
 
 #include <algorithm>
 
-#include "i18n/i18n.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/language/language.hpp"
-#include "ui/widgets/button.hpp"
-#include "ui/widgets/hints.hpp"
-#include "ui/widgets/palette.hpp"
-#include "ui/widgets/popup.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/i18n/i18n.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/language/language.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/hints.hpp"
+#include "ui/kit/widgets/palette.hpp"
+#include "ui/kit/widgets/popup.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::language {
 

@@ -1,16 +1,16 @@
-#include "ui/language/settings.hpp"
+#include "ui/kit/language/settings.hpp"
 
 #include <atomic>
 #include <mutex>
 
-#include "diag/log.hpp"
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "record/record.hpp"
-#include "rules/content/experimental_json.hpp"
-#include "rules/save/writer.hpp"
-#include "search/unicode.hpp"
-#include "ui/audio/settings.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/content/experimental_json.hpp"
+#include "game/rules/save/writer.hpp"
+#include "core/search/unicode.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace ui::language {
 

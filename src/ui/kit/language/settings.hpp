@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "rules/content/experimental.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/content/experimental.hpp"
 
 namespace record {
 class Value;

@@ -1,10 +1,10 @@
-#include "ui/living/living.hpp"
+#include "ui/kit/living/living.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "platform/env.hpp"
+#include "core/platform/env.hpp"
 
 namespace ui::living {
 

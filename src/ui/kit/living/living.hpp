@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "local/local.hpp"
-#include "qm/gfx/image.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/local/local.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::living {
 

@@ -1,10 +1,10 @@
-#include "ui/map_anim/map_anim.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "text/ascii.hpp"
-#include "ui/clock.hpp"
+#include "core/text/ascii.hpp"
+#include "ui/kit/clock/clock.hpp"
 
 namespace ui::map_anim {
 

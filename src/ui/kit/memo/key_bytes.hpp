@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "base/siphash.hpp"
+#include "core/base/siphash.hpp"
 
 namespace ui::memo {
 

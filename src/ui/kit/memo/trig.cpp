@@ -1,4 +1,4 @@
-#include "ui/memo/trig.hpp"
+#include "ui/kit/memo/trig.hpp"
 
 #include <bit>
 #include <cmath>

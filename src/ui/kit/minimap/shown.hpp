@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::minimap {
 

@@ -1,11 +1,11 @@
 #include <cmath>
 #include <functional>
 
-#include "ui/clock.hpp"
-#include "ui/display/display.hpp"
-#include "ui/effects/material.hpp"
-#include "ui/map_anim/map_anim.hpp"
-#include "ui/mist/mist.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/effects/material.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/kit/mist/mist.hpp"
 
 namespace ui::mist {
 

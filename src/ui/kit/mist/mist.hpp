@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "local/local.hpp"
-#include "platform/env.hpp"
-#include "ui/audio/choices.hpp"
+#include "core/local/local.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/audio/choices.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::mist {

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/ascii.hpp"
-#include "ui/daylight/daylight.hpp"
-#include "ui/mist/mist.hpp"
+#include "core/text/ascii.hpp"
+#include "ui/kit/daylight/daylight.hpp"
+#include "ui/kit/mist/mist.hpp"
 
 namespace ui::mist {
 

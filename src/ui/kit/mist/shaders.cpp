@@ -1,7 +1,7 @@
 #include <string>
 
-#include "ui/effects/material.hpp"
-#include "ui/mist/mist.hpp"
+#include "ui/kit/effects/material.hpp"
+#include "ui/kit/mist/mist.hpp"
 
 namespace ui::mist {
 

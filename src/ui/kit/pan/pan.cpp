@@ -1,14 +1,14 @@
-#include "ui/pan/pan.hpp"
+#include "ui/kit/pan/pan.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/crt.hpp"
-#include "ui/fake_touch.hpp"
-#include "ui/input/input.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/crt/crt.hpp"
+#include "ui/kit/fake_touch/fake_touch.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::pan {
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <optional>
 
-#include "local/local.hpp"
-#include "ui/input/mapped.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/input/mapped.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/unit_drag/unit_drag.hpp"
+#include "ui/kit/unit_drag/unit_drag.hpp"
 
 namespace ui::pan {
 

@@ -1,14 +1,14 @@
-#include "ui/perf_analytics.hpp"
+#include "ui/kit/perf_analytics/perf_analytics.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <thread>
 
-#include "diag/run_clock.hpp"
-#include "ui/frame_state/screen.hpp"
-#include "ui/perf_log/gl_string.hpp"
-#include "ui/quality_preset.hpp"
+#include "core/diag/run_clock.hpp"
+#include "ui/kit/frame_state/screen.hpp"
+#include "ui/kit/perf_log/gl_string.hpp"
+#include "ui/kit/quality_preset/quality_preset.hpp"
 
 namespace ui::perf_analytics {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <utility>
 
-#include "local/local.hpp"
-#include "telemetry/hub.hpp"
-#include "telemetry/perf.hpp"
-#include "ui/audio/settings.hpp"
+#include "core/local/local.hpp"
+#include "services/telemetry/hub.hpp"
+#include "services/telemetry/perf.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace ui::perf_analytics {
 

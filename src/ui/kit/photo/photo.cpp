@@ -1,17 +1,17 @@
-#include "ui/photo.hpp"
+#include "ui/kit/photo/photo.hpp"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "i18n/tr.hpp"
-#include "platform/folders.hpp"
-#include "platform/write_file.hpp"
-#include "qm/gfx/png.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/write_file.hpp"
+#include "formats/qm/gfx/png.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::photo {
 

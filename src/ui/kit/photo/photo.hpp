@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "base/result.hpp"
-#include "local/local.hpp"
+#include "core/base/result.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/shell/gpu.hpp"
 

@@ -1,10 +1,10 @@
-#include "ui/popup.hpp"
+#include "ui/kit/popup/popup.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::popup {

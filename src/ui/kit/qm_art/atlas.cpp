@@ -1,17 +1,17 @@
-#include "ui/qm_art/atlas.hpp"
+#include "ui/kit/qm_art/atlas.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "depth/depth.hpp"
-#include "diag/log.hpp"
-#include "qm/gfx/atlas.hpp"
-#include "qm/sprites/cards.hpp"
-#include "qm/sprites/windows.hpp"
-#include "ui/atlas_cut/atlas_cut.hpp"
-#include "ui/chrome/image.hpp"
+#include "formats/depth/depth.hpp"
+#include "core/diag/log.hpp"
+#include "formats/qm/gfx/atlas.hpp"
+#include "formats/qm/sprites/cards.hpp"
+#include "formats/qm/sprites/windows.hpp"
+#include "ui/kit/atlas_cut/atlas_cut.hpp"
+#include "ui/kit/chrome/image.hpp"
 
 namespace ui::qm_art {
 

@@ -11,15 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "depth/queue/queue.hpp"
-#include "local/local.hpp"
+#include "formats/depth/queue/queue.hpp"
+#include "core/local/local.hpp"
 
-#include "qm/gfx/image.hpp"
-#include "qm/gfx/objects.hpp"
-#include "qm/sprites/lights.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/living/living.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "formats/qm/gfx/objects.hpp"
+#include "formats/qm/sprites/lights.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/living/living.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::qm_art {

@@ -1,21 +1,21 @@
-#include "ui/qm_art/qm_art.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
-#include "depth/depth.hpp"
-#include "depth/fetch/fetch.hpp"
-#include "diag/log.hpp"
-#include "platform/env.hpp"
-#include "qm/gfx/install_art.hpp"
-#include "qm/stored/stored.hpp"
-#include "text/ascii.hpp"
-#include "ui/chrome/image.hpp"
-#include "ui/shadow/shadow.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/sprite_alpha/sprite_alpha.hpp"
+#include "formats/depth/depth.hpp"
+#include "services/depth/fetch/fetch.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/env.hpp"
+#include "formats/qm/gfx/install_art.hpp"
+#include "formats/qm/stored/stored.hpp"
+#include "core/text/ascii.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/shadow/shadow.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/sprite_alpha/sprite_alpha.hpp"
 
 namespace ui::qm_art {
 

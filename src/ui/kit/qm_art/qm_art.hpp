@@ -18,17 +18,17 @@
 #include <utility>
 #include <vector>
 
-#include "qm/error.hpp"
-#include "qm/gfx/image.hpp"
-#include "qm/gfx/objects.hpp"
-#include "qm/gfx/preload.hpp"
-#include "depth/work/work.hpp"
-#include "qm/install/install.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/qm_art/atlas.hpp"
-#include "ui/qm_art/shadow_atlas.hpp"
-#include "ui/studio/thumbs.hpp"
-#include "ui/terrain/terrain.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "formats/qm/gfx/objects.hpp"
+#include "formats/qm/gfx/preload.hpp"
+#include "services/depth/work/work.hpp"
+#include "formats/qm/install/install.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/qm_art/atlas.hpp"
+#include "ui/kit/qm_art/shadow_atlas.hpp"
+#include "ui/kit/studio/thumbs.hpp"
+#include "ui/kit/terrain/terrain.hpp"
 
 namespace ui::qm_art {
 

@@ -1,10 +1,10 @@
-#include "ui/qm_art/shadow_atlas.hpp"
+#include "ui/kit/qm_art/shadow_atlas.hpp"
 
 #include <algorithm>
 
-#include "qm/gfx/atlas.hpp"
-#include "ui/qm_art/atlas.hpp"
-#include "ui/shadow/shadow.hpp"
+#include "formats/qm/gfx/atlas.hpp"
+#include "ui/kit/qm_art/atlas.hpp"
+#include "ui/kit/shadow/shadow.hpp"
 
 namespace ui::qm_art {
 

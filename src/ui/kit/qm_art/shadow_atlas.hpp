@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "qm/gfx/objects.hpp"
-#include "ui/chrome/chrome.hpp"
+#include "formats/qm/gfx/objects.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::qm_art {

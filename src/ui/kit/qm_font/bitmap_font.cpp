@@ -1,14 +1,14 @@
-#include "ui/qm_font/bitmap_font.hpp"
+#include "ui/kit/qm_font/bitmap_font.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "diag/log.hpp"
-#include "qm/text/text.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "text/utf8.hpp"
+#include "core/diag/log.hpp"
+#include "formats/qm/text/text.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "core/text/utf8.hpp"
 
 namespace ui::qm_font {
 

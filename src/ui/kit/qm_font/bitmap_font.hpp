@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::qm_font {

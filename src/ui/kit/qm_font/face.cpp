@@ -1,11 +1,11 @@
-#include "ui/qm_font/face.hpp"
+#include "ui/kit/qm_font/face.hpp"
 
 #include <atomic>
 #include <cstdlib>
 #include <string>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
 
 namespace ui::qm_font {
 

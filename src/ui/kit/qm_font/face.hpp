@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::qm_font {
 

@@ -1,10 +1,10 @@
-#include "ui/qm_font/fonts.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
 
-#include "ui/chrome/image.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/widgets/fonts.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/widgets/fonts.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::qm_font {
 

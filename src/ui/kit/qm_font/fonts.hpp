@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "local/local.hpp"
-#include "ui/qm_font/bitmap_font.hpp"
-#include "ui/qm_font/face.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/qm_font/bitmap_font.hpp"
+#include "ui/kit/qm_font/face.hpp"
 
 namespace ui::qm_font {
 

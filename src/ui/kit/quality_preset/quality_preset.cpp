@@ -1,9 +1,9 @@
-#include "ui/quality_preset.hpp"
+#include "ui/kit/quality_preset/quality_preset.hpp"
 
 #include <array>
 
-#include "i18n/tr.hpp"
-#include "platform/env.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/env.hpp"
 
 namespace ui::quality_preset {
 

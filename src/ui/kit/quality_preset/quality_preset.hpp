@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ui/audio/settings.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace ui::quality_preset {
 

@@ -1,12 +1,12 @@
-#include "ui/rest.hpp"
+#include "ui/kit/rest/rest.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/clock.hpp"
-#include "ui/fake_touch.hpp"
-#include "ui/input/input.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/fake_touch/fake_touch.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::rest {
 

@@ -1,29 +1,29 @@
-#include "ui/saves_move/saves_move.hpp"
+#include "ui/kit/saves_move/saves_move.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
 
-#include "diag/log.hpp"
-#include "hub/local_dir.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "rules/save/folders.hpp"
-#include "search/unicode.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/audio/settings_file.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/clock.hpp"
-#include "ui/display/display.hpp"
-#include "ui/map_import/chrome.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/widgets/button.hpp"
-#include "ui/widgets/fields.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/diag/log.hpp"
+#include "services/hub/local_dir.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/save/folders.hpp"
+#include "core/search/unicode.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/audio/settings_file.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/map_import/chrome.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/fields.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::saves_move {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <variant>
 
-#include "diag/thread.hpp"
-#include "local/local.hpp"
-#include "transfer/old_release.hpp"
+#include "core/diag/thread.hpp"
+#include "core/local/local.hpp"
+#include "game/transfer/old_release.hpp"
 
 namespace ui::saves_move {
 

@@ -1,4 +1,4 @@
-#include "ui/script_font/chain.hpp"
+#include "ui/kit/script_font/chain.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,13 +11,13 @@
 #include <cmath>
 #include <random>
 
-#include "diag/panic.hpp"
-#include "qm/text/text.hpp"
-#include "font_faces/embedded.hpp"
-#include "ui/script_font/raster.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/diag/panic.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/font_faces/embedded.hpp"
+#include "ui/kit/script_font/raster.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
-#include "text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 namespace ui::script_font {
 

@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/gpu.hpp"
-#include "ui/widgets/fonts.hpp"
+#include "ui/kit/widgets/fonts.hpp"
 
 namespace ui::script_font {
 

@@ -1,4 +1,4 @@
-#include "ui/script_font/raster.hpp"
+#include "ui/kit/script_font/raster.hpp"
 
 #include <algorithm>
 #include <cmath>

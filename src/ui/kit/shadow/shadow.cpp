@@ -1,4 +1,4 @@
-#include "ui/shadow/shadow.hpp"
+#include "ui/kit/shadow/shadow.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
-#include "local/local.hpp"
-#include "qm/gfx/image.hpp"
-#include "qm/sprites/cards.hpp"
-#include "ui/sharp/materials.hpp"
+#include "core/local/local.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "formats/qm/sprites/cards.hpp"
+#include "ui/kit/sharp/materials.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::shadow {

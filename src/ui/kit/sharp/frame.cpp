@@ -1,6 +1,6 @@
-#include "ui/sharp/frame.hpp"
+#include "ui/kit/sharp/frame.hpp"
 
-#include "frame_probe/frame_probe.hpp"
+#include "core/frame_probe/frame_probe.hpp"
 
 namespace ui::sharp {
 

@@ -1,9 +1,9 @@
-#include "ui/sharp/materials.hpp"
+#include "ui/kit/sharp/materials.hpp"
 
 #include <string>
 
-#include "diag/log.hpp"
-#include "ui/sharp/frame.hpp"
+#include "core/diag/log.hpp"
+#include "ui/kit/sharp/frame.hpp"
 
 namespace ui::sharp {
 

@@ -1,13 +1,13 @@
-#include "ui/sharp/retain.hpp"
+#include "ui/kit/sharp/retain.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
 
-#include "frame_probe/frame_probe.hpp"
-#include "platform/env.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::sharp::retain {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::sharp::retain {

@@ -1,15 +1,15 @@
-#include "ui/sharp/sprites.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "frame_probe/frame_probe.hpp"
-#include "ui/sharp/materials.hpp"
-#include "ui/sharp/retain.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "ui/kit/sharp/materials.hpp"
+#include "ui/kit/sharp/retain.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/sprite_alpha/sprite_alpha.hpp"
-#include "ui/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/sprite_alpha/sprite_alpha.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
 
 namespace ui::sharp {
 

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
-#include "ui/memo/recent.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/memo/recent.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::sharp {

@@ -1,13 +1,13 @@
-#include "ui/sharp/windows.hpp"
+#include "ui/kit/sharp/windows.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "frame_probe/frame_probe.hpp"
-#include "ui/clock.hpp"
-#include "ui/sharp/materials.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/sprite_fog/sprite_fog.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/sharp/materials.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
 
 namespace ui::sharp {
 

@@ -1,11 +1,11 @@
 // Stand-in for ui::snapshot: the window size, the series names and the picker's scene switches.
-#include "ui/snapshot.hpp"
+#include "ui/kit/snapshot/snapshot.hpp"
 
 #include <atomic>
 #include <charconv>
 #include <string_view>
 
-#include "platform/env.hpp"
+#include "core/platform/env.hpp"
 
 namespace ui::snapshot {
 

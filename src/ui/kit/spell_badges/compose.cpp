@@ -2,8 +2,8 @@
 // does, from its tinted layers and the seven window pictures.
 #include <algorithm>
 
-#include "ui/chrome/image.hpp"
-#include "ui/spell_badges/spell_badges.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
 
 namespace ui::spell_badges {
 

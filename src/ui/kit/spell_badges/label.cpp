@@ -1,9 +1,9 @@
 // The interface labels of the source game's effect, time and bonus keys.
 #include <utility>
 
-#include "i18n/i18n.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/spell_badges/spell_badges.hpp"
+#include "core/i18n/i18n.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
 
 namespace ui::spell_badges {
 

@@ -15,11 +15,11 @@
 #include <utility>
 #include <variant>
 
-#include "local/local.hpp"
-#include "qm/data/spells.hpp"
-#include "qm/gfx/image.hpp"
-#include "rules/units/unit.hpp"
-#include "ui/chrome/chrome.hpp"
+#include "core/local/local.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "game/rules/units/unit.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::content {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/shell/geometry.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace qm::data {
 struct SpellDef;

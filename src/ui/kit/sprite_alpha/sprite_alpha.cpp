@@ -1,9 +1,9 @@
-#include "ui/sprite_alpha/sprite_alpha.hpp"
+#include "ui/kit/sprite_alpha/sprite_alpha.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "base/siphash.hpp"
+#include "core/base/siphash.hpp"
 
 namespace ui::sprite_alpha {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
-#include "qm/gfx/image.hpp"
+#include "core/local/local.hpp"
+#include "formats/qm/gfx/image.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::sprite_alpha {

@@ -1,11 +1,11 @@
-#include "ui/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "frame_probe/frame_probe.hpp"
-#include "ui/minimap/shown.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "ui/kit/minimap/shown.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::sprite_fog {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::sprite_fog {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace ui::studio::thumbs {
 

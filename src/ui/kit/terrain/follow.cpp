@@ -1,6 +1,6 @@
-#include "ui/terrain/follow.hpp"
+#include "ui/kit/terrain/follow.hpp"
 
-#include "platform/env.hpp"
+#include "core/platform/env.hpp"
 
 namespace ui::terrain {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "ui/audio/settings.hpp"
-#include "ui/terrain/options.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/terrain/options.hpp"
 
 namespace ui::terrain {
 

@@ -1,11 +1,11 @@
-#include "ui/terrain/materials.hpp"
+#include "ui/kit/terrain/materials.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "diag/log.hpp"
-#include "ui/terrain/options.hpp"
-#include "ui/terrain/shader_texts.hpp"
+#include "core/diag/log.hpp"
+#include "ui/kit/terrain/options.hpp"
+#include "ui/kit/terrain/shader_texts.hpp"
 
 namespace ui::terrain {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::terrain {

@@ -1,12 +1,12 @@
-#include "ui/terrain/options.hpp"
+#include "ui/kit/terrain/options.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "diag/log.hpp"
-#include "frame_probe/frame_probe.hpp"
-#include "platform/env.hpp"
+#include "core/diag/log.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "core/platform/env.hpp"
 
 namespace ui::terrain {
 

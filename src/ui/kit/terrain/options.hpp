@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/audio/choices.hpp"
+#include "ui/kit/audio/choices.hpp"
 
 namespace ui::terrain {
 

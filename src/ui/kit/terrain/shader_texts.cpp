@@ -1,4 +1,4 @@
-#include "ui/terrain/shader_texts.hpp"
+#include "ui/kit/terrain/shader_texts.hpp"
 
 namespace ui::terrain {
 

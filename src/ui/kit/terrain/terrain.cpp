@@ -1,23 +1,23 @@
-#include "ui/terrain/terrain.hpp"
+#include "ui/kit/terrain/terrain.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "diag/log.hpp"
-#include "frame_probe/frame_probe.hpp"
-#include "mem_probe/mem_probe.hpp"
-#include "qm/gfx/water.hpp"
-#include "ui/clock.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/terrain/road_bake/road_bake.hpp"
-#include "ui/water/grids.hpp"
-#include "ui/map_anim/map_anim.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/diag/log.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "core/mem_probe/mem_probe.hpp"
+#include "formats/qm/gfx/water.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/terrain/road_bake/road_bake.hpp"
+#include "ui/kit/water/grids.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/water/prefs.hpp"
+#include "ui/kit/water/prefs.hpp"
 
 namespace ui::terrain {
 

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 #include "ui/shell/gpu.hpp"
-#include "ui/terrain/materials.hpp"
-#include "ui/terrain/options.hpp"
-#include "ui/terrain/texels.hpp"
+#include "ui/kit/terrain/materials.hpp"
+#include "ui/kit/terrain/options.hpp"
+#include "ui/kit/terrain/texels.hpp"
 
 namespace ui::terrain {
 

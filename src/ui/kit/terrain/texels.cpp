@@ -1,4 +1,4 @@
-#include "ui/terrain/texels.hpp"
+#include "ui/kit/terrain/texels.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "ui/text_edit/text_edit.hpp"
+#include "ui/kit/text_edit/text_edit.hpp"
 
 namespace ui::text_edit {
 

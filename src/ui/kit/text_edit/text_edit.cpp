@@ -1,4 +1,4 @@
-#include "ui/text_edit/text_edit.hpp"
+#include "ui/kit/text_edit/text_edit.hpp"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include "ui/text_probe.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "platform/env.hpp"
-#include "platform/write_file.hpp"
-#include "ui/display/display.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "core/platform/env.hpp"
+#include "core/platform/write_file.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::text_probe {

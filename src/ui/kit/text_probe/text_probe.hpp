@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::text_probe {
 

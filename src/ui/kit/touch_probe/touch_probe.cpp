@@ -1,4 +1,4 @@
-#include "ui/touch_probe.hpp"
+#include "ui/kit/touch_probe/touch_probe.hpp"
 
 namespace ui::touch_probe {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::touch_probe {

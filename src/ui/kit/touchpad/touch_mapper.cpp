@@ -1,9 +1,9 @@
-#include "ui/touchpad/touch_mapper.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/fake_touch.hpp"
+#include "ui/kit/fake_touch/fake_touch.hpp"
 
 namespace ui::touchpad {
 

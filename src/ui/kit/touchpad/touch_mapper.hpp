@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "local/local.hpp"
-#include "ui/input/mapped.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/input/mapped.hpp"
 #include "ui/shell/input.hpp"
 
 namespace ui::touchpad {

@@ -1,5 +1,5 @@
 // Stand-in for ui::trailer: the record and its slot only.
-#include "ui/trailer.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 
 namespace ui::trailer {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "local/once.hpp"
-#include "trailer/shot.hpp"
+#include "core/local/once.hpp"
+#include "core/trailer/shot.hpp"
 
 namespace ui::trailer {
 

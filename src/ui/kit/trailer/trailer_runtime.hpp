@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "local/local.hpp"
-#include "qm/sound/table.hpp"
-#include "trailer/sound_log.hpp"
-#include "ui/jukebox/jukebox.hpp"
+#include "core/local/local.hpp"
+#include "formats/qm/sound/table.hpp"
+#include "core/trailer/sound_log.hpp"
+#include "ui/kit/jukebox/jukebox.hpp"
 
 namespace ui::trailer {
 

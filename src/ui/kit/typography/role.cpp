@@ -1,6 +1,6 @@
-#include "ui/typography/role.hpp"
+#include "ui/kit/typography/role.hpp"
 
-#include "ui/qm_font/fonts.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
 
 namespace ui::typography {
 

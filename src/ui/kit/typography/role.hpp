@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "ui/qm_font/face.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::typography {

@@ -1,13 +1,13 @@
-#include "ui/unit_drag/unit_drag.hpp"
+#include "ui/kit/unit_drag/unit_drag.hpp"
 
 #include <cmath>
 
-#include "ui/assets/assets.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/marks.hpp"
-#include "ui/input/input.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/marks.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::unit_drag {
 

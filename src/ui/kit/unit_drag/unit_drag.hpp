@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "local/local.hpp"
-#include "record/record.hpp"
-#include "ui/audio/choices.hpp"
+#include "core/local/local.hpp"
+#include "core/record/record.hpp"
+#include "ui/kit/audio/choices.hpp"
 
 namespace ui::assets {
 class Assets;

@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
-#include "local/local.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/unit_sheet/sheet.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/unit_sheet/sheet.hpp"
 
 namespace ui::unit_sheet {
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "qm/data/bonus.hpp"
-#include "rules/battle/buff.hpp"
-#include "rules/content/kinds.hpp"
-#include "rules/units/stats.hpp"
+#include "formats/qm/data/bonus.hpp"
+#include "game/rules/battle/buff.hpp"
+#include "game/rules/content/kinds.hpp"
+#include "game/rules/units/stats.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::content {

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "i18n/i18n.hpp"
-#include "rules/content/content.hpp"
-#include "rules/items/source_text.hpp"
-#include "rules/items/texts.hpp"
-#include "text/utf8.hpp"
-#include "ui/chrome/bonus_labels.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/unit_sheet/sheet.hpp"
+#include "core/i18n/i18n.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/items/source_text.hpp"
+#include "game/rules/items/texts.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/chrome/bonus_labels.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/unit_sheet/sheet.hpp"
 
 namespace ui::unit_sheet {
 

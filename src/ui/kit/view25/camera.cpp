@@ -1,12 +1,12 @@
-#include "ui/view25/camera.hpp"
+#include "ui/kit/view25/camera.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
 
-#include "platform/env.hpp"
-#include "ui/memo/trig.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/memo/trig.hpp"
 
 namespace ui::view25 {
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string_view>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/view25/tune.hpp"
+#include "ui/kit/view25/tune.hpp"
 
 namespace ui::view25 {
 

@@ -1,9 +1,9 @@
-#include "ui/view25/screen.hpp"
+#include "ui/kit/view25/screen.hpp"
 
 #include <cmath>
 #include <utility>
 
-#include "ui/memo/trig.hpp"
+#include "ui/kit/memo/trig.hpp"
 #include "ui/shell/mat4_ops.hpp"
 
 namespace ui::view25 {

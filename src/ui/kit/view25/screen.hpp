@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "ui/view25/camera.hpp"
+#include "ui/kit/view25/camera.hpp"
 
 namespace ui::view25 {
 

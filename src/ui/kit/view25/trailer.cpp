@@ -1,8 +1,8 @@
-#include "ui/view25/trailer.hpp"
+#include "ui/kit/view25/trailer.hpp"
 
 #include <cmath>
 
-#include "platform/env.hpp"
+#include "core/platform/env.hpp"
 
 namespace ui::view25 {
 

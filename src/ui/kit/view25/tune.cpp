@@ -1,6 +1,6 @@
-#include "ui/view25/tune.hpp"
+#include "ui/kit/view25/tune.hpp"
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace ui::view25 {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "record/error.hpp"
-#include "record/reader.hpp"
+#include "core/base/result.hpp"
+#include "core/record/error.hpp"
+#include "core/record/reader.hpp"
 
 namespace ui::view25 {
 

@@ -1,4 +1,4 @@
-#include "ui/water/grids.hpp"
+#include "ui/kit/water/grids.hpp"
 
 #include <algorithm>
 #include <deque>

@@ -1,10 +1,10 @@
-#include "ui/water/prefs.hpp"
+#include "ui/kit/water/prefs.hpp"
 
 #include <cmath>
 
-#include "platform/env.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/map_anim/map_anim.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
 
 namespace ui::water {
 

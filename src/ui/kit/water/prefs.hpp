@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "local/local.hpp"
-#include "ui/audio/choices.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/audio/choices.hpp"
 
 namespace ui::audio {
 struct Settings;

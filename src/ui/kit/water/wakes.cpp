@@ -1,4 +1,4 @@
-#include "ui/water/wakes.hpp"
+#include "ui/kit/water/wakes.hpp"
 
 #include <algorithm>
 

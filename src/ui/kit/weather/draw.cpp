@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/effects/material.hpp"
-#include "ui/weather/weather.hpp"
+#include "ui/kit/effects/material.hpp"
+#include "ui/kit/weather/weather.hpp"
 
 namespace ui::weather {
 

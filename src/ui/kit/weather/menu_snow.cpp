@@ -1,12 +1,12 @@
-#include "ui/weather/menu_snow.hpp"
+#include "ui/kit/weather/menu_snow.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "ui/effects/material.hpp"
+#include "ui/kit/effects/material.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/weather/weather.hpp"
+#include "ui/kit/weather/weather.hpp"
 
 namespace ui::weather {
 

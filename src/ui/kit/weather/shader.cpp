@@ -1,4 +1,4 @@
-#include "ui/weather/weather.hpp"
+#include "ui/kit/weather/weather.hpp"
 
 namespace ui::weather {
 

@@ -1,11 +1,11 @@
-#include "ui/weather/weather.hpp"
+#include "ui/kit/weather/weather.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "platform/env.hpp"
-#include "ui/holiday/holiday.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/holiday/holiday.hpp"
 
 namespace ui::weather {
 

@@ -1,13 +1,13 @@
-#include "ui/widgets/button.hpp"
+#include "ui/kit/widgets/button.hpp"
 
 #include <algorithm>
 
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/touch_probe.hpp"
-#include "ui/widgets/fingers.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/touch_probe/touch_probe.hpp"
+#include "ui/kit/widgets/fingers.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::widgets {
 

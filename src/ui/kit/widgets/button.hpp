@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::widgets {

@@ -1,25 +1,25 @@
-#include "ui/widgets/buttons.hpp"
+#include "ui/kit/widgets/buttons.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "ui/audio/cue.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/touch_probe.hpp"
-#include "ui/typography/role.hpp"
-#include "ui/widgets/button.hpp"
-#include "ui/widgets/fingers.hpp"
-#include "ui/widgets/labels.hpp"
-#include "ui/widgets/palette.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/touch_probe/touch_probe.hpp"
+#include "ui/kit/typography/role.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/fingers.hpp"
+#include "ui/kit/widgets/labels.hpp"
+#include "ui/kit/widgets/palette.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::widgets {
 

@@ -1,23 +1,23 @@
-#include "ui/widgets/fields.hpp"
+#include "ui/kit/widgets/fields.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "text/utf8.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/clock.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/qm_font/fonts.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/buttons.hpp"
-#include "ui/widgets/fingers.hpp"
-#include "ui/widgets/palette.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/buttons.hpp"
+#include "ui/kit/widgets/fingers.hpp"
+#include "ui/kit/widgets/palette.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::widgets {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ui/shell/geometry.hpp"
-#include "ui/text_edit/text_edit.hpp"
+#include "ui/kit/text_edit/text_edit.hpp"
 
 namespace ui::widgets {
 

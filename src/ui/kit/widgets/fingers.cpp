@@ -1,4 +1,4 @@
-#include "ui/widgets/fingers.hpp"
+#include "ui/kit/widgets/fingers.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <span>
 
-#include "ui/chrome/scale.hpp"
+#include "ui/kit/chrome/scale.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::widgets {

@@ -1,14 +1,14 @@
-#include "ui/widgets/fonts.hpp"
+#include "ui/kit/widgets/fonts.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cstdlib>
 
-#include "diag/log.hpp"
-#include "diag/panic.hpp"
-#include "platform/read_file.hpp"
-#include "font_faces/embedded.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/panic.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/font_faces/embedded.hpp"
 
 namespace ui::widgets {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "local/local.hpp"
-#include "ui/qm_font/face.hpp"
+#include "core/base/result.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/qm_font/face.hpp"
 
 namespace ui::widgets {
 

@@ -1,27 +1,27 @@
-#include "ui/widgets/gallery.hpp"
+#include "ui/kit/widgets/gallery.hpp"
 
 #include <cmath>
 #include <memory>
 #include <string>
 
-#include "qm/gfx/image.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/marks.hpp"
-#include "ui/chrome/source.hpp"
-#include "ui/chrome/steel.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/input/input.hpp"
-#include "ui/language/picker.hpp"
-#include "ui/widgets/buttons.hpp"
-#include "ui/widgets/fields.hpp"
-#include "ui/widgets/hints.hpp"
-#include "ui/widgets/keyboard.hpp"
-#include "ui/widgets/palette.hpp"
-#include "ui/widgets/popup.hpp"
-#include "ui/widgets/scrollbar.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/marks.hpp"
+#include "ui/kit/chrome/source.hpp"
+#include "ui/kit/chrome/steel.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/language/picker.hpp"
+#include "ui/kit/widgets/buttons.hpp"
+#include "ui/kit/widgets/fields.hpp"
+#include "ui/kit/widgets/hints.hpp"
+#include "ui/kit/widgets/keyboard.hpp"
+#include "ui/kit/widgets/palette.hpp"
+#include "ui/kit/widgets/popup.hpp"
+#include "ui/kit/widgets/scrollbar.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::widgets {
 

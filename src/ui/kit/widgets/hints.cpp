@@ -1,23 +1,23 @@
-#include "ui/widgets/hints.hpp"
+#include "ui/kit/widgets/hints.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/clock.hpp"
-#include "ui/input/input.hpp"
-#include "ui/popup.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/fonts.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/popup/popup.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::widgets {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::widgets {
 

@@ -1,19 +1,19 @@
-#include "ui/widgets/keyboard.hpp"
+#include "ui/kit/widgets/keyboard.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/safe_insets.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/input/input.hpp"
-#include "ui/qm_font/fonts.hpp"
+#include "core/platform/safe_insets.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/text_edit/text_edit.hpp"
-#include "ui/widgets/fields.hpp"
-#include "ui/widgets/palette.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/text_edit/text_edit.hpp"
+#include "ui/kit/widgets/fields.hpp"
+#include "ui/kit/widgets/palette.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::widgets {
 

@@ -1,16 +1,16 @@
-#include "ui/widgets/labels.hpp"
+#include "ui/kit/widgets/labels.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "ui/chrome/image.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/label_size.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/typography/role.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/label_size.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/typography/role.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::widgets {
 

@@ -1,11 +1,11 @@
-#include "ui/widgets/markup_row.hpp"
+#include "ui/kit/widgets/markup_row.hpp"
 
 #include <cmath>
 
-#include "qm/text/markup.hpp"
-#include "qm/text/text.hpp"
-#include "ui/widgets/text.hpp"
-#include "text/utf8.hpp"
+#include "formats/qm/text/markup.hpp"
+#include "formats/qm/text/text.hpp"
+#include "ui/kit/widgets/text.hpp"
+#include "core/text/utf8.hpp"
 
 namespace ui::widgets {
 

@@ -1,22 +1,22 @@
-#include "ui/widgets/popup.hpp"
+#include "ui/kit/widgets/popup.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "i18n/i18n.hpp"
-#include "text/utf8.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/fonts.hpp"
+#include "core/i18n/i18n.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/button.hpp"
-#include "ui/widgets/fields.hpp"
-#include "ui/widgets/palette.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/fields.hpp"
+#include "ui/kit/widgets/palette.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::widgets {
 

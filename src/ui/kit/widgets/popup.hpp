@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ui/shell/geometry.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::widgets {
 

@@ -1,14 +1,14 @@
-#include "ui/widgets/scrollbar.hpp"
+#include "ui/kit/widgets/scrollbar.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/input/input.hpp"
-#include "ui/touchpad/touch_mapper.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::widgets {
 

@@ -1,4 +1,4 @@
-#include "ui/widgets/shapes.hpp"
+#include "ui/kit/widgets/shapes.hpp"
 
 #include <array>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <span>
 #include <utility>
 
-#include "ui/sharp/sprites.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::widgets {

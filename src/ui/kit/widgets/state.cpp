@@ -1,20 +1,20 @@
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
-#include "base/siphash.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/clock.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/pan/pan.hpp"
+#include "core/base/siphash.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/pan/pan.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/touch_probe.hpp"
-#include "ui/touchpad/touch_mapper.hpp"
-#include "ui/widgets/fingers.hpp"
+#include "ui/kit/touch_probe/touch_probe.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
+#include "ui/kit/widgets/fingers.hpp"
 
 namespace ui::widgets {
 

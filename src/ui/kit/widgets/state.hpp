@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
-#include "ui/input/mapped.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/input/mapped.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::widgets {

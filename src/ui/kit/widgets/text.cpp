@@ -1,26 +1,26 @@
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/text.hpp"
 
-#include "ui/text_edit/text_edit.hpp"
+#include "ui/kit/text_edit/text_edit.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <unordered_map>
 
-#include "qm/text/text.hpp"
-#include "search/unicode.hpp"
-#include "ui/chrome/image.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/script_font/chain.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/search/unicode.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/script_font/chain.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/ascii_font.hpp"
 #include "ui/shell/text_path.hpp"
-#include "ui/text_probe.hpp"
-#include "ui/typography/role.hpp"
-#include "ui/widgets/fonts.hpp"
-#include "text/utf8.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/kit/typography/role.hpp"
+#include "ui/kit/widgets/fonts.hpp"
+#include "core/text/utf8.hpp"
 
 namespace ui::widgets {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/widgets/fonts.hpp"
+#include "ui/kit/widgets/fonts.hpp"
 
 namespace ui::widgets {
 

@@ -1,12 +1,12 @@
-#include "ui/widgets/text_lines.hpp"
+#include "ui/kit/widgets/text_lines.hpp"
 
 #include <algorithm>
 
-#include "qm/text/markup.hpp"
-#include "text/utf8.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/widgets/text.hpp"
+#include "formats/qm/text/markup.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::widgets {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/shell/geometry.hpp"
-#include "ui/widgets/markup_row.hpp"
+#include "ui/kit/widgets/markup_row.hpp"
 
 namespace ui::widgets {
 

@@ -1,10 +1,10 @@
-#include "ui/window_layout.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::main_menu {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::window_layout {

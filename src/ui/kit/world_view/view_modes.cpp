@@ -1,4 +1,4 @@
-#include "ui/view_modes.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "ui/photo.hpp"
-#include "ui/view25/tune.hpp"
+#include "ui/kit/photo/photo.hpp"
+#include "ui/kit/view25/tune.hpp"
 
 namespace ui::world_view {
 

@@ -1,10 +1,10 @@
-#include "ui/building_view/village.hpp"
+#include "ui/map/building_view/village.hpp"
 
-#include "i18n/i18n.hpp"
-#include "rules/game/game.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/i18n/i18n.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::building_view {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "rules/economy/offer.hpp"
-#include "ui/dialogs/dialog.hpp"
+#include "game/rules/economy/offer.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::game {

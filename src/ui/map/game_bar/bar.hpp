@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/display/display.hpp"
-#include "ui/game_bar/layout.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/map/game_bar/layout.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::game {

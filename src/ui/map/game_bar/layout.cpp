@@ -1,11 +1,11 @@
-#include "ui/game_bar/layout.hpp"
+#include "ui/map/game_bar/layout.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::game_bar {
 

@@ -1,13 +1,13 @@
-#include "ui/map_freeze/map_freeze.hpp"
+#include "ui/map/map_freeze/map_freeze.hpp"
 
 #include <cstdio>
 #include <vector>
 
-#include "base/siphash.hpp"
-#include "diag/log.hpp"
-#include "mem_probe/mem_probe.hpp"
-#include "ui/render_cache/caches.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/base/siphash.hpp"
+#include "core/diag/log.hpp"
+#include "core/mem_probe/mem_probe.hpp"
+#include "ui/map/render_cache/caches.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::map_freeze {
 

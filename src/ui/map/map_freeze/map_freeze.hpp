@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "local/local.hpp"
-#include "ui/audio/settings.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/audio/settings.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::map_freeze {

@@ -1,12 +1,12 @@
-#include "ui/map_scale/map_scale.hpp"
+#include "ui/map/map_scale/map_scale.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/env.hpp"
-#include "ui/pan/pan.hpp"
-#include "ui/render_cache/caches.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/pan/pan.hpp"
+#include "ui/map/render_cache/caches.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::map_scale {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::map_scale {

@@ -1,18 +1,18 @@
-#include "ui/minimap/army_list.hpp"
+#include "ui/map/minimap/army_list.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "rules/world/world.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/input/input.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "game/rules/world/world.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::minimap {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "local/local.hpp"
-#include "rules/game/game.hpp"
-#include "ui/minimap/window.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/map/minimap/window.hpp"
 
 namespace ui::minimap {
 

@@ -1,14 +1,14 @@
-#include "ui/minimap/fog_shown.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-#include "base/siphash.hpp"
-#include "frame_probe/frame_probe.hpp"
-#include "ui/minimap/shown.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/base/siphash.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "ui/kit/minimap/shown.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::minimap {
 

@@ -10,10 +10,10 @@
 #include <span>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/fog/fog.hpp"
-#include "rules/map/tile_map.hpp"
-#include "ui/chrome/chrome.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/fog/fog.hpp"
+#include "game/rules/map/tile_map.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 
 namespace ui::minimap {
 

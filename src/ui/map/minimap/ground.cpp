@@ -1,15 +1,15 @@
-#include "ui/minimap/ground.hpp"
+#include "ui/map/minimap/ground.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "base/siphash.hpp"
-#include "frame_probe/frame_probe.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/base/siphash.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::minimap {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "local/local.hpp"
-#include "rules/game/game.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/minimap/window.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/map/minimap/window.hpp"
 
 namespace ui::minimap {
 

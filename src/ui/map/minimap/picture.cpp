@@ -1,7 +1,7 @@
-#include "ui/minimap/picture.hpp"
+#include "ui/map/minimap/picture.hpp"
 
-#include "ui/chrome/draw.hpp"
-#include "ui/terrain/plain_colours.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/terrain/plain_colours.hpp"
 
 namespace ui::minimap {
 

@@ -1,25 +1,25 @@
-#include "ui/minimap/window.hpp"
+#include "ui/map/minimap/window.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "rules/cheats/console.hpp"
-#include "rules/world/world.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/clock.hpp"
-#include "ui/cursor.hpp"
-#include "ui/display/display.hpp"
-#include "ui/game_bar/layout.hpp"
-#include "ui/input/input.hpp"
-#include "ui/memo/trig.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/minimap/ground.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/widgets/state.hpp"
+#include "game/rules/cheats/console.hpp"
+#include "game/rules/world/world.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/cursor/cursor.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/map/game_bar/layout.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/memo/trig.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/map/minimap/ground.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::minimap {
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/game/game.hpp"
-#include "ui/audio/choices.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/audio/choices.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::qm_art {

@@ -1,11 +1,11 @@
-#include "ui/render_cache/caches.hpp"
+#include "ui/map/render_cache/caches.hpp"
 
-#include "diag/panic.hpp"
-#include "frame_probe/frame_probe.hpp"
-#include "lab/flags.hpp"
-#include "ui/frame_state/screen.hpp"
-#include "ui/pan/pan.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/diag/panic.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "core/lab/flags.hpp"
+#include "ui/kit/frame_state/screen.hpp"
+#include "ui/kit/pan/pan.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::render_cache {

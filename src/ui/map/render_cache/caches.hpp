@@ -9,9 +9,9 @@
 #include <functional>
 #include <optional>
 
-#include "local/local.hpp"
-#include "ui/render_cache/targets.hpp"
-#include "ui/sharp/materials.hpp"
+#include "core/local/local.hpp"
+#include "ui/map/render_cache/targets.hpp"
+#include "ui/kit/sharp/materials.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::render_cache {

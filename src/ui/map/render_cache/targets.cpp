@@ -1,7 +1,7 @@
-#include "ui/render_cache/targets.hpp"
+#include "ui/map/render_cache/targets.hpp"
 
-#include "mem_probe/mem_probe.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/mem_probe/mem_probe.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::render_cache {
 

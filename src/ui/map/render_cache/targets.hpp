@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/gpu.hpp"
-#include "ui/world_view/sheet.hpp"
+#include "ui/map/world_view/sheet.hpp"
 
 namespace ui::render_cache {
 

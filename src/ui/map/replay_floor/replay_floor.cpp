@@ -1,8 +1,8 @@
-#include "ui/replay_floor/replay_floor.hpp"
+#include "ui/map/replay_floor/replay_floor.hpp"
 
-#include "frame_probe/frame_probe.hpp"
-#include "lab/flags.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "core/lab/flags.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::replay_floor {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::replay_floor {

@@ -1,10 +1,10 @@
-#include "ui/static_draw/static_draw.hpp"
+#include "ui/map/static_draw/static_draw.hpp"
 
 #include <iostream>
 
-#include "diag/log.hpp"
-#include "lab/flags.hpp"
-#include "ui/sharp/retain.hpp"
+#include "core/diag/log.hpp"
+#include "core/lab/flags.hpp"
+#include "ui/kit/sharp/retain.hpp"
 
 namespace ui::static_draw {
 

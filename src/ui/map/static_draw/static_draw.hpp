@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::static_draw {

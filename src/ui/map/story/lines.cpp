@@ -1,10 +1,10 @@
-#include "ui/story/lines.hpp"
+#include "ui/map/story/lines.hpp"
 
 #include <cmath>
 
-#include "qm/text/markup.hpp"
-#include "rules/chronicle/chronicle.hpp"
-#include "ui/widgets/text.hpp"
+#include "formats/qm/text/markup.hpp"
+#include "game/rules/chronicle/chronicle.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::story {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "rules/journal/rows.hpp"
+#include "game/rules/journal/rows.hpp"
 
 namespace rules::chronicle {
 struct Chronicle;

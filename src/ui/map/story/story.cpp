@@ -1,19 +1,19 @@
-#include "ui/story/story.hpp"
+#include "ui/map/story/story.hpp"
 
 #include <variant>
 
-#include "diag/log.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/lang.hpp"
-#include "i18n/tr.hpp"
-#include "qm/qmm/event_picture.hpp"
-#include "qm/qmm/texts.hpp"
-#include "rules/events/engine.hpp"
-#include "rules/game/game.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/image.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/diag/log.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"
+#include "formats/qm/qmm/event_picture.hpp"
+#include "formats/qm/qmm/texts.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::story {
 

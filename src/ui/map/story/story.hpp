@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "rules/events/outcome.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/dialogs/dialog.hpp"
+#include "game/rules/events/outcome.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
 
 namespace rules::game {
 class Game;

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/daylight/daylight.hpp"
+#include "ui/kit/daylight/daylight.hpp"
 #include "ui/shell/gpu.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/next.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/next.hpp"
 
 namespace rules::game {
 class Game;

@@ -1,16 +1,16 @@
-#include "ui/world_view/camera.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/frame_state/screen.hpp"
-#include "ui/game_bar/layout.hpp"
-#include "ui/photo.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/frame_state/screen.hpp"
+#include "ui/map/game_bar/layout.hpp"
+#include "ui/kit/photo/photo.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/world_view/fog_gate.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/map/world_view/fog_gate.hpp"
 
 namespace ui::world_view {
 

@@ -7,11 +7,11 @@
 #include <array>
 #include <optional>
 
-#include "rules/game/game.hpp"
-#include "rules/map/grid.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/map/grid.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/view25/camera.hpp"
-#include "ui/view_modes.hpp"
+#include "ui/kit/view25/camera.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
 
 namespace ui::world_view {
 

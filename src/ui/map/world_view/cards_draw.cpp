@@ -1,12 +1,12 @@
-#include "ui/world_view/cards_draw.hpp"
+#include "ui/map/world_view/cards_draw.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/materials.hpp"
-#include "ui/memo/trig.hpp"
-#include "ui/world_view/living_draw.hpp"
-#include "ui/world_view/standing.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/memo/trig.hpp"
+#include "ui/map/world_view/living_draw.hpp"
+#include "ui/map/world_view/standing.hpp"
 
 namespace ui::world_view {
 

@@ -5,11 +5,11 @@
 #include <span>
 #include <vector>
 
-#include "qm/sprites/cards.hpp"
-#include "ui/qm_art/atlas.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/world_view/objects.hpp"
-#include "ui/world_view/standing.hpp"
+#include "formats/qm/sprites/cards.hpp"
+#include "ui/kit/qm_art/atlas.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/map/world_view/objects.hpp"
+#include "ui/map/world_view/standing.hpp"
 
 namespace ui::world_view {
 

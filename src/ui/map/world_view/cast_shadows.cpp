@@ -1,18 +1,18 @@
-#include "ui/world_view/cast_shadows.hpp"
+#include "ui/map/world_view/cast_shadows.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "base/siphash.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/render_cache/caches.hpp"
-#include "ui/render_cache/targets.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/world_view/cards_draw.hpp"
-#include "ui/world_view/figures.hpp"
-#include "ui/world_view/lights.hpp"
-#include "ui/world_view/objects.hpp"
+#include "core/base/siphash.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/map/render_cache/caches.hpp"
+#include "ui/map/render_cache/targets.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/map/world_view/cards_draw.hpp"
+#include "ui/map/world_view/figures.hpp"
+#include "ui/map/world_view/lights.hpp"
+#include "ui/map/world_view/objects.hpp"
 
 namespace ui::world_view {
 

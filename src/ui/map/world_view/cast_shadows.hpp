@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "rules/game/game.hpp"
-#include "ui/daylight/daylight.hpp"
-#include "ui/lights/lights.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/shadow/shadow.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/tooltips.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/daylight/daylight.hpp"
+#include "ui/map/lights/lights.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/shadow/shadow.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/tooltips.hpp"
 
 namespace ui::world_view {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "ui/dialogs/dialog.hpp"
-#include "ui/world_view/next.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/map/world_view/next.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace ui::world_view {
 

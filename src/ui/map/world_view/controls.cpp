@@ -1,15 +1,15 @@
-#include "ui/world_view/controls.hpp"
+#include "ui/map/world_view/controls.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/view25/screen.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/view25/screen.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::world_view {
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace ui::world_view {
 

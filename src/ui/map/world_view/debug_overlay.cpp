@@ -1,13 +1,13 @@
-#include "ui/world_view/debug_overlay.hpp"
+#include "ui/map/world_view/debug_overlay.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::world_view {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "rules/game/game.hpp"
+#include "game/rules/game/game.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/world_view/camera.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace ui::world_view {
 

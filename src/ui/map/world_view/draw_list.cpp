@@ -1,4 +1,4 @@
-#include "ui/world_view/draw_list.hpp"
+#include "ui/map/world_view/draw_list.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <utility>
 
-#include "rules/world/location.hpp"
-#include "ui/world_view/lights.hpp"
+#include "game/rules/world/location.hpp"
+#include "ui/map/world_view/lights.hpp"
 
 namespace ui::world_view {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/world/location.hpp"
-#include "ui/world_view/camera.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/world/location.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace ui::world_view {
 

@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/draw_list.hpp"
-#include "ui/world_view/fog_draw.hpp"
-#include "ui/world_view/map_view.hpp"
-#include "ui/world_view/routes.hpp"
-#include "ui/world_view/spell_layers.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/draw_list.hpp"
+#include "ui/map/world_view/fog_draw.hpp"
+#include "ui/map/world_view/map_view.hpp"
+#include "ui/map/world_view/routes.hpp"
+#include "ui/map/world_view/spell_layers.hpp"
 
 namespace ui::qm_art {
 class QmArt;

@@ -8,12 +8,12 @@
 #include <array>
 #include <optional>
 
-#include "local/local.hpp"
-#include "rules/game/game.hpp"
-#include "ui/daylight/daylight.hpp"
-#include "ui/water/wakes.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/fog_draw.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/daylight/daylight.hpp"
+#include "ui/kit/water/wakes.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/fog_draw.hpp"
 
 namespace ui::qm_art {
 class QmArt;

@@ -1,16 +1,16 @@
-#include "ui/world_view/events.hpp"
+#include "ui/map/world_view/events.hpp"
 
 #include <cstdio>
 #include <sstream>
 
-#include "diag/log.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/building_view/village.hpp"
-#include "ui/chrome/animations.hpp"
-#include "ui/language/settings.hpp"
-#include "ui/story/story.hpp"
+#include "core/diag/log.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/map/building_view/village.hpp"
+#include "ui/kit/chrome/animations.hpp"
+#include "ui/kit/language/settings.hpp"
+#include "ui/map/story/story.hpp"
 
 namespace ui::world_view {
 

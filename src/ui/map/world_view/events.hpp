@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "rules/game/event.hpp"
-#include "rules/game/game.hpp"
-#include "ui/dialogs/dialog.hpp"
-#include "ui/world_view/next.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "game/rules/game/event.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/map/world_view/next.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace ui::world_view {
 

@@ -1,12 +1,12 @@
-#include "ui/world_view/fast_pass.hpp"
+#include "ui/map/world_view/fast_pass.hpp"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "diag/log.hpp"
-#include "platform/env.hpp"
-#include "rules/rng/rng.hpp"
-#include "ui/qm_art/qm_art.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/env.hpp"
+#include "game/rules/rng/rng.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 
 namespace ui::world_view::fast {
 

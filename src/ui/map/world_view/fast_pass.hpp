@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "local/local.hpp"
-#include "ui/world_view/object_records.hpp"
-#include "ui/world_view/objects.hpp"
+#include "core/local/local.hpp"
+#include "ui/map/world_view/object_records.hpp"
+#include "ui/map/world_view/objects.hpp"
 
 namespace ui::qm_art {
 class QmArt;

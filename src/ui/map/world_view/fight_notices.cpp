@@ -1,13 +1,13 @@
-#include "ui/world_view/fight_notices.hpp"
+#include "ui/map/world_view/fight_notices.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "ui/chrome/animations.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/dialogs/dialog.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/chrome/animations.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
 
 namespace ui::world_view {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "rules/game/game.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace ui::world_view {
 

@@ -1,20 +1,20 @@
-#include "ui/world_view/figures.hpp"
+#include "ui/map/world_view/figures.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-#include "rules/idle/idle.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/sprite_alpha/sprite_alpha.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/widgets/text.hpp"
-#include "ui/world_view/objects.hpp"
-#include "ui/world_view/standing.hpp"
+#include "game/rules/idle/idle.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/sprite_alpha/sprite_alpha.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/widgets/text.hpp"
+#include "ui/map/world_view/objects.hpp"
+#include "ui/map/world_view/standing.hpp"
 
 namespace ui::world_view {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
-#include "rules/game/game.hpp"
-#include "ui/world_view/camera.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace ui::qm_art {
 class QmArt;

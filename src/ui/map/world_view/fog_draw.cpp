@@ -1,18 +1,18 @@
-#include "ui/world_view/fog_draw.hpp"
+#include "ui/map/world_view/fog_draw.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/draw.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/world_view/effects.hpp"
-#include "ui/world_view/fog_gate.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/ground.hpp"
-#include "ui/world_view/shows.hpp"
-#include "ui/world_view/terrain_draw.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/map/world_view/effects.hpp"
+#include "ui/map/world_view/fog_gate.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/ground.hpp"
+#include "ui/map/world_view/shows.hpp"
+#include "ui/map/world_view/terrain_draw.hpp"
 
 namespace ui::world_view {
 

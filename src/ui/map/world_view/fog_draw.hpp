@@ -7,11 +7,11 @@
 #include <optional>
 #include <span>
 
-#include "rules/game/game.hpp"
-#include "ui/daylight/daylight.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/daylight/daylight.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace ui::world_view {
 

@@ -1,7 +1,7 @@
-#include "ui/world_view/fog_gate.hpp"
+#include "ui/map/world_view/fog_gate.hpp"
 
-#include "platform/env.hpp"
-#include "ui/view_modes.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
 
 namespace ui::world_view {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "local/local.hpp"
-#include "ui/trailer.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 
 namespace ui::world_view {
 

@@ -1,13 +1,13 @@
-#include "ui/world_view/ground.hpp"
+#include "ui/map/world_view/ground.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "frame_probe/frame_probe.hpp"
-#include "ui/render_cache/caches.hpp"
-#include "ui/render_cache/targets.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/world_view/sheet.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "ui/map/render_cache/caches.hpp"
+#include "ui/map/render_cache/targets.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/map/world_view/sheet.hpp"
 
 namespace ui::world_view {
 

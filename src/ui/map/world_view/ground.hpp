@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "local/local.hpp"
-#include "ui/world_view/camera.hpp"
+#include "core/local/local.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace ui::world_view {
 

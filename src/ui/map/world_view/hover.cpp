@@ -1,8 +1,8 @@
-#include "ui/world_view/hover.hpp"
+#include "ui/map/world_view/hover.hpp"
 
-#include "rules/game/game.hpp"
-#include "rules/world/world.hpp"
-#include "ui/widgets/state.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/world/world.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::world_view {
 

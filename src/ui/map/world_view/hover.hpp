@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "ui/cursor.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/map_view.hpp"
-#include "ui/world_view/routes.hpp"
+#include "ui/kit/cursor/cursor.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/map_view.hpp"
+#include "ui/map/world_view/routes.hpp"
 
 namespace ui::world_view {
 

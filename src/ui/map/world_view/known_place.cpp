@@ -1,11 +1,11 @@
-#include "ui/world_view/known_place.hpp"
+#include "ui/map/world_view/known_place.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "ui/widgets/shapes.hpp"
-#include "ui/world_view/ground.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/map/world_view/ground.hpp"
 
 namespace ui::world_view {
 

@@ -2,8 +2,8 @@
 // place the player already knows, so the ring shows where it is.
 #pragma once
 
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace ui::world_view {
 

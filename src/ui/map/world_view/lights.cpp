@@ -1,16 +1,16 @@
-#include "ui/world_view/lights.hpp"
+#include "ui/map/world_view/lights.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/map_anim/map_anim.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/figures.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/figures.hpp"
 
 namespace ui::world_view {
 

@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/game/game.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/daylight/daylight.hpp"
-#include "ui/lights/lights.hpp"
-#include "ui/world_view/camera.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/daylight/daylight.hpp"
+#include "ui/map/lights/lights.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace ui::qm_art {
 class QmArt;

@@ -1,13 +1,13 @@
-#include "ui/world_view/living_draw.hpp"
+#include "ui/map/world_view/living_draw.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "ui/holiday/holiday.hpp"
-#include "ui/living/living.hpp"
-#include "ui/map_anim/map_anim.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/living/living.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::world_view {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <span>
 
-#include "qm/sprites/cards.hpp"
-#include "rules/world/location.hpp"
-#include "ui/qm_art/atlas.hpp"
-#include "ui/world_view/camera.hpp"
+#include "formats/qm/sprites/cards.hpp"
+#include "game/rules/world/location.hpp"
+#include "ui/kit/qm_art/atlas.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace ui::qm_art {
 class QmArt;

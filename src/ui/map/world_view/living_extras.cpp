@@ -1,22 +1,22 @@
-#include "ui/world_view/living_extras.hpp"
+#include "ui/map/world_view/living_extras.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "ui/clock.hpp"
-#include "ui/display/display.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/holiday/sleigh.hpp"
-#include "ui/living/living.hpp"
-#include "ui/map_anim/map_anim.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/world_view/lights.hpp"
-#include "ui/world_view/living_draw.hpp"
-#include "ui/world_view/objects.hpp"
-#include "ui/world_view/standing.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/holiday/sleigh.hpp"
+#include "ui/kit/living/living.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/map/world_view/lights.hpp"
+#include "ui/map/world_view/living_draw.hpp"
+#include "ui/map/world_view/objects.hpp"
+#include "ui/map/world_view/standing.hpp"
 
 namespace ui::world_view {
 

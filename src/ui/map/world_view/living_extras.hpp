@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "rules/game/game.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/fog_draw.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/fog_draw.hpp"
 
 namespace ui::qm_art {
 class QmArt;

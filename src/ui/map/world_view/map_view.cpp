@@ -1,8 +1,8 @@
-#include "ui/world_view/map_view.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
-#include "ui/world_view/effects.hpp"
-#include "ui/world_view/figures.hpp"
-#include "ui/world_view/shows.hpp"
+#include "ui/map/world_view/effects.hpp"
+#include "ui/map/world_view/figures.hpp"
+#include "ui/map/world_view/shows.hpp"
 
 namespace ui::world_view {
 

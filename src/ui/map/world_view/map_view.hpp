@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/game/event.hpp"
-#include "ui/world_view/camera.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/game/event.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace ui::world_view {
 

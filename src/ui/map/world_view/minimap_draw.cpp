@@ -1,14 +1,14 @@
-#include "ui/world_view/minimap_draw.hpp"
+#include "ui/map/world_view/minimap_draw.hpp"
 
 #include <cmath>
 
-#include "ui/dialogs/dialog.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/frame_state/screen.hpp"
-#include "ui/minimap/army_list.hpp"
-#include "ui/minimap/window.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/world_view/terrain_draw.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/frame_state/screen.hpp"
+#include "ui/map/minimap/army_list.hpp"
+#include "ui/map/minimap/window.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/map/world_view/terrain_draw.hpp"
 
 namespace ui::world_view {
 

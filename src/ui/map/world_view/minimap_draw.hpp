@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "rules/game/game.hpp"
-#include "ui/world_view/camera.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace ui::qm_art {
 class QmArt;

@@ -1,4 +1,4 @@
-#include "ui/world_view/object_pass.hpp"
+#include "ui/map/world_view/object_pass.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,26 +8,26 @@
 #include <utility>
 #include <variant>
 
-#include "frame_probe/frame_probe.hpp"
-#include "rules/game/game.hpp"
-#include "ui/clock.hpp"
-#include "ui/map_anim/map_anim.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/replay_floor/replay_floor.hpp"
-#include "ui/sharp/retain.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/sprite_alpha/sprite_alpha.hpp"
-#include "ui/sprite_fog/sprite_fog.hpp"
-#include "ui/static_draw/static_draw.hpp"
-#include "ui/world_view/cards_draw.hpp"
-#include "ui/world_view/decor/decor.hpp"
-#include "ui/world_view/depth_fast/depth_fast.hpp"
-#include "ui/world_view/figures.hpp"
-#include "ui/world_view/flat_fast/flat_fast.hpp"
-#include "ui/world_view/ground.hpp"
-#include "ui/world_view/living_draw.hpp"
-#include "ui/world_view/spell_layers.hpp"
-#include "ui/world_view/standing.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/map/replay_floor/replay_floor.hpp"
+#include "ui/kit/sharp/retain.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/sprite_alpha/sprite_alpha.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
+#include "ui/map/static_draw/static_draw.hpp"
+#include "ui/map/world_view/cards_draw.hpp"
+#include "ui/map/world_view/decor/decor.hpp"
+#include "ui/map/world_view/depth_fast/depth_fast.hpp"
+#include "ui/map/world_view/figures.hpp"
+#include "ui/map/world_view/flat_fast/flat_fast.hpp"
+#include "ui/map/world_view/ground.hpp"
+#include "ui/map/world_view/living_draw.hpp"
+#include "ui/map/world_view/spell_layers.hpp"
+#include "ui/map/world_view/standing.hpp"
 
 namespace ui::world_view {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ui/shell/gpu.hpp"
-#include "ui/world_view/draw_world.hpp"
-#include "ui/world_view/objects.hpp"
+#include "ui/map/world_view/draw_world.hpp"
+#include "ui/map/world_view/objects.hpp"
 
 namespace ui::world_view {
 

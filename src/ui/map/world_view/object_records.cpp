@@ -1,11 +1,11 @@
-#include "ui/world_view/object_records.hpp"
+#include "ui/map/world_view/object_records.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
-#include "ui/qm_art/atlas.hpp"
-#include "ui/world_view/objects.hpp"
+#include "ui/kit/qm_art/atlas.hpp"
+#include "ui/map/world_view/objects.hpp"
 
 namespace ui::world_view::object_records {
 

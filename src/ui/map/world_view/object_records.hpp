@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/map/tile_map.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/world_view/camera.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/map/tile_map.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace ui::qm_art {
 struct Atlas;

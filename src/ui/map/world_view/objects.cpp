@@ -1,20 +1,20 @@
-#include "ui/world_view/objects.hpp"
+#include "ui/map/world_view/objects.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "platform/env.hpp"
-#include "rules/rng/rng.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/widgets/text.hpp"
-#include "ui/world_view/living_draw.hpp"
-#include "ui/world_view/standing.hpp"
+#include "core/platform/env.hpp"
+#include "game/rules/rng/rng.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/widgets/text.hpp"
+#include "ui/map/world_view/living_draw.hpp"
+#include "ui/map/world_view/standing.hpp"
 
 namespace ui::world_view {
 

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "rules/fog/fog.hpp"
-#include "rules/map/tile_map.hpp"
-#include "rules/world/location.hpp"
-#include "ui/qm_art/atlas.hpp"
-#include "ui/world_view/camera.hpp"
+#include "game/rules/fog/fog.hpp"
+#include "game/rules/map/tile_map.hpp"
+#include "game/rules/world/location.hpp"
+#include "ui/kit/qm_art/atlas.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace ui::qm_art {
 class QmArt;

@@ -1,26 +1,26 @@
-#include "ui/world_view/photo_mode.hpp"
+#include "ui/map/world_view/photo_mode.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/cursor.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/keymap/keymap.hpp"
-#include "ui/photo.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/cursor/cursor.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/photo/photo.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/touchpad/touch_mapper.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/world_view/draw_world.hpp"
-#include "ui/world_view/frame.hpp"
-#include "ui/world_view/probe.hpp"
-#include "ui/world_view/toasts.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/map/world_view/draw_world.hpp"
+#include "ui/map/world_view/frame.hpp"
+#include "ui/map/world_view/probe.hpp"
+#include "ui/map/world_view/toasts.hpp"
 
 namespace ui::world_view {
 

@@ -3,8 +3,8 @@
 // of three buttons and the toasts stay above it.
 #pragma once
 
-#include "rules/game/game.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace ui::qm_art {
 class QmArt;

@@ -1,11 +1,11 @@
-#include "ui/world_view/pick.hpp"
+#include "ui/map/world_view/pick.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/keymap/keymap.hpp"
+#include "ui/kit/keymap/keymap.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::world_view {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "local/local.hpp"
-#include "ui/sprite_alpha/sprite_alpha.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/sprite_alpha/sprite_alpha.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace ui::world_view {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "frame_probe/frame_probe.hpp"
-#include "local/local.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::world_view {
 

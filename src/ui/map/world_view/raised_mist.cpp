@@ -1,15 +1,15 @@
-#include "ui/world_view/raised_mist.hpp"
+#include "ui/map/world_view/raised_mist.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/display/display.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/fog_draw.hpp"
-#include "ui/world_view/fog_gate.hpp"
-#include "ui/world_view/ground.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/fog_draw.hpp"
+#include "ui/map/world_view/fog_gate.hpp"
+#include "ui/map/world_view/ground.hpp"
 
 namespace ui::world_view {
 

@@ -8,10 +8,10 @@
 #include <span>
 #include <vector>
 
-#include "rules/game/game.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/sheet.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/sheet.hpp"
 
 namespace ui::world_view {
 

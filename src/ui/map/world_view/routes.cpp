@@ -1,14 +1,14 @@
-#include "ui/world_view/routes.hpp"
+#include "ui/map/world_view/routes.hpp"
 
 #include <cmath>
 
-#include "ui/chrome/animations.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/clock.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/widgets/shapes.hpp"
+#include "ui/kit/chrome/animations.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/widgets/shapes.hpp"
 
 namespace ui::world_view {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/world_view/camera.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace ui::world_view {
 

@@ -1,13 +1,13 @@
-#include "ui/world_view/scroll.hpp"
+#include "ui/map/world_view/scroll.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "qm/text/ini.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/display/display.hpp"
-#include "ui/widgets/state.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::world_view {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <optional>
 
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace ui::world_view {
 

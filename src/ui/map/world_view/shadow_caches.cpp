@@ -1,18 +1,18 @@
-#include "ui/world_view/shadow_caches.hpp"
+#include "ui/map/world_view/shadow_caches.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/clock.hpp"
-#include "ui/memo/key_bytes.hpp"
-#include "ui/render_cache/caches.hpp"
-#include "ui/render_cache/targets.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/draw_list.hpp"
-#include "ui/world_view/lights.hpp"
-#include "ui/world_view/objects.hpp"
-#include "ui/world_view/tooltips.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/memo/key_bytes.hpp"
+#include "ui/map/render_cache/caches.hpp"
+#include "ui/map/render_cache/targets.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/draw_list.hpp"
+#include "ui/map/world_view/lights.hpp"
+#include "ui/map/world_view/objects.hpp"
+#include "ui/map/world_view/tooltips.hpp"
 
 namespace ui::world_view {
 

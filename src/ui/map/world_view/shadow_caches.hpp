@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/game/game.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/cast_shadows.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/cast_shadows.hpp"
 
 namespace ui::world_view {
 

@@ -1,4 +1,4 @@
-#include "ui/world_view/sheet.hpp"
+#include "ui/map/world_view/sheet.hpp"
 
 namespace ui::world_view {
 

@@ -1,9 +1,9 @@
-#include "ui/world_view/shows.hpp"
+#include "ui/map/world_view/shows.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/minimap/fog_shown.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
 
 namespace ui::world_view {
 

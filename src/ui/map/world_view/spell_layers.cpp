@@ -1,11 +1,11 @@
-#include "ui/world_view/spell_layers.hpp"
+#include "ui/map/world_view/spell_layers.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/animations.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "ui/kit/chrome/animations.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::world_view {
 

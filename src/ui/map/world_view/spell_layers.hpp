@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/draw_list.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/draw_list.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace ui::world_view {
 

@@ -1,17 +1,17 @@
-#include "ui/world_view/standing.hpp"
+#include "ui/map/world_view/standing.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "ui/sharp/sprites.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/mat4_ops.hpp"
-#include "ui/sprite_fog/sprite_fog.hpp"
-#include "ui/view25/screen.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/depth_fast/depth_fast.hpp"
-#include "ui/world_view/ground.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/view25/screen.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/depth_fast/depth_fast.hpp"
+#include "ui/map/world_view/ground.hpp"
 
 namespace ui::world_view {
 

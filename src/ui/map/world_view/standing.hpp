@@ -8,11 +8,11 @@
 #include <limits>
 #include <optional>
 
-#include "local/local.hpp"
-#include "ui/sprite_fog/sprite_fog.hpp"
-#include "ui/view25/screen.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/pick.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/view25/screen.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/pick.hpp"
 
 namespace ui::world_view {
 

@@ -1,29 +1,29 @@
-#include "ui/world_view/terrain_draw.hpp"
+#include "ui/map/world_view/terrain_draw.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "diag/log.hpp"
-#include "frame_probe/frame_probe.hpp"
-#include "qm/gfx/water.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/clock.hpp"
-#include "ui/map_anim/map_anim.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/render_cache/caches.hpp"
+#include "core/diag/log.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "formats/qm/gfx/water.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/map/render_cache/caches.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/water/prefs.hpp"
-#include "ui/world_view/scroll.hpp"
-#include "ui/frame_state/screen.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/terrain/plain_colours.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/fog_gate.hpp"
-#include "ui/world_view/ground.hpp"
-#include "ui/world_view/probe.hpp"
+#include "ui/kit/water/prefs.hpp"
+#include "ui/map/world_view/scroll.hpp"
+#include "ui/kit/frame_state/screen.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/terrain/plain_colours.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/fog_gate.hpp"
+#include "ui/map/world_view/ground.hpp"
+#include "ui/map/world_view/probe.hpp"
 
 namespace ui::world_view {
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "rules/map/tile_map.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/terrain/terrain.hpp"
-#include "ui/world_view/camera.hpp"
+#include "game/rules/map/tile_map.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/terrain/terrain.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace ui::qm_art {
 class QmArt;

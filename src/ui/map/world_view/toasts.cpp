@@ -1,12 +1,12 @@
-#include "ui/world_view/toasts.hpp"
+#include "ui/map/world_view/toasts.hpp"
 
 #include <algorithm>
 
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/frame_state/screen.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/frame_state/screen.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::world_view {
 

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "rules/formation/formation.hpp"
-#include "rules/world/army.hpp"
-#include "rules/world/location.hpp"
-#include "rules/world/troop.hpp"
+#include "game/rules/formation/formation.hpp"
+#include "game/rules/world/army.hpp"
+#include "game/rules/world/location.hpp"
+#include "game/rules/world/troop.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/world_view/camera.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace rules::game {
 class Game;

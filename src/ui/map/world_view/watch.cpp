@@ -1,16 +1,16 @@
-#include "ui/world_view/watch.hpp"
+#include "ui/map/world_view/watch.hpp"
 
 #include <algorithm>
 
-#include "ui/input/input.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/world_view/controls.hpp"
-#include "ui/world_view/draw_world.hpp"
-#include "ui/world_view/effects.hpp"
-#include "ui/world_view/scroll.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/map/world_view/controls.hpp"
+#include "ui/map/world_view/draw_world.hpp"
+#include "ui/map/world_view/effects.hpp"
+#include "ui/map/world_view/scroll.hpp"
 
 namespace ui::world_view {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "rules/game/game.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace ui::qm_art {
 class QmArt;

@@ -1,20 +1,20 @@
-#include "ui/world_view/windows.hpp"
+#include "ui/map/world_view/windows.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/clock.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/lights/lights.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/world_view/cards_draw.hpp"
-#include "ui/world_view/ground.hpp"
-#include "ui/world_view/lights.hpp"
-#include "ui/world_view/objects.hpp"
-#include "ui/world_view/standing.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/map/lights/lights.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/map/world_view/cards_draw.hpp"
+#include "ui/map/world_view/ground.hpp"
+#include "ui/map/world_view/lights.hpp"
+#include "ui/map/world_view/objects.hpp"
+#include "ui/map/world_view/standing.hpp"
 
 namespace ui::world_view {
 

@@ -6,10 +6,10 @@
 
 #include <optional>
 
-#include "rules/game/game.hpp"
-#include "ui/sharp/windows.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/fog_draw.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/sharp/windows.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/fog_draw.hpp"
 
 namespace ui::qm_art {
 class QmArt;

@@ -1,4 +1,4 @@
-#include "ui/ads/promo.hpp"
+#include "ui/screens/ads/promo.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,18 +6,18 @@
 #include <system_error>
 #include <vector>
 
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "hub/ad.hpp"
-#include "hub/local_dir.hpp"
-#include "platform/folders.hpp"
-#include "platform/read_file.hpp"
-#include "qm/install/locate.hpp"
-#include "search/unicode.hpp"
-#include "text/utf8.hpp"
-#include "ui/chrome/image.hpp"
-#include "ui/holiday/sleigh.hpp"
-#include "ui/launch/launch.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "services/hub/ad.hpp"
+#include "services/hub/local_dir.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/install/locate.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/holiday/sleigh.hpp"
+#include "ui/screens/launch/launch.hpp"
 
 namespace ui::ads {
 

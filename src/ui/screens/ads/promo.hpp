@@ -10,9 +10,9 @@
 #include <string>
 #include <variant>
 
-#include "base/result.hpp"
-#include "local/local.hpp"
-#include "ui/chrome/chrome.hpp"
+#include "core/base/result.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 
 namespace ui::ads {
 

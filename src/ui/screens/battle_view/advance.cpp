@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rules/recording/apply.hpp"
-#include "rules/battle/sound.hpp"
-#include "rules/recording/play.hpp"
-#include "ui/analytics.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/clock.hpp"
+#include "game/rules/recording/apply.hpp"
+#include "game/rules/battle/sound.hpp"
+#include "game/rules/recording/play.hpp"
+#include "ui/kit/analytics/analytics.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/kit/clock/clock.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::battle_view {
 

@@ -17,16 +17,16 @@
 #include <variant>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/battle/max_ai/ponder/ponder.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/save/meta.hpp"
-#include "ui/battle_view/quick.hpp"
-#include "ui/dialogs/dialog.hpp"
-#include "ui/screens/screen.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/battle/max_ai/ponder/ponder.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/save/meta.hpp"
+#include "ui/screens/battle_view/quick.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/world_view/backdrop.hpp"
+#include "ui/map/world_view/backdrop.hpp"
 
 namespace rules::game {
 class Game;

@@ -1,14 +1,14 @@
-#include "ui/battle_view/effect.hpp"
+#include "ui/screens/battle_view/effect.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "rules/battle/sound.hpp"
-#include "rules/content/content.hpp"
-#include "ui/chrome/animations.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "game/rules/battle/sound.hpp"
+#include "game/rules/content/content.hpp"
+#include "ui/kit/chrome/animations.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::battle_view {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rules/battle/battle.hpp"
+#include "game/rules/battle/battle.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::content {

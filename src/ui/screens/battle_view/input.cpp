@@ -4,22 +4,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "text/utf8.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/clock.hpp"
-#include "ui/display/display.hpp"
-#include "ui/popup.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/popup/popup.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/spell_badges/spell_badges.hpp"
-#include "ui/widgets/buttons.hpp"
-#include "ui/widgets/fingers.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
+#include "ui/kit/widgets/buttons.hpp"
+#include "ui/kit/widgets/fingers.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::battle_view {
 

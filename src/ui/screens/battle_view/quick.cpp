@@ -1,6 +1,6 @@
-#include "ui/battle_view/quick.hpp"
+#include "ui/screens/battle_view/quick.hpp"
 
-#include "diag/log.hpp"
+#include "core/diag/log.hpp"
 
 namespace ui::battle_view {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <utility>
 
-#include "local/local.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/battle/max_ai/ponder/ponder.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/battle/max_ai/ponder/ponder.hpp"
 
 namespace ui::battle_view {
 

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "rules/custom/setup.hpp"
-#include "rules/custom_code/code.hpp"
-#include "rules/game/game.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/chrome/texts.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/custom/setup.hpp"
+#include "game/rules/custom_code/code.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/kit/chrome/texts.hpp"
 
 namespace ui::battle_view {
 

@@ -1,16 +1,16 @@
-#include "ui/building_view/service_error.hpp"
+#include "ui/screens/building_view/service_error.hpp"
 
 #include <algorithm>
 
-#include "i18n/i18n.hpp"
-#include "rules/game/game.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/dialogs/controls.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/i18n/i18n.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/dialogs/controls.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::building_view {
 

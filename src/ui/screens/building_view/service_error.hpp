@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "rules/town/service.hpp"
+#include "game/rules/town/service.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::game {

@@ -1,9 +1,9 @@
-#include "ui/building_view/store_tab.hpp"
+#include "ui/screens/building_view/store_tab.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/qm_font/bitmap_font.hpp"
+#include "ui/kit/qm_font/bitmap_font.hpp"
 
 namespace ui::building_view {
 

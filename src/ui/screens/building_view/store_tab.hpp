@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace ui::qm_font {
 struct BitmapFont;

@@ -1,24 +1,24 @@
-#include "ui/building_view/tabs.hpp"
+#include "ui/screens/building_view/tabs.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "i18n/tr.hpp"
-#include "ui/building_view/store_tab.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/image.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/screens/building_view/store_tab.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/button.hpp"
-#include "ui/widgets/fingers.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/fingers.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::building_view {
 

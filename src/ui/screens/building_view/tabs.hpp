@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "local/local.hpp"
-#include "ui/chrome/chrome.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::building_view {

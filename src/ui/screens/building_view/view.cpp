@@ -1,19 +1,19 @@
-#include "ui/building_view/view.hpp"
+#include "ui/screens/building_view/view.hpp"
 
 #include <climits>
 
-#include "rules/content/content.hpp"
-#include "rules/content/kinds.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/content/kinds.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
-#include "rules/items/list_order.hpp"
-#include "ui/widgets/state.hpp"
+#include "game/rules/items/list_order.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::building_view {
 

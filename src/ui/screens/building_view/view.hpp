@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "rules/town/service.hpp"
+#include "game/rules/town/service.hpp"
 
 namespace rules::content {
 class Content;

@@ -1,9 +1,9 @@
-#include "ui/cloud_view/chrome.hpp"
+#include "ui/screens/cloud_view/chrome.hpp"
 
-#include "ui/map_import/chrome.hpp"
+#include "ui/kit/map_import/chrome.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/fields.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/fields.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::cloud_view {
 

@@ -1,12 +1,12 @@
-#include "ui/cloud_view/tab.hpp"
+#include "ui/screens/cloud_view/tab.hpp"
 
 #include <algorithm>
 
-#include "i18n/tr.hpp"
-#include "remote_config/config.hpp"
-#include "search/unicode.hpp"
-#include "ui/cloud_store/cloud_store.hpp"
-#include "ui/cloud_view/view.hpp"
+#include "core/i18n/tr.hpp"
+#include "services/remote_config/config.hpp"
+#include "core/search/unicode.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/screens/cloud_view/view.hpp"
 
 namespace ui::cloud_view {
 

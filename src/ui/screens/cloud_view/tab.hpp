@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "wire/cloud/save.hpp"
+#include "services/wire/cloud/save.hpp"
 
 namespace ui::cloud_view {
 

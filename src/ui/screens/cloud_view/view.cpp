@@ -1,15 +1,15 @@
-#include "ui/cloud_view/view.hpp"
+#include "ui/screens/cloud_view/view.hpp"
 
 #include <ctime>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "platform/env.hpp"
-#include "platform/write_file.hpp"
-#include "telemetry/hub.hpp"
-#include "ui/clock.hpp"
-#include "ui/cloud_store/cloud_store.hpp"
-#include "ui/cloud_store/folder.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/env.hpp"
+#include "core/platform/write_file.hpp"
+#include "services/telemetry/hub.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/kit/cloud_store/folder.hpp"
 
 namespace ui::cloud_view {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "cloud/shared.hpp"
+#include "services/cloud/shared.hpp"
 
 namespace ui::cloud_view {
 

@@ -1,25 +1,25 @@
-#include "ui/cloud_view/window.hpp"
+#include "ui/screens/cloud_view/window.hpp"
 
 #include <algorithm>
 #include <mutex>
 #include <system_error>
 
-#include "cloud/account.hpp"
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "hub/guards.hpp"
-#include "hub/hub.hpp"
-#include "hub/local_dir.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/lang.hpp"
-#include "i18n/tr.hpp"
-#include "platform/folders.hpp"
-#include "platform/write_file.hpp"
-#include "remote_config/config.hpp"
-#include "search/unicode.hpp"
-#include "ui/cloud_store/cloud_store.hpp"
-#include "ui/cloud_view/chrome.hpp"
-#include "ui/cloud_view/view.hpp"
+#include "services/cloud/account.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/hub.hpp"
+#include "services/hub/local_dir.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/write_file.hpp"
+#include "services/remote_config/config.hpp"
+#include "core/search/unicode.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/screens/cloud_view/chrome.hpp"
+#include "ui/screens/cloud_view/view.hpp"
 
 namespace ui::cloud_view {
 

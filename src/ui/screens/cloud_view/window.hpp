@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "wire/cloud/synced.hpp"
+#include "services/wire/cloud/synced.hpp"
 
 namespace ui::cloud_view {
 

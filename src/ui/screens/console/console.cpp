@@ -1,19 +1,19 @@
-#include "ui/console/console.hpp"
+#include "ui/screens/console/console.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "i18n/tr.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/keymap/keymap.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/keymap/keymap.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/widgets/fields.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/fields.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::console {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/cheats/console.hpp"
-#include "ui/text_edit/text_edit.hpp"
+#include "game/rules/cheats/console.hpp"
+#include "ui/kit/text_edit/text_edit.hpp"
 
 namespace rules::content {
 class Content;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/custom_battle/setup_view.hpp"
+#include "ui/screens/custom_battle/setup_view.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::battle {

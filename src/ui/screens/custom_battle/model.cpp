@@ -1,16 +1,16 @@
 #include <algorithm>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/content/content.hpp"
-#include "rules/custom_code/code.hpp"
-#include "search/search.hpp"
-#include "search/unicode.hpp"
-#include "text/utf8.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/custom_battle/lists.hpp"
-#include "ui/custom_battle/setup_view.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/custom_code/code.hpp"
+#include "core/search/search.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/screens/custom_battle/lists.hpp"
+#include "ui/screens/custom_battle/setup_view.hpp"
 
 namespace ui::custom_battle {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/custom/session.hpp"
+#include "game/rules/custom/session.hpp"
 
 namespace rules::content {
 class Content;

@@ -1,14 +1,14 @@
-#include "ui/debug_banner/debug_banner.hpp"
+#include "ui/screens/debug_banner/debug_banner.hpp"
 
-#include "diag/switches.hpp"
-#include "i18n/tr.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/display/display.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/widgets/state.hpp"
+#include "core/diag/switches.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::debug_banner {
 

@@ -1,17 +1,17 @@
-#include "ui/editor/editor_screen.hpp"
+#include "ui/screens/editor/editor_screen.hpp"
 
 #include <algorithm>
 
-#include "i18n/tr.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/windows.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/windows.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/buttons.hpp"
-#include "ui/widgets/palette.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/buttons.hpp"
+#include "ui/kit/widgets/palette.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::editor {
 

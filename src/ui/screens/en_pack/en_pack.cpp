@@ -1,9 +1,9 @@
-#include "ui/en_pack/en_pack.hpp"
+#include "ui/screens/en_pack/en_pack.hpp"
 
-#include "diag/log.hpp"
-#include "hub/hub.hpp"
-#include "hub/repair.hpp"
-#include "ui/launch/launch.hpp"
+#include "core/diag/log.hpp"
+#include "services/hub/hub.hpp"
+#include "services/hub/repair.hpp"
+#include "ui/screens/launch/launch.hpp"
 
 namespace ui::en_pack {
 

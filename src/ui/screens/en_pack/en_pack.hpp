@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/result.hpp"
+#include "core/base/result.hpp"
 
 namespace ui::en_pack {
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "ui/evo_tree/line.hpp"
-#include "ui/evo_tree/model.hpp"
+#include "ui/screens/evo_tree/line.hpp"
+#include "ui/screens/evo_tree/model.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::game {

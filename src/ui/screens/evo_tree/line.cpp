@@ -1,8 +1,8 @@
-#include "ui/evo_tree/line.hpp"
+#include "ui/screens/evo_tree/line.hpp"
 
 #include <algorithm>
 
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::evo_tree {
 

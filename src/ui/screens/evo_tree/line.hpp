@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/evo_tree/model.hpp"
+#include "ui/screens/evo_tree/model.hpp"
 
 namespace ui::evo_tree {
 

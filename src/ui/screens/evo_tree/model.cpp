@@ -1,10 +1,10 @@
-#include "ui/evo_tree/model.hpp"
+#include "ui/screens/evo_tree/model.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
 
-#include "rules/content/content.hpp"
+#include "game/rules/content/content.hpp"
 
 namespace ui::evo_tree {
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace rules::content {
 class Content;

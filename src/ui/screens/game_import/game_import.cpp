@@ -1,22 +1,22 @@
-#include "ui/game_import/game_import.hpp"
+#include "ui/screens/game_import/game_import.hpp"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "base/visit.hpp"
-#include "diag/log.hpp"
-#include "gdrive/download.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "platform/folders.hpp"
-#include "qm/install/locate.hpp"
-#include "qm/install/problem.hpp"
-#include "qm/integrity/check.hpp"
-#include "qm/integrity/manifest.hpp"
-#include "qm/integrity/repair.hpp"
-#include "text/file_name.hpp"
-#include "ui/saves_move/saves_move.hpp"
+#include "core/base/visit.hpp"
+#include "core/diag/log.hpp"
+#include "services/gdrive/download.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/folders.hpp"
+#include "formats/qm/install/locate.hpp"
+#include "formats/qm/install/problem.hpp"
+#include "formats/qm/integrity/check.hpp"
+#include "formats/qm/integrity/manifest.hpp"
+#include "formats/qm/integrity/repair.hpp"
+#include "core/text/file_name.hpp"
+#include "ui/kit/saves_move/saves_move.hpp"
 
 namespace ui::game_import {
 

@@ -16,12 +16,12 @@
 #include <variant>
 #include <vector>
 
-#include "diag/thread.hpp"
-#include "gdrive/archive.hpp"
-#include "gdrive/net.hpp"
-#include "gdrive/progress.hpp"
-#include "local/local.hpp"
-#include "qm/install/game_import.hpp"
+#include "core/diag/thread.hpp"
+#include "services/gdrive/archive.hpp"
+#include "services/gdrive/net.hpp"
+#include "services/gdrive/progress.hpp"
+#include "core/local/local.hpp"
+#include "formats/qm/install/game_import.hpp"
 
 namespace ui::game_import {
 

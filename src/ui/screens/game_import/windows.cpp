@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "diag/log.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "search/unicode.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/game_import/game_import.hpp"
-#include "ui/map_import/chrome.hpp"
-#include "ui/saves_move/saves_move.hpp"
-#include "ui/widgets/fields.hpp"
-#include "ui/widgets/state.hpp"
+#include "core/diag/log.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/search/unicode.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/screens/game_import/game_import.hpp"
+#include "ui/kit/map_import/chrome.hpp"
+#include "ui/kit/saves_move/saves_move.hpp"
+#include "ui/kit/widgets/fields.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::game_import {
 

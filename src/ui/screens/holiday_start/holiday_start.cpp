@@ -1,14 +1,14 @@
-#include "ui/holiday_start/holiday_start.hpp"
+#include "ui/screens/holiday_start/holiday_start.hpp"
 
 #include <chrono>
 #include <cstdlib>
 
-#include "diag/log.hpp"
-#include "hub/local_dir.hpp"
-#include "i18n/lang.hpp"
-#include "ui/clock.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/launch/launch.hpp"
+#include "core/diag/log.hpp"
+#include "services/hub/local_dir.hpp"
+#include "core/i18n/lang.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/screens/launch/launch.hpp"
 
 namespace ui::holiday_start {
 

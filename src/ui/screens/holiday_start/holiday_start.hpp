@@ -15,11 +15,11 @@
 #include <string_view>
 #include <variant>
 
-#include "base/result.hpp"
-#include "diag/thread.hpp"
-#include "hub/holiday.hpp"
-#include "ui/holiday_start/landed.hpp"
-#include "local/local.hpp"
+#include "core/base/result.hpp"
+#include "core/diag/thread.hpp"
+#include "services/hub/holiday.hpp"
+#include "ui/kit/holiday_start/landed.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::holiday_start {
 

@@ -1,16 +1,16 @@
-#include "ui/holiday_windows/greeting.hpp"
+#include "ui/screens/holiday_windows/greeting.hpp"
 
 #include <algorithm>
 
-#include "i18n/tr.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/widgets/buttons.hpp"
-#include "ui/widgets/state.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/widgets/buttons.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::holiday_windows {
 

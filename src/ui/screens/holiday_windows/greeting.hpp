@@ -2,7 +2,7 @@
 // switched to the Christmas mod.
 #pragma once
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::holiday_windows {
 

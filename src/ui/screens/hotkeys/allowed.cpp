@@ -1,4 +1,4 @@
-#include "ui/hotkeys/allowed.hpp"
+#include "ui/screens/hotkeys/allowed.hpp"
 
 namespace ui::hotkeys {
 

@@ -1,24 +1,24 @@
-#include "ui/hotkeys/help_overlay.hpp"
+#include "ui/screens/hotkeys/help_overlay.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "i18n/tr.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/hotkeys/rows.hpp"
-#include "ui/input/input.hpp"
-#include "ui/keymap/keymap.hpp"
-#include "ui/options/slots.hpp"
-#include "ui/qm_font/face.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/screens/hotkeys/rows.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/keymap/keymap.hpp"
+#include "ui/screens/options/slots.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/widgets/palette.hpp"
-#include "ui/widgets/scrollbar.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/palette.hpp"
+#include "ui/kit/widgets/scrollbar.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::hotkeys {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::hotkeys {

@@ -1,8 +1,8 @@
-#include "ui/hotkeys/rows.hpp"
+#include "ui/screens/hotkeys/rows.hpp"
 
 #include <array>
 
-#include "ui/hotkeys/allowed.hpp"
+#include "ui/screens/hotkeys/allowed.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::hotkeys {

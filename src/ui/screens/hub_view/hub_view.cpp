@@ -1,15 +1,15 @@
-#include "ui/hub_view/hub_view.hpp"
+#include "ui/screens/hub_view/hub_view.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/widgets/fingers.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/widgets/fingers.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::hub_view {
 

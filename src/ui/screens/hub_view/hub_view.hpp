@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/chrome/chrome.hpp"
+#include "ui/kit/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::hub_view {

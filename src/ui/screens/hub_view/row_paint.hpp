@@ -2,11 +2,11 @@
 // A list row's background.
 #pragma once
 
-#include "ui/chrome/draw.hpp"
-#include "ui/display/display.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/widgets/fingers.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/fingers.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::hub_view {
 

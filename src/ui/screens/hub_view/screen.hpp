@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.hpp"
-#include "hub/hub.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/hub_view/hub_view.hpp"
+#include "core/base/result.hpp"
+#include "services/hub/hub.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::hub_view {

@@ -1,9 +1,9 @@
-#include "ui/ios/life_cycle.hpp"
+#include "ui/screens/ios/life_cycle.hpp"
 
 #include <atomic>
 #include <variant>
 
-#include "ui/session/keeper.hpp"
+#include "ui/screens/session/keeper.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::ios {

@@ -1,17 +1,17 @@
-#include "ui/items_view/gains.hpp"
+#include "ui/screens/items_view/gains.hpp"
 
 #include <algorithm>
 
-#include "i18n/i18n.hpp"
-#include "rules/content/content.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/typography/role.hpp"
-#include "ui/widgets/button.hpp"
-#include "ui/widgets/labels.hpp"
-#include "ui/widgets/state.hpp"
+#include "core/i18n/i18n.hpp"
+#include "game/rules/content/content.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/typography/role.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/labels.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::items_view {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "qm/data/units.hpp"
+#include "formats/qm/data/units.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::content {

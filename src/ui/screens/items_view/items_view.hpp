@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::items_view {
 

@@ -1,14 +1,14 @@
-#include "ui/lacking/lacking.hpp"
+#include "ui/screens/lacking/lacking.hpp"
 
 #include <cstdio>
 #include <system_error>
 
-#include "diag/thread.hpp"
-#include "hub/guards.hpp"
-#include "hub/hub.hpp"
-#include "i18n/lang.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
+#include "core/diag/thread.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/hub.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
 
 namespace ui::lacking {
 

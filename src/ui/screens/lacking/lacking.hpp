@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "hub/catalog.hpp"
-#include "hub/save_mod/save_mod.hpp"
-#include "rules/map_refs/map_refs.hpp"
-#include "rules/save/meta.hpp"
+#include "services/hub/catalog.hpp"
+#include "services/hub/save_mod/save_mod.hpp"
+#include "game/rules/map_refs/map_refs.hpp"
+#include "game/rules/save/meta.hpp"
 
 namespace ui::lacking {
 

@@ -1,13 +1,13 @@
-#include "ui/launch/launch.hpp"
+#include "ui/screens/launch/launch.hpp"
 
 #include <cstdlib>
 #include <system_error>
 #include <thread>
 
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "hub/local_dir.hpp"
-#include "hub/mods/active.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "services/hub/local_dir.hpp"
+#include "services/hub/mods/active.hpp"
 
 namespace ui::launch {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <utility>
 
-#include "base/result.hpp"
-#include "hub/holiday.hpp"
+#include "core/base/result.hpp"
+#include "services/hub/holiday.hpp"
 
 namespace ui::launch {
 

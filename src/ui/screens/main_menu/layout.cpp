@@ -1,9 +1,9 @@
-#include "ui/main_menu/layout.hpp"
+#include "ui/screens/main_menu/layout.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "rules/recording/header.hpp"
+#include "game/rules/recording/header.hpp"
 
 namespace ui::main_menu {
 

@@ -1,11 +1,11 @@
-#include "ui/main_menu/look.hpp"
+#include "ui/screens/main_menu/look.hpp"
 
 #include <cstdlib>
 #include <string_view>
 
-#include "ui/holiday/holiday.hpp"
-#include "ui/main_menu/main_menu.hpp"
-#include "ui/snapshot.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/screens/main_menu/main_menu.hpp"
+#include "ui/kit/snapshot/snapshot.hpp"
 
 namespace ui::main_menu {
 

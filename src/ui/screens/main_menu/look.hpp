@@ -3,7 +3,7 @@
 // from the environment instead).
 #pragma once
 
-#include "ui/audio/settings.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace ui::main_menu {
 

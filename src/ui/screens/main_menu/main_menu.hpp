@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "local/local.hpp"
-#include "ui/main_menu/layout.hpp"
-#include "ui/new_game/mod_choice.hpp"
+#include "core/local/local.hpp"
+#include "ui/screens/main_menu/layout.hpp"
+#include "ui/screens/new_game/mod_choice.hpp"
 
 namespace ui::main_menu {
 

@@ -1,8 +1,8 @@
-#include "ui/main_menu/season.hpp"
+#include "ui/screens/main_menu/season.hpp"
 
 #include <tuple>
 
-#include "ui/holiday/holiday.hpp"
+#include "ui/kit/holiday/holiday.hpp"
 
 namespace ui::main_menu {
 

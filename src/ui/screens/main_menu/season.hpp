@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "local/local.hpp"
-#include "remote_config/holiday.hpp"
-#include "ui/audio/settings.hpp"
+#include "core/local/local.hpp"
+#include "services/remote_config/holiday.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace ui::main_menu {
 

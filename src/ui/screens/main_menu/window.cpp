@@ -1,13 +1,13 @@
-#include "ui/main_menu/window.hpp"
+#include "ui/screens/main_menu/window.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/window_layout.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace ui::main_menu {
 

@@ -1,19 +1,19 @@
-#include "ui/map_import/modal.hpp"
+#include "ui/screens/map_import/modal.hpp"
 
 #include <algorithm>
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "platform/read_file.hpp"
-#include "qm/install/find.hpp"
-#include "qm/install/folder.hpp"
-#include "rules/map_refs/map_refs.hpp"
-#include "search/unicode.hpp"
-#include "text/ascii.hpp"
-#include "text/file_name.hpp"
-#include "ui/map_import/chrome.hpp"
-#include "ui/widgets/fields.hpp"
-#include "ui/widgets/state.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/install/find.hpp"
+#include "formats/qm/install/folder.hpp"
+#include "game/rules/map_refs/map_refs.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/file_name.hpp"
+#include "ui/kit/map_import/chrome.hpp"
+#include "ui/kit/widgets/fields.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::map_import {
 

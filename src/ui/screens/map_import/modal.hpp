@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "local/local.hpp"
-#include "qm/install/map_import.hpp"
-#include "ui/scenario_entry.hpp"
+#include "core/local/local.hpp"
+#include "formats/qm/install/map_import.hpp"
+#include "ui/screens/new_game/scenario_entry.hpp"
 
 namespace ui::map_import {
 

@@ -1,4 +1,4 @@
-#include "ui/mobile/archives.hpp"
+#include "ui/screens/mobile/archives.hpp"
 
 #include <filesystem>
 #include <system_error>
@@ -15,11 +15,11 @@
 #include <climits>
 #include <string_view>
 
-#include "platform/change_watch.hpp"
-#include "platform/env.hpp"
-#include "platform/folders.hpp"
-#include "qm/install/folder.hpp"
-#include "ui/mobile/recheck.hpp"
+#include "core/platform/change_watch.hpp"
+#include "core/platform/env.hpp"
+#include "core/platform/folders.hpp"
+#include "formats/qm/install/folder.hpp"
+#include "ui/screens/mobile/recheck.hpp"
 
 namespace ui::mobile {
 

@@ -14,10 +14,10 @@
 #include <variant>
 #include <vector>
 
-#include "diag/thread.hpp"
-#include "local/local.hpp"
-#include "qm/unpack/error.hpp"
-#include "qm/unpack/unpack.hpp"
+#include "core/diag/thread.hpp"
+#include "core/local/local.hpp"
+#include "formats/qm/unpack/error.hpp"
+#include "formats/qm/unpack/unpack.hpp"
 
 namespace ui::mobile {
 

@@ -1,9 +1,9 @@
-#include "ui/mobile/insets.hpp"
+#include "ui/screens/mobile/insets.hpp"
 
 #include <cmath>
 
-#include "platform/safe_insets.hpp"
-#include "ui/display/display.hpp"
+#include "core/platform/safe_insets.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::mobile {

@@ -1,4 +1,4 @@
-#include "ui/mobile/open_folder.hpp"
+#include "ui/screens/mobile/open_folder.hpp"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
 
 extern char** environ;
 

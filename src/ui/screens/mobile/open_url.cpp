@@ -1,12 +1,12 @@
-#include "ui/mobile/open_url.hpp"
+#include "ui/screens/mobile/open_url.hpp"
 
 #include <mutex>
 #include <string>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "platform/files_url.hpp"
-#include "platform/open_link.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "core/platform/files_url.hpp"
+#include "core/platform/open_link.hpp"
 
 namespace ui::mobile {
 

@@ -1,7 +1,7 @@
 // Stand-in for ui::mobile: the recheck request is a slot that nothing reads until the phone build looks for the install again.
 #pragma once
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 
 namespace ui::mobile {
 

@@ -1,14 +1,14 @@
-#include "ui/mod_build/mod_build.hpp"
+#include "ui/screens/mod_build/mod_build.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <system_error>
 
-#include "diag/log.hpp"
-#include "hub/hub.hpp"
-#include "hub/mods/active.hpp"
-#include "qm/gfx/preload.hpp"
+#include "core/diag/log.hpp"
+#include "services/hub/hub.hpp"
+#include "services/hub/mods/active.hpp"
+#include "formats/qm/gfx/preload.hpp"
 
 namespace ui {
 

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "qm/install/install.hpp"
-#include "ui/scenario_entry.hpp"
+#include "formats/qm/install/install.hpp"
+#include "ui/screens/new_game/scenario_entry.hpp"
 
 namespace ui {
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/scenario_entry.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/screens/new_game/scenario_entry.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::new_game {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "rules/content/content.hpp"
+#include "game/rules/content/content.hpp"
 
 namespace ui::new_game {
 

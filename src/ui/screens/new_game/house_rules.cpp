@@ -1,25 +1,25 @@
-#include "ui/new_game/house_rules.hpp"
+#include "ui/screens/new_game/house_rules.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 
-#include "i18n/tr.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/main_menu/main_menu.hpp"
-#include "ui/new_game/cards.hpp"
-#include "ui/new_game/new_game.hpp"
-#include "ui/new_game/rows.hpp"
-#include "ui/widgets/button.hpp"
-#include "ui/widgets/buttons.hpp"
-#include "ui/widgets/scrollbar.hpp"
-#include "ui/widgets/shapes.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/screens/main_menu/main_menu.hpp"
+#include "ui/screens/new_game/cards.hpp"
+#include "ui/screens/new_game/new_game.hpp"
+#include "ui/screens/new_game/rows.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/buttons.hpp"
+#include "ui/kit/widgets/scrollbar.hpp"
+#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::new_game {
 

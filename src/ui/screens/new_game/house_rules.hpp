@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/content/experimental.hpp"
+#include "game/rules/content/experimental.hpp"
 
 namespace ui::new_game {
 

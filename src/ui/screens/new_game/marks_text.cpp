@@ -1,11 +1,11 @@
-#include "ui/new_game/marks_text.hpp"
+#include "ui/screens/new_game/marks_text.hpp"
 
 #include <algorithm>
 #include <variant>
 
-#include "i18n/tr.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/widgets/shapes.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/widgets/shapes.hpp"
 
 namespace ui::new_game {
 

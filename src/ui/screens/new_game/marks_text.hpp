@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/marks/records.hpp"
+#include "game/rules/marks/records.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::new_game {

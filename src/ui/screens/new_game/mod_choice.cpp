@@ -1,10 +1,10 @@
-#include "ui/new_game/mod_choice.hpp"
+#include "ui/screens/new_game/mod_choice.hpp"
 
 #include <algorithm>
 
-#include "i18n/fill.hpp"
-#include "i18n/lang.hpp"
-#include "i18n/tr.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"
 
 namespace ui::new_game {
 

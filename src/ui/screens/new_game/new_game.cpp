@@ -1,16 +1,16 @@
-#include "ui/new_game/new_game.hpp"
+#include "ui/screens/new_game/new_game.hpp"
 
-#include "i18n/tr.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/listing.hpp"
-#include "search/unicode.hpp"
-#include "text/ascii.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/language/settings.hpp"
-#include "ui/new_game/rows.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/listing.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/ascii.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/language/settings.hpp"
+#include "ui/screens/new_game/rows.hpp"
 
 namespace ui::new_game {
 

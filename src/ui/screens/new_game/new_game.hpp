@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/content/experimental.hpp"
-#include "rules/save/meta.hpp"
-#include "ui/new_game/mod_choice.hpp"
-#include "ui/scenario_entry.hpp"
-#include "ui/screens/screen.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/content/experimental.hpp"
+#include "game/rules/save/meta.hpp"
+#include "ui/screens/new_game/mod_choice.hpp"
+#include "ui/screens/new_game/scenario_entry.hpp"
+#include "ui/screens/screens/screen.hpp"
 
 namespace rules::game {
 class Game;

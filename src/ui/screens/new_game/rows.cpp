@@ -1,4 +1,4 @@
-#include "ui/new_game/rows.hpp"
+#include "ui/screens/new_game/rows.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -7,11 +7,11 @@
 #include <deque>
 #include <unordered_set>
 
-#include "diag/log.hpp"
-#include "platform/read_file.hpp"
-#include "record/record.hpp"
-#include "search/search.hpp"
-#include "search/unicode.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/record/record.hpp"
+#include "core/search/search.hpp"
+#include "core/search/unicode.hpp"
 
 namespace ui::new_game {
 

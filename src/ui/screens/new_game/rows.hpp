@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/marks/records.hpp"
-#include "ui/language/settings.hpp"
-#include "ui/scenario_entry.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/marks/records.hpp"
+#include "ui/kit/language/settings.hpp"
+#include "ui/screens/new_game/scenario_entry.hpp"
 
 namespace ui::new_game {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "qm/qmm/scenario.hpp"
-#include "rules/content/content.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "game/rules/content/content.hpp"
 
 namespace qm::install {
 struct QmInstall;

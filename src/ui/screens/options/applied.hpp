@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "local/local.hpp"
-#include "ui/audio/choices.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/audio/choices.hpp"
 
 namespace ui::main_menu {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/audio/settings.hpp"
-#include "ui/options/rows.hpp"
-#include "ui/options/slots.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/screens/options/rows.hpp"
+#include "ui/screens/options/slots.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::main_menu {

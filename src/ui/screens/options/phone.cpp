@@ -1,18 +1,18 @@
-#include "ui/options/phone.hpp"
+#include "ui/screens/options/phone.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/input/input.hpp"
-#include "ui/options/row_widgets.hpp"
-#include "ui/qm_font/face.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/options/row_widgets.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/widgets/scrollbar.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
-#include "ui/window_layout.hpp"
+#include "ui/kit/widgets/scrollbar.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace ui::main_menu {
 

@@ -2,8 +2,8 @@
 // big buttons (rows of three upright, a column sideways) and 44-unit rows.
 #pragma once
 
-#include "ui/display/display.hpp"
-#include "ui/options/options.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/screens/options/options.hpp"
 
 namespace ui::main_menu {
 

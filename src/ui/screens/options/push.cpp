@@ -1,24 +1,24 @@
-#include "ui/options/push.hpp"
+#include "ui/screens/options/push.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
 
-#include "qm/text/ini.hpp"
-#include "rules/game/cycle_types.hpp"
-#include "rules/game/game.hpp"
-#include "rules/marks/mark.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/frame_cap.hpp"
-#include "ui/gestures/gesture_mapper.hpp"
-#include "ui/options/applied.hpp"
-#include "ui/options/slots.hpp"
-#include "ui/pan/pan.hpp"
-#include "ui/touchpad/touch_mapper.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/widgets/state.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "game/rules/game/cycle_types.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/marks/mark.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/frame_cap/frame_cap.hpp"
+#include "ui/kit/gestures/gesture_mapper.hpp"
+#include "ui/screens/options/applied.hpp"
+#include "ui/screens/options/slots.hpp"
+#include "ui/kit/pan/pan.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::main_menu {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/audio/settings.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace rules::game {
 class Game;

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/audio/settings.hpp"
-#include "ui/options/options.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/screens/options/options.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::main_menu {

@@ -1,22 +1,22 @@
-#include "ui/options/rows.hpp"
+#include "ui/screens/options/rows.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-#include "depth/fetch/fetch.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/lang.hpp"
-#include "i18n/tr.hpp"
-#include "ui/telemetry_view/telemetry_view.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/cloud_view/view.hpp"
-#include "ui/cloud_view/window.hpp"
-#include "ui/display/display.hpp"
-#include "ui/map_scale/map_scale.hpp"
-#include "ui/options/push.hpp"
-#include "ui/quality_preset.hpp"
+#include "services/depth/fetch/fetch.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/screens/telemetry_view/telemetry_view.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/screens/cloud_view/view.hpp"
+#include "ui/screens/cloud_view/window.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/map/map_scale/map_scale.hpp"
+#include "ui/screens/options/push.hpp"
+#include "ui/kit/quality_preset/quality_preset.hpp"
 
 namespace ui::main_menu {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/audio/settings.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace ui::main_menu {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "local/local.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/options/rows.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/screens/options/rows.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::main_menu {

@@ -1,16 +1,16 @@
-#include "ui/prep_line/prep_line.hpp"
+#include "ui/screens/prep_line/prep_line.hpp"
 
 #include <algorithm>
 
-#include "i18n/tr.hpp"
-#include "qm/install/locate.hpp"
-#include "qm/stored/convert.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/display/display.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/i18n/tr.hpp"
+#include "formats/qm/install/locate.hpp"
+#include "formats/qm/stored/convert.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::prep_line {
 

@@ -1,16 +1,16 @@
-#include "ui/recording/follow.hpp"
+#include "ui/screens/recording/follow.hpp"
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "diag/log.hpp"
-#include "local/local.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/drive.hpp"
-#include "rules/recording/header.hpp"
-#include "rules/save/folders.hpp"
+#include "core/diag/log.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/drive.hpp"
+#include "game/rules/recording/header.hpp"
+#include "game/rules/save/folders.hpp"
 
 namespace ui::recording {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ui/audio/settings.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace rules::game {
 class Game;

@@ -1,28 +1,28 @@
-#include "ui/saves/battle_exit.hpp"
+#include "ui/screens/saves/battle_exit.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "i18n/tr.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/label_size.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/steel.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/saves/book.hpp"
-#include "ui/widgets/button.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
-#include "ui/window_layout.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/label_size.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/steel.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/screens/saves/book.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace ui::saves {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/saves/exit.hpp"
-#include "ui/saves/question_box.hpp"
-#include "ui/saves/quick.hpp"
+#include "ui/screens/saves/exit.hpp"
+#include "ui/screens/saves/question_box.hpp"
+#include "ui/screens/saves/quick.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::saves {

@@ -1,20 +1,20 @@
-#include "ui/saves/battle_start.hpp"
+#include "ui/screens/saves/battle_start.hpp"
 
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "diag/log.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "qm/text/ini.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/codec.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/writer.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/session/keeper.hpp"
+#include "core/diag/log.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/writer.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/screens/session/keeper.hpp"
 
 namespace ui::saves {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/screens/screen.hpp"
+#include "ui/screens/screens/screen.hpp"
 
 namespace rules::game {
 class Game;

@@ -1,28 +1,28 @@
-#include "ui/saves/book.hpp"
+#include "ui/screens/saves/book.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 
-#include "i18n/fill.hpp"
-#include "i18n/lang.hpp"
-#include "i18n/tr.hpp"
-#include "remote_config/config.hpp"
-#include "rules/save/folders.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/clock.hpp"
-#include "ui/cloud_store/cloud_store.hpp"
-#include "ui/cloud_store/side.hpp"
-#include "ui/cloud_view/view.hpp"
-#include "ui/display/display.hpp"
-#include "ui/widgets/button.hpp"
-#include "ui/widgets/scrollbar.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"
+#include "services/remote_config/config.hpp"
+#include "game/rules/save/folders.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/kit/cloud_store/side.hpp"
+#include "ui/screens/cloud_view/view.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/scrollbar.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::saves {
 

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/save/listing.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/save/listing.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/text_edit/text_edit.hpp"
+#include "ui/kit/text_edit/text_edit.hpp"
 
 namespace ui::saves {
 

@@ -1,10 +1,10 @@
-#include "ui/saves/cloud_tab.hpp"
+#include "ui/screens/saves/cloud_tab.hpp"
 
 #include <algorithm>
 
-#include "i18n/tr.hpp"
-#include "ui/cloud_store/cloud_store.hpp"
-#include "ui/cloud_view/view.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/screens/cloud_view/view.hpp"
 
 namespace ui::saves {
 

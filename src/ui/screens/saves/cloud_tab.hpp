@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/cloud_view/tab.hpp"
-#include "ui/saves/book.hpp"
+#include "ui/screens/cloud_view/tab.hpp"
+#include "ui/screens/saves/book.hpp"
 
 namespace ui::saves {
 

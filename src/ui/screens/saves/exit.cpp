@@ -1,23 +1,23 @@
-#include "ui/saves/exit.hpp"
+#include "ui/screens/saves/exit.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "i18n/lang.hpp"
-#include "i18n/tr.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/saves/book.hpp"
-#include "ui/saves/question_box.hpp"
-#include "ui/widgets/button.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/screens/saves/book.hpp"
+#include "ui/screens/saves/question_box.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::saves {
 

@@ -1,7 +1,7 @@
-#include "ui/saves/lacking_box.hpp"
+#include "ui/screens/saves/lacking_box.hpp"
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
 
 namespace ui::saves {
 

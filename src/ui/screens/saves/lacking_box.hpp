@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/lacking/lacking.hpp"
+#include "ui/screens/lacking/lacking.hpp"
 
 namespace ui::saves {
 

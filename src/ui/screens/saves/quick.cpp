@@ -1,12 +1,12 @@
-#include "ui/saves/quick.hpp"
+#include "ui/screens/saves/quick.hpp"
 
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/listing.hpp"
-#include "rules/save/writer.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/listing.hpp"
+#include "game/rules/save/writer.hpp"
 
 namespace ui::saves {
 

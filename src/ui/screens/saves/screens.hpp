@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "ui/saves/book.hpp"
-#include "ui/saves/lacking_box.hpp"
-#include "ui/screens/screen.hpp"
+#include "ui/screens/saves/book.hpp"
+#include "ui/screens/saves/lacking_box.hpp"
+#include "ui/screens/screens/screen.hpp"
 
 namespace rules::game {
 class Game;

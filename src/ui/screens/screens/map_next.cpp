@@ -1,6 +1,6 @@
-#include "ui/screens/map_next.hpp"
+#include "ui/screens/screens/map_next.hpp"
 
-#include "ui/building_view/view.hpp"
+#include "ui/screens/building_view/view.hpp"
 
 namespace ui {
 

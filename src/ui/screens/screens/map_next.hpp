@@ -1,8 +1,8 @@
 // The App's screen for what the world map (or its event handling) answers.
 #pragma once
 
-#include "ui/screens/screen.hpp"
-#include "ui/world_view/next.hpp"
+#include "ui/screens/screens/screen.hpp"
+#include "ui/map/world_view/next.hpp"
 
 namespace ui {
 

@@ -1,15 +1,15 @@
-#include "ui/screens/placeholder.hpp"
+#include "ui/screens/screens/placeholder.hpp"
 
 #include <cctype>
 #include <string>
 
-#include "i18n/tr.hpp"
-#include "ui/chrome/draw.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/chrome/draw.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/widgets/buttons.hpp"
-#include "ui/widgets/palette.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/buttons.hpp"
+#include "ui/kit/widgets/palette.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::screens {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "ui/screens/screen.hpp"
+#include "ui/screens/screens/screen.hpp"
 
 namespace ui::screens {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/units/stats.hpp"
-#include "ui/scenario_entry.hpp"
-#include "ui/screens/screen.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/units/stats.hpp"
+#include "ui/screens/new_game/scenario_entry.hpp"
+#include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/text_edit/text_edit.hpp"
+#include "ui/kit/text_edit/text_edit.hpp"
 
 namespace ui::assets {
 class Assets;

@@ -1,4 +1,4 @@
-#include "ui/screens/screen.hpp"
+#include "ui/screens/screens/screen.hpp"
 
 namespace ui {
 

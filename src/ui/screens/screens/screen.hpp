@@ -15,7 +15,7 @@
 #include <string_view>
 #include <variant>
 
-#include "ui/items_view/states.hpp"
+#include "ui/screens/items_view/states.hpp"
 
 namespace ui {
 

@@ -1,11 +1,11 @@
-#include "ui/screens/start_game.hpp"
+#include "ui/screens/screens/start_game.hpp"
 
 #include <string>
 
-#include "diag/log.hpp"
-#include "rules/save/codec.hpp"
-#include "ui/analytics.hpp"
-#include "ui/new_game/new_game.hpp"
+#include "core/diag/log.hpp"
+#include "game/rules/save/codec.hpp"
+#include "ui/kit/analytics/analytics.hpp"
+#include "ui/screens/new_game/new_game.hpp"
 
 namespace ui::screens {
 

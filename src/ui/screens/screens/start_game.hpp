@@ -7,10 +7,10 @@
 #include <memory>
 #include <string_view>
 
-#include "rules/content/content.hpp"
-#include "rules/content/experimental.hpp"
-#include "rules/game/game.hpp"
-#include "ui/scenario_entry.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/content/experimental.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/screens/new_game/scenario_entry.hpp"
 
 namespace ui::screens {
 

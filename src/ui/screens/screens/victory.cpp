@@ -1,25 +1,25 @@
-#include "ui/screens/victory.hpp"
+#include "ui/screens/screens/victory.hpp"
 
 #include <algorithm>
 #include <cctype>
 
-#include "diag/log.hpp"
-#include "i18n/fill.hpp"
-#include "i18n/tr.hpp"
-#include "qm/install/maps.hpp"
-#include "rules/clock/clock.hpp"
-#include "rules/map_refs/map_refs.hpp"
-#include "rules/save/codec.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/display/display.hpp"
-#include "ui/new_game/new_game.hpp"
+#include "core/diag/log.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "formats/qm/install/maps.hpp"
+#include "game/rules/clock/clock.hpp"
+#include "game/rules/map_refs/map_refs.hpp"
+#include "game/rules/save/codec.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/screens/new_game/new_game.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/story/story.hpp"
-#include "ui/widgets/buttons.hpp"
-#include "ui/widgets/palette.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/map/story/story.hpp"
+#include "ui/kit/widgets/buttons.hpp"
+#include "ui/kit/widgets/palette.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::screens {
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/script/next_map.hpp"
-#include "ui/scenario_entry.hpp"
-#include "ui/screens/screen.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/script/next_map.hpp"
+#include "ui/screens/new_game/scenario_entry.hpp"
+#include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::screens {

@@ -1,14 +1,14 @@
-#include "ui/script_sample/script_sample.hpp"
+#include "ui/screens/script_sample/script_sample.hpp"
 
 #include <string>
 
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/script_font/chain.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/script_font/chain.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::script_sample {
 

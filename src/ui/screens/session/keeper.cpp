@@ -1,4 +1,4 @@
-#include "ui/session/keeper.hpp"
+#include "ui/screens/session/keeper.hpp"
 
 #include <bit>
 #include <condition_variable>
@@ -11,16 +11,16 @@
 #include <variant>
 #include <vector>
 
-#include "base/siphash.hpp"
-#include "cloud/job.hpp"
-#include "diag/log.hpp"
-#include "diag/thread.hpp"
-#include "rules/events/outcome.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/writer.hpp"
-#include "ui/clock.hpp"
-#include "ui/cloud_store/cloud_store.hpp"
+#include "core/base/siphash.hpp"
+#include "services/cloud/job.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/thread.hpp"
+#include "game/rules/events/outcome.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/writer.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::session {

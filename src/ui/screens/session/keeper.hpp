@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "rules/save/meta.hpp"
+#include "game/rules/save/meta.hpp"
 
 namespace rules::game {
 class Game;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/chronicle/summary.hpp"
-#include "ui/screens/screen.hpp"
+#include "game/rules/chronicle/summary.hpp"
+#include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::fog {

@@ -1,22 +1,22 @@
-#include "ui/telemetry_view/telemetry_view.hpp"
+#include "ui/screens/telemetry_view/telemetry_view.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "diag/log.hpp"
-#include "i18n/tr.hpp"
-#include "telemetry/crash.hpp"
-#include "telemetry/hub.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
+#include "core/diag/log.hpp"
+#include "core/i18n/tr.hpp"
+#include "services/telemetry/crash.hpp"
+#include "services/telemetry/hub.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/update_view/update_view.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/screens/update_view/update_view.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::telemetry_view {
 

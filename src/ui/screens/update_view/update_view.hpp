@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "local/local.hpp"
+#include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
-#include "update/mode.hpp"
-#include "update/status.hpp"
+#include "services/update/mode.hpp"
+#include "services/update/status.hpp"
 
 namespace ui::update_view {
 

@@ -3,19 +3,19 @@
 #include <cmath>
 #include <deque>
 
-#include "diag/log.hpp"
-#include "diag/secret.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/drive.hpp"
-#include "rules/recording/replay_ref.hpp"
-#include "rules/recording/session.hpp"
-#include "rules/save/folders.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/dialogs/dialog.hpp"
-#include "ui/story/story.hpp"
-#include "ui/watch/watch.hpp"
-#include "ui/world_view/map_view.hpp"
-#include "ui/world_view/events.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/drive.hpp"
+#include "game/rules/recording/replay_ref.hpp"
+#include "game/rules/recording/session.hpp"
+#include "game/rules/save/folders.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/map/story/story.hpp"
+#include "ui/screens/watch/watch.hpp"
+#include "ui/map/world_view/map_view.hpp"
+#include "ui/map/world_view/events.hpp"
 
 namespace ui::watch {
 

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.hpp"
-#include "rules/battle/patch.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/recording/watch.hpp"
-#include "ui/screens/screen.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/battle/patch.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/recording/watch.hpp"
+#include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::game {

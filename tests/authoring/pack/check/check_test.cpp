@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "pack/check/check.hpp"
-#include "pack/check/texts.hpp"
-#include "support/pack/compile/fixture.hpp"
+#include "authoring/pack/check/check.hpp"
+#include "authoring/pack/check/texts.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pack/check/check.hpp"
-#include "pack/check/glyphs.hpp"
+#include "authoring/pack/check/check.hpp"
+#include "authoring/pack/check/glyphs.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "pack/compile/compile.hpp"
+#include "authoring/pack/compile/compile.hpp"
 
 #include <gtest/gtest.h>
 
-#include "pack/aliases/table.hpp"
-#include "support/pack/compile/fixture.hpp"
+#include "packages/pack/aliases/table.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
 
 namespace {
 

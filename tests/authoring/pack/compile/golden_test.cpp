@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "pack/compile/compile.hpp"
-#include "support/pack/compile/fixture.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "pack/compile/objects.hpp"
+#include "authoring/pack/compile/objects.hpp"
 
 #include <gtest/gtest.h>
 
-#include "support/pack/compile/fixture.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // through the compiler unchanged.
 #include <gtest/gtest.h>
 
-#include "pack/compile/compile.hpp"
-#include "support/pack/compile/fixture.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
 
 namespace {
 

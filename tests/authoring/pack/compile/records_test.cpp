@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "pack/compile/compile.hpp"
-#include "pack/compile/raw.hpp"
-#include "pack/compile/scenario.hpp"
-#include "support/pack/compile/fixture.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack/compile/raw.hpp"
+#include "authoring/pack/compile/scenario.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "pack/compile/scenario.hpp"
+#include "authoring/pack/compile/scenario.hpp"
 
 #include <gtest/gtest.h>
 
-#include "pack/compile/compile.hpp"
-#include "support/pack/compile/fixture.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "pack/check/check.hpp"
-#include "pack/map_check/map_check.hpp"
-#include "support/pack/compile/fixture.hpp"
+#include "authoring/pack/check/check.hpp"
+#include "authoring/pack/map_check/map_check.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "pack/check/check.hpp"
-#include "pack/open/open.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
+#include "authoring/pack/check/check.hpp"
+#include "authoring/pack/open/open.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace {
 

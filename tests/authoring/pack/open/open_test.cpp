@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "pack/open/open.hpp"
-#include "rules/triggers/compile.hpp"
-#include "support/pack/compile/fixture.hpp"
+#include "authoring/pack/open/open.hpp"
+#include "game/rules/triggers/compile.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pack/reach/reach.hpp"
-#include "support/pack/compile/fixture.hpp"
+#include "authoring/pack/reach/reach.hpp"
+#include "support/authoring/pack/compile/fixture.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "qm/data/bonus.hpp"
+#include "formats/qm/data/bonus.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qm/data/effects.hpp"
+#include "formats/qm/data/effects.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "qm/data/fields.hpp"
+#include "formats/qm/data/fields.hpp"
 
 #include <gtest/gtest.h>
 
-#include "diag/quiet.hpp"
-#include "qm/data/bonus.hpp"
-#include "qm/data/vocab.hpp"
-#include "qm/data/items.hpp"
-#include "qm/data/units.hpp"
+#include "core/diag/quiet.hpp"
+#include "formats/qm/data/bonus.hpp"
+#include "formats/qm/data/vocab.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/units.hpp"
 #include "source_files.hpp"
 
 namespace {

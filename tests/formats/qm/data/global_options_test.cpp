@@ -1,4 +1,4 @@
-#include "qm/data/global_options.hpp"
+#include "formats/qm/data/global_options.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qm/data/pieces.hpp"
+#include "formats/qm/data/pieces.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qm/data/row_text.hpp"
+#include "formats/qm/data/row_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "qm/data/items.hpp"
-#include "qm/data/spells.hpp"
-#include "qm/data/units.hpp"
-#include "qm/text/ini.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "formats/qm/data/units.hpp"
+#include "formats/qm/text/ini.hpp"
 
 namespace {
 

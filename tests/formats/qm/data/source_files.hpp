@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "qm/text/ini.hpp"
-#include "qm/text/text.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "formats/qm/text/text.hpp"
 
 namespace test_tables {
 

@@ -1,4 +1,4 @@
-#include "qm/data/spells.hpp"
+#include "formats/qm/data/spells.hpp"
 
 #include <gtest/gtest.h>
 

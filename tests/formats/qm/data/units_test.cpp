@@ -1,8 +1,8 @@
-#include "qm/data/units.hpp"
+#include "formats/qm/data/units.hpp"
 
 #include <gtest/gtest.h>
 
-#include "qm/data/build.hpp"
+#include "formats/qm/data/build.hpp"
 #include "source_files.hpp"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
-#include "qm/gfx/lit.hpp"
-#include "qm/gfx/ugs.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "formats/qm/gfx/lit.hpp"
+#include "formats/qm/gfx/ugs.hpp"
 
 namespace enc {
 

@@ -1,14 +1,14 @@
-#include "qm/gfx/install_art.hpp"
+#include "formats/qm/gfx/install_art.hpp"
 
 #include <gtest/gtest.h>
 
-#include "qm/gfx/decode.hpp"
-#include "qm/gfx/encoders.hpp"
-#include "qm/gfx/temp_dir.hpp"
-#include "qm/gfx/water.hpp"
-#include "qm/install/install.hpp"
+#include "formats/qm/gfx/decode.hpp"
+#include "formats/qm/gfx/encoders.hpp"
+#include "formats/qm/gfx/temp_dir.hpp"
+#include "formats/qm/gfx/water.hpp"
+#include "formats/qm/install/install.hpp"
 #include "support/env.hpp"
-#include "qm/gfx/err_text.hpp"
+#include "formats/qm/gfx/err_text.hpp"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "qm/sprites/cards.hpp"
-#include "qm/gfx/encoders.hpp"
-#include "qm/gfx/lit.hpp"
-#include "qm/gfx/lit_colour.hpp"
-#include "qm/gfx/err_text.hpp"
+#include "formats/qm/sprites/cards.hpp"
+#include "formats/qm/gfx/encoders.hpp"
+#include "formats/qm/gfx/lit.hpp"
+#include "formats/qm/gfx/lit_colour.hpp"
+#include "formats/qm/gfx/err_text.hpp"
 
 namespace {
 

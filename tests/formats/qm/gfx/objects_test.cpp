@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "qm/gfx/atlas.hpp"
-#include "qm/gfx/encoders.hpp"
-#include "qm/gfx/objects.hpp"
-#include "qm/gfx/water.hpp"
-#include "qm/gfx/err_text.hpp"
+#include "formats/qm/gfx/atlas.hpp"
+#include "formats/qm/gfx/encoders.hpp"
+#include "formats/qm/gfx/objects.hpp"
+#include "formats/qm/gfx/water.hpp"
+#include "formats/qm/gfx/err_text.hpp"
 
 namespace {
 

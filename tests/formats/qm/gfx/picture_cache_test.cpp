@@ -1,4 +1,4 @@
-#include "qm/gfx/picture_cache.hpp"
+#include "formats/qm/gfx/picture_cache.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/folders.hpp"
-#include "qm/gfx/encoders.hpp"
-#include "qm/gfx/temp_dir.hpp"
+#include "core/platform/folders.hpp"
+#include "formats/qm/gfx/encoders.hpp"
+#include "formats/qm/gfx/temp_dir.hpp"
 #include "support/env.hpp"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "diag/panic.hpp"
-#include "qm/gfx/bmp.hpp"
-#include "qm/gfx/decode.hpp"
-#include "qm/gfx/spi.hpp"
-#include "qm/gfx/ugs.hpp"
-#include "qm/gfx/encoders.hpp"
-#include "qm/gfx/temp_dir.hpp"
-#include "qm/gfx/err_text.hpp"
+#include "core/diag/panic.hpp"
+#include "formats/qm/gfx/bmp.hpp"
+#include "formats/qm/gfx/decode.hpp"
+#include "formats/qm/gfx/spi.hpp"
+#include "formats/qm/gfx/ugs.hpp"
+#include "formats/qm/gfx/encoders.hpp"
+#include "formats/qm/gfx/temp_dir.hpp"
+#include "formats/qm/gfx/err_text.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP

@@ -1,8 +1,8 @@
-#include "qm/gfx/pixels.hpp"
+#include "formats/qm/gfx/pixels.hpp"
 
 #include <gtest/gtest.h>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 namespace {
 

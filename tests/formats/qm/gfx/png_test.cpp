@@ -1,6 +1,6 @@
 // PNG bytes the program writes read back, and pictures from outside held to
 // their cap before any pixel is read.
-#include "qm/gfx/png.hpp"
+#include "formats/qm/gfx/png.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qm/gfx/preload.hpp"
+#include "formats/qm/gfx/preload.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <condition_variable>
 #include <thread>
 
-#include "qm/gfx/temp_dir.hpp"
-#include "qm/gfx/picture_cache.hpp"
+#include "formats/qm/gfx/temp_dir.hpp"
+#include "formats/qm/gfx/picture_cache.hpp"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "qm/install/dotenv.hpp"
+#include "formats/qm/install/dotenv.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "diag/secret.hpp"
-#include "qm/install/locate.hpp"
-#include "qm/install/log_lines.hpp"
-#include "qm/install/tree.hpp"
+#include "core/diag/secret.hpp"
+#include "formats/qm/install/locate.hpp"
+#include "formats/qm/install/log_lines.hpp"
+#include "formats/qm/install/tree.hpp"
 
 namespace {
 

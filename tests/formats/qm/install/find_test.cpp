@@ -1,12 +1,12 @@
-#include "qm/install/find.hpp"
+#include "formats/qm/install/find.hpp"
 
 #include <gtest/gtest.h>
 
-#include "qm/install/maps.hpp"
-#include "qm/install/overlay.hpp"
-#include "qm/install/tree.hpp"
-#include "qm/qmm/container.hpp"
-#include "qm/qmm/scenario.hpp"
+#include "formats/qm/install/maps.hpp"
+#include "formats/qm/install/overlay.hpp"
+#include "formats/qm/install/tree.hpp"
+#include "formats/qm/qmm/container.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace {
 

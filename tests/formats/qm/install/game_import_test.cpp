@@ -1,16 +1,16 @@
-#include "qm/install/game_import.hpp"
+#include "formats/qm/install/game_import.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "qm/install/folder.hpp"
-#include "qm/install/log_lines.hpp"
-#include "qm/install/tree.hpp"
-#include "qm/stored/owned_home.hpp"
-#include "qm/stored/convert.hpp"
-#include "qm/stored/files.hpp"
-#include "qm/stored/stored.hpp"
+#include "formats/qm/install/folder.hpp"
+#include "formats/qm/install/log_lines.hpp"
+#include "formats/qm/install/tree.hpp"
+#include "formats/qm/stored/owned_home.hpp"
+#include "formats/qm/stored/convert.hpp"
+#include "formats/qm/stored/files.hpp"
+#include "formats/qm/stored/stored.hpp"
 
 namespace {
 

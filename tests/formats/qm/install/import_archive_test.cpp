@@ -5,12 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "qm/install/game_import.hpp"
-#include "qm/stored/convert.hpp"
-#include "qm/stored/frame.hpp"
-#include "qm/stored/stored.hpp"
-#include "qm/stored/owned_home.hpp"
-#include "qm/unpack/archives.hpp"
+#include "formats/qm/install/game_import.hpp"
+#include "formats/qm/stored/convert.hpp"
+#include "formats/qm/stored/frame.hpp"
+#include "formats/qm/stored/stored.hpp"
+#include "formats/qm/stored/owned_home.hpp"
+#include "formats/qm/unpack/archives.hpp"
 
 namespace {
 

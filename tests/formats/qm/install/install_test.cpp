@@ -1,18 +1,18 @@
-#include "qm/install/install.hpp"
+#include "formats/qm/install/install.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "qm/install/game_files.hpp"
-#include "qm/install/locate.hpp"
-#include "qm/install/log_lines.hpp"
-#include "qm/install/problem.hpp"
-#include "qm/install/synthetic.hpp"
-#include "qm/install/tree.hpp"
-#include "qm/qmm/container.hpp"
-#include "qm/qmm/scenario.hpp"
+#include "formats/qm/install/game_files.hpp"
+#include "formats/qm/install/locate.hpp"
+#include "formats/qm/install/log_lines.hpp"
+#include "formats/qm/install/problem.hpp"
+#include "formats/qm/install/synthetic.hpp"
+#include "formats/qm/install/tree.hpp"
+#include "formats/qm/qmm/container.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace {
 

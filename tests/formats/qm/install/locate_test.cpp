@@ -1,10 +1,10 @@
-#include "qm/install/locate.hpp"
+#include "formats/qm/install/locate.hpp"
 
 #include <gtest/gtest.h>
 
-#include "qm/install/folder.hpp"
-#include "qm/install/log_lines.hpp"
-#include "qm/install/tree.hpp"
+#include "formats/qm/install/folder.hpp"
+#include "formats/qm/install/log_lines.hpp"
+#include "formats/qm/install/tree.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "qm/install/map_import.hpp"
+#include "formats/qm/install/map_import.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "qm/install/tree.hpp"
+#include "formats/qm/install/tree.hpp"
 
 namespace {
 

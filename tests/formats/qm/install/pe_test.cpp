@@ -1,8 +1,8 @@
-#include "qm/install/pe.hpp"
+#include "formats/qm/install/pe.hpp"
 
 #include <gtest/gtest.h>
 
-#include "qm/install/pe_file.hpp"
+#include "formats/qm/install/pe_file.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pe_file.hpp"
-#include "qm/text/text.hpp"
+#include "formats/qm/text/text.hpp"
 #include "tree.hpp"
 
 namespace testtree {

@@ -1,11 +1,11 @@
-#include "qm/integrity/check.hpp"
+#include "formats/qm/integrity/check.hpp"
 
 #include <gtest/gtest.h>
 
-#include "qm/install/game_files.hpp"
-#include "qm/install/log_lines.hpp"
-#include "qm/install/tree.hpp"
-#include "qm/stored/frame.hpp"
+#include "formats/qm/install/game_files.hpp"
+#include "formats/qm/install/log_lines.hpp"
+#include "formats/qm/install/tree.hpp"
+#include "formats/qm/stored/frame.hpp"
 
 namespace {
 

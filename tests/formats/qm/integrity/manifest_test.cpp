@@ -1,4 +1,4 @@
-#include "qm/integrity/manifest.hpp"
+#include "formats/qm/integrity/manifest.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "qm/integrity/repair.hpp"
+#include "formats/qm/integrity/repair.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "qm/install/tree.hpp"
-#include "qm/integrity/check.hpp"
+#include "formats/qm/install/tree.hpp"
+#include "formats/qm/integrity/check.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "qm/qmm/container.hpp"
+#include "formats/qm/qmm/container.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "qm/qmm/qmm.hpp"
+#include "formats/qm/qmm/qmm.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "diag/panic.hpp"
-#include "qm/qmm/container.hpp"
-#include "qm/qmm/qmm.hpp"
+#include "core/diag/panic.hpp"
+#include "formats/qm/qmm/container.hpp"
+#include "formats/qm/qmm/qmm.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

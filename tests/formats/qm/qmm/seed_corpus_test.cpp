@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "qm/qmm/container.hpp"
-#include "qm/qmm/qmm.hpp"
+#include "formats/qm/qmm/container.hpp"
+#include "formats/qm/qmm/qmm.hpp"
 #include "support/seed_corpus.hpp"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "qm/gfx/encoders.hpp"
-#include "qm/gfx/temp_dir.hpp"
-#include "qm/sound/decode.hpp"
-#include "qm/sound/table.hpp"
+#include "formats/qm/gfx/encoders.hpp"
+#include "formats/qm/gfx/temp_dir.hpp"
+#include "formats/qm/sound/decode.hpp"
+#include "formats/qm/sound/table.hpp"
 #include "support/env.hpp"
 
 namespace {

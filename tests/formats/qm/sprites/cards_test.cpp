@@ -1,10 +1,10 @@
-#include "qm/sprites/cards.hpp"
+#include "formats/qm/sprites/cards.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "qm/sprites/lights.hpp"
+#include "formats/qm/sprites/lights.hpp"
 
 namespace {
 

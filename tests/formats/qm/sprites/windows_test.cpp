@@ -1,11 +1,11 @@
-#include "qm/sprites/windows.hpp"
+#include "formats/qm/sprites/windows.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "qm/sprites/cards.hpp"
+#include "formats/qm/sprites/cards.hpp"
 
 namespace {
 

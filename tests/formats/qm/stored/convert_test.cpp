@@ -1,4 +1,4 @@
-#include "qm/stored/convert.hpp"
+#include "formats/qm/stored/convert.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,13 +9,13 @@
 #include <future>
 #include <thread>
 
-#include "qm/install/log_lines.hpp"
-#include "qm/install/tree.hpp"
-#include "qm/stored/owned_home.hpp"
-#include "qm/gfx/picture_cache.hpp"
-#include "qm/stored/files.hpp"
-#include "qm/stored/frame.hpp"
-#include "qm/stored/stored.hpp"
+#include "formats/qm/install/log_lines.hpp"
+#include "formats/qm/install/tree.hpp"
+#include "formats/qm/stored/owned_home.hpp"
+#include "formats/qm/gfx/picture_cache.hpp"
+#include "formats/qm/stored/files.hpp"
+#include "formats/qm/stored/frame.hpp"
+#include "formats/qm/stored/stored.hpp"
 
 namespace {
 

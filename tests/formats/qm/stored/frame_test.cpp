@@ -1,10 +1,10 @@
-#include "qm/stored/frame.hpp"
+#include "formats/qm/stored/frame.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "qm/install/tree.hpp"
+#include "formats/qm/install/tree.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "qm/install/tree.hpp"
+#include "formats/qm/install/tree.hpp"
 
 namespace testtree {
 

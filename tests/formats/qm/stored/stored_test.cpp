@@ -1,12 +1,12 @@
-#include "qm/stored/stored.hpp"
+#include "formats/qm/stored/stored.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "qm/install/overlay.hpp"
-#include "qm/install/tree.hpp"
-#include "qm/stored/frame.hpp"
+#include "formats/qm/install/overlay.hpp"
+#include "formats/qm/install/tree.hpp"
+#include "formats/qm/stored/frame.hpp"
 
 namespace {
 

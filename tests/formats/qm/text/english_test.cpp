@@ -1,4 +1,4 @@
-#include "qm/text/english.hpp"
+#include "formats/qm/text/english.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <fstream>
 #include <map>
 
-#include "qm/data/items.hpp"
-#include "qm/data/spells.hpp"
-#include "qm/data/units.hpp"
-#include "qm/text/text.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "formats/qm/data/units.hpp"
+#include "formats/qm/text/text.hpp"
 #include "support/temp_dir.hpp"
-#include "text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 namespace fs = std::filesystem;
 using qm::text::english::DataLanguage;

@@ -1,4 +1,4 @@
-#include "qm/text/ini.hpp"
+#include "formats/qm/text/ini.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "qm/text/text.hpp"
+#include "formats/qm/text/text.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "qm/text/map_lang.hpp"
+#include "formats/qm/text/map_lang.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "qm/qmm/scenario.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 using qm::text::map_lang::MapLang;
 

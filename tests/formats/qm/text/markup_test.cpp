@@ -1,4 +1,4 @@
-#include "qm/text/markup.hpp"
+#include "formats/qm/text/markup.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qm/text/text.hpp"
+#include "formats/qm/text/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 namespace qm::text::detail {
 size_t (*decode_cp1251_by(const char* name))(std::string_view, char*);

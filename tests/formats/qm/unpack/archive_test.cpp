@@ -7,9 +7,9 @@
 
 #include <map>
 
-#include "qm/install/log_lines.hpp"
-#include "qm/unpack/archives.hpp"
-#include "qm/unpack/unpack.hpp"
+#include "formats/qm/install/log_lines.hpp"
+#include "formats/qm/unpack/archives.hpp"
+#include "formats/qm/unpack/unpack.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "qm/install/tree.hpp"
+#include "formats/qm/install/tree.hpp"
 
 namespace unpacktest {
 

@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "qm/install/tree.hpp"
-#include "qm/unpack/reader.hpp"
-#include "qm/unpack/unpack.hpp"
+#include "formats/qm/install/tree.hpp"
+#include "formats/qm/unpack/reader.hpp"
+#include "formats/qm/unpack/unpack.hpp"
 
 namespace {
 

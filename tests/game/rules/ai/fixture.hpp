@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "qm/qmm/qmm.hpp"
-#include "rules/ai/battles.hpp"
-#include "rules/ai/move.hpp"
-#include "rules/game/game.hpp"
-#include "rules/world/map_fields.hpp"
+#include "formats/qm/qmm/qmm.hpp"
+#include "game/rules/ai/battles.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/world/map_fields.hpp"
 
 namespace rules::ai::test {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "rules/ai/plan_memo.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/ai/plan_memo.hpp"
+#include "game/rules/game/game.hpp"
 
 using namespace rules;
 using ai::flood_pool::Options;

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "rules/ai/direct/path.hpp"
-#include "rules/ai/flood_pool/pool.hpp"
-#include "rules/ai/window/window.hpp"
+#include "game/rules/ai/direct/path.hpp"
+#include "game/rules/ai/flood_pool/pool.hpp"
+#include "game/rules/ai/window/window.hpp"
 
 using namespace rules;
 using ai::flood_pool::Options;

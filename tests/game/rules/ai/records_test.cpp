@@ -4,12 +4,12 @@
 #include <limits>
 #include <string>
 
-#include "qm/data/global_options.hpp"
-#include "qm/qmm/army.hpp"
-#include "rules/ai/goals/goal_json.hpp"
-#include "rules/ai/profile_json.hpp"
-#include "rules/ai/stats.hpp"
-#include "rules/world/world_json.hpp"
+#include "formats/qm/data/global_options.hpp"
+#include "formats/qm/qmm/army.hpp"
+#include "game/rules/ai/goals/goal_json.hpp"
+#include "game/rules/ai/profile_json.hpp"
+#include "game/rules/ai/stats.hpp"
+#include "game/rules/world/world_json.hpp"
 
 using namespace rules::ai;
 using goals::ArmyGoal;

@@ -4,18 +4,18 @@
 #include <limits>
 #include <set>
 
-#include "rules/ai/arrive.hpp"
-#include "rules/ai/battles.hpp"
-#include "rules/ai/fixture.hpp"
-#include "rules/ai/goals/follow.hpp"
-#include "rules/ai/hire.hpp"
-#include "rules/ai/plan.hpp"
-#include "rules/ai/score.hpp"
-#include "rules/ai/totals.hpp"
-#include "rules/ai/wear.hpp"
-#include "rules/economy/relation_price.hpp"
-#include "rules/fixture.hpp"
-#include "rules/rng/rng.hpp"
+#include "game/rules/ai/arrive.hpp"
+#include "game/rules/ai/battles.hpp"
+#include "game/rules/ai/fixture.hpp"
+#include "game/rules/ai/goals/follow.hpp"
+#include "game/rules/ai/hire.hpp"
+#include "game/rules/ai/plan.hpp"
+#include "game/rules/ai/score.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "game/rules/economy/relation_price.hpp"
+#include "game/rules/fixture.hpp"
+#include "game/rules/rng/rng.hpp"
 
 using namespace rules;
 using namespace rules::ai::test;

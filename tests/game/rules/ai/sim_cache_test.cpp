@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "diag/quiet.hpp"
-#include "rules/ai/fixture.hpp"
-#include "rules/ai/sim.hpp"
-#include "rules/ai/sim_cache.hpp"
+#include "core/diag/quiet.hpp"
+#include "game/rules/ai/fixture.hpp"
+#include "game/rules/ai/sim.hpp"
+#include "game/rules/ai/sim_cache.hpp"
 
 using namespace rules;
 using namespace rules::ai::test;

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "rules/ai/fixture.hpp"
-#include "rules/ai/flood_pool/pool.hpp"
-#include "rules/ai/move.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/recording/snapshot.hpp"
-#include "rules/save/codec.hpp"
-#include "rules/save/load.hpp"
+#include "game/rules/ai/fixture.hpp"
+#include "game/rules/ai/flood_pool/pool.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/recording/snapshot.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/load.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,9 +1,9 @@
 // The ordinary battle AI's rules, one small hand-built position each.
 #include <gtest/gtest.h>
 
-#include "rules/battle/ai_magic.hpp"
-#include "rules/battle/battle_fixture.hpp"
-#include "rules/recording/capture.hpp"
+#include "game/rules/battle/ai_magic.hpp"
+#include "game/rules/battle/battle_fixture.hpp"
+#include "game/rules/recording/capture.hpp"
 
 namespace {
 

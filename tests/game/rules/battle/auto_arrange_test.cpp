@@ -1,7 +1,7 @@
 // Automatic arrangement: the two worked arrangements and the special cases.
 #include <gtest/gtest.h>
 
-#include "rules/battle/battle_fixture.hpp"
+#include "game/rules/battle/battle_fixture.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Automatic play: what each form records, and the step that always happens.
 #include <gtest/gtest.h>
 
-#include "rules/battle/battle_fixture.hpp"
-#include "rules/battle/ai_fight.hpp"
-#include "rules/recording/capture.hpp"
+#include "game/rules/battle/battle_fixture.hpp"
+#include "game/rules/battle/ai_fight.hpp"
+#include "game/rules/recording/capture.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "rules/battle/battle.hpp"
-#include "rules/content/content.hpp"
-#include "rules/units/unit.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace battle_fixture {
 

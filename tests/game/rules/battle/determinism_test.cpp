@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "rules/battle/battle_fixture.hpp"
-#include "rules/battle/max_ai/max_ai.hpp"
+#include "game/rules/battle/battle_fixture.hpp"
+#include "game/rules/battle/max_ai/max_ai.hpp"
 #include "support/golden.hpp"
 
 namespace {

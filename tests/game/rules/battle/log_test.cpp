@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "battle_fixture.hpp"
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 #include "support/golden.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle_fixture.hpp"
-#include "rules/battle/buff.hpp"
+#include "game/rules/battle/buff.hpp"
 
 namespace {
 

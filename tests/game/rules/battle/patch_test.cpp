@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "rules/battle/patch_json.hpp"
-#include "rules/battle/team_json.hpp"
+#include "game/rules/battle/patch_json.hpp"
+#include "game/rules/battle/team_json.hpp"
 
 namespace {
 

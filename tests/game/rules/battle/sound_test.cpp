@@ -1,8 +1,8 @@
-#include "rules/battle/sound.hpp"
+#include "game/rules/battle/sound.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/battle/battle.hpp"
+#include "game/rules/battle/battle.hpp"
 
 using rules::battle::BattleSound;
 using rules::battle::OptionKind;

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "battle_fixture.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/recording/capture.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/recording/capture.hpp"
 
 namespace {
 

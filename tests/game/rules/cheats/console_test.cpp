@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "rules/cheats/console.hpp"
-#include "rules/economy/fixture.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/custom/fixture.hpp"
-#include "rules/custom/setup.hpp"
-#include "rules/events/fake_world.hpp"
+#include "game/rules/cheats/console.hpp"
+#include "game/rules/economy/fixture.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/custom/fixture.hpp"
+#include "game/rules/custom/setup.hpp"
+#include "game/rules/events/fake_world.hpp"
 
 using namespace rules;
 namespace t = economy::test;

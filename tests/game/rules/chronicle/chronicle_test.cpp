@@ -1,10 +1,10 @@
-#include "rules/chronicle/chronicle.hpp"
+#include "game/rules/chronicle/chronicle.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "rules/chronicle/summary.hpp"
+#include "game/rules/chronicle/summary.hpp"
 
 using namespace rules::chronicle;
 

@@ -1,8 +1,8 @@
-#include "rules/chronicle/text.hpp"
+#include "game/rules/chronicle/text.hpp"
 
 #include <gtest/gtest.h>
 
-#include "i18n/i18n.hpp"
+#include "core/i18n/i18n.hpp"
 
 using namespace rules::chronicle;
 namespace ct = rules::chronicle;

@@ -1,11 +1,11 @@
-#include "rules/clock/clock.hpp"
+#include "game/rules/clock/clock.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 
 using rules::clock::Clock;
 using rules::clock::duration_label;

@@ -1,17 +1,17 @@
-#include "rules/content/content.hpp"
+#include "game/rules/content/content.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-#include "diag/quiet.hpp"
-#include "qm/data/global_options.hpp"
-#include "qm/data/spells.hpp"
-#include "qm/text/text.hpp"
-#include "rules/content/from_qm.hpp"
-#include "rules/experience/experience.hpp"
-#include "rules/fixture.hpp"
+#include "core/diag/quiet.hpp"
+#include "formats/qm/data/global_options.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "formats/qm/text/text.hpp"
+#include "game/rules/content/from_qm.hpp"
+#include "game/rules/experience/experience.hpp"
+#include "game/rules/fixture.hpp"
 
 namespace rules::content {
 namespace {
@@ -300,7 +300,7 @@ TEST(ContentRules, TacticalCostFromEightThreads) {
 }  // namespace
 }  // namespace rules::content
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 
 namespace rules::content {
 namespace {

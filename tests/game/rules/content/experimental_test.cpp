@@ -1,4 +1,4 @@
-#include "rules/content/experimental_json.hpp"
+#include "game/rules/content/experimental_json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "rules/content/from_qm.hpp"
+#include "game/rules/content/from_qm.hpp"
 
 #include <gtest/gtest.h>
 
-#include "qm/install/install.hpp"
-#include "qm/install/synthetic.hpp"
+#include "formats/qm/install/install.hpp"
+#include "formats/qm/install/synthetic.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "rules/economy/fixture.hpp"
+#include "game/rules/economy/fixture.hpp"
 
 namespace rules::custom::test {
 

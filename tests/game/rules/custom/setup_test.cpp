@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "rules/battle/battle.hpp"
-#include "rules/battle/max_ai/stakes.hpp"
-#include "rules/custom/fixture.hpp"
-#include "rules/custom/lists.hpp"
-#include "rules/custom/session.hpp"
-#include "rules/custom/setup.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/battle/max_ai/stakes.hpp"
+#include "game/rules/custom/fixture.hpp"
+#include "game/rules/custom/lists.hpp"
+#include "game/rules/custom/session.hpp"
+#include "game/rules/custom/setup.hpp"
 
 using namespace rules;
 using namespace rules::custom::test;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "rules/custom/fixture.hpp"
-#include "rules/custom_code/code.hpp"
+#include "game/rules/custom/fixture.hpp"
+#include "game/rules/custom_code/code.hpp"
 
 using namespace rules;
 using custom::Pick;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/fixture.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/fixture.hpp"
 
 namespace rules::economy::test {
 

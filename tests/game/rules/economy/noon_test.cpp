@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "rules/economy/fixture.hpp"
+#include "game/rules/economy/fixture.hpp"
 
 using namespace rules;
 using economy::test::MoneyGame;

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "diag/quiet.hpp"
-#include "rules/economy/price.hpp"
-#include "rules/economy/fixture.hpp"
+#include "core/diag/quiet.hpp"
+#include "game/rules/economy/price.hpp"
+#include "game/rules/economy/fixture.hpp"
 
 using namespace rules;
 using economy::test::MoneyGame;

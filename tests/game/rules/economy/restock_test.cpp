@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "rules/economy/fixture.hpp"
-#include "rules/economy/restock.hpp"
-#include "rules/rng/trace.hpp"
+#include "game/rules/economy/fixture.hpp"
+#include "game/rules/economy/restock.hpp"
+#include "game/rules/rng/trace.hpp"
 #include "support/golden.hpp"
 
 using namespace rules;

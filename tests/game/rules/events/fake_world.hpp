@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "qm/qmm/event.hpp"
-#include "rules/events/engine.hpp"
-#include "rules/events/world.hpp"
+#include "formats/qm/qmm/event.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/events/world.hpp"
 
 namespace rules::events::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "rules/events/engine.hpp"
+#include "game/rules/events/engine.hpp"
 
 namespace rules::events {
 namespace {

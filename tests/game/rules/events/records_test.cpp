@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "qm/qmm/scenario.hpp"
-#include "record/record.hpp"
-#include "rules/events/engine.hpp"
-#include "rules/events/engine_json.hpp"
-#include "rules/events/fake_world.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/events/engine_json.hpp"
+#include "game/rules/events/fake_world.hpp"
 
 namespace rules::events {
 namespace {

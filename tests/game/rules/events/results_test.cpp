@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "rules/events/engine.hpp"
-#include "rules/events/fake_world.hpp"
-#include "rules/game/fixture.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/events/fake_world.hpp"
+#include "game/rules/game/fixture.hpp"
 
 namespace rules::events {
 namespace {

@@ -1,4 +1,4 @@
-#include "rules/experience/experience.hpp"
+#include "game/rules/experience/experience.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "rules/fog/fog.hpp"
+#include "game/rules/fog/fog.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/fog/fog_json.hpp"
+#include "game/rules/fog/fog_json.hpp"
 
 using rules::fog::Fog;
 

@@ -1,8 +1,8 @@
-#include "rules/formation/formation.hpp"
+#include "game/rules/formation/formation.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/formation/formation_json.hpp"
+#include "game/rules/formation/formation_json.hpp"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "rules/battle/battle.hpp"
-#include "rules/game/save_body.hpp"
-#include "rules/music/rotate.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/capture.hpp"
-#include "rules/recording/snapshot.hpp"
-#include "rules/game/fixture.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/game/save_body.hpp"
+#include "game/rules/music/rotate.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/capture.hpp"
+#include "game/rules/recording/snapshot.hpp"
+#include "game/rules/game/fixture.hpp"
 
 namespace rules::game {
 namespace {

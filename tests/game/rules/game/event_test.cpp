@@ -1,5 +1,5 @@
-#include "record/record.hpp"
-#include "rules/game/fixture.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/game/fixture.hpp"
 
 using namespace rules;
 using namespace rules::game;

@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "qm/qmm/qmm.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/hook.hpp"
-#include "support/rules/event_seed.hpp"
+#include "formats/qm/qmm/qmm.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "support/game/rules/event_seed.hpp"
 #include "support/golden.hpp"
 
 namespace rules::game::test {

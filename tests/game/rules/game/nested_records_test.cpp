@@ -1,14 +1,14 @@
 // The records nested in the save body that are declared beside the game:
 // their defaults, their array forms and their refusals.
-#include "record/record.hpp"
-#include "rules/ai/stats.hpp"
-#include "rules/cheats/state.hpp"
-#include "rules/economy/offer.hpp"
-#include "rules/events/engine_json.hpp"
-#include "rules/events/outcome.hpp"
-#include "rules/save/scenario_ref.hpp"
-#include "rules/script/next_map.hpp"
-#include "rules/triggers/state.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/ai/stats.hpp"
+#include "game/rules/cheats/state.hpp"
+#include "game/rules/economy/offer.hpp"
+#include "game/rules/events/engine_json.hpp"
+#include "game/rules/events/outcome.hpp"
+#include "game/rules/save/scenario_ref.hpp"
+#include "game/rules/script/next_map.hpp"
+#include "game/rules/triggers/state.hpp"
 #include <gtest/gtest.h>
 
 using namespace rules;

@@ -1,10 +1,10 @@
 #include <cmath>
 
-#include "record/record.hpp"
-#include "rules/content/experimental_json.hpp"
-#include "rules/game/save_body.hpp"
-#include "rules/recording/snapshot.hpp"
-#include "rules/game/fixture.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/content/experimental_json.hpp"
+#include "game/rules/game/save_body.hpp"
+#include "game/rules/recording/snapshot.hpp"
+#include "game/rules/game/fixture.hpp"
 
 using namespace rules;
 using namespace rules::game;

@@ -1,11 +1,11 @@
 // "Don't remind" through the game's own operation.
-#include "rules/game/sign_off.hpp"
+#include "game/rules/game/sign_off.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/units/unit.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "rules/game/save_body.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/capture.hpp"
-#include "rules/game/fixture.hpp"
+#include "game/rules/game/save_body.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/capture.hpp"
+#include "game/rules/game/fixture.hpp"
 
 using namespace rules;
 using namespace rules::game;

@@ -1,6 +1,6 @@
-#include "qm/qmm/qmm.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/game/fixture.hpp"
+#include "formats/qm/qmm/qmm.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/game/fixture.hpp"
 
 using namespace rules;
 using namespace rules::game;

@@ -3,14 +3,14 @@
 // time, and what a won battle hands back.
 #include <gtest/gtest.h>
 
-#include "diag/init.hpp"
-#include "rules/ai/goals/goal.hpp"
-#include "rules/ai/move.hpp"
-#include "rules/ai/totals.hpp"
-#include "rules/ai/wear.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/game/fixture.hpp"
-#include "rules/triggers/story.hpp"
+#include "core/diag/init.hpp"
+#include "game/rules/ai/goals/goal.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/triggers/story.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"

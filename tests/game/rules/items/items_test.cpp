@@ -2,19 +2,19 @@
 
 #include <sstream>
 
-#include "diag/quiet.hpp"
-#include "rules/content/content.hpp"
-#include "rules/fixture.hpp"
-#include "rules/game/game.hpp"
-#include "rules/items/effective.hpp"
-#include "rules/items/equip.hpp"
-#include "rules/items/texts.hpp"
-#include "rules/items/source_text.hpp"
-#include "rules/items/inventory_json.hpp"
-#include "rules/items/list_order.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/capture.hpp"
-#include "rules/units/unit.hpp"
+#include "core/diag/quiet.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/fixture.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/items/effective.hpp"
+#include "game/rules/items/equip.hpp"
+#include "game/rules/items/texts.hpp"
+#include "game/rules/items/source_text.hpp"
+#include "game/rules/items/inventory_json.hpp"
+#include "game/rules/items/list_order.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/capture.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace rules::items {
 namespace {

@@ -1,9 +1,9 @@
-#include "rules/journal/history.hpp"
+#include "game/rules/journal/history.hpp"
 
 #include <gtest/gtest.h>
 
-#include "i18n/i18n.hpp"
-#include "rules/journal/rows.hpp"
+#include "core/i18n/i18n.hpp"
+#include "game/rules/journal/rows.hpp"
 
 using namespace rules::journal;
 

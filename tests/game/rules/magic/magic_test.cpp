@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "rules/economy/fixture.hpp"
-#include "rules/magic/spell.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/capture.hpp"
+#include "game/rules/economy/fixture.hpp"
+#include "game/rules/magic/spell.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/capture.hpp"
 
 using namespace rules;
 using content::WageKind;

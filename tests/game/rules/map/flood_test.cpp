@@ -5,9 +5,9 @@
 #include <queue>
 #include <random>
 
-#include "rules/map/flood_scratch.hpp"
-#include "rules/map/flood_within.hpp"
-#include "rules/map/tile_map.hpp"
+#include "game/rules/map/flood_scratch.hpp"
+#include "game/rules/map/flood_within.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 using namespace rules::map;
 

@@ -1,8 +1,8 @@
-#include "rules/map/flow.hpp"
+#include "game/rules/map/flow.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/map/tile_map.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 using rules::map::Grid;
 using rules::map::TileMap;

@@ -3,7 +3,7 @@
 #include <queue>
 #include <random>
 
-#include "rules/map/tile_map.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 using namespace rules::map;
 

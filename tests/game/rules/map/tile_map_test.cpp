@@ -1,8 +1,8 @@
-#include "rules/map/tile_map.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 #include <gtest/gtest.h>
 
-#include "diag/panic.hpp"
+#include "core/diag/panic.hpp"
 
 using namespace rules::map;
 

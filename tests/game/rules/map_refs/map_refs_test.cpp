@@ -1,9 +1,9 @@
-#include "rules/map_refs/map_refs.hpp"
+#include "game/rules/map_refs/map_refs.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::map_refs {
 namespace {
@@ -57,8 +57,8 @@ TEST(MapRefs, GameParts) {
 }  // namespace
 }  // namespace rules::map_refs
 
-#include "qm/qmm/fields.hpp"
-#include "qm/qmm/scenario.hpp"
+#include "formats/qm/qmm/fields.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace rules::map_refs {
 namespace {

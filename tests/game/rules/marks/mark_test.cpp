@@ -1,11 +1,11 @@
-#include "rules/marks/mark.hpp"
+#include "game/rules/marks/mark.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "rules/content/experimental.hpp"
-#include "rules/marks/date.hpp"
+#include "game/rules/content/experimental.hpp"
+#include "game/rules/marks/date.hpp"
 
 using namespace rules::marks;
 

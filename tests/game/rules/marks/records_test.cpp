@@ -1,4 +1,4 @@
-#include "rules/marks/records.hpp"
+#include "game/rules/marks/records.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "rules/marks/date.hpp"
+#include "game/rules/marks/date.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,4 +1,4 @@
-#include "rules/recording/battle_start.hpp"
+#include "game/rules/recording/battle_start.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "rules/recording/hook.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace morvek_test {
 

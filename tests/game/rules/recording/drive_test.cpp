@@ -1,11 +1,11 @@
-#include "rules/recording/drive.hpp"
+#include "game/rules/recording/drive.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/game/fixture.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/replay_ref.hpp"
-#include "rules/save/codec.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/replay_ref.hpp"
+#include "game/rules/save/codec.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace rules::recording;

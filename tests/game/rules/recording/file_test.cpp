@@ -1,4 +1,4 @@
-#include "rules/recording/file.hpp"
+#include "game/rules/recording/file.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "record/record.hpp"
-#include "rules/recording/snapshot.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/recording/snapshot.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,9 +1,9 @@
-#include "rules/recording/header.hpp"
+#include "game/rules/recording/header.hpp"
 
 #include <gtest/gtest.h>
 
-#include "i18n/lang.hpp"
-#include "rules/game/fixture.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/game/fixture.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 

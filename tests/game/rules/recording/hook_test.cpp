@@ -1,13 +1,13 @@
-#include "rules/recording/hook.hpp"
+#include "game/rules/recording/hook.hpp"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "rules/game/game.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/capture.hpp"
-#include "rules/rng/trace.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/capture.hpp"
+#include "game/rules/rng/trace.hpp"
 
 using namespace rules::recording;
 using actions::PlayerAction;

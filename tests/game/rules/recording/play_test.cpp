@@ -1,4 +1,4 @@
-#include "rules/recording/play.hpp"
+#include "game/rules/recording/play.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 
 #include "capture.hpp"
 #include "play_through.hpp"
-#include "rules/battle/patch.hpp"
-#include "rules/content/content.hpp"
-#include "rules/recording/apply.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/recording/snapshot.hpp"
+#include "game/rules/battle/patch.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/recording/apply.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/recording/snapshot.hpp"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "rules/battle/battle.hpp"
-#include "rules/battle/max_ai/max_ai.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/play.hpp"
-#include "rules/recording/snapshot.hpp"
-#include "rules/recording/stream.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/battle/max_ai/max_ai.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/play.hpp"
+#include "game/rules/recording/snapshot.hpp"
+#include "game/rules/recording/stream.hpp"
 
 namespace morvek_test {
 

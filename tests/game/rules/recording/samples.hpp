@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "rules/recording/stream.hpp"
+#include "game/rules/recording/stream.hpp"
 
 namespace morvek_test {
 

@@ -2,7 +2,7 @@
 // battle act and every engine record, as the recorder writes them.
 #include <gtest/gtest.h>
 
-#include "rules/recording/stream.hpp"
+#include "game/rules/recording/stream.hpp"
 #include "samples.hpp"
 #include "support/seed_corpus.hpp"
 

@@ -1,12 +1,12 @@
-#include "rules/recording/session.hpp"
+#include "game/rules/recording/session.hpp"
 
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
-#include "rules/game/fixture.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/snapshot.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/snapshot.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 

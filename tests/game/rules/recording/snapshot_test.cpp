@@ -1,15 +1,15 @@
-#include "rules/recording/snapshot.hpp"
+#include "game/rules/recording/snapshot.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
-#include "qm/qmm/fields.hpp"
-#include "rules/battle/patch.hpp"
-#include "rules/game/fixture.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/snapshot_facts.hpp"
+#include "formats/qm/qmm/fields.hpp"
+#include "game/rules/battle/patch.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/snapshot_facts.hpp"
 #include "support/child.hpp"
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"

@@ -1,10 +1,10 @@
-#include "rules/recording/stream.hpp"
+#include "game/rules/recording/stream.hpp"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "rules/recording/samples.hpp"
+#include "game/rules/recording/samples.hpp"
 
 using namespace rules::recording;
 using namespace rules::recording::actions;

@@ -1,4 +1,4 @@
-#include "rules/recording/watch.hpp"
+#include "game/rules/recording/watch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "capture.hpp"
 #include "play_through.hpp"
-#include "rules/battle/patch.hpp"
-#include "rules/recording/snapshot.hpp"
+#include "game/rules/battle/patch.hpp"
+#include "game/rules/recording/snapshot.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "rules/rng/rng.hpp"
+#include "game/rules/rng/rng.hpp"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
-#include "qm/qmm/qmm.hpp"
-#include "rules/idle/idle.hpp"
+#include "formats/qm/qmm/qmm.hpp"
+#include "game/rules/idle/idle.hpp"
 #include "support/digest.hpp"
 
 using rules::rng::Rng;

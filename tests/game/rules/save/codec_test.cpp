@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "rules/save/codec.hpp"
-#include "rules/save/fixture.hpp"
-#include "rules/save/load.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/fixture.hpp"
+#include "game/rules/save/load.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rules::save {

@@ -1,4 +1,4 @@
-#include "rules/save/document_tokens.hpp"
+#include "game/rules/save/document_tokens.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "record/record.hpp"
-#include "rules/rng/rng.hpp"
-#include "rules/save/fixture.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/rng/rng.hpp"
+#include "game/rules/save/fixture.hpp"
 
 namespace rules::save {
 namespace {

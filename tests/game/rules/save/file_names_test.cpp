@@ -1,4 +1,4 @@
-#include "rules/save/file_names.hpp"
+#include "game/rules/save/file_names.hpp"
 
 #include <gtest/gtest.h>
 

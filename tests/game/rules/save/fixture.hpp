@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "record/record.hpp"
-#include "rules/game/fixture.hpp"
-#include "rules/save/codec.hpp"
-#include "rules/save/load.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/load.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"

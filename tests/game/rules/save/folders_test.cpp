@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "diag/thread.hpp"
-#include "i18n/lang.hpp"
-#include "rules/save/fixture.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/listing.hpp"
-#include "rules/save/writer.hpp"
+#include "core/diag/thread.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/save/fixture.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/listing.hpp"
+#include "game/rules/save/writer.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 

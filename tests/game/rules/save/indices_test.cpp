@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "rules/battle/battle.hpp"
-#include "rules/save/fixture.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/save/fixture.hpp"
 
 namespace rules::save {
 namespace {

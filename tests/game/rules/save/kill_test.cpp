@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "rules/save/fixture.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/writer.hpp"
+#include "game/rules/save/fixture.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/writer.hpp"
 
 namespace rules::save {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "rules/save/fixture.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/listing.hpp"
-#include "rules/save/writer.hpp"
+#include "game/rules/save/fixture.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/listing.hpp"
+#include "game/rules/save/writer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rules::save {

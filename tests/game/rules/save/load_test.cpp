@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "i18n/lang.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/save/fixture.hpp"
-#include "rules/save/load.hpp"
-#include "rules/triggers/story.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/save/fixture.hpp"
+#include "game/rules/save/load.hpp"
+#include "game/rules/triggers/story.hpp"
 #include "support/temp_dir.hpp"
-#include "rules/recording/capture.hpp"
+#include "game/rules/recording/capture.hpp"
 
 namespace rules::save {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "diag/thread.hpp"
-#include "platform/read_file.hpp"
-#include "rules/save/fixture.hpp"
-#include "rules/save/listing.hpp"
-#include "rules/save/writer.hpp"
+#include "core/diag/thread.hpp"
+#include "core/platform/read_file.hpp"
+#include "game/rules/save/fixture.hpp"
+#include "game/rules/save/listing.hpp"
+#include "game/rules/save/writer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rules::save {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "qm/qmm/scenario.hpp"
-#include "record/record.hpp"
-#include "rules/events/engine_json.hpp"
-#include "rules/game/fixture.hpp"
-#include "rules/game/game.hpp"
-#include "rules/script/game_world.hpp"
-#include "rules/script/next_map.hpp"
+#include "formats/qm/qmm/scenario.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/events/engine_json.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/script/game_world.hpp"
+#include "game/rules/script/next_map.hpp"
 
 namespace rules::script {
 namespace {

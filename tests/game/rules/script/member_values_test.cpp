@@ -3,10 +3,10 @@
 #include <functional>
 #include <limits>
 
-#include "rules/game/fixture.hpp"
-#include "rules/game/game.hpp"
-#include "rules/game/member_values.hpp"
-#include "rules/script/game_world.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/game/member_values.hpp"
+#include "game/rules/script/game_world.hpp"
 
 namespace rules::script {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "rules/game/fixture.hpp"
-#include "rules/recording/capture.hpp"
-#include "rules/script/hall.hpp"
-#include "rules/town/service.hpp"
-#include "rules/triggers/story.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/recording/capture.hpp"
+#include "game/rules/script/hall.hpp"
+#include "game/rules/town/service.hpp"
+#include "game/rules/triggers/story.hpp"
 
 namespace rules::script {
 namespace {

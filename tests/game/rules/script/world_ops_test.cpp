@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "rules/game/fixture.hpp"
-#include "rules/game/game.hpp"
-#include "rules/script/game_world.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/script/game_world.hpp"
 
 namespace rules::script {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include "diag/quiet.hpp"
-#include "rules/game/game.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/capture.hpp"
+#include "core/diag/quiet.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/capture.hpp"
 
 using namespace rules;
 using world::LocationKind;

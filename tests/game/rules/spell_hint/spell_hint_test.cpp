@@ -1,4 +1,4 @@
-#include "rules/spell_hint/spell_hint.hpp"
+#include "game/rules/spell_hint/spell_hint.hpp"
 
 #include <gtest/gtest.h>
 

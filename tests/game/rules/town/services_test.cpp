@@ -3,10 +3,10 @@
 #include <functional>
 #include <sstream>
 
-#include "rules/economy/fixture.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/capture.hpp"
-#include "rules/town/service.hpp"
+#include "game/rules/economy/fixture.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/capture.hpp"
+#include "game/rules/town/service.hpp"
 #include "support/golden.hpp"
 
 using namespace rules;

@@ -1,4 +1,4 @@
-#include "rules/triggers/acts.hpp"
+#include "game/rules/triggers/acts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <functional>
 #include <limits>
 
-#include "rules/game/fixture.hpp"
-#include "rules/script/find.hpp"
-#include "rules/triggers/compile.hpp"
-#include "rules/triggers/story_fixture.hpp"
-#include "rules/triggers/story.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/script/find.hpp"
+#include "game/rules/triggers/compile.hpp"
+#include "game/rules/triggers/story_fixture.hpp"
+#include "game/rules/triggers/story.hpp"
 
 namespace rules::triggers {
 namespace {

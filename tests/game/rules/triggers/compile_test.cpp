@@ -1,8 +1,8 @@
-#include "rules/triggers/compile.hpp"
+#include "game/rules/triggers/compile.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/triggers/story_fixture.hpp"
+#include "game/rules/triggers/story_fixture.hpp"
 
 namespace rules::triggers::compile {
 namespace {

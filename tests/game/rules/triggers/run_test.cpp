@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "diag/init.hpp"
-#include "diag/log.hpp"
-#include "record/record.hpp"
-#include "rules/game/fixture.hpp"
-#include "rules/game/save_body.hpp"
-#include "rules/triggers/story.hpp"
+#include "core/diag/init.hpp"
+#include "core/diag/log.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/game/save_body.hpp"
+#include "game/rules/triggers/story.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "pack/load/package.hpp"
-#include "pack/resolve/resolve.hpp"
+#include "packages/pack/load/package.hpp"
+#include "packages/pack/resolve/resolve.hpp"
 
 namespace rules::triggers::test {
 

@@ -1,13 +1,13 @@
-#include "rules/units/unit.hpp"
+#include "game/rules/units/unit.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-#include "rules/content/content.hpp"
-#include "rules/fixture.hpp"
-#include "rules/units/unit_json.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/fixture.hpp"
+#include "game/rules/units/unit_json.hpp"
 
 namespace rules::units {
 namespace {

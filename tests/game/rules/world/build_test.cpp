@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "qm/qmm/qmm.hpp"
-#include "rules/content/content.hpp"
-#include "rules/world/map_fields.hpp"
-#include "rules/world/world.hpp"
-#include "rules/world/world_json.hpp"
+#include "formats/qm/qmm/qmm.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/world/map_fields.hpp"
+#include "game/rules/world/world.hpp"
+#include "game/rules/world/world_json.hpp"
 
 using namespace rules::world;
 using rules::content::Content;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "i18n/lang.hpp"
-#include "rules/clock/clock_json.hpp"
-#include "rules/world/world_json.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/clock/clock_json.hpp"
+#include "game/rules/world/world_json.hpp"
 
 using namespace rules::world;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "rules/ships/ships_json.hpp"
-#include "rules/world/world.hpp"
+#include "game/rules/ships/ships_json.hpp"
+#include "game/rules/world/world.hpp"
 
 using namespace rules::world;
 

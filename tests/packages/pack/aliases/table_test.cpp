@@ -1,4 +1,4 @@
-#include "pack/aliases/table.hpp"
+#include "packages/pack/aliases/table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/read_file.hpp"
+#include "core/platform/read_file.hpp"
 
 using pack::aliases::suggest;
 using pack::aliases::table;

@@ -1,4 +1,4 @@
-#include "pack/codes/codes.hpp"
+#include "packages/pack/codes/codes.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "pack/content/specs.hpp"
+#include "packages/pack/content/specs.hpp"
 
 #include <gtest/gtest.h>
 
-#include "pack/load/line.hpp"
-#include "pack/load/package.hpp"
+#include "packages/pack/load/line.hpp"
+#include "packages/pack/load/package.hpp"
 
 using pack::content::read_items;
 using pack::content::read_units;

@@ -1,4 +1,4 @@
-#include "pack/diag/report.hpp"
+#include "packages/pack/diag/report.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pack/files/files.hpp"
+#include "packages/pack/files/files.hpp"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/read_file.hpp"
+#include "core/platform/read_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // with its events, and a failing file leaves the rest of its entry.
 #include <gtest/gtest.h>
 
-#include "pack/load/package.hpp"
+#include "packages/pack/load/package.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pack/load/package.hpp"
+#include "packages/pack/load/package.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "pack/manifest/manifest.hpp"
+#include "packages/pack/manifest/manifest.hpp"
 
 #include <gtest/gtest.h>
 
-#include "pack/load/line.hpp"
-#include "pack/load/package.hpp"
+#include "packages/pack/load/line.hpp"
+#include "packages/pack/load/package.hpp"
 
 using pack::manifest::read_manifest;
 

@@ -1,11 +1,11 @@
 // map.toml read into its records: every refusal as one message at its line,
 // the records that read, the victory's rules and the start date's form.
-#include "pack/map/map.hpp"
+#include "packages/pack/map/map.hpp"
 
 #include <gtest/gtest.h>
 
-#include "pack/load/line.hpp"
-#include "pack/load/package.hpp"
+#include "packages/pack/load/line.hpp"
+#include "packages/pack/load/package.hpp"
 
 namespace pack::map {
 namespace {

@@ -1,12 +1,12 @@
 // The package reading layer over records shaped like the package's: the
 // table and sequence forms, number conversion before types, and one error
 // with its message and line for every fault.
-#include "pack/read/read.hpp"
+#include "packages/pack/read/read.hpp"
 
 #include <gtest/gtest.h>
 
-#include "pack/load/line.hpp"
-#include "pack/read/shapes.hpp"
+#include "packages/pack/load/line.hpp"
+#include "packages/pack/read/shapes.hpp"
 
 namespace shapes {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/read/read.hpp"
+#include "packages/pack/read/read.hpp"
 
 namespace shapes {
 

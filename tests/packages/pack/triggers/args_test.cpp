@@ -1,9 +1,9 @@
-#include "pack/triggers/args.hpp"
+#include "packages/pack/triggers/args.hpp"
 
 #include <gtest/gtest.h>
 
-#include "record/record.hpp"
-#include "pack/triggers/toml_table.hpp"
+#include "core/record/record.hpp"
+#include "packages/pack/triggers/toml_table.hpp"
 
 namespace pt = pack::triggers;
 using story_test::table;

@@ -1,4 +1,4 @@
-#include "pack/triggers/check.hpp"
+#include "packages/pack/triggers/check.hpp"
 
 #include <gtest/gtest.h>
 

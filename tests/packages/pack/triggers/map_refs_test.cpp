@@ -1,8 +1,8 @@
-#include "pack/triggers/map_refs.hpp"
+#include "packages/pack/triggers/map_refs.hpp"
 
 #include <gtest/gtest.h>
 
-#include "pack/load/line.hpp"
+#include "packages/pack/load/line.hpp"
 
 namespace pt = pack::triggers;
 using pack::load::Package;

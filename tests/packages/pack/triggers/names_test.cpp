@@ -1,4 +1,4 @@
-#include "pack/triggers/names.hpp"
+#include "packages/pack/triggers/names.hpp"
 
 #include <gtest/gtest.h>
 

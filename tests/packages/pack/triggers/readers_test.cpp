@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pack/triggers/toml_table.hpp"
-#include "pack/triggers/triggers.hpp"
+#include "packages/pack/triggers/toml_table.hpp"
+#include "packages/pack/triggers/triggers.hpp"
 
 namespace pt = pack::triggers;
 using story_test::table;

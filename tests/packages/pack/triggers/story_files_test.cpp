@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pack/load/package.hpp"
+#include "packages/pack/load/package.hpp"
 
 namespace pt = pack::triggers;
 using pack::load::Package;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pack/read/read.hpp"
+#include "packages/pack/read/read.hpp"
 
 namespace story_test {
 

@@ -1,4 +1,4 @@
-#include "pack/vocab/words.hpp"
+#include "packages/pack/vocab/words.hpp"
 
 #include <gtest/gtest.h>
 

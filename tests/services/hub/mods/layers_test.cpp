@@ -13,18 +13,18 @@
 #include <thread>
 #include <tuple>
 
-#include "diag/init.hpp"
-#include "hub/guards.hpp"
-#include "hub/mods/active.hpp"
-#include "hub/mods/folders.hpp"
-#include "hub/mods/layers.hpp"
-#include "hub/mods/map_gate.hpp"
-#include "hub/mods/manifest.hpp"
-#include "qm/install/synthetic.hpp"
-#include "qm/stored/convert.hpp"
+#include "core/diag/init.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/mods/active.hpp"
+#include "services/hub/mods/folders.hpp"
+#include "services/hub/mods/layers.hpp"
+#include "services/hub/mods/map_gate.hpp"
+#include "services/hub/mods/manifest.hpp"
+#include "formats/qm/install/synthetic.hpp"
+#include "formats/qm/stored/convert.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
-#include "support/hub/tree.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -1,13 +1,13 @@
 // Mod archives unpacked within their limits and name rules; a mod's files
 // listed as the game sees them; the walk that refuses loops; manifests.
-#include "hub/mods/unpack.hpp"
+#include "services/hub/mods/unpack.hpp"
 
 #include <gtest/gtest.h>
 
-#include "hub/mods/manifest.hpp"
-#include "qm/stored/frame.hpp"
+#include "services/hub/mods/manifest.hpp"
+#include "formats/qm/stored/frame.hpp"
 #include "support/child.hpp"
-#include "support/hub/tree.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -143,7 +143,7 @@ TEST_F(HubUnpack, ManifestsRoundTripAndReadAsArrays) {
 
 }  // namespace
 
-#include "hub/mods/folders.hpp"
+#include "services/hub/mods/folders.hpp"
 
 namespace {
 

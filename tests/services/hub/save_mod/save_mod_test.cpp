@@ -1,15 +1,15 @@
 // Which mod a save needs: installed mods whose layered tables cover the
 // save's lacking ids, the need with and without a recorded mod, the
 // download's size in a language and the offer that follows.
-#include "hub/save_mod/save_mod.hpp"
+#include "services/hub/save_mod/save_mod.hpp"
 
 #include <gtest/gtest.h>
 
-#include "hub/guards.hpp"
-#include "hub/mods/manifest.hpp"
-#include "qm/install/synthetic.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/mods/manifest.hpp"
+#include "formats/qm/install/synthetic.hpp"
 #include "support/child.hpp"
-#include "support/hub/tree.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "wire/analytics/perf.hpp"
+#include "services/wire/analytics/perf.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "support/golden.hpp"
-#include "wire/json.hpp"
-#include "wire/texts.hpp"
+#include "services/wire/json.hpp"
+#include "services/wire/texts.hpp"
 
 using wire_test::rep;
 using wire_test::text_of;

@@ -1,13 +1,13 @@
-#include "wire/analytics/records.hpp"
+#include "services/wire/analytics/records.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "support/golden.hpp"
-#include "wire/analytics/perf.hpp"
-#include "wire/json.hpp"
-#include "wire/texts.hpp"
+#include "services/wire/analytics/perf.hpp"
+#include "services/wire/json.hpp"
+#include "services/wire/texts.hpp"
 
 using wire_test::rep;
 using wire_test::text_of;

@@ -1,4 +1,4 @@
-#include "wire/cloud/mark_record.hpp"
+#include "services/wire/cloud/mark_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "cloud/merge.hpp"
+#include "services/cloud/merge.hpp"
 #include "support/golden.hpp"
-#include "wire/cloud/account.hpp"
-#include "wire/cloud/save.hpp"
-#include "wire/json.hpp"
-#include "wire/paths.hpp"
-#include "wire/texts.hpp"
+#include "services/wire/cloud/account.hpp"
+#include "services/wire/cloud/save.hpp"
+#include "services/wire/json.hpp"
+#include "services/wire/paths.hpp"
+#include "services/wire/texts.hpp"
 
 using wire_test::rep;
 using wire_test::text_of;

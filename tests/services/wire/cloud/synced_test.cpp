@@ -1,11 +1,11 @@
-#include "wire/cloud/synced.hpp"
+#include "services/wire/cloud/synced.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "support/golden.hpp"
-#include "wire/texts.hpp"
+#include "services/wire/texts.hpp"
 
 using wire_test::rep;
 using wire_test::text_of;

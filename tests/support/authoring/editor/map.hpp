@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/defaults.hpp"
-#include "qm/qmm/container.hpp"
-#include "qm/qmm/scenario.hpp"
+#include "authoring/editor/defaults.hpp"
+#include "formats/qm/qmm/container.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace morvek_test {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "rules/recording/hook.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace morvek_test {
 

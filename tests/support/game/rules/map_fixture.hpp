@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "qm/qmm/qmm.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "support/rules/event_seed.hpp"
+#include "formats/qm/qmm/qmm.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "support/game/rules/event_seed.hpp"
 
 namespace morvek_test::map {
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "rules/game/game.hpp"
-#include "rules/map/tile_map.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 namespace morvek_test::map {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cloud/sync.hpp"
+#include "services/cloud/sync.hpp"
 
 namespace morvek_test::cloud {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cloud/sync.hpp"
+#include "services/cloud/sync.hpp"
 
 namespace morvek_test {
 

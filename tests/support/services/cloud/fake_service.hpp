@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "cloud/api.hpp"
-#include "cloud/http.hpp"
-#include "wire/cloud/save.hpp"
-#include "wire/cloud/synced.hpp"
-#include "wire/frame.hpp"
-#include "wire/json.hpp"
+#include "services/cloud/api.hpp"
+#include "services/cloud/http.hpp"
+#include "services/wire/cloud/save.hpp"
+#include "services/wire/cloud/synced.hpp"
+#include "services/wire/frame.hpp"
+#include "services/wire/json.hpp"
 
 namespace morvek_test {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "digest/sha256.hpp"
-#include "wire/cloud/save.hpp"
+#include "core/digest/sha256.hpp"
+#include "services/wire/cloud/save.hpp"
 
 namespace morvek_test::cloud {
 

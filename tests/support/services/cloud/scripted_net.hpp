@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cloud/http.hpp"
+#include "services/cloud/http.hpp"
 
 namespace morvek_test::cloud {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "cloud/api.hpp"
-#include "cloud/http.hpp"
+#include "services/cloud/api.hpp"
+#include "services/cloud/http.hpp"
 #include "standin.hpp"
-#include "support/net/pki.hpp"
+#include "support/services/net/pki.hpp"
 #include "support/temp_dir.hpp"
 
 namespace morvek_test::cloud {

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "digest/sha256.hpp"
-#include "hub/catalog.hpp"
-#include "record/record.hpp"
+#include "core/digest/sha256.hpp"
+#include "services/hub/catalog.hpp"
+#include "core/record/record.hpp"
 
 namespace morvek_test::hub {
 

@@ -2,7 +2,7 @@
 // to the loopback server by the test configuration.
 #pragma once
 
-#include "mirror/identity.hpp"
+#include "services/mirror/identity.hpp"
 
 namespace morvek_test::net {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "mirror/pauses.hpp"
-#include "support/net/identity.hpp"
-#include "support/net/server.hpp"
-#include "update/net/curl.hpp"
+#include "services/mirror/pauses.hpp"
+#include "support/services/net/identity.hpp"
+#include "support/services/net/server.hpp"
+#include "services/update/net/curl.hpp"
 
 namespace morvek_test::net {
 

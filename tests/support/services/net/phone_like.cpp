@@ -1,8 +1,8 @@
-#include "support/net/phone_like.hpp"
+#include "support/services/net/phone_like.hpp"
 
 #include <thread>
 
-#include "platform/write_file.hpp"
+#include "core/platform/write_file.hpp"
 
 namespace morvek_test::net {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "update/net/transport.hpp"
+#include "services/update/net/transport.hpp"
 
 namespace morvek_test::net {
 

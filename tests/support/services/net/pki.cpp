@@ -1,4 +1,4 @@
-#include "support/net/pki.hpp"
+#include "support/services/net/pki.hpp"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>

@@ -1,4 +1,4 @@
-#include "support/net/server.hpp"
+#include "support/services/net/server.hpp"
 
 #include <arpa/inet.h>
 #include <httplib.h>

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/net/pki.hpp"
-#include "update/net/curl.hpp"
+#include "support/services/net/pki.hpp"
+#include "services/update/net/curl.hpp"
 
 namespace httplib {
 class SSLServer;

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace morvek_test::depth_art {
 

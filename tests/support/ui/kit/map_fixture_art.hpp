@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
-#include "ui/qm_art/qm_art.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 
 namespace morvek_test::map {
 

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "trailer/shot.hpp"
-#include "ui/trailer.hpp"
+#include "core/trailer/shot.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 
 namespace morvek_test {
 

@@ -7,19 +7,19 @@
 #include <functional>
 #include <string>
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
 #include "support/skip.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/frames.hpp"
-#include "ui/input/input.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/widgets/reference_window.hpp"
-#include "ui/widgets/state.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace morvek_test {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/env.hpp"
+#include "core/platform/env.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace morvek_test {

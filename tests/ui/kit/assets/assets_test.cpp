@@ -2,7 +2,7 @@
 // placeholders' geometry and colours on the recording backend, the cached
 // locked portraits and figures, own pictures, MORVEK_ASSETS and the preload
 // list of an install.
-#include "ui/assets/assets.hpp"
+#include "ui/kit/assets/assets.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -10,9 +10,9 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/assets/announce.hpp"
-#include "ui/qm_art/qm_art.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/assets/announce.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui::assets {

@@ -5,16 +5,16 @@
 
 #include "support/skip.hpp"
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
-#include "ui/assets/gallery.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/frames.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/widgets/reference_window.hpp"
+#include "ui/kit/assets/gallery.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
 
 namespace ui::assets {
 namespace {

@@ -1,7 +1,7 @@
 // The sound state's settings half: when the live record reaches the file
 // (each frame unless the pointer is down, on demand, at exit), the retry of
 // a failed write, the exit's wait for the saves move, and pulled settings.
-#include "ui/audio/audio.hpp"
+#include "ui/kit/audio/audio.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,12 +9,12 @@
 #include <thread>
 
 #include "save_dir.hpp"
-#include "ui/cloud_store/cloud_store.hpp"
-#include "ui/input/input.hpp"
-#include "ui/keymap/keymap.hpp"
-#include "ui/saves_move/saves_move.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/saves_move/saves_move.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/trailer.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 
 namespace ui::audio {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "save_dir.hpp"
 #include "support/env.hpp"
-#include "support/ui/audio/sound_install.hpp"
-#include "ui/audio/audio.hpp"
-#include "ui/audio/output.hpp"
+#include "support/ui/kit/audio/sound_install.hpp"
+#include "ui/kit/audio/audio.hpp"
+#include "ui/kit/audio/output.hpp"
 #include "ui/shell/sdl_sound.hpp"
 
 namespace ui::audio {

@@ -5,13 +5,13 @@
 
 #include "save_dir.hpp"
 #include "support/env.hpp"
-#include "support/ui/audio/sound_install.hpp"
-#include "ui/audio/audio.hpp"
-#include "ui/audio/output.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/holiday_start/landed.hpp"
-#include "ui/input/input.hpp"
-#include "ui/trailer_runtime.hpp"
+#include "support/ui/kit/audio/sound_install.hpp"
+#include "ui/kit/audio/audio.hpp"
+#include "ui/kit/audio/output.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/holiday_start/landed.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/trailer/trailer_runtime.hpp"
 
 namespace ui::audio {
 namespace {

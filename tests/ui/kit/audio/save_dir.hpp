@@ -9,8 +9,8 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/audio/settings_file.hpp"
-#include "ui/saves_move/saves_move.hpp"
+#include "ui/kit/audio/settings_file.hpp"
+#include "ui/kit/saves_move/saves_move.hpp"
 
 namespace ui::audio {
 

@@ -2,7 +2,7 @@
 // write path (atomic, held back during the saves move, paused during a
 // benchmark, logged once per distinct error) and a writer killed mid-write.
 #include <memory>
-#include "ui/audio/settings_file.hpp"
+#include "ui/kit/audio/settings_file.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,8 +13,8 @@
 #include <random>
 
 #include "save_dir.hpp"
-#include "ui/bench/bench.hpp"
-#include "ui/saves_move/saves_move.hpp"
+#include "ui/kit/bench/bench.hpp"
+#include "ui/kit/saves_move/saves_move.hpp"
 
 namespace ui::audio {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"

@@ -1,11 +1,11 @@
 // Battle effect and map effect frames and masked window pictures, from
 // pictures in memory: their pixels, their cache entries and absences.
-#include "ui/chrome/animations.hpp"
+#include "ui/kit/chrome/animations.hpp"
 
 #include <gtest/gtest.h>
 
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/art.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/art.hpp"
 
 namespace ui::chrome {
 namespace {

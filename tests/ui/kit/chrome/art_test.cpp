@@ -1,15 +1,15 @@
 // Window art from memory: the warm list set_install builds, the art cache
 // with its remembered absences and effect slots, recoloured variants, and
 // the warm-up's budget and debt under a test clock.
-#include "ui/chrome/art.hpp"
+#include "ui/kit/chrome/art.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "support/env.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/image.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/image.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui::chrome {

@@ -1,5 +1,5 @@
 // The built textures' pixel work, on small pictures.
-#include "ui/chrome/builders.hpp"
+#include "ui/kit/chrome/builders.hpp"
 
 #include <gtest/gtest.h>
 

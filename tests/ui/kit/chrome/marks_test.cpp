@@ -1,14 +1,14 @@
 // Unit marks and portrait treatments: wound shares, the experience strip's
 // offsets, the row emblems' drawn fallbacks and the locked portrait's pixels.
-#include "ui/chrome/marks.hpp"
+#include "ui/kit/chrome/marks.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/transform.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/transform.hpp"
 
 namespace ui::chrome {
 namespace {

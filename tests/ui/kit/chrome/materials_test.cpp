@@ -2,7 +2,7 @@
 // to hand-computed bytes on read-back; thresholds, the turned ring's cut
 // corners; forced compile failures logged once with their fallbacks; the
 // card highlight's ring colours.
-#include "ui/chrome/materials.hpp"
+#include "ui/kit/chrome/materials.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "ui/chrome/draw.hpp"
+#include "ui/kit/chrome/draw.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/shell/sdl_shell.hpp"
 

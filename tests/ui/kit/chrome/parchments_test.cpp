@@ -1,12 +1,12 @@
 // Parchments and dividers as the quads they record, with window art from
 // memory and without it.
-#include "ui/chrome/parchments.hpp"
+#include "ui/kit/chrome/parchments.hpp"
 
 #include <gtest/gtest.h>
 
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/chrome/scale.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/chrome/scale.hpp"
 
 namespace ui::chrome {
 namespace {

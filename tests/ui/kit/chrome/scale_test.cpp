@@ -1,10 +1,10 @@
 // The interface scale on screens of several shapes, with the cap, the window
 // override and the game bar sizes.
-#include "ui/chrome/scale.hpp"
+#include "ui/kit/chrome/scale.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/display/display.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui::chrome {

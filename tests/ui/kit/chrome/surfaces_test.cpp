@@ -1,14 +1,14 @@
 // Surfaces and paper panels as the quads they record, with window art from
 // memory and without any.
-#include "ui/chrome/surfaces.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui::chrome {

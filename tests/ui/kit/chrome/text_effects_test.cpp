@@ -1,12 +1,12 @@
-#include "ui/chrome/text_effects.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/chrome/draw.hpp"
+#include "ui/kit/chrome/draw.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/fonts.hpp"
-#include "ui/widgets/text.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
+#include "ui/kit/widgets/fonts.hpp"
+#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
 
 namespace ui::chrome {
 namespace {

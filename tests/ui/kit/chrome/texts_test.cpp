@@ -1,16 +1,16 @@
-#include "ui/chrome/texts.hpp"
+#include "ui/kit/chrome/texts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "diag/quiet.hpp"
-#include "i18n/lang.hpp"
-#include "qm/text/text.hpp"
-#include "text/utf8.hpp"
-#include "ui/chrome/bonus_labels.hpp"
-#include "ui/language/language.hpp"
+#include "core/diag/quiet.hpp"
+#include "core/i18n/lang.hpp"
+#include "formats/qm/text/text.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/chrome/bonus_labels.hpp"
+#include "ui/kit/language/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;

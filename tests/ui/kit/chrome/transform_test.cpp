@@ -1,11 +1,11 @@
 // The numbered pixel effects on small pictures with hand-computed bytes.
-#include "ui/chrome/transform.hpp"
+#include "ui/kit/chrome/transform.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "qm/gfx/atlas.hpp"
+#include "formats/qm/gfx/atlas.hpp"
 
 namespace ui::chrome {
 namespace {

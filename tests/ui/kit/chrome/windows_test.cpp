@@ -1,19 +1,19 @@
 // Windows, frames and buttons on the recording GPU: geometry on the desktop
 // and the phone, corner rules, close-button targets, picture choice and the
 // drawn fallbacks for missing pictures.
-#include "ui/chrome/windows.hpp"
+#include "ui/kit/chrome/windows.hpp"
 
 #include <gtest/gtest.h>
 
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/steel.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/steel.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/frame_script.hpp"
-#include "ui/widgets/fingers.hpp"
+#include "ui/kit/widgets/fingers.hpp"
 
 namespace ui::chrome {
 namespace {

@@ -1,9 +1,9 @@
 // The interface clock: fixed steps while recording, the shell's time otherwise.
-#include "ui/clock.hpp"
+#include "ui/kit/clock/clock.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/frame_cap.hpp"
+#include "ui/kit/frame_cap/frame_cap.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

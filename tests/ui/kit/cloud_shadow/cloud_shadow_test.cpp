@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "diag/thread.hpp"
+#include "core/diag/thread.hpp"
 #include "support/skip.hpp"
-#include "ui/cloud_shadow/cloud_shadow.hpp"
-#include "ui/mist/mist.hpp"
+#include "ui/kit/cloud_shadow/cloud_shadow.hpp"
+#include "ui/kit/mist/mist.hpp"
 #include "ui/shell/recording_gpu.hpp"
-#include "ui/widgets/reference_window.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
 
 namespace ui::cloud_shadow {
 namespace {

@@ -1,6 +1,6 @@
 // The interface's way into the cloud, each case in a process of its own
 // (the queue and the started front are the process's).
-#include "ui/cloud_store/cloud_store.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <sstream>
 #include <thread>
 
-#include "cloud/account.hpp"
-#include "remote_config/config.hpp"
+#include "services/cloud/account.hpp"
+#include "services/remote_config/config.hpp"
 #include "support/child.hpp"
-#include "support/cloud/scripted_net.hpp"
+#include "support/services/cloud/scripted_net.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 

@@ -7,18 +7,18 @@
 #include <cstring>
 #include <random>
 
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
-#include "rules/marks/records.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/writer.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
+#include "game/rules/marks/records.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/writer.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/cloud_store/bench.hpp"
-#include "ui/cloud_store/side.hpp"
-#include "ui/cloud_store/store.hpp"
-#include "ui/cloud_store/synced.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/cloud_store/bench.hpp"
+#include "ui/kit/cloud_store/side.hpp"
+#include "ui/kit/cloud_store/store.hpp"
+#include "ui/kit/cloud_store/synced.hpp"
 
 namespace {
 

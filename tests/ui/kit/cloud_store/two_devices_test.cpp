@@ -3,22 +3,22 @@
 // setting changed on the first reaches the second's settings file.
 #include <gtest/gtest.h>
 
-#include "cloud/account.hpp"
-#include "cloud/cloud.hpp"
-#include "diag/init.hpp"
-#include "platform/read_file.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/load.hpp"
-#include "rules/save/writer.hpp"
+#include "services/cloud/account.hpp"
+#include "services/cloud/cloud.hpp"
+#include "core/diag/init.hpp"
+#include "core/platform/read_file.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/load.hpp"
+#include "game/rules/save/writer.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
-#include "support/cloud/standin_service.hpp"
-#include "support/rules/map_fixture.hpp"
+#include "support/services/cloud/standin_service.hpp"
+#include "support/game/rules/map_fixture.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/cloud_store/side.hpp"
-#include "ui/cloud_store/store.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/cloud_store/side.hpp"
+#include "ui/kit/cloud_store/store.hpp"
 
 namespace {
 

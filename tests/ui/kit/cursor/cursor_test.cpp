@@ -1,9 +1,9 @@
 // The cursor rules.
-#include "ui/cursor.hpp"
+#include "ui/kit/cursor/cursor.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/input/frames.hpp"
+#include "ui/kit/input/frames.hpp"
 
 namespace ui::cursor {
 namespace {

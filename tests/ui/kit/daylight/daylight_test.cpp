@@ -5,7 +5,7 @@
 #include <random>
 #include <sstream>
 
-#include "ui/daylight/daylight.hpp"
+#include "ui/kit/daylight/daylight.hpp"
 
 namespace ui::daylight {
 namespace {

@@ -1,12 +1,12 @@
 // Resource icons, the dialog button and the scrolling of text rows, run on
 // the headless shell with scripted input.
-#include "ui/dialogs/controls.hpp"
+#include "ui/kit/dialogs/controls.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/audio/cue.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/frames.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/frames.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::dialog {

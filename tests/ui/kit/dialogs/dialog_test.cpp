@@ -1,7 +1,7 @@
 // The report, victory and defeat windows built from the game's records, in
 // an English and a Russian interface, over a source-game text table of the
 // install's form (cp1251, "#\" line breaks).
-#include "ui/dialogs/dialog.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "i18n/lang.hpp"
-#include "qm/text/text.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/cycle_types.hpp"
-#include "rules/game/event.hpp"
-#include "rules/game/game.hpp"
+#include "core/i18n/lang.hpp"
+#include "formats/qm/text/text.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/cycle_types.hpp"
+#include "game/rules/game/event.hpp"
+#include "game/rules/game/game.hpp"
 #include "support/temp_dir.hpp"
-#include "text/utf8.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/language/language.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/language/language.hpp"
 
 namespace ui::dialog {
 namespace {

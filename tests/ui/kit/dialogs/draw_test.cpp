@@ -1,16 +1,16 @@
 // The answers of drawn dialogs to scripted clicks and keys on the headless
 // shell.
-#include "ui/dialogs/draw.hpp"
+#include "ui/kit/dialogs/draw.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/dialogs/layout.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/frames.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/dialogs/layout.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/frames.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::dialog {

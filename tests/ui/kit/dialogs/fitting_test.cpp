@@ -1,10 +1,10 @@
 // Captions and ellipses with a measurer that counts characters, so every
 // width below is a number of characters ("…" counts one).
-#include "ui/dialogs/fitting.hpp"
+#include "ui/kit/dialogs/fitting.hpp"
 
 #include <gtest/gtest.h>
 
-#include "text/utf8.hpp"
+#include "core/text/utf8.hpp"
 
 namespace ui::dialog {
 namespace {

@@ -1,22 +1,22 @@
 // The sizes of six dialogs on three screens, frozen as golden numbers; and a
 // minimised window, on which nothing may divide by zero.
-#include "ui/dialogs/layout.hpp"
+#include "ui/kit/dialogs/layout.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 
-#include "qm/data/spells.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/cycle_types.hpp"
-#include "rules/game/event.hpp"
-#include "rules/game/game.hpp"
-#include "i18n/lang.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/cycle_types.hpp"
+#include "game/rules/game/event.hpp"
+#include "game/rules/game/game.hpp"
+#include "core/i18n/lang.hpp"
 #include "support/golden.hpp"
-#include "ui/display/display.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
 
 namespace ui::dialog {
 

@@ -1,7 +1,7 @@
 // Display settings: the values follow_settings copies, the screenshot
 // variables with invalid values, the window-mode applier, labels, scale
 // steps, the safe-area text and the shared scale computations.
-#include "ui/display/display.hpp"
+#include "ui/kit/display/display.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 
 #include "support/child.hpp"
 #include "support/env.hpp"
-#include "i18n/tr.hpp"
-#include "ui/input/input.hpp"
-#include "ui/qm_font/face.hpp"
+#include "core/i18n/tr.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/trailer.hpp"
-#include "ui/water/prefs.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/trailer/trailer.hpp"
+#include "ui/kit/water/prefs.hpp"
 
 namespace ui::display {
 namespace {

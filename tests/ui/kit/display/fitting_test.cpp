@@ -1,14 +1,14 @@
 // Description fitting by the text-size setting, wrapping at a window's scale
 // and the display notice, with the shell's ASCII font measuring.
-#include "ui/display/fitting.hpp"
+#include "ui/kit/display/fitting.hpp"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/qm_font/face.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui::display {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "ui/effects/material.hpp"
+#include "ui/kit/effects/material.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
 namespace {

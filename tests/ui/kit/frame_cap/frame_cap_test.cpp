@@ -1,5 +1,5 @@
 // The frame cap's rule and the pacer's arithmetic on an injected clock.
-#include "ui/frame_cap.hpp"
+#include "ui/kit/frame_cap/frame_cap.hpp"
 
 #include <gtest/gtest.h>
 

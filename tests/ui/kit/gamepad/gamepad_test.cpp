@@ -1,5 +1,5 @@
 // The gamepad mapper.
-#include "ui/gamepad.hpp"
+#include "ui/kit/gamepad/gamepad.hpp"
 
 #include <gtest/gtest.h>
 

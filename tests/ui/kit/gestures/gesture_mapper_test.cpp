@@ -1,11 +1,11 @@
 // Direct gestures, frame by frame.
-#include "ui/gestures/gesture_mapper.hpp"
+#include "ui/kit/gestures/gesture_mapper.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ui/input/touches.hpp"
+#include "ui/kit/input/touches.hpp"
 
 namespace ui::gestures {
 namespace {

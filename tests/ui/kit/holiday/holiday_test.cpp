@@ -1,5 +1,5 @@
 // The holiday look's switches, dates, garland lights, light show and drops.
-#include "ui/holiday/holiday.hpp"
+#include "ui/kit/holiday/holiday.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The sleigh's pictures: all five load or there is no sleigh, and a picture
 // above 4,096 pixels a side counts as missing.
-#include "ui/holiday/sleigh.hpp"
+#include "ui/kit/holiday/sleigh.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,16 +5,16 @@
 
 #include <memory>
 
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/fake_touch.hpp"
-#include "ui/input/input.hpp"
-#include "ui/pan/pan.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/fake_touch/fake_touch.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/pan/pan.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/button.hpp"
-#include "ui/widgets/fingers.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/fingers.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::testing {
 

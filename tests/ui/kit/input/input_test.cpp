@@ -1,10 +1,10 @@
 // The per-frame input layer over scripted frames of the headless shell.
-#include "ui/input/input.hpp"
+#include "ui/kit/input/input.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/input/frames.hpp"
-#include "ui/rest.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/rest/rest.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::input {

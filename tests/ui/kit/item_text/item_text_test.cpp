@@ -1,13 +1,13 @@
 // The item tooltip: its lines, its size and the fitting that stops at 60 %.
-#include "ui/item_text/item_text.hpp"
+#include "ui/kit/item_text/item_text.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "rules/content/content.hpp"
-#include "ui/display/display.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/content/content.hpp"
+#include "ui/kit/display/display.hpp"
+#include "game/rules/game/game.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {

@@ -1,10 +1,10 @@
 // The music chooser's answers by mood and time: once and repeating tracks,
 // the triumph request, the battle tracks, retries and failures.
-#include "ui/jukebox/jukebox.hpp"
+#include "ui/kit/jukebox/jukebox.hpp"
 
 #include <gtest/gtest.h>
 
-#include "qm/sound/table.hpp"
+#include "formats/qm/sound/table.hpp"
 
 namespace ui::jukebox {
 namespace {

@@ -1,11 +1,11 @@
 // Key bindings.
-#include "ui/keymap/keymap.hpp"
+#include "ui/kit/keymap/keymap.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "ui/input/input.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::keymap {

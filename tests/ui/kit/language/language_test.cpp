@@ -1,15 +1,15 @@
-#include "ui/language/language.hpp"
+#include "ui/kit/language/language.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/language/settings.hpp"
-#include "ui/widgets/fonts.hpp"
+#include "ui/kit/language/settings.hpp"
+#include "ui/kit/widgets/fonts.hpp"
 
 namespace fs = std::filesystem;
 using ui::language::Choice;

@@ -1,12 +1,12 @@
 // The language box opens the list of offered languages under its own id,
 // with the chosen one selected, and marks itself while that list is open.
-#include "ui/language/picker.hpp"
+#include "ui/kit/language/picker.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/input/frames.hpp"
-#include "ui/language/language.hpp"
-#include "ui/widgets/palette.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/language/language.hpp"
+#include "ui/kit/widgets/palette.hpp"
 
 namespace ui::language {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/language/settings.hpp"
+#include "ui/kit/language/settings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"

@@ -1,7 +1,7 @@
 // The living map's cloth: which boxes of a picture look like cloth, the
 // parts cut from them (phase, fixed end, cleared pixels), the strip meshes
 // that wave them, and the particle dot.
-#include "ui/living/living.hpp"
+#include "ui/kit/living/living.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/map_anim/map_anim.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
 
 namespace ui::map_anim {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "ui/memo/recent.hpp"
-#include "ui/memo/trig.hpp"
+#include "ui/kit/memo/recent.hpp"
+#include "ui/kit/memo/trig.hpp"
 
 namespace ui::memo {
 namespace {

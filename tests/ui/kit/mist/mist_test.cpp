@@ -8,12 +8,12 @@
 #include <sstream>
 #include <utility>
 
-#include "digest/sha256.hpp"
+#include "core/digest/sha256.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/cloud_shadow/cloud_shadow.hpp"
-#include "ui/weather/weather.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/cloud_shadow/cloud_shadow.hpp"
+#include "ui/kit/weather/weather.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
 namespace ui::mist {

@@ -1,12 +1,12 @@
 // Panning of screens smaller than the canvas.
-#include "ui/pan/pan.hpp"
+#include "ui/kit/pan/pan.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/input/frames.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/input/frames.hpp"
 
 namespace ui::pan {
 namespace {

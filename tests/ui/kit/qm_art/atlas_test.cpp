@@ -1,6 +1,6 @@
 // The map-object atlas from synthetic sprite lists: the key tables, the
 // width failure, and copies stacked or refused by the GPU limit.
-#include "ui/qm_art/atlas.hpp"
+#include "ui/kit/qm_art/atlas.hpp"
 
 #include <gtest/gtest.h>
 

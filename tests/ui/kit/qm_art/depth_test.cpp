@@ -8,11 +8,11 @@
 #include <fstream>
 #include <thread>
 
-#include "depth/cache/cache.hpp"
-#include "depth/depth.hpp"
+#include "formats/depth/cache/cache.hpp"
+#include "formats/depth/depth.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/qm_art/qm_art.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui::qm_art {

@@ -1,7 +1,7 @@
 // The source-game art holder over pictures from memory: its caches and
 // remembered absences, portraits, figure sheets and shadows, minimap
 // colours, the warm-up's guards, the building-cards switch and the listing.
-#include "ui/qm_art/qm_art.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 
 #include <gtest/gtest.h>
 

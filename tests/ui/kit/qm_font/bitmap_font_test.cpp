@@ -1,9 +1,9 @@
-#include "ui/qm_font/bitmap_font.hpp"
+#include "ui/kit/qm_font/bitmap_font.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/qm_font/face.hpp"
-#include "ui/qm_font/sheet.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/sheet.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
 namespace ui::qm_font {

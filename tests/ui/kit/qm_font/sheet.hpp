@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qm/gfx/image.hpp"
+#include "formats/qm/gfx/image.hpp"
 
 namespace morvek_test {
 

@@ -1,6 +1,6 @@
 // Quality presets: each round-trips through set and current whatever the
 // keys it leaves alone hold, the cycle, and the scene switch's text.
-#include "ui/quality_preset.hpp"
+#include "ui/kit/quality_preset/quality_preset.hpp"
 
 #include <gtest/gtest.h>
 

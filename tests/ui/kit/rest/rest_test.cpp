@@ -1,5 +1,5 @@
 // The rest tracker.
-#include "ui/rest.hpp"
+#include "ui/kit/rest/rest.hpp"
 
 #include <gtest/gtest.h>
 

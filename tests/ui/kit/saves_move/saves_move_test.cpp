@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/write_file.hpp"
+#include "core/platform/write_file.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/modal_frames.hpp"
-#include "ui/saves_move/saves_move.hpp"
+#include "support/ui/kit/modal_frames.hpp"
+#include "ui/kit/saves_move/saves_move.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/script_font/chain.hpp"
+#include "ui/kit/script_font/chain.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "ui/widgets/fonts.hpp"
+#include "ui/kit/widgets/fonts.hpp"
 
 namespace ui::script_font {
 namespace {

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "support/no_window.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/shadow/shadow.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/shadow/shadow.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace ui::shadow {

@@ -5,7 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "ui/shadow/shadow.hpp"
+#include "ui/kit/shadow/shadow.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
 namespace ui::shadow {

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <memory>
 
-#include "frame_probe/frame_probe.hpp"
-#include "support/ui/gl_window.hpp"
-#include "ui/sharp/frame.hpp"
-#include "ui/sharp/materials.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/sharp/windows.hpp"
-#include "ui/sprite_fog/sprite_fog.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "support/ui/shell/gl_window.hpp"
+#include "ui/kit/sharp/frame.hpp"
+#include "ui/kit/sharp/materials.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/sharp/windows.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
 
 namespace ui::sharp {
 namespace {

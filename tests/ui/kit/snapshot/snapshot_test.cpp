@@ -1,7 +1,7 @@
 // The scenario picker's staged scenes read from the environment: the base
 // maps' folder once a run by its word, the two lists once when set to 1, the
 // card whenever it is.
-#include "ui/snapshot.hpp"
+#include "ui/kit/snapshot/snapshot.hpp"
 
 #include <gtest/gtest.h>
 

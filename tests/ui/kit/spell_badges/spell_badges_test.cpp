@@ -2,18 +2,18 @@
 // hand-worked pixels, the lit brightening, the run-long cache that never
 // retries a missing layer, which badges a unit shows, the popup's flip at
 // the screen's edges and the frame's one popup.
-#include "ui/spell_badges/spell_badges.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-#include "rules/content/content.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
+#include "game/rules/content/content.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/sprite_alpha/sprite_alpha.hpp"
+#include "ui/kit/sprite_alpha/sprite_alpha.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "ui/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <utility>
 
-#include "ui/minimap/shown.hpp"
+#include "ui/kit/minimap/shown.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
 namespace ui::sprite_fog {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/terrain/follow.hpp"
+#include "ui/kit/terrain/follow.hpp"
 
 namespace ui::terrain {
 namespace {

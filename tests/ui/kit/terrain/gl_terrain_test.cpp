@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "support/ui/gl_window.hpp"
-#include "ui/terrain/terrain.hpp"
-#include "ui/water/prefs.hpp"
+#include "support/ui/shell/gl_window.hpp"
+#include "ui/kit/terrain/terrain.hpp"
+#include "ui/kit/water/prefs.hpp"
 
 namespace ui::terrain {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <map>
 
-#include "mem_probe/mem_probe.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/map_anim/map_anim.hpp"
-#include "ui/mist/mist.hpp"
+#include "core/mem_probe/mem_probe.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/kit/mist/mist.hpp"
 #include "ui/shell/recording_gpu.hpp"
-#include "ui/terrain/road_bake/road_bake.hpp"
-#include "ui/terrain/terrain.hpp"
-#include "ui/water/prefs.hpp"
+#include "ui/kit/terrain/road_bake/road_bake.hpp"
+#include "ui/kit/terrain/terrain.hpp"
+#include "ui/kit/water/prefs.hpp"
 
 namespace ui::terrain {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "ui/terrain/options.hpp"
+#include "ui/kit/terrain/options.hpp"
 
 namespace ui::terrain {
 namespace {

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "support/reference_picture.hpp"
-#include "support/rules/map_fixture.hpp"
-#include "support/ui/gl_window.hpp"
-#include "support/ui/map_fixture_art.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/terrain/terrain.hpp"
-#include "ui/water/prefs.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "support/ui/shell/gl_window.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/terrain/terrain.hpp"
+#include "ui/kit/water/prefs.hpp"
 
 namespace ui::terrain {
 namespace {

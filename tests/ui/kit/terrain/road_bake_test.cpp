@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/terrain/road_bake/road_bake.hpp"
+#include "ui/kit/terrain/road_bake/road_bake.hpp"
 
 namespace ui::terrain::road_bake {
 namespace {

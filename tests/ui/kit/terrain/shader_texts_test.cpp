@@ -5,9 +5,9 @@
 
 #include "support/temp_dir.hpp"
 #include "ui/shell/recording_gpu.hpp"
-#include "ui/terrain/materials.hpp"
-#include "ui/terrain/options.hpp"
-#include "ui/terrain/shader_texts.hpp"
+#include "ui/kit/terrain/materials.hpp"
+#include "ui/kit/terrain/options.hpp"
+#include "ui/kit/terrain/shader_texts.hpp"
 
 namespace ui::terrain {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/terrain/texels.hpp"
-#include "ui/water/grids.hpp"
+#include "ui/kit/terrain/texels.hpp"
+#include "ui/kit/water/grids.hpp"
 
 namespace ui::terrain {
 namespace {

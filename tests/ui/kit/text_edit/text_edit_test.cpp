@@ -1,5 +1,5 @@
 // The text-editing core.
-#include "ui/text_edit/text_edit.hpp"
+#include "ui/kit/text_edit/text_edit.hpp"
 
 #include <gtest/gtest.h>
 

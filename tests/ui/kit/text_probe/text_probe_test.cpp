@@ -1,4 +1,4 @@
-#include "ui/text_probe.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,11 +1,11 @@
 // Touchpad mode, frame by frame.
-#include "ui/touchpad/touch_mapper.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ui/input/touches.hpp"
+#include "ui/kit/input/touches.hpp"
 
 namespace ui::touchpad {
 namespace {

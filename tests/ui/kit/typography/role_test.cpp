@@ -1,11 +1,11 @@
-#include "ui/typography/role.hpp"
+#include "ui/kit/typography/role.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/chrome/image.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/qm_font/sheet.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/qm_font/sheet.hpp"
 
 namespace ui::typography {
 namespace {

@@ -1,9 +1,9 @@
 // The arrangement mode's settings form and the drag's frame-to-frame rules.
-#include "ui/unit_drag/unit_drag.hpp"
+#include "ui/kit/unit_drag/unit_drag.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/audio/settings.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace {
 

@@ -9,21 +9,21 @@
 
 #include <functional>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/frames.hpp"
-#include "ui/input/input.hpp"
-#include "ui/item_text/item_text.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/spell_badges/spell_badges.hpp"
-#include "ui/unit_sheet/card.hpp"
-#include "ui/widgets/reference_window.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/item_text/item_text.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
+#include "ui/kit/unit_sheet/card.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // against a bisection, the tall card's description fitting, the trait
 // scroll memory per card key, the stat strip's texts, colours and shrink,
 // and the worn cells drawn for four or six.
-#include "ui/unit_sheet/card.hpp"
+#include "ui/kit/unit_sheet/card.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/content/content.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/input/input.hpp"
+#include "game/rules/content/content.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

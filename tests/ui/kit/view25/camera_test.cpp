@@ -1,4 +1,4 @@
-#include "ui/view25/camera.hpp"
+#include "ui/kit/view25/camera.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <opencv2/imgproc.hpp>
 #include <random>
 
-#include "ui/memo/trig.hpp"
-#include "ui/view25/screen.hpp"
+#include "ui/kit/memo/trig.hpp"
+#include "ui/kit/view25/screen.hpp"
 
 namespace ui::view25 {
 namespace {

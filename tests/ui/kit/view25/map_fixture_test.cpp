@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <map>
 
-#include "support/rules/map_fixture.hpp"
-#include "support/ui/map_fixture_art.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <cmath>
 #include <memory>
 
-#include "support/ui/gl_window.hpp"
-#include "support/rules/map_fixture.hpp"
-#include "support/ui/map_fixture_art.hpp"
+#include "support/ui/shell/gl_window.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
 #include "support/reference_picture.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/sprite_fog/sprite_fog.hpp"
-#include "ui/view25/camera.hpp"
-#include "ui/view25/screen.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/view25/camera.hpp"
+#include "ui/kit/view25/screen.hpp"
 
 namespace ui::view25 {
 namespace {

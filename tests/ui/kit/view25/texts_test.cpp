@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ui/view25/trailer.hpp"
-#include "ui/view25/tune.hpp"
+#include "ui/kit/view25/trailer.hpp"
+#include "ui/kit/view25/tune.hpp"
 
 namespace ui::view25 {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "ui/water/grids.hpp"
-#include "ui/water/wakes.hpp"
+#include "ui/kit/water/grids.hpp"
+#include "ui/kit/water/wakes.hpp"
 
 namespace {
 

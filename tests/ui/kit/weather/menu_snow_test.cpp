@@ -7,8 +7,8 @@
 
 #include "support/skip.hpp"
 #include "ui/shell/camera.hpp"
-#include "ui/weather/menu_snow.hpp"
-#include "ui/widgets/reference_window.hpp"
+#include "ui/kit/weather/menu_snow.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
 
 namespace ui::weather {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "support/skip.hpp"
 #include "ui/shell/camera.hpp"
-#include "ui/weather/weather.hpp"
-#include "ui/widgets/reference_window.hpp"
+#include "ui/kit/weather/weather.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
 
 namespace ui::weather {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "ui/holiday/holiday.hpp"
+#include "ui/kit/holiday/holiday.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/shell/recording_gpu.hpp"
-#include "ui/weather/menu_snow.hpp"
-#include "ui/weather/weather.hpp"
+#include "ui/kit/weather/menu_snow.hpp"
+#include "ui/kit/weather/weather.hpp"
 
 namespace ui::weather {
 namespace {

@@ -1,5 +1,5 @@
 // Button capture and finger targets.
-#include "ui/widgets/button.hpp"
+#include "ui/kit/widgets/button.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <limits>
 #include <random>
 
-#include "ui/input/frames.hpp"
-#include "ui/widgets/fingers.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/widgets/fingers.hpp"
 
 namespace ui::widgets {
 namespace {

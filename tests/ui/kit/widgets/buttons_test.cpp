@@ -1,12 +1,12 @@
 // The button family and checkboxes on scripted frames: when each clicks,
 // what it claims, its sound and its disabled look.
-#include "ui/widgets/buttons.hpp"
+#include "ui/kit/widgets/buttons.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/audio/cue.hpp"
-#include "ui/input/frames.hpp"
-#include "ui/widgets/palette.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/widgets/palette.hpp"
 
 namespace ui::widgets {
 namespace {

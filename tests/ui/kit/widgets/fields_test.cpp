@@ -1,11 +1,11 @@
 // Text and number fields on scripted frames: typing, commits, selection by
 // keys, multi-line rows, paste, and the keyboard the focused field asks for.
-#include "ui/widgets/fields.hpp"
+#include "ui/kit/widgets/fields.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/input/frames.hpp"
-#include "ui/widgets/keyboard.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/widgets/keyboard.hpp"
 
 namespace ui::widgets {
 namespace {

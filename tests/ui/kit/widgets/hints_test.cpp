@@ -1,12 +1,12 @@
 // Hint fading and memory, the tooltip's place near the pointer, the queue
 // drawn last, and the corner ornaments' recolouring.
-#include "ui/widgets/hints.hpp"
+#include "ui/kit/widgets/hints.hpp"
 
 #include <gtest/gtest.h>
 
-#include "qm/gfx/image.hpp"
-#include "ui/input/frames.hpp"
-#include "ui/rest.hpp"
+#include "formats/qm/gfx/image.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/rest/rest.hpp"
 
 namespace ui::widgets {
 namespace {

@@ -1,14 +1,14 @@
-#include "ui/widgets/labels.hpp"
+#include "ui/kit/widgets/labels.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/chrome/label_size.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/qm_font/fonts.hpp"
+#include "ui/kit/chrome/label_size.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/fonts.hpp"
-#include "ui/widgets/text.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
+#include "ui/kit/widgets/fonts.hpp"
+#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
 
 namespace ui::widgets {
 namespace {

@@ -1,12 +1,12 @@
-#include "ui/widgets/markup_row.hpp"
+#include "ui/kit/widgets/markup_row.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "qm/text/markup.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
-#include "ui/widgets/text.hpp"
+#include "formats/qm/text/markup.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::widgets {
 namespace {

@@ -1,10 +1,10 @@
 // The drop-down and its popup list on scripted frames: placement, the
 // filter, the wheel's stop, the phone's tap and drag, picks and closing.
-#include "ui/widgets/popup.hpp"
+#include "ui/kit/widgets/popup.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/input/frames.hpp"
+#include "ui/kit/input/frames.hpp"
 
 namespace ui::widgets {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/qm_font/fonts.hpp"
-#include "ui/widgets/fonts.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/widgets/fonts.hpp"
 
 namespace morvek_test {
 

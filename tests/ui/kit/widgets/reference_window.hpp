@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
 
 namespace morvek_test {
 

@@ -1,12 +1,12 @@
 // The scrollbar on scripted frames: paging, arrows, dragging to the exact
 // end, the idle bar, and a bar too short to travel.
-#include "ui/widgets/scrollbar.hpp"
+#include "ui/kit/widgets/scrollbar.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ui/input/frames.hpp"
+#include "ui/kit/input/frames.hpp"
 
 namespace ui::widgets {
 namespace {

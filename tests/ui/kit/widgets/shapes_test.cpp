@@ -1,6 +1,6 @@
 // The filled ellipse: a polygon of 24 corners wherever it is of a visible size,
 // fewer only where its outline stays within an eighth of a pixel.
-#include "ui/widgets/shapes.hpp"
+#include "ui/kit/widgets/shapes.hpp"
 
 #include <gtest/gtest.h>
 

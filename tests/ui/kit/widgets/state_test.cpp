@@ -1,10 +1,10 @@
 // Widget gates, focus, keys and key repeat over scripted frames.
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/clock.hpp"
-#include "ui/input/frames.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/input/frames.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::widgets {

@@ -1,10 +1,10 @@
-#include "ui/widgets/text_lines.hpp"
+#include "ui/kit/widgets/text_lines.hpp"
 
 #include <gtest/gtest.h>
 
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::widgets {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +7,17 @@
 #include <limits>
 #include <memory>
 
-#include "ui/chrome/image.hpp"
-#include "ui/chrome/scale.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/qm_font/fonts.hpp"
-#include "ui/qm_font/sheet.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/qm_font/sheet.hpp"
 #include "ui/shell/ascii_font.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/shell/text_path.hpp"
-#include "ui/widgets/fonts.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
+#include "ui/kit/widgets/fonts.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
 
 namespace ui::widgets {
 namespace {

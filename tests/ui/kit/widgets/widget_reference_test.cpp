@@ -13,18 +13,18 @@
 
 
 #include "support/reference_picture.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/frames.hpp"
-#include "ui/input/input.hpp"
-#include "ui/qm_font/face.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/widgets/fields.hpp"
-#include "ui/widgets/gallery.hpp"
-#include "ui/widgets/popup.hpp"
-#include "ui/widgets/reference_window.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/fields.hpp"
+#include "ui/kit/widgets/gallery.hpp"
+#include "ui/kit/widgets/popup.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::widgets {
 namespace {

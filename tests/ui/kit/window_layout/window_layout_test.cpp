@@ -1,13 +1,13 @@
 // Phone window layouts.
-#include "ui/window_layout.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/input/frames.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/input/frames.hpp"
 
 namespace ui::window_layout {
 namespace {

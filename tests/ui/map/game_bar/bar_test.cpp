@@ -1,16 +1,16 @@
 // The bar's answers: which click wins, the time code, the time lines and the
 // resource texts, the sideways fitting of the time.
-#include "ui/game_bar/bar.hpp"
+#include "ui/map/game_bar/bar.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 
-#include "rules/game/fixture.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/input/frames.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/input/frames.hpp"
 #include "ui/shell/frame_script.hpp"
 
 namespace ui::game_bar {

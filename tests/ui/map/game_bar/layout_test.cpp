@@ -1,6 +1,6 @@
 // The bar's place: its rectangle, the ovals' slots and the middle area, and
 // how rounded corners move the groups inward.
-#include "ui/game_bar/layout.hpp"
+#include "ui/map/game_bar/layout.hpp"
 
 #include <gtest/gtest.h>
 

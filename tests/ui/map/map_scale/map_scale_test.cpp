@@ -1,10 +1,10 @@
-#include "ui/map_scale/map_scale.hpp"
+#include "ui/map/map_scale/map_scale.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/pan/pan.hpp"
-#include "ui/render_cache/caches.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "ui/kit/pan/pan.hpp"
+#include "ui/map/render_cache/caches.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui::map_scale {

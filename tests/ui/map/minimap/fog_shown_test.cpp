@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/minimap/shown.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/kit/minimap/shown.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

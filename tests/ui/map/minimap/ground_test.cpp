@@ -1,10 +1,10 @@
 // The minimap's ground picture and the ground brightness it leaves for the mist.
-#include "ui/minimap/ground.hpp"
+#include "ui/map/minimap/ground.hpp"
 
 #include <gtest/gtest.h>
 
-#include "support/rules/map_fixture.hpp"
-#include "ui/mist/mist.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "ui/kit/mist/mist.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "support/rules/map_fixture.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/input/input.hpp"
-#include "ui/minimap/army_list.hpp"
-#include "ui/minimap/window.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/map/minimap/army_list.hpp"
+#include "ui/map/minimap/window.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

@@ -1,15 +1,15 @@
 // Render-target caches and the map freeze read back from the real GL backend
 // (exact: nearest filtering and the copy material replace bytes), and their
 // routing on the recording one.
-#include "ui/render_cache/caches.hpp"
+#include "ui/map/render_cache/caches.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "support/ui/gl_window.hpp"
-#include "frame_probe/frame_probe.hpp"
-#include "ui/map_freeze/map_freeze.hpp"
+#include "support/ui/shell/gl_window.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "ui/map/map_freeze/map_freeze.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui::render_cache {

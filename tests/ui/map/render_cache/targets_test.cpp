@@ -1,10 +1,10 @@
-#include "ui/render_cache/targets.hpp"
+#include "ui/map/render_cache/targets.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "mem_probe/mem_probe.hpp"
+#include "core/mem_probe/mem_probe.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
 namespace ui::render_cache {

@@ -1,19 +1,19 @@
 // The sharp drawing state on the recording backend: what each entry binds,
 // which uniforms it sets, and the batch breaks it reports.
-#include "ui/sharp/sprites.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "frame_probe/frame_probe.hpp"
-#include "support/rules/map_fixture.hpp"
-#include "ui/minimap/ground.hpp"
-#include "ui/minimap/shown.hpp"
-#include "ui/sharp/materials.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "ui/map/minimap/ground.hpp"
+#include "ui/kit/minimap/shown.hpp"
+#include "ui/kit/sharp/materials.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
 
 namespace ui::sharp {
 namespace {

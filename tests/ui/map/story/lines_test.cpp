@@ -1,9 +1,9 @@
 // The diary's and the chronicle's list lines and the chronicle's visual lines.
-#include "ui/story/lines.hpp"
+#include "ui/map/story/lines.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/chronicle/chronicle.hpp"
+#include "game/rules/chronicle/chronicle.hpp"
 
 namespace {
 

@@ -3,23 +3,23 @@
 // writes it again after a deliberate change).
 #include <gtest/gtest.h>
 
-#include "i18n/lang.hpp"
-#include "rules/events/engine.hpp"
-#include "rules/game/fixture.hpp"
-#include "rules/game/game.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/game/game.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/dialogs/draw.hpp"
-#include "ui/display/display.hpp"
-#include "ui/qm_font/face.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/dialogs/draw.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/story/story.hpp"
-#include "ui/widgets/reference_window.hpp"
+#include "ui/map/story/story.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
 
 namespace ui::story {
 namespace {

@@ -1,12 +1,12 @@
 // Event outcomes into windows on a fake game: what each of the twelve
 // outcomes queues or amends, the titles, the reward lines and the notices.
-#include "ui/story/story.hpp"
+#include "ui/map/story/story.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/events/engine.hpp"
-#include "rules/game/fixture.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace ui::story {
 namespace {

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "support/rules/map_fixture.hpp"
-#include "support/rules/strewn.hpp"
-#include "support/ui/map_fixture_art.hpp"
-#include "support/ui/world_view/headless_world.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "support/game/rules/strewn.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "support/ui/map/world_view/headless_world.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/shell/recording_gpu.hpp"
-#include "ui/static_draw/static_draw.hpp"
-#include "ui/world_view/fast_pass.hpp"
-#include "ui/world_view/flat_fast/flat_fast.hpp"
-#include "ui/world_view/object_records.hpp"
+#include "ui/map/static_draw/static_draw.hpp"
+#include "ui/map/world_view/fast_pass.hpp"
+#include "ui/map/world_view/flat_fast/flat_fast.hpp"
+#include "ui/map/world_view/object_records.hpp"
 
 namespace {
 

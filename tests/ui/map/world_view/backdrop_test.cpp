@@ -2,21 +2,21 @@
 // frame, what a click on the bar under a window opens, the frozen picture
 // shown while its key holds, and the battle's picture made anew for a new
 // window size.
-#include "ui/world_view/backdrop.hpp"
+#include "ui/map/world_view/backdrop.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "rules/game/fixture.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/game_bar/bar.hpp"
-#include "ui/input/frames.hpp"
-#include "ui/map_freeze/map_freeze.hpp"
-#include "ui/pan/pan.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/map/game_bar/bar.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/map/map_freeze/map_freeze.hpp"
+#include "ui/kit/pan/pan.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/recording_gpu.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <optional>
 #include <string>
 
-#include "support/ui/world_view/tilted_fog.hpp"
-#include "ui/input/input.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/render_cache/targets.hpp"
+#include "support/ui/map/world_view/tilted_fog.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/map/render_cache/targets.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/weather/weather.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/draw_world.hpp"
-#include "ui/world_view/effects.hpp"
-#include "ui/world_view/fog_draw.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/weather/weather.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/draw_world.hpp"
+#include "ui/map/world_view/effects.hpp"
+#include "ui/map/world_view/fog_draw.hpp"
 
 namespace {
 

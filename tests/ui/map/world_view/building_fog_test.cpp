@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "support/rules/map_fixture.hpp"
-#include "support/ui/map_fixture_art.hpp"
-#include "support/ui/world_view/headless_world.hpp"
-#include "support/ui/world_view/tilted_fog.hpp"
-#include "ui/qm_art/qm_art.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "support/ui/map/world_view/headless_world.hpp"
+#include "support/ui/map/world_view/tilted_fog.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/objects.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/objects.hpp"
 
 namespace {
 

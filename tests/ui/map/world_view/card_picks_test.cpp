@@ -9,21 +9,21 @@
 #include <optional>
 #include <vector>
 
-#include "depth/cache/cache.hpp"
-#include "depth/depth.hpp"
-#include "qm/sprites/cards.hpp"
+#include "formats/depth/cache/cache.hpp"
+#include "formats/depth/depth.hpp"
+#include "formats/qm/sprites/cards.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/map_fixture_art.hpp"
-#include "support/ui/world_view/tilted_fog.hpp"
-#include "ui/qm_art/qm_art.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "support/ui/map/world_view/tilted_fog.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/shell/frame_script.hpp"
-#include "ui/sprite_alpha/sprite_alpha.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/ground.hpp"
-#include "ui/world_view/objects.hpp"
-#include "ui/world_view/pick.hpp"
-#include "ui/world_view/standing.hpp"
+#include "ui/kit/sprite_alpha/sprite_alpha.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/ground.hpp"
+#include "ui/map/world_view/objects.hpp"
+#include "ui/map/world_view/pick.hpp"
+#include "ui/map/world_view/standing.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // cell, and labels cut to one line or dropped when they would touch.
 #include <gtest/gtest.h>
 
-#include "i18n/lang.hpp"
-#include "support/rules/map_fixture.hpp"
-#include "ui/world_view/debug_overlay.hpp"
+#include "core/i18n/lang.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "ui/map/world_view/debug_overlay.hpp"
 
 namespace {
 

@@ -10,20 +10,20 @@
 #include <set>
 #include <thread>
 
-#include "depth/depth.hpp"
-#include "i18n/lang.hpp"
+#include "formats/depth/depth.hpp"
+#include "core/i18n/lang.hpp"
 #include "support/env.hpp"
-#include "support/rules/map_fixture.hpp"
+#include "support/game/rules/map_fixture.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/depth_buildings.hpp"
-#include "support/ui/gl_window.hpp"
-#include "support/ui/map_fixture_art.hpp"
-#include "support/ui/world_view/fresh_gpu.hpp"
-#include "support/ui/world_view/world_frame.hpp"
-#include "ui/display/display.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
+#include "support/ui/kit/depth_buildings.hpp"
+#include "support/ui/shell/gl_window.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "support/ui/map/world_view/fresh_gpu.hpp"
+#include "support/ui/map/world_view/world_frame.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
 
 namespace {
 

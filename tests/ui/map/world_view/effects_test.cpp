@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-#include "support/rules/map_fixture.hpp"
+#include "support/game/rules/map_fixture.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/weather/weather.hpp"
-#include "ui/world_view/draw_list.hpp"
-#include "ui/world_view/effects.hpp"
-#include "ui/world_view/spell_layers.hpp"
+#include "ui/kit/weather/weather.hpp"
+#include "ui/map/world_view/draw_list.hpp"
+#include "ui/map/world_view/effects.hpp"
+#include "ui/map/world_view/spell_layers.hpp"
 
 namespace {
 

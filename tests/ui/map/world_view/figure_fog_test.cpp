@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "support/ui/map_fixture_art.hpp"
-#include "support/ui/world_view/tilted_fog.hpp"
-#include "ui/input/input.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/qm_art/qm_art.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "support/ui/map/world_view/tilted_fog.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/draw_world.hpp"
-#include "ui/world_view/effects.hpp"
-#include "ui/world_view/figures.hpp"
-#include "ui/world_view/fog_draw.hpp"
-#include "ui/world_view/shows.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/draw_world.hpp"
+#include "ui/map/world_view/effects.hpp"
+#include "ui/map/world_view/figures.hpp"
+#include "ui/map/world_view/fog_draw.hpp"
+#include "ui/map/world_view/shows.hpp"
 
 namespace {
 

@@ -12,17 +12,17 @@
 #include <variant>
 
 #include "support/child.hpp"
-#include "support/ui/map_fixture_art.hpp"
-#include "support/ui/trailer_config.hpp"
-#include "support/ui/world_view/tilted_fog.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/sprite_fog/sprite_fog.hpp"
-#include "ui/trailer.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/figures.hpp"
-#include "ui/world_view/fog_gate.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "support/ui/kit/trailer_config.hpp"
+#include "support/ui/map/world_view/tilted_fog.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/trailer/trailer.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/figures.hpp"
+#include "ui/map/world_view/fog_gate.hpp"
 
 namespace {
 

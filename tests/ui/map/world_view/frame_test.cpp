@@ -2,7 +2,7 @@
 // input: the probe's stages, when game time passes, the view clock after a
 // stall, toasts, taps that plan and walk, zoom keys, scrolling, a trailer
 // shot hiding the interface and the ring of a show that uncovered nothing.
-#include "ui/world_view/frame.hpp"
+#include "ui/map/world_view/frame.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +11,27 @@
 #include <numbers>
 
 #include "support/child.hpp"
-#include "support/rules/map_fixture.hpp"
-#include "support/ui/trailer_config.hpp"
-#include "ui/cursor.hpp"
-#include "ui/daylight/daylight.hpp"
-#include "ui/game_bar/layout.hpp"
-#include "ui/lights/lights.hpp"
-#include "ui/world_view/effects.hpp"
-#include "ui/input/input.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "support/ui/kit/trailer_config.hpp"
+#include "ui/kit/cursor/cursor.hpp"
+#include "ui/kit/daylight/daylight.hpp"
+#include "ui/map/game_bar/layout.hpp"
+#include "ui/map/lights/lights.hpp"
+#include "ui/map/world_view/effects.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/trailer.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/commands.hpp"
-#include "ui/world_view/controls.hpp"
-#include "ui/world_view/probe.hpp"
-#include "ui/world_view/toasts.hpp"
-#include "ui/world_view/watch.hpp"
-#include "ui/world_view/fight_notices.hpp"
-#include "i18n/lang.hpp"
+#include "ui/kit/trailer/trailer.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/commands.hpp"
+#include "ui/map/world_view/controls.hpp"
+#include "ui/map/world_view/probe.hpp"
+#include "ui/map/world_view/toasts.hpp"
+#include "ui/map/world_view/watch.hpp"
+#include "ui/map/world_view/fight_notices.hpp"
+#include "core/i18n/lang.hpp"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // the sky beyond the horizon.
 #include <gtest/gtest.h>
 
-#include "support/rules/map_fixture.hpp"
-#include "ui/photo.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "ui/kit/photo/photo.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/effects.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/effects.hpp"
 
 namespace {
 

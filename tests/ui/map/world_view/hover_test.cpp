@@ -1,10 +1,10 @@
 // The hovered cell's marker by what stands there, the outlined building's
 // neighbourhood and its 0.3 s grace, and the spell aim's marker.
-#include "ui/world_view/hover.hpp"
+#include "ui/map/world_view/hover.hpp"
 
 #include <gtest/gtest.h>
 
-#include "support/rules/map_fixture.hpp"
+#include "support/game/rules/map_fixture.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {

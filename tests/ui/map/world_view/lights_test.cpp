@@ -2,17 +2,17 @@
 // buildings light up (inhabited and explored), where the carried lights sit,
 // which lights the view keeps, the pools the buildings cast and the glow
 // picture.
-#include "ui/world_view/lights.hpp"
+#include "ui/map/world_view/lights.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "support/rules/map_fixture.hpp"
-#include "ui/minimap/fog_shown.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/view_modes.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
 
 namespace {
 

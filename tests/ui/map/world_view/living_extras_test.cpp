@@ -3,27 +3,27 @@
 // of a chimney, and all of it as the world drawing draws it on the
 // recording GPU: birds at half strength at 12 pixels a cell, nothing at 8,
 // the sleigh in the holiday look, smoke over a building with a chimney.
-#include "ui/world_view/living_extras.hpp"
+#include "ui/map/world_view/living_extras.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
-#include "support/rules/map_fixture.hpp"
-#include "support/ui/map_fixture_art.hpp"
-#include "ui/clock.hpp"
-#include "ui/display/display.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/holiday/sleigh.hpp"
-#include "ui/living/living.hpp"
-#include "ui/map_anim/map_anim.hpp"
-#include "ui/qm_art/qm_art.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/holiday/sleigh.hpp"
+#include "ui/kit/living/living.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/world_view/draw_world.hpp"
-#include "ui/world_view/lights.hpp"
-#include "ui/world_view/objects.hpp"
+#include "ui/map/world_view/draw_world.hpp"
+#include "ui/map/world_view/lights.hpp"
+#include "ui/map/world_view/objects.hpp"
 
 namespace {
 

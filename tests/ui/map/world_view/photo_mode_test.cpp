@@ -3,25 +3,25 @@
 // time, Esc shows a hidden strip before it leaves, a small press is a tap,
 // the zoom's range, and a shot's PNG (equal to the read-back) with its
 // toasts on a desktop and on a phone.
-#include "ui/world_view/photo_mode.hpp"
+#include "ui/map/world_view/photo_mode.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include "support/env.hpp"
-#include "support/rules/map_fixture.hpp"
+#include "support/game/rules/map_fixture.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/photo.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/photo/photo.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/frame.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/frame.hpp"
 
 namespace {
 

@@ -12,17 +12,17 @@
 #include <variant>
 #include <vector>
 
-#include "support/ui/world_view/tilted_fog.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/mist/mist.hpp"
+#include "support/ui/map/world_view/tilted_fog.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/kit/mist/mist.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/draw_world.hpp"
-#include "ui/world_view/effects.hpp"
-#include "ui/world_view/raised_mist.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/draw_world.hpp"
+#include "ui/map/world_view/effects.hpp"
+#include "ui/map/world_view/raised_mist.hpp"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // the sun's two casts, the whole-map shadow space and the quad that lays a
 // target on the ground, and the keys that decide when the layer is baked
 // again.
-#include "ui/world_view/cast_shadows.hpp"
+#include "ui/map/world_view/cast_shadows.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "support/rules/map_fixture.hpp"
-#include "ui/world_view/shadow_caches.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "ui/map/world_view/shadow_caches.hpp"
 
 namespace {
 

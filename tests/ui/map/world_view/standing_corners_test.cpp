@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/world_view/standing.hpp"
+#include "ui/map/world_view/standing.hpp"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <utility>
 #include <vector>
 
-#include "support/ui/map_fixture_art.hpp"
-#include "support/ui/world_view/tilted_fog.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/qm_art/qm_art.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/fog_draw.hpp"
-#include "ui/world_view/objects.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "support/ui/map/world_view/tilted_fog.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/fog_draw.hpp"
+#include "ui/map/world_view/objects.hpp"
 
 namespace {
 

@@ -1,24 +1,24 @@
 // Static drawing of the map objects: which draw-list entries a replay draws
 // live, checks or replaces by a stored range, and the wait, record and
 // replay of a map at rest with its swaying trees left out.
-#include "ui/static_draw/static_draw.hpp"
+#include "ui/map/static_draw/static_draw.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "support/rules/map_fixture.hpp"
-#include "support/ui/map_fixture_art.hpp"
-#include "ui/input/input.hpp"
-#include "ui/map_anim/map_anim.hpp"
-#include "ui/qm_art/qm_art.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/shell/recording_gpu.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/draw_world.hpp"
-#include "ui/world_view/effects.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/draw_world.hpp"
+#include "ui/map/world_view/effects.hpp"
 
 namespace {
 

@@ -2,17 +2,17 @@
 // the village note, defenders and panel styles), the grid shapes, the
 // layout's scale steps and cap, the subject under the pointer, the spell-aim
 // hint lines and the figures that cast shadows.
-#include "ui/world_view/tooltips.hpp"
+#include "ui/map/world_view/tooltips.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/clock/clock.hpp"
-#include "rules/magic/spell.hpp"
-#include "support/rules/map_fixture.hpp"
+#include "game/rules/clock/clock.hpp"
+#include "game/rules/magic/spell.hpp"
+#include "support/game/rules/map_fixture.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/figures.hpp"
-#include "ui/world_view/map_view.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/figures.hpp"
+#include "ui/map/world_view/map_view.hpp"
 
 namespace {
 

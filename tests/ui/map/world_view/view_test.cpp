@@ -7,20 +7,20 @@
 #include <bit>
 #include <cmath>
 
-#include "i18n/lang.hpp"
-#include "support/rules/map_fixture.hpp"
+#include "core/i18n/lang.hpp"
+#include "support/game/rules/map_fixture.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/controls.hpp"
-#include "ui/world_view/draw_list.hpp"
-#include "ui/world_view/events.hpp"
-#include "ui/world_view/ground.hpp"
-#include "ui/world_view/pick.hpp"
-#include "ui/world_view/routes.hpp"
-#include "ui/world_view/scroll.hpp"
-#include "ui/world_view/sheet.hpp"
-#include "ui/world_view/terrain_draw.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/controls.hpp"
+#include "ui/map/world_view/draw_list.hpp"
+#include "ui/map/world_view/events.hpp"
+#include "ui/map/world_view/ground.hpp"
+#include "ui/map/world_view/pick.hpp"
+#include "ui/map/world_view/routes.hpp"
+#include "ui/map/world_view/scroll.hpp"
+#include "ui/map/world_view/sheet.hpp"
+#include "ui/map/world_view/terrain_draw.hpp"
 
 namespace {
 

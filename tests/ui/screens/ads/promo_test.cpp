@@ -1,19 +1,19 @@
 // The promo's lookup in the ads folder, and the only links it may open.
-#include "ui/ads/promo.hpp"
+#include "ui/screens/ads/promo.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
-#include "diag/init.hpp"
-#include "hub/catalog.hpp"
+#include "core/diag/init.hpp"
+#include "services/hub/catalog.hpp"
 #include "support/child.hpp"
-#include "support/hub/tree.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/env.hpp"
 #include "support/png_file.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/launch/launch.hpp"
-#include "ui/mobile/open_url.hpp"
+#include "ui/screens/launch/launch.hpp"
+#include "ui/screens/mobile/open_url.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

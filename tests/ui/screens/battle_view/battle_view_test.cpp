@@ -1,7 +1,7 @@
 // The battle screen on the headless shell over the built-in content: its
 // layout, its pace and end handling through the frames, the quick battle's
 // thread, replays, the shake, and the player's input with its hints.
-#include "ui/battle_view/battle_view.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +10,26 @@
 #include <stdexcept>
 #include <thread>
 
-#include "rules/custom/lists.hpp"
-#include "rules/custom/session.hpp"
-#include "rules/custom_code/code.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/custom/lists.hpp"
+#include "game/rules/custom/session.hpp"
+#include "game/rules/custom_code/code.hpp"
+#include "game/rules/game/game.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/clock.hpp"
-#include "ui/dialogs/dialog.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/saves/battle_exit.hpp"
-#include "ui/saves/battle_start.hpp"
-#include "ui/screens/start_game.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/saves/battle_exit.hpp"
+#include "ui/screens/saves/battle_start.hpp"
+#include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/spell_badges/spell_badges.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace {
 

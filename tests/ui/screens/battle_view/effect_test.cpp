@@ -1,13 +1,13 @@
 // The battle's effect pictures: which numbers and names draw, and the frame
 // shown at a progress.
-#include "ui/battle_view/effect.hpp"
+#include "ui/screens/battle_view/effect.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "rules/content/content.hpp"
-#include "support/ui/chrome/pictures.hpp"
+#include "game/rules/content/content.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
 
 namespace {
 

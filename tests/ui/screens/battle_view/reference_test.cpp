@@ -7,20 +7,20 @@
 #include <cmath>
 #include <functional>
 
-#include "rules/custom/lists.hpp"
-#include "rules/custom/session.hpp"
+#include "game/rules/custom/lists.hpp"
+#include "game/rules/custom/session.hpp"
 #include "support/reference_picture.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "support/ui/gl_window.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/clock.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/display/display.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
-#include "ui/widgets/text.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "support/ui/shell/gl_window.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace {
 

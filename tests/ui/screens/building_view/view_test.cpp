@@ -1,16 +1,16 @@
 // The town window's geometry and list orders, and the store tab's picture
 // composed from a synthetic tab.
-#include "ui/building_view/view.hpp"
+#include "ui/screens/building_view/view.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "rules/content/content.hpp"
-#include "ui/building_view/store_tab.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/qm_font/bitmap_font.hpp"
-#include "ui/window_layout.hpp"
+#include "game/rules/content/content.hpp"
+#include "ui/screens/building_view/store_tab.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/qm_font/bitmap_font.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace {
 

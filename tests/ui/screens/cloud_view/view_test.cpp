@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "cloud/account.hpp"
-#include "remote_config/config.hpp"
+#include "services/cloud/account.hpp"
+#include "services/remote_config/config.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/clock.hpp"
-#include "ui/cloud_store/cloud_store.hpp"
-#include "ui/cloud_view/tab.hpp"
-#include "ui/cloud_view/view.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/screens/cloud_view/tab.hpp"
+#include "ui/screens/cloud_view/view.hpp"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "cloud/account.hpp"
-#include "diag/init.hpp"
-#include "platform/write_file.hpp"
-#include "remote_config/config.hpp"
+#include "services/cloud/account.hpp"
+#include "core/diag/init.hpp"
+#include "core/platform/write_file.hpp"
+#include "services/remote_config/config.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/cloud_store/cloud_store.hpp"
-#include "ui/cloud_view/chrome.hpp"
-#include "ui/cloud_view/window.hpp"
-#include "hub/guards.hpp"
-#include "hub/hub.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/screens/cloud_view/chrome.hpp"
+#include "ui/screens/cloud_view/window.hpp"
+#include "services/hub/guards.hpp"
+#include "services/hub/hub.hpp"
 
 #include <algorithm>
 #include <thread>

@@ -1,6 +1,6 @@
 // The cheat console's keys: opening and closing, the line, the history,
 // paging and the output's length.
-#include "ui/console/console.hpp"
+#include "ui/screens/console/console.hpp"
 
 #include <gtest/gtest.h>
 

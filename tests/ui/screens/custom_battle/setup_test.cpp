@@ -2,22 +2,22 @@
 // AI button's cycle, removals and the selection, the formation switch, the
 // jump letters, the range note and every battle-code message; then a few
 // scripted frames on the recording backend.
-#include "ui/custom_battle/setup_view.hpp"
+#include "ui/screens/custom_battle/setup_view.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "i18n/lang.hpp"
-#include "rules/battle/battle.hpp"
-#include "rules/custom_code/code.hpp"
-#include "support/rules/map_fixture.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/widgets/state.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/custom_code/code.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/widgets/state.hpp"
 #include "ui/shell/frame_task.hpp"
 
 namespace {

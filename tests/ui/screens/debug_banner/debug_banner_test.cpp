@@ -1,5 +1,5 @@
 // The debug band's height: the inset of a notch adds to it exactly.
-#include "ui/debug_banner/debug_banner.hpp"
+#include "ui/screens/debug_banner/debug_banner.hpp"
 
 #include <gtest/gtest.h>
 

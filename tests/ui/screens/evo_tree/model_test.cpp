@@ -1,11 +1,11 @@
 // The development tree's graph, web layout and line layout, headless.
-#include "ui/evo_tree/evo_tree.hpp"
+#include "ui/screens/evo_tree/evo_tree.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "rules/content/content.hpp"
+#include "game/rules/content/content.hpp"
 
 namespace ui::evo_tree {
 namespace {

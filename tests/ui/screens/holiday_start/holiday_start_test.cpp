@@ -2,7 +2,7 @@
 // catalog is used and what is logged, the install of a missing Christmas
 // mod, the files job's start rules, and FILES_LOCK serialising the two
 // threads' installs of the look's files.
-#include "ui/holiday_start/holiday_start.hpp"
+#include "ui/screens/holiday_start/holiday_start.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <chrono>
 #include <thread>
 
-#include "diag/init.hpp"
+#include "core/diag/init.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/holiday/holiday.hpp"
-#include "ui/launch/launch.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/screens/launch/launch.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The key help's rows, placeholders and tiles as the player meets them.
-#include "ui/hotkeys/rows.hpp"
+#include "ui/screens/hotkeys/rows.hpp"
 
 #include <gtest/gtest.h>
 

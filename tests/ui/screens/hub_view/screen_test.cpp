@@ -2,7 +2,7 @@
 // staging rules, the button labels, and frames on the recording backend
 // over a served folder hub, from install to removal; the press, drag and
 // tap of a scrolling area; the narrow phone's list and details.
-#include "ui/hub_view/screen.hpp"
+#include "ui/screens/hub_view/screen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,19 @@
 #include <functional>
 #include <thread>
 
-#include "hub/guards.hpp"
-#include "i18n/lang.hpp"
+#include "services/hub/guards.hpp"
+#include "core/i18n/lang.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
-#include "support/hub/tree.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/launch/launch.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/launch/launch.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace {
 

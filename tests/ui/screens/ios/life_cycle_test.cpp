@@ -2,17 +2,17 @@
 // to the background, ended, minimised) writes the session slot while the
 // event is delivered, again at each later moment, and a second observer
 // adds nothing.
-#include "ui/ios/life_cycle.hpp"
+#include "ui/screens/ios/life_cycle.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/folders.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/folders.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/cloud_store/cloud_store.hpp"
-#include "ui/session/keeper.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/screens/session/keeper.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/headless_shell.hpp"
 

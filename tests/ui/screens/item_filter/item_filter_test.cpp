@@ -1,18 +1,18 @@
 // The item filter: type-to-search with Latin and Cyrillic letters, reserved
 // keys and punctuation ignored, the 60-character limit, Escape and Enter,
 // the group row's order and "All" by a second click, and its icons.
-#include "ui/item_filter/item_filter.hpp"
+#include "ui/screens/item_filter/item_filter.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "rules/content/content.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/input/input.hpp"
+#include "game/rules/content/content.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The diary's tab rules, entry parts and lines, the phone layout, and the
 // resource figures of the hero window.
-#include "ui/items_view/diary/diary.hpp"
+#include "ui/screens/items_view/diary/diary.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ui/audio/cue.hpp"
+#include "ui/kit/audio/cue.hpp"
 
 namespace {
 

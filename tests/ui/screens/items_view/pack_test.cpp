@@ -1,11 +1,11 @@
 // The pack grid's geometry, the five orders and the item actions' texts.
-#include "ui/items_view/pack/pack.hpp"
+#include "ui/screens/items_view/pack/pack.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "ui/items_view/items_view.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/screens/items_view/items_view.hpp"
 
 namespace {
 

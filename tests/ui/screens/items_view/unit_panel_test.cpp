@@ -1,13 +1,13 @@
 // The army sheet's timed records: the promotion's length and its call to the
 // rules, the dismissal after its effect, and the identity check that keeps
 // a record from acting on another unit.
-#include "ui/items_view/unit_panel/records.hpp"
+#include "ui/screens/items_view/unit_panel/records.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/units/unit.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/units/unit.hpp"
 
 namespace {
 

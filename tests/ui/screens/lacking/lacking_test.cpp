@@ -4,8 +4,8 @@
 
 #include <tuple>
 
-#include "i18n/lang.hpp"
-#include "ui/lacking/lacking.hpp"
+#include "core/i18n/lang.hpp"
+#include "ui/screens/lacking/lacking.hpp"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // The launch's catalog fetch: once per run, none under a scripted
 // screenshot, the three later attempts with their waits and lines, and a
 // later success kept beside the first result.
-#include "ui/launch/launch.hpp"
+#include "ui/screens/launch/launch.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "diag/init.hpp"
+#include "core/diag/init.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
-#include "support/hub/tree.hpp"
+#include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

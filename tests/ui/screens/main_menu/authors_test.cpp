@@ -1,5 +1,5 @@
 // The authors window's scroll and its credit columns.
-#include "ui/main_menu/authors.hpp"
+#include "ui/screens/main_menu/authors.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The title screen's arithmetic: oval places and hover, the phone layouts,
 // the castle picture's cut, the flame frames, the loader dots and the marks.
-#include "ui/main_menu/layout.hpp"
+#include "ui/screens/main_menu/layout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The title screen on the headless shell: what each click, key and pointer
 // answers, and that a screen with no room draws nothing.
-#include "ui/main_menu/main_menu.hpp"
-#include "ui/window_layout.hpp"
+#include "ui/screens/main_menu/main_menu.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,17 @@
 #include "support/env.hpp"
 #include "support/png_file.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/ads/promo.hpp"
-#include "ui/display/display.hpp"
-#include "ui/holiday_windows/greeting.hpp"
-#include "ui/input/input.hpp"
-#include "ui/new_game/new_game.hpp"
-#include "ui/widgets/gallery.hpp"
-#include "ui/widgets/popup.hpp"
+#include "ui/screens/ads/promo.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/screens/holiday_windows/greeting.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/new_game/new_game.hpp"
+#include "ui/kit/widgets/gallery.hpp"
+#include "ui/kit/widgets/popup.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace {
 

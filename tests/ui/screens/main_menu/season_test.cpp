@@ -3,9 +3,9 @@
 // waiting for the Christmas mod.
 #include <gtest/gtest.h>
 
-#include "ui/holiday/holiday.hpp"
-#include "ui/holiday_windows/greeting.hpp"
-#include "ui/main_menu/season.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/screens/holiday_windows/greeting.hpp"
+#include "ui/screens/main_menu/season.hpp"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The title's framed menu window: where it stands on each screen, and the
 // window factor a phone placement lends it for one scope.
-#include "ui/main_menu/window.hpp"
+#include "ui/screens/main_menu/window.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/frames.hpp"
-#include "ui/window_layout.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace ui::main_menu {
 namespace {

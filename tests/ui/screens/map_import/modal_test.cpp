@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "platform/read_file.hpp"
-#include "platform/write_file.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/modal_frames.hpp"
-#include "ui/map_import/modal.hpp"
+#include "support/ui/kit/modal_frames.hpp"
+#include "ui/screens/map_import/modal.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // asked, the unpacking's states, an archive whose member leaves the folder,
 // the install found afterwards and however else it comes or goes; and the
 // link opener's checks.
-#include "ui/mobile/archives.hpp"
+#include "ui/screens/mobile/archives.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <functional>
 #include <thread>
 
-#include "diag/init.hpp"
-#include "qm/unpack/archives.hpp"
+#include "core/diag/init.hpp"
+#include "formats/qm/unpack/archives.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/mobile/open_url.hpp"
-#include "ui/mobile/recheck.hpp"
+#include "ui/screens/mobile/open_url.hpp"
+#include "ui/screens/mobile/recheck.hpp"
 
 namespace {
 

@@ -6,19 +6,19 @@
 
 #include <functional>
 
-#include "i18n/lang.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/scenario_ref.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/scenario_ref.hpp"
 #include "support/env.hpp"
-#include "support/rules/map_fixture.hpp"
+#include "support/game/rules/map_fixture.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/analytics.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/new_game/class_rows.hpp"
-#include "ui/new_game/new_game.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/analytics/analytics.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/new_game/class_rows.hpp"
+#include "ui/screens/new_game/new_game.hpp"
 #include "ui/shell/frame_task.hpp"
 
 namespace {

@@ -1,10 +1,10 @@
 // How a run mark reads in the scenario list's tooltip, for every reason and
 // grade, and the tick's colours.
-#include "ui/new_game/marks_text.hpp"
+#include "ui/screens/new_game/marks_text.hpp"
 
 #include <gtest/gtest.h>
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The scenario list as the picker builds it each frame: campaign chains,
 // facts and marks, the show and language filters, the four orders, the base
 // game's folder and the one-shot pick.
-#include "ui/new_game/rows.hpp"
+#include "ui/screens/new_game/rows.hpp"
 
 #include <gtest/gtest.h>
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include <fstream>
 
-#include "hub/mods/map_gate.hpp"
-#include "platform/read_file.hpp"
-#include "qm/install/install.hpp"
+#include "services/hub/mods/map_gate.hpp"
+#include "core/platform/read_file.hpp"
+#include "formats/qm/install/install.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/language/settings.hpp"
-#include "ui/new_game/rows.hpp"
-#include "ui/scenario_entry.hpp"
+#include "ui/kit/language/settings.hpp"
+#include "ui/screens/new_game/rows.hpp"
+#include "ui/screens/new_game/scenario_entry.hpp"
 
 namespace {
 

@@ -1,22 +1,22 @@
 // The settings pushed into the game and the modules each frame, and the
 // source game's options that count while a key is unset.
-#include "ui/options/push.hpp"
+#include "ui/screens/options/push.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "rules/game/cycle_types.hpp"
-#include "rules/game/game.hpp"
-#include "support/rules/map_fixture.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/gestures/gesture_mapper.hpp"
-#include "ui/options/applied.hpp"
-#include "ui/options/slots.hpp"
-#include "ui/touchpad/touch_mapper.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/widgets/state.hpp"
+#include "game/rules/game/cycle_types.hpp"
+#include "game/rules/game/game.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/gestures/gesture_mapper.hpp"
+#include "ui/screens/options/applied.hpp"
+#include "ui/screens/options/slots.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace ui::main_menu {
 namespace {

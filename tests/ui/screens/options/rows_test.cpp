@@ -1,6 +1,6 @@
 // The options' rows as data: the tables, what a click does to the record,
 // when rows show, the presets and the sliders' arithmetic.
-#include "ui/options/rows.hpp"
+#include "ui/screens/options/rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <functional>
 #include <set>
 
-#include "i18n/lang.hpp"
-#include "ui/keymap/keymap.hpp"
-#include "ui/quality_preset.hpp"
+#include "core/i18n/lang.hpp"
+#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/quality_preset/quality_preset.hpp"
 
 namespace ui::main_menu {
 namespace {

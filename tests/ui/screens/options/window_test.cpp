@@ -1,7 +1,7 @@
 // The options window in scripted frames on the headless shell: the
 // snapshot and the closing rules, the help pins, the sliders, the key
 // window, the phone geometry, and the settings file an edit sequence leaves.
-#include "ui/options/options.hpp"
+#include "ui/screens/options/options.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +10,23 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 #include "support/temp_dir.hpp"
-#include "telemetry/events.hpp"
-#include "ui/analytics.hpp"
+#include "services/telemetry/events.hpp"
+#include "ui/kit/analytics/analytics.hpp"
 #include "support/golden.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/keymap/keymap.hpp"
-#include "ui/options/phone.hpp"
-#include "ui/options/push.hpp"
-#include "ui/options/row_widgets.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/keymap/keymap.hpp"
+#include "ui/screens/options/phone.hpp"
+#include "ui/screens/options/push.hpp"
+#include "ui/screens/options/row_widgets.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/window_layout.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace ui::main_menu {
 namespace {

@@ -1,12 +1,12 @@
 // The preparation bar's fraction and the panel it is drawn in: never a
 // division by zero, never past full, and sized by the display unit.
-#include "ui/prep_line/prep_line.hpp"
+#include "ui/screens/prep_line/prep_line.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ui/display/display.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

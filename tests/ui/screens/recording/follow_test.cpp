@@ -1,14 +1,14 @@
 // The recording follows the game slot and the setting frame by frame.
-#include "ui/recording/follow.hpp"
+#include "ui/screens/recording/follow.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "rules/game/fixture.hpp"
-#include "rules/recording/drive.hpp"
-#include "rules/recording/file.hpp"
-#include "rules/recording/replay_ref.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/recording/drive.hpp"
+#include "game/rules/recording/file.hpp"
+#include "game/rules/recording/replay_ref.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 

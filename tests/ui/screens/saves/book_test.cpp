@@ -1,5 +1,5 @@
-#include "ui/saves/book.hpp"
-#include "ui/saves/screens.hpp"
+#include "ui/screens/saves/book.hpp"
+#include "ui/screens/saves/screens.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <ctime>
 #include <fstream>
 
-#include "i18n/lang.hpp"
-#include "rules/save/listing.hpp"
-#include "rules/save/folders.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/save/listing.hpp"
+#include "game/rules/save/folders.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/saves/cloud_tab.hpp"
-#include "ui/clock.hpp"
+#include "ui/screens/saves/cloud_tab.hpp"
+#include "ui/kit/clock/clock.hpp"
 
 namespace {
 

@@ -1,27 +1,27 @@
 // The saves written around play: the before-battle autosave without the
 // foe and its title, the autosave switch of the source game's options, the
 // noon autosave, and the restart snapshot kept with the foe.
-#include "ui/saves/battle_start.hpp"
+#include "ui/screens/saves/battle_start.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 
-#include "i18n/lang.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/codec.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/listing.hpp"
-#include "rules/save/load.hpp"
-#include "rules/save/writer.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/listing.hpp"
+#include "game/rules/save/load.hpp"
+#include "game/rules/save/writer.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/chrome/texts.hpp"
-#include "ui/screens/start_game.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/chrome/texts.hpp"
+#include "ui/screens/screens/start_game.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The battle's exit windows: the red window's button row, Restart only
 // through its question, Retreat only with permission, Escape answering the
 // question rather than closing, and the marble window without the picture.
-#include "ui/saves/battle_exit.hpp"
+#include "ui/screens/saves/battle_exit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <functional>
 #include <numeric>
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 #include "support/env.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace {
 

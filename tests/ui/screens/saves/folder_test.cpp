@@ -5,17 +5,17 @@
 
 #include <filesystem>
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/mobile/open_folder.hpp"
-#include "ui/saves/screens.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/mobile/open_folder.hpp"
+#include "ui/screens/saves/screens.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/text_probe.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
 
 namespace {
 

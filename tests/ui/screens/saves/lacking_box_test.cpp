@@ -1,8 +1,8 @@
 // The offer part of the load-failure box for each offer and step.
 #include <gtest/gtest.h>
 
-#include "i18n/lang.hpp"
-#include "ui/saves/lacking_box.hpp"
+#include "core/i18n/lang.hpp"
+#include "ui/screens/saves/lacking_box.hpp"
 
 namespace {
 

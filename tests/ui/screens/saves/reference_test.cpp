@@ -12,12 +12,12 @@
 #include <cmath>
 #include <functional>
 
-#include "support/ui/chrome/pictures.hpp"
-#include "support/ui/window_picture.hpp"
-#include "ui/game_import/game_import.hpp"
-#include "ui/map_import/modal.hpp"
-#include "ui/saves/battle_exit.hpp"
-#include "ui/saves_move/saves_move.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "support/ui/kit/window_picture.hpp"
+#include "ui/screens/game_import/game_import.hpp"
+#include "ui/screens/map_import/modal.hpp"
+#include "ui/screens/saves/battle_exit.hpp"
+#include "ui/kit/saves_move/saves_move.hpp"
 
 namespace {
 

@@ -2,18 +2,18 @@
 // cut to fit, the unpack offer only with an archive, the guide and chat
 // buttons and the reserve on an upright phone, and no block while the game
 // downloads by itself.
-#include "ui/screens/not_found.hpp"
+#include "ui/screens/screens/not_found.hpp"
 
 #include <gtest/gtest.h>
 
-#include "qm/install/problem.hpp"
-#include "ui/game_import/game_import.hpp"
-#include "ui/display/display.hpp"
-#include "ui/mobile/archives.hpp"
+#include "formats/qm/install/problem.hpp"
+#include "ui/screens/game_import/game_import.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/screens/mobile/archives.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The plain new-game screens on the headless shell: the list's layout and
 // texts, the class cards' texts, and a game started through the cards.
-#include "ui/screens/plain_new_game.hpp"
+#include "ui/screens/screens/plain_new_game.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "rules/content/content.hpp"
-#include "ui/map_import/modal.hpp"
+#include "game/rules/content/content.hpp"
+#include "ui/screens/map_import/modal.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/input/input.hpp"
+#include "ui/kit/input/input.hpp"
 
 namespace {
 

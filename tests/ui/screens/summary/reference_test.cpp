@@ -3,21 +3,21 @@
 // it again after a deliberate change).
 #include <gtest/gtest.h>
 
-#include "i18n/lang.hpp"
-#include "rules/game/fixture.hpp"
-#include "rules/game/game.hpp"
+#include "core/i18n/lang.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/game/game.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/qm_font/face.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/summary/summary.hpp"
-#include "ui/widgets/reference_window.hpp"
+#include "ui/screens/summary/summary.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
 
 namespace ui::summary {
 namespace {

@@ -1,18 +1,18 @@
 // The summary page's explored box, its highlights block and when it opens.
-#include "ui/summary/summary.hpp"
+#include "ui/screens/summary/summary.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "rules/fog/fog.hpp"
-#include "rules/game/fixture.hpp"
-#include "rules/game/game.hpp"
-#include "i18n/lang.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
+#include "game/rules/fog/fog.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/game/game.hpp"
+#include "core/i18n/lang.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
 
 namespace ui::summary {

@@ -1,22 +1,22 @@
 // The consent question, the crash question and the data panel on the
 // recording backend: every answer, Escape, and what each does to the front.
-#include "ui/telemetry_view/telemetry_view.hpp"
+#include "ui/screens/telemetry_view/telemetry_view.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "telemetry/crash.hpp"
-#include "telemetry/hub.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "services/telemetry/crash.hpp"
+#include "services/telemetry/hub.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace {
 

@@ -1,23 +1,23 @@
 // The unit card's texts and the shared refusal, potion and level texts, in
 // English and, through a small cp1251 text file of the install, in Russian
 // with fallbacks for the keys it lacks.
-#include "ui/unit_sheet/sheet.hpp"
+#include "ui/kit/unit_sheet/sheet.hpp"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <fstream>
 
-#include "i18n/lang.hpp"
-#include "qm/text/text.hpp"
-#include "rules/content/content.hpp"
+#include "core/i18n/lang.hpp"
+#include "formats/qm/text/text.hpp"
+#include "game/rules/content/content.hpp"
 #include "support/temp_dir.hpp"
-#include "text/utf8.hpp"
-#include "ui/building_view/service_error.hpp"
-#include "ui/chrome/chrome.hpp"
-#include "ui/items_view/gains.hpp"
-#include "ui/spell_badges/spell_badges.hpp"
-#include "rules/items/texts.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/screens/building_view/service_error.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/screens/items_view/gains.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
+#include "game/rules/items/texts.hpp"
 #include <functional>
 
 namespace {

@@ -1,6 +1,6 @@
 // The update window on the recording backend: when it opens, its status
 // lines, its buttons and keys, and the notes list.
-#include "ui/update_view/update_view.hpp"
+#include "ui/screens/update_view/update_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 #include <functional>
 #include <thread>
 
-#include "i18n/lang.hpp"
-#include "support/ui/chrome/pictures.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/clock.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
+#include "core/i18n/lang.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
-#include "update/net/transport.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
+#include "services/update/net/transport.hpp"
 
 namespace {
 

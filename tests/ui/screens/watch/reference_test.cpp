@@ -4,13 +4,13 @@
 // change of the drawing, regenerate it with scripts/saves-references.sh.
 #include <gtest/gtest.h>
 
-#include "rules/recording/play_through.hpp"
-#include "rules/recording/session.hpp"
+#include "game/rules/recording/play_through.hpp"
+#include "game/rules/recording/session.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/window_picture.hpp"
-#include "ui/recording/follow.hpp"
-#include "ui/watch/watch.hpp"
+#include "support/ui/kit/window_picture.hpp"
+#include "ui/screens/recording/follow.hpp"
+#include "ui/screens/watch/watch.hpp"
 
 namespace {
 

@@ -1,20 +1,20 @@
 // The watch screen over records made by our own recorder, and the timeline's
 // arithmetic.
-#include "ui/watch/watch.hpp"
+#include "ui/screens/watch/watch.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "rules/recording/drive.hpp"
-#include "rules/recording/play_through.hpp"
-#include "rules/recording/session.hpp"
-#include "rules/save/folders.hpp"
+#include "game/rules/recording/drive.hpp"
+#include "game/rules/recording/play_through.hpp"
+#include "game/rules/recording/session.hpp"
+#include "game/rules/save/folders.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/dialogs/dialog.hpp"
-#include "ui/battle_view/battle_view.hpp"
-#include "ui/recording/follow.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/screens/recording/follow.hpp"
 
 namespace ui::watch {
 namespace {

@@ -1,4 +1,4 @@
-#include "rules/ai/direct/path.hpp"
+#include "game/rules/ai/direct/path.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/map/tile_map.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 namespace rules::ai::direct {
 

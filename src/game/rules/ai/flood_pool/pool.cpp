@@ -1,4 +1,4 @@
-#include "rules/ai/flood_pool/pool.hpp"
+#include "game/rules/ai/flood_pool/pool.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include <string>
 #include <thread>
 
-#include "diag/log.hpp"
-#include "diag/panic.hpp"
-#include "diag/thread.hpp"
-#include "rules/ai/direct/path.hpp"
-#include "rules/map/flood_within.hpp"
+#include "core/diag/log.hpp"
+#include "core/diag/panic.hpp"
+#include "core/diag/thread.hpp"
+#include "game/rules/ai/direct/path.hpp"
+#include "game/rules/map/flood_within.hpp"
 
 namespace rules::ai::flood_pool {
 

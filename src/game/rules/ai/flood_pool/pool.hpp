@@ -17,8 +17,8 @@
 #include <variant>
 #include <vector>
 
-#include "rules/ai/window/window.hpp"
-#include "rules/map/tile_map.hpp"
+#include "game/rules/ai/window/window.hpp"
+#include "game/rules/map/tile_map.hpp"
 
 namespace rules::ai::flood_pool {
 

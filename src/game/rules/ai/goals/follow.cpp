@@ -1,11 +1,11 @@
-#include "rules/ai/goals/follow.hpp"
+#include "game/rules/ai/goals/follow.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 
-#include "rules/ai/move.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/ai/move.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace rules::ai::goals {
 

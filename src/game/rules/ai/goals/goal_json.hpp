@@ -1,8 +1,8 @@
 // The JSON form of an army goal: {"GoTo": [x, y]}, {"Follow": "Hero"}, ...
 #pragma once
 
-#include "record/record.hpp"
-#include "rules/ai/goals/goal.hpp"
+#include "core/record/record.hpp"
+#include "game/rules/ai/goals/goal.hpp"
 
 namespace rules::ai::goals {
 

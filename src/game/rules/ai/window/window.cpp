@@ -1,10 +1,10 @@
-#include "rules/ai/window/window.hpp"
+#include "game/rules/ai/window/window.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "rules/ai/direct/path.hpp"
-#include "rules/map/flood_within.hpp"
+#include "game/rules/ai/direct/path.hpp"
+#include "game/rules/map/flood_within.hpp"
 
 namespace rules::ai::window {
 

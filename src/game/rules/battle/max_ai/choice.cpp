@@ -3,13 +3,13 @@
 // out whole battles.
 #include <algorithm>
 
-#include "rules/battle/max_ai/max_ai.hpp"
-#include "diag/panic.hpp"
-#include "rules/battle/max_ai/prefetch.hpp"
-#include "rules/battle/max_ai/stakes.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/hook.hpp"
-#include "rules/recording/stream.hpp"
+#include "game/rules/battle/max_ai/max_ai.hpp"
+#include "core/diag/panic.hpp"
+#include "game/rules/battle/max_ai/prefetch.hpp"
+#include "game/rules/battle/max_ai/stakes.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/recording/stream.hpp"
 
 namespace rules::battle::max_ai {
 

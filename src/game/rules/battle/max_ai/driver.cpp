@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 
-#include "diag/panic.hpp"
-#include "i18n/fill.hpp"
-#include "rules/battle/max_ai/search.hpp"
-#include "rules/battle/max_ai/stakes.hpp"
-#include "rules/recording/hook.hpp"
+#include "core/diag/panic.hpp"
+#include "core/i18n/fill.hpp"
+#include "game/rules/battle/max_ai/search.hpp"
+#include "game/rules/battle/max_ai/stakes.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace rules::battle::max_ai {
 

@@ -2,9 +2,9 @@
 // fighter's candidate moves, one playout step and a whole playout.
 #include <algorithm>
 
-#include "rules/battle/max_ai/max_ai.hpp"
-#include "rules/recording/actions.hpp"
-#include "rules/recording/hook.hpp"
+#include "game/rules/battle/max_ai/max_ai.hpp"
+#include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace rules::battle::max_ai {
 

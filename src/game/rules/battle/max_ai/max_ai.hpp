@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "rules/battle/battle.hpp"
-#include "rules/battle/max_ai/job.hpp"
-#include "rules/battle/max_ai/max_move.hpp"
-#include "rules/battle/max_ai/tables/tables.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/battle/max_ai/job.hpp"
+#include "game/rules/battle/max_ai/max_move.hpp"
+#include "game/rules/battle/max_ai/tables/tables.hpp"
 
 namespace rules::battle::max_ai {
 

@@ -1,4 +1,4 @@
-#include "rules/battle/max_ai/max_move.hpp"
+#include "game/rules/battle/max_ai/max_move.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "rules/battle/battle.hpp"
+#include "game/rules/battle/battle.hpp"
 
 namespace rules::battle::max_ai {
 

@@ -1,9 +1,9 @@
-#include "rules/battle/max_ai/prefetch.hpp"
+#include "game/rules/battle/max_ai/prefetch.hpp"
 
-#include "diag/panic.hpp"
-#include "diag/thread.hpp"
-#include "i18n/fill.hpp"
-#include "rules/battle/max_ai/search.hpp"
+#include "core/diag/panic.hpp"
+#include "core/diag/thread.hpp"
+#include "core/i18n/fill.hpp"
+#include "game/rules/battle/max_ai/search.hpp"
 
 namespace rules::battle::max_ai {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "rules/battle/max_ai/max_ai.hpp"
+#include "game/rules/battle/max_ai/max_ai.hpp"
 
 namespace rules::battle::max_ai {
 

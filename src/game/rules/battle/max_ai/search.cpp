@@ -1,4 +1,4 @@
-#include "rules/battle/max_ai/search.hpp"
+#include "game/rules/battle/max_ai/search.hpp"
 
 #include <atomic>
 #include <cmath>
@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
-#include "diag/panic.hpp"
-#include "diag/thread.hpp"
-#include "i18n/fill.hpp"
-#include "rules/battle/max_ai/prefetch.hpp"
-#include "rules/battle/max_ai/wakeup.hpp"
-#include "rules/recording/hook.hpp"
+#include "core/diag/panic.hpp"
+#include "core/diag/thread.hpp"
+#include "core/i18n/fill.hpp"
+#include "game/rules/battle/max_ai/prefetch.hpp"
+#include "game/rules/battle/max_ai/wakeup.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace rules::battle::max_ai {
 

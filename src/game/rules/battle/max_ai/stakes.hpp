@@ -1,7 +1,7 @@
 // What a "Maximum" battle is fought for.
 #pragma once
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 
 namespace rules::battle::max_ai {
 

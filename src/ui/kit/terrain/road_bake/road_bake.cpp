@@ -1,4 +1,4 @@
-#include "ui/terrain/road_bake/road_bake.hpp"
+#include "ui/kit/terrain/road_bake/road_bake.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -1,10 +1,10 @@
-#include "ui/world_view/decor/decor.hpp"
+#include "ui/map/world_view/decor/decor.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "ui/view_modes.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
 
 namespace ui::world_view::decor {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/game/game.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/game/game.hpp"
 
 namespace ui::world_view::decor {
 

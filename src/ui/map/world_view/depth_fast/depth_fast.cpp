@@ -1,11 +1,11 @@
-#include "ui/world_view/depth_fast/depth_fast.hpp"
+#include "ui/map/world_view/depth_fast/depth_fast.hpp"
 
-#include "diag/log.hpp"
-#include "platform/env.hpp"
-#include "ui/sprite_fog/sprite_fog.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/ground.hpp"
-#include "ui/world_view/standing.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/ground.hpp"
+#include "ui/map/world_view/standing.hpp"
 
 namespace ui::world_view::depth_fast {
 

@@ -8,9 +8,9 @@
 
 #include <atomic>
 
-#include "ui/sprite_fog/sprite_fog.hpp"
-#include "ui/world_view/fast_pass.hpp"
-#include "ui/world_view/standing.hpp"
+#include "ui/kit/sprite_fog/sprite_fog.hpp"
+#include "ui/map/world_view/fast_pass.hpp"
+#include "ui/map/world_view/standing.hpp"
 
 namespace ui::world_view::depth_fast {
 

@@ -1,7 +1,7 @@
-#include "ui/world_view/flat_fast/flat_fast.hpp"
+#include "ui/map/world_view/flat_fast/flat_fast.hpp"
 
-#include "diag/log.hpp"
-#include "platform/env.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/env.hpp"
 
 namespace ui::world_view::flat_fast {
 

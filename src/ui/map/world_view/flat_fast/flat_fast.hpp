@@ -4,7 +4,7 @@
 // the general path draw and compares what it drew with the fast quad.
 #pragma once
 
-#include "ui/world_view/fast_pass.hpp"
+#include "ui/map/world_view/fast_pass.hpp"
 
 namespace ui::world_view::flat_fast {
 

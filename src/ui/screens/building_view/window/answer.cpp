@@ -2,11 +2,11 @@
 // (a dialog for what it visibly gives, a sound and an effect for a
 // blessing); declined, the tribute collected and the village's window
 // reopened on what it gave.
-#include "i18n/i18n.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/building_view/village.hpp"
-#include "ui/building_view/window/window.hpp"
-#include "ui/world_view/events.hpp"
+#include "core/i18n/i18n.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/map/building_view/village.hpp"
+#include "ui/screens/building_view/window/window.hpp"
+#include "ui/map/world_view/events.hpp"
 
 namespace ui::building_view {
 

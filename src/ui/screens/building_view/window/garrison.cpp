@@ -3,19 +3,19 @@
 // hint strip and the question of paying owed wages to take a guard back.
 #include <algorithm>
 
-#include "i18n/i18n.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/building_view/service_error.hpp"
-#include "ui/building_view/window/grid.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
+#include "core/i18n/i18n.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/screens/building_view/service_error.hpp"
+#include "ui/screens/building_view/window/grid.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/unit_drag/unit_drag.hpp"
-#include "ui/widgets/hints.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/widgets/text.hpp"
+#include "ui/kit/unit_drag/unit_drag.hpp"
+#include "ui/kit/widgets/hints.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 
 namespace ui::building_view {
 

@@ -1,18 +1,18 @@
-#include "ui/building_view/window/grid.hpp"
+#include "ui/screens/building_view/window/grid.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/marks.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/display/display.hpp"
-#include "ui/pan/pan.hpp"
-#include "ui/unit_drag/unit_drag.hpp"
-#include "ui/widgets/fingers.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/window_layout.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/marks.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/pan/pan.hpp"
+#include "ui/kit/unit_drag/unit_drag.hpp"
+#include "ui/kit/widgets/fingers.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace ui::building_view {
 

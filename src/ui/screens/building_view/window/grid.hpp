@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "rules/formation/formation.hpp"
-#include "rules/units/unit.hpp"
-#include "ui/building_view/window/window.hpp"
+#include "game/rules/formation/formation.hpp"
+#include "game/rules/units/unit.hpp"
+#include "ui/screens/building_view/window/window.hpp"
 
 namespace ui::building_view {
 

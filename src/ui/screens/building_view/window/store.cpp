@@ -4,22 +4,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "i18n/i18n.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/building_view/service_error.hpp"
-#include "ui/building_view/window/window.hpp"
-#include "ui/chrome/art.hpp"
-#include "ui/chrome/draw.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/widgets/fingers.hpp"
-#include "ui/widgets/hints.hpp"
-#include "ui/widgets/scrollbar.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/window_layout.hpp"
+#include "core/i18n/i18n.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/screens/building_view/service_error.hpp"
+#include "ui/screens/building_view/window/window.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/widgets/fingers.hpp"
+#include "ui/kit/widgets/hints.hpp"
+#include "ui/kit/widgets/scrollbar.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace ui::building_view {
 

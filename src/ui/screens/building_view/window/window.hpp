@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/game/game.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/building_view/view.hpp"
-#include "ui/dialogs/dialog.hpp"
-#include "ui/screens/screen.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/screens/building_view/view.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/shell/gpu.hpp"
 

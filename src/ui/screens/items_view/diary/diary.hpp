@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/journal/rows.hpp"
-#include "ui/items_view/states.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/journal/rows.hpp"
+#include "ui/screens/items_view/states.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/story/lines.hpp"
+#include "ui/map/story/lines.hpp"
 
 namespace rules::game {
 class Game;

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "local/local.hpp"
-#include "ui/items_view/states.hpp"
-#include "ui/screens/screen.hpp"
+#include "core/local/local.hpp"
+#include "ui/screens/items_view/states.hpp"
+#include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::game {

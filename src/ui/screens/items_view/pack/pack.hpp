@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "rules/items/equip.hpp"
+#include "game/rules/items/equip.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::game {

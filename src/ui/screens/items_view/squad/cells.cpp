@@ -1,11 +1,11 @@
-#include "ui/items_view/squad/cells.hpp"
+#include "ui/screens/items_view/squad/cells.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/window_layout.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace ui::items_view {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "rules/formation/formation.hpp"
+#include "game/rules/formation/formation.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::items_view {

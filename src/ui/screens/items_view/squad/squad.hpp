@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "local/local.hpp"
-#include "rules/formation/formation.hpp"
-#include "ui/items_view/states.hpp"
-#include "ui/screens/screen.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/formation/formation.hpp"
+#include "ui/screens/items_view/states.hpp"
+#include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/unit_drag/unit_drag.hpp"
+#include "ui/kit/unit_drag/unit_drag.hpp"
 
 namespace rules::game {
 class Game;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/items_view/unit_panel/records.hpp"
+#include "ui/screens/items_view/unit_panel/records.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::assets {

@@ -1,13 +1,13 @@
-#include "ui/items_view/unit_panel/records.hpp"
+#include "ui/screens/items_view/unit_panel/records.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "i18n/i18n.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "ui/building_view/service_error.hpp"
-#include "ui/unit_drag/unit_drag.hpp"
+#include "core/i18n/i18n.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/screens/building_view/service_error.hpp"
+#include "ui/kit/unit_drag/unit_drag.hpp"
 
 namespace ui::items_view {
 

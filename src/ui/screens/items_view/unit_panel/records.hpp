@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "local/local.hpp"
-#include "rules/formation/formation.hpp"
-#include "ui/items_view/states.hpp"
+#include "core/local/local.hpp"
+#include "game/rules/formation/formation.hpp"
+#include "ui/screens/items_view/states.hpp"
 
 namespace rules::game {
 class Game;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "qm/data/spells.hpp"
-#include "rules/magic/cast.hpp"
-#include "local/local.hpp"
-#include "ui/screens/screen.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "game/rules/magic/cast.hpp"
+#include "core/local/local.hpp"
+#include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::game {

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "ui/audio/settings.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 namespace ui::studio::start {
 

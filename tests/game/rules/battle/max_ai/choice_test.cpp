@@ -2,10 +2,10 @@
 // search driver's worked cases.
 #include <gtest/gtest.h>
 
-#include "rules/battle/battle_fixture.hpp"
-#include "rules/battle/max_ai/max_ai.hpp"
-#include "rules/battle/max_ai/search.hpp"
-#include "rules/battle/max_ai/stakes.hpp"
+#include "game/rules/battle/battle_fixture.hpp"
+#include "game/rules/battle/max_ai/max_ai.hpp"
+#include "game/rules/battle/max_ai/search.hpp"
+#include "game/rules/battle/max_ai/stakes.hpp"
 #include "support/golden.hpp"
 
 namespace {

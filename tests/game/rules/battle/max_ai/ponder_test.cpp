@@ -3,9 +3,9 @@
 // cancelled and joined at shutdown.
 #include <gtest/gtest.h>
 
-#include "rules/battle/battle_fixture.hpp"
-#include "rules/battle/max_ai/ponder/ponder.hpp"
-#include "rules/recording/hook.hpp"
+#include "game/rules/battle/battle_fixture.hpp"
+#include "game/rules/battle/max_ai/ponder/ponder.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace {
 

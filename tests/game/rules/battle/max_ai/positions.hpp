@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "rules/battle/battle_fixture.hpp"
-#include "rules/rng/rng.hpp"
+#include "game/rules/battle/battle_fixture.hpp"
+#include "game/rules/rng/rng.hpp"
 
 namespace max_positions {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "diag/thread.hpp"
-#include "rules/battle/max_ai/max_ai.hpp"
-#include "rules/battle/max_ai/positions.hpp"
-#include "rules/battle/max_ai/search.hpp"
+#include "core/diag/thread.hpp"
+#include "game/rules/battle/max_ai/max_ai.hpp"
+#include "game/rules/battle/max_ai/positions.hpp"
+#include "game/rules/battle/max_ai/search.hpp"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // ranges may answer, and what the position key covers.
 #include <gtest/gtest.h>
 
-#include "rules/battle/battle_fixture.hpp"
-#include "rules/battle/max_ai/stakes.hpp"
-#include "rules/battle/max_ai/tables/tables.hpp"
+#include "game/rules/battle/battle_fixture.hpp"
+#include "game/rules/battle/max_ai/stakes.hpp"
+#include "game/rules/battle/max_ai/tables/tables.hpp"
 
 namespace {
 

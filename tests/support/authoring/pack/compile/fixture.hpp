@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "pack/compile/compile.hpp"
-#include "pack/load/package.hpp"
-#include "pack/map/map.hpp"
-#include "pack/read/read.hpp"
-#include "pack/terrain/terrain.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "packages/pack/load/package.hpp"
+#include "packages/pack/map/map.hpp"
+#include "packages/pack/read/read.hpp"
+#include "packages/pack/terrain/terrain.hpp"
 
 namespace morvek_test::pack_compile {
 

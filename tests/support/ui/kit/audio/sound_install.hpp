@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "qm/sound/decode.hpp"
-#include "qm/sound/pcm.hpp"
+#include "formats/qm/sound/decode.hpp"
+#include "formats/qm/sound/pcm.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/shell/sound.hpp"

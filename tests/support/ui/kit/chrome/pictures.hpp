@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "ui/chrome/chrome.hpp"
-#include "ui/chrome/source.hpp"
+#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/chrome/source.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace morvek_test {

@@ -4,12 +4,12 @@
 // another texture or none. Each map fixture drops them when it starts.
 #pragma once
 
-#include "ui/chrome/surfaces.hpp"
-#include "ui/minimap/fog_shown.hpp"
-#include "ui/minimap/ground.hpp"
-#include "ui/mist/mist.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/world_view/lights.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/map/minimap/ground.hpp"
+#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/map/world_view/lights.hpp"
 
 namespace morvek_test {
 

@@ -2,13 +2,13 @@
 // the recording GPU was asked to draw.
 #pragma once
 
-#include "ui/input/input.hpp"
-#include "ui/qm_art/qm_art.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/draw_world.hpp"
-#include "ui/world_view/effects.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/draw_world.hpp"
+#include "ui/map/world_view/effects.hpp"
 
 namespace morvek_test {
 

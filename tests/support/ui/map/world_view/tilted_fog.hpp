@@ -9,17 +9,17 @@
 #include <optional>
 #include <memory>
 
-#include "support/rules/map_fixture.hpp"
-#include "support/ui/world_view/fresh_gpu.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/qm_art/qm_art.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "support/ui/map/world_view/fresh_gpu.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/draw_world.hpp"
-#include "ui/world_view/effects.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/draw_world.hpp"
+#include "ui/map/world_view/effects.hpp"
 
 namespace morvek_test {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "support/reference_picture.hpp"
-#include "ui/input/input.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/world_view/camera.hpp"
-#include "ui/world_view/draw_world.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/draw_world.hpp"
 
 namespace morvek_test {
 

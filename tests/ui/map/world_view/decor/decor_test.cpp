@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "support/rules/map_fixture.hpp"
-#include "ui/view_modes.hpp"
-#include "ui/world_view/decor/decor.hpp"
+#include "support/game/rules/map_fixture.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/decor/decor.hpp"
 
 namespace {
 

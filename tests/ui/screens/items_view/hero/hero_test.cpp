@@ -1,20 +1,20 @@
 // The hero window as scripted frames on the headless shell: the tab keys
 // with their wrap and cue, the Journal key closing, and the figures of the
 // resource rows.
-#include "ui/items_view/hero/hero.hpp"
+#include "ui/screens/items_view/hero/hero.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/audio/cue.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/items_view/diary/diary.hpp"
-#include "ui/keymap/keymap.hpp"
-#include "ui/input/frames.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/items_view/diary/diary.hpp"
+#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/input/frames.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {

@@ -1,16 +1,16 @@
 // Where the squad view draws its formation cells: the rows each formation
 // lays out, the rounding of the grid's places, and the lower pane that an
 // upright phone stacks lower.
-#include "ui/items_view/squad/cells.hpp"
+#include "ui/screens/items_view/squad/cells.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/input/frames.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/window_layout.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace {
 

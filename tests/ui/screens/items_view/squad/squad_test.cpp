@@ -1,21 +1,21 @@
 // The army sheet as scripted frames on the headless shell: the click table
 // of each arrangement mode, giving the held item, the hint strip's line and
 // the ways to close the sheet.
-#include "ui/items_view/squad/squad.hpp"
+#include "ui/screens/items_view/squad/squad.hpp"
 
 #include <gtest/gtest.h>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/items_view/unit_panel/records.hpp"
-#include "ui/keymap/keymap.hpp"
-#include "ui/input/frames.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/items_view/unit_panel/records.hpp"
+#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/input/frames.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace {
 

@@ -1,22 +1,22 @@
 // The spell book as scripted frames on the headless shell: pages and their
 // controls, the filter, casting an own spell or aiming an army spell, the
 // book's reach, the refusals' texts, the play log's line and the empty book.
-#include "ui/spellbook/book/book.hpp"
+#include "ui/screens/spellbook/book/book.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/input/input.hpp"
-#include "ui/screens/start_game.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/spellbook/card.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/world_view/book_slots.hpp"
+#include "ui/kit/spellbook/card.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/map/world_view/book_slots.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "rules/battle/max_ai/ponder/ponder.hpp"
+#include "game/rules/battle/max_ai/ponder/ponder.hpp"
 
 #include <list>
 
-#include "diag/thread.hpp"
-#include "i18n/fill.hpp"
-#include "rules/recording/hook.hpp"
+#include "core/diag/thread.hpp"
+#include "core/i18n/fill.hpp"
+#include "game/rules/recording/hook.hpp"
 
 namespace rules::battle::max_ai::ponder {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include "rules/battle/max_ai/max_ai.hpp"
+#include "game/rules/battle/max_ai/max_ai.hpp"
 
 namespace rules::battle::max_ai::ponder {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "rules/battle/max_ai/tables/tables.hpp"
+#include "game/rules/battle/max_ai/tables/tables.hpp"
 
 namespace rules::battle::max_ai::tables {
 

@@ -1,4 +1,4 @@
-#include "rules/battle/max_ai/tables/tables.hpp"
+#include "game/rules/battle/max_ai/tables/tables.hpp"
 
 #include <algorithm>
 

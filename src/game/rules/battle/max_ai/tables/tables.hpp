@@ -10,7 +10,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "rules/battle/max_ai/max_move.hpp"
+#include "game/rules/battle/max_ai/max_move.hpp"
 
 namespace rules::battle::max_ai::tables {
 

@@ -37,6 +37,6 @@ if(MORVEK_TESTS)
   # The network tests' loopback HTTPS server (libcpp-httplib-dev, built with
   # OpenSSL) and its certificates; the download benchmark serves through it.
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-  set(MORVEK_TEST_LIBS_morvek_net PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)
-  set(MORVEK_BENCH_LIBS_net_download morvek_test_support_net)
+  set(MORVEK_TEST_LIBS_morvek_services PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)
+  set(MORVEK_BENCH_LIBS_net_download morvek_test_support_services)
 endif()

@@ -4,14 +4,18 @@
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "MORVEK_FUZZ needs clang")
 endif()
-file(GLOB fuzz_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+file(GLOB_RECURSE fuzz_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+list(FILTER fuzz_srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/fuzz/(driver|corpus)/")
+# This build leaves the interface out: of the targets over it, only those
+# that reach no further than its share here (CMakeLists.txt) are built.
+set(interface_slice cloud_files hub_scene input_mappers run_switches settings text_edit)
 foreach(f IN LISTS fuzz_srcs)
   get_filename_component(stem ${f} NAME_WE)
-  # Targets over the interface text need the interface, which this build leaves out.
-  if(stem MATCHES "^ui_" AND NOT TARGET morvek_ui)
+  if(f MATCHES "^${CMAKE_SOURCE_DIR}/fuzz/ui/" AND NOT stem IN_LIST interface_slice)
     continue()
   endif()
   add_executable(fuzz-${stem} ${f})
+  target_include_directories(fuzz-${stem} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_options(fuzz-${stem} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz-${stem} PRIVATE morvek_libs)
 endforeach()

@@ -1,8 +1,8 @@
 # Layers of the house: one static library per module group. The groups are
 # declared bottom-up in CMakeLists.txt and each links only the one declared
 # before it (and so everything below); scripts/check-layout.sh reads the same
-# declarations to refuse an include of a higher group. A group owns folders
-# under src/; their sources are globbed so adding a file needs no edit here.
+# declarations to refuse an include of a higher group. A group owns one folder
+# under src/; its sources are globbed so adding a file needs no edit here.
 
 include(${CMAKE_CURRENT_LIST_DIR}/unity.cmake)
 
@@ -15,18 +15,13 @@ set_property(GLOBAL PROPERTY MORVEK_CLAIMED_DIRS "")
 set_property(GLOBAL PROPERTY MORVEK_TOP_GROUP "")
 
 function(morvek_group name)
-  cmake_parse_arguments(G "" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
-  set(srcs "")
-  foreach(d IN LISTS G_DIRS)
-    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${d}/*.cpp ${CMAKE_SOURCE_DIR}/src/${d}/*.c)
-    list(APPEND srcs ${s})
-  endforeach()
-  foreach(e IN LISTS G_EXCLUDE)
-    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${e}(/|$)")
-  endforeach()
+  cmake_parse_arguments(G "" "DIRS" "LIBS" ${ARGN})
+  if(NOT G_DIRS OR G_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "morvek_group(${name}): one DIRS folder and LIBS only")
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${G_DIRS}/*.cpp ${CMAKE_SOURCE_DIR}/src/${G_DIRS}/*.c)
   set_property(GLOBAL APPEND PROPERTY MORVEK_CLAIMED_DIRS ${G_DIRS})
-  set_property(GLOBAL PROPERTY MORVEK_GROUP_DIRS_${name} ${G_DIRS})
-  set_property(GLOBAL PROPERTY MORVEK_GROUP_EXCLUDE_${name} ${G_EXCLUDE})
+  set_property(GLOBAL PROPERTY MORVEK_GROUP_DIR_${name} ${G_DIRS})
   get_property(below GLOBAL PROPERTY MORVEK_TOP_GROUP)
   if(NOT below)
     set(below morvek_common)
@@ -44,14 +39,24 @@ function(morvek_group name)
   set_property(GLOBAL PROPERTY MORVEK_TOP_GROUP ${name})
 endfunction()
 
-# A folder under src/ that no group claims would be silently left out.
+# A folder under src/ (or src/ui/) that no group claims would be silently
+# left out; so would a source file beside the group folders, but for the
+# process entry.
 function(morvek_check_groups)
   get_property(claimed GLOBAL PROPERTY MORVEK_CLAIMED_DIRS)
-  list(APPEND claimed ui entry)
-  file(GLOB tops LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/*)
+  list(APPEND claimed ui)
+  # The libFuzzer build leaves the interface out.
+  if(MORVEK_FUZZ)
+    list(APPEND claimed ui/shell ui/kit ui/map ui/screens ui/app entry)
+  endif()
+  file(GLOB tops LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/* ${CMAKE_SOURCE_DIR}/src/ui/*)
   foreach(t IN LISTS tops)
-    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${t} AND NOT t IN_LIST claimed)
-      message(FATAL_ERROR "src/${t} belongs to no module group (see CMakeLists.txt)")
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${t})
+      if(NOT t IN_LIST claimed)
+        message(FATAL_ERROR "src/${t} belongs to no module group (see CMakeLists.txt)")
+      endif()
+    elseif(NOT t STREQUAL "main.cpp")
+      message(FATAL_ERROR "src/${t} sits beside the group folders: it belongs in one of them")
     endif()
   endforeach()
 endfunction()

@@ -1,15 +1,15 @@
-# Tests mirror src/: tests/<folder>/..._test.cpp belongs to the group owning
-# src/<folder>. Each group gets one GoogleTest binary that links only its own
-# group and those below, labelled with the group's short name (ctest -L rules).
-# Shared helpers: headers and .cpp files under tests/support; a .cpp in
-# tests/support/<folder>/ joins the support library of the group owning
-# src/<folder>, one directly in tests/support joins the lowest one.
+# Tests mirror src/: tests/<group folder>/..._test.cpp belongs to the group
+# of src/<group folder>. Each group gets one GoogleTest binary that links only
+# its own group and those below, labelled with the group's short name (ctest
+# -L game). Shared helpers: headers and .cpp files under tests/support; a .cpp
+# in tests/support/<group folder>/ joins that group's support library, one
+# directly in tests/support joins the lowest one.
 include(GoogleTest)
 
 # Libraries only some groups' tests need.
-set(MORVEK_TEST_LIBS_morvek_qm PkgConfig::SNDFILE)
+set(MORVEK_TEST_LIBS_morvek_formats PkgConfig::SNDFILE)
 # The camera tests check the ground homography against an independent solve.
-set(MORVEK_TEST_LIBS_morvek_ui morvek_opencv)
+set(MORVEK_TEST_LIBS_morvek_kit morvek_opencv)
 
 # Under the sanitizers, the tests of groups that open windows keep Mesa's
 # driver loaded to the end: the driver is unloaded when the last GL display
@@ -18,7 +18,7 @@ set(MORVEK_TEST_LIBS_morvek_ui morvek_opencv)
 if(MORVEK_SANITIZE)
   find_file(MORVEK_GL_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri NO_DEFAULT_PATH)
   if(MORVEK_GL_DRIVER)
-    foreach(short shell ui app)
+    foreach(short shell kit map screens app entry)
       set(MORVEK_TEST_ENV_MODS_${short} ENVIRONMENT_MODIFICATION "LD_PRELOAD=path_list_prepend:${MORVEK_GL_DRIVER}")
     endforeach()
   endif()
@@ -35,8 +35,7 @@ target_compile_options(morvek_test_paths PUBLIC -include support/source_dir.hpp)
 get_property(morvek_groups GLOBAL PROPERTY MORVEK_GROUPS)
 set(support_below "")
 foreach(group IN LISTS morvek_groups)
-  get_property(dirs GLOBAL PROPERTY MORVEK_GROUP_DIRS_${group})
-  get_property(excl GLOBAL PROPERTY MORVEK_GROUP_EXCLUDE_${group})
+  get_property(dir GLOBAL PROPERTY MORVEK_GROUP_DIR_${group})
   string(REPLACE "morvek_" "" short ${group})
 
   set(support_srcs "")
@@ -45,16 +44,9 @@ foreach(group IN LISTS morvek_groups)
     list(FILTER support_srcs EXCLUDE REGEX "/source_dir\\.cpp$")
   endif()
   set(srcs "")
-  foreach(d IN LISTS dirs)
-    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${d}/*_test.cpp)
-    list(APPEND srcs ${s})
-    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/${d}/*.cpp)
-    list(APPEND support_srcs ${s})
-  endforeach()
-  foreach(e IN LISTS excl)
-    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${e}(/|$)")
-    list(FILTER support_srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/support/${e}(/|$)")
-  endforeach()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
+  file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/${dir}/*.cpp)
+  list(APPEND support_srcs ${s})
 
   set(support morvek_test_support_${short})
   if(support_srcs)
@@ -106,8 +98,9 @@ foreach(b IN LISTS bench_srcs)
   target_link_libraries(bench_${stem} PRIVATE morvek_libs benchmark::benchmark benchmark::benchmark_main
     ${MORVEK_BENCH_LIBS_${stem}})
   target_link_libraries(bench_${stem} PRIVATE morvek_test_paths)
-  # Some benchmarks build their inputs with the tests' helpers.
-  target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Some benchmarks build their inputs with the tests' helpers; their own
+  # helpers are named from the top (bench/support/...).
+  target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
   # Some seventy programs each carrying the whole engine's debug info would
   # fill a small disk; benchmarks and fuzz programs are not debugged in place,
   # so their own files are compiled without it too.
@@ -117,14 +110,18 @@ endforeach()
 
 # Fuzz targets also build with g++ as plain programs over their seed corpus
 # plus a fixed number of mutations, so every run of the tests exercises them.
-# Those in fuzz/ui need the interface, which the libFuzzer build leaves out.
-file(GLOB fuzz_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp ${CMAKE_SOURCE_DIR}/fuzz/ui/*.cpp)
+# Those in fuzz/ui need the interface, which the libFuzzer build leaves out
+# but for a few (cmake/fuzz.cmake).
+file(GLOB_RECURSE fuzz_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+list(FILTER fuzz_srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/fuzz/(driver|corpus)/")
 foreach(f IN LISTS fuzz_srcs)
   get_filename_component(stem ${f} NAME_WE)
   add_executable(fuzz_${stem} ${f} ${CMAKE_SOURCE_DIR}/fuzz/driver/standalone.cpp)
   # Some targets cover the interface's headless parts (input mappers, text
   # editing, fonts), so the plain programs link the whole program's groups.
   target_link_libraries(fuzz_${stem} PRIVATE morvek_libs)
+  # The driver is named from the top (fuzz/driver/...), the tests' helpers from tests/.
+  target_include_directories(fuzz_${stem} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_options(fuzz_${stem} PRIVATE LINKER:--strip-debug)
   target_compile_options(fuzz_${stem} PRIVATE -g0)
   add_test(NAME fuzz.${stem} COMMAND fuzz_${stem} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${stem})

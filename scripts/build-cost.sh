@@ -46,8 +46,8 @@ table() {
     function group(t) {
       if (t ~ /^fuzz_/) return "fuzz"
       if (t ~ /^bench_/) return "bench"
-      if (t == "morvek") return "app"
-      if (t == "morvek_embed_fonts") return "ui"
+      if (t == "morvek") return "entry"
+      if (t == "morvek_embed_fonts") return "core"
       sub(/^morvek_(tests|test_support)_/, "", t)
       sub(/^morvek_/, "", t)
       return t
@@ -66,15 +66,15 @@ table() {
       total += cpu
     }
     END {
-      printf "%-8s %14s %14s %12s %10s\n", "group", "library (TUs)", "tests (TUs)", "link (n)", "CPU s"
-      split("base qm rules net shell ui app fuzz bench", want, " ")
-      for (i = 1; i <= 9; i++) { g = want[i]; if (g in seen) { list[++m] = g; done[g] = 1 } }
+      printf "%-10s %14s %14s %12s %10s\n", "group", "library (TUs)", "tests (TUs)", "link (n)", "CPU s"
+      split("core formats packages game authoring services shell kit map screens app entry fuzz bench", want, " ")
+      for (i = 1; i <= 14; i++) { g = want[i]; if (g in seen) { list[++m] = g; done[g] = 1 } }
       for (i = 1; i <= groups; i++) if (!(order[i] in done)) list[++m] = order[i]
       for (i = 1; i <= m; i++) {
         g = list[i]
-        printf "%-8s %8.1f (%3d) %8.1f (%3d) %6.1f (%2d) %10.1f\n", g, lib[g], nlib[g], tests[g], ntests[g], ln[g], nlink[g], lib[g] + tests[g] + ln[g]
+        printf "%-10s %8.1f (%3d) %8.1f (%3d) %6.1f (%2d) %10.1f\n", g, lib[g], nlib[g], tests[g], ntests[g], ln[g], nlink[g], lib[g] + tests[g] + ln[g]
       }
-      printf "%-8s %49s %10.1f\n", "all", "", total
+      printf "%-10s %49s %10.1f\n", "all", "", total
     }' "$1"
 }
 

@@ -10,49 +10,42 @@ cd "$root" || exit 2
 fail=0
 
 bad=$(grep -rlE '#\s*include\s*[<"](SDL2?/|SDL\.h|GLES|EGL/|GL/|KHR/)' src tests bench fuzz 2>/dev/null \
-  | grep -vE '^(src|tests)/ui/shell/|^src/entry/|^bench/shell' || true)
+  | grep -vE '^(src|tests)/ui/shell/|^src/entry/|^bench/support/shell/|^bench/(.*/)?shell_[^/]*$' || true)
 if [ -n "$bad" ]; then echo "SDL or GL included outside the shell:"; echo "$bad"; fail=1; fi
 
-bad=$(grep -rlE '#\s*include\s*[<"]nlohmann/json' src --include='*.hpp' 2>/dev/null | grep -v '^src/record/' || true)
-if [ -n "$bad" ]; then echo "nlohmann/json.hpp in a header outside src/record:"; echo "$bad"; fail=1; fi
+bad=$(grep -rlE '#\s*include\s*[<"]nlohmann/json' src --include='*.hpp' 2>/dev/null | grep -v '^src/core/record/' || true)
+if [ -n "$bad" ]; then echo "nlohmann/json.hpp in a header outside src/core/record:"; echo "$bad"; fail=1; fi
 
-# Module groups, bottom first, as CMakeLists.txt declares them (the one table
-# of allowed directions). A file in src/<dir> or tests/<dir> belongs to the
-# group owning <dir>; tests/support/<dir> likewise, tests/support itself to
-# the lowest; bench/ and fuzz/ (some targets cover the interface) to the
-# top. Quoted includes resolve beside the file, then under src/, then
-# under tests/.
+# Module groups, bottom first, in the order CMakeLists.txt declares them (the
+# one table of allowed directions); each group is one folder, src/<folder>.
+# A file belongs to the group whose folder holds it: under src/, tests/ (which
+# mirrors src/) or tests/support/; files directly in tests/support to the
+# lowest group; bench/ and fuzz/ (some targets cover the interface) to the
+# top. Quoted includes resolve beside the file, then under src/, then under
+# tests/, then from the top (bench/ and fuzz/ name their helpers so).
 upward=$(perl - <<'PERL'
 use strict; use warnings;
 open my $cm, '<', 'CMakeLists.txt' or die "no CMakeLists.txt\n";
 my $text = do { local $/; <$cm> };
 # Groups of the libFuzzer build alone (after else()) are no layer of the program.
 $text =~ s/^\s*else\(\).*?^\s*endif\(\)//msg;
-my (@groups, %dir_group);
-while ($text =~ /^\s*morvek_group\(\s*(\S+)(.*?)\)/msg) {
-    my ($name, $args) = ($1, $2);
-    $args =~ s/#[^\n]*//g;
-    my $mode = '';
-    push @groups, $name;
-    for my $w (split ' ', $args) {
-        if ($w =~ /^(DIRS|EXCLUDE|LIBS)$/) { $mode = $w; next }
-        $dir_group{$w} = $#groups if $mode eq 'DIRS';
-    }
+my (@groups, @folder);
+while ($text =~ /^\s*morvek_group\(\s*(\S+)\s+DIRS\s+([^\s)]+)/mg) {
+    push @groups, $1;
+    push @folder, $2;
 }
-my %index = map { $groups[$_] => $_ } 0 .. $#groups;
+die "no module groups in CMakeLists.txt\n" unless @groups;
 sub group_of {
     my ($p) = @_;
     return 0 if $p =~ m{^tests/support/[^/]+$};
     return $#groups if $p =~ m{^(bench|fuzz)/};
     $p =~ s{^(src|tests/support|tests)/}{} or return undef;
-    my @parts = split m{/}, $p;
-    pop @parts;
-    while (@parts) {
-        my $d = join '/', @parts;
-        return $dir_group{$d} if exists $dir_group{$d};
-        pop @parts;
+    my ($best, $len) = (undef, -1);
+    for my $i (0 .. $#groups) {
+        my $f = $folder[$i];
+        if (index($p, "$f/") == 0 && length($f) > $len) { ($best, $len) = ($i, length $f) }
     }
-    return undef;
+    return $best;
 }
 my @files = split /\n/, `find src tests bench fuzz -type f \\( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.c' \\) | sort`;
 for my $f (@files) {
@@ -63,7 +56,7 @@ for my $f (@files) {
     while (<$fh>) {
         next unless /^\s*#\s*include\s*"([^"]+)"/;
         my $inc = $1;
-        my ($target) = grep { -f } ("$dir/$inc", "src/$inc", "tests/$inc");
+        my ($target) = grep { -f } ("$dir/$inc", "src/$inc", "tests/$inc", $inc);
         next unless defined $target;
         1 while $target =~ s{[^/]+/\.\./}{};
         my $h = group_of($target);

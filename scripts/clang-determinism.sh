@@ -20,8 +20,8 @@ for opt in O0 O2; do
   dir=build/clang-$opt
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_CXX_FLAGS="-$opt" -DMORVEK_WERROR=OFF -DMORVEK_TEST_PCH=OFF >/dev/null
-  cmake --build "$dir" -j "${MORVEK_JOBS:-2}" --target morvek_tests_rules
+  cmake --build "$dir" -j "${MORVEK_JOBS:-2}" --target morvek_tests_game
   echo "clang -$opt:"
-  "$dir"/morvek_tests_rules \
+  "$dir"/morvek_tests_game \
     --gtest_filter='BattleDeterminism.*:BattlePosition.*:*BattleLog.*:MaxPlayToEnd.*'
 done

@@ -3,4 +3,4 @@
 # a building picture cut by the test network, drawn with its cards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-MORVEK_WRITE_REFERENCE=1 build/morvek_tests_net --gtest_filter='DepthCutPicture.*'
+MORVEK_WRITE_REFERENCE=1 build/morvek_tests_formats --gtest_filter='DepthCutPicture.*'

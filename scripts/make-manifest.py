@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/qm/integrity/builtin.cpp from a copy of the game's published
+"""Writes src/formats/qm/integrity/builtin.cpp from a copy of the game's published
 zip archive: every file under the archive's one top folder with its size and
 SHA-256, sorted by path.
 
@@ -60,11 +60,11 @@ def main():
         "files": files,
     }
     text = json.dumps(manifest, indent=1, ensure_ascii=False) + "\n"
-    out = os.path.join(os.path.dirname(__file__), "..", "src", "qm", "integrity", "builtin.cpp")
+    out = os.path.join(os.path.dirname(__file__), "..", "src", "formats", "qm", "integrity", "builtin.cpp")
     with open(out, "w", encoding="utf-8") as f:
         f.write("// The built-in manifest of the game's published archive, written by\n")
         f.write("// scripts/make-manifest.py.\n")
-        f.write('#include "qm/integrity/manifest.hpp"\n\nnamespace qm::integrity {\n\n')
+        f.write('#include "formats/qm/integrity/manifest.hpp"\n\nnamespace qm::integrity {\n\n')
         f.write('const std::string_view BUILTIN_MANIFEST = R"json(' + text + ')json";\n\n')
         f.write("}  // namespace qm::integrity\n")
     print("%d files, %d bytes of manifest" % (len(files), len(text.encode("utf-8"))))

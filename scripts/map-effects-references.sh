@@ -10,4 +10,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p tests/data/ui/world_view/effects
 (cd build && MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-   ./morvek_tests_ui_map --gtest_filter='EffectsReference.*')
+   ./morvek_tests_map --gtest_filter='EffectsReference.*')

@@ -7,5 +7,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p tests/data/ui/new_game
 export MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen
-build/morvek_tests_ui_screens --gtest_filter='NewGameReference.*'
-(cd build && ./morvek_tests_app --gtest_filter='ScriptedRun.NewGameOnA*')
+build/morvek_tests_screens --gtest_filter='NewGameReference.*'
+(cd build && ./morvek_tests_entry --gtest_filter='ScriptedRun.NewGameOnA*')

@@ -4,4 +4,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p tests/data/ui/saves tests/data/ui/watch
-MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/morvek_tests_ui_screens --gtest_filter='SavesReference.*:WatchReference.*'
+MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/morvek_tests_screens --gtest_filter='SavesReference.*:WatchReference.*'

@@ -4,4 +4,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p tests/data/ui/town
-MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/morvek_tests_ui_screens --gtest_filter='TownReference.*'
+MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/morvek_tests_screens --gtest_filter='TownReference.*'

@@ -26,17 +26,17 @@ TEST(Layout, AToolkitFileIncludingAScreenIsRefused) {
     morvek_test::TempDir tmp;
     const fs::path root = tmp.path();
     fs::copy_file(fs::path(MORVEK_SOURCE_DIR) / "CMakeLists.txt", root / "CMakeLists.txt");
-    for (const char* d : {"src/ui/widgets", "src/ui/screens", "src/ui/app", "tests", "bench", "fuzz"})
+    for (const char* d : {"src/ui/kit/widgets", "src/ui/screens/screens", "src/ui/app", "tests", "bench", "fuzz"})
         fs::create_directories(root / d);
-    morvek_test::write_file(root / "src/ui/screens/screen.hpp", "#pragma once\n");
-    morvek_test::write_file(root / "src/ui/app/app.hpp", "#pragma once\n#include \"ui/screens/screen.hpp\"\n");
-    morvek_test::write_file(root / "src/ui/widgets/planted.hpp", "#pragma once\n");
+    morvek_test::write_file(root / "src/ui/screens/screens/screen.hpp", "#pragma once\n");
+    morvek_test::write_file(root / "src/ui/app/app.hpp", "#pragma once\n#include \"ui/screens/screens/screen.hpp\"\n");
+    morvek_test::write_file(root / "src/ui/kit/widgets/planted.hpp", "#pragma once\n");
     std::string out;
     EXPECT_EQ(check(root, out), 0) << out;
 
-    morvek_test::write_file(root / "src/ui/widgets/planted.hpp", "#pragma once\n#include \"ui/screens/screen.hpp\"\n");
+    morvek_test::write_file(root / "src/ui/kit/widgets/planted.hpp", "#pragma once\n#include \"ui/screens/screens/screen.hpp\"\n");
     EXPECT_EQ(check(root, out), 1) << out;
-    EXPECT_NE(out.find("src/ui/widgets/planted.hpp ui/screens/screen.hpp (morvek_ui -> morvek_ui_screens)"),
+    EXPECT_NE(out.find("src/ui/kit/widgets/planted.hpp ui/screens/screens/screen.hpp (morvek_kit -> morvek_screens)"),
               std::string::npos)
         << out;
 }

@@ -1,7 +1,7 @@
 // The JSON record layer: every record the program saves, caches or exchanges
 // declares its fields once and gets its reader and writers from that.
 //
-//   #include "record/record.hpp"
+//   #include "core/record/record.hpp"
 //
 //   enum class WageKind { Leader, Recruit, Mercenary, Event };
 //   inline const auto& describe(record::Of<WageKind>) {
@@ -97,13 +97,13 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.hpp"
-#include "record/codec.hpp"
-#include "record/describe.hpp"
-#include "record/error.hpp"
-#include "record/reader.hpp"
-#include "record/value.hpp"
-#include "record/writer.hpp"
+#include "core/base/result.hpp"
+#include "core/record/codec.hpp"
+#include "core/record/describe.hpp"
+#include "core/record/error.hpp"
+#include "core/record/reader.hpp"
+#include "core/record/value.hpp"
+#include "core/record/writer.hpp"
 
 // A large record family read or written in many files (the world, a game
 // event) is compiled once: its _json.hpp ends with MORVEK_RECORD_FAMILY(T)

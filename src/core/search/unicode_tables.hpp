@@ -1,4 +1,4 @@
-// The generated character tables behind search/unicode.hpp (see
+// The generated character tables behind core/search/unicode.hpp (see
 // scripts/gen-unicode.py); only unicode.cpp reads them.
 #pragma once
 

@@ -1,6 +1,6 @@
 // Names read from the file system as text: decoded as UTF-8 with invalid
 // bytes replaced. The source game compares file names in ASCII case only
-// (text/ascii.hpp).
+// (core/text/ascii.hpp).
 #pragma once
 
 #include <filesystem>

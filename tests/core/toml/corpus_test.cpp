@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "support/toml_reference.hpp"
-#include "toml/document.hpp"
-#include "toml/number.hpp"
+#include "core/toml/document.hpp"
+#include "core/toml/number.hpp"
 
 namespace toml_doc {
 namespace {
@@ -158,7 +158,7 @@ TEST(TomlCorpus, NewerDocumentsReadTheirHandWrittenValues) {
 // invalid document too.
 TEST(TomlCorpus, TomllibAgreesWithTheCorpus) {
     if (std::system("python3 -c 'import tomllib' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 with tomllib";
-    const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) + "/tests/toml/tomllib_check.py " +
+    const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) + "/tests/core/toml/tomllib_check.py " +
                             CORPUS.string() + " >/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }

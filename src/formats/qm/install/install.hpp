@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "qm/data/global_options.hpp"
-#include "qm/data/items.hpp"
-#include "qm/data/spells.hpp"
-#include "qm/data/units.hpp"
-#include "qm/text/english.hpp"
-#include "qm/error.hpp"
-#include "qm/text/ini.hpp"
-#include "qm/install/maps.hpp"
-#include "qm/install/mod_folders.hpp"
+#include "formats/qm/data/global_options.hpp"
+#include "formats/qm/data/items.hpp"
+#include "formats/qm/data/spells.hpp"
+#include "formats/qm/data/units.hpp"
+#include "formats/qm/text/english.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/text/ini.hpp"
+#include "formats/qm/install/maps.hpp"
+#include "formats/qm/install/mod_folders.hpp"
 
 namespace qm::gfx {
 struct Image;
@@ -60,7 +60,7 @@ struct QmInstall {
 
     std::optional<size_t> unit_picture_frame(int32_t key) const;
 
-    // The install's art, found with letter case ignored (qm/gfx/install_art.hpp).
+    // The install's art, found with letter case ignored (formats/qm/gfx/install_art.hpp).
     QmResult<std::filesystem::path> file(const std::string& rel) const;
     QmResult<std::vector<qm::gfx::Image>> graphic(const std::string& rel) const;
     QmResult<qm::gfx::ObjectSprites> map_objects() const;

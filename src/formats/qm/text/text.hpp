@@ -1,7 +1,7 @@
 // The one conversion between source-game bytes (Windows-1251, sometimes
 // UTF-8) and the program's UTF-8 text. A text is written either entirely in
 // Windows-1251 or entirely in UTF-8, and decode reads back what encode_any
-// wrote. UTF-8 itself is text/utf8.hpp.
+// wrote. UTF-8 itself is core/text/utf8.hpp.
 #pragma once
 
 #include <cstddef>

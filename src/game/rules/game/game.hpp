@@ -4,7 +4,7 @@
 //
 // Members are implemented beside the rules they belong to: the start in
 // start.cpp and unstarted.cpp, the slice events in slice.cpp, the ships in
-// rules/ships.cpp, the item actions in rules/items/actions.cpp.
+// game/rules/ships.cpp, the item actions in game/rules/items/actions.cpp.
 #pragma once
 
 #include <array>
@@ -19,39 +19,39 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.hpp"
-#include "rules/ai/pending.hpp"
-#include "rules/ai/plan_memo.hpp"
-#include "rules/ai/sim_cache.hpp"
-#include "rules/ai/stats.hpp"
-#include "rules/cheats/state.hpp"
-#include "rules/chronicle/chronicle.hpp"
-#include "rules/clock/clock.hpp"
-#include "rules/content/content.hpp"
-#include "rules/economy/noon.hpp"
-#include "rules/economy/offer.hpp"
-#include "rules/economy/village.hpp"
-#include "rules/events/engine.hpp"
-#include "rules/fog/fog.hpp"
-#include "rules/game/event.hpp"
-#include "rules/game/cycle_types.hpp"
-#include "rules/game/member_values.hpp"
-#include "rules/items/actions.hpp"
-#include "rules/items/inventory.hpp"
-#include "rules/journal/history.hpp"
-#include "rules/journal/rows.hpp"
-#include "rules/magic/active_spell.hpp"
-#include "rules/magic/cast.hpp"
-#include "rules/marks/mark.hpp"
-#include "rules/recording/replay_ref.hpp"
-#include "rules/rng/rng.hpp"
-#include "rules/save/scenario_ref.hpp"
-#include "rules/script/next_map.hpp"
-#include "rules/ships/ships.hpp"
-#include "rules/town/service.hpp"
-#include "rules/triggers/state.hpp"
-#include "rules/units/unit.hpp"
-#include "rules/world/world.hpp"
+#include "core/base/result.hpp"
+#include "game/rules/ai/pending.hpp"
+#include "game/rules/ai/plan_memo.hpp"
+#include "game/rules/ai/sim_cache.hpp"
+#include "game/rules/ai/stats.hpp"
+#include "game/rules/cheats/state.hpp"
+#include "game/rules/chronicle/chronicle.hpp"
+#include "game/rules/clock/clock.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/economy/noon.hpp"
+#include "game/rules/economy/offer.hpp"
+#include "game/rules/economy/village.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/fog/fog.hpp"
+#include "game/rules/game/event.hpp"
+#include "game/rules/game/cycle_types.hpp"
+#include "game/rules/game/member_values.hpp"
+#include "game/rules/items/actions.hpp"
+#include "game/rules/items/inventory.hpp"
+#include "game/rules/journal/history.hpp"
+#include "game/rules/journal/rows.hpp"
+#include "game/rules/magic/active_spell.hpp"
+#include "game/rules/magic/cast.hpp"
+#include "game/rules/marks/mark.hpp"
+#include "game/rules/recording/replay_ref.hpp"
+#include "game/rules/rng/rng.hpp"
+#include "game/rules/save/scenario_ref.hpp"
+#include "game/rules/script/next_map.hpp"
+#include "game/rules/ships/ships.hpp"
+#include "game/rules/town/service.hpp"
+#include "game/rules/triggers/state.hpp"
+#include "game/rules/units/unit.hpp"
+#include "game/rules/world/world.hpp"
 
 namespace qm::qmm {
 struct Scenario;
@@ -334,7 +334,7 @@ public:
     ships::RouteEstimate route_estimate() const;
 
     // Economy: wages, prices, the noon pay, markets and villages
-    // (implemented in rules/economy).
+    // (implemented in game/rules/economy).
     std::pair<int32_t, bool> unit_wage(const units::Unit& u) const;  // amount, in mana
     int32_t wage(size_t index) const;
     int32_t daily_wages() const;
@@ -358,7 +358,7 @@ public:
     // The defence bonus of the player's building the hero is in or stands on.
     void refresh_hero_strength();
 
-    // Map magic (implemented in rules/magic). Never saved: the reading
+    // Map magic (implemented in game/rules/magic). Never saved: the reading
     // under way, its steps of 30 minutes left, and the spells scripted
     // events cast meanwhile.
     std::optional<magic::Reading> reading;
@@ -408,7 +408,7 @@ public:
     // Applies a pending idle re-roll of the armies.
     void armies_snap();
 
-    // Map events and campaigns (rules/script, rules/game/event_world.cpp).
+    // Map events and campaigns (game/rules/script, game/rules/game/event_world.cpp).
     // The game operations shared by scripts; none is recorded.
     std::pair<bool, uint64_t> activate(uint8_t army);
     void unit_gains(size_t member, int64_t xp);
@@ -557,8 +557,8 @@ public:
     std::string squad_label(size_t member) const;
     std::string unit_label(const units::Unit& u) const;
 
-    // ---- Package stories (rules/triggers) and the game side of scripting
-    // (rules/script). The attached story is never saved: a load attaches it
+    // ---- Package stories (game/rules/triggers) and the game side of scripting
+    // (game/rules/script). The attached story is never saved: a load attaches it
     // again.
     std::shared_ptr<const triggers::Story> story;
     void start_story();
@@ -589,7 +589,7 @@ public:
     // The game events of engine outcomes: chronicle and journal entries, the
     // hero recounted, the effects of the step appended, an encounter last.
     std::vector<Event> outcome_step(std::vector<events::EventOutcome> outcomes);
-    // ---- Town and building services (rules/town). Queries record nothing;
+    // ---- Town and building services (game/rules/town). Queries record nothing;
     // each action is recorded once and a refusal changes nothing. A squad
     // index counts in `squad`, a garrison index in the current location's
     // `stationed`, a store index in its `treasure`.

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "rules/content/kinds.hpp"
-#include "rules/formation/formation.hpp"
-#include "rules/units/stats.hpp"
+#include "game/rules/content/kinds.hpp"
+#include "game/rules/formation/formation.hpp"
+#include "game/rules/units/stats.hpp"
 
 namespace rules::units {
 
@@ -73,7 +73,7 @@ struct Unit {
     bool promote(const content::Content& c, uint32_t target, bool keep_xp, bool is_hero);
     uint32_t tactical(const content::Content& c, int32_t defence_bonus) const;
 
-    // The world-map AI's item offers (see rules/ai/wearer.hpp).
+    // The world-map AI's item offers (see game/rules/ai/wearer.hpp).
     std::optional<int32_t> gain_of(const content::Content& c, uint32_t item, int32_t defence_bonus) const;
     void wear_item(const content::Content& c, uint32_t item);
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "rules/recording/file.hpp"
-#include "rules/recording/samples.hpp"
+#include "game/rules/recording/file.hpp"
+#include "game/rules/recording/samples.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 
@@ -82,7 +82,7 @@ std::string line(const stream::Entry& e) {
 }
 
 std::string oracle(const char* mode, const std::filesystem::path& p) {
-    const std::string cmd = std::string("python3 '") + MORVEK_SOURCE_DIR + "/tests/rules/recording/oracle.py' " + mode +
+    const std::string cmd = std::string("python3 '") + MORVEK_SOURCE_DIR + "/tests/game/rules/recording/oracle.py' " + mode +
                             " '" + p.string() + "'";
     FILE* f = ::popen(cmd.c_str(), "r");
     std::string out;

@@ -1,6 +1,6 @@
 // events.qmm.toml: every key lands in its own record byte (checked against
 // a table kept in a Python script), the refusals, and the flag scripts.
-#include "pack/qmm_events/events.hpp"
+#include "packages/pack/qmm_events/events.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "pack/load/line.hpp"
-#include "qm/error.hpp"
-#include "qm/qmm/fields.hpp"
-#include "qm/qmm/header.hpp"
-#include "qm/qmm/scenario.hpp"
+#include "packages/pack/load/line.hpp"
+#include "formats/qm/error.hpp"
+#include "formats/qm/qmm/fields.hpp"
+#include "formats/qm/qmm/header.hpp"
+#include "formats/qm/qmm/scenario.hpp"
 
 namespace pack::qmm_events {
 namespace {
@@ -38,10 +38,10 @@ Record first_record(const std::string& text) {
     return f.event.empty() ? Record{} : bytes_of(f.event[0].to_event("", "", ""));
 }
 
-std::string fixture_path() { return std::string(MORVEK_SOURCE_DIR) + "/tests/pack/qmm_events/all_keys.events.qmm.toml"; }
+std::string fixture_path() { return std::string(MORVEK_SOURCE_DIR) + "/tests/packages/pack/qmm_events/all_keys.events.qmm.toml"; }
 
 TEST(PackEvents, EveryKeyLandsInItsRecordBytesThroughThePayload) {
-    const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) + "/tests/pack/qmm_events/event_bytes.py " +
+    const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) + "/tests/packages/pack/qmm_events/event_bytes.py " +
                             fixture_path();
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

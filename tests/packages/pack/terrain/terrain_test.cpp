@@ -1,7 +1,7 @@
 // Terrain pictures: fixtures from a small PNG writer of our own in Python
 // (every colour type, interlaced, cut, hostile headers), the palette and its
 // overrides, and encode read back by stb_image and checked by pngfix.
-#include "pack/terrain/terrain.hpp"
+#include "packages/pack/terrain/terrain.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ class Terrain : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new morvek_test::TempDir("terrain");
-        const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) + "/tests/pack/terrain/make_pngs.py " +
+        const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) + "/tests/packages/pack/terrain/make_pngs.py " +
                                 dir_->path().string();
         made_ = std::system(cmd.c_str()) == 0;
     }

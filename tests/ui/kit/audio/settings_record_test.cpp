@@ -1,7 +1,7 @@
 // The settings record: what its reader takes and refuses, what clamped does
 // to each bounded field, the view switches, equality, the golden default
 // file (checked by Python too) and random records through all three forms.
-#include "ui/audio/settings.hpp"
+#include "ui/kit/audio/settings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <limits>
 #include <random>
 
-#include "record/record.hpp"
+#include "core/record/record.hpp"
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"
 
@@ -265,7 +265,7 @@ TEST(SettingsRecord, DefaultFileIsGolden) {
     EXPECT_NE(text.find("\"music_volume\": 0.6,"), std::string::npos);
     EXPECT_NE(text.find("\"map_render_scale\": 1.0,"), std::string::npos);
     EXPECT_NE(text.back(), '\n');
-    const std::string cmd = std::string("python3 ") + MORVEK_SOURCE_DIR + "/tests/ui/audio/check_audio_json.py " +
+    const std::string cmd = std::string("python3 ") + MORVEK_SOURCE_DIR + "/tests/ui/kit/audio/check_audio_json.py " +
                             MORVEK_TEST_DATA + "/ui/audio/audio.json";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }

@@ -1,7 +1,7 @@
 // Four dialogs drawn by the real GL window off screen, compared with stored
 // pictures within a small per-channel tolerance. After a deliberate change
 // of the drawing, regenerate them with
-//   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_ui --gtest_filter='DialogReference.*'
+//   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_kit --gtest_filter='DialogReference.*'
 #include <gtest/gtest.h>
 
 #include "support/no_window.hpp"
@@ -10,18 +10,18 @@
 #include <memory>
 
 
-#include "i18n/lang.hpp"
+#include "core/i18n/lang.hpp"
 #include "support/reference_picture.hpp"
-#include "ui/assets/assets.hpp"
-#include "ui/chrome/materials.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/chrome/text_effects.hpp"
-#include "ui/chrome/windows.hpp"
-#include "ui/dialogs/draw.hpp"
-#include "ui/display/display.hpp"
-#include "ui/qm_font/face.hpp"
+#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/windows.hpp"
+#include "ui/kit/dialogs/draw.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/widgets/reference_window.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
 
 namespace ui::dialog {
 

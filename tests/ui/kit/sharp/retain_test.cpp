@@ -2,16 +2,16 @@
 // an equal one replays from static geometry, a changed sprite, marker, clip,
 // model or a short frame falls back at once; the vertex limit of 16-bit
 // indices; the switch's text. The read-back equality with a plain render is
-// the world map's (tests/ui/world_view/retain_test.cpp).
-#include "ui/sharp/retain.hpp"
+// the world map's (tests/ui/map/world_view/retain_test.cpp).
+#include "ui/kit/sharp/retain.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ui/sharp/materials.hpp"
-#include "ui/sharp/sprites.hpp"
+#include "ui/kit/sharp/materials.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui::sharp::retain {

@@ -1,7 +1,7 @@
 // Russian and English text drawn by the real GL window off screen, compared
 // with a stored picture within a small per-channel tolerance. After a
 // deliberate change of the text drawing, regenerate the picture with
-//   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_ui --gtest_filter='TextReference.*'
+//   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_kit --gtest_filter='TextReference.*'
 #include <gtest/gtest.h>
 
 #include "support/no_window.hpp"
@@ -21,12 +21,12 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
-#include "ui/qm_font/face.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/widgets/fonts.hpp"
-#include "ui/widgets/reference_window.hpp"
-#include "ui/widgets/text.hpp"
-#include "ui/widgets/quiet_fonts.hpp"
+#include "ui/kit/widgets/fonts.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
+#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
 
 namespace ui::widgets {
 namespace {

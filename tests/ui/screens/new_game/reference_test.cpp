@@ -2,29 +2,29 @@
 // drawn off screen at 1280 x 800 with the widgets' synthetic window art: the
 // picker with a campaign, the house rules, the class choice and the custom
 // battle set-up. scripts/new-game-references.sh rewrites them:
-//   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_ui_screens --gtest_filter='NewGameReference.*'
+//   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_screens --gtest_filter='NewGameReference.*'
 #include <gtest/gtest.h>
 
 #include "support/skip.hpp"
 
-#include "i18n/lang.hpp"
-#include "platform/env.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/platform/env.hpp"
 #include "support/env.hpp"
 #include "support/reference_picture.hpp"
-#include "support/rules/map_fixture.hpp"
+#include "support/game/rules/map_fixture.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/audio/settings.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/clock.hpp"
-#include "ui/new_game/cards.hpp"
-#include "ui/custom_battle/setup_view.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/new_game/new_game.hpp"
-#include "ui/new_game/rows.hpp"
-#include "ui/widgets/gallery.hpp"
-#include "ui/widgets/reference_window.hpp"
+#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/screens/new_game/cards.hpp"
+#include "ui/screens/custom_battle/setup_view.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/new_game/new_game.hpp"
+#include "ui/screens/new_game/rows.hpp"
+#include "ui/kit/widgets/gallery.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
 
 namespace {
 

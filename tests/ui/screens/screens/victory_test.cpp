@@ -1,8 +1,8 @@
 // The victory page: the day count, its texts, the next campaign map's
 // matching, the New game button and a reference picture of the page.
-//   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_ui_screens --gtest_filter='VictoryReference.*'
+//   MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen build/morvek_tests_screens --gtest_filter='VictoryReference.*'
 // rewrites the picture.
-#include "ui/screens/victory.hpp"
+#include "ui/screens/screens/victory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +24,15 @@
 #undef STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic pop
 
-#include "i18n/lang.hpp"
-#include "platform/env.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/platform/env.hpp"
 #include "support/reference_picture.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/screens/start_game.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/widgets/reference_window.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The strength match (a slow check, not in the default run):
-//   build/morvek_tests_rules --gtest_also_run_disabled_tests --gtest_filter='*StrengthMatch*'
+//   build/morvek_tests_game --gtest_also_run_disabled_tests --gtest_filter='*StrengthMatch*'
 // Mirrored pairs of random battles, one army on both sides: the search AI
 // with the play-out preset on the player's side and the ordinary AI on the
 // enemy's, then the same battle with the two AIs swapped. MORVEK_MATCH_PAIRS sets the number of pairs (200).
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "rules/battle/max_ai/max_ai.hpp"
-#include "rules/battle/max_ai/positions.hpp"
+#include "game/rules/battle/max_ai/max_ai.hpp"
+#include "game/rules/battle/max_ai/positions.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Fetching, caching and installing the remote configuration.
-#include "remote_config/fetch.hpp"
+#include "services/remote_config/fetch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 #include <unistd.h>
 
-#include "mirror/pauses.hpp"
+#include "services/mirror/pauses.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
-#include "support/net/loopback.hpp"
+#include "support/services/net/loopback.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -23,7 +23,7 @@ using morvek_test::net::Loopback;
 using morvek_test::net::Route;
 using remote_config::Config;
 
-const char* const OWN = "https://own.test/hub/pages/morvek/config.json";
+const char* const OWN_CONFIG = "https://own.test/hub/pages/morvek/config.json";
 const char* const OWN_PATH = "/hub/pages/morvek/config.json";
 const char* const PAGES = "https://morvek-test.pages.test/morvek/config.json";
 const char* const PAGES_PATH = "/morvek/config.json";
@@ -85,7 +85,7 @@ TEST_F(RemoteConfigFetch, NoNetworkGivesTheBuiltInOrTheCachedConfiguration) {
     update::net::Use offline(std::make_shared<NoNetwork>());
     remote_config::Pick pick;
     EXPECT_EQ(resolve(std::nullopt, &pick),
-              (std::vector<std::string>{"remote config: " + std::string(OWN) + ": Could not resolve host",
+              (std::vector<std::string>{"remote config: " + std::string(OWN_CONFIG) + ": Could not resolve host",
                                         "remote config: " + std::string(PAGES) + ": Could not resolve host",
                                         "remote config: using the built-in (no config: Could not resolve host)"}));
     EXPECT_EQ(pick.config, Config::builtin());
@@ -112,7 +112,7 @@ TEST_F(RemoteConfigFetch, AGoodCacheIsInstalledAtStartAndAgainByTheThread) {
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(lines(log), (std::vector<std::string>{
                               "remote config: using the cached config (the last start's)",
-                              "remote config: " + std::string(OWN) + ": Could not resolve host",
+                              "remote config: " + std::string(OWN_CONFIG) + ": Could not resolve host",
                               "remote config: " + std::string(PAGES) + ": Could not resolve host",
                               "remote config: using the cached (no fresh config: Could not resolve host)"}));
     EXPECT_EQ(remote_config::cloud_saves_per_device(), 3u);
@@ -124,9 +124,9 @@ TEST_F(RemoteConfigFetch, AFreshDocumentIsInstalledAndCachedByteForByte) {
     put_cache(CACHED);
     remote_config::Pick pick;
     EXPECT_EQ(resolve(CACHED, &pick),
-              (std::vector<std::string>{"remote config: from " + std::string(OWN),
-                                        "remote config: using the fresh from " + std::string(OWN)}));
-    EXPECT_EQ(pick.source, OWN);
+              (std::vector<std::string>{"remote config: from " + std::string(OWN_CONFIG),
+                                        "remote config: using the fresh from " + std::string(OWN_CONFIG)}));
+    EXPECT_EQ(pick.source, OWN_CONFIG);
     EXPECT_EQ(read_file(cache), GOOD);
     EXPECT_TRUE(remote_config::telemetry_allowed());
     EXPECT_EQ(remote_config::cloud_saves_per_device(), 9u);
@@ -140,7 +140,7 @@ TEST_F(RemoteConfigFetch, AnotherSchemaOrAPortalPageFallsToTheNextAddress) {
         const std::string error = first.find('<') != std::string::npos ? "a web page, not the config"
                                                                         : "schema 2 (this Morvek reads schema 1)";
         EXPECT_EQ(resolve(std::nullopt),
-                  (std::vector<std::string>{"remote config: " + std::string(OWN) + ": " + error,
+                  (std::vector<std::string>{"remote config: " + std::string(OWN_CONFIG) + ": " + error,
                                             "remote config: from " + std::string(PAGES),
                                             "remote config: using the fresh from " + std::string(PAGES)}));
     }
@@ -149,7 +149,7 @@ TEST_F(RemoteConfigFetch, AnotherSchemaOrAPortalPageFallsToTheNextAddress) {
 TEST_F(RemoteConfigFetch, AThrottledOwnServerIsAskedLast) {
     net.server.route(OWN_PATH, Route::text(GOOD));
     net.server.route(PAGES_PATH, Route::text(GOOD));
-    mirror::throttled(OWN, std::nullopt);
+    mirror::throttled(OWN_CONFIG, std::nullopt);
     EXPECT_EQ(resolve(std::nullopt).front(), "remote config: from " + std::string(PAGES));
     EXPECT_EQ(net.server.count(OWN_PATH), 0);
 }
@@ -161,7 +161,7 @@ TEST_F(RemoteConfigFetch, AnUnwritableCacheIsLoggedAndTheFreshConfigurationStill
     auto got = resolve(std::nullopt);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_TRUE(got[1].starts_with("remote config: the cache is not written: ")) << got[1];
-    EXPECT_EQ(got[2], "remote config: using the fresh from " + std::string(OWN));
+    EXPECT_EQ(got[2], "remote config: using the fresh from " + std::string(OWN_CONFIG));
     EXPECT_TRUE(remote_config::telemetry_allowed());
 
     // A folder that refuses new files: no temporary file is left behind.

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/write_file.hpp"
+#include "core/platform/write_file.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/modal_frames.hpp"
-#include "ui/game_import/game_import.hpp"
+#include "support/ui/kit/modal_frames.hpp"
+#include "ui/screens/game_import/game_import.hpp"
 
 namespace {
 
@@ -129,7 +129,7 @@ protected:
     morvek_test::EnvVar home{"HOME", tmp.path().string()};
     morvek_test::ModalFrames win{[] {
         (void)tick(std::nullopt, false);
-        modal();
+        ui::game_import::modal();
     }};
 };
 

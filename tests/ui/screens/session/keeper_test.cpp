@@ -1,7 +1,7 @@
 // The session keeper with an injected clock and a temporary saves root: when
 // it snapshots and flushes, what it writes and removes, the flush on the main
 // thread beside the writer, and a writer killed at random moments.
-#include "ui/session/keeper.hpp"
+#include "ui/screens/session/keeper.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,13 +12,13 @@
 #include <random>
 #include <thread>
 
-#include "base/siphash.hpp"
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
-#include "rules/save/codec.hpp"
-#include "rules/save/folders.hpp"
-#include "rules/save/load.hpp"
-#include "rules/save/writer.hpp"
+#include "core/base/siphash.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/load.hpp"
+#include "game/rules/save/writer.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -30,13 +30,13 @@ namespace {
 namespace fs = std::filesystem;
 using ui::session::Keeper;
 
-std::shared_ptr<const rules::content::Content> builtin() {
+std::shared_ptr<const rules::content::Content> keeper_content() {
     static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     return c;
 }
 
-rules::game::Game demo() {
-    rules::game::Game g = rules::game::Game::create(builtin(), 0);
+rules::game::Game keeper_demo() {
+    rules::game::Game g = rules::game::Game::create(keeper_content(), 0);
     g.origin = rules::save::DemoRef{};
     return g;
 }
@@ -72,7 +72,7 @@ TEST(SnapshotHash, LeavesOutTheMetadataBeforeTheGameAndHashesATextWithoutItWhole
 }
 
 TEST(SnapshotHash, SaveDocumentsOfOneGameSavedAtDifferentTimesHashTheSameAndAnotherGameNot) {
-    const rules::game::Game g = demo();
+    const rules::game::Game g = keeper_demo();
     auto doc = rules::save::session_json(g);
     ASSERT_TRUE(doc);
     rules::save::SaveMeta later = doc->first;
@@ -89,7 +89,7 @@ TEST(SnapshotHash, SaveDocumentsOfOneGameSavedAtDifferentTimesHashTheSameAndAnot
 }
 
 TEST(Fingerprint, FollowsEachOfItsEightValues) {
-    const rules::game::Game g = demo();
+    const rules::game::Game g = keeper_demo();
     const auto base = ui::session::fingerprint(g);
     using Change = void (*)(rules::game::Game&);
     const Change changes[] = {
@@ -107,7 +107,7 @@ TEST(Fingerprint, FollowsEachOfItsEightValues) {
 }
 
 TEST_F(KeeperTest, SnapshotsWhenIdleAndChangedOrEveryThirtySecondsAndFlushesEveryThirty) {
-    rules::game::Game g = demo();
+    rules::game::Game g = keeper_demo();
     Keeper k;
     k.tick(&g, true, 1.0);
     EXPECT_FALSE(ui::session::latest_hash()) << "the first check comes 2 s after the clock's start";
@@ -139,7 +139,7 @@ TEST_F(KeeperTest, SnapshotsWhenIdleAndChangedOrEveryThirtySecondsAndFlushesEver
 }
 
 TEST_F(KeeperTest, NoSnapshotWhileTheHeroWalksOrOnceTheGameIsLostButTheLastOneIsStillWritten) {
-    rules::game::Game g = demo();
+    rules::game::Game g = keeper_demo();
     Keeper k;
     k.tick(&g, true, 2.0);
     const auto before = ui::session::latest_hash();
@@ -172,7 +172,7 @@ TEST_F(KeeperTest, NoSnapshotWhileTheHeroWalksOrOnceTheGameIsLostButTheLastOneIs
 TEST_F(KeeperTest, AMinimisedWindowFlushesAtOnceEvenOutsideFreePlay) {
     ui::shell::HeadlessShell shell;
     ui::shell::set_active(&shell);
-    rules::game::Game g = demo();
+    rules::game::Game g = keeper_demo();
     Keeper k;
     k.tick(&g, true, 2.0);
     ASSERT_TRUE(k.subscriber);
@@ -187,7 +187,7 @@ TEST_F(KeeperTest, AMinimisedWindowFlushesAtOnceEvenOutsideFreePlay) {
 }
 
 TEST_F(KeeperTest, TheEndRemovesTheMarkerWhereTheSlotWasWrittenAndKeepsTheSlot) {
-    rules::game::Game g = demo();
+    rules::game::Game g = keeper_demo();
     Keeper k;
     k.save_now(g, 5.0);
     ui::session::barrier();
@@ -209,7 +209,7 @@ TEST_F(KeeperTest, TheEndRemovesTheMarkerWhereTheSlotWasWrittenAndKeepsTheSlot) 
 }
 
 TEST_F(KeeperTest, AMarkerThatIsAFolderAndASlotThatCannotBeWrittenArePassedOver) {
-    rules::game::Game g = demo();
+    rules::game::Game g = keeper_demo();
     Keeper k;
     fs::create_directories(marker() / "inside");
     k.save_now(g, 1.0);
@@ -236,7 +236,7 @@ TEST_F(KeeperTest, EndWithoutAWriterYetReturnsAfterTheBarrier) {
 
 // Two snapshots of different games, as their JSON texts.
 std::pair<ui::session::Snapshot, ui::session::Snapshot> two_snapshots(const fs::path& root) {
-    rules::game::Game a = demo(), b = demo();
+    rules::game::Game a = keeper_demo(), b = keeper_demo();
     b.gold += 500;
     auto ja = rules::save::session_json(a), jb = rules::save::session_json(b);
     EXPECT_TRUE(ja && jb);

@@ -10,29 +10,29 @@
 
 #include <functional>
 
-#include "rules/content/content.hpp"
-#include "rules/game/game.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/game/game.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
-#include "ui/building_view/store_tab.hpp"
-#include "ui/building_view/tabs.hpp"
-#include "ui/building_view/window/window.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/chrome/surfaces.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/frames.hpp"
-#include "ui/input/input.hpp"
-#include "ui/qm_font/face.hpp"
-#include "ui/screens/start_game.hpp"
-#include "ui/sharp/sprites.hpp"
-#include "ui/spell_badges/spell_badges.hpp"
-#include "ui/widgets/reference_window.hpp"
-#include "ui/widgets/state.hpp"
-#include "ui/window_layout.hpp"
+#include "ui/screens/building_view/store_tab.hpp"
+#include "ui/screens/building_view/tabs.hpp"
+#include "ui/screens/building_view/window/window.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/frames.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/screens/screens/start_game.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
+#include "ui/kit/widgets/reference_window.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace {
 
-namespace bv = ui::building_view;
+namespace bld = ui::building_view;
 
 void compare_window(const char* name, uint32_t w, uint32_t h, float dp, const std::function<void()>& draw) {
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/town/" + name + ".png";
@@ -61,7 +61,7 @@ void compare_window(const char* name, uint32_t w, uint32_t h, float dp, const st
     ui::widgets::POINTER.slot().reset();
     ui::spell_badges::forget();
     ui::testing::fresh_input_slots();
-    bv::STORE_TABS.slot().clear();
+    bld::STORE_TABS.slot().clear();
     ui::shell::set_active(nullptr);
     window.reset();
     bool wrote = false;
@@ -79,11 +79,11 @@ struct TownReference : ::testing::Test {
     }
     void draw(uint8_t tab) {
         if (view.tab != tab) view.switch_to(tab);
-        ui::window_layout::scaled(bv::layout_kind(tab), [&] { (void)bv::frame(*game, assets, view, notice, dialogs); });
+        ui::window_layout::scaled(bld::layout_kind(tab), [&] { (void)bld::frame(*game, assets, view, notice, dialogs); });
     }
     std::optional<rules::game::Game> game;
     ui::assets::Assets assets;
-    bv::BuildingView view;
+    bld::BuildingView view;
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
 };
@@ -93,11 +93,11 @@ TEST_F(TownReference, TheBarracksWithAHiredRecruitAndAWoundedOne) {
     ASSERT_FALSE(game->hire(unit));
     game->squad[1].hp = 3;
     notice = "Spearman joins your army.";
-    compare_window("barracks", 1280, 800, 0, [&] { draw(bv::TAB_BARRACKS); });
+    compare_window("barracks", 1280, 800, 0, [&] { draw(bld::TAB_BARRACKS); });
 }
 
 TEST_F(TownReference, TheMarketOnAWideScreen) {
-    compare_window("market_wide", 1280, 800, 0, [&] { draw(bv::TAB_MARKET); });
+    compare_window("market_wide", 1280, 800, 0, [&] { draw(bld::TAB_MARKET); });
 }
 
 TEST_F(TownReference, TheGarrisonOnAnUprightPhone) {
@@ -105,7 +105,7 @@ TEST_F(TownReference, TheGarrisonOnAnUprightPhone) {
     ASSERT_FALSE(game->hire(unit));
     ASSERT_FALSE(game->leave_in_garrison(1, std::nullopt));
     game->world.locations[0].stationed[0].unit.unpaid = true;
-    compare_window("garrison_phone", 720, 1280, 2, [&] { draw(bv::TAB_GARRISON); });
+    compare_window("garrison_phone", 720, 1280, 2, [&] { draw(bld::TAB_GARRISON); });
 }
 
 // The store picture composed from a synthetic tab and label, its three
@@ -123,20 +123,20 @@ TEST_F(TownReference, TheComposedStoreTabAndTheDrawnTabs) {
             if (x >= 70 && x < 190 && y >= 40 && y < 62) p[0] = 180, p[1] = 30, p[2] = 20;     // the old label
             if (x >= 70 && x < 190 && (y == 39 || y == 62)) p[0] = p[1] = p[2] = 10;           // its outline
         }
-    bv::Coverage cov(size_t(base.width) * base.height, 0.0f);
+    bld::Coverage cov(size_t(base.width) * base.height, 0.0f);
     for (uint32_t y = 36; y < 62; ++y)
         for (uint32_t x = 96; x < 162; ++x)
             if ((x / 6 + y / 6) % 2 == 0) cov[size_t(y) * base.width + x] = 1.0f;
-    const auto made = bv::compose_store_tab(base, cov);
+    const auto made = bld::compose_store_tab(base, cov);
     ASSERT_TRUE(made);
     compare_window("store_tabs", 640, 320, 0, [&] {
         auto* sh = ui::shell::active();
         const ui::shell::TextureId t =
             sh->gpu().create_texture(made->width, made->height, made->rgba, ui::shell::Filter::Nearest);
         ui::sharp::draw(t, 10, 10, {1, 1, 1, 1}, ui::sharp::DrawParams::sized(520, 180));
-        (void)bv::tab_button("Store", bv::TAB_STORE, {10, 210, 190, 88}, false);
-        (void)bv::tab_button("Tribute", bv::TAB_TRIBUTE, {220, 210, 190, 88}, true);
-        (void)bv::tab_button("Ships", bv::TAB_SHIPS, {430, 210, 190, 88}, false);
+        (void)bld::tab_button("Store", bld::TAB_STORE, {10, 210, 190, 88}, false);
+        (void)bld::tab_button("Tribute", bld::TAB_TRIBUTE, {220, 210, 190, 88}, true);
+        (void)bld::tab_button("Ships", bld::TAB_SHIPS, {430, 210, 190, 88}, false);
     });
 }
 
@@ -145,7 +145,7 @@ TEST_F(TownReference, TheVillagesTributePopup) {
     view.gold_given = 10;
     view.mana_given = 10;
     view.tribute_taken = true;
-    compare_window("tribute", 1280, 800, 0, [&] { draw(bv::TAB_TRIBUTE); });
+    compare_window("tribute", 1280, 800, 0, [&] { draw(bld::TAB_TRIBUTE); });
 }
 
 }  // namespace

@@ -2,33 +2,33 @@
 // castle Oakford: tabs and closing, the pick that blocks them, hiring, the
 // garrison's exchanges, the village's texts and offers, the sanctuary's
 // rule of buying, and the way back from the army sheet.
-#include "ui/building_view/window/window.hpp"
+#include "ui/screens/building_view/window/window.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
-#include "rules/content/content.hpp"
-#include "rules/events/engine.hpp"
-#include "rules/script/hall.hpp"
-#include "rules/game/game.hpp"
-#include "ui/building_view/village.hpp"
-#include "ui/building_view/window/grid.hpp"
+#include "game/rules/content/content.hpp"
+#include "game/rules/events/engine.hpp"
+#include "game/rules/script/hall.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/map/building_view/village.hpp"
+#include "ui/screens/building_view/window/grid.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/chrome/scale.hpp"
-#include "ui/display/display.hpp"
-#include "ui/input/input.hpp"
-#include "ui/screens/start_game.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/unit_drag/unit_drag.hpp"
-#include "ui/text_probe.hpp"
-#include "ui/widgets/state.hpp"
+#include "ui/kit/unit_drag/unit_drag.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/kit/widgets/state.hpp"
 
 namespace {
 
-namespace bv = ui::building_view;
+namespace bld = ui::building_view;
 using ui::shell::FrameScript;
 using ui::shell::HeadlessShell;
 using ui::shell::Key;
@@ -55,7 +55,7 @@ struct Town : ::testing::Test {
             for (int i = 0; i < n; ++i) {
                 if (before) before(i);
                 ui::input::begin_frame();
-                ui::ScreenResult r = bv::frame(*game, assets, view, notice, dialogs);
+                ui::ScreenResult r = bld::frame(*game, assets, view, notice, dialogs);
                 if (r && !first) first = r;
                 if (after) after(i, shell);
                 co_await ui::shell::next_frame();
@@ -67,7 +67,7 @@ struct Town : ::testing::Test {
     }
     ui::shell::Rect tab(uint8_t kind) {
         frames({}, 1);
-        for (const auto& [k, r] : bv::LAYOUT.slot().tabs)
+        for (const auto& [k, r] : bld::LAYOUT.slot().tabs)
             if (k == kind) return r;
         ADD_FAILURE() << "no tab " << int(kind);
         return {};
@@ -80,7 +80,7 @@ struct Town : ::testing::Test {
 
     std::optional<rules::game::Game> game;
     ui::assets::Assets assets;
-    bv::BuildingView view;
+    bld::BuildingView view;
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
 };
@@ -88,11 +88,11 @@ struct Town : ::testing::Test {
 TEST_F(Town, TabsSwitchAndExitOrEscapeCloses) {
     frames({}, 1);
     std::vector<uint8_t> kinds;
-    for (const auto& t : bv::LAYOUT.slot().tabs) kinds.push_back(t.first);
-    EXPECT_EQ(kinds, (std::vector<uint8_t>{bv::TAB_MAIN, bv::TAB_BARRACKS, bv::TAB_GARRISON, bv::TAB_MARKET}));
-    EXPECT_FALSE(frames(click_at(1, tab(bv::TAB_BARRACKS)), 4));
-    EXPECT_EQ(view.tab, bv::TAB_BARRACKS);
-    const auto exit = bv::LAYOUT.slot().exit;
+    for (const auto& t : bld::LAYOUT.slot().tabs) kinds.push_back(t.first);
+    EXPECT_EQ(kinds, (std::vector<uint8_t>{bld::TAB_MAIN, bld::TAB_BARRACKS, bld::TAB_GARRISON, bld::TAB_MARKET}));
+    EXPECT_FALSE(frames(click_at(1, tab(bld::TAB_BARRACKS)), 4));
+    EXPECT_EQ(view.tab, bld::TAB_BARRACKS);
+    const auto exit = bld::LAYOUT.slot().exit;
     ui::ScreenResult r = frames(click_at(1, exit), 4);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->is<ui::screen::WorldMap>());
@@ -100,21 +100,21 @@ TEST_F(Town, TabsSwitchAndExitOrEscapeCloses) {
 }
 
 TEST_F(Town, APickBlocksTabsAndExitAndTheFirstEscapeOnlyDropsIt) {
-    view.switch_to(bv::TAB_GARRISON);
+    view.switch_to(bld::TAB_GARRISON);
     view.picked = {0, 0};
-    const auto barracks = tab(bv::TAB_BARRACKS);
+    const auto barracks = tab(bld::TAB_BARRACKS);
     EXPECT_FALSE(frames(click_at(1, barracks), 4));
-    EXPECT_EQ(view.tab, bv::TAB_GARRISON);
-    EXPECT_FALSE(frames(click_at(1, bv::LAYOUT.slot().exit), 4));
+    EXPECT_EQ(view.tab, bld::TAB_GARRISON);
+    EXPECT_FALSE(frames(click_at(1, bld::LAYOUT.slot().exit), 4));
     EXPECT_FALSE(frames(FrameScript().key(1, Key::Escape), 3));
     EXPECT_EQ(view.picked.side, 2);
     EXPECT_TRUE(frames(FrameScript().key(1, Key::Escape), 3));
 }
 
 TEST_F(Town, TabsAreReadAgainAndNoneLeftGivesTheMap) {
-    view.switch_to(bv::TAB_SANCTUARY);  // Oakford has none
+    view.switch_to(bld::TAB_SANCTUARY);  // Oakford has none
     frames({}, 1);
-    EXPECT_EQ(view.tab, bv::TAB_MAIN);
+    EXPECT_EQ(view.tab, bld::TAB_MAIN);
     game->location.reset();
     ui::ScreenResult r = frames({}, 1);
     ASSERT_TRUE(r);
@@ -127,35 +127,35 @@ TEST_F(Town, SwitchKeepsTheTributeFieldsAndWithBackRoundTrips) {
     view.tribute_taken = true;
     view.filter = "bow";
     view.scroll = 4;
-    view.switch_to(bv::TAB_MARKET);
+    view.switch_to(bld::TAB_MARKET);
     EXPECT_EQ(view.gold_given, 7);
     EXPECT_EQ(view.mana_given, 3);
     EXPECT_TRUE(view.tribute_taken);
     EXPECT_EQ(view.filter, "");
     EXPECT_EQ(view.scroll, 0u);
     view.selected = 2;
-    EXPECT_FALSE(bv::with_back(std::nullopt, view));
-    ui::ScreenResult army = bv::with_back(ui::Screen(ui::screen::Army{}), view);
+    EXPECT_FALSE(bld::with_back(std::nullopt, view));
+    ui::ScreenResult army = bld::with_back(ui::Screen(ui::screen::Army{}), view);
     ASSERT_TRUE(army && army->is<ui::screen::Army>());
-    const ui::Screen back = bv::back_from_army(*army->get<ui::screen::Army>());
+    const ui::Screen back = bld::back_from_army(*army->get<ui::screen::Army>());
     ASSERT_TRUE(back.is<ui::screen::Building>());
     EXPECT_EQ(*back.get<ui::screen::Building>()->view, view);
-    EXPECT_TRUE(bv::with_back(ui::Screen(ui::screen::Hero{}), view)->is<ui::screen::Hero>());
+    EXPECT_TRUE(bld::with_back(ui::Screen(ui::screen::Hero{}), view)->is<ui::screen::Hero>());
 }
 
 TEST_F(Town, HiringPaysAndJoinsAndTheWagesReadWithMana) {
-    view.switch_to(bv::TAB_BARRACKS);
+    view.switch_to(bld::TAB_BARRACKS);
     frames({}, 1);
-    ASSERT_FALSE(bv::LAYOUT.slot().hire.empty());
+    ASSERT_FALSE(bld::LAYOUT.slot().hire.empty());
     const uint32_t unit = game->world.locations[0].recruits[0].unit;
     const int32_t price = game->hire_price(unit).first;
     game->gold = price;  // equal gold hires
     const size_t before = game->squad.size();
     // The recruit under the pointer shows on the unit card.
-    const auto card = mid(bv::LAYOUT.slot().recruits[0]);
+    const auto card = mid(bld::LAYOUT.slot().recruits[0]);
     frames(FrameScript().mouse_move(1, card.x, card.y), 3);
-    EXPECT_EQ(view.hover, (bv::Hover{0, unit}));
-    frames(click_at(1, bv::LAYOUT.slot().hire[0]), 4);
+    EXPECT_EQ(view.hover, (bld::Hover{0, unit}));
+    frames(click_at(1, bld::LAYOUT.slot().hire[0]), 4);
     EXPECT_EQ(game->squad.size(), before + 1);
     EXPECT_EQ(game->gold, 0);
     ASSERT_TRUE(notice);
@@ -163,11 +163,11 @@ TEST_F(Town, HiringPaysAndJoinsAndTheWagesReadWithMana) {
     EXPECT_EQ(view.fx.kind, 0);
     // Without the gold the button does nothing.
     notice.reset();
-    frames(click_at(1, bv::LAYOUT.slot().hire[0]), 4);
+    frames(click_at(1, bld::LAYOUT.slot().hire[0]), 4);
     EXPECT_EQ(game->squad.size(), before + 1);
     EXPECT_FALSE(notice);
-    EXPECT_EQ(bv::wages_text(120, 3), "- 120 / 3 mana");
-    EXPECT_EQ(bv::wages_text(120, 0), "- 120");
+    EXPECT_EQ(bld::wages_text(120, 3), "- 120 / 3 mana");
+    EXPECT_EQ(bld::wages_text(120, 0), "- 120");
 }
 
 // A soldier of the squad left on guard, marked unpaid.
@@ -182,37 +182,37 @@ struct Garrison : Town {
         price = uint32_t(game->content->wage(guard.def));
         ASSERT_GT(price, 0u);
     }
-    bv::GridHover guard() const { return {0, uint8_t(game->garrison_here()[0].unit.slot.row), game->garrison_here()[0].unit.slot.col, 0}; }
+    bld::GridHover guard() const { return {0, uint8_t(game->garrison_here()[0].unit.slot.row), game->garrison_here()[0].unit.slot.col, 0}; }
     uint32_t price = 0;
 };
 
 TEST_F(Garrison, ActsByTheFirstRuleThatApplies) {
-    const bv::GridHover nothing{}, empty_cell{1, 0, 0, 0}, hero{0, uint8_t(game->squad[0].slot.row), game->squad[0].slot.col, 0};
+    const bld::GridHover nothing{}, empty_cell{1, 0, 0, 0}, hero{0, uint8_t(game->squad[0].slot.row), game->squad[0].slot.col, 0};
     // Nothing picked: a guard first, else a member.
-    bv::garrison_act(*game, view, {}, guard(), hero, notice);
-    EXPECT_EQ(view.picked, (bv::Picked{1, 0}));
+    bld::garrison_act(*game, view, {}, guard(), hero, notice);
+    EXPECT_EQ(view.picked, (bld::Picked{1, 0}));
     // a: the same guard drops the pick.
-    bv::garrison_act(*game, view, {1, 0}, guard(), nothing, notice);
+    bld::garrison_act(*game, view, {1, 0}, guard(), nothing, notice);
     EXPECT_EQ(view.picked.side, 2);
     // b: the same member drops it.
     view.picked = {0, 0};
-    bv::garrison_act(*game, view, {0, 0}, nothing, hero, notice);
+    bld::garrison_act(*game, view, {0, 0}, nothing, hero, notice);
     EXPECT_EQ(view.picked.side, 2);
     // g: the hero refused, silently, and stays picked.
     view.picked = {0, 0};
-    bv::garrison_act(*game, view, {0, 0}, empty_cell, nothing, notice);
-    EXPECT_EQ(view.picked, (bv::Picked{0, 0}));
+    bld::garrison_act(*game, view, {0, 0}, empty_cell, nothing, notice);
+    EXPECT_EQ(view.picked, (bld::Picked{0, 0}));
     EXPECT_FALSE(notice);
     // e: the hero cannot change places with a guard either.
-    bv::garrison_act(*game, view, {0, 0}, guard(), nothing, notice);
-    EXPECT_EQ(view.picked, (bv::Picked{0, 0}));
+    bld::garrison_act(*game, view, {0, 0}, guard(), nothing, notice);
+    EXPECT_EQ(view.picked, (bld::Picked{0, 0}));
     // Over nothing: nothing, the pick stays.
-    bv::garrison_act(*game, view, {0, 0}, nothing, nothing, notice);
-    EXPECT_EQ(view.picked, (bv::Picked{0, 0}));
+    bld::garrison_act(*game, view, {0, 0}, nothing, nothing, notice);
+    EXPECT_EQ(view.picked, (bld::Picked{0, 0}));
 }
 
 TEST_F(Garrison, AnUnpaidGuardAsksOnlyWhenTheGoldExceedsItsPrice) {
-    const bv::GridHover cell{1, 0, 0, 0};
+    const bld::GridHover cell{1, 0, 0, 0};
     struct Case {
         int64_t gold;
         bool asks;
@@ -221,7 +221,7 @@ TEST_F(Garrison, AnUnpaidGuardAsksOnlyWhenTheGoldExceedsItsPrice) {
         game->gold = int32_t(c.gold);
         view = {};
         notice.reset();
-        bv::garrison_act(*game, view, {1, 0}, {}, cell, notice);
+        bld::garrison_act(*game, view, {1, 0}, {}, cell, notice);
         EXPECT_EQ(view.picked.side, 2);
         EXPECT_EQ(view.take_back.row != 3, c.asks) << c.gold;
         if (c.asks) {
@@ -235,11 +235,11 @@ TEST_F(Garrison, AnUnpaidGuardAsksOnlyWhenTheGoldExceedsItsPrice) {
 
 TEST_F(Garrison, YesTakesBackOnlyTheGuardAndPriceThatWereAsked) {
     game->gold = int32_t(price) + 10;
-    view.switch_to(bv::TAB_GARRISON);
-    bv::garrison_act(*game, view, {1, 0}, {}, {1, 0, 0, 0}, notice);
+    view.switch_to(bld::TAB_GARRISON);
+    bld::garrison_act(*game, view, {1, 0}, {}, {1, 0, 0, 0}, notice);
     ASSERT_NE(view.take_back.row, 3);
     frames({}, 1);
-    const auto yes = bv::LAYOUT.slot().yes;
+    const auto yes = bld::LAYOUT.slot().yes;
     // Paid meanwhile: the price asked no longer holds, so nothing is paid.
     game->world.locations[0].stationed[0].unit.unpaid = false;
     const int32_t gold = game->gold;
@@ -249,7 +249,7 @@ TEST_F(Garrison, YesTakesBackOnlyTheGuardAndPriceThatWereAsked) {
     EXPECT_EQ(game->garrison_here().size(), 1u);
     // Asked again and answered: paid and back.
     game->world.locations[0].stationed[0].unit.unpaid = true;
-    bv::garrison_act(*game, view, {1, 0}, {}, {1, 0, 0, 0}, notice);
+    bld::garrison_act(*game, view, {1, 0}, {}, {1, 0, 0, 0}, notice);
     frames(click_at(1, yes), 4);
     EXPECT_EQ(game->garrison_here().size(), 0u);
     EXPECT_EQ(game->gold, gold - int32_t(price));
@@ -257,10 +257,10 @@ TEST_F(Garrison, YesTakesBackOnlyTheGuardAndPriceThatWereAsked) {
 }
 
 TEST_F(Garrison, ShiftClickTransfersAtOncePayingWages) {
-    view.switch_to(bv::TAB_GARRISON);
+    view.switch_to(bld::TAB_GARRISON);
     frames({}, 1);
-    ASSERT_FALSE(bv::LAYOUT.slot().guards.empty());
-    const auto m = mid(bv::LAYOUT.slot().guards[0].second);
+    ASSERT_FALSE(bld::LAYOUT.slot().guards.empty());
+    const auto m = mid(bld::LAYOUT.slot().guards[0].second);
     const int32_t gold = game->gold;
     FrameScript s;
     s.mouse_move(1, m.x, m.y).key_down(1, Key::LeftShift).click(2, 0, m.x, m.y).key_up(4, Key::LeftShift);
@@ -273,26 +273,26 @@ TEST_F(Garrison, ShiftClickTransfersAtOncePayingWages) {
 TEST_F(Town, VillageLinesForGoldManaAndNone) {
     auto colours = [&](int32_t gold, int32_t mana) {
         std::vector<std::string> texts;
-        for (const auto& l : bv::village_paragraphs(*game, gold, mana)) texts.push_back(l.first.substr(0, 12));
+        for (const auto& l : bld::village_paragraphs(*game, gold, mana)) texts.push_back(l.first.substr(0, 12));
         return texts;
     };
     EXPECT_EQ(colours(5, 0), (std::vector<std::string>{"You enter th", "", "As a noblema"}));
     EXPECT_EQ(colours(0, 5), (std::vector<std::string>{"You enter th", "", "The grateful"}));
     EXPECT_EQ(colours(5, 5), (std::vector<std::string>{"You enter th", "", "As a noblema", "", "The grateful"}));
     EXPECT_EQ(colours(0, 0), (std::vector<std::string>{"You enter th", "", "The tribute "}));
-    EXPECT_EQ(bv::village_picture_x(0), 131);
-    EXPECT_EQ(bv::village_picture_x(1), 342);
+    EXPECT_EQ(bld::village_picture_x(0), 131);
+    EXPECT_EQ(bld::village_picture_x(1), 342);
 }
 
 TEST_F(Town, TheOffersEnglishTextPutsItsQuestionAfterTheSeparator) {
     using O = rules::economy::VillageOffer;
-    const ui::dialog::Dialog blessing = bv::offer_dialog(*game, O::Blessing, false);
+    const ui::dialog::Dialog blessing = bld::offer_dialog(*game, O::Blessing, false);
     ASSERT_TRUE(blessing.markup);
     const std::string q = "#\\#\\#\\@Will you take this offer instead of the usual tribute?";
     EXPECT_EQ(blessing.markup->substr(blessing.markup->size() - q.size()), q);
     EXPECT_TRUE(blessing.question && blessing.offer && blessing.offer_question);
     EXPECT_EQ(blessing.offer_at, game->location);
-    const ui::dialog::Dialog furs = bv::offer_dialog(*game, O::Furs, true);
+    const ui::dialog::Dialog furs = bld::offer_dialog(*game, O::Furs, true);
     EXPECT_NE(furs.markup->find("#\\#\\#\\*You agree. The hunters"), std::string::npos);
     EXPECT_FALSE(furs.question || furs.offer);
 }
@@ -300,22 +300,22 @@ TEST_F(Town, TheOffersEnglishTextPutsItsQuestionAfterTheSeparator) {
 TEST_F(Town, AnAnswerForAnotherVillageIsIgnored) {
     game->offer = std::pair{uint64_t(2), rules::economy::VillageOffer::Furs};
     game->location = 2;
-    EXPECT_FALSE(bv::answer_offer(*game, true, dialogs, uint64_t(3)));
+    EXPECT_FALSE(bld::answer_offer(*game, true, dialogs, uint64_t(3)));
     EXPECT_TRUE(dialogs.empty());
     EXPECT_TRUE(game->offer);
 }
 
 TEST_F(Town, ABookOfFifteenBuysNoMoreAndNegativePricesKeepTheirMinus) {
     game->spells.clear();
-    EXPECT_TRUE(bv::spell_buyable(*game, 3, game->gold));
-    EXPECT_FALSE(bv::spell_buyable(*game, 3, game->gold + 1));
+    EXPECT_TRUE(bld::spell_buyable(*game, 3, game->gold));
+    EXPECT_FALSE(bld::spell_buyable(*game, 3, game->gold + 1));
     for (uint8_t i = 20; i < 35; ++i) game->spells.push_back(i);
-    EXPECT_FALSE(bv::spell_buyable(*game, 3, 0));
-    EXPECT_EQ(bv::price_text(-25), "-25");
+    EXPECT_FALSE(bld::spell_buyable(*game, 3, 0));
+    EXPECT_EQ(bld::price_text(-25), "-25");
 }
 
 TEST_F(Town, PopupButtonsWithoutArtAreTheDefaultSize) {
-    const bv::PopupButton b = bv::popup_button("Btn3Up", 0.9375f);
+    const bld::PopupButton b = bld::popup_button("Btn3Up", 0.9375f);
     EXPECT_FLOAT_EQ(b.w, 180 * 0.9375f);
     EXPECT_FLOAT_EQ(b.h, 40 * 0.9375f);
     EXPECT_FLOAT_EQ(b.extra, 0);
@@ -336,7 +336,7 @@ TEST_F(Town, AScreenTheEventsMadeWinsOverClosingAndOverNoTabsLeft) {
 }
 
 TEST_F(Town, EscapeInTheSearchFieldKeepsTheWindow) {
-    view.switch_to(bv::TAB_MARKET);
+    view.switch_to(bld::TAB_MARKET);
     frames({}, 1);
     ui::widgets::take_focus("market:filter");
     view.filter = "bow";
@@ -345,15 +345,15 @@ TEST_F(Town, EscapeInTheSearchFieldKeepsTheWindow) {
 }
 
 TEST_F(Town, TheMarketsColumnsSwapBetweenBuyingAndSelling) {
-    view.switch_to(bv::TAB_MARKET);
+    view.switch_to(bld::TAB_MARKET);
     frames({}, 1);
-    ASSERT_FALSE(bv::LAYOUT.slot().rows.empty());
-    const float buying = bv::LAYOUT.slot().rows[0].x;
+    ASSERT_FALSE(bld::LAYOUT.slot().rows.empty());
+    const float buying = bld::LAYOUT.slot().rows[0].x;
     view.selling = true;
     game->pack.add(game->market_here()->front());
     frames({}, 1);
-    ASSERT_FALSE(bv::LAYOUT.slot().rows.empty());
-    EXPECT_LT(bv::LAYOUT.slot().rows[0].x, buying);
+    ASSERT_FALSE(bld::LAYOUT.slot().rows.empty());
+    EXPECT_LT(bld::LAYOUT.slot().rows[0].x, buying);
 }
 
 // Millbrook, a village, with its tribute shown.
@@ -361,11 +361,11 @@ TEST_F(Town, TheTributePopupTakesOnlyAFreshOkKey) {
     // Enter held from the castle's window on: its release in the village does not close the popup.
     FrameScript held;
     held.key_down(0, Key::Enter).key_up(3, Key::Enter);
-    bv::OK_ARMED.slot() = false;
+    bld::OK_ARMED.slot() = false;
     EXPECT_FALSE(frames(std::move(held), 5, [&](int i) {
         if (i != 2) return;
         game->location = 2;
-        view.switch_to(bv::TAB_TRIBUTE);
+        view.switch_to(bld::TAB_TRIBUTE);
         view.gold_given = 10;
     }));
     FrameScript fresh;
@@ -380,23 +380,23 @@ TEST_F(Garrison, MovesAndExchangesBetweenTheGrids) {
     const rules::formation::Slot guard_at = l.stationed[0].unit.slot;
     // c: a guard moved to an empty garrison cell.
     const rules::formation::Slot free_g{rules::formation::Row(guard_at.row == rules::formation::Row::Front ? 1 : 0), 0};
-    bv::garrison_act(*game, view, {1, 0}, {1, uint8_t(free_g.row), free_g.col, 0}, {}, notice);
+    bld::garrison_act(*game, view, {1, 0}, {1, uint8_t(free_g.row), free_g.col, 0}, {}, notice);
     EXPECT_EQ(l.stationed[0].unit.slot, free_g);
     EXPECT_EQ(view.picked.side, 2);
     // d: a member moved to an empty squad cell.
     const uint32_t unit = l.recruits[0].unit;
     ASSERT_FALSE(game->hire(unit));
     const rules::formation::Slot free_s{rules::formation::Row::Front, 0};
-    bv::garrison_act(*game, view, {0, 1}, {}, {1, 0, 0, 0}, notice);
+    bld::garrison_act(*game, view, {0, 1}, {}, {1, 0, 0, 0}, notice);
     EXPECT_EQ(game->squad[1].slot, free_s);
     // f: a guard picked, a member pressed: they change places.
     const uint32_t guard_def = l.stationed[0].unit.def, member_def = game->squad[1].def;
     game->world.locations[0].stationed[0].unit.unpaid = false;
-    bv::garrison_act(*game, view, {1, 0}, {}, {0, 0, 0, 1}, notice);
+    bld::garrison_act(*game, view, {1, 0}, {}, {0, 0, 0, 1}, notice);
     EXPECT_EQ(game->squad[1].def, guard_def);
     EXPECT_EQ(l.stationed[0].unit.def, member_def);
     // h: a guard taken back to an empty squad cell.
-    bv::garrison_act(*game, view, {1, 0}, {}, {1, 0, 2, 0}, notice);
+    bld::garrison_act(*game, view, {1, 0}, {}, {1, 0, 2, 0}, notice);
     EXPECT_TRUE(game->garrison_here().empty());
     EXPECT_EQ(game->squad.size(), 3u);
     EXPECT_FALSE(notice);
@@ -406,12 +406,12 @@ TEST_F(Town, AWoundedMemberIsOfferedHealingBeforeRaising) {
     const uint32_t unit = game->world.locations[0].recruits[0].unit;
     ASSERT_FALSE(game->hire(unit));
     game->squad[1].hp = 1;
-    view.switch_to(bv::TAB_BARRACKS);
+    view.switch_to(bld::TAB_BARRACKS);
     frames({}, 1);
-    ASSERT_EQ(bv::LAYOUT.slot().heal.size(), 1u);
-    EXPECT_EQ(bv::LAYOUT.slot().heal[0].first, 1u);
+    ASSERT_EQ(bld::LAYOUT.slot().heal.size(), 1u);
+    EXPECT_EQ(bld::LAYOUT.slot().heal[0].first, 1u);
     const int32_t gold = game->gold;
-    frames(click_at(1, bv::LAYOUT.slot().heal[0].second), 4);
+    frames(click_at(1, bld::LAYOUT.slot().heal[0].second), 4);
     EXPECT_EQ(game->squad[1].hp, game->squad[1].max_hp(*game->content));
     EXPECT_LT(game->gold, gold);
     EXPECT_EQ(view.fx.kind, 1);
@@ -425,7 +425,7 @@ TEST_F(Town, EqualGoldHiresAShipAndCancelLeavesIt) {
     game->location = 5;
     game->gold = game->ship_price();
     frames({}, 1);
-    const auto hire = bv::LAYOUT.slot().popup_ok, cancel = bv::LAYOUT.slot().popup_cancel;
+    const auto hire = bld::LAYOUT.slot().popup_ok, cancel = bld::LAYOUT.slot().popup_cancel;
     ui::ScreenResult r = frames(click_at(1, cancel), 4);
     ASSERT_TRUE(r && r->is<ui::screen::WorldMap>());
     EXPECT_FALSE(game->ship_bought);
@@ -462,7 +462,7 @@ struct Hall : Town {
     };
     Drawn drawn(const HeadlessShell& shell) {
         Drawn d;
-        const auto& kept = bv::HALL_LIST.slot();
+        const auto& kept = bld::HALL_LIST.slot();
         if (!kept) return d;
         for (const auto& q : const_cast<HeadlessShell&>(shell).recording().quads()) {
             if (q.target == kept->target.id) d.composed.push_back(q);
@@ -481,9 +481,9 @@ TEST_F(Hall, AStillListIsComposedOnceAndDrawnAsOnePicture) {
         per_frame.push_back(drawn(shell));
         shell.recording().clear_records();
     });
-    ASSERT_TRUE(bv::HALL_LIST.slot());
-    made = bv::HALL_LIST.slot()->made;
-    EXPECT_EQ(bv::LAYOUT.slot().rows.size(), 3u);
+    ASSERT_TRUE(bld::HALL_LIST.slot());
+    made = bld::HALL_LIST.slot()->made;
+    EXPECT_EQ(bld::LAYOUT.slot().rows.size(), 3u);
     ASSERT_EQ(per_frame.size(), 4u);
     EXPECT_FALSE(per_frame[0].composed.empty());
     for (size_t i = 1; i < per_frame.size(); ++i) {
@@ -499,21 +499,21 @@ TEST_F(Hall, AStillListIsComposedOnceAndDrawnAsOnePicture) {
     EXPECT_TRUE(quest);
     EXPECT_TRUE(rumour);
     // Selecting a row changes the key: one new picture, then it holds again.
-    const auto row = mid(bv::LAYOUT.slot().rows[1]);
+    const auto row = mid(bld::LAYOUT.slot().rows[1]);
     frames(FrameScript().mouse_move(1, row.x, row.y).click(2, 0, row.x, row.y), 5);
     EXPECT_EQ(view.hall_selected, std::optional<size_t>(1));
     // A new shell is a new GPU: one picture for it and one for the selection.
-    EXPECT_EQ(bv::HALL_LIST.slot()->made, made + 2);
+    EXPECT_EQ(bld::HALL_LIST.slot()->made, made + 2);
 }
 
 TEST_F(Hall, TakeQuestWaitsForASelectionAndTakesTheChosenEntry) {
     offer({3, 4});
     frames({}, 1);
-    const auto take = bv::LAYOUT.slot().take_quest;
+    const auto take = bld::LAYOUT.slot().take_quest;
     ASSERT_GT(take.w, 0);
     frames(click_at(1, take), 4);
     EXPECT_FALSE(game->script->window) << "disabled without a selection";
-    const auto row = mid(bv::LAYOUT.slot().rows[1]);
+    const auto row = mid(bld::LAYOUT.slot().rows[1]);
     frames(FrameScript().mouse_move(1, row.x, row.y).click(2, 0, row.x, row.y), 4);
     ASSERT_EQ(view.hall_selected, std::optional<size_t>(1));
     frames(click_at(1, take), 4);
@@ -524,15 +524,15 @@ TEST_F(Hall, TakeQuestWaitsForASelectionAndTakesTheChosenEntry) {
 TEST_F(Hall, ManyEntriesScrollOneRowAWheelStepAndFewAreCentred) {
     offer({3, 4});
     frames({}, 1);
-    const auto& rows = bv::LAYOUT.slot().rows;
+    const auto& rows = bld::LAYOUT.slot().rows;
     ASSERT_EQ(rows.size(), 2u);
     const float two_top = rows[0].y;
     offer(std::vector<uint8_t>(20, 4));
     frames({}, 1);
-    const size_t shown = bv::LAYOUT.slot().rows.size();
+    const size_t shown = bld::LAYOUT.slot().rows.size();
     ASSERT_LT(shown, 20u);
-    EXPECT_LT(bv::LAYOUT.slot().rows[0].y, two_top) << "a full list starts at the top, two rows are centred";
-    const auto at = mid(bv::LAYOUT.slot().rows[0]);
+    EXPECT_LT(bld::LAYOUT.slot().rows[0].y, two_top) << "a full list starts at the top, two rows are centred";
+    const auto at = mid(bld::LAYOUT.slot().rows[0]);
     frames(FrameScript().mouse_move(1, at.x, at.y).wheel(2, 0, -1), 4);
     EXPECT_EQ(view.hall_scroll, 1u);
     FrameScript far;
@@ -547,8 +547,8 @@ TEST_F(Hall, OnAnUprightPhoneTheTitleBandAndButtonSitUnderTheList) {
     ui::display::DP = 2;
     frames({}, 1, {}, {}, {540, 960});
     ui::display::DP = 0;
-    ASSERT_FALSE(bv::LAYOUT.slot().rows.empty());
-    EXPECT_GT(bv::LAYOUT.slot().take_quest.y, bv::LAYOUT.slot().rows.back().y);
+    ASSERT_FALSE(bld::LAYOUT.slot().rows.empty());
+    EXPECT_GT(bld::LAYOUT.slot().take_quest.y, bld::LAYOUT.slot().rows.back().y);
 }
 
 TEST_F(Hall, WithoutOffersTheDescriptionShowsWithTheHerosNameInItsMarkup) {
@@ -564,7 +564,7 @@ TEST_F(Hall, WithoutOffersTheDescriptionShowsWithTheHerosNameInItsMarkup) {
                quads = shell.recording().quads();
            });
     ui::text_probe::path::PATH().reset();
-    EXPECT_EQ(bv::LAYOUT.slot().take_quest.w, 0) << "no Take quest button";
+    EXPECT_EQ(bld::LAYOUT.slot().take_quest.w, 0) << "no Take quest button";
     bool welcome = false, gate = false;
     for (const auto& d : texts) {
         welcome = welcome || d.text.find("Welcome, " + hero + ".") != std::string::npos;
@@ -591,7 +591,7 @@ TEST_F(Hall, ALongDescriptionScrollsByRows) {
     auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
         for (int i = 0; i < 4; ++i) {
             ui::input::begin_frame();
-            bv::description_box_in_face(text, scroll, box);
+            bld::description_box_in_face(text, scroll, box);
             co_await ui::shell::next_frame();
         }
     };
@@ -614,8 +614,8 @@ FrameScript drag_between(ui::shell::Vec2 from, ui::shell::Vec2 to) {
 }
 
 // The first cell of a grid no unit stands on.
-std::optional<bv::GridCell> free_cell(const bv::GridGeom& g, const std::vector<rules::units::Unit>& units) {
-    for (const bv::GridCell& c : g.cells)
+std::optional<bld::GridCell> free_cell(const bld::GridGeom& g, const std::vector<rules::units::Unit>& units) {
+    for (const bld::GridCell& c : g.cells)
         if (std::none_of(units.begin(), units.end(), [&](const rules::units::Unit& u) { return u.slot == c.slot; })) return c;
     return std::nullopt;
 }
@@ -637,20 +637,20 @@ TEST_F(Town, ABarracksMemberDraggedOntoAFreeCellMovesThereUnlessOnlyClicksArrang
         SetUp();
         ASSERT_FALSE(game->hire(game->world.locations[0].recruits[0].unit));
         ui::unit_drag::CONTROLS.slot() = mode;
-        view = bv::BuildingView{};
-        view.switch_to(bv::TAB_BARRACKS);
+        view = bld::BuildingView{};
+        view.switch_to(bld::TAB_BARRACKS);
         frames({}, 1);
-        const auto g = bv::card_grid_size(bv::LAYOUT.slot().window, game->content->formation, 334, false);
+        const auto g = bld::card_grid_size(bld::LAYOUT.slot().window, game->content->formation, 334, false);
         const auto to = free_cell(g, game->squad);
         ASSERT_TRUE(to);
-        const auto member = std::find_if(bv::LAYOUT.slot().squad.begin(), bv::LAYOUT.slot().squad.end(),
+        const auto member = std::find_if(bld::LAYOUT.slot().squad.begin(), bld::LAYOUT.slot().squad.end(),
                                          [](const auto& e) { return e.first == 1; });
-        ASSERT_NE(member, bv::LAYOUT.slot().squad.end());
+        ASSERT_NE(member, bld::LAYOUT.slot().squad.end());
         const rules::formation::Slot was = game->squad[1].slot;
-        frames(drag_between(mid(bv::card_square(member->second)), mid(to->rect)), 10);
+        frames(drag_between(mid(bld::card_square(member->second)), mid(to->rect)), 10);
         if (mode == C::Clicks) {
             EXPECT_EQ(game->squad[1].slot, was) << "clicks only: the press picks, the release moves nothing";
-            EXPECT_EQ(view.picked, (bv::Picked{0, 1}));
+            EXPECT_EQ(view.picked, (bld::Picked{0, 1}));
         } else {
             EXPECT_EQ(game->squad[1].slot, to->slot) << "mode " << int(mode);
             EXPECT_EQ(view.picked.side, 2);
@@ -663,13 +663,13 @@ TEST_F(Garrison, AGuardDraggedOntoTheSquadsFreeCellIsTakenBack) {
     DragControls keep;
     ui::unit_drag::CONTROLS.slot() = ui::unit_drag::Controls::Both;
     game->world.locations[0].stationed[0].unit.unpaid = false;
-    view.switch_to(bv::TAB_GARRISON);
+    view.switch_to(bld::TAB_GARRISON);
     frames({}, 1);
-    ASSERT_FALSE(bv::LAYOUT.slot().guards.empty());
-    const auto g = bv::card_grid_size(bv::LAYOUT.slot().window, game->content->formation, 334, false);
+    ASSERT_FALSE(bld::LAYOUT.slot().guards.empty());
+    const auto g = bld::card_grid_size(bld::LAYOUT.slot().window, game->content->formation, 334, false);
     const auto to = free_cell(g, game->squad);
     ASSERT_TRUE(to);
-    frames(drag_between(mid(bv::card_square(bv::LAYOUT.slot().guards[0].second)), mid(to->rect)), 10);
+    frames(drag_between(mid(bld::card_square(bld::LAYOUT.slot().guards[0].second)), mid(to->rect)), 10);
     EXPECT_TRUE(game->garrison_here().empty());
     ASSERT_EQ(game->squad.size(), 2u);
     EXPECT_EQ(game->squad[1].slot, to->slot);

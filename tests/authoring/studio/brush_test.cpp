@@ -79,6 +79,22 @@ TEST(StudioBrush, WaterIsJudgedByTheLastBuild) {
     EXPECT_EQ(water, (std::vector<Cell>{{0, 5}, {2, 5}}));
 }
 
+TEST(StudioBrush, TheCachedRowIndexFollowsEdits) {
+    Copy pkg("pkg_small");
+    const std::string map = "maps/coast/map.toml";
+    const auto first = pkg.ws.object_index(map).value();
+    EXPECT_EQ(first->at({3, 7}).size(), 2u);
+    EXPECT_EQ(pkg.ws.object_index(map).value(), first);  // kept while the text stays
+    const studio::edit::Locator tree{map, studio::edit::Kind::Object, {}, 0};
+    ASSERT_EQ(pkg.ws.apply(studio::edit::Edit{studio::edit::Edit::Move{tree, 9, 9}}), std::nullopt);
+    const auto rows = pkg.ws.object_rows(map).value();
+    const auto now = pkg.ws.object_index(map).value();
+    ASSERT_EQ(now->at({3, 7}).size(), 1u);
+    EXPECT_EQ((*rows)[now->at({3, 7})[0]].kind, "thicket");
+    ASSERT_EQ(now->at({9, 9}).size(), 1u);
+    EXPECT_EQ((*rows)[now->at({9, 9})[0]].kind, "trees");
+}
+
 std::string sha_of(const studio::Workspace& ws, std::size_t terrain) {
     const auto b = ws.terrains[terrain].bytes();
     return digest::sha256(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));

@@ -2,6 +2,8 @@
 // erase brushes, on the coast map of the fixture package.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "authoring/studio/brush/object_brush.hpp"
 #include "game/rules/rng/trace.hpp"
 #include "map_fixture.hpp"
@@ -120,6 +122,24 @@ TEST(StudioObjectBrush, ForestsPlantByFamilyAndReplaceTheirGroup) {
     const std::vector<Cell> cells{{3, 7}, {8, 3}, {12, 12}, {0, 0}};
     EXPECT_EQ(described(studio::brush::forest_edits(COAST_FILE, rows, cells, false, 4, false, 2, &index)),
               described(studio::brush::forest_edits(COAST_FILE, rows, cells, false, 4, false, 2)));
+}
+
+TEST(StudioObjectBrush, TheRowIndexGivesTheScansEdits) {
+    std::mt19937 rng(15);
+    const char* kinds[] = {"trees", "dead_trees", "thicket", "hills"};
+    std::vector<ObjectRow> rows;
+    for (std::size_t i = 0; i < 5000; ++i)
+        if (rng() % 10) rows.push_back({i, kinds[rng() % 4], {std::int64_t(rng() % 40), std::int64_t(rng() % 40)}, std::nullopt});
+    const studio::brush::RowIndex index(rows);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Cell> cells;
+        for (int i = 0; i < 60; ++i) cells.emplace_back(std::int64_t(rng() % 44) - 2, std::int64_t(rng() % 44) - 2);
+        const bool thicket = rng() % 2, replace = rng() % 2;
+        const auto size = std::uint32_t(1 + rng() % 15), family = std::uint32_t(rng() % 12);
+        ASSERT_EQ(described(studio::brush::forest_edits(COAST_FILE, rows, cells, thicket, family, replace, size, &index)),
+                  described(studio::brush::forest_edits(COAST_FILE, rows, cells, thicket, family, replace, size)))
+            << "round " << round;
+    }
 }
 
 TEST(StudioObjectBrush, BurningHillsAndErasing) {

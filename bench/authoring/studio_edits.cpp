@@ -37,7 +37,7 @@ std::string map_text(std::size_t entries) {
             s += "\n[[army]]  # a band\nid = \"army_" + n + "\"\nname = \"maps.big.army_" + n + "\"\ncell = " + cell +
                  "\nfaction = \"enemy\"\ntroops = [{ unit = \"qm:bandit\", level = 1, count = 3 }]\n";
         else
-            s += "\n[[object]]\nkind = \"tree\"\ncell = " + cell + "  # shade\nsprite = \"trees/oak_" + n + "\"\n";
+            s += "\n[[object]]\nkind = \"tree\"\ncell = " + cell + "  # shade\nsprite = " + n + "\n";
     }
     return s;
 }

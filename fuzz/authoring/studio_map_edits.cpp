@@ -53,7 +53,7 @@ std::string entry(Draw& d, Kind kind, int serial) {
         if (t == 2) s += "troops = [\n  { unit = \"a\" },\n  { unit = \"b\" },\n]\n";
         if (t == 3) s += "gold = 5\n[[army.troops]]\nunit = \"c\" # nested\n";
     }
-    if (kind == Kind::Object && d(3) == 0) s += "sprite = \"s" + std::to_string(serial) + "\"\n";
+    if (kind == Kind::Object && d(3) == 0) s += "sprite = " + (d(4) == 0 ? "\"s\"" : std::to_string(serial * 7)) + "\n";
     return s;
 }
 

@@ -1,10 +1,12 @@
 // Any bytes as terrain.png: a grid of accepted size with codes 0 to 15 that
-// encodes and decodes back, or one to eight problems; a header claiming a
+// encodes and decodes back, or one to eight problems; the studio's open
+// picture of it hands back the input itself while unpainted; a header claiming a
 // huge picture, broken CRCs, animation chunks or compressed-text bombs stay
 // within bounded memory (the libFuzzer run's -rss_limit_mb judges it).
 #include <cstdint>
 #include <cstdlib>
 
+#include "authoring/studio/paint/terrain_doc.hpp"
 #include "packages/pack/terrain/terrain.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!side(g.width) || !side(g.height) || g.codes.size() != std::size_t(g.width) * g.height) std::abort();
     for (std::uint8_t c : g.codes)
         if (c > 15) std::abort();
+    const std::vector<std::uint8_t> input(data, data + size);
+    auto doc = studio::paint::TerrainDoc::open("m", input, palette);
+    if (!doc || doc.value().bytes() != input || doc.value().grid != g) std::abort();
     auto back = decode(encode(g, palette), palette);
     if (!back.ok() || !(*back == g)) std::abort();
     return 0;

@@ -20,6 +20,7 @@
 #include "packages/pack/diag/report.hpp"
 #include "packages/pack/load/package.hpp"
 #include "packages/pack/terrain/terrain.hpp"
+#include "authoring/studio/brush/object_brush.hpp"
 #include "authoring/studio/brush/object_rows.hpp"
 #include "authoring/studio/build.hpp"
 #include "authoring/studio/doc/doc_edit.hpp"
@@ -45,6 +46,8 @@ struct SpanCache {
     std::string text;
     edit::SpanList spans;
     std::shared_ptr<const std::vector<brush::ObjectRow>> rows;
+    // The rows by cell, made on first ask; dropped whenever the rows change.
+    std::shared_ptr<const brush::RowIndex> index;
 };
 
 namespace reconcile {
@@ -121,6 +124,8 @@ public:
         return fn(static_cast<const edit::SpanList&>(entry.value()->spans));
     }
     base::Result<std::shared_ptr<const std::vector<brush::ObjectRow>>, std::string> object_rows(std::string_view path);
+    // The rows of object_rows by cell, cached with them.
+    base::Result<std::shared_ptr<const brush::RowIndex>, std::string> object_index(std::string_view path);
     std::optional<edit::Locator> locator_at(std::string_view path, std::size_t position);
     Error set_texts(const std::string& label, const std::vector<std::pair<std::string, std::string>>& texts);
 
@@ -131,7 +136,10 @@ public:
     Error apply_doc(const std::string& path, const std::string& label, const std::vector<doc::DocEdit>& edits) {
         return apply_docs(label, {{path, edits}});
     }
-    Error place(const place::Placement& placement) { return place::place(*this, placement); }
+    // The new entry's id, none for points and objects.
+    base::Result<std::optional<std::string>, std::string> place(std::string_view map, const place::Item& item) {
+        return place::place(*this, map, item);
+    }
 
     // Outside changes.
     reconcile::Outcome on_disk_change(std::string_view path, std::string disk);

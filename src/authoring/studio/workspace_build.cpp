@@ -12,7 +12,7 @@ build::Job Workspace::job(std::optional<std::string> map, std::string lang, buil
     for (const Doc& d : docs) j.overlays.emplace_back(d.path, d.text);
     for (const paint::TerrainDoc& t : terrains)
         if (t.painted()) {
-            const auto bytes = paint::TerrainDoc::bytes(t);
+            const auto bytes = t.bytes();
             j.overlays.emplace_back(t.path, std::string(bytes.begin(), bytes.end()));
         }
     j.lang = std::move(lang);
@@ -35,8 +35,10 @@ std::optional<Workspace::Installed> Workspace::install_fast(build::Fast fast) {
     if (fast.spans && fast.spans->text) {
         const std::string path = "maps/" + fast.spans->map + "/map.toml";
         std::shared_ptr<const std::vector<brush::ObjectRow>> rows;
-        if (auto it = span_cache.find(path); it != span_cache.end() && it->second.text == *fast.spans->text) rows = it->second.rows;
-        span_cache[path] = SpanCache{std::move(*fast.spans->text), fast.spans->spans, std::move(rows)};
+        std::shared_ptr<const brush::RowIndex> index;
+        if (auto it = span_cache.find(path); it != span_cache.end() && it->second.text == *fast.spans->text)
+            rows = it->second.rows, index = it->second.index;
+        span_cache[path] = SpanCache{std::move(*fast.spans->text), fast.spans->spans, std::move(rows), std::move(index)};
         fast.spans->text.reset();
     }
     return Installed{std::move(fast.map), std::move(fast.spans), std::move(fast.compiled)};

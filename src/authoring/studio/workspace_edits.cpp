@@ -17,6 +17,7 @@ std::string stale_text(std::string_view path, const edit::ParseError& e) {
 // The rows to change: the cached list itself when nothing else holds it.
 std::vector<brush::ObjectRow>* own_rows(SpanCache& entry) {
     if (!entry.rows) return nullptr;
+    entry.index.reset();
     if (entry.rows.use_count() != 1) entry.rows = std::make_shared<std::vector<brush::ObjectRow>>(*entry.rows);
     // The list was made mutable (object_rows, install_fast); const only to its readers.
     return const_cast<std::vector<brush::ObjectRow>*>(entry.rows.get());
@@ -74,7 +75,7 @@ Error Workspace::apply_all(const std::string& label, const std::vector<edit::Edi
             if (auto bad = edit::parse_error(old)) return stale_text(path, *bad);
             return "stale: " + path + " line 1: does not parse";
         }
-        kept = SpanCache{old, std::move(listed).value(), nullptr};
+        kept = SpanCache{old, std::move(listed).value(), nullptr, nullptr};
     }
     SpanCache& entry = *kept;
     const bool deletes = std::all_of(edits.begin(), edits.end(), [](const edit::Edit& e) {
@@ -108,6 +109,7 @@ Error Workspace::apply_all(const std::string& label, const std::vector<edit::Edi
             if (!listed) return listed.error();
             entry.spans = std::move(listed).value();
             entry.rows.reset();
+            entry.index.reset();
         }
         now = std::move(work);
     }

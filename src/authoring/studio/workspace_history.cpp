@@ -67,7 +67,7 @@ Error Workspace::apply_change(const Change& change, bool backwards) {
         for (std::uint64_t r = 0; r < p->h && at < value.size(); ++r)
             for (std::uint64_t c = 0; c < p->w && at < value.size(); ++c, ++at) {
                 const std::uint64_t x = p->x + c, y = p->y + r;
-                if (x < doc.width && y < doc.height) doc.codes[y * doc.width + x] = value[at];
+                if (x < doc.grid.width && y < doc.grid.height) doc.grid.codes[y * doc.grid.width + x] = value[at];
             }
         return std::nullopt;
     }

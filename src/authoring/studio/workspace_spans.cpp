@@ -12,7 +12,7 @@ base::Result<SpanCache*, std::string> Workspace::cache_entry(std::string_view pa
     auto listed = edit::spans(key, text.value());
     if (!listed) return base::err(listed.error());
     SpanCache& entry = span_cache[key];
-    entry = SpanCache{std::move(text).value(), std::move(listed).value(), nullptr};
+    entry = SpanCache{std::move(text).value(), std::move(listed).value(), nullptr, nullptr};
     return &entry;
 }
 
@@ -29,6 +29,14 @@ base::Result<std::shared_ptr<const std::vector<brush::ObjectRow>>, std::string> 
     SpanCache& e = *entry.value();
     if (!e.rows) e.rows = std::make_shared<std::vector<brush::ObjectRow>>(brush::object_rows(e.text));
     return e.rows;
+}
+
+base::Result<std::shared_ptr<const brush::RowIndex>, std::string> Workspace::object_index(std::string_view path) {
+    auto rows = object_rows(path);
+    if (!rows) return base::err(rows.error());
+    SpanCache& e = *cache_entry(path).value();
+    if (!e.index) e.index = std::make_shared<const brush::RowIndex>(*e.rows);
+    return e.index;
 }
 
 std::optional<edit::Locator> Workspace::locator_at(std::string_view path, std::size_t position) {

@@ -36,7 +36,7 @@ base::Result<std::size_t, std::string> Workspace::open_terrain(std::string_view 
     if (!palette) return base::err(palette.error());
     auto bytes = read_bytes(path);
     if (!bytes) return base::err(bytes.error());
-    auto doc = paint::TerrainDoc::open(std::string(map), std::vector<std::uint8_t>(bytes.value().begin(), bytes.value().end()),
+    auto doc = paint::TerrainDoc::open(map, std::vector<std::uint8_t>(bytes.value().begin(), bytes.value().end()),
                                        palette.value());
     if (!doc) return base::err(doc.error());
     terrains.push_back(std::move(doc).value());
@@ -64,8 +64,8 @@ Error Workspace::paint_cells(std::string_view map,
     if (stroke && stroke->path != doc.path) paint_end();
     if (!stroke) stroke = Stroke{doc.path, {}};
     for (const auto& [x, y, code] : cells) {
-        if (x < 0 || y < 0 || x >= std::int64_t(doc.width) || y >= std::int64_t(doc.height)) continue;
-        std::uint8_t& cell = doc.codes[std::size_t(y) * doc.width + std::size_t(x)];
+        if (x < 0 || y < 0 || x >= std::int64_t(doc.grid.width) || y >= std::int64_t(doc.grid.height)) continue;
+        std::uint8_t& cell = doc.grid.codes[std::size_t(y) * doc.grid.width + std::size_t(x)];
         stroke->before.try_emplace({std::uint32_t(x), std::uint32_t(y)}, cell);
         cell = code;
     }
@@ -85,10 +85,10 @@ void Workspace::paint_end() {
     }
     const std::uint32_t w = x1 - x0 + 1, h = y1 - y0 + 1;
     const paint::TerrainDoc& doc = terrains[*index];
-    std::vector<std::uint8_t> after = paint::TerrainDoc::rect(doc, x0, y0, w, h);
+    std::vector<std::uint8_t> after = doc.rect(x0, y0, w, h);
     std::vector<std::uint8_t> before = after;
     for (const auto& [cell, code] : done.before) before[std::size_t(cell.second - y0) * w + (cell.first - x0)] = code;
-    record(history::Step{"paint " + doc.map + " terrain",
+    record(history::Step{"paint " + doc.map_id + " terrain",
                          Change{Change::Paint{done.path, std::move(before), std::move(after), x0, y0, w, h}}});
 }
 
@@ -96,10 +96,10 @@ Error Workspace::save_terrain(std::size_t index) {
     if (index >= terrains.size()) return "no open terrain " + std::to_string(index);
     paint::TerrainDoc& doc = terrains[index];
     if (!doc.painted()) return std::nullopt;
-    std::vector<std::uint8_t> bytes = paint::TerrainDoc::bytes(doc);
+    std::vector<std::uint8_t> bytes = doc.bytes();
     if (auto e = write_package_file(doc.path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
         return e;
-    paint::TerrainDoc::mark_saved(doc, std::move(bytes));
+    doc.mark_saved(std::move(bytes));
     return std::nullopt;
 }
 
@@ -107,15 +107,15 @@ base::Result<bool, std::string> Workspace::on_disk_terrain(std::string_view path
     const auto index = terrain_index(path);
     if (!index) return false;
     const paint::TerrainDoc& old = terrains[*index];
-    if (paint::TerrainDoc::bytes(old) == disk) return false;
+    if (old.bytes() == disk) return false;
     if (old.painted()) return false;
-    auto palette = palette_of(old.map);
+    auto palette = palette_of(old.map_id);
     if (!palette) return base::err(palette.error());
-    auto fresh = paint::TerrainDoc::open(old.map, std::move(disk), palette.value());
+    auto fresh = paint::TerrainDoc::open(old.map_id, std::move(disk), palette.value());
     if (!fresh) return base::err(fresh.error());
-    const std::uint32_t w = fresh.value().width, h = fresh.value().height;
-    std::vector<std::uint8_t> before = paint::TerrainDoc::rect(old, 0, 0, w, h);
-    std::vector<std::uint8_t> after = paint::TerrainDoc::rect(fresh.value(), 0, 0, w, h);
+    const std::uint32_t w = fresh.value().grid.width, h = fresh.value().grid.height;
+    std::vector<std::uint8_t> before = old.rect(0, 0, w, h);
+    std::vector<std::uint8_t> after = fresh.value().rect(0, 0, w, h);
     terrains[*index] = std::move(fresh).value();
     record(history::Step{"outside change: " + std::string(path),
                          Change{Change::Paint{std::string(path), std::move(before), std::move(after), 0, 0, w, h}}});

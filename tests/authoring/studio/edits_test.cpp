@@ -105,7 +105,9 @@ TEST_F(Edits, DocumentEditsOfTwoFilesChangeTogether) {
 }
 
 TEST_F(Edits, PlacingAddsAnObjectAsOneStep) {
-    ASSERT_EQ(ws.place(studio::place::Placement{"main", "well", 3, 4}), std::nullopt);
+    const auto placed = ws.place("main", studio::place::Item{studio::place::Item::Object{"well"}, 3, 4});
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed.value(), std::nullopt);
     const auto rows = studio::brush::object_rows(text());
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows.back().kind, "well");

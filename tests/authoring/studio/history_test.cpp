@@ -16,7 +16,7 @@ using studio_test::opened;
 std::string& text(Workspace& ws, const std::string& path) { return ws.docs[ws.open_doc(path).value()].text; }
 
 std::uint8_t code(const Workspace& ws, std::uint32_t x, std::uint32_t y) {
-    return ws.terrains[0].codes[std::size_t(y) * ws.terrains[0].width + x];
+    return ws.terrains[0].grid.codes[std::size_t(y) * ws.terrains[0].grid.width + x];
 }
 
 TEST(StudioHistory, KeepsTwoHundredStepsAndNoOpsKeepRedo) {

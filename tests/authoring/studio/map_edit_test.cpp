@@ -10,12 +10,12 @@ namespace {
 using namespace studio::edit;
 namespace te = toml_doc::edit;
 
-const std::string FILE_ = "maps/m/map.toml";
+const std::string EDITED_FILE = "maps/m/map.toml";
 
 Locator army(std::size_t index, std::optional<std::string> id = std::nullopt) {
-    return Locator{FILE_, Kind::Army, std::move(id), index};
+    return Locator{EDITED_FILE, Kind::Army, std::move(id), index};
 }
-Locator hero() { return Locator{FILE_, Kind::Hero, std::nullopt, 0}; }
+Locator hero() { return Locator{EDITED_FILE, Kind::Hero, std::nullopt, 0}; }
 
 std::string applied(std::string_view text, Edit::Move m) {
     auto out = apply_to_text(text, Edit{m});
@@ -88,7 +88,7 @@ TEST(MapEdit, NewEntriesGoAfterTheirKindPastTheEndMarker) {
               "[[army]]\nid = \"a\"\n\n[[army]]\nid = \"n\"\n\n[victory]\nkind = \"x\"\n");
     EXPECT_EQ(applied("[[army]]\nid = \"a\"\n  # --- end generated armies\n[victory]\n", Edit{Edit::Add{add, frag}}),
               "[[army]]\nid = \"a\"\n  # --- end generated armies\n\n[[army]]\nid = \"n\"\n\n[victory]\n");
-    EXPECT_EQ(applied("title = \"t\"", Edit{Edit::Add{Locator{FILE_, Kind::Point, std::nullopt, 0}, "[[point]]\nid = \"p\""}}),
+    EXPECT_EQ(applied("title = \"t\"", Edit{Edit::Add{Locator{EDITED_FILE, Kind::Point, std::nullopt, 0}, "[[point]]\nid = \"p\""}}),
               "title = \"t\"\n\n[[point]]\nid = \"p\"\n");
     EXPECT_EQ(applied("[[army]]\r\nid = \"a\"\r\n", Edit{Edit::Add{add, frag}}),
               "[[army]]\r\nid = \"a\"\r\n\r\n[[army]]\r\nid = \"n\"\r\n");
@@ -99,7 +99,7 @@ TEST(MapEdit, LabelsNameTheEntry) {
     EXPECT_EQ((Edit{Edit::Move{army(2), 1, 1}}.label()), "move army #3");
     EXPECT_EQ((Edit{Edit::Set{hero(), "gold", te::Value::integer(1)}}.label()), "set gold of hero");
     EXPECT_EQ((Edit{Edit::RemoveKey{army(0), "ship"}}.label()), "remove ship from army #1");
-    EXPECT_EQ((Edit{Edit::Add{Locator{FILE_, Kind::Object, std::nullopt, 0}, ""}}.label()), "add object ");
+    EXPECT_EQ((Edit{Edit::Add{Locator{EDITED_FILE, Kind::Object, std::nullopt, 0}, ""}}.label()), "add object ");
 }
 
 TEST(MapEdit, TomlPlusPlusReadsTheIntendedData) {

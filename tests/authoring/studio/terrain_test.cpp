@@ -12,7 +12,7 @@ using studio::history::Change;
 using studio_test::opened;
 
 std::uint8_t code(const Workspace& ws, std::uint32_t x, std::uint32_t y) {
-    return ws.terrains[0].codes[std::size_t(y) * ws.terrains[0].width + x];
+    return ws.terrains[0].grid.codes[std::size_t(y) * ws.terrains[0].grid.width + x];
 }
 
 TEST(StudioTerrain, StrokeIsOneStepOverItsRectangle) {

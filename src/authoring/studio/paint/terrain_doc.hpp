@@ -1,9 +1,11 @@
-// Stand-in for studio::paint: the open terrain picture over pack::terrain.
-// What the workspace needs until the studio's map editing owns it.
+// A map's open terrain picture: maps/<id>/terrain.png decoded to one terrain
+// code a cell. It is written back only when painted, and then re-encoded;
+// an unpainted picture hands back the file's own bytes, chunks and all.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/result.hpp"
@@ -12,25 +14,24 @@
 namespace studio::paint {
 
 struct TerrainDoc {
-    std::string map;
-    std::string path;  // "maps/" + map + "/terrain.png"
-    std::vector<std::uint8_t> codes;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
+    std::string map_id;
+    std::string path;  // "maps/" + map_id + "/terrain.png"
+    pack::terrain::TerrainGrid grid;
     std::vector<std::uint8_t> saved_codes;
     std::vector<std::uint8_t> saved_bytes;
     pack::terrain::Palette palette;
 
-    static base::Result<TerrainDoc, std::string> open(const std::string& map, std::vector<std::uint8_t> png,
+    // "maps/<id>/terrain.png cannot be painted: " and the problems when the
+    // picture does not decode with the palette.
+    static base::Result<TerrainDoc, std::string> open(std::string_view map_id, std::vector<std::uint8_t> bytes,
                                                       const pack::terrain::Palette& palette);
-    // The codes of a rectangle; cells outside the picture read 0.
-    static std::vector<std::uint8_t> rect(const TerrainDoc& doc, std::uint32_t x, std::uint32_t y, std::uint32_t w,
-                                          std::uint32_t h);
-    // What a save writes: the codes encoded when painted, else the bytes as read.
-    static std::vector<std::uint8_t> bytes(const TerrainDoc& doc);
-    static void mark_saved(TerrainDoc& doc, std::vector<std::uint8_t> bytes);
+    // What a save writes.
+    std::vector<std::uint8_t> bytes() const;
+    void mark_saved(std::vector<std::uint8_t> written);
+    // The codes of w columns and h rows from (x, y); cells off the grid read 0.
+    std::vector<std::uint8_t> rect(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h) const;
 
-    bool painted() const { return codes != saved_codes; }
+    bool painted() const { return grid.codes != saved_codes; }
 };
 
 }  // namespace studio::paint

@@ -10,7 +10,8 @@ set(MORVEK_FONTS
   PT_SANS_REGULAR=${MORVEK_FONT_DIR_PT}/PTS55F.ttf
   PT_SANS_BOLD=${MORVEK_FONT_DIR_PT}/PTS75F.ttf
   NOTO_SANS=${MORVEK_FONT_DIR_NOTO}/NotoSans-Regular.ttf
-  NOTO_SANS_DEVANAGARI=${MORVEK_FONT_DIR_NOTO}/NotoSansDevanagari-Regular.ttf)
+  NOTO_SANS_DEVANAGARI=${MORVEK_FONT_DIR_NOTO}/NotoSansDevanagari-Regular.ttf
+  NOTO_SANS_SYMBOLS=${MORVEK_FONT_DIR_NOTO}/NotoSansSymbols-Regular.ttf)
 set(font_files "")
 foreach(f IN LISTS MORVEK_FONTS)
   string(REGEX REPLACE "^[^=]*=" "" path ${f})

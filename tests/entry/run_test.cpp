@@ -855,8 +855,8 @@ TEST_F(ScriptedRun, TheHeroWalksIntoAGeneratedTownAndItsHallShipyardAndVillage) 
     qm_dir = town_install(tmp.path() / "install");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "town" / "script.run", 0);
-    for (const char* shot : {"hall.png", "chosen.png", "taken.png", "after.png", "barracks.png", "tavern.png",
-                             "ships.png", "village.png"})
+    for (const char* shot : {"hall.png", "chosen.png", "taken.png", "after.png", "barracks.png", "barracks_tip.png",
+                             "tavern.png", "ships.png", "village.png", "army.png"})
         expect_like_reference("town", shot, runs);
     const auto shown = [&](const char* shot, const char* text) {
         return read_file(tmp.path() / (std::string(shot) + ".txt")).find(text) != std::string::npos;
@@ -868,6 +868,8 @@ TEST_F(ScriptedRun, TheHeroWalksIntoAGeneratedTownAndItsHallShipyardAndVillage) 
     EXPECT_TRUE(shown("tavern.png", "Welcome, Edric!"));
     EXPECT_TRUE(shown("ships.png", "Price of hiring a ship = 150"));
     EXPECT_TRUE(shown("village.png", "Money + 40"));
+    EXPECT_TRUE(shown("barracks_tip.png", "Per level: ")) << "the tooltip tells the gains";
+    EXPECT_TRUE(shown("army.png", "The hero's characteristics and army"));
 }
 
 TEST_F(ScriptedRun, OnAnUprightPhoneTheTitlesPromoModChooserAndAuthorsWindowStandAboveTheChips) {

@@ -18,5 +18,7 @@ extern const std::span<const uint8_t> PT_SANS_REGULAR;
 extern const std::span<const uint8_t> PT_SANS_BOLD;
 extern const std::span<const uint8_t> NOTO_SANS;
 extern const std::span<const uint8_t> NOTO_SANS_DEVANAGARI;
+// Arrows and other signs the text faces lack ("→" in the key help).
+extern const std::span<const uint8_t> NOTO_SANS_SYMBOLS;
 
 }  // namespace font_faces

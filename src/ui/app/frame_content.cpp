@@ -24,6 +24,7 @@
 #include "ui/screens/hotkeys/allowed.hpp"
 #include "ui/screens/hotkeys/help_overlay.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/kit/item_pull/item_pull.hpp"
 #include "ui/kit/keymap/keymap.hpp"
 #include "ui/kit/language/language.hpp"
 #include "ui/screens/main_menu/look.hpp"
@@ -88,7 +89,8 @@ void App::frame_content() {
     rest::tick();
     widgets::pointer();
 
-    mark(5);  // the item pull belongs to the army sheet
+    mark(5);
+    item_pull::follow();
     mark(6);
     chrome::BIGGEST.slot() = {};
 

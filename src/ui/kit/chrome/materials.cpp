@@ -135,6 +135,12 @@ std::optional<shell::MaterialId> build(shell::Gpu& gpu, MaterialSlot slot) {
                                   "    if (r.x < 0.0 || r.x > 1.0 || r.y < 0.0 || r.y > 1.0) discard;\n"
                                   "    gl_FragColor = color * sharp_texel(r);\n",
                                   {U{"Rotation", shell::UniformType::Float}}, {}, "ground ring material: ");
+        case MaterialSlot::MENU_FRAME:
+            return sharp_material(gpu, "menu frame",
+                                  {{BlendEquation::Add, BlendFactor::One, BlendFactor::OneMinusSrcAlpha}, std::nullopt}, "",
+                                  "    vec4 t = sharp_texel(uv);\n"
+                                  "    gl_FragColor = vec4(color.rgb * t.rgb, color.a * t.a * t.a);\n",
+                                  {}, {}, "menu frame material: ");
         case MaterialSlot::SHADOW_ONLY:
             return sharp_material(gpu, "shadow", {ALPHA, std::nullopt}, "uniform float ShadowK;\n",
                                   "    vec4 t = sharp_texel(uv);\n"

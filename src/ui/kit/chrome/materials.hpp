@@ -30,8 +30,9 @@ enum class MaterialSlot : uint8_t {
     SILHOUETTE,
     GROUND_RING,
     SHADOW_ONLY,
+    MENU_FRAME,
 };
-inline constexpr int MATERIAL_SLOTS = 10;
+inline constexpr int MATERIAL_SLOTS = 11;
 
 // The material of a slot on the active GPU, built on first use; none when
 // there is no GPU or the build failed.
@@ -81,6 +82,13 @@ decltype(auto) multiply(F&& draw) {
 template <class F>
 decltype(auto) premultiplied(F&& draw) {
     return with_blend(material(MaterialSlot::PREMULTIPLIED), true, std::forward<F>(draw));
+}
+// The title's plates: pre-multiplied, their alpha squared so the burnt rims
+// thin out over the flames; the plain pre-multiplied blend without it.
+template <class F>
+decltype(auto) menu_frame(F&& draw) {
+    if (auto m = material(MaterialSlot::MENU_FRAME)) return with_blend(m, true, std::forward<F>(draw));
+    return premultiplied(std::forward<F>(draw));
 }
 template <class F>
 decltype(auto) subtractive(F&& draw) {

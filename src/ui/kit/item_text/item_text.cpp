@@ -30,8 +30,7 @@ using qm_font::Face;
 constexpr Color NAME{1, 1, 1, 1}, GREY{155.0f / 255, 155.0f / 255, 155.0f / 255, 1},
     PALE{230.0f / 255, 230.0f / 255, 130.0f / 255, 1}, EFFECTS{235.0f / 255, 165.0f / 255, 75.0f / 255, 1};
 
-// Stand-in for ui::qm_font: the loaded faces' point sizes are not kept, so every face counts as 11 points.
-float pt(Face) { return 11; }
+float pt(Face f) { return qm_font::point_size(f); }
 
 uint8_t use_value(const qm::data::ArtefactDef& def) {
     return def.magic ? uint8_t(qm::data::MagicKind::Value(*def.magic)) : uint8_t(3);

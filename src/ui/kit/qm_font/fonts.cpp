@@ -98,4 +98,9 @@ std::optional<float> bitmap_native_size(Face face) {
     return with_font_of(face, [&](const BitmapFont& f) { return f.cap_height * k / 0.72f; });
 }
 
+float point_size(Face face) {
+    if (uint8_t(face) >= FACES) return 11;
+    return with_font_of(face, [](const BitmapFont& f) { return f.cap_height; }).value_or(11.0f);
+}
+
 }  // namespace ui::qm_font

@@ -56,5 +56,8 @@ struct BitmapMeasure {
 };
 std::optional<BitmapMeasure> measure_bitmap(Face face, std::string_view text, float size);
 std::optional<float> bitmap_native_size(Face face);
+// The size a face's text is laid out from (scale x size / 0.72): the loaded
+// font's own size, at which its cells draw one to one, or 11 without one.
+float point_size(Face face);
 
 }  // namespace ui::qm_font

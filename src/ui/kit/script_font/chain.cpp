@@ -210,7 +210,8 @@ Chain::Chain() : st_(std::make_unique<State>()) {
     namespace g = font_faces;
     const BuiltIn builtins[] = {{g::PT_SANS_REGULAR, "PT Sans"},
                                 {g::NOTO_SANS, "Noto Sans"},
-                                {g::NOTO_SANS_DEVANAGARI, "Noto Sans Devanagari"}};
+                                {g::NOTO_SANS_DEVANAGARI, "Noto Sans Devanagari"},
+                                {g::NOTO_SANS_SYMBOLS, "Noto Sans Symbols"}};
     for (const BuiltIn& b : builtins) {
         auto data = std::make_shared<widgets::FontData>();
         data->bytes = b.bytes;

@@ -5,7 +5,9 @@
 
 #include "core/i18n/i18n.hpp"
 #include "formats/qm/text/markup.hpp"
+#include "game/rules/ai/wear.hpp"
 #include "game/rules/content/content.hpp"
+#include "game/rules/units/unit.hpp"
 #include "ui/kit/chrome/art.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/chrome/marks.hpp"
@@ -17,10 +19,12 @@
 #include "ui/kit/chrome/text_effects.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/kit/item_pull/item_pull.hpp"
 #include "ui/kit/pan/pan.hpp"
 #include "ui/kit/qm_font/face.hpp"
 #include "ui/kit/qm_font/fonts.hpp"
 #include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/spell_badges/spell_badges.hpp"
 #include "ui/kit/typography/role.hpp"
 #include "ui/kit/widgets/fingers.hpp"
 #include "ui/kit/widgets/scrollbar.hpp"
@@ -37,11 +41,7 @@ using shell::Rect;
 using qm::data::Stat;
 using qm_font::Face;
 
-// Stand-in for ui::assets: unit figures are missing, so every card shows its silhouette.
-std::optional<chrome::Texture> figure(const assets::Assets&, uint32_t) { return std::nullopt; }
-
-// Stand-in for ui::qm_font: the loaded faces' point sizes are not kept, so every face counts as 11 points.
-float pt(Face) { return 11; }
+float pt(Face f) { return qm_font::point_size(f); }
 
 float face_size(Face f, float scale) { return qm_font::native_size(f, snap(scale) * pt(f) / 0.72f); }
 
@@ -125,13 +125,15 @@ Clicked worn_slots(const assets::Assets& assets, const rules::content::Content& 
         if (display::DP > 0) widgets::note_finger_target(r);
         const bool over = widgets::pointer_in(r.x, r.y, r.w, r.h);
         if (over && item) hover = {true, *item};
-        if (over && widgets::clicked()) return std::pair{i, r};
+        // A pulled item released over a cell puts it there as a click would.
+        const bool dropped = interactive && item_pull::DROP.slot() && !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot();
+        if (over && (widgets::clicked() || dropped)) return std::pair{i, r};
     }
     return std::nullopt;
 }
 
 void draw_figure(const assets::Assets& assets, uint32_t unit, Rect area, float f) {
-    if (auto t = figure(assets, unit)) {
+    if (auto t = assets.figure(unit)) {
         const float w = float(t->w) * f, h = float(t->h) * f;
         sharp::draw(t->id, area.x + (area.w - w) / 2, area.y + (436 * f - h) / 2, {1, 1, 1, 1},
                     sharp::DrawParams::sized(w, h));
@@ -443,6 +445,26 @@ void stat_strip_impl(Rect r, const rules::units::Stats& st, const rules::units::
         widgets::text_exact(t.hits, t.hits_color, r.x + e * std::floor(((r.w - hw) / e) * 0.5f), r.y + 26 * e + asc,
                             size0);
     });
+}
+
+void unit_strip(Rect r, const rules::units::Unit& u, const rules::content::Content& c, StripExtras extras) {
+    const rules::units::Stats st = u.stats(c);
+    const auto [dr, dc] = c.formation.display(u.slot.row, u.slot.col);
+    const int32_t row_bonus = u.slot.row == rules::formation::Row::Back ? c.options.row2_def : 0;
+    stat_strip_impl(r, st, st, st[Stat::MagicPower], rules::ai::attack_kind(c, u.def) == 17, uint8_t(dr * 6 + dc), u.hp,
+                    row_bonus, extras);
+}
+
+void card_signs(Rect sq, const rules::units::Unit& u, bool upgrade, uint64_t now, const rules::content::Content& c) {
+    const float g = sq.w / 92, z = 22 * g;
+    float x = sq.x;
+    const Color fallback{0.0f, 0.89f, 0.19f, 1};
+    if (upgrade) {
+        chrome::badge("Sign-Upgrade", fallback, x + z / 2, sq.y + g + z / 2, z);
+        x += 23 * g;
+    }
+    if (!u.potions.empty()) chrome::badge("sign-potion", fallback, x + z / 2, sq.y + g + z / 2, z);
+    spell_badges::draw(sq, u.spells, u.drain, now, c);
 }
 
 }  // namespace ui::unit_sheet

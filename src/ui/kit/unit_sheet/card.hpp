@@ -13,6 +13,7 @@
 
 #include "core/local/local.hpp"
 #include "ui/kit/assets/assets.hpp"
+#include "game/rules/units/unit.hpp"
 #include "ui/kit/unit_sheet/sheet.hpp"
 
 namespace ui::unit_sheet {
@@ -49,6 +50,14 @@ struct StripExtras {
 };
 void stat_strip_impl(shell::Rect rect, const rules::units::Stats& stats, const rules::units::Stats& base,
                      int32_t power, bool mage, uint8_t cell, int32_t hp, int32_t row_bonus, StripExtras extras);
+// The strip of a squad or garrison unit on a unit grid: its own stats, its
+// cell, the second-row bonus where it stands in the back row.
+void unit_strip(shell::Rect rect, const rules::units::Unit& unit, const rules::content::Content& content,
+                StripExtras extras);
+// The upgrade and potion signs along a card's top and the spell badges over
+// its square, as every unit grid draws them.
+void card_signs(shell::Rect square, const rules::units::Unit& unit, bool upgrade, uint64_t now,
+                const rules::content::Content& content);
 void silhouette(shell::Rect rect);
 void shadow_right(std::string_view text, shell::Color color, float right_x, float y, float size);
 void shadow_centered(std::string_view text, shell::Color color, float centre_x, float y, float size);

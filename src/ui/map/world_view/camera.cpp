@@ -60,6 +60,7 @@ float bar_height_now() {
 }
 
 Rect map_area() {
+    if (const auto& watched = WATCH_AREA.slot()) return *watched;
     const shell::Size s = window_size();
     const float w = float(s.w), h = float(s.h);
     return {0, 0, std::max(w, 0.0f), std::max(h - bar_height_now(), 0.0f)};

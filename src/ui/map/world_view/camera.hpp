@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+#include "core/local/local.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/map/grid.hpp"
 #include "ui/shell/geometry.hpp"
@@ -53,6 +54,9 @@ struct Camera {
 
 // The map's screen rectangle: the screen above the game bar.
 Rect map_area();
+// The screen part the watched replay's map may use (above its panel), set
+// by the watch screen around its map and cleared after.
+inline constinit local::Local<std::optional<Rect>> WATCH_AREA{[] { return std::optional<Rect>(); }};
 // The game bar's height; 0 while photo mode or a trailer shot hides the bar.
 float bar_height_now();
 // The game bar's rectangle; none while photo mode or a trailer shot hides the bar.

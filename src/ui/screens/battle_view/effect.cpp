@@ -23,18 +23,40 @@ std::string effect_key(const qm::data::BattleEffect& e) {
            std::to_string(e.blue) + "]:" + std::to_string(e.alpha);
 }
 
-bool draw_effect(const rules::content::Content& content, size_t number, shell::Rect r, float progress) {
-    if (number > 6) return false;
+namespace {
+
+std::optional<std::vector<chrome::Texture>> battle_effect_of(const rules::content::Content& content, size_t number) {
+    if (number > 6) return std::nullopt;
     const qm::data::BattleEffect& e = content.options.battle_effects[number];
-    if (e.name.find_first_not_of(" \t\r\n") == std::string::npos) return false;
-    const auto frames = chrome::battle_effect_frames(effect_key(e), e);
-    if (!frames || frames->empty()) return false;
-    const chrome::Texture& t = (*frames)[effect_frame_index(frames->size(), progress)];
-    const float s = r.w / 92, size = 220 * s;
-    const float cx = r.x + r.w / 2, cy = r.y + r.h / 2 + s * float(e.y_shift);
+    if (e.name.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
+    auto frames = chrome::battle_effect_frames(effect_key(e), e);
+    if (!frames || frames->empty()) return std::nullopt;
+    return frames;
+}
+
+void draw_effect_centred(const chrome::Texture& t, float cx, float cy, float size) {
     chrome::premultiplied([&] {
         sharp::draw(t.id, cx - size / 2, cy - size / 2, {1, 1, 1, 1}, sharp::DrawParams::sized(size, size));
     });
+}
+
+}  // namespace
+
+bool draw_effect(const rules::content::Content& content, size_t number, shell::Rect r, float progress) {
+    const auto frames = battle_effect_of(content, number);
+    if (!frames) return false;
+    const qm::data::BattleEffect& e = content.options.battle_effects[number];
+    const float s = r.w / 92;
+    draw_effect_centred((*frames)[effect_frame_index(frames->size(), progress)], r.x + r.w / 2,
+                 r.y + r.h / 2 + s * float(e.y_shift), 220 * s);
+    return true;
+}
+
+bool draw_effect_frame(const rules::content::Content& content, size_t number, size_t frame, float cx, float cy,
+                       float size) {
+    const auto frames = battle_effect_of(content, number);
+    if (!frames) return false;
+    draw_effect_centred((*frames)[std::min(frame, frames->size() - 1)], cx, cy, size);
     return true;
 }
 

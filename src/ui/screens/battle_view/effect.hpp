@@ -18,6 +18,9 @@ namespace ui::battle_view {
 // The frame at the progress (0 to 1) of effect `number` centred on the
 // rectangle; false for a number above 6, a blank name or missing art.
 bool draw_effect(const rules::content::Content& content, size_t number, shell::Rect rect, float progress);
+// One frame (clamped to the last) of effect `number`, centred on a point.
+bool draw_effect_frame(const rules::content::Content& content, size_t number, size_t frame, float cx, float cy,
+                       float size);
 // The frame index shown at a progress for an animation of `frames` frames.
 size_t effect_frame_index(size_t frames, float progress);
 // The chrome cache key of an effect's frames.

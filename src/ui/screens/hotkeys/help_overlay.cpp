@@ -210,10 +210,8 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
                 change = pressed && !fresh;
             }
         } else {
-            // The interface font has no arrow glyph.
-            std::string hint(i18n::tr("Keys change in: Settings → Controls… → Keys…"));
-            for (size_t at = hint.find("→"); at != std::string::npos; at = hint.find("→")) hint.replace(at, 3, "->");
-            widgets::text_fit(hint, widgets::LABEL_OFF, view.x, y + 0.75f * line_h, view.w, 13 * t);
+            widgets::text_fit(i18n::tr("Keys change in: Settings → Controls… → Keys…"), widgets::LABEL_OFF, view.x,
+                              y + 0.75f * line_h, view.w, 13 * t);
         }
     }
     widgets::text_centered(i18n::tr("F1, Esc or a click closes this list"), widgets::LABEL_OFF, c.x + c.w / 2,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/platform/env.hpp"
 #include "game/rules/recording/header.hpp"
 
 namespace ui::main_menu {
@@ -13,7 +14,7 @@ float nearest(float x) { return std::round(x); }
 
 std::optional<MenuFrame> menu_frame_override(const char* value) {
     if (!value) return std::nullopt;
-    return std::string_view(value) == "cropped" ? MenuFrame::Cropped : MenuFrame::Stretched;
+    return platform::trim(value) == "cropped" ? MenuFrame::Cropped : MenuFrame::Stretched;
 }
 
 bool drawable(float w, float h, float k) {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/platform/env.hpp"
+#include "ui/kit/daylight/daylight.hpp"
 #include "ui/kit/holiday/holiday.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/kit/snapshot/snapshot.hpp"
@@ -14,25 +16,31 @@ namespace {
 // Absent or "1" lets snow fall in a scripted screenshot.
 bool snowfall_env() {
     static const bool on = [] {
-        const char* v = std::getenv("MORVEK_SNOWFALL");
-        return !v || std::string_view(v) == "1";
+        const auto v = platform::env_text("MORVEK_SNOWFALL");
+        return !v || platform::trim(*v) == "1";
     }();
     return on;
+}
+
+// Light quality Low, from its own override when that is set, makes the look cheap.
+bool low_light(const audio::Settings& settings) {
+    const uint8_t env = daylight::env_light_quality();
+    return (env < 3 ? lights::Quality(env) : settings.map_light_quality) == lights::Quality::Low;
 }
 
 }  // namespace
 
 void follow_look(const audio::Settings& settings) {
-    const bool low_light = settings.map_light_quality == lights::Quality::Low;
     if (snapshot::size()) {
         // The look stays off unless its own variable turns it on.
-        holiday::set_pref(false, low_light);
+        holiday::set_pref(false, low_light(settings));
         holiday::SNOWFALL.slot() = snowfall_env();
-        MENU_FRAME.slot() = menu_frame_override(std::getenv("MORVEK_MENU_FRAME")).value_or(MenuFrame::Stretched);
+        const auto frame = platform::env_text("MORVEK_MENU_FRAME");
+        MENU_FRAME.slot() = menu_frame_override(frame ? frame->c_str() : nullptr).value_or(MenuFrame::Stretched);
         return;
     }
     MENU_FRAME.slot() = settings.menu_frame;
-    holiday::set_pref(settings.map_holiday, low_light || settings.battery_saver);
+    holiday::set_pref(settings.map_holiday, low_light(settings) || settings.battery_saver);
     holiday::SNOWFALL.slot() = settings.map_snowfall;
 }
 

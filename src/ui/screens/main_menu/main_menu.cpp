@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
+#include "core/diag/log.hpp"
 #include "core/diag/panic.hpp"
 #include "services/remote_config/config.hpp"
 #include "services/server_status/status.hpp"
@@ -105,8 +108,7 @@ void castle(const Frame& f) {
         else chrome::fill({0, 0, f.w, f.h}, {60 / 255.0f, 30 / 255.0f, 12 / 255.0f, 1});
         return;
     }
-    static const std::optional<MenuFrame> forced = menu_frame_override(std::getenv("MORVEK_MENU_FRAME"));
-    const shell::Rect src = castle_source(forced.value_or(MENU_FRAME.slot()), f.w, f.h, float(t->w), float(t->h));
+    const shell::Rect src = castle_source(MENU_FRAME.slot(), f.w, f.h, float(t->w), float(t->h));
     chrome::filtered(true, [&] { chrome::tex_part(*t, {0, 0, f.w, f.h}, src, {1, 1, 1, 1}); });
 }
 
@@ -184,21 +186,29 @@ bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size
         const float x = exit ? cx - m * (pw / 2 - 16) : cx - m * (pw / 2);
         const float y = cy - 46 * m - (exit ? m * (ph / 2 - 120) : 0);
         const shell::Color c = hover ? shell::Color{196 / 255.0f, 196 / 255.0f, 196 / 255.0f, 0} : shell::Color{1, 1, 1, 1};
-        chrome::premultiplied([&] { chrome::tex_part(*t, {x, y, m * src.w, m * src.h}, src, c); });
+        chrome::menu_frame([&] { chrome::tex_part(*t, {x, y, m * src.w, m * src.h}, src, c); });
     } else {
-        // Drawn plates: a dark filled oval so the caption reads on any backdrop.
-        dialog::fill_ellipse(cx, cy, 107 * s, 56 * s, {0.09f, 0.05f, 0.03f, hover ? 0.85f : 0.7f});
         dialog::stroke_ellipse(cx, cy, 107 * s, 56 * s, 3, hover ? GOLD : IDLE_OUTLINE);
     }
     if (hover && holiday::on())
         chrome::multiply([&] { dialog::fill_ellipse(cx, cy, 0.42f * 214 * s, 0.42f * 112 * s, {0.55f, 0.55f, 0.55f, 1}); });
     const shell::Color text = hover ? shell::Color{230 / 255.0f, 230 / 255.0f, 140 / 255.0f, 1}
                                     : shell::Color{150 / 255.0f, 170 / 255.0f, 220 / 255.0f, 1};
-    const float size = chrome::engraved_centered(caption, text, {0.12f, 0.05f, 0.25f, 0.8f}, cx, cy, 16.275f * s,
-                                                 130.2f * s, 1.5f * s, std::max(0.6f * s, 1.0f));
+    // The install's own Russian captions: one row of the picture an oval.
+    if (const auto rows = i18n::lang() == i18n::Lang::Russian ? picture(chrome::win("SMText_RUS")) : std::nullopt) {
+        const float m = 0.9375f * s, r = 0.1875f * float(std::bit_ceil(uint32_t(rows->h)));
+        chrome::additive_filtered(true, [&] {
+            chrome::tex_part(*rows, {cx - 69 * m, cy - 11 * m, 138 * m, 25.875f * m}, {0, r * float(i), float(rows->w), r},
+                             text);
+        });
+        text_probe::record(caption, cx - 69 * m, cy, 138 * m, 25.875f * m, 16.275f * s);
+    } else {
+        const float size = chrome::engraved_centered(caption, text, {0.12f, 0.05f, 0.25f, 0.8f}, cx, cy, 16.275f * s,
+                                                     130.2f * s, 1.5f * s, std::max(0.6f * s, 1.0f));
     // The engraved face draws past the probe; the caption is noted by hand.
-    const float tw = widgets::measure(caption, size).width;
-    text_probe::record(caption, cx - tw / 2, cy, tw, size, 16.275f * s);
+        const float tw = widgets::measure(caption, size).width;
+        text_probe::record(caption, cx - tw / 2, cy, tw, size, 16.275f * s);
+    }
     if (state & (1u << 16)) {
         audio::cue(2);
         return true;
@@ -363,7 +373,9 @@ bool promo_pointer(shell::Rect r, const std::string& url, const std::string& nam
     if (st & (1u << 16)) {
         audio::cue(audio::CLICK);
         (void)mobile::open_url(url);
-        if (telemetry::Hub* hub = telemetry::hub()) (void)hub->link_out(name, place, telemetry::now_secs() / 86400);
+        if (telemetry::Hub* hub = telemetry::hub())
+            if (auto counted = hub->link_out(name, place, telemetry::now_secs() / 86400); !counted)
+                diag::log("link-out: not counted: " + counted.error().debug());
     }
     return (st & 0x101u) != 0;
 }
@@ -395,6 +407,9 @@ void thorny_promo(const Frame& f, float b) {
     const std::string& cap = (ru ? p->caption_ru : p->caption_en).empty() ? (ru ? p->caption_en : p->caption_ru)
                                                                            : (ru ? p->caption_ru : p->caption_en);
     const float k = f.k, d = display::DP, aspect = float(p->picture.h) / float(p->picture.w);
+    // Clear of the installed-update line under it, except sideways.
+    if (update_view::installed_line() && (d <= 0 || f.w <= f.h))
+        b = std::min(b, (f.phone.active ? f.phone.foot_y - 48 * k : f.h - 44 * k) - 22 * k);
     const display::Insets safe = display::safe_area();
     std::array<shell::Rect, 5> ovals{};
     for (size_t i = 0; i < 5; ++i) ovals[i] = oval_rect(i);
@@ -535,11 +550,16 @@ shell::Rect oval_rect(size_t i) {
 }
 
 void draw_backdrop(bool title) {
+    // The backdrop always scales from the screen, never from a window's scale.
+    struct NoWindowScale {
+        float saved = std::exchange(display::WINDOW_K, 0.0f);
+        ~NoWindowScale() { display::WINDOW_K = saved; }
+    } no_window_scale;
     const Frame f = current();
     if (!drawable(f.w, f.h, f.k)) return;
     castle(f);
     if (title && holiday::ON.slot() && holiday::MOD_RUNNING.slot() && holiday::SNOWFALL.slot())
-        weather::draw_menu_snow(display::DP > 0, f.w, f.h, clock::now(), [] {
+        weather::draw_menu_snow(holiday::CHEAP.slot(), f.w, f.h, clock::now(), [] {
             if (shell::Shell* s = shell::active()) render_cache::back_to_2d(s->gpu());
         });
     if (title) plate_flames_layer(f);

@@ -1,4 +1,4 @@
-// Stand-in for ui::mobile: the recheck request is a slot that nothing reads until the phone build looks for the install again.
+// The install help's "Check again": a request the App takes (take_recheck) to look for the install once more.
 #pragma once
 
 #include "core/local/local.hpp"

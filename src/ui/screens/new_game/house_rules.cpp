@@ -204,7 +204,8 @@ bool experimental_menu() {
     const float most = std::max(0.0f, content - visible);
     if (widgets::pointer_in(win.x, list_top, win.w, visible) && !widgets::BLOCKED.slot())
         scroll -= widgets::wheel() * 30;
-    scroll = std::clamp(scroll, 0.0f, most);
+    scroll = hub_view::drag_frame(RULES_DRAG.slot(), {win.x, list_top, win.w, visible}, std::clamp(scroll, 0.0f, most), 1,
+                                  most, DRAG_START * u).value;
     if (most > 0) {
         size_t first = size_t(scroll / (40 * u));
         const size_t total = size_t(std::ceil(content / (40 * u))), shown = size_t(visible / (40 * u));
@@ -223,6 +224,7 @@ bool experimental_menu() {
     const bool esc = !widgets::SWALLOWED.slot() && widgets::esc_pressed();
     if (ok || out.closed || widgets::enter_pressed() || esc) {
         RULES_OPEN.slot() = false;
+        RULES_DRAG.slot() = {};
         keep_rules(r);
         return true;
     }

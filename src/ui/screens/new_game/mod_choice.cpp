@@ -25,7 +25,7 @@ std::string_view mod_title(const InstalledMod& mod) {
 ModChoice mod_choice(const std::vector<InstalledMod>& mods, const std::optional<std::string>& in_use, bool switching) {
     ModChoice c;
     c.switching = switching;
-    c.options.push_back(std::string(i18n::tr("Mod: No mod")));
+    c.options.push_back(std::string(i18n::tr("Mod")) + ": " + std::string(i18n::tr("No mod")));
     for (const InstalledMod& m : mods) c.options.push_back(i18n::fill(i18n::tr("Mod: {name}"), {{"name", mod_title(m)}}));
     if (in_use)
         for (size_t i = 0; i < mods.size(); ++i)

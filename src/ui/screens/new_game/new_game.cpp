@@ -18,6 +18,7 @@ void open_list() {
     EXPERIMENTAL.slot() = language::Settings::load().experimental_rules;
     RULES_OPEN.slot() = false;
     RULES_SCROLL.slot() = 0;
+    RULES_DRAG.slot() = {};
     PICKED.slot() = 0;
     PICKED_MAP.slot().reset();
     SCROLL.slot() = 0;
@@ -26,12 +27,14 @@ void open_list() {
     CARD.slot() = false;
     CARD_SCROLL.slot() = 0;
     CARD_H.slot() = 0;
+    CARD_DRAG.slot() = {};
 }
 
 void open_card() {
     CARD.slot() = true;
     CARD_SCROLL.slot() = 0;
     CARD_H.slot() = 0;
+    CARD_DRAG.slot() = {};
 }
 
 std::string pick_of(std::string_view file_name) {

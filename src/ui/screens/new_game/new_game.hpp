@@ -14,6 +14,7 @@
 #include "core/local/local.hpp"
 #include "game/rules/content/experimental.hpp"
 #include "game/rules/save/meta.hpp"
+#include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/screens/new_game/mod_choice.hpp"
 #include "ui/screens/new_game/scenario_entry.hpp"
 #include "ui/screens/screens/screen.hpp"
@@ -32,6 +33,7 @@ inline constinit local::Local<std::optional<rules::content::ExperimentalRules>> 
     [] { return std::optional<rules::content::ExperimentalRules>(); }};
 inline constinit local::Local<bool> RULES_OPEN{[] { return false; }};
 inline constinit local::Local<float> RULES_SCROLL{[] { return 0.0f; }};
+inline constinit local::Local<hub_view::DragState> RULES_DRAG{[] { return hub_view::DragState(); }};
 
 // The picker's selection and scroll.
 inline constinit local::Local<size_t> PICKED{[] { return size_t(0); }};
@@ -41,6 +43,11 @@ inline constinit local::Local<bool> BASE_OPEN{[] { return false; }};
 inline constinit local::Local<bool> CARD{[] { return false; }};
 inline constinit local::Local<float> CARD_SCROLL{[] { return 0.0f; }};
 inline constinit local::Local<float> CARD_H{[] { return 0.0f; }};
+// Touch drags of the phone's card and of the description.
+inline constinit local::Local<hub_view::DragState> CARD_DRAG{[] { return hub_view::DragState(); }};
+inline constinit local::Local<hub_view::DragState> DESC_DRAG{[] { return hub_view::DragState(); }};
+// How far a press travels before it drags a pane, in design units.
+inline constexpr float DRAG_START = 10;
 // The description's scroll and the row it belongs to.
 struct DescScroll {
     size_t row = 0;

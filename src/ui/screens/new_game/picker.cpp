@@ -383,7 +383,9 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
             if (ds.row != picked) ds = {picked, 0};
             if (auto scene = std::exchange(DESC_SCENE.slot(), std::nullopt)) ds.offset = *scene;
             if (widgets::pointer_in(desc.x, desc.y, desc.w, desc.h)) ds.offset = desc_wheel(tops, ds.offset, widgets::wheel());
-            ds.offset = std::clamp(ds.offset, 0.0f, desc_max(heights, desc.h / k - 20));
+            const float most = desc_max(heights, desc.h / k - 20);
+            if (display::DP > 0) ds.offset = hub_view::drag_frame(DESC_DRAG.slot(), desc, ds.offset, k, most, DRAG_START * k).value;
+            ds.offset = std::clamp(ds.offset, 0.0f, most);
             widgets::Clip clip(desc);
             float ly = desc.y + 10 * k - ds.offset * k;
             for (size_t i = 0; i < title_lines.size(); ++i) {
@@ -401,7 +403,11 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
         const Rect card = places.card;
         text_box(card);
         float& card_scroll = CARD_SCROLL.slot();
-        card_scroll = hub_view::pane_scroll(card_scroll * k, CARD_H.slot() * k, card) / k;
+        const float most = std::max(CARD_H.slot() - card.h / k, 0.0f);
+        if (widgets::pointer_in(card.x, card.y, card.w, card.h) && !widgets::BLOCKED.slot())
+            card_scroll -= widgets::wheel() * 30 / k;
+        card_scroll = hub_view::drag_frame(CARD_DRAG.slot(), card, std::clamp(card_scroll, 0.0f, most), k, most,
+                                           DRAG_START * k).value;
         {
             widgets::Clip clip(card);
             CARD_H.slot() = card_view(e, sel->facts.campaign, {card.x, card.y - card_scroll * k, card.w, card.h}, k) / k;
@@ -411,6 +417,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
         if (back || w.closed || (!widgets::SWALLOWED.slot() && widgets::esc_pressed())) {
             CARD.slot() = false;
             CARD_SCROLL.slot() = 0, CARD_H.slot() = 0;
+            CARD_DRAG.slot() = {};
             return std::nullopt;
         }
         if (!switching && (go || widgets::enter_pressed())) {

@@ -361,21 +361,21 @@ Marks load_marks() {
 }
 
 void keep_marks(const Marks& marks) {
-    if (settings_writable())
-        language::update([&](language::Settings& s) {
-            s.scenario_lang = marks.lang;
-            s.favourite_scenarios = marks.favourites;
-            s.scenario_show = marks.show;
-            s.scenario_order = marks.order;
-            return true;
-        });
+    // The check runs under the settings file's lock: no other write comes between it and this one.
+    language::update([&](language::Settings& s) {
+        if (!settings_writable()) return false;
+        s.scenario_lang = marks.lang;
+        s.favourite_scenarios = marks.favourites;
+        s.scenario_show = marks.show;
+        s.scenario_order = marks.order;
+        return true;
+    });
     MARKS.slot() = marks;
 }
 
 void keep_rules(const rules::content::ExperimentalRules& rules) {
-    if (!settings_writable()) return;
     language::update([&](language::Settings& s) {
-        if (s.experimental_rules == rules) return false;
+        if (s.experimental_rules == rules || !settings_writable()) return false;
         s.experimental_rules = rules;
         return true;
     });

@@ -15,6 +15,7 @@
 #include "ui/kit/analytics/analytics.hpp"
 #include "ui/kit/audio/cue.hpp"
 #include "ui/kit/bench/bench.hpp"
+#include "ui/kit/chrome/animations.hpp"
 #include "ui/kit/chrome/art.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/chrome/scale.hpp"
@@ -328,7 +329,8 @@ bool draw_check(float x, float y, float k, const CheckItem& item, float row_h, f
     const float b = 26 * k;
     const float by = y + (row_h - b) / 2;
     const shell::Rect box{x, by, b, b};
-    const auto pic = item.checked ? chrome::win("CBoxChecked") : chrome::win("CBoxUn");
+    const auto pic = item.checked ? chrome::win_masked("check-box:on", "CBoxChecked", "CBoxChecked-Alpha")
+                                  : chrome::win_masked("check-box:off", "CBoxUn", "CBoxUn-Alpha");
     if (pic) {
         chrome::tex(*pic, box, {1, 1, 1, 1});
     } else {

@@ -9,6 +9,7 @@
 #include "core/i18n/tr.hpp"
 #include "services/remote_config/config.hpp"
 #include "game/rules/save/folders.hpp"
+#include "ui/kit/chrome/art.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/chrome/text_effects.hpp"
@@ -19,6 +20,8 @@
 #include "ui/kit/cloud_store/side.hpp"
 #include "ui/screens/cloud_view/view.hpp"
 #include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/widgets/hints.hpp"
 #include "ui/kit/widgets/button.hpp"
 #include "ui/kit/widgets/scrollbar.hpp"
 #include "ui/kit/widgets/state.hpp"
@@ -288,6 +291,10 @@ void strips(shell::Rect box, shell::Color c, Span span) {
     }
 }
 
+float face_fit(qm_font::Face face, std::string_view text, float width, float size) {
+    return qm_font::with_face(face, [&] { return widgets::fit_size(text, width, size); });
+}
+
 }  // namespace
 
 void draw_badge(shell::Rect box, Badge badge) {
@@ -330,6 +337,7 @@ RowsOut Book::rows(const std::vector<Row>& rows, size_t selected, size_t& first,
     widgets::scrollbar(at_design(579, 60, 12, list_height), first, page, rows.size());
     first = std::min(first, rows.size() > page ? rows.size() - page : 0);
     const float p = 22 * ts;
+    std::optional<std::string> hint;
     for (size_t i = first; i < rows.size() && i < first + page; ++i) {
         const Row& row = rows[i];
         const shell::Rect r = row_rect(i - first);
@@ -352,12 +360,17 @@ RowsOut Book::rows(const std::vector<Row>& rows, size_t selected, size_t& first,
             const shell::Rect pin{r.x + r.w - (2 * p + 10) * k, r.y + (r.h - p * k) / 2, p * k, p * k};
             const uint32_t ps = blocked ? 0 : widgets::button_state(pin, true);
             draw_pin(pin, row.pinned, ps & widgets::HELD_DOWN);
+            if (ps & widgets::HOVERED)
+                hint = row.pinned ? std::string(i18n::tr("Unpin the save (P)"))
+                                  : std::string(i18n::tr(
+                                        "Pin the save (P): it is never overwritten, stays on top and is not counted in the save limit"));
             if (ps & widgets::CLICKED) out.pin_clicked = i, button_clicked = true;
             const shell::Rect del{r.x + r.w - (p + 4) * k, r.y + (r.h - p * k) / 2, p * k, p * k};
             const uint32_t ds = blocked ? 0 : widgets::button_state(del, true);
-            const shell::Color red = ds & widgets::HELD_DOWN ? shell::Color{0.6f, 0.1f, 0.1f, 1}
-                                                             : shell::Color{0.8f, 0.2f, 0.18f, 1};
-            chrome::fill({del.x + del.w * 0.15f, del.y + del.h * 0.42f, del.w * 0.7f, del.h * 0.16f}, red);
+            // A missing sign is not drawn; the button still answers.
+            if (const auto t = chrome::win(ds & widgets::HELD_DOWN ? "LSign-Delete-Down" : "LSign-Delete"))
+                chrome::tex(*t, del, chrome::WHITE);
+            if (ds & widgets::HOVERED) hint = own("LoadGame", "DeleteHint", "Delete the saved game");
             if (ds & widgets::CLICKED) out.delete_clicked = i, button_clicked = true;
         } else if (row.pinned) {
             draw_pin({r.x + 6 * k, r.y + (r.h - 18 * ts * k) / 2, 18 * ts * k, 18 * ts * k}, true, false);
@@ -369,41 +382,55 @@ RowsOut Book::rows(const std::vector<Row>& rows, size_t selected, size_t& first,
             draw_badge({x, r.y + (r.h - b) / 2, b, b}, row.badge);
         }
         if (chosen && !row.fixed) {
-            // The load mark.
             const float s = p * k;
-            chrome::fill({r.x + 4 * k + s * 0.2f, r.y + (r.h - s) / 2 + s * 0.3f, s * 0.6f, s * 0.4f},
-                         {0.95f, 0.78f, 0.3f, 1});
+            const shell::Rect mark{r.x + 4 * k, r.y + (r.h - s) / 2, s, s};
+            if (const auto t = chrome::win("LSign-Load")) chrome::tex(*t, mark, chrome::WHITE);
+            if (state & widgets::HELD_DOWN) chrome::fill(mark, {0, 0, 0, 0.28f});
         }
         const float alpha = row.dim ? 0.55f : 1.0f;
-        const float name_size = widgets::fit_size(row.name, 220 * k, 16 * k * ts);
+        const bool phone = layout != 2 && dp > 0;
+        const float name_size = phone ? 15 * dp : face_fit(qm_font::Face::Label, row.name, 220 * k, 16 * k * ts);
         shell::Color name_colour = chosen ? shell::Color{1, 1, 0.961f, alpha} : shell::Color{1, 1, 0.608f, alpha};
         if (row.grey) name_colour = chosen ? shell::Color{0.588f, 0.706f, 0.941f, alpha}
                                            : shell::Color{0.588f, 0.588f, 0.588f, alpha};
-        const std::string name = row.caret ? caret_window(row.name, *row.caret, name_size, 220 * k)
-                                           : widgets::ellipsize(row.name, 220 * k, name_size);
-        const float name_w = widgets::measure(name, name_size).width;
+        const std::string name = qm_font::with_face(qm_font::Face::Label, [&] {
+            return row.caret ? caret_window(row.name, *row.caret, name_size, 220 * k)
+                             : widgets::ellipsize(row.name, 220 * k, name_size);
+        });
+        const float name_w = qm_font::with_face(qm_font::Face::Label, [&] { return widgets::measure(name, name_size).width; });
         const float mid = r.y + r.h / 2;
         if (row.selection && name == row.name && row.selection->first < row.selection->second) {
-            const float sx = widgets::measure(row.name.substr(0, row.selection->first), name_size).width;
-            const float sw = widgets::measure(
-                row.name.substr(row.selection->first, row.selection->second - row.selection->first), name_size).width;
+            const auto width = [&](std::string_view t) {
+                return qm_font::with_face(qm_font::Face::Label, [&] { return widgets::measure(t, name_size).width; });
+            };
+            const float sx = width(std::string_view(row.name).substr(0, row.selection->first));
+            const float sw = width(std::string_view(row.name).substr(row.selection->first,
+                                                                     row.selection->second - row.selection->first));
             chrome::fill({x + 157 * k - name_w / 2 + sx, mid - name_size * 0.6f, sw, name_size * 1.05f},
                          {0.2f, 0.32f, 0.62f, 0.85f});
         }
-        chrome::shadow_text(name, name_colour, x + 157 * k - name_w / 2, mid + name_size * 0.36f, name_size);
-        const float small = 11 * k * ts;
+        qm_font::with_face(qm_font::Face::Label, [&] {
+            chrome::shadow_text(name, name_colour, x + 157 * k - name_w / 2, mid + name_size * 0.36f, name_size);
+        });
+        const float small = phone ? 13 * dp : 11 * k * ts;
         // Centred at 437 and clear of the pin and delete buttons on the right.
         const float right_edge = with_buttons ? 577 - 2 * p - 10 : 577;
         const float limit = std::min(250.0f, 2 * (right_edge - 437 - 4)) * k;
-        const std::string detail = widgets::ellipsize(row.detail, limit, small);
-        const std::string stamp = widgets::ellipsize(row.stamp, limit, small);
         const shell::Color dc = chosen ? shell::Color{0.902f, 1, 0.863f, alpha} : shell::Color{0.902f, 0.902f, 0.51f, alpha};
         const shell::Color sc = chosen ? shell::Color{0.922f, 0.765f, 0.647f, alpha}
                                        : shell::Color{0.922f, 0.647f, 0.294f, alpha};
-        chrome::shadow_text(detail, dc, x + 437 * k - widgets::measure(detail, small).width / 2, r.y + r.h * 0.42f, small);
-        chrome::shadow_text(stamp, sc, x + 437 * k - widgets::measure(stamp, small).width / 2, r.y + r.h * 0.9f, small);
+        const auto centred = [&](qm_font::Face face, std::string_view text, shell::Color c, float baseline) {
+            qm_font::with_face(face, [&] {
+                const std::string shown = widgets::ellipsize(text, limit, small);
+                chrome::shadow_text(shown, c, x + 437 * k - widgets::measure(shown, small).width / 2, baseline, small);
+            });
+        };
+        centred(qm_font::Face::Bold, row.detail, dc, r.y + r.h * 0.42f);
+        centred(qm_font::Face::Regular, row.stamp, sc, r.y + r.h * 0.9f);
         if (!button_clicked && (state & widgets::CLICKED)) out.clicked = i;
     }
+    // Over the rows below the buttons too.
+    if (hint) widgets::tooltip({{*hint, {0.93f, 0.9f, 0.82f, 1}}});
     return out;
 }
 

@@ -156,6 +156,8 @@ void check_by_hand() {
     update::check();
 }
 
+bool installed_line() { return std::holds_alternative<update::Staged>(shown_status()); }
+
 void title_line() {
     const shell::Size sc = widgets::screen_size();
     const float W = float(sc.w), H = float(sc.h), k = chrome::k();

@@ -32,6 +32,8 @@ void check_by_hand();
 // The title's update row once a check has news (its status; a tap checks
 // again) and, in Staged, the installed-update line.
 void title_line();
+// Whether title_line shows the installed-update line this frame.
+bool installed_line();
 void stage_offer();
 // One or two buttons at the bottom of the area; the clicked one's index.
 std::optional<std::size_t> buttons(shell::Rect area, const std::vector<std::string>& labels, bool phone);

@@ -105,8 +105,9 @@ bool WatchView::frame(const Context& ctx, float frame_time) {
         }
         bool skip = false;
         if (!done) skip = qm_font::legacy_metrics_if(phone(), [&] { return battle_controls(l); });
-        const bool waits = !skip && waits_for_action(*battle_view);
-        if (done || skip || waits) {
+        // Only a battle the view gave up on can lack a recorded action; a skip hands it back as it stands.
+        const bool waits = done && player.player.game && ctx.assets && waits_for_action(*battle_view);
+        if (done || skip) {
             std::unique_ptr<battle_view::BattleView> v = std::move(battle_view);
             if (waits) {
                 rw::Drift d;
@@ -126,7 +127,9 @@ bool WatchView::frame(const Context& ctx, float frame_time) {
         chrome::fill({0, 0, float(scr.w), float(scr.h)}, {10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
     } else {
         if (follow_hero) map_view->free_centre.reset();
+        world_view::WATCH_AREA.slot() = Rect{0, 0, float(scr.w), std::max(l.panel.y, 0.0f)};
         world_view::watch_map(*player.player.game, ctx.art, *map_view, follow_hero, int64_t(frame_time * 1000));
+        world_view::WATCH_AREA.slot().reset();
     }
     leave = qm_font::legacy_metrics_if(phone(), [&] { return strip(l, s); });
     qm_font::legacy_metrics_if(phone(), [&] { draw_toasts(s); });

@@ -261,6 +261,39 @@ TEST_F(Picker, OnAnUprightPhoneARowOpensItsCardWhoseBackAndNextWork) {
     ui::display::DP = 0;
 }
 
+// A finger dragged up the phone's card scrolls it by the drag; a tap leaves it.
+TEST_F(Picker, OnAnUprightPhoneTheCardScrollsByADrag) {
+    const float dp = 430.0f / 393;
+    ui::display::DP = dp;
+    screen.shell.set_screen_size({430, 900});
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "A long description line that the card must scroll to show. ";
+    entries[1].description = text;
+    const Win w = Win::place(true, true);
+    const float list_top = w.rect.y + 31 * w.k + 2 * dp + 42 * dp + 8 * dp + 4 * w.k;
+    const float x = w.rect.x + w.rect.w / 2, row1 = list_top + 36 * dp * 1.5f;
+    frames(2, [&](uint64_t b) { return FrameScript().click(b + 1, 0, x, row1); });
+    ASSERT_TRUE(CARD.slot());
+    frames(2, [&](uint64_t) { return FrameScript(); });
+    ASSERT_GT(CARD_H.slot(), 0);
+    const float y = w.rect.y + w.rect.h / 2;
+    frames(2, [&](uint64_t b) { return FrameScript().click(b + 1, 0, x, y); });
+    EXPECT_EQ(CARD_SCROLL.slot(), 0) << "a tap does not scroll";
+    frames(6, [&](uint64_t b) {
+        return FrameScript()
+            .mouse_down(b + 1, 0, x, y)
+            .mouse_move(b + 2, x, y - 40)
+            .mouse_move(b + 3, x, y - 120)
+            .mouse_up(b + 4, 0, x, y - 120);
+    });
+    EXPECT_NEAR(CARD_SCROLL.slot(), 120 / w.k, 1) << "design units under the finger";
+    frames(6, [&](uint64_t b) {
+        return FrameScript().mouse_down(b + 1, 0, x, y).mouse_move(b + 2, x, y + 400).mouse_up(b + 3, 0, x, y + 400);
+    });
+    EXPECT_EQ(CARD_SCROLL.slot(), 0) << "no further than the top";
+    ui::display::DP = 0;
+}
+
 TEST(PickerLayout, WindowHeights) {
     EXPECT_EQ(Win::design_height(1, true), 520.0f);
     EXPECT_EQ(Win::design_height(1, false), 482.0f);

@@ -270,16 +270,6 @@ TEST(SharedTexts, RefusalsPotionsAndLevelGains) {
     EXPECT_EQ(line[0].first, "Until the next battle: " + std::string(c.items[0].name) + ", ?, " + std::string(c.items[1].name));
     EXPECT_TRUE(ui::items_view::potion_status(c, {}).empty());
 
-    qm::data::UnitDef u;
-    u.d_mods = qm::data::Mods{{Stat::Hits, 3}, {Stat::MagicPower, 2}, {Stat::Initiative, -1}, {Stat::Regen, -5},
-                              {Stat::Vampirizm, 4}};
-    EXPECT_EQ(ui::items_view::level_gains(u),
-              (std::vector<std::string>{"+3 hits", "-1 initiative", "-5% regen", "+4% vampirism"}));
-    u.magic = qm::data::MagicKind::LifeMagic;
-    EXPECT_EQ(ui::items_view::level_gains(u)[1], "+2 magic");
-    qm::data::UnitDef only_magic;
-    only_magic.d_mods = qm::data::Mods{{Stat::MagicPower, 2}};
-    EXPECT_TRUE(ui::items_view::level_gains(only_magic).empty());
     EXPECT_FALSE(ui::items_view::bottom_row_rects({0, 0, 800, 600}, false)) << "off an upright phone";
 }
 

@@ -270,3 +270,119 @@ TEST(WatchView, ABattleWaitsOnlyForThePlayersMissingAction) {
 
 }  // namespace
 }  // namespace ui::watch
+
+#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace ui::watch {
+namespace {
+
+// Frames of the screen on the headless shell; answers the frames that left.
+std::vector<int> watched_frames(WatchView& v, shell::FrameScript script, int n, float dt,
+                                const assets::Assets* assets = nullptr) {
+    std::vector<int> left;
+    shell::HeadlessShell sh({1280, 800});
+    shell::set_active(&sh);
+    sh.set_script(std::move(script));
+    auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
+        for (int i = 0; i < n; ++i) {
+            input::begin_frame();
+            if (v.frame({nullptr, assets}, dt)) left.push_back(i);
+            co_await shell::next_frame();
+        }
+    };
+    shell::drive(sh, task(sh));
+    shell::set_active(nullptr);
+    return left;
+}
+
+// Where a record's play ends: the place a seek from its start goes to.
+rules::recording::watch::Place end_of(const fs::path& path) {
+    auto v = opened(path);
+    v->playing = true;
+    v->speed = 4;
+    for (int i = 0; i < 20000 && v->state != WatchState::Ended; ++i) v->tick(0.1f);
+    EXPECT_EQ(v->state, WatchState::Ended);
+    return v->player.cursor();
+}
+
+TEST(WatchView, EscapeLeavesInEveryStateButAShownBattle) {
+    Recorded r(true);
+    const auto escape = [] { return std::move(shell::FrameScript().key(1, shell::Key::Escape)); };
+    const auto at_battle = [&] {
+        auto v = opened(r.path);
+        v->playing = true;
+        run_while(*v, WatchState::Running, 0.1f);
+        EXPECT_EQ(v->state, WatchState::BattleCountdown);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<WatchView>()> make;
+        WatchState state;
+    };
+    const std::vector<Case> cases = {
+        {"running", [&] { return opened(r.path); }, WatchState::Running},
+        {"seeking", [&] {
+             auto v = opened(r.path);
+             v->seek_place(end_of(r.path));
+             return v;
+         }, WatchState::Seeking},
+        {"battle countdown", at_battle, WatchState::BattleCountdown},
+        {"ended", [&] {
+             auto v = opened(r.path);
+             v->playing = true;
+             v->speed = 4;
+             for (int i = 0; i < 20000 && v->state != WatchState::Ended; ++i) v->tick(0.1f);
+             return v;
+         }, WatchState::Ended},
+        {"drifted", [&] {
+             auto v = opened(r.path);
+             rules::recording::watch::Drift d;
+             d.reason = "no checkpoint";
+             v->stop_at_drift(d);
+             return v;
+         }, WatchState::Drifted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto v = c.make();
+        ASSERT_TRUE(v);
+        ASSERT_EQ(v->state, c.state);
+        EXPECT_TRUE(watched_frames(*v, {}, 3, 0).empty()) << "nothing pressed";
+        EXPECT_EQ(watched_frames(*v, escape(), 3, 0), std::vector<int>{1});
+    }
+    // A shown battle keeps Escape for itself.
+    assets::Assets none;
+    auto v = at_battle();
+    v->choose(false);
+    ASSERT_EQ(v->state, WatchState::BattleShown);
+    EXPECT_TRUE(watched_frames(*v, escape(), 2, 0, &none).empty());
+}
+
+// A frame counts at most a tenth of a second, so a seek pumps at most 60 x
+// 0.1 = 6 seconds of play in one frame, however long the frame took.
+TEST(WatchView, AFrameCountsAtMostATenthOfASecond) {
+    Recorded r(false);
+    const rules::recording::watch::Place end = end_of(r.path);
+    const auto seeking = [&] {
+        auto v = opened(r.path);
+        v->seek_place(end);
+        EXPECT_EQ(v->state, WatchState::Seeking);
+        v->toasts.push_back({"a notice", 2});
+        return v;
+    };
+    auto slow = seeking(), fast = seeking();
+    ASSERT_TRUE(slow && fast);
+    watched_frames(*slow, {}, 1, 0.1f);
+    watched_frames(*fast, {}, 1, 30.0f);
+    EXPECT_EQ(fast->player.cursor(), slow->player.cursor());
+    EXPECT_EQ(fast->state, slow->state);
+    ASSERT_EQ(fast->toasts.size(), 1u) << "a 30-second frame did not age the notice by 30 seconds";
+    EXPECT_FLOAT_EQ(fast->toasts[0].life, 1.9f);
+}
+
+}  // namespace
+}  // namespace ui::watch

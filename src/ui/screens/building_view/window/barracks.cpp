@@ -26,6 +26,11 @@
 #include "ui/screens/screens/map_next.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/unit_drag/unit_drag.hpp"
+#include "ui/kit/unit_sheet/card.hpp"
+#include "ui/kit/unit_sheet/sheet.hpp"
+#include "ui/screens/battle_view/effect.hpp"
+#include "ui/screens/items_view/gains.hpp"
+#include "ui/screens/screens/plain_new_game.hpp"
 #include "ui/kit/widgets/fingers.hpp"
 #include "ui/kit/widgets/hints.hpp"
 #include "ui/kit/widgets/shapes.hpp"
@@ -44,6 +49,51 @@ std::string wages_text(int32_t gold, int32_t mana) {
     return s;
 }
 
+
+widgets::TipLines member_tip(const rules::game::Game& game, size_t i) {
+    using qm::data::Stat;
+    const rules::content::Content& c = *game.content;
+    const rules::units::Unit& u = game.squad[i];
+    const rules::units::Stats st = u.stats(c);
+    const shell::Color line{0.93f, 0.90f, 0.82f, 1};
+    const int32_t need = u.xp_to_next(c);
+    const auto join = [](const std::vector<std::string>& parts) {
+        std::string out;
+        for (const std::string& t : parts) out += (out.empty() ? "" : ", ") + t;
+        return out;
+    };
+    std::vector<std::string> gains;
+    if (const qm::data::UnitDef* def = c.try_unit(u.def)) gains = items_view::level_gains(*def);
+    widgets::TipLines tip{
+        {game.squad_label(i), {0.95f, 0.78f, 0.30f, 1}},
+        {i18n::fill(i18n::tr("{level}   next level in {left} XP"),
+                    {{"level", i18n::fill(i18n::tr("Lv {level} · XP {xp}/{need}"),
+                                          {{"level", u.level}, {"xp", u.xp}, {"need", need}})},
+                     {"left", std::max(need - u.xp, 0)}}),
+         line},
+        {i18n::fill(i18n::tr("Per level: {gains}"), {{"gains", gains.empty() ? std::string(i18n::tr("nothing")) : join(gains)}}),
+         line},
+        {i18n::fill(i18n::tr("Hits {hp}/{max}   {attack}"),
+                    {{"hp", std::max(u.hp, 0)}, {"max", st.max_hp()}, {"attack", screens::attack_line(st)}}),
+         line},
+        {i18n::fill(i18n::tr("Defence {blow} melee / {shot} ranged"),
+                    {{"blow", st[Stat::DefenceBlow]}, {"shot", st[Stat::DefenceShot]}}),
+         line},
+        {i18n::fill(i18n::tr("Initiative {ini}   Actions {actions}"),
+                    {{"ini", st[Stat::Initiative]}, {"actions", st[Stat::Manevres]}}),
+         line},
+        {i18n::fill(i18n::tr("Magic prot. life {life}% / elem. {elem}% / death {death}%"),
+                    {{"life", st[Stat::ProtectLife]}, {"elem", st[Stat::ProtectElemental]}, {"death", st[Stat::ProtectDeath]}}),
+         line}};
+    std::vector<std::string> traits;
+    if (st[Stat::Regen] > 0) traits.push_back(i18n::fill(i18n::tr("regen {v}%"), {{"v", st[Stat::Regen]}}));
+    if (st[Stat::Vampirizm] > 0) traits.push_back(i18n::fill(i18n::tr("vampirism {v}%"), {{"v", st[Stat::Vampirizm]}}));
+    for (const qm::data::Bonus& b : st.abilities) traits.push_back(unit_sheet::bonus_title(b));
+    if (!traits.empty()) tip.push_back({join(traits), line});
+    if (const int32_t wage = game.wage(i); wage >= 1)
+        tip.push_back({i18n::fill(i18n::tr("Daily wage {wage} gold"), {{"wage", wage}}), line});
+    return tip;
+}
 
 namespace {
 
@@ -242,15 +292,13 @@ ScreenResult barracks(Pane& p) {
             chrome::shadow_centered(i18n::fill(i18n::tr("Price {price}"), {{"price", price}}), GOLD_PRICE,
                                     strip.x + strip.w / 2, b.y + b.h + 13 * k * ts, 12 * k * ts);
         } else {
-            chrome::fill(strip, {0.10f, 0.06f, 0.03f, 0.75f});
-            const std::string hp = std::to_string(std::max(u.hp, 0)) + "/" + std::to_string(u.max_hp(c));
-            chrome::shadow_centered(hp, CREAM, strip.x + strip.w / 2, strip.y + strip.h * 0.7f, std::max(12 * k, 1.0f));
+            unit_sheet::unit_strip(strip, u, c, {p.game.hero_building_defence(), false, uint8_t(i == 0 ? 1 : u.named ? 2 : 0)});
         }
         if (u.hp < 1) chrome::death_veil(sq);
         else if (u.unpaid) chrome::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
+        unit_sheet::card_signs(sq, u, i != 0 && u.promotion_sign(c, false), p.game.now(), c);
         if (dragged(0, i)) chrome::fill(cell, {0, 0, 0, 0.55f});
-        if (running && p.view.fx.kind == 1 && p.view.fx.unit == i)
-            chrome::glow_frame(sq, {0.55f, 1.0f, 0.55f, 1.0f - *t}, true);
+        if (running && p.view.fx.kind == 1 && p.view.fx.unit == i) battle_view::draw_effect(c, 4, sq, *t);
         if (display::DP > 0) widgets::note_finger_target(sq);
         if (i == picked) chrome::card_highlight(sq, 4, now);
         if (widgets::pointer_in(sq.x, sq.y, sq.w, sq.h)) {
@@ -258,15 +306,7 @@ ScreenResult barracks(Pane& p) {
             hovered_any = true;
             hovered_member = i;
             if (fresh_press()) pressed = {0, i, u.slot};
-            const auto stats = u.stats(c);
-            const shell::Color line{0.93f, 0.90f, 0.82f, 1};
-            tip = {{p.game.squad_label(i), {0.95f, 0.78f, 0.30f, 1}},
-                   {i18n::fill(i18n::tr("Lv {level} · XP {xp}/{need}"), {{"level", u.level}, {"xp", u.xp}, {"need", u.xp_to_next(c)}}), line},
-                   {i18n::fill(i18n::tr("Hits {hp}/{max}"), {{"hp", std::max(u.hp, 0)}, {"max", stats.max_hp()}}), line},
-                   {i18n::fill(i18n::tr("Defence {blow} melee / {shot} ranged"),
-                               {{"blow", stats[qm::data::Stat::DefenceBlow]}, {"shot", stats[qm::data::Stat::DefenceShot]}}), line}};
-            if (const int32_t wage = p.game.wage(i); wage >= 1)
-                tip.push_back({i18n::fill(i18n::tr("Daily wage {wage} gold"), {{"wage", wage}}), line});
+            tip = member_tip(p.game, i);
         }
     }
     // Arrangement by clicks or drags; presses wait while a card still moves.

@@ -21,6 +21,7 @@
 #include "ui/kit/chrome/windows.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/qm_font/face.hpp"
+#include "ui/screens/items_view/gains.hpp"
 #include "ui/kit/unit_sheet/card.hpp"
 #include "ui/kit/unit_sheet/sheet.hpp"
 #include "ui/kit/input/input.hpp"
@@ -118,9 +119,18 @@ void unit_card(Pane& p) {
         wage = p.game.wage(v.hover.value);
     }
     if (!shown) return;
-    const rules::units::Stats stats = shown->stats(c);
+    // The place's bonus is part of what the card shows; the card takes it off again to read "own + bonus".
+    rules::units::Stats stats = shown->stats(c);
     rules::units::Stats base = rules::units::Stats::of_level(c, shown->def, shown->level);
-    unit_sheet::Sheet sheet{.label = name, .stats = stats, .base = base, .unit = shown->def};
+    for (const qm::data::Stat d : {qm::data::Stat::DefenceBlow, qm::data::Stat::DefenceShot}) {
+        stats[d] += defence;
+        base[d] += defence;
+    }
+    unit_sheet::Sheet sheet{.lines = items_view::potion_status(c, shown->potions),
+                            .label = name,
+                            .stats = stats,
+                            .base = base,
+                            .unit = shown->def};
     sheet.level = uint32_t(std::max(shown->level, 0));
     sheet.xp = shown->xp;
     sheet.xp_need = shown->xp_to_next(c);

@@ -10,6 +10,7 @@
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/pan/pan.hpp"
 #include "ui/kit/unit_drag/unit_drag.hpp"
+#include "ui/kit/unit_sheet/card.hpp"
 #include "ui/kit/widgets/fingers.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/window_layout/window_layout.hpp"
@@ -100,9 +101,12 @@ GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::u
         chrome::wounds(sq, float(u.hp), float(u.max_hp(c)));
         chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.80f});
         const Rect strip{cell.x, cell.y + sq.h, cell.w, std::max(cell.h - sq.h, 0.0f)};
-        chrome::fill(strip, {0.10f, 0.06f, 0.03f, 0.75f});
+        const int32_t bonus = squad ? p.game.hero_building_defence() : p.game.garrison_defence_here();
+        const uint8_t art = squad ? uint8_t(i == 0 ? 1 : u.named ? 2 : 0) : 0;
+        unit_sheet::unit_strip(strip, u, c, {bonus, false, art});
         if (u.hp < 1) chrome::death_veil(sq);
         else if (u.unpaid) chrome::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
+        unit_sheet::card_signs(sq, u, (!squad || i != 0) && u.promotion_sign(c, squad && i == 0), p.game.now(), c);
         if (dragged(squad ? 0 : 1, i)) chrome::fill(cell, {0, 0, 0, 0.55f});
         if (picked && *picked == i) chrome::glow_frame(sq, {1.00f, 0.85f, 0.30f, 0.95f}, true);
         if (display::DP > 0) widgets::note_finger_target(cell);

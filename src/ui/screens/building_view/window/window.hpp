@@ -14,6 +14,7 @@
 #include "ui/kit/assets/assets.hpp"
 #include "ui/screens/building_view/view.hpp"
 #include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/widgets/state.hpp"
 #include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/shell/gpu.hpp"
@@ -120,6 +121,9 @@ ScreenResult hall_offers_in_face(Pane& p);
 void description_box_in_face(std::string_view text, size_t& scroll, shell::Rect box);
 ScreenResult ships_popup(Pane& p);
 ScreenResult tribute_popup(Pane& p);
+
+// The barracks tooltip of squad member i: its title and up to eight lines.
+widgets::TipLines member_tip(const rules::game::Game& game, size_t i);
 
 // The accounts strip's wages: "- 120", or "- 120 / 3 mana" with mana wages.
 std::string wages_text(int32_t gold, int32_t mana);

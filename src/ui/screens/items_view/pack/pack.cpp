@@ -17,6 +17,7 @@
 #include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/kit/item_pull/item_pull.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
@@ -115,7 +116,8 @@ std::optional<PackPress> pack_view(const rules::game::Game& game, const assets::
             if (!hovered) continue;
             if (item) hover = {true, *item};
             if (item || holding) chrome::outline(r, 2, {1.0f, 0.82f, 0.42f, 1});
-            if (press_now()) {
+            const bool dropped = holding && item_pull::DROP.slot() && !widgets::SWALLOWED.slot();
+            if (press_now() || dropped) {
                 const bool valid = !list || pos < list->size();
                 pressed = PackPress{valid, valid && list ? (*list)[pos] : pos, r};
             }

@@ -15,11 +15,13 @@
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/chrome/text_effects.hpp"
 #include "ui/kit/chrome/windows.hpp"
+#include "ui/screens/battle_view/effect.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/screens/evo_tree/evo_tree.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/screens/item_filter/item_filter.hpp"
+#include "ui/kit/item_pull/item_pull.hpp"
 #include "ui/kit/item_text/item_text.hpp"
 #include "ui/screens/items_view/gains.hpp"
 #include "ui/screens/items_view/items_view.hpp"
@@ -125,6 +127,9 @@ bool click_now(Rect r) {
     return hit(r) && !widgets::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
 }
 
+// A pulled item released over the hovered card.
+bool dropped_here() { return item_pull::DROP.slot() && !widgets::SWALLOWED.slot(); }
+
 uint8_t hero_class(uint32_t def) { return def >= 1 && def <= 3 ? uint8_t(def - 1) : 3; }
 
 void arm_drag(const rules::game::Game& game, size_t u) {
@@ -227,7 +232,11 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
                                             {win.x + 2 * k, win.y + 27 * k, 244 * k, 571 * k}, sheet, true, card_hover);
     });
     bool own_item = false;
-    if (worn && !fresh) notice = worn_press(game, shown, worn->first, shift_down());
+    if (worn && !fresh) {
+        const bool was_empty = !game.held_item;
+        notice = worn_press(game, shown, worn->first, shift_down());
+        if (was_empty && game.held_item) item_pull::start(worn->second);
+    }
     if (card_hover.present && !fresh && real.hp > 0)
         for (size_t c = 0; c < real.items.size(); ++c)
             if (real.items[c] == card_hover.item && c < real.personal) own_item = true;
@@ -267,8 +276,9 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
         const Rect pack = at(258, e + 66, 568, 230 - e);
         layout.pack = pack;
         if (auto press = pack_view(game, assets, pack, pack_scroll, pack_hover, use_list ? &list : nullptr)) {
-            notice.reset();
+            const bool was_empty = !game.held_item;
             notice = pack_click(game, press->valid, press->index, shift_down());
+            if (was_empty && game.held_item) item_pull::start(press->cell);
         }
         if (keys.submitted && !game.held_item && !listed.empty()) {
             const auto moved = game.press_pack(listed.front().first);
@@ -333,12 +343,8 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
         const int32_t max_hp = unit.max_hp(content);
         chrome::wounds(sq, float(unit.hp), float(max_hp));
         chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.8f});
-        const auto st = unit.stats(content);
-        const bool in_back = unit.slot.row == rules::formation::Row::Back;
-        const auto [dr, dc] = content.formation.display(unit.slot.row, unit.slot.col);
-        unit_sheet::stat_strip_impl({r.x, r.y + r.w, r.w, r.h - r.w}, st, st, st[qm::data::Stat::MagicPower],
-                                    st.is_mage(), uint8_t(dr * 6 + dc), unit.hp, in_back ? 0 : 0,
-                                    {game.hero_building_defence(), sel.picked == i, uint8_t(i == 0 ? 1 : unit.named ? 2 : 0)});
+        unit_sheet::unit_strip({r.x, r.y + r.w, r.w, r.h - r.w}, unit, content,
+                               {game.hero_building_defence(), sel.picked == i, uint8_t(i == 0 ? 1 : unit.named ? 2 : 0)});
         if (unit.hp < 1) chrome::death_veil(sq);
         else if (unit.unpaid) chrome::badge("sign-payment", {0.9f, 0.16f, 0.22f, 1}, r.x + r.w - 12 * k, r.y + 12 * k, 20 * k);
         if (i != 0 && unit.battle_disabled) {
@@ -347,18 +353,13 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
             const float size = 10 * k, w = widgets::measure(nf, size).width;
             chrome::shadow_text(nf, {1.0f, 0.7f, 0.25f, 1}, sq.x + (sq.w - w) / 2, r.y + r.w - 5 * k, size);
         }
-        const float su = r.w / 92;
-        const bool upgrade = unit.promotion_sign(content, i == 0);
-        if (upgrade) chrome::badge("Sign-Upgrade", {1, 1, 1, 1}, r.x + 11 * su, r.y + su + 11 * su, 22 * su);
-        if (!unit.potions.empty())
-            chrome::badge("sign-potion", {1, 1, 1, 1}, r.x + 11 * su + (upgrade ? 23 * su : 0), r.y + su + 11 * su, 22 * su);
+        unit_sheet::card_signs(sq, unit, unit.promotion_sign(content, i == 0), game.now(), content);
         const UnitEffect& fx = UNIT_EFFECT.slot();
-        if (fx.mode != 2 && fx.unit.index == i) {
-            const float t = float(now - std::min(now, fx.start)) / float(std::max<uint64_t>(fx.duration, 1));
-            chrome::additive([&] { chrome::fill(sq, {fx.kind == 2 ? 0.6f : 0.2f, 0.3f, fx.kind == 2 ? 0.1f : 0.6f, 1 - t}); });
-        }
+        if (fx.mode != 2 && fx.unit.index == i)
+            battle_view::draw_effect(content, fx.kind, sq,
+                                     float(now - std::min(now, fx.start)) / float(std::max<uint64_t>(fx.duration, 1)));
         const Promotion& pr = PROMOTION.slot();
-        if (pr.state != 2 && pr.unit.index == i) chrome::glow_frame(sq, {1.0f, 0.9f, 0.4f, 1}, true);
+        if (pr.state != 2 && pr.unit.index == i) chrome::xp_glow(sq, float(((now - std::min(now, pr.start)) / 3) % 512));
         if (drag.state == 1 && drag.unit == i) chrome::fill(r, {0, 0, 0, 0.55f});
         if (display::DP > 0) widgets::note_finger_target(r);
         if (hit(r)) {
@@ -367,7 +368,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
             LAST_UNIT.slot().reset();
             if (game.held_item) chrome::card_highlight(sq, game.held_refusal(i) ? 3 : 1, now);
             else if (sel.picked != i) chrome::glow_frame(sq, {0.35f, 0.55f, 1.0f, 0.9f}, false);
-            if (click_now(r)) clicked.card = i;
+            if (click_now(r) || (game.held_item && dropped_here())) clicked.card = i;
         }
         if (sel.picked == i) chrome::glow_frame(sq, {0.35f, 1.0f, 0.35f, 1}, true);
     }
@@ -429,6 +430,8 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
             if (game.held_item) hint.info = army_line(3, lab);
             else if (mode != Controls::Drag && sel.picked) hint.info = army_line(sel.picked == hovered_unit ? 0 : 2, game.squad_label(*sel.picked));
             else hint.info = army_line(1, lab);
+        } else if (hovered_cell) {
+            hint.info = row_text(content.formation, hovered_cell->row, hovered_cell->col);
         }
     }
     const auto [text, colour] = hint_line(hint);

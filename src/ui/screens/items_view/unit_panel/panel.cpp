@@ -17,6 +17,7 @@
 #include "ui/kit/chrome/text_effects.hpp"
 #include "ui/kit/chrome/texts.hpp"
 #include "ui/kit/chrome/windows.hpp"
+#include "ui/screens/battle_view/effect.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/screens/evo_tree/evo_tree.hpp"
 #include "ui/kit/input/input.hpp"
@@ -47,6 +48,16 @@ std::optional<std::string> army_line(size_t kind, std::string_view label) {
         t->replace(at, 6, label);
     return t;
 }
+
+std::optional<std::string> row_text(const rules::formation::Formation& f, rules::formation::Row row, uint8_t col) {
+    if (i18n::lang() != i18n::Lang::Russian) return std::nullopt;
+    const auto [dr, dc] = f.display(row, col);
+    const unsigned v = unsigned(dr) * 6 + dc;
+    return chrome::ui_text("Army", v >= 1 && v <= 4 ? "Line1" : v >= 7 && v <= 10 ? "Line2" : "Line3");
+}
+
+// The content's battle effect that plays a promotion ("--UPGRADE" by default).
+constexpr size_t PROMOTION_EFFECT = 6;
 
 uint8_t tree_column(uint8_t q) { return q <= 1 ? 0 : q == 2 ? 1 : 2; }
 
@@ -160,10 +171,10 @@ PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect 
             if (t_ms >= D - 200 && t_ms < D - 100) flash = (t_ms - (D - 200)) * 2;
             else if (t_ms >= D - 100 && t_ms < D) flash = (D - t_ms) * 2;
             const float a = flash / 255;
-            chrome::additive([&] {
-                chrome::fill(own, {0, a, a / 2, 1});
-                chrome::glow_frame({px - s / 4, py - s / 4, s / 2, s / 2}, {1.0f, 0.9f, 0.5f, 0.8f}, true);
-            });
+            chrome::additive([&] { chrome::fill(own, {0, a, a / 2, 1}); });
+            const float frame = t_ms < 500 ? std::min(t_ms * 15 / 500, 15.0f) : 16 + 33 * (t_ms - 500) / G;
+            battle_view::draw_effect_frame(content, PROMOTION_EFFECT, size_t(std::clamp(std::floor(frame), 0.0f, 49.0f)),
+                                           px, py, s / 94 * 220);
         }
         if (target.ready && any_enabled && !running && click_in(r)) {
             audio::cue(audio::CueKind::UnitUpgrade);

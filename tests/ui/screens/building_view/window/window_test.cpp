@@ -16,6 +16,7 @@
 #include "ui/map/building_view/village.hpp"
 #include "ui/screens/building_view/window/grid.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/screens/screens/plain_new_game.hpp"
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
@@ -675,3 +676,93 @@ TEST_F(Garrison, AGuardDraggedOntoTheSquadsFreeCellIsTakenBack) {
     EXPECT_EQ(game->squad[1].slot, to->slot);
     EXPECT_EQ(view.picked.side, 2);
 }
+
+namespace {
+
+// The texts one frame drew, by the text probe.
+std::vector<std::string> town_drawn_texts(const std::function<void()>& frame) {
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    ui::text_probe::begin_frame();
+    frame();
+    std::vector<std::string> out;
+    ui::text_probe::LOG.with_borrow([&](const auto& log) {
+        for (const auto& d : log) out.push_back(d.text);
+    });
+    ui::text_probe::path::PATH().reset();
+    return out;
+}
+
+bool town_has(const std::vector<std::string>& texts, const std::string& t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+// A castle of defence 2: the picked member's card reads its own defence "+ 2",
+// and the squad grid's strips count the 2 in.
+TEST_F(Town, ThePlacesDefenceIsShownBesideTheUnitsOwn) {
+    game->world.locations[0].garrison_defence = 2;
+    ASSERT_EQ(game->hero_building_defence(), 2);
+    const uint32_t unit = game->world.locations[0].recruits[0].unit;
+    ASSERT_FALSE(game->hire(unit));
+    const size_t i = game->squad.size() - 1;
+    const rules::units::Stats own = game->squad[i].stats(*game->content);
+    const int32_t blow = own[qm::data::Stat::DefenceBlow], shot = own[qm::data::Stat::DefenceShot];
+    ASSERT_GT(blow, 0);
+    view.switch_to(bld::TAB_GARRISON);
+    view.picked = {0, i};
+    const auto texts = town_drawn_texts([&] { frames({}, 1); });
+    EXPECT_TRUE(town_has(texts, std::to_string(blow) + " + 2")) << "the card's melee defence";
+    const int32_t back = game->squad[i].slot.row == rules::formation::Row::Back ? game->content->options.row2_def : 0;
+    EXPECT_TRUE(town_has(texts, "D: " + std::to_string(blow + 2) + "/" + std::to_string(shot + 2 + back))) << "the strip";
+}
+
+// The barracks tooltip of a member: its title and the lines of its level,
+// gains, hits, initiative and magic protections, from its stats.
+TEST_F(Town, ABarracksMemberTellsItsLevelGainsAndStatsOnHover) {
+    using qm::data::Stat;
+    const uint32_t unit = game->world.locations[0].recruits[0].unit;
+    ASSERT_FALSE(game->hire(unit));
+    const size_t i = game->squad.size() - 1;
+    struct Case {
+        qm::data::Mods gains;
+        std::optional<qm::data::MagicKind> magic;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{{Stat::Hits, 3}, {Stat::MagicPower, 2}, {Stat::Initiative, -1}, {Stat::Regen, -5}, {Stat::Vampirizm, 4}},
+         std::nullopt, "Per level: +3 hits, -1 initiative, -5% regen, +4% vampirism"},
+        {{{Stat::Hits, 3}, {Stat::MagicPower, 2}}, qm::data::MagicKind::LifeMagic, "Per level: +3 hits, +2 magic"},
+        {{{Stat::MagicPower, 2}}, std::nullopt, "Per level: nothing"},
+    };
+    view.switch_to(bld::TAB_BARRACKS);
+    frames({}, 1);
+    ui::shell::Rect cell{};
+    for (const auto& [m, r] : bld::LAYOUT.slot().squad)
+        if (m == i) cell = r;
+    ASSERT_GT(cell.w, 0);
+    const ui::shell::Vec2 over{cell.x + cell.w / 2, cell.y + cell.w / 2};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        auto c = std::make_shared<rules::content::Content>(*game->content);
+        for (auto& d : c->units)
+            if (d.global_index == game->squad[i].def) d.d_mods = k.gains, d.magic = k.magic;
+        game->content = c;
+        const auto texts = town_drawn_texts([&] { frames(FrameScript().mouse_move(0, over.x, over.y), 2); });
+        const rules::units::Unit& u = game->squad[i];
+        const rules::units::Stats st = u.stats(*c);
+        const int32_t need = u.xp_to_next(*c);
+        EXPECT_TRUE(town_has(texts, game->squad_label(i)));
+        EXPECT_TRUE(town_has(texts, "Lv " + std::to_string(u.level) + " · XP " + std::to_string(u.xp) + "/" +
+                                        std::to_string(need) + "   next level in " + std::to_string(need - u.xp) + " XP"));
+        EXPECT_TRUE(town_has(texts, k.line));
+        EXPECT_TRUE(town_has(texts, "Hits " + std::to_string(u.hp) + "/" + std::to_string(st.max_hp()) + "   " +
+                                        ui::screens::attack_line(st)));
+        EXPECT_TRUE(town_has(texts, "Initiative " + std::to_string(st[Stat::Initiative]) + "   Actions " +
+                                        std::to_string(st[Stat::Manevres])));
+        EXPECT_TRUE(town_has(texts, "Magic prot. life " + std::to_string(st[Stat::ProtectLife]) + "% / elem. " +
+                                        std::to_string(st[Stat::ProtectElemental]) + "% / death " +
+                                        std::to_string(st[Stat::ProtectDeath]) + "%"));
+    }
+}
+
+}  // namespace

@@ -12,7 +12,9 @@
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/screens/items_view/unit_panel/records.hpp"
+#include "ui/kit/item_pull/item_pull.hpp"
 #include "ui/kit/keymap/keymap.hpp"
+#include "ui/screens/evo_tree/evo_tree.hpp"
 #include "ui/kit/input/frames.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/widgets/state.hpp"
@@ -102,6 +104,7 @@ struct Sheet : ::testing::Test {
         f.shell.set_script(std::move(script));
         for (int i = 0; i < n; ++i) {
             f.next();
+            ui::item_pull::follow();  // the App's frame step before the screens
             ui::ScreenResult r = ui::items_view::squad(*game, assets, sel, scroll, notice);
             if (r && !first) first = r;
         }
@@ -191,6 +194,52 @@ TEST_F(Sheet, EscapeTheArmyKeyOrTheCloseButtonClose) {
         EXPECT_FALSE(notice) << w.name;
     }
     EXPECT_GT(win.w, 0);
+}
+
+// An item pulled out of a worn cell and let go over the pack lands there;
+// let go over its own cell, it stays in the hand.
+TEST_F(Sheet, AWornItemPulledOntoThePackIsPutThere) {
+    const auto& c = *game->content;
+    ASSERT_FALSE(c.items.empty());
+    const uint32_t item = c.items.front().global_index;
+    frames({}, 1);
+    const ui::shell::Rect win = ui::items_view::SQUAD_LAYOUT.slot().window, pack = ui::items_view::SQUAD_LAYOUT.slot().pack;
+    // The tall card's first worn cell, 55 x 0.9375 across, 8 x 0.9375 in from the card's corner.
+    const float f = 0.9375f;
+    const ui::shell::Vec2 worn{win.x + 2 + 8 * f + 27.5f * f, win.y + 27 + 8 * f + 27.5f * f};
+    const ui::shell::Vec2 cell{pack.x + 10, pack.y + 10};
+    struct Case {
+        const char* name;
+        ui::shell::Vec2 release;
+        bool in_pack;
+    };
+    for (const Case& k : {Case{"over the pack", cell, true}, Case{"back on its cell", worn, false}}) {
+        SCOPED_TRACE(k.name);
+        game->held_item.reset();
+        game->pack = {};
+        game->squad[0].items[0] = item;
+        frames(FrameScript()
+                   .mouse_move(1, worn.x, worn.y)
+                   .mouse_down(2, 0, worn.x, worn.y)
+                   .mouse_move(4, (worn.x + k.release.x) / 2, (worn.y + k.release.y) / 2)
+                   .mouse_move(5, k.release.x, k.release.y)
+                   .mouse_up(6, 0, k.release.x, k.release.y),
+               9);
+        EXPECT_FALSE(game->squad[0].items[0]) << "taken off by the press";
+        EXPECT_EQ(game->held_item.has_value(), !k.in_pack);
+        EXPECT_EQ(game->pack.size() > 0 && game->pack.cell(0) == item, k.in_pack);
+    }
+}
+
+TEST_F(Sheet, TheTreeOfAUnitThatLeftClosesAtTheNextFrame) {
+    const auto& c = *game->content;
+    ui::evo_tree::open(c, 2, game->squad[2].def, 0);
+    frames({}, 1);
+    EXPECT_EQ(ui::evo_tree::OPEN.slot(), 2u) << "open while its unit is there";
+    ASSERT_FALSE(game->dismiss(2));
+    frames({}, 1);
+    EXPECT_FALSE(ui::evo_tree::OPEN.slot());
+    EXPECT_FALSE(ui::evo_tree::MODEL.slot());
 }
 
 }  // namespace

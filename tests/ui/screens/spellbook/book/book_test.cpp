@@ -14,7 +14,9 @@
 #include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/kit/spellbook/card.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/map/world_view/book_slots.hpp"
 
@@ -197,9 +199,27 @@ TEST(BookTexts, RefusalsLogLineHoursAndLanded) {
               "The target left the map before the spell was ready.");
 }
 
-TEST_F(Book, AnEmptyBookShowsItsEmptySlots) {
+TEST_F(Book, AnEmptyBookShowsItsEmptySlotsAndSaysNoSpellIsLearnt) {
+    const auto learnt_lines = [&] {
+        morvek_test::TempDir tmp;
+        ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+        ui::text_probe::begin_frame();
+        frames({}, 1);
+        std::vector<std::string> said;
+        ui::text_probe::LOG.with_borrow([&](const auto& log) {
+            for (const auto& d : log)
+                if (d.text == "No" || d.text == "spells" || d.text == "learnt") said.push_back(d.text);
+        });
+        ui::text_probe::path::PATH().reset();
+        return said;
+    };
+    EXPECT_TRUE(learnt_lines().empty()) << "a full book says nothing of it";
     game->spells.clear();
-    frames({}, 1);
+    // Each of the 15 empty slots says it, each line drawn three times: two shadows and the ink.
+    std::vector<std::string> slots;
+    for (int i = 0; i < 15; ++i)
+        for (const char* w : {"No", "spells", "learnt"}) slots.insert(slots.end(), 3, w);
+    EXPECT_EQ(learnt_lines(), slots);
     EXPECT_EQ(ui::spellbook::LAYOUT.slot().pages, 1u);
     EXPECT_EQ(ui::spellbook::LAYOUT.slot().prev.w, 0) << "no page controls";
     EXPECT_EQ(ui::spellbook::LAYOUT.slot().cards.size(), 15u);

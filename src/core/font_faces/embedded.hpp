@@ -18,5 +18,9 @@ extern const std::span<const uint8_t> PT_SANS_REGULAR;
 extern const std::span<const uint8_t> PT_SANS_BOLD;
 extern const std::span<const uint8_t> NOTO_SANS;
 extern const std::span<const uint8_t> NOTO_SANS_DEVANAGARI;
+// The studio's monospace face and its icon font (fonts-hack,
+// fonts-material-design-icons-iconfont).
+extern const std::span<const uint8_t> HACK_REGULAR;
+extern const std::span<const uint8_t> MATERIAL_ICONS;
 
 }  // namespace font_faces

@@ -40,7 +40,8 @@ void note_at(std::string_view text, float x, float y, float size) {
 }
 
 void note(std::string_view label) {
-    if (!text_probe::on()) return;
+    // A text scrolled or clipped out of sight is not on the screen.
+    if (!text_probe::on() || !ImGui::IsItemVisible()) return;
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     const float size = ImGui::GetFontSize();
     // The label sits centred in its frame, as the toolkit draws buttons.
@@ -53,7 +54,7 @@ void note(std::string_view label) {
 
 void label(std::string_view text) {
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    if (text_probe::on()) note_at(text, ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetFontSize());
+    if (text_probe::on() && ImGui::IsItemVisible()) note_at(text, ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetFontSize());
 }
 
 void label_colored(std::string_view text, shell::Color color) {
@@ -68,7 +69,7 @@ void label_wrapped(std::string_view text, shell::Color color) {
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
-    if (text_probe::on()) note_at(text, ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetFontSize());
+    if (text_probe::on() && ImGui::IsItemVisible()) note_at(text, ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetFontSize());
 }
 
 bool button(std::string_view label, float w, float h, bool enabled) {
@@ -98,14 +99,14 @@ void tooltip(std::string_view text) {
 bool selectable(std::string_view label, bool selected) {
     const std::string l(label);
     const bool clicked = ImGui::Selectable(l.c_str(), selected, 0, ImVec2(ImGui::CalcTextSize(l.c_str(), nullptr, true).x, 0));
-    if (text_probe::on()) note_at(l, ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetFontSize());
+    if (text_probe::on() && ImGui::IsItemVisible()) note_at(l, ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetFontSize());
     return clicked;
 }
 
 bool checkbox(std::string_view label, bool& value) {
     const std::string l(label);
     const bool changed = ImGui::Checkbox(l.c_str(), &value);
-    if (text_probe::on()) {
+    if (text_probe::on() && ImGui::IsItemVisible()) {
         const ImVec2 min = ImGui::GetItemRectMin();
         note_at(l, min.x + ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x,
                 min.y + ImGui::GetStyle().FramePadding.y, ImGui::GetFontSize());

@@ -113,8 +113,13 @@ const CommandDef& row(std::string_view id) {
 }
 
 std::optional<Binding> binding_of(const CommandDef& r, const Overrides& overrides) {
-    const auto it = overrides.find(std::string(r.id));
-    return Binding::parse(it != overrides.end() ? std::string_view(it->second) : r.key);
+    if (const auto it = overrides.find(std::string(r.id)); it != overrides.end()) {
+        if (it->second.empty()) return std::nullopt;
+        // A text that does not read (a hand-edited file, an old "Ctrl+?")
+        // leaves the default in force rather than unbinding the command.
+        if (std::optional<Binding> b = Binding::parse(it->second)) return b;
+    }
+    return Binding::parse(r.key);
 }
 
 std::vector<Binding> mq_presses() {

@@ -54,8 +54,9 @@ const CommandDef& row(std::string_view id);
 // Command id to binding text; "" means the user removed the key.
 using Overrides = std::map<std::string, std::string>;
 
-// The primary binding in force: the override when there is one, else the
-// default; the alternative key is not part of it.
+// The primary binding in force: none when the override is empty, the
+// override when it reads, else the default; the alternative key is not part
+// of it.
 std::optional<Binding> binding_of(const CommandDef& row, const Overrides& overrides);
 
 // This frame's F1 to F12 presses from the shell, with the modifiers held now.

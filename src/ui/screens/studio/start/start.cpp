@@ -77,7 +77,7 @@ bool entry_button(const Entry& e, size_t index, float width) {
     ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0, 0.5f));
     const std::string label = maps_line(e) + "##entry" + std::to_string(index);
     const bool clicked = ImGui::Button(label.c_str(), ImVec2(width, 46));
-    if (text_probe::on()) {
+    if (text_probe::on() && ImGui::IsItemVisible()) {
         const ImVec2 min = ImGui::GetItemRectMin();
         const float pad = ImGui::GetStyle().FramePadding.x, size = ImGui::GetFontSize();
         const float top = min.y + (46 - 2 * size) / 2;

@@ -68,7 +68,8 @@ void weak(std::string_view text) { gui_host::label_colored(text, theme::WEAK); }
 
 
 std::string maps_line(const Entry& e) {
-    return e.name + "\n" + e.path.string() + " · " + std::string(i18n::tr("Maps")) + ": " + std::to_string(e.maps);
+    return e.name + "\n" + platform::shown_path(e.path) + " · " + std::string(i18n::tr("Maps")) + ": " +
+           std::to_string(e.maps);
 }
 
 // A package's button as wide as the column: its name over its path and maps.
@@ -82,7 +83,7 @@ bool entry_button(const Entry& e, size_t index, float width) {
         const float pad = ImGui::GetStyle().FramePadding.x, size = ImGui::GetFontSize();
         const float top = min.y + (46 - 2 * size) / 2;
         gui_host::note_at(e.name, min.x + pad, top, size);
-        gui_host::note_at(e.path.string() + " · " + std::string(i18n::tr("Maps")) + ": " + std::to_string(e.maps),
+        gui_host::note_at(platform::shown_path(e.path) + " · " + std::string(i18n::tr("Maps")) + ": " + std::to_string(e.maps),
                           min.x + pad, top + size, size);
     }
     ImGui::PopStyleVar();
@@ -201,7 +202,7 @@ Result StartPage::show() {
     if (std::optional<FolderChoice> choice = std::exchange(pending, std::nullopt)) {
         if (choice->purpose == FolderChoice::Where) where_folder = choice->folder;
         else if (holds_package(choice->folder)) open(choice->folder);
-        else error_line = choice->folder.string() + ": " + std::string(i18n::tr("not a package folder"));
+        else error_line = platform::shown_path(choice->folder) + ": " + std::string(i18n::tr("not a package folder"));
     }
 
     const ImGuiViewport* vp = ImGui::GetMainViewport();
@@ -237,7 +238,7 @@ Result StartPage::show() {
         for (size_t k = 0; k < recent.size(); ++k) {
             const Entry& e = recent[k];
             if (entry_button(e, k, half)) open(e.path);
-            tooltip(e.path.string() + "\n" + utc_minute(e.opened));
+            tooltip(platform::shown_path(e.path) + "\n" + utc_minute(e.opened));
         }
         // The column keeps its width with no entries too.
         ImGui::Dummy(ImVec2(half, 0));
@@ -289,7 +290,7 @@ Result StartPage::show() {
             space(4);
             gui_host::label(i18n::tr("Where"));
             ImGui::PushFont(theme::font(theme::Style::Small));
-            weak(where_folder ? where_folder->string() : std::string("—"));
+            weak(where_folder ? platform::shown_path(*where_folder) : std::string("—"));
             ImGui::PopFont();
             space(6);
             const bool can = !platform::trim(folder_name).empty() && where_folder.has_value();

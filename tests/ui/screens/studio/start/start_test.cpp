@@ -81,14 +81,15 @@ TEST_F(StartPage, TheRecentListKeepsPackagesAndShowsEachWithItsMaps) {
     EXPECT_EQ(page.error_line, std::nullopt);
     frame();
     EXPECT_FALSE(g.shown("No package opened yet."));
-    EXPECT_TRUE(g.shown(a.string() + " · Maps: 1"));
+    // Paths inside HOME read from "~".
+    EXPECT_TRUE(g.shown("~/a · Maps: 1"));
     // Hovering shows the path and the opening time.
-    const auto at = g.where(a.string() + " · Maps: 1");
+    const auto at = g.where("~/a · Maps: 1");
     ASSERT_TRUE(at);
     frame({ui::shell::MouseMoveEvent{at->first, at->second}});
     for (int i = 0; i < 40; ++i) frame();
     EXPECT_TRUE(g.shown("1970-01-01 00:00"));
-    click(a.string() + " · Maps: 1");
+    click("~/a · Maps: 1");
     EXPECT_EQ(result, start::Result(start::Open{a}));
 }
 
@@ -127,7 +128,7 @@ TEST_F(StartPage, TheNewPackageFormCreatesAndOpensOnlyWithAName) {
     frame();
     click("New package");
     ASSERT_TRUE(page.form_open);
-    EXPECT_TRUE(g.shown(packages.string()));
+    EXPECT_TRUE(g.shown("~/Documents/Morvek/packages"));
     page.folder_name = "   ";
     frame();
     click("Create package");
@@ -152,8 +153,8 @@ TEST_F(StartPage, ADeliveredFolderOpensOrSaysItIsNoPackageAndAnyResultClearsTheE
     fs::create_directories(plain);
     page.pending = start::FolderChoice{plain, start::FolderChoice::OpenIt};
     frame();
-    EXPECT_EQ(page.error_line, plain.string() + ": not a package folder");
-    EXPECT_TRUE(g.shown(plain.string() + ": not a package folder"));
+    EXPECT_EQ(page.error_line, "~/plain: not a package folder");
+    EXPECT_TRUE(g.shown("~/plain: not a package folder"));
     page.pending = start::FolderChoice{plain, start::FolderChoice::Where};
     frame();
     EXPECT_EQ(page.where_folder, plain);

@@ -17,6 +17,16 @@ pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2 egl)
+# The studio's immediate-mode toolkit (libimgui-dev: Dear ImGui 1.86 as a
+# static library with its FreeType font builder); only the toolkit group links
+# it, with our own renderer and input feed in place of its backends.
+pkg_check_modules(IMGUI REQUIRED imgui)
+find_library(IMGUI_LIB NAMES libimgui.a imgui PATHS ${IMGUI_LIBRARY_DIRS} REQUIRED)
+# Its rectangle packer and TrueType reader come from Debian's stb (libstb-dev).
+find_library(IMGUI_STB_LIB NAMES libstb.a stb REQUIRED)
+add_library(morvek_imgui INTERFACE)
+target_include_directories(morvek_imgui SYSTEM INTERFACE ${IMGUI_INCLUDE_DIRS})
+target_link_libraries(morvek_imgui INTERFACE ${IMGUI_LIB} ${IMGUI_STB_LIB} PkgConfig::FREETYPE m)
 # stb is header-only; Debian puts it under /usr/include/stb.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 add_library(morvek_stb INTERFACE)

@@ -43,8 +43,11 @@ PACKAGES=(
   libegl-dev
   libfreetype-dev
   libharfbuzz-dev
+  libimgui-dev
   fonts-paratype
   fonts-noto-core
+  fonts-hack
+  fonts-material-design-icons-iconfont
   libgl1-mesa-dri
   # tools the tests cross-check against
   python3-onnx

@@ -529,13 +529,21 @@ TEST_F(ScriptedRun, WithTheStandinsFeedTheCheckAtStartOffersItsReleaseOverTheTit
     EXPECT_NE(log.find("http: developer services at 127.0.0.1:"), std::string::npos) << log;
 }
 
-TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheStudiosStartPageAndCloseGoesBack) {
+TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheStudiosStartPageWhoseFormMakesAndOpensAPackage) {
     PLAY(RUNS / "studio_start" / "script.run", 0);
-    for (const char* shot : {"start.png", "closed.png"}) expect_like_reference("studio_start", shot);
+    for (const char* shot : {"start.png", "form.png", "menu.png", "opened.png"}) expect_like_reference("studio_start", shot);
     const std::string start = read_file(tmp.path() / "start.png.txt");
-    for (const char* text : {"\tMorvek Studio", "\tRecent packages", "\tNo package opened yet.", "\tClose"})
+    for (const char* text : {"\tMorvek Studio\n", "\tRECENT PACKAGES\n", "\tNo package opened yet.\n", "New package\n",
+                             "Open the example «Hello, story»\n", "Back to the menu\n"})
         EXPECT_NE(start.find(text), std::string::npos) << text << "\n" << start;
-    EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
+    const std::string form = read_file(tmp.path() / "form.png.txt");
+    for (const char* text : {"\tFolder name\n", "\t~/Documents/Morvek/packages\n", "\tCreate package\n"})
+        EXPECT_NE(form.find(text), std::string::npos) << text << "\n" << form;
+    EXPECT_NE(read_file(tmp.path() / "menu.png.txt").find("\tNew game"), std::string::npos);
+    // "Create package" with the offered name made the package and opened it.
+    const fs::path made = home / "Documents" / "Morvek" / "packages" / "my-package";
+    EXPECT_TRUE(fs::is_regular_file(made / "package.toml"));
+    EXPECT_NE(log.find("studio: opened " + made.string()), std::string::npos) << log;
 }
 
 TEST_F(ScriptedRun, AStagedUpdateOfferOnAnUprightPhone) {

@@ -20,5 +20,9 @@ extern const std::span<const uint8_t> NOTO_SANS;
 extern const std::span<const uint8_t> NOTO_SANS_DEVANAGARI;
 // Arrows and other signs the text faces lack ("→" in the key help).
 extern const std::span<const uint8_t> NOTO_SANS_SYMBOLS;
+// The studio's monospace face and its icon font (fonts-hack,
+// fonts-material-design-icons-iconfont).
+extern const std::span<const uint8_t> HACK_REGULAR;
+extern const std::span<const uint8_t> MATERIAL_ICONS;
 
 }  // namespace font_faces

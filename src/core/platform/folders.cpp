@@ -57,6 +57,18 @@ std::vector<fs::path> archive_dirs() {
     return kept;
 }
 
+std::string shown_path(const fs::path& path) {
+    const std::optional<fs::path> h = home();
+    if (!h || path.empty()) return path.string();
+    const fs::path base = h->lexically_normal(), p = path.lexically_normal();
+    auto [hb, pb] = std::mismatch(base.begin(), base.end(), p.begin(), p.end());
+    // A trailing "/" of HOME reads as an empty last component.
+    if (hb != base.end() && !(std::next(hb) == base.end() && hb->empty())) return path.string();
+    fs::path rest;
+    for (; pb != p.end(); ++pb) rest /= *pb;
+    return rest.empty() ? std::string("~") : "~/" + rest.string();
+}
+
 void tidy_app_dir() {
     if (auto app = app_dir()) retire_old_cache(*app);
 }

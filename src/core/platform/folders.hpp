@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -16,6 +17,10 @@ std::optional<std::filesystem::path> cache_dir();
 std::optional<std::filesystem::path> unpack_dir();
 std::vector<std::filesystem::path> install_roots();
 std::vector<std::filesystem::path> archive_dirs();
+
+// A path as the user reads it: inside HOME it starts "~/", else it is
+// written whole.
+std::string shown_path(const std::filesystem::path& path);
 
 // Removes the picture cache an older release kept in the data folder.
 void tidy_app_dir();

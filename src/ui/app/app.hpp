@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ struct QmInstall;
 }
 namespace ui::qm_art {
 class QmArt;
+}
+namespace ui::gui_host {
+class Host;
 }
 
 namespace ui {
@@ -139,6 +143,8 @@ public:
     bool studio_open = false;
     std::optional<tools::OpenStudio> studio;
     std::optional<tools::StartPage> studio_start;
+    // The immediate-mode toolkit of the studio's screens, made at its first pass.
+    std::shared_ptr<gui_host::Host> gui;
     std::optional<editor::EditorScreen> editor;
     // While set, the editor shows its warning window.
     bool editor_notice = false;
@@ -306,12 +312,14 @@ public:
     void offer_session();
     void answer_session(bool yes);
     bool free_play(const FrameFlags& flags) const;
+    // The studio: the remembered package, else the start page (made when missing).
     void open_studio_entry();
     // None when the folder opened, else why it did not.
     std::optional<std::string> open_studio(const std::filesystem::path& folder);
-    // The start page's new package: made in its packages folder under the
-    // typed name, then opened; none when it opened, else why not.
-    std::optional<std::string> new_studio_package();
+    // One frame of the toolkit (app/gui_pass.cpp): the studio theme at the
+    // stored scale first, then the widgets, drawn through the shell; the
+    // toolkit owns the pointer this frame.
+    void gui_pass(const std::function<void()>& widgets);
     void open_editor();
     // The studio screen: the open studio, else its start page.
     ScreenResult host_studio();

@@ -1,10 +1,8 @@
-// Stand-in for ui: the editor and studio are their plain pages, until the screens that own them arrive.
+// Stand-in for ui::studio: the open studio is still a plain page until its screen arrives; its start page and toolkit pass are real.
 #include <chrono>
 #include <system_error>
 
 #include "core/diag/log.hpp"
-#include "game/rules/save/folders.hpp"
-#include "authoring/studio/newpkg/newpkg.hpp"
 #include "authoring/studio/worker.hpp"
 #include "authoring/studio/workspace.hpp"
 #include "ui/app/app.hpp"
@@ -47,13 +45,6 @@ void remember(std::vector<audio::RecentPackage>& recent, const std::string& path
     std::erase_if(recent, [&](const audio::RecentPackage& r) { return r.path == path; });
     recent.insert(recent.begin(), audio::RecentPackage{path, now});
     if (recent.size() > MOST_RECENT) recent.resize(MOST_RECENT);
-}
-
-std::optional<fs::path> example_package(const fs::path& working, const fs::path& built_from) {
-    std::error_code ec;
-    for (const fs::path& root : {working, built_from})
-        if (!root.empty() && fs::is_regular_file(root / EXAMPLE / "package.toml", ec)) return root / EXAMPLE;
-    return std::nullopt;
 }
 
 }  // namespace tools
@@ -115,14 +106,6 @@ std::optional<std::string> App::open_studio(const fs::path& folder) {
     return std::nullopt;
 }
 
-std::optional<std::string> App::new_studio_package() {
-    if (!studio_start || !studio_start->packages)
-        return studio_start && studio_start->packages_error ? *studio_start->packages_error : "The packages folder cannot be made.";
-    auto made = ::studio::newpkg::create(*studio_start->packages, studio_start->new_name);
-    if (!made) return made.error();
-    return open_studio(made.value());
-}
-
 void App::open_studio_entry() {
     std::error_code ec;
     const auto& remembered = audio.settings.studio_package;
@@ -130,25 +113,25 @@ void App::open_studio_entry() {
     studio.reset();
     studio_open = false;
     if (!studio_start) {
-        tools::StartPage page;
-        page.recent = audio.settings.studio.recent;
-        // The packages sit in the saves' data folder until the studio brings its own.
-        const auto root = rules::save::default_dir();
-        if (root && (fs::create_directories(*root / "packages", ec), !ec)) page.packages = *root / "packages";
-        else page.packages_error = "The packages folder cannot be made.";
-        page.example = tools::example_package(fs::current_path(ec), MORVEK_SOURCE_ROOT);
-        studio_start = std::move(page);
+        const fs::path working = fs::current_path(ec);
+        studio_start = tools::StartPage::create(
+            audio.settings.studio.recent,
+            {working.empty() ? fs::path() : working / tools::EXAMPLE, fs::path(MORVEK_SOURCE_ROOT) / tools::EXAMPLE});
     }
     screen = screen::Studio{};
 }
 
 ScreenResult App::host_studio() {
-    if (studio) return screens::placeholder("studio");
+    if (studio) {
+        gui_pass([] {});
+        return screens::placeholder("studio");
+    }
     if (!studio_start) return Screen(screen::MainMenu{});
-    const studio::start::Answer answer = studio::start::frame(*studio_start);
-    if (const auto* open = std::get_if<studio::start::Open>(&answer)) {
-        if (std::optional<std::string> why = open_studio(open->folder)) studio_start->message = std::move(why);
-    } else if (std::holds_alternative<studio::start::Close>(answer)) {
+    studio::start::Result result;
+    gui_pass([&] { result = studio_start->show(); });
+    if (const auto* open = std::get_if<studio::start::Open>(&result)) {
+        if (std::optional<std::string> why = open_studio(open->folder)) studio_start->error_line = std::move(why);
+    } else if (std::holds_alternative<studio::start::Back>(result)) {
         studio_start.reset();
         return Screen(screen::MainMenu{});
     }

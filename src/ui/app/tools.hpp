@@ -1,5 +1,6 @@
 // What the App keeps of its tools until their screens arrive: the open
-// package studio's title and messages, and the studio's start page.
+// package studio's title and messages; the studio's start page is its own
+// (ui::studio::start).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,8 @@ class Worker;
 namespace ui::tools {
 
 inline constexpr std::size_t MOST_RECENT = 8;
-inline constexpr std::string_view EXAMPLE = "examples/packs/kamennyi-brod";
+// The example package, beside the working folder or in the source tree.
+inline constexpr std::string_view EXAMPLE = "examples/hello-story";
 
 struct OpenStudio {
     std::filesystem::path folder;
@@ -46,10 +48,5 @@ using StartPage = studio::start::StartPage;
 
 // The package first, once, before the rest; eight at most.
 void remember(std::vector<audio::RecentPackage>& recent, const std::string& path, std::uint64_t now);
-
-// The example package beside the working folder, else in the source tree the
-// program was built from, else none.
-std::optional<std::filesystem::path> example_package(const std::filesystem::path& working,
-                                                      const std::filesystem::path& built_from);
 
 }  // namespace ui::tools

@@ -43,6 +43,7 @@ void Shell::deliver_now(const InputEvent& event) {
 
 void Shell::deliver(const InputEvent& event) {
     for (auto& l : listeners_) l(event);
+    frame_events_.push_back(event);
     apply(input_, event);
 }
 
@@ -56,6 +57,7 @@ void Shell::begin_frame() {
     frame_start_ = now;
     started_ = true;
     pending_.clear();
+    frame_events_.clear();
     pump(pending_);
     for (const InputEvent& e : pending_) deliver(e);
     for (const InputEvent& e : script_.events(frame_)) deliver(e);

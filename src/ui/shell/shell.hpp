@@ -107,6 +107,10 @@ public:
 
     // Every event, platform or scripted, before it enters the snapshot.
     void on_raw_event(std::function<void(const InputEvent&)> listener);
+    // This frame's events in the order they arrived (the platform's, then
+    // the script's): for an immediate-mode toolkit that needs each press
+    // and release, not only the snapshot's sums.
+    const std::vector<InputEvent>& frame_events() const { return frame_events_; }
 
     // Called by the frame loop.
     void begin_frame();
@@ -138,6 +142,7 @@ private:
     double frame_time_ = 1.0 / 60.0;
     std::vector<std::function<void(const InputEvent&)>> listeners_;
     std::vector<InputEvent> pending_;
+    std::vector<InputEvent> frame_events_;
 };
 
 // The bytes as valid UTF-8, each bad byte replaced by U+FFFD.

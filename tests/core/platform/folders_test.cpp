@@ -46,6 +46,25 @@ TEST_F(Home, FoldersFollowHome) {
     EXPECT_FALSE(fs::exists(tmp.path() / "missing"));
 }
 
+TEST_F(Home, PathsInsideHomeReadFromATilde) {
+    morvek_test::TempDir tmp;
+    const fs::path h = tmp.path() / "home";
+    fs::create_directories(h);
+    for (const std::string& home_text : {h.string(), h.string() + "/"}) {
+        morvek_test::set_env("HOME", home_text);
+        const std::pair<fs::path, std::string> cases[] = {
+            {h / "Documents/Morvek/packages", "~/Documents/Morvek/packages"},
+            {h, "~"},
+            {h / "a" / ".." / "b", "~/b"},
+            {tmp.path() / "homeless", (tmp.path() / "homeless").string()},
+            {"relative/x", "relative/x"},
+        };
+        for (const auto& [path, shown] : cases) EXPECT_EQ(platform::shown_path(path), shown) << path << " " << home_text;
+    }
+    morvek_test::set_env("HOME", std::nullopt);
+    EXPECT_EQ(platform::shown_path(h / "x"), (h / "x").string());
+}
+
 TEST(FilesUrl, PercentEncodesEveryOtherByte) {
     EXPECT_EQ(platform::ios_files_url("/a b/Мир"), "shareddocuments:///a%20b/%D0%9C%D0%B8%D1%80");
     EXPECT_EQ(platform::ios_files_url("x-._~/100%"), "shareddocuments://x-._~/100%25");

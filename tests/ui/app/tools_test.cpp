@@ -11,6 +11,9 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/kit/cursor/cursor.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/shell/headless_shell.hpp"
 
 namespace ui {
 namespace {
@@ -33,6 +36,47 @@ class Tools : public ::testing::Test {
 protected:
     morvek_test::TempDir tmp;
     morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
+    // The packages folder is the data folder's, under HOME.
+    morvek_test::EnvVar home{"HOME", tmp.path().string()};
+};
+
+// The App's frames on a headless shell with the text probe on: a click on a
+// text the last frame showed, as a player would.
+struct Frames {
+    App& app;
+    ui::shell::HeadlessShell shell{{1280, 800}};
+    std::optional<std::filesystem::path> probe_was = text_probe::path::PATH();
+    explicit Frames(App& a) : app(a) {
+        shell::set_active(&shell);
+        text_probe::path::PATH() = "tools-test-probe.txt";
+    }
+    ~Frames() {
+        text_probe::path::PATH() = probe_was;
+        shell::set_active(nullptr);
+    }
+    void frame(shell::FrameScript script = {}) {
+        shell.set_script(std::move(script));
+        shell.begin_frame();
+        text_probe::begin_frame();
+        app.frame();
+        shell.end_frame();
+    }
+    std::optional<std::pair<float, float>> where(const std::string& text) const {
+        return text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log)
+                                               -> std::optional<std::pair<float, float>> {
+            for (const auto& d : log)
+                if (d.text.find(text) != std::string::npos) return std::pair{d.x + d.width / 2, d.y - d.height / 2};
+            return std::nullopt;
+        });
+    }
+    bool click(const std::string& text) {
+        const auto at = where(text);
+        if (!at) return false;
+        const uint64_t f = shell.frames_begun();
+        frame(shell::FrameScript().mouse_move(f, at->first, at->second).click(f, 0, at->first, at->second));
+        frame();
+        return true;
+    }
 };
 
 TEST_F(Tools, EachPackageOnceAtTheHeadOfEightAtMost) {
@@ -92,36 +136,46 @@ TEST_F(Tools, TheStudioChoiceReopensTheLastPackageOrShowsTheStartPage) {
     app.open_studio_entry();
     EXPECT_FALSE(app.studio);
     ASSERT_TRUE(app.studio_start);
-    EXPECT_EQ(paths(app.studio_start->recent), (std::vector<std::string>{a.string()}));
-    EXPECT_EQ(app.studio_start->new_name, "my-package");
-    EXPECT_TRUE(app.studio_start->packages);
+    EXPECT_TRUE(app.studio_start->recent.empty()) << "a recent package without package.toml is left out";
+    EXPECT_EQ(app.studio_start->folder_name, "my-package");
+    EXPECT_EQ(app.studio_start->where_folder, tmp.path() / "Documents/Morvek/packages");
     EXPECT_TRUE(app.screen.is<screen::Studio>());
 }
 
-TEST_F(Tools, ANewPackageFromTheStartPageOpensAndBuildsWithoutProblems) {
+TEST_F(Tools, TheStartPageMakesANewPackageOpensItAndGoesBackToTheMenu) {
     App app = test::quiet_app();
-    EXPECT_EQ(app.new_studio_package(), "The packages folder cannot be made.");
     app.open_studio_entry();
     ASSERT_TRUE(app.studio_start);
-    app.studio_start->new_name = "  Spring Raid ";
-    ASSERT_EQ(app.new_studio_package(), std::nullopt);
+    Frames f(app);
+    f.frame();
+    EXPECT_TRUE(cursor::TOOLKIT.slot()) << "the toolkit owns the pointer on the page";
+    ASSERT_TRUE(f.click("New package"));
+    ASSERT_TRUE(f.click("Create package"));
     ASSERT_TRUE(app.studio);
-    EXPECT_EQ(app.studio->folder, tmp.path() / "saves/packages/Spring Raid");
+    EXPECT_EQ(app.studio->folder, tmp.path() / "Documents/Morvek/packages/my-package");
     EXPECT_EQ(app.studio->workspace->entries.size(), 5u);
     for (int i = 0; i < 2000 && !app.studio->installed; ++i) {
         tools::drain_builds(*app.studio);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(app.studio->installed, app.studio->generation);
-    EXPECT_TRUE(app.studio->workspace->stale.empty());
     EXPECT_TRUE(app.studio->messages.empty());
     for (const auto& d : app.studio->workspace->diagnostics) EXPECT_NE(d.severity, pack::diag::Severity::Error) << d.message;
+    EXPECT_EQ(app.audio.settings.studio.recent.front().path, app.studio->folder.string());
+
+    // Again with the same name: the page stays and says why.
     app.studio.reset();
     app.audio.settings.studio_package.reset();
     app.open_studio_entry();
-    ASSERT_TRUE(app.studio_start);
-    app.studio_start->new_name = "Spring Raid";
-    EXPECT_EQ(app.new_studio_package(), (tmp.path() / "saves/packages/Spring Raid").string() + " already exists.");
+    f.frame();
+    ASSERT_TRUE(f.click("New package"));
+    ASSERT_TRUE(f.click("Create package"));
+    EXPECT_FALSE(app.studio);
+    ASSERT_TRUE(app.studio_start && app.studio_start->error_line);
+    EXPECT_NE(app.studio_start->error_line->find("already exists"), std::string::npos) << *app.studio_start->error_line;
+    ASSERT_TRUE(f.click("Back to the menu"));
+    EXPECT_FALSE(app.studio_start);
+    EXPECT_TRUE(app.screen.is<screen::MainMenu>());
 }
 
 TEST_F(Tools, TheMapEditorIsMadeOnceAndItsWarningShowsEachTimeItOpens) {
@@ -138,15 +192,6 @@ TEST_F(Tools, TheMapEditorIsMadeOnceAndItsWarningShowsEachTimeItOpens) {
     EXPECT_EQ(app.editor->width, 7) << "the same editor, with its map";
     EXPECT_TRUE(app.editor_notice);
     EXPECT_TRUE(app.screen.is<screen::Editor>());
-}
-
-TEST_F(Tools, TheExamplePackageBesideTheWorkingFolderFirst) {
-    const fs::path work = tmp.path() / "work", built = tmp.path() / "built";
-    EXPECT_EQ(tools::example_package(work, built), std::nullopt);
-    package_at(built / tools::EXAMPLE);
-    EXPECT_EQ(tools::example_package(work, built), built / tools::EXAMPLE);
-    package_at(work / tools::EXAMPLE);
-    EXPECT_EQ(tools::example_package(work, built), work / tools::EXAMPLE);
 }
 
 }  // namespace

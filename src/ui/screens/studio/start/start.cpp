@@ -1,95 +1,324 @@
 #include "ui/screens/studio/start/start.hpp"
 
-#include <algorithm>
+#include <imgui.h>
+#include <imgui_stdlib.h>
 
+#include <algorithm>
+#include <ctime>
+#include <system_error>
+
+#include "authoring/studio/newpkg/newpkg.hpp"
+#include "build_info.hpp"
+#include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/text_effects.hpp"
-#include "ui/kit/chrome/windows.hpp"
+#include "core/platform/env.hpp"
+#include "core/platform/folders.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/search/unicode.hpp"
+#include "core/text/utf8.hpp"
+#include "core/toml/document.hpp"
+#include "packages/pack/manifest/manifest.hpp"
+#include "packages/pack/texts/flatten.hpp"
+#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/widgets/buttons.hpp"
-#include "ui/kit/widgets/palette.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/screens/mobile/open_url.hpp"
+#include "ui/screens/studio/icons/icons.hpp"
+#include "ui/screens/studio/theme/theme.hpp"
 
 namespace ui::studio::start {
 
 namespace {
 
+using gui_host::separator;
+using gui_host::space;
+using gui_host::tooltip;
+
 namespace fs = std::filesystem;
 
-std::string name_of(const fs::path& folder) {
-    const fs::path last = folder.filename().empty() ? folder.parent_path().filename() : folder.filename();
-    return last.empty() ? folder.string() : last.string();
+constexpr shell::Color ERROR_RED = theme::rgb(224, 90, 90);
+
+ImVec4 start_vec(shell::Color c) { return ImVec4(c.r, c.g, c.b, c.a); }
+
+
+bool holds_package(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_regular_file(folder / "package.toml", ec);
+}
+
+// Upper case, character by character (Cyrillic too).
+std::string upper(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        (void)text::next_utf8(text, i);
+        out += search::unicode::upper_first(text.substr(at, i - at));
+    }
+    return out;
+}
+
+void heading(std::string_view text) {
+    ImGui::PushFont(theme::font(theme::Style::Small));
+    gui_host::label_colored(upper(text), theme::DIM);
+    ImGui::PopFont();
+    space(4);
+}
+
+void weak(std::string_view text) { gui_host::label_colored(text, theme::WEAK); }
+
+
+std::string maps_line(const Entry& e) {
+    return e.name + "\n" + platform::shown_path(e.path) + " · " + std::string(i18n::tr("Maps")) + ": " +
+           std::to_string(e.maps);
+}
+
+// A package's button as wide as the column: its name over its path and maps.
+bool entry_button(const Entry& e, size_t index, float width) {
+    ImGui::PushFont(theme::font_at(13.5f));
+    ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0, 0.5f));
+    const std::string label = maps_line(e) + "##entry" + std::to_string(index);
+    const bool clicked = ImGui::Button(label.c_str(), ImVec2(width, 46));
+    if (text_probe::on() && ImGui::IsItemVisible()) {
+        const ImVec2 min = ImGui::GetItemRectMin();
+        const float pad = ImGui::GetStyle().FramePadding.x, size = ImGui::GetFontSize();
+        const float top = min.y + (46 - 2 * size) / 2;
+        gui_host::note_at(e.name, min.x + pad, top, size);
+        gui_host::note_at(platform::shown_path(e.path) + " · " + std::string(i18n::tr("Maps")) + ": " + std::to_string(e.maps),
+                          min.x + pad, top + size, size);
+    }
+    ImGui::PopStyleVar();
+    ImGui::PopFont();
+    return clicked;
+}
+
+// An action's button as wide as the column: its icon, a space, its label.
+bool action_button(char32_t icon, std::string_view label, float width, bool enabled = true) {
+    return gui_host::button(icons::text(icon) + " " + std::string(label), width, 34, enabled);
 }
 
 }  // namespace
 
-Answer frame(const StartPage& page) {
-    const shell::Size sc = widgets::screen_size();
-    const float W = float(sc.w), H = float(sc.h), k = chrome::k();
-    if (shell::Shell* sh = shell::active()) sh->gpu().clear({0.094f, 0.086f, 0.078f, 1});
-    // Tall enough for the recent packages and a message under them.
-    const float shown = float(std::min<std::size_t>(std::max<std::size_t>(page.recent.size(), 1), 8));
-    const float w = std::min(680 * k, W - 16 * k), h = std::min(300 * k + 34 * k * shown, H - 16 * k);
-    const chrome::WindowOut out =
-        chrome::window_styled({(W - w) / 2, (H - h) / 2, w, h}, i18n::tr("Morvek Studio"), 0, true);
-    const shell::Rect c = out.content;
-    const float head = 18 * k, body = 15 * k, small = 13 * k, x = c.x + 24 * k, inner = c.w - 48 * k;
-    Answer answer;
-    auto open = [&](const fs::path& folder) {
-        if (std::holds_alternative<std::monostate>(answer)) answer = Open{folder};
+std::optional<fs::path> packages_folder() {
+    const std::optional<fs::path> app = platform::app_dir();
+    if (!app) return std::nullopt;
+    const fs::path folder = *app / "packages";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) return std::nullopt;
+    return folder;
+}
+
+uint32_t map_count(const fs::path& package) {
+    std::error_code ec;
+    uint32_t n = 0;
+    fs::directory_iterator it(package / "maps", ec);
+    if (ec) return 0;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        std::error_code e2;
+        if (fs::is_regular_file(it->path() / "map.toml", e2)) ++n;
+    }
+    return n;
+}
+
+Entry entry_of(const fs::path& folder, uint64_t opened) {
+    const fs::path last = folder.filename().empty() ? folder.parent_path().filename() : folder.filename();
+    const std::string name = last.empty() ? folder.string() : last.string();
+    return {folder, shell::valid_utf8(name), map_count(folder), opened};
+}
+
+std::string utc_minute(uint64_t seconds) {
+    const std::time_t t = std::time_t(std::min<uint64_t>(seconds, uint64_t(253402300799)));
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min);
+    return buf;
+}
+
+std::optional<Example> find_example(const std::vector<fs::path>& candidates) {
+    for (const fs::path& folder : candidates) {
+        if (folder.empty() || !holds_package(folder)) continue;
+        Example ex{folder, entry_of(folder, 0).name, ""};
+        // The title key of package.toml, in the package's texts of each language.
+        const auto manifest_text = platform::read_file(folder / "package.toml");
+        if (manifest_text) {
+            const auto m = pack::manifest::read_manifest(*manifest_text);
+            if (m.ok()) {
+                ex.title_en = m->title;
+                for (auto [lang, title] : {std::pair{"en", &ex.title_en}, std::pair{"ru", &ex.title_ru}}) {
+                    const auto text = platform::read_file(folder / "texts" / (std::string(lang) + ".toml"));
+                    if (!text) continue;
+                    auto doc = toml_doc::parse(*text);
+                    if (!doc.ok()) continue;
+                    auto flat = pack::texts::flatten(doc->root());
+                    if (!flat.ok()) continue;
+                    if (const auto it = flat->find(m->title); it != flat->end()) *title = it->second;
+                }
+            }
+        }
+        if (ex.title_ru.empty()) ex.title_ru = ex.title_en;
+        return ex;
+    }
+    return std::nullopt;
+}
+
+StartPage StartPage::create(const std::vector<audio::RecentPackage>& recent,
+                            const std::vector<fs::path>& example_candidates) {
+    StartPage p;
+    for (const audio::RecentPackage& r : recent)
+        if (holds_package(r.path)) p.recent.push_back(entry_of(r.path, r.opened));
+    p.where_folder = packages_folder();
+    if (!p.where_folder) p.error_line = std::string(i18n::tr("The packages folder cannot be made."));
+    p.example = find_example(example_candidates);
+    return p;
+}
+
+void footer_row(Result& choice) {
+    if (gui_host::button(icons::text(icons::ARROW_LEFT) + " " + std::string(i18n::tr("Back to the menu"))))
+        choice = Back{};
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    const std::string link = icons::text(icons::OPEN_BOOK) + " " + std::string(i18n::tr("Studio guide"));
+    gui_host::label_colored(link, theme::HYPERLINK);
+    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (ImGui::IsItemClicked()) (void)mobile::open_url(GUIDE);
+    // The program's name and version at the row's right end.
+    const std::string version = std::string("Morvek ") + MORVEK_VERSION;
+    ImGui::PushFont(theme::font(theme::Style::Small));
+    const float w = ImGui::CalcTextSize(version.c_str()).x;
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - w));
+    ImGui::AlignTextToFramePadding();
+    gui_host::label_colored(version, theme::DIM);
+    ImGui::PopFont();
+}
+
+Result StartPage::show() {
+    Result result;
+    const auto open = [&](const fs::path& folder) {
+        if (std::holds_alternative<std::monostate>(result)) result = Open{folder};
     };
-
-    float y = c.y + 34 * k;
-    chrome::shadow_text(i18n::tr("Recent packages"), widgets::GOLD, x, y, head);
-    y += 14 * k;
-    if (page.recent.empty()) {
-        y += 22 * k;
-        widgets::text(i18n::tr("No package opened yet."), widgets::OUTLINE, x, y, body);
-        y += 14 * k;
-    }
-    const float row = 34 * k, bw = std::min(220 * k, inner / 2);
-    for (const auto& r : page.recent) {
-        if (y + row > c.y + c.h - 130 * k) break;
-        const fs::path folder(r.path);
-        if (widgets::button(name_of(folder), true, {x, y, bw, row - 6 * k})) open(folder);
-        widgets::text(widgets::ellipsize(r.path, inner - bw - 12 * k, small), widgets::OUTLINE, x + bw + 12 * k,
-                      y + (row - 6 * k) / 2 + 0.36f * small, small);
-        y += row;
+    if (std::optional<FolderChoice> choice = std::exchange(pending, std::nullopt)) {
+        if (choice->purpose == FolderChoice::Where) where_folder = choice->folder;
+        else if (holds_package(choice->folder)) open(choice->folder);
+        else error_line = platform::shown_path(choice->folder) + ": " + std::string(i18n::tr("not a package folder"));
     }
 
-    y += 24 * k;
-    chrome::shadow_text(i18n::tr("Example package"), widgets::GOLD, x, y, head);
-    y += 14 * k;
-    if (page.example) {
-        if (widgets::button(name_of(*page.example), true, {x, y, bw, row - 6 * k})) open(*page.example);
-        widgets::text(i18n::tr("A small story to try the studio on"), widgets::OUTLINE, x + bw + 12 * k,
-                      y + (row - 6 * k) / 2 + 0.36f * small, small);
-        y += row;
-    } else {
-        y += 22 * k;
-        widgets::text(i18n::tr("The example package is not beside the program."), widgets::OUTLINE, x, y, body);
-        y += 14 * k;
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(vp->Pos);
+    ImGui::SetNextWindowSize(vp->Size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, start_vec(theme::START_PANEL));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+    ImGui::Begin("studio-start", nullptr, flags);
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+
+    const float avail = ImGui::GetContentRegionAvail().x;
+    const float column = std::max(0.0f, std::min(avail - 32, 760.0f));
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - column) / 2);
+    ImGui::BeginChild("studio-start-column", ImVec2(column, 0), false, ImGuiWindowFlags_NoBackground);
+
+    space(24);
+    ImGui::PushFont(theme::font_at(20));
+    gui_host::label("Morvek Studio");
+    ImGui::PopFont();
+    weak(i18n::tr("The editor for Morvek 2.0 packages."));
+    space(20);
+
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
+    const float half = std::max(0.0f, (column - gap) / 2);
+    ImGui::BeginGroup();
+    {
+        heading(i18n::tr("Recent packages"));
+        if (recent.empty()) weak(i18n::tr("No package opened yet."));
+        for (size_t k = 0; k < recent.size(); ++k) {
+            const Entry& e = recent[k];
+            if (entry_button(e, k, half)) open(e.path);
+            tooltip(platform::shown_path(e.path) + "\n" + utc_minute(e.opened));
+        }
+        // The column keeps its width with no entries too.
+        ImGui::Dummy(ImVec2(half, 0));
     }
-    if (page.packages_error) {
-        y += 26 * k;
-        widgets::text(widgets::ellipsize(i18n::tr(*page.packages_error), inner, small), widgets::OUTLINE, x, y, small);
-    }
-    if (page.message) {
-        y += 26 * k;
-        for (const auto& line : widgets::wrap(*page.message, inner, body)) {
-            if (y > c.y + c.h - 60 * k) break;
-            widgets::text(line, {0.92f, 0.45f, 0.35f, 1}, x, y, body);
-            y += 20 * k;
+    ImGui::EndGroup();
+    ImGui::SameLine();
+    ImGui::BeginGroup();
+    {
+        heading(i18n::tr("Actions"));
+        if (action_button(icons::DOCUMENT_PLUS, i18n::tr("New package"), half)) form_open = !form_open;
+        if (action_button(icons::OPEN_FOLDER, i18n::tr("Open package folder…"), half)) {
+            // Read again at every click, the closing one too.
+            listed.clear();
+            if (const std::optional<fs::path> folder = packages_folder()) {
+                std::error_code ec;
+                for (fs::directory_iterator it(*folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+                    if (std::error_code e2; fs::is_directory(it->path(), e2) && holds_package(it->path()))
+                        listed.push_back(entry_of(it->path(), 0));
+                std::sort(listed.begin(), listed.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
+            }
+            list_open = !list_open;
+        }
+        if (list_open) {
+            space(4);
+            if (listed.empty()) {
+                weak(i18n::tr("No package in the packages folder yet."));
+            } else {
+                const float row = 46 + ImGui::GetStyle().ItemSpacing.y;
+                ImGui::BeginChild("studio-start-listed", ImVec2(half, std::min(260.0f, row * float(listed.size()))));
+                for (size_t k = 0; k < listed.size(); ++k)
+                    if (entry_button(listed[k], 1000 + k, ImGui::GetContentRegionAvail().x)) open(listed[k].path);
+                ImGui::EndChild();
+            }
+        }
+        const std::string title = !example ? std::string()
+                                  : i18n::lang() == i18n::Lang::Russian ? example->title_ru
+                                                                        : example->title_en;
+        const std::string example_label =
+            std::string(i18n::tr("Open the example")) + (example ? " «" + title + "»" : std::string());
+        if (action_button(icons::LAYERS, example_label, half, example.has_value()) && example) open(example->folder);
+        if (!example) tooltip(i18n::tr("The example package is not in this folder."));
+        if (form_open) {
+            space(8);
+            separator(6);
+            space(6);
+            gui_host::label(i18n::tr("Folder name"));
+            ImGui::SetNextItemWidth(half);
+            ImGui::InputText("##studio-start-folder-name", &folder_name);
+            space(4);
+            gui_host::label(i18n::tr("Where"));
+            ImGui::PushFont(theme::font(theme::Style::Small));
+            weak(where_folder ? platform::shown_path(*where_folder) : std::string("—"));
+            ImGui::PopFont();
+            space(6);
+            const bool can = !platform::trim(folder_name).empty() && where_folder.has_value();
+            ImGui::PushStyleColor(ImGuiCol_Button, start_vec(theme::ACCENT));
+            ImGui::PushStyleColor(ImGuiCol_ButtonHovered, start_vec(theme::rgb(99, 156, 255)));
+            ImGui::PushStyleColor(ImGuiCol_ButtonActive, start_vec(theme::rgb(99, 156, 255)));
+            if (gui_host::button(i18n::tr("Create package"), 0, 0, can)) {
+                auto made = ::studio::newpkg::create(*where_folder, folder_name);
+                if (made) open(made.value());
+                else error_line = made.error();
+            }
+            ImGui::PopStyleColor(3);
+        }
+        if (error_line) {
+            space(8);
+            gui_host::label_wrapped(*error_line, ERROR_RED);
         }
     }
+    ImGui::EndGroup();
 
-    const float cw = 150 * k, ch = 30 * k;
-    const bool close = widgets::button(i18n::tr("Close"), true, {c.x + c.w - 24 * k - cw, c.y + c.h - 16 * k - ch, cw, ch});
-    if ((close || out.closed || widgets::esc_pressed()) && std::holds_alternative<std::monostate>(answer)) answer = Close{};
-    return answer;
+    space(20);
+    separator(6);
+    footer_row(result);
+    ImGui::EndChild();
+    ImGui::End();
+    // Any result clears the error line.
+    if (!std::holds_alternative<std::monostate>(result)) error_line.reset();
+    return result;
 }
 
 }  // namespace ui::studio::start

@@ -11,8 +11,12 @@
 
 #include "core/diag/init.hpp"
 #include "game/rules/ai/totals.hpp"
+#include "game/rules/ai/wear.hpp"
 #include "game/rules/game/fixture.hpp"
+#include "game/rules/save/fixture.hpp"
 #include "game/rules/save/folders.hpp"
+#include "game/rules/save/writer.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -191,6 +195,11 @@ TEST_F(MapCommands, ACurseAimedFromTheBookAtAnArmyReadsWithTheMapsTimeAndLands) 
             if (targets.empty()) return 10;
             const std::optional<size_t> target = targets.front();
             const uint32_t uid = g.world.armies[*target].uid;
+            // Its last troop is nearly dead: the curse kills it and the rest pay and weigh less.
+            rules::world::Troop& weak = g.world.armies[*target].troops.back();
+            weak.hurt = rules::ai::troop_hp(*g.content, weak).second - 3;
+            const int32_t wages_before = rules::ai::totals(*g.content, g.world.armies[*target].troops, 0).wages;
+            g.world.armies[*target].mind.wage_bill = wages_before;
             const auto cell = g.world.armies[*target].tile(g.world.tiles());
             Player p(app);
             p.play(2, [] { return false; });
@@ -240,7 +249,10 @@ TEST_F(MapCommands, ACurseAimedFromTheBookAtAnArmyReadsWithTheMapsTimeAndLands) 
                 note("mana spent", std::to_string(mana - g.mana));
                 for (const auto& a : g.world.armies)
                     if (a.uid == uid) {
-                        note("wages kept", a.mind.wage_bill == rules::ai::totals(*g.content, a.troops, 0).wages ? "yes" : "no");
+                        note("wages kept", a.mind.wage_bill == rules::ai::totals(*g.content, a.troops, 0).wages &&
+                                                   a.mind.wage_bill < wages_before
+                                               ? "yes"
+                                               : "no");
                         note("strength kept", a.mind.strength_bd == a.mind.defence ? "yes" : "no");
                     }
             }
@@ -272,6 +284,7 @@ TEST_F(MapCommands, ACurseAimedFromTheBookAtAnArmyReadsWithTheMapsTimeAndLands) 
         EXPECT_EQ(f["bar told"], "yes") << "the bar tells the reading's time left";
         // The report of the landing, after the line of its cast.
         const size_t landed = play.find("MESSAGE Firebrand: -");
+        EXPECT_NE(play.find(" hits, 1 fell", landed), std::string::npos) << play;
         EXPECT_NE(landed, std::string::npos) << play;
         EXPECT_GT(landed, play.find(line)) << play;
         EXPECT_EQ(f["mana spent"], "20") << "the Archmage pays half of Firebrand's 40";
@@ -279,6 +292,73 @@ TEST_F(MapCommands, ACurseAimedFromTheBookAtAnArmyReadsWithTheMapsTimeAndLands) 
         EXPECT_EQ(f["wages kept"], "yes");
         EXPECT_EQ(f["strength kept"], "yes");
     }
+}
+
+// A save whose every index fits, loaded and played on as the player plays
+// it: the question it was saved with is raised again and answered, the
+// message windows closed, the hero walks to the village and then into the
+// raiders, and the battle opens.
+TEST_F(MapCommands, ASaveWhoseIndicesFitPlaysOnAfterItsLoad) {
+    morvek_test::TempDir tmp;
+    const fs::path install = tmp.path() / "install";
+    (void)rules::save::test::install_with_map(install, "Events", rules::save::test::events_bytes());
+    rules::save::set_install(install);
+    App app = ui::test::quiet_app();
+    qm::install::QmInstall found;
+    found.folder = install;
+    app.art = std::make_shared<ui::qm_art::QmArt>(ui::qm_art::QmArt::load(found));
+    app.install_content = ui::test::builtin();
+    const rules::game::Game fits = rules::save::test::fitting_events_game();
+    auto path = rules::save::write(*rules::save::games_dir(), "fits", false, fits);
+    ASSERT_TRUE(path) << path.error().text();
+    app.load(*path);
+    ASSERT_FALSE(app.load_error) << *app.load_error;
+    ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>());
+    ASSERT_FALSE(app.dialogs.empty()) << "the question open at saving time is asked again";
+    Player p(app);
+    // Every window answered with Enter, as the keys answer them.
+    int answered = 0;
+    p.until(200, [&] {
+        if (app.dialogs.empty()) return true;
+        p.key(Key::Enter);
+        ++answered;
+        return false;
+    });
+    ASSERT_TRUE(app.dialogs.empty());
+    EXPECT_GE(answered, 1);
+    // To the village, then into the raiders: each walk is two taps.
+    const auto& w = app.game->world;
+    const size_t village = location_named(*app.game, "Hamlet");
+    const auto at = w.locations[village].anchor;
+    ASSERT_TRUE(p.tap(at[0], at[1], 3, [&] { return app.map_view.route_preview.has_value(); }));
+    ASSERT_TRUE(p.tap(at[0], at[1], 3, [&] { return !app.game->path.empty(); }));
+    EXPECT_TRUE(p.until(3000, [&] {
+        if (!app.dialogs.empty()) p.key(Key::Enter);
+        return app.game->path.empty() && app.dialogs.empty() && app.screen.is<ui::screen::WorldMap>() &&
+               app.game->tile() == rules::map::Cell{at[0], at[1]};
+    })) << "the hero stands at " << app.game->tile().first << ", " << app.game->tile().second << " on screen "
+        << app.screen.index();
+    // The map shows what the walk held back before a tap counts again.
+    p.until(600, [&] {
+        if (!app.dialogs.empty()) p.key(Key::Enter);
+        return app.game->held.empty() && app.game->held_revealed.empty() && app.dialogs.empty() &&
+               !app.screen.is<ui::screen::WorldMap>();
+    });
+    EXPECT_TRUE(app.screen.is<ui::screen::Building>()) << "the village's window opens: screen " << app.screen.index();
+    p.until(10, [&] {
+        if (app.screen.is<ui::screen::WorldMap>()) return true;
+        p.key(Key::Escape);
+        return false;
+    });
+    ASSERT_FALSE(app.game->world.armies.empty());
+    const auto raiders = app.game->world.armies[0].tile(app.game->world.tiles());
+    ASSERT_TRUE(p.tap(raiders.first, raiders.second, 3, [&] { return app.map_view.route_preview.has_value(); }))
+        << "the screen is " << app.screen.index();
+    ASSERT_TRUE(p.tap(raiders.first, raiders.second, 3, [&] { return !app.game->path.empty(); }));
+    EXPECT_TRUE(p.until(3000, [&] {
+        if (!app.dialogs.empty()) p.key(Key::Enter);
+        return app.screen.is<ui::screen::Battle>();
+    })) << "the screen is " << app.screen.index();
 }
 
 }  // namespace

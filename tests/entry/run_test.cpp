@@ -244,6 +244,17 @@ TEST_F(ScriptedRun, TheSpellBookFromTheMapsKey) {
     for (const char* shot : {"book.png", "hover.png", "closed.png"}) expect_like_reference("spell_book", shot);
 }
 
+TEST_F(ScriptedRun, ACurseAimedFromTheBookReadsOnTheMapAndLandsOnTheGang) {
+    PLAY(RUNS / "spell_curse" / "script.run", 0);
+    for (const char* shot : {"book.png", "aim.png", "reading.png", "landed.png"}) expect_like_reference("spell_curse", shot);
+    EXPECT_NE(read_file(tmp.path() / "reading.png.txt").find("Reading: 1 h"), std::string::npos) << "the bar tells the reading";
+    EXPECT_NE(read_file(tmp.path() / "landed.png.txt").find("Firebrand: -24 hits"), std::string::npos);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    const size_t cast = play.find("CAST «Firebrand» on Army[1]: 60 min");
+    EXPECT_NE(cast, std::string::npos) << play;
+    EXPECT_LT(cast, play.find("SpellCast { spell: 4, target: Army(")) << play;
+}
+
 TEST_F(ScriptedRun, TheArmySheetAndTheHeroWindowFromTheMapsKeys) {
     PLAY(RUNS / "army_hero" / "script.run", 0);
     for (const char* shot : {"army.png", "chronicle.png", "closed.png"}) expect_like_reference("army_hero", shot);
@@ -806,6 +817,49 @@ fs::path town_install(const fs::path& install) {
     return install;
 }
 }  // namespace
+
+// A generated map whose hero starts inside Blackmoor, a fort of no one held
+// by a garrison hostile to him, and the install with it.
+fs::path stronghold_install(const fs::path& install) {
+    qm::qmm::Scenario s;
+    s.header.width = 20;
+    s.header.height = 14;
+    s.terrain.assign(20 * 14, 5);
+    for (auto& c : s.header.hero_classes) c.start_x = 9, c.start_y = 6, c.gold = 300;
+    s.texts = {"Blackmoor", "A generated map for the stronghold run.", "", ""};
+    qm::qmm::Building fort;
+    fort.type_code = 4;
+    fort.x = 9, fort.y = 6, fort.width = 1, fort.height = 1;
+    fort.name = "Blackmoor";
+    fort.owner_name = "the Moor Wardens";
+    fort.owner = 255;
+    fort.attitudes[0] = -1;
+    fort.garrison[0] = {4, 0, 3};
+    fort.garrison[1] = {5, 0, 2};
+    s.buildings = {fort};
+    const auto bytes = s.to_payload();
+    testtree::SyntheticInstall i;
+    i.units = 5;
+    i.maps = 1;
+    i.map_bytes = [text = std::string(bytes.begin(), bytes.end())](int) { return text; };
+    i.write_to(install);
+    testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
+    return install;
+}
+
+TEST_F(ScriptedRun, ATapOnTheHostileFortTheHeroStandsInOpensItsBattleAfterTheSessionSave) {
+    qm_dir = stronghold_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "stronghold" / "script.run", 0);
+    for (const char* shot : {"map.png", "battle.png"}) expect_like_reference("stronghold", shot, runs);
+    EXPECT_NE(read_file(tmp.path() / "battle.png.txt").find("Blackmoor"), std::string::npos);
+    bool slot = false;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(home, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        slot = slot || it->path().filename() == "session.mvsave";
+    EXPECT_TRUE(slot) << "the session slot is written before the fight\n" << log;
+}
 
 TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice) {
     qm_dir = three_map_install(tmp.path() / "install");

@@ -183,7 +183,7 @@ void App::restart_battle(const rules::save::SaveMeta&, const std::vector<uint8_t
         failed = decoded.error();
     }
     if (!restored) {
-        notice = i18n::fill(i18n::tr("Cannot load: {e}."), {{"e", failed->text()}});
+        notice = load_failure(*failed);
         return;
     }
     restored->keep_run_mark(run_mark_of_same_map(*restored));

@@ -8,7 +8,6 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "game/rules/save/scenario_ref.hpp"
-#include "ui/kit/perf_analytics/perf_analytics.hpp"
 #include "ui/app/app.hpp"
 #include "ui/kit/audio/cue.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
@@ -119,7 +118,6 @@ void App::battle_start(ScreenResult& result) {
     const bool on_map = screen.is<screen::WorldMap>();
     if (!on_map && !screen.is<screen::Building>()) return;
     if (on_map && game->step_playing()) return;
-    perf_analytics::mark_battle_entry();
     result = saves::battle(*game, editor_test_play ? nullptr : &keeper);
 }
 

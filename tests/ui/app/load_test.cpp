@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/i18n/lang.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/fixture.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/writer.hpp"
 #include "support/child.hpp"
@@ -112,17 +114,24 @@ TEST_F(Load, ASuccessfulLoadRunsItsTenStepsInOrderAndOpensTheMap) {
 }
 
 TEST_F(Load, ASaveMadeInAPendingBattleOpensOnTheBattleWithTheGamesRetreatRule) {
-    App source = app_with_demo();
-    rules::game::Game& g = *source.game;
-    ASSERT_FALSE(g.world.armies.empty());
-    g.foe = rules::game::ArmyFoe{0};
-    const bool retreat = g.can_retreat();
-    App app = quiet_app();
-    app.load(saved(g, "in battle"));
-    ASSERT_FALSE(app.load_error) << *app.load_error;
-    const auto* battle = app.screen.get<ui::screen::Battle>();
-    ASSERT_TRUE(battle && battle->view);
-    EXPECT_EQ(battle->view->can_retreat, retreat);
+    // A hero stopped on his way has a cell to fall back to; one met where he stood has none.
+    struct Row {
+        std::optional<rules::game::CellPair> back_to;
+        bool retreat;
+    };
+    for (const Row& row : {Row{rules::game::CellPair{5, 7}, true}, Row{std::nullopt, false}}) {
+        App source = app_with_demo();
+        rules::game::Game& g = *source.game;
+        ASSERT_FALSE(g.world.armies.empty());
+        g.foe = rules::game::ArmyFoe{0};
+        g.back_to = row.back_to;
+        App app = quiet_app();
+        app.load(saved(g, "in battle"));
+        ASSERT_FALSE(app.load_error) << *app.load_error;
+        const auto* battle = app.screen.get<ui::screen::Battle>();
+        ASSERT_TRUE(battle && battle->view);
+        EXPECT_EQ(battle->view->can_retreat, row.retreat) << row.retreat;
+    }
 }
 
 TEST(SameMap, OriginsMatchByKindAndTheirFields) {
@@ -224,15 +233,31 @@ TEST_F(Load, ABattleRestartsFromTheSaveMadeAtItsStart) {
     EXPECT_TRUE(app.screen.is<ui::screen::Battle>());
 }
 
-TEST_F(Load, RestartingABattleFromDamagedBytesSaysWhyAndChangesNothing) {
-    App app = app_with_demo();
-    app.game->gold = 99;
-    app.screen = ui::screen::WorldMap{};
-    app.restart_battle({}, {'B', 'Z', 'h', '9', 1, 2, 3});
-    ASSERT_TRUE(app.notice);
-    EXPECT_EQ(app.notice->rfind("Cannot load: ", 0), 0u) << *app.notice;
-    EXPECT_EQ(app.game->gold, 99);
-    EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
+TEST_F(Load, RestartingABattleFromDamagedBytesSaysWhyInOneSentenceAndChangesNothing) {
+    // Bytes that do not unpack, and a save whose error text ends in its own full stop.
+    App source = app_with_demo();
+    auto meta = rules::save::meta_of(*source.game, rules::save::SaveKind::Auto, "Battle");
+    ASSERT_TRUE(meta);
+    auto encoded = rules::save::encode(*meta, *source.game);
+    ASSERT_TRUE(encoded);
+    // The hero is a unit of some mod: the error's text is two sentences.
+    record::Value doc = rules::save::test::document(*encoded);
+    doc["game"]["squad"].as_array().at(0)["def"] = 60000;
+    const std::string misfit_bytes = rules::save::test::repack(doc);
+    const std::optional<std::string> misfit = misfit_bytes;
+    const std::string bad_bytes = "BZh9\x01\x02\x03";
+    for (const std::string& bytes : {bad_bytes, *misfit}) {
+        App app = app_with_demo();
+        app.game->gold = 99;
+        app.screen = ui::screen::WorldMap{};
+        app.restart_battle({}, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(app.notice);
+        EXPECT_EQ(app.notice->rfind("Cannot load: ", 0), 0u) << *app.notice;
+        EXPECT_EQ(app.notice->back(), '.') << *app.notice;
+        EXPECT_FALSE(app.notice->ends_with("..")) << *app.notice;
+        EXPECT_EQ(app.game->gold, 99);
+        EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
+    }
 }
 
 TEST_F(Load, TheContinueOfferAsksWithTheSavesTitleAndDateAndRemovesTheMarkerWhenAnswered) {

@@ -18,6 +18,7 @@
 #include "game/rules/game/game.hpp"
 #include "game/rules/game/save_body.hpp"
 #include "game/rules/save/codec.hpp"
+#include "game/rules/save/indices.hpp"
 
 namespace rules::recording::snapshot {
 
@@ -384,11 +385,22 @@ base::Result<game::Game, std::string> restore_body(std::string_view text,
             return base::err("a package snapshot needs its package (" + std::get<save::PackRef>(*g.origin).id + ")");
         fresh = world::World::standard(*base);
     }
+    std::set<uint8_t> map_armies;
+    for (const auto* list : {&fresh->armies, &fresh->inactive})
+        for (const world::Army& a : *list) map_armies.insert(a.id);
     if (auto st = g.world.restore_statics(std::move(*fresh)); !st) return base::err(std::move(st).error());
+    // The same index checks as a save's load: a keyframe is a save to the player who opens it.
+    const auto out_of_range = [](const std::string& field) {
+        return "the snapshot does not fit the map or the data: " + field + " is out of range";
+    };
     if (g.script) {
         if (!engine) return base::err(std::string("events saved for the demo"));
+        if (auto bad = save::edits_out_of_range(*g.script, engine->count())) return base::err(out_of_range(*bad));
         if (auto why = g.script->restore_statics(std::move(*engine))) return base::err(std::move(*why));
     }
+    if (auto bad = save::out_of_range(g, *base, map_armies)) return base::err(out_of_range(*bad));
+    if (body->rules.waiting_entry && *body->rules.waiting_entry >= g.world.locations.size())
+        return base::err(out_of_range("waiting_entry " + std::to_string(*body->rules.waiting_entry)));
 
     const formation::Formation& f = base->formation;
     const bool wide = f.columns == 6 && f.with_reserve;

@@ -42,8 +42,26 @@ std::optional<std::string> out_of_range(const game::Game& g, const content::Cont
     }
     if (g.talk_to && !army_uid_known(w, *g.talk_to)) return said("talk_to", *g.talk_to);
     if (g.held_item && !c.try_item(*g.held_item)) return said("held_item", *g.held_item);
-    for (const auto& a : w.armies)
-        if (a.home && *a.home >= locations) return said("world.armies.home", *a.home);
+    for (const auto& [field, list] : {std::pair{"world.armies.home", &w.armies}, {"world.inactive.home", &w.inactive}})
+        for (const auto& a : *list)
+            if (a.home && *a.home >= locations) return said(field, *a.home);
+    for (const auto& r : w.respawns)
+        if (r.army.home && *r.army.home >= locations) return said("world.respawns.army.home", *r.army.home);
+    // The hero's cells: play reads the map at each of them.
+    const map::TileMap& m = w.tiles();
+    const auto cell = [&](std::string_view field, int32_t x, int32_t y) -> std::optional<std::string> {
+        if (m.inside(x, y)) return std::nullopt;
+        return std::string(field) + " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    };
+    const map::Cell at = g.tile();
+    if (auto bad = cell("pos", at.first, at.second)) return bad;
+    for (const auto& c : g.path)
+        if (auto bad = cell("path", c[0], c[1])) return bad;
+    for (const auto& [field, c] : {std::pair{"goal", &g.goal}, {"back_to", &g.back_to}})
+        if (*c)
+            if (auto bad = cell(field, (**c)[0], (**c)[1])) return bad;
+    for (const auto& r : g.pending_reveals)
+        if (auto bad = cell("pending_reveals", r[0], r[1])) return bad;
 
     if (!g.script) return std::nullopt;
     const events::EventEngine& e = *g.script;

@@ -20,7 +20,8 @@ class Game;
 
 namespace rules::save {
 
-// The first field holding an index that does not fit, as "<field> <value>";
+// The first field holding an index that does not fit, as "<field> <value>"
+// (a cell as "<field> (x, y)");
 // none when every one fits. The game's world and events are those of the
 // map already (their statics restored); `map_armies` holds the numbers of
 // the map's own armies, which events may name after the army is gone.

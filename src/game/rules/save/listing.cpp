@@ -285,9 +285,16 @@ void meta_reader() {
 
 base::Status<platform::FileError> delete_save(const fs::path& path) {
     auto meta = read_meta(path);
+    // The pin goes first: a pin that cannot be dropped leaves the save as it
+    // was, and a save that is gone is never reported as kept.
+    const bool pinned = is_pinned(path);
+    if (pinned)
+        if (auto unpin = set_pinned(path, false); !unpin) return unpin;
     std::error_code ec;
-    if (!fs::remove(path, ec)) return base::err(ec ? platform::path_error(path, ec) : platform::path_error(path, std::make_error_code(std::errc::no_such_file_or_directory)));
-    if (auto unpin = set_pinned(path, false); !unpin) return unpin;
+    if (!fs::remove(path, ec)) {
+        if (pinned) (void)set_pinned(path, true);
+        return base::err(ec ? platform::path_error(path, ec) : platform::path_error(path, std::make_error_code(std::errc::no_such_file_or_directory)));
+    }
     if (!meta || !meta->replay || !recording::file::replay_name_ok(meta->replay->file)) return base::Unit{};
     const std::string& replay = meta->replay->file;
     const fs::path games = path.parent_path().parent_path();

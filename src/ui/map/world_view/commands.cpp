@@ -10,6 +10,7 @@
 #include "ui/shell/keys.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
+#include "ui/map/spellbook/cast.hpp"
 #include "ui/map/world_view/events.hpp"
 #include "ui/map/world_view/pick.hpp"
 
@@ -55,7 +56,6 @@ void halt_hero(rules::game::Game& g) {
     g.wait_ticks = 0;
 }
 
-// Stand-in for ui::spellbook: cast is the rules' own cast, and ui::saves::battle the battle screen's tag with no session save before it.
 MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
                           const Gates& gates, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs,
                           bool right_release) {
@@ -77,9 +77,8 @@ MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::o
             if (const auto* army = std::get_if<rules::magic::Army>(&answer)) {
                 const uint32_t spell = aim.spell;
                 aim = {};
-                // The spell book's cast: the rules' cast, its events handled here.
-                auto cast = g.cast(spell, rules::magic::CastTarget(*army));
-                if (cast) handle_events(g, std::move(cast.value().first), notice, dialogs);
+                // The book's own cast: a refusal says why, a reading runs with the map's time.
+                (void)spellbook::cast(g, spell, rules::magic::CastTarget(*army), notice);
             }
         }
         return result;
@@ -115,15 +114,13 @@ MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::o
             using K = rules::world::LocationKind;
             const bool stronghold = l.kind == K::Castle || l.kind == K::Fort || l.kind == K::Ruins ||
                                     (l.kind == K::Camp && !l.cleared);
-            if (stronghold) {
-                if (!l.cleared && !l.garrison.empty() && (l.kind == K::Ruins || l.attitude < 1)) {
-                    g.foe = rules::game::GarrisonFoe{*here};
-                    // The battle screen, preceded by the session save once saves arrive.
-                    return Next{NextKind::Battle};
-                }
+            if (stronghold && !l.cleared && !l.garrison.empty() && (l.kind == K::Ruins || l.attitude < 1)) {
+                // No screen here: the App starts the pending battle through
+                // ui::saves::battle, which writes the session slot first.
+                g.foe = rules::game::GarrisonFoe{*here};
                 return result;
             }
-            if (l.kind == K::Camp) return result;
+            if (l.kind == K::Camp && l.cleared) return result;
             return handle_events(g, g.reenter_building(), notice, dialogs);
         }
     }

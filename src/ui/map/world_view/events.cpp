@@ -10,6 +10,7 @@
 #include "ui/map/building_view/village.hpp"
 #include "ui/kit/chrome/animations.hpp"
 #include "ui/kit/language/settings.hpp"
+#include "ui/map/spellbook/cast.hpp"
 #include "ui/map/story/story.hpp"
 
 namespace ui::world_view {
@@ -17,9 +18,6 @@ namespace ui::world_view {
 namespace {
 
 using namespace rules::game;
-
-// Stand-in for ui::audio: the cue kinds of the spell sounds "Spell-Good" and "Spell-Evil" are placeholders.
-constexpr uint8_t SPELL_GOOD = 4, SPELL_EVIL = 5;
 
 const rules::world::Army* army_at(const Game& g, uint64_t i) {
     return i < g.world.armies.size() ? &g.world.armies[i] : nullptr;
@@ -201,17 +199,6 @@ std::string play_line(const Event& e, const Game& g) {
     return escape_controls(line);
 }
 
-std::string landed(const qm::data::SpellDef& spell, const rules::magic::CastTarget&,
-                   const rules::magic::CastOutcome& outcome) {
-    if (std::holds_alternative<rules::magic::Interrupted>(outcome))
-        return std::string(i18n::tr("An enemy fell on you while you were casting: the spell is lost."));
-    if (std::holds_alternative<rules::magic::TargetLost>(outcome))
-        return std::string(i18n::tr("The target left the map before the spell was ready."));
-    const auto& d = std::get<rules::magic::Done>(outcome);
-    return i18n::fill(i18n::tr("{spell}: {hits} hits, {killed} fallen."),
-                      {{"spell", spell.name}, {"hits", int64_t(d.hits)}, {"killed", uint64_t(d.killed)}});
-}
-
 std::optional<std::string> describe(const Event& e, const Game& g) {
     using i18n::fill;
     using i18n::tr;
@@ -246,7 +233,7 @@ std::optional<std::string> describe(const Event& e, const Game& g) {
     if (const auto* s = std::get_if<SpellCast>(&e)) {
         const auto* spell = g.spell(s->spell);
         if (!spell) return std::nullopt;
-        return landed(*spell, s->target, s->outcome);
+        return spellbook::landed(*spell, std::holds_alternative<rules::magic::Army>(s->target), s->outcome);
     }
     return std::nullopt;
 }
@@ -346,7 +333,7 @@ MapResult handle_events(Game& g, std::vector<Event> events, std::optional<std::s
             const auto* spell = g.spell(es->spell);
             if (!spell) continue;
             const bool evil = spell->target == qm::data::SpellTarget::Enemy || spell->target == qm::data::SpellTarget::OneEnemy;
-            audio::cue(evil ? SPELL_EVIL : SPELL_GOOD);
+            audio::cue(evil ? audio::CueKind::SpellEvil : audio::CueKind::SpellGood);
             spell_effect(*spell, 0, 0);
         }
     }

@@ -33,8 +33,4 @@ std::optional<std::string> spell_picture(std::string_view name);
 // Control characters as \n, \t or \u{..}, so one event stays one log line.
 std::string escape_controls(std::string_view text);
 
-// Stand-in for ui::spellbook::landed: the one-line report of a cast.
-std::string landed(const qm::data::SpellDef& spell, const rules::magic::CastTarget& target,
-                   const rules::magic::CastOutcome& outcome);
-
 }  // namespace ui::world_view

@@ -8,7 +8,7 @@
 namespace ui::world_view {
 
 // WorldMap: back to the map from a window over it.
-enum class NextKind : uint8_t { Battle, LeaveGame, Options, Save, Load, Hero, Army, SpellBook, Building, WorldMap };
+enum class NextKind : uint8_t { LeaveGame, Options, Save, Load, Hero, Army, SpellBook, Building, WorldMap };
 
 struct Next {
     NextKind kind = NextKind::LeaveGame;

@@ -14,6 +14,7 @@
 #include "game/rules/save/writer.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/perf_analytics/perf_analytics.hpp"
 #include "ui/screens/session/keeper.hpp"
 
 namespace ui::saves {
@@ -56,6 +57,8 @@ void map_slot_only(const std::filesystem::path& games, const rules::game::Game& 
 }
 
 Screen battle(rules::game::Game& game, session::Keeper* keeper) {
+    // Every way into a battle is timed from here: the first battle frame reads the mark.
+    perf_analytics::mark_battle_entry();
     const std::string title = battle_save_title(game);
     // The writes go without the foe; it is back before anything else reads it.
     std::optional<rules::game::Foe> foe = std::exchange(game.foe, std::nullopt);

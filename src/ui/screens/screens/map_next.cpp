@@ -8,7 +8,6 @@ ScreenResult map_screen(const world_view::MapResult& next) {
     using world_view::NextKind;
     if (!next) return std::nullopt;
     switch (next->kind) {
-    case NextKind::Battle: return Screen(screen::Battle{});
     case NextKind::LeaveGame: return Screen(screen::Menu{});
     case NextKind::Options: return Screen(screen::Settings{});
     case NextKind::Save: return Screen(screen::Save{});

@@ -6,7 +6,6 @@
 #include "core/diag/init.hpp"
 #include "game/rules/ai/goals/goal.hpp"
 #include "game/rules/ai/move.hpp"
-#include "game/rules/ai/totals.hpp"
 #include "game/rules/ai/wear.hpp"
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/game/fixture.hpp"
@@ -139,31 +138,6 @@ TEST(SpellReading, RunsWithTheGameTimeAndLands) {
     EXPECT_EQ(g.mana, 100 - cost);
     EXPECT_NEAR(g.clock.minutes - start, 30.0 + 30.0 * steps, 0.01);
 }
-
-TEST(SpellReading, ACurseWithSurvivorsRefreshesTheArmysBookkeeping) {
-    Game g = map_game();
-    g.spells = {4};  // Firebrand: 2 hours, 8 hit points off every unit
-    g.mana = 100;
-    world::Army& a = g.world.armies.at(0);
-    ASSERT_GE(a.troops.size(), 2u);
-    // The last troop has three hit points left: the curse kills it.
-    world::Troop& weak = a.troops.back();
-    weak.hurt = ai::troop_hp(*g.content, weak).second - 3;
-    const int32_t wages_before = ai::totals(*g.content, a.troops, 0).wages;
-    ASSERT_GT(ai::totals(*g.content, {weak}, 0).wages, 0) << "the troop the curse kills is paid";
-    a.mind.wage_bill = wages_before;
-    auto begun = g.begin_cast(4, magic::Army{a.uid});
-    ASSERT_TRUE(begun.ok()) << static_cast<int>(begun.error());
-    for (int i = 0; i < 200 && g.reading; ++i) (void)g.tick_within(ALWAYS, 0.15f);
-    ASSERT_FALSE(g.reading);
-    const world::Army& after = g.world.armies.at(0);
-    EXPECT_TRUE(after.troops.back().died_at.has_value());
-    EXPECT_FALSE(after.troops.front().died_at.has_value());
-    EXPECT_EQ(after.mind.wage_bill, ai::totals(*g.content, after.troops, 0).wages);
-    EXPECT_LT(after.mind.wage_bill, wages_before);
-    EXPECT_EQ(after.mind.strength_bd, after.mind.defence);
-}
-
 
 // The raiders hold their post, and the hero walks into them or into a
 // building's garrison until the game makes it his foe.

@@ -70,6 +70,55 @@ inline Install install_with_map(const std::filesystem::path& folder, const std::
     return Install{folder, builtin(), nullptr};
 }
 
+// The small map with two message events, a question and an event point.
+inline qm::qmm::Scenario events_map() {
+    qm::qmm::Scenario s = small_map();
+    for (uint8_t kind : {1, 1, 2}) {
+        qm::qmm::Event e;
+        e.kind = kind;
+        e.title = "Title";
+        e.message = "Text";
+        s.events.push_back(e);
+    }
+    qm::qmm::Point p;
+    p.x = 2;
+    p.y = 2;
+    p.id = 7;
+    p.model = 9;
+    s.points.push_back(p);
+    auto back = qm::qmm::Scenario::parse_payload(s.to_payload());
+    EXPECT_TRUE(back.ok());
+    return back.ok() ? *back : s;
+}
+
+inline std::string events_bytes() {
+    const auto payload = events_map().to_payload();
+    return std::string(payload.begin(), payload.end());
+}
+
+inline game::Game events_game() {
+    game::test::seed_events(77);
+    game::Game g = game::Game::from_scenario(builtin(), events_map(), 1);
+    game::test::seed_events(std::nullopt);
+    const std::string bytes = events_bytes();
+    g.set_map(MapRef{"Events", fnv1a(bytes)}, std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+    return g;
+}
+
+// The events game with every index a save may hold set to one that fits:
+// a known point, the map's own army number, the question asked, the hero's
+// castle, and cells on the map's edge.
+inline game::Game fitting_events_game() {
+    game::Game g = events_game();
+    g.script->last_place = events::AtPoint{7};
+    g.script->meeting = 1;
+    g.script->pending = 3;
+    g.location = 0;
+    g.back_to = game::CellPair{15, 9};
+    g.pending_reveals = {{0, 0, 2}};
+    return g;
+}
+
 // A temporary folder in memory when the system has one: the tests that
 // write a file thousands of times pay for the writes, not the disk's flushes.
 struct MemoryDir {

@@ -1,13 +1,11 @@
-// A crafted save whose indices point past the world, the map's events or
-// the data is refused at load, the field named; nothing of it is played.
-// The untouched save of the same game loads and plays the steps the crafted
-// ones would have broken (answer, close a window, enter the village, fight,
-// wait); the sanitizer build runs these too.
+// A crafted save or keyframe whose indices point past the world, the map's
+// events, its cells or the data is refused, the field named; nothing of it
+// is played. Those that fit are played on through the App (tests/ui/app).
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "game/rules/battle/battle.hpp"
+#include "game/rules/recording/snapshot.hpp"
 #include "game/rules/save/fixture.hpp"
 
 namespace rules::save {
@@ -15,66 +13,10 @@ namespace {
 
 using namespace test;
 
-// The small map with two message events, a question and an event point.
-qm::qmm::Scenario events_map() {
-    qm::qmm::Scenario s = small_map();
-    for (uint8_t kind : {1, 1, 2}) {
-        qm::qmm::Event e;
-        e.kind = kind;
-        e.title = "Title";
-        e.message = "Text";
-        s.events.push_back(e);
-    }
-    qm::qmm::Point p;
-    p.x = 2;
-    p.y = 2;
-    p.id = 7;
-    p.model = 9;
-    s.points.push_back(p);
-    auto back = qm::qmm::Scenario::parse_payload(s.to_payload());
-    EXPECT_TRUE(back.ok());
-    return back.ok() ? *back : s;
-}
-
-std::string events_bytes() {
-    const auto payload = events_map().to_payload();
-    return std::string(payload.begin(), payload.end());
-}
-
-game::Game events_game() {
-    game::test::seed_events(77);
-    game::Game g = game::Game::from_scenario(builtin(), events_map(), 1);
-    game::test::seed_events(std::nullopt);
-    const std::string bytes = events_bytes();
-    g.set_map(MapRef{"Events", fnv1a(bytes)}, std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
-    return g;
-}
-
 SaveResult<game::Game> load_with(const std::string& file, const Install& install) {
     auto d = decode(file);
     if (!d) return base::err(d.error());
     return restore(d->first, std::move(d->second), builtin(), &install);
-}
-
-void run(game::Game& g, int ticks) {
-    for (int i = 0; i < ticks && (!g.path.empty() || g.wait_ticks > 0); ++i) (void)g.tick_within([] { return true; }, 0.15f);
-}
-
-// What a player does next with a loaded game.
-void play(game::Game& g) {
-    (void)g.answer_question(true);
-    (void)g.event_window_closed();
-    (void)g.release_unshown_window(false);
-    if (g.set_destination(9, 2)) run(g, 2000);
-    (void)g.enter_waiting_building();
-    if (!g.foe) g.foe = game::ArmyFoe{0};
-    battle::Battle b = g.start_battle();
-    b.begin();
-    b.auto_play_to_end();
-    g.battle_write_back(b);
-    (void)g.resolve_battle(b);
-    g.begin_wait(3);
-    run(g, 2000);
 }
 
 struct Crafted {
@@ -91,7 +33,6 @@ TEST(SaveIndices, EveryOutOfRangeIndexIsRefusedAtLoad) {
         ASSERT_EQ(g.script->count(), 3u);
         auto loaded = load_with(save_bytes(g), install);
         ASSERT_TRUE(loaded.ok()) << loaded.error().text();
-        play(*loaded);
     }
     const auto script = [](auto f) { return [f](game::Game& g) { f(*g.script); }; };
     const Crafted cases[] = {
@@ -115,7 +56,18 @@ TEST(SaveIndices, EveryOutOfRangeIndexIsRefusedAtLoad) {
         {"talk_to 9999", [](game::Game& g) { g.talk_to = 9999; }},
         {"held_item 999999", [](game::Game& g) { g.held_item = 999999; }},
         {"world.armies.home 12", [](game::Game& g) { g.world.armies.at(0).home = 12; }},
+        {"world.inactive.home 9", [](game::Game& g) { g.world.inactive.push_back(g.world.armies.at(0)), g.world.inactive.back().home = 9; }},
+        {"world.respawns.army.home 40",
+         [](game::Game& g) { g.world.respawns.push_back({5.0, g.world.armies.at(0)}), g.world.respawns.back().army.home = 40; }},
+        {"pos (16, 4)", [](game::Game& g) { g.pos = {g.world.tiles().center(16, 4).first, g.pos[1]}; }},
+        {"pos (4, -1)", [](game::Game& g) { g.pos = {g.pos[0], g.world.tiles().center(4, -1).second}; }},
+        {"path (3, 10)", [](game::Game& g) { g.path = {{4, 5}, {3, 10}}; }},
+        {"goal (-2, 0)", [](game::Game& g) { g.goal = game::CellPair{-2, 0}; }},
+        {"back_to (0, 99)", [](game::Game& g) { g.back_to = game::CellPair{0, 99}; }},
+        {"pending_reveals (70, 1)", [](game::Game& g) { g.pending_reveals = {{2, 2, 1}, {70, 1, 3}}; }},
     };
+    // The same game as a replay's keyframe: restored for watching, checked the same way.
+    const recording::snapshot::Install maps{install.folder, builtin()};
     for (const Crafted& c : cases) {
         game::Game g = events_game();
         c.edit(g);
@@ -123,18 +75,27 @@ TEST(SaveIndices, EveryOutOfRangeIndexIsRefusedAtLoad) {
         ASSERT_FALSE(loaded.ok()) << c.field;
         EXPECT_EQ(loaded.error().text(),
                   std::string("the save does not fit the map or the data: ") + c.field + " is out of range");
-        // Had a crafted save passed, this is where play would have read out of range.
-        if (loaded.ok()) play(*loaded);
+        auto body = recording::snapshot::pack(recording::snapshot::body_json(g, 0), 1);
+        ASSERT_TRUE(body.ok());
+        auto watched = recording::snapshot::Snapshot{*body}.restore(builtin(), maps, std::nullopt);
+        ASSERT_FALSE(watched.ok()) << c.field;
+        EXPECT_EQ(watched.error(), std::string("the snapshot does not fit the map or the data: ") + c.field +
+                                       " is out of range");
     }
-    // Indices that do fit pass: a known point, the map's own army number.
-    game::Game fits = events_game();
-    fits.script->last_place = events::AtPoint{7};
-    fits.script->meeting = 1;
-    fits.script->pending = 3;
-    fits.location = 1;
-    auto loaded = load_with(save_bytes(fits), install);
-    ASSERT_TRUE(loaded.ok()) << loaded.error().text();
-    play(*loaded);
+    // Indices that do fit pass, as save and as keyframe: a known point, the
+    // map's own army number, cells on the map's edge.
+    game::Game fits = fitting_events_game();
+    ASSERT_TRUE(load_with(save_bytes(fits), install).ok());
+    auto body = recording::snapshot::pack(recording::snapshot::body_json(fits, 0), 1);
+    ASSERT_TRUE(body.ok());
+    auto watched = recording::snapshot::Snapshot{*body}.restore(builtin(), maps, std::nullopt);
+    ASSERT_TRUE(watched.ok()) << watched.error();
+    // A keyframe's own building to enter is checked too.
+    fits.waiting_entry = 7;
+    body = recording::snapshot::pack(recording::snapshot::body_json(fits, 0), 1);
+    watched = recording::snapshot::Snapshot{*body}.restore(builtin(), maps, std::nullopt);
+    ASSERT_FALSE(watched.ok());
+    EXPECT_EQ(watched.error(), "the snapshot does not fit the map or the data: waiting_entry 7 is out of range");
 }
 
 }  // namespace

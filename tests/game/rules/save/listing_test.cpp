@@ -149,6 +149,17 @@ TEST(SaveList, DeletingKeepsAReplayOthersName) {
     EXPECT_FALSE(delete_save(broken).ok());
 }
 
+// A pins file that cannot be rewritten: a save that was not pinned is still
+// deleted and reported so, not deleted and then called a failure.
+TEST(SaveList, DeletingAnUnpinnedSaveSucceedsWhenThePinsCannotBeWritten) {
+    Listing l;
+    const fs::path save = l.put_file("manual", "m.mvsave", l.saved("m", 1, std::nullopt));
+    fs::create_directories(l.games / "manual" / "pinned.txt" / "x");
+    auto done = delete_save(save);
+    EXPECT_TRUE(done.ok()) << (done.ok() ? "" : done.error().text);
+    EXPECT_FALSE(fs::exists(save));
+}
+
 TEST(SaveList, ReplayNamesOutsideTheFolderAreDropped) {
     Listing l;
     record::Value doc = document(l.saved("x", 1, recording::file::ReplayRef{"replay-1.mvreplay", 0, 5}));

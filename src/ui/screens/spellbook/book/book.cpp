@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/diag/log.hpp"
 #include "core/i18n/i18n.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/audio/cue.hpp"
 #include "ui/kit/chrome/art.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/chrome/marks.hpp"
@@ -30,6 +28,7 @@
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
 #include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/map/spellbook/cast.hpp"
 #include "ui/screens/screens/map_next.hpp"
 #include "ui/map/world_view/book_slots.hpp"
 
@@ -38,9 +37,7 @@ namespace ui::spellbook {
 namespace {
 
 using shell::Rect;
-using rules::magic::CastError;
 
-constexpr uint8_t CUE_CAST = 4, CUE_GOOD = 5, CUE_EVIL = 6;
 constexpr shell::Color CREAM{0.96f, 0.91f, 0.76f, 1};
 
 std::string magic_text(std::string_view key, std::string_view english) {
@@ -62,13 +59,6 @@ bool inside(Rect r) {
 }
 
 bool key_down(shell::Key k) { return widgets::key(uint16_t(k)); }
-
-std::string without_controls(std::string_view s) {
-    std::string out;
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
-    return out;
-}
 
 void empty_slot(Rect r, float k, float square) {
     if (auto t = chrome::win_scaled("Win-paper", {1024, 1024, 1024}, {-180, -140, -113})) {
@@ -119,75 +109,6 @@ std::vector<const qm::data::SpellDef*> shown_spells(const rules::game::Game& gam
     for (const qm::data::SpellDef* s : game.book())
         if (filter == 0 || (filter == 1 && !army_spell(*s)) || (filter == 2 && army_spell(*s))) out.push_back(s);
     return out;
-}
-
-std::string cast_error_text(CastError e) {
-    switch (e) {
-        case CastError::NotInBook:
-        case CastError::NoSuchSpell: return std::string(i18n::tr("That spell is not in your book."));
-        case CastError::NotEnoughMana: return std::string(i18n::tr("Not enough mana."));
-        case CastError::WrongTarget: return std::string(i18n::tr("That spell does not work on that target."));
-        case CastError::NotATarget: return std::string(i18n::tr("That army cannot be targeted."));
-        case CastError::Busy: return std::string(i18n::tr("Not now: a battle is coming."));
-    }
-    return std::string(i18n::tr("That spell is not in your book."));
-}
-
-std::string cast_line(const qm::data::SpellDef& spell, const rules::magic::CastTarget& target, uint64_t minutes) {
-    std::string who = "Own";
-    if (const auto* a = std::get_if<rules::magic::Army>(&target)) who = "Army[" + std::to_string(a->uid) + "]";
-    return "CAST «" + without_controls(spell.name) + "» on " + who + ": " + std::to_string(minutes) + " min";
-}
-
-std::string landed(const qm::data::SpellDef& spell, bool at_army, const rules::magic::CastOutcome& outcome) {
-    if (std::holds_alternative<rules::magic::TargetLost>(outcome))
-        return std::string(i18n::tr("The target left the map before the spell was ready."));
-    if (std::holds_alternative<rules::magic::Interrupted>(outcome))
-        return std::string(i18n::tr("An enemy fell on you while you were casting: the spell is lost."));
-    const auto& done = std::get<rules::magic::Done>(outcome);
-    audio::cue(at_army ? CUE_EVIL : CUE_GOOD);
-    std::string text(spell.name);
-    if (done.hits != 0) {
-        const std::string hits = done.hits > 0 ? "+" + std::to_string(done.hits) : std::to_string(done.hits);
-        text += i18n::fill(i18n::tr(": {hits} hits"), {{"hits", hits}});
-    }
-    if (done.killed != 0) text += i18n::fill(i18n::tr(", {killed} fell"), {{"killed", done.killed}});
-    if (done.destroyed) {
-        text += i18n::tr(". The army is no more.");
-    } else {
-        bool effects = false;
-        for (const auto& e : spell.effects) effects = effects || e.has_value();
-        const int64_t lasts = spell.time_work.value_or(0);
-        if (effects && lasts >= 1)
-            text += " (" +
-                    i18n::fill(i18n::tr("lasts {time}"), {{"time", rules::clock::duration_label(double(lasts) * 60)}}) +
-                    ")";
-    }
-    return text;
-}
-
-ScreenResult cast(rules::game::Game& game, uint32_t id, const rules::magic::CastTarget& target,
-                  std::optional<std::string>& notice) {
-    const qm::data::SpellDef* spell = game.spell(id);
-    if (!spell) return std::nullopt;
-    auto begun = game.begin_cast(id, target);
-    if (!begun) {
-        notice = cast_error_text(begun.error());
-        return std::nullopt;
-    }
-    audio::cue(CUE_CAST);
-    const bool at_army = std::holds_alternative<rules::magic::Army>(target);
-    const auto* outcome = std::get_if<rules::magic::CastOutcome>(&begun.value());
-    const bool done = outcome && std::holds_alternative<rules::magic::Done>(*outcome);
-    const auto* army = std::get_if<rules::magic::Army>(&target);
-    if (!army) world_view::push_spell_flash(std::nullopt);
-    else if (done) world_view::push_spell_flash(army->uid);
-    if (done) world_view::spell_effect(*spell, army ? 1 : 0, army ? army->uid : 0);
-    const uint64_t minutes = game.reading ? uint64_t(game.reading_steps) * 30 : 0;
-    diag::play(game.clock.label(), cast_line(*spell, target, minutes));
-    if (!outcome) notice = i18n::fill(i18n::tr("Reading «{name}»…"), {{"name", spell->name}});
-    else notice = landed(*spell, at_army, *outcome);
-    return Screen(screen::WorldMap{});
 }
 
 ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBook& st,
@@ -337,7 +258,7 @@ ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBoo
         const qm::data::SpellDef& spell = *list[*chosen];
         if (game.mana >= game.cast_cost(spell).second && game.in_cast_reach(uint32_t(spell.id))) {
             if (!army_spell(spell)) {
-                result = cast(game, uint32_t(spell.id), rules::magic::Own{}, notice);
+                result = map_screen(cast(game, uint32_t(spell.id), rules::magic::Own{}, notice));
             } else if (!game.foe) {
                 world_view::TARGETING.slot() = world_view::Targeting{true, uint32_t(spell.id)};
                 result = Screen(screen::WorldMap{});

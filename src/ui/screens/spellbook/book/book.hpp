@@ -1,6 +1,7 @@
 // The hero's spell book over the world map: learnt spells as cards a page at
 // a time, filtered by target; a click casts an own spell at once or aims an
-// army spell on the map. `cast` and `landed` also serve the map's own casts.
+// army spell on the map. The cast itself is the map's (ui/map/spellbook),
+// which the map's aim calls too.
 #pragma once
 
 #include <optional>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "formats/qm/data/spells.hpp"
-#include "game/rules/magic/cast.hpp"
+#include "ui/map/spellbook/cast.hpp"
 #include "core/local/local.hpp"
 #include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
@@ -40,12 +41,5 @@ inline constinit local::Local<Layout> LAYOUT{[] { return Layout(); }};
 // The map behind is drawn with `art` (none: without the art's pictures).
 ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBook& state,
                    std::optional<std::string>& notice);
-ScreenResult cast(rules::game::Game& game, uint32_t spell, const rules::magic::CastTarget& target,
-                  std::optional<std::string>& notice);
-std::string landed(const qm::data::SpellDef& spell, bool at_army, const rules::magic::CastOutcome& outcome);
-// The refusal's text, translated.
-std::string cast_error_text(rules::magic::CastError e);
-// The play log's text of a cast: names lose their control characters.
-std::string cast_line(const qm::data::SpellDef& spell, const rules::magic::CastTarget& target, uint64_t minutes);
 
 }  // namespace ui::spellbook

@@ -9,6 +9,7 @@
 
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
+#include "ui/kit/audio/cue.hpp"
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/screens/screens/start_game.hpp"
@@ -188,15 +189,45 @@ TEST(BookTexts, RefusalsLogLineHoursAndLanded) {
     s.name = "Fire\r\nstorm";
     s.time_work = 2;
     s.effects[0] = qm::data::SpellEffect{"x", {}};
-    EXPECT_EQ(ui::spellbook::cast_line(s, rules::magic::Own{}, 120), "CAST «Firestorm» on Own: 120 min");
-    EXPECT_EQ(ui::spellbook::cast_line(s, rules::magic::Army{7}, 0), "CAST «Firestorm» on Army[7]: 0 min");
+    EXPECT_EQ(ui::spellbook::cast_line(s, std::nullopt, 120), "CAST «Firestorm» on Own: 120 min");
+    EXPECT_EQ(ui::spellbook::cast_line(s, size_t{7}, 0), "CAST «Firestorm» on Army[7]: 0 min");
     EXPECT_EQ(ui::spellbook::hours(90, true), "2 hours");
     EXPECT_EQ(ui::spellbook::hours(29, false), "0 h");
     s.name = "Hail";
-    EXPECT_EQ(ui::spellbook::landed(s, true, rules::magic::Done{-7, 2, true}), "Hail: -7 hits, 2 fell. The army is no more.");
-    EXPECT_EQ(ui::spellbook::landed(s, false, rules::magic::Done{12, 0, false}).substr(0, 16), "Hail: +12 hits (");
-    EXPECT_EQ(ui::spellbook::landed(s, false, rules::magic::TargetLost{}),
-              "The target left the map before the spell was ready.");
+    // Hits with their sign, the fallen, the army's end or the spell's duration, and the sound of its side.
+    struct Row {
+        bool at_army;
+        rules::magic::CastOutcome outcome;
+        const char* text;
+        std::optional<ui::audio::CueKind> cue;
+    };
+    using ui::audio::CueKind;
+    const Row rows[] = {
+        {true, rules::magic::Done{-7, 3, true}, "Hail: -7 hits, 3 fell. The army is no more.", CueKind::SpellEvil},
+        {true, rules::magic::Done{-7, 0, false}, "Hail: -7 hits (lasts 2 h)", CueKind::SpellEvil},
+        {true, rules::magic::Done{0, 3, true}, "Hail, 3 fell. The army is no more.", CueKind::SpellEvil},
+        {false, rules::magic::Done{12, 0, false}, "Hail: +12 hits (lasts 2 h)", CueKind::SpellGood},
+        {false, rules::magic::Done{0, 0, false}, "Hail (lasts 2 h)", CueKind::SpellGood},
+        {false, rules::magic::Done{12, 3, true}, "Hail: +12 hits, 3 fell. The army is no more.", CueKind::SpellGood},
+        {true, rules::magic::TargetLost{}, "The target left the map before the spell was ready.", std::nullopt},
+        {false, rules::magic::Interrupted{}, "An enemy fell on you while you were casting: the spell is lost.",
+         std::nullopt},
+    };
+    for (const Row& r : rows) {
+        ui::audio::CUES.slot().clear();
+        EXPECT_EQ(ui::spellbook::landed(s, r.at_army, r.outcome), r.text);
+        const auto& cues = ui::audio::CUES.slot();
+        if (r.cue) {
+            ASSERT_EQ(cues.size(), 1u) << r.text;
+            EXPECT_EQ(cues[0].kind, uint8_t(*r.cue)) << r.text;
+        } else {
+            EXPECT_TRUE(cues.empty()) << r.text;
+        }
+    }
+    // Without an effect line the duration is not told.
+    s.effects[0].reset();
+    EXPECT_EQ(ui::spellbook::landed(s, false, rules::magic::Done{12, 0, false}), "Hail: +12 hits");
+    ui::audio::CUES.slot().clear();
 }
 
 TEST_F(Book, AnEmptyBookShowsItsEmptySlotsAndSaysNoSpellIsLearnt) {

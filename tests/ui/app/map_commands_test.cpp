@@ -1,0 +1,364 @@
+// Commands on the world map as a player gives them, through the App's frame
+// with clicks on the map's cells: a tap on the stronghold the hero stands in
+// storms its garrison or enters it, and a curse aimed from the spell book
+// lands on an army with its reading, sounds and play-log lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "core/diag/init.hpp"
+#include "game/rules/ai/totals.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "game/rules/game/fixture.hpp"
+#include "game/rules/save/fixture.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/writer.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/app/app.hpp"
+#include "ui/app/fixture.hpp"
+#include "ui/map/game_bar/bar.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/map/world_view/map_view.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/screens/session/keeper.hpp"
+#include "ui/screens/spellbook/book/book.hpp"
+#include "ui/shell/frame_script.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ui::App;
+using ui::shell::FrameScript;
+using ui::shell::HeadlessShell;
+using ui::shell::Key;
+
+// A player at the App: each step sees the last frame and may give the next
+// frame's input; the frames stop when a step answers true or at `most`.
+class Player {
+public:
+    explicit Player(App& app) : app_(app) {}
+
+    void play(int most, const std::function<bool()>& step) {
+        auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
+            for (int i = 0; i < most; ++i) {
+                if (step()) break;
+                app_.frame();
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(shell_, task(shell_));
+    }
+    // Frames until the test holds.
+    bool until(int most, const std::function<bool()>& done) {
+        bool held = false;
+        play(most, [&] { return held = done(); });
+        return held;
+    }
+    // The next frame's input.
+    void click(ui::shell::Vec2 p) { shell_.set_script(FrameScript().mouse_move(next(), p.x, p.y).click(next(), 0, p.x, p.y)); }
+    void key(Key k) { shell_.set_script(FrameScript().key(next(), k)); }
+    // Where the map of the last frame shows the cell.
+    ui::shell::Vec2 cell(int32_t x, int32_t y) const {
+        const rules::game::Game& g = *app_.game;
+        const auto cam = ui::world_view::Camera::looking_in(g, ui::world_view::map_area(), app_.map_view.zoom,
+                                                            ui::world_view::camera_centre(g, app_.map_view));
+        const auto c = g.world.tiles().center(x, y);
+        return cam.screen_at({c.first, c.second});
+    }
+    // One click on the cell, then frames until `done` holds.
+    bool tap(int32_t x, int32_t y, int most, const std::function<bool()>& done) {
+        bool clicked = false;
+        bool held = false;
+        play(most, [&] {
+            if (!clicked) {
+                click(cell(x, y));
+                clicked = true;
+                return false;
+            }
+            return held = done();
+        });
+        return held;
+    }
+
+private:
+    uint64_t next() const { return shell_.frames_begun(); }
+    App& app_;
+    HeadlessShell shell_;
+};
+
+size_t location_named(const rules::game::Game& g, std::string_view name) {
+    for (size_t i = 0; i < g.world.locations.size(); ++i)
+        if (g.world.locations[i].name == name) return i;
+    ADD_FAILURE() << "no " << name;
+    return 0;
+}
+
+class MapCommands : public ::testing::Test {
+protected:
+    void TearDown() override { ui::session::Keeper().end(); }
+};
+
+// A new game of a map whose hero starts inside the Keep: a castle of no one,
+// held by bandits hostile to him.
+App app_in_keep(const fs::path& folder) {
+    App app = ui::test::quiet_app();
+    qm::qmm::Scenario map = rules::game::test::small_map();
+    map.header.hero_classes[1].start_building = 0;
+    map.buildings.at(0).garrison[0] = {rules::game::test::unit("bandit"), 0, 3};
+    map.buildings.at(0).attitudes[0] = -1;
+    ui::ScenarioEntry entry;
+    entry.map_name = "Small.qmm";
+    entry.path = folder / "Small.qmm";
+    const auto bytes = map.to_payload();
+    morvek_test::write_file(entry.path, std::string(bytes.begin(), bytes.end()));
+    entry.scenario = std::make_shared<const qm::qmm::Scenario>(map);
+    app.set_game(ui::screens::start_game_with_rules(ui::test::builtin(), &entry, nullptr, 1, "", {}));
+    app.screen = ui::screen::WorldMap{};
+    return app;
+}
+
+TEST_F(MapCommands, ATapOnTheHostileStrongholdTheHeroStandsInStartsItsBattleAfterTheSessionSave) {
+    morvek_test::TempDir tmp;
+    App app = app_in_keep(tmp.path());
+    Player p(app);
+    const size_t keep = location_named(*app.game, "Keep");
+    ASSERT_EQ(app.game->location, keep);
+    ASSERT_FALSE(app.game->foe);
+    const fs::path games = *rules::save::games_dir();
+    ui::session::barrier();
+    fs::remove(rules::save::session_path(games));
+    const auto garrison = app.game->world.locations[keep].garrison;
+    ASSERT_FALSE(garrison.empty());
+    const auto at = app.game->world.locations[keep].anchor;
+    ASSERT_TRUE(p.tap(at[0], at[1], 3, [&] { return app.screen.is<ui::screen::Battle>(); }))
+        << "the screen is " << app.screen.index();
+    const auto* battle = app.screen.get<ui::screen::Battle>();
+    ASSERT_TRUE(battle && battle->view) << "the battle screen has its battle";
+    const auto& fighters = battle->view->battle.fighters;
+    const auto enemies = std::count_if(fighters.begin(), fighters.end(),
+                                       [](const auto& f) { return f.team != rules::battle::Team::Player; });
+    EXPECT_EQ(size_t(enemies), garrison.size()) << "the garrison fights";
+    EXPECT_TRUE(battle->view->start_save) << "a restart has the save made at the start";
+    ui::session::barrier();
+    EXPECT_TRUE(fs::exists(rules::save::session_path(games))) << "the session slot is written before the fight";
+}
+
+TEST_F(MapCommands, ATapOnTheOwnCastleTheHeroStandsInEntersIt) {
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::WorldMap{};
+    Player p(app);
+    const size_t home = location_named(*app.game, "Oakford");
+    ASSERT_EQ(app.game->location, home) << "the demo's hero starts in his castle";
+    const auto at = app.game->world.locations[home].anchor;
+    ASSERT_TRUE(p.tap(at[0], at[1], 3, [&] { return app.screen.is<ui::screen::Building>(); }))
+        << "the screen is " << app.screen.index();
+    EXPECT_FALSE(app.game->foe);
+}
+
+// The curse as the player casts it: the book's key, a click on the curse's
+// card, a click on an army on the map. A refusal after the aim says why; a
+// reading runs with the map's time, the bar telling what is left, and lands
+// with its report, its sound and the army's books kept right. Played in a
+// child, whose run and play logs hold what was heard and written.
+TEST_F(MapCommands, ACurseAimedFromTheBookAtAnArmyReadsWithTheMapsTimeAndLands) {
+    struct Row {
+        const char* what;
+        bool mana_spent_while_aiming;
+    };
+    for (const Row row : {Row{"cast", false}, Row{"refused", true}}) {
+        morvek_test::TempDir tmp;
+        const fs::path log = tmp.path() / "run.log";
+        const fs::path facts = tmp.path() / "facts.txt";
+        const int code = morvek_test::in_child([&] {
+            morvek_test::set_env("MORVEK_LOG", log.string());
+            diag::init();
+            std::string out;
+            const auto note = [&](const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; };
+            App app = ui::test::quiet_app();
+            app.audio.log = true;
+            // The Archmage starts with Firebrand, a curse of one hour for him.
+            app.set_game(ui::screens::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 1, "", {}));
+            app.screen = ui::screen::WorldMap{};
+            rules::game::Game& g = *app.game;
+            (void)app.run_cheat("mana 100");
+            (void)app.run_cheat("peace on");
+            // The army nearest to the hero, on the screen with him.
+            const std::vector<size_t> targets = g.spell_targets();
+            if (targets.empty()) return 10;
+            const std::optional<size_t> target = targets.front();
+            const uint32_t uid = g.world.armies[*target].uid;
+            // Its last troop is nearly dead: the curse kills it and the rest pay and weigh less.
+            rules::world::Troop& weak = g.world.armies[*target].troops.back();
+            weak.hurt = rules::ai::troop_hp(*g.content, weak).second - 3;
+            const int32_t wages_before = rules::ai::totals(*g.content, g.world.armies[*target].troops, 0).wages;
+            g.world.armies[*target].mind.wage_bill = wages_before;
+            const auto cell = g.world.armies[*target].tile(g.world.tiles());
+            Player p(app);
+            p.play(2, [] { return false; });
+            // The book, and the curse's card.
+            bool keyed = false;
+            if (!p.until(5, [&] {
+                    if (!keyed) p.key(Key::B), keyed = true;
+                    return app.screen.is<ui::screen::SpellBook>();
+                }))
+                return 11;
+            p.play(1, [] { return false; });
+            const auto shown = ui::spellbook::shown_spells(g, 0);
+            size_t card = shown.size();
+            for (size_t i = 0; i < shown.size(); ++i)
+                if (shown[i]->name == "Firebrand") card = i;
+            if (card == shown.size()) return 12;
+            const ui::shell::Rect r = ui::spellbook::LAYOUT.slot().cards.at(card);
+            bool clicked = false;
+            if (!p.until(5, [&] {
+                    if (!clicked) p.click({r.x + r.w / 2, r.y + r.h / 2}), clicked = true;
+                    return app.screen.is<ui::screen::WorldMap>();
+                }))
+                return 13;
+            note("aiming", ui::world_view::TARGETING.slot().on ? "yes" : "no");
+            if (row.mana_spent_while_aiming) (void)app.run_cheat("mana -100");
+            const int32_t mana = g.mana;
+            p.play(1, [] { return false; });
+            p.tap(cell.first, cell.second, 2, [] { return false; });
+            note("reading", g.reading ? "yes" : "no");
+            note("aim left", ui::world_view::TARGETING.slot().on ? "yes" : "no");
+            if (g.reading) {
+                bool told = false;
+                p.until(4000, [&] {
+                    for (const auto& line : ui::game_bar::time_lines(g))
+                        told = told || line.first.rfind("Reading: ", 0) == 0;
+                    return !g.reading;
+                });
+                note("bar told", told ? "yes" : "no");
+                // The report follows once the map has shown the reading's last slice.
+                p.until(600, [&] {
+                    for (const auto& t : app.map_view.toasts)
+                        if (t.first.rfind("Firebrand: ", 0) == 0) return true;
+                    return false;
+                });
+                // Its sound plays on the next frame.
+                p.play(2, [] { return false; });
+                note("mana spent", std::to_string(mana - g.mana));
+                for (const auto& a : g.world.armies)
+                    if (a.uid == uid) {
+                        note("wages kept", a.mind.wage_bill == rules::ai::totals(*g.content, a.troops, 0).wages &&
+                                                   a.mind.wage_bill < wages_before
+                                               ? "yes"
+                                               : "no");
+                        note("strength kept", a.mind.strength_bd == a.mind.defence ? "yes" : "no");
+                    }
+            }
+            note("index", std::to_string(*target));
+            morvek_test::write_file(facts, out);
+            return 0;
+        });
+        ASSERT_EQ(code, 0) << row.what;
+        std::map<std::string, std::string> f;
+        std::istringstream lines(morvek_test::read_file(facts));
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t eq = line.find('='); eq != std::string::npos) f[line.substr(0, eq)] = line.substr(eq + 1);
+        const std::string run = morvek_test::read_file(log);
+        const std::string play = morvek_test::read_file(diag::play_log_path(log));
+        EXPECT_EQ(f["aiming"], "yes") << row.what;
+        EXPECT_EQ(f["aim left"], "no") << row.what << ": a click on the army ends the aim";
+        const std::string line = "CAST «Firebrand» on Army[" + f["index"] + "]: 60 min";
+        if (row.mana_spent_while_aiming) {
+            EXPECT_NE(play.find("MESSAGE Not enough mana."), std::string::npos) << play;
+            EXPECT_EQ(f["reading"], "no");
+            EXPECT_EQ(play.find("CAST «"), std::string::npos) << play;
+            EXPECT_EQ(run.find("audio (silent): InterfaceCastSpell"), std::string::npos) << run;
+            continue;
+        }
+        EXPECT_NE(play.find("MESSAGE Reading «Firebrand»…"), std::string::npos) << play;
+        EXPECT_EQ(f["reading"], "yes");
+        EXPECT_NE(play.find(line), std::string::npos) << play;
+        EXPECT_NE(run.find("audio (silent): InterfaceCastSpell"), std::string::npos) << run;
+        EXPECT_EQ(f["bar told"], "yes") << "the bar tells the reading's time left";
+        // The report of the landing, after the line of its cast.
+        const size_t landed = play.find("MESSAGE Firebrand: -");
+        EXPECT_NE(play.find(" hits, 1 fell", landed), std::string::npos) << play;
+        EXPECT_NE(landed, std::string::npos) << play;
+        EXPECT_GT(landed, play.find(line)) << play;
+        EXPECT_EQ(f["mana spent"], "20") << "the Archmage pays half of Firebrand's 40";
+        EXPECT_NE(run.find("audio (silent): Spell-Evil"), std::string::npos) << run;
+        EXPECT_EQ(f["wages kept"], "yes");
+        EXPECT_EQ(f["strength kept"], "yes");
+    }
+}
+
+// A save whose every index fits, loaded and played on as the player plays
+// it: the question it was saved with is raised again and answered, the
+// message windows closed, the hero walks to the village and then into the
+// raiders, and the battle opens.
+TEST_F(MapCommands, ASaveWhoseIndicesFitPlaysOnAfterItsLoad) {
+    morvek_test::TempDir tmp;
+    const fs::path install = tmp.path() / "install";
+    (void)rules::save::test::install_with_map(install, "Events", rules::save::test::events_bytes());
+    rules::save::set_install(install);
+    App app = ui::test::quiet_app();
+    qm::install::QmInstall found;
+    found.folder = install;
+    app.art = std::make_shared<ui::qm_art::QmArt>(ui::qm_art::QmArt::load(found));
+    app.install_content = ui::test::builtin();
+    const rules::game::Game fits = rules::save::test::fitting_events_game();
+    auto path = rules::save::write(*rules::save::games_dir(), "fits", false, fits);
+    ASSERT_TRUE(path) << path.error().text();
+    app.load(*path);
+    ASSERT_FALSE(app.load_error) << *app.load_error;
+    ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>());
+    ASSERT_FALSE(app.dialogs.empty()) << "the question open at saving time is asked again";
+    Player p(app);
+    // Every window answered with Enter, as the keys answer them.
+    int answered = 0;
+    p.until(200, [&] {
+        if (app.dialogs.empty()) return true;
+        p.key(Key::Enter);
+        ++answered;
+        return false;
+    });
+    ASSERT_TRUE(app.dialogs.empty());
+    EXPECT_GE(answered, 1);
+    // To the village, then into the raiders: each walk is two taps.
+    const auto& w = app.game->world;
+    const size_t village = location_named(*app.game, "Hamlet");
+    const auto at = w.locations[village].anchor;
+    ASSERT_TRUE(p.tap(at[0], at[1], 3, [&] { return app.map_view.route_preview.has_value(); }));
+    ASSERT_TRUE(p.tap(at[0], at[1], 3, [&] { return !app.game->path.empty(); }));
+    EXPECT_TRUE(p.until(3000, [&] {
+        if (!app.dialogs.empty()) p.key(Key::Enter);
+        return app.game->path.empty() && app.dialogs.empty() && app.screen.is<ui::screen::WorldMap>() &&
+               app.game->tile() == rules::map::Cell{at[0], at[1]};
+    })) << "the hero stands at " << app.game->tile().first << ", " << app.game->tile().second << " on screen "
+        << app.screen.index();
+    // The map shows what the walk held back before a tap counts again.
+    p.until(600, [&] {
+        if (!app.dialogs.empty()) p.key(Key::Enter);
+        return app.game->held.empty() && app.game->held_revealed.empty() && app.dialogs.empty() &&
+               !app.screen.is<ui::screen::WorldMap>();
+    });
+    EXPECT_TRUE(app.screen.is<ui::screen::Building>()) << "the village's window opens: screen " << app.screen.index();
+    p.until(10, [&] {
+        if (app.screen.is<ui::screen::WorldMap>()) return true;
+        p.key(Key::Escape);
+        return false;
+    });
+    ASSERT_FALSE(app.game->world.armies.empty());
+    const auto raiders = app.game->world.armies[0].tile(app.game->world.tiles());
+    ASSERT_TRUE(p.tap(raiders.first, raiders.second, 3, [&] { return app.map_view.route_preview.has_value(); }))
+        << "the screen is " << app.screen.index();
+    ASSERT_TRUE(p.tap(raiders.first, raiders.second, 3, [&] { return !app.game->path.empty(); }));
+    EXPECT_TRUE(p.until(3000, [&] {
+        if (!app.dialogs.empty()) p.key(Key::Enter);
+        return app.screen.is<ui::screen::Battle>();
+    })) << "the screen is " << app.screen.index();
+}
+
+}  // namespace

@@ -1,8 +1,8 @@
 // The world map through the App's frame on the recording backend, with the
 // player's settings: the cloud shadows only on maps of the square layout, the
 // weather only with art (its masks are the terrain layer's), the standing
-// pictures' size from "map_sprite_size", and the painted ground shadows of
-// buildings that stand as depth cards.
+// pictures' size from "map_sprite_size", the painted ground shadows of
+// buildings that stand as depth cards, and the fog past an extended edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +13,14 @@
 #include "support/game/rules/map_fixture.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/kit/weather_days.hpp"
+#include "support/ui/map/world_view/fresh_gpu.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/kit/daylight/daylight.hpp"
 #include "ui/kit/qm_art/atlas.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/kit/weather/weather.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
 #include "ui/map/world_view/pick.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -28,9 +30,13 @@ namespace {
 using ui::App;
 using ui::shell::HeadlessShell;
 
-// The App on the world map with this game and art.
+// The App on the world map with this game and art, on a fresh GPU.
 App map_app(rules::game::Game game, std::shared_ptr<ui::qm_art::QmArt> art) {
+    morvek_test::forget_gpu_pictures();
     App app = ui::test::quiet_app();
+    // The settings an earlier App of the run wrote stay in the saves folder.
+    app.audio.settings = ui::audio::Settings{};
+    app.audio.settings.record_game = false;
     app.set_game(std::move(game));
     app.art = std::move(art);
     app.screen = ui::Screen{ui::screen::WorldMap{}};
@@ -52,6 +58,9 @@ void map_frames(HeadlessShell& shell, App& app, int n, const std::function<void(
         }
     };
     ui::shell::drive(shell, task(shell));
+    // The later Apps of the run start from the default settings again.
+    app.audio.settings = ui::audio::Settings{};
+    app.audio.save_now();
 }
 
 size_t quads_of(const ui::shell::RecordingGpu& gpu, const char* material) {
@@ -206,6 +215,42 @@ TEST(WorldMapFrame, BuildingsStandingAsCardsLayTheirPaintedShadowsOnTheGround) {
         ui::daylight::ENV_SHADOWS.slot().reset();
     }
     ui::qm_art::BUILDING_CARDS.slot().reset();
+}
+
+// The fixture map is narrower than the screen: the view reaches past its
+// sides. The source game's black fills what lies past them, unless the map
+// may be travelled past its edges: then the fog's edge cells carry on there.
+TEST(WorldMapFrame, PastTheMapsEdgeTheFogCarriesOnWhenTheEdgeIsExtended) {
+    for (const bool extended : {false, true}) {
+        HeadlessShell shell{{1280, 800}};
+        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+        ASSERT_TRUE(g.fog.enabled);
+        App app = map_app(std::move(g), nullptr);
+        app.audio.settings.map_extended = extended;
+        size_t black = 0;
+        std::optional<ui::shell::RecordedQuad> fog;
+        map_frames(shell, app, 2, [&] {
+            const auto& picture = ui::minimap::SHOWN_FOG.slot().texture;
+            ASSERT_TRUE(picture);
+            for (const auto& q : shell.recording().quads()) {
+                // The strips past the map's box (not the letters drawn in black).
+                black += q.texture == 0 && q.color == ui::shell::Color{0, 0, 0, 1} && (q.rect.w > 100 || q.rect.h > 100);
+                if (q.texture == picture->id) fog = q;
+            }
+        });
+        ASSERT_TRUE(fog) << extended;
+        if (extended) {
+            EXPECT_EQ(black, 0u) << "nothing black past the edge";
+            EXPECT_FLOAT_EQ(fog->rect.x, 0) << "the fog covers the whole view";
+            EXPECT_FLOAT_EQ(fog->rect.w, 1280);
+            EXPECT_LT(fog->source.x, 0) << "from left of the first cell on";
+            EXPECT_GT(fog->source.x + fog->source.w, 32) << "to right of the last";
+        } else {
+            EXPECT_GT(black, 0u) << "black past the map's right side";
+            EXPECT_FLOAT_EQ(fog->source.x, 0) << "the fog over the map's box alone";
+            EXPECT_FLOAT_EQ(fog->source.w, 32);
+        }
+    }
 }
 
 }  // namespace

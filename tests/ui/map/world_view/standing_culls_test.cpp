@@ -67,6 +67,20 @@ TEST_F(StandingCulls, NothingStandsPastTheHorizonOrBehindTheEye) {
     const auto ahead = [&](float d) { return MapPoint{bend.centre.x, bend.centre.y - d}; };
     EXPECT_TRUE(stood(chase, ahead(std::min(bend.horizon * 0.5f, 8.0f)))) << "before the horizon";
     EXPECT_FALSE(stood(chase, ahead(bend.horizon + 2))) << "a foot past the horizon";
+    // Over the bent sheet a picture stands where the bent ground puts its foot.
+    const MapPoint far = ahead(bend.flat + 0.5f * (bend.horizon - bend.flat));
+    std::optional<ui::shell::Vec3> anchor;
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        in_view_sprites(chase, [&](const Camera& g) { anchor = stood_at(g, g.flat_at(far)).anchor; });
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(shell, task(shell));
+    ASSERT_TRUE(anchor);
+    const ui::shell::Vec3 bent = bend.point(far[0], far[1]);
+    EXPECT_LT(bent.y, -0.1f) << "the ground there lies below the flat plane";
+    EXPECT_NEAR(anchor->x, bent.x, 1e-3f);
+    EXPECT_NEAR(anchor->y, bent.y, 1e-3f);
+    EXPECT_NEAR(anchor->z, bent.z, 1e-3f);
 
     EYES = true;
     const Camera eyes = camera();

@@ -214,7 +214,7 @@ float sun_factor(float h) {
 void draw_weather(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c,
                   const std::optional<daylight::Light>& light) {
     const bool holiday = holiday::ON.slot() && holiday::MOD_RUNNING.slot();
-    // 1. No weather without art: its masks come with the terrain layer's tables.
+    // No weather without art: its masks come with the terrain layer's tables.
     if (!(weather::ON.slot() || (holiday && holiday::SNOWFALL.slot())) || !c.second_layout || !art) return;
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     const auto hom = screen_to_ground(c);
@@ -225,7 +225,7 @@ void draw_weather(const rules::game::Game& g, qm_art::QmArt* art, const Camera& 
     const auto& m = g.world.tiles();
     const size_t cells = size_t(std::max(m.width, 0)) * size_t(std::max(m.height, 0));
     if (m.codes.size() < cells) return;
-    // 3. Keyed as the ground draws the map, with its flow, so both share the layer's tables.
+    // Keyed as the ground draws the map, with its flow, so both share the layer's tables.
     const FlowField flow = map_flow(m);
     const auto k = layer->weather_masks(*gpu, std::span(m.codes.data(), cells), uint32_t(m.width), uint32_t(m.height),
                                         flow_of(flow), terrain::Keying::Token, m.generation);

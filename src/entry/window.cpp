@@ -16,6 +16,7 @@
 #include "formats/qm/install/game_import.hpp"
 #include "formats/qm/install/install.hpp"
 #include "services/telemetry/hub.hpp"
+#include "ui/kit/perf_log/startup.hpp"
 #include "ui/kit/analytics/analytics.hpp"
 #include "ui/app/app.hpp"
 #include "ui/screens/launch/launch.hpp"
@@ -98,6 +99,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
         telemetry::start(std::move(qm));
     }
     diag::step("window open: " + shell.gpu().backend_name() + ", " + shell.gpu().backend_version());
+    ui::perf_log::startup();
     shell.gpu().clear({0, 0, 0, 1});
     co_await ui::shell::next_frame();
     diag::step("first black frame shown");

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "formats/qm/gfx/encoders.hpp"
+#include "formats/qm/gfx/install_art.hpp"
+#include "formats/qm/gfx/water.hpp"
 #include "formats/qm/install/synthetic.hpp"
 #include "formats/qm/qmm/scenario.hpp"
 #include "game/rules/save/folders.hpp"
@@ -186,9 +189,62 @@ TEST_F(ScriptedRun, NewGameThroughThePlainScenarioAndClassScreens) {
     for (const char* shot : {"scenarios.png", "classes.png", "world.png"}) expect_like_reference("new_game", shot);
 }
 
+// The walk the demo's taps order (the map render scale's run taps the same points).
+const char* const DEMO_WALK = "WALK from (6, 7) to (22, 12): 18 steps, 270 min";
+
+// Pixels of the map (above the bar, y below 700) within `near` of the colour
+// in every channel, among the columns from x0 to x1.
+size_t pixels_like(const Rgba& p, uint32_t x0, uint32_t x1, std::array<int, 3> colour, int near) {
+    size_t n = 0;
+    for (uint32_t y = 0; y < std::min<uint32_t>(p.h, 700); ++y)
+        for (uint32_t x = x0; x < std::min(x1, p.w); ++x) {
+            const uint8_t* px = &p.px[(size_t(y) * p.w + x) * 4];
+            n += std::abs(px[0] - colour[0]) <= near && std::abs(px[1] - colour[1]) <= near &&
+                 std::abs(px[2] - colour[2]) <= near;
+        }
+    return n;
+}
+
 TEST_F(ScriptedRun, NewGameLandsOnTheWorldMapWhereTapsPlanAndWalk) {
     PLAY(RUNS / "world_map" / "script.run", 0);
     for (const char* shot : {"map.png", "route.png", "walk.png"}) expect_like_reference("world_map", shot);
+    EXPECT_NE(read_file(home / "Documents" / "Morvek" / "morvek-play.log").find(DEMO_WALK), std::string::npos);
+    // The start shows the demo's left edge: the hexagonal rows that begin
+    // half a cell in leave no dark gap there (the demo has no fog).
+    const auto start = read_png(tmp.path() / "map.png");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(pixels_like(*start, 0, 40, {10, 12, 10}, 12), 0u) << "dark pixels at the map's left edge";
+}
+
+// The largest step between neighbouring pixels of the map (above the bar),
+// in any channel, across and down.
+int largest_step(const Rgba& p) {
+    int most = 0;
+    for (uint32_t y = 0; y + 1 < std::min<uint32_t>(p.h, 700); ++y)
+        for (uint32_t x = 0; x + 1 < p.w; ++x)
+            for (size_t c = 0; c < 3; ++c) {
+                const int v = p.px[(size_t(y) * p.w + x) * 4 + c];
+                most = std::max({most, std::abs(v - p.px[(size_t(y) * p.w + x + 1) * 4 + c]),
+                                 std::abs(v - p.px[(size_t(y + 1) * p.w + x) * 4 + c])});
+            }
+    return most;
+}
+
+// "Map resolution" at 50% from the title's options: the demo's map is drawn
+// into a picture of half the screen's size stretched over it (twice over,
+// so no two neighbouring pixels differ by more than half the largest step
+// of its own pixels, 128), the bar over it sharp; the taps pick the cells
+// they pick at full size.
+TEST_F(ScriptedRun, AtHalfTheMapResolutionTheMapIsStretchedFromHalfItsSizeAndTapsPickTheSameCells) {
+    PLAY(RUNS / "map_scale" / "script.run", 0);
+    for (const char* shot : {"options.png", "half.png", "route.png", "walk.png"}) expect_like_reference("map_scale", shot);
+    EXPECT_NE(read_file(tmp.path() / "options.png.txt").find("50%"), std::string::npos);
+    const auto half = read_png(tmp.path() / "half.png");
+    const auto full = read_png(RUNS / "world_map" / "map.png");
+    ASSERT_TRUE(half && full);
+    EXPECT_LE(largest_step(*half), 129) << "stretched twice over from its own pixels";
+    EXPECT_GT(largest_step(*full), 150) << "the full-size map of the same view has sharp edges";
+    EXPECT_NE(read_file(home / "Documents" / "Morvek" / "morvek-play.log").find(DEMO_WALK), std::string::npos);
 }
 
 TEST_F(ScriptedRun, TheMapsBarShowsTheTimeItsButtonsAndOpensAndClosesTheOptionsOverTheMap) {
@@ -341,6 +397,47 @@ TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     }
     // The text probe lies beside the picture and names what was drawn.
     EXPECT_NE(read_file(tmp.path() / "title.png.txt").find("\tNew game"), std::string::npos);
+}
+
+// The start-up lines of the sprite retain and the static drawing: the one
+// always in the run log, the other while its experiment is on.
+TEST_F(ScriptedRun, TheStartUpLinesSayWhetherSpritesAreRetainedAndStaticDrawingRuns) {
+    struct Case {
+        std::optional<std::string> retain, static_draw;
+        const char* retain_line;
+        std::optional<std::string> static_line;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "sprite retain: off", std::nullopt},
+        {std::nullopt, "1", "sprite retain: off", "static draw: on"},
+        {" 1 ", "1", "sprite retain: on", "static draw: off (the replay floor or the sprite retain is on)"},
+    };
+    for (const Case& c : cases) {
+        const morvek_test::EnvVar retain{"MORVEK_SPRITE_RETAIN", c.retain};
+        const morvek_test::EnvVar static_draw{"MORVEK_STATIC_DRAW", c.static_draw};
+        PLAY(RUNS / "title" / "script.run", 0);
+        const std::string out = log + err;
+        EXPECT_NE(out.find(std::string("] ") + c.retain_line + "\n"), std::string::npos) << out;
+        if (c.static_line) {
+            EXPECT_NE(out.find(*c.static_line + "\n"), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out.find("static draw: "), std::string::npos) << out;
+        }
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+    }
+}
+
+// A MORVEK_TRAILER_CAM text that does not parse is said once in the log and
+// leaves the tilted view as it is without one.
+TEST_F(ScriptedRun, ATrailerCameraTextThatDoesNotParseIsLoggedAndChangesNothing) {
+    const morvek_test::EnvVar cam{"MORVEK_TRAILER_CAM", "pitch=40, tilt=3"};
+    PLAY(RUNS / "world_map_25d" / "script.run", 0);
+    for (const char* shot : {"tilted.png", "turned.png"}) expect_like_reference("world_map_25d", shot);
+    const std::string line = "] MORVEK_TRAILER_CAM: `tilt`: no such key\n";
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "read once";
 }
 
 TEST_F(ScriptedRun, F9OnTheTitleSaysHowToQuickSaveThenLoadsTheQuickSaveOntoTheMap) {
@@ -1127,8 +1224,21 @@ std::string stones_map() {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A picture with the source art's painted ground shadow: half-transparent
+// black (alpha 102) right of its lower half, which the cards leave out.
+qm::gfx::Image with_painted_shadow(qm::gfx::Image im) {
+    const auto alpha = [&](uint32_t x, uint32_t y) { return im.rgba[(size_t(y) * im.width + x) * 4 + 3]; };
+    for (uint32_t y = im.height / 2; y < im.height; ++y)
+        for (uint32_t x = 6; x < im.width; ++x)
+            if (alpha(x, y) == 0 && alpha(x - 6, y) == 255) {
+                uint8_t* p = &im.rgba[(size_t(y) * im.width + x) * 4];
+                p[0] = p[1] = p[2] = 0, p[3] = 102;
+            }
+    return im;
+}
+
 // The generated install of that one map, its object sheet holding the four
-// building pictures painted for the test network.
+// building pictures painted for the test network, each with its ground shadow.
 fs::path stones_install(const fs::path& install) {
     testtree::SyntheticInstall s;
     s.maps = 1;
@@ -1136,7 +1246,8 @@ fs::path stones_install(const fs::path& install) {
     s.write_to(install);
     std::vector<enc::ObjectRecord> sheet;
     for (const auto& [first, second] : {std::pair<uint8_t, uint8_t>{3, 0}, {2, 1}, {7, 0}, {12, 0}})
-        sheet.push_back({1, first, second, {102, 102, 102, 0}, morvek_test::depth_art::building(first, second)});
+        sheet.push_back({1, first, second, {102, 102, 102, 0},
+                         with_painted_shadow(morvek_test::depth_art::building(first, second))});
     const enc::Bytes bytes = enc::objects(sheet);
     testtree::write(install / "Graphics" / "Objects" / "Objects.ugs", std::string(bytes.begin(), bytes.end()));
     return install;
@@ -1173,4 +1284,154 @@ TEST_F(ScriptedRun, ModBuildingsStartTheDepthServiceAndStandAsCardsInTheNextRun)
     PLAY(runs / "depth_cards" / "script.run", 0);
     expect_like_reference("depth_cards", "world.png", runs);
     EXPECT_EQ(log.find("depth model "), std::string::npos) << "every card came from the cache: " << log;
+    // The cards stand; the painted shadows they leave out lie on the ground
+    // (no sun casts shadows by default): the shadow's dark grass shows there.
+    const auto world = read_png(tmp.path() / "world.png");
+    ASSERT_TRUE(world);
+    EXPECT_GT(pixels_like(*world, 0, world->w, {62, 98, 39}, 14), 200u) << "grass darkened by 102 / 255";
+}
+
+namespace {
+
+// A generated install of one map.
+fs::path one_map_install(const fs::path& install, std::string (*map)()) {
+    testtree::SyntheticInstall s;
+    s.maps = 1;
+    s.map_bytes = [map](int) { return map(); };
+    s.write_to(install);
+    return install;
+}
+
+// A 24-bit BMP of a flat colour (the ground pictures of the generated installs).
+std::string flat_bmp(uint32_t w, uint32_t h, std::array<uint8_t, 3> c) {
+    std::string out = bmp(w, h, 0, 0, 0);
+    const uint32_t stride = (w * 3 + 3) / 4 * 4;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const size_t at = 54 + y * stride + x * 3;
+            out[at] = char(c[2]), out[at + 1] = char(c[1]), out[at + 2] = char(c[0]);
+        }
+    return out;
+}
+
+// The install's sixteen ground pictures in their fallback colours, and the 32
+// frames of its water (striped, so its flow can be seen).
+void write_ground_art(const fs::path& install) {
+    static constexpr std::array<std::array<uint8_t, 3>, 16> COLOURS{{
+        {120, 170, 200}, {60, 110, 180}, {28, 60, 130}, {190, 70, 30}, {176, 150, 104}, {96, 146, 64},
+        {112, 160, 70}, {176, 170, 100}, {86, 112, 80}, {52, 70, 52}, {222, 204, 140}, {160, 116, 80},
+        {140, 132, 122}, {92, 66, 54}, {230, 234, 240}, {250, 250, 255},
+    }};
+    for (uint8_t code = 0; code < 16; ++code)
+        testtree::write(install / "Graphics" / "Textures" / qm::gfx::TERRAIN_FILES[code], flat_bmp(32, 32, COLOURS[code]));
+    for (uint64_t n = 0; n < 32; ++n) testtree::write(install / qm::gfx::water_frame_file(n), bmp(64, 64, 40, 100, 170));
+}
+
+// A point that shows the land within its radius from the start.
+qm::qmm::Point lantern(uint16_t x, uint16_t y, uint8_t radius) {
+    qm::qmm::Point p;
+    p.x = x, p.y = y, p.model = 8, p.radius = radius, p.unknown_40 = 1;
+    return p;
+}
+
+// A 40 x 30 map of grass, all of it in sight: a river one cell wide runs
+// north from row 20 to the map's top edge, a lake of 15 x 15 cells lies
+// still beside it (open water, more than five cells from its banks).
+std::string water_map() {
+    qm::qmm::Scenario s;
+    s.header.width = 40;
+    s.header.height = 30;
+    s.terrain.assign(size_t(40) * 30, uint8_t(6));
+    for (uint32_t y = 0; y <= 20; ++y) s.terrain[y * 40 + 10] = 1;
+    for (uint32_t y = 8; y < 23; ++y)
+        for (uint32_t x = 22; x < 37; ++x) s.terrain[y * 40 + x] = 2;
+    for (auto& c : s.header.hero_classes) c.start_x = 4, c.start_y = 26, c.gold = 300;
+    s.points = {lantern(20, 15, 60)};
+    s.texts = {"Two Waters", "A generated map of a river and a lake.", "", ""};
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The best shift (dx, dy) within `reach` that carries the region of `a` onto
+// `b`: b(x + dx, y + dy) closest to a(x, y), by the mean difference.
+std::pair<int, int> best_shift(const Rgba& a, const Rgba& b, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                               int reach) {
+    std::pair<int, int> best{0, 0};
+    double least = 1e300;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            double sum = 0;
+            for (uint32_t y = y0; y < y1; ++y)
+                for (uint32_t x = x0; x < x1; ++x)
+                    for (size_t c = 0; c < 3; ++c)
+                        sum += std::abs(int(a.px[(size_t(y) * a.w + x) * 4 + c]) -
+                                        int(b.px[(size_t(int(y) + dy) * b.w + size_t(int(x) + dx)) * 4 + c]));
+            if (sum < least) least = sum, best = {dx, dy};
+        }
+    return best;
+}
+
+}  // namespace
+
+// Live water on a generated map with its ground and water pictures: a second
+// apart, the river's surface has moved downstream (north, up the screen),
+// the wide lake's has not.
+TEST_F(ScriptedRun, LiveWaterFlowsDownTheRiverAndLeavesTheLakeStill) {
+    qm_dir = one_map_install(tmp.path() / "install", water_map);
+    write_ground_art(*qm_dir);
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "live_water" / "script.run", 0);
+    for (const char* shot : {"before.png", "after.png"}) expect_like_reference("live_water", shot, runs);
+    const auto before = read_png(tmp.path() / "before.png"), after = read_png(tmp.path() / "after.png");
+    ASSERT_TRUE(before && after);
+    // The map at the hero, 33 pixels a cell: the river's middle runs down
+    // x = 350 from the top to y = 470, the lake spans x 735 to 1230 and y 185
+    // to 525. Without its flow the river's surface stays (the best shift is
+    // none).
+    const auto river = best_shift(*before, *after, 342, 60, 358, 420, 10);
+    EXPECT_EQ(river.first, 0) << "the river runs north";
+    EXPECT_LE(river.second, -3) << "its surface went up the screen";
+    // The lake's ripples wander a little, but it has no stream to go down.
+    const auto lake = best_shift(*before, *after, 800, 250, 1150, 470, 4);
+    EXPECT_LE(std::abs(lake.second), 1) << "wide water does not flow";
+}
+
+// A 200 x 200 map: the hero starts by its left edge.
+std::string wide_map() {
+    qm::qmm::Scenario s;
+    s.header.width = 200;
+    s.header.height = 200;
+    s.terrain.resize(size_t(200) * 200);
+    for (uint32_t y = 0; y < 200; ++y)
+        for (uint32_t x = 0; x < 200; ++x) s.terrain[size_t(y) * 200 + x] = uint8_t(5 + (x / 7 + y / 5) % 3);
+    for (auto& c : s.header.hero_classes) c.start_x = 2, c.start_y = 40, c.gold = 300;
+    s.texts = {"The Long March", "A generated map of 200 x 200 cells.", "", ""};
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A fresh start with default settings on that map, the map's left edge in
+// view: what the hero has explored by it shows its ground, no black cells.
+TEST_F(ScriptedRun, AFreshStartOnAWideMapShowsNoBlackCellsAtTheExploredLeftEdge) {
+    qm_dir = one_map_install(tmp.path() / "install", wide_map);
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "map_edge" / "script.run", 0);
+    expect_like_reference("map_edge", "edge.png", runs);
+    const auto edge = read_png(tmp.path() / "edge.png");
+    ASSERT_TRUE(edge);
+    // The hero stands at cell (2, 40): the explored land around him, from
+    // the map's left edge on, is drawn dark nowhere.
+    Rgba around = *edge;
+    const auto dark = [&](uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
+        size_t n = 0;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x) {
+                const uint8_t* p = &around.px[(size_t(y) * around.w + x) * 4];
+                n += p[0] < 40 && p[1] < 40 && p[2] < 40;
+            }
+        return n;
+    };
+    const std::string txt = read_file(tmp.path() / "edge.png.txt");
+    EXPECT_NE(txt.find("Time:"), std::string::npos) << txt;
+    EXPECT_EQ(dark(0, 60, 240, 450), 0u) << "black at the explored left edge";
 }

@@ -15,16 +15,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::atomic<unsigned long long> NEXT_SIBLING{0};
+std::atomic<uint64_t> NEXT_SIBLING{0};
 
 fs::path folder_of(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
 
 // A new temporary sibling; a name already taken (another writer, a planted
 // link) is passed over, never opened.
-base::Result<std::pair<Fd, fs::path>, FileError> create_sibling(const fs::path& p, unsigned mode) {
-    const std::string stem = "." + p.filename().string() + "." + std::to_string(::getpid()) + ".";
+base::Result<std::pair<Fd, fs::path>, FileError> create_sibling(const fs::path& p, unsigned mode,
+                                                                 const TempName& name) {
+    const std::string stem = "." + name.stem + "." + std::to_string(::getpid()) + ".";
     for (;;) {
-        fs::path work = folder_of(p) / (stem + std::to_string(NEXT_SIBLING.fetch_add(1)) + ".tmp");
+        fs::path work = folder_of(p) / (stem + std::to_string(name.counter->fetch_add(1)) + ".tmp");
         Fd fd(::open(work.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd.get() >= 0) return std::make_pair(std::move(fd), std::move(work));
         if (errno != EEXIST) return base::err(sys_error(work));
@@ -32,8 +33,9 @@ base::Result<std::pair<Fd, fs::path>, FileError> create_sibling(const fs::path& 
 }
 
 // The bytes in a flushed, closed temporary sibling of p.
-base::Result<fs::path, FileError> write_sibling(const fs::path& p, std::string_view bytes, unsigned mode) {
-    auto made = create_sibling(p, mode);
+base::Result<fs::path, FileError> write_sibling(const fs::path& p, std::string_view bytes, unsigned mode,
+                                                const TempName& name) {
+    auto made = create_sibling(p, mode, name);
     if (!made) return base::err(made.error());
     auto& [fd, work] = made.value();
     auto w = write_all(fd.get(), bytes, work);
@@ -85,8 +87,14 @@ base::Status<FileError> sync_folder(const fs::path& folder) {
     return base::Unit{};
 }
 
+TempName TempName::of(const fs::path& p) { return {p.filename().string(), &NEXT_SIBLING}; }
+
 base::Status<FileError> replace_file(const fs::path& p, std::string_view bytes, unsigned mode) {
-    auto work = write_sibling(p, bytes, mode);
+    return replace_file(p, bytes, mode, TempName::of(p));
+}
+
+base::Status<FileError> replace_file(const fs::path& p, std::string_view bytes, unsigned mode, const TempName& name) {
+    auto work = write_sibling(p, bytes, mode, name);
     if (!work) return base::err(work.error());
     if (::rename(work->c_str(), p.c_str()) != 0) {
         const FileError e = sys_error(p);
@@ -97,7 +105,7 @@ base::Status<FileError> replace_file(const fs::path& p, std::string_view bytes, 
 }
 
 base::Status<FileError> put_new_file(const fs::path& p, std::string_view bytes, unsigned mode) {
-    auto work = write_sibling(p, bytes, mode);
+    auto work = write_sibling(p, bytes, mode, TempName::of(p));
     if (!work) return base::err(work.error());
     // A hard link never replaces what stands at the path.
     const bool linked = ::link(work->c_str(), p.c_str()) == 0;

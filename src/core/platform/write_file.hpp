@@ -3,8 +3,11 @@
 // through (a crash leaves the old file or the new one, never a part).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/base/result.hpp"
@@ -35,6 +38,18 @@ base::Status<FileError> sync_folder(const std::filesystem::path& folder);
 // followed), and the folder flushed. On failure the path is untouched and
 // the sibling removed. `mode`: the permission bits before the process mask.
 base::Status<FileError> replace_file(const std::filesystem::path& p, std::string_view bytes, unsigned mode = 0666);
+
+// The temporary sibling's name: "." + stem + "." + pid + "." + n + ".tmp",
+// n taken from the counter (a writer whose readers know its names keeps a
+// stem and a counter of its own).
+struct TempName {
+    std::string stem;
+    std::atomic<uint64_t>* counter = nullptr;
+    // The file's own name and the counter every other writer shares.
+    static TempName of(const std::filesystem::path& p);
+};
+base::Status<FileError> replace_file(const std::filesystem::path& p, std::string_view bytes, unsigned mode,
+                                     const TempName& name);
 
 // The same, but only while nothing stands at the path: a name taken
 // meanwhile fails with the error "file exists" and is left untouched.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -61,6 +64,40 @@ TEST(DepthCache, TheFileIsCompactJsonUnderItsKey) {
     const auto back = cache::read(folder, 0x00ab, 7, 5);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, (std::vector<Card>{triangle(1), triangle(0.5f)}));
+}
+
+// The names created in a folder, as the kernel reports them.
+std::vector<std::string> created_names(int fd) {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if ((e->mask & IN_CREATE) && e->len) names.emplace_back(e->name);
+            p += sizeof(inotify_event) + e->len;
+        }
+    return names;
+}
+
+// Each write goes through a temporary sibling named by the key, the process
+// and the next value of the writers' counter, so two workers never share one.
+TEST(DepthCache, TheFirstTwoTemporaryNamesCarryTheKeyThePidAndTheCounter) {
+    morvek_test::TempDir dir;
+    const auto folder = dir.path() / "cards";
+    std::filesystem::create_directories(folder);
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(::inotify_add_watch(fd, folder.c_str(), IN_CREATE), 0);
+    const uint64_t n = cache::WRITE_COUNTER.load();
+    ASSERT_TRUE(cache::write(folder, 0x00ab, 7, 5, {triangle(1)}));
+    ASSERT_TRUE(cache::write(folder, 0x1234567890abcdefull, 7, 5, {}));
+    const std::vector<std::string> names = created_names(fd);
+    ::close(fd);
+    const std::string pid = std::to_string(::getpid());
+    EXPECT_EQ(names, (std::vector<std::string>{".00000000000000ab." + pid + "." + std::to_string(n) + ".tmp",
+                                               ".1234567890abcdef." + pid + "." + std::to_string(n + 1) + ".tmp"}));
+    EXPECT_EQ(cache::WRITE_COUNTER.load(), n + 2);
+    EXPECT_TRUE(std::filesystem::exists(folder / "1234567890abcdef.json"));
 }
 
 TEST(DepthCache, FilesThatAreNotOursCountAsMissing) {

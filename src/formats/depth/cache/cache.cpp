@@ -41,11 +41,19 @@ inline const auto& describe(record::Of<EntryIn>) {
     return d;
 }
 
-std::filesystem::path path(const std::filesystem::path& folder, uint64_t key) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.json", static_cast<unsigned long long>(key));
-    return folder / name;
+namespace {
+
+std::string hex_key(uint64_t key) {
+    char name[20];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(key));
+    return name;
 }
+
+}  // namespace
+
+std::filesystem::path path(const std::filesystem::path& folder, uint64_t key) { return folder / (hex_key(key) + ".json"); }
+
+platform::TempName temp_name(uint64_t key) { return {hex_key(key), &WRITE_COUNTER}; }
 
 std::string text(uint32_t width, uint32_t height, const std::vector<Card>& cards) {
     EntryOut e{width, height, MODEL_TAG, {}};
@@ -96,7 +104,7 @@ base::Status<platform::FileError> write(const std::filesystem::path& folder, uin
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return base::err(platform::path_error(folder, ec));
-    auto r = platform::replace_file(path(folder, key), bytes);
+    auto r = platform::replace_file(path(folder, key), bytes, 0666, temp_name(key));
     if (!r) return base::err(std::move(r).error());
     return base::Unit{};
 }

@@ -12,6 +12,7 @@
 
 #include "core/base/result.hpp"
 #include "core/platform/file_error.hpp"
+#include "core/platform/write_file.hpp"
 #include "formats/qm/sprites/cards.hpp"
 
 namespace depth::cache {
@@ -40,6 +41,12 @@ struct EntryIn {
 };
 
 std::filesystem::path path(const std::filesystem::path& folder, uint64_t key);
+// What makes the writers' temporary names unique within the process: each
+// write takes the next value (0 for the first). Two workers may write at once.
+inline std::atomic<uint64_t> WRITE_COUNTER{0};
+// The temporary file a write goes through: "." + the key (16 hex digits) +
+// "." + the process id + "." + the counter's next value + ".tmp".
+platform::TempName temp_name(uint64_t key);
 // The file's text for these cards.
 std::string text(uint32_t width, uint32_t height, const std::vector<Card>& cards);
 // The cards of a valid file; a missing, malformed or foreign one gives none.

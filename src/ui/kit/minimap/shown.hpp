@@ -1,6 +1,7 @@
-// Stand-in for ui::minimap: the shown-fog state the sprite fog reads (levels, their map size and version) is real as a slot; nothing fills it yet.
-// The minimap's shown fog: per-cell fog levels and a version that changes
-// whenever they do.
+// The minimap's shown fog as the sprite fog reads it: per-cell fog levels and
+// a version that changes whenever they do. The minimap's fog tracker
+// (ui/map/minimap/fog_shown.cpp) fills it; the slot sits low so the sprite
+// drawing can read it.
 #pragma once
 
 #include <cstdint>

@@ -157,6 +157,7 @@ std::optional<Atlas> build_atlas(const std::vector<qm::gfx::ObjectSprite>& sprit
         if (stacked) (*atlas.copies)[*key] = CopySlots{half->slots[i], quarter->slots[i]};
     }
     note_depth(atlas, sprites);
+    note_ground_shadows(atlas, sprites);
     note_windows(atlas, sprites);
     note_lights(atlas, sprites, gpu);
     return atlas;
@@ -201,6 +202,43 @@ const std::vector<depth::queue::Card>* Atlas::building_cards(uint8_t first, uint
 namespace ui::qm_art {
 
 namespace lights = qm::sprites::lights;
+
+std::optional<Box> shadow_box(const qm::gfx::Image& p) {
+    // The shadow-only material keeps what lies below 0.76 of full alpha.
+    constexpr uint8_t SOLID = 194;
+    uint32_t x0 = p.width, y0 = p.height, x1 = 0, y1 = 0;
+    if (p.rgba.size() < size_t(p.width) * p.height * 4) return std::nullopt;
+    for (uint32_t y = 0; y < p.height; ++y)
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const uint8_t a = p.rgba[(size_t(y) * p.width + x) * 4 + 3];
+            if (a == 0 || a >= SOLID) continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+        }
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return Box{x0, y0, x1 - x0, y1 - y0};
+}
+
+void note_ground_shadows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites) {
+    atlas.ground_shadows.clear();
+    for (const auto& s : sprites) {
+        if (s.kind != 1) continue;
+        const auto index = key_index(s.kind, s.variant, s.aux);
+        const Slot* slot = index ? atlas.full[*index] ? &*atlas.full[*index] : nullptr : nullptr;
+        const std::optional<Box> box = shadow_box(s.picture);
+        if (!slot || !box) continue;
+        atlas.ground_shadows[*index] = GroundShadow{
+            {slot->rect.x + float(box->x), slot->rect.y + float(box->y), float(box->w), float(box->h)},
+            {float(box->x), float(box->y)},
+            {float(box->w), float(box->h)}};
+    }
+}
+
+const GroundShadow* Atlas::ground_shadow_of(uint8_t first, uint8_t second) const {
+    const std::optional<uint32_t> index = key_index(1, first, second);
+    if (!index) return nullptr;
+    const auto it = ground_shadows.find(*index);
+    return it == ground_shadows.end() ? nullptr : &it->second;
+}
 
 void note_windows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites) {
     namespace windows = qm::sprites::windows;

@@ -78,6 +78,17 @@ struct Living {
     std::optional<chrome::Texture> texture;
 };
 
+// The part of a building picture that is its painted ground shadow (the
+// half-transparent pixels, alpha below 0.76): its rectangle in the atlas
+// texture, and its place and size within the whole picture, source pixels.
+struct GroundShadow {
+    shell::Rect source;
+    shell::Vec2 offset, size;
+    bool operator==(const GroundShadow&) const = default;
+};
+// The box of those pixels; none when the picture has none.
+std::optional<Box> shadow_box(const qm::gfx::Image& picture);
+
 struct Atlas {
     chrome::Texture texture;
     uint32_t width = 0, height = 0;
@@ -96,12 +107,16 @@ struct Atlas {
     std::unordered_map<uint32_t, std::vector<uint8_t>> window_masks;
     std::unordered_map<uint32_t, std::vector<holiday::GarlandLight>> garlands;
     std::unordered_map<uint32_t, Living> living;
+    // Building pictures' painted ground shadows, by key index: laid on the
+    // ground under the pictures that stand up as depth cards.
+    std::unordered_map<uint32_t, GroundShadow> ground_shadows;
 
     const Slot* slot(uint32_t kind, uint32_t variant, uint32_t frame) const;
     // A building picture's cards, built-in first; none while building cards are off.
     const std::vector<depth::queue::Card>* building_cards(uint8_t first, uint8_t second) const;
     const std::vector<holiday::GarlandLight>* garland_of(uint8_t first, uint8_t second) const;
     const Living* living_of(uint8_t first, uint8_t second) const;
+    const GroundShadow* ground_shadow_of(uint8_t first, uint8_t second) const;
 };
 
 // Builds the atlas of the sprites on the GPU (frame is the sprite's `aux`);
@@ -110,6 +125,8 @@ std::optional<Atlas> build_atlas(const std::vector<qm::gfx::ObjectSprite>& sprit
 // The buildings' flags, built-in and cached cards, the depth queue and the
 // count of pictures still without cards.
 void note_depth(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites);
+// Each building sprite's ground shadow.
+void note_ground_shadows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites);
 // Each building sprite's lit-window mask from its window boxes.
 void note_windows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites);
 // Each building sprite's garland lights and living parts from its built-in

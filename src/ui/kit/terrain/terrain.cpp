@@ -77,7 +77,7 @@ bool same_flow(std::span<const Flow> a, std::span<const Flow> b) {
 }
 
 void drop(shell::Gpu& gpu, MapTextures& t) {
-    for (shell::TextureId id : {t.cells, t.neighbours, t.flow, t.bank, t.paths})
+    for (shell::TextureId id : {t.cells, t.neighbours, t.flow, t.bank, t.paths, t.weather, t.lowland})
         if (id) sharp::delete_texture(gpu, id);
     t = {};
 }
@@ -486,6 +486,11 @@ std::shared_ptr<MapTextures> TerrainLayer::cells(shell::Gpu& gpu, std::span<cons
         const uint8_t zero[4] = {0, 0, 0, 0};
         t->paths = gpu.create_texture(1, 1, zero, shell::Filter::Linear);
     }
+    const weather::Masks masks = weather::mask_texels(codes, holiday);
+    t->weather = gpu.create_texture(w, h, masks.weather, shell::Filter::Nearest);
+    t->lowland = gpu.create_texture(w, h, masks.lowland, shell::Filter::Nearest);
+    t->weather_boxes = weather::mask_boxes(masks, w);
+    t->weather_seed = weather::map_seed(w, h, codes);
     t->water_sum = water_sum_of(codes, w, h);
     t->bytes = paths_bytes + uint64_t(w + 2) * (h + 2) * 4 + uint64_t(w) * h * 20;
     mem_probe::set_texture("terrain layers", t->bytes);
@@ -494,6 +499,14 @@ std::shared_ptr<MapTextures> TerrainLayer::cells(shell::Gpu& gpu, std::span<cons
     cell_.textures = t;
     cell_.refused.reset();
     return t;
+}
+
+std::optional<TerrainLayer::WeatherMasks> TerrainLayer::weather_masks(shell::Gpu& gpu, std::span<const uint8_t> codes,
+                                                                     uint32_t w, uint32_t h, std::span<const Flow> flow,
+                                                                     Keying mode, uint64_t token) {
+    const auto maps = cells(gpu, codes, w, h, flow, mode, token);
+    if (!maps) return std::nullopt;
+    return WeatherMasks{maps->weather, maps->lowland, maps->weather_boxes, maps->weather_seed};
 }
 
 bool TerrainLayer::patch_codes(shell::Gpu& gpu, std::span<const uint8_t> codes, uint32_t w, uint32_t h,
@@ -658,8 +671,7 @@ std::optional<shell::RenderTarget> TerrainLayer::water_picture_prepare(shell::Gp
     uint32_t gbits = 0;
     std::memcpy(&gbits, &g, sizeof g);
     hash = mix_hash(hash, gbits);
-    // The weather seed of the map joins the hash with the weather masks.
-    hash = mix_hash(hash, 0);
+    hash = mix_hash(hash, cell_.textures ? cell_.textures->weather_seed : 0);
     hash = mix_hash(hash, flow.size());
     if (hash != p.hash) p.valid = false;
     p.hash = hash;

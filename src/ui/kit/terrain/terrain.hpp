@@ -18,6 +18,7 @@
 #include "ui/kit/terrain/materials.hpp"
 #include "ui/kit/terrain/options.hpp"
 #include "ui/kit/terrain/texels.hpp"
+#include "ui/kit/weather/weather.hpp"
 
 namespace ui::terrain {
 
@@ -32,6 +33,10 @@ struct MapTextures {
     shell::TextureId bank = 0;
     shell::TextureId paths = 0;
     bool has_paths = false;
+    // The weather's masks of the map (ui::weather), their boxes and the map's seed.
+    shell::TextureId weather = 0, lowland = 0;
+    std::array<std::optional<weather::Box>, 5> weather_boxes;
+    uint64_t weather_seed = 0;
     uint64_t bytes = 0;
     // Water cells (codes 0 to 2) summed over [0, x) x [0, y), (w + 1) x (h + 1):
     // the overlay passes draw only where water may show.
@@ -140,6 +145,15 @@ public:
     bool patch_codes(shell::Gpu& gpu, std::span<const uint8_t> codes, uint32_t w, uint32_t h,
                      std::span<const std::pair<int32_t, int32_t>> changed);
     void invalidate_cells(shell::Gpu& gpu);
+    // The weather's masks of the map, made with its cell textures: the same
+    // arguments as `cells`, so the ground and the weather share one slot.
+    struct WeatherMasks {
+        shell::TextureId weather = 0, lowland = 0;
+        std::array<std::optional<weather::Box>, 5> boxes;
+        uint64_t seed = 0;
+    };
+    std::optional<WeatherMasks> weather_masks(shell::Gpu& gpu, std::span<const uint8_t> codes, uint32_t w, uint32_t h,
+                                              std::span<const Flow> flow, Keying mode, uint64_t token);
     const CellTextures& cell_slot() const { return cell_; }
 
     std::optional<GroundPlan> ground_target(shell::Gpu& gpu, shell::Size screen, uint64_t key, PanShift shift,

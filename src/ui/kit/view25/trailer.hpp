@@ -22,7 +22,8 @@ struct TrailerCam {
     float behind = 8;
     float near = 8;
     float fixed = 0.7f;
-    bool flag_a = false, flag_b = false;
+    // The eyes view, and a bend downward: never set by the text.
+    bool eyes = false, down = false;
     bool operator==(const TrailerCam&) const = default;
 };
 

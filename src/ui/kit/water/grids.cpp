@@ -23,16 +23,18 @@ void each_neighbour(size_t c, uint32_t w, uint32_t h, F&& f) {
 
 std::vector<uint32_t> bank_distance(std::span<const uint8_t> codes, uint32_t w, uint32_t h) {
     const size_t n = size_t(w) * h;
+    // A list shorter than the grid leaves its missing cells as land.
+    const auto wet = [&](size_t i) { return i < codes.size() && water(codes[i]); };
     std::vector<uint32_t> d(n, UNREACHED);
     std::deque<size_t> q;
     for (size_t i = 0; i < n; ++i)
-        if (!water(codes[i])) {
+        if (!wet(i)) {
             d[i] = 0;
             q.push_back(i);
         }
     for (size_t i = 0; i < n; ++i) {
         const size_t x = i % w, y = i / w;
-        if (water(codes[i]) && (x == 0 || y == 0 || x + 1 == w || y + 1 == h)) {
+        if (wet(i) && (x == 0 || y == 0 || x + 1 == w || y + 1 == h)) {
             d[i] = 1;
             q.push_back(i);
         }
@@ -52,7 +54,7 @@ std::vector<uint32_t> bank_distance(std::span<const uint8_t> codes, uint32_t w, 
 }
 
 std::vector<uint8_t> wide_water(std::span<const uint32_t> bank, uint32_t w, uint32_t h) {
-    const size_t n = size_t(w) * h;
+    const size_t n = std::min(size_t(w) * h, bank.size());
     std::vector<uint32_t> reach(n, UNREACHED);
     std::deque<size_t> q;
     for (size_t i = 0; i < n; ++i)
@@ -66,13 +68,13 @@ std::vector<uint8_t> wide_water(std::span<const uint32_t> bank, uint32_t w, uint
         const uint32_t r = reach[c];
         if (r > 5) continue;
         each_neighbour(c, w, h, [&](size_t m) {
-            if (bank[m] != 0 && reach[m] > r + 1) {
+            if (m < n && bank[m] != 0 && reach[m] > r + 1) {
                 reach[m] = r + 1;
                 q.push_back(m);
             }
         });
     }
-    std::vector<uint8_t> out(n);
+    std::vector<uint8_t> out(size_t(w) * h);
     for (size_t i = 0; i < n; ++i) out[i] = bank[i] != 0 && reach[i] < 7;
     return out;
 }

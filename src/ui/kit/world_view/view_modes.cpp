@@ -1,9 +1,11 @@
 #include "ui/kit/world_view/view_modes.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <string>
+
+#include "core/diag/log.hpp"
+#include "core/platform/env.hpp"
 
 namespace ui::world_view {
 
@@ -13,13 +15,6 @@ std::optional<std::string_view> env(const char* name) {
     const char* v = std::getenv(name);
     if (!v) return std::nullopt;
     return std::string_view(v);
-}
-
-std::string_view trimmed(std::string_view s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
 }
 
 // The once-read copy of an environment variable.
@@ -79,16 +74,40 @@ Modes modes_for(std::optional<std::string_view> view, bool tilt, bool first, boo
     return m;
 }
 
+std::optional<view25::TrailerCam> trailer_cam_from(std::optional<std::string_view> text, std::string* error) {
+    if (!text) return std::nullopt;
+    auto cam = view25::parse_trailer(*text);
+    if (!cam) {
+        if (error) *error = cam.error();
+        return std::nullopt;
+    }
+    return *cam;
+}
+
+const std::optional<view25::TrailerCam>& trailer() {
+    static const std::optional<view25::TrailerCam> cam = [] {
+        std::string error;
+        auto c = trailer_cam_from(env("MORVEK_TRAILER_CAM"), &error);
+        if (!error.empty()) diag::log("MORVEK_TRAILER_CAM: " + error);
+        return c;
+    }();
+    return cam;
+}
+
 static Modes current_modes() { return modes_for(view_env(), TILT_VIEW, FIRST_PERSON, EYES, AUTO_TURN); }
 
 bool tilt_view() { return current_modes().tilt; }
 bool first_person() { return current_modes().first; }
-bool eyes_view() { return current_modes().eyes; }
+// A trailer camera tune in force says itself whether it is the eyes view.
+bool eyes_view() {
+    if (const auto& t = trailer()) return t->eyes;
+    return current_modes().eyes;
+}
 bool auto_turn_on() { return current_modes().auto_turn; }
 
 uint8_t far_ground_for(std::optional<std::string_view> horizon, uint8_t setting) {
     if (horizon) {
-        const std::string_view h = trimmed(*horizon);
+        const std::string_view h = platform::trim(*horizon);
         if (h == "1" || h == "down") return 1;
         if (h == "up") return 0;
         if (h == "globe") return 2;
@@ -101,14 +120,7 @@ uint8_t far_ground() {
     return far_ground_for(h.set ? std::optional<std::string_view>(h.text) : std::nullopt, FAR_GROUND);
 }
 
-std::optional<float> tilt_pitch(std::string_view text) {
-    const std::string s(trimmed(text));
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    const float v = std::strtof(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<float> tilt_pitch(std::string_view text) { return platform::parse_float(platform::trim(text)); }
 
 float start_pitch(std::optional<std::string_view> text) {
     const std::optional<float> p = text ? tilt_pitch(*text) : std::nullopt;
@@ -134,6 +146,19 @@ float view_pitch() { return std::isnan(VIEW_PITCH) ? start_pitch(env("MORVEK_VIE
 float view_yaw() { return std::isnan(VIEW_YAW) ? tilt_yaw_start() : VIEW_YAW; }
 float view_yaw_target() { return std::isnan(VIEW_YAW_TARGET) ? tilt_yaw_start() : VIEW_YAW_TARGET; }
 
+float sprite_view_of(float stored) { return std::isfinite(stored) ? std::clamp(stored, 0.5f, 3.0f) : 1.5f; }
+
+std::optional<float> view_sprite_from(std::optional<std::string_view> text) {
+    const std::optional<float> v = text ? tilt_pitch(*text) : std::nullopt;
+    if (!v) return std::nullopt;
+    return std::clamp(*v, 0.5f, 3.0f);
+}
+
+float sprite_size() {
+    static const std::optional<float> v = view_sprite_from(env("MORVEK_VIEW_SPRITE"));
+    return v.value_or(SPRITE_VIEW);
+}
+
 float bent_ground_from(std::optional<std::string_view> text) {
     const std::optional<float> v = text ? tilt_pitch(*text) : std::nullopt;
     if (!v || *v > 1) return 1;
@@ -148,7 +173,7 @@ float bent_ground() {
 bool map_fit() {
     static const bool v = [] {
         const auto t = env("MORVEK_MAP_FIT");
-        return t && trimmed(*t) == "1";
+        return t && platform::trim(*t) == "1";
     }();
     return v;
 }

@@ -9,10 +9,12 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "ui/kit/photo/photo.hpp"
+#include "ui/kit/view25/trailer.hpp"
 #include "ui/kit/view25/tune.hpp"
 
 namespace ui::world_view {
@@ -25,6 +27,9 @@ inline bool AUTO_TURN = false;
 inline uint8_t FAR_GROUND = 0;
 inline bool EXTEND_EDGE = false;
 inline float HOME_ZOOM = 1.0f;
+// "map_sprite_size": how much larger standing pictures show in the tilted
+// views, as the options applied it (0.5 to 3).
+inline float SPRITE_VIEW = 1.5f;
 inline bool ZOOM_LOCKED = false;
 inline bool BENCH_FIT = false;
 
@@ -51,6 +56,13 @@ Tunes tunes();
 
 // MORVEK_VIEW's text as the view questions see it: none while unset.
 std::optional<std::string_view> view_env();
+
+// MORVEK_TRAILER_CAM through view25::parse_trailer; none when unset, and
+// none (with the parser's message in `error`) when the text does not parse.
+std::optional<view25::TrailerCam> trailer_cam_from(std::optional<std::string_view> text, std::string* error);
+// The trailer camera tune in force: MORVEK_TRAILER_CAM, read once (a bad
+// text is logged as "MORVEK_TRAILER_CAM: " and the parser's message).
+const std::optional<view25::TrailerCam>& trailer();
 
 bool tilt_view();
 bool first_person();
@@ -79,6 +91,13 @@ float wrap_degrees(float a);
 float view_pitch();
 float view_yaw();
 float view_yaw_target();
+
+// The stored "map_sprite_size" as SPRITE_VIEW holds it: clamped to 0.5..3, 1.5 when not finite.
+float sprite_view_of(float stored);
+// MORVEK_VIEW_SPRITE's number clamped to 0.5..3; none when unset or no number.
+std::optional<float> view_sprite_from(std::optional<std::string_view> text);
+// The standing pictures' size: MORVEK_VIEW_SPRITE (read once) over SPRITE_VIEW.
+float sprite_size();
 
 // MORVEK_BENT_GROUND's factor (0.5 to 1), read once.
 float bent_ground();

@@ -97,7 +97,8 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
     std::array<float, 4> margin{half.x, half.y, half.x, half.y};
     const float pitch = std::clamp(view_pitch(), 5.0f, 89.9f);
     const float yaw = view_yaw();
-    if (sized && tilt && !photo_on && !eyes_view() && !first_person()) {
+    const std::optional<view25::TrailerCam>& tune = trailer();
+    if (sized && tilt && !photo_on && !eyes_view() && !first_person() && !tune) {
         view25::TiltCamera probe;
         probe.target = {0, 0};
         probe.distance = half.y / (s * TAN_17_5);
@@ -138,6 +139,23 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
             t.fov = std::clamp(tn.first.fov, 5.0f, 120.0f);
             t.yaw = yaw;
             t.distance = half.y / (s * std::tan(t.fov * 3.14159265f / 360.0f));
+        } else if (tune) {
+            // The trailer camera's tune, over the plain tilted view's values.
+            t.target = {f[0], f[1]};
+            t.pitch = std::clamp(tune->pitch.value_or(view_pitch()), 5.0f, 89.9f);
+            t.yaw = tune->yaw.value_or(yaw);
+            t.fov = std::clamp(tune->fov.value_or(35.0f), 5.0f, 120.0f);
+            const float fit = half.y / (s * std::tan(t.fov * 3.14159265f / 360.0f));
+            t.distance = tune->dist ? *tune->dist : tune->extra ? *tune->extra * fit : fit;
+            if (tune->bend > 0) {
+                view25::Bend b;
+                b.centre = t.target;
+                b.yaw = t.yaw;
+                b.flat = std::max(tune->flat, 0.0f);
+                b.radius = std::max(tune->radius, 0.01f);
+                b.angle = std::min(tune->bend, 89.0f);
+                t.bend = b;
+            }
         } else if (first_person()) {
             t = view25::TiltCamera::first_person(area, view25::FarGround(far_ground()), tunes().third, f[0], f[1], s,
                                                   yaw);
@@ -192,10 +210,12 @@ std::optional<CellXY> Camera::tile_under_mouse() const {
 }
 
 Camera Camera::snapped() const {
-    if (view) return *this;
-    float s = frame_state::SCREEN.slot().scale;
-    if (!(s > 0)) s = 1;
-    if (!std::isnormal(s) || s <= 0) return *this;
+    const float s = frame_state::SCREEN.slot().scale;
+    return snapped(s > 0 ? s : 1);
+}
+
+Camera Camera::snapped(float s) const {
+    if (view || !std::isnormal(s) || s <= 0) return *this;
     Camera c = *this;
     c.origin = {std::round(origin.x * s) / s, std::round(origin.y * s) / s};
     return c;

@@ -46,6 +46,8 @@ struct Camera {
     std::optional<CellXY> tile_under_mouse() const;
     std::optional<CellXY> tile_at_screen(Vec2 p) const;
     Camera snapped() const;
+    // The flat view's origin on whole pixels of a picture of `px` pixels a point.
+    Camera snapped(float px) const;
     // Flat drawing point of a map point (the ground drawings' space).
     Vec2 flat_at(MapPoint p) const {
         return {p[0] * scale - origin.x + area.x, p[1] * scale - origin.y + area.y};

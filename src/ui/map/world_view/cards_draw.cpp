@@ -5,6 +5,9 @@
 
 #include "ui/kit/chrome/materials.hpp"
 #include "ui/kit/memo/trig.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/map/world_view/draw_list.hpp"
+#include "ui/map/world_view/lights.hpp"
 #include "ui/map/world_view/living_draw.hpp"
 #include "ui/map/world_view/standing.hpp"
 
@@ -157,6 +160,26 @@ void draw_building_group(const Camera& c, const qm_art::Atlas& atlas, const qm_a
         standing_card(c, at, foot, trimmed, vis, &pick,
                       [&](float v) { each_card(*gpu, src, std::span(&card, 1), {1, 1, 1, v}, x, y, scale); });
     });
+}
+
+void draw_card_ground_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, float k) {
+    if (!art || !art->atlas()) return;
+    const qm_art::Atlas& atlas = *art->atlas();
+    if (atlas.ground_shadows.empty()) return;
+    const VisibleCells cells = visible_cells(c, g.world.tiles());
+    const float px = c.scale / 32;
+    for (size_t i = 0; i < g.world.locations.size(); ++i) {
+        const rules::world::Location& l = g.world.locations[i];
+        if (rules::world::is_bridge(l.kind) || !cells.building_in(l) || !location_explored(g, i)) continue;
+        const auto* cards = atlas.building_cards(l.picture[0], l.picture[1]);
+        const qm_art::GroundShadow* shadow = atlas.ground_shadow_of(l.picture[0], l.picture[1]);
+        if (!cards || cards->empty() || !shadow || !atlas.slot(1, l.picture[0], l.picture[1])) continue;
+        const shell::Rect at = building_picture(l, art, c);
+        chrome::shadow_only(atlas.texture,
+                            {at.x + shadow->offset.x * px, at.y + shadow->offset.y * px, shadow->size.x * px,
+                             shadow->size.y * px},
+                            shadow->source, k);
+    }
 }
 
 }  // namespace ui::world_view

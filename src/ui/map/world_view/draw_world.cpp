@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "core/base/siphash.hpp"
 
@@ -13,6 +14,8 @@
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/sprite_fog/sprite_fog.hpp"
 #include "ui/kit/widgets/shapes.hpp"
+#include "ui/map/map_scale/map_scale.hpp"
+#include "ui/map/world_view/cards_draw.hpp"
 #include "ui/map/world_view/object_pass.hpp"
 #include "ui/map/world_view/fog_draw.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
@@ -23,7 +26,9 @@
 #include "ui/map/world_view/probe.hpp"
 #include "ui/map/world_view/raised_mist.hpp"
 #include "ui/map/world_view/shadow_caches.hpp"
+#include "ui/map/world_view/standing.hpp"
 #include "ui/map/world_view/terrain_draw.hpp"
+#include "ui/shell/shell.hpp"
 
 namespace ui::world_view {
 
@@ -99,9 +104,29 @@ Shade frame_shade(const WorldDraw& r, const Camera& c) {
 void draw_world_in(const WorldDraw& r, const Camera& c) {
     const rules::game::Game& g = *r.game;
     PICKS.with_borrow_mut([](std::vector<PickQuad>& q) { q.clear(); });
+    // The hero's distance from the eye and, in the chase view over bent
+    // ground, his box on the screen: what the near fades of this drawing
+    // measure against. Both are forgotten when it ends.
+    HERO_EYE_DISTANCE.slot() = !c.flat() && (trailer() || first_person()) ? hero_eye_distance(g, c)
+                                                                          : std::numeric_limits<float>::infinity();
+    HERO_ON_SCREEN.slot() =
+        first_person() && !c.flat() && !c.view->fixed_eye && c.bent() ? hero_on_screen(g, r.art, c) : std::nullopt;
+    struct Forget {
+        ~Forget() {
+            HERO_EYE_DISTANCE.slot() = std::numeric_limits<float>::infinity();
+            HERO_ON_SCREEN.slot().reset();
+        }
+    } forget;
     if (r.spell) ground(c, [&] { draw_spell_layer(*r.spell, 1, c); });
     ground(c, [&] { draw_marks(g, r.pick, c, r.route_preview); });
-    if (!c.flat()) ground(c, [&] { map_border(g.world.tiles(), c); });
+    // A trailer camera's shots leave the map's edge undrawn.
+    if (!c.flat() && !trailer()) ground(c, [&] { map_border(g.world.tiles(), c); });
+    // Buildings standing as cards keep their painted shadows on the ground,
+    // unless the sun casts theirs (the baked layer holds those).
+    if (!c.flat() && !daylight::frame_casts()) {
+        const float k = FRAME_LIGHT.slot() ? daylight::frame_shadow_k().value_or(1.0f) : 1.0f;
+        ground(c, [&] { draw_card_ground_shadows(g, r.art, c, k); });
+    }
     DrawList list = std::move(DRAW_LIST.slot());
     list.clear();
     if (PASS.slot() != PASS_SHEET) draw_ground_effects(g, r.art, c);
@@ -112,7 +137,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         // rest of the ground; the sheet pass draws neither again. Untinted:
         // the daylight lies over the whole bent view afterwards.
         draw_fog(g, c, shown);
-        draw_weather(g, c, std::nullopt);
+        draw_weather(g, r.art, c, std::nullopt);
         fill_draw_list(g, c, list);
         sort_draw_list(list);
     } else {
@@ -160,7 +185,15 @@ void draw_world(const WorldDraw& r) {
     in_view(r.camera, [&](const Camera& c) { draw_world_in(r, c); });
     draw_flying_extras(g, r.camera);
     draw_night_windows(g, r.art, r.camera, frame_shade(r, r.camera));
-    draw_weather(g, r.camera, FRAME_LIGHT.slot());
+    draw_weather(g, r.art, r.camera, FRAME_LIGHT.slot());
+}
+
+void draw_world_scaled(const WorldDraw& r) {
+    shell::Shell* sh = shell::active();
+    if (!sh) return draw_world(r);
+    // The scaled picture starts from the map's own clear colour.
+    map_scale::draw(sh->gpu(), {10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1}, [&] { draw_world(r); },
+                    map_scale::SETTING.slot());
 }
 
 }  // namespace ui::world_view

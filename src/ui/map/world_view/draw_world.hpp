@@ -41,6 +41,9 @@ struct WorldDraw {
 Shade frame_shade(const WorldDraw& request, const Camera& camera);
 
 void draw_world(const WorldDraw& request);
+// The same at the player's map resolution ("Map resolution", map_scale):
+// below full scale into a smaller picture stretched over the screen.
+void draw_world_scaled(const WorldDraw& request);
 void draw_world_in(const WorldDraw& request, const Camera& camera);
 
 // One entry of the sorted draw list (object_pass.cpp).

@@ -22,6 +22,7 @@
 #include "ui/map/world_view/objects.hpp"
 #include "ui/map/world_view/shadow_caches.hpp"
 #include "ui/map/world_view/standing.hpp"
+#include "ui/map/world_view/terrain_draw.hpp"
 #include "ui/map/world_view/windows.hpp"
 
 namespace ui::world_view {
@@ -143,37 +144,6 @@ void draw_garlands(const rules::game::Game& g, qm_art::QmArt* art, const Camera&
 
 namespace {
 
-// The masks of the map shown, as textures, remade when the map or the holiday look changes.
-struct WeatherMasks {
-    uint64_t gpu = 0, seed = 0;
-    int32_t w = 0, h = 0;
-    bool holiday = false;
-    shell::TextureId weather = 0, lowland = 0;
-    std::array<std::optional<weather::Box>, 5> boxes;
-};
-constinit local::Local<WeatherMasks> MASKS{[] { return WeatherMasks(); }};
-
-const WeatherMasks* masks_for(shell::Gpu& gpu, const rules::map::TileMap& m, bool holiday) {
-    const size_t cells = size_t(m.width) * size_t(m.height);
-    if (m.width <= 0 || m.height <= 0 || m.codes.size() < cells) return nullptr;
-    const std::span<const uint8_t> codes(m.codes.data(), cells);
-    const uint64_t seed = weather::map_seed(uint32_t(m.width), uint32_t(m.height), codes);
-    WeatherMasks& k = MASKS.slot();
-    if (k.gpu == gpu.instance() && k.seed == seed && k.w == m.width && k.h == m.height && k.holiday == holiday &&
-        k.weather)
-        return &k;
-    if (k.gpu == gpu.instance()) {
-        if (k.weather) sharp::delete_texture(gpu, k.weather);
-        if (k.lowland) sharp::delete_texture(gpu, k.lowland);
-    }
-    const auto t = weather::mask_texels(codes, holiday);
-    k = WeatherMasks{gpu.instance(), seed, m.width, m.height, holiday, 0, 0, {}};
-    k.weather = gpu.create_texture(uint32_t(m.width), uint32_t(m.height), t.weather, shell::Filter::Nearest);
-    k.lowland = gpu.create_texture(uint32_t(m.width), uint32_t(m.height), t.lowland, shell::Filter::Nearest);
-    k.boxes = weather::mask_boxes(t, uint32_t(m.width));
-    return &k;
-}
-
 // The fog picture when it covers the map cell for cell.
 std::optional<minimap::FogPicture> fog_picture(const rules::game::Game& g) {
     const auto& m = g.world.tiles();
@@ -218,7 +188,8 @@ std::optional<std::array<float, 9>> screen_to_ground(const Camera& c) {
 }
 
 void draw_cloud_shadows(const rules::game::Game& g, const Camera& c) {
-    if (!cloud_shadow::ON || !(c.scale > 0) || !std::isfinite(c.scale)) return;
+    // Laid out for the square layout's rows: a hexagonal map gets none.
+    if (!cloud_shadow::ON || !c.second_layout || !(c.scale > 0) || !std::isfinite(c.scale)) return;
     const auto hom = screen_to_ground(c);
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || !hom) return;
@@ -240,15 +211,24 @@ float sun_factor(float h) {
     return s(std::clamp((h - 7) / 4, 0.0f, 1.0f)) * (1 - s(std::clamp((h - 16) / 3, 0.0f, 1.0f)));
 }
 
-void draw_weather(const rules::game::Game& g, const Camera& c, const std::optional<daylight::Light>& light) {
+void draw_weather(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c,
+                  const std::optional<daylight::Light>& light) {
     const bool holiday = holiday::ON.slot() && holiday::MOD_RUNNING.slot();
-    if (!(weather::ON.slot() || (holiday && holiday::SNOWFALL.slot())) || !c.second_layout) return;
+    // No weather without art: its masks come with the terrain layer's tables.
+    if (!(weather::ON.slot() || (holiday && holiday::SNOWFALL.slot())) || !c.second_layout || !art) return;
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     const auto hom = screen_to_ground(c);
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || !hom) return;
+    auto& layer = art->terrain_layer();
+    if (!layer) return;
     const auto& m = g.world.tiles();
-    const WeatherMasks* k = masks_for(*gpu, m, holiday);
+    const size_t cells = size_t(std::max(m.width, 0)) * size_t(std::max(m.height, 0));
+    if (m.codes.size() < cells) return;
+    // Keyed as the ground draws the map, with its flow, so both share the layer's tables.
+    const FlowField flow = map_flow(m);
+    const auto k = layer->weather_masks(*gpu, std::span(m.codes.data(), cells), uint32_t(m.width), uint32_t(m.height),
+                                        flow_of(flow), terrain::Keying::Token, m.generation);
     if (!k) return;
     const weather::Schedule schedule{weather::env_day(), k->seed};
     const double t = map_anim::now();

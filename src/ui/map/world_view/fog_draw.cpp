@@ -93,6 +93,11 @@ std::optional<minimap::BoxLayer> fog_layer(const rules::game::Game& g, std::span
     return layer;
 }
 
+shell::Rect fog_window(const Camera& c) {
+    const float s = c.scale, h = c.pitch_rows();
+    return {c.origin.x / s + 0.5f, c.origin.y / (s * h) + 0.5f, c.viewport.w / s, c.viewport.h / (s * h)};
+}
+
 daylight::Rgb fog_light(const Camera& c) { return c.flat() ? light_rgb() : daylight::Rgb{1, 1, 1}; }
 
 void draw_fog(const rules::game::Game& g, const Camera& c, std::span<const float> shown) {
@@ -123,12 +128,18 @@ void draw_fog(const rules::game::Game& g, const Camera& c, const std::optional<m
             }
             ground(c, [&] { mist::draw(*gpu, f); });
         } else if (layer && gpu && layer->some.found) {
-            const sharp::Sprite fog{box, {0, 0, float(layer->texture.w), float(layer->texture.h)}, {1, 1, 1, 1}};
+            // Past the map's edge the border cells' darkness carries on: the
+            // picture's edge texels stretch over the rest of the view.
+            const sharp::Sprite fog =
+                EXTEND_EDGE ? sharp::Sprite{c.viewport, fog_window(c), {1, 1, 1, 1}}
+                            : sharp::Sprite{box, {0, 0, float(layer->texture.w), float(layer->texture.h)}, {1, 1, 1, 1}};
             ground(c, [&] { sharp::draw_sprites_plain(*gpu, layer->texture.id, std::span(&fog, 1)); });
         } else if (!layer) {
-            // No fog picture (a side past what a texture holds): each hidden cell in black.
+            // No fog picture (a side past what a texture holds): each hidden
+            // cell in black, of the cells in view only (the ground camera's
+            // viewport is the tilted view's footprint).
             const float s = c.scale, p = c.pitch_rows();
-            const CellRange cells = c.flat() ? terrain_cells(m, c) : CellRange{0, m.width, 0, m.height};
+            const CellRange cells = terrain_cells(m, c);
             ground(c, [&] {
                 for (int32_t y = cells.r0; y < cells.r1; ++y)
                     for (int32_t x = cells.c0; x < cells.c1; ++x)
@@ -140,7 +151,9 @@ void draw_fog(const rules::game::Game& g, const Camera& c, const std::optional<m
             });
         }
     }
-    if (c.flat()) outside(box, c.viewport);
+    // The source game's black past the map, unless the view may travel past
+    // it: there the border's darkness carries on instead.
+    if (c.flat() && mist::MODE.slot() == mist::MistMode::Off && !EXTEND_EDGE) outside(box, c.viewport);
 }
 
 }  // namespace ui::world_view

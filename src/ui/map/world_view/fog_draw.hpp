@@ -35,6 +35,9 @@ struct Shade {
 // The fog picture with the shows' extra darkness `shown` folded in (one value
 // a cell, may be empty), and the box of its cells that are not clear.
 std::optional<minimap::BoxLayer> fog_layer(const rules::game::Game& game, std::span<const float> shown);
+// The fog cells (texels of the fog picture) the camera's viewport covers, in
+// the flat drawing's space: from (origin / s + 0.5) on.
+shell::Rect fog_window(const Camera& camera);
 // The light of the mist: white in the tilted views, whose daylight lies over
 // the whole view afterwards; in the flat view, drawn over the daylight, the
 // frame's light.

@@ -296,7 +296,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     HighlightGates hg{blocked, hero_idle(g, v), gates.over_minimap, hidden};
     req.pick = pick_highlight(g, v, cam, pointed, hg, now);
     begin_effects(g, cam, art);
-    stage(STAGE_MAP, [&] { draw_world(req); });
+    stage(STAGE_MAP, [&] { draw_world_scaled(req); });
     // 27. The overlays: the swords, the shows' rings, the wait keys, the game bar, the compass.
     // A trailer shot hiding the interface keeps only what answers keys.
     if (!hidden) {

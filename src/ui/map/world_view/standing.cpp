@@ -5,12 +5,14 @@
 #include <cstring>
 #include <utility>
 
+#include "ui/kit/memo/trig.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/mat4_ops.hpp"
 #include "ui/kit/sprite_fog/sprite_fog.hpp"
 #include "ui/kit/view25/screen.hpp"
 #include "ui/kit/world_view/view_modes.hpp"
 #include "ui/map/world_view/depth_fast/depth_fast.hpp"
+#include "ui/map/world_view/figures.hpp"
 #include "ui/map/world_view/ground.hpp"
 
 namespace ui::world_view {
@@ -59,14 +61,70 @@ bool overlaps_widened(const std::array<Vec2, 4>& q, shell::Rect r, float m) {
 }
 
 StandingModels::StandingModels(const Camera& c)
-    : turn(view25::Billboards::of(c.scale, c.view->pitch, c.view->yaw, STANDING_SIZE)),
+    : turn(view25::Billboards::of(c.scale, c.view->pitch, c.view->yaw, sprite_size())),
       origin{c.origin.x - c.area.x, c.origin.y - c.area.y} {}
 
 shell::Mat4 StandingModels::next(Vec2 foot) { return turn.next(turn.foot_at(origin, foot), foot, foot); }
 
-shell::Mat4 standing_model(const Camera& c, Vec2 foot) {
+Vec2 foot_point(const Camera& c, Vec2 foot) {
+    return {(foot.x + c.origin.x - c.area.x) / c.scale, (foot.y + c.origin.y - c.area.y) / c.scale};
+}
+
+Stood stood_at(const Camera& c, Vec2 foot) {
     const StandingModels m(c);
-    return m.turn.at(m.turn.foot_at(m.origin, foot), foot, foot);
+    shell::Vec3 anchor = m.turn.foot_at(m.origin, foot);
+    // Over the bent sheet the picture stands where the bent ground puts its foot.
+    if (c.bent() && PASS.slot() == PASS_SHEET) anchor = c.view->bend->point(anchor.x, anchor.z);
+    return {m.turn.at(anchor, foot, foot), anchor};
+}
+
+shell::Mat4 standing_model(const Camera& c, Vec2 foot) { return stood_at(c, foot).model; }
+
+bool past_horizon(const Camera& c, Vec2 foot) {
+    if (!c.bent()) return false;
+    const view25::Bend& b = *c.view->bend;
+    const Vec2 p = foot_point(c, foot);
+    return b.reach(p.x, p.y) > b.horizon_at(p.x, p.y);
+}
+
+bool behind_eye(const Camera& c, shell::Vec3 a) {
+    if (!c.view || !c.view->fixed_eye) return false;
+    const shell::Vec3 e = *c.view->fixed_eye;
+    const auto [sy, cy] = memo::sin_cos_degrees(c.view->yaw);
+    return !(-cy * (a.z - e.z) - sy * (a.x - e.x) > 0);
+}
+
+float foot_depth(const Camera& c, Vec2 foot) {
+    const Vec2 p = foot_point(c, foot);
+    const auto [sy, cy] = memo::sin_cos_degrees(c.view ? c.view->yaw : 0.0f);
+    return -cy * p.y - sy * p.x;
+}
+
+std::optional<float> covering_gap(const std::optional<HeroBox>& hero, const std::optional<std::array<Vec2, 4>>& q,
+                                  float depth) {
+    if (!hero) return std::nullopt;
+    const float m = 0.1f * hero->w;
+    if (q && !overlaps_widened(*q, {hero->x, hero->y, hero->w, hero->h}, m)) return std::nullopt;
+    return hero->depth - depth;
+}
+
+std::optional<HeroBox> hero_on_screen(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c) {
+    if (c.flat() || c.view->fixed_eye || g.hero_hidden()) return std::nullopt;
+    const Vec2 foot = c.flat_at(hero_display_pos(g));
+    const Rect area = AREA_OVERRIDE.slot().value_or(c.area);
+    const auto q = picture_quad(c, area, standing_model(c, foot), hero_picture(g, art, c));
+    if (!q) return std::nullopt;
+    float x0 = (*q)[0].x, x1 = x0, y0 = (*q)[0].y, y1 = y0;
+    for (const Vec2& p : *q) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    return HeroBox{x0, y0, x1 - x0, y1 - y0, foot_depth(c, foot)};
+}
+
+float hero_eye_distance(const rules::game::Game& g, const Camera& c) {
+    if (c.flat()) return std::numeric_limits<float>::infinity();
+    const MapPoint h = hero_display_pos(g);
+    const shell::Vec3 p = c.bent() ? c.view->bend->point(h[0], h[1]) : shell::Vec3{h[0], 0, h[1]};
+    const shell::Vec3 e = c.view->eye();
+    return std::sqrt((e.x - p.x) * (e.x - p.x) + (e.y - p.y) * (e.y - p.y) + (e.z - p.z) * (e.z - p.z));
 }
 
 std::optional<std::array<Vec2, 4>> picture_quad(const Camera& c, shell::Rect area, const shell::Mat4& model,
@@ -113,26 +171,70 @@ std::optional<std::array<Vec2, 4>> picture_quad_under(const shell::Mat4& m, shel
 
 namespace {
 
+// How large the picture shows (the level of detail of the sprite drawing) and
+// how visible it stays near the eye, in the first-person views and under a
+// trailer camera tune; the plain tilted view keeps 1 and fades nothing.
+struct Nearness {
+    float lod = 1;
+    float vis = 1;
+};
+Nearness nearness(const Camera& c, Rect area, const Stood& stood, Vec2 foot, Vec2 fade_foot,
+                  const std::optional<std::array<Vec2, 4>>& q, bool near_faded) {
+    Nearness n;
+    const std::optional<view25::TrailerCam>& tune = trailer();
+    if (!tune && !first_person()) return n;
+    const view25::TiltCamera& t = *c.view;
+    const shell::Vec3 e = t.eye();
+    const shell::Vec3 a = fade_foot == foot ? stood.anchor : stood_at(c, fade_foot).anchor;
+    const float d = std::max(std::sqrt((e.x - a.x) * (e.x - a.x) + (e.y - a.y) * (e.y - a.y) + (e.z - a.z) * (e.z - a.z)),
+                             0.001f);
+    n.lod = (area.h / 2 / std::tan(t.fov * 3.14159265f / 360.0f)) / (c.scale * d);
+    if (!std::isfinite(n.lod) || n.lod <= 0) n.lod = 1;
+    if (!near_faded) return n;
+    if (t.fixed_eye) {
+        n.vis = near_fade(d);
+        return n;
+    }
+    float hero = HERO_EYE_DISTANCE.slot();
+    if (tune) {
+        hero = std::min(tune->near, hero);
+    } else if (!(std::isfinite(hero) && c.bent())) {
+        return n;
+    }
+    if (!(hero > 0)) return n;
+    if (tune) {
+        n.vis = smooth(std::clamp((d - hero) / (0.5f * hero), 0.0f, 1.0f));
+    } else if (const auto g = covering_gap(HERO_ON_SCREEN.slot(), q, foot_depth(c, foot))) {
+        n.vis = 1 - smooth(std::clamp((0.01f * hero + *g) / (0.02f * hero), 0.0f, 1.0f));
+    }
+    return n;
+}
+
 void stand(const Camera& c, Vec2 foot, Vec2 fade_foot, shell::Rect picture, float vis, const PickRequest* pick,
            const std::function<void(float)>& draw, bool near_faded) {
     if (c.flat()) return draw(vis);
-    if (vis <= 0 || PASS.slot() == PASS_FILL) return;
+    if (vis <= 0 || past_horizon(c, foot) || PASS.slot() == PASS_FILL) return;
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu) return;
     const Rect area = AREA_OVERRIDE.slot().value_or(c.area);
-    const shell::Mat4 model = standing_model(c, foot);
-    const auto q = picture_quad(c, area, model, picture);
+    const Stood stood = stood_at(c, foot);
+    if (behind_eye(c, stood.anchor)) return;
+    const auto q = picture_quad(c, area, stood.model, picture);
     if (q && !overlaps_widened(*q, area, CULL_MARGIN)) return;
-    if (near_faded && c.view->fixed_eye) {
-        const shell::Vec3 e = c.view->eye();
-        const float x = (fade_foot.x + c.origin.x - c.area.x) / c.scale;
-        const float z = (fade_foot.y + c.origin.y - c.area.y) / c.scale;
-        vis *= near_fade(std::max(std::sqrt((e.x - x) * (e.x - x) + e.y * e.y + (e.z - z) * (e.z - z)), 0.001f));
-        if (vis <= 0) return;
-    }
+    const Nearness near = nearness(c, area, stood, foot, fade_foot, q, near_faded);
+    vis *= near.vis;
+    if (vis <= 0) return;
     {
-        Model push(*gpu, view_placement(*gpu, c, area), model);
+        Model push(*gpu, view_placement(*gpu, c, area), stood.model);
         DRAWN_PICK.slot().reset();
+        float& perspective = sharp::PERSPECTIVE.slot();
+        const float kept = perspective;
+        perspective = near.lod;
+        struct Back {
+            float& slot;
+            float value;
+            ~Back() { slot = value; }
+        } back{perspective, kept};
         draw(vis);
     }
     // Kind 3 asks for no quad; a picture that did not project leaves none.

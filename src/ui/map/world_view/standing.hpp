@@ -14,10 +14,12 @@
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/pick.hpp"
 
+namespace ui::qm_art {
+class QmArt;
+}
+
 namespace ui::world_view {
 
-// How much larger a standing picture shows than the flat one.
-inline constexpr float STANDING_SIZE = 1.5f;
 // Pixels a picture may lie off the screen and still be drawn.
 inline constexpr float CULL_MARGIN = 16;
 
@@ -27,8 +29,46 @@ float near_fade(float distance);
 bool overlaps_widened(const std::array<Vec2, 4>& corners, shell::Rect rect, float margin);
 
 // The model that stands a flat drawing point picture up about its foot, in
-// 3D map units (x, height, y).
+// 3D map units (x, height, y), grown by the sprite size (sprite_size): on the
+// bent ground over the bent sheet, else on the flat ground.
 shell::Mat4 standing_model(const Camera& camera, Vec2 foot);
+// The same with the foot's 3D point, the anchor.
+struct Stood {
+    shell::Mat4 model;
+    shell::Vec3 anchor;
+};
+Stood stood_at(const Camera& camera, Vec2 foot);
+// The foot's map point: its flat drawing point taken back to cells.
+Vec2 foot_point(const Camera& camera, Vec2 foot);
+// Whether a foot lies past the bent ground's horizon (nothing stands there).
+bool past_horizon(const Camera& camera, Vec2 foot);
+// Whether an anchor lies behind the eye camera's eye (or level with it).
+bool behind_eye(const Camera& camera, shell::Vec3 anchor);
+// The foot's distance along the view's forward direction, in cells.
+float foot_depth(const Camera& camera, Vec2 foot);
+
+// The hero's screen box in the chase view over bent ground: the bounding box
+// of the hero picture's corners, and the depth of his foot.
+struct HeroBox {
+    float x = 0, y = 0, w = 0, h = 0;
+    float depth = 0;
+    bool operator==(const HeroBox&) const = default;
+};
+// The frame's hero measures, filled at the start of the world's drawing and
+// emptied at its end: the distance from the eye to the hero (infinite when
+// not measured) and the hero's box.
+inline constinit local::Local<float> HERO_EYE_DISTANCE{[] { return std::numeric_limits<float>::infinity(); }};
+inline constinit local::Local<std::optional<HeroBox>> HERO_ON_SCREEN{[] { return std::optional<HeroBox>(); }};
+// How far a picture stands in front of the hero it covers: the hero's depth
+// less its own when its screen quad (none: it covers) overlaps the hero's box
+// widened by a tenth of the box's width; none when it covers nothing.
+std::optional<float> covering_gap(const std::optional<HeroBox>& hero, const std::optional<std::array<Vec2, 4>>& quad,
+                                  float depth);
+// The hero's box: none in the flat view, for an eye camera or a hidden hero.
+std::optional<HeroBox> hero_on_screen(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera);
+// The distance from the tilted camera's eye to the hero (on the bent ground
+// when it bends), in cells.
+float hero_eye_distance(const rules::game::Game& game, const Camera& camera);
 // The same for a run of feet under one camera.
 struct StandingModels {
     view25::Billboards turn;

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/base/siphash.hpp"
 #include "core/diag/log.hpp"
 #include "core/frame_probe/frame_probe.hpp"
 #include "formats/qm/gfx/water.hpp"
+#include "game/rules/map/flow.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/map_anim/map_anim.hpp"
@@ -34,6 +36,28 @@ bool finite(std::initializer_list<float> v) {
 }
 
 }  // namespace
+
+uint64_t flow_key(const rules::map::TileMap& m) {
+    std::array<uint8_t, 16> bytes{};
+    const auto put = [&](size_t at, uint64_t v, size_t n) {
+        for (size_t k = 0; k < n; ++k) bytes[at + k] = uint8_t(v >> (8 * k));
+    };
+    put(0, uint32_t(m.width), 4);
+    put(4, uint32_t(m.height), 4);
+    put(8, m.generation, 8);
+    return base::siphash13(0, 0, bytes);
+}
+
+FlowField map_flow(const rules::map::TileMap& m) {
+    if (!water::live_now()) return nullptr;
+    const uint64_t key = flow_key(m);
+    FlowSlot& slot = FLOW.slot();
+    if (slot.field && slot.key == key) return slot.field;
+    slot.field.reset();
+    slot.field = std::make_shared<const std::vector<terrain::Flow>>(rules::map::flow_field(m));
+    slot.key = key;
+    return slot.field;
+}
 
 shell::Color surface_color(uint8_t code) {
     const auto& c = terrain::plain_colour(code);
@@ -113,6 +137,7 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
     const shell::Gpu* gpu = sharp::gpu();
     const bool runs = gpu && rows_stay_level(*gpu) && !frame_probe::on();
     const float cell_w = c.scale + 0.5f, cell_h = c.scale * h + 0.5f;
+    const bool hex = m.grid != rules::map::Grid::Square;
     // One session: a code's cells share their texture and go out in a few
     // draw calls instead of one a cell.
     sharp::session([&] {
@@ -134,18 +159,23 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
                         continue;
                     }
                     const auto centre = rules::map::center(m.grid, x, y);
-                    const float px = c.area.x + c.scale * centre.first - c.origin.x - c.scale / 2;
+                    // The hexagonal grid's odd rows start half a cell in: their
+                    // first cell reaches back to the map's left edge, so no gap
+                    // shows there between the rows.
+                    const float lead = hex && (y & 1) && x == 0 ? 0.5f : 0.0f;
+                    const float px = c.area.x + c.scale * (centre.first - lead) - c.origin.x - c.scale / 2;
                     py = c.area.y + c.scale * centre.second - c.origin.y - c.scale * h / 2;
                     if (tex) {
-                        draw_wrapped(*tex, {px, py, c.scale, c.scale * h}, centre.first * 32, centre.second * 32, 32, t);
+                        draw_wrapped(*tex, {px, py, c.scale * (1 + lead), c.scale * h}, (centre.first - lead) * 32,
+                                     centre.second * 32, 32 * (1 + lead), t);
                         continue;
                     }
                     if (!runs) {
-                        chrome::fill({px, py, cell_w, cell_h}, colour);
+                        chrome::fill({px, py, cell_w + c.scale * lead, cell_h}, colour);
                         continue;
                     }
                     // The run's quad must end exactly where this cell's would.
-                    const float end = px + cell_w;
+                    const float end = px + cell_w + c.scale * lead;
                     if (open && px <= right && left + (end - left) == end) {
                         right = end, several = true;
                         continue;
@@ -180,6 +210,8 @@ struct LayerPath {
     terrain::TerrainLayer& layer;
     shell::Gpu& gpu;
     int64_t clock_ms = 0;
+    // Held for the whole path: every part draws with the same field.
+    FlowField flow;
     bool strip = false;
 
     void quad(const Camera& g, uint8_t part) const {
@@ -202,6 +234,7 @@ struct LayerPath {
         a.animate = true;
         a.pass_edge = uint16_t(uint16_t(part) << 8 | (edge_mist() ? 1 : 0));
         a.token = map.generation;
+        a.flow = flow_of(flow);
         if ((part == 0 || part == 1) && !strip) frame_probe::terrain(a.dest.w, a.dest.h);
         layer.draw(gpu, a);
     }
@@ -240,8 +273,10 @@ float dpi_scale() {
     return 1;
 }
 
-// The cache's size: the window's drawable pixels.
+// The cache's size: the scaled map's picture while one is drawn, else the
+// window's drawable pixels.
 shell::Size cache_size() {
+    if (const auto base = render_cache::base_pixels()) return *base;
     if (shell::Shell* s = shell::active()) return s->drawable_size();
     return {};
 }
@@ -346,10 +381,12 @@ void scroll_check(const LayerPath& path, const Camera& camera, bool frame_water,
 bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, const Camera& c, bool live) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || !layer.prepare(*gpu)) return false;
-    LayerPath path{m, layer, *gpu, map_anim_ms()};
+    LayerPath path{m, layer, *gpu, map_anim_ms(), map_flow(m)};
     const uint64_t key = ground_key(m, c);
     const bool simple = c.flat() || !c.bent();
-    const float dpi = dpi_scale();
+    // Pixels of the picture drawn into per point: the device's, times the
+    // map's render scale while the map is drawn smaller.
+    const float dpi = dpi_scale() * sharp::RASTER.slot();
     const auto origin = snapped_origin(c, dpi);
     const bool live_water = water::LIVE.slot() && map_anim::LEVEL.slot() > 0;
     const bool frame_water = !live_water && !edge_mist();
@@ -365,7 +402,7 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
         path.part(c, 0);
         return true;
     }
-    const Camera snapped = c.snapped();
+    const Camera snapped = c.snapped(dpi);
     layer.set_ground_shift((c.origin.x - snapped.origin.x) * dpi, (c.origin.y - snapped.origin.y) * dpi);
     const render_cache::DrawLayer fill = [&](int p) { path.part(snapped, uint8_t(p)); };
     frame_probe::time(STAGE_GROUND_CACHE, [&] {
@@ -392,7 +429,7 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
         default: break;
         }
     });
-    if (auto target = layer.water_picture_prepare(*gpu, m.codes, uint32_t(m.width), uint32_t(m.height), {},
+    if (auto target = layer.water_picture_prepare(*gpu, m.codes, uint32_t(m.width), uint32_t(m.height), flow_of(path.flow),
                                                   terrain::Keying::Token, m.generation, true, path.clock_ms,
                                                   origin ? key ^ ((uint64_t(uint32_t(origin->first)) << 32 |
                                                                    uint32_t(origin->second)) *
@@ -417,7 +454,8 @@ terrain::TerrainLayer* art_layer(qm_art::QmArt* art, const Camera& c) {
 
 void plain_ground(const rules::map::TileMap& m, qm_art::QmArt* art, const Camera& g) {
     if (terrain::TerrainLayer* l = art_layer(art, g)) {
-        if (shell::Gpu* gpu = sharp::gpu(); gpu && l->prepare(*gpu)) return LayerPath{m, *l, *gpu, map_anim_ms()}.quad(g, 0);
+        if (shell::Gpu* gpu = sharp::gpu(); gpu && l->prepare(*gpu))
+            return LayerPath{m, *l, *gpu, map_anim_ms(), map_flow(m)}.quad(g, 0);
         return;
     }
     TerrainTextures tex;

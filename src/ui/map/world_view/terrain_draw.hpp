@@ -6,8 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "core/local/local.hpp"
 
 #include "game/rules/map/tile_map.hpp"
 #include "ui/kit/chrome/chrome.hpp"
@@ -22,6 +27,24 @@ namespace ui::world_view {
 
 // The fallback colour of a surface code (bytes over 255).
 shell::Color surface_color(uint8_t code);
+
+// The map's water-flow field while live water runs: computed once per map
+// (its size and generation) and shared by the ground, the water and the
+// weather masks of every frame.
+using FlowField = std::shared_ptr<const std::vector<terrain::Flow>>;
+struct FlowSlot {
+    uint64_t key = 0;
+    FlowField field;
+};
+inline constinit local::Local<FlowSlot> FLOW{[] { return FlowSlot(); }};
+// SipHash-1-3 (zero keys) of the width, height (4 bytes each) and generation (8), little-endian.
+uint64_t flow_key(const rules::map::TileMap& map);
+// None while live water is off.
+FlowField map_flow(const rules::map::TileMap& map);
+// The field's vectors, or none.
+inline std::span<const terrain::Flow> flow_of(const FlowField& f) {
+    return f ? std::span<const terrain::Flow>(*f) : std::span<const terrain::Flow>();
+}
 
 // One piece of a repeating texture window.
 struct WrapPiece {

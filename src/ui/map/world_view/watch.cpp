@@ -67,7 +67,8 @@ void watch_map(const rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool 
     req.timed = true;
     // 8. Lit for the replay's hour, with its own lights.
     begin_effects(g, req.camera, art);
-    draw_world(req);
+    // 9. At the player's map resolution, as the backdrops are.
+    draw_world_scaled(req);
     // Following: a scroll or drag moves the view for this frame only.
     if (follow) v.free_centre.reset();
 }

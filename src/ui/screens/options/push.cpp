@@ -13,7 +13,6 @@
 #include "ui/kit/chrome/texts.hpp"
 #include "ui/kit/frame_cap/frame_cap.hpp"
 #include "ui/kit/gestures/gesture_mapper.hpp"
-#include "ui/screens/options/applied.hpp"
 #include "ui/screens/options/slots.hpp"
 #include "ui/kit/pan/pan.hpp"
 #include "ui/kit/touchpad/touch_mapper.hpp"
@@ -131,14 +130,6 @@ void follow_settings(const audio::Settings& s, rules::game::Game& game) {
     }
 }
 
-float sprite_view(float stored) { return std::isfinite(stored) ? std::clamp(stored, 0.5f, 3.0f) : 1.5f; }
-
-float map_scale(float stored) {
-    for (float v : {1.0f, 0.75f, 0.5f})
-        if (std::fabs(stored - v) < 0.001f) return v;
-    return 1;
-}
-
 uint32_t frame_cap_setting(uint32_t stored) { return stored == 30 || stored == 60 ? stored : 0; }
 
 void set_override(std::string_view key, const std::optional<std::string>& text) {
@@ -155,19 +146,15 @@ void apply_options(const audio::Settings& s) {
     world_view::EYES = s.map_eyes;
     world_view::set_tunes(s.map_third_tune, s.map_first_tune);
     world_view::AUTO_TURN = s.map_auto_turn;
-    Applied& a = APPLIED.slot();
-    a.sprite_view = sprite_view(s.map_sprite_size);
-    a.map_scale = map_scale(s.map_render_scale);
+    world_view::SPRITE_VIEW = world_view::sprite_view_of(s.map_sprite_size);
     frame_cap::SETTING.store(int32_t(frame_cap_setting(s.frame_cap)));
     frame_cap::BATTERY.store(s.battery_saver);
-    a.crt = {s.crt_curve, s.crt, s.crt_quality};
     gestures::TWIST.slot() = s.map_twist;
     set_override("ScrollSpeed", s.scroll_speed && std::isfinite(*s.scroll_speed)
                                     ? std::optional(std::to_string(std::lround(*s.scroll_speed)))
                                     : std::nullopt);
     set_override("OptValue8", s.autosave ? std::optional(std::string(*s.autosave ? "1" : "0")) : std::nullopt);
     widgets::HINTS.slot() = !hints_off(s);
-    a.arrangement = s.formation_controls;
     unit_drag::CONTROLS.slot() = s.formation_controls;
     // A touchpad change counts once the window has closed, so Cancel never switches it.
     const bool touchpad = OPENED_WITH.with_borrow([&](const std::optional<audio::Settings>& o) {

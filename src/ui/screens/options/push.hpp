@@ -46,8 +46,6 @@ void follow_settings(const audio::Settings& s, rules::game::Game& game);
 void apply_options(const audio::Settings& s);
 
 // The values apply_options derives, apart from the slots (tests).
-float sprite_view(float stored);
-float map_scale(float stored);
 uint32_t frame_cap_setting(uint32_t stored);
 
 // Sets or (with none) removes an option override.

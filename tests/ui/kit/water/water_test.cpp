@@ -74,6 +74,22 @@ TEST(WaterGrids, DistancesWideWaterAndSpeedsOnSmallMaps) {
     EXPECT_EQ(eb[size_t(1) * 6 + 2], 2u);
 }
 
+
+// A code list shorter than the grid (a caller's slip) reads nothing past its
+// end: the missing cells are land, every grid keeps its w x h cells.
+TEST(WaterGrids, ACodeListShorterThanTheGridCountsItsMissingCellsAsLand) {
+    const auto full = lake(6, 6, 0, 0, 6, 6);
+    const std::vector<uint8_t> short_list(full.begin(), full.begin() + 24);
+    const auto d = bank_distance(short_list, 6, 6);
+    ASSERT_EQ(d.size(), 36u);
+    for (size_t i = 24; i < 36; ++i) EXPECT_EQ(d[i], 0u) << i;
+    // The last listed row borders the missing land.
+    EXPECT_EQ(d[size_t(3) * 6 + 3], 1u);
+    EXPECT_EQ(d[size_t(1) * 6 + 2], 2u);
+    EXPECT_EQ(wide_water(std::vector<uint32_t>(d.begin(), d.begin() + 10), 6, 6).size(), 36u);
+    EXPECT_EQ(river_speed(short_list, 6, 6, std::vector<std::pair<float, float>>(36, {1, 0})).size(), 36u);
+    EXPECT_TRUE(bank_distance({}, 3, 2) == std::vector<uint32_t>(6, 0));
+}
 TEST(Wakes, TrailsKeepAPointEveryStepAndTheLastTwelve) {
     Wakes w;
     w.record(7, 1, 1, 1.00);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "support/ui/kit/weather_days.hpp"
 #include "support/ui/map/world_view/tilted_fog.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
@@ -30,12 +32,7 @@ protected:
         TiltedFog::SetUp();
         game.fog.reveal(game.tile().first, game.tile().second, 6);
         // Noon of a day on which snow falls on the fixture's ground.
-        const auto& m = game.world.tiles();
-        const ui::weather::Schedule s{
-            std::nullopt, ui::weather::map_seed(uint32_t(m.width), uint32_t(m.height),
-                                                std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
-        uint64_t day = 0;
-        while (day < 10000 && !(s.day_level(day, ui::weather::SNOW) > 0)) ++day;
+        const uint64_t day = morvek_test::first_snow_day(game.world.tiles());
         ASSERT_LT(day, 10000u);
         game.clock.minutes = double(day) * 1440 + 12 * 60;
         ui::weather::ON.slot() = true;
@@ -59,6 +56,8 @@ protected:
         std::optional<ui::shell::IRect> weather_clip;
         Camera camera;
     };
+    // The weather's masks come with the terrain layer's tables: art with ground pictures.
+    ui::qm_art::QmArt art{std::make_unique<morvek_test::map::SyntheticArt>()};
     Drawn frame() {
         Drawn d;
         d.camera = world_frame([&](ui::shell::RecordingGpu& gpu) {
@@ -77,7 +76,7 @@ protected:
             for (const auto& [size, target] : ui::render_cache::BENT_VIEW_TARGETS.slot())
                 for (const auto& m : gpu.meshes())
                     if (m.texture == target.texture) d.sheet = target.id, d.sheet_size = target.size;
-        });
+        }, &art);
         return d;
     }
 };

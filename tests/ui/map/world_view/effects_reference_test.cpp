@@ -139,6 +139,10 @@ protected:
         morvek_test::expect_world_picture("effects/" + name, img);
     }
 
+    // Art with the fixture's ground pictures: the weather's masks come with
+    // the terrain layer's tables, so the weather needs it.
+    ui::qm_art::QmArt ground_art{std::make_unique<morvek_test::map::SyntheticArt>()};
+
     // The first day of the map's weather schedule on which `wanted` holds.
     template <class Wanted>
     static uint64_t first_day(const rules::game::Game& g, Wanted wanted) {
@@ -239,15 +243,15 @@ TEST_F(EffectsReference, SnowRainAndAshOverTheFixtureCodes) {
     fixture.clock.minutes = double(day) * 1440 + 12 * 60;
     ON.slot() = true;
     SHOWN.slot().reset();
-    const auto under_fog = draw(fixture);
+    const auto under_fog = draw(fixture, &ground_art);
     fixture.fog.enabled = false;
-    const auto open = draw(fixture);
+    const auto open = draw(fixture, &ground_art);
     ON.slot() = false;
     SHOWN.slot().reset();
     expect("fixture_weather_fog.png", under_fog);
     expect("fixture_weather.png", open);
     // Off again: the plain map.
-    EXPECT_NE(draw(fixture).rgba, open.rgba);
+    EXPECT_NE(draw(fixture, &ground_art).rgba, open.rgba);
 }
 
 TEST_F(EffectsReference, WeatherAndCloudShadowsLieOnTheTiltedGround) {
@@ -262,9 +266,10 @@ TEST_F(EffectsReference, WeatherAndCloudShadowsLieOnTheTiltedGround) {
     const auto plain = draw(fixture);
     ON.slot() = true;
     SHOWN.slot().reset();
-    const auto weather = draw(fixture);
+    const auto weather = draw(fixture, &ground_art);
     ON.slot() = false;
     SHOWN.slot().reset();
+    EXPECT_NE(weather.rgba, draw(fixture, &ground_art).rgba);
     ui::cloud_shadow::ON = true;
     ui::cloud_shadow::DRIFT.slot() = ui::cloud_shadow::Drift{1.0, 12.0, std::nullopt, 30, {3, 2}};
     const auto clouds = draw(fixture);
@@ -272,7 +277,6 @@ TEST_F(EffectsReference, WeatherAndCloudShadowsLieOnTheTiltedGround) {
     ui::cloud_shadow::DRIFT.slot() = ui::cloud_shadow::Drift();
     expect("fixture_weather_tilted.png", weather);
     expect("fixture_cloud_shadows_tilted.png", clouds);
-    EXPECT_NE(weather.rgba, plain.rgba);
     EXPECT_NE(clouds.rgba, plain.rgba);
 }
 
@@ -327,7 +331,7 @@ TEST_F(EffectsReference, TheBackdropUnderAWindowIsLitAndUnderItsWeather) {
         ui::input::begin_frame();
         // Each picture drawn, not shown from the frozen one.
         ui::map_freeze::release(window->gpu());
-        (void)window_backdrop(fixture, nullptr, 5);
+        (void)window_backdrop(fixture, &ground_art, 5);
         window->gpu().flush();
         ui::shell::Image img = window->gpu().read_screen();
         window->end_frame();
@@ -486,10 +490,10 @@ TEST_F(EffectsReference, TheFixtureUnderSnowAtDuskWithItsDecorations) {
     decor::DENSITY = 1;
     ON.slot() = true;
     SHOWN.slot().reset();
-    const auto all = draw(fixture);
+    const auto all = draw(fixture, &ground_art);
     ON.slot() = false;
     SHOWN.slot().reset();
-    const auto without_snow = draw(fixture);
+    const auto without_snow = draw(fixture, &ground_art);
     decor::ON = false;
     decor::LIST.slot().reset();
     expect("fixture_snow_dusk_decor.png", all);

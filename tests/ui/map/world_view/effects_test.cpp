@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "support/game/rules/map_fixture.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "support/ui/kit/weather_days.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/weather/weather.hpp"
@@ -47,20 +49,16 @@ TEST(MapEffects, WakePuffsGrowAndFade) {
     }
 }
 
-TEST(MapEffects, WeatherFallsOnlyOnSquareLayoutMaps) {
+TEST(MapEffects, WeatherFallsOnlyOnSquareLayoutMapsWithArt) {
     ui::shell::HeadlessShell shell{{1280, 800}};
     auto g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
     g.fog.enabled = false;
     // A day on which something falls on the fixture's codes, at noon.
-    const auto& m = g.world.tiles();
-    const ui::weather::Schedule s{std::nullopt,
-                                  ui::weather::map_seed(uint32_t(m.width), uint32_t(m.height),
-                                                        std::span(m.codes.data(), size_t(m.width) * size_t(m.height)))};
-    uint64_t day = 0;
-    while (day < 10000 && !(s.day_level(day, ui::weather::SNOW) > 0)) ++day;
+    const uint64_t day = morvek_test::first_snow_day(g.world.tiles());
     ASSERT_LT(day, 10000u);
     g.clock.minutes = double(day) * 1440 + 12 * 60;
-    auto drawn = [&](bool square) {
+    ui::qm_art::QmArt art(std::make_unique<morvek_test::map::SyntheticArt>());
+    auto drawn = [&](bool square, ui::qm_art::QmArt* with) {
         Camera c;
         c.scale = 30;
         c.second_layout = square;
@@ -68,9 +66,9 @@ TEST(MapEffects, WeatherFallsOnlyOnSquareLayoutMaps) {
         size_t n = 0;
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             shell.recording().clear_records();
-            draw_weather(g, c, std::nullopt);
+            draw_weather(g, with, c, std::nullopt);
             shell.gpu().flush();
-            n = shell.recording().quads().size() + shell.recording().meshes().size();
+            for (const auto& q : shell.recording().quads()) n += q.material_name == "weather";
             co_await ui::shell::next_frame();
         };
         ui::shell::drive(shell, task(shell));
@@ -78,12 +76,13 @@ TEST(MapEffects, WeatherFallsOnlyOnSquareLayoutMaps) {
     };
     ui::weather::ON.slot() = true;
     ui::weather::SHOWN.slot().reset();
-    const size_t square = drawn(true), hex = drawn(false);
+    const size_t square = drawn(true, &art), hex = drawn(false, &art), bare = drawn(true, nullptr);
     ui::weather::ON.slot() = false;
     ui::weather::SHOWN.slot().reset();
     ui::shell::set_active(nullptr);
     EXPECT_GT(square, 0u);
     EXPECT_EQ(hex, 0u);
+    EXPECT_EQ(bare, 0u) << "no art, no masks: no weather";
 }
 
 TEST(SpellLayers, FramesRunThroughFiftyOverTheDurationAfterTheDelay) {

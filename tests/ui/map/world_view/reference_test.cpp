@@ -1,7 +1,7 @@
 // The world map drawn off screen at 1280 x 800 against reference pictures:
-// the demo world flat, under its fog with the minimap, the debug overlay and
-// the hero's tooltip, the 64 x 48 fixture map flat, tilted and bent with a
-// route preview and under its fog, its ground through the terrain layer's
+// the demo world flat, under its fog with the minimap and the hero's tooltip
+// (F3's debug overlay is the scripted minimap run's), the 64 x 48 fixture
+// map flat, tilted and bent with a route preview and under its fog, its ground through the terrain layer's
 // cache; the cache's fills, reuses and scrolls; and how often the view
 // passes run a ground drawing under Mesa. scripts/world-map-references.sh
 // rewrites them.
@@ -42,7 +42,6 @@
 #include "ui/kit/assets/assets.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/map/world_view/backdrop.hpp"
-#include "ui/map/world_view/debug_overlay.hpp"
 #include "ui/map/world_view/decor/decor.hpp"
 #include "ui/map/world_view/map_view.hpp"
 #include "ui/map/world_view/ground.hpp"
@@ -84,11 +83,10 @@ protected:
     // Draws the world at the hero, zoom 1, with an optional route preview,
     // the minimap, the debug overlay and a tooltip held at a pointer.
     ui::shell::Image draw(const rules::game::Game& g, const std::vector<CellXY>* route, bool minimap = false,
-                          bool debug = false, std::optional<std::pair<Tooltip, ui::input::Point>> tip = {}) {
+                          std::optional<std::pair<Tooltip, ui::input::Point>> tip = {}) {
         return morvek_test::world_frame(*window, g, [&](WorldDraw& r) {
             r.route_preview = route;
             draw_world(r);
-            if (debug) draw_debug(g, r.camera);
             if (minimap) draw_minimap(g, nullptr, r.camera);
             if (tip) {
                 ui::widgets::POINTER.slot() = tip->second;
@@ -150,7 +148,7 @@ TEST_F(WorldReference, TheWorldsUnderTheirFog) {
     expect("fixture_fog_bent.png", bent);
 }
 
-TEST_F(WorldReference, TheMinimapWithItsFogMarksViewAndArmyListUnderTheDebugOverlay) {
+TEST_F(WorldReference, TheMinimapWithItsFogMarksViewAndArmyListUnderTheHerosTooltip) {
     auto demo = demo_under_fog();
     const auto& m = demo.world.tiles();
     // The hero has also seen where the armies stand: they fill the list.
@@ -163,7 +161,7 @@ TEST_F(WorldReference, TheMinimapWithItsFogMarksViewAndArmyListUnderTheDebugOver
     // And holds the right button over the hero: his tooltip.
     const Camera cam = Camera::looking_in(demo, map_area(), 1, hero_display_pos(demo));
     const Vec2 at = cam.screen_at(hero_display_pos(demo));
-    expect("demo_minimap.png", draw(demo, nullptr, true, true, std::pair{hero_tooltip(demo), ui::input::Point{at.x, at.y}}));
+    expect("demo_minimap.png", draw(demo, nullptr, true, std::pair{hero_tooltip(demo), ui::input::Point{at.x, at.y}}));
     TILT_VIEW = true;
     expect("demo_minimap_tilted.png", draw(demo, nullptr, true));
 }

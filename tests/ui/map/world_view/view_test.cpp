@@ -71,9 +71,37 @@ TEST(ViewModes, PitchYawHorizonAndBentGroundTexts) {
     EXPECT_FLOAT_EQ(bent_ground_from("abc"), 1);
     EXPECT_FLOAT_EQ(bent_ground_from("2"), 1);
     EXPECT_FLOAT_EQ(bent_ground_from("0.75"), 0.75f);
+    EXPECT_FALSE(tilt_pitch("0x10")) << "decimal numbers only";
+    EXPECT_FALSE(tilt_pitch("nan"));
+    EXPECT_EQ(tilt_pitch(" 40.5 "), 40.5f);
     EXPECT_EQ(saturate<int32_t>(1e20), INT32_MAX);
     EXPECT_EQ(saturate<int32_t>(-1e20), INT32_MIN);
     EXPECT_EQ(saturate<int32_t>(NAN), 0);
+}
+
+TEST(ViewModes, TheStandingSizeAndTheTrailerCameraTexts) {
+    const struct {
+        std::optional<std::string_view> text;
+        std::optional<float> size;
+    } env[] = {{std::nullopt, std::nullopt}, {"2", 2.0f}, {" 0.1 ", 0.5f}, {"9", 3.0f}, {"big", std::nullopt},
+               {"", std::nullopt}};
+    for (const auto& e : env) EXPECT_EQ(view_sprite_from(e.text), e.size) << (e.text ? *e.text : "unset");
+    EXPECT_FLOAT_EQ(sprite_view_of(0.2f), 0.5f);
+    EXPECT_FLOAT_EQ(sprite_view_of(NAN), 1.5f);
+    EXPECT_FLOAT_EQ(sprite_view_of(2.5f), 2.5f);
+    std::string error;
+    EXPECT_FALSE(trailer_cam_from(std::nullopt, &error));
+    EXPECT_TRUE(error.empty());
+    const auto cam = trailer_cam_from("pitch=40, near = 5", &error);
+    ASSERT_TRUE(cam);
+    EXPECT_EQ(cam->pitch, 40.0f);
+    EXPECT_EQ(cam->near, 5.0f);
+    EXPECT_TRUE(error.empty());
+    // A text that does not parse gives no tune, only the parser's message.
+    EXPECT_FALSE(trailer_cam_from("pitch=4", &error));
+    EXPECT_EQ(error, "`pitch=4`: out of range");
+    EXPECT_FALSE(trailer_cam_from("tilt=3", &error));
+    EXPECT_EQ(error, "`tilt`: no such key");
 }
 
 TEST(Zoom, StepsOfTenPercentBetweenTheFitAndFour) {
@@ -524,6 +552,31 @@ TEST(Ground, TheHexFallbackDrawsEachCellInItsColour) {
     // The cells of a code share their draw calls (the software renderer pays
     // for every call).
     EXPECT_LE(calls, 16u + quads.size() / 833) << "draw calls for " << quads.size() << " cells";
+    // At the map's left edge the odd rows, half a cell in, reach back to it:
+    // their first cell's colour, not the background, stands left of them.
+    const Camera left = Camera::looking_in(game, {0, 0, 1280, 720}, 1, {0, game.pos[1]});
+    ASSERT_FLOAT_EQ(left.flat_at({-0.5f, 0}).x, 0) << "the view starts at the map's left edge";
+    shell.recording().clear_records();
+    auto edge = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        draw_terrain(m, {}, left);
+        shell.recording().flush();
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(shell, edge(shell));
+    const CellRange lr = terrain_cells(m, left);
+    int odd = 0;
+    for (int32_t y = lr.r0; y < lr.r1; ++y) {
+        if (!(y & 1)) continue;
+        const Vec2 p = left.flat_at({-0.25f, m.center(0, y).second});
+        if (p.y < 0 || p.y > 720) continue;
+        const ui::shell::RecordedQuad* top = nullptr;
+        for (const auto& q : shell.recording().quads())
+            if (p.x >= q.rect.x && p.x < q.rect.x + q.rect.w && p.y >= q.rect.y && p.y < q.rect.y + q.rect.h) top = &q;
+        ASSERT_TRUE(top) << "row " << y;
+        EXPECT_EQ(top->color, surface_color(m.codes[m.index(0, y)] & 15)) << "row " << y;
+        ++odd;
+    }
+    EXPECT_GT(odd, 5);
     ui::shell::set_active(nullptr);
 }
 

@@ -12,7 +12,6 @@
 #include "ui/kit/chrome/chrome.hpp"
 #include "ui/kit/chrome/texts.hpp"
 #include "ui/kit/gestures/gesture_mapper.hpp"
-#include "ui/screens/options/applied.hpp"
 #include "ui/screens/options/slots.hpp"
 #include "ui/kit/touchpad/touch_mapper.hpp"
 #include "ui/kit/world_view/view_modes.hpp"
@@ -105,28 +104,24 @@ TEST_F(SettingsPush, RuleSettingsReachTheGameAndTheRunMarkOnlyOnceTheWindowClose
 TEST_F(SettingsPush, ApplyOptionsBoundsWhatTheModulesRead) {
     audio::Settings s;
     s.map_sprite_size = 7;
-    s.map_render_scale = 0.6f;
     s.scroll_speed = 41.6f;
     s.autosave = false;
     s.map_globe = true;
     s.map_twist = true;
     s.hints_off = true;
     apply_options(s);
-    EXPECT_FLOAT_EQ(APPLIED.slot().sprite_view, 3);
-    EXPECT_FLOAT_EQ(APPLIED.slot().map_scale, 1);
+    EXPECT_FLOAT_EQ(world_view::SPRITE_VIEW, 3);
     EXPECT_EQ(world_view::FAR_GROUND, 2);
     EXPECT_TRUE(gestures::TWIST.slot());
     EXPECT_FALSE(widgets::HINTS.slot());
     EXPECT_EQ(chrome::option_override("ScrollSpeed"), "42");
     EXPECT_EQ(chrome::option_override("OptValue8"), "0");
     s.map_sprite_size = NAN;
-    s.map_render_scale = 0.5004f;
     s.scroll_speed.reset();
     s.autosave.reset();
     s.hints_off.reset();
     apply_options(s);
-    EXPECT_FLOAT_EQ(APPLIED.slot().sprite_view, 1.5f);
-    EXPECT_FLOAT_EQ(APPLIED.slot().map_scale, 0.5f);
+    EXPECT_FLOAT_EQ(world_view::SPRITE_VIEW, 1.5f);
     EXPECT_FALSE(chrome::option_override("ScrollSpeed")) << "removed while unset";
     EXPECT_FALSE(chrome::option_override("OptValue8"));
     EXPECT_TRUE(widgets::HINTS.slot());

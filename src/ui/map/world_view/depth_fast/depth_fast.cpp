@@ -16,7 +16,10 @@ uint8_t mode::from_env() {
 
 std::optional<Pass> Pass::begin(const rules::map::TileMap& tiles, qm_art::QmArt* art, const Camera& camera,
                                 const ObjectLook& look) {
-    if (camera.flat() || camera.view->fixed_eye || first_person() || look.sun.on || PASS.slot() == PASS_FILL)
+    // The general path alone stands things on bent ground and fades them near
+    // the eye (first-person views, a trailer camera tune).
+    if (camera.flat() || camera.view->fixed_eye || first_person() || trailer() || camera.bent() || look.sun.on ||
+        PASS.slot() == PASS_FILL)
         return std::nullopt;
     auto core = fast::Core::start(tiles, art, camera, look, mode::MODE.slot());
     if (!core) return std::nullopt;

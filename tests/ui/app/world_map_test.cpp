@@ -1,0 +1,256 @@
+// The world map through the App's frame on the recording backend, with the
+// player's settings: the cloud shadows only on maps of the square layout, the
+// weather only with art (its masks are the terrain layer's), the standing
+// pictures' size from "map_sprite_size", the painted ground shadows of
+// buildings that stand as depth cards, and the fog past an extended edge.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "support/game/rules/map_fixture.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
+#include "support/ui/kit/weather_days.hpp"
+#include "support/ui/map/world_view/fresh_gpu.hpp"
+#include "ui/app/app.hpp"
+#include "ui/app/fixture.hpp"
+#include "ui/kit/daylight/daylight.hpp"
+#include "ui/kit/qm_art/atlas.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/weather/weather.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/map/world_view/pick.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace {
+
+using ui::App;
+using ui::shell::HeadlessShell;
+
+// The App on the world map with this game and art, on a fresh GPU.
+App map_app(rules::game::Game game, std::shared_ptr<ui::qm_art::QmArt> art) {
+    morvek_test::forget_gpu_pictures();
+    App app = ui::test::quiet_app();
+    // The settings an earlier App of the run wrote stay in the saves folder.
+    app.audio.settings = ui::audio::Settings{};
+    app.audio.settings.record_game = false;
+    app.set_game(std::move(game));
+    app.art = std::move(art);
+    app.screen = ui::Screen{ui::screen::WorldMap{}};
+    return app;
+}
+
+// Runs the App's frames; `first` runs inside the first before the App's
+// frame (where the GPU is current), `last` reads the recording of the last one.
+void map_frames(HeadlessShell& shell, App& app, int n, const std::function<void()>& last,
+                const std::function<void()>& first = {}) {
+    auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
+        for (int i = 0; i < n; ++i) {
+            if (i == 0 && first) first();
+            shell.recording().clear_records();
+            app.frame();
+            shell.recording().flush();
+            if (i + 1 == n) last();
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+    // The later Apps of the run start from the default settings again.
+    app.audio.settings = ui::audio::Settings{};
+    app.audio.save_now();
+}
+
+size_t quads_of(const ui::shell::RecordingGpu& gpu, const char* material) {
+    return size_t(std::count_if(gpu.quads().begin(), gpu.quads().end(),
+                                [&](const ui::shell::RecordedQuad& q) { return q.material_name == material; }));
+}
+
+// The fixture map at noon of a day on which snow falls on it.
+rules::game::Game snowy_fixture() {
+    auto g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+    const uint64_t day = morvek_test::first_snow_day(g.world.tiles());
+    EXPECT_LT(day, 10000u);
+    g.clock.minutes = double(day) * 1440 + 12 * 60;
+    g.fog.enabled = false;
+    return g;
+}
+
+TEST(WorldMapFrame, CloudShadowsNeedTheSquareLayoutAndTheWeatherArt) {
+    struct Case {
+        const char* what;
+        bool square, art;
+        bool clouds, weather;
+    };
+    const Case cases[] = {
+        {"square map with art", true, true, true, true},
+        {"square map without art", true, false, true, false},
+        {"hexagonal demo with art", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        HeadlessShell shell{{1280, 800}};
+        rules::game::Game g = c.square ? snowy_fixture() : morvek_test::map::demo_game();
+        App app = map_app(std::move(g), c.art ? std::make_shared<ui::qm_art::QmArt>(
+                                                    std::make_unique<morvek_test::map::SyntheticArt>())
+                                              : nullptr);
+        app.audio.settings.map_cloud_shadows = true;
+        app.audio.settings.map_weather = true;
+        size_t clouds = 0, weather = 0;
+        map_frames(shell, app, 2, [&] {
+            clouds = quads_of(shell.recording(), "cloud shadows");
+            weather = quads_of(shell.recording(), "weather");
+        });
+        EXPECT_EQ(clouds > 0, c.clouds) << c.what << ": " << clouds;
+        EXPECT_EQ(weather > 0, c.weather) << c.what << ": " << weather;
+    }
+    ui::weather::ON.slot() = false;
+    ui::weather::SHOWN.slot().reset();
+}
+
+TEST(WorldMapFrame, TheSpriteSizeSettingGrowsTheStandingPictures) {
+    // A building's pick quad in the tilted view (the first one listed): its
+    // height at each size.
+    const auto building_height = [](float size) {
+        HeadlessShell shell{{1280, 800}};
+        App app = map_app(morvek_test::map::demo_game(), nullptr);
+        app.audio.settings.map_tilt = true;
+        app.audio.settings.map_sprite_size = size;
+        std::optional<std::pair<uint64_t, float>> first;
+        map_frames(shell, app, 2, [&] {
+            ui::world_view::PICKS.with_borrow([&](const std::vector<ui::world_view::PickQuad>& picks) {
+                for (const auto& q : picks)
+                    if (q.kind == ui::world_view::PICK_LOCATION && (!first || q.index < first->first))
+                        first = {q.index, q.corners[3].y - q.corners[0].y};
+            });
+        });
+        EXPECT_TRUE(first) << size;
+        return first ? first->second : 0.0f;
+    };
+    const float small = building_height(1), standard = building_height(1.5f), large = building_height(3);
+    ASSERT_GT(small, 0);
+    EXPECT_NEAR(standard / small, 1.5f, 0.05f);
+    EXPECT_NEAR(large / small, 3.0f, 0.1f);
+    EXPECT_NEAR(building_height(NAN) / small, 1.5f, 0.05f) << "a size that is not a number stands at 1.5";
+    EXPECT_NEAR(building_height(2) / small, 2.0f, 0.07f);
+}
+
+// The fixture's art with its buildings painted: an opaque block and, right
+// of its lower half, a half-transparent shadow band (alpha 102).
+struct ShadowedArt final : morvek_test::map::ObjectArt {
+    qm::QmResult<qm::gfx::ObjectSprites> map_objects() override {
+        auto sheet = rest.map_objects();
+        if (!sheet) return sheet;
+        for (auto& s : sheet->sprites) {
+            if (s.kind != 1) continue;
+            qm::gfx::Image& im = s.picture;
+            std::fill(im.rgba.begin(), im.rgba.end(), uint8_t(0));
+            for (uint32_t y = 0; y < im.height; ++y)
+                for (uint32_t x = 0; x < im.width; ++x) {
+                    uint8_t* p = &im.rgba[(size_t(y) * im.width + x) * 4];
+                    if (x < im.width / 2) p[0] = 200, p[1] = 150, p[2] = 90, p[3] = 255;
+                    else if (y >= im.height / 2) p[3] = 102;
+                }
+        }
+        return sheet;
+    }
+};
+
+TEST(WorldMapFrame, BuildingsStandingAsCardsLayTheirPaintedShadowsOnTheGround) {
+    ui::qm_art::BUILDING_CARDS.slot() = true;
+    struct Case {
+        const char* what;
+        bool tilted, sun;
+        bool shadows;
+    };
+    const Case cases[] = {
+        {"tilted, no sun shadows", true, false, true},
+        {"tilted, the sun casts them", true, true, false},
+        {"flat", false, false, false},
+    };
+    for (const Case& c : cases) {
+        HeadlessShell shell{{1280, 800}};
+        auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<ShadowedArt>());
+        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+        g.fog.enabled = false;
+        ASSERT_GE(g.world.locations.size(), 2u);
+        // The first building lies flat as a bridge, the only one of its picture.
+        for (auto& l : g.world.locations) l.picture = {2, 0};
+        g.world.locations.front().kind = rules::world::LocationKind::StoneBridge;
+        g.world.locations.front().picture = {3, 0};
+        App app = map_app(std::move(g), art);
+        app.audio.settings.map_tilt = c.tilted;
+        ui::daylight::ENV_HOUR.slot() = 12.0f;
+        ui::daylight::ENV_SHADOWS.slot() = c.sun ? ui::daylight::ShadowMode::Sun : ui::daylight::ShadowMode::Painted;
+        size_t shadows = 0, from_bridge = 0;
+        std::optional<ui::qm_art::GroundShadow> bridge_shadow;
+        map_frames(
+            shell, app, 2,
+            [&] {
+                for (const auto& q : shell.recording().quads()) {
+                    if (q.material_name != "shadow") continue;
+                    ++shadows;
+                    from_bridge += bridge_shadow && q.source == bridge_shadow->source;
+                    EXPECT_EQ(q.texture, art->atlas()->texture.id) << c.what;
+                }
+            },
+            [&] {
+                // Every building stands as one card (the art is built on the GPU).
+                ASSERT_TRUE(art->atlas());
+                auto& atlas = const_cast<ui::qm_art::Atlas&>(*art->atlas());
+                depth::queue::Card card;
+                card.verts = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+                card.tris = {0, 1, 2, 0, 2, 3};
+                card.foot = {4, 8};
+                for (const auto& l : app.game->world.locations)
+                    atlas.overlay.insert({1, l.picture[0], l.picture[1]}, {card});
+                const auto* s = atlas.ground_shadow_of(3, 0);
+                ASSERT_TRUE(s) << "every building picture has its painted shadow";
+                bridge_shadow = *s;
+            });
+        EXPECT_EQ(shadows > 0, c.shadows) << c.what << ": " << shadows;
+        EXPECT_EQ(from_bridge, 0u) << c.what << ": a bridge keeps its shadow in its picture";
+        ui::daylight::ENV_HOUR.slot().reset();
+        ui::daylight::ENV_SHADOWS.slot().reset();
+    }
+    ui::qm_art::BUILDING_CARDS.slot().reset();
+}
+
+// The fixture map is narrower than the screen: the view reaches past its
+// sides. The source game's black fills what lies past them, unless the map
+// may be travelled past its edges: then the fog's edge cells carry on there.
+TEST(WorldMapFrame, PastTheMapsEdgeTheFogCarriesOnWhenTheEdgeIsExtended) {
+    for (const bool extended : {false, true}) {
+        HeadlessShell shell{{1280, 800}};
+        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+        ASSERT_TRUE(g.fog.enabled);
+        App app = map_app(std::move(g), nullptr);
+        app.audio.settings.map_extended = extended;
+        size_t black = 0;
+        std::optional<ui::shell::RecordedQuad> fog;
+        map_frames(shell, app, 2, [&] {
+            const auto& picture = ui::minimap::SHOWN_FOG.slot().texture;
+            ASSERT_TRUE(picture);
+            for (const auto& q : shell.recording().quads()) {
+                // The strips past the map's box (not the letters drawn in black).
+                black += q.texture == 0 && q.color == ui::shell::Color{0, 0, 0, 1} && (q.rect.w > 100 || q.rect.h > 100);
+                if (q.texture == picture->id) fog = q;
+            }
+        });
+        ASSERT_TRUE(fog) << extended;
+        if (extended) {
+            EXPECT_EQ(black, 0u) << "nothing black past the edge";
+            EXPECT_FLOAT_EQ(fog->rect.x, 0) << "the fog covers the whole view";
+            EXPECT_FLOAT_EQ(fog->rect.w, 1280);
+            EXPECT_LT(fog->source.x, 0) << "from left of the first cell on";
+            EXPECT_GT(fog->source.x + fog->source.w, 32) << "to right of the last";
+        } else {
+            EXPECT_GT(black, 0u) << "black past the map's right side";
+            EXPECT_FLOAT_EQ(fog->source.x, 0) << "the fog over the map's box alone";
+            EXPECT_FLOAT_EQ(fog->source.w, 32);
+        }
+    }
+}
+
+}  // namespace

@@ -15,10 +15,13 @@ for dir in tests/data/ui/runs/*/; do
   mkdir -p "$work/home"
   extra=()
   if [ -f "$dir/env" ]; then mapfile -t extra < "$dir/env"; fi
+  # The run's own arguments, one a line; "{source}" stands for the project's folder.
+  args=()
+  if [ -f "$dir/args" ]; then mapfile -t args < <(grep -v '^$' "$dir/args" | sed "s|^{source}|$root|"); fi
   if [ -f "$dir/killed.run" ]; then
     # Played first in the same HOME and killed once its session is on disk.
     (cd "$work" && exec env -u MORVEK_QM_DIR -u MORVEK_SIZE MORVEK_TELEMETRY=off "${extra[@]}" HOME="$work/home" SDL_VIDEODRIVER=offscreen \
-       SDL_AUDIODRIVER=dummy MORVEK_RUN_SCRIPT="$root/$dir/killed.run" "$root/build/morvek") &
+       SDL_AUDIODRIVER=dummy MORVEK_RUN_SCRIPT="$root/$dir/killed.run" "$root/build/morvek" "${args[@]}") &
     pid=$!
     for _ in $(seq 600); do
       [ -n "$(find "$work/home" -name session.live -print -quit 2>/dev/null)" ] && break
@@ -28,7 +31,7 @@ for dir in tests/data/ui/runs/*/; do
     wait "$pid" 2>/dev/null || true
   fi
   (cd "$work" && env -u MORVEK_QM_DIR -u MORVEK_SIZE MORVEK_TELEMETRY=off "${extra[@]}" HOME="$work/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-     MORVEK_RUN_SCRIPT="$root/$dir/script.run" "$root/build/morvek") || true
+     MORVEK_RUN_SCRIPT="$root/$dir/script.run" "$root/build/morvek" "${args[@]}") || true
   shopt -s nullglob
   shots=("$work"/*.png)
   if [ ${#shots[@]} -eq 0 ]; then echo "$run: no pictures (see $work/home/Documents/Morvek/morvek.log)" >&2; exit 1; fi

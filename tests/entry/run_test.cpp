@@ -27,6 +27,7 @@
 #include "game/rules/save/folders.hpp"
 #include "game/rules/world/map_fields.hpp"
 #include "support/skip.hpp"
+#include "support/source_dir.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/services/hub/tree.hpp"
@@ -91,7 +92,18 @@ protected:
         const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, 2);
         const std::string path = exe.string();
-        std::vector<char*> argv{const_cast<char*>(path.c_str()), nullptr};
+        // A run's own arguments, one a line (the studio's folder, --editor);
+        // "{source}" stands for the project's folder.
+        std::vector<std::string> args{path};
+        std::istringstream listed(read_file(script.parent_path() / "args"));
+        for (std::string line; std::getline(listed, line);) {
+            if (line.empty()) continue;
+            if (line.rfind("{source}", 0) == 0) line = std::string(MORVEK_SOURCE_DIR) + line.substr(8);
+            args.push_back(line);
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         ::execv(path.c_str(), argv.data());
         return 97;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "game/rules/recording/drive.hpp"
 #include "game/rules/recording/play_through.hpp"
@@ -138,6 +139,40 @@ TEST(WatchView, TheGameInPlayWithoutARecordCannotBeWatched) {
     auto s = open_record(g, Screen(screen::WorldMap{}));
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error(), "this game keeps no record");
+}
+
+// A record whose first keyframe was made over an index past the world, as
+// a crafted file brings it: the load screen's Record button opens it through
+// open_file, which refuses it with the field named and opens no screen.
+TEST(WatchView, ARecordWhoseKeyframeIndexesPastTheWorldIsRefusedByName) {
+    struct Crafted {
+        const char* field;
+        std::function<void(rules::game::Game&)> edit;
+    };
+    const Crafted cases[] = {
+        {"world.armies.home 999", [](rules::game::Game& g) { g.world.armies.at(0).home = 999; }},
+        {"path (4, 900)", [](rules::game::Game& g) { g.path = {{4, 5}, {4, 900}}; }},
+    };
+    for (const Crafted& c : cases) {
+        SCOPED_TRACE(c.field);
+        morvek_test::TempDir dir;
+        morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", dir.path().string()};
+        recording::reset();
+        rules::game::Game g = morvek_test::demo();
+        c.edit(g);
+        audio::Settings on;
+        recording::follow_at(&g, 1, on, 0);
+        ASSERT_TRUE(session::current_save_point());
+        const fs::path path = dir.path() / "replays" / session::current_save_point()->file;
+        recording::quit(&g);
+        ASSERT_TRUE(fs::is_regular_file(path));
+        auto s = open_file(path, content(), Screen(screen::MainMenu{}));
+        ASSERT_FALSE(s.ok());
+        EXPECT_NE(s.error().find(std::string("the snapshot does not fit the map or the data: ") + c.field +
+                                 " is out of range"),
+                  std::string::npos)
+            << s.error();
+    }
 }
 
 TEST(WatchView, DriftsStopPlaybackAndReadAsDebugText) {

@@ -40,7 +40,8 @@ for dir in tests/data/ui/runs/*/; do
 done
 # The holiday switch's run needs a generated install and a hub folder, the
 # town's run a generated map and the phone titles an install and an ads
-# folder, which their tests make: they rewrite their own pictures
-# (tests/data/ui/install_runs/holiday, .../town, .../title_phone, .../title_sideways).
+# folder, and the Russian title its caption picture, which their tests make:
+# they rewrite their own pictures (tests/data/ui/install_runs/holiday, .../town,
+# .../title_phone, .../title_sideways, .../title_ru).
 (cd build && MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-   ./morvek_tests_entry --gtest_filter='ScriptedRun.TheHolidaySwitch*:ScriptedRun.TheHeroWalksIntoAGeneratedTown*:ScriptedRun.OnAnUprightPhoneTheTitles*:ScriptedRun.OnAPhoneHeldSideways*')
+   ./morvek_tests_entry --gtest_filter='ScriptedRun.TheHolidaySwitch*:ScriptedRun.TheHeroWalksIntoAGeneratedTown*:ScriptedRun.OnAnUprightPhoneTheTitles*:ScriptedRun.OnAPhoneHeldSideways*:ScriptedRun.TheTitleInRussian*')

@@ -1071,6 +1071,34 @@ TEST_F(ScriptedRun, OnAPhoneHeldSidewaysTheTitleSetsItsChipsInAColumn) {
     EXPECT_NE(read_file(tmp.path() / "authors.png.txt").find("About the authors"), std::string::npos);
 }
 
+// The install's Russian caption picture: 128 rows high, so each of the five
+// ovals takes a band of 24 (0.1875 x 128); band i holds 3 + i light blocks
+// on black, a word each, so every oval's row can be told apart.
+std::string caption_rows_bmp() {
+    const uint32_t w = 256, h = 128, stride = w * 3;
+    std::string out = bmp(w, h, 0, 0, 0);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t top = h - 1 - y, band = top / 24, in_band = top % 24;
+            const bool word = band < 5 && in_band >= 6 && in_band < 18 && x >= 16 && (x - 16) % 36 < 28 &&
+                              (x - 16) / 36 < 3 + band;
+            for (int c = 0; c < 3; ++c) out[54 + y * stride + x * 3 + c] = char(word ? 230 : 0);
+        }
+    return out;
+}
+
+TEST_F(ScriptedRun, TheTitleInRussianDrawsTheInstallsCaptionRowsOnItsOvals) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    testtree::write(*qm_dir / "Graphics" / "Windows" / "SMText_RUS.lit", caption_rows_bmp());
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "title_ru" / "script.run", 0);
+    expect_like_reference("title_ru", "title.png", runs);
+    // The probe names each oval by its translated caption, drawn from the picture.
+    const std::string shown = read_file(tmp.path() / "title.png.txt");
+    for (const char* caption : {"\tНовая игра\n", "\tВыход\n"}) EXPECT_NE(shown.find(caption), std::string::npos) << caption << shown;
+    EXPECT_EQ(shown.find("\tNew game\n"), std::string::npos) << shown;
+}
+
 TEST_F(ScriptedRun, NewGameOnAnUprightPhoneWithTheStagedLanguageListAndACard) {
     qm_dir = three_map_install(tmp.path() / "install");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";

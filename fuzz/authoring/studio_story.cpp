@@ -10,17 +10,12 @@
 
 #include "authoring/studio/story/story.hpp"
 #include "authoring/studio/vars/vars.hpp"
+#include "fuzz/driver/broke.hpp"
 #include "fuzz/driver/split.hpp"
 
 namespace {
 
-std::string_view input;
-[[noreturn]] void broke(const char* what) {
-    std::fprintf(stderr, "%s on input:\n", what);
-    for (const char c : input) std::fprintf(stderr, "\\x%02x", static_cast<unsigned char>(c));
-    std::fprintf(stderr, "\n");
-    std::abort();
-}
+using fuzz::broke;
 
 // The number of items of a list of the entry, 0 when it is none.
 std::size_t items(toml_doc::Value entry, std::string_view key) {
@@ -115,8 +110,8 @@ void renames(std::string_view text, std::string_view old) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    input = std::string_view(reinterpret_cast<const char*>(data), size);
-    const auto parts = fuzz::split(input, '\0');
+    fuzz::input() = std::string_view(reinterpret_cast<const char*>(data), size);
+    const auto parts = fuzz::split(fuzz::input(), '\0');
     const std::string_view text = parts[0];
     const std::string_view id = parts.size() > 1 ? parts[1] : std::string_view("t");
     const std::string_view old = parts.size() > 2 ? parts[2] : std::string_view("dread");

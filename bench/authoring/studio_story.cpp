@@ -29,7 +29,8 @@ void BM_TriggerDraft(benchmark::State& state) {
     std::size_t keys = 0;
     std::optional<studio::story::TriggerDraft> draft;
     morvek_bench::paired(
-        state, [&] { keys = toml_doc::parse(text)->root().size(); }, [&] { draft = studio::story::trigger_draft(text, "t453"); });
+        state, [&] { keys = toml_doc::parse(text)->root().size(); },
+        [&] { draft = studio::story::trigger_draft(text, "t453"); });
     if (!draft || draft->then_rows.size() != 3 || keys != 2) state.SkipWithError("the draft is not the last trigger's");
     state.counters["lines"] = double(std::count(text.begin(), text.end(), '\n'));
 }

@@ -35,7 +35,8 @@ void drafts(std::string_view text, std::string_view id) {
         const auto entry = studio::story::find_entry(doc->root(), "trigger", id);
         if (!entry) broke("a trigger draft without its entry");
         if (!trigger->if_kept && trigger->if_rows.size() != items(*entry, "if")) broke("a draft dropped a condition");
-        if (!trigger->then_kept && trigger->then_rows.size() != items(*entry, "then")) broke("a draft dropped an action");
+        if (!trigger->then_kept && trigger->then_rows.size() != items(*entry, "then"))
+            broke("a draft dropped an action");
         (void)studio::story::validate(studio::story::Section::When, trigger->when);
         for (const auto& r : trigger->then_rows) (void)studio::story::validate(studio::story::Section::Then, r);
     }
@@ -50,7 +51,8 @@ bool was_old(std::string_view gap, std::string_view old) {
     if (gap == old) return true;
     for (const char* q : {"\"", "\"\"\"", "'''"}) {
         auto doc = toml_doc::parse("x = " + std::string(q) + std::string(gap) + q + "\n");
-        if (doc && doc->root().find("x").value().kind() == toml_doc::Kind::String && doc->root().find("x").value().text() == old)
+        if (doc && doc->root().find("x").value().kind() == toml_doc::Kind::String &&
+            doc->root().find("x").value().text() == old)
             return true;
     }
     return false;
@@ -74,7 +76,8 @@ void renames(std::string_view text, std::string_view old) {
     bool all_plain = true;
     for (;;) {
         const std::size_t next = out.find(fresh, out_at);
-        const std::string_view kept = std::string_view(out).substr(out_at, next == std::string::npos ? std::string::npos : next - out_at);
+        const std::string_view kept =
+            std::string_view(out).substr(out_at, next == std::string::npos ? std::string::npos : next - out_at);
         if (next == std::string::npos) {
             if (text.substr(in_at) != kept) broke("a rename changed the text after the last name");
             break;
@@ -88,14 +91,17 @@ void renames(std::string_view text, std::string_view old) {
         const std::string_view following = rest.substr(0, next_kept_end);
         // The first place the next kept piece follows a piece that read as the name.
         std::size_t gap_end = std::string_view::npos;
-        if (following.empty()) gap_end = next_kept_end == std::string_view::npos ? text.size() : gap_start + old.size();
+        if (following.empty())
+            gap_end = next_kept_end == std::string_view::npos ? text.size() : gap_start + old.size();
         else
-            for (std::size_t p = text.find(following, gap_start); p != std::string_view::npos; p = text.find(following, p + 1))
+            for (std::size_t p = text.find(following, gap_start); p != std::string_view::npos;
+                 p = text.find(following, p + 1))
                 if (was_old(text.substr(gap_start, p - gap_start), old)) {
                     gap_end = p;
                     break;
                 }
-        if (gap_end == std::string_view::npos || gap_end > text.size()) broke("a rename replaced something that was not the name");
+        if (gap_end == std::string_view::npos || gap_end > text.size())
+            broke("a rename replaced something that was not the name");
         const std::string_view gap = text.substr(gap_start, gap_end - gap_start);
         if (!was_old(gap, old)) broke("a rename replaced something that was not the name");
         all_plain = all_plain && gap == old;

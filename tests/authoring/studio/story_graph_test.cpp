@@ -22,25 +22,26 @@ TEST(StoryGraph, TheCoast) {
     EXPECT_EQ(story.map, "coast");
     // Dialogs, then the map's triggers (one without a map among them), then
     // the variables the edges name; a trigger of another map is nowhere.
-    EXPECT_EQ(keys(story), (std::vector<std::string>{"d:gate", "d:a", "d:b", "t:arrival", "t:paid", "t:watch", "t:storm",
-                                                     "t:counting", "v:alarm", "v:dread", "v:held"}));
+    EXPECT_EQ(keys(story), (std::vector<std::string>{"d:gate", "d:a", "d:b", "t:arrival", "t:paid", "t:watch",
+                                                     "t:storm", "t:counting", "v:alarm", "v:dread", "v:held"}));
     const std::optional<std::string> none;
     const std::vector<Edge> edges{
-        {"v:dread", "t:arrival", "if dread", none},  {"t:arrival", "v:held", "sets held", none},
-        {"t:arrival", "d:gate", "opens", none},      {"d:gate", "t:paid", "picked", "pay"},
-        {"t:paid", "v:dread", "sets dread", none},   {"t:paid", "d:a", "ends", none},
-        {"v:dread", "t:watch", "changes", none},     {"v:dread", "t:watch", "if dread", none},
-        {"v:dread", "t:watch", "if dread", none},    {"t:watch", "v:alarm", "sets alarm", none},
-        {"t:storm", "v:dread", "sets dread", none},  {"v:dread", "t:counting", "changes", none},
-        {"d:gate", "v:held", "sets held", "pay"},    {"v:dread", "d:gate", "if dread", none},
-        {"d:gate", "d:a", "opens", "choice_2"},      {"d:a", "d:b", "opens", "on"},
-        {"d:a", "v:dread", "sets dread", "on"},      {"d:b", "d:a", "opens", "back"},
+        {"v:dread", "t:arrival", "if dread", none}, {"t:arrival", "v:held", "sets held", none},
+        {"t:arrival", "d:gate", "opens", none},     {"d:gate", "t:paid", "picked", "pay"},
+        {"t:paid", "v:dread", "sets dread", none},  {"t:paid", "d:a", "ends", none},
+        {"v:dread", "t:watch", "changes", none},    {"v:dread", "t:watch", "if dread", none},
+        {"v:dread", "t:watch", "if dread", none},   {"t:watch", "v:alarm", "sets alarm", none},
+        {"t:storm", "v:dread", "sets dread", none}, {"v:dread", "t:counting", "changes", none},
+        {"d:gate", "v:held", "sets held", "pay"},   {"v:dread", "d:gate", "if dread", none},
+        {"d:gate", "d:a", "opens", "choice_2"},     {"d:a", "d:b", "opens", "on"},
+        {"d:a", "v:dread", "sets dread", "on"},     {"d:b", "d:a", "opens", "back"},
     };
     EXPECT_EQ(story.edges, edges);
 
     const Node gate{"d:gate", "gate", "gate.title", {"pay", "choice_2"}, "dialogs/coast.toml", 2, NodeKind::Dialog};
     EXPECT_EQ(story.nodes[0], gate);
-    const Node arrival{"t:arrival", "arrival", "hero_enters Cell(12, 7)", {}, "triggers/coast.toml", 6, NodeKind::Trigger};
+    const Node arrival{"t:arrival",           "arrival", "hero_enters Cell(12, 7)", {},
+                       "triggers/coast.toml", 6,         NodeKind::Trigger};
     EXPECT_EQ(story.nodes[3], arrival);
     EXPECT_EQ(story.nodes[4].text, "dialog_choice gate.pay");
     EXPECT_EQ(story.nodes[5].text, "var_changed dread");
@@ -55,7 +56,8 @@ TEST(StoryGraph, ChainsAcrossFilesEndAtTheirCycle) {
     const auto story = studio::story_graph::build(story_test::coast(), "inland");
     EXPECT_EQ(keys(story), (std::vector<std::string>{"d:a", "d:b", "d:four", "d:five", "d:lonely", "t:watch", "t:far",
                                                      "v:alarm", "v:dread"}));
-    const auto far = std::find_if(story.nodes.begin(), story.nodes.end(), [](const Node& n) { return n.key == "t:far"; });
+    const auto far =
+        std::find_if(story.nodes.begin(), story.nodes.end(), [](const Node& n) { return n.key == "t:far"; });
     EXPECT_EQ(far->text, "hero_enters Area(3, 4, 2, 2)");
     EXPECT_EQ(studio::story_graph::trigger_id("far"), "t:far");
 

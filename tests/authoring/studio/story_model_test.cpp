@@ -58,8 +58,11 @@ TEST(StoryModel, PicklistsOfTheCoast) {
 // The loader's word on one row: none, or its problem's message and hint.
 std::optional<std::pair<std::string, std::string>> loader_on(Section section, const std::string& row) {
     std::string file = "[[trigger]]\nid = \"t\"\n";
-    if (section == Section::When) file += "when = " + row + "\n";
-    else file += std::string("when = { event = \"game_start\" }\n") + (section == Section::If ? "if" : "then") + " = [" + row + "]\n";
+    if (section == Section::When)
+        file += "when = " + row + "\n";
+    else
+        file += std::string("when = { event = \"game_start\" }\n") + (section == Section::If ? "if" : "then") + " = [" +
+                row + "]\n";
     pack::files::Files files;
     files.insert("triggers/t.toml", file);
     const auto [package, report] = pack::load::Package::parse(std::move(files));
@@ -94,7 +97,8 @@ TEST(StoryModel, ValidateGivesTheReadersWordUnchanged) {
     ASSERT_FALSE(syntax);
     EXPECT_EQ(b->first, syntax.error().message);
 
-    EXPECT_EQ(checked(Section::If, te::Value::string("var")), (std::pair<std::string, std::string>{"a row is a table", ""}));
+    EXPECT_EQ(checked(Section::If, te::Value::string("var")),
+              (std::pair<std::string, std::string>{"a row is a table", ""}));
 }
 
 // Every kind's new row, and each of its values swapped for one of another
@@ -102,9 +106,13 @@ TEST(StoryModel, ValidateGivesTheReadersWordUnchanged) {
 TEST(StoryModel, ValidateAgreesWithThePackageLoader) {
     pack::load::Package package = story_test::coast();
     const Options o = Options::of(package, "coast");
-    const std::vector<Row> wrong{te::Value::string("x"), te::Value::integer(7), te::Value::boolean(true),
-                                 te::Value::array({te::Value::integer(1)}), te::Value::inline_table({{"a", te::Value::integer(1)}}),
-                                 te::Value::integer(-99999999), te::Value::string("qm:nobody")};
+    const std::vector<Row> wrong{te::Value::string("x"),
+                                 te::Value::integer(7),
+                                 te::Value::boolean(true),
+                                 te::Value::array({te::Value::integer(1)}),
+                                 te::Value::inline_table({{"a", te::Value::integer(1)}}),
+                                 te::Value::integer(-99999999),
+                                 te::Value::string("qm:nobody")};
     std::size_t rows = 0, refused = 0;
     for (const Section section : {Section::When, Section::If, Section::Then})
         for (const auto& kind : studio::story::vocabulary().of(section)) {
@@ -183,7 +191,8 @@ TEST(StoryModel, TriggerDrafts) {
     EXPECT_EQ(first->if_rows.size(), 1u);
     EXPECT_TRUE(first->if_kept);
     EXPECT_TRUE(first->then_kept);
-    const auto inline_list = studio::story::trigger_draft("# a\n\ntrigger = [{ id = \"x\", when = { event = \"new_moon\" }, chance = \"50\" }]\n", "x");
+    const auto inline_list = studio::story::trigger_draft(
+        "# a\n\ntrigger = [{ id = \"x\", when = { event = \"new_moon\" }, chance = \"50\" }]\n", "x");
     ASSERT_TRUE(inline_list);
     EXPECT_EQ(inline_list->line, 3u);
     EXPECT_EQ(inline_list->chance, std::nullopt);
@@ -199,7 +208,8 @@ TEST(StoryModel, DialogDrafts) {
     ASSERT_EQ(gate->choices.size(), 2u);
     EXPECT_EQ(gate->choices[0].id, "pay");
     EXPECT_EQ(gate->choices[1].text, "gate.choice_2");
-    EXPECT_EQ(written(gate->choices[1].if_rows), (std::vector<std::string>{"{ var = \"dread\", op = \"<\", value = 2 }"}));
+    EXPECT_EQ(written(gate->choices[1].if_rows),
+              (std::vector<std::string>{"{ var = \"dread\", op = \"<\", value = 2 }"}));
     EXPECT_EQ(gate->choices[0].then_rows.size(), 2u);
     const auto a = studio::story::dialog_draft(text, "a");
     ASSERT_TRUE(a);
@@ -208,7 +218,8 @@ TEST(StoryModel, DialogDrafts) {
     EXPECT_EQ(a->speaker, std::nullopt);
     EXPECT_EQ(a->line, 19u);
 
-    const auto odd = studio::story::dialog_draft("[[dialog]]\nid = \"d\"\ntitle = 3\nchoice = [1, { text = \"k\" }]\n", "d");
+    const auto odd =
+        studio::story::dialog_draft("[[dialog]]\nid = \"d\"\ntitle = 3\nchoice = [1, { text = \"k\" }]\n", "d");
     ASSERT_TRUE(odd);
     EXPECT_EQ(odd->title, "");
     EXPECT_TRUE(odd->choices_kept);
@@ -230,9 +241,10 @@ TEST(StoryModel, TriggerFileOfAMap) {
     const auto fresh = studio::story::trigger_file(elsewhere, "inland");
     EXPECT_EQ(fresh.first, "triggers/inland.toml");
     ASSERT_TRUE(fresh.second);
-    EXPECT_EQ(std::get<studio::story::Step::Create>(fresh.second->what),
-              (studio::story::Step::Create{"triggers/inland.toml",
-                                           "# The triggers of the map inland: when the story moves, and what it does.\n"}));
+    EXPECT_EQ(
+        std::get<studio::story::Step::Create>(fresh.second->what),
+        (studio::story::Step::Create{"triggers/inland.toml",
+                                     "# The triggers of the map inland: when the story moves, and what it does.\n"}));
 }
 
 }  // namespace

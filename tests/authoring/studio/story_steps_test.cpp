@@ -17,8 +17,10 @@ namespace te = toml_doc::edit;
 std::vector<std::string> outline(const std::vector<Step>& steps) {
     std::vector<std::string> out;
     for (const Step& s : steps) {
-        if (const auto* c = std::get_if<Step::Create>(&s.what)) out.push_back("create " + c->path);
-        else out.push_back("edit " + std::get<Step::Edit>(s.what).path);
+        if (const auto* c = std::get_if<Step::Create>(&s.what))
+            out.push_back("create " + c->path);
+        else
+            out.push_back("edit " + std::get<Step::Edit>(s.what).path);
     }
     return out;
 }
@@ -65,7 +67,8 @@ TEST(StorySteps, NewTriggersGoToTheFileOfTheMapsTriggers) {
 
     // A map without triggers gets its own file, made first.
     const auto inland = studio::story::new_trigger_steps(o.package, "inland", o.texts());
-    EXPECT_EQ(outline(inland.steps), (std::vector<std::string>{"create triggers/inland.toml", "edit triggers/inland.toml"}));
+    EXPECT_EQ(outline(inland.steps),
+              (std::vector<std::string>{"create triggers/inland.toml", "edit triggers/inland.toml"}));
     o.apply(inland.steps);
     EXPECT_EQ(o.text("triggers/inland.toml").substr(0, 76),
               "# The triggers of the map inland: when the story moves, and what it does.\n\n[");
@@ -142,11 +145,12 @@ TEST(StorySteps, ATemplateWithEveryPlaceholderOnAPackageWithoutDialogs) {
     const auto made = studio::story::template_steps(o.package, "coast", ALL_PLACEHOLDERS, o.texts());
     ASSERT_TRUE(made) << made.error();
     EXPECT_EQ(made->id, "trigger_1");
-    EXPECT_EQ(outline(made->steps),
-              (std::vector<std::string>{"create triggers/coast.toml", "create dialogs/coast.toml", "edit texts/en.toml",
-                                        "edit texts/en.toml", "edit texts/ru.toml", "edit texts/ru.toml",
-                                        "edit dialogs/coast.toml", "edit texts/en.toml", "edit texts/ru.toml",
-                                        "edit dialogs/coast.toml", "edit triggers/coast.toml", "edit triggers/coast.toml"}));
+    EXPECT_EQ(
+        outline(made->steps),
+        (std::vector<std::string>{"create triggers/coast.toml", "create dialogs/coast.toml", "edit texts/en.toml",
+                                  "edit texts/en.toml", "edit texts/ru.toml", "edit texts/ru.toml",
+                                  "edit dialogs/coast.toml", "edit texts/en.toml", "edit texts/ru.toml",
+                                  "edit dialogs/coast.toml", "edit triggers/coast.toml", "edit triggers/coast.toml"}));
     o.apply(made->steps, "From template");
     const auto p = story_test::reparsed(o.ws);
     EXPECT_FALSE(p.report.has_errors()) << p.report.to_text();
@@ -164,8 +168,8 @@ TEST(StorySteps, ATemplateWithEveryPlaceholderOnAPackageWithoutDialogs) {
     EXPECT_EQ(story_test::at(o.doc("texts/ru.toml"), {"new_dialog", "choice"}).text(), "choice");
 
     // A template without a dialog adds none, and one after it takes the next id.
-    const auto plain = studio::story::template_steps(o.package, "coast",
-                                                     "[[trigger]]\nid = \"x\"\nwhen = { event = \"week_start\" }\n", o.texts());
+    const auto plain = studio::story::template_steps(
+        o.package, "coast", "[[trigger]]\nid = \"x\"\nwhen = { event = \"week_start\" }\n", o.texts());
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->id, "trigger_2");
     EXPECT_EQ(outline(plain->steps), (std::vector<std::string>{"edit triggers/coast.toml"}));
@@ -198,7 +202,8 @@ TEST(StorySteps, TemplatesTakeDialogsFromElsewhereAndWholeNumberVariables) {
     };
     for (const auto& c : cases) {
         pack::files::Files files;
-        files.insert("dialogs/coast.toml", "[[dialog]]\nid = \"d\"\ntitle = \"t\"\ntext = \"x\"\nchoice = [{ id = \"c\", text = \"k\" }]\n");
+        files.insert("dialogs/coast.toml",
+                     "[[dialog]]\nid = \"d\"\ntitle = \"t\"\ntext = \"x\"\nchoice = [{ id = \"c\", text = \"k\" }]\n");
         files.insert("triggers/coast.toml", c.vars);
         const auto package = pack::load::Package::parse(std::move(files)).first;
         const auto steps = studio::story::template_steps(package, "coast", SET_A_VARIABLE, story_test::none());
@@ -207,7 +212,8 @@ TEST(StorySteps, TemplatesTakeDialogsFromElsewhereAndWholeNumberVariables) {
         const auto& last = std::get<Step::Edit>(steps->steps.back().what);
         const auto& f = std::get<studio::doc::DocEdit::AddEntry>(last.edits[0].what).fields;
         EXPECT_EQ(f.back().second.written(), c.then) << c.vars;
-        const auto then = studio::story::validate(Section::Then, *te::Value::parse(f.back().second.written().substr(1, f.back().second.written().size() - 2)));
+        const auto then = studio::story::validate(Section::Then, *te::Value::parse(f.back().second.written().substr(
+                                                                     1, f.back().second.written().size() - 2)));
         EXPECT_FALSE(then) << then->message;
     }
     const auto broken = studio::story::template_steps(o.package, "coast", "[[trigger]\n", o.texts());
@@ -227,9 +233,12 @@ TEST(StorySteps, GarrisonRepair) {
         {Section::Then, row({{"add_units", s("garrison")}, {"of", s("army")}, {"troops", no_troops}}),
          "{ add_units = \"garrison\", troops = [], garrison = \"castle\" }"},
         {Section::Then, row({{"add_units", s("rebels")}, {"garrison", s("castle")}}), "{ add_units = \"rebels\" }"},
-        {Section::Then, row({{"add_units", s("garrison")}, {"garrison", s("keep")}}), "{ add_units = \"garrison\", garrison = \"keep\" }"},
-        {Section::Then, row({{"remove_spells", s("garrison")}}), "{ remove_spells = \"garrison\", garrison = \"castle\" }"},
-        {Section::Then, row({{"give_item", s("x")}, {"garrison", s("keep")}}), "{ give_item = \"x\", garrison = \"keep\" }"},
+        {Section::Then, row({{"add_units", s("garrison")}, {"garrison", s("keep")}}),
+         "{ add_units = \"garrison\", garrison = \"keep\" }"},
+        {Section::Then, row({{"remove_spells", s("garrison")}}),
+         "{ remove_spells = \"garrison\", garrison = \"castle\" }"},
+        {Section::Then, row({{"give_item", s("x")}, {"garrison", s("keep")}}),
+         "{ give_item = \"x\", garrison = \"keep\" }"},
         {Section::If, row({{"add_units", s("garrison")}}), "{ add_units = \"garrison\" }"},
     };
     for (auto c : cases) {
@@ -244,7 +253,8 @@ TEST(StorySteps, TriggerAndDialogEditsThroughTheWorkspace) {
     const std::string before = o.text(path);
     const Row one = te::Value::inline_table({{"var", te::Value::string("dread")}, {"value", te::Value::integer(5)}});
     const Row two = te::Value::inline_table({{"give_gold", te::Value::integer(3)}});
-    const Row three = te::Value::inline_table({{"set", te::Value::string("held")}, {"value", te::Value::boolean(false)}});
+    const Row three =
+        te::Value::inline_table({{"set", te::Value::string("held")}, {"value", te::Value::boolean(false)}});
     const auto apply = [&](const std::vector<studio::doc::DocEdit>& edits) {
         const auto e = o.ws.apply_doc(path, "trigger form", edits);
         EXPECT_FALSE(e) << *e;
@@ -269,14 +279,15 @@ TEST(StorySteps, TriggerAndDialogEditsThroughTheWorkspace) {
     EXPECT_EQ(draft->then_rows.size(), 2u);
     EXPECT_EQ(draft->when.written(), "{ event = \"new_moon\" }");
     // The other triggers kept every byte.
-    EXPECT_EQ(o.text(path).substr(o.text(path).find("[[trigger]]\nid = \"paid\"")), before.substr(before.find("[[trigger]]\nid = \"paid\"")));
+    EXPECT_EQ(o.text(path).substr(o.text(path).find("[[trigger]]\nid = \"paid\"")),
+              before.substr(before.find("[[trigger]]\nid = \"paid\"")));
 
     const std::string dialogs = "dialogs/coast.toml";
-    const auto e = o.ws.apply_doc(dialogs, "Speaker",
-                                  {studio::story::set_dialog_key("gate", "speaker", std::nullopt),
-                                   studio::story::set_dialog_key("gate", "title", te::Value::string("gate.other")),
-                                   studio::story::drop_choice("gate", "choice_2"),
-                                   studio::story::add_choice("b", "more", "b.more")});
+    const auto e = o.ws.apply_doc(
+        dialogs, "Speaker",
+        {studio::story::set_dialog_key("gate", "speaker", std::nullopt),
+         studio::story::set_dialog_key("gate", "title", te::Value::string("gate.other")),
+         studio::story::drop_choice("gate", "choice_2"), studio::story::add_choice("b", "more", "b.more")});
     ASSERT_FALSE(e) << *e;
     const auto gate = studio::story::dialog_draft(o.text(dialogs), "gate");
     EXPECT_EQ(gate->speaker, std::nullopt);

@@ -15,15 +15,18 @@ using studio::vars::VarUse;
 TEST(StoryVars, UsesInFileOrder) {
     const auto& p = story_test::coast();
     const std::vector<VarUse> dread{
-        {"dialogs/coast.toml", "dialog `gate`, choice `choice_2`", Holder{Holder::Choice{"gate", "choice_2"}}, 2, UseKind::Read},
+        {"dialogs/coast.toml", "dialog `gate`, choice `choice_2`", Holder{Holder::Choice{"gate", "choice_2"}}, 2,
+         UseKind::Read},
         {"dialogs/coast.toml", "dialog `a`, choice `on`", Holder{Holder::Choice{"a", "on"}}, 19, UseKind::Write},
         {"triggers/coast.toml", "the variable's declaration", Holder{Holder::Declaration{}}, 3, UseKind::Declaration},
-        {"triggers/coast.toml", "trigger `arrival` (map `coast`)", Holder{Holder::Trigger{"arrival"}}, 6, UseKind::Read},
+        {"triggers/coast.toml", "trigger `arrival` (map `coast`)", Holder{Holder::Trigger{"arrival"}}, 6,
+         UseKind::Read},
         {"triggers/coast.toml", "trigger `paid` (map `coast`)", Holder{Holder::Trigger{"paid"}}, 13, UseKind::Write},
         // The moment and two conditions: one read.
         {"triggers/coast.toml", "trigger `watch`", Holder{Holder::Trigger{"watch"}}, 19, UseKind::Read},
         {"triggers/coast.toml", "trigger `storm` (map `coast`)", Holder{Holder::Trigger{"storm"}}, 28, UseKind::Write},
-        {"triggers/coast.toml", "trigger `counting` (map `coast`)", Holder{Holder::Trigger{"counting"}}, 41, UseKind::Read},
+        {"triggers/coast.toml", "trigger `counting` (map `coast`)", Holder{Holder::Trigger{"counting"}}, 41,
+         UseKind::Read},
     };
     EXPECT_EQ(studio::vars::variable_uses(p, "dread"), dread);
     EXPECT_EQ(studio::vars::scan(p, "dread").size(), 9u);  // the watch's second read before repeats go
@@ -83,7 +86,8 @@ TEST(StoryVars, RenamesAreRefusedAsTheRuleSays) {
 
 // Every occurrence of the quoted name, and the declaring line's key.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -99,7 +103,8 @@ TEST(StoryVars, ARenameChangesOnlyTheNamesAndRenamingBackRestoresEveryByte) {
     // Rows inline and as tables of their own, the moment written as a
     // table, choices of both forms; the comment that says "dread" stays.
     EXPECT_EQ((*plan)[0].second, replaced(dialogs, "\"dread\"", "\"fear\""));
-    const std::string want = replaced(replaced(triggers, "\"dread\"", "\"fear\""), "\ndread = 2  # comment\n", "\nfear = 2  # comment\n");
+    const std::string want =
+        replaced(replaced(triggers, "\"dread\"", "\"fear\""), "\ndread = 2  # comment\n", "\nfear = 2  # comment\n");
     EXPECT_EQ((*plan)[1].second, want);
     EXPECT_NE(want.find("the dread that grows"), std::string::npos);
     ASSERT_FALSE(c.ws.set_texts("rename dread to fear", *plan));
@@ -129,10 +134,13 @@ TEST(StoryVars, RenameInOneFile) {
          "[[trigger]]\nid = \"t\"\nwhen = { event = \"day_start\" }\nif = [{ var = 3 }, {var='fear' ,value = 1}]\n"},
         {"[[trigger]]\nid = \"t\"\n[[trigger.if]]\nvar = \"dread\"\nvalue = 1\n",
          "[[trigger]]\nid = \"t\"\n[[trigger.if]]\nvar = \"fear\"\nvalue = 1\n"},
-        {"[[dialog]]\nid = \"d\"\n[[dialog.choice]]\nid = \"c\"\nthen = [{ set = \"dread\", value = 1 }, { random_var = \"dread\" }]\n",
-         "[[dialog]]\nid = \"d\"\n[[dialog.choice]]\nid = \"c\"\nthen = [{ set = \"fear\", value = 1 }, { random_var = \"fear\" }]\n"},
+        {"[[dialog]]\nid = \"d\"\n[[dialog.choice]]\nid = \"c\"\nthen = [{ set = \"dread\", value = 1 }, { random_var "
+         "= \"dread\" }]\n",
+         "[[dialog]]\nid = \"d\"\n[[dialog.choice]]\nid = \"c\"\nthen = [{ set = \"fear\", value = 1 }, { random_var = "
+         "\"fear\" }]\n"},
         // Keys that name no variable, and lists elsewhere, are left alone.
-        {"[[trigger]]\nid = \"t\"\nwhen = { event = \"x\", dialog = \"dread\" }\nthen = [{ dialog = \"dread\" }]\n", std::nullopt},
+        {"[[trigger]]\nid = \"t\"\nwhen = { event = \"x\", dialog = \"dread\" }\nthen = [{ dialog = \"dread\" }]\n",
+         std::nullopt},
         {"other = [{ var = \"dread\" }]\n[[dialog]]\nid = \"d\"\nif = [{ var = \"dread\" }]\n", std::nullopt},
         {"", std::nullopt},
     };
@@ -161,8 +169,10 @@ TEST(StoryVars, DeclaringANewVariable) {
     }
     EXPECT_EQ(studio::vars::declared_in(c.text("triggers/coast.toml")),
               (std::vector<std::string>{"dread", "held", "new_var", "new_var_2"}));
-    EXPECT_FALSE(studio::vars::new_variable(studio_map_test::parsed(story_test::data("story_plain")), story_test::none()));
-    const auto first_trigger = studio::vars::new_variable(studio_map_test::parsed(story_test::data("story_elsewhere")), story_test::none());
+    EXPECT_FALSE(
+        studio::vars::new_variable(studio_map_test::parsed(story_test::data("story_plain")), story_test::none()));
+    const auto first_trigger =
+        studio::vars::new_variable(studio_map_test::parsed(story_test::data("story_elsewhere")), story_test::none());
     ASSERT_TRUE(first_trigger);
     EXPECT_EQ(first_trigger->path, "triggers/story.toml");
 }

@@ -59,7 +59,8 @@ TEST(StoryVocab, TheDataFileHoldsTheStatedTables) {
     EXPECT_EQ(v.kind_names[static_cast<std::size_t>(ArgTag::VarValue)], "VarValue");
     EXPECT_EQ(v.kind_names[static_cast<std::size_t>(ArgTag::NewArmy)], "NewArmy");
 
-    const std::pair<Section, const char*> sections[] = {{Section::When, "events"}, {Section::If, "conditions"}, {Section::Then, "actions"}};
+    const std::pair<Section, const char*> sections[] = {
+        {Section::When, "events"}, {Section::If, "conditions"}, {Section::Then, "actions"}};
     const std::size_t sizes[] = {14, 10, 31};
     for (std::size_t i = 0; i < 3; ++i) {
         const auto& specs = v.of(sections[i].first);
@@ -98,16 +99,18 @@ TEST(StoryVocab, TheDataFileHoldsTheStatedTables) {
     for (const Section s : {Section::When, Section::If, Section::Then})
         for (const KindSpec& k : v.of(s))
             for (const auto& a : k.args)
-                EXPECT_TRUE(std::any_of(v.arg_labels.begin(), v.arg_labels.end(), [&](const auto& l) { return l.first == a.key; }))
+                EXPECT_TRUE(std::any_of(v.arg_labels.begin(), v.arg_labels.end(),
+                                        [&](const auto& l) { return l.first == a.key; }))
                     << k.key << "." << a.key;
 }
 
 TEST(StoryVocab, ABrokenDataFileIsRefusedWithItsFault) {
-    const std::string kinds = "arg_kinds = [\"Int\", \"Flag\", \"FixedTrue\", \"Cell\", \"Area\", \"Patrol\", \"Var\", \"VarValue\", "
-                              "\"Army\", \"Building\", \"Dialog\", \"Choice\", \"Item\", \"Unit\", \"Troops\", \"Spell\", \"Map\", "
-                              "\"Named\", \"Faction\", \"Side\", \"Op\", \"Model\", \"ArmyOrBuilding\", \"OfKind\", \"Holder\", "
-                              "\"HolderOrGarrison\", \"HeroFigure\", \"HeroOrArmy\", \"Text\", \"TextKey\", \"NewArmy\"]\n"
-                              "argument_labels = []\n";
+    const std::string kinds =
+        "arg_kinds = [\"Int\", \"Flag\", \"FixedTrue\", \"Cell\", \"Area\", \"Patrol\", \"Var\", \"VarValue\", "
+        "\"Army\", \"Building\", \"Dialog\", \"Choice\", \"Item\", \"Unit\", \"Troops\", \"Spell\", \"Map\", "
+        "\"Named\", \"Faction\", \"Side\", \"Op\", \"Model\", \"ArmyOrBuilding\", \"OfKind\", \"Holder\", "
+        "\"HolderOrGarrison\", \"HeroFigure\", \"HeroOrArmy\", \"Text\", \"TextKey\", \"NewArmy\"]\n"
+        "argument_labels = []\n";
     const auto one = [&](std::string condition) {
         return kinds + "event = []\naction = []\ncondition = [" + condition + "]\n";
     };
@@ -115,7 +118,8 @@ TEST(StoryVocab, ABrokenDataFileIsRefusedWithItsFault) {
         std::string text, error;
     };
     const Case cases[] = {
-        {"arg_kinds = [\"Int\"]\nargument_labels = []\nevent = []\ncondition = []\naction = []\n", "the argument kinds are 31, not 1"},
+        {"arg_kinds = [\"Int\"]\nargument_labels = []\nevent = []\ncondition = []\naction = []\n",
+         "the argument kinds are 31, not 1"},
         {one("{ key = \"x\", label = \"X\", main = \"Nope\" }"), "x: no argument kind `Nope`"},
         {one("{ key = \"x\", label = \"X\", main = \"Int\" }"), "x: a whole number needs min <= max"},
         {one("{ key = \"x\", label = \"X\", main = \"Int\", min = 3, max = 2 }"), "x: a whole number needs min <= max"},
@@ -127,7 +131,8 @@ TEST(StoryVocab, ABrokenDataFileIsRefusedWithItsFault) {
         ASSERT_FALSE(read) << c.text;
         EXPECT_EQ(read.error(), c.error);
     }
-    EXPECT_TRUE(studio::story::read_vocabulary(one("{ key = \"x\", label = \"X\", main = \"Int\", min = 0, max = 1 }")));
+    EXPECT_TRUE(
+        studio::story::read_vocabulary(one("{ key = \"x\", label = \"X\", main = \"Int\", min = 0, max = 1 }")));
 }
 
 Options given() {
@@ -150,7 +155,8 @@ TEST(StoryVocab, NewRowsOfAllFiftyFiveKindsAreTheStatedOnes) {
     const toml_doc::Document rows = std::move(toml_doc::parse(text)).value();
     const Options o = given();
     std::size_t count = 0;
-    for (const auto& [section, key] : {std::pair{Section::When, "when"}, {Section::If, "if"}, {Section::Then, "then"}}) {
+    for (const auto& [section, key] :
+         {std::pair{Section::When, "when"}, {Section::If, "if"}, {Section::Then, "then"}}) {
         const toml_doc::Value table = rows.root().find(key).value();
         ASSERT_EQ(table.size(), studio::story::vocabulary().of(section).size());
         for (const KindSpec& k : studio::story::vocabulary().of(section)) {
@@ -179,8 +185,10 @@ TEST(StoryVocab, NewRowsOnEmptyPicklists) {
         const char* row;
     } cases[] = {
         {Section::If, "var", std::nullopt, "{ var = \"\", value = 0 }"},
-        {Section::Then, "spawn_army", std::nullopt, "{ spawn_army = \"army_new\", at = [0, 0], faction = \"enemy\", troops = [] }"},
-        {Section::When, "dialog_choice", std::nullopt, "{ event = \"dialog_choice\", dialog = \"quiet\", choice = \"\" }"},
+        {Section::Then, "spawn_army", std::nullopt,
+         "{ spawn_army = \"army_new\", at = [0, 0], faction = \"enemy\", troops = [] }"},
+        {Section::When, "dialog_choice", std::nullopt,
+         "{ event = \"dialog_choice\", dialog = \"quiet\", choice = \"\" }"},
         {Section::When, "army_arrives", std::nullopt, "{ event = \"army_arrives\", army = \"\" }"},
         {Section::Then, "cast_on_army", std::nullopt, "{ cast_on_army = \"\", in = \"player\", minutes = 1 }"},
     };
@@ -202,10 +210,13 @@ TEST(StoryVocab, KindOfARow) {
         Row row;
         std::optional<std::string> kind;
     } cases[] = {
-        {Section::Then, te::Value::inline_table({{"give_item", te::Value::string("x")}, {"give_gold", te::Value::integer(10)}}), "give_gold"},
+        {Section::Then,
+         te::Value::inline_table({{"give_item", te::Value::string("x")}, {"give_gold", te::Value::integer(10)}}),
+         "give_gold"},
         {Section::When, te::Value::inline_table({{"event", te::Value::integer(1)}}), std::nullopt},
         {Section::When, te::Value::inline_table({{"event", te::Value::string("whatever")}}), "whatever"},
-        {Section::If, te::Value::inline_table({{"value", te::Value::integer(1)}, {"var", te::Value::integer(2)}}), "var"},
+        {Section::If, te::Value::inline_table({{"value", te::Value::integer(1)}, {"var", te::Value::integer(2)}}),
+         "var"},
         {Section::If, te::Value::inline_table({{"set", te::Value::string("a")}}), std::nullopt},
         {Section::Then, te::Value::inline_table({{"heal_army", te::Value::string("player")}}), std::nullopt},
     };
@@ -228,8 +239,10 @@ TEST(StoryVocab, CellsAreasAndFreeNames) {
     EXPECT_EQ(studio::story::free_trigger_id(triggers), "trigger_2");
     EXPECT_EQ(studio::story::free_trigger_id(triggers, {"trigger_2"}), "trigger_4");
     EXPECT_EQ(studio::story::free_trigger_id({}), "trigger_1");
-    for (const auto& [path, story] : {std::pair{"triggers/coast.toml", true}, {"dialogs/a/b.toml", true},
-                                      {"triggers/coast.txt", false}, {"maps/triggers/x.toml", false}})
+    for (const auto& [path, story] : {std::pair{"triggers/coast.toml", true},
+                                      {"dialogs/a/b.toml", true},
+                                      {"triggers/coast.txt", false},
+                                      {"maps/triggers/x.toml", false}})
         EXPECT_EQ(studio::story::is_story_file(path), story) << path;
 }
 

@@ -27,14 +27,17 @@ void rows_of(toml_doc::Value table, std::string_view key, std::vector<Row>& rows
         return;
     }
     for (const toml_doc::Value item : list.elements()) {
-        if (item.kind() == Kind::Table && item.form() == toml_doc::TableForm::Inline) rows.push_back(built(item));
-        else kept = true;
+        if (item.kind() == Kind::Table && item.form() == toml_doc::TableForm::Inline)
+            rows.push_back(built(item));
+        else
+            kept = true;
     }
 }
 
 std::uint32_t line_at(std::string_view text, toml_doc::Value table) {
     const std::size_t at = std::min<std::size_t>(table.span().start, text.size());
-    return 1 + static_cast<std::uint32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    return 1 +
+           static_cast<std::uint32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 }  // namespace
@@ -43,9 +46,8 @@ Row built(toml_doc::Value v) {
     if (v.kind() == Kind::Table) {
         std::vector<toml_doc::Key> keys;
         for (const toml_doc::Key k : v.keys()) keys.push_back(k);
-        std::sort(keys.begin(), keys.end(), [](const toml_doc::Key& a, const toml_doc::Key& b) {
-            return a.span().start < b.span().start;
-        });
+        std::sort(keys.begin(), keys.end(),
+                  [](const toml_doc::Key& a, const toml_doc::Key& b) { return a.span().start < b.span().start; });
         std::vector<std::pair<std::string, Row>> entries;
         for (const toml_doc::Key& k : keys) entries.emplace_back(std::string(k.name()), built(k.value()));
         return te::Value::inline_table(std::move(entries));
@@ -116,7 +118,8 @@ std::optional<DialogDraft> dialog_draft(std::string_view text, std::string_view 
     d.text = string_at(*t, "text").value_or("");
     d.speaker = string_at(*t, "speaker");
     if (const toml_doc::Key choices = t->find("choice")) {
-        if (choices.value().kind() != Kind::Array) d.choices_kept = true;
+        if (choices.value().kind() != Kind::Array)
+            d.choices_kept = true;
         else
             for (const toml_doc::Value c : choices.value().elements()) {
                 if (c.kind() != Kind::Table) {

@@ -49,7 +49,8 @@ DocEdit drop_choice(std::string_view dialog, std::string_view choice) {
 }
 
 DocEdit add_choice(std::string_view dialog, std::string_view choice, std::string_view text_key) {
-    return DocEdit{DocEdit::AddEntry{entry_path("dialog", dialog), "choice",
+    return DocEdit{DocEdit::AddEntry{entry_path("dialog", dialog),
+                                     "choice",
                                      {{"id", te::Value::string(choice)}, {"text", te::Value::string(text_key)}}}};
 }
 

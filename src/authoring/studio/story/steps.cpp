@@ -65,8 +65,8 @@ Created new_dialog_steps(const pack::load::Package& package, std::string_view ma
     Created out{free_name(ids, "new_dialog"), {}};
     const std::string title = out.id + ".title", text = out.id + ".text";
     if (!package.files.files.contains(path) && !exists_now(texts, path))
-        out.steps.push_back(Step{Step::Create{
-            path, "# The dialogs of the map " + std::string(map) + ": windows the story opens, with their choices.\n"}});
+        out.steps.push_back(Step{Step::Create{path, "# The dialogs of the map " + std::string(map) +
+                                                        ": windows the story opens, with their choices.\n"}});
     for (const auto& [lang, keys] : package.texts) {
         out.steps.push_back(cell_step(lang, title, out.id));
         out.steps.push_back(cell_step(lang, text, out.id));
@@ -108,7 +108,8 @@ base::Result<Created, std::string> template_steps(const pack::load::Package& pac
     if (tmpl.find("\"my_dialog\"") != std::string_view::npos) {
         if (!package.dialogs.empty()) {
             const std::string own = "dialogs/" + std::string(map) + ".toml";
-            auto d = std::find_if(package.dialogs.begin(), package.dialogs.end(), [&](const auto& x) { return x.file == own; });
+            auto d = std::find_if(package.dialogs.begin(), package.dialogs.end(),
+                                  [&](const auto& x) { return x.file == own; });
             if (d == package.dialogs.end()) d = package.dialogs.begin();
             names.dialog = d->value.id;
             if (!d->value.choices.empty()) {
@@ -124,7 +125,8 @@ base::Result<Created, std::string> template_steps(const pack::load::Package& pac
             append(dialog.steps);
             const std::string key = dialog.id + ".choice";
             for (const auto& [lang, keys] : package.texts) out.steps.push_back(cell_step(lang, key, "choice"));
-            out.steps.push_back(Step{Step::Edit{"dialogs/" + std::string(map) + ".toml", {add_choice(dialog.id, "choice", key)}}});
+            out.steps.push_back(
+                Step{Step::Edit{"dialogs/" + std::string(map) + ".toml", {add_choice(dialog.id, "choice", key)}}});
             names.dialog = dialog.id;
             names.choice = "choice";
         }
@@ -151,14 +153,16 @@ base::Result<Created, std::string> template_steps(const pack::load::Package& pac
     }
     auto fields = templates::trigger_fields(templates::fill_placeholders(tmpl, names), out.id, map);
     if (!fields) return base::err(std::move(fields).error());
-    out.steps.push_back(Step{Step::Edit{path, {doc::DocEdit{doc::DocEdit::AddEntry{{}, "trigger", std::move(fields).value()}}}}});
+    out.steps.push_back(
+        Step{Step::Edit{path, {doc::DocEdit{doc::DocEdit::AddEntry{{}, "trigger", std::move(fields).value()}}}}});
     return out;
 }
 
 Error apply_steps(Workspace& ws, const std::vector<Step>& steps, const std::string& label) {
     for (const Step& s : steps) {
         Error e;
-        if (const auto* c = std::get_if<Step::Create>(&s.what)) e = ws.create_text_file(c->path, c->text, label);
+        if (const auto* c = std::get_if<Step::Create>(&s.what))
+            e = ws.create_text_file(c->path, c->text, label);
         else {
             const auto& edit = std::get<Step::Edit>(s.what);
             e = ws.apply_doc(edit.path, label, edit.edits);

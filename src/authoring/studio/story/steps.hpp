@@ -18,7 +18,8 @@ namespace studio::story {
 doc::DocEdit set_when(std::string_view trigger, Row event);
 // One edit setting the list (one row on one line, more one per line), a
 // removal of the key when empty and asked, else nothing.
-std::vector<doc::DocEdit> list_edit(doc::Path path, std::string_view key, std::vector<Row> rows, bool remove_when_empty);
+std::vector<doc::DocEdit> list_edit(doc::Path path, std::string_view key, std::vector<Row> rows,
+                                    bool remove_when_empty);
 std::vector<doc::DocEdit> set_trigger_list(std::string_view trigger, std::string_view key, std::vector<Row> rows,
                                            bool remove_when_empty);
 doc::DocEdit set_dialog_key(std::string_view dialog, std::string_view key, std::optional<Row> value);

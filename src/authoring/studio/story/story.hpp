@@ -29,9 +29,37 @@ enum class Section : std::uint8_t { When, If, Then };
 
 // The kinds of argument value, in the vocabulary file's order.
 enum class ArgTag : std::uint8_t {
-    Int, Flag, FixedTrue, Cell, Area, Patrol, Var, VarValue, Army, Building, Dialog, Choice, Item, Unit, Troops,
-    Spell, Map, Named, Faction, Side, Op, Model, ArmyOrBuilding, OfKind, Holder, HolderOrGarrison, HeroFigure,
-    HeroOrArmy, Text, TextKey, NewArmy,
+    Int,
+    Flag,
+    FixedTrue,
+    Cell,
+    Area,
+    Patrol,
+    Var,
+    VarValue,
+    Army,
+    Building,
+    Dialog,
+    Choice,
+    Item,
+    Unit,
+    Troops,
+    Spell,
+    Map,
+    Named,
+    Faction,
+    Side,
+    Op,
+    Model,
+    ArmyOrBuilding,
+    OfKind,
+    Holder,
+    HolderOrGarrison,
+    HeroFigure,
+    HeroOrArmy,
+    Text,
+    TextKey,
+    NewArmy,
 };
 inline constexpr std::size_t ARG_TAGS = 31;
 
@@ -54,7 +82,7 @@ struct KindSpec {
     std::string key;
     std::optional<ArgKind> main;  // none for every moment
     std::vector<ArgSpec> args;
-    std::string label;            // English; the forms translate it
+    std::string label;  // English; the forms translate it
     bool operator==(const KindSpec&) const = default;
 };
 

@@ -30,21 +30,21 @@ struct VocabFile {
 
 const auto& keys(pack::read::Of<ArgRow>) {
     using namespace pack::read;
-    static const auto k = record<ArgRow>("ArgRow", required("key", &ArgRow::key), required("kind", &ArgRow::kind),
-                                         optional("min", &ArgRow::min), optional("max", &ArgRow::max),
-                                         optional("group", &ArgRow::group), defaulted("optional", &ArgRow::optional));
+    static const auto k = pack::read::record<ArgRow>(
+        "ArgRow", required("key", &ArgRow::key), required("kind", &ArgRow::kind), optional("min", &ArgRow::min),
+        optional("max", &ArgRow::max), optional("group", &ArgRow::group), defaulted("optional", &ArgRow::optional));
     return k;
 }
 const auto& keys(pack::read::Of<KindRow>) {
     using namespace pack::read;
-    static const auto k = record<KindRow>("KindRow", required("key", &KindRow::key), required("label", &KindRow::label),
-                                          optional("main", &KindRow::main), optional("min", &KindRow::min),
-                                          optional("max", &KindRow::max), defaulted("args", &KindRow::args));
+    static const auto k = pack::read::record<KindRow>(
+        "KindRow", required("key", &KindRow::key), required("label", &KindRow::label), optional("main", &KindRow::main),
+        optional("min", &KindRow::min), optional("max", &KindRow::max), defaulted("args", &KindRow::args));
     return k;
 }
 const auto& keys(pack::read::Of<VocabFile>) {
     using namespace pack::read;
-    static const auto k = record<VocabFile>(
+    static const auto k = pack::read::record<VocabFile>(
         "VocabFile", required("arg_kinds", &VocabFile::arg_kinds),
         required("argument_labels", &VocabFile::argument_labels), required("event", &VocabFile::event),
         required("condition", &VocabFile::condition), required("action", &VocabFile::action));
@@ -95,9 +95,12 @@ base::Result<std::vector<KindSpec>, std::string> kinds_of(const std::vector<std:
 
 const std::vector<KindSpec>& Vocabulary::of(Section s) const {
     switch (s) {
-        case Section::When: return when;
-        case Section::If: return if_;
-        default: return then;
+        case Section::When:
+            return when;
+        case Section::If:
+            return if_;
+        default:
+            return then;
     }
 }
 

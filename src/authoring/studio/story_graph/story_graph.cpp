@@ -17,7 +17,8 @@ std::optional<std::string_view> opened(const tr::Action& a) {
 }
 
 std::string place_text(const tr::Place& p) {
-    if (const auto* c = std::get_if<tr::place::Cell>(&p)) return "Cell(" + std::to_string(c->x) + ", " + std::to_string(c->y) + ")";
+    if (const auto* c = std::get_if<tr::place::Cell>(&p))
+        return "Cell(" + std::to_string(c->x) + ", " + std::to_string(c->y) + ")";
     const auto& a = std::get<tr::place::Area>(p);
     return "Area(" + std::to_string(a.x) + ", " + std::to_string(a.y) + ", " + std::to_string(a.w) + ", " +
            std::to_string(a.h) + ")";
@@ -26,8 +27,8 @@ std::string place_text(const tr::Place& p) {
 bool of_map(const tr::Trigger& t, std::string_view map) { return !t.map || *t.map == map; }
 
 // The edges of a list of actions from one node, in order.
-void action_edges(const std::string& from, const std::vector<tr::Action>& actions, const std::optional<std::string>& detail,
-                  std::vector<Edge>& edges) {
+void action_edges(const std::string& from, const std::vector<tr::Action>& actions,
+                  const std::optional<std::string>& detail, std::vector<Edge>& edges) {
     for (const tr::Action& a : actions) {
         if (const auto v = vars::var_written(a)) {
             edges.push_back({from, "v:" + std::string(*v), "sets " + std::string(*v), detail});
@@ -46,20 +47,34 @@ std::string event_text(const tr::Event& event) {
     return std::visit(
         [](const auto& e) -> std::string {
             using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, tr::when::GameStart>) return "game_start";
-            else if constexpr (std::is_same_v<E, tr::when::DayStart>) return "day_start";
-            else if constexpr (std::is_same_v<E, tr::when::WeekStart>) return "week_start";
-            else if constexpr (std::is_same_v<E, tr::when::NewMoon>) return "new_moon";
-            else if constexpr (std::is_same_v<E, tr::when::HeroEnters>) return "hero_enters " + place_text(e.at);
-            else if constexpr (std::is_same_v<E, tr::when::HeroEntersBuilding>) return "hero_enters_building " + e.building;
-            else if constexpr (std::is_same_v<E, tr::when::ArmyDefeated>) return "army_defeated " + e.army;
-            else if constexpr (std::is_same_v<E, tr::when::BuildingCaptured>) return "building_captured " + e.building;
-            else if constexpr (std::is_same_v<E, tr::when::BuildingLost>) return "building_lost " + e.building;
-            else if constexpr (std::is_same_v<E, tr::when::SimVictory>) return "sim_victory";
-            else if constexpr (std::is_same_v<E, tr::when::DialogChoice>) return "dialog_choice " + e.dialog + "." + e.choice;
-            else if constexpr (std::is_same_v<E, tr::when::VarChanged>) return "var_changed " + e.var;
-            else if constexpr (std::is_same_v<E, tr::when::ArmyArrives>) return "army_arrives " + e.army;
-            else return "hero_meets_army " + e.army;
+            if constexpr (std::is_same_v<E, tr::when::GameStart>)
+                return "game_start";
+            else if constexpr (std::is_same_v<E, tr::when::DayStart>)
+                return "day_start";
+            else if constexpr (std::is_same_v<E, tr::when::WeekStart>)
+                return "week_start";
+            else if constexpr (std::is_same_v<E, tr::when::NewMoon>)
+                return "new_moon";
+            else if constexpr (std::is_same_v<E, tr::when::HeroEnters>)
+                return "hero_enters " + place_text(e.at);
+            else if constexpr (std::is_same_v<E, tr::when::HeroEntersBuilding>)
+                return "hero_enters_building " + e.building;
+            else if constexpr (std::is_same_v<E, tr::when::ArmyDefeated>)
+                return "army_defeated " + e.army;
+            else if constexpr (std::is_same_v<E, tr::when::BuildingCaptured>)
+                return "building_captured " + e.building;
+            else if constexpr (std::is_same_v<E, tr::when::BuildingLost>)
+                return "building_lost " + e.building;
+            else if constexpr (std::is_same_v<E, tr::when::SimVictory>)
+                return "sim_victory";
+            else if constexpr (std::is_same_v<E, tr::when::DialogChoice>)
+                return "dialog_choice " + e.dialog + "." + e.choice;
+            else if constexpr (std::is_same_v<E, tr::when::VarChanged>)
+                return "var_changed " + e.var;
+            else if constexpr (std::is_same_v<E, tr::when::ArmyArrives>)
+                return "army_arrives " + e.army;
+            else
+                return "hero_meets_army " + e.army;
         },
         event);
 }
@@ -97,8 +112,8 @@ Story build(const pack::load::Package& package, std::string_view map) {
         story.nodes.push_back(std::move(n));
     }
     for (const auto* t : triggers)
-        story.nodes.push_back({trigger_id(t->value.id), t->value.id, event_text(t->value.when), {}, t->file, t->line,
-                               NodeKind::Trigger});
+        story.nodes.push_back(
+            {trigger_id(t->value.id), t->value.id, event_text(t->value.when), {}, t->file, t->line, NodeKind::Trigger});
 
     for (const auto* t : triggers) {
         const std::string key = trigger_id(t->value.id);

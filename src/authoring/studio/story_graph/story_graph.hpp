@@ -16,7 +16,7 @@ namespace studio::story_graph {
 enum class NodeKind : std::uint8_t { Dialog, Trigger, Variable };
 
 struct Node {
-    std::string key;   // "d:", "t:" or "v:" and the id or name
+    std::string key;  // "d:", "t:" or "v:" and the id or name
     std::string name;
     std::string text;  // a dialog's title, a trigger's moment, a variable's type
     std::vector<std::string> choices;

@@ -6,7 +6,8 @@
 namespace studio::vars {
 
 doc::DocEdit declare_edit(std::string_view name) {
-    return doc::DocEdit{doc::DocEdit::Set{{doc::Hop{"vars", std::nullopt}}, std::string(name), toml_doc::edit::Value::integer(0)}};
+    return doc::DocEdit{
+        doc::DocEdit::Set{{doc::Hop{"vars", std::nullopt}}, std::string(name), toml_doc::edit::Value::integer(0)}};
 }
 
 std::vector<std::string> declared_in(std::string_view text) {
@@ -21,9 +22,12 @@ std::vector<std::string> declared_in(std::string_view text) {
 
 std::optional<NewVariable> new_variable(const pack::load::Package& package, const story::TextSource& texts) {
     std::string path;
-    if (!package.vars.empty()) path = package.vars.front().file;
-    else if (!package.triggers.empty()) path = package.triggers.front().file;
-    else return std::nullopt;
+    if (!package.vars.empty())
+        path = package.vars.front().file;
+    else if (!package.triggers.empty())
+        path = package.triggers.front().file;
+    else
+        return std::nullopt;
     std::vector<std::string> names;
     for (const auto& v : package.vars) names.push_back(v.value.name);
     // Declared since the last build: the package does not know them yet.

@@ -83,7 +83,8 @@ base::Result<std::optional<std::string>, std::string> rename_in_story(std::strin
     const toml_doc::Key declared = is(vars, Kind::Table) ? vars.find(old_name) : toml_doc::Key{};
     if (!changed && !declared) return std::optional<std::string>{};
     if (declared) splices.emplace_back(declared.span(), requoted(declared.raw(), new_name));
-    std::sort(splices.begin(), splices.end(), [](const auto& a, const auto& b) { return a.first.start < b.first.start; });
+    std::sort(splices.begin(), splices.end(),
+              [](const auto& a, const auto& b) { return a.first.start < b.first.start; });
     std::string out;
     out.reserve(text.size() + splices.size() * new_name.size());
     std::size_t at = 0;

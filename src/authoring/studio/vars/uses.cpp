@@ -35,7 +35,8 @@ std::vector<VarUse> scan(const pack::load::Package& package, std::string_view na
     std::vector<VarUse> out;
     for (const auto& v : package.vars)
         if (v.value.name == name)
-            out.push_back({v.file, "the variable's declaration", Holder{Holder::Declaration{}}, v.line, UseKind::Declaration});
+            out.push_back(
+                {v.file, "the variable's declaration", Holder{Holder::Declaration{}}, v.line, UseKind::Declaration});
     for (const auto& t : package.triggers) {
         const tr::Trigger& trigger = t.value;
         std::string place = "trigger `" + trigger.id + "`";

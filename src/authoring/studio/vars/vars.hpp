@@ -68,8 +68,7 @@ base::Result<std::optional<std::string>, std::string> rename_in_story(std::strin
 
 // Pieces of a text to put in place of the renamed values.
 using Splices = std::vector<std::pair<toml_doc::Span, std::string>>;
-void rename_row(toml_doc::Value row, std::string_view old_name, std::string_view new_name, Splices& out,
-                bool& changed);
+void rename_row(toml_doc::Value row, std::string_view old_name, std::string_view new_name, Splices& out, bool& changed);
 // Every table of a list: inline rows and rows written as tables alike.
 void rename_rows(toml_doc::Value item, std::string_view old_name, std::string_view new_name, Splices& out,
                  bool& changed);

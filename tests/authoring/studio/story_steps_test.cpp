@@ -129,6 +129,23 @@ TEST(StorySteps, ChoicesUpToTheWindowsLimit) {
     }
     EXPECT_EQ(studio::story::add_choice_steps(o.package, "gate", story_test::none())->id, "choice");  // pay, choice_2
     EXPECT_EQ(studio::story::add_choice_steps(o.package, "nowhere", o.texts()).error(), "no dialog `nowhere`");
+
+    // Choices written as one inline list take the new one in that list, the
+    // old ones as they stood.
+    const auto more = studio::story::add_choice_steps(o.package, "a", o.texts());
+    ASSERT_TRUE(more) << more.error();
+    EXPECT_EQ(more->id, "choice");
+    o.apply(more->steps, "New choice");
+    const std::string text = o.text("dialogs/coast.toml");
+    EXPECT_NE(text.find("choice = [\n    { id = \"on\", text = \"a.on\", then = [{ dialog = \"b\" }, { random_var = \"dread\", min = 0, "
+                        "max = 3 }] },\n    { id = \"choice\", text = \"a.choice\" },\n]\n"),
+              std::string::npos)
+        << text;
+    const auto again = story_test::reparsed(o.ws);
+    EXPECT_FALSE(again.report.has_errors()) << again.report.to_text();
+    const auto a = std::find_if(again.dialogs.begin(), again.dialogs.end(), [](const auto& d) { return d.value.id == "a"; });
+    ASSERT_EQ(a->value.choices.size(), 2u);
+    EXPECT_EQ(a->value.choices[0].actions.size(), 2u);
 }
 
 const char* ALL_PLACEHOLDERS =

@@ -2,6 +2,7 @@
 // triggers, and running a list through the workspace.
 #include <algorithm>
 
+#include "authoring/studio/edit/map_edit.hpp"
 #include "authoring/studio/story/steps.hpp"
 #include "authoring/studio/templates/templates.hpp"
 #include "authoring/studio/texts/texts.hpp"
@@ -82,17 +83,36 @@ base::Result<Created, std::string> add_choice_steps(const pack::load::Package& p
     if (d == package.dialogs.end()) return base::err("no dialog `" + std::string(dialog) + "`");
     std::vector<std::string> ids;
     for (const auto& c : d->value.choices) ids.push_back(c.id);
+    // Choices written as one inline list take the new one in that list.
+    std::optional<std::vector<Row>> inline_list;
     if (auto text = texts(d->file))
         if (auto doc = toml_doc::parse(*text))
-            if (const auto entry = find_entry(doc->root(), "dialog", dialog))
+            if (const auto entry = find_entry(doc->root(), "dialog", dialog)) {
                 for (std::string& id : entry_ids(*entry, "choice"))
                     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(std::move(id));
+                const toml_doc::Key list = entry->find("choice");
+                if (list && list.value().kind() == toml_doc::Kind::Array && !list.value().is_table_array()) {
+                    inline_list.emplace();
+                    for (const toml_doc::Value e : list.value().elements()) {
+                        Row kept;  // written as it stands
+                        kept.kind = e.kind();
+                        kept.repr = std::string(e.raw());
+                        inline_list->push_back(std::move(kept));
+                    }
+                }
+            }
     if (ids.size() >= MAX_CHOICES)
         return base::err("a window shows at most " + std::to_string(MAX_CHOICES) + " choices");
     Created out{free_name(ids, "choice"), {}};
     const std::string key = std::string(dialog) + "." + out.id;
     for (const auto& [lang, keys] : package.texts) out.steps.push_back(cell_step(lang, key, out.id));
-    out.steps.push_back(Step{Step::Edit{d->file, {add_choice(dialog, out.id, key)}}});
+    if (inline_list) {
+        inline_list->push_back(te::Value::inline_table({{"id", te::Value::string(out.id)}, {"text", te::Value::string(key)}}));
+        out.steps.push_back(
+            Step{Step::Edit{d->file, {set_dialog_key(dialog, "choice", edit::array_value(std::move(*inline_list), true))}}});
+    } else {
+        out.steps.push_back(Step{Step::Edit{d->file, {add_choice(dialog, out.id, key)}}});
+    }
     return out;
 }
 

@@ -49,7 +49,8 @@ base::Result<Created, std::string> template_steps(const pack::load::Package& pac
 // A window shows at most this many choices.
 inline constexpr std::size_t MAX_CHOICES = 5;
 
-// The workspace's current texts (open documents before the disk).
+// The workspace's current texts (open documents before the disk), while
+// the workspace lives.
 TextSource texts_of(const Workspace& ws);
 // Each step in order under the label, stopping at the first that fails.
 Error apply_steps(Workspace& ws, const std::vector<Step>& steps, const std::string& label);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/driver/broke.hpp"
 #include "fuzz/driver/split.hpp"
 #include "authoring/studio/doc/doc_edit.hpp"
 #include "authoring/studio/templates/templates.hpp"
@@ -21,14 +22,7 @@ using studio::doc::Hop;
 using studio::doc::Pick;
 namespace te = toml_doc::edit;
 
-// Says which property broke and on what, then aborts.
-std::string_view input;
-[[noreturn]] void broke(const char* what) {
-    std::fprintf(stderr, "%s on input:\n", what);
-    for (const char c : input) std::fprintf(stderr, "\\x%02x", static_cast<unsigned char>(c));
-    std::fprintf(stderr, "\n");
-    std::abort();
-}
+using fuzz::broke;
 
 struct Draw {
     std::string_view s;
@@ -91,7 +85,7 @@ void edits_on(std::string text, Draw& d, const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    input = std::string_view(reinterpret_cast<const char*>(data), size);
+    fuzz::input() = std::string_view(reinterpret_cast<const char*>(data), size);
     const auto parts = fuzz::split(std::string_view(reinterpret_cast<const char*>(data), size), '\0');
     const std::string text(parts[0]);
     Draw d{parts.size() > 1 ? parts[1] : std::string_view{}};

@@ -88,6 +88,24 @@ TEST(DocEdit, AListIsAllOrNothing) {
     EXPECT_EQ(out.error(), "no `dialog` entries to delete");
 }
 
+// A new story file is a header comment alone; what is added goes below it.
+TEST(DocEdit, AFileOfCommentsKeepsThemOnTop) {
+    const DocEdit add{DocEdit::AddEntry{{}, "trigger", {{"id", te::Value::string("t")}}}};
+    const DocEdit set{DocEdit::Set{{Hop{"vars", std::nullopt}}, "x", te::Value::integer(0)}};
+    const struct {
+        const char* text;
+        const DocEdit& edit;
+        const char* out;
+    } cases[] = {
+        {"# head\n", add, "# head\n\n[[trigger]]\nid = \"t\"\n"},
+        {"# head\n\n", add, "# head\n\n[[trigger]]\nid = \"t\"\n"},
+        {"# head", add, "# head\n\n[[trigger]]\nid = \"t\"\n"},
+        {"# a\r\n# b\r\n", set, "# a\r\n# b\r\n\r\n[vars]\r\nx = 0\r\n"},
+        {"", add, "[[trigger]]\nid = \"t\"\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(applied(c.text, c.edit), c.out) << c.text;
+}
+
 TEST(TextTables, NewFilesGroupEachKeyOnce) {
     const std::string head = "# Texts of one language: one key = \"text\" per line, grouped by its dotted parts.\n";
     EXPECT_EQ(studio::texts::empty_file({}), head);

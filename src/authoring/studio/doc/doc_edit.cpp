@@ -164,6 +164,10 @@ base::Result<std::string, std::string> apply_text(std::string_view text, const D
     auto parsed = te::parse(text);
     if (!parsed) return base::err(parse_message(text, parsed.error()));
     te::Document& doc = parsed.value();
+    // A file of nothing but comments (a new file's header) keeps them on
+    // top: read alone they are the text after the last line.
+    std::string lead;
+    if (doc.root.entries.empty()) std::swap(lead, doc.trailer);
     if (const auto* s = std::get_if<DocEdit::Set>(&edit.what)) {
         auto table = walk_create(doc.root, s->path);
         if (!table) return base::err(std::move(table).error());
@@ -209,7 +213,11 @@ base::Result<std::string, std::string> apply_text(std::string_view text, const D
         array->members.insert(array->members.begin() + static_cast<std::ptrdiff_t>(m.to), std::move(moved));
         clear_positions(*array);
     }
-    return doc.write();
+    std::string out = doc.write();
+    if (lead.empty() || out.empty()) return lead + out;
+    if (!lead.ends_with(doc.newline)) lead += doc.newline;
+    if (!lead.ends_with(doc.newline + doc.newline)) lead += doc.newline;
+    return lead + out;
 }
 
 base::Result<std::string, std::string> apply_all(std::string_view text, const std::vector<DocEdit>& edits) {

@@ -101,8 +101,9 @@ ScreenResult App::play_from_studio(const studio::Play& play) {
     diag::play(g.clock.label(), play_game_line(g, "studio play"));
     set_game(std::move(g));
     studio_package = play.root;
-    screen = screen::WorldMap{};
-    return std::nullopt;
+    // Through the frame's switch, so the key that asked for Play acts on
+    // no screen of the game.
+    return Screen(screen::WorldMap{});
 }
 
 ScreenResult App::host_studio() {

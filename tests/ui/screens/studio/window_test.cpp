@@ -244,3 +244,38 @@ TEST(StudioWindow, TheToolColumnShowsTheToolAndItsClickRunsTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the side panels hidden the Map tab stands alone; what is done to it
+// there is kept nowhere.
+TEST(StudioWindow, TheSoloViewStoresNothingAndResettingDropsTheKey) {
+    Package p;
+    Studio t(p.path());
+    t.settle();
+    t.key(Key::Tab);
+    ASSERT_TRUE(t.s.solo);
+    EXPECT_FALSE(t.g.shown("Palette")) << "only the map";
+    const auto before = t.s.layouts[0];
+    const auto cross = t.g.where(icons::text(icons::CROSS));
+    ASSERT_TRUE(cross);
+    t.frame(morvek_test::GuiFrames::click(*cross));
+    t.frame();
+    t.frame();
+    EXPECT_EQ(ui::studio::workspaces::to_json(t.s.layouts[0]), ui::studio::workspaces::to_json(before));
+    EXPECT_TRUE(t.prefs.layouts.empty());
+    EXPECT_TRUE(t.g.shown("Map «coast»")) << "a fresh one-tab view each frame";
+    // Shown again, a closed tab is a change kept until the layout is reset.
+    t.key(Key::Tab);
+    ASSERT_TRUE(t.click("Stamps"));
+    ASSERT_TRUE(t.prefs.layouts.count("mvpack-map-3"));
+    t.s.settings.open = true;
+    t.frame();
+    t.frame();
+    ASSERT_TRUE(t.click("Reset layout"));
+    EXPECT_TRUE(t.prefs.layouts.empty());
+    namespace ws = ui::studio::workspaces;
+    EXPECT_EQ(ws::to_json(t.s.layouts[0]), ws::to_json(ws::default_dock(ws::Kind::Map, 1280)));
+}
+
+}  // namespace

@@ -85,7 +85,7 @@ std::optional<Action> StudioScreen::frame(const Given& given, audio::StudioPrefs
     canvas.canvas_shown = canvas.minimap_shown = false;
     canvas.thumbs.prepare(given.art, 8);
     std::optional<Action> action = show(given, prefs);
-    // The map under the toolkit's output: drawn once the Map tab lays out a canvas.
+    if (map_view.current()) draw_map(given);
     return action;
 }
 

@@ -200,6 +200,10 @@ public:
     void finish_check();
     std::optional<Action> play();
 
+    // The map under the toolkit's output, where the Map tab laid out its
+    // canvas and minimap this frame (map_pass.cpp).
+    void draw_map(const Given& given);
+
     // The toolkit pass (window.cpp).
     std::optional<Action> show(const Given& given, audio::StudioPrefs& prefs);
     void reset_layout(audio::StudioPrefs& prefs);

@@ -42,6 +42,7 @@ done
 # town's run a generated map and the phone titles an install and an ads
 # folder, and the Russian title its caption picture, which their tests make:
 # they rewrite their own pictures (tests/data/ui/install_runs/holiday, .../town,
-# .../title_phone, .../title_sideways, .../title_ru).
+# .../title_phone, .../title_sideways, .../title_ru, .../studio_screen, whose
+# second start reads what the first one kept).
 (cd build && MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-   ./morvek_tests_entry --gtest_filter='ScriptedRun.TheHolidaySwitch*:ScriptedRun.TheHeroWalksIntoAGeneratedTown*:ScriptedRun.OnAnUprightPhoneTheTitles*:ScriptedRun.OnAPhoneHeldSideways*:ScriptedRun.TheTitleInRussian*')
+   ./morvek_tests_entry --gtest_filter='ScriptedRun.TheHolidaySwitch*:ScriptedRun.TheHeroWalksIntoAGeneratedTown*:ScriptedRun.OnAnUprightPhoneTheTitles*:ScriptedRun.OnAPhoneHeldSideways*:ScriptedRun.TheTitleInRussian*:ScriptedRun.TheStudioOnTheExample*')

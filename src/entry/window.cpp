@@ -31,6 +31,7 @@
 #include "ui/kit/language/language.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/prep_line/prep_line.hpp"
+#include "ui/screens/studio/screen.hpp"
 #include "ui/screens/ios/life_cycle.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
@@ -149,16 +150,18 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     diag::step("started");
     // Sent to the background, ended by the system or minimised: the session slot is written at once.
     ui::ios::observe_app_state(shell);
-    for (size_t i = 0; i < ARGUMENTS.size(); ++i) {
-        const std::string& a = ARGUMENTS[i];
+    for (const std::string& a : ARGUMENTS)
         if (a == "--editor") app.open_editor();
-        if (a != "--studio") continue;
-        if (i + 1 == ARGUMENTS.size() || ARGUMENTS[i + 1].starts_with("--")) {
-            app.open_studio_entry();
-        } else if (auto problem = app.open_studio(ARGUMENTS[++i])) {
-            std::cerr << "morvek: " << *problem << "\n";
-            diag::log("studio: " + *problem);
-            exit_now(app, "the studio cannot open " + ARGUMENTS[i], EXIT_USAGE);
+    {
+        const ui::studio::Requested studio = ui::studio::requested(ARGUMENTS);
+        std::optional<std::string> refused;
+        if (const auto* why = std::get_if<std::string>(&studio)) refused = *why;
+        else if (const auto* folder = std::get_if<std::filesystem::path>(&studio))
+            if (auto problem = app.open_studio(*folder)) refused = "--studio: " + *problem;
+        if (refused) {
+            std::cerr << *refused << "\n";
+            diag::log(*refused);
+            exit_now(app, "the studio cannot open", EXIT_USAGE);
         }
     }
 

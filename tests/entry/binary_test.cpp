@@ -166,14 +166,24 @@ TEST_F(Program, CheckPackagePrintsTheReport) {
     EXPECT_FALSE(fs::exists(log));
 }
 
+// A folder that is no package, and no folder where the example should be:
+// the reason on the standard error (the log, when that is no terminal),
+// exit code 2.
 TEST_F(Program, TheStudioOptionEndsOnAFolderThatIsNoPackage) {
     const fs::path nowhere = home / "nowhere", plain = home / "plain";
-    EXPECT_EQ(run({"--studio", nowhere.string()}), 2);
-    EXPECT_NE(read_file(log).find("studio: " + nowhere.string() + " is not a folder\n"), std::string::npos);
     fs::create_directories(plain);
-    EXPECT_EQ(run({"--studio", plain.string()}), 2);
-    EXPECT_NE(read_file(log).find("studio: " + plain.string() + " has no package.toml: not a package folder\n"),
-              std::string::npos);
+    const std::string no_example = "--studio: name a package folder (examples/hello-story is not here)";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--studio", nowhere.string()}, "--studio: " + nowhere.string() + " is not a folder"},
+        {{"--studio", plain.string()}, "--studio: " + plain.string() + " has no package.toml: not a package folder"},
+        {{"--studio", "-"}, "--studio: - is not a folder"},
+        {{"--studio"}, no_example},
+        {{"--studio", "--plan"}, no_example},
+    };
+    for (const auto& [args, said] : cases) {
+        EXPECT_EQ(run(args), 2) << said;
+        EXPECT_NE(read_file(log).find(said + "\n"), std::string::npos) << said << "\n" << read_file(log);
+    }
 }
 
 TEST_F(Program, HelpAndUnknownArguments) {

@@ -1005,6 +1005,57 @@ TEST_F(ScriptedRun, AMapAddedFromTheOptionsAsksBeforeReplacingAndJoinsTheNewGame
     EXPECT_FALSE(fs::exists(maps / "map1.QMM"));
 }
 
+// A generated install whose tables hold the example package's units and
+// items: militiamen (4), swordsmen (12) and the winner's sword (item 1).
+fs::path studio_install(const fs::path& install) {
+    testtree::SyntheticInstall s;
+    s.units = 12;
+    s.maps = 1;
+    s.map_bytes = three_maps;
+    s.write_to(install);
+    testtree::write(install / "Rus_Artefacts.ini",
+                    testtree::cp1251_lines({"[Меч победителя]", "GlobalIndex=1", "Type=Sword", "Name=Меч победителя",
+                                            "Icon=sword.png", "Cost=10"}));
+    return install;
+}
+
+TEST_F(ScriptedRun, TheStudioOnTheExampleDocksItsTabsChecksAndPlaysTheShownMap) {
+    qm_dir = studio_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "studio_screen" / "script.run", 0);
+    for (const char* shot : {"map.png", "story.png", "check.png", "settings.png", "docked.png", "play.png", "menu.png",
+                             "back.png"})
+        expect_like_reference("studio_screen", shot, runs);
+    EXPECT_NE(read_file(tmp.path() / "check.png.txt").find("\tCheck: 0 errors, 0 warnings\n"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "settings.png.txt").find("\tInterface scale\n"), std::string::npos);
+    // F5 played the shown map and did nothing else: no quick save of the new game.
+    const std::string on_map = read_file(tmp.path() / "play.png.txt");
+    EXPECT_NE(on_map.find("\tPlaying from Morvek Studio: Esc > Main menu returns to the studio.\n"), std::string::npos)
+        << on_map;
+    EXPECT_EQ(on_map.find("Quick save"), std::string::npos) << on_map;
+    const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    const size_t game = played.find("GAME studio play: map \u00abhello-story/hello\u00bb");
+    ASSERT_NE(game, std::string::npos) << played;
+    EXPECT_NE(played.find("SCREEN studio", game), std::string::npos) << "back in the studio after the game\n" << played;
+    EXPECT_NE(read_file(tmp.path() / "back.png.txt").find("\thello-story\n"), std::string::npos);
+    // The second start keeps the arrangement the first one left.
+    PLAY(runs / "studio_screen" / "again.run", 0);
+    expect_like_reference("studio_screen", "again.png", runs);
+    const std::string again = read_file(tmp.path() / "again.png.txt");
+    const size_t map = again.find("\tMap\n"), stamps = again.find("\tStamps\n"), files = again.find("\tFile system\n");
+    ASSERT_NE(stamps, std::string::npos) << again;
+    EXPECT_TRUE(map < stamps && stamps < files) << "the Stamps pane between the map and the files\n" << again;
+}
+
+TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheExampleInTheStudioWithoutAnInstall) {
+    PLAY(RUNS / "studio_example" / "script.run", 0);
+    expect_like_reference("studio_example", "example.png");
+    const std::string shown = read_file(tmp.path() / "example.png.txt");
+    for (const char* text : {"\thello-story\n", "\tInstall not found: set the game folder in the game's settings\n",
+                             "\tmaps/hello/map.toml\n"})
+        EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+}
+
 TEST_F(ScriptedRun, TheHolidaySwitchInstallsTheChristmasModAndOpensTheGreeting) {
     qm_dir = three_map_install(tmp.path() / "install");
     const fs::path hub = home / "Documents" / "Morvek" / "hub";

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "bench/support/paired.hpp"
+#include "bench/support/shell/against_replay.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "ui/kit/gui_host/host.hpp"
@@ -71,16 +72,7 @@ void BM_StudioStartPageAgainstItsReplay(benchmark::State& state) {
         s.end_frame();
         glFinish();
     }
-    state.counters["calls"] = double(replay.calls());
-    state.counters["vertices"] = double(replay.vertices());
-    SDL_Window* w = SDL_GL_GetCurrentWindow();
-    const auto bare = [&] {
-        morvek_bench::gl_clear_screen();
-        replay.draw();
-        SDL_GL_SwapWindow(w);
-        glFinish();
-    };
-    morvek_bench::paired(state, bare, frame);
+    morvek_bench::against_replay(state, replay, frame);
     set_active(nullptr);
     fs::remove_all(home);
 }

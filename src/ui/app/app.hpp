@@ -139,9 +139,9 @@ public:
     std::optional<std::string> title_notice;
     // Keeps the session slot while a game is in play.
     session::Keeper keeper;
-    // The tools (owned by their screens when they arrive).
+    // The tools.
     bool studio_open = false;
-    std::optional<tools::OpenStudio> studio;
+    std::shared_ptr<studio::StudioScreen> studio;
     std::optional<tools::StartPage> studio_start;
     // The immediate-mode toolkit of the studio's screens, made at its first pass.
     std::shared_ptr<gui_host::Host> gui;
@@ -320,7 +320,13 @@ public:
     // stored scale first, then the widgets, drawn through the shell; the
     // toolkit owns the pointer this frame.
     void gui_pass(const std::function<void()>& widgets);
+    // The same for a screen that takes keys out of the host's queue before
+    // the toolkit's frame starts: `body` starts it with the function given.
+    void gui_pass(const std::function<void(gui_host::Host&, const std::function<void()>& start)>& body);
     void open_editor();
+    // A studio Play: the package's map as the game in play, or the reason
+    // in the studio's messages.
+    ScreenResult play_from_studio(const studio::Play& play);
     // The studio screen: the open studio, else its start page.
     ScreenResult host_studio();
     // The map editor's screen: made when missing, its warning first.

@@ -165,8 +165,7 @@ void App::frame_content() {
     battle_view::HIT_SHAKE.slot() = audio.settings.hit_shake;
     battle_view::ANIM_SPEED.slot() = main_menu::anim_speed(audio.settings);
 
-    mark(21);  // the studio and the map editor are hosted here once they exist; until then the step shows their pages
-    if (studio) tools::drain_builds(*studio);
+    mark(21);  // the studio and the map editor are hosted by the screen step
 
     mark(22);
     mark(23);

@@ -12,18 +12,27 @@
 namespace ui {
 
 void App::gui_pass(const std::function<void()>& widgets) {
+    gui_pass([&](gui_host::Host&, const std::function<void()>& start) {
+        start();
+        widgets();
+    });
+}
+
+void App::gui_pass(const std::function<void(gui_host::Host&, const std::function<void()>& start)>& body) {
     if (!gui) gui = std::make_shared<gui_host::Host>();
     shell::Shell* sh = shell::active();
     if (sh) gui->begin(*sh);
     else gui->begin({}, {1280, 800}, 1, 1.0 / 60.0);
     studio::theme::apply(*gui, audio.settings.studio.scale);
-    // A window over the screen (a dialog, the key help) keeps the input.
-    bool& held = input::HELD.slot();
-    const bool was = held;
-    held = was || widgets::BLOCKED.slot();
-    gui->new_frame();
-    held = was;
-    widgets();
+    const auto start = [&] {
+        // A window over the screen (a dialog, the key help) keeps the input.
+        bool& held = input::HELD.slot();
+        const bool was = held;
+        held = was || widgets::BLOCKED.slot();
+        gui->new_frame();
+        held = was;
+    };
+    body(*gui, start);
     gui->render(sh ? &sh->gpu() : nullptr);
     cursor::TOOLKIT.slot() = true;
 }

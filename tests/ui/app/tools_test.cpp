@@ -12,6 +12,9 @@
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/kit/cursor/cursor.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/screens/studio/icons/icons.hpp"
+#include "support/source_dir.hpp"
 #include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -88,7 +91,7 @@ TEST_F(Tools, EachPackageOnceAtTheHeadOfEightAtMost) {
     EXPECT_EQ(paths(app.audio.settings.studio.recent), (std::vector<std::string>{a.string(), b.string()}));
     EXPECT_EQ(app.audio.settings.studio_package, a.string());
     ASSERT_TRUE(app.studio);
-    EXPECT_EQ(app.studio->title, "a");
+    EXPECT_EQ(app.studio->package_name, "a");
     EXPECT_TRUE(app.screen.is<screen::Studio>());
 
     for (int i = 0; i < 8; ++i) ASSERT_EQ(app.open_studio(package_at(tmp.path() / ("p" + std::to_string(i)))), std::nullopt);
@@ -106,20 +109,54 @@ TEST_F(Tools, EachPackageOnceAtTheHeadOfEightAtMost) {
     EXPECT_EQ(app.audio.settings.studio, before);
 }
 
+// Frames of the App until the studio took the fast build of its newest request.
+void until_built(Frames& f) {
+    for (int i = 0; i < 2000; ++i) {
+        f.frame();
+        const auto& s = *f.app.studio;
+        if (s.fast_ok && s.fast_generation == s.generation && !s.build_wanted) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "no build came back";
+}
+
 TEST_F(Tools, TheOpenedPackageIsAWorkspaceWithItsBuildThread) {
     App app = test::quiet_app();
     const fs::path a = package_at(tmp.path() / "a");
     std::ofstream(a / "README.md") << "hello\n";
     ASSERT_EQ(app.open_studio(a), std::nullopt);
-    ASSERT_TRUE(app.studio->workspace);
-    EXPECT_EQ(app.studio->workspace->entries, (std::vector<std::string>{"README.md", "package.toml"}));
-    ASSERT_TRUE(app.studio->builds);
-    for (int i = 0; i < 2000 && !app.studio->installed; ++i) {
-        tools::drain_builds(*app.studio);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(app.studio->installed, app.studio->generation);
-    EXPECT_TRUE(app.studio->workspace->last_good);
+    EXPECT_EQ(app.studio->workspace.entries, (std::vector<std::string>{"README.md", "package.toml"}));
+    ASSERT_TRUE(app.studio->worker);
+    Frames f(app);
+    until_built(f);
+    EXPECT_TRUE(app.studio->workspace.last_good);
+}
+
+// Without an install Play says what it needs and opens the drawer on it;
+// Exit with nothing unsaved drops the studio for the title.
+TEST_F(Tools, ThePlayOfAStudioWithoutAnInstallSaysWhyAndExitLeaves) {
+    App app = test::quiet_app();
+    const fs::path ex = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    ASSERT_EQ(app.open_studio(ex), std::nullopt);
+    Frames f(app);
+    until_built(f);
+    ASSERT_EQ(app.studio->map_view.shown, "hello");
+    input::inject_key(uint16_t(shell::Key::F5));
+    f.frame();
+    f.frame();
+    ASSERT_TRUE(app.studio);
+    EXPECT_EQ(app.studio->log.back(), "Playing needs the game's install (MORVEK_QM_DIR).");
+    EXPECT_TRUE(app.studio->drawer_open);
+    EXPECT_TRUE(app.screen.is<screen::Studio>());
+    EXPECT_TRUE(f.where("Playing needs the game's install"));
+    const auto exit = f.where(studio::icons::text(studio::icons::LEAVE_BOX));
+    ASSERT_TRUE(exit);
+    const uint64_t n = f.shell.frames_begun();
+    f.frame(shell::FrameScript().mouse_move(n, exit->first, exit->second).click(n, 0, exit->first, exit->second));
+    f.frame();
+    f.frame();
+    EXPECT_FALSE(app.studio);
+    EXPECT_TRUE(app.screen.is<screen::MainMenu>());
 }
 
 TEST_F(Tools, TheStudioChoiceReopensTheLastPackageOrShowsTheStartPage) {
@@ -129,7 +166,7 @@ TEST_F(Tools, TheStudioChoiceReopensTheLastPackageOrShowsTheStartPage) {
     app.studio.reset();
     app.open_studio_entry();
     ASSERT_TRUE(app.studio);
-    EXPECT_EQ(app.studio->folder, a);
+    EXPECT_EQ(app.studio->workspace.root, a);
 
     // Its package.toml gone, the remembered package falls back to the start page.
     fs::remove(a / "package.toml");
@@ -152,16 +189,12 @@ TEST_F(Tools, TheStartPageMakesANewPackageOpensItAndGoesBackToTheMenu) {
     ASSERT_TRUE(f.click("New package"));
     ASSERT_TRUE(f.click("Create package"));
     ASSERT_TRUE(app.studio);
-    EXPECT_EQ(app.studio->folder, tmp.path() / "Documents/Morvek/packages/my-package");
-    EXPECT_EQ(app.studio->workspace->entries.size(), 5u);
-    for (int i = 0; i < 2000 && !app.studio->installed; ++i) {
-        tools::drain_builds(*app.studio);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(app.studio->installed, app.studio->generation);
-    EXPECT_TRUE(app.studio->messages.empty());
-    for (const auto& d : app.studio->workspace->diagnostics) EXPECT_NE(d.severity, pack::diag::Severity::Error) << d.message;
-    EXPECT_EQ(app.audio.settings.studio.recent.front().path, app.studio->folder.string());
+    EXPECT_EQ(app.studio->workspace.root, tmp.path() / "Documents/Morvek/packages/my-package");
+    EXPECT_EQ(app.studio->workspace.entries.size(), 5u);
+    until_built(f);
+    EXPECT_TRUE(app.studio->log.empty());
+    for (const auto& d : app.studio->workspace.diagnostics) EXPECT_NE(d.severity, pack::diag::Severity::Error) << d.message;
+    EXPECT_EQ(app.audio.settings.studio.recent.front().path, app.studio->workspace.root.string());
 
     // Again with the same name: the page stays and says why.
     app.studio.reset();

@@ -1,0 +1,30 @@
+// A whole frame timed in turns against its own draw calls replayed in bare
+// GL, each cleared (the replay), swapped and waited for; the replay's size
+// goes into the counters "calls" and "vertices".
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
+
+#include "bench/support/paired.hpp"
+#include "bench/support/shell/gl_replay.hpp"
+
+namespace morvek_bench {
+
+template <class Frame>
+void against_replay(benchmark::State& state, const GlReplay& replay, Frame&& frame) {
+    state.counters["calls"] = double(replay.calls());
+    state.counters["vertices"] = double(replay.vertices());
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    const auto bare = [&] {
+        gl_clear_screen();
+        replay.draw();
+        SDL_GL_SwapWindow(w);
+        glFinish();
+    };
+    paired(state, bare, frame);
+}
+
+}  // namespace morvek_bench

@@ -1,0 +1,227 @@
+#include "ui/screens/studio/viewer.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "authoring/studio/map/locate.hpp"
+#include "authoring/studio/map/marks.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "packages/pack/codes/codes.hpp"
+#include "ui/kit/gui_host/items.hpp"
+#include "ui/screens/studio/rows/rows.hpp"
+#include "ui/screens/studio/theme/theme.hpp"
+
+namespace ui::studio {
+
+namespace {
+
+constexpr shell::Color AMBER = theme::rgb(232, 176, 79);
+constexpr shell::Color RED = theme::rgb(224, 90, 90);
+
+void weak(std::string_view text) { gui_host::label_wrapped(text, theme::WEAK); }
+
+void monospace(std::string_view text) {
+    ImGui::PushFont(theme::font(theme::Style::Monospace));
+    gui_host::label(text);
+    ImGui::PopFont();
+}
+
+}  // namespace
+
+std::vector<pack::diag::Diagnostic> problem_list(const std::vector<pack::diag::Diagnostic>& workspace,
+                                                 const std::vector<pack::diag::Diagnostic>& report) {
+    std::vector<pack::diag::Diagnostic> out = workspace;
+    for (const pack::diag::Diagnostic& d : report)
+        if (std::find(workspace.begin(), workspace.end(), d) == workspace.end()) out.push_back(d);
+    return out;
+}
+
+std::string location_of(const pack::diag::Diagnostic& p) {
+    std::string out;
+    if (!p.file.empty()) {
+        out = p.file;
+        if (p.line) out += ":" + std::to_string(*p.line);
+    }
+    if (p.key) {
+        if (!out.empty()) out += " ";
+        out += "[" + *p.key + "]";
+    }
+    return out;
+}
+
+bool problem_row(const pack::diag::Diagnostic& p, size_t index) {
+    ImGui::PushID("studio-problem");
+    ImGui::PushID(int(index));
+    rows::problem_details(p, [&] {
+        const bool warning = p.severity == pack::diag::Severity::Warning;
+        gui_host::label_colored(warning ? i18n::tr("Warning") : i18n::tr("Error"), warning ? AMBER : RED);
+        if (p.code) {
+            ImGui::SameLine();
+            monospace(*p.code);
+            if (ImGui::IsItemHovered()) {
+                const std::optional<pack::codes::Code> c = pack::codes::find(*p.code);
+                gui_host::tooltip(c ? *p.code + ": " + std::string(c->title) + "\n\n" + std::string(c->text) : *p.code);
+            }
+        }
+        if (const std::string where = location_of(p); !where.empty()) {
+            ImGui::SameLine();
+            monospace(where);
+        }
+    });
+    const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+                         ImGui::IsMouseHoveringRect(ImGui::GetItemRectMin(),
+                                                    ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(),
+                                                           ImGui::GetItemRectMax().y)) &&
+                         ImGui::IsWindowHovered();
+    ImGui::PopID();
+    ImGui::PopID();
+    gui_host::separator(6);
+    return clicked;
+}
+
+Viewer Viewer::lend(StudioScreen& s) {
+    const bool failed = s.map_view.shown && !s.map_view.current() && !s.report.diagnostics.empty();
+    return Viewer{s.workspace,       s.selected_doc,   s.log,      s.map_view,    s.canvas, s.selection,
+                  s.report,          s.reveal,         s.last_cursor, s.selected_trigger, s.selected_dialog,
+                  s.pick_request,    s.workspace.last_good, s.has_install, failed, std::nullopt,
+                  false,             false,            false,      false,         false};
+}
+
+std::string Viewer::title(Tab tab) const { return std::string(i18n::tr(english_title(tab))); }
+
+void Viewer::ui(Tab tab) {
+    switch (tab) {
+        case Tab::Problems: problems(); break;
+        case Tab::Output: output(); break;
+        default: other_body(tab); break;
+    }
+}
+
+void Viewer::select(const ::studio::map::Selection& chosen) { selection = chosen; }
+
+void Viewer::problems() {
+    const std::vector<pack::diag::Diagnostic> list = problem_list(workspace.diagnostics, report.diagnostics);
+    if (list.empty()) {
+        weak(i18n::tr("No problems. Press Check to look again."));
+        return;
+    }
+    std::optional<size_t> clicked;
+    ImGui::BeginChild("studio-problems", ImVec2(0, 0));
+    for (size_t i = 0; i < list.size(); ++i)
+        if (problem_row(list[i], i)) clicked = i;
+    ImGui::EndChild();
+    if (clicked) problem_clicked(list[*clicked]);
+}
+
+void Viewer::problem_clicked(const pack::diag::Diagnostic& problem) {
+    if (map_view.shown && problem.file == "maps/" + *map_view.shown + "/map.toml") {
+        const auto text = workspace.text_of(problem.file);
+        const auto spans = workspace.spans(problem.file);
+        const std::vector<::studio::map::Selection> targets = ::studio::map::targets(
+            problem, problem.file, text ? text.value() : std::string(), spans ? spans.value() : ::studio::edit::SpanList{});
+        if (!targets.empty()) {
+            if (built_package)
+                if (const auto it = built_package->maps.find(*map_view.shown); it != built_package->maps.end() && it->second.map)
+                    if (const auto centre = ::studio::map::centre_of(*it->second.map, targets.front()))
+                        canvas.centre_request = *centre;
+            selection = targets.front();
+        }
+    }
+    // A problem of no single file has nothing to open.
+    if (!problem.file.empty()) open_request = problem.file;
+    if (problem.line) reveal = RevealLine{*problem.line};
+    else reveal = std::monostate{};
+}
+
+void Viewer::output() {
+    if (log.empty()) {
+        weak(i18n::tr("Nothing yet."));
+        return;
+    }
+    ImGui::BeginChild("studio-output", ImVec2(0, 0));
+    const bool at_bottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1;
+    ImGui::PushFont(theme::font(theme::Style::Monospace));
+    ImGuiListClipper clipper;
+    clipper.Begin(int(log.size()));
+    while (clipper.Step())
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) gui_host::label(log[size_t(i)]);
+    ImGui::PopFont();
+    if (at_bottom) ImGui::SetScrollHereY(1.0f);
+    ImGui::EndChild();
+}
+
+// Stand-in for ui::studio: the tabs other than Problems and Output show what they hold in plain lines, without their editors.
+void Viewer::other_body(Tab tab) {
+    const ::studio::map::Built* built = map_view.current();
+    switch (tab) {
+        case Tab::Map:
+            if (built) {
+                const auto& h = built->compiled.scenario.header;
+                gui_host::label(i18n::fill(i18n::tr("Map «{id}»: {width} × {height} cells"),
+                                           {{"id", built->map}, {"width", h.width}, {"height", h.height}}));
+                weak(i18n::tr("Drawing and editing the map on this canvas comes with the map tools."));
+            } else if (!install_present) {
+                weak(i18n::tr("Install not found: set the game folder in the game's settings"));
+            } else if (map_view.shown) {
+                weak(build_failed ? i18n::tr("The map does not compile: see Problems.") : i18n::tr("Building the map…"));
+            } else {
+                weak(i18n::tr("The package has no map to show yet."));
+            }
+            break;
+        case Tab::Minimap:
+            if (!built) weak(i18n::tr("Nothing to show: the map does not compile."));
+            else weak(i18n::tr("The whole map, scaled to fit, shows here."));
+            break;
+        case Tab::FileSystem:
+            gui_host::label(i18n::tr("Package folder"));
+            ImGui::BeginChild("studio-files", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
+            for (const std::string& e : workspace.entries) gui_host::label(e);
+            ImGui::EndChild();
+            break;
+        case Tab::Script:
+            weak(i18n::tr("No file open: pick a text file in the file system."));
+            break;
+        case Tab::Palette:
+            weak(i18n::tr("The palette of the current tool shows here."));
+            break;
+        case Tab::Stamps:
+            weak(i18n::tr("The saved stamps show here."));
+            break;
+        case Tab::Layers:
+            if (!map_view.shown) {
+                weak(i18n::tr("No map to show."));
+                break;
+            }
+            for (const auto& l : ::studio::layers::fixed()) gui_host::label(i18n::tr(l.label));
+            break;
+        case Tab::Inspector:
+            weak(i18n::tr("Nothing selected"));
+            break;
+        case Tab::Triggers:
+            if (!built_package || !map_view.shown) {
+                weak(i18n::tr("Open a map to see its triggers."));
+                break;
+            }
+            for (const auto& t : built_package->triggers) gui_host::label(t.value.id);
+            break;
+        case Tab::TriggerForm:
+            weak(i18n::tr("Select a trigger in the list."));
+            break;
+        case Tab::Dialogs:
+            if (built_package)
+                for (const auto& d : built_package->dialogs) gui_host::label(d.value.id);
+            break;
+        case Tab::Variables:
+            if (!built_package) {
+                weak(i18n::tr("Open a map to see its variables."));
+                break;
+            }
+            for (const auto& v : built_package->vars) gui_host::label(v.value.name);
+            break;
+        default: break;
+    }
+}
+
+}  // namespace ui::studio

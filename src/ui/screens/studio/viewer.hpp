@@ -1,0 +1,81 @@
+// The body of every tab of the studio's docking area. The toolkit pass
+// builds a viewer before it draws the area, lending it the parts of the
+// screen the tabs read and change, and reads its requests back afterwards.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "authoring/studio/map/map_view.hpp"
+#include "authoring/studio/map/selection.hpp"
+#include "authoring/studio/workspace.hpp"
+#include "packages/pack/diag/report.hpp"
+#include "packages/pack/load/package.hpp"
+#include "ui/screens/studio/map_tab/canvas.hpp"
+#include "ui/screens/studio/screen.hpp"
+#include "ui/screens/studio/story_forms/pick_request.hpp"
+#include "ui/screens/studio/tab.hpp"
+
+namespace ui::studio {
+
+struct Viewer {
+    // Lent by the screen for one pass.
+    ::studio::Workspace& workspace;
+    std::optional<size_t>& selected_doc;
+    std::vector<std::string>& log;
+    ::studio::map::MapView& map_view;
+    map_tab::Canvas& canvas;
+    std::optional<::studio::map::Selection>& selection;
+    const pack::diag::Report& report;
+    Reveal& reveal;
+    std::optional<std::pair<std::string, size_t>>& last_cursor;
+    std::optional<std::string>& selected_trigger;
+    std::optional<std::string>& selected_dialog;
+    std::optional<story_forms::PickRequest>& pick_request;
+    // The package of the last good build.
+    std::shared_ptr<const pack::load::Package> built_package;
+    bool install_present = false;
+    // The shown map's last build gave no map.
+    bool build_failed = false;
+
+    // Asked of the screen, read back after the area is drawn.
+    std::optional<std::string> open_request;
+    bool typed = false;
+    bool map_edited = false;
+    // The package changed: a fresh build.
+    bool build_request = false;
+    // Another map was chosen: a build of it and the view fitted.
+    bool map_switched = false;
+    // A stamp was armed from the Stamps list: the Map tab comes forward.
+    bool stamp_chosen = false;
+
+    static Viewer lend(StudioScreen& screen);
+
+    // The tab's title in the language in force.
+    std::string title(Tab tab) const;
+    // One tab's body in the area it is given.
+    void ui(Tab tab);
+    // A selection made on the map becomes the studio's.
+    void select(const ::studio::map::Selection& chosen);
+    void problems();
+    void output();
+    // A problem row was clicked: show it on the map and in the Script tab.
+    void problem_clicked(const pack::diag::Diagnostic& problem);
+
+private:
+    void other_body(Tab tab);
+};
+
+// The problems the Problems tab lists: the workspace's, then the install's
+// that are not among them.
+std::vector<pack::diag::Diagnostic> problem_list(const std::vector<pack::diag::Diagnostic>& workspace,
+                                                 const std::vector<pack::diag::Diagnostic>& report);
+// The row's location: the file, ":" and the line, then " [context]".
+std::string location_of(const pack::diag::Diagnostic& problem);
+// One row of the problems list; true when it was clicked.
+bool problem_row(const pack::diag::Diagnostic& problem, size_t index);
+
+}  // namespace ui::studio

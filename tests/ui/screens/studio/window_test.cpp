@@ -1,0 +1,281 @@
+// The studio's window clicked and pressed as a user would: the scale in
+// force, what holds the command keys, the drawer's switches, the undo
+// button's state and hover text, a problem opening its file, a new error
+// opening the drawer, the unsaved-changes prompt, the tool column.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/temp_dir.hpp"
+#include "support/ui/screens/studio/studio_frames.hpp"
+#include "ui/screens/studio/icons/icons.hpp"
+#include "ui/screens/studio/viewer.hpp"
+#include "ui/screens/studio/window.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using studio_screen_test::Package;
+using studio_screen_test::Studio;
+using studio_screen_test::problem;
+using ui::shell::Key;
+using pack::diag::Severity;
+namespace icons = ui::studio::icons;
+
+// A check that finds these problems, taken after its own fast build.
+void checked(Studio& t, std::vector<pack::diag::Diagnostic> found) {
+    t.function_key(Key::F7);
+    const uint64_t g = t.builds->sent.back().first;
+    t.deliver(t.fast(g));
+    t.deliver(Studio::check(g, std::move(found)));
+    t.frame();
+    t.frame();
+}
+
+TEST(StudioWindow, TheScaleInForceIsTheNearestStep) {
+    for (auto [stored, applied] : {std::pair{117u, 1.2f}, {85u, 0.8f}, {0u, 1.0f}, {200u, 1.5f}}) {
+        Package p;
+        Studio t(p.path());
+        t.prefs.scale = stored;
+        t.frame();
+        EXPECT_FLOAT_EQ(t.g.host.pixels_per_point(), applied) << stored;
+        EXPECT_EQ(ui::studio::shown_scale(stored), uint32_t(applied * 100 + 0.5f)) << stored;
+    }
+}
+
+TEST(StudioWindow, NoCommandRunsWhileAPromptThePaletteOrACaptureHoldsTheKeys) {
+    using Hold = void (*)(ui::studio::StudioScreen&);
+    const std::pair<const char*, Hold> holds[] = {
+        {"the unsaved-changes prompt", [](ui::studio::StudioScreen& s) { s.leave_prompt = true; }},
+        {"the command palette", [](ui::studio::StudioScreen& s) { s.palette.open_empty(); }},
+        {"a key capture",
+         [](ui::studio::StudioScreen& s) {
+             s.settings.open = true;
+             s.settings.section = 1;
+             s.settings.capturing = "save";
+         }},
+        {"the stamp-name question", [](ui::studio::StudioScreen& s) { s.canvas.save_stamp_open = true; }},
+        {"an outside change", [](ui::studio::StudioScreen& s) { s.conflicts.push_back({"texts/en.toml", "x", {}}); }},
+    };
+    for (const auto& [name, hold] : holds) {
+        Package p;
+        Studio t(p.path());
+        t.settle();
+        hold(t.s);
+        t.frame();
+        const size_t sent = t.builds->sent.size();
+        t.function_key(Key::F7);
+        // A capture takes the first key as its answer; other holds see more.
+        if (!t.s.settings.open) {
+            t.key(Key::Num2, {Key::LeftAlt});
+            t.key(Key::B);
+        }
+        EXPECT_FALSE(t.s.check_pending) << name;
+        EXPECT_EQ(t.builds->sent.size(), sent) << name;
+        EXPECT_EQ(t.s.active, ui::studio::workspaces::Kind::Map) << name;
+        EXPECT_EQ(t.s.canvas.tool, 0) << name;
+    }
+    // With nothing open the same keys run.
+    Package p;
+    Studio t(p.path());
+    t.settle();
+    t.key(Key::B);
+    EXPECT_EQ(t.s.canvas.tool, ui::studio::map_tab::BRUSH);
+    t.key(Key::Num2, {Key::LeftAlt});
+    EXPECT_EQ(t.s.active, ui::studio::workspaces::Kind::Story);
+}
+
+TEST(StudioWindow, TheDrawersSwitchesOpenChangeAndCloseIt) {
+    Package p;
+    Studio t(p.path());
+    t.settle();
+    struct Step {
+        const char* click;
+        bool open;
+        ui::studio::DrawerTab tab;
+    } steps[] = {
+        {"Problems", true, ui::studio::DrawerTab::Problems}, {"Problems", false, ui::studio::DrawerTab::Problems},
+        {"Output", true, ui::studio::DrawerTab::Output},     {"Problems", true, ui::studio::DrawerTab::Problems},
+        {"Output", true, ui::studio::DrawerTab::Output},     {"Output", false, ui::studio::DrawerTab::Output},
+    };
+    for (const Step& s : steps) {
+        ASSERT_TRUE(t.click(s.click)) << s.click;
+        EXPECT_EQ(t.s.drawer_open, s.open) << s.click;
+        EXPECT_EQ(t.s.drawer_tab, s.tab) << s.click;
+    }
+    EXPECT_TRUE(t.g.shown("Problems")) << "the switches stay with the drawer closed";
+    ASSERT_TRUE(t.click("Output"));
+    EXPECT_TRUE(t.g.shown("Nothing yet."));
+}
+
+TEST(StudioWindow, UndoIsDisabledWithoutAStepAndNamesItsStepOnHover) {
+    Package p;
+    Studio t(p.path());
+    t.settle();
+    const std::string undo = icons::text(icons::ARROW_CCW);
+    const auto at = t.g.where(undo);
+    ASSERT_TRUE(at);
+    t.frame(morvek_test::GuiFrames::click(*at));
+    t.frame();
+    EXPECT_TRUE(t.s.log.empty()) << "a disabled undo does nothing";
+
+    ASSERT_EQ(t.s.workspace.create_text_file("notes.txt", "hello\n", "new notes"), std::nullopt);
+    t.frame({ui::shell::MouseMoveEvent{at->first, at->second}});
+    for (int i = 0; i < 40; ++i) t.frame();  // the hover delay
+    EXPECT_TRUE(t.g.shown("Undo · Ctrl+Z (new notes)"));
+    t.frame(morvek_test::GuiFrames::click(*at));
+    t.frame();
+    ASSERT_FALSE(t.s.log.empty());
+    EXPECT_EQ(t.s.log.back(), "Undone: new notes");
+}
+
+TEST(StudioWindow, AProblemClickedOpensItsFileShowsItsMapAndBringsTheScriptTabForward) {
+    Package p;
+    Studio t(p.path());
+    t.settle();
+    ASSERT_EQ(t.s.map_view.shown, "coast");
+    checked(t, {problem(Severity::Warning, "maps/inland/map.toml", 3, "a warning inland")});
+    ASSERT_TRUE(t.click("Problems"));
+    ASSERT_TRUE(t.click("a warning inland"));
+    EXPECT_EQ(t.s.map_view.shown, "inland");
+    ASSERT_TRUE(t.s.selected_doc);
+    EXPECT_EQ(t.s.workspace.docs[*t.s.selected_doc].path, "maps/inland/map.toml");
+    EXPECT_EQ(t.s.open_file, "maps/inland/map.toml");
+    EXPECT_EQ(t.s.reveal, ui::studio::Reveal(ui::studio::RevealLine{3}));
+    // The Script tab joined the Map tab's leaf and is shown there; the
+    // arrangement is kept as changed.
+    const auto found = ui::studio::workspaces::find(t.s.layouts[0], ui::studio::Tab::Script);
+    ASSERT_TRUE(found);
+    const auto* leaf = ui::studio::workspaces::at(t.s.layouts[0], found->leaf);
+    EXPECT_EQ(leaf->tabs.front(), ui::studio::Tab::Map);
+    EXPECT_EQ(leaf->active, found->index);
+    EXPECT_TRUE(t.prefs.layouts.count("mvpack-map-3"));
+}
+
+TEST(StudioWindow, AProblemOfNoFileOpensNothingAndClearsTheReveal) {
+    Package p;
+    Studio t(p.path());
+    t.settle();
+    checked(t, {problem(Severity::Warning, "", std::nullopt, "a warning of the whole package")});
+    t.s.reveal = ui::studio::RevealLine{7};
+    ASSERT_TRUE(t.click("Problems"));
+    ASSERT_TRUE(t.click("a warning of the whole package"));
+    EXPECT_EQ(t.s.reveal, ui::studio::Reveal());
+    EXPECT_FALSE(t.s.selected_doc);
+    EXPECT_TRUE(t.s.workspace.docs.empty());
+    EXPECT_TRUE(std::none_of(t.s.log.begin(), t.s.log.end(), [](const std::string& l) { return l.find("cannot") != std::string::npos; }));
+}
+
+TEST(StudioWindow, ANewErrorOpensTheDrawerOnlyOnAScreenAtLeast600High) {
+    for (const uint32_t high : {599u, 600u}) {
+        Package p;
+        Studio t(p.path(), {1280, high});
+        t.settle();
+        checked(t, {problem(Severity::Warning, "package.toml", 1, "only a warning")});
+        EXPECT_FALSE(t.s.drawer_open) << high << ": a warning opens nothing";
+        checked(t, {problem(Severity::Error, "package.toml", 1, "an error")});
+        EXPECT_EQ(t.s.drawer_open, high >= 600) << high;
+        EXPECT_EQ(t.s.drawer_tab, ui::studio::DrawerTab::Problems) << high;
+        // The same error again is no new one.
+        t.s.drawer_open = false;
+        checked(t, {problem(Severity::Error, "package.toml", 1, "an error")});
+        EXPECT_FALSE(t.s.drawer_open) << high;
+    }
+}
+
+TEST(StudioWindow, SaveAllLeavesOnlyWhenEverySaveWorked) {
+    for (const bool fails : {true, false}) {
+        Package p;
+        Studio t(p.path());
+        t.settle();
+        const size_t doc = t.s.workspace.open_doc("texts/en.toml").value();
+        t.s.workspace.docs[doc].text += "added = \"x\"\n";
+        if (fails) t.s.workspace.write_hook = [&] { fs::remove_all(p.path() / "texts"); };
+        (void)t.s.run_command("exit", t.prefs);
+        t.frame();
+        t.frame();
+        ASSERT_TRUE(t.g.shown("Save the changed files before leaving?"));
+
+        ASSERT_TRUE(t.click("Save all"));
+        EXPECT_FALSE(t.s.leave_prompt) << fails;
+        EXPECT_EQ(t.action.has_value(), !fails) << fails;
+        EXPECT_EQ(t.s.workspace.any_dirty(), fails);
+        if (!fails) {
+            std::ifstream in(p.path() / "texts" / "en.toml");
+            EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("added = \"x\""), std::string::npos);
+        }
+    }
+}
+
+TEST(StudioWindow, TheProblemListHoldsAnInstallsProblemOnceWhenTheWorkspaceHasIt) {
+    auto a = problem(Severity::Error, "maps/coast/map.toml", 4, "same");
+    auto hinted = a;
+    hinted.hint = "another hint";
+    const auto list = ui::studio::problem_list({a}, {a, hinted});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], a);
+    EXPECT_EQ(list[1], hinted);
+    a.key = "army.guards";
+    EXPECT_EQ(ui::studio::location_of(a), "maps/coast/map.toml:4 [army.guards]");
+    EXPECT_EQ(ui::studio::location_of(problem(Severity::Error, "", std::nullopt, "x")), "");
+}
+
+TEST(StudioWindow, TheToolColumnShowsTheToolAndItsClickRunsTheCommand) {
+    Package p;
+    Studio t(p.path());
+    t.settle();
+    const auto lasso = t.g.where(icons::text(icons::LASSO));
+    ASSERT_TRUE(lasso);
+    t.frame(morvek_test::GuiFrames::click(*lasso));
+    t.frame();
+    t.frame();
+    EXPECT_EQ(t.s.canvas.tool, ui::studio::map_tab::LASSO);
+    EXPECT_TRUE(t.g.shown("Drag draws a lasso round cells"));
+    // The trigger zone's button does nothing.
+    const auto zone = t.g.where(icons::text(icons::NODES));
+    ASSERT_TRUE(zone);
+    t.frame(morvek_test::GuiFrames::click(*zone));
+    t.frame();
+    EXPECT_EQ(t.s.canvas.tool, ui::studio::map_tab::LASSO);
+    // In the Story workspace there is no tool column.
+    t.key(Key::Num2, {Key::LeftAlt});
+    t.frame();
+    EXPECT_FALSE(t.g.shown(icons::text(icons::LASSO)));
+}
+
+}  // namespace
+
+namespace {
+
+// With the side panels hidden the Map tab stands alone; what is done to it
+// there is kept nowhere.
+TEST(StudioWindow, TheSoloViewStoresNothingAndResettingDropsTheKey) {
+    Package p;
+    Studio t(p.path());
+    t.settle();
+    t.key(Key::Tab);
+    ASSERT_TRUE(t.s.solo);
+    EXPECT_FALSE(t.g.shown("Palette")) << "only the map";
+    const auto before = t.s.layouts[0];
+    const auto cross = t.g.where(icons::text(icons::CROSS));
+    ASSERT_TRUE(cross);
+    t.frame(morvek_test::GuiFrames::click(*cross));
+    t.frame();
+    t.frame();
+    EXPECT_EQ(ui::studio::workspaces::to_json(t.s.layouts[0]), ui::studio::workspaces::to_json(before));
+    EXPECT_TRUE(t.prefs.layouts.empty());
+    EXPECT_TRUE(t.g.shown("Map «coast»")) << "a fresh one-tab view each frame";
+    // Shown again, a closed tab is a change kept until the layout is reset.
+    t.key(Key::Tab);
+    ASSERT_TRUE(t.click("Stamps"));
+    ASSERT_TRUE(t.prefs.layouts.count("mvpack-map-3"));
+    t.s.settings.open = true;
+    t.frame();
+    t.frame();
+    ASSERT_TRUE(t.click("Reset layout"));
+    EXPECT_TRUE(t.prefs.layouts.empty());
+    namespace ws = ui::studio::workspaces;
+    EXPECT_EQ(ws::to_json(t.s.layouts[0]), ws::to_json(ws::default_dock(ws::Kind::Map, 1280)));
+}
+
+}  // namespace

@@ -1742,6 +1742,8 @@ Buildings = Здания
 Armies = Армии
 Points = Точки
 Trigger zones = Зоны триггеров
+flag = флаг
+number = число
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

@@ -215,14 +215,14 @@ TEST_F(Tools, TheMapEditorIsMadeOnceAndItsWarningShowsEachTimeItOpens) {
     App app = test::quiet_app();
     app.open_editor();
     ASSERT_TRUE(app.editor);
-    EXPECT_EQ(app.editor->width, 50);
+    EXPECT_EQ(app.editor->doc.scenario().header.width, 50u);
     EXPECT_TRUE(app.editor_notice);
     EXPECT_TRUE(app.screen.is<screen::Editor>());
-    app.editor->width = 7;  // stands for the map being edited
+    app.editor->run(editor::then::NewMap{20, 30, 6});
     app.editor_notice = false;
     app.screen = screen::MainMenu{};
     app.open_editor();
-    EXPECT_EQ(app.editor->width, 7) << "the same editor, with its map";
+    EXPECT_EQ(app.editor->doc.scenario().header.width, 20u) << "the same editor, with its map";
     EXPECT_TRUE(app.editor_notice);
     EXPECT_TRUE(app.screen.is<screen::Editor>());
 }

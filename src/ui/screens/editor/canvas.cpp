@@ -19,6 +19,7 @@
 #include "ui/kit/widgets/text.hpp"
 #include "ui/map/world_view/objects.hpp"
 #include "ui/map/world_view/terrain_draw.hpp"
+#include "ui/screens/editor/look.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::editor::canvas {
@@ -41,8 +42,8 @@ constexpr std::array<std::array<int8_t, 2>, 10> BRIDGE_13{{{2, 27}, {11, 22}, {0
 constexpr std::array<std::array<int8_t, 2>, 10> BRIDGE_14{{{11, 24}, {10, 25}, {11, 24}, {10, 24}, {8, 22},
                                                            {9, 27}, {9, 23}, {9, 32}, {35, 21}, {36, 34}}};
 
-constexpr Color GOLDEN{0.95f, 0.78f, 0.3f, 1};
-constexpr Color FRAME{0.65f, 0.62f, 0.55f, 1};
+constexpr Color GOLDEN = look::ACCENT;
+constexpr Color FRAME = look::OUTLINE;
 
 // The band of cells whose things are drawn: tall pictures reach up into view.
 CellRect band_of(const CellRect& v) { return {v.x0 - 10, v.y0, v.x1 + 10, v.y1 + 12}; }

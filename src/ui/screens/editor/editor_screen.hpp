@@ -49,7 +49,7 @@ struct Leave {
 };
 struct TestPlay {
     uint8_t hero_class = 0;  // 0 Knight, 1 Archmage, 2 Ranger
-    std::shared_ptr<const qm::qmm::Scenario> scenario;
+    std::shared_ptr<qm::qmm::Scenario> scenario;
     std::shared_ptr<const rules::content::Content> content;
 };
 }  // namespace action

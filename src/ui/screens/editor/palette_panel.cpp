@@ -32,7 +32,7 @@ namespace {
 
 using shell::Rect;
 
-constexpr shell::Color GRID_FRAME{0.65f, 0.62f, 0.55f, 1};
+constexpr shell::Color GRID_FRAME = look::OUTLINE;
 
 void frame_lines(Rect r, shell::Color c, float w) {
     widgets::line(r.x, r.y, r.x + r.w, r.y, w, c);

@@ -156,16 +156,22 @@ void draw_ground(const ::editor::doc::EditorDoc& doc, qm_art::QmArt* art, const 
     cell_ground(s, art, cam, v);
 }
 
-void draw_object(const qm::qmm::MapObject& o, const qm_art::Atlas* atlas, const Cam& cam) {
+void draw_object(const qm::qmm::MapObject& o, qm_art::QmArt* art, const qm_art::Atlas* atlas, const Cam& cam) {
     const float X = cam.sx(float(o.x) + 0.5f), Y = cam.sy(float(o.y) + 1);
+    const float z = cam.zoom;
     if (atlas)
         if (const qm_art::Slot* slot = atlas->slot(0, o.object_class, o.sprite)) {
             const world_view::PictureForm f = world_view::form_of(*slot);
-            const float z = cam.zoom;
             const float left = X - f.whole_size.x * z / 2, top = Y - f.whole_size.y * z;
             chrome::tex_part(atlas->texture,
                              {left + f.trim_offset.x * z, top + f.trim_offset.y * z, f.trim_size.x * z, f.trim_size.y * z},
                              f.trim_source, chrome::WHITE);
+            return;
+        }
+    // The sheet's own decoration picture, where the atlas has none.
+    if (art)
+        if (const auto t = art->object_texture(o.object_class, o.sprite)) {
+            chrome::tex(*t, {X - float(t->w) * z / 2, Y - float(t->h) * z, float(t->w) * z, float(t->h) * z}, chrome::WHITE);
             return;
         }
     const float w = CELL_W * cam.zoom;
@@ -360,7 +366,7 @@ void draw_map(const ::editor::doc::EditorDoc& doc, qm_art::QmArt* art, const Cam
     const qm_art::Atlas* atlas = atlas_of(art);
     for (const Drawn& d : collect(s, rows, doc.revision(), *v, cam.zoom)) {
         switch (d.kind) {
-        case Drawn::Kind::Object: draw_object(s.objects[d.index], atlas, cam); break;
+        case Drawn::Kind::Object: draw_object(s.objects[d.index], art, atlas, cam); break;
         case Drawn::Kind::Building: {
             const auto& b = s.buildings[d.index];
             draw_building_sprite(art, cam, b.x, b.y, b.width, b.height, b.picture_type, b.picture_variant, 1,

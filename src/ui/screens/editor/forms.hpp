@@ -1,4 +1,3 @@
-// Stand-in for ui::editor::props, ui::editor::events and ui::editor::settings: the property panel, the events window and the scenario settings window keep only what the screen hands them; their forms come later.
 // What the editor's forms keep between frames.
 #pragma once
 
@@ -8,6 +7,7 @@
 
 namespace ui::editor {
 
+// Stand-in for ui::editor::props: the panel keeps its key, tab and scroll; its fields come with the property panels.
 namespace props {
 struct PanelState {
     std::optional<std::string> key;
@@ -17,6 +17,7 @@ struct PanelState {
 };
 }  // namespace props
 
+// Stand-in for ui::editor::events: the window keeps its search, group, scroll and chosen event; its lists come with the events window.
 namespace events {
 struct EventsState {
     std::string search;
@@ -27,6 +28,7 @@ struct EventsState {
 };
 }  // namespace events
 
+// Stand-in for ui::editor::settings: the window keeps its tab; its fields come with the settings window.
 namespace settings {
 struct SettingsState {
     uint32_t tab = 0;

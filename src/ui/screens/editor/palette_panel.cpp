@@ -132,6 +132,13 @@ std::vector<uint8_t> building_kinds(const ::editor::palette::Palette& palette) {
 
 void draw_object_cell(qm_art::QmArt* art, uint8_t object_class, uint8_t sprite, Rect cell) {
     if (fitted(art, 0, object_class, sprite, cell)) return;
+    if (art)
+        if (const auto t = art->object_texture(object_class, sprite); t && t->w > 0 && t->h > 0) {
+            const float f = std::min({(cell.w - 4) / float(t->w), (cell.h - 4) / float(t->h), 1.5f});
+            const float w = float(t->w) * f, h = float(t->h) * f;
+            chrome::tex(*t, {cell.x + (cell.w - w) / 2, cell.y + (cell.h - h) / 2, w, h}, chrome::WHITE);
+            return;
+        }
     widgets::text_centered(std::to_string(sprite), widgets::LIGHT, cell.x + cell.w / 2, cell.y + cell.h / 2 + 6, 16);
 }
 

@@ -1,4 +1,4 @@
-// Stand-in for ui::editor::props, ui::editor::events and ui::editor::settings: the property panel shows the selected record's title, Delete and Close; the two windows their title, what is chosen and Close.
+// The property panel host and the two windows of the forms still to come.
 #include "ui/screens/editor/stand_ins.hpp"
 
 #include <algorithm>
@@ -36,13 +36,14 @@ bool plain_window(std::string_view heading, const std::vector<std::string>& line
 
 }  // namespace
 
+// Stand-in for ui::editor::props: the panel shows the selected record's title and name, Delete and Close.
 void EditorScreen::property_panel(const Frame& f) {
     using Kind = ::editor::doc::Selection::Kind;
     const Rect r = f.props();
     const float s = f.s;
     const auto& sc = doc.scenario();
     const auto sel = tools.selection;
-    chrome::fill(r, look::alpha(look::PANEL, 0.97f));
+    chrome::fill(r, look::PANEL);
     chrome::outline(r, 1, look::OUTLINE);
     std::string heading, name;
     if (sel.kind == Kind::Building && sel.id <= sc.buildings.size()) {
@@ -77,6 +78,7 @@ void EditorScreen::property_panel(const Frame& f) {
 
 namespace stand_in {
 
+// Stand-in for ui::editor::events: the title, the count, the chosen event and Close.
 bool events_window(EditorScreen& e) {
     const auto& sc = e.doc.scenario();
     std::vector<std::string> lines{i18n::fill(i18n::tr("The map has {n} events."), {{"n", sc.events.size()}})};
@@ -89,6 +91,7 @@ bool events_window(EditorScreen& e) {
     return plain_window("Events", lines);
 }
 
+// Stand-in for ui::editor::settings: the title, the map's title and size and Close.
 bool settings_window(EditorScreen& e) {
     const auto& sc = e.doc.scenario();
     std::vector<std::string> lines;

@@ -180,7 +180,7 @@ TEST_F(EditorCanvasFrames, TheBarGrowsARowAtATimeAndDropsTheTitleWhereNoRowHasRo
     frames(1);
     EXPECT_TRUE(shows("* New scenario  (50 x 50)")) << "the last row leaves room";
     // A window too narrow for it on every row: no title.
-    screen.shell.set_screen_size({420, 600});
+    screen.shell.set_screen_size({200, 600});
     frames(1);
     EXPECT_FALSE(shows("(50 x 50)"));
     display::TEXT_SIZE = 1;

@@ -19,6 +19,10 @@
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/kit/pan/pan.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
 #include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/kit/widgets/popup.hpp"
 #include "ui/kit/widgets/state.hpp"
@@ -47,6 +51,22 @@ protected:
         display::TEXT_SIZE = 1;
         i18n::set_lang(i18n::Lang::English);
         text_probe::path::PATH() = tmp.path() / "probe.txt";
+        // The program's own fonts, as it measures with them, whatever earlier tests loaded.
+        morvek_test::load_fonts_quietly();
+        widgets::install_shell_text();
+        // What screens of earlier tests may leave behind.
+        qm_font::FACE.slot() = qm_font::Face::Regular;
+        qm_font::MODE.slot() = qm_font::FontMode::Original;
+        input::HELD.slot() = false;
+        input::STATE.with_borrow_mut([](input::State& st) { st = input::State(); });
+        pan::ON.slot() = pan::COVER.slot() = pan::CAMERA.slot() = false;
+        pan::PAN.slot() = pan::Pan();
+        pan::FORCED.slot().reset();
+        widgets::SWALLOWED.slot() = widgets::BLOCKED.slot() = widgets::CLAIMED.slot() = widgets::OUTSIDE_TAP.slot() = false;
+        widgets::POINTER.slot().reset();
+        widgets::BUTTON_CAPTURE.slot() = {};
+        widgets::close_popup();
+        widgets::clear_focus();
         e.emplace(EditorScreen::make(nullptr, nullptr, builtin_content()));
     }
     void TearDown() override {

@@ -47,7 +47,7 @@ qm::qmm::Scenario laid_out(Bytes& b) {
         x.type_code = b.take(), x.picture_type = b.take(), x.picture_variant = b.take();
         x.local_event_count = b.take();
         x.faction = b.take();
-        x.name = std::string(b.take() % 64, 'B');
+        x.name = std::string(size_t(b.take()) * 40, 'B');
         s.buildings.push_back(x);
     }
     for (uint8_t i = b.take() % 8; i > 0; --i) {
@@ -64,7 +64,7 @@ qm::qmm::Scenario laid_out(Bytes& b) {
     }
     for (uint8_t i = b.take() % 4; i > 0; --i) {
         qm::qmm::Event e;
-        e.title = std::string(b.take(), 'E');
+        e.title = std::string(size_t(b.take()) * 40, 'E');
         s.events.push_back(e);
     }
     s.texts[0] = std::string(size_t(b.take()) * 40, 'T');
@@ -87,7 +87,8 @@ int one_input(const uint8_t* data, size_t size) {
         doc.emplace(std::move(read).value());
     } else {
         const qm::qmm::Scenario s = laid_out(b);
-        auto read = ::editor::doc::EditorDoc::from_bytes(s.to_payload(), "fuzz.QMm", std::nullopt);
+        // No file name: the top bar's title is the map's own.
+        auto read = ::editor::doc::EditorDoc::from_bytes(s.to_payload(), "", std::nullopt);
         if (!read) return 0;
         doc.emplace(std::move(read).value());
     }
@@ -115,10 +116,12 @@ int one_input(const uint8_t* data, size_t size) {
             e.find_open = i % 2 == 0;
             e.find_query = "#" + std::to_string(i + 1);
             e.find_next(i % 3 == 0);
+            if (i % 2) e.find_query = i % 4 == 1 ? "E" : "B";
             e.pick_tool(ui::editor::ToolKind(i % 7));
             if (i == 1) e.open_check();
             if (i == 2) e.modal = ui::editor::modal::Events{};
-            if (i == 3) e.modal.reset();
+            if (i == 3) e.modal = ui::editor::modal::Settings{};
+            if (i == 4) e.modal.reset();
             ++n;
             co_await ui::shell::next_frame();
         }

@@ -19,7 +19,6 @@
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
-#include "ui/screens/editor/fit.hpp"
 #include "ui/screens/editor/look.hpp"
 #include "ui/screens/editor/stand_ins.hpp"
 #include "ui/screens/editor/terrain_names.hpp"
@@ -218,7 +217,7 @@ EditorAction EditorScreen::modal_frame(qm_art::QmArt* art) {
             const bool hovered = widgets::pointer_in(b.xc, yr, b.wc, 22);
             if (hovered) chrome::fill({b.xc, yr, b.wc, 22}, look::HIGHLIGHT);
             const bool error = issue.severity == ::editor::validate::Severity::Error;
-            widgets::text(cut_to_fit(issue.display(), b.wc - 10, 15),
+            widgets::text(widgets::cut_to_width(issue.display(), b.wc - 10, 15),
                           error ? shell::Color{1.0f, 0.5f, 0.45f, 1} : look::TEXT, b.xc + 4, yr + 16, 15);
             if (hovered && widgets::clicked()) picked = issue.place;
         }

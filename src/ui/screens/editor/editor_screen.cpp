@@ -19,7 +19,6 @@
 #include "ui/kit/widgets/palette.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
-#include "ui/screens/editor/fit.hpp"
 #include "ui/screens/editor/look.hpp"
 #include "ui/screens/editor/palette_panel.hpp"
 #include "ui/screens/editor/terrain_names.hpp"
@@ -403,7 +402,7 @@ void EditorScreen::status_bar(const Frame& f, std::optional<std::pair<int32_t, i
         const float w = widgets::measure(*status, 16).width;
         const float x = std::max(f.W - 300 - w - 10, 0.45f * f.W);
         // A long message (a deep path) ends at the window's edge, not past it.
-        widgets::text(cut_to_fit(*status, f.W - x - 8, 16), look::ACCENT, x, f.H - 8, 16);
+        widgets::text(widgets::cut_to_width(*status, f.W - x - 8, 16), look::ACCENT, x, f.H - 8, 16);
     }
 }
 

@@ -13,7 +13,6 @@
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
-#include "ui/screens/editor/fit.hpp"
 #include "ui/screens/editor/look.hpp"
 #include "ui/shell/keys.hpp"
 
@@ -165,7 +164,7 @@ void EditorScreen::find_panel(const Frame& f) {
         if (hovered || find_current == k) chrome::fill({list.x, yi, list.w, 21}, look::HIGHLIGHT);
         std::string text = hit.label;
         if (hit.snippet) text += "  \u2014 " + *hit.snippet;
-        const std::string shown = cut_to_fit(text, r.w - 22, 15);
+        const std::string shown = widgets::cut_to_width(text, r.w - 22, 15);
         std::optional<std::pair<size_t, size_t>> mark;
         if (hit.range && hit.range->end <= shown.size()) mark = std::pair{hit.range->start, hit.range->end};
         widgets::text_marked(shown, mark, look::TEXT, look::ACCENT, r.x + 10, yi + 15, 15);

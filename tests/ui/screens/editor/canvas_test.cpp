@@ -8,7 +8,6 @@
 #include "authoring/editor/command.hpp"
 #include "ui/screens/editor/canvas.hpp"
 #include "ui/screens/editor/editor_frames.hpp"
-#include "ui/screens/editor/fit.hpp"
 #include "ui/screens/editor/palette_panel.hpp"
 #include "ui/screens/editor/toolbar.hpp"
 
@@ -217,21 +216,6 @@ TEST_F(EditorCanvasFrames, TheGridsWheelStaysWithinItsPages) {
     EXPECT_EQ(first, 0u);
     grid(-1, 9);
     EXPECT_EQ(first, 5u) << "the last page";
-}
-
-TEST_F(EditorCanvasFrames, ACutTextIsTheLongestPrefixOfWholeCharactersThatFits) {
-    frames(1);
-    const std::string title = "Замок над рекой — the keep by the river";
-    for (const float width : {0.0f, 20.0f, 57.5f, 120.0f, 1000.0f}) {
-        const std::string cut = cut_to_fit(title, width, 15);
-        ASSERT_EQ(title.rfind(cut, 0), 0u);
-        EXPECT_LE(widgets::measure(cut, 15).width, std::max(width, 0.0f)) << width;
-        if (cut.size() < title.size()) {
-            size_t next = cut.size() + 1;
-            while (next < title.size() && (uint8_t(title[next]) & 0xC0) == 0x80) ++next;
-            EXPECT_GT(widgets::measure(title.substr(0, next), 15).width, width) << width;
-        }
-    }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 // Options with a value after them, and plain flags.
 constexpr std::string_view WITH_VALUE[] = {"--trailer", "--out", "--frames", "--hashes", "--every", "--encoder"};
-constexpr std::string_view FLAGS[] = {"--plan", "--preview"};
+constexpr std::string_view FLAGS[] = {"--plan", "--preview", "--editor"};
 
 bool in(std::string_view a, const auto& list) {
     for (std::string_view s : list)

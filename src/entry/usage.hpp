@@ -19,6 +19,7 @@ inline constexpr const char* USAGE =
     "\n"
     "Options:\n"
     "  --help, -h              print this text and exit\n"
+    "  --editor                open the map editor\n"
     "  --studio [FOLDER]       open the package studio on a package folder, or on\n"
     "                          its start page (exit 2 when the folder is no package)\n"
     "  --check-package PATH    print the report of a package folder or .mvpack\n"

@@ -649,6 +649,39 @@ TEST_F(ScriptedRun, WithTheStandinsFeedTheCheckAtStartOffersItsReleaseOverTheTit
     EXPECT_NE(log.find("http: developer services at 127.0.0.1:"), std::string::npos) << log;
 }
 
+// The map editor from --editor without an install: a stroke, a building
+// and an army; undo, zoom, pan and the whole map; "#1" found; the map check;
+// Save as "Test" into the run's maps folder; a test play as the Knight and
+// back through Esc > To the menu to the same map and its undo.
+TEST_F(ScriptedRun, TheMapEditorPaintsPlacesFindsSavesAndTestPlaysTheMap) {
+    PLAY(RUNS / "editor" / "script.run", 0);
+    for (const char* shot : {"notice.png", "placed.png", "zoomed.png", "find.png", "check.png", "saved.png", "hero.png",
+                             "played.png", "back.png"})
+        expect_like_reference("editor", shot);
+    const auto has = [&](const char* shot, const std::string& text) {
+        const std::string txt = read_file(tmp.path() / shot);
+        EXPECT_NE(txt.find(text), std::string::npos) << shot << ": " << text << "\n" << txt;
+    };
+    has("notice.png.txt", "\tMap editor\n");
+    has("placed.png.txt", "buildings 1, armies 1, points 0, events 0");
+    has("zoomed.png.txt", "buildings 1, armies 0, points 0, events 0");
+    has("find.png.txt", "\tFound 1 of 1: Building 1\n");
+    has("check.png.txt", "\tNo problems found.\n");
+    has("saved.png.txt", "\tSaved maps/Test.QMm.\n");
+    has("played.png.txt", "Test play: Esc > Main menu returns to the editor.");
+    has("back.png.txt", "\tTest  (50 x 50)\n");
+    has("undone.png.txt", "buildings 0, armies 0, points 0, events 0");
+    EXPECT_TRUE(fs::is_regular_file(tmp.path() / "maps" / "Test.QMm"));
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("GAME editor test play: "), std::string::npos) << play;
+}
+
+// At 800 x 600 with text at 1.5 the editor's bar wraps onto rows of its own.
+TEST_F(ScriptedRun, TheMapEditorsBarWrapsInASmallWindowWithLargeText) {
+    PLAY(RUNS / "editor_narrow" / "script.run", 0);
+    expect_like_reference("editor_narrow", "narrow.png");
+}
+
 TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheStudiosStartPageWhoseFormMakesAndOpensAPackage) {
     PLAY(RUNS / "studio_start" / "script.run", 0);
     for (const char* shot : {"start.png", "form.png", "menu.png", "opened.png"}) expect_like_reference("studio_start", shot);
@@ -1525,4 +1558,94 @@ TEST_F(ScriptedRun, AFreshStartOnAWideMapShowsNoBlackCellsAtTheExploredLeftEdge)
     const std::string txt = read_file(tmp.path() / "edge.png.txt");
     EXPECT_NE(txt.find("Time:"), std::string::npos) << txt;
     EXPECT_EQ(dark(0, 60, 240, 450), 0u) << "black at the explored left edge";
+}
+
+namespace {
+
+// A plain picture of a flat colour inside an ellipse, for the generated sheet.
+qm::gfx::Image blob(uint32_t w, uint32_t h, std::array<uint8_t, 3> c) {
+    qm::gfx::Image im;
+    im.width = w, im.height = h;
+    im.rgba.assign(size_t(w) * h * 4, 0);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const double dx = (x + 0.5) / w - 0.5, dy = (y + 0.5) / h - 0.5;
+            if (dx * dx + dy * dy > 0.25) continue;
+            uint8_t* p = &im.rgba[(size_t(y) * w + x) * 4];
+            p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+        }
+    return im;
+}
+
+// A 30 x 20 map of a river bank, a road, trees, a mountain, a keep and an army.
+std::string editor_map() {
+    qm::qmm::Scenario s;
+    s.header.width = 30;
+    s.header.height = 20;
+    s.terrain.resize(600);
+    for (uint32_t y = 0; y < 20; ++y)
+        for (uint32_t x = 0; x < 30; ++x) s.terrain[y * 30 + x] = x < 7 ? 1 : y == 15 ? 4 : x > 24 ? 10 : 6;
+    for (auto& c : s.header.hero_classes) c.start_x = 12, c.start_y = 10, c.gold = 300;
+    s.texts = {"Green Ford", "A generated map for the editor.", "", ""};
+    for (uint16_t x = 12; x < 20; x += 2) s.objects.push_back({x, 6, 0, 9});
+    s.objects.push_back({22, 12, 10, 5});
+    qm::qmm::Building b;
+    b.x = 19, b.y = 12, b.width = 3, b.height = 2;
+    b.type_code = b.picture_type = 3;
+    b.faction = 3;
+    b.name = "Ford Keep";
+    s.buildings.push_back(b);
+    qm::qmm::Army a;
+    a.x = 9, a.y = 13, a.id = 1, a.model = 4, a.faction = 4;
+    s.armies.push_back(a);
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The install of that map, its ground pictures and an object sheet: the
+// run of decorations (class, sprite), the run of building pictures with
+// their footprints in 8 bytes (type, variant), and the keep's picture as
+// the map's drawing finds it (kind 1, type, variant).
+fs::path editor_install(const fs::path& install) {
+    testtree::SyntheticInstall s;
+    s.maps = 1;
+    s.map_bytes = [](int) { return editor_map(); };
+    s.write_to(install);
+    write_ground_art(install);
+    const enc::Bytes keep_size{3, 0, 0, 0, 2, 0, 0, 0};
+    const qm::gfx::Image keep = morvek_test::depth_art::building(3, 0);
+    const std::vector<enc::ObjectRecord> sheet{
+        {9, 0, 0, {40, 100, 44, 0}, blob(28, 44, {40, 110, 50})},
+        {9, 1, 0, {40, 100, 44, 0}, blob(20, 30, {60, 130, 60})},
+        {5, 10, 0, {120, 116, 112, 0}, blob(60, 40, {130, 124, 118})},
+        {3, 0, 0, keep_size, keep},
+        {1, 3, 0, {102, 102, 102, 0}, keep},
+    };
+    const enc::Bytes bytes = enc::objects(sheet);
+    testtree::write(install / "Graphics" / "Objects" / "Objects.ugs", std::string(bytes.begin(), bytes.end()));
+    return install;
+}
+
+}  // namespace
+
+// Over an install, the editor's Open dialog lists the game's map; opened, it
+// shows the ground pictures and the sheet's sprites, and the Objects tool
+// offers the sheet's pictures.
+TEST_F(ScriptedRun, TheMapEditorOpensTheInstallsMapWithItsGroundAndSprites) {
+    // Named from the run's folder, so the status line's paths read the same in every run.
+    editor_install(tmp.path() / "install");
+    qm_dir = "install";
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "editor_install" / "script.run", 0);
+    EXPECT_EQ(log.find("Quelmarch art: map objects"), std::string::npos) << log;
+    EXPECT_NE(log.find("map atlas: "), std::string::npos) << log;
+    for (const char* shot : {"open.png", "opened.png", "objects.png"}) expect_like_reference("editor_install", shot, runs);
+    EXPECT_NE(read_file(tmp.path() / "open.png.txt").find("\tGame: Map0\n"), std::string::npos);
+    const std::string opening = read_file(tmp.path() / "opening.png.txt");
+    EXPECT_NE(opening.find("\tOpened "), std::string::npos) << opening;
+    EXPECT_NE(opening.find("Map0.qmm (a game map: saving goes to your"), std::string::npos) << opening;
+    const std::string opened = read_file(tmp.path() / "opened.png.txt");
+    EXPECT_NE(opened.find("\tFound 1 of 1: Building 1: Ford Keep\n"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("\tMap0  (30 x 20)\n"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("buildings 1, armies 1, points 0, events 0"), std::string::npos) << opened;
 }

@@ -1,13 +1,15 @@
 // Opening and hosting the map editor.
 #include "core/diag/log.hpp"
+#include "core/i18n/tr.hpp"
 #include "ui/app/app.hpp"
+#include "ui/screens/new_game/new_game.hpp"
 #include "ui/kit/input/input.hpp"
 
 namespace ui {
 
 void App::open_editor() {
     // An editor already made stays, with its map.
-    if (!editor) editor = editor::EditorScreen::make(art.get(), install_content.get(), *content);
+    if (!editor) editor = editor::EditorScreen::make(art.get(), install_content, content);
     screen = screen::Editor{};
     editor_notice = true;
 }
@@ -24,9 +26,23 @@ ScreenResult App::host_editor() {
         if (editor::notice_window(editor::WARNING_TITLE, editor::WARNING)) editor_notice = false;
         return std::nullopt;
     }
-    if (editor->frame(art.get()) == editor::EditorScreen::Answer::Close) {
+    editor::EditorAction answer = editor->frame(art.get());
+    if (std::holds_alternative<editor::action::Leave>(answer)) {
         editor.reset();
         return Screen(screen::MainMenu{});
+    }
+    if (auto* play = std::get_if<editor::action::TestPlay>(&answer)) {
+        // The game plays a copy: the editor keeps its map and undo history.
+        rules::game::Game g = rules::game::Game::from_scenario(play->content, *play->scenario, play->hero_class);
+        g.set_hero_name("");
+        dialogs.clear();
+        notice = std::string(i18n::tr("Test play: Esc > Main menu returns to the editor."));
+        world_view::LAST_CAM.slot() = world_view::LastCam();
+        map_view.open_around_hero(g);
+        diag::play(g.clock.label(), play_game_line(g, "editor test play"));
+        set_game(std::move(g));
+        editor_test_play = true;
+        screen = screen::WorldMap{};
     }
     return std::nullopt;
 }

@@ -143,7 +143,8 @@ std::optional<uint16_t> script_key(std::string_view name) {
         {"Space", Key::Space},   {"Backspace", Key::Backspace},    {"Up", Key::Up},
         {"Down", Key::Down},     {"Left", Key::Left},              {"Right", Key::Right},
         {"Alt", Key::LeftAlt},   {"Ctrl", Key::LeftControl},       {"Shift", Key::LeftShift},
-        {"Grave", Key::GraveAccent}, {"Comma", Key::Comma},
+        {"Grave", Key::GraveAccent}, {"Comma", Key::Comma},        {"Home", Key::Home},
+        {"Delete", Key::Delete},
     };
     for (const Named& n : NAMES)
         if (n.name == name) return uint16_t(n.key);

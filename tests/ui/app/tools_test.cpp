@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "authoring/editor/command.hpp"
 #include "authoring/studio/worker.hpp"
 #include "authoring/studio/workspace.hpp"
 #include "support/env.hpp"
@@ -215,16 +216,57 @@ TEST_F(Tools, TheMapEditorIsMadeOnceAndItsWarningShowsEachTimeItOpens) {
     App app = test::quiet_app();
     app.open_editor();
     ASSERT_TRUE(app.editor);
-    EXPECT_EQ(app.editor->width, 50);
+    EXPECT_EQ(app.editor->doc.scenario().header.width, 50u);
     EXPECT_TRUE(app.editor_notice);
     EXPECT_TRUE(app.screen.is<screen::Editor>());
-    app.editor->width = 7;  // stands for the map being edited
+    app.editor->run(editor::then::NewMap{20, 30, 6});
     app.editor_notice = false;
     app.screen = screen::MainMenu{};
     app.open_editor();
-    EXPECT_EQ(app.editor->width, 7) << "the same editor, with its map";
+    EXPECT_EQ(app.editor->doc.scenario().header.width, 20u) << "the same editor, with its map";
     EXPECT_TRUE(app.editor_notice);
     EXPECT_TRUE(app.screen.is<screen::Editor>());
+}
+
+TEST_F(Tools, ATestPlayOfTheEditorsMapComesBackToTheSameEditorWithItsUndo) {
+    App app = test::quiet_app();
+    app.open_editor();
+    Frames f(app);
+    f.frame(shell::FrameScript().key(f.shell.frames_begun(), shell::Key::Enter));
+    ASSERT_FALSE(app.editor_notice);
+    app.editor->apply(::editor::command::PlaceArmy{30, 30}, "");
+    f.frame();
+    ASSERT_TRUE(f.click("Test play"));
+    ASSERT_TRUE(f.click("Knight"));
+    ASSERT_TRUE(app.screen.is<screen::WorldMap>());
+    ASSERT_TRUE(app.game);
+    EXPECT_TRUE(app.editor_test_play);
+    // The notice is shown on the map as its toast.
+    const auto& toasts = app.map_view.toasts;
+    EXPECT_TRUE(std::any_of(toasts.begin(), toasts.end(), [](const auto& t) {
+        return t.first == "Test play: Esc > Main menu returns to the editor.";
+    }));
+    EXPECT_EQ(app.game->world.armies.size(), 1u) << "the army placed in the editor";
+    // Esc, then To the menu: the editor again, its map and undo as they were.
+    f.frame(shell::FrameScript().key(f.shell.frames_begun(), shell::Key::Escape));
+    f.frame();
+    ASSERT_TRUE(f.click("To the menu"));
+    f.frame();
+    ASSERT_TRUE(app.screen.is<screen::Editor>()) << screen_name(app.screen);
+    EXPECT_FALSE(app.game);
+    EXPECT_FALSE(app.editor_test_play);
+    ASSERT_TRUE(app.editor);
+    EXPECT_EQ(app.editor->doc.scenario().armies.size(), 1u);
+    EXPECT_EQ(app.editor->doc.undo_list().size(), 1u);
+    f.frame(shell::FrameScript()
+                .key_down(f.shell.frames_begun(), shell::Key::LeftControl)
+                .key(f.shell.frames_begun(), shell::Key::Z));
+    EXPECT_TRUE(app.editor->doc.scenario().armies.empty());
+    // Exit on the changed map asks; Yes leaves to the main menu and drops the editor.
+    ASSERT_TRUE(f.click("Exit"));
+    ASSERT_TRUE(f.click("Yes"));
+    EXPECT_TRUE(app.screen.is<screen::MainMenu>());
+    EXPECT_FALSE(app.editor);
 }
 
 }  // namespace

@@ -41,10 +41,7 @@ std::string lowered(std::string_view s) {
 }
 
 // Cut one character at a time from the end while wider than `width`.
-std::string cut_to(std::string text, float width, float size) {
-    while (!text.empty() && measure(text, size).width > width) text.erase(text_edit::byte_of(text, text_edit::char_count(text) - 1));
-    return text;
-}
+std::string cut_to(std::string text, float width, float size) { return cut_to_width(text, width, size); }
 
 void pick_value(uint64_t id, int64_t value) {
     PICKED.with_borrow_mut([&](std::optional<std::pair<uint64_t, int64_t>>& p) { p = std::pair{id, value}; });
@@ -82,7 +79,7 @@ std::optional<int64_t> dropdown(std::string_view label, int64_t current, const I
     chrome::outline(r, 1, st & HOVERED ? LIGHT : OUTLINE);
     const float size = qm_font::native_size(qm_font::FACE.slot(), 16);
     std::string text = shown_text(items, current);
-    while (!text.empty() && measure(text, size).width > width - 24) text.erase(text_edit::byte_of(text, text_edit::char_count(text) - 1));
+    text = cut_to_width(text, width - 24, size);
     text_exact(text, LIGHT, x + 5, y + 17, size);
     triangle({x + width - 15, y + 9}, {x + width - 5, y + 9}, {x + width - 10, y + 16}, OUTLINE);
     if (st & CLICKED) open_list_id(id, r, current, items, 1);

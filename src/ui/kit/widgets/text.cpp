@@ -83,14 +83,6 @@ Measured joined(const std::vector<Measured>& parts) {
 
 bool is_space(char32_t c) { return search::unicode::is_white_space(c); }
 
-void pop_char(std::string& s) {
-    while (!s.empty()) {
-        const unsigned char c = (unsigned char)s.back();
-        s.pop_back();
-        if ((c & 0xC0) != 0x80) break;
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> words_of(std::string_view text) {
@@ -293,16 +285,34 @@ float fit_size(std::string_view t, float width, float size) {
     }
 }
 
+size_t fitting_prefix(std::string_view t, float width, float size, std::string_view suffix) {
+    const auto fits = [&](size_t bytes) {
+        return width >= measure(std::string(t.substr(0, bytes)) + std::string(suffix), size).width;
+    };
+    if (fits(t.size())) return t.size();
+    // The byte ends of the characters; lo characters fit (none always counts), hi do not.
+    std::vector<size_t> ends;
+    for (size_t i = 1; i <= t.size(); ++i)
+        if (i == t.size() || ((unsigned char)t[i] & 0xC0) != 0x80) ends.push_back(i);
+    size_t lo = 0, hi = ends.size();
+    while (hi - lo > 1) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (fits(ends[mid - 1])) lo = mid;
+        else hi = mid;
+    }
+    return lo ? ends[lo - 1] : 0;
+}
+
+std::string cut_to_width(std::string_view t, float width, float size) {
+    return std::string(t.substr(0, fitting_prefix(t, width, size)));
+}
+
 std::string ellipsize(std::string_view t, float width, float size) {
     if (!(width > 0)) return {};
     size = clamp_size(size);
     if (width >= measure(t, size).width) return std::string(t);
     if (!(width >= measure(ELLIPSIS, size).width)) return {};
-    std::string rem(t);
-    while (!rem.empty()) {
-        pop_char(rem);
-        if (width >= measure(rem + std::string(ELLIPSIS), size).width) break;
-    }
+    std::string rem(t.substr(0, fitting_prefix(t, width, size, ELLIPSIS)));
     while (!rem.empty()) {
         size_t i = rem.size();
         while (i > 0 && ((unsigned char)rem[i - 1] & 0xC0) == 0x80) --i;

@@ -53,6 +53,12 @@ void text_marked(std::string_view text, std::optional<std::pair<size_t, size_t>>
 float glyph_width(char32_t c, float size);
 
 float fit_size(std::string_view text, float width, float size);
+// The byte length of the most whole characters from the start whose width,
+// `suffix` after them, is at most `width`; found by halving, so a long
+// title costs a few measures, not one a character.
+size_t fitting_prefix(std::string_view text, float width, float size, std::string_view suffix = {});
+// The text cut at its end to that prefix.
+std::string cut_to_width(std::string_view text, float width, float size);
 std::string ellipsize(std::string_view text, float width, float size);
 std::vector<std::string> wrap(std::string_view text, float width, float size);
 // The words of a text, cut at any Unicode white space.

@@ -88,6 +88,34 @@ TEST_F(Text, EllipsizeCutsToWhatFits) {
     EXPECT_EQ(ellipsize("Привет", measure("Пр…", size).width, size), "Пр…");
 }
 
+TEST_F(Text, ACutKeepsTheLongestPrefixOfWholeCharactersThatFits) {
+    const std::string title = "Замок над рекой — the keep by the river";
+    for (const float width : {0.0f, 20.0f, 57.5f, 120.0f, 1000.0f}) {
+        const std::string cut = cut_to_width(title, width, 15);
+        ASSERT_EQ(title.rfind(cut, 0), 0u);
+        EXPECT_LE(measure(cut, 15).width, width) << width;
+        if (cut.size() < title.size()) {
+            size_t next = cut.size() + 1;
+            while (next < title.size() && (uint8_t(title[next]) & 0xC0) == 0x80) ++next;
+            EXPECT_GT(measure(title.substr(0, next), 15).width, width) << width;
+        }
+    }
+    // A long title shortened as one character at a time would: the same cut.
+    std::string is_long;
+    for (int i = 0; i < 300; ++i) is_long += i % 7 ? "ab " : "Щ ";
+    const float width = 333;
+    std::string linear = is_long;
+    while (!linear.empty() && measure(linear + "…", 20).width > width) {
+        while (!linear.empty()) {
+            const uint8_t c = uint8_t(linear.back());
+            linear.pop_back();
+            if ((c & 0xC0) != 0x80) break;
+        }
+    }
+    while (!linear.empty() && linear.back() == ' ') linear.pop_back();
+    EXPECT_EQ(ellipsize(is_long, width, 20), linear + "…");
+}
+
 TEST_F(Text, WrapBreaksAtWhiteSpaceOnly) {
     const float size = 20;
     EXPECT_EQ(wrap("one\n\ntwo", 1000, size), (std::vector<std::string>{"one", "two"}));

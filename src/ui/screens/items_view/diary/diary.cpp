@@ -327,13 +327,10 @@ std::string cut_to_fit(std::string_view title, float width, float size) {
         starts.push_back(i);
         (void)text::next_utf8(title, i);
     }
-    size_t n = starts.size();
-    std::string out(title);
-    while (n >= 4 && widgets::measure(out, size).width > width) {
-        --n;
-        out.assign(title.substr(0, starts[n]));
-    }
-    return out;
+    if (starts.size() <= 3) return std::string(title);
+    // The longest prefix that fits, found by halving, and three characters at the least.
+    const size_t fit = widgets::fitting_prefix(title, width, size);
+    return std::string(title.substr(0, std::max(fit, starts[3])));
 }
 
 const std::vector<story::Visual>& chronicle_visual_of(const rules::game::Game& game,

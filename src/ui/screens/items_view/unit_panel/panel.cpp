@@ -63,14 +63,14 @@ uint8_t tree_column(uint8_t q) { return q <= 1 ? 0 : q == 2 ? 1 : 2; }
 
 namespace {
 
-bool hit(Rect r) {
+bool panel_hit(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
     const input::Point p = widgets::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
-bool click_in(Rect r) {
-    return hit(r) && !widgets::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
+bool panel_click_in(Rect r) {
+    return panel_hit(r) && !widgets::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
 }
 
 // The eased path of the moving point, in thousandths of 2200.
@@ -160,7 +160,7 @@ PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect 
             chrome::outline(r, 1, {0.85f, 0.85f, 0.85f, 0.8f});
         }
         if (display::DP > 0) widgets::note_finger_target(r);
-        const bool hovered = hit(r);
+        const bool hovered = panel_hit(r);
         if (target.ready && !running) chrome::glow_frame(r, {0.35f, 1.0f, 0.35f, hovered ? 1.0f : 0.6f}, hovered);
         if (hovered) preview = target.target;
         if (chosen) {
@@ -176,7 +176,7 @@ PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect 
             battle_view::draw_effect_frame(content, PROMOTION_EFFECT, size_t(std::clamp(std::floor(frame), 0.0f, 49.0f)),
                                            px, py, s / 94 * 220);
         }
-        if (target.ready && any_enabled && !running && click_in(r)) {
+        if (target.ready && any_enabled && !running && panel_click_in(r)) {
             audio::cue(audio::CueKind::UnitUpgrade);
             pr = Promotion{*mark_of(game, i), col, now, promotion_ms(entry), unit.def, target.target, 0};
         }
@@ -185,7 +185,7 @@ PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect 
     if (dead) chrome::death_veil(own);
     else chrome::wounds(own, float(unit.hp), float(unit.max_hp(content)));
     chrome::outline(own, 1, {0.85f, 0.85f, 0.85f, 0.8f});
-    if (hit(own)) preview = unit.def;
+    if (panel_hit(own)) preview = unit.def;
     PREVIEW.slot() = preview;
     if (preview) {
         const size_t entry = tree.empty() ? 6 : unit.level < 2 ? 4 : 5;

@@ -1,0 +1,236 @@
+// The editor's dialogs and files: the questions before losing changes or
+// overwriting a map, the save plan's answers in the status line, the map
+// check, test play, and a quick save that writes the map to its own file.
+#include <gtest/gtest.h>
+
+#include "authoring/editor/command.hpp"
+#include "support/env.hpp"
+#include "ui/kit/widgets/popup.hpp"
+#include "ui/screens/editor/editor_frames.hpp"
+
+namespace ui::editor::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace cmd = ::editor::command;
+
+class EditorDialogs : public EditorFrames {
+protected:
+    fs::path maps_dir() const { return tmp.path() / "maps"; }
+    void save_as(std::string_view name) {
+        key(Key::S, {Key::LeftControl, Key::LeftShift});
+        ASSERT_TRUE(open<modal::SaveAs>());
+        std::get<modal::SaveAs>(*e->modal).name = std::string(name);
+    }
+    // A file of the current map at a path, written as the editor writes maps.
+    void write_map(const fs::path& path) {
+        const auto bytes = e->doc.file_bytes();
+        ASSERT_TRUE(bytes);
+        fs::create_directories(path.parent_path());
+        ASSERT_TRUE(::editor::files::write_atomically(path, bytes.value()));
+    }
+};
+
+TEST_F(EditorDialogs, NewAndOpenOnAChangedMapAskFirstAndCancelLeavesEverything) {
+    frames(1);
+    e->apply(cmd::PaintTerrain{3, 3, 1, 2}, "");
+    const auto before = e->doc.scenario();
+    // New map, 100 x 100: asked, then Cancel.
+    key(Key::N, {Key::LeftControl});
+    ASSERT_TRUE(click("100 x 100"));
+    ASSERT_TRUE(click("Create"));
+    ASSERT_TRUE(open<modal::Confirm>());
+    EXPECT_TRUE(shows("The map has unsaved changes. Discard them?"));
+    ASSERT_TRUE(click("Cancel"));
+    EXPECT_FALSE(e->modal);
+    EXPECT_EQ(status(), "Cancelled.");
+    EXPECT_EQ(e->doc.scenario(), before);
+    // Open a typed path: asked the same.
+    key(Key::O, {Key::LeftControl});
+    std::get<modal::Open>(*e->modal).path = (tmp.path() / "any.QMm").string();
+    ASSERT_TRUE(click("Open file"));
+    ASSERT_TRUE(open<modal::Confirm>());
+    EXPECT_TRUE(std::holds_alternative<then::Open>(std::get<modal::Confirm>(*e->modal).then));
+    key(Key::Escape);
+    EXPECT_EQ(status(), "Cancelled.");
+    EXPECT_EQ(e->doc.scenario(), before);
+    // Yes makes the new map.
+    key(Key::N, {Key::LeftControl});
+    ASSERT_TRUE(click("100 x 100"));
+    ASSERT_TRUE(click("Create"));
+    ASSERT_TRUE(click("Yes"));
+    EXPECT_EQ(e->doc.scenario().header.width, 100u);
+    EXPECT_EQ(status(), "New 100 x 100 map.");
+}
+
+TEST_F(EditorDialogs, CustomKeepsThePresetSizeChosenBefore) {
+    frames(1);
+    key(Key::N, {Key::LeftControl});
+    ASSERT_TRUE(click("100 x 100"));
+    ASSERT_TRUE(click("Custom"));
+    const auto& m = std::get<modal::NewMap>(*e->modal);
+    EXPECT_EQ(m.preset, 3u);
+    EXPECT_EQ(std::pair(m.width, m.height), std::pair(100u, 100u));
+}
+
+TEST_F(EditorDialogs, ABlankPathKeepsOpenFileDisabledAndTheEmptyListShowsTheHint) {
+    frames(1);
+    key(Key::O, {Key::LeftControl});
+    std::get<modal::Open>(*e->modal).path = "   ";
+    ASSERT_TRUE(click("Open file"));
+    EXPECT_TRUE(open<modal::Open>());
+    EXPECT_TRUE(shows("No maps found. Set MORVEK_QM_DIR"));
+}
+
+TEST_F(EditorDialogs, TheOpenListShowsTheUsersMapsAndOpensOne) {
+    frames(1);
+    e->apply(cmd::PlaceArmy{7, 7}, "");
+    write_map(maps_dir() / "Keep.QMm");
+    e->run(then::NewMap{30, 30, 6});
+    key(Key::O, {Key::LeftControl});
+    ASSERT_TRUE(click("Yours: Keep"));
+    ASSERT_TRUE(click("Yes"));
+    EXPECT_EQ(e->doc.scenario().armies.size(), 1u);
+    EXPECT_EQ(status(), "Opened " + (maps_dir() / "Keep.QMm").string() + ".");
+}
+
+TEST_F(EditorDialogs, EnterSavesUnlessAListIsOpen) {
+    frames(1);
+    save_as("Typed");
+    widgets::open_list("stand", {10, 10, 100, 24}, 0, {{0, "a"}, {1, "b"}}, 1);
+    key(Key::Enter);
+    EXPECT_FALSE(fs::exists(maps_dir() / "Typed.QMm"));
+    widgets::close_popup();
+    key(Key::Enter);
+    EXPECT_TRUE(fs::exists(maps_dir() / "Typed.QMm"));
+    EXPECT_EQ(status(), "Saved " + (maps_dir() / "Typed.QMm").string() + ".");
+    EXPECT_FALSE(e->modal);
+    EXPECT_FALSE(e->doc.dirty());
+}
+
+TEST_F(EditorDialogs, SavesTheSavePlanRefusesSayWhyAndWriteNothing) {
+    frames(1);
+    save_as("   ");
+    key(Key::Enter);
+    EXPECT_EQ(status(), "Not saved: type a name for the map.");
+    e->user_maps.reset();
+    save_as("Fine");
+    key(Key::Enter);
+    EXPECT_EQ(status(), "Not saved: there is no folder to save into.");
+    EXPECT_FALSE(fs::exists(maps_dir()));
+}
+
+TEST_F(EditorDialogs, AGameFolderSaveOfANameThereAsksTwiceAUserFolderReplaceOnce) {
+    const fs::path game = tmp.path() / "Maps_Rus";
+    frames(1);
+    write_map(game / "Taken.QMm");
+    write_map(maps_dir() / "Mine.QMm");
+    e->game_maps = game;
+    e->apply(cmd::PlaceArmy{9, 9}, "");
+    e->save("Taken", true, {});
+    ASSERT_TRUE(open<modal::Confirm>());
+    ASSERT_TRUE(click("Yes"));
+    ASSERT_TRUE(open<modal::Confirm>()) << "then the replace question";
+    ASSERT_TRUE(click("Yes"));
+    EXPECT_EQ(status(), "Saved " + (game / "Taken.QMm").string() + ".");
+    EXPECT_EQ(::editor::doc::EditorDoc::open(game / "Taken.QMm", game).value().scenario().armies.size(), 1u);
+
+    e->save("Mine", false, {});
+    ASSERT_TRUE(open<modal::Confirm>());
+    EXPECT_EQ(std::get<modal::Confirm>(*e->modal).message,
+              (maps_dir() / "Mine.QMm").string() + " already exists. Replace it?");
+    ASSERT_TRUE(click("Yes"));
+    EXPECT_FALSE(e->modal);
+    EXPECT_EQ(status(), "Saved " + (maps_dir() / "Mine.QMm").string() + ".");
+}
+
+TEST_F(EditorDialogs, ErrorsBlockSavingAndTestPlayWarningsNeither) {
+    frames(1);
+    e->apply(cmd::PlacePoint{4, 4, true}, "");
+    auto p = e->doc.scenario().points.at(0);
+    p.radius = 30;  // above the original's 24: a warning
+    e->apply(cmd::EditPoint{p, 1}, "");
+    ASSERT_FALSE(::editor::validate::has_errors(e->doc.issues()));
+    ASSERT_FALSE(e->doc.issues().empty());
+    const EditorAction play = e->start_test_play(2);
+    const auto* tp = std::get_if<action::TestPlay>(&play);
+    ASSERT_TRUE(tp);
+    EXPECT_EQ(tp->hero_class, 2);
+    EXPECT_EQ(tp->content, e->content);
+    ASSERT_TRUE(tp->scenario);
+    EXPECT_EQ(*tp->scenario, e->doc.scenario());
+    tp->scenario->points.clear();
+    tp->scenario->terrain[0] = 1;
+    EXPECT_EQ(e->doc.scenario().points.size(), 1u) << "the game has a copy";
+    EXPECT_EQ(e->doc.scenario().terrain[0], 6);
+
+    e->apply(cmd::PlaceBuilding{20, 20, 2, 2, 3, 3, 0}, "");
+    auto b = e->doc.scenario().buildings.at(0);
+    b.width = 0;
+    e->apply(cmd::EditBuilding{b, 1}, "");
+    e->save("Broken", false, {});
+    EXPECT_TRUE(open<modal::Check>());
+    EXPECT_EQ(status(), "Not saved: the map has errors.");
+    EXPECT_FALSE(fs::exists(maps_dir() / "Broken.QMm"));
+    frames(1);
+    size_t errors = 0;
+    for (const auto& i : e->issues) errors += i.severity == ::editor::validate::Severity::Error;
+    ASSERT_GE(errors, 1u);
+    EXPECT_TRUE(shows("Errors: " + std::to_string(errors) + ", warnings: " + std::to_string(e->issues.size() - errors) +
+                      ". Errors block saving."));
+    key(Key::Escape);
+    EXPECT_TRUE(std::holds_alternative<action::Stay>(e->start_test_play(0)));
+    EXPECT_TRUE(open<modal::Check>());
+    EXPECT_EQ(status(), "Fix the errors before test play.");
+}
+
+TEST_F(EditorDialogs, TheHeroChooserStartsTestPlayWithTheClassClicked) {
+    frames(1);
+    ASSERT_TRUE(click("Test play"));
+    EXPECT_TRUE(shows("Without an install: the built-in demo's units."));
+    ASSERT_TRUE(click("Archmage"));
+    const auto* tp = std::get_if<action::TestPlay>(&actions.at(actions.size() - 2));
+    ASSERT_TRUE(tp);
+    EXPECT_EQ(tp->hero_class, 1);
+    EXPECT_FALSE(e->modal);
+}
+
+TEST_F(EditorDialogs, QuickSaveOfAMapInASubFolderOfTheUsersFolderWritesItsOwnFile) {
+    // A stem the typed-name rules refuse ("|"), one folder down.
+    const fs::path own = maps_dir() / "sub" / "odd|name.QMm";
+    frames(1);
+    ASSERT_TRUE(e->doc.save_to(own));
+    e->apply(cmd::PlaceArmy{12, 12}, "");
+    key(Key::S, {Key::LeftControl});
+    EXPECT_FALSE(e->modal) << "nothing asked";
+    EXPECT_EQ(status(), "Saved " + own.string() + ".");
+    EXPECT_FALSE(e->doc.dirty());
+    EXPECT_EQ(::editor::doc::EditorDoc::open(own, std::nullopt).value().scenario().armies.size(), 1u);
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(maps_dir())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u) << "no second file at the folder's top";
+}
+
+TEST_F(EditorDialogs, QuickSaveOfANewMapAsksForAName) {
+    frames(1);
+    key(Key::S, {Key::LeftControl});
+    ASSERT_TRUE(open<modal::SaveAs>());
+    EXPECT_EQ(std::get<modal::SaveAs>(*e->modal).name, "New scenario") << "the new map's title";
+}
+
+TEST_F(EditorDialogs, OpenForSnapshotWithABadPathStillSearches) {
+    frames(1);
+    e->apply(cmd::PlaceBuilding{20, 20, 2, 2, 3, 3, 0}, "");
+    const fs::path missing = tmp.path() / "missing.QMm";
+    e->open_for_snapshot(missing, "#1");
+    EXPECT_TRUE(e->find_open);
+    EXPECT_EQ(e->find_query, "#1");
+    EXPECT_EQ(e->find_current, 0u);
+    EXPECT_EQ(e->tools.selection, (::editor::doc::Selection{::editor::doc::Selection::Kind::Building, 1}));
+    EXPECT_EQ(status().rfind("Found 1 of ", 0), 0u) << status();
+    e->open_for_snapshot(missing, std::nullopt);
+    EXPECT_EQ(status().rfind("Cannot open " + missing.string() + ": ", 0), 0u) << status();
+}
+
+}  // namespace
+}  // namespace ui::editor::test

@@ -1774,3 +1774,77 @@ TEST_F(ScriptedRun, TheArmySheetOnAGeneratedInstallShowsItsFiguresBadgesAndAProm
          {"\tРыцарь\n", "Per level: ", "Initiative 4   Actions 1", "Magic prot. life 0% / elem. 0% / death 0%"})
         EXPECT_TRUE(shown("barracks_tip.png", line)) << line;
 }
+
+namespace {
+
+// A map whose description runs to several paragraphs, so that its card on
+// an upright phone is taller than the screen; its last line says so.
+std::string long_story_map() {
+    qm::qmm::Scenario s;
+    s.header.width = 24;
+    s.header.height = 16;
+    s.terrain.assign(24 * 16, 6);
+    for (auto& c : s.header.hero_classes) c.start_x = 4, c.start_y = 5, c.gold = 300;
+    std::string story;
+    for (const char* part :
+         {"The river Lune once turned the mills of seven villages; now its water runs black below the weir, and the "
+          "millers have gone north with their families and their carts.",
+          "Three lords claim the valley. The eldest holds the ford and its toll, the youngest the hills and their "
+          "mines, and the third, whom nobody has seen in ten years, the old keep above the falls.",
+          "You come with a letter from the crown, a small purse and a smaller army. Win the lords over or beat them, "
+          "clear the weir, and bring the millers home before the first snow closes the passes.",
+          "Spring is short in the valley. The wolves come down from the hills at night, the bandits of the marsh take "
+          "toll of every cart on the road, and the rain swells the river until the ford cannot be crossed.",
+          "The ford's lord wants the toll doubled, the hills' lord wants the ford, and the keep is silent. Its "
+          "gate has not opened since the weir went black, though smoke is seen above its walls on still mornings.",
+          "The millers left a map of the weir's sluices with the priest at the chapel of the ford. He will give it "
+          "to whoever rings the chapel's bell again, which the marsh bandits carried off in the autumn.",
+          "Your army is small: two spearmen, a few archers if the ford's lord can be won over, and whatever the "
+          "valley's villages will spare once they trust you. Gold is short, and so is the summer.",
+          "This is the end of the story."})
+        story += std::string(story.empty() ? "" : "\n\n") + part;
+    s.texts = {"The Black Weir", story, "", ""};
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The baseline of the first text of a shot's probe that reads `text`, or
+// none when the probe holds no such text.
+std::optional<float> probe_y(const fs::path& probe, const std::string& text) {
+    std::istringstream in(read_file(probe));
+    for (std::string line; std::getline(in, line);) {
+        float size = 0, height = 0, x = 0, y = 0, width = 0;
+        const size_t tab = line.rfind('\t');
+        if (tab != std::string::npos && line.substr(tab + 1) == text &&
+            std::sscanf(line.c_str(), "%f\t%f\t%f\t%f\t%f", &size, &height, &x, &y, &width) == 5)
+            return y;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// On an upright phone the card of a scenario with a long description is
+// dragged up by 300 pixels and let go: the text follows the finger exactly
+// and stays where it was let go; a second drag of 600 pixels stops where
+// the description's last line stands in the card, above its buttons.
+TEST_F(ScriptedRun, OnAnUprightPhoneTheScenarioCardFollowsADragAndStopsAtItsEnd) {
+    qm_dir = one_map_install(tmp.path() / "install", long_story_map);
+    testtree::write(*qm_dir / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "picker_drag" / "script.run", 0);
+    for (const char* shot : {"card.png", "dragging.png", "end.png"}) expect_like_reference("picker_drag", shot, runs);
+    const auto at = [&](const char* shot, const char* text) {
+        const auto y = probe_y(tmp.path() / (std::string(shot) + ".txt"), text);
+        EXPECT_TRUE(y) << text << " is not in " << shot;
+        return y.value_or(0);
+    };
+    const char* const TITLE = "The Black Weir";
+    const char* const LAST = "This is the end of the story.";
+    EXPECT_NEAR(at("card.png", TITLE) - at("dragging.png", TITLE), 300, 1) << "the text follows the finger";
+    EXPECT_EQ(at("dropped.png", TITLE), at("dragging.png", TITLE)) << "and stays where it was let go";
+    const float further = at("dropped.png", LAST) - at("end.png", LAST);
+    EXPECT_GT(further, 100);
+    EXPECT_LT(further, 599) << "the card goes no further than its end";
+    EXPECT_LT(at("end.png", LAST), at("end.png", "Back") - 40) << "the last line stands above the buttons";
+}

@@ -40,9 +40,10 @@ for dir in tests/data/ui/runs/*/; do
 done
 # The holiday switch's run needs a generated install and a hub folder, the
 # town's run a generated map and the phone titles an install and an ads
-# folder, and the Russian title its caption picture, which their tests make:
-# they rewrite their own pictures (tests/data/ui/install_runs/holiday, .../town,
-# .../title_phone, .../title_sideways, .../title_ru, .../studio_screen, whose
-# second start reads what the first one kept).
+# folder, and the Russian title its caption picture, the muster and the
+# phone's long card their generated installs, which their tests make: they
+# rewrite their own pictures (tests/data/ui/install_runs/holiday, .../town,
+# .../title_phone, .../title_sideways, .../title_ru, .../muster, .../picker_drag,
+# .../studio_screen, whose second start reads what the first one kept).
 (cd build && MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-   ./morvek_tests_entry --gtest_filter='ScriptedRun.TheHolidaySwitch*:ScriptedRun.TheHeroWalksIntoAGeneratedTown*:ScriptedRun.OnAnUprightPhoneTheTitles*:ScriptedRun.OnAPhoneHeldSideways*:ScriptedRun.TheTitleInRussian*:ScriptedRun.TheStudioOnTheExample*')
+   ./morvek_tests_entry --gtest_filter='ScriptedRun.TheHolidaySwitch*:ScriptedRun.TheHeroWalksIntoAGeneratedTown*:ScriptedRun.OnAnUprightPhoneTheTitles*:ScriptedRun.OnAPhoneHeldSideways*:ScriptedRun.TheTitleInRussian*:ScriptedRun.TheStudioOnTheExample*:ScriptedRun.TheArmySheetOnAGenerated*:ScriptedRun.OnAnUprightPhoneTheScenarioCard*')

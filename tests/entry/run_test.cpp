@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -1648,4 +1649,325 @@ TEST_F(ScriptedRun, TheMapEditorOpensTheInstallsMapWithItsGroundAndSprites) {
     EXPECT_NE(opened.find("\tFound 1 of 1: Building 1: Ford Keep\n"), std::string::npos) << opened;
     EXPECT_NE(opened.find("\tMap0  (30 x 20)\n"), std::string::npos) << opened;
     EXPECT_NE(opened.find("buildings 1, armies 1, points 0, events 0"), std::string::npos) << opened;
+}
+
+namespace {
+
+// A picture of the generated muster's art: opaque `ground` (clear when its
+// alpha is 0) with a figure of `cloth` standing in it, head, body and legs.
+qm::gfx::Image muster_picture(uint32_t w, uint32_t h, std::array<uint8_t, 4> ground, std::array<uint8_t, 3> cloth) {
+    qm::gfx::Image im = qm::gfx::blank(w, h);
+    const float cx = float(w) / 2, u = float(std::min(w, h * 2 / 3));
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint8_t* p = &im.rgba[(size_t(y) * w + x) * 4];
+            const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+            const float head = std::hypot(fx - cx, fy - 0.22f * float(h));
+            const float half = 0.16f * u + 0.3f * (fy - 0.32f * float(h));
+            std::array<uint8_t, 4> c = ground;
+            if (head < 0.14f * u) c = {238, 204, 170, 255};
+            else if (fy > 0.34f * float(h) && fy < 0.8f * float(h) && std::abs(fx - cx) < half)
+                c = {cloth[0], cloth[1], cloth[2], 255};
+            else if (fy >= 0.8f * float(h) && std::abs(std::abs(fx - cx) - 0.1f * u) < 0.05f * u) c = {68, 51, 34, 255};
+            std::copy(c.begin(), c.end(), p);
+        }
+    return im;
+}
+
+// A 24-bit BMP of a picture (its alpha dropped).
+std::string bmp_of(const qm::gfx::Image& im) {
+    std::string out = bmp(im.width, im.height, 0, 0, 0);
+    const uint32_t stride = (im.width * 3 + 3) / 4 * 4;
+    for (uint32_t y = 0; y < im.height; ++y)
+        for (uint32_t x = 0; x < im.width; ++x) {
+            const uint8_t* p = &im.rgba[(size_t(im.height - 1 - y) * im.width + x) * 4];
+            const size_t at = 54 + y * stride + x * 3;
+            out[at] = char(p[2]), out[at + 1] = char(p[1]), out[at + 2] = char(p[0]);
+        }
+    return out;
+}
+
+// A coded LIT picture that keeps the alpha (a BMP cannot).
+std::string lit_of(const qm::gfx::Image& im) {
+    const uint32_t pw = (im.width + 7) / 8 * 8, ph = (im.height + 7) / 8 * 8;
+    std::vector<double> y(size_t(pw) * ph), cb(y.size(), 128), cr(y.size(), 128), a(y.size());
+    for (uint32_t j = 0; j < ph; ++j)
+        for (uint32_t i = 0; i < pw; ++i) {
+            // The padding repeats the last row and column.
+            const size_t from = size_t(std::min(j, im.height - 1)) * im.width + std::min(i, im.width - 1);
+            const uint8_t* p = &im.rgba[from * 4];
+            const size_t at = size_t(j) * pw + i;
+            y[at] = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+            cb[at] = 128 + 0.564 * (p[2] - y[at]);
+            cr[at] = 128 + 0.713 * (p[0] - y[at]);
+            a[at] = p[3];
+        }
+    uint8_t q[64];
+    std::fill(std::begin(q), std::end(q), uint8_t(16));
+    const enc::Bytes bytes = enc::lit(im.width, im.height, y, cb, cr, false, &a, q);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A picture of one colour, or of two: `inside` within the circle of the
+// given radius about its middle, `outside` beyond it.
+qm::gfx::Image disc(uint32_t side, float radius, std::array<uint8_t, 4> inside, std::array<uint8_t, 4> outside) {
+    qm::gfx::Image im = qm::gfx::blank(side, side);
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x) {
+            const float d = std::hypot(float(x) + 0.5f - float(side) / 2, float(y) + 0.5f - float(side) / 2);
+            const auto& c = d <= radius ? inside : outside;
+            std::copy(c.begin(), c.end(), &im.rgba[(size_t(y) * side + x) * 4]);
+        }
+    return im;
+}
+
+// The muster's map: the hero and two spearmen start west of Greywatch, a
+// castle of his own whose garrison holds a knight and whose barracks hire
+// spearmen; three wolves wait south of the start.
+std::string muster_map() {
+    qm::qmm::Scenario s;
+    s.header.width = 24;
+    s.header.height = 16;
+    s.terrain.assign(24 * 16, 5);
+    for (auto& c : s.header.hero_classes) {
+        c.start_x = 4, c.start_y = 5, c.gold = 300, c.mana = 30;
+        c.start_building = 1;  // Greywatch is his from the start
+        c.troops[0] = {4, 0, 2};
+        c.spells[0] = 1;
+    }
+    s.texts = {"Greywatch Muster", "A generated map for the army sheet's run.", "", ""};
+    qm::qmm::Building castle;
+    castle.type_code = 3;
+    castle.x = 8, castle.y = 5, castle.width = 1, castle.height = 1;
+    castle.name = "Greywatch";
+    castle.owner_name = "the hero";
+    castle.description = "A castle of the hero's own.";
+    castle.garrison[0] = {5, 0, 1};
+    castle.barracks[0] = {4, 3, 3};
+    rules::world::MapBuildingFields fields;
+    fields.has_barracks = true;
+    rules::world::set_fields(castle, fields);
+    s.buildings = {castle};
+    qm::qmm::Army wolves;
+    wolves.x = 4, wolves.y = 8;
+    wolves.id = 1;
+    wolves.faction = 4;
+    wolves.attitudes[0] = -1;
+    wolves.troops[0] = {6, 0, 3};
+    wolves.unknown_69[2] = 100;  // the experience a win over them gives, in per cent
+    wolves.name = "Wolves";
+    s.armies = {wolves};
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The muster's install: three hero types, the spearman who is promoted to a
+// knight at level 2, the knight and the wolf, each with its own portrait
+// and figure in the install's sheets; the blessing, a lasting spell on the
+// hero's army, with its icon and the window art its badge is made from.
+fs::path muster_install(const fs::path& install) {
+    testtree::SyntheticInstall s;
+    s.maps = 1;
+    s.map_bytes = [](int) { return muster_map(); };
+    s.write_to(install);
+    struct Kind {
+        const char* name;
+        int hits, attack, xp;
+        std::array<uint8_t, 3> cloth;
+        const char* next;
+    };
+    const Kind kinds[] = {
+        {"Воин 1", 12, 4, 11, {51, 102, 187}, nullptr},  {"Воин 2", 12, 4, 11, {119, 51, 170}, nullptr},
+        {"Воин 3", 12, 4, 11, {34, 136, 85}, nullptr},   {"Копейщик", 9, 4, 1, {187, 51, 51}, "Рыцарь"},
+        {"Рыцарь", 14, 6, 20, {170, 170, 187}, nullptr}, {"Волк", 3, 1, 4, {102, 85, 68}, nullptr},
+    };
+    std::vector<std::string> units;
+    std::vector<qm::gfx::Image> portraits, figures;
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        const Kind& k = kinds[i];
+        units.insert(units.end(), {"[" + std::string(k.name) + "]", "GlobalIndex=" + std::to_string(i + 1),
+                                   "Name=" + std::string(k.name), "Descript=Описание",
+                                   "Cost=" + std::to_string(10 * (i + 1)),
+                                   "StartExpirience=" + std::to_string(k.xp), "Hits=" + std::to_string(k.hits),
+                                   "AttackBlow=" + std::to_string(k.attack), "Initiative=4", "Manevres=1",
+                                   "LevelMultipler=200"});
+        if (k.next) units.insert(units.end(), {"NextUnit1=" + std::string(k.next), "NextUnit1Level=2"});
+        portraits.push_back(muster_picture(64, 64, {136, 153, 170, 255}, k.cloth));
+        figures.push_back(muster_picture(60, 96, {0, 0, 0, 0}, k.cloth));
+    }
+    testtree::write(install / "Rus_Units.ini", testtree::cp1251_lines(units));
+    testtree::write(install / "_Global.ini",
+                    testtree::cp1251_lines({"[GlobalOptions]", "ItemSaleCost=50", "MinSpellLife=1",
+                                            "HeroExpirienceModificator=100",
+                                            "Effect6=--UPGRADE, -100, 0, -100, -100, 0"}));
+    const enc::Bytes icons = enc::ugs(portraits), persons = enc::ugs(figures);
+    testtree::write(install / "Graphics" / "Objects" / "Icons.ugs", std::string(icons.begin(), icons.end()));
+    testtree::write(install / "Graphics" / "Objects" / "Persones.ugs", std::string(persons.begin(), persons.end()));
+    testtree::write(install / "Rus_Spells.ini",
+                    testtree::cp1251_lines({"[Благословение]", "Name=Благословение", "Type=Life", "CostGold=100",
+                                            "CostMana=5", "TimeWork=24", "Target=Hero", "Icon1=Bless"}));
+    const fs::path windows = install / "Graphics" / "Windows";
+    testtree::write(install / "Graphics" / "Spells" / "Bless.lit",
+                    bmp_of(disc(100, 30, {255, 221, 85, 255}, {34, 85, 170, 255})));
+    testtree::write(windows / "Spell-IconMask.lit", bmp_of(disc(100, 50, {0, 0, 0, 255}, {0, 0, 0, 255})));
+    testtree::write(windows / "Spell-IconAlpha.lit", bmp_of(disc(100, 48, {255, 255, 255, 255}, {0, 0, 0, 255})));
+    testtree::write(windows / "Spell-Frame.lit", bmp_of(disc(100, 50, {0, 0, 0, 255}, {0, 0, 0, 255})));
+    testtree::write(windows / "Spell-FrameAlpha.lit", bmp_of(disc(100, 44, {0, 0, 0, 255}, {255, 255, 255, 255})));
+    testtree::write(windows / "si-mask.lit", bmp_of(disc(22, 11, {255, 255, 255, 255}, {255, 255, 255, 255})));
+    qm::gfx::Image ring = disc(22, 11, {204, 204, 221, 255}, {0, 0, 0, 0});
+    const qm::gfx::Image hole = disc(22, 9, {0, 0, 0, 0}, {0, 0, 0, 255});
+    for (size_t i = 3; i < ring.rgba.size(); i += 4) ring.rgba[i] = std::min(ring.rgba[i], hole.rgba[i]);
+    testtree::write(windows / "si-border.lit", lit_of(ring));
+    testtree::write(windows / "si-alpha.lit", bmp_of(disc(22, 11, {255, 255, 255, 255}, {0, 0, 0, 255})));
+    // The sign of a promotion: a green arrow pointing up.
+    qm::gfx::Image arrow = qm::gfx::blank(22, 22);
+    for (uint32_t y = 2; y < 20; ++y)
+        for (uint32_t x = 2; x < 20; ++x) {
+            const bool head = y < 11 && std::abs(int(x) - 11) <= int(y) - 2, shaft = y >= 11 && x >= 8 && x < 14;
+            if (head || shaft)
+                std::copy_n(std::array<uint8_t, 4>{34, 204, 68, 255}.begin(), 4, &arrow.rgba[(y * 22 + x) * 4]);
+        }
+    testtree::write(windows / "Sign-Upgrade.lit", lit_of(arrow));
+    // The light that runs over a card being promoted: bands across a strip
+    // twice a card high.
+    qm::gfx::Image light = qm::gfx::blank(92, 184);
+    for (uint32_t y = 0; y < 184; ++y)
+        for (uint32_t x = 0; x < 92; ++x) {
+            const uint8_t v = uint8_t(48 + 48 * std::sin(float(x + 2 * y) / 9));
+            std::copy_n(std::array<uint8_t, 4>{v, v, v, 255}.begin(), 4, &light.rgba[(size_t(y) * 92 + x) * 4]);
+        }
+    testtree::write(windows / "exp.lit", bmp_of(light));
+    // The promotion's flash: 50 frames of a ring that widens and fades.
+    std::vector<qm::gfx::Image> flash;
+    for (int f = 0; f < 50; ++f) {
+        const float r = 6 + 0.5f * float(f), a = 255 * (1 - float(f) / 60);
+        flash.push_back(disc(64, r, {255, 255, 255, uint8_t(a)}, {0, 0, 0, 0}));
+        // Drawn added: the hole holds no colour either.
+        const qm::gfx::Image inner = disc(64, r - 4, {0, 0, 0, 0}, {255, 255, 255, 255});
+        for (size_t i = 0; i < flash.back().rgba.size(); ++i)
+            flash.back().rgba[i] = std::min(flash.back().rgba[i], inner.rgba[i]);
+    }
+    const enc::Bytes upgrade = enc::ugs(flash);
+    testtree::write(install / "Graphics" / "Battle" / "--UPGRADE.ugs", std::string(upgrade.begin(), upgrade.end()));
+    testtree::write(windows / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
+    return install;
+}
+
+}  // namespace
+
+// The army sheet on the generated muster after play: the wolves beaten,
+// the blessing cast from the book, the install's portraits and figures on
+// the cards, the blessing's badges on them and the spearmen's sign of a
+// promotion; a spearman's promotion played in his panel; then Greywatch's
+// garrison tab with the other spearman dragged into it, and the barracks
+// tooltip over the new knight.
+TEST_F(ScriptedRun, TheArmySheetOnAGeneratedInstallShowsItsFiguresBadgesAndAPromotionAndTheCastlesGarrison) {
+    qm_dir = muster_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "muster" / "script.run", 0);
+    for (const char* shot : {"won.png", "army.png", "promoting.png", "garrison.png", "barracks_tip.png"})
+        expect_like_reference("muster", shot, runs);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    for (const char* line : {"BATTLE ends: Victory", "CAST \u00abБлагословение\u00bb on Own"})
+        EXPECT_NE(play.find(line), std::string::npos) << line << "\n" << play;
+    // The cards draw the install's art: the spearman's red cloth (kept
+    // exactly by the sheets' four bits a channel) and the blessing's yellow
+    // disc, which the placeholders have neither of.
+    const auto army = read_png(tmp.path() / "army.png");
+    ASSERT_TRUE(army);
+    // Pixels of the army's cards (x 460 on, y 390 to 540) near the colour.
+    const auto card_pixels = [&](std::array<int, 3> colour) {
+        size_t n = 0;
+        for (uint32_t y = 390; y < 540; ++y)
+            for (uint32_t x = 460; x < army->w; ++x) {
+                const uint8_t* p = &army->px[(size_t(y) * army->w + x) * 4];
+                n += std::abs(p[0] - colour[0]) <= 6 && std::abs(p[1] - colour[1]) <= 6 &&
+                     std::abs(p[2] - colour[2]) <= 6;
+            }
+        return n;
+    };
+    EXPECT_GT(card_pixels({187, 51, 51}), 1000u) << "the spearmen's figures";
+    EXPECT_GT(card_pixels({255, 221, 85}), 100u) << "the blessing's badges";
+    const auto shown = [&](const char* shot, const char* text) {
+        return read_file(tmp.path() / (std::string(shot) + ".txt")).find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(shown("garrison.png", "\tGarrison\n"));
+    // The tooltip is over the spearman promoted to a knight.
+    for (const char* line :
+         {"\tРыцарь\n", "Per level: ", "Initiative 4   Actions 1", "Magic prot. life 0% / elem. 0% / death 0%"})
+        EXPECT_TRUE(shown("barracks_tip.png", line)) << line;
+}
+
+namespace {
+
+// A map whose description runs to several paragraphs, so that its card on
+// an upright phone is taller than the screen; its last line says so.
+std::string long_story_map() {
+    qm::qmm::Scenario s;
+    s.header.width = 24;
+    s.header.height = 16;
+    s.terrain.assign(24 * 16, 6);
+    for (auto& c : s.header.hero_classes) c.start_x = 4, c.start_y = 5, c.gold = 300;
+    std::string story;
+    for (const char* part :
+         {"The river Lune once turned the mills of seven villages; now its water runs black below the weir, and the "
+          "millers have gone north with their families and their carts.",
+          "Three lords claim the valley. The eldest holds the ford and its toll, the youngest the hills and their "
+          "mines, and the third, whom nobody has seen in ten years, the old keep above the falls.",
+          "You come with a letter from the crown, a small purse and a smaller army. Win the lords over or beat them, "
+          "clear the weir, and bring the millers home before the first snow closes the passes.",
+          "Spring is short in the valley. The wolves come down from the hills at night, the bandits of the marsh take "
+          "toll of every cart on the road, and the rain swells the river until the ford cannot be crossed.",
+          "The ford's lord wants the toll doubled, the hills' lord wants the ford, and the keep is silent. Its "
+          "gate has not opened since the weir went black, though smoke is seen above its walls on still mornings.",
+          "The millers left a map of the weir's sluices with the priest at the chapel of the ford. He will give it "
+          "to whoever rings the chapel's bell again, which the marsh bandits carried off in the autumn.",
+          "Your army is small: two spearmen, a few archers if the ford's lord can be won over, and whatever the "
+          "valley's villages will spare once they trust you. Gold is short, and so is the summer.",
+          "This is the end of the story."})
+        story += std::string(story.empty() ? "" : "\n\n") + part;
+    s.texts = {"The Black Weir", story, "", ""};
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The baseline of the first text of a shot's probe that reads `text`, or
+// none when the probe holds no such text.
+std::optional<float> probe_y(const fs::path& probe, const std::string& text) {
+    std::istringstream in(read_file(probe));
+    for (std::string line; std::getline(in, line);) {
+        float size = 0, height = 0, x = 0, y = 0, width = 0;
+        const size_t tab = line.rfind('\t');
+        if (tab != std::string::npos && line.substr(tab + 1) == text &&
+            std::sscanf(line.c_str(), "%f\t%f\t%f\t%f\t%f", &size, &height, &x, &y, &width) == 5)
+            return y;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// On an upright phone the card of a scenario with a long description is
+// dragged up by 300 pixels and let go: the text follows the finger exactly
+// and stays where it was let go; a second drag of 600 pixels stops where
+// the description's last line stands in the card, above its buttons.
+TEST_F(ScriptedRun, OnAnUprightPhoneTheScenarioCardFollowsADragAndStopsAtItsEnd) {
+    qm_dir = one_map_install(tmp.path() / "install", long_story_map);
+    testtree::write(*qm_dir / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "picker_drag" / "script.run", 0);
+    for (const char* shot : {"card.png", "dragging.png", "end.png"}) expect_like_reference("picker_drag", shot, runs);
+    const auto at = [&](const char* shot, const char* text) {
+        const auto y = probe_y(tmp.path() / (std::string(shot) + ".txt"), text);
+        EXPECT_TRUE(y) << text << " is not in " << shot;
+        return y.value_or(0);
+    };
+    const char* const TITLE = "The Black Weir";
+    const char* const LAST = "This is the end of the story.";
+    EXPECT_NEAR(at("card.png", TITLE) - at("dragging.png", TITLE), 300, 1) << "the text follows the finger";
+    EXPECT_EQ(at("dropped.png", TITLE), at("dragging.png", TITLE)) << "and stays where it was let go";
+    const float further = at("dropped.png", LAST) - at("end.png", LAST);
+    EXPECT_GT(further, 100);
+    EXPECT_LT(further, 599) << "the card goes no further than its end";
+    EXPECT_LT(at("end.png", LAST), at("end.png", "Back") - 40) << "the last line stands above the buttons";
 }

@@ -1,7 +1,6 @@
 // The interface's own files, from any bytes: "settings.json" and "audio.json"
 // (the input is written as both, in a saves folder of this process's own) and
-// the interface texts of the game's "Rus_Quelmarch.ini". Built with the
-// interface, so only the plain runs over the seeds take it, not libFuzzer.
+// the interface texts of the game's "Rus_Quelmarch.ini".
 #include <unistd.h>
 
 #include <cstdint>

@@ -2,10 +2,8 @@
 // built-in demo game: event numbers past the map's events, lost items and
 // units of any number, questions and quests in any order. Windows are only
 // ever added one at a time by the outcomes that open one, quest notes never
-// land on a question, a loss lands only
-// on a window of its own event, and a departed unit is always one the
-// content knows. Built with the interface, so only the plain runs over the
-// seeds take it.
+// land on a question, a loss lands only on a window of its own event, and a
+// departed unit is always one the content knows.
 #include <cstdint>
 #include <cstdlib>
 #include <deque>

@@ -2,7 +2,7 @@
 // script, next-map links with loops, self-links, odd extensions and blanks,
 // any widths, languages and base flags, and any stored choices. The list
 // always ends, lists every chapter of a row once, and points only at real
-// entries. Built with the interface, so only the plain runs take it.
+// entries.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

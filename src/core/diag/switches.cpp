@@ -15,9 +15,6 @@ namespace diag {
 
 namespace {
 
-std::atomic<bool> DEBUG{false};
-std::atomic<bool> FORCED_PROFILE{false};
-
 std::optional<std::filesystem::path> profile_file() {
     auto app = ::platform::app_dir();
     if (!app) return std::nullopt;
@@ -32,21 +29,22 @@ std::optional<uint32_t> threshold(std::string_view text) {
 
 }  // namespace
 
-bool debug_mode() { return DEBUG.load(std::memory_order_relaxed); }
-void set_debug(bool on) { DEBUG.store(on, std::memory_order_relaxed); }
-void set_forced_profile(bool on) { FORCED_PROFILE.store(on, std::memory_order_relaxed); }
+void set_debug(bool on) { detail::DEBUG.store(on, std::memory_order_relaxed); }
+void set_forced_profile(bool on) { detail::FORCED_PROFILE.store(on, std::memory_order_relaxed); }
+void set_profile_env(bool on) { detail::PROFILE_ENV.store(on ? 1 : 0, std::memory_order_relaxed); }
 
-bool profile_env() {
-    static const bool ENV = [] {
+bool detail::read_profile_env() {
+    const bool env = [] {
         if (std::getenv("MORVEK_PROFILE")) return true;
         auto file = profile_file();
         std::error_code ec;
         return file && std::filesystem::is_regular_file(*file, ec);
     }();
-    return ENV;
+    // The first answer stands, as does a value put by set_profile_env.
+    int8_t unread = -1;
+    detail::PROFILE_ENV.compare_exchange_strong(unread, env ? 1 : 0, std::memory_order_relaxed);
+    return detail::PROFILE_ENV.load(std::memory_order_relaxed) != 0;
 }
-
-bool profiling() { return debug_mode() || FORCED_PROFILE.load(std::memory_order_relaxed) || profile_env(); }
 
 uint32_t slow_frame_ms_from(std::optional<std::string_view> env, std::optional<std::string_view> file) {
     if (env) {

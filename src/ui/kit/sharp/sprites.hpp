@@ -104,6 +104,8 @@ void delete_texture(shell::Gpu& gpu, shell::TextureId texture);
 
 // Reports a draw to the frame probe (key 0 without a texture).
 void count_draw(std::optional<shell::TextureId> texture, uint32_t count = 4);
+// Quads of one texture, counted at once as one count_draw a quad would.
+void count_quads(std::optional<shell::TextureId> texture, uint64_t quads);
 
 // Ends a blend run: the session's base material again, or the default.
 void leave_blend(shell::Gpu& gpu);

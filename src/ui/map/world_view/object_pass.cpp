@@ -168,9 +168,10 @@ void depth_or_plain(depth_fast::Pass& depth, shell::Gpu& gpu, uint32_t index, Ve
 }
 
 // Whether a fast pass may gather its quads: nothing wants them one by one
-// (the check, retaining, the probe, a capture).
+// (the check, retaining, a capture). The probe counts a gathered run as the
+// quads it holds.
 bool may_gather(const fast::Core& core) {
-    return core.mode == fast::ON && !frame_probe::on() && !sharp::retain::active() && !sharp::CAPTURING.slot();
+    return core.mode == fast::ON && !sharp::retain::active() && !sharp::CAPTURING.slot();
 }
 
 // The gathered quads of whichever fast pass runs, before anything else draws.
@@ -245,8 +246,7 @@ void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> h
     if (gpu) flat = flat_fast::Pass::begin(m, r.art, c, look);
     if (gpu && !flat) depth = depth_fast::Pass::begin(m, r.art, c, look);
     HILL_CHECKS.slot() = {};
-    // The probe counts each sprite as it is built.
-    bool keep = memo && flat && flat->core.mode == fast::ON && !frame_probe::on();
+    bool keep = memo && flat && flat->core.mode == fast::ON;
     if (memo) {
         std::vector<uint64_t> inputs;
         if (keep) {
@@ -334,7 +334,7 @@ void object_pass(const WorldDraw& r, const Camera& c, const DrawList& list, cons
     Fast fast;
     fast.flat = flat_fast::Pass::begin(m, r.art, c, look);
     if (!fast.flat) fast.depth = depth_fast::Pass::begin(m, r.art, c, look);
-    if (fast.flat && fast.flat->core.mode == fast::ON && sharp::retain::active() && !frame_probe::on()) {
+    if (fast.flat && fast.flat->core.mode == fast::ON && sharp::retain::active()) {
         fast.retained = true;
         note_flat_inputs(*fast.flat);
     }

@@ -135,18 +135,16 @@ void tex_rebuilt() {
     if (on()) with_state([](State& st) { st.counts.rebuilds = add_sat(st.counts.rebuilds, 1); });
 }
 
-void sprite(float w, float h) { sprites(1, w * h); }
-
-void sprites(uint32_t n, float area) {
-    if (!on() || n == 0) return;
+void detail::sprites_on(uint32_t n, float area) {
+    if (n == 0) return;
     with_state([&](State& st) {
         st.counts.sprites = add_sat(st.counts.sprites, n);
         st.counts.sprite_area += area;
     });
 }
 
-void terrain(float w, float h) {
-    if (on()) with_state([&](State& st) { st.counts.terrain_area += w * h; });
+void detail::terrain_on(float w, float h) {
+    with_state([&](State& st) { st.counts.terrain_area += w * h; });
 }
 
 namespace {
@@ -164,12 +162,12 @@ void draw_in(State& st, uint64_t key, uint32_t vertices) {
 
 }  // namespace
 
-void draw(uint64_t key, uint32_t vertices) {
-    if (on()) with_state([&](State& st) { draw_in(st, key, vertices); });
+void detail::draw_on(uint64_t key, uint32_t vertices) {
+    with_state([&](State& st) { draw_in(st, key, vertices); });
 }
 
-void quads(uint64_t key, uint64_t n) {
-    if (!on() || n == 0) return;
+void detail::quads_on(uint64_t key, uint64_t n) {
+    if (n == 0) return;
     with_state([&](State& st) {
         draw_in(st, key, 4);
         // The rest share the key: a new batch only where the run is full.
@@ -188,8 +186,8 @@ void quads(uint64_t key, uint64_t n) {
     });
 }
 
-void batch_break() {
-    if (on()) with_state([](State& st) { st.broken = true; });
+void detail::batch_break_on() {
+    with_state([](State& st) { st.broken = true; });
 }
 
 void submitted(Stage s, uint64_t draw_calls, uint64_t bytes, double seconds) {

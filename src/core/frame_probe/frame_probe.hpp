@@ -156,14 +156,36 @@ uint64_t current_frame();
 void mark_effect();
 void replayed();
 void tex_rebuilt();
-void sprite(float w, float h);
+
+// The counting calls the drawing makes per sprite: with the probe off they
+// cost one flag test where they are called.
+namespace detail {
+void sprites_on(uint32_t n, float area);
+void terrain_on(float w, float h);
+void draw_on(uint64_t key, uint32_t vertices);
+void quads_on(uint64_t key, uint64_t n);
+void batch_break_on();
+}  // namespace detail
+inline void sprite(float w, float h) {
+    if (on()) detail::sprites_on(1, w * h);
+}
 // n sprites of `area` pixels in all, as n calls of sprite would count them.
-void sprites(uint32_t n, float area);
-void terrain(float w, float h);
-void draw(uint64_t key, uint32_t vertices);
+inline void sprites(uint32_t n, float area) {
+    if (on()) detail::sprites_on(n, area);
+}
+inline void terrain(float w, float h) {
+    if (on()) detail::terrain_on(w, h);
+}
+inline void draw(uint64_t key, uint32_t vertices) {
+    if (on()) detail::draw_on(key, vertices);
+}
 // n quads of one texture key, as n calls of draw(key, 4) would count them.
-void quads(uint64_t key, uint64_t n);
-void batch_break();
+inline void quads(uint64_t key, uint64_t n) {
+    if (on()) detail::quads_on(key, n);
+}
+inline void batch_break() {
+    if (on()) detail::batch_break_on();
+}
 void submitted(Stage s, uint64_t draw_calls, uint64_t bytes, double seconds);
 // The world AI's counts.
 void count_plan();

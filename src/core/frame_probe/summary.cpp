@@ -11,15 +11,13 @@ namespace frame_probe {
 
 namespace {
 
-using Value = std::function<float(const Sample&)>;
-
 std::string fixed(double v, int decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     return buf;
 }
 
-Value stage_of(Stage s) {
+auto stage_of(Stage s) {
     return [s](const Sample& x) { return x.ms(s); };
 }
 
@@ -51,25 +49,34 @@ float other_rest(const Sample& x) {
     return std::max(x.work_ms - sum_of(x, {hub_poll, texture_warm, screen_body}), 0.0f);
 }
 
-Dist dist_by(const std::vector<Sample>& samples, const Value& v) {
-    std::vector<float> values;
-    values.reserve(samples.size());
-    for (const Sample& x : samples) values.push_back(v(x));
+// The values are gathered into one buffer kept for the thread: a window
+// sorts some forty lists a group.
+template <class V>
+Dist dist_by(const std::vector<Sample>& samples, const V& v) {
+    thread_local std::vector<float> values;
+    values.clear();
+    for (const Sample& x : samples) values.push_back(float(v(x)));
     return dist_of(values);
 }
 
-double mean_by(const std::vector<Sample>& samples, const std::function<double(const Sample&)>& v) {
+template <class V>
+double mean_by(const std::vector<Sample>& samples, const V& v) {
     if (samples.empty()) return 0;
     double t = 0;
-    for (const Sample& x : samples) t += v(x);
+    for (const Sample& x : samples) t += double(v(x));
     return t / double(samples.size());
 }
 
 // "p50 a p99 b max c" (with p90 when asked) at the decimals given.
 std::string spread(const Dist& d, int decimals, bool p90) {
-    std::string out = "p50 " + fixed(d.p50, decimals);
-    if (p90) out += " p90 " + fixed(d.p90, decimals);
-    return out + " p99 " + fixed(d.p99, decimals) + " max " + fixed(d.max, decimals);
+    char buf[160];
+    if (p90)
+        std::snprintf(buf, sizeof buf, "p50 %.*f p90 %.*f p99 %.*f max %.*f", decimals, double(d.p50), decimals,
+                      double(d.p90), decimals, double(d.p99), decimals, double(d.max));
+    else
+        std::snprintf(buf, sizeof buf, "p50 %.*f p99 %.*f max %.*f", decimals, double(d.p50), decimals, double(d.p99),
+                      decimals, double(d.max));
+    return buf;
 }
 
 struct Lines {
@@ -77,7 +84,8 @@ struct Lines {
     std::string out;
 
     // " | " + name + " " + the spread of the value; the first without " | ".
-    void s(std::string_view label, const Value& v, int decimals = 1, bool first = false) {
+    template <class V>
+    void s(std::string_view label, const V& v, int decimals = 1, bool first = false) {
         if (!first) out += " | ";
         out += label;
         out += ' ';
@@ -90,13 +98,15 @@ struct Lines {
             first = false;
         }
     }
-    void t(std::string_view label, const Value& v) {
+    template <class V>
+    void t(std::string_view label, const V& v) {
         out += " | ";
         out += label;
         out += ' ';
         out += spread(dist_by(group, v), 1, true);
     }
-    std::string mean(const std::function<double(const Sample&)>& v, int decimals) {
+    template <class V>
+    std::string mean(const V& v, int decimals) {
         return fixed(mean_by(group, v), decimals);
     }
 };
@@ -262,7 +272,7 @@ std::string stages_payload(std::string_view cell, const std::vector<Sample>& sam
     const size_t replayed = size_t(std::count_if(normal.begin(), normal.end(), [](const Sample& x) { return x.replayed; }));
     std::string out = "cell=" + std::string(cell) + " frames=" + std::to_string(normal.size()) +
                       " gpu_frames=" + std::to_string(sampled.size()) + " replayed=" + std::to_string(replayed);
-    const auto add = [&](std::string_view key, const std::vector<Sample>& from, const Value& v) {
+    const auto add = [&](std::string_view key, const std::vector<Sample>& from, const auto& v) {
         std::vector<float> values;
         for (const Sample& x : from) values.push_back(v(x));
         if (std::all_of(values.begin(), values.end(), [](float f) { return f == 0; })) return;

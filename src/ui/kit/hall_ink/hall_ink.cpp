@@ -35,10 +35,18 @@ uint8_t widen6(uint32_t c) { return uint8_t(c << 2 | c >> 4); }
 struct Canvas {
     uint32_t w, h;
     std::vector<uint16_t> px;
-    const subtract16::Tables& t;
+    const uint16_t* low;
+    const uint8_t* high;
     bool channels = false;
     void sub(size_t i, uint16_t ink) {
-        px[i] = channels ? subtract16::subtract_channels(px[i], ink) : subtract16::subtract(t, px[i], ink);
+        const uint16_t b = px[i];
+        if (channels) {
+            px[i] = subtract16::subtract_channels(b, ink);
+            return;
+        }
+        const uint16_t lo = low[size_t(b & 0xFF) << 8 | (ink & 0xFF)];
+        const size_t p = ((size_t(b >> 8) << 8 | size_t(ink >> 8)) << 2) + (lo >> 8);
+        px[i] = uint16_t(high[p + 1] << 8 | ((lo & 0xFF) & high[p]));
     }
 };
 
@@ -58,11 +66,15 @@ void rim(Canvas& c) {
     if (c.w == 0 || c.h == 0) return;
     for (const uint32_t depth : {2u, 4u}) {
         const uint32_t most = std::min({c.w / 2, c.h / 2, depth});
-        for (uint32_t y = 0; y < c.h; ++y)
+        for (uint32_t y = 0; y < c.h; ++y) {
+            // Away from the top and bottom only the pixels near the sides.
+            const bool edge_row = y < most || c.h - 1 - y < most;
             for (uint32_t x = 0; x < c.w; ++x) {
+                if (!edge_row && x == most && c.w > 2 * most) x = c.w - most;
                 const uint32_t d = std::min({x, y, c.w - 1 - x, c.h - 1 - y});
                 if (d < most) c.sub(size_t(y) * c.w + x, RIM);
             }
+        }
     }
 }
 
@@ -127,7 +139,8 @@ float text_width(const qm_font::BitmapFont& font, std::string_view s) {
 
 Picture draw(const Page& page, const qm_font::BitmapFont& font, Blend blend) {
     const uint32_t W = page.width, H = page.height;
-    Canvas c{W, H, std::vector<uint16_t>(size_t(W) * H, 0), subtract16::TABLES.slot(), blend == Blend::Channels};
+    const subtract16::Tables& t = subtract16::TABLES.slot();
+    Canvas c{W, H, std::vector<uint16_t>(size_t(W) * H, 0), t.low.data(), t.high.data(), blend == Blend::Channels};
     if (whole(page.background)) {
         const Picture& bg = page.background;
         for (uint32_t y = 0; y < H; ++y)

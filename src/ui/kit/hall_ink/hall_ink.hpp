@@ -1,6 +1,7 @@
 // The town hall's list page as the source game drew it: on a 16-bit canvas,
 // paper repeated over it, frame strips down its sides, a darkened rim,
-// highlight bands, and lines of a bitmap font laid on by subtracting ink.
+// highlight bands, and lines of a bitmap font laid on by subtracting ink
+// (each 5-6-5 channel max(beneath - ink, 0)).
 // The result is an RGBA picture its caller makes a texture of.
 #pragma once
 
@@ -39,10 +40,12 @@ struct Page {
     float column = 0;
 };
 
-// Every blend by the subtraction tables, or (the tables' reference in the
-// benchmarks) by unpacking the channels.
-enum class Blend : uint8_t { Tables, Channels };
-Picture draw(const Page& page, const qm_font::BitmapFont& font, Blend blend = Blend::Tables);
+// Every blend by unpacking the channels, or through the subtraction tables
+// (ui::subtract16). The same pixels either way; the channels are the faster
+// here (the benchmark bench/ui/kit/menu_art.cpp measures both), so the page
+// blends by them.
+enum class Blend : uint8_t { Channels, Tables };
+Picture draw(const Page& page, const qm_font::BitmapFont& font, Blend blend = Blend::Channels);
 float text_width(const qm_font::BitmapFont& font, std::string_view text);
 
 }  // namespace ui::hall_ink

@@ -174,6 +174,16 @@ bool may_gather(const fast::Core& core) {
     return core.mode == fast::ON && !sharp::retain::active() && !sharp::CAPTURING.slot();
 }
 
+// Quads drawn again unbuilt count as the sprites their build counted.
+void count_kept_sprites(std::span<const shell::Vertex> quads) {
+    if (!frame_probe::on()) return;
+    float area = 0;
+    for (size_t q = 0; q + 4 <= quads.size(); q += 4)
+        area += std::fabs(quads[q + 1].position[0] - quads[q].position[0]) *
+                std::fabs(quads[q + 3].position[1] - quads[q].position[1]);
+    frame_probe::sprites(uint32_t(quads.size() / 4), area);
+}
+
 // The gathered quads of whichever fast pass runs, before anything else draws.
 void hand_over(std::optional<flat_fast::Pass>& flat, std::optional<depth_fast::Pass>& depth, shell::Gpu* gpu) {
     if (!gpu) return;
@@ -255,8 +265,10 @@ void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> h
         }
         if (keep && kept && memo->hills_kept && memo->hill_inputs == inputs &&
             sharp::draw_quads(*gpu, flat->core.material, flat->core.texture, memo->hill_quads, flat->core.texel_w,
-                              flat->core.texel_h))
+                              flat->core.texel_h)) {
+            count_kept_sprites(memo->hill_quads);
             return;
+        }
         memo->hills_kept = false;
         memo->hill_quads.clear();
         memo->hill_inputs = std::move(inputs);

@@ -136,6 +136,7 @@ TEST(HallInk, AWholePageMatchesItsCheckedDigest) {
     p.lines = {Line{"AB A", {40, 200, 90}, -8, false}, Line{"BA", {255, 255, 155}, -2.6f, false},
                Line{"", {0, 0, 0}, 6, true}};
     const Picture out = ui::hall_ink::draw(p, small_font());
+    EXPECT_EQ(ui::hall_ink::draw(p, small_font(), ui::hall_ink::Blend::Tables).rgba, out.rgba) << "both blends";
     // The digest of the same page by an implementation of the rules written
     // apart from this one (scripts/hall-ink-reference.py).
     EXPECT_EQ(digest::sha256(std::string_view(reinterpret_cast<const char*>(out.rgba.data()), out.rgba.size())),

@@ -174,7 +174,11 @@ std::optional<hall_ink::Picture> ink_page(const HallListKey& key, const std::vec
     return qm_font::with_sheet([&](const qm_font::BitmapFont& f) {
         for (size_t i = 0; i < rows.size(); ++i) {
             if (!rows[i].composed) continue;
-            page.lines.push_back({ink_fit(f, rows[i].title, page.column - 20), rows[i].ink, key.rows[i].y / k,
+            // A row's ink is what its text takes from the paper; the page's
+            // ink, what the glyphs leave of it.
+            const std::array<uint8_t, 3> left{uint8_t(255 - rows[i].ink[0]), uint8_t(255 - rows[i].ink[1]),
+                                              uint8_t(255 - rows[i].ink[2])};
+            page.lines.push_back({ink_fit(f, rows[i].title, page.column - 20), left, key.rows[i].y / k,
                                   selected == rows[i].entry});
         }
         return hall_ink::draw(page, f);

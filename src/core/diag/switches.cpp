@@ -29,11 +29,31 @@ std::optional<uint32_t> threshold(std::string_view text) {
 
 }  // namespace
 
-void set_debug(bool on) { detail::DEBUG.store(on, std::memory_order_relaxed); }
-void set_forced_profile(bool on) { detail::FORCED_PROFILE.store(on, std::memory_order_relaxed); }
-void set_profile_env(bool on) { detail::PROFILE_ENV.store(on ? 1 : 0, std::memory_order_relaxed); }
+namespace {
 
-bool detail::read_profile_env() {
+void put_bit(uint8_t bit, bool on) {
+    if (on) detail::SWITCHES.fetch_or(bit, std::memory_order_relaxed);
+    else detail::SWITCHES.fetch_and(uint8_t(~bit), std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void set_debug(bool on) { put_bit(detail::DEBUG, on); }
+void set_forced_profile(bool on) { put_bit(detail::FORCED, on); }
+
+void set_profile_env(bool on) {
+    uint8_t b = detail::SWITCHES.load(std::memory_order_relaxed);
+    while (!detail::SWITCHES.compare_exchange_weak(b, uint8_t((b & ~(detail::UNREAD | detail::ENV)) | (on ? detail::ENV : 0)),
+                                                   std::memory_order_relaxed)) {
+    }
+}
+
+void detail::reread_profile_env() {
+    detail::SWITCHES.fetch_or(detail::UNREAD, std::memory_order_relaxed);
+    detail::SWITCHES.fetch_and(uint8_t(~detail::ENV), std::memory_order_relaxed);
+}
+
+uint8_t detail::read_profile_env() {
     const bool env = [] {
         if (std::getenv("MORVEK_PROFILE")) return true;
         auto file = profile_file();
@@ -41,9 +61,12 @@ bool detail::read_profile_env() {
         return file && std::filesystem::is_regular_file(*file, ec);
     }();
     // The first answer stands, as does a value put by set_profile_env.
-    int8_t unread = -1;
-    detail::PROFILE_ENV.compare_exchange_strong(unread, env ? 1 : 0, std::memory_order_relaxed);
-    return detail::PROFILE_ENV.load(std::memory_order_relaxed) != 0;
+    uint8_t b = detail::SWITCHES.load(std::memory_order_relaxed);
+    while (b & detail::UNREAD &&
+           !detail::SWITCHES.compare_exchange_weak(b, uint8_t((b & ~detail::UNREAD) | (env ? detail::ENV : 0)),
+                                                   std::memory_order_relaxed)) {
+    }
+    return detail::SWITCHES.load(std::memory_order_relaxed);
 }
 
 uint32_t slow_frame_ms_from(std::optional<std::string_view> env, std::optional<std::string_view> file) {

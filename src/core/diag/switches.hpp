@@ -12,25 +12,29 @@
 namespace diag {
 
 namespace detail {
-inline constinit std::atomic<bool> DEBUG{false};
-inline constinit std::atomic<bool> FORCED_PROFILE{false};
-// -1 until the environment and the profile file have been looked at.
-inline constinit std::atomic<int8_t> PROFILE_ENV{-1};
-bool read_profile_env();
+// One word for the three switches, so that asking whether profiling is on
+// is one load: debug mode, forced by the benchmark, the environment's part,
+// and a bit saying the environment is not read yet.
+inline constexpr uint8_t DEBUG = 1, FORCED = 2, ENV = 4, UNREAD = 0x80;
+inline constinit std::atomic<uint8_t> SWITCHES{UNREAD};
+uint8_t read_profile_env();
+// Forgets the environment's part, to read it again (tests in a child process).
+void reread_profile_env();
+inline uint8_t switches() {
+    const uint8_t b = SWITCHES.load(std::memory_order_relaxed);
+    return b & UNREAD ? read_profile_env() : b;
+}
 }  // namespace detail
 
-inline bool debug_mode() { return detail::DEBUG.load(std::memory_order_relaxed); }
+inline bool debug_mode() { return (detail::SWITCHES.load(std::memory_order_relaxed) & detail::DEBUG) != 0; }
 void set_debug(bool on);
-inline bool forced_profile() { return detail::FORCED_PROFILE.load(std::memory_order_relaxed); }
+inline bool forced_profile() { return (detail::SWITCHES.load(std::memory_order_relaxed) & detail::FORCED) != 0; }
 void set_forced_profile(bool on);
 // The environment's part of profiling, worked out once.
-inline bool profile_env() {
-    const int8_t v = detail::PROFILE_ENV.load(std::memory_order_relaxed);
-    return v < 0 ? detail::read_profile_env() : v != 0;
-}
+inline bool profile_env() { return (detail::switches() & detail::ENV) != 0; }
 // Puts the environment's part as if it had been read so (tests).
 void set_profile_env(bool on);
-inline bool profiling() { return debug_mode() || forced_profile() || profile_env(); }
+inline bool profiling() { return (detail::switches() & (detail::DEBUG | detail::FORCED | detail::ENV)) != 0; }
 // The slow-frame threshold in milliseconds, worked out once.
 uint32_t slow_frame_ms();
 

@@ -276,7 +276,7 @@ int env_child(const std::vector<std::pair<const char*, std::optional<std::string
     return morvek_test::in_child([&] {
         for (const auto& [k, v] : env) morvek_test::set_env(k, v);
         // Read afresh in this process.
-        diag::detail::PROFILE_ENV.store(-1);
+        diag::detail::reread_profile_env();
         frame_probe::detail::GPU_STAGES.store(-1);
         diag::set_debug(debug);
         int out = frame_probe::on() ? 1 : 0;

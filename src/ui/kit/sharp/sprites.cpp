@@ -175,13 +175,11 @@ void delete_texture(shell::Gpu& gpu, shell::TextureId texture) {
     gpu.delete_texture(texture);
 }
 
-void count_draw(std::optional<shell::TextureId> texture, uint32_t count) {
-    if (!frame_probe::on()) return;
+void count_draw_on(std::optional<shell::TextureId> texture, uint32_t count) {
     frame_probe::draw(texture ? sprite_alpha::key_of(*texture) : 0, count);
 }
 
-void count_quads(std::optional<shell::TextureId> texture, uint64_t quads) {
-    if (!frame_probe::on()) return;
+void count_quads_on(std::optional<shell::TextureId> texture, uint64_t quads) {
     frame_probe::quads(texture ? sprite_alpha::key_of(*texture) : 0, quads);
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ui/kit/menu_backdrop/enlarge.hpp"
-#include "ui/kit/menu_backdrop/menu_backdrop.hpp"
+#include "ui/kit/menu_backdrop/key.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@ constexpr uint16_t RIM = 0x3186;
 uint16_t to565(const uint8_t* p) { return uint16_t((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | (p[2] >> 3)); }
 
 // Usable: both sides non-zero and every pixel there.
-bool whole(const Picture& p) {
+bool usable_picture(const Picture& p) {
     return p.w > 0 && p.h > 0 && uint64_t(p.rgba.size()) >= uint64_t(p.w) * p.h * 4;
 }
 
@@ -51,7 +51,7 @@ struct Canvas {
 };
 
 void strips(Canvas& c, const Picture& strip, int64_t x0) {
-    if (!whole(strip) || c.h == 0) return;
+    if (!usable_picture(strip) || c.h == 0) return;
     for (uint64_t top = 0; top < c.h; top += strip.h)
         for (uint32_t r = 0; r < strip.h && top + r < c.h; ++r)
             for (uint32_t col = 0; col < strip.w; ++col) {
@@ -99,8 +99,11 @@ const qm_font::Glyph* glyph_of(const qm_font::BitmapFont& f, char32_t ch) {
 
 void text(Canvas& c, const Line& l, float column, const qm_font::BitmapFont& f) {
     const double w = text_width(f, l.text);
-    const int64_t top = round_sat(double(l.y) + 10 + 5.76 - double(f.baseline));
-    int64_t x = round_sat(double(column) * 0.5 - w * 0.5);
+    // Far off the page either way is as good as 2^40 off: the sums below
+    // stay inside 64 bits.
+    constexpr int64_t FAR = int64_t(1) << 40;
+    const int64_t top = std::clamp(round_sat(double(l.y) + 10 + 5.76 - double(f.baseline)), -FAR, FAR);
+    int64_t x = std::clamp(round_sat(double(column) * 0.5 - w * 0.5), -FAR, FAR);
     const int64_t sheet_w = f.width;
     const int64_t sheet_h = sheet_w > 0 ? int64_t(f.mask.size()) / sheet_w : 0;
     for (size_t i = 0; i < l.text.size();) {
@@ -141,7 +144,7 @@ Picture draw(const Page& page, const qm_font::BitmapFont& font, Blend blend) {
     const uint32_t W = page.width, H = page.height;
     const subtract16::Tables& t = subtract16::TABLES.slot();
     Canvas c{W, H, std::vector<uint16_t>(size_t(W) * H, 0), t.low.data(), t.high.data(), blend == Blend::Channels};
-    if (whole(page.background)) {
+    if (usable_picture(page.background)) {
         const Picture& bg = page.background;
         for (uint32_t y = 0; y < H; ++y)
             for (uint32_t x = 0; x < W; ++x)

@@ -15,27 +15,6 @@
 
 namespace ui::menu_backdrop {
 
-namespace {
-
-uint32_t whole(float v) {
-    if (!(v > 0)) return 0;
-    if (v >= 4294967295.0f) return std::numeric_limits<uint32_t>::max();
-    return uint32_t(v);
-}
-
-}  // namespace
-
-Key key_of(float x, float y, float w, float h, uint32_t tw, uint32_t th) {
-    return {whole(x), whole(y), whole(w), whole(h), tw, th};
-}
-
-uint32_t target_side(float logical, float density) {
-    const double v = std::round(double(logical) * double(density));
-    if (!(v > 0)) return 0;
-    if (v >= 4294967295.0) return std::numeric_limits<uint32_t>::max();
-    return uint32_t(v);
-}
-
 Sender::~Sender() {
     if (!c_) return;
     std::lock_guard lock(c_->mutex);

@@ -14,22 +14,11 @@
 #include "core/local/local.hpp"
 #include "ui/kit/chrome/chrome.hpp"
 #include "ui/kit/menu_backdrop/enlarge.hpp"
+#include "ui/kit/menu_backdrop/key.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::menu_backdrop {
 
-// The source rectangle in picture pixels and the target in physical pixels.
-struct Key {
-    uint32_t x = 0, y = 0, w = 0, h = 0, tw = 0, th = 0;
-    bool operator==(const Key&) const = default;
-};
-// Negative values and NaN count as 0, fractions are dropped, and values past
-// the 32-bit range stop at its end.
-Key key_of(float x, float y, float w, float h, uint32_t tw, uint32_t th);
-// The target side for a destination side and the window's density: rounded
-// half away from zero, 0 for negative values and NaN.
-uint32_t target_side(float logical, float density);
-inline constexpr uint32_t LARGEST = 8192;
 
 // A job's one answer: the enlarged bytes, or nothing when it could not.
 using Answer = std::optional<std::vector<uint8_t>>;

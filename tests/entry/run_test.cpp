@@ -1026,14 +1026,14 @@ fs::path town_install(const fs::path& install) {
     return install;
 }
 
-// A picture as a 24-bit BMP, the form the install's .lit pictures take here.
-std::string bmp_of(const qm::gfx::Image& img) {
-    std::string out = bmp(img.width, img.height, 0, 0, 0);
-    const uint32_t stride = (img.width * 3 + 3) / 4 * 4;
-    for (uint32_t y = 0; y < img.height; ++y)
-        for (uint32_t x = 0; x < img.width; ++x) {
-            const uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
-            const size_t at = 54 + size_t(img.height - 1 - y) * stride + x * 3;
+// A 24-bit BMP of a picture (its alpha dropped).
+std::string bmp_of(const qm::gfx::Image& im) {
+    std::string out = bmp(im.width, im.height, 0, 0, 0);
+    const uint32_t stride = (im.width * 3 + 3) / 4 * 4;
+    for (uint32_t y = 0; y < im.height; ++y)
+        for (uint32_t x = 0; x < im.width; ++x) {
+            const uint8_t* p = &im.rgba[(size_t(im.height - 1 - y) * im.width + x) * 4];
+            const size_t at = 54 + y * stride + x * 3;
             out[at] = char(p[2]), out[at + 1] = char(p[1]), out[at + 2] = char(p[0]);
         }
     return out;
@@ -1847,19 +1847,6 @@ qm::gfx::Image muster_picture(uint32_t w, uint32_t h, std::array<uint8_t, 4> gro
             std::copy(c.begin(), c.end(), p);
         }
     return im;
-}
-
-// A 24-bit BMP of a picture (its alpha dropped).
-std::string bmp_of(const qm::gfx::Image& im) {
-    std::string out = bmp(im.width, im.height, 0, 0, 0);
-    const uint32_t stride = (im.width * 3 + 3) / 4 * 4;
-    for (uint32_t y = 0; y < im.height; ++y)
-        for (uint32_t x = 0; x < im.width; ++x) {
-            const uint8_t* p = &im.rgba[(size_t(im.height - 1 - y) * im.width + x) * 4];
-            const size_t at = 54 + y * stride + x * 3;
-            out[at] = char(p[2]), out[at + 1] = char(p[1]), out[at + 2] = char(p[0]);
-        }
-    return out;
 }
 
 // A coded LIT picture that keeps the alpha (a BMP cannot).

@@ -79,7 +79,7 @@ void exit_now(ui::App& app, std::string_view path, int code) {
     diag::log("exit: path: " + std::string(path));
     bool profiling = diag::profiling();
     auto t0 = Clock::now();
-    // The probe writes "exit: frame probe summary" with its table when it
+    // The probe's last window: its CSV rows and summary lines, when it
     // measured frames, and nothing otherwise.
     guarded([] { frame_probe::flush(); });
     diag::log("exit: frame probe done, waiting for the autosave writer");

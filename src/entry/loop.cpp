@@ -8,6 +8,8 @@
 #include "core/diag/log.hpp"
 #include "core/diag/secret.hpp"
 #include "core/diag/switches.hpp"
+#include "core/frame_probe/frame_probe.hpp"
+#include "core/lab/flags.hpp"
 #include "core/platform/env.hpp"
 #include "core/platform/read_file.hpp"
 #include "core/platform/write_file.hpp"
@@ -22,6 +24,8 @@
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/frame_cap/frame_cap.hpp"
+#include "ui/kit/gpu_probe/gpu_probe.hpp"
+#include "ui/kit/touch_probe/touch_probe.hpp"
 #include "ui/screens/hub_view/screen.hpp"
 #include "ui/kit/quality_preset/quality_preset.hpp"
 #include "ui/kit/pan/pan.hpp"
@@ -81,6 +85,9 @@ ui::shell::FrameScript input_script(const std::vector<script::Line>& lines, uint
     }
     return out;
 }
+
+// The slow-frame line's stage breakdown, when the frame had one.
+std::string stages_part(const std::string& stages) { return stages.empty() ? std::string() : " stages: " + stages; }
 
 std::filesystem::path probe_beside(const std::filesystem::path& shot) {
     std::filesystem::path p = shot;
@@ -174,6 +181,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         // 1.
         const auto frame_start = Clock::now();
         const std::string screen_name(ui::screen_name(app.screen));
+        const std::string_view drawn_screen = ui::screen_name(app.screen);
         telemetry::crash::set_screen(screen_name);
         // 2. Scene opening.
         for (const ui::app::SceneOpen& item : config.scene_open) {
@@ -228,6 +236,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         }
         // 4.
         ui::text_probe::begin_frame();
+        ui::touch_probe::begin_frame();
         // 5.
         app.frame();
         ui::pan::end_frame();
@@ -237,6 +246,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::widgets::draw_keyboard_strip();
         ui::debug_banner::draw();
         ui::cursor::draw();
+        if (frame_probe::map_frame_now()) ui::gpu_probe::point(frame_probe::Stage::gpu_ui);
         // 8 to 10: the performance test and the trailer never run here yet.
         // 11.
         if (config.quiet) {
@@ -248,6 +258,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         }
         // 12.
         const auto work = Clock::now() - frame_start;
+        if (lab::gpu_finish())
+            frame_probe::time(frame_probe::Stage::finish, [&] { ui::gpu_probe::drain(shell.gpu()); });
         ui::perf_analytics::frame_step(
             diag::since_start(), std::chrono::duration<double, std::milli>(work).count(), ui::screen_name(app.screen),
             {float(shell.screen_size().w), float(shell.screen_size().h), 1.0f, &app.audio.settings});
@@ -300,6 +312,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         if (config.snapshot && frames >= config.settle) {
             const auto shoot = [&](const std::filesystem::path& file, bool last) {
                 ui::text_probe::write();
+                ui::touch_probe::write();
                 if (last) export_exit_png(opaque_screen(shell), file, "snapshot");
                 else write_png(opaque_screen(shell), file, "snapshot");
             };
@@ -342,16 +355,20 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         // 20.
         if (frames == 1) diag::step("first frame shown");
         const std::string current(ui::screen_name(app.screen));
+        const auto frame_total = Clock::now() - frame_start;
+        ui::gpu_probe::report_submitted(frame_probe::Stage::submit);
+        frame_probe::set_screen(drawn_screen);
+        frame_probe::end_frame(work, frame_total);
         // 21.
         if (diag::profiling()) {
-            const double total = ms_since(frame_start);
+            const double total = std::chrono::duration<double, std::milli>(frame_total).count();
             const double work_ms = std::chrono::duration<double, std::milli>(work).count();
             if (uint64_t(total) > diag::slow_frame_ms() || slow_countdown > 0) {
                 if (slow_countdown > 0) --slow_countdown;
                 diag::log("slow frame: " + std::to_string(uint64_t(total)) + " ms = work " +
                           std::to_string(uint64_t(work_ms)) + " + render " +
                           std::to_string(uint64_t(total) - std::min(uint64_t(total), uint64_t(work_ms))) + " (" +
-                          screen_name + " -> " + current + ")");
+                          screen_name + " -> " + current + ")" + stages_part(frame_probe::last_frame_stages()));
             }
         }
     }

@@ -28,6 +28,7 @@
 #include "ui/kit/display/fitting.hpp"
 #include "ui/kit/frame_cap/frame_cap.hpp"
 #include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/menu_art/menu_art.hpp"
 #include "ui/kit/language/language.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/prep_line/prep_line.hpp"
@@ -123,9 +124,10 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     double longest = 0;
     const auto wait_began = Clock::now();
     auto previous = wait_began;
+    bool installed = false;
     for (;;) {
         if (auto got = loading.poll()) {
-            if (got->ok()) app.adopt_started_install(std::move(got->value()));
+            if (got->ok()) app.adopt_started_install(std::move(got->value())), installed = true;
             else diag::log("Quelmarch install not usable, using placeholders: " + got->error().text());
             break;
         }
@@ -145,6 +147,12 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
               " ms, ended after " +
               std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - wait_began).count()) +
               " ms");
+    // Without an install the menus may still have their window art.
+    if (!installed)
+        if (const auto art = ui::menu_art::root()) {
+            diag::log("menu art: " + art->string());
+            ui::chrome::set_install(*art);
+        }
     // With an account and sync on, the cloud syncs in the background once the install is in.
     if (ui::cloud_store::active() && ui::cloud_store::on()) ui::cloud_store::submit(cloud::Job::Sync{}, false);
     diag::step("started");

@@ -23,11 +23,13 @@
 #include "formats/qm/gfx/encoders.hpp"
 #include "formats/qm/gfx/install_art.hpp"
 #include "formats/qm/gfx/water.hpp"
+#include "core/font_faces/embedded.hpp"
 #include "formats/qm/install/synthetic.hpp"
 #include "formats/qm/qmm/scenario.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/world/map_fields.hpp"
 #include "support/skip.hpp"
+#include "ui/kit/qm_font/bitmap_font.hpp"
 #include "support/source_dir.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
@@ -37,6 +39,8 @@
 #include "support/ui/kit/depth_buildings.hpp"
 
 #include <png.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace {
 
@@ -88,6 +92,7 @@ protected:
         for (std::string line; std::getline(extra, line);)
             if (const size_t eq = line.find('='); eq != std::string::npos)
                 morvek_test::set_env(line.substr(0, eq).c_str(), line.substr(eq + 1));
+        for (const auto& [name, value] : extra_env) morvek_test::set_env(name.c_str(), value);
         ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -180,6 +185,8 @@ protected:
     }
 
     morvek_test::TempDir tmp;
+    // Variables of one test's run, over the run's env file.
+    std::vector<std::pair<std::string, std::string>> extra_env;
     // An install for the run, when a test makes one.
     std::optional<fs::path> qm_dir;
     fs::path home = tmp.path() / "home";
@@ -388,6 +395,65 @@ TEST_F(ScriptedRun, F1ListsTheKeysOnTheTitleAndTheMapAndTheConsoleRunsCheats) {
 TEST_F(ScriptedRun, DebugModeFromTheOptionsDrawsItsBandOverTheTitle) {
     PLAY(RUNS / "debug_banner" / "script.run", 0);
     expect_like_reference("debug_banner", "banner.png");
+    // Debug mode times the frames and samples the GPU now and then: the
+    // exit writes the window with its sampled frames apart.
+    EXPECT_NE(log.find("] frame probe "), std::string::npos) << log;
+    EXPECT_NE(log.find(" s gpu-sample other["), std::string::npos) << log;
+}
+
+// The play-through timed by the frame probe with the GPU stage timers and
+// the frame CSV: Python's csv reader checks the file; the log has a line a
+// kind of frame every 5 s and the last window at the exit. The pictures are
+// those of the play-through: the probe draws through the same paths.
+TEST_F(ScriptedRun, ThePlayThroughTimedByTheFrameProbeWritesItsCsvAndSummaries) {
+    const fs::path csv = tmp.path() / "frames.csv";
+    extra_env = {{"MORVEK_PROFILE", "1"}, {"MORVEK_GPU_STAGES", "1"}, {"MORVEK_PROFILE_FRAMES", csv.string()}};
+    PLAY(RUNS / "play_through" / "first.run", 0);
+    for (const char* shot : {"title.png", "map.png", "walk.png", "battle.png"}) expect_like_reference("play_through", shot);
+    const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) + "/tests/entry/check_frames_csv.py " +
+                            csv.string() + " other idle walk walk-step battle";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    for (const char* label : {"] frame probe ", " s other[main menu] n=", " s walk[flat", " s battle[flat] n="})
+        EXPECT_NE(log.find(label), std::string::npos) << label << "\n" << log;
+    const size_t exit = log.find("exit: path: ");
+    ASSERT_NE(exit, std::string::npos);
+    EXPECT_NE(log.find("] frame probe ", exit), std::string::npos) << "the exit writes the last window";
+}
+
+// A staged screenshot of the title with the touch probe: the header and a
+// line a hit test the title made, every cell with one decimal.
+TEST_F(ScriptedRun, TheTitlesTouchTargetsAreWrittenBesideItsSnapshot) {
+    extra_env = {{"MORVEK_SNAPSHOT", (tmp.path() / "title.png").string()},
+                 {"MORVEK_TOUCH_PROBE", (tmp.path() / "touch.txt").string()}};
+    PLAY(RUNS / "quit" / "script.run", 0);
+    const std::string text = read_file(tmp.path() / "touch.txt");
+    std::istringstream in(text);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line)) << log;
+    float dp = -1;
+    char rest[32] = "";
+    EXPECT_EQ(std::sscanf(line.c_str(), "# dp\t%f\t%31[^\n]", &dp, rest), 2) << line;
+    EXPECT_GE(dp, 0) << line;
+    EXPECT_STREQ(rest, "screen\t1280x800") << line;
+    size_t buttons = 0;
+    while (std::getline(in, line)) {
+        char kind[16];
+        float x, y, w, h;
+        int flag = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%15[a-z]\t%f\t%f\t%f\t%f\t%d", kind, &x, &y, &w, &h, &flag), 6) << line;
+        std::vector<std::string> cells;
+        std::istringstream split(line);
+        for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 7u) << line;
+        for (size_t c = 1; c <= 4; ++c) {
+            const size_t dot = cells[c].find('.');
+            EXPECT_TRUE(dot != std::string::npos && dot + 2 == cells[c].size()) << "one decimal: " << line;
+        }
+        EXPECT_NE(line.find(".cpp:"), std::string::npos) << line;
+        buttons += std::string_view(kind) == "button";
+    }
+    // The five ovals, the three links along the bottom and the mods link.
+    EXPECT_GE(buttons, 9u) << text;
 }
 
 TEST_F(ScriptedRun, TheScriptSampleDrawsItsLinesInTheThreeFaces) {
@@ -959,6 +1025,93 @@ fs::path town_install(const fs::path& install) {
     testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
     return install;
 }
+
+// A 24-bit BMP of a picture (its alpha dropped).
+std::string bmp_of(const qm::gfx::Image& im) {
+    std::string out = bmp(im.width, im.height, 0, 0, 0);
+    const uint32_t stride = (im.width * 3 + 3) / 4 * 4;
+    for (uint32_t y = 0; y < im.height; ++y)
+        for (uint32_t x = 0; x < im.width; ++x) {
+            const uint8_t* p = &im.rgba[(size_t(im.height - 1 - y) * im.width + x) * 4];
+            const size_t at = 54 + y * stride + x * 3;
+            out[at] = char(p[2]), out[at + 1] = char(p[1]), out[at + 2] = char(p[0]);
+        }
+    return out;
+}
+
+// A bitmap font sheet in the source game's convention: the 149 characters'
+// glyphs rendered from the embedded sans face at 13 pixels, light on black,
+// each box framed by blue marker pixels, twenty boxes a line.
+qm::gfx::Image font_sheet() {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return {};
+    if (FT_New_Memory_Face(lib, font_faces::PT_SANS_REGULAR.data(), FT_Long(font_faces::PT_SANS_REGULAR.size()), 0,
+                           &face) != 0)
+        return {};
+    FT_Set_Pixel_Sizes(face, 0, 13);
+    const int ascent = int(face->size->metrics.ascender >> 6), descent = int(-(face->size->metrics.descender >> 6));
+    const uint32_t box_h = uint32_t(ascent + descent);
+    struct Glyph {
+        uint32_t w = 1;
+        std::vector<std::array<int, 3>> ink;  // x, y in the box, value
+    };
+    std::vector<Glyph> glyphs;
+    for (const char32_t c : ui::qm_font::SHEET_CHARACTERS) {
+        Glyph g;
+        if (c >= U' ' && FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER) == 0) {
+            const FT_GlyphSlot s = face->glyph;
+            g.w = std::max<uint32_t>(uint32_t(s->advance.x >> 6), 1);
+            for (unsigned r = 0; r < s->bitmap.rows; ++r)
+                for (unsigned col = 0; col < s->bitmap.width; ++col) {
+                    const int v = s->bitmap.buffer[r * unsigned(s->bitmap.pitch) + col];
+                    const int x = s->bitmap_left + int(col), y = ascent - s->bitmap_top + int(r);
+                    if (v > 40 && x >= 0 && x < int(g.w) && y >= 0 && y < int(box_h)) g.ink.push_back({x, y, v});
+                }
+        }
+        glyphs.push_back(std::move(g));
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    const uint32_t per_line = 20, line_h = box_h + 5, lines = (149 + per_line - 1) / per_line;
+    uint32_t width = 2;
+    for (uint32_t l = 0; l < lines; ++l) {
+        uint32_t w = 2;
+        for (uint32_t i = l * per_line; i < std::min(149u, (l + 1) * per_line); ++i) w += glyphs[i].w + 4;
+        width = std::max(width, w);
+    }
+    qm::gfx::Image img = qm::gfx::blank(width, 2 + lines * line_h + 2);
+    const auto put = [&](uint32_t x, uint32_t y, uint8_t r, uint8_t g, uint8_t b) {
+        uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+        p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+    };
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    for (uint32_t l = 0; l < lines; ++l) {
+        uint32_t x = 1;
+        for (uint32_t i = l * per_line; i < std::min(149u, (l + 1) * per_line); ++i) {
+            const uint32_t y = 2 + l * line_h, right = x + glyphs[i].w + 1, bottom = y + box_h + 1;
+            for (uint32_t xx = x; xx <= right; ++xx) put(xx, y, 20, 40, 220), put(xx, bottom, 20, 40, 220);
+            for (uint32_t yy = y; yy <= bottom; ++yy) put(x, yy, 20, 40, 220), put(right, yy, 20, 40, 220);
+            for (const auto& [gx, gy, v] : glyphs[i].ink)
+                put(x + 1 + uint32_t(gx), y + 1 + uint32_t(gy), uint8_t(v), uint8_t(v), uint8_t(v));
+            x = right + 3;
+        }
+    }
+    return img;
+}
+
+// The town's install with the source game's paper, the frame strips of its
+// big windows and a bitmap font for its faces: the hall's page in ink.
+fs::path hall_install(const fs::path& install) {
+    town_install(install);
+    const fs::path windows = install / "Graphics" / "Windows";
+    testtree::write(windows / "Win-paper.lit", bmp(96, 96, 214, 196, 152));
+    testtree::write(windows / "Big_Frame_1a.lit", bmp(10, 48, 70, 80, 96));
+    testtree::write(windows / "Big_Frame_2a.lit", bmp(10, 48, 70, 80, 96));
+    const std::string sheet = bmp_of(font_sheet());
+    for (const char* face : {"SanSerif.lit", "Tessevar.lit", "SanSerif_Bold.lit"}) testtree::write(windows / face, sheet);
+    return install;
+}
 }  // namespace
 
 // A generated map whose hero starts inside Blackmoor, a fort of no one held
@@ -1126,6 +1279,28 @@ TEST_F(ScriptedRun, TheHeroWalksIntoAGeneratedTownAndItsHallShipyardAndVillage) 
     EXPECT_TRUE(shown("village.png", "Money + 40"));
     EXPECT_TRUE(shown("barracks_tip.png", "Per level: ")) << "the tooltip tells the gains";
     EXPECT_TRUE(shown("army.png", "The hero's characteristics and army"));
+}
+
+// Without an install the menus take the window art of a menu art folder.
+TEST_F(ScriptedRun, AStartWithoutAnInstallTakesTheMenuArtFolder) {
+    const fs::path art = tmp.path() / "menu-art";
+    testtree::write(art / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
+    extra_env = {{"MORVEK_MENU_ART_DIR", art.string()}};
+    PLAY(RUNS / "quit" / "script.run", 0);
+    EXPECT_NE(log.find("] menu art: " + art.string() + "\n"), std::string::npos) << log;
+    // A folder without the marble is not taken.
+    fs::remove(art / "Graphics" / "Windows" / "Win-marble.lit");
+    PLAY(RUNS / "quit" / "script.run", 0);
+    EXPECT_EQ(log.find("] menu art: "), std::string::npos) << log;
+}
+
+TEST_F(ScriptedRun, TheHallsListOnAnInstallWithItsPaperAndFontIsAPageInSubtractiveInk) {
+    qm_dir = hall_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "hall" / "script.run", 0);
+    for (const char* shot : {"hall.png", "chosen.png"}) expect_like_reference("hall", shot, runs);
+    for (const char* quest : {"The lost bell of Harrowgate", "Wolves in the north woods", "Letters for the lake shore"})
+        EXPECT_NE(read_file(tmp.path() / "hall.png.txt").find(quest), std::string::npos) << quest;
 }
 
 TEST_F(ScriptedRun, OnAnUprightPhoneTheTitlesPromoModChooserAndAuthorsWindowStandAboveTheChips) {
@@ -1672,19 +1847,6 @@ qm::gfx::Image muster_picture(uint32_t w, uint32_t h, std::array<uint8_t, 4> gro
             std::copy(c.begin(), c.end(), p);
         }
     return im;
-}
-
-// A 24-bit BMP of a picture (its alpha dropped).
-std::string bmp_of(const qm::gfx::Image& im) {
-    std::string out = bmp(im.width, im.height, 0, 0, 0);
-    const uint32_t stride = (im.width * 3 + 3) / 4 * 4;
-    for (uint32_t y = 0; y < im.height; ++y)
-        for (uint32_t x = 0; x < im.width; ++x) {
-            const uint8_t* p = &im.rgba[(size_t(im.height - 1 - y) * im.width + x) * 4];
-            const size_t at = 54 + y * stride + x * 3;
-            out[at] = char(p[2]), out[at + 1] = char(p[1]), out[at + 2] = char(p[0]);
-        }
-    return out;
 }
 
 // A coded LIT picture that keeps the alpha (a BMP cannot).

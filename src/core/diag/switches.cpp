@@ -15,9 +15,6 @@ namespace diag {
 
 namespace {
 
-std::atomic<bool> DEBUG{false};
-std::atomic<bool> FORCED_PROFILE{false};
-
 std::optional<std::filesystem::path> profile_file() {
     auto app = ::platform::app_dir();
     if (!app) return std::nullopt;
@@ -32,21 +29,45 @@ std::optional<uint32_t> threshold(std::string_view text) {
 
 }  // namespace
 
-bool debug_mode() { return DEBUG.load(std::memory_order_relaxed); }
-void set_debug(bool on) { DEBUG.store(on, std::memory_order_relaxed); }
-void set_forced_profile(bool on) { FORCED_PROFILE.store(on, std::memory_order_relaxed); }
+namespace {
 
-bool profile_env() {
-    static const bool ENV = [] {
+void put_bit(uint8_t bit, bool on) {
+    if (on) detail::SWITCHES.fetch_or(bit, std::memory_order_relaxed);
+    else detail::SWITCHES.fetch_and(uint8_t(~bit), std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void set_debug(bool on) { put_bit(detail::DEBUG, on); }
+void set_forced_profile(bool on) { put_bit(detail::FORCED, on); }
+
+void set_profile_env(bool on) {
+    uint8_t b = detail::SWITCHES.load(std::memory_order_relaxed);
+    while (!detail::SWITCHES.compare_exchange_weak(b, uint8_t((b & ~(detail::UNREAD | detail::ENV)) | (on ? detail::ENV : 0)),
+                                                   std::memory_order_relaxed)) {
+    }
+}
+
+void detail::reread_profile_env() {
+    detail::SWITCHES.fetch_or(detail::UNREAD, std::memory_order_relaxed);
+    detail::SWITCHES.fetch_and(uint8_t(~detail::ENV), std::memory_order_relaxed);
+}
+
+uint8_t detail::read_profile_env() {
+    const bool env = [] {
         if (std::getenv("MORVEK_PROFILE")) return true;
         auto file = profile_file();
         std::error_code ec;
         return file && std::filesystem::is_regular_file(*file, ec);
     }();
-    return ENV;
+    // The first answer stands, as does a value put by set_profile_env.
+    uint8_t b = detail::SWITCHES.load(std::memory_order_relaxed);
+    while (b & detail::UNREAD &&
+           !detail::SWITCHES.compare_exchange_weak(b, uint8_t((b & ~detail::UNREAD) | (env ? detail::ENV : 0)),
+                                                   std::memory_order_relaxed)) {
+    }
+    return detail::SWITCHES.load(std::memory_order_relaxed);
 }
-
-bool profiling() { return debug_mode() || FORCED_PROFILE.load(std::memory_order_relaxed) || profile_env(); }
 
 uint32_t slow_frame_ms_from(std::optional<std::string_view> env, std::optional<std::string_view> file) {
     if (env) {

@@ -72,6 +72,14 @@ base::Status<FileError> write_all(int fd, std::string_view bytes, const fs::path
     return base::Unit{};
 }
 
+base::Status<FileError> append_existing(const fs::path& p, std::string_view bytes) {
+    Fd fd(::open(p.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) return base::err(sys_error(p));
+    if (auto w = write_all(fd.get(), bytes, p); !w) return w;
+    if (!fd.close()) return base::err(sys_error(p));
+    return base::Unit{};
+}
+
 base::Status<FileError> write_new_file(const fs::path& p, std::string_view bytes, bool sync) {
     auto fd = create_fresh(p);
     if (!fd) return base::err(fd.error());

@@ -29,6 +29,10 @@ base::Status<FileError> write_all(int fd, std::string_view bytes, const std::fil
 // is closed.
 base::Status<FileError> write_new_file(const std::filesystem::path& p, std::string_view bytes, bool sync);
 
+// Appends the bytes to a file that exists (it is not created, nor opened
+// through a link): a log-like file that grows between atomic rewrites.
+base::Status<FileError> append_existing(const std::filesystem::path& p, std::string_view bytes);
+
 // Flushes a folder's entries (a rename or a new name in it) to stable storage.
 base::Status<FileError> sync_folder(const std::filesystem::path& folder);
 

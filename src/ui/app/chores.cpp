@@ -6,6 +6,7 @@
 
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
+#include "core/frame_probe/frame_probe.hpp"
 #include "services/hub/hub.hpp"
 #include "services/hub/local_dir.hpp"
 #include "core/i18n/fill.hpp"
@@ -118,6 +119,7 @@ void App::frame() {
     analytics::frame({screen_name(screen), dialogs.size(), game ? &*game : nullptr, &audio.settings,
                       audio.settings.max_ai ? "max" : main_menu::expert_ai(audio.settings) ? "improved" : "original"});
 
+    frame_probe::Scoped poll(frame_probe::Stage::hub_poll);
     // Chore 1: the saves move of an older release is offered from the title
     // screen. Chore 2:
     const std::optional<std::filesystem::path> install =
@@ -144,6 +146,7 @@ void App::frame() {
     lacking_step();
     hub_report_chore(*this);
     ads::sync_tick();
+    poll.stop();
 
     bench::before_frame();
     const bool tool = screen.is<screen::Editor>();

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "core/diag/switches.hpp"
+#include "core/frame_probe/frame_probe.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/app/app.hpp"
 #include "ui/map/map_freeze/map_freeze.hpp"
@@ -95,10 +96,12 @@ void App::frame_content() {
     chrome::BIGGEST.slot() = {};
 
     mark(7);
-    warm_debt_ms = app::warm_up(warm_debt_ms, [&](double budget) {
-        double used = chrome::warm(budget);
-        if (art) used += art->warm(std::max(budget - used, 0.0));
-        return used;
+    frame_probe::time(frame_probe::Stage::texture_warm, [&] {
+        warm_debt_ms = app::warm_up(warm_debt_ms, [&](double budget) {
+            double used = chrome::warm(budget);
+            if (art) used += art->warm(std::max(budget - used, 0.0));
+            return used;
+        });
     });
 
     mark(8);
@@ -208,7 +211,7 @@ void App::frame_content() {
     updated_mods_chore();
 
     mark(28);
-    ScreenResult result = screen_step(flags);
+    ScreenResult result = frame_probe::time(frame_probe::Stage::screen_body, [&] { return screen_step(flags); });
     // A hovered effect badge's popup lies over the whole screen.
     spell_badges::flush();
 
@@ -279,8 +282,10 @@ void App::frame_content() {
     }
     battle_start(result);
     game_ends(result);
-    noon_autosave();
-    if (!bench) keeper.tick(game ? &*game : nullptr, free_play(flags), clock::now());
+    frame_probe::time(frame_probe::Stage::autosave, [&] { noon_autosave(); });
+    if (!bench)
+        frame_probe::time(frame_probe::Stage::session,
+                          [&] { keeper.tick(game ? &*game : nullptr, free_play(flags), clock::now()); });
 
     mark(31);
     // A load a screen asked for takes the place of the switch.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -211,7 +212,14 @@ void BatchingGpu::send(std::span<const Vertex> vertices, std::span<const uint16_
         kept_vertices_.insert(kept_vertices_.end(), vertices.begin(), vertices.end());
         kept_indices_.insert(kept_indices_.end(), indices.begin(), indices.end());
     }
+    submit_counted(vertices, indices);
+}
+
+void BatchingGpu::submit_counted(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
+    bytes_uploaded_ += vertices.size_bytes() + indices.size_bytes();
+    const auto t0 = std::chrono::steady_clock::now();
     submit(state_, vertices, indices);
+    submit_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void BatchingGpu::flush() {
@@ -224,11 +232,9 @@ void BatchingGpu::flush() {
     indices_.clear();
 }
 
-uint64_t BatchingGpu::take_draw_calls() {
-    const uint64_t n = draw_calls_;
-    draw_calls_ = 0;
-    return n;
-}
+uint64_t BatchingGpu::take_draw_calls() { return std::exchange(draw_calls_, 0); }
+uint64_t BatchingGpu::take_bytes_uploaded() { return std::exchange(bytes_uploaded_, 0); }
+double BatchingGpu::take_submit_seconds() { return std::exchange(submit_seconds_, 0.0); }
 
 BatchPos BatchingGpu::batch_pos() const {
     return {frame_calls_ + (indices_.empty() ? 0 : 1), frame_vertices_, frame_indices_, generation_};
@@ -286,7 +292,7 @@ void BatchingGpu::replay_batches(const SavedBatches& batches) {
         ++frame_calls_;
         frame_vertices_ += b.vertices.size();
         frame_indices_ += b.indices.size();
-        submit(state_, b.vertices, b.indices);
+        submit_counted(b.vertices, b.indices);
     }
     state_ = was;
 }
@@ -315,7 +321,9 @@ void BatchingGpu::draw_static(StaticId geometry, TextureId texture, uint32_t fir
     flush();
     ++draw_calls_;
     ++frame_calls_;
+    const auto t0 = std::chrono::steady_clock::now();
     submit_static(state_, s.backend, first, count);
+    submit_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void BatchingGpu::delete_static(StaticId geometry) {

@@ -40,6 +40,8 @@ public:
     void draw_quads(std::span<const Vertex> vertices, TextureId texture) override;
     void flush() override;
     uint64_t take_draw_calls() override;
+    uint64_t take_bytes_uploaded() override;
+    double take_submit_seconds() override;
 
     BatchPos batch_pos() const override;
     void new_draw_call() override { flush(); }
@@ -93,13 +95,16 @@ private:
     void set_view(const Mat4& projection, RenderTargetId target);
     // One draw call to the backend, counted and kept when marking.
     void send(std::span<const Vertex> vertices, std::span<const uint16_t> indices);
+    // Hands a batch to the backend, counting its bytes and time.
+    void submit_counted(std::span<const Vertex> vertices, std::span<const uint16_t> indices);
 
     BatchLimits limits_;
     DrawState state_;
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
     std::vector<Vertex> moved_;
-    uint64_t draw_calls_ = 0;
+    uint64_t draw_calls_ = 0, bytes_uploaded_ = 0;
+    double submit_seconds_ = 0;
     Size screen_units_;
     Size physical_;
     // This frame's counts.

@@ -1,6 +1,8 @@
 #include "ui/shell/gl_gpu.hpp"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -106,6 +108,7 @@ base::Result<std::unique_ptr<GlGpu>, std::string> GlGpu::create(BatchLimits limi
     gpu->max_texture_size_ = max > 0 ? uint32_t(max) : 0;
     const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     gpu->version_ = v ? v : "";
+    gpu->load_timer_calls();
     glGenBuffers(1, &gpu->vbo_);
     glGenBuffers(1, &gpu->ibo_);
     glDisable(GL_CULL_FACE);
@@ -501,6 +504,51 @@ void GlGpu::copy_to_texture(RenderTargetId source, TextureId texture) {
 }
 
 uint32_t GlGpu::take_error() { return uint32_t(glGetError()); }
+
+void GlGpu::finish() {
+    flush();
+    glFinish();
+}
+
+void GlGpu::load_timer_calls() {
+    if (!SDL_GL_ExtensionSupported("GL_EXT_disjoint_timer_query")) return;
+    TimerCalls t;
+    t.gen = reinterpret_cast<decltype(t.gen)>(SDL_GL_GetProcAddress("glGenQueriesEXT"));
+    t.begin = reinterpret_cast<decltype(t.begin)>(SDL_GL_GetProcAddress("glBeginQueryEXT"));
+    t.end = reinterpret_cast<decltype(t.end)>(SDL_GL_GetProcAddress("glEndQueryEXT"));
+    t.get_u32 = reinterpret_cast<decltype(t.get_u32)>(SDL_GL_GetProcAddress("glGetQueryObjectuivEXT"));
+    t.get_u64 = reinterpret_cast<decltype(t.get_u64)>(SDL_GL_GetProcAddress("glGetQueryObjectui64vEXT"));
+    if (t.gen && t.begin && t.end && t.get_u32 && t.get_u64) timers_ = t;
+}
+
+uint32_t GlGpu::create_time_query() {
+    if (!timers_.gen) return 0;
+    uint32_t name = 0;
+    timers_.gen(1, &name);
+    return name;
+}
+
+void GlGpu::begin_time_query(uint32_t name) {
+    if (timers_.begin && name) timers_.begin(GL_TIME_ELAPSED_EXT, name);
+}
+
+void GlGpu::end_time_query() {
+    if (timers_.end) timers_.end(GL_TIME_ELAPSED_EXT);
+}
+
+bool GlGpu::time_query_ready(uint32_t name) {
+    if (!timers_.get_u32 || !name) return false;
+    uint32_t ready = 0;
+    timers_.get_u32(name, GL_QUERY_RESULT_AVAILABLE_EXT, &ready);
+    return ready != 0;
+}
+
+uint64_t GlGpu::time_query_ns(uint32_t name) {
+    if (!timers_.get_u64 || !name) return 0;
+    uint64_t ns = 0;
+    timers_.get_u64(name, GL_QUERY_RESULT_EXT, &ns);
+    return ns;
+}
 
 Image GlGpu::read_target(const RenderTarget& target) {
     flush();

@@ -43,6 +43,14 @@ public:
     uint32_t take_error() override;
     std::string backend_name() const override { return "OpenGL ES"; }
     std::string backend_version() const override { return version_; }
+    void finish() override;
+    // Through the context's timer extension, when it offers one.
+    bool has_timer_queries() const override { return timers_.gen != nullptr; }
+    uint32_t create_time_query() override;
+    void begin_time_query(uint32_t name) override;
+    void end_time_query() override;
+    bool time_query_ready(uint32_t name) override;
+    uint64_t time_query_ns(uint32_t name) override;
 
 protected:
     void submit(const DrawState& state, std::span<const Vertex> vertices,
@@ -55,6 +63,7 @@ protected:
     std::vector<std::pair<std::string, UniformValue>> uniforms_of(MaterialId material) const override;
 
 private:
+    void load_timer_calls();
     struct Texture {
         uint32_t gl = 0;
         Size size;
@@ -94,6 +103,14 @@ private:
     uint32_t next_id_ = 1;
     uint32_t max_texture_size_ = 0;
     std::string version_;
+    // The timer extension's entry points; all null without it.
+    struct TimerCalls {
+        void (*gen)(int, uint32_t*) = nullptr;
+        void (*begin)(uint32_t, uint32_t) = nullptr;
+        void (*end)(uint32_t) = nullptr;
+        void (*get_u32)(uint32_t, uint32_t, uint32_t*) = nullptr;
+        void (*get_u64)(uint32_t, uint32_t, uint64_t*) = nullptr;
+    } timers_;
     std::map<TextureId, Texture> textures_;
     std::map<RenderTargetId, Target> targets_;
     std::map<MaterialId, Material> materials_;

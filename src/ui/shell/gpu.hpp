@@ -209,6 +209,24 @@ public:
     virtual void flush() = 0;
     // Draw calls since the last take; resets the count.
     virtual uint64_t take_draw_calls() = 0;
+    // Bytes of geometry handed to the driver, and seconds spent handing over
+    // draw calls, since the last take of each; each take resets its count.
+    virtual uint64_t take_bytes_uploaded() = 0;
+    virtual double take_submit_seconds() = 0;
+    // Waits until the GPU has done everything handed to it (flush first to
+    // include the open batch).
+    virtual void finish() = 0;
+
+    // Time-elapsed queries, where the context has them (an OpenGL ES 2
+    // context without the timer extension has none: every call is then a
+    // no-op and nothing is ever ready). One query is open at a time; its
+    // result, in nanoseconds, is read once it is ready.
+    virtual bool has_timer_queries() const { return false; }
+    virtual uint32_t create_time_query() { return 0; }
+    virtual void begin_time_query(uint32_t) {}
+    virtual void end_time_query() {}
+    virtual bool time_query_ready(uint32_t) { return false; }
+    virtual uint64_t time_query_ns(uint32_t) { return 0; }
     virtual const Mat4& model() const = 0;
     virtual const Mat4& projection() const = 0;
 

@@ -241,4 +241,23 @@ Image RecordingGpu::read_target(const RenderTarget& target) {
     return {s.w, s.h, std::vector<uint8_t>(size_t(s.w) * s.h * 4)};
 }
 
+void RecordingGpu::begin_time_query(uint32_t name) {
+    if (!timer_queries_ || open_query_) return;
+    // A query begun again starts afresh.
+    query_results_.erase(name);
+    open_query_ = name;
+    query_log_.push_back({name, true});
+}
+
+void RecordingGpu::end_time_query() {
+    if (!open_query_) return;
+    query_log_.push_back({*open_query_, false});
+    open_query_.reset();
+}
+
+uint64_t RecordingGpu::time_query_ns(uint32_t name) {
+    const auto it = query_results_.find(name);
+    return it == query_results_.end() ? 0 : it->second;
+}
+
 }  // namespace ui::shell

@@ -142,6 +142,23 @@ public:
 
     void replay_batches(const SavedBatches& batches) override;
 
+    // Waits counted: nothing is drawn, so nothing is waited for.
+    void finish() override { ++finishes_; }
+    size_t finishes() const { return finishes_; }
+    // Fake timer queries, off until asked for: names count from 1, a query
+    // ended stays unready until ready_query gives it its nanoseconds.
+    void fake_timer_queries(bool on) { timer_queries_ = on; }
+    void ready_query(uint32_t name, uint64_t ns) { query_results_[name] = ns; }
+    // The queries begun (true) and ended (false), in order.
+    const std::vector<std::pair<uint32_t, bool>>& query_log() const { return query_log_; }
+    uint32_t queries_made() const { return queries_made_; }
+    bool has_timer_queries() const override { return timer_queries_; }
+    uint32_t create_time_query() override { return timer_queries_ ? ++queries_made_ : 0; }
+    void begin_time_query(uint32_t name) override;
+    void end_time_query() override;
+    bool time_query_ready(uint32_t name) override { return query_results_.count(name) != 0; }
+    uint64_t time_query_ns(uint32_t name) override;
+
 protected:
     void submit(const DrawState&, std::span<const Vertex>, std::span<const uint16_t>) override {}
     Size target_size(RenderTargetId target) const override;
@@ -171,6 +188,12 @@ private:
     std::vector<std::pair<RenderTargetId, Color>> clears_;
     std::vector<std::pair<RenderTargetId, TextureId>> copies_;
     std::vector<uint32_t> errors_;
+    size_t finishes_ = 0;
+    bool timer_queries_ = false;
+    uint32_t queries_made_ = 0;
+    std::optional<uint32_t> open_query_;
+    std::map<uint32_t, uint64_t> query_results_;
+    std::vector<std::pair<uint32_t, bool>> query_log_;
     struct UniformSet {
         MaterialId material = 0;
         std::string name;

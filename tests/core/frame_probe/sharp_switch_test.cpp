@@ -10,6 +10,7 @@ namespace {
 int sharp_off_with(const std::optional<std::string>& value) {
     return morvek_test::in_child([&] {
         morvek_test::set_env("MORVEK_NO_SHARP", value);
+        frame_probe::detail::SHARP_OFF.store(-1);
         return frame_probe::sharp_off() ? 1 : 0;
     });
 }

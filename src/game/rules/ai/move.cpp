@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "core/diag/panic.hpp"
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
@@ -91,7 +92,9 @@ AiMove begin_move(game::Game& g, double start, double minutes, std::vector<doubl
     return mv;
 }
 
-void apply_plan(game::Game& g, uint32_t uid, const flood_pool::PlanOutput& out) {
+namespace {
+
+void apply_plan_now(game::Game& g, uint32_t uid, const flood_pool::PlanOutput& out) {
     auto i = army_by_uid(g.world, uid);
     if (!i) return;
     world::Army& a = g.world.armies[*i];
@@ -112,6 +115,12 @@ void apply_plan(game::Game& g, uint32_t uid, const flood_pool::PlanOutput& out) 
     }
     if (out.found) a.mind.stand_facing = AiCell{out.first.first, out.first.second};
     else a.mind.stand_facing.reset();
+}
+
+}  // namespace
+
+void apply_plan(game::Game& g, uint32_t uid, const flood_pool::PlanOutput& out) {
+    frame_probe::time(frame_probe::Stage::ai_settle, [&] { apply_plan_now(g, uid, out); });
 }
 
 void settle(game::Game& g, uint32_t uid) {
@@ -274,10 +283,11 @@ void ai_finish(game::Game& g, const PendingStep& step, const HeroSpots& spots) {
     }
     auto again = army_by_uid(g.world, step.uid);
     if (!again) return;
-    const Scan scan = ai_arrival(g, *again, spots.hero);
+    const Scan scan = frame_probe::time(frame_probe::Stage::ai_scan, [&] { return ai_arrival(g, *again, spots.hero); });
     bool planned = false;
     if (!g.world.armies[*again].mind.goal) {
-        if (scan.in_sight) planned = ai_plan(g, *again, scan, spots);
+        if (scan.in_sight)
+            planned = frame_probe::time(frame_probe::Stage::ai_plan, [&] { return ai_plan(g, *again, scan, spots); });
     } else {
         goals::follow_goal(g, *again, spots);
     }
@@ -290,7 +300,7 @@ void ai_finish(game::Game& g, const PendingStep& step, const HeroSpots& spots) {
         if (a.path.empty()) a.mind.stand_facing.reset();
         else a.mind.stand_facing = AiCell{a.path[0][0] - here.first, a.path[0][1] - here.second};
     }
-    if (auto v = ai_arrive(g, step.uid, spots)) {
+    if (auto v = frame_probe::time(frame_probe::Stage::ai_rules, [&] { return ai_arrive(g, step.uid, spots); })) {
         if (auto k = army_by_uid(g.world, step.uid)) g.world.armies[*k].mind.verdict = v;
     }
 }

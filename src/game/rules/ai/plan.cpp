@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "core/base/reused.hpp"
 #include "game/rules/ai/arrive.hpp"
 #include "game/rules/ai/profile.hpp"
@@ -249,7 +250,9 @@ int32_t building_score(const game::Game& g, size_t army, size_t location) {
                                contacts(g));
 }
 
-void rescore_buildings(game::Game& g, size_t army) {
+namespace {
+
+void rescore_now(game::Game& g, size_t army) {
     const int32_t spare = spare_gold(g, army);
     const Army& a = g.world.armies.at(army);
     const int32_t strength = totals(*g.content, a.troops, a.mind.defence).strength;
@@ -260,6 +263,13 @@ void rescore_buildings(game::Game& g, size_t army) {
     for (size_t l = 0; l < g.world.locations.size(); ++l)
         scores.push_back(building_score_with(g, army, l, spare, strength, side, cs));
     g.world.armies[army].mind.buildings = std::move(scores);
+}
+
+}  // namespace
+
+void rescore_buildings(game::Game& g, size_t army) {
+    frame_probe::count_rescore();
+    frame_probe::time(frame_probe::Stage::ai_rescore, [&] { rescore_now(g, army); });
 }
 
 bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spots) {
@@ -285,6 +295,7 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
     g.ai_stats.paths += 1;
     // The slice's plan count sizes the planner pool for the next slice.
     g.plans_made += 1;
+    frame_probe::count_plan();
     Army& a = g.world.armies[army];
     const Priorities pri = priorities_of(g, a);
     const int32_t W = std::max(m.width, 0), H = std::max(m.height, 0);
@@ -451,11 +462,15 @@ bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spot
         in.blocked = std::move(blocked);
         in.tag = tag;
         in.options = opts;
-        flood_pool::Ticket t = flood_pool::dispatch(std::move(in));
+        frame_probe::count_flood();
+        flood_pool::Ticket t =
+            frame_probe::time(frame_probe::Stage::ai_flood, [&] { return flood_pool::dispatch(std::move(in)); });
         if (t.is_ready()) apply_plan(g, uid, t.wait());
         else g.pending_plans.push_back({uid, std::move(t)});
     } else {
-        apply_plan(g, uid, g.plan_memo.get(m, costs, mask, targets, here, blocked, tag, opts));
+        apply_plan(g, uid, frame_probe::time(frame_probe::Stage::ai_flood, [&] {
+                       return g.plan_memo.get(m, costs, mask, targets, here, blocked, tag, opts);
+                   }));
         flood_pool::give_back(std::move(mask));
     }
     return true;

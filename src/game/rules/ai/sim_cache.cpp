@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "core/diag/panic.hpp"
 #include "core/digest/fnv1a.hpp"
 #include "game/rules/ai/sim.hpp"
@@ -110,12 +111,14 @@ SimResult SimCache::get(const content::Content& c, const Side& attacker, const S
         const Slot& e = slots_[at];
         if (applies(std::span(conditions_).subspan(e.cond_at, e.cond_len), scratch_)) {
             ++hits_;
+            frame_probe::count_fight(true);
             copy_after(e);
             return e.result;
         }
         last = at;
     }
     ++misses_;
+    frame_probe::count_fight(false);
     if (slots_.size() > limit_) {
         forget();
         first = last = NONE;

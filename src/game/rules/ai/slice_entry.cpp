@@ -1,6 +1,7 @@
 // What the day cycle asks of the world AI: its share of a paused slice,
 // the snap when the world comes to rest, the plans waiting to be applied,
 // and the arrival verdicts the contact check reads.
+#include "core/frame_probe/frame_probe.hpp"
 #include "game/rules/ai/move.hpp"
 #include "game/rules/ai/plan.hpp"
 #include "game/rules/game/game.hpp"
@@ -8,7 +9,7 @@
 namespace rules::game {
 
 bool Game::ai_move_run(Pause& p, const Budget& budget) {
-    return ai::ai_move_run(*this, p.ai, p.during, p.end, budget);
+    return frame_probe::time(frame_probe::Stage::ai_move, [&] { return ai::ai_move_run(*this, p.ai, p.during, p.end, budget); });
 }
 
 void Game::armies_snap() { ai::armies_snap(*this); }

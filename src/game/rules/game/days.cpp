@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "core/diag/panic.hpp"
 #include "formats/qm/data/bonus.hpp"
 #include "game/rules/game/game.hpp"
@@ -121,7 +122,7 @@ void Game::midnight() {
 void Game::pay_noon_report(uint64_t day, std::vector<Event>& events) {
     noon_due.reset();
     noon_from = clock::whole_minutes(clock.minutes) / 1440 + 1;
-    if (std::optional<DayReport> r = new_day(day)) {
+    if (std::optional<DayReport> r = frame_probe::time(frame_probe::Stage::day, [&] { return new_day(day); })) {
         events.push_back(*r);
         noon_label = save::date_name(clock.minutes);
     }

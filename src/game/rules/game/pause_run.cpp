@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "core/diag/panic.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/ai/flood_pool/pool.hpp"
@@ -224,7 +225,7 @@ std::optional<SliceEnd> Game::run_pause(const Budget& budget, std::vector<Event>
         std::vector<Event> story = story_events("building_lost", n);
         ai_events.insert(ai_events.end(), story.begin(), story.end());
     }
-    slice_tail(p, out, p.kind == STEP || p.kind == STAND);
+    frame_probe::time(frame_probe::Stage::armies, [&] { slice_tail(p, out, p.kind == STEP || p.kind == STAND); });
 
     const uint8_t k = p.kind;
     const map::Cell c = tile();
@@ -376,7 +377,7 @@ void Game::slice_tail(const Pause& p, std::vector<Event>& events, bool contacts)
     for (const Boundary& b : p.crossed)
         if (b.noon && b.day >= threshold) noon_due = b.day;
 
-    std::vector<Event> scripted = run_script();
+    std::vector<Event> scripted = frame_probe::time(frame_probe::Stage::script, [&] { return run_script(); });
     const bool held_back = message_held(scripted);
     events.insert(events.end(), std::make_move_iterator(scripted.begin()), std::make_move_iterator(scripted.end()));
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "core/diag/panic.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/recording/actions.hpp"
@@ -144,7 +145,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
             return result;
         }
         step_elapsed += seconds * walk_pace;
-        armies_snap();
+        frame_probe::time(frame_probe::Stage::snap, [&] { armies_snap(); });
         snapped = false;
     }
 
@@ -171,7 +172,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                 r = run_pause(ask, ev);
             } else {
                 walk_flags[0] = true;
-                const Chase c = chase();
+                const Chase c = frame_probe::time(frame_probe::Stage::route, [&] { return chase(); });
                 if (c.kind == ChaseKind::Gone || c.kind == ChaseKind::NoRoute) {
                     stop = true;
                     break;
@@ -193,7 +194,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                     location.reset();
                     bridge_stood_on.reset();
                     step_base.reset();
-                    look_around();
+                    frame_probe::time(frame_probe::Stage::look, [&] { look_around(); });
                     facing = CellPair{b[0] - a[0], b[1] - a[1]};
                     hero_glide = Glide{from, pos};
                     step_from = a;
@@ -250,7 +251,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                         pos = {centre.first, centre.second};
                         move_to_cell(a[0], a[1], b[0], b[1]);
                         point_zeroed = false;
-                        look_around();
+                        frame_probe::time(frame_probe::Stage::look, [&] { look_around(); });
                         facing = CellPair{b[0] - a[0], b[1] - a[1]};
                         bridge_stood_on.reset();
                         if (auto l = world.location_covering(b[0], b[1]);

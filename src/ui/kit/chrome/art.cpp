@@ -180,7 +180,7 @@ std::optional<Texture> cached(const std::string& key, int effect,
 std::optional<Texture> art(std::string_view path, int effect) {
     const std::string key(path);
     return cached(key, effect, [&](const std::filesystem::path& root) {
-        return frame_probe::time(61, [&]() -> std::optional<Texture> {
+        return frame_probe::time(frame_probe::Stage::screen_textures, [&]() -> std::optional<Texture> {
             auto picture = first_picture(root, key, key, true);
             if (!picture) return std::nullopt;
             if (effect != 0) transform(*picture, effect);

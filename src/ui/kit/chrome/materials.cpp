@@ -289,4 +289,10 @@ void card_highlight(shell::Rect r, int mode, uint64_t ms) {
     });
 }
 
+void filtered(bool smooth, shell::TextureId texture, float x, float y, shell::Color colour,
+              const sharp::DrawParams& params) {
+    if (!smooth) return sharp::draw(texture, x, y, colour, params);
+    with_blend(material(MaterialSlot::SMOOTH_ALPHA), false, [&] { sharp::draw(texture, x, y, colour, params); });
+}
+
 }  // namespace ui::chrome

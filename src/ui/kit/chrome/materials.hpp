@@ -103,6 +103,10 @@ decltype(auto) filtered(bool on, F&& draw) {
     if (!on) return std::forward<F>(draw)();
     return with_blend(material(MaterialSlot::SMOOTH_ALPHA), false, std::forward<F>(draw));
 }
+// A texture with the pixel-sharp sprite call through the smooth alpha
+// material when `smooth` is set and the material builds, else plainly.
+void filtered(bool smooth, shell::TextureId texture, float x, float y, shell::Color colour,
+              const sharp::DrawParams& params);
 template <class F>
 decltype(auto) additive_filtered(bool on, F&& draw) {
     if (on)

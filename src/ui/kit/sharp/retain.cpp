@@ -1,6 +1,7 @@
 #include "ui/kit/sharp/retain.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -278,6 +279,15 @@ bool known(State& s, shell::Gpu& gpu, size_t set, uint64_t source) {
     if (p.source != source || !same_matrix(p.model, gpu.model()) || !same_matrix(p.cpu, gpu.cpu_model())) return false;
     s.live_open = false;
     s.matched.push_back(s.cursor++);
+    // Counted as the piece drawn again would be.
+    if (frame_probe::on()) {
+        count_draw(p.texture, p.vertex_count);
+        if (p.vertex_count == 4 && size_t(p.first_vertex) + 4 <= r.vertices.size()) {
+            const shell::Vertex* v = &r.vertices[p.first_vertex];
+            frame_probe::sprite(std::fabs(v[1].position[0] - v[0].position[0]),
+                                std::fabs(v[3].position[1] - v[0].position[1]));
+        }
+    }
     return true;
 }
 

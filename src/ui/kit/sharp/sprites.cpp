@@ -82,7 +82,6 @@ void emit(shell::Gpu& gpu, const shell::Quad& quad, const DrawParams& p, shell::
 }
 
 void draw_one(shell::Gpu& gpu, shell::TextureId texture, float x, float y, shell::Color color, const DrawParams& p) {
-    count_draw(texture, 4);
     const shell::Vec2 tex = texels(gpu, texture);
     const shell::Quad quad = quad_of(texture, x, y, color, p, tex);
     const shell::Vec2 scale = quad_scale(p, tex);
@@ -90,23 +89,28 @@ void draw_one(shell::Gpu& gpu, shell::TextureId texture, float x, float y, shell
     if (!st.blend.empty()) {
         const auto& entry = st.blend.back();
         if (!entry) {
+            count_draw(texture, 4);
             gpu.draw_quad(quad);
             return;
         }
         batch_break();
         gpu.set_uniform(*entry, "TexSize", tex);
         gpu.set_uniform(*entry, "Scale", scale);
+        count_draw(texture, 4);
         emit(gpu, quad, p, tex, scale);
         return;
     }
+    // Counted once the state is set: a break it makes comes before the draw.
     if (st.base) {
         base_tex_size(gpu, tex);
         session_material(gpu);
+        count_draw(texture, 4);
         emit(gpu, quad, p, tex, scale);
         return;
     }
     const auto m = sprite_material(gpu);
     if (!m) {
+        count_draw(texture, 4);
         gpu.draw_quad(quad);
         return;
     }
@@ -114,6 +118,7 @@ void draw_one(shell::Gpu& gpu, shell::TextureId texture, float x, float y, shell
     gpu.set_uniform(*m, "TexSize", tex);
     bind_fog(gpu, *m);
     gpu.set_material(*m);
+    count_draw(texture, 4);
     emit(gpu, quad, p, tex, scale);
     gpu.set_material(0);
 }
@@ -170,9 +175,12 @@ void delete_texture(shell::Gpu& gpu, shell::TextureId texture) {
     gpu.delete_texture(texture);
 }
 
-void count_draw(std::optional<shell::TextureId> texture, uint32_t count) {
-    if (!frame_probe::on()) return;
+void count_draw_on(std::optional<shell::TextureId> texture, uint32_t count) {
     frame_probe::draw(texture ? sprite_alpha::key_of(*texture) : 0, count);
+}
+
+void count_quads_on(std::optional<shell::TextureId> texture, uint64_t quads) {
+    frame_probe::quads(texture ? sprite_alpha::key_of(*texture) : 0, quads);
 }
 
 shell::Vec2 quad_scale(const DrawParams& p, shell::Vec2 tex) {
@@ -222,8 +230,8 @@ Mesh sprite_run(shell::TextureId texture, std::span<const Sprite> sprites, float
     mesh.vertices.reserve(sprites.size() * 4);
     mesh.indices.reserve(sprites.size() * 6);
     const shell::Vec2 tex{texel_w, texel_h};
+    // Counted by the caller, which knows the state the run is drawn under.
     for (const Sprite& s : sprites) {
-        count_draw(texture, 4);
         DrawParams p = params_of(s);
         const shell::Vec2 scale = quad_scale(p, tex);
         // A mirrored source reads as a flip of the positive one.
@@ -271,15 +279,16 @@ void draw_sprites(shell::Gpu& gpu, shell::TextureId texture, std::span<const Spr
         return;
     }
     const shell::Vec2 tex = texels(gpu, texture);
-    for (size_t i = 0; i < sprites.size(); ++i) count_draw(texture, 4);
     if (BASE.slot()) {
         base_tex_size(gpu, tex);
         session_material(gpu);
+        count_quads(texture, sprites.size());
         run_quads(gpu, texture, sprites, tex);
         return;
     }
     const auto m = sprite_material(gpu);
     if (!m) {
+        count_quads(texture, sprites.size());
         run_quads(gpu, texture, sprites, tex);
         return;
     }
@@ -287,13 +296,14 @@ void draw_sprites(shell::Gpu& gpu, shell::TextureId texture, std::span<const Spr
     gpu.set_uniform(*m, "TexSize", tex);
     bind_fog(gpu, *m);
     gpu.set_material(*m);
+    count_quads(texture, sprites.size());
     run_quads(gpu, texture, sprites, tex);
     gpu.set_material(0);
 }
 
 void draw_sprites_plain(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites) {
     plain_draw(gpu);
-    for (size_t i = 0; i < sprites.size(); ++i) count_draw(texture, 4);
+    count_quads(texture, sprites.size());
     const shell::Vec2 tex = texels(gpu, texture);
     for (const Sprite& s : sprites) gpu.draw_quad(quad_of(texture, s.dest.x, s.dest.y, s.color, params_of(s), tex));
 }
@@ -369,8 +379,9 @@ void quad_state(shell::Gpu& gpu, shell::MaterialId material, float texel_w, floa
 }  // namespace
 
 void draw_quad(shell::Gpu& gpu, shell::MaterialId material, const Mesh& mesh, float texel_w, float texel_h) {
-    count_draw(mesh.texture, uint32_t(mesh.vertices.size()));
+    // The state first: a break it makes comes before the draw it is for.
     quad_state(gpu, material, texel_w, texel_h);
+    count_draw(mesh.texture, uint32_t(mesh.vertices.size()));
     piece(gpu, mesh);
 }
 
@@ -378,9 +389,8 @@ bool draw_quads(shell::Gpu& gpu, shell::MaterialId material, shell::TextureId te
                 std::span<const shell::Vertex> vertices, float texel_w, float texel_h) {
     if (CAPTURING.slot() || retain::active()) return false;
     if (vertices.size() < 4) return true;
-    if (frame_probe::on())
-        for (size_t q = 0; q + 4 <= vertices.size(); q += 4) count_draw(texture, 4);
     quad_state(gpu, material, texel_w, texel_h);
+    count_quads(texture, vertices.size() / 4);
     gpu.draw_quads(vertices, texture);
     return true;
 }

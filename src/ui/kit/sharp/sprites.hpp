@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "core/local/local.hpp"
 #include "ui/kit/memo/recent.hpp"
 #include "ui/shell/gpu.hpp"
@@ -103,7 +104,15 @@ inline shell::Vec2 texture_size(shell::Gpu& gpu, shell::TextureId texture) { ret
 void delete_texture(shell::Gpu& gpu, shell::TextureId texture);
 
 // Reports a draw to the frame probe (key 0 without a texture).
-void count_draw(std::optional<shell::TextureId> texture, uint32_t count = 4);
+void count_draw_on(std::optional<shell::TextureId> texture, uint32_t count);
+void count_quads_on(std::optional<shell::TextureId> texture, uint64_t quads);
+inline void count_draw(std::optional<shell::TextureId> texture, uint32_t count = 4) {
+    if (frame_probe::on()) count_draw_on(texture, count);
+}
+// Quads of one texture, counted at once as one count_draw a quad would.
+inline void count_quads(std::optional<shell::TextureId> texture, uint64_t quads) {
+    if (frame_probe::on()) count_quads_on(texture, quads);
+}
 
 // Ends a blend run: the session's base material again, or the default.
 void leave_blend(shell::Gpu& gpu);

@@ -51,11 +51,22 @@ std::string one_decimal(float v) {
 }
 }  // namespace
 
-std::string file_text(const std::vector<Drawn>& log, float dp, float screen_w, float screen_h) {
+std::string header(float dp, float screen_w, float screen_h) {
+    // The shortest digits that read back as the same 32-bit float.
+    char number[32] = "0";
+    if (dp > 0)
+        for (int digits = 1; digits <= 9; ++digits) {
+            std::snprintf(number, sizeof number, "%.*g", digits, double(dp));
+            if (std::strtof(number, nullptr) == dp) break;
+        }
     char head[128];
-    std::snprintf(head, sizeof head, "# dp\t%g\tscreen\t%.0fx%.0f\n", double(dp > 0 ? dp : 0.0f),
-                  double(std::round(screen_w)), double(std::round(screen_h)));
-    std::string out = head;
+    std::snprintf(head, sizeof head, "# dp\t%s\tscreen\t%.0fx%.0f\n", number, double(std::round(screen_w)),
+                  double(std::round(screen_h)));
+    return head;
+}
+
+std::string file_text(const std::vector<Drawn>& log, float dp, float screen_w, float screen_h) {
+    std::string out = header(dp, screen_w, screen_h);
     for (const Drawn& d : log) {
         for (float v : {d.size, d.height, d.x, d.y, d.width}) out += one_decimal(v) + "\t";
         for (char c : d.text) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;

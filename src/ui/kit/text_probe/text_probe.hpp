@@ -39,7 +39,10 @@ void record(std::string_view text, float x, float y, float width, float size, fl
 // Empties the log when the probe is on; the frame loop calls it first thing.
 void begin_frame();
 
-// "# dp\t<dp>\tscreen\t<w>x<h>" and one tab-separated line per record:
+// "# dp\t<dp>\tscreen\t<w>x<h>\n": the density (0 when not above 0) in its
+// shortest form and the screen's size rounded; the touch probe's too.
+std::string header(float dp, float screen_w, float screen_h);
+// The header and one tab-separated line per record:
 // size, height, x, y, width (one decimal each) and the text with tabs and
 // line breaks made spaces.
 std::string file_text(const std::vector<Drawn>& log, float dp, float screen_w, float screen_h);

@@ -130,7 +130,7 @@ bool toggle_button(std::string_view label, bool on, Rect r) {
 }
 
 bool red_button(std::string_view label, Rect r, std::source_location where) {
-    if (touch_probe::ON) touch_probe::record("button", r, 1, where);
+    touch_probe::record("button", r, 1, where);
     if (display::DP > 0) note_finger_target(r);
     const bool hovered = pointer_in(r.x, r.y, r.w, r.h);
     chrome::defeat_button(r, label, true, hovered);

@@ -90,8 +90,8 @@ bool mouse_in(float x, float y, float w, float h) {
     return pointer_in(x, y, w, h);
 }
 
-bool tapped_in(shell::Rect r) {
-    touch_probe::record("tap", r, 0);
+bool tapped_in(shell::Rect r, std::source_location where) {
+    touch_probe::record("tap", r, 1, where);
     if (display::DP > 0) note_finger_target(r);
     return input::is_mouse_button_pressed(0) && pointer_in(r.x, r.y, r.w, r.h);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -134,7 +135,7 @@ shell::Size screen_size();
 input::Point pointer();
 bool pointer_in(float x, float y, float w, float h);
 bool mouse_in(float x, float y, float w, float h);
-bool tapped_in(shell::Rect r);
+bool tapped_in(shell::Rect r, std::source_location where = std::source_location::current());
 bool clicked();
 bool right_clicked();
 float wheel();

@@ -98,7 +98,7 @@ void fill_space(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect 
 }
 
 void fill_ground_timed(shell::Gpu& gpu, const shell::RenderTarget& target, const DrawLayer& layer) {
-    frame_probe::time(1, [&] {
+    frame_probe::time(frame_probe::Stage::water, [&] {
         fill(gpu, target, [&] {
             gpu.clear({0, 0, 0, 0});
             layer(4);

@@ -19,7 +19,8 @@ void sprites(uint64_t key, bool reuse, const std::function<void()>& pass) {
     if (!ON.slot() || !gpu) return pass();
     auto& last = LAST.slot();
     if (reuse && last && last->key == key && last->gpu == gpu->instance()) {
-        frame_probe::time(50, [&] { gpu->replay_batches(last->batches); });
+        frame_probe::time(frame_probe::Stage::replay, [&] { gpu->replay_batches(last->batches); });
+        frame_probe::replayed();
         // The replay set the saved uniforms: the sprites' texel size must be set again.
         sharp::LAST.slot().reset();
         return;

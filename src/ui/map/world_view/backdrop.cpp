@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/base/siphash.hpp"
+#include "core/frame_probe/frame_probe.hpp"
 #include "game/rules/game/game.hpp"
+#include "ui/kit/gpu_probe/gpu_probe.hpp"
 #include "ui/kit/assets/assets.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/chrome/scale.hpp"
@@ -97,6 +99,11 @@ void still_backdrop(const rules::game::Game& g, qm_art::QmArt* art) {
     shell::Shell* sh = shell::active();
     if (!sh) return;
     shell::Gpu& gpu = sh->gpu();
+    // The drain after the picture, outside its stage.
+    struct Drained {
+        ~Drained() { gpu_probe::point(frame_probe::Stage::gpu_freeze); }
+    } drained;
+    frame_probe::Scoped timed(frame_probe::Stage::freeze);
     pan::unpanned([&] {
         const shell::Size px = sh->screen_size();
         if (map_freeze::GATE.slot().closed || !in_range(px)) {

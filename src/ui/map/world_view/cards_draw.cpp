@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "ui/kit/chrome/materials.hpp"
 #include "ui/kit/memo/trig.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
@@ -128,6 +129,7 @@ void draw_building_group(const Camera& c, const qm_art::Atlas& atlas, const qm_a
                          float vis, const qm_art::Living* living, const PickRequest& pick) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || cards.empty()) return;
+    frame_probe::sprite(slot.rect.w * slot.scale * scale, slot.rect.h * slot.scale * scale);
     if (c.flat()) return draw_with_parts(*gpu, atlas, slot, living, cards, cards, picked, x, y, scale, vis);
     const float foot_row = (foot.y - y) / scale;
     if (!c.bent()) {

@@ -10,6 +10,7 @@
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/clock/clock.hpp"
+#include "ui/kit/gpu_probe/gpu_probe.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/sprite_fog/sprite_fog.hpp"
@@ -90,8 +91,17 @@ void tilted_fog(const WorldDraw& r, const Camera& c, std::span<const float> show
     const bool ground_fog = PASS.slot() != PASS_SHEET, raised = raises_mist(c);
     std::optional<minimap::BoxLayer> layer;
     if (g.fog.enabled && fog_allowed() && (ground_fog || raised)) layer = fog_layer(g, shown);
-    if (ground_fog) draw_fog(g, c, layer);
-    if (raised) draw_raised_mist(g, c, layer);
+    stage(Stage::fog, [&] {
+        if (ground_fog) draw_fog(g, c, layer);
+        if (raised) stage(Stage::mist, [&] { draw_raised_mist(g, c, layer); });
+    });
+    gpu_probe::point(Stage::gpu_fog);
+}
+
+// The daylight's tint and carried glows, timed as light.
+void daylight_staged(const rules::game::Game& g, const Camera& c) {
+    stage(Stage::light, [&] { draw_daylight(g, c, FRAME_LIGHT.slot()); });
+    gpu_probe::point(Stage::gpu_light);
 }
 
 }  // namespace
@@ -119,6 +129,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
     } forget;
     if (r.spell) ground(c, [&] { draw_spell_layer(*r.spell, 1, c); });
     ground(c, [&] { draw_marks(g, r.pick, c, r.route_preview); });
+
     // A trailer camera's shots leave the map's edge undrawn.
     if (!c.flat() && !trailer()) ground(c, [&] { map_border(g.world.tiles(), c); });
     // Buildings standing as cards keep their painted shadows on the ground,
@@ -127,6 +138,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         const float k = FRAME_LIGHT.slot() ? daylight::frame_shadow_k().value_or(1.0f) : 1.0f;
         ground(c, [&] { draw_card_ground_shadows(g, r.art, c, k); });
     }
+    gpu_probe::point(Stage::gpu_marks);
     DrawList list = std::move(DRAW_LIST.slot());
     list.clear();
     if (PASS.slot() != PASS_SHEET) draw_ground_effects(g, r.art, c);
@@ -136,8 +148,8 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         // The bent ground's picture takes the fog and the weather with the
         // rest of the ground; the sheet pass draws neither again. Untinted:
         // the daylight lies over the whole bent view afterwards.
-        draw_fog(g, c, shown);
-        draw_weather(g, r.art, c, std::nullopt);
+        stage(Stage::fog, [&] { draw_fog(g, c, shown); });
+        stage(Stage::weather, [&] { draw_weather(g, r.art, c, std::nullopt); });
         fill_draw_list(g, c, list);
         sort_draw_list(list);
     } else {
@@ -155,12 +167,16 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         draw_objects(r, c, list);
         draw_chimney_smoke(g, r.art, c, frame_shade(r, c));
         draw_garlands(g, r.art, c, frame_shade(r, c));
+        gpu_probe::point(Stage::gpu_sprites);
         // On screen: the tilt's own camera, not the ground picture's.
         draw_cloud_shadows(g, c.flat() ? c : r.camera);
         // Flat, the tint lies under the fog: mist takes the light in its own
         // colour. Tilted, it lies over the fog drawn white, as in the bent view.
-        if (!r.camera.bent()) draw_daylight(g, r.camera, FRAME_LIGHT.slot());
-        if (c.flat()) draw_fog(g, c, shown);
+        if (!r.camera.bent()) daylight_staged(g, r.camera);
+        if (c.flat()) {
+            stage(Stage::fog, [&] { draw_fog(g, c, shown); });
+            gpu_probe::point(Stage::gpu_fog);
+        }
     }
     list.clear();
     DRAW_LIST.slot() = std::move(list);
@@ -168,24 +184,29 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
 
 void draw_world(const WorldDraw& r) {
     const rules::game::Game& g = *r.game;
+    // What came before the ground (the scaled picture's clear).
+    gpu_probe::point(Stage::gpu_sky);
     // Cards only stand in the tilted views: the flat one does no depth work.
     if (r.art) r.art->depth_tick(!r.camera.flat());
     refresh_shadows(g, r.art, r.camera, clock::now());
     if (r.camera.bent()) {
         // The ground and everything on it go into one ground picture.
         in_view(r.camera, [&](const Camera& c) {
-            stage(STAGE_TERRAIN, [&] { ground(c, [&] { plain_ground(g.world.tiles(), r.art, c); }); });
+            stage(Stage::terrain, [&] { ground(c, [&] { plain_ground(g.world.tiles(), r.art, c); }); });
+            gpu_probe::point(Stage::gpu_terrain);
             draw_world_in(r, c);
         });
-        draw_daylight(g, r.camera, FRAME_LIGHT.slot());
-        draw_night_windows(g, r.art, r.camera, frame_shade(r, r.camera));
+        daylight_staged(g, r.camera);
+        stage(Stage::light, [&] { draw_night_windows(g, r.art, r.camera, frame_shade(r, r.camera)); });
         return;
     }
     draw_ground(g.world.tiles(), r.art, r.camera, r.live);
+    gpu_probe::point(Stage::gpu_terrain);
     in_view(r.camera, [&](const Camera& c) { draw_world_in(r, c); });
     draw_flying_extras(g, r.camera);
-    draw_night_windows(g, r.art, r.camera, frame_shade(r, r.camera));
-    draw_weather(g, r.art, r.camera, FRAME_LIGHT.slot());
+    stage(Stage::light, [&] { draw_night_windows(g, r.art, r.camera, frame_shade(r, r.camera)); });
+    stage(Stage::weather, [&] { draw_weather(g, r.art, r.camera, FRAME_LIGHT.slot()); });
+    gpu_probe::point(Stage::gpu_weather);
 }
 
 void draw_world_scaled(const WorldDraw& r) {

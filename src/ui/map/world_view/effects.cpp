@@ -17,7 +17,9 @@
 #include "ui/map/render_cache/targets.hpp"
 #include "ui/kit/water/prefs.hpp"
 #include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/gpu_probe/gpu_probe.hpp"
 #include "ui/map/world_view/ground.hpp"
+#include "ui/map/world_view/probe.hpp"
 #include "ui/map/world_view/lights.hpp"
 #include "ui/map/world_view/objects.hpp"
 #include "ui/map/world_view/shadow_caches.hpp"
@@ -46,11 +48,17 @@ void draw_daylight(const rules::game::Game& g, const Camera& c, const std::optio
 }
 
 void draw_ground_effects(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c) {
-    if (daylight::frame_casts()) ground(c, [&] { draw_sun_shadows(g, art, c); });
+    if (daylight::frame_casts()) {
+        stage(Stage::sun_shadow, [&] { ground(c, [&] { draw_sun_shadows(g, art, c); }); });
+        gpu_probe::point(Stage::gpu_sun_shadow);
+    }
     if (const auto& frame = lights::FRAME.slot(); frame && frame->on()) {
-        const std::vector<LightRecord> records = light_records(c, *frame);
-        if (!records.empty()) ground(c, [&] { draw_light_shadows(g, art, c, records); });
-        ground(c, [&] { light_pools(*frame->lights, g, c); });
+        stage(Stage::light, [&] {
+            const std::vector<LightRecord> records = light_records(c, *frame);
+            if (!records.empty()) ground(c, [&] { draw_light_shadows(g, art, c, records); });
+            ground(c, [&] { light_pools(*frame->lights, g, c); });
+        });
+        gpu_probe::point(Stage::gpu_light);
     }
     if (water::live_now()) ground(c, [&] { draw_wakes(g, clock::now(), c); });
 }

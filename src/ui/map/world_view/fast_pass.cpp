@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "core/diag/log.hpp"
 #include "core/platform/env.hpp"
 #include "game/rules/rng/rng.hpp"
@@ -67,6 +68,10 @@ const object_records::Copy& Core::copy(const object_records::Rec& r) const {
 
 void Core::quad(const object_records::Rec& r, Vec2 at, float alpha, Vec2 fog, float k) {
     const object_records::Copy& c = copy(r);
+    // Counted as the plain drawing counts the same sprite; the check modes
+    // draw it the plain way too.
+    const object_records::Piece& piece = r.kind == object_records::Kind::Tree || look.lights ? c.whole : c.plain;
+    if (mode == ON) frame_probe::sprite(s * piece.size.x, s * piece.size.y);
     if (r.kind == object_records::Kind::Tree) {
         const float sway = s * rules::rng::tree_sway(look.anim_ms, int32_t(r.seed)) * look.anim_level;
         object_records::tree_quad(mesh, c.whole, alpha, at.x, at.y, s, sway, c.whole.size.y, fog);

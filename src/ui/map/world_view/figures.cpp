@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "game/rules/idle/idle.hpp"
 #include "ui/kit/assets/assets.hpp"
 #include "ui/kit/chrome/draw.hpp"
@@ -98,6 +99,7 @@ bool draw_figure(qm_art::QmArt* art, const std::string& name, std::optional<MapP
         row = facing_row({((*target)[0] - p[0]) * c.scale, ((*target)[1] - p[1]) * c.scale},
                          c.view ? c.view->yaw : 0);
     const float cell = float(sheet->w / 8);
+    frame_probe::sprite(rect->w, rect->h);
     const shell::Rect source{float(std::min<uint32_t>(frame, 7)) * cell, float(row) * cell, cell, cell};
     chrome::premultiplied([&] {
         sharp::draw(sheet->id, rect->x, rect->y, {v, v, v, v}, sharp::DrawParams::sized(rect->w, rect->h, source));

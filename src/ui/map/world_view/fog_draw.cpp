@@ -10,7 +10,9 @@
 #include "ui/map/world_view/fog_gate.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/gpu_probe/gpu_probe.hpp"
 #include "ui/map/world_view/ground.hpp"
+#include "ui/map/world_view/probe.hpp"
 #include "ui/map/world_view/shows.hpp"
 #include "ui/map/world_view/terrain_draw.hpp"
 
@@ -123,10 +125,12 @@ void draw_fog(const rules::game::Game& g, const Camera& c, const std::optional<m
                 const shell::Rect& v = c.viewport;
                 f.rect = v;
                 f.source = {(v.x - box.x) / box.w * tw, (v.y - box.y) / box.h * th, v.w / box.w * tw, v.h / box.h * th};
-                mist::draw(*gpu, f);
+                stage(Stage::mist, [&] { mist::draw(*gpu, f); });
+                gpu_probe::point(Stage::gpu_mist);
                 return;
             }
-            ground(c, [&] { mist::draw(*gpu, f); });
+            stage(Stage::mist, [&] { ground(c, [&] { mist::draw(*gpu, f); }); });
+            gpu_probe::point(Stage::gpu_mist);
         } else if (layer && gpu && layer->some.found) {
             // Past the map's edge the border cells' darkness carries on: the
             // picture's edge texels stretch over the rest of the view.

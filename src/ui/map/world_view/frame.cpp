@@ -16,6 +16,8 @@
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/frame_cap/frame_cap.hpp"
+#include "ui/kit/gpu_probe/gpu_probe.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/keymap/keymap.hpp"
 #include "ui/kit/photo/photo.hpp"
@@ -265,7 +267,11 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
         const auto began = std::chrono::steady_clock::now();
         const auto budget = [began] { return std::chrono::steady_clock::now() - began < std::chrono::milliseconds(8); };
         LAST_TICK.slot() = seconds;
-        events = stage(STAGE_TICK, [&] { return g.tick_shown_within(budget, seconds); });
+        const rules::map::Cell before = g.tile();
+        events = stage(Stage::tick, [&] { return g.tick_shown_within(budget, seconds); });
+        using frame_probe::Kind;
+        frame_probe::set_kind(g.tile() != before ? Kind::WalkStep : g.path.empty() ? Kind::Idle : Kind::Walk,
+                              tilt_view());
     }
     if (MapResult r = handle_events(g, std::move(events), notice, dialogs)) result = std::move(r);
     // 18. Fights between computer armies.
@@ -296,7 +302,8 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     HighlightGates hg{blocked, hero_idle(g, v), gates.over_minimap, hidden};
     req.pick = pick_highlight(g, v, cam, pointed, hg, now);
     begin_effects(g, cam, art);
-    stage(STAGE_MAP, [&] { draw_world_scaled(req); });
+    stage(Stage::world, [&] { draw_world_scaled(req); });
+    gpu_probe::report_submitted(Stage::flush);
     // 27. The overlays: the swords, the shows' rings, the wait keys, the game bar, the compass.
     // A trailer shot hiding the interface keeps only what answers keys.
     if (!hidden) {
@@ -337,8 +344,10 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     MapResult from_bar = bar_commands(g, v, bar, notice, gates, now);
     if (!result && from_bar) result = std::move(from_bar);
     if (!hidden && compass) draw_compass(*compass, cam);
-    if (!hidden && v.minimap_on && !photo::active())
-        if (const auto to = draw_minimap(g, art, cam)) v.free_centre = *to;
+    if (!hidden && v.minimap_on && !photo::active()) {
+        if (const auto to = stage(Stage::minimap, [&] { return draw_minimap(g, art, cam); })) v.free_centre = *to;
+        gpu_probe::point(Stage::gpu_minimap);
+    }
     // 28. The busy latch.
     if (g.wait_ticks != 0 || g.reading) {
         v.busy_latch = true, v.cursor_kind = 3, v.hover_cell.reset();

@@ -168,9 +168,20 @@ void depth_or_plain(depth_fast::Pass& depth, shell::Gpu& gpu, uint32_t index, Ve
 }
 
 // Whether a fast pass may gather its quads: nothing wants them one by one
-// (the check, retaining, the probe, a capture).
+// (the check, retaining, a capture). The probe counts a gathered run as the
+// quads it holds.
 bool may_gather(const fast::Core& core) {
-    return core.mode == fast::ON && !frame_probe::on() && !sharp::retain::active() && !sharp::CAPTURING.slot();
+    return core.mode == fast::ON && !sharp::retain::active() && !sharp::CAPTURING.slot();
+}
+
+// Quads drawn again unbuilt count as the sprites their build counted.
+void count_kept_sprites(std::span<const shell::Vertex> quads) {
+    if (!frame_probe::on()) return;
+    float area = 0;
+    for (size_t q = 0; q + 4 <= quads.size(); q += 4)
+        area += std::fabs(quads[q + 1].position[0] - quads[q].position[0]) *
+                std::fabs(quads[q + 3].position[1] - quads[q].position[1]);
+    frame_probe::sprites(uint32_t(quads.size() / 4), area);
 }
 
 // The gathered quads of whichever fast pass runs, before anything else draws.
@@ -245,8 +256,7 @@ void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> h
     if (gpu) flat = flat_fast::Pass::begin(m, r.art, c, look);
     if (gpu && !flat) depth = depth_fast::Pass::begin(m, r.art, c, look);
     HILL_CHECKS.slot() = {};
-    // The probe counts each sprite as it is built.
-    bool keep = memo && flat && flat->core.mode == fast::ON && !frame_probe::on();
+    bool keep = memo && flat && flat->core.mode == fast::ON;
     if (memo) {
         std::vector<uint64_t> inputs;
         if (keep) {
@@ -255,8 +265,10 @@ void draw_hills(const WorldDraw& r, const Camera& c, std::span<const uint32_t> h
         }
         if (keep && kept && memo->hills_kept && memo->hill_inputs == inputs &&
             sharp::draw_quads(*gpu, flat->core.material, flat->core.texture, memo->hill_quads, flat->core.texel_w,
-                              flat->core.texel_h))
+                              flat->core.texel_h)) {
+            count_kept_sprites(memo->hill_quads);
             return;
+        }
         memo->hills_kept = false;
         memo->hill_quads.clear();
         memo->hill_inputs = std::move(inputs);
@@ -334,7 +346,7 @@ void object_pass(const WorldDraw& r, const Camera& c, const DrawList& list, cons
     Fast fast;
     fast.flat = flat_fast::Pass::begin(m, r.art, c, look);
     if (!fast.flat) fast.depth = depth_fast::Pass::begin(m, r.art, c, look);
-    if (fast.flat && fast.flat->core.mode == fast::ON && sharp::retain::active() && !frame_probe::on()) {
+    if (fast.flat && fast.flat->core.mode == fast::ON && sharp::retain::active()) {
         fast.retained = true;
         note_flat_inputs(*fast.flat);
     }

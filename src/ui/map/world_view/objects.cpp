@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "core/platform/env.hpp"
 #include "game/rules/rng/rng.hpp"
 #include "ui/kit/chrome/draw.hpp"
@@ -252,6 +253,8 @@ void draw_placeholder(const Decoration& o, const Camera& c, float vis) {
 
 void draw_picture_form(const SunLight& sun, const qm_art::Atlas& atlas, const PictureForm& f, Color colour, float x,
                        float y, float px) {
+    if (!sun.on) frame_probe::sprite(px * f.trim_size.x, px * f.trim_size.y);
+    else frame_probe::sprite(px * f.whole_size.x, px * f.whole_size.y);
     if (!sun.on) {
         sharp::draw(atlas.texture.id, x + px * f.trim_offset.x, y + px * f.trim_offset.y, colour,
                     sharp::DrawParams::sized(px * f.trim_size.x, px * f.trim_size.y, f.trim_source));
@@ -301,6 +304,7 @@ void draw_object(const Decoration& o, qm_art::QmArt* art, const Camera& c, const
         static thread_local sharp::Mesh mesh;
         mesh.clear();
         const float w = f.whole_size.x * px, h = f.whole_size.y * px;
+        frame_probe::sprite(w, h);
         const float tw = float(std::max<uint32_t>(atlas->texture.w, 1)), th = float(std::max<uint32_t>(atlas->texture.h, 1));
         const shell::Rect s = f.whole_source;
         const float pos[4][2] = {{at.x + amp, at.y}, {at.x + w + amp, at.y}, {at.x + w, at.y + h}, {at.x, at.y + h}};

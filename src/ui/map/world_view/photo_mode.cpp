@@ -153,7 +153,7 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
     req.camera = Camera::looking_in(g, area, v.zoom, camera_centre(g, v));
     req.view_clock = v.view_clock;
     req.timed = true;
-    stage(STAGE_MAP, [&] { draw_world_scaled(req); });
+    stage(Stage::world, [&] { draw_world_scaled(req); });
     // 11. The shot: the map as drawn, without the strip or the toasts.
     const double now = map_now();
     if (shot && gpu) {

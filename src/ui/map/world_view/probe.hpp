@@ -1,6 +1,6 @@
-// Stand-in for frame_probe: stage runs the probe's timer and, while PROBE_RECORD is on, notes each stage entered and left in order.
-// The frame probe's stages as the world map uses them, so a scripted frame
-// can tell which work ran inside which stage.
+// The frame probe's stages as the world map uses them: each stage entered
+// is also noted, in order, while PROBE_RECORD is on, so a scripted frame can
+// tell which work ran inside which stage.
 #pragma once
 
 #include <vector>
@@ -10,29 +10,24 @@
 
 namespace ui::world_view {
 
-inline constexpr int STAGE_TICK = 0, STAGE_TERRAIN = 1, STAGE_MAP = 2, STAGE_GROUND_CACHE = 3, STAGE_WATER = 4;
+using frame_probe::Stage;
 
 struct ProbeNote {
-    int stage = 0;
+    Stage stage = Stage::tick;
     bool inside = false;  // entered (true) or left (false)
 };
 inline constinit local::Local<bool> PROBE_RECORD{[] { return false; }};
 inline constinit local::Local<std::vector<ProbeNote>> PROBE_NOTES{[] { return std::vector<ProbeNote>(); }};
-// The stage open now (-1 none), for work that wants to know where it runs.
-inline constinit local::Local<int> PROBE_OPEN{[] { return -1; }};
 
 template <class F>
-decltype(auto) stage(int n, F&& f) {
-    const int before = PROBE_OPEN.slot();
+decltype(auto) stage(Stage n, F&& f) {
     if (PROBE_RECORD.slot()) PROBE_NOTES.slot().push_back({n, true});
-    PROBE_OPEN.slot() = n;
     struct Leave {
-        int n, before;
+        Stage n;
         ~Leave() {
-            PROBE_OPEN.slot() = before;
             if (PROBE_RECORD.slot()) PROBE_NOTES.slot().push_back({n, false});
         }
-    } leave{n, before};
+    } leave{n};
     return frame_probe::time(n, std::forward<F>(f));
 }
 

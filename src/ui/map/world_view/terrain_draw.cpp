@@ -19,6 +19,7 @@
 #include "ui/kit/water/prefs.hpp"
 #include "ui/map/world_view/scroll.hpp"
 #include "ui/kit/frame_state/screen.hpp"
+#include "ui/kit/gpu_probe/gpu_probe.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/terrain/plain_colours.hpp"
@@ -135,7 +136,7 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
     // opaque colour: while rows stay level, a run of them is one rectangle
     // covering the same pixels as its cells. The frame probe counts cells.
     const shell::Gpu* gpu = sharp::gpu();
-    const bool runs = gpu && rows_stay_level(*gpu) && !frame_probe::on();
+    const bool runs = gpu && rows_stay_level(*gpu) && !CELL_BY_CELL.slot();
     const float cell_w = c.scale + 0.5f, cell_h = c.scale * h + 0.5f;
     const bool hex = m.grid != rules::map::Grid::Square;
     // One session: a code's cells share their texture and go out in a few
@@ -146,11 +147,16 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
             const std::optional<chrome::Texture> tex = textures ? textures(code) : std::nullopt;
             const shell::Color colour = surface_color(code);
             for (int32_t y = r.r0; y < r.r1; ++y) {
-                // The open run: its left edge, its right edge, and whether it has more than one cell.
+                // The open run: its left edge, its right edge and its cells.
                 float left = 0, right = 0, py = 0;
-                bool open = false, several = false;
+                bool open = false;
+                uint64_t cells = 0;
                 const auto close = [&] {
-                    if (open) chrome::fill({left, py, several ? right - left : cell_w, cell_h}, colour);
+                    if (open) {
+                        chrome::fill({left, py, cells > 1 ? right - left : cell_w, cell_h}, colour);
+                        // Counted as the cells one by one would be.
+                        sharp::count_quads(shell::TextureId(0), cells - 1);
+                    }
                     open = false;
                 };
                 for (int32_t x = r.c0; x < r.c1; ++x) {
@@ -177,11 +183,11 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
                     // The run's quad must end exactly where this cell's would.
                     const float end = px + cell_w + c.scale * lead;
                     if (open && px <= right && left + (end - left) == end) {
-                        right = end, several = true;
+                        right = end, ++cells;
                         continue;
                     }
                     close();
-                    left = px, right = end, open = true, several = false;
+                    left = px, right = end, open = true, cells = 1;
                 }
                 close();
             }
@@ -405,7 +411,7 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
     const Camera snapped = c.snapped(dpi);
     layer.set_ground_shift((c.origin.x - snapped.origin.x) * dpi, (c.origin.y - snapped.origin.y) * dpi);
     const render_cache::DrawLayer fill = [&](int p) { path.part(snapped, uint8_t(p)); };
-    frame_probe::time(STAGE_GROUND_CACHE, [&] {
+    frame_probe::time(Stage::ground_cache, [&] {
         switch (plan->kind) {
         case terrain::GroundPlan::Water: render_cache::fill_second_layer(*gpu, plan->current, fill); break;
         case terrain::GroundPlan::Fill: render_cache::fill_ground_redraw(*gpu, plan->current, frame_water, fill); break;
@@ -437,9 +443,14 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
                                                          : key,
                                                   plan->current.size))
         render_cache::fill_ground_timed(*gpu, *target, fill);
+    gpu_probe::point(Stage::gpu_ground_cache);
     path.part(c, 2);
-    if (live_water) frame_probe::time(STAGE_WATER, [&] { path.part(c, 3); });
-    else if (!frame_water) path.part(c, 3);
+    if (live_water) {
+        frame_probe::time(Stage::water, [&] { path.part(c, 3); });
+        gpu_probe::point(Stage::gpu_water);
+    } else if (!frame_water) {
+        path.part(c, 3);
+    }
     layer.set_ground_shift(0, 0);
     return true;
 }
@@ -463,14 +474,20 @@ void plain_ground(const rules::map::TileMap& m, qm_art::QmArt* art, const Camera
     draw_terrain(m, tex, g);
 }
 
+namespace {
+
+void ground_of(const rules::map::TileMap& m, qm_art::QmArt* art, const Camera& c, bool live) {
+    if (terrain::TerrainLayer* l = art_layer(art, c)) {
+        if (cached_ground(m, *l, c, live)) return;
+    }
+    if (c.flat()) return plain_ground(m, art, c);
+    in_view(c, [&](const Camera& g) { ground(g, [&] { plain_ground(m, art, g); }); });
+}
+
+}  // namespace
+
 void draw_ground(const rules::map::TileMap& m, qm_art::QmArt* art, const Camera& c, bool live) {
-    stage(STAGE_TERRAIN, [&] {
-        if (terrain::TerrainLayer* l = art_layer(art, c)) {
-            if (cached_ground(m, *l, c, live)) return;
-        }
-        if (c.flat()) return plain_ground(m, art, c);
-        in_view(c, [&](const Camera& g) { ground(g, [&] { plain_ground(m, art, g); }); });
-    });
+    stage(Stage::terrain, [&] { gpu_probe::timed(sharp::gpu(), [&] { ground_of(m, art, c, live); }); });
 }
 
 }  // namespace ui::world_view

@@ -65,6 +65,9 @@ CellRange terrain_cells(const rules::map::TileMap& map, const Camera& camera);
 
 // Textures by surface code; none draws the colour.
 using TerrainTextures = std::function<std::optional<chrome::Texture>(uint8_t code)>;
+// The colour fallback drawn cell by cell instead of in runs (the reference
+// its runs are checked against).
+inline constinit local::Local<bool> CELL_BY_CELL{[] { return false; }};
 void draw_terrain(const rules::map::TileMap& map, const TerrainTextures& textures, const Camera& camera);
 
 // The ground in the camera's flat drawing points (inside a view pass).

@@ -8,6 +8,7 @@
 
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
+#include "core/frame_probe/frame_probe.hpp"
 #include "services/hub/ad.hpp"
 #include "services/hub/local_dir.hpp"
 #include "core/platform/folders.hpp"
@@ -83,7 +84,7 @@ std::optional<Promo> find_promo() {
 std::shared_ptr<const Promo> promo() {
     auto& slot = PROMO.slot();
     if (!slot) {
-        auto found = find_promo();
+        auto found = frame_probe::time(frame_probe::Stage::ad_load, [] { return find_promo(); });
         slot = found ? std::make_shared<const Promo>(std::move(*found)) : nullptr;
     }
     return *slot;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "game/rules/ai/wear.hpp"
@@ -251,7 +252,9 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         } else if (t < hit_at) {
             const float pr = fx->strike > 0 ? (t - fx->travel) / fx->strike : 1;
             const Rect sq = square_of(pt, l);
-            const bool pic = draw_effect(*battle.content, effect_number(battle, a, kind), sq, pr);
+            const bool pic = frame_probe::time(frame_probe::Stage::effect, [&] {
+                return draw_effect(*battle.content, effect_number(battle, a, kind), sq, pr);
+            });
             std::string text;
             Color colour = WHITE, flash{1.0f, 0.1f, 0.1f, 1};
             float alpha = (1 - pr) * 0.4f;
@@ -299,7 +302,9 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
                 const float start = fx->echo == 0 ? back_end : hit_at;
                 const float pr = fx->strike > 0 ? std::clamp((t - start) / fx->strike, 0.0f, 1.0f) : 1;
                 const Rect sq = square_of(pa, l);
-                (void)draw_effect(*battle.content, fx->echo == 1 ? 2 : effect_number(battle, a, kind), sq, pr);
+                frame_probe::time(frame_probe::Stage::effect, [&] {
+                    (void)draw_effect(*battle.content, fx->echo == 1 ? 2 : effect_number(battle, a, kind), sq, pr);
+                });
                 chrome::fill(sq, {1.0f, 0.1f, 0.1f, (1 - pr) * 0.35f});
                 if (act->answer.total)
                     widgets::text_centered(i18n::fill(i18n::tr("-{c} counter"), {{"c", *act->answer.total}}),

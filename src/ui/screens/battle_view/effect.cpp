@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "game/rules/battle/sound.hpp"
 #include "game/rules/content/content.hpp"
 #include "ui/kit/chrome/animations.hpp"
@@ -47,6 +48,7 @@ bool draw_effect(const rules::content::Content& content, size_t number, shell::R
     if (!frames) return false;
     const qm::data::BattleEffect& e = content.options.battle_effects[number];
     const float s = r.w / 92;
+    frame_probe::mark_effect();
     draw_effect_centred((*frames)[effect_frame_index(frames->size(), progress)], r.x + r.w / 2,
                  r.y + r.h / 2 + s * float(e.y_shift), 220 * s);
     return true;
@@ -56,6 +58,7 @@ bool draw_effect_frame(const rules::content::Content& content, size_t number, si
                        float size) {
     const auto frames = battle_effect_of(content, number);
     if (!frames) return false;
+    frame_probe::mark_effect();
     draw_effect_centred((*frames)[std::min(frame, frames->size() - 1)], cx, cy, size);
     return true;
 }

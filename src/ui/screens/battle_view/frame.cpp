@@ -17,6 +17,8 @@
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/display/display.hpp"
+#include "ui/kit/gpu_probe/gpu_probe.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/saves/battle_exit.hpp"
 #include "ui/kit/sharp/sprites.hpp"
@@ -79,19 +81,17 @@ Skeleton run_skeleton(BattleView& v, rules::game::Game* game, const assets::Asse
     s.blocked_before = widgets::BLOCKED.slot();
     std::tie(s.over, s.opened) = v.advance(s.layout);
     if (game && kind != Kind::Custom) game->battle_write_back(v.battle);
-    // The frame probe times the map battle's stages only.
-    auto staged = [&](int stage, const auto& f) {
-        if (kind == Kind::Map) frame_probe::time(stage, f);
-        else f();
-    };
-    staged(21, [&] {
+    using frame_probe::Stage;
+    frame_probe::set_kind(frame_probe::Kind::Battle, world_view::tilt_view());
+    frame_probe::time(Stage::backdrop, [&] {
         unscaled([&] {
             if (kind == Kind::Custom) main_menu::draw_backdrop(false);
             else if (game) world_view::battle_backdrop(*game, assets, v.backdrop);
         });
     });
+    gpu_probe::point(Stage::gpu_backdrop);
     const bool board = kind != Kind::Map || !v.exit_open || s.opened;
-    if (board) staged(22, [&] {
+    if (board) frame_probe::time(Stage::battle_window, [&] {
         sharp::session([&] {
             const bool closed = v.draw(s.layout, title, minutes, assets);
             if (kind != Kind::Replay) {
@@ -101,6 +101,7 @@ Skeleton run_skeleton(BattleView& v, rules::game::Game* game, const assets::Asse
             }
         });
     });
+    if (board) gpu_probe::point(Stage::gpu_window);
     cursor::WANT.slot() = v.pointer();
     return s;
 }

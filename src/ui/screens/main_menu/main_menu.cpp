@@ -10,6 +10,7 @@
 
 #include "core/diag/log.hpp"
 #include "core/diag/panic.hpp"
+#include "core/frame_probe/frame_probe.hpp"
 #include "services/remote_config/config.hpp"
 #include "services/server_status/status.hpp"
 #include "ui/kit/cloud_store/cloud_store.hpp"
@@ -31,6 +32,8 @@
 #include "core/i18n/lang.hpp"
 #include "ui/screens/ads/promo.hpp"
 #include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/menu_backdrop/menu_backdrop.hpp"
+#include "ui/kit/pan/pan.hpp"
 #include "ui/screens/mobile/open_url.hpp"
 #include "services/telemetry/hub.hpp"
 #include "ui/screens/screens/not_found.hpp"
@@ -109,7 +112,11 @@ void castle(const Frame& f) {
         return;
     }
     const shell::Rect src = castle_source(MENU_FRAME.slot(), f.w, f.h, float(t->w), float(t->h));
-    chrome::filtered(true, [&] { chrome::tex_part(*t, {0, 0, f.w, f.h}, src, {1, 1, 1, 1}); });
+    pan::unpanned([&] {
+        // The enlarged copy when it is in, else the picture scaled by the GPU.
+        if (menu_backdrop::show(src.x, src.y, src.w, src.h, 0, 0, f.w, f.h, {1, 1, 1, 1})) return;
+        chrome::filtered(true, [&] { chrome::tex_part(*t, {0, 0, f.w, f.h}, src, {1, 1, 1, 1}); });
+    });
 }
 
 void plate_flames_layer(const Frame& f) {
@@ -557,14 +564,17 @@ void draw_backdrop(bool title) {
     } no_window_scale;
     const Frame f = current();
     if (!drawable(f.w, f.h, f.k)) return;
-    castle(f);
-    if (title && holiday::ON.slot() && holiday::MOD_RUNNING.slot() && holiday::SNOWFALL.slot())
-        weather::draw_menu_snow(holiday::CHEAP.slot(), f.w, f.h, clock::now(), [] {
-            if (shell::Shell* s = shell::active()) render_cache::back_to_2d(s->gpu());
-        });
-    if (title) plate_flames_layer(f);
-    logo(f);
-    foot_lines(f);
+    using frame_probe::Stage;
+    frame_probe::time(Stage::menu_background, [&] {
+        castle(f);
+        if (title && holiday::ON.slot() && holiday::MOD_RUNNING.slot() && holiday::SNOWFALL.slot())
+            weather::draw_menu_snow(holiday::CHEAP.slot(), f.w, f.h, clock::now(), [] {
+                if (shell::Shell* s = shell::active()) render_cache::back_to_2d(s->gpu());
+            });
+    });
+    if (title) frame_probe::time(Stage::menu_flames, [&] { plate_flames_layer(f); });
+    frame_probe::time(Stage::menu_logo, [&] { logo(f); });
+    frame_probe::time(Stage::menu_widgets, [&] { foot_lines(f); });
 }
 
 uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledMod>& mods, const std::optional<std::string>& mod,
@@ -589,8 +599,14 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
         const input::Point p = widgets::pointer();
         hovered = hovered_oval(ovals, {p.x, p.y});
     }
-    for (size_t i = 0; i < 5; ++i)
-        if (oval(i, i18n::tr(CAPTIONS[i]), hovered.has_value(), hovered, f) && choice == NOTHING) choice = uint8_t(i);
+    using frame_probe::Stage;
+    frame_probe::time(Stage::menu_buttons, [&] {
+        for (size_t i = 0; i < 5; ++i)
+            if (oval(i, i18n::tr(CAPTIONS[i]), hovered.has_value(), hovered, f) && choice == NOTHING)
+                choice = uint8_t(i);
+    });
+    // The title's lines, links and marks.
+    frame_probe::Scoped widgets_timed(Stage::menu_widgets);
     // The help first: the demo's line under the menu stays readable over it.
     screens::menu_not_found(content_missing);
     if (content_missing) {
@@ -615,7 +631,8 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     loader(f);
     server_mark(f);
     update_view::title_line();
-    thorny_promo(f, vy - vsize - 6 * f.k);
+    widgets_timed.stop();
+    frame_probe::time(Stage::ad_capsule, [&] { thorny_promo(f, vy - vsize - 6 * f.k); });
     if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && escape_quits()) choice = QUIT;
     if (greeting) {
         holiday_windows::frame();

@@ -9,6 +9,7 @@
 
 #include "support/ui/shell/gl_window.hpp"
 #include "core/frame_probe/frame_probe.hpp"
+#include "support/frame_probe.hpp"
 #include "ui/map/map_freeze/map_freeze.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -79,19 +80,20 @@ TEST(Routing, StripsDrawUnderTheirScissorUntilTheEndEntry) {
     reset_slots();
     shell::RecordingGpu& gpu = sh.recording();
     const shell::RenderTarget cache = gpu.create_render_target(400, 200);
-    frame_probe::counts() = {};
+    morvek_test::reset_probe();
     frame_probe::set_on(true);
     std::vector<std::pair<int, std::optional<shell::IRect>>> drawn;
     const std::array<Strip, 4> strips{Strip{false, shell::IRect{0, 0, 6, 200}}, Strip{false, std::nullopt},
                                       Strip{false, shell::IRect{0, 196, 400, 4}}, Strip{true, shell::IRect{1, 1, 1, 1}}};
     fill_ground_strips(gpu, cache, strips, 2, true, [&](int layer) { drawn.emplace_back(layer, gpu.scissor()); });
+    const float area = morvek_test::probe_counts().terrain_area;
     frame_probe::set_on(false);
     ASSERT_EQ(drawn.size(), 4u);
     EXPECT_EQ(drawn[0], (std::pair<int, std::optional<shell::IRect>>{1, shell::IRect{0, 0, 6, 200}}));
     EXPECT_EQ(drawn[1].first, 3);
     EXPECT_EQ(drawn[3], (std::pair<int, std::optional<shell::IRect>>{3, shell::IRect{0, 196, 400, 4}}));
     // The strips' areas in logical pixels: 3 x 100 and 200 x 2.
-    EXPECT_EQ(frame_probe::counts().terrain, 700.0);
+    EXPECT_EQ(area, 700.0f);
     EXPECT_EQ(gpu.scissor(), std::nullopt);  // the panning layer's clip again (none here)
     EXPECT_EQ(gpu.target(), 0u);
     reset_slots();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/frame_probe/frame_probe.hpp"
+#include "support/frame_probe.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "ui/map/minimap/ground.hpp"
 #include "ui/kit/minimap/shown.hpp"
@@ -27,7 +28,7 @@ struct Recording : ::testing::Test {
         sh.begin_frame();
         SIZES.slot() = {};
         BLEND.slot().clear();
-        frame_probe::counts() = {};
+        morvek_test::reset_probe();
         frame_probe::set_on(true);
     }
     void TearDown() override {
@@ -47,13 +48,12 @@ TEST_F(Recording, InASessionTexSizeIsSetOnlyWhenTheTextureChanges) {
     session([&] {
         draw(a, 0, 0, {1, 1, 1, 1}, {});
         gpu.set_uniform(*m, "TexSize", shell::Vec2{-1, -1});
-        const uint64_t breaks = frame_probe::counts().breaks;
         draw(a, 10, 0, {1, 1, 1, 1}, DrawParams::sized(12, 6));
         EXPECT_EQ(uniform(*m, "TexSize"), (shell::Vec2{-1, -1}));  // not set again
-        EXPECT_EQ(frame_probe::counts().breaks, breaks);
+        EXPECT_EQ(morvek_test::probe_counts().draws, 1u) << "the same texture keeps the batch";
         draw(b, 20, 0, {1, 1, 1, 1}, {});
         EXPECT_EQ(uniform(*m, "TexSize"), (shell::Vec2{2, 4}));
-        EXPECT_EQ(frame_probe::counts().breaks, breaks + 1);
+        EXPECT_EQ(morvek_test::probe_counts().draws, 2u) << "a new texture starts one";
         // A session inside the session rebinds nothing and keeps the base.
         session([&] { draw(b, 0, 0, {1, 1, 1, 1}, {}); });
         EXPECT_EQ(BASE.slot(), m);
@@ -67,7 +67,9 @@ TEST_F(Recording, InASessionTexSizeIsSetOnlyWhenTheTextureChanges) {
     for (const auto& quad : q) EXPECT_EQ(quad.material_name, "sprite");
     // Scale travels in the normal: 12 x 6 from 4 x 2 texels is 3 per texel.
     EXPECT_EQ(q[1].normal, (shell::Vec4{3, 3, 0, 0}));
-    EXPECT_EQ(frame_probe::counts().draws, 5u);
+    // Five quads in two runs of a texture, as the shell batches them.
+    EXPECT_EQ(morvek_test::probe_counts().verts, 20u);
+    EXPECT_EQ(morvek_test::probe_counts().draws, 2u);
     // One material throughout: a batch per texture run on the shell.
     EXPECT_EQ(gpu.take_draw_calls(), 2u);
 }

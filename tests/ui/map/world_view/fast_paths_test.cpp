@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/frame_probe.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "support/game/rules/strewn.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
@@ -154,6 +155,35 @@ TEST_F(FastCheck, BothPathsAgreeAtTheCopyBoundariesFlatAndTilted) {
             EXPECT_NE(line.find(c.divisor), std::string::npos) << line;
         }
     }
+}
+
+// With the probe on the fast paths still gather their quads, and count
+// them as the plain path counts its sprites: the same draws, vertices,
+// sprites and area, flat and tilted, and again for a frame of kept hills.
+TEST_F(FastCheck, TheProbeCountsTheFastPathsAsThePlainPath) {
+    for (const bool tilted : {false, true}) {
+        TILT_VIEW = tilted;
+        const auto counted = [&](uint8_t mode, bool fresh) {
+            flat_fast::mode::MODE.slot() = depth_fast::mode::MODE.slot() = mode;
+            if (fresh) OBJ_MEMO.slot().reset();
+            morvek_test::reset_probe();
+            frame_probe::set_on(true);
+            morvek_test::headless_world(shell, game, &art, zoom_for(20), {128, 128});
+            const frame_probe::Counts c = morvek_test::probe_counts();
+            frame_probe::set_on(false);
+            return c;
+        };
+        const frame_probe::Counts plain = counted(fast::OFF, true), quick = counted(fast::ON, true),
+                                  kept = counted(fast::ON, false);
+        EXPECT_GT(plain.sprites, 100u) << tilted;
+        for (const frame_probe::Counts* c : {&quick, &kept}) {
+            EXPECT_EQ(c->sprites, plain.sprites) << tilted;
+            EXPECT_FLOAT_EQ(c->sprite_area, plain.sprite_area) << tilted;
+            EXPECT_EQ(c->verts, plain.verts) << tilted;
+            EXPECT_EQ(c->draws, plain.draws) << tilted;
+        }
+    }
+    OBJ_MEMO.slot().reset();
 }
 
 TEST_F(FastCheck, ObjectsTooSmallToDrawAreComparedAndAgree) {

@@ -84,17 +84,17 @@ TEST(WorldFrame, TheTickRunsInStageZeroAndTheMapInStageTwo) {
     PROBE_RECORD.slot() = true;
     h.run(1);
     const auto& n = PROBE_NOTES.slot();
-    auto at = [&](int stage, bool in) {
+    auto at = [&](Stage stage, bool in) {
         for (size_t i = 0; i < n.size(); ++i)
             if (n[i].stage == stage && n[i].inside == in) return int(i);
         return -1;
     };
-    ASSERT_GE(at(STAGE_TICK, true), 0);
-    EXPECT_EQ(at(STAGE_TICK, false), at(STAGE_TICK, true) + 1) << "nothing else is timed inside the tick";
-    ASSERT_GT(at(STAGE_MAP, true), at(STAGE_TICK, false));
+    ASSERT_GE(at(Stage::tick, true), 0);
+    EXPECT_EQ(at(Stage::tick, false), at(Stage::tick, true) + 1) << "nothing else is timed inside the tick";
+    ASSERT_GT(at(Stage::world, true), at(Stage::tick, false));
     // The terrain is timed inside the map.
-    EXPECT_GT(at(STAGE_TERRAIN, true), at(STAGE_MAP, true));
-    EXPECT_LT(at(STAGE_TERRAIN, false), at(STAGE_MAP, false));
+    EXPECT_GT(at(Stage::terrain, true), at(Stage::world, true));
+    EXPECT_LT(at(Stage::terrain, false), at(Stage::world, false));
 }
 
 TEST(WorldFrame, NoGameTimePassesBehindABlockingWindowOrWithEventsWaiting) {

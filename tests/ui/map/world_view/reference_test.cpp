@@ -26,6 +26,7 @@
 #pragma GCC diagnostic pop
 
 #include "core/frame_probe/frame_probe.hpp"
+#include "support/frame_probe.hpp"
 #include "core/i18n/lang.hpp"
 #include "core/platform/env.hpp"
 #include "support/reference_picture.hpp"
@@ -430,9 +431,16 @@ TEST_F(WorldReference, TheColourFallbackDrawsRunsOfCellsAsTheCellsThemselves) {
     cam.scale = 13.37f;
     cam.origin = {5.3f, 7.1f};
     cam.area = cam.viewport = {0, 0, 1280, 800};
-    // The ground drawn, and the vertices it took; the frame probe draws cell by cell.
-    const auto drawn = [&](bool probe, const ui::shell::Mat4& model) {
-        frame_probe::set_on(probe);
+    // The ground drawn, the vertices it took and the draws the probe counted.
+    struct Drawn {
+        ui::shell::Image img;
+        uint64_t vertices = 0;
+        frame_probe::Counts counted;
+    };
+    const auto drawn = [&](bool cells, const ui::shell::Mat4& model) {
+        CELL_BY_CELL.slot() = cells;
+        morvek_test::reset_probe();
+        frame_probe::set_on(true);
         window->begin_frame();
         ui::shell::Gpu& gpu = window->gpu();
         gpu.clear({0, 0, 0, 1});
@@ -444,19 +452,23 @@ TEST_F(WorldReference, TheColourFallbackDrawsRunsOfCellsAsTheCellsThemselves) {
         gpu.set_model(ui::shell::Mat4::identity());
         ui::shell::Image img = gpu.read_screen();
         window->end_frame();
+        const frame_probe::Counts counted = morvek_test::probe_counts();
         frame_probe::set_on(false);
-        frame_probe::counts() = {};
-        return std::pair{std::move(img), vertices};
+        CELL_BY_CELL.slot() = false;
+        return Drawn{std::move(img), vertices, counted};
     };
     const ui::shell::Mat4 level = ui::shell::Mat4::identity();
-    const auto [cells, cell_vertices] = drawn(true, level);
-    const auto [runs, run_vertices] = drawn(false, level);
-    EXPECT_LT(run_vertices * 3, cell_vertices * 2) << "each run is drawn as one quad";
-    EXPECT_TRUE(cells == runs) << "the runs cover other pixels than their cells";
+    const Drawn cells = drawn(true, level), runs = drawn(false, level);
+    EXPECT_LT(runs.vertices * 3, cells.vertices * 2) << "each run is drawn as one quad";
+    EXPECT_TRUE(cells.img == runs.img) << "the runs cover other pixels than their cells";
+    // The probe counts the runs' cells as the cells drawn one by one.
+    EXPECT_EQ(runs.counted.verts, cells.vertices);
+    EXPECT_EQ(runs.counted.verts, cells.counted.verts);
+    EXPECT_EQ(runs.counted.draws, cells.counted.draws);
     // Turned, rows are no longer level: cell by cell.
     ui::shell::Mat4 turned;
     turned.m[0] = turned.m[5] = 0.98f, turned.m[1] = 0.17f, turned.m[4] = -0.17f;
-    EXPECT_EQ(drawn(false, turned).second, cell_vertices);
+    EXPECT_EQ(drawn(false, turned).vertices, cells.vertices);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "core/frame_probe/frame_probe.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/panic.hpp"
 #include "core/diag/thread.hpp"
@@ -201,6 +202,10 @@ Ticket Ticket::pending(std::shared_ptr<Job> job) {
 }
 
 PlanOutput Ticket::wait() {
+    return frame_probe::time(frame_probe::Stage::ai_flood_wait, [&] { return wait_now(); });
+}
+
+PlanOutput Ticket::wait_now() {
     if (auto* out = std::get_if<PlanOutput>(&value_)) return std::move(*out);
     Job& job = *std::get<std::shared_ptr<Job>>(value_);
     std::unique_lock lock(job.mutex);

@@ -90,6 +90,7 @@ public:
     PlanOutput wait();
 
 private:
+    PlanOutput wait_now();
     std::variant<PlanOutput, std::shared_ptr<Job>> value_;
 };
 

@@ -18,6 +18,9 @@
 #include "ui/kit/chrome/windows.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/display/fitting.hpp"
+#include "ui/kit/chrome/image.hpp"
+#include "ui/kit/hall_ink/hall_ink.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/qm_font/face.hpp"
 #include "ui/kit/qm_font/fonts.hpp"
@@ -137,21 +140,98 @@ void probe_row(const ShownRow& r, float k) {
                        widgets::measure("Н", size).height);
 }
 
-// Draws the list's parchment and the composed rows from the kept picture,
-// composing it again when the key changed; false when no picture can be had.
-bool draw_composed(Rect list, const HallListKey& key, const std::vector<ShownRow>& rows,
-                   std::optional<size_t> selected) {
-    shell::Shell* sh = shell::active();
-    if (!sh) return false;
-    shell::Gpu& gpu = sh->gpu();
-    const uint32_t w = uint32_t(std::ceil(list.w)), h = uint32_t(std::ceil(list.h));
-    if (w == 0 || h == 0 || w > gpu.max_texture_size() || h > gpu.max_texture_size()) return false;
+hall_ink::Picture picture_of(const qm::gfx::Image& img) {
+    return {std::vector<uint8_t>(img.rgba.begin(), img.rgba.end()), img.width, img.height};
+}
+
+// The title cut to the room in the bitmap face, "..." ending a cut one.
+std::string ink_fit(const qm_font::BitmapFont& f, const std::string& title, float room) {
+    if (hall_ink::text_width(f, title) <= room) return title;
+    std::string cut = title;
+    while (!cut.empty()) {
+        size_t last = cut.size() - 1;
+        while (last > 0 && (uint8_t(cut[last]) & 0xC0) == 0x80) --last;
+        cut.erase(last);
+        if (hall_ink::text_width(f, cut + "...") <= room) return cut + "...";
+    }
+    return cut;
+}
+
+// The list's page drawn on the CPU in the source game's ink: the paper, the
+// frame strips and the composed rows at the list's design size; none
+// without the paper or a bitmap face.
+std::optional<hall_ink::Picture> ink_page(const HallListKey& key, const std::vector<ShownRow>& rows,
+                                          std::optional<size_t> selected, float k) {
+    std::optional<qm::gfx::Image> paper = chrome::image("Windows/Win-paper.lit");
+    if (!paper) return std::nullopt;
+    hall_ink::Page page;
+    page.width = key.w, page.height = key.h;
+    page.column = std::max(float(key.w) - 16, 0.0f);
+    page.background = picture_of(*paper);
+    std::optional<qm::gfx::Image> left = chrome::image("Windows/Big_Frame_1a.lit");
+    std::optional<qm::gfx::Image> right = chrome::image("Windows/Big_Frame_2a.lit");
+    if (left && right) page.sides = std::pair{picture_of(*left), picture_of(*right)};
+    return qm_font::with_sheet([&](const qm_font::BitmapFont& f) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!rows[i].composed) continue;
+            // A row's ink is what its text takes from the paper; the page's
+            // ink, what the glyphs leave of it.
+            const std::array<uint8_t, 3> left{uint8_t(255 - rows[i].ink[0]), uint8_t(255 - rows[i].ink[1]),
+                                              uint8_t(255 - rows[i].ink[2])};
+            page.lines.push_back({ink_fit(f, rows[i].title, page.column - 20), left, key.rows[i].y / k,
+                                  selected == rows[i].entry});
+        }
+        return hall_ink::draw(page, f);
+    });
+}
+
+enum class Composed : uint8_t { None, Target, Ink };
+
+// The page in ink from the kept texture, made again when the key changed;
+// false when it cannot be made here.
+bool draw_ink(shell::Gpu& gpu, Rect list, const HallListKey& key, const std::vector<ShownRow>& rows,
+              std::optional<size_t> selected) {
+    const float k = chrome::k();
     std::optional<HallList>& kept = HALL_LIST.slot();
     const bool same_gpu = kept && kept->gpu == gpu.instance();
-    if (!same_gpu || kept->target.size.w != w || kept->target.size.h != h) {
-        if (same_gpu) gpu.delete_render_target(kept->target);
+    if (!same_gpu || !kept->page || !(kept->key == key)) {
+        std::optional<hall_ink::Picture> page = ink_page(key, rows, selected, k);
+        if (!page || page->w == 0 || page->h == 0 || page->w > gpu.max_texture_size() ||
+            page->h > gpu.max_texture_size())
+            return false;
         const uint64_t made = kept ? kept->made : 0;
-        kept = HallList{{}, gpu.create_render_target(w, h, shell::Filter::Linear), gpu.instance(), made};
+        if (same_gpu) {
+            if (kept->page) sharp::delete_texture(gpu, kept->page);
+            if (kept->target.id) gpu.delete_render_target(kept->target);
+        }
+        kept = HallList{key, {}, gpu.instance(), made + 1, gpu.create_texture(page->w, page->h, page->rgba, shell::Filter::Linear)};
+        if (!kept->page) {
+            kept.reset();
+            return false;
+        }
+    }
+    chrome::tex(chrome::Texture{kept->page, key.w, key.h}, {list.x, list.y, float(key.w) * k, float(key.h) * k},
+                {1, 1, 1, 1});
+    return true;
+}
+
+// Draws the list's parchment and the composed rows from the kept picture,
+// composing it again when the key changed; None when no picture can be had.
+Composed draw_composed(Rect list, const HallListKey& key, const std::vector<ShownRow>& rows,
+                       std::optional<size_t> selected) {
+    shell::Shell* sh = shell::active();
+    if (!sh) return Composed::None;
+    shell::Gpu& gpu = sh->gpu();
+    if (draw_ink(gpu, list, key, rows, selected)) return Composed::Ink;
+    const uint32_t w = uint32_t(std::ceil(list.w)), h = uint32_t(std::ceil(list.h));
+    if (w == 0 || h == 0 || w > gpu.max_texture_size() || h > gpu.max_texture_size()) return Composed::None;
+    std::optional<HallList>& kept = HALL_LIST.slot();
+    const bool same_gpu = kept && kept->gpu == gpu.instance();
+    if (!same_gpu || kept->page || kept->target.size.w != w || kept->target.size.h != h) {
+        if (same_gpu && kept->page) sharp::delete_texture(gpu, kept->page);
+        if (same_gpu && kept->target.id) gpu.delete_render_target(kept->target);
+        const uint64_t made = kept ? kept->made : 0;
+        kept = HallList{{}, gpu.create_render_target(w, h, shell::Filter::Linear), gpu.instance(), made, 0};
         kept->key.w = 0;  // nothing composed yet
     }
     if (!(kept->key == key) || kept->key.w == 0) {
@@ -171,7 +251,7 @@ bool draw_composed(Rect list, const HallListKey& key, const std::vector<ShownRow
         ++kept->made;
     }
     chrome::tex(chrome::Texture{kept->target.texture, w, h}, {list.x, list.y, float(w), float(h)}, {1, 1, 1, 1});
-    return true;
+    return Composed::Target;
 }
 
 }  // namespace
@@ -234,9 +314,11 @@ ScreenResult hall_offers_in_face(Pane& p) {
         rows.push_back(std::move(r));
     }
     const uint64_t made = HALL_LIST.slot() ? HALL_LIST.slot()->made : 0;
-    const bool composed = draw_composed(list, key, rows, v.hall_selected);
-    // Rows composed this frame were noted as they were drawn.
-    const bool kept = composed && HALL_LIST.slot()->made == made;
+    const Composed how = draw_composed(list, key, rows, v.hall_selected);
+    const bool composed = how != Composed::None;
+    // Rows composed into a target this frame were noted as they were drawn;
+    // the ink's rows never are.
+    const bool kept = how == Composed::Ink || (composed && HALL_LIST.slot()->made == made);
     if (!composed) chrome::quest_list_parchment(list);
     widgets::scrollbar_always({list.x + list.w - 14 * k, list.y + 2 * k, 12 * k, list.h - 4 * k}, v.hall_scroll, n, entries.size());
     for (const ShownRow& r : rows) {

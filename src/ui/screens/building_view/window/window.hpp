@@ -58,6 +58,9 @@ struct HallList {
     shell::RenderTarget target;
     uint64_t gpu = 0;
     uint64_t made = 0;  // pictures composed so far
+    // The page in the source game's ink, in place of the target, when the
+    // install has a bitmap face and the paper (0: none).
+    shell::TextureId page = 0;
 };
 inline constinit local::Local<std::optional<HallList>> HALL_LIST{[] { return std::optional<HallList>(); }};
 

@@ -9,6 +9,7 @@
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
+#include "ui/kit/clock/clock.hpp"
 #include "ui/kit/gui_host/items.hpp"
 #include "ui/screens/studio/selection/selection.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
@@ -76,7 +77,10 @@ void Viewer::map_canvas(const ::studio::map::Built& built) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->PushClipRect(at, ImVec2(at.x + width, at.y + height), true);
     ListPainter painter(list);
-    selection::draw_ants(painter, cam, canvas.outline, k, ImGui::GetTime());
+    // Recorded runs hold the ants still: how many frames a run's waits took
+    // would otherwise move them between two recordings.
+    const double seconds = ui::clock::is_fixed() ? 0.0 : ui::clock::now();
+    selection::draw_ants(painter, cam, canvas.outline, k, seconds);
     list->PopClipRect();
 }
 

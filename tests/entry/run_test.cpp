@@ -1239,7 +1239,8 @@ TEST_F(ScriptedRun, TheStudiosMapTabCopiesPastesAndSavesAStampOfTheShownMap) {
     fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_map" / "script.run", 0);
-    for (const char* shot : {"selected.png", "stamp.png", "deleted.png"}) expect_like_reference("studio_map", shot, runs);
+    for (const char* shot : {"selected.png", "stamp.png", "deleted.png", "stamps.png", "stamped.png"})
+        expect_like_reference("studio_map", shot, runs);
     EXPECT_NE(read_file(tmp.path() / "selected.png.txt").find("\tCopied 2500 cells\n"), std::string::npos);
     const std::string pasted = read_file(tmp.path() / "stamp.png.txt");
     EXPECT_NE(pasted.find("\tPasted 1 objects\n"), std::string::npos) << pasted;
@@ -1247,6 +1248,13 @@ TEST_F(ScriptedRun, TheStudiosMapTabCopiesPastesAndSavesAStampOfTheShownMap) {
     const std::string deleted = read_file(tmp.path() / "deleted.png.txt");
     EXPECT_NE(deleted.find("\tSaved the stamp Meadow 1\n"), std::string::npos) << deleted;
     EXPECT_NE(deleted.find("\tDeleted "), std::string::npos) << deleted;
+    const std::string listed = read_file(tmp.path() / "stamps.png.txt");
+    EXPECT_NE(listed.find("\tMeadow 1\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("\t50×50\n"), std::string::npos) << listed;
+    // Pasted back at the top left from the Stamps tab: both armies of the
+    // stamp come back.
+    const std::string stamped = read_file(tmp.path() / "stamped.png.txt");
+    EXPECT_NE(stamped.find("\tPasted 2 objects\n"), std::string::npos) << stamped;
     // The stamp's pair, beside the package's own files, which stay unsaved.
     const fs::path stamps = tmp.path() / "hello-story" / ".editor" / "stamps";
     EXPECT_NE(read_file(stamps / "Meadow 1.toml").find("width = 50\nheight = 50\n"), std::string::npos);

@@ -184,7 +184,7 @@ void Viewer::other_body(Tab tab) {
             weak(i18n::tr("The palette of the current tool shows here."));
             break;
         case Tab::Stamps:
-            weak(i18n::tr("The saved stamps show here."));
+            stamps_dock();
             break;
         case Tab::Layers:
             if (!map_view.shown) {

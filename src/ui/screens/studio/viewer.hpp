@@ -80,6 +80,8 @@ private:
     // (map_tab/body.cpp).
     void map_canvas(const ::studio::map::Built& built);
     void minimap(const ::studio::map::Built& built);
+    // The Stamps tab's list; Paste arms a stamp (map_tab/stamps_dock.cpp).
+    void stamps_dock();
 };
 
 // The problems the Problems tab lists: the workspace's, then the install's

@@ -8,6 +8,7 @@
 
 #include "support/ui/screens/studio/studio_frames.hpp"
 #include "ui/screens/studio/map_tab/actions.hpp"
+#include "ui/screens/studio/map_tab/stamps_dock.hpp"
 #include "ui/screens/studio/selection/selection.hpp"
 #include "ui/screens/studio/viewer.hpp"
 
@@ -111,6 +112,34 @@ TEST(StudioCanvas, ZoomStopsAtItsLimitsAndCellsLeftOfTheMapAreNegative) {
     EXPECT_EQ(c.cam.cell_at(0, 220), (std::pair<int32_t, int32_t>{-5, 5}));
     EXPECT_EQ(c.cam.cell_at(159, 0).first, -1) << "half a cell left of the map";
     EXPECT_EQ(c.cam.cell_at(NAN, 1e30f), (std::pair<int32_t, int32_t>{0, INT32_MAX}));
+}
+
+TEST(StudioStampsTab, PicturesScaleByTheLongerSideAndPasteArmsAStamp) {
+    struct Case {
+        uint32_t width, height;
+        float cell;
+    };
+    for (const Case& c : {Case{1, 1, 6}, Case{0, 0, 6}, Case{20, 5, 6}, Case{30, 60, 2}, Case{60, 30, 2}, Case{200, 10, 1},
+                          Case{4096, 1, 1}})
+        EXPECT_EQ(map_tab::stamp_cell_size(c.width, c.height), c.cell) << c.width << "x" << c.height;
+    // The default terrain.png colours, by code; past 15 the colour of 15.
+    EXPECT_EQ(map_tab::stamp_colour(0), (pack::terrain::Rgb{143, 208, 224}));
+    EXPECT_EQ(map_tab::stamp_colour(6), (pack::terrain::Rgb{111, 168, 74}));
+    EXPECT_EQ(map_tab::stamp_colour(15), (pack::terrain::Rgb{200, 216, 232}));
+    EXPECT_EQ(map_tab::stamp_colour(200), (pack::terrain::Rgb{200, 216, 232}));
+
+    map_tab::Canvas c;
+    c.clip = studio::region::Clip{{1}, {}, std::nullopt, 1, 1};
+    c.paste_armed = c.one_shot = true;
+    c.anchor_x = 7, c.anchor_y = -3;
+    const studio::region::Stamp hill{"Hill 2", {{6, 8, 8, 6}, {{"[[object]]\nkind = \"hill\"\ncell = [1, 0]\n", 4}}, std::nullopt, 2, 2}};
+    map_tab::choose_stamp(c, hill);
+    EXPECT_EQ(c.clip, hill.clip);
+    EXPECT_TRUE(c.paste_armed && c.paste_is_stamp);
+    EXPECT_FALSE(c.one_shot) << "a stamp stays armed";
+    EXPECT_EQ(c.anchor_x, 0);
+    EXPECT_EQ(c.anchor_y, 0);
+    EXPECT_EQ(c.tool, map_tab::STAMP);
 }
 
 TEST(StudioSelection, CommandsSayWhatTheyDid) {

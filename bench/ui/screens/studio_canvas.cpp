@@ -55,7 +55,8 @@ void BM_DrawListCachedAgainstRebuilt(benchmark::State& state) {
     morvek_bench::paired(state, rebuilt, cached);
     benchmark::DoNotOptimize(sink);
 }
-BENCHMARK(BM_DrawListCachedAgainstRebuilt)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A fixed count: the time counted is the cached side's, far below the other.
+BENCHMARK(BM_DrawListCachedAgainstRebuilt)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // A package whose map holds 5,000 objects, opened as a workspace.
 struct Big {

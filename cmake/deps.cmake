@@ -49,4 +49,6 @@ if(MORVEK_TESTS)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   set(MORVEK_TEST_LIBS_morvek_services PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)
   set(MORVEK_BENCH_LIBS_net_download morvek_test_support_services)
+  # The stamp-name rule is checked against ICU's character properties.
+  pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
 endif()

@@ -10,8 +10,9 @@ include(GoogleTest)
 set(MORVEK_TEST_LIBS_morvek_formats PkgConfig::SNDFILE)
 # The camera tests check the ground homography against an independent solve.
 set(MORVEK_TEST_LIBS_morvek_kit morvek_opencv)
-# The studio's flood fill is checked against OpenCV's.
-set(MORVEK_TEST_LIBS_morvek_authoring morvek_opencv)
+# The studio's flood fill is checked against OpenCV's, its stamp names
+# against ICU's character properties.
+set(MORVEK_TEST_LIBS_morvek_authoring morvek_opencv PkgConfig::ICU_UC)
 
 # Under the sanitizers, the tests of groups that open windows keep Mesa's
 # driver loaded to the end: the driver is unloaded when the last GL display

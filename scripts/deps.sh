@@ -51,6 +51,9 @@ PACKAGES=(
   libgl1-mesa-dri
   # tools the tests cross-check against
   python3-onnx
+  python3-pil
+  pngcheck
+  libicu-dev
   bzip2
   zstd
   lz4

@@ -1234,6 +1234,35 @@ TEST_F(ScriptedRun, TheStudioOnTheExampleDocksItsTabsChecksAndPlaysTheShownMap) 
     EXPECT_TRUE(map < stamps && stamps < files) << "the Stamps pane between the map and the files\n" << again;
 }
 
+TEST_F(ScriptedRun, TheStudiosMapTabCopiesPastesAndSavesAStampOfTheShownMap) {
+    qm_dir = studio_install(tmp.path() / "install");
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "studio_map" / "script.run", 0);
+    for (const char* shot : {"selected.png", "stamp.png", "deleted.png", "stamps.png", "stamped.png"})
+        expect_like_reference("studio_map", shot, runs);
+    EXPECT_NE(read_file(tmp.path() / "selected.png.txt").find("\tCopied 2500 cells\n"), std::string::npos);
+    const std::string pasted = read_file(tmp.path() / "stamp.png.txt");
+    EXPECT_NE(pasted.find("\tPasted 1 objects\n"), std::string::npos) << pasted;
+    EXPECT_NE(pasted.find("\tThe stamp is saved in this package and shows in the Stamps tab.\n"), std::string::npos) << pasted;
+    const std::string deleted = read_file(tmp.path() / "deleted.png.txt");
+    EXPECT_NE(deleted.find("\tSaved the stamp Meadow 1\n"), std::string::npos) << deleted;
+    EXPECT_NE(deleted.find("\tDeleted "), std::string::npos) << deleted;
+    const std::string listed = read_file(tmp.path() / "stamps.png.txt");
+    EXPECT_NE(listed.find("\tMeadow 1\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("\t50×50\n"), std::string::npos) << listed;
+    // Pasted back at the top left from the Stamps tab: both armies of the
+    // stamp come back.
+    const std::string stamped = read_file(tmp.path() / "stamped.png.txt");
+    EXPECT_NE(stamped.find("\tPasted 2 objects\n"), std::string::npos) << stamped;
+    // The stamp's pair, beside the package's own files, which stay unsaved.
+    const fs::path stamps = tmp.path() / "hello-story" / ".editor" / "stamps";
+    EXPECT_NE(read_file(stamps / "Meadow 1.toml").find("width = 50\nheight = 50\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(stamps / "Meadow 1.png"));
+    EXPECT_EQ(read_file(tmp.path() / "hello-story" / "maps" / "hello" / "map.toml"),
+              read_file(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story" / "maps" / "hello" / "map.toml"));
+}
+
 TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheExampleInTheStudioWithoutAnInstall) {
     PLAY(RUNS / "studio_example" / "script.run", 0);
     expect_like_reference("studio_example", "example.png");

@@ -37,7 +37,7 @@ base::Result<Found, std::string> look(int folder, const std::string& name) {
     return S_ISREG(st.st_mode) ? Found::Regular : Found::Other;
 }
 
-base::Status<std::string> replace_in(int folder, const std::string& name, const std::string& temp,
+base::Status<std::string> write_temp(int folder, const std::string& name, const std::string& temp,
                                      std::string_view bytes) {
     mode_t mode = 0666;
     bool keep_mode = false;
@@ -56,9 +56,23 @@ base::Status<std::string> replace_in(int folder, const std::string& name, const 
     if (auto w = platform::write_all(fd.get(), bytes, temp); !w) return fail(w.error().code.value());
     if (::fsync(fd.get()) != 0) return fail(errno);
     if (!fd.close()) return fail(errno ? errno : EIO);
-    if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) return fail(errno);
+    return base::Unit{};
+}
+
+base::Status<std::string> rename_temp(int folder, const std::string& temp, const std::string& name) {
+    if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(folder, temp.c_str(), 0);
+        return base::err(os_text(error));
+    }
     ::fsync(folder);
     return base::Unit{};
+}
+
+base::Status<std::string> replace_in(int folder, const std::string& name, const std::string& temp,
+                                     std::string_view bytes) {
+    if (auto w = write_temp(folder, name, temp, bytes); !w) return w;
+    return rename_temp(folder, temp, name);
 }
 
 }  // namespace studio::fd_write

@@ -29,6 +29,13 @@ base::Result<Found, std::string> look(int folder, const std::string& name);
 base::Status<std::string> replace_in(int folder, const std::string& name, const std::string& temp,
                                      std::string_view bytes);
 
+// The two halves of replace_in: the flushed temporary (removed again on
+// failure), then its rename over the target (the temporary removed when the
+// rename fails).
+base::Status<std::string> write_temp(int folder, const std::string& name, const std::string& temp,
+                                     std::string_view bytes);
+base::Status<std::string> rename_temp(int folder, const std::string& temp, const std::string& name);
+
 // The system's text for an errno value.
 std::string os_text(int error);
 

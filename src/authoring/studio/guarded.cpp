@@ -91,39 +91,89 @@ std::optional<std::string> read(const fs::path& root, std::string_view path) {
     return std::move(bytes).value();
 }
 
-std::optional<std::string> write(const fs::path& root, std::string_view path, std::string_view bytes) {
+namespace {
+
+// A checked place to write: the folder opened by descriptor and the name in it.
+struct Place {
+    platform::Fd dir;
+    std::string name;
+    fs::path target;
+};
+
+base::Result<Place, std::string> place_of(const fs::path& root, std::string_view path) {
     auto parts = parts_of(path);
-    if (!parts) return parts.error();
+    if (!parts) return base::err(parts.error());
     auto canon = guarded::canonical(root);
-    if (!canon) return canon.error();
+    if (!canon) return base::err(canon.error());
     fs::path folder = root / ".editor";
-    if (auto d = real_dir(folder, true); !d) return d.error();
+    if (auto d = real_dir(folder, true); !d) return base::err(d.error());
     for (std::size_t i = 0; i + 1 < parts.value().size(); ++i) {
         folder /= parts.value()[i];
-        if (auto d = real_dir(folder, true); !d) return d.error();
+        if (auto d = real_dir(folder, true); !d) return base::err(d.error());
     }
     std::error_code ec;
     const fs::path real = fs::canonical(folder, ec);
-    if (ec) return "cannot read " + folder.string() + ": " + ec.message();
-    if (!is_inside(canon.value().second, real)) return folder.string() + " is outside the package's .editor folder";
+    if (ec) return base::err("cannot read " + folder.string() + ": " + ec.message());
+    if (!is_inside(canon.value().second, real)) return base::err(folder.string() + " is outside the package's .editor folder");
     const std::string& name = parts.value().back();
     const fs::path target = folder / name;
     const fs::file_status st = fs::symlink_status(target, ec);
     if (st.type() != fs::file_type::not_found) {
-        if (ec) return "cannot read " + target.string() + ": " + ec.message();
-        if (!fs::is_regular_file(st)) return target.string() + " is not a regular file: nothing is written over it";
+        if (ec) return base::err("cannot read " + target.string() + ": " + ec.message());
+        if (!fs::is_regular_file(st)) return base::err(target.string() + " is not a regular file: nothing is written over it");
     }
     // The write walks the checked folders again by descriptor, following no
     // link, so a folder swapped for a link meanwhile is refused.
     platform::Fd top(::open(canon.value().first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (top.get() < 0) return "cannot write " + target.string() + ": " + fd_write::os_text(errno);
+    if (top.get() < 0) return base::err("cannot write " + target.string() + ": " + fd_write::os_text(errno));
     std::vector<std::string> walk{".editor"};
     walk.insert(walk.end(), parts.value().begin(), parts.value().end() - 1);
     auto dir = fd_write::open_folder(top.get(), walk, false);
-    if (!dir) return "cannot write " + target.string() + ": " + dir.error();
-    const std::string temp = "." + name + "." + std::to_string(::getpid()) + ".tmp";
-    if (auto w = fd_write::replace_in(dir.value().get(), name, temp, bytes); !w)
-        return "cannot write " + target.string() + ": " + w.error();
+    if (!dir) return base::err("cannot write " + target.string() + ": " + dir.error());
+    return Place{std::move(dir).value(), name, target};
+}
+
+std::string temp_of(const std::string& name) { return "." + name + "." + std::to_string(::getpid()) + ".tmp"; }
+
+}  // namespace
+
+std::optional<std::string> write(const fs::path& root, std::string_view path, std::string_view bytes) {
+    if (auto e = write_all(root, {{path, bytes}})) return std::move(e->second);
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::size_t, std::string>> write_all(const fs::path& root,
+                                     const std::vector<std::pair<std::string_view, std::string_view>>& files) {
+    std::vector<Place> written;
+    const auto drop = [&] {
+        for (const Place& p : written) ::unlinkat(p.dir.get(), temp_of(p.name).c_str(), 0);
+    };
+    for (const auto& [path, bytes] : files) {
+        const std::size_t at = written.size();
+        auto place = place_of(root, path);
+        if (!place) {
+            drop();
+            return std::pair{at, place.error()};
+        }
+        if (const auto& hook = WRITE_HOOK.slot())
+            if (auto refused = hook(path)) {
+                drop();
+                return std::pair{at, "cannot write " + place.value().target.string() + ": " + *refused};
+            }
+        if (auto w = fd_write::write_temp(place.value().dir.get(), place.value().name, temp_of(place.value().name), bytes); !w) {
+            drop();
+            return std::pair{at, "cannot write " + place.value().target.string() + ": " + w.error()};
+        }
+        written.push_back(std::move(place).value());
+    }
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const Place& p = written[i];
+        if (auto r = fd_write::rename_temp(p.dir.get(), temp_of(p.name), p.name); !r) {
+            for (std::size_t j = i + 1; j < written.size(); ++j)
+                ::unlinkat(written[j].dir.get(), temp_of(written[j].name).c_str(), 0);
+            return std::pair{i, "cannot write " + p.target.string() + ": " + r.error()};
+        }
+    }
     return std::nullopt;
 }
 

@@ -1748,7 +1748,8 @@ Select a trigger in the list. = Выберите триггер в списке.
 The map does not compile: see Problems. = Карта не собирается: см. «Проблемы».
 The package has no map to show yet. = В пакете пока нет карты для показа.
 The palette of the current tool shows here. = Здесь показывается палитра текущего инструмента.
-The saved stamps show here. = Здесь показываются сохранённые штампы.
+Select cells, then Ctrl+Alt+S saves them: the stamps of this package = Выделите клетки, затем Ctrl+Alt+S сохранит их: штампы этого пакета
+No stamps yet. = Штампов пока нет.
 The whole map, scaled to fit, shows here. = Здесь показывается вся карта, уменьшенная по размеру.
 Cell = Клетка
 Commands and objects = Команды и объекты
@@ -1797,6 +1798,16 @@ Points = Точки
 Trigger zones = Зоны триггеров
 flag = флаг
 number = число
+Only in selection = Только в выделении
+Paint, erase, fill, scatter and stamp act only on the selected cells = Кисть, ластик, заливка, россыпь и штамп действуют только на выделенные клетки
+{n} cells on water kept free: trees stand on land = {n} клеток на воде оставлены пустыми: деревья растут на суше
+Letters, digits, spaces, - and _ (up to 40) = Буквы, цифры, пробелы, - и _ (не больше 40)
+Stamp name = Имя штампа
+The stamp is saved in this package and shows in the Stamps tab. = Штамп сохраняется в этом пакете и показывается на вкладке «Штампы».
+Deleted {n} objects = Удалено объектов: {n}
+Pasted {n} objects = Вставлено объектов: {n}
+Saved the stamp {name} = Штамп {name} сохранён
+{n} cells outside the selection were not pasted = {n} клеток вне выделения не вставлены
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

@@ -297,6 +297,24 @@ std::optional<qm::gfx::Image> QmArt::object(uint8_t first, uint8_t second) {
     return map_objects().decoration(first, second)->picture;
 }
 
+std::optional<studio::thumbs::AtlasRect> QmArt::building_rect(uint8_t code) {
+    if (!atlas()) return std::nullopt;
+    for (uint32_t frame = 0; frame < 256; ++frame)
+        if (const Slot* s = atlas()->slot(1, code, frame)) return studio::thumbs::AtlasRect{s->rect.x, s->rect.y, s->rect.w, s->rect.h};
+    return std::nullopt;
+}
+
+std::optional<qm::gfx::Image> QmArt::building_pixels() {
+    if (!atlas()) return std::nullopt;
+    // The full pictures are packed the same way the atlas packed them, so
+    // their rectangles hold; the smaller copies below them are not needed.
+    std::vector<qm::gfx::Image> pictures;
+    for (const auto& s : map_objects().sprites) pictures.push_back(s.picture);
+    auto cut = cut_pictures(pictures, ATLAS_WIDTH);
+    if (!cut) return std::nullopt;
+    return std::move(cut->picture);
+}
+
 const qm::gfx::ObjectSprites& QmArt::map_objects() {
     if (!objects_) {
         auto loaded = source_->map_objects();

@@ -163,6 +163,11 @@ public:
     // The studio's thumbnails: the pictures behind the cached textures.
     std::optional<qm::gfx::Image> figure_sheet(const std::string& name) override;
     std::optional<qm::gfx::Image> object(uint8_t first, uint8_t second) override;
+    bool building_atlas() override { return atlas().has_value(); }
+    // The first frame of the building code's pictures in the atlas.
+    std::optional<studio::thumbs::AtlasRect> building_rect(uint8_t code) override;
+    // The atlas's full-size pictures as packed into its texture.
+    std::optional<qm::gfx::Image> building_pixels() override;
 
     // The lists of pictures, filled on first use.
     PictureList portraits();

@@ -81,8 +81,9 @@ std::optional<std::optional<Action>> StudioScreen::run_command(std::string_view 
         if (canvas.paste_armed) {
             const int64_t x = canvas.hover_inside ? canvas.hover_x : canvas.anchor_x;
             const int64_t y = canvas.hover_inside ? canvas.hover_y : canvas.anchor_y;
-            const bool changed = selection::commit(workspace, canvas, map, x, y, selection::set_of(canvas, map), log);
-            if (canvas.paste_armed) canvas.paste_armed = canvas.one_shot = false;
+            const bool changed = selection::commit(workspace, map_view, canvas, map, selection::set_of(canvas, map), x, y, log);
+            // A clipboard paste disarms after one commit; a stamp stays armed.
+            if (canvas.one_shot) canvas.paste_armed = canvas.one_shot = false;
             if (changed) edited();
         }
     } else if (id == "tool-brush") {
@@ -103,7 +104,7 @@ std::optional<std::optional<Action>> StudioScreen::run_command(std::string_view 
     else if (id == "delete") {
         if (active == workspaces::Kind::Story || !canvas.selection) {
             delete_selection();
-        } else if (selection::erase(workspace, canvas, map, selection::set_of(canvas, map), log)) {
+        } else if (selection::erase(workspace, map_view, canvas, map, selection::set_of(canvas, map), log)) {
             edited();
         }
     } else if (id == "reset-layout") reset_layout(prefs);
@@ -157,7 +158,7 @@ void StudioScreen::delete_selection() {
     const std::optional<std::string>& map = map_view.shown;
     // Cells are deleted only where they are seen: in the Map workspace.
     if (active == workspaces::Kind::Map && canvas.selection) {
-        if (selection::erase(workspace, canvas, map, selection::set_of(canvas, map), log)) {
+        if (selection::erase(workspace, map_view, canvas, map, selection::set_of(canvas, map), log)) {
             selection.reset();
             edited();
         }
@@ -190,14 +191,14 @@ void StudioScreen::clip(uint8_t kind) {
     const std::optional<std::string>& map = map_view.shown;
     const ::studio::layers::Set layers = selection::set_of(canvas, map);
     switch (kind) {
-        case 0: selection::copy(canvas, map, log); break;
+        case 0: selection::copy(workspace, canvas, map, layers, log); break;
         case 1:
-            if (selection::cut(workspace, canvas, map, layers, log)) edited();
+            if (selection::cut(workspace, map_view, canvas, map, layers, log)) edited();
             break;
         case 2: selection::arm_paste(canvas, log); break;
         case 3:
             canvas.paste_armed = canvas.one_shot = false;
-            if (selection::commit(workspace, canvas, map, canvas.anchor_x, canvas.anchor_y, layers, log)) edited();
+            if (selection::commit(workspace, map_view, canvas, map, layers, canvas.anchor_x, canvas.anchor_y, log)) edited();
             break;
         default: break;
     }

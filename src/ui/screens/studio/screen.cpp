@@ -11,6 +11,7 @@
 #include "core/i18n/tr.hpp"
 #include "formats/qm/install/install.hpp"
 #include "ui/kit/cursor/cursor.hpp"
+#include "ui/kit/gui_host/host.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/screens/studio/start/start.hpp"
 #include "ui/screens/studio/viewer.hpp"
@@ -83,6 +84,7 @@ std::optional<Action> StudioScreen::frame(const Given& given, audio::StudioPrefs
     }
     if (marks_stale) refresh_marks();
     canvas.canvas_shown = canvas.minimap_shown = false;
+    canvas.pixels_per_point = given.host ? given.host->pixels_per_point() : 1.0f;
     canvas.thumbs.prepare(given.art, 8);
     std::optional<Action> action = show(given, prefs);
     if (map_view.current()) draw_map(given);

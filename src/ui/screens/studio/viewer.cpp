@@ -158,10 +158,7 @@ void Viewer::other_body(Tab tab) {
     switch (tab) {
         case Tab::Map:
             if (built) {
-                const auto& h = built->compiled.scenario.header;
-                gui_host::label(i18n::fill(i18n::tr("Map «{id}»: {width} × {height} cells"),
-                                           {{"id", built->map}, {"width", h.width}, {"height", h.height}}));
-                weak(i18n::tr("Drawing and editing the map on this canvas comes with the map tools."));
+                map_canvas(*built);
             } else if (!install_present) {
                 weak(i18n::tr("Install not found: set the game folder in the game's settings"));
             } else if (map_view.shown) {
@@ -172,7 +169,7 @@ void Viewer::other_body(Tab tab) {
             break;
         case Tab::Minimap:
             if (!built) weak(i18n::tr("Nothing to show: the map does not compile."));
-            else weak(i18n::tr("The whole map, scaled to fit, shows here."));
+            else minimap(*built);
             break;
         case Tab::FileSystem:
             gui_host::label(i18n::tr("Package folder"));
@@ -187,7 +184,7 @@ void Viewer::other_body(Tab tab) {
             weak(i18n::tr("The palette of the current tool shows here."));
             break;
         case Tab::Stamps:
-            weak(i18n::tr("The saved stamps show here."));
+            stamps_dock();
             break;
         case Tab::Layers:
             if (!map_view.shown) {

@@ -14,6 +14,7 @@
 #include "authoring/studio/workspace.hpp"
 #include "packages/pack/diag/report.hpp"
 #include "packages/pack/load/package.hpp"
+#include "ui/screens/studio/map_tab/actions.hpp"
 #include "ui/screens/studio/map_tab/canvas.hpp"
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/studio/story_forms/pick_request.hpp"
@@ -62,11 +63,25 @@ struct Viewer {
     void select(const ::studio::map::Selection& chosen);
     void problems();
     void output();
+
+    // The Map tab (map_tab/actions.cpp): the shown map's layer set, a
+    // frame's deferred action carried out, brush results made one undo step
+    // and shown at once.
+    ::studio::layers::Set layer_set() const;
+    void run(const map_tab::Act& act);
+    void commit(const std::string& label, const std::string& map, const std::vector<::studio::edit::Edit>& edits,
+                const std::vector<map_tab::Painted>& cells);
     // A problem row was clicked: show it on the map and in the Script tab.
     void problem_clicked(const pack::diag::Diagnostic& problem);
 
 private:
     void other_body(Tab tab);
+    // The shown map's canvas and minimap laid out for the map drawing pass
+    // (map_tab/body.cpp).
+    void map_canvas(const ::studio::map::Built& built);
+    void minimap(const ::studio::map::Built& built);
+    // The Stamps tab's list; Paste arms a stamp (map_tab/stamps_dock.cpp).
+    void stamps_dock();
 };
 
 // The problems the Problems tab lists: the workspace's, then the install's

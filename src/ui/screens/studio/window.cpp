@@ -14,6 +14,8 @@
 #include "ui/screens/studio/commands/commands.hpp"
 #include "ui/screens/studio/dock/dock.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
+#include "ui/screens/studio/map_tab/stamp_form.hpp"
+#include "ui/screens/studio/selection/selection.hpp"
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/screens/studio/viewer.hpp"
@@ -452,6 +454,20 @@ std::optional<Action> StudioScreen::show(const Given& given, audio::StudioPrefs&
     if (settings.reset_layout) {
         settings.reset_layout = false;
         reset_layout(prefs);
+    }
+
+    // The "Save selection as stamp" window, while asked for.
+    if (canvas.save_stamp_open) {
+        ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+        const std::string title_text = std::string(i18n::tr("Save selection as stamp")) + "###studio-save-stamp";
+        map_tab::StampAnswer answer = map_tab::StampAnswer::None;
+        if (ImGui::Begin(title_text.c_str(), nullptr,
+                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings))
+            answer = map_tab::stamp_form(canvas.stamp_name);
+        ImGui::End();
+        if (answer != map_tab::StampAnswer::None) canvas.save_stamp_open = false;
+        if (answer == map_tab::StampAnswer::Save)
+            selection::save_stamp(workspace, canvas, map_view.shown, selection::set_of(canvas, map_view.shown), canvas.stamp_name, log);
     }
 
     // 17. The command palette.

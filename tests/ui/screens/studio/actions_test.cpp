@@ -62,7 +62,12 @@ TEST(StudioCommands, EachCommandFromItsStateGivesItsResult) {
          [](Studio& t) { EXPECT_EQ(t.s.canvas.density, 0u); }},
         {"density more from 95", "density-more", [](Studio& t) { t.s.canvas.density = 95; },
          [](Studio& t) { EXPECT_EQ(t.s.canvas.density, 100u); }},
-        {"zoom in before the canvas is laid out", "zoom-in", [](Studio&) {},
+        {"zoom in before the canvas is laid out", "zoom-in",
+         [](Studio& t) {
+             // The Story workspace shows no map: the canvas is never laid out.
+             t.s.active = ui::studio::workspaces::Kind::Story;
+             t.s.canvas.cam = {};
+         },
          [](Studio& t) {
              EXPECT_FALSE(t.s.canvas.cam.valid);
              EXPECT_EQ(t.s.canvas.cam.zoom, 1.0f);
@@ -83,8 +88,17 @@ TEST(StudioCommands, EachCommandFromItsStateGivesItsResult) {
              t.s.canvas.cam.zoom = 1.6707913f;
          },
          [](Studio& t) { EXPECT_EQ(t.s.canvas.cam.zoom, 1.0f); }},
-        {"zoom fit", "zoom-fit", [](Studio& t) { t.s.canvas.fit_request = false; },
-         [](Studio& t) { EXPECT_TRUE(t.s.canvas.fit_request); }},
+        {"zoom fit", "zoom-fit",
+         [](Studio& t) {
+             t.s.canvas.fit_request = false;
+             t.s.canvas.cam.zoom = 2.5f, t.s.canvas.cam.cx = 3;
+         },
+         [](Studio& t) {
+             // The next frame's canvas takes the request: the 50 x 50 coast whole, centred.
+             EXPECT_FALSE(t.s.canvas.fit_request);
+             EXPECT_EQ(t.s.canvas.cam.cx, 25.0f);
+             EXPECT_LT(t.s.canvas.cam.zoom, 1.0f);
+         }},
         {"cancel with the building tool", "cancel",
          [](Studio& t) {
              t.s.canvas.tool = map_tab::BUILDING;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/i18n/tr.hpp"
+
 namespace ui::studio::map_tab {
 
 void Pick::apply(Canvas& c) const {
@@ -19,7 +21,15 @@ void Pick::apply(Canvas& c) const {
     c.paste_armed = false;
 }
 
-void Canvas::drop_gesture() { gesture = Gesture::None; }
+void Canvas::drop_gesture() {
+    gesture = Gesture::None;
+    preview.reset();
+    lasso.clear();
+    marquee_dragging = marquee_started_inside = false;
+    marquee_start = {0, 0};
+    stroke.reset();
+    last_stroke_cell.reset();
+}
 
 void Canvas::zoom_by(float factor) {
     if (!cam.valid) return;
@@ -38,23 +48,28 @@ void Canvas::set_tool(uint8_t number) {
     move_option = false;
 }
 
+void Canvas::choose(const Pick& pick) {
+    if (!(pick == current)) {
+        previous = std::move(current);
+        current = pick;
+    }
+    current.apply(*this);
+}
+
 ::studio::layers::Set layer_set(const Canvas& canvas, const std::optional<std::string>& map) {
     if (map)
         if (const auto it = canvas.layer_sets.find(*map); it != canvas.layer_sets.end()) return it->second;
     return ::studio::layers::Set();
 }
 
-bool switch_map(::studio::map::MapView& view, Canvas& canvas, std::optional<::studio::map::Selection>& selection,
-                std::string_view map) {
-    if (!view.show(map)) return false;
-    canvas.drop_gesture();
-    selection.reset();
-    canvas.selection.reset();
-    canvas.paste_armed = canvas.one_shot = false;
-    canvas.marks.clear();
-    canvas.unreached.clear();
-    canvas.fit_request = true;
-    return true;
+std::string terrain_title(uint8_t code) {
+    static constexpr std::string_view NAMES[16] = {
+        "Shallow water and fords", "Coastal water", "Deep sea",   "Lava fields",   "Road",
+        "Lowland grass",           "Plain grass",   "Dry plain",  "Marsh",         "Impassable swamp",
+        "Sand dunes",              "Clay soil",     "Stony soil", "Scorched land", "Snowy ground",
+        "Impassable snowdrifts",
+    };
+    return std::string(i18n::tr(NAMES[std::min<uint8_t>(code, 15)]));
 }
 
 }  // namespace ui::studio::map_tab

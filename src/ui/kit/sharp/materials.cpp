@@ -151,7 +151,8 @@ std::optional<shell::MaterialId> build_shadow_multiply(shell::Gpu& gpu) {
 }
 
 std::optional<shell::MaterialId> build_copy(shell::Gpu& gpu) {
-    return logged(gpu.create_material({"copy", fog_vertex(), COPY_FRAGMENT, BlendState{REPLACE, REPLACE}, {}, {}}),
+    // Blending that replaces is no blending, at less cost.
+    return logged(gpu.create_material({"copy", fog_vertex(), COPY_FRAGMENT, std::nullopt, {}, {}}),
                   "copy material: ");
 }
 

@@ -6,11 +6,14 @@
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/mist/mist.hpp"
+#include "ui/kit/sharp/materials.hpp"
+#include "ui/map/render_cache/caches.hpp"
 #include "ui/map/world_view/effects.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/world_view/view_modes.hpp"
 #include "ui/kit/gpu_probe/gpu_probe.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/map/world_view/ground.hpp"
 #include "ui/map/world_view/probe.hpp"
 #include "ui/map/world_view/shows.hpp"
@@ -84,6 +87,118 @@ void outside(const shell::Rect& box, const shell::Rect& v) {
     strip(l, b, r - l, v.y + v.h - b);
 }
 
+// The fog picture over the screen, drawn only where it changes pixels by
+// degrees. The screen is cut into bands of pixel rows and each band into
+// runs of columns: where every texel a pixel's filtered read can reach is
+// clear the pixel keeps what it has (a clear texel blends to the pixel
+// below, bit for bit); where every one is black the pixel turns black, so
+// an opaque black rectangle gives it at a fraction of the cost; between, the
+// same whole quad is drawn under a scissor, so each of its pixels gets what
+// the whole quad gives it. A pixel more than the read's reach is kept at
+// each cut for rounding, and an edge texel runs on past the picture's edge.
+// False where this cannot be worked out: then the quad is drawn whole.
+bool draw_fog_cut(shell::Gpu& gpu, const minimap::BoxLayer& layer, const sharp::Sprite& fog) {
+    const int32_t W = int32_t(layer.texture.w), H = int32_t(layer.texture.h);
+    const shell::Shell* sh = shell::active();
+    if (!sh || gpu.target() != 0 || W <= 0 || H <= 0 || layer.rgba.size() != size_t(W) * size_t(H) * 4)
+        return false;
+    // Drawing points to screen pixels, which must keep the axes.
+    const shell::Mat4 m = gpu.projection() * gpu.model() * gpu.cpu_model();
+    if (m.m[1] != 0 || m.m[4] != 0 || m.m[3] != 0 || m.m[7] != 0 || m.m[15] != 1) return false;
+    const shell::Size screen = sh->drawable_size();
+    const double ax = double(m.m[0]) * screen.w / 2, bx = (double(m.m[12]) + 1) * screen.w / 2;
+    const double ay = -double(m.m[5]) * screen.h / 2, by = (1 - double(m.m[13])) * screen.h / 2;
+    const shell::Rect& d = fog.dest;
+    const shell::Rect& s = fog.source;
+    const double qx0 = ax * d.x + bx, qx1 = ax * (d.x + d.w) + bx, qy0 = ay * d.y + by, qy1 = ay * (d.y + d.h) + by;
+    if (!(qx1 > qx0) || !(qy1 > qy0) || !(s.w > 0) || !(s.h > 0) || !std::isfinite(qx0 + qx1 + qy0 + qy1)) return false;
+    // The pixels the quad may touch, within the scissor already set.
+    int32_t x0 = int32_t(std::max(std::floor(qx0), 0.0)), y0 = int32_t(std::max(std::floor(qy0), 0.0));
+    int32_t x1 = int32_t(std::min(std::ceil(qx1), double(screen.w))), y1 = int32_t(std::min(std::ceil(qy1), double(screen.h)));
+    const std::optional<shell::IRect> before = gpu.scissor();
+    if (before) {
+        x0 = std::max(x0, before->x), y0 = std::max(y0, before->y);
+        x1 = std::min(x1, before->x + before->w), y1 = std::min(y1, before->y + before->h);
+    }
+    if (x1 <= x0 || y1 <= y0) return true;
+    // Texel coordinates of a pixel's centre, and the pixel of a coordinate.
+    const auto u_of = [&](double px) { return s.x + (px + 0.5 - qx0) / (qx1 - qx0) * s.w; };
+    const auto v_of = [&](double py) { return s.y + (py + 0.5 - qy0) / (qy1 - qy0) * s.h; };
+    const auto px_of = [&](double u) { return qx0 + (u - s.x) / s.w * (qx1 - qx0) - 0.5; };
+    constexpr int32_t BANDS = 24, SHORTEST = 8;
+    const int32_t per = (y1 - y0 + BANDS - 1) / BANDS;
+    std::vector<shell::IRect> mixed;
+    std::vector<shell::Vertex> black;
+    // The texel columns the pixels read.
+    const int32_t cv0 = int32_t(std::clamp(std::floor(u_of(x0) - 0.5) - 1, 0.0, double(W - 1)));
+    const int32_t cv1 = int32_t(std::clamp(std::floor(u_of(x1 - 1) - 0.5) + 2, 0.0, double(W - 1))) + 1;
+    std::vector<uint8_t> kind(static_cast<size_t>(W));  // 1 clear, 2 black, 0 either
+    for (int32_t p0 = y0; p0 < y1; p0 += per) {
+        const int32_t p1 = std::min(p0 + per, y1);
+        const int32_t t0 = int32_t(std::clamp(std::floor(v_of(p0) - 0.5) - 1, 0.0, double(H - 1)));
+        const int32_t t1 = int32_t(std::clamp(std::floor(v_of(p1 - 1) - 0.5) + 2, 0.0, double(H - 1)));
+        for (int32_t x = cv0; x < cv1; ++x) {
+            uint8_t k = 3;
+            for (int32_t y = t0; y <= t1 && k; ++y) {
+                const uint8_t a = layer.rgba[(size_t(y) * size_t(W) + size_t(x)) * 4 + 3];
+                k &= a == 0 ? 1 : a == 255 ? 2 : 0;
+            }
+            kind[size_t(x)] = k;
+        }
+        // Runs of clear or black texel columns, as whole pixels their reads
+        // stay inside; what lies between takes the blended quad.
+        int32_t open = x0;
+        const auto between = [&](int32_t to) {
+            if (to <= open) return;
+            if (!mixed.empty() && mixed.back().y == p0 && mixed.back().x + mixed.back().w >= open)
+                mixed.back().w = to - mixed.back().x;
+            else
+                mixed.push_back({open, p0, to - open, p1 - p0});
+        };
+        for (int32_t c = cv0; c < cv1;) {
+            const uint8_t k = kind[size_t(c)];
+            int32_t e = c + 1;
+            while (e < cv1 && kind[size_t(e)] == k) ++e;
+            if (k == 1 || k == 2) {
+                const double lo = c == 0 ? -INFINITY : std::ceil(px_of(c + 0.5)) + 1;
+                const double hi = e == W ? INFINITY : std::floor(px_of(e - 0.5)) - 1;
+                const int32_t a = int32_t(std::max(lo, double(open))), b = int32_t(std::min(hi + 1, double(x1)));
+                if (b - a >= SHORTEST) {
+                    between(a);
+                    if (k == 2) {
+                        const float fx0 = float(a), fx1 = float(b), fy0 = float(p0), fy1 = float(p1);
+                        for (const auto& [x, y] : {std::pair{fx0, fy0}, {fx1, fy0}, {fx1, fy1}, {fx0, fy1}})
+                            black.push_back({{x, y, 0}, {0, 0}, {0, 0, 0, 255}, {0, 0, 0, 0}});
+                    }
+                    open = b;
+                }
+            }
+            c = e;
+        }
+        between(x1);
+    }
+    if (mixed.size() > 64) return false;
+    // Screen pixels are drawing points through the inverse of the same map.
+    for (shell::Vertex& v : black) {
+        v.position[0] = float((v.position[0] - bx) / ax);
+        v.position[1] = float((v.position[1] - by) / ay);
+    }
+    if (!black.empty()) {
+        const auto copy = sharp::built(render_cache::COPY, gpu, sharp::build_copy);
+        if (!copy) return false;
+        const shell::MaterialId was = gpu.material();
+        gpu.set_material(*copy);
+        gpu.draw_quads(black, 0);
+        gpu.set_material(was);
+    }
+    for (const shell::IRect& cut : mixed) {
+        gpu.set_scissor(cut);
+        sharp::draw_sprites_plain(gpu, layer.texture.id, std::span(&fog, 1));
+    }
+    gpu.set_scissor(before);
+    return true;
+}
+
 }  // namespace
 
 std::optional<minimap::BoxLayer> fog_layer(const rules::game::Game& g, std::span<const float> shown) {
@@ -91,7 +206,8 @@ std::optional<minimap::BoxLayer> fog_layer(const rules::game::Game& g, std::span
     auto layer = minimap::fog_layer_box(g.fog, held);
     // While a show plays, the overlay carries its darkness too.
     if (layer && !shown.empty())
-        if (const auto over = minimap::fog_layer_over(g.fog, shown, held)) layer->texture = over->first, layer->some = over->second;
+        if (const auto over = minimap::fog_layer_over(g.fog, shown, held))
+            layer->texture = over->first, layer->some = over->second, layer->rgba = {};
     return layer;
 }
 
@@ -137,7 +253,8 @@ void draw_fog(const rules::game::Game& g, const Camera& c, const std::optional<m
             const sharp::Sprite fog =
                 EXTEND_EDGE ? sharp::Sprite{c.viewport, fog_window(c), {1, 1, 1, 1}}
                             : sharp::Sprite{box, {0, 0, float(layer->texture.w), float(layer->texture.h)}, {1, 1, 1, 1}};
-            ground(c, [&] { sharp::draw_sprites_plain(*gpu, layer->texture.id, std::span(&fog, 1)); });
+            if (!c.flat() || !draw_fog_cut(*gpu, *layer, fog))
+                ground(c, [&] { sharp::draw_sprites_plain(*gpu, layer->texture.id, std::span(&fog, 1)); });
         } else if (!layer) {
             // No fog picture (a side past what a texture holds): each hidden
             // cell in black, of the cells in view only (the ground camera's

@@ -115,7 +115,10 @@ void castle(const Frame& f) {
     pan::unpanned([&] {
         // The enlarged copy when it is in, else the picture scaled by the GPU.
         if (menu_backdrop::show(src.x, src.y, src.w, src.h, 0, 0, f.w, f.h, {1, 1, 1, 1})) return;
-        chrome::filtered(true, [&] { chrome::tex_part(*t, {0, 0, f.w, f.h}, src, {1, 1, 1, 1}); });
+        // The castle covers the screen: an opaque one needs no blending.
+        const auto draw = [&] { chrome::tex_part(*t, {0, 0, f.w, f.h}, src, {1, 1, 1, 1}); };
+        if (t->opaque) chrome::filtered_opaque(draw);
+        else chrome::filtered(true, draw);
     });
 }
 

@@ -11,12 +11,14 @@
 
 namespace morvek_bench {
 
-inline double median_of(std::vector<double> v) {
+// The value a share q (0 to 1) of the samples lies at or below.
+inline double quantile_of(std::vector<double> v, double q) {
     if (v.empty()) return 0;
-    const size_t m = v.size() / 2;
+    const size_t m = std::min(v.size() - 1, size_t(q * double(v.size())));
     std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(m), v.end());
     return v[m];
 }
+inline double median_of(std::vector<double> v) { return quantile_of(std::move(v), 0.5); }
 
 // What one side of a turn cost: its seconds, and the draw calls it made
 // where a benchmark counts them.
@@ -43,7 +45,7 @@ std::pair<std::vector<Sample>, std::vector<Sample>> in_turns(benchmark::State& s
 }
 
 // Two kinds of frame, each timed whole, in turns: the medians of each side
-// and of b / a over the iterations.
+// and of b / a over the iterations, and the spread of b / a (its quartiles).
 template <class A, class B>
 void paired(benchmark::State& state, A&& a, B&& b) {
     using C = std::chrono::steady_clock;
@@ -63,6 +65,8 @@ void paired(benchmark::State& state, A&& a, B&& b) {
     state.counters["a_ms"] = median_of(ta) * 1000;
     state.counters["b_ms"] = median_of(tb) * 1000;
     state.counters["b_over_a"] = median_of(ratio);
+    state.counters["b_over_a_q1"] = quantile_of(ratio, 0.25);
+    state.counters["b_over_a_q3"] = quantile_of(ratio, 0.75);
 }
 
 }  // namespace morvek_bench

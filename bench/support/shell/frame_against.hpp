@@ -62,7 +62,9 @@ void frame_against(benchmark::State& state, ui::shell::Shell& s, Against against
     gl_clear_screen(clear);
     replay.draw();
     state.counters["differing_pixels"] = double(differing_pixels(shown, gl_read_screen(px)));
-    if (std::getenv("MORVEK_BENCH_CALLS")) print_call_costs(name, replay, batches, px);
+    // MORVEK_BENCH_CALLS=ms prints each call that costs that much or more.
+    if (const char* least = std::getenv("MORVEK_BENCH_CALLS"))
+        print_call_costs(name, replay, batches, px, *least ? std::atof(least) : 0.2);
     if (std::getenv("MORVEK_BENCH_CENSUS")) print_census(name, census(batches, px));
     s.end_frame();
     glFinish();

@@ -1,5 +1,6 @@
-// The battle screen: a 12 against 12 board frame through the offscreen
-// window shell, timed in turns with its own draw calls replayed in bare GL
+// The battle screen: a 12 against 12 board frame of a custom battle through
+// the offscreen window shell, drawn as the round's frame draws it (the
+// title's backdrop, then the board in one sprite session), timed in turns with its own draw calls replayed in bare GL
 // (the same work: aim within 1.2x) and with one leanest screen-sized picture
 // (its overdraw in pictures: aim 2.5); each pass ends with glFinish
 // (bench/support/shell/frame_against.hpp). And the hover preview cached by
@@ -13,7 +14,10 @@
 #include "game/rules/custom/lists.hpp"
 #include "game/rules/custom/session.hpp"
 #include "ui/kit/assets/assets.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace {
@@ -43,10 +47,16 @@ void BM_BoardFrame12v12(benchmark::State& state) {
     const ui::assets::Assets assets;
     const auto against = state.range(0) ? morvek_bench::Against::Picture : morvek_bench::Against::Replay;
     state.SetLabel(morvek_bench::against_label(against));
+    // Without art the backdrop is the screen cleared to the castle's brown.
+    const ui::shell::Color brown{60 / 255.0f, 30 / 255.0f, 12 / 255.0f, 1};
     morvek_bench::frame_against(state, w, against, [] {}, [&] {
+        const float k = ui::display::WINDOW_K;
+        ui::display::WINDOW_K = 0;
+        ui::main_menu::draw_backdrop(false);
+        ui::display::WINDOW_K = k;
         const bv::Layout l = bv::Layout::create(v.battle.formation.with_reserve, v.battle.formation.columns, true);
-        benchmark::DoNotOptimize(v.draw(l, "Custom battle", 0, assets));
-    }, "battle 12 v 12");
+        ui::sharp::session([&] { benchmark::DoNotOptimize(v.draw(l, "Custom battle", 0, assets)); });
+    }, "battle 12 v 12", brown);
     ui::shell::set_active(nullptr);
 }
 BENCHMARK(BM_BoardFrame12v12)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -99,7 +99,7 @@ void outside(const shell::Rect& box, const shell::Rect& v) {
 struct FogCut {
     // Screen pixels: black, and those the whole quad draws.
     std::vector<shell::IRect> black, mixed;
-    ScreenAxes axes;
+    sharp::ScreenAxes axes;
     // What the cut was worked out for.
     shell::Mat4 transform;
     std::optional<shell::IRect> scissor;
@@ -118,7 +118,7 @@ std::optional<FogCut> plan_fog_cut(const shell::Gpu& gpu, const minimap::BoxLaye
     const shell::Shell* sh = shell::active();
     if (!sh || W <= 0 || H <= 0 || layer.rgba.size() != size_t(W) * size_t(H) * 4) return std::nullopt;
     // Drawing points to screen pixels, which must keep the axes.
-    const std::optional<ScreenAxes> axes = screen_axes(gpu);
+    const std::optional<sharp::ScreenAxes> axes = sharp::screen_axes(gpu);
     if (!axes) return std::nullopt;
     FogCut cut;
     cut.texture = layer.texture.id;
@@ -205,7 +205,7 @@ bool draw_fog_cut(shell::Gpu& gpu, const minimap::BoxLayer& layer, const FogCut&
         std::vector<shell::Vertex> black;
         black.reserve(cut.black.size() * 4);
         for (const shell::IRect& r : cut.black) {
-            const ScreenAxes& a = cut.axes;
+            const sharp::ScreenAxes& a = cut.axes;
             const float fx0 = float((r.x - a.bx) / a.ax), fx1 = float((r.x + r.w - a.bx) / a.ax);
             const float fy0 = float((r.y - a.by) / a.ay), fy1 = float((r.y + r.h - a.by) / a.ay);
             for (const auto& [x, y] : {std::pair{fx0, fy0}, {fx1, fy0}, {fx1, fy1}, {fx0, fy1}})

@@ -125,7 +125,7 @@ struct Fill {
 
 // Whether the rectangle of drawing points may reach a pixel of the clip:
 // false only where it lies wholly outside (a pixel's margin for rounding).
-bool may_touch(const std::optional<ScreenAxes>& axes, const Rect& r, const shell::IRect& clip) {
+bool may_touch(const std::optional<sharp::ScreenAxes>& axes, const Rect& r, const shell::IRect& clip) {
     if (!axes) return true;
     const double x0 = axes->ax * r.x + axes->bx, x1 = axes->ax * (r.x + r.w) + axes->bx;
     const double y0 = axes->ay * r.y + axes->by, y1 = axes->ay * (r.y + r.h) + axes->by;
@@ -147,7 +147,7 @@ void draw_fills(std::span<const Fill> fills) {
         });
         return;
     }
-    const std::optional<ScreenAxes> axes = screen_axes(*gpu);
+    const std::optional<sharp::ScreenAxes> axes = sharp::screen_axes(*gpu);
     on_ground_clips(*gpu, [&](const std::optional<shell::IRect>& clip) {
         const shell::MaterialId was = gpu->material();
         gpu->set_material(*copy);
@@ -168,16 +168,6 @@ bool rows_stay_level(const shell::Gpu& gpu) {
 }
 
 }  // namespace
-
-std::optional<ScreenAxes> screen_axes(const shell::Gpu& gpu) {
-    const shell::Shell* sh = shell::active();
-    const shell::Mat4 m = gpu.projection() * gpu.model() * gpu.cpu_model();
-    if (!sh || gpu.target() != 0 || m.m[1] != 0 || m.m[4] != 0 || m.m[3] != 0 || m.m[7] != 0 || m.m[15] != 1)
-        return std::nullopt;
-    const shell::Size screen = sh->drawable_size();
-    return ScreenAxes{double(m.m[0]) * screen.w / 2, (double(m.m[12]) + 1) * screen.w / 2,
-                      -double(m.m[5]) * screen.h / 2, (1 - double(m.m[13])) * screen.h / 2};
-}
 
 void on_ground_clips(shell::Gpu& gpu, const std::function<void(const std::optional<shell::IRect>&)>& draw) {
     const auto& clips = GROUND_CLIPS.slot();

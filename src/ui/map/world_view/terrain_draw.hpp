@@ -63,14 +63,6 @@ struct CellRange {
 };
 CellRange terrain_cells(const rules::map::TileMap& map, const Camera& camera);
 
-// Drawing points to screen pixels where every step keeps the axes:
-// x' = ax x + bx, y' = ay y + by (pixels from the top left).
-struct ScreenAxes {
-    double ax = 1, bx = 0, ay = 1, by = 0;
-};
-// None while drawing into a picture or where a step turns or tilts.
-std::optional<ScreenAxes> screen_axes(const shell::Gpu& gpu);
-
 // The screen pixels the flat ground is drawn in this frame where some of it
 // is left out (see begin_dark_ground); none draws it whole.
 inline constinit local::Local<std::optional<std::vector<shell::IRect>>> GROUND_CLIPS{

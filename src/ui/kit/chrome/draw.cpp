@@ -22,12 +22,16 @@ void tile(const Texture& t, shell::Rect r, shell::Color color, float scale) {
     const float tw = float(t.w) * scale, th = float(t.h) * scale;
     if (!(tw >= 1) || !(th >= 1)) return;
     const float right = r.x + r.w, bottom = r.y + r.h;
-    // (A float too large to move on by one tile ends the walk.)
-    for (float top = r.y; top < bottom - 0.5f && top + th > top; top += th)
-        for (float left = r.x; left < right - 0.5f && left + tw > left; left += tw) {
-            const float w = std::min(tw, right - left), h = std::min(th, bottom - top);
-            tex_part(t, {left, top, w, h}, {0, 0, w / scale, h / scale}, color);
-        }
+    const auto tiles = [&] {
+        // (A float too large to move on by one tile ends the walk.)
+        for (float top = r.y; top < bottom - 0.5f && top + th > top; top += th)
+            for (float left = r.x; left < right - 0.5f && left + tw > left; left += tw) {
+                const float w = std::min(tw, right - left), h = std::min(th, bottom - top);
+                tex_part(t, {left, top, w, h}, {0, 0, w / scale, h / scale}, color);
+            }
+    };
+    if (t.opaque && color.a >= 1) sharp::opaque_sprites(tiles);
+    else tiles();
 }
 
 void three_slice(const Texture& t, shell::Rect r, shell::Color color, float cap) {

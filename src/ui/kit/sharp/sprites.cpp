@@ -262,6 +262,40 @@ void session_material(shell::Gpu& gpu) {
     }
 }
 
+void opaque_sprites(const std::function<void()>& draw) {
+    shell::Gpu* g = gpu();
+    Slots& st = slots();
+    const auto sprite = g ? sprite_material(*g) : std::nullopt;
+    const auto twin = sprite ? opaque_material(*g) : std::nullopt;
+    if (!twin || !st.blend.empty() || CAPTURING.slot() || retain::active() || (st.base && st.base != sprite))
+        return draw();
+    if (!st.base) return session_with(*twin, draw);
+    // The session goes on with the twin for its base, then back.
+    const std::optional<shell::Vec2> last = st.last;
+    const bool plain = st.plain;
+    st.base = *twin;
+    st.last.reset();
+    st.plain = false;
+    batch_break();
+    bind_fog(*g, *twin);
+    g->set_material(*twin);
+    struct Back {
+        shell::Gpu& g;
+        Slots& st;
+        shell::MaterialId sprite;
+        std::optional<shell::Vec2> last;
+        bool plain;
+        ~Back() {
+            st.base = sprite;
+            st.last = last;
+            st.plain = plain;
+            batch_break();
+            g.set_material(plain ? 0 : sprite);
+        }
+    } back{*g, st, *sprite, last, plain};
+    draw();
+}
+
 std::optional<ScreenAxes> screen_axes(const shell::Gpu& gpu) {
     const shell::Shell* sh = shell::active();
     const shell::Mat4 m = gpu.projection() * gpu.model() * gpu.cpu_model();

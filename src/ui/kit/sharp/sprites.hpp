@@ -103,6 +103,12 @@ inline shell::Vec2 texture_size(shell::Gpu& gpu, shell::TextureId texture) { ret
 // picking mask): the GPU may hand the number out again.
 void delete_texture(shell::Gpu& gpu, shell::TextureId texture);
 
+// Runs `draw` (sprites of opaque pictures in opaque colours, and nothing
+// else) with the sprite material's opaque twin, inside or outside a session
+// of the sprite material: the same pixels, no blending. Inside blend runs,
+// retaining, capture or a session of another material it simply draws.
+void opaque_sprites(const std::function<void()>& draw);
+
 // Drawing points to screen pixels where every step keeps the axes:
 // x' = ax x + bx, y' = ay y + by (pixels from the top left).
 struct ScreenAxes {

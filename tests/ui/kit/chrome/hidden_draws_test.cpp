@@ -9,6 +9,7 @@
 #include "support/skip.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/sharp/materials.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/widgets/reference_window.hpp"
 #include "ui/kit/widgets/shapes.hpp"
@@ -74,6 +75,39 @@ TEST_F(HiddenDraws, AShadeCutAroundAnOpaqueSurfaceGivesTheWholeShadesPixels) {
         };
         EXPECT_TRUE(frame(true).rgba == frame(false).rgba) << c.what;
     }
+}
+
+TEST_F(HiddenDraws, AnOpaquePictureTiledWithoutBlendingGivesTheBlendedPixels) {
+    const auto noise = ui::chrome::noise_texture();
+    ASSERT_TRUE(noise && noise->opaque);
+    ui::chrome::Texture blended = *noise;
+    blended.opaque = false;
+    const Rect r{30.4f, 20.7f, 571.3f, 350.2f};
+    for (const bool in_session : {false, true})
+        for (const float scale : {1.0f, 2.0f, 1.37f}) {
+            std::optional<ui::shell::MaterialId> tiles_material;
+            const auto frame = [&](const ui::chrome::Texture& t) {
+                return shot([&] {
+                    window->gpu().mark_batches();
+                    const uint64_t before = window->gpu().batch_pos().draw_calls;
+                    const auto draw = [&] {
+                        ui::chrome::fill({10, 10, 50, 50}, {1, 0, 0, 0.5f});
+                        ui::chrome::tile(t, r, {0.375f, 0.075f, 0.05f, 1}, scale);
+                        ui::chrome::fill({300, 200, 50, 50}, {0, 1, 0, 0.5f});
+                    };
+                    if (in_session) ui::sharp::session(draw);
+                    else draw();
+                    window->gpu().flush();
+                    // The second call draws the tiles.
+                    if (const auto st = window->gpu().draw_state(before + 1)) tiles_material = st->material;
+                    (void)window->gpu().save_batches();
+                });
+            };
+            const ui::shell::Image opaque = frame(*noise);
+            EXPECT_EQ(tiles_material, ui::sharp::opaque_material(window->gpu())) << "scale " << scale;
+            EXPECT_TRUE(opaque.rgba == frame(blended).rgba) << "scale " << scale << " session " << in_session;
+            EXPECT_EQ(tiles_material, ui::sharp::sprite_material(window->gpu())) << "scale " << scale;
+        }
 }
 
 TEST_F(HiddenDraws, ShapesInASpriteSessionGiveThePixelsTheyGiveAlone) {

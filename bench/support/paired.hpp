@@ -45,8 +45,6 @@ std::pair<std::vector<Sample>, std::vector<Sample>> in_turns(benchmark::State& s
     return {std::move(sa), std::move(sb)};
 }
 
-// Two kinds of frame, each timed whole, in turns: the medians of each side
-// and of b / a over the iterations, and the spread of b / a (its quartiles).
 // The CPU seconds the whole process has spent (every thread: a software
 // renderer's workers too). Beside the wall time it is what a side cost,
 // with less of the waits a loaded machine adds.
@@ -56,6 +54,9 @@ inline double process_cpu_seconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// Two kinds of frame, each timed whole, in turns: the medians of each side
+// and of b / a over the iterations, and the spread of b / a (its quartiles),
+// and the same of the CPU time b / a.
 template <class A, class B>
 void paired(benchmark::State& state, A&& a, B&& b) {
     using C = std::chrono::steady_clock;

@@ -121,6 +121,8 @@ namespace {
 struct Fill {
     Rect rect;
     shell::Color colour;
+    // The cells it stands for (a run's), as the frame probe counts them.
+    uint64_t cells = 1;
 };
 
 // Whether the rectangle of drawing points may reach a pixel of the clip:
@@ -143,7 +145,10 @@ void draw_fills(std::span<const Fill> fills) {
                           : std::nullopt;
     if (!copy) {
         sharp::session([&] {
-            for (const Fill& f : fills) chrome::fill(f.rect, f.colour);
+            for (const Fill& f : fills) {
+                chrome::fill(f.rect, f.colour);
+                sharp::count_quads(shell::TextureId(0), f.cells - 1);
+            }
         });
         return;
     }
@@ -154,6 +159,7 @@ void draw_fills(std::span<const Fill> fills) {
         for (const Fill& f : fills) {
             if (clip && !may_touch(axes, f.rect, *clip)) continue;
             sharp::count_draw(0, 4);
+            sharp::count_quads(shell::TextureId(0), f.cells - 1);
             gpu->draw_quad({f.rect, {0, 0, 1, 1}, 0, f.colour});
         }
         gpu->set_material(was);
@@ -210,9 +216,11 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
         }
     // Without textures the colour rectangles are gathered and drawn after.
     std::vector<Fill> fills;
-    const auto fill = [&](const Rect& rect, shell::Color colour) {
-        if (all_colour) fills.push_back({rect, colour});
-        else chrome::fill(rect, colour);
+    const auto fill = [&](const Rect& rect, shell::Color colour, uint64_t cells) {
+        if (all_colour) return fills.push_back({rect, colour, cells});
+        chrome::fill(rect, colour);
+        // Counted as the cells one by one would be.
+        sharp::count_quads(shell::TextureId(0), cells - 1);
     };
     // One session: a code's cells share their texture and go out in a few
     // draw calls instead of one a cell.
@@ -227,11 +235,7 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
                 bool open = false;
                 uint64_t cells = 0;
                 const auto close = [&] {
-                    if (open) {
-                        fill({left, py, cells > 1 ? right - left : cell_w, cell_h}, colour);
-                        // Counted as the cells one by one would be.
-                        sharp::count_quads(shell::TextureId(0), cells - 1);
-                    }
+                    if (open) fill({left, py, cells > 1 ? right - left : cell_w, cell_h}, colour, cells);
                     open = false;
                 };
                 for (int32_t x = r.c0; x < r.c1; ++x) {
@@ -252,7 +256,7 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
                         continue;
                     }
                     if (!runs) {
-                        fill({px, py, cell_w + c.scale * lead, cell_h}, colour);
+                        fill({px, py, cell_w + c.scale * lead, cell_h}, colour, 1);
                         continue;
                     }
                     // The run's quad must end exactly where this cell's would.

@@ -6,17 +6,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <utility>
 #include <vector>
 
 namespace morvek_bench {
 
-inline double median_of(std::vector<double> v) {
+// The value a share q (0 to 1) of the samples lies at or below.
+inline double quantile_of(std::vector<double> v, double q) {
     if (v.empty()) return 0;
-    const size_t m = v.size() / 2;
+    const size_t m = std::min(v.size() - 1, size_t(q * double(v.size())));
     std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(m), v.end());
     return v[m];
 }
+inline double median_of(std::vector<double> v) { return quantile_of(std::move(v), 0.5); }
 
 // What one side of a turn cost: its seconds, and the draw calls it made
 // where a benchmark counts them.
@@ -42,27 +45,47 @@ std::pair<std::vector<Sample>, std::vector<Sample>> in_turns(benchmark::State& s
     return {std::move(sa), std::move(sb)};
 }
 
+// The CPU seconds the whole process has spent (every thread: a software
+// renderer's workers too). Beside the wall time it is what a side cost,
+// with less of the waits a loaded machine adds.
+inline double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Two kinds of frame, each timed whole, in turns: the medians of each side
-// and of b / a over the iterations.
+// and of b / a over the iterations, and the spread of b / a (its quartiles),
+// and the same of the CPU time b / a.
 template <class A, class B>
 void paired(benchmark::State& state, A&& a, B&& b) {
     using C = std::chrono::steady_clock;
-    const auto timed = [](auto& f) {
-        return [&f] {
+    std::vector<double> cpu_a, cpu_b;
+    const auto timed = [](auto& f, std::vector<double>& cpu) {
+        return [&f, &cpu] {
+            const double c0 = process_cpu_seconds();
             const auto start = C::now();
             f();
-            return Sample{std::chrono::duration<double>(C::now() - start).count()};
+            const double wall = std::chrono::duration<double>(C::now() - start).count();
+            cpu.push_back(process_cpu_seconds() - c0);
+            return Sample{wall};
         };
     };
-    const auto [sa, sb] = in_turns(state, timed(a), timed(b));
-    std::vector<double> ta, tb, ratio;
+    const auto [sa, sb] = in_turns(state, timed(a, cpu_a), timed(b, cpu_b));
+    std::vector<double> ta, tb, ratio, cpu_ratio;
     for (size_t i = 0; i < sa.size(); ++i) {
         const double x = sa[i].seconds, y = sb[i].seconds;
         ta.push_back(x), tb.push_back(y), ratio.push_back(x > 0 ? y / x : 0);
+        cpu_ratio.push_back(cpu_a[i] > 0 ? cpu_b[i] / cpu_a[i] : 0);
     }
     state.counters["a_ms"] = median_of(ta) * 1000;
     state.counters["b_ms"] = median_of(tb) * 1000;
     state.counters["b_over_a"] = median_of(ratio);
+    state.counters["b_over_a_q1"] = quantile_of(ratio, 0.25);
+    state.counters["b_over_a_q3"] = quantile_of(ratio, 0.75);
+    state.counters["cpu_b_over_a"] = median_of(cpu_ratio);
+    state.counters["cpu_q1"] = quantile_of(cpu_ratio, 0.25);
+    state.counters["cpu_q3"] = quantile_of(cpu_ratio, 0.75);
 }
 
 }  // namespace morvek_bench

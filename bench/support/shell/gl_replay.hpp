@@ -212,11 +212,11 @@ private:
 
 // Clears the screen in bare GL, as a frame starts (the shell's state is put
 // back).
-inline void gl_clear_screen() {
+inline void gl_clear_screen(ui::shell::Color c = {0, 0, 0, 1}) {
     const GlSaved was = gl_save();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
+    glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
     gl_restore(was);
 }

@@ -27,6 +27,10 @@ inline ui::shell::Shell& offscreen_shell() {
     return *s;
 }
 
+// Waits for the renderer: a frame's time holds its drawing, not only its
+// hand-over (for benchmarks that may not include GL themselves).
+inline void gl_finish() { glFinish(); }
+
 // An empty frame through the shell, waited for: the frame the aims measure
 // against.
 inline void empty_frame(ui::shell::Shell& s) {

@@ -1,9 +1,11 @@
 // One frame of the App on the title screen (the screen step, its buttons
-// and texts, the chores and the frame's bookkeeping) against an empty shell
-// frame, both through the real window shell at 1280x800 off screen and each
-// ending with glFinish, plain and with every layer (art made by code, the
-// holiday look with its snow). The aim: the title frame within twice the
-// empty one.
+// and texts, the chores and the frame's bookkeeping) through the real window
+// shell at 1280x800 off screen, plain and with every layer (art made by
+// code, the holiday look with its snow), each pass ending with glFinish.
+// BM_TitleAgainst times it in turns with its own draw calls replayed in
+// bare GL (the same work: aim within 1.2x) and with one leanest
+// screen-sized picture (overdraw: aim 1.5 pictures plain, 2.5 with every
+// layer); see bench/support/shell/frame_against.hpp.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -19,6 +21,7 @@
 #include "ui/app/app.hpp"
 #include "ui/kit/holiday/holiday.hpp"
 #include "ui/kit/language/language.hpp"
+#include "bench/support/shell/frame_against.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "bench/support/paired.hpp"
@@ -108,81 +111,19 @@ void BM_TitleAppFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleAppFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
 
-// The floor under the title frame: what the software renderer alone takes
-// for the draws, in bare GL over buffers made beforehand, each frame cleared,
-// swapped and waited for as the frames above, timed in turns with the empty
-// shell frame (side a; b_over_a is the ratio the aim sets at 2x). Range 0:
-// nothing drawn (the driver's own empty frame); 1: the castle picture
-// alone, by the call the frame draws it with (its material and texture),
-// the one draw any frame that shows the backdrop makes; 2: a screen-sized
-// picture by the leanest shader GL has (one unfiltered read a pixel, no
-// blending), the cheapest way at all to cover the screen with a picture; 3:
-// every draw of the frame with every layer; 4: the App's title frame with
-// every layer itself, the pair the floors bound. Range 1 bounds every
-// title frame from below and range 3 the frame with every layer: where
-// they are above 2x, no cut of our own work meets the aim.
-void BM_TitleFloor(benchmark::State& state) {
+// Range 0: the layers (0 plain, 7 every layer); range 1: the reference,
+// 0 the frame's replay, 1 the leanest picture.
+void BM_TitleAgainst(benchmark::State& state) {
     Shell& s = shell();
     set_active(&s);
-    const int64_t what = state.range(0);
-    state.SetLabel(what == 0   ? "nothing"
-                   : what == 1 ? "castle call"
-                   : what == 2 ? "leanest picture"
-                   : what == 3 ? "every call"
-                               : "the title frame");
-    Title title(7);
-    morvek_bench::GlReplay replay;
-    const Size px = s.drawable_size();
-    std::vector<uint8_t> shown;
-    size_t castle = 0;
-    for (int i = 0; i < 2; ++i) {
-        s.begin_frame();
-        if (i) s.gpu().mark_batches();
-        s.gpu().clear({0, 0, 0, 1});
-        title.app.frame();
-        if (i) {
-            const SavedBatches batches = s.gpu().save_batches();
-            shown = morvek_bench::gl_read_screen(px);
-            for (castle = 0; castle < batches.size(); ++castle)
-                if (morvek_bench::census({batches[castle]}, px).targets() >= 0.99) break;
-            replay = morvek_bench::GlReplay::capture(s.gpu(), batches);
-            state.counters["calls"] = double(replay.calls());
-            static bool printed = false;
-            if (what == 3 && std::getenv("MORVEK_BENCH_CALLS") && !printed)
-                morvek_bench::print_call_costs("title every layer", replay, batches, px), printed = true;
-        }
-        s.end_frame();
-        glFinish();
-    }
-    // The replay draws the frame's picture: pixels that differ are counted.
-    GLint fbo = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
-    morvek_bench::gl_clear_screen();
-    replay.draw();
-    state.counters["differing_pixels"] = double(morvek_bench::differing_pixels(shown, morvek_bench::gl_read_screen(px)));
-    const morvek_bench::LeanestPicture lean(int(px.w), int(px.h));
-    SDL_Window* w = SDL_GL_GetCurrentWindow();
-    const auto empty = [&] { morvek_bench::empty_frame(s); };
-    const auto floor = [&] {
-        if (what == 4) {
-            s.begin_frame();
-            s.gpu().clear({0, 0, 0, 1});
-            title.app.frame();
-            s.end_frame();
-            glFinish();
-            return;
-        }
-        morvek_bench::gl_clear_screen();
-        if (what == 1) replay.draw(false, castle, 1);
-        if (what == 2) lean.draw();
-        if (what == 3) replay.draw();
-        SDL_GL_SwapWindow(w);
-        glFinish();
-    };
-    morvek_bench::paired(state, empty, floor);
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
+    Title title(state.range(0));
+    const auto against = state.range(1) ? morvek_bench::Against::Picture : morvek_bench::Against::Replay;
+    state.SetLabel(title.label(state.range(0)) + ", " + morvek_bench::against_label(against));
+    // Without art the backdrop is the screen cleared to the castle's brown.
+    const Color clear = title.art ? Color{0, 0, 0, 1} : Color{60 / 255.0f, 30 / 255.0f, 12 / 255.0f, 1};
+    morvek_bench::frame_against(state, s, against, [] {}, [&] { title.app.frame(); }, "title", clear);
     set_active(nullptr);
 }
-BENCHMARK(BM_TitleFloor)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleAgainst)->ArgsProduct({{0, 7}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,17 +1,19 @@
 // A world-map frame of the large 256 x 256 game at rest and while it
-// scrolls, beside an empty 1280 x 800 frame, through the real window shell
-// off screen, each ending with glFinish: without art (the per-cell colour
-// fallback) and with generated ground art (the terrain layer and its ground
-// cache, as with an install). The aims: at rest within twice the empty
-// frame, scrolling within three times. The same map with 20,000 objects, at
-// zoom 1 and fitted whole, within three times the frame at rest. And
-// front_pick over a pick list
-// of a busy tilted view beside a plain point-in-rectangle test of the same quads.
+// scrolls through the real window shell off screen, each pass ending with
+// glFinish: without art (the per-cell colour fallback) and with generated
+// ground art (the terrain layer and its ground cache, as with an install).
+// BM_MapFrameAgainst times it in turns with its own draw calls replayed in
+// bare GL (the same work: aim within 1.2x) and with one leanest screen-sized
+// picture (overdraw: aim 2.0 pictures at rest, 2.5 scrolling); see
+// bench/support/shell/frame_against.hpp. The same map with 20,000 objects,
+// at zoom 1 and fitted whole. And front_pick over a pick list of a busy
+// tilted view beside a plain point-in-rectangle test of the same quads.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include "bench/support/shell/frame_against.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "bench/support/paired.hpp"
@@ -40,12 +42,6 @@ using namespace ui::world_view;
 
 Shell& shell() { return morvek_bench::offscreen_shell(); }
 
-void BM_EmptyFrame(benchmark::State& state) {
-    Shell& s = shell();
-    for (auto _ : state) morvek_bench::empty_frame(s);
-}
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
-
 // The large game with the built-in content its bar and hero read.
 rules::game::Game large() {
     rules::game::Game g = morvek_bench::make_large_game();
@@ -62,16 +58,13 @@ rules::game::Game with_objects() {
     return g;
 }
 
-// What the timed loop draws: the map frames, or in turns with an empty frame
-// the floor under them or the frames themselves (see BM_MapFrameFloor).
-enum class Floor { None, Calls, Leanest, Frame };
 
 // One map frame; `scrolling` pans along the benchmark pan path a cell a
 // frame, from its left end to its right and again; range 1
 // draws with generated ground art; `objects` draws the map with its 20,000
 // objects, `whole` fitted to the screen.
 void map_frames(benchmark::State& state, bool scrolling, bool objects = false, bool whole = false,
-                Floor floor = Floor::None) {
+                std::optional<morvek_bench::Against> against = std::nullopt) {
     static ui::qm_art::QmArt art(morvek_test::map::decorated_art());
     ui::qm_art::QmArt* with = state.range(0) ? &art : nullptr;
     state.SetLabel(with ? "ground art" : "no art");
@@ -100,67 +93,25 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
     const auto [left, right, row, cells] = bench_pan_path(game, view.zoom);
     (void)cells;
     float x = left;
-    morvek_bench::GlReplay replay;
-    // One more frame of the kind timed, its passes counted: a scroll by a
-    // cell from a settled view at the path's start.
-    {
-        if (scrolling) {
-            bench_pan_look(game, view, {left, row});
-            for (int i = 0; i < 3; ++i) one();
-            bench_pan_look(game, view, {left + 1, row});
-        }
-        s.begin_frame();
-        s.gpu().mark_batches();
-        ui::input::begin_frame();
-        (void)frame(game, with, view, notice, dialogs, false);
-        const SavedBatches batches = s.gpu().save_batches();
-        const morvek_bench::Census c = morvek_bench::census(batches, s.drawable_size());
-        if (floor != Floor::None) {
-            const auto shown = morvek_bench::gl_read_screen(s.drawable_size());
-            replay = morvek_bench::GlReplay::capture(s.gpu(), batches);
-            state.counters["calls"] = double(replay.calls());
-            morvek_bench::gl_clear_screen();
-            replay.draw();
-            state.counters["differing_pixels"] =
-                double(morvek_bench::differing_pixels(shown, morvek_bench::gl_read_screen(s.drawable_size())));
-            static bool printed[2][2]{};
-            if (std::getenv("MORVEK_BENCH_CALLS") && !printed[scrolling][with != nullptr]) {
-                printed[scrolling][with != nullptr] = true;
-                morvek_bench::print_call_costs(scrolling ? "scrolling" : "at rest", replay, batches, s.drawable_size());
-            }
-        }
-        s.end_frame();
-        glFinish();
-        state.counters["targets_covered"] = c.targets();
-        if (std::getenv("MORVEK_BENCH_CENSUS")) {
-            const std::string name = std::string(scrolling ? "scrolling" : "at rest") + (objects ? " objects" : "") +
-                                     (whole ? " whole" : "") + (with ? " art" : "");
-            morvek_bench::print_census(name.c_str(), c);
-        }
+    if (scrolling) {
+        // From a settled view at the path's start.
+        bench_pan_look(game, view, {left, row});
+        for (int i = 0; i < 3; ++i) one();
     }
-    const auto timed = [&] {
-        if (scrolling) {
-            bench_pan_look(game, view, {x, row});
-            x = x + 1 > right ? left : x + 1;
-        }
-        one();
+    const auto step = [&] {
+        if (!scrolling) return;
+        x = x + 1 > right ? left : x + 1;
+        bench_pan_look(game, view, {x, row});
     };
-    if (floor != Floor::None) {
-        const Size px = s.drawable_size();
-        const morvek_bench::LeanestPicture lean(int(px.w), int(px.h));
-        SDL_Window* w = SDL_GL_GetCurrentWindow();
-        const auto empty = [&] { morvek_bench::empty_frame(s); };
-        const auto drawn = [&] {
-            if (floor == Floor::Frame) return timed();
-            morvek_bench::gl_clear_screen();
-            if (floor == Floor::Calls) (void)replay.draw();
-            else lean.draw();
-            SDL_GL_SwapWindow(w);
-            glFinish();
-        };
-        morvek_bench::paired(state, empty, drawn);
+    if (against) {
+        const std::string name = std::string(scrolling ? "scrolling" : "at rest") + (objects ? " objects" : "") +
+                                 (whole ? " whole" : "") + (with ? " art" : "");
+        morvek_bench::frame_against(state, s, *against, step, [&] {
+            ui::input::begin_frame();
+            (void)frame(game, with, view, notice, dialogs, false);
+        }, name.c_str());
     } else {
-        for (auto _ : state) timed();
+        for (auto _ : state) step(), one();
     }
     CLOCK_OVERRIDE.slot().reset();
     BENCH_FIT = false;
@@ -175,27 +126,18 @@ BENCHMARK(BM_MapFrameWithObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 void BM_MapFrameWithObjectsWhole(benchmark::State& state) { map_frames(state, false, true, true); }
 BENCHMARK(BM_MapFrameWithObjectsWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The floor under the frames at rest and scrolling, each frame timed in
-// turns with an empty frame (side a; b_over_a is the ratio the aims set):
-// range 0 draws no art, 1 the ground art; range 1 is at rest (0) or
-// scrolling (1); range 2 is what is drawn, in bare GL over buffers made
-// beforehand, cleared, swapped and waited for as the frames are: 0 every
-// draw call of one frame of that kind (the same calls, textures, programs
-// and state: the renderer's own cost of that frame's picture, none of our
-// work), 1 one screen-sized picture by the leanest shader GL has (what any
-// frame pays that puts the ground over the screen, as the ground cache
-// does); 2 the map frame itself, the pair these bound. They bound the
-// frames at rest (aim 2x) and scrolling (aim 3x) from below.
-void BM_MapFrameFloor(benchmark::State& state) {
+// Range 0: no art (0) or the ground art (1); range 1: at rest (0) or
+// scrolling (1); range 2: the reference, 0 the frame's replay, 1 the leanest
+// picture.
+void BM_MapFrameAgainst(benchmark::State& state) {
     const bool scrolling = state.range(1) != 0;
-    const int64_t what = state.range(2);
-    map_frames(state, scrolling, false, false, what == 0 ? Floor::Calls : what == 1 ? Floor::Leanest : Floor::Frame);
-    state.SetLabel(std::string(state.range(0) ? "ground art" : "no art") + (scrolling ? ", scrolling" : ", at rest") +
-                   (what == 0 ? ", every call" : what == 1 ? ", leanest picture" : ", the frame"));
+    const auto against = state.range(2) ? morvek_bench::Against::Picture : morvek_bench::Against::Replay;
+    map_frames(state, scrolling, false, false, against);
+    state.SetLabel(std::string(state.range(0) ? "ground art" : "no art") + (scrolling ? ", scrolling, " : ", at rest, ") +
+                   morvek_bench::against_label(against));
 }
-BENCHMARK(BM_MapFrameFloor)
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 2}})
-    ->Args({1, 0, 1})
+BENCHMARK(BM_MapFrameAgainst)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

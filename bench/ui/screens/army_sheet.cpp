@@ -2,11 +2,13 @@
 // frame with twelve units and a 300-item pack beside the sheet of the hero
 // alone with an empty pack (aim: within 2x), and the hero window on its
 // chronicle over 10,000 entries beside 100 (aim: within 1.2x; the chronicle's
-// lines are kept while its rows, width, size and language stay).
+// lines are kept while its rows, width, size and language stay). Each frame
+// ends with glFinish, so the renderer's work is in its time.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench/support/shell/offscreen_shell.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/kit/assets/assets.hpp"
@@ -65,6 +67,7 @@ void sheet(benchmark::State& state, size_t units, size_t items) {
         ui::input::begin_frame();
         benchmark::DoNotOptimize(ui::items_view::squad(g, assets, sel, scroll, notice));
         w->end_frame();
+        morvek_bench::gl_finish();
     }
 }
 void BM_ArmySheet12Units300Items(benchmark::State& s) { sheet(s, 12, 300); }
@@ -89,6 +92,7 @@ void chronicle(benchmark::State& state, uint64_t entries) {
         ui::input::begin_frame();
         benchmark::DoNotOptimize(ui::items_view::hero_window(g, assets, st, notice));
         w->end_frame();
+        morvek_bench::gl_finish();
     }
 }
 void BM_HeroChronicle10000(benchmark::State& s) { chronicle(s, 10000); }

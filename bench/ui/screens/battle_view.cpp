@@ -1,14 +1,23 @@
-// The battle screen: a 12 against 12 board frame under the offscreen driver
-// beside an empty frame of the same window, and the hover preview cached by
+// The battle screen: a 12 against 12 board frame of a custom battle through
+// the offscreen window shell, drawn as the round's frame draws it (the
+// title's backdrop, then the board in one sprite session), timed in turns with its own draw calls replayed in bare GL
+// (the same work: aim within 1.2x) and with one leanest screen-sized picture
+// (its overdraw in pictures: aim 2.5); each pass ends with glFinish
+// (bench/support/shell/frame_against.hpp). And the hover preview cached by
 // state key and cell beside computing it every frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench/support/shell/frame_against.hpp"
+#include "bench/support/shell/offscreen_shell.hpp"
 #include "game/rules/custom/lists.hpp"
 #include "game/rules/custom/session.hpp"
 #include "ui/kit/assets/assets.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace {
@@ -31,42 +40,26 @@ bv::BattleView twelve_a_side(std::array<bool, 2> ai) {
     return bv::BattleView::custom(std::move(*s.start_round(*content(), false)), ai);
 }
 
-ui::shell::Shell* window() {
-    static std::unique_ptr<ui::shell::Shell> w = [] {
-        ui::shell::WindowConfig c;
-        c.vsync = false;
-        auto s = ui::shell::open_window(c);
-        return s.ok() ? std::move(*s) : nullptr;
-    }();
-    if (w) ui::shell::set_active(w.get());
-    return w.get();
-}
-
 void BM_BoardFrame12v12(benchmark::State& state) {
-    ui::shell::Shell* w = window();
-    if (!w) return state.SkipWithError("no window");
+    ui::shell::Shell& w = morvek_bench::offscreen_shell();
+    ui::shell::set_active(&w);
     bv::BattleView v = twelve_a_side({true, true});
     const ui::assets::Assets assets;
-    for (auto _ : state) {
-        w->begin_frame();
+    const auto against = state.range(0) ? morvek_bench::Against::Picture : morvek_bench::Against::Replay;
+    state.SetLabel(morvek_bench::against_label(against));
+    // Without art the backdrop is the screen cleared to the castle's brown.
+    const ui::shell::Color brown{60 / 255.0f, 30 / 255.0f, 12 / 255.0f, 1};
+    morvek_bench::frame_against(state, w, against, [] {}, [&] {
+        const float k = ui::display::WINDOW_K;
+        ui::display::WINDOW_K = 0;
+        ui::main_menu::draw_backdrop(false);
+        ui::display::WINDOW_K = k;
         const bv::Layout l = bv::Layout::create(v.battle.formation.with_reserve, v.battle.formation.columns, true);
-        benchmark::DoNotOptimize(v.draw(l, "Custom battle", 0, assets));
-        w->end_frame();
-    }
+        ui::sharp::session([&] { benchmark::DoNotOptimize(v.draw(l, "Custom battle", 0, assets)); });
+    }, "battle 12 v 12", brown);
+    ui::shell::set_active(nullptr);
 }
-BENCHMARK(BM_BoardFrame12v12)->Unit(benchmark::kMillisecond);
-
-// The reference: the same window's frame with nothing drawn.
-void BM_EmptyFrame(benchmark::State& state) {
-    ui::shell::Shell* w = window();
-    if (!w) return state.SkipWithError("no window");
-    for (auto _ : state) {
-        w->begin_frame();
-        w->gpu().clear({0, 0, 0, 1});
-        w->end_frame();
-    }
-}
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrame12v12)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 bv::Cell enemy_cell(const bv::BattleView& v) {
     for (const auto& f : v.battle.fighters)

@@ -1,13 +1,17 @@
 // The town window: a barracks frame of twelve squad cards and six recruits
-// under the offscreen driver beside an empty window frame of the same size,
-// and the market's sort of 300 rows beside a stable sort on keys computed
-// beforehand.
+// through the offscreen window shell, timed in turns with its own draw calls
+// replayed in bare GL (the same work: aim within 1.2x) and with one leanest
+// screen-sized picture (its overdraw in pictures); each pass ends with
+// glFinish (bench/support/shell/frame_against.hpp). And the market's sort of
+// 300 rows beside a stable sort on keys computed beforehand.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
 #include <numeric>
 
+#include "bench/support/shell/frame_against.hpp"
+#include "bench/support/shell/offscreen_shell.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/items/list_order.hpp"
@@ -21,17 +25,6 @@
 namespace {
 
 namespace bv = ui::building_view;
-
-ui::shell::Shell* window() {
-    static std::unique_ptr<ui::shell::Shell> w = [] {
-        ui::shell::WindowConfig c;
-        c.vsync = false;
-        auto s = ui::shell::open_window(c);
-        return s.ok() ? std::move(*s) : nullptr;
-    }();
-    if (w) ui::shell::set_active(w.get());
-    return w.get();
-}
 
 // Oakford with six recruit offers and a full squad of twelve.
 rules::game::Game full_barracks() {
@@ -48,8 +41,8 @@ rules::game::Game full_barracks() {
 }
 
 void BM_BarracksFrame(benchmark::State& state) {
-    ui::shell::Shell* w = window();
-    if (!w) return state.SkipWithError("no window");
+    ui::shell::Shell& w = morvek_bench::offscreen_shell();
+    ui::shell::set_active(&w);
     rules::game::Game g = full_barracks();
     const ui::assets::Assets assets;
     bv::BuildingView view;
@@ -57,31 +50,14 @@ void BM_BarracksFrame(benchmark::State& state) {
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
     state.counters["squad"] = double(g.squad.size());
-    for (auto _ : state) {
-        w->begin_frame();
+    const auto against = state.range(0) ? morvek_bench::Against::Picture : morvek_bench::Against::Replay;
+    state.SetLabel(morvek_bench::against_label(against));
+    morvek_bench::frame_against(state, w, against, [] {}, [&] {
         ui::window_layout::scaled(2, [&] { benchmark::DoNotOptimize(bv::frame(g, assets, view, notice, dialogs)); });
-        w->end_frame();
-    }
+    }, "barracks");
+    ui::shell::set_active(nullptr);
 }
-BENCHMARK(BM_BarracksFrame)->Unit(benchmark::kMillisecond);
-
-// The reference: the same window on its main hall, whose pane is empty
-// without an install.
-void BM_EmptyWindowFrame(benchmark::State& state) {
-    ui::shell::Shell* w = window();
-    if (!w) return state.SkipWithError("no window");
-    rules::game::Game g = full_barracks();
-    const ui::assets::Assets assets;
-    bv::BuildingView view;
-    std::optional<std::string> notice;
-    std::deque<ui::dialog::Dialog> dialogs;
-    for (auto _ : state) {
-        w->begin_frame();
-        ui::window_layout::scaled(0, [&] { benchmark::DoNotOptimize(bv::frame(g, assets, view, notice, dialogs)); });
-        w->end_frame();
-    }
-}
-BENCHMARK(BM_EmptyWindowFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarracksFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 struct Rows {
     std::vector<size_t> base;

@@ -26,6 +26,8 @@ struct Texture {
     shell::TextureId id = 0;
     uint32_t w = 0;
     uint32_t h = 0;
+    // Every pixel wholly opaque (known for pictures made from an image).
+    bool opaque = false;
     bool operator==(const Texture&) const = default;
 };
 

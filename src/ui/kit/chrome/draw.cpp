@@ -1,8 +1,12 @@
 #include "ui/kit/chrome/draw.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
+#include "ui/kit/sharp/retain.hpp"
 #include "ui/kit/sharp/sprites.hpp"
+#include "ui/shell/shell.hpp"
 
 namespace ui::chrome {
 
@@ -18,12 +22,16 @@ void tile(const Texture& t, shell::Rect r, shell::Color color, float scale) {
     const float tw = float(t.w) * scale, th = float(t.h) * scale;
     if (!(tw >= 1) || !(th >= 1)) return;
     const float right = r.x + r.w, bottom = r.y + r.h;
-    // (A float too large to move on by one tile ends the walk.)
-    for (float top = r.y; top < bottom - 0.5f && top + th > top; top += th)
-        for (float left = r.x; left < right - 0.5f && left + tw > left; left += tw) {
-            const float w = std::min(tw, right - left), h = std::min(th, bottom - top);
-            tex_part(t, {left, top, w, h}, {0, 0, w / scale, h / scale}, color);
-        }
+    const auto tiles = [&] {
+        // (A float too large to move on by one tile ends the walk.)
+        for (float top = r.y; top < bottom - 0.5f && top + th > top; top += th)
+            for (float left = r.x; left < right - 0.5f && left + tw > left; left += tw) {
+                const float w = std::min(tw, right - left), h = std::min(th, bottom - top);
+                tex_part(t, {left, top, w, h}, {0, 0, w / scale, h / scale}, color);
+            }
+    };
+    if (t.opaque && color.a >= 1) sharp::opaque_sprites(tiles);
+    else tiles();
 }
 
 void three_slice(const Texture& t, shell::Rect r, shell::Color color, float cap) {
@@ -39,6 +47,42 @@ void three_slice(const Texture& t, shell::Rect r, shell::Color color, float cap)
 void fill(shell::Rect rect, shell::Color color) {
     // Texture 0 is the built-in white texel.
     tex_part(Texture{0, 1, 1}, rect, {0, 0, 1, 1}, color);
+}
+
+void fill_around(shell::Rect rect, shell::Color color, shell::Rect over) {
+    shell::Gpu* gpu = sharp::gpu();
+    const shell::Shell* sh = shell::active();
+    const auto axes = gpu && sh && !sharp::CAPTURING.slot() && !sharp::retain::active() ? sharp::screen_axes(*gpu)
+                                                                                      : std::nullopt;
+    if (!axes || !(over.w > 0) || !(over.h > 0) || !(rect.w > 0) || !(rect.h > 0)) return fill(rect, color);
+    const auto span = [](double a, double b) { return std::pair{std::min(a, b), std::max(a, b)}; };
+    const auto [fx0, fx1] = span(axes->ax * rect.x + axes->bx, axes->ax * (rect.x + rect.w) + axes->bx);
+    const auto [fy0, fy1] = span(axes->ay * rect.y + axes->by, axes->ay * (rect.y + rect.h) + axes->by);
+    const auto [ox0, ox1] = span(axes->ax * over.x + axes->bx, axes->ax * (over.x + over.w) + axes->bx);
+    const auto [oy0, oy1] = span(axes->ay * over.y + axes->by, axes->ay * (over.y + over.h) + axes->by);
+    if (!std::isfinite(fx0 + fx1 + fy0 + fy1 + ox0 + ox1 + oy0 + oy1)) return fill(rect, color);
+    // Tiles stop up to half a point short of the far edges; a pixel and a
+    // half more for the centres and rounding.
+    const double mx = 0.5 * std::fabs(axes->ax) + 1.5, my = 0.5 * std::fabs(axes->ay) + 1.5;
+    const int32_t L = int32_t(std::ceil(ox0 + mx)), R = int32_t(std::floor(ox1 - mx));
+    const int32_t T = int32_t(std::ceil(oy0 + my)), B = int32_t(std::floor(oy1 - my));
+    const shell::Size screen = sh->drawable_size();
+    const std::optional<shell::IRect> before = gpu->scissor();
+    const shell::IRect bounds = before.value_or(shell::IRect{0, 0, int32_t(screen.w), int32_t(screen.h)});
+    const int32_t X0 = std::max(int32_t(std::floor(std::max(fx0, -1.0))) - 1, bounds.x);
+    const int32_t X1 = std::min(int32_t(std::ceil(std::min(fx1, double(screen.w) + 1))) + 1, bounds.x + bounds.w);
+    const int32_t Y0 = std::max(int32_t(std::floor(std::max(fy0, -1.0))) - 1, bounds.y);
+    const int32_t Y1 = std::min(int32_t(std::ceil(std::min(fy1, double(screen.h) + 1))) + 1, bounds.y + bounds.h);
+    if (R <= L || B <= T || X1 <= X0 || Y1 <= Y0) return fill(rect, color);
+    const int32_t l = std::clamp(L, X0, X1), r = std::clamp(R, X0, X1), t = std::clamp(T, Y0, Y1), b = std::clamp(B, Y0, Y1);
+    const shell::IRect pieces[4] = {
+        {X0, Y0, X1 - X0, t - Y0}, {X0, b, X1 - X0, Y1 - b}, {X0, t, l - X0, b - t}, {r, t, X1 - r, b - t}};
+    for (const shell::IRect& p : pieces) {
+        if (p.w <= 0 || p.h <= 0) continue;
+        gpu->set_scissor(p);
+        fill(rect, color);
+    }
+    gpu->set_scissor(before);
 }
 
 void outline(shell::Rect r, float t, shell::Color color) {

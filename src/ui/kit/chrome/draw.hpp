@@ -18,6 +18,10 @@ void tile(const Texture& t, shell::Rect rect, shell::Color color, float scale);
 // End pieces `cap` texels wide, the middle stretched.
 void three_slice(const Texture& t, shell::Rect rect, shell::Color color, float cap);
 void fill(shell::Rect rect, shell::Color color);
+// The fill where it shows once `over` is drawn after it, opaque and whole
+// (as tile draws it): the pixels over surely hides are left out, the rest
+// drawn under scissors, each as the whole fill gives it.
+void fill_around(shell::Rect rect, shell::Color color, shell::Rect over);
 // Four bands of the thickness inside the rectangle.
 void outline(shell::Rect rect, float thickness, shell::Color color);
 

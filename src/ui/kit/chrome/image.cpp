@@ -44,7 +44,9 @@ std::optional<Texture> make_texture_on(shell::Gpu& gpu, const qm::gfx::Image& p)
         p.width, p.height, std::span<const uint8_t>(p.rgba.data(), size_t(p.width) * p.height * 4),
         shell::Filter::Linear);
     if (id == 0) return std::nullopt;
-    return Texture{id, p.width, p.height};
+    bool opaque = true;
+    for (size_t i = 3; i < size_t(p.width) * p.height * 4 && opaque; i += 4) opaque = p.rgba[i] == 255;
+    return Texture{id, p.width, p.height, opaque};
 }
 
 }  // namespace ui::chrome

@@ -118,6 +118,9 @@ std::optional<shell::MaterialId> build(shell::Gpu& gpu, MaterialSlot slot) {
         case MaterialSlot::SMOOTH_ALPHA:
             return compile(gpu, {"smooth alpha", shell::DEFAULT_VERTEX_SHADER, SMOOTH_FRAGMENT, BlendState{ALPHA, std::nullopt}, {}, {}},
                            "smooth alpha material: ", false);
+        case MaterialSlot::SMOOTH_OPAQUE:
+            return compile(gpu, {"smooth opaque", shell::DEFAULT_VERTEX_SHADER, SMOOTH_FRAGMENT, std::nullopt, {}, {}},
+                           "smooth opaque material: ", false);
         case MaterialSlot::SMOOTH_ADDITIVE:
             return compile(gpu, {"smooth additive", shell::DEFAULT_VERTEX_SHADER, SMOOTH_FRAGMENT, BlendState{ADD, std::nullopt}, {}, {}},
                            "smooth additive material: ", false);

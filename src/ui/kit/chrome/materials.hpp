@@ -31,8 +31,9 @@ enum class MaterialSlot : uint8_t {
     GROUND_RING,
     SHADOW_ONLY,
     MENU_FRAME,
+    SMOOTH_OPAQUE,
 };
-inline constexpr int MATERIAL_SLOTS = 11;
+inline constexpr int MATERIAL_SLOTS = 12;
 
 // The material of a slot on the active GPU, built on first use; none when
 // there is no GPU or the build failed.
@@ -107,6 +108,13 @@ decltype(auto) filtered(bool on, F&& draw) {
 // material when `smooth` is set and the material builds, else plainly.
 void filtered(bool smooth, shell::TextureId texture, float x, float y, shell::Color colour,
               const sharp::DrawParams& params);
+// Filtered, for an opaque picture drawn over whatever lies below: no
+// blending, which gives the same pixels at less cost.
+template <class F>
+decltype(auto) filtered_opaque(F&& draw) {
+    if (auto m = material(MaterialSlot::SMOOTH_OPAQUE)) return with_blend(m, false, std::forward<F>(draw));
+    return filtered(true, std::forward<F>(draw));
+}
 template <class F>
 decltype(auto) additive_filtered(bool on, F&& draw) {
     if (on)

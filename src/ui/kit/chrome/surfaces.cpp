@@ -85,7 +85,16 @@ std::optional<Texture> steel_line_transposed() {
     return win_adjusted("SteelLine", "transposed", [](qm::gfx::Image& img) { img = transposed(img); });
 }
 
-void surface_alpha(shell::Rect rect, uint8_t kind, float opacity) {
+namespace {
+
+// A surface's picture, tint and scale; no picture where none can be made.
+struct Surface {
+    std::optional<Texture> texture;
+    shell::Color tint;
+    float scale = 1;
+};
+
+Surface surface_of(uint8_t kind, float opacity) {
     const float kk = k(), paper_scale = std::min(kk, 1.4f);
     std::optional<Texture> t;
     float scale = kk;
@@ -102,8 +111,20 @@ void surface_alpha(shell::Rect rect, uint8_t kind, float opacity) {
             fallback = {0.5625f, 0.375f, 0.15f, opacity};
             break;
     }
-    if (t) return tile(*t, rect, tint, scale);
-    if (auto n = noise_texture()) tile(*n, rect, fallback, 2);
+    if (t) return {t, tint, scale};
+    return {noise_texture(), fallback, 2};
+}
+
+}  // namespace
+
+void surface_alpha(shell::Rect rect, uint8_t kind, float opacity) {
+    const Surface s = surface_of(kind, opacity);
+    if (s.texture) tile(*s.texture, rect, s.tint, s.scale);
+}
+
+bool surface_opaque(uint8_t kind) {
+    const Surface s = surface_of(kind, 1);
+    return s.texture && s.texture->opaque && s.tint.a >= 1;
 }
 
 void paper_panel(shell::Rect r) {

@@ -28,6 +28,8 @@ std::optional<Texture> steel_line_transposed();
 
 // The kind's texture tiled over the rectangle, or tinted noise without it.
 void surface_alpha(shell::Rect rect, uint8_t kind, float opacity);
+// Whether the surface of a kind drawn wholly opaque hides what lies under it.
+bool surface_opaque(uint8_t kind);
 // Light paper tiled with mirrored neighbours.
 void paper_panel(shell::Rect rect);
 // Paper darkened by the amounts, tiled from a phase in texels.

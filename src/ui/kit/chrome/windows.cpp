@@ -90,7 +90,10 @@ WindowOut window_styled(Rect r, std::string_view title, uint8_t kind, bool with_
     const Title t = grow(r, title_scale);
     const float c = t.c;
     record(r, true);
-    fill({r.x + 6 * k, r.y + 6 * k, r.w, r.h}, {0, 0, 0, 0.35f});
+    // The shadow shows only where the surface drawn over it does not hide it.
+    const Rect shadow{r.x + 6 * k, r.y + 6 * k, r.w, r.h};
+    if (surface_opaque(kind)) fill_around(shadow, {0, 0, 0, 0.35f}, r);
+    else fill(shadow, {0, 0, 0, 0.35f});
     surface_alpha(r, kind, 1);
     pan::window_area(r);
     const Rect bar{r.x, r.y, r.w, c};

@@ -102,7 +102,9 @@ State program_state() {
         // Drawn pixel for pixel: no filtering.
         const shell::TextureId id = sh->gpu().create_texture(w, h, rgba, shell::Filter::Nearest);
         if (id == 0) return std::nullopt;
-        return chrome::Texture{id, w, h};
+        bool opaque = true;
+        for (size_t i = 3; i < size_t(w) * h * 4 && opaque; i += 4) opaque = rgba[i] == 255;
+        return chrome::Texture{id, w, h, opaque};
     };
     s.drop = [](const chrome::Texture& t) {
         if (shell::Shell* sh = shell::active()) sharp::delete_texture(sh->gpu(), t.id);
@@ -142,7 +144,11 @@ bool show(float sx, float sy, float sw, float sh, float x, float y, float w, flo
     const Key k = key_of(sx, sy, sw, sh, tw, th);
     const std::optional<chrome::Texture> t = STATE.slot().texture_for(k, chrome::INSTALL_GENERATION.slot());
     if (!t) return false;
-    chrome::filtered(true, t->id, x, y, colour, sharp::DrawParams::sized(w, h));
+    // The copy covers the screen: an opaque one needs no blending.
+    if (t->opaque && colour.a >= 1)
+        chrome::filtered_opaque([&] { sharp::draw(t->id, x, y, colour, sharp::DrawParams::sized(w, h)); });
+    else
+        chrome::filtered(true, t->id, x, y, colour, sharp::DrawParams::sized(w, h));
     return true;
 }
 

@@ -30,6 +30,12 @@ std::optional<shell::MaterialId> build_sprite(shell::Gpu& gpu) {
                   "sharp material: ");
 }
 
+std::optional<shell::MaterialId> build_opaque(shell::Gpu& gpu) {
+    return logged(material_scaled_with(gpu, "opaque sprite", fragment_fog_scaled("", SPRITE_BODY), std::nullopt, {},
+                                       {"FogVis"}),
+                  "opaque sharp material: ");
+}
+
 std::optional<shell::MaterialId> build_lit(shell::Gpu& gpu) {
     return logged(material_scaled_with(gpu, "lit sprite", fragment_fog_scaled(LIT_DECLARATIONS, LIT_BODY),
                                        BlendState{ALPHA, {}}, {{"ShadowK", shell::UniformType::Float}}, {"FogVis"}),
@@ -132,6 +138,7 @@ std::optional<shell::MaterialId> built(const local::Local<BuiltMaterial>& slot, 
 
 std::optional<shell::MaterialId> sprite_material(shell::Gpu& gpu) { return built(DRAW_MATERIAL, gpu, build_sprite); }
 std::optional<shell::MaterialId> lit_material(shell::Gpu& gpu) { return built(LIT_MATERIAL, gpu, build_lit); }
+std::optional<shell::MaterialId> opaque_material(shell::Gpu& gpu) { return built(OPAQUE_MATERIAL, gpu, build_opaque); }
 std::optional<shell::MaterialId> windows_material(shell::Gpu& gpu) {
     return built(WINDOWS_MATERIAL, gpu, build_windows);
 }
@@ -151,7 +158,8 @@ std::optional<shell::MaterialId> build_shadow_multiply(shell::Gpu& gpu) {
 }
 
 std::optional<shell::MaterialId> build_copy(shell::Gpu& gpu) {
-    return logged(gpu.create_material({"copy", fog_vertex(), COPY_FRAGMENT, BlendState{REPLACE, REPLACE}, {}, {}}),
+    // Blending that replaces is no blending, at less cost.
+    return logged(gpu.create_material({"copy", fog_vertex(), COPY_FRAGMENT, std::nullopt, {}, {}}),
                   "copy material: ");
 }
 

@@ -21,10 +21,14 @@ struct BuiltMaterial {
 inline constinit local::Local<BuiltMaterial> DRAW_MATERIAL{[] { return BuiltMaterial(); }};
 inline constinit local::Local<BuiltMaterial> LIT_MATERIAL{[] { return BuiltMaterial(); }};
 inline constinit local::Local<BuiltMaterial> WINDOWS_MATERIAL{[] { return BuiltMaterial(); }};
+inline constinit local::Local<BuiltMaterial> OPAQUE_MATERIAL{[] { return BuiltMaterial(); }};
 
 std::optional<shell::MaterialId> sprite_material(shell::Gpu& gpu);
 std::optional<shell::MaterialId> lit_material(shell::Gpu& gpu);
 std::optional<shell::MaterialId> windows_material(shell::Gpu& gpu);
+// The sprite material without blending: for opaque pictures in opaque
+// colours it gives the same pixels at less cost.
+std::optional<shell::MaterialId> opaque_material(shell::Gpu& gpu);
 
 // Builders for the materials other parts keep in slots of their own.
 std::optional<shell::MaterialId> build_shadow_coverage(shell::Gpu& gpu);

@@ -262,6 +262,60 @@ void session_material(shell::Gpu& gpu) {
     }
 }
 
+void opaque_sprites(const std::function<void()>& draw) {
+    shell::Gpu* g = gpu();
+    Slots& st = slots();
+    const auto sprite = g ? sprite_material(*g) : std::nullopt;
+    const auto twin = sprite ? opaque_material(*g) : std::nullopt;
+    if (!twin || !st.blend.empty() || CAPTURING.slot() || retain::active() || (st.base && st.base != sprite))
+        return draw();
+    if (!st.base) return session_with(*twin, draw);
+    // The session goes on with the twin for its base, then back.
+    const std::optional<shell::Vec2> last = st.last;
+    const bool plain = st.plain;
+    st.base = *twin;
+    st.last.reset();
+    st.plain = false;
+    batch_break();
+    bind_fog(*g, *twin);
+    g->set_material(*twin);
+    struct Back {
+        shell::Gpu& g;
+        Slots& st;
+        shell::MaterialId sprite;
+        std::optional<shell::Vec2> last;
+        bool plain;
+        ~Back() {
+            st.base = sprite;
+            st.last = last;
+            st.plain = plain;
+            batch_break();
+            g.set_material(plain ? 0 : sprite);
+        }
+    } back{*g, st, *sprite, last, plain};
+    draw();
+}
+
+std::optional<ScreenAxes> screen_axes(const shell::Gpu& gpu) {
+    const shell::Shell* sh = shell::active();
+    const shell::Mat4 m = gpu.projection() * gpu.model() * gpu.cpu_model();
+    if (!sh || gpu.target() != 0 || m.m[1] != 0 || m.m[4] != 0 || m.m[3] != 0 || m.m[7] != 0 || m.m[15] != 1)
+        return std::nullopt;
+    const shell::Size screen = sh->drawable_size();
+    return ScreenAxes{double(m.m[0]) * screen.w / 2, (double(m.m[12]) + 1) * screen.w / 2,
+                      -double(m.m[5]) * screen.h / 2, (1 - double(m.m[13])) * screen.h / 2};
+}
+
+bool shape_in_session(shell::Gpu& gpu) {
+    Slots& st = slots();
+    if (!st.base || !st.blend.empty() || CAPTURING.slot() || retain::active() || *st.base != sprite_material(gpu))
+        return false;
+    // The white texel reads white wherever the snapping moves the read.
+    base_tex_size(gpu, texels(gpu, 0));
+    session_material(gpu);
+    return true;
+}
+
 void leave_blend(shell::Gpu& gpu) {
     PLAIN.slot() = false;
     batch_break();

@@ -103,6 +103,20 @@ inline shell::Vec2 texture_size(shell::Gpu& gpu, shell::TextureId texture) { ret
 // picking mask): the GPU may hand the number out again.
 void delete_texture(shell::Gpu& gpu, shell::TextureId texture);
 
+// Runs `draw` (sprites of opaque pictures in opaque colours, and nothing
+// else) with the sprite material's opaque twin, inside or outside a session
+// of the sprite material: the same pixels, no blending. Inside blend runs,
+// retaining, capture or a session of another material it simply draws.
+void opaque_sprites(const std::function<void()>& draw);
+
+// Drawing points to screen pixels where every step keeps the axes:
+// x' = ax x + bx, y' = ay y + by (pixels from the top left).
+struct ScreenAxes {
+    double ax = 1, bx = 0, ay = 1, by = 0;
+};
+// None while drawing into a picture or where a step turns or tilts.
+std::optional<ScreenAxes> screen_axes(const shell::Gpu& gpu);
+
 // Reports a draw to the frame probe (key 0 without a texture).
 void count_draw_on(std::optional<shell::TextureId> texture, uint32_t count);
 void count_quads_on(std::optional<shell::TextureId> texture, uint64_t quads);
@@ -120,6 +134,12 @@ void leave_blend(shell::Gpu& gpu);
 void plain_draw(shell::Gpu& gpu);
 // Back from the plain material to the session's base material.
 void session_material(shell::Gpu& gpu);
+// For an untextured shape drawn next (texture 0, the white texel, at its
+// centre): inside a session of the sprite material, outside blend runs,
+// retaining and capture, the session's material gives the shape's plain
+// colour as the default material does, in the same batch as the sprites
+// around it; true then. Else false: draw it plainly (plain_draw).
+bool shape_in_session(shell::Gpu& gpu);
 
 // One textured quad with its top left at (x, y), pixel-sharp.
 void draw(shell::TextureId texture, float x, float y, shell::Color color, const DrawParams& params);

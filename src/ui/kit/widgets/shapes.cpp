@@ -23,7 +23,7 @@ shell::Vertex vertex(float x, float y, shell::Color c) {
 void mesh(std::span<const shell::Vertex> v, std::span<const uint16_t> i) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu) return;
-    sharp::plain_draw(*gpu);
+    if (!sharp::shape_in_session(*gpu)) sharp::plain_draw(*gpu);
     gpu->draw_mesh(v, i, 0);
 }
 

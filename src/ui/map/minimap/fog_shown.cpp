@@ -287,7 +287,7 @@ std::optional<BoxLayer> fog_layer_box(const rules::fog::Fog& fog, std::span<cons
     if (!fog.enabled || fog.w <= 0 || fog.h <= 0) return std::nullopt;
     auto p = fog_picture(fog, held_back);
     if (!p) return std::nullopt;
-    return BoxLayer{p->texture, p->dark_box.value_or(FogBox{})};
+    return BoxLayer{p->texture, p->dark_box.value_or(FogBox{}), SHOWN_FOG.slot().tracker.rgba};
 }
 
 }  // namespace ui::minimap

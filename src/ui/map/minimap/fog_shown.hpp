@@ -82,6 +82,9 @@ std::optional<std::pair<chrome::Texture, FogBox>> fog_layer_over(const rules::fo
 struct BoxLayer {
     chrome::Texture texture;
     FogBox some;
+    // The picture's texels (RGBA), valid until the fog is tracked again;
+    // empty when not known.
+    std::span<const uint8_t> rgba;
 };
 std::optional<BoxLayer> fog_layer_box(const rules::fog::Fog& fog, std::span<const Cell> held_back = {});
 // The alpha of a cell of the overlay.

@@ -24,6 +24,15 @@ void camera_into(shell::Gpu& gpu, const Placed& p) {
     gpu.set_camera(shell::Camera2D::from_rect(p.second, p.first.id));
 }
 
+// A picture drawn as it stands, replacing what lies under it (blending
+// would only cost: the picture covers the pixels either way).
+void draw_copied(shell::Gpu& gpu, const shell::Quad& q) {
+    const auto copy = sharp::built(COPY, gpu, sharp::build_copy);
+    gpu.set_material(copy.value_or(0));
+    gpu.draw_quad(q);
+    gpu.set_material(0);
+}
+
 // Ends a fill even when its drawing panics.
 struct FillDone {
     shell::Gpu& gpu;
@@ -94,7 +103,7 @@ void fill_space(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect 
                 int32_t x, int32_t y, float w, float h) {
     // A target's texture holds its rows top-down here, so the picture is
     // drawn upright.
-    fill(gpu, target, rect, [&] { gpu.draw_quad({{float(x), float(y), w, h}, {}, picture, {1, 1, 1, 1}}); });
+    fill(gpu, target, rect, [&] { draw_copied(gpu, {{float(x), float(y), w, h}, {}, picture, {1, 1, 1, 1}}); });
 }
 
 void fill_ground_timed(shell::Gpu& gpu, const shell::RenderTarget& target, const DrawLayer& layer) {
@@ -149,16 +158,7 @@ void blit_screen(shell::Gpu& gpu, shell::TextureId texture) {
     sharp::count_draw(texture, 4);
     frame_probe::batch_break();
     const shell::Size s = screen_size();
-    const shell::Quad q{{0, 0, float(s.w), float(s.h)}, {}, texture, {1, 1, 1, 1}};
-    const auto copy = sharp::built(COPY, gpu, sharp::build_copy);
-    if (!copy) {
-        gpu.set_material(0);
-        gpu.draw_quad(q);
-        return;
-    }
-    gpu.set_material(*copy);
-    gpu.draw_quad(q);
-    gpu.set_material(0);
+    draw_copied(gpu, {{0, 0, float(s.w), float(s.h)}, {}, texture, {1, 1, 1, 1}});
 }
 
 shell::Mat4 viewport_into_screen(shell::Rect vp) {

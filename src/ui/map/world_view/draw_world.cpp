@@ -200,8 +200,21 @@ void draw_world(const WorldDraw& r) {
         stage(Stage::light, [&] { draw_night_windows(g, r.art, r.camera, frame_shade(r, r.camera)); });
         return;
     }
+    // The ground is left out where the fog will paint black over it.
+    struct Dark {
+        ~Dark() {
+            GROUND_CLIPS.slot().reset();
+            end_dark_ground();
+        }
+    } dark;
+    {
+        std::vector<float> shown;
+        if (r.shows && r.current_show) shown = show_darkness(*r.shows, *r.current_show, g.fog.w, g.fog.h, r.view_clock);
+        GROUND_CLIPS.slot() = begin_dark_ground(g, r.camera, shown);
+    }
     draw_ground(g.world.tiles(), r.art, r.camera, r.live);
     gpu_probe::point(Stage::gpu_terrain);
+    GROUND_CLIPS.slot().reset();
     in_view(r.camera, [&](const Camera& c) { draw_world_in(r, c); });
     draw_flying_extras(g, r.camera);
     stage(Stage::light, [&] { draw_night_windows(g, r.art, r.camera, frame_shade(r, r.camera)); });

@@ -6,6 +6,9 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <vector>
+
+#include "core/local/local.hpp"
 
 #include "game/rules/game/game.hpp"
 #include "ui/kit/daylight/daylight.hpp"
@@ -42,6 +45,22 @@ shell::Rect fog_window(const Camera& camera);
 // the whole view afterwards; in the flat view, drawn over the daylight, the
 // frame's light.
 daylight::Rgb fog_light(const Camera& camera);
+
+// Whether the flat ground is left out where the fog paints black over it
+// (off only to compare pictures).
+inline constinit local::Local<bool> SKIP_DARK_GROUND{[] { return true; }};
+// Before the flat view's ground: where this frame's fog is to paint wholly
+// black, the ground need not be drawn. The screen pixels the ground must
+// still cover (whole-pixel rectangles, none over another), or none where
+// nothing is left out. The fog drawn later in the frame paints the rest
+// black whatever is drawn between; end_dark_ground forgets the cut.
+std::optional<std::vector<shell::IRect>> begin_dark_ground(const rules::game::Game& game, const Camera& camera,
+                                                           std::span<const float> shown);
+void end_dark_ground();
+// The rectangles of `bounds` no rectangle of `covered` reaches: rows cut
+// where a covered rectangle starts or ends, runs alike in neighbouring rows
+// merged.
+std::vector<shell::IRect> uncovered(shell::IRect bounds, std::span<const shell::IRect> covered);
 
 // The fog, darkened by the shows' extra darkness (one value a cell, may be empty).
 void draw_fog(const rules::game::Game& game, const Camera& camera, std::span<const float> shown = {});

@@ -21,6 +21,8 @@
 #include "ui/kit/frame_state/screen.hpp"
 #include "ui/kit/gpu_probe/gpu_probe.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/sharp/materials.hpp"
+#include "ui/kit/sharp/retain.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/terrain/plain_colours.hpp"
 #include "ui/kit/world_view/view_modes.hpp"
@@ -115,6 +117,55 @@ CellRange terrain_cells(const rules::map::TileMap& m, const Camera& c) {
 
 namespace {
 
+// A flat colour rectangle of the fallback ground.
+struct Fill {
+    Rect rect;
+    shell::Color colour;
+    // The cells it stands for (a run's), as the frame probe counts them.
+    uint64_t cells = 1;
+};
+
+// Whether the rectangle of drawing points may reach a pixel of the clip:
+// false only where it lies wholly outside (a pixel's margin for rounding).
+bool may_touch(const std::optional<sharp::ScreenAxes>& axes, const Rect& r, const shell::IRect& clip) {
+    if (!axes) return true;
+    const double x0 = axes->ax * r.x + axes->bx, x1 = axes->ax * (r.x + r.w) + axes->bx;
+    const double y0 = axes->ay * r.y + axes->by, y1 = axes->ay * (r.y + r.h) + axes->by;
+    return std::max(x0, x1) + 1 > clip.x && std::min(x0, x1) - 1 < clip.x + clip.w && std::max(y0, y1) + 1 > clip.y &&
+           std::min(y0, y1) - 1 < clip.y + clip.h;
+}
+
+// The fallback's colour rectangles, in order. Each is opaque: drawn as it
+// stands, with no blending, it gives the pixels a blended fill gives at less
+// cost (the same corners, the one white texel).
+void draw_fills(std::span<const Fill> fills) {
+    shell::Gpu* gpu = sharp::gpu();
+    const auto copy = gpu && !sharp::CAPTURING.slot() && !sharp::retain::active()
+                          ? sharp::built(render_cache::COPY, *gpu, sharp::build_copy)
+                          : std::nullopt;
+    if (!copy) {
+        sharp::session([&] {
+            for (const Fill& f : fills) {
+                chrome::fill(f.rect, f.colour);
+                sharp::count_quads(shell::TextureId(0), f.cells - 1);
+            }
+        });
+        return;
+    }
+    const std::optional<sharp::ScreenAxes> axes = sharp::screen_axes(*gpu);
+    on_ground_clips(*gpu, [&](const std::optional<shell::IRect>& clip) {
+        const shell::MaterialId was = gpu->material();
+        gpu->set_material(*copy);
+        for (const Fill& f : fills) {
+            if (clip && !may_touch(axes, f.rect, *clip)) continue;
+            sharp::count_draw(0, 4);
+            sharp::count_quads(shell::TextureId(0), f.cells - 1);
+            gpu->draw_quad({f.rect, {0, 0, 1, 1}, 0, f.colour});
+        }
+        gpu->set_material(was);
+    });
+}
+
 // Whether every step from these points to the screen maps points of one
 // height to one height and keeps straight lines straight, bit for bit.
 bool rows_stay_level(const shell::Gpu& gpu) {
@@ -123,6 +174,23 @@ bool rows_stay_level(const shell::Gpu& gpu) {
 }
 
 }  // namespace
+
+void on_ground_clips(shell::Gpu& gpu, const std::function<void(const std::optional<shell::IRect>&)>& draw) {
+    const auto& clips = GROUND_CLIPS.slot();
+    if (!clips || gpu.target() != 0) return draw(std::nullopt);
+    const std::optional<shell::IRect> before = gpu.scissor();
+    for (shell::IRect r : *clips) {
+        if (before) {
+            const int32_t x0 = std::max(r.x, before->x), y0 = std::max(r.y, before->y);
+            const int32_t x1 = std::min(r.x + r.w, before->x + before->w), y1 = std::min(r.y + r.h, before->y + before->h);
+            r = {x0, y0, x1 - x0, y1 - y0};
+        }
+        if (r.w <= 0 || r.h <= 0) continue;
+        gpu.set_scissor(r);
+        draw(r);
+    }
+    gpu.set_scissor(before);
+}
 
 void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures, const Camera& c) {
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
@@ -139,12 +207,27 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
     const bool runs = gpu && rows_stay_level(*gpu) && !CELL_BY_CELL.slot();
     const float cell_w = c.scale + 0.5f, cell_h = c.scale * h + 0.5f;
     const bool hex = m.grid != rules::map::Grid::Square;
+    std::array<std::optional<chrome::Texture>, 16> texture_of{};
+    bool all_colour = true;
+    for (uint8_t code = 0; code < 16; ++code)
+        if (seen[code] && textures) {
+            texture_of[code] = textures(code);
+            all_colour = all_colour && !texture_of[code];
+        }
+    // Without textures the colour rectangles are gathered and drawn after.
+    std::vector<Fill> fills;
+    const auto fill = [&](const Rect& rect, shell::Color colour, uint64_t cells) {
+        if (all_colour) return fills.push_back({rect, colour, cells});
+        chrome::fill(rect, colour);
+        // Counted as the cells one by one would be.
+        sharp::count_quads(shell::TextureId(0), cells - 1);
+    };
     // One session: a code's cells share their texture and go out in a few
     // draw calls instead of one a cell.
     sharp::session([&] {
         for (uint8_t code = 0; code < 16; ++code) {
             if (!seen[code]) continue;
-            const std::optional<chrome::Texture> tex = textures ? textures(code) : std::nullopt;
+            const std::optional<chrome::Texture>& tex = texture_of[code];
             const shell::Color colour = surface_color(code);
             for (int32_t y = r.r0; y < r.r1; ++y) {
                 // The open run: its left edge, its right edge and its cells.
@@ -152,11 +235,7 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
                 bool open = false;
                 uint64_t cells = 0;
                 const auto close = [&] {
-                    if (open) {
-                        chrome::fill({left, py, cells > 1 ? right - left : cell_w, cell_h}, colour);
-                        // Counted as the cells one by one would be.
-                        sharp::count_quads(shell::TextureId(0), cells - 1);
-                    }
+                    if (open) fill({left, py, cells > 1 ? right - left : cell_w, cell_h}, colour, cells);
                     open = false;
                 };
                 for (int32_t x = r.c0; x < r.c1; ++x) {
@@ -177,7 +256,7 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
                         continue;
                     }
                     if (!runs) {
-                        chrome::fill({px, py, cell_w + c.scale * lead, cell_h}, colour);
+                        fill({px, py, cell_w + c.scale * lead, cell_h}, colour, 1);
                         continue;
                     }
                     // The run's quad must end exactly where this cell's would.
@@ -193,6 +272,7 @@ void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures,
             }
         }
     });
+    draw_fills(fills);
 }
 
 std::optional<std::pair<int32_t, int32_t>> snapped_origin(const Camera& c, float dpi) {
@@ -404,8 +484,10 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
     }
     const bool check = std::getenv("MORVEK_SCROLL_CHECK") != nullptr;
     if (check) diag::log(ground_step_line(ground_step_text(plan), origin));
+    // The parts drawn onto the screen leave out what the fog blacks out.
+    const auto shown = [&](uint8_t p) { on_ground_clips(*gpu, [&](const auto&) { path.part(c, p); }); };
     if (!plan || plan->kind == terrain::GroundPlan::Moving) {
-        path.part(c, 0);
+        shown(0);
         return true;
     }
     const Camera snapped = c.snapped(dpi);
@@ -444,12 +526,12 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
                                                   plan->current.size))
         render_cache::fill_ground_timed(*gpu, *target, fill);
     gpu_probe::point(Stage::gpu_ground_cache);
-    path.part(c, 2);
+    shown(2);
     if (live_water) {
-        frame_probe::time(Stage::water, [&] { path.part(c, 3); });
+        frame_probe::time(Stage::water, [&] { shown(3); });
         gpu_probe::point(Stage::gpu_water);
     } else if (!frame_water) {
-        path.part(c, 3);
+        shown(3);
     }
     layer.set_ground_shift(0, 0);
     return true;
@@ -465,8 +547,10 @@ terrain::TerrainLayer* art_layer(qm_art::QmArt* art, const Camera& c) {
 
 void plain_ground(const rules::map::TileMap& m, qm_art::QmArt* art, const Camera& g) {
     if (terrain::TerrainLayer* l = art_layer(art, g)) {
-        if (shell::Gpu* gpu = sharp::gpu(); gpu && l->prepare(*gpu))
-            return LayerPath{m, *l, *gpu, map_anim_ms(), map_flow(m)}.quad(g, 0);
+        if (shell::Gpu* gpu = sharp::gpu(); gpu && l->prepare(*gpu)) {
+            const LayerPath path{m, *l, *gpu, map_anim_ms(), map_flow(m)};
+            return on_ground_clips(*gpu, [&](const auto&) { path.quad(g, 0); });
+        }
         return;
     }
     TerrainTextures tex;

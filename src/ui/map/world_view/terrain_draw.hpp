@@ -63,6 +63,15 @@ struct CellRange {
 };
 CellRange terrain_cells(const rules::map::TileMap& map, const Camera& camera);
 
+// The screen pixels the flat ground is drawn in this frame where some of it
+// is left out (see begin_dark_ground); none draws it whole.
+inline constinit local::Local<std::optional<std::vector<shell::IRect>>> GROUND_CLIPS{
+    [] { return std::optional<std::vector<shell::IRect>>(); }};
+// Runs a drawing of the ground onto the screen once under each of the
+// frame's ground clips as its scissor (the clip handed in), or once as it is
+// without them or into a picture (no clip).
+void on_ground_clips(shell::Gpu& gpu, const std::function<void(const std::optional<shell::IRect>&)>& draw);
+
 // Textures by surface code; none draws the colour.
 using TerrainTextures = std::function<std::optional<chrome::Texture>(uint8_t code)>;
 // The colour fallback drawn cell by cell instead of in runs (the reference

@@ -115,7 +115,10 @@ void castle(const Frame& f) {
     pan::unpanned([&] {
         // The enlarged copy when it is in, else the picture scaled by the GPU.
         if (menu_backdrop::show(src.x, src.y, src.w, src.h, 0, 0, f.w, f.h, {1, 1, 1, 1})) return;
-        chrome::filtered(true, [&] { chrome::tex_part(*t, {0, 0, f.w, f.h}, src, {1, 1, 1, 1}); });
+        // The castle covers the screen: an opaque one needs no blending.
+        const auto draw = [&] { chrome::tex_part(*t, {0, 0, f.w, f.h}, src, {1, 1, 1, 1}); };
+        if (t->opaque) chrome::filtered_opaque(draw);
+        else chrome::filtered(true, draw);
     });
 }
 
@@ -128,8 +131,9 @@ void plate_flames_layer(const Frame& f) {
     const shell::Rect dest{c0x - 200 * s, c0y - 97.5f * s, 400 * s, (c4y + 100 * s) - (c0y - 97.5f * s)};
     const PlateFlames p = plate_flames(int64_t(clock::now() * 1000));
     const shell::Color tint{1.0f, 160 / 255.0f, 0.0f, 1};
+    // Added at no strength a frame changes no pixel.
     chrome::additive_filtered(true, [&] {
-        chrome::tex_part(*t, dest, plate_flame_source(p.frame), {tint.r, tint.g, tint.b, p.alpha});
+        if (p.alpha > 0) chrome::tex_part(*t, dest, plate_flame_source(p.frame), {tint.r, tint.g, tint.b, p.alpha});
         if (p.next_alpha > 0) chrome::tex_part(*t, dest, plate_flame_source(p.next), {tint.r, tint.g, tint.b, p.next_alpha});
     });
 }
@@ -147,7 +151,8 @@ void logo(const Frame& f) {
             for (int col = 0; col < 2; ++col) {
                 const float x = left + 0.025f * e - 16 * f.k + float(col) * e;
                 const shell::Rect dest{x, y, 0.95f * e, hh};
-                chrome::tex_part(*fl, dest, {float(col) * fw, float(tf.frame) * fh, fw, fh}, {c.r, c.g, c.b, tf.alpha});
+                if (tf.alpha > 0)
+                    chrome::tex_part(*fl, dest, {float(col) * fw, float(tf.frame) * fh, fw, fh}, {c.r, c.g, c.b, tf.alpha});
                 if (tf.next_alpha > 0)
                     chrome::tex_part(*fl, dest, {float(col) * fw, float(tf.next) * fh, fw, fh}, {c.r, c.g, c.b, tf.next_alpha});
             }

@@ -50,6 +50,8 @@ protected:
     // the target the bent sheet shows (0 without one).
     struct Drawn {
         std::vector<ui::shell::RenderTargetId> fog, weather;
+        // The scissor of each fog quad.
+        std::vector<std::optional<ui::shell::IRect>> fog_clips;
         ui::shell::RenderTargetId sheet = 0;
         ui::shell::Size sheet_size;
         std::optional<ui::shell::Rect> fog_rect;
@@ -66,6 +68,7 @@ protected:
             for (const auto& q : gpu.quads()) {
                 if (layer && q.texture == layer->texture.id) {
                     d.fog.push_back(q.target);
+                    d.fog_clips.push_back(q.scissor);
                     d.fog_rect = q.rect;
                 }
                 if (q.material_name == "weather") {
@@ -103,7 +106,22 @@ TEST_F(BentFog, TheFogAndTheWeatherAreDrawnOnceOnTheGroundOfEveryView) {
         if (c.first) {
             ASSERT_NE(d.sheet, 0u) << c.what << ": the sheet shows the ground picture";
         }
-        EXPECT_EQ(d.fog, std::vector<ui::shell::RenderTargetId>{on}) << c.what;
+        if (!c.tilt && d.fog.size() > 1) {
+            // Flat, the fog quad is cut where it shades: each piece on the
+            // screen, and no pixel under two pieces.
+            for (size_t i = 0; i < d.fog.size(); ++i) {
+                EXPECT_EQ(d.fog[i], on) << c.what;
+                ASSERT_TRUE(d.fog_clips[i]) << c.what;
+                for (size_t j = 0; j < i; ++j) {
+                    const ui::shell::IRect& a = *d.fog_clips[i];
+                    const ui::shell::IRect& b = *d.fog_clips[j];
+                    EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+                        << c.what << ": pieces " << i << " and " << j << " overlap";
+                }
+            }
+        } else {
+            EXPECT_EQ(d.fog, std::vector<ui::shell::RenderTargetId>{on}) << c.what;
+        }
         EXPECT_EQ(d.weather, std::vector<ui::shell::RenderTargetId>{on}) << c.what;
         if (!c.first || !d.fog_rect) continue;
         // The fog covers the whole map's box in the ground picture's space,

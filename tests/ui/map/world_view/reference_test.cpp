@@ -472,3 +472,61 @@ TEST_F(WorldReference, TheColourFallbackDrawsRunsOfCellsAsTheCellsThemselves) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the flat fog paints black the ground is left out, which changes no
+// pixel of the frame: each frame drawn with the ground whole (the cut off)
+// and left out, in the same step of the ground cache: drawn in one pass,
+// the cache shown, scrolled and moved between pixels.
+TEST_F(WorldReference, LeavingOutTheGroundUnderTheFogsBlackChangesNoPixel) {
+    auto demo = demo_under_fog();
+    auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    ASSERT_TRUE(fixture.fog.enabled);
+    ui::qm_art::QmArt art(std::make_unique<morvek_test::map::SyntheticArt>());
+    const ui::shell::Size screen = window->drawable_size();
+    const double whole = double(screen.w) * screen.h;
+    struct Case {
+        const char* what;
+        const rules::game::Game* game;
+        ui::qm_art::QmArt* art;
+        bool live;
+        Vec2 move;
+    };
+    const Case cases[] = {
+        {"colours at the hero", &demo, nullptr, true, {0, 0}},
+        {"colours between pixels", &demo, nullptr, true, {-140.37f, 61.71f}},
+        {"ground art in one pass", &fixture, &art, false, {0, 0}},
+        {"ground art, the cache shown", &fixture, &art, true, {0, 0}},
+        {"ground art, scrolled", &fixture, &art, true, {37, 22}},
+        {"ground art, shifted below a pixel", &fixture, &art, true, {37.3f, 22.2f}},
+    };
+    for (const Case& c : cases) {
+        double left = whole;
+        const auto frame = [&](bool skip) {
+            SKIP_DARK_GROUND.slot() = skip;
+            const auto img = morvek_test::world_frame(*window, *c.game, [&](WorldDraw& r) {
+                r.art = c.art;
+                r.live = c.live;
+                r.camera.origin = {r.camera.origin.x + c.move.x, r.camera.origin.y + c.move.y};
+                if (skip)
+                    if (const auto clips = begin_dark_ground(*c.game, r.camera, {})) {
+                        left = 0;
+                        for (const auto& k : *clips) left += double(k.w) * k.h;
+                    }
+                end_dark_ground();
+                draw_world(r);
+            });
+            SKIP_DARK_GROUND.slot() = true;
+            return img;
+        };
+        // The cache settles first.
+        for (int i = 0; i < 3; ++i) frame(true);
+        const ui::shell::Image cut = frame(true);
+        const ui::shell::Image drawn_whole = frame(false);
+        EXPECT_LT(left, 0.9 * whole) << c.what << ": little of the ground is left out";
+        EXPECT_TRUE(cut.rgba == drawn_whole.rgba) << c.what << ": " << apart(cut, drawn_whole) << " pixels differ";
+    }
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/kit/pan/pan.hpp"
 #include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -43,7 +44,11 @@ struct Town : ::testing::Test {
         game->location = 0;  // Oakford, the player's castle
         game->gold = 500;
     }
-    void TearDown() override { ui::chrome::K_OVERRIDE.slot().reset(); }
+    void TearDown() override {
+        ui::chrome::K_OVERRIDE.slot().reset();
+        // The App ends the bar's cover each frame; these frames run without it.
+        ui::pan::COVER.slot() = false;
+    }
 
     // Runs n frames; answers the first screen the window returned.
     ui::ScreenResult frames(FrameScript script, int n, const std::function<void(int)>& before = {},

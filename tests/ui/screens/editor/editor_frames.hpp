@@ -82,19 +82,22 @@ protected:
 
     // n frames of the screen; the script's frames count from the next one.
     void frames(int n, const std::function<FrameScript(uint64_t)>& script = {}) {
-        const uint64_t b = screen.shell.frames_begun();
-        screen.shell.set_script(script ? script(b) : FrameScript());
-        auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
-            for (int i = 0; i < n; ++i) {
-                input::begin_frame();
-                text_probe::begin_frame();
-                last = e->frame(nullptr);
-                actions.push_back(last);
-                list_frame();
-                co_await shell::next_frame();
-            }
-        };
-        shell::drive(screen.shell, task(screen.shell));
+        run_frames(n, [&] {
+            last = e->frame(nullptr);
+            actions.push_back(last);
+        }, script);
+    }
+    // n frames of a body in place of the screen (a form on its own), with
+    // the gates and the fields' frame the screen's frame would keep.
+    void frames_of(int n, const std::function<void()>& body, const std::function<FrameScript(uint64_t)>& script = {}) {
+        run_frames(n, [&] {
+            widgets::CLAIMED.slot() = false;
+            // An open list takes the input, as the screens' frames have it.
+            widgets::BLOCKED.slot() = widgets::popup_open();
+            body();
+            widgets::BLOCKED.slot() = false;
+            widgets::fields_end_frame();
+        }, script);
     }
     // The open drop-down list over everything, as the App's frame runs it.
     static void list_frame() {
@@ -105,21 +108,15 @@ protected:
             widgets::CLAIMED.slot() = true;
         }
     }
-    // n frames of a body in place of the screen (a form on its own), with the list over it.
-    void frames_of(int n, const std::function<void()>& body, const std::function<FrameScript(uint64_t)>& script = {}) {
+    void run_frames(int n, const std::function<void()>& body, const std::function<FrameScript(uint64_t)>& script) {
         const uint64_t b = screen.shell.frames_begun();
         screen.shell.set_script(script ? script(b) : FrameScript());
         auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
             for (int i = 0; i < n; ++i) {
                 input::begin_frame();
                 text_probe::begin_frame();
-                widgets::CLAIMED.slot() = false;
-                // An open list takes the input, as the screens' frames have it.
-                widgets::BLOCKED.slot() = widgets::popup_open();
                 body();
-                widgets::BLOCKED.slot() = false;
                 list_frame();
-                widgets::fields_end_frame();
                 co_await shell::next_frame();
             }
         };

@@ -174,6 +174,14 @@ protected:
             return std::nullopt;
         });
     }
+    // Where the last frame drew a text: its left end, half its height above the baseline.
+    std::optional<shell::Vec2> left_of(std::string_view text) const {
+        return text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) -> std::optional<shell::Vec2> {
+            for (const auto& d : log)
+                if (d.text == text) return shell::Vec2{d.x, d.y - d.height / 2};
+            return std::nullopt;
+        });
+    }
     bool shows(std::string_view text) const {
         return text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) {
             for (const auto& d : log)
@@ -184,6 +192,14 @@ protected:
     bool click(std::string_view label) {
         frames(1);
         const auto at = where(label);
+        if (!at) return false;
+        click_at(at->x, at->y);
+        return true;
+    }
+    // The same on the text drawn last: a window's button over a bar's of the same name.
+    bool click_last(std::string_view label) {
+        frames(1);
+        const auto at = where_last(label);
         if (!at) return false;
         click_at(at->x, at->y);
         return true;

@@ -2214,8 +2214,9 @@ TEST_F(ScriptedRun, TheMapEditorsFormsEditATownAnEventAndTheScenarioOneUndoStepA
     has("question.png.txt", "\tEvent 1 is still used by building 2. Delete it and clear those\n");
     has("gold.png.txt", "\t250\n");
     has("factions.png.txt", "\tDefault\n");
-    has("picked.png.txt", "\tClick the hero's start cell on the map.\n");
-    lacks("picked.png.txt", "\tScenario settings\n");
+    has("picking.png.txt", "\tClick the hero's start cell on the map.\n");
+    lacks("picking.png.txt", "\tScenario settings\n");
+    has("picked.png.txt", "\tThe Knight starts at (25, 15).\n");
     // Every step taken back: the name, the event and the settings.
     has("undone.png.txt", "buildings 2, armies 1, points 0, events 0");
     has("undone.png.txt", "\tTown #2  \n");

@@ -68,13 +68,10 @@ void events_frame(benchmark::State& state, std::string search, std::optional<uin
     morvek_bench::GlReplay replay;
     for (int i = 0; i < 3; ++i) {
         if (i == 2) {
-            sh.begin_frame();
-            sh.gpu().mark_batches();
-            ui::input::begin_frame();
-            (void)e.frame(nullptr);
-            replay = morvek_bench::GlReplay::capture(sh.gpu(), sh.gpu().save_batches());
-            sh.end_frame();
-            glFinish();
+            replay = morvek_bench::capture_frame(sh, [&] {
+                ui::input::begin_frame();
+                (void)e.frame(nullptr);
+            });
         } else {
             frame();
         }

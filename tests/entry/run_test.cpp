@@ -1783,7 +1783,7 @@ qm::gfx::Image blob(uint32_t w, uint32_t h, std::array<uint8_t, 3> c) {
 }
 
 // A 30 x 20 map of a river bank, a road, trees, a mountain, a keep and an army.
-std::string editor_map() {
+qm::qmm::Scenario editor_scenario() {
     qm::qmm::Scenario s;
     s.header.width = 30;
     s.header.height = 20;
@@ -1803,18 +1803,35 @@ std::string editor_map() {
     qm::qmm::Army a;
     a.x = 9, a.y = 13, a.id = 1, a.model = 4, a.faction = 4;
     s.armies.push_back(a);
+    return s;
+}
+
+std::string payload_text(const qm::qmm::Scenario& s) {
     const auto bytes = s.to_payload();
     return std::string(bytes.begin(), bytes.end());
+}
+std::string editor_map() { return payload_text(editor_scenario()); }
+
+// The same with an unnamed town east of the keep, for the editor's forms.
+std::string editor_forms_map() {
+    qm::qmm::Scenario s = editor_scenario();
+    qm::qmm::Building town;
+    town.x = 20, town.y = 8, town.width = 3, town.height = 2;
+    town.type_code = 1, town.picture_type = 3;
+    town.faction = 3;
+    town.attitudes = {1, 1, 3, 1};
+    s.buildings.push_back(town);
+    return payload_text(s);
 }
 
 // The install of that map, its ground pictures and an object sheet: the
 // run of decorations (class, sprite), the run of building pictures with
 // their footprints in 8 bytes (type, variant), and the keep's picture as
 // the map's drawing finds it (kind 1, type, variant).
-fs::path editor_install(const fs::path& install) {
+fs::path editor_install(const fs::path& install, std::string (*map)() = editor_map) {
     testtree::SyntheticInstall s;
     s.maps = 1;
-    s.map_bytes = [](int) { return editor_map(); };
+    s.map_bytes = [map](int) { return map(); };
     s.write_to(install);
     write_ground_art(install);
     const enc::Bytes keep_size{3, 0, 0, 0, 2, 0, 0, 0};
@@ -2161,4 +2178,55 @@ TEST_F(ScriptedRun, OnAnUprightPhoneTheScenarioCardFollowsADragAndStopsAtItsEnd)
     EXPECT_GT(further, 100);
     EXPECT_LT(further, 599) << "the card goes no further than its end";
     EXPECT_LT(at("end.png", LAST), at("end.png", "Back") - 40) << "the last line stands above the buttons";
+}
+
+// Over an install, the editor's forms: a town's five tabs and its name
+// typed; a quest event made in the events window, its gold typed twice, an
+// opcode chosen, the town attached and the question before deleting it; the
+// relation presets and the Knight's start picked on the map; then Control+Z
+// takes each step back.
+TEST_F(ScriptedRun, TheMapEditorsFormsEditATownAnEventAndTheScenarioOneUndoStepAtATime) {
+    editor_install(tmp.path() / "install", editor_forms_map);
+    qm_dir = "install";
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "editor_forms" / "script.run", 0);
+    for (const char* shot : {"town.png", "opcode.png", "question.png", "factions.png", "picked.png"})
+        expect_like_reference("editor_forms", shot, runs);
+    const auto has = [&](const char* shot, const std::string& text) {
+        const std::string txt = read_file(tmp.path() / shot);
+        EXPECT_NE(txt.find(text), std::string::npos) << shot << ": " << text << "\n" << txt;
+    };
+    const auto lacks = [&](const char* shot, const std::string& text) {
+        const std::string txt = read_file(tmp.path() / shot);
+        EXPECT_EQ(txt.find(text), std::string::npos) << shot << ": " << text << "\n" << txt;
+    };
+    has("town.png.txt", "\tTown #2  Greywater\n");
+    for (const char* tab : {"troops.png.txt", "trade.png.txt", "faction.png.txt", "local.png.txt"}) has(tab, "\tTown #2  Greywater\n");
+    has("troops.png.txt", "\tBarracks\n");
+    has("trade.png.txt", "\tRandom goods\n");
+    has("faction.png.txt", "\tAttitudes from the faction's row\n");
+    has("local.png.txt", "\tAdd an event...\n");
+    has("event.png.txt", "\tEvent 1 made.\n");
+    has("event.png.txt", "\t1 of 1 events\n");
+    has("event.png.txt", "\t   1 Q  New quest event\n");
+    has("opcode.png.txt", "\t7 Replace a unit\n");
+    has("places.png.txt", "\t#2 Greywater\n");
+    has("question.png.txt", "\tEvent 1 is still used by building 2. Delete it and clear those\n");
+    has("gold.png.txt", "\t250\n");
+    has("factions.png.txt", "\tDefault\n");
+    has("picking.png.txt", "\tClick the hero's start cell on the map.\n");
+    lacks("picking.png.txt", "\tScenario settings\n");
+    has("picked.png.txt", "\tThe Knight starts at (25, 15).\n");
+    // Every step taken back: the name, the event and the settings.
+    has("undone.png.txt", "buildings 2, armies 1, points 0, events 0");
+    has("undone.png.txt", "\tTown #2  \n");
+    has("undone.png.txt", "\tMap0  (30 x 20)\n");
+    has("saved.png.txt", "\tSaved maps/Forms.QMm.\n");
+    // Saved after the undoing, the map is the game's map again.
+    const std::string file = read_file(tmp.path() / "maps" / "Forms.QMm");
+    const auto saved = qm::qmm::Scenario::from_file_bytes(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+    ASSERT_TRUE(saved) << log;
+    const std::string original = editor_forms_map();
+    EXPECT_EQ(saved->to_payload(), std::vector<uint8_t>(original.begin(), original.end()));
 }

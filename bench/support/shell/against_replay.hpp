@@ -10,8 +10,21 @@
 
 #include "bench/support/paired.hpp"
 #include "bench/support/shell/gl_replay.hpp"
+#include "ui/shell/shell.hpp"
 
 namespace morvek_bench {
+
+// One whole frame of `draw` on the shell, its draw calls kept for the replay.
+template <class Draw>
+GlReplay capture_frame(ui::shell::Shell& sh, Draw&& draw) {
+    sh.begin_frame();
+    sh.gpu().mark_batches();
+    draw();
+    GlReplay replay = GlReplay::capture(sh.gpu(), sh.gpu().save_batches());
+    sh.end_frame();
+    glFinish();
+    return replay;
+}
 
 template <class Frame>
 void against_replay(benchmark::State& state, const GlReplay& replay, Frame&& frame) {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "bench/support/paired.hpp"
+#include "bench/support/shell/against_replay.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "core/i18n/lang.hpp"
@@ -85,13 +86,10 @@ void editor_frame(benchmark::State& state, float zoom) {
     for (int i = 0; i < 3; ++i) {
         if (i == 1) e.cam->zoom = zoom, e.cam->cx = 100, e.cam->cy = 100;
         if (i == 2) {
-            sh.begin_frame();
-            sh.gpu().mark_batches();
-            ui::input::begin_frame();
-            (void)e.frame(nullptr);
-            replay = morvek_bench::GlReplay::capture(sh.gpu(), sh.gpu().save_batches());
-            sh.end_frame();
-            glFinish();
+            replay = morvek_bench::capture_frame(sh, [&] {
+                ui::input::begin_frame();
+                (void)e.frame(nullptr);
+            });
         } else {
             frame();
         }

@@ -3,7 +3,9 @@
 // byte is even, so counts past their lists' room, types above 15, figures 0
 // and 13 and titles of thousands of characters reach the screen. Then frames
 // on the recording GPU hover, select and find each record, with the find
-// panel, the map check and every tool. Nothing may crash.
+// panel, the map check and every tool; then each record's property panel
+// is opened on each of its tabs, and each event in the events window on
+// each of its six. Nothing may crash.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -122,16 +124,55 @@ int one_input(const uint8_t* data, size_t size) {
             if (i == 2) e.modal = ui::editor::modal::Events{};
             if (i == 3) e.modal = ui::editor::modal::Settings{};
             if (i == 4) e.modal.reset();
+            sh.recording().clear_records();
+            ++n;
+            co_await ui::shell::next_frame();
+        }
+    };
+    // Every record's panel tab by tab, every event's tab in the events window.
+    using Kind = ::editor::doc::Selection::Kind;
+    struct Step {
+        Kind kind;
+        uint16_t id;
+        uint32_t tab;
+    };
+    std::vector<Step> steps;
+    // The first eight of each kind: a read map may hold hundreds.
+    const auto each = [&](Kind k, size_t count, uint32_t tabs) {
+        for (size_t i = 0; i < std::min<size_t>(count, 8); ++i)
+            for (uint32_t t = 0; t < tabs; ++t) steps.push_back({k, uint16_t(i + 1), t});
+    };
+    each(Kind::Building, sc.buildings.size(), 5);
+    each(Kind::Army, sc.armies.size(), 4);
+    each(Kind::Point, sc.points.size(), 1);
+    each(Kind::Nothing, sc.events.size(), 6);  // Nothing: the event of that number
+    auto tabs = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        for (const Step& st : steps) {
+            ui::input::begin_frame();
+            if (st.kind == Kind::Nothing) {
+                e.tools.selection = {};
+                e.modal = ui::editor::modal::Events{};
+                e.events.selected = st.id;
+                e.events.tab = st.tab;
+            } else {
+                e.modal.reset();
+                e.tools.selection = {st.kind, st.id};
+                e.panel.tab = st.tab;
+            }
+            (void)e.frame(nullptr);
+            // Only the drawing's faults matter here, not its records.
+            sh.recording().clear_records();
             ++n;
             co_await ui::shell::next_frame();
         }
     };
     ui::shell::drive(sh, task(sh));
+    ui::shell::drive(sh, tabs(sh));
     ui::widgets::POINTER.slot().reset();
     ui::widgets::FOCUS.with_borrow_mut([](auto& f) { f.reset(); });
     ui::display::TEXT_SIZE = 1;
     ui::shell::set_active(nullptr);
-    if (n != int(records) + 1) std::abort();
+    if (n != int(records + 1 + steps.size())) std::abort();
     return 0;
 }
 

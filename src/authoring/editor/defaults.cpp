@@ -9,8 +9,6 @@ namespace editor::defaults {
 
 namespace {
 constexpr size_t NEIGHBOUR = 2, ENEMY = 3;  // relation rows, faction − 1
-// Army bytes with no field of their own in the record type.
-constexpr size_t ARMY_EXPERIENCE_AT = 71, ARMY_GARRISON_AT = 82;
 }  // namespace
 
 qm::qmm::Scenario new_scenario(uint32_t width, uint32_t height, uint8_t terrain) {
@@ -63,8 +61,8 @@ qm::qmm::Army new_army(const qm::qmm::Scenario& settings, uint8_t id, uint16_t x
     auto f = rules::world::fields_of(a);
     f.patrols = true;
     rules::world::set_fields(a, f);
-    a.unknown_69[ARMY_EXPERIENCE_AT - 69] = 100;
-    a.unknown_76[ARMY_GARRISON_AT - 76] = 50;
+    rules::world::map_bytes::set(a, rules::world::map_bytes::army::EXP_CORRECTION, 100);
+    rules::world::map_bytes::set(a, rules::world::map_bytes::army::GARRISON, 50);
     return a;
 }
 

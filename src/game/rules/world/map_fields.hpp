@@ -10,6 +10,7 @@
 #include "formats/qm/qmm/army.hpp"
 #include "formats/qm/qmm/building.hpp"
 #include "formats/qm/qmm/point.hpp"
+#include "game/rules/world/map_bytes.hpp"
 
 namespace rules::world {
 
@@ -38,7 +39,7 @@ struct MapBuildingFields {
 
 MapArmyFields fields_of(const qm::qmm::Army& a);
 // Whether a map point is marked active (its reveal radius then lights it).
-inline bool point_active(const qm::qmm::Point& p) { return p.unknown_40 != 0; }
+inline bool point_active(const qm::qmm::Point& p) { return map_bytes::get(p, map_bytes::point::ACTIVE) != 0; }
 MapBuildingFields fields_of(const qm::qmm::Building& b);
 
 // Writes the role fields back into a record (tests and tools build maps).

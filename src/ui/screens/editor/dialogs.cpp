@@ -20,7 +20,6 @@
 #include "ui/kit/widgets/text.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
 #include "ui/screens/editor/look.hpp"
-#include "ui/screens/editor/stand_ins.hpp"
 #include "ui/screens/editor/terrain_names.hpp"
 #include "ui/screens/editor/toolbar.hpp"
 
@@ -80,8 +79,7 @@ EditorAction EditorScreen::modal_frame(qm_art::QmArt* art) {
     Modal m = std::move(*modal);
     modal.reset();
     if (std::holds_alternative<modal::Settings>(m) || std::holds_alternative<modal::Events>(m)) {
-        const bool stays = std::holds_alternative<modal::Events>(m) ? stand_in::events_window(*this)
-                                                                     : stand_in::settings_window(*this);
+        const bool stays = std::holds_alternative<modal::Events>(m) ? events_window() : settings_window();
         if (stays && !modal) modal = std::move(m);
         return action::Stay{};
     }

@@ -296,7 +296,17 @@ void EditorScreen::canvas_input(const Frame& f, bool props_shown) {
         widgets::clear_focus();
         pressing = true;
         tool_cell = std::pair{cx, cy};
+        const auto* start = std::get_if<::editor::tools::Start>(&tools.tool);
+        const bool starting = start != nullptr;
+        const uint8_t hero = start ? start->hero_class : 0;
+        const uint64_t was = doc.revision();
         tools.press(doc, palette, cx, cy);
+        // The pick's request leaves the status line once the start is set.
+        if (starting && doc.revision() != was) {
+            static constexpr const char* CLASSES[] = {"Knight", "Archmage", "Ranger"};
+            status = i18n::fill(i18n::tr("The {class} starts at ({x}, {y})."),
+                                {{"class", i18n::tr(CLASSES[std::min<uint8_t>(hero, 2)])}, {"x", cx}, {"y", cy}});
+        }
         acted = true;
     } else if (pressing) {
         if (input::is_mouse_button_down(0)) {

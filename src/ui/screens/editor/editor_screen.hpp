@@ -22,7 +22,9 @@
 #include "authoring/editor/validate.hpp"
 #include "formats/qm/qmm/scenario.hpp"
 #include "ui/screens/editor/canvas.hpp"
-#include "ui/screens/editor/forms.hpp"
+#include "ui/screens/editor/events/events.hpp"
+#include "ui/screens/editor/props/props.hpp"
+#include "ui/screens/editor/settings/settings.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::content {
@@ -191,6 +193,9 @@ private:
     void keyboard(const Frame& f);
     void canvas_input(const Frame& f, bool props_shown);
     void property_panel(const Frame& f);
+    // One frame of the events or the settings window; false once it closes.
+    bool events_window();
+    bool settings_window();
     EditorAction top_bar(const Frame& f, qm_art::QmArt* art);
     void status_bar(const Frame& f, std::optional<std::pair<int32_t, int32_t>> hover);
     void find_panel(const Frame& f);

@@ -97,8 +97,8 @@ void EditorScreen::go_to(const ::editor::validate::Place& place) {
         break;
     case P::Event:
         events.selected = uint16_t(place.n);
-        events.search.clear();
-        events.group.reset();
+        events.filter.search.clear();
+        events.filter.group.reset();
         modal = modal::Events{};
         return;
     }

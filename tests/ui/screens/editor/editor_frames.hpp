@@ -82,18 +82,71 @@ protected:
 
     // n frames of the screen; the script's frames count from the next one.
     void frames(int n, const std::function<FrameScript(uint64_t)>& script = {}) {
+        run_frames(n, [&] {
+            last = e->frame(nullptr);
+            actions.push_back(last);
+        }, script);
+    }
+    // n frames of a body in place of the screen (a form on its own), with
+    // the gates and the fields' frame the screen's frame would keep.
+    void frames_of(int n, const std::function<void()>& body, const std::function<FrameScript(uint64_t)>& script = {}) {
+        run_frames(n, [&] {
+            widgets::CLAIMED.slot() = false;
+            // An open list takes the input, as the screens' frames have it.
+            widgets::BLOCKED.slot() = widgets::popup_open();
+            body();
+            widgets::BLOCKED.slot() = false;
+            widgets::fields_end_frame();
+        }, script);
+    }
+    // The open drop-down list over everything, as the App's frame runs it.
+    static void list_frame() {
+        bool done = false;
+        widgets::popup_frame(done);
+        if (done) {
+            widgets::close_popup();
+            widgets::CLAIMED.slot() = true;
+        }
+    }
+    void run_frames(int n, const std::function<void()>& body, const std::function<FrameScript(uint64_t)>& script) {
         const uint64_t b = screen.shell.frames_begun();
         screen.shell.set_script(script ? script(b) : FrameScript());
         auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
             for (int i = 0; i < n; ++i) {
                 input::begin_frame();
                 text_probe::begin_frame();
-                last = e->frame(nullptr);
-                actions.push_back(last);
+                body();
+                list_frame();
                 co_await shell::next_frame();
             }
         };
         shell::drive(screen.shell, task(screen.shell));
+    }
+    // Clicks the drop-down drawn with the text `shown`, then its entry `entry`.
+    bool choose(std::string_view shown, std::string_view entry, std::string_view filter = {}) {
+        frames(1);
+        const auto field = where(shown);
+        if (!field) return false;
+        // Down and up in frames of their own, as a hand does: a list opened by
+        // the release is not closed by the same frame's press.
+        frames(4, [&](uint64_t f) {
+            return FrameScript().mouse_move(f, field->x, field->y).mouse_down(f + 1, 0, field->x, field->y).mouse_up(
+                f + 2, 0, field->x, field->y);
+        });
+        if (!widgets::popup_open()) return false;
+        if (!filter.empty()) type(filter);
+        // The list is drawn last: its entry, not a field behind it showing the same text.
+        const auto at = where_last(entry);
+        if (!at) return false;
+        click_at(at->x, at->y);
+        return true;
+    }
+    std::optional<shell::Vec2> where_last(std::string_view text) const {
+        return text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) -> std::optional<shell::Vec2> {
+            for (auto d = log.rbegin(); d != log.rend(); ++d)
+                if (d->text == text) return shell::Vec2{d->x + d->width / 2, d->y - d->height / 2};
+            return std::nullopt;
+        });
     }
     void key(Key k, std::vector<Key> held = {}) {
         frames(2, [&](uint64_t f) {
@@ -121,6 +174,14 @@ protected:
             return std::nullopt;
         });
     }
+    // Where the last frame drew a text: its left end, half its height above the baseline.
+    std::optional<shell::Vec2> left_of(std::string_view text) const {
+        return text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) -> std::optional<shell::Vec2> {
+            for (const auto& d : log)
+                if (d.text == text) return shell::Vec2{d.x, d.y - d.height / 2};
+            return std::nullopt;
+        });
+    }
     bool shows(std::string_view text) const {
         return text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) {
             for (const auto& d : log)
@@ -131,6 +192,14 @@ protected:
     bool click(std::string_view label) {
         frames(1);
         const auto at = where(label);
+        if (!at) return false;
+        click_at(at->x, at->y);
+        return true;
+    }
+    // The same on the text drawn last: a window's button over a bar's of the same name.
+    bool click_last(std::string_view label) {
+        frames(1);
+        const auto at = where_last(label);
         if (!at) return false;
         click_at(at->x, at->y);
         return true;

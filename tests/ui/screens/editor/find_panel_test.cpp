@@ -113,13 +113,13 @@ TEST_F(EditorFind, AnEventsPlaceOpensTheEventsWindowOnIt) {
     frames(1);
     e->apply(cmd::NewEvent{}, "");
     e->apply(cmd::NewEvent{}, "");
-    e->events.search = "old";
+    e->events.filter.search = "old";
     e->go_to({::editor::validate::Place::Kind::Event, 2});
     EXPECT_TRUE(open<modal::Events>());
     EXPECT_EQ(e->events.selected, 2u);
-    EXPECT_TRUE(e->events.search.empty());
+    EXPECT_TRUE(e->events.filter.search.empty());
     frames(1);
-    EXPECT_TRUE(shows("Event 2 is chosen"));
+    EXPECT_TRUE(shows("Event 2"));
 }
 
 TEST_F(EditorFind, EscapeInTheQueryFieldClosesThePanel) {

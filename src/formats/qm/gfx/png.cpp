@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "formats/qm/gfx/bmp.hpp"
+
 namespace qm::gfx {
 
 base::Result<std::string, std::string> encode_png(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba) {
@@ -43,6 +45,17 @@ std::optional<Image> decode_png(std::string_view bytes, uint32_t max_side) {
         return std::nullopt;
     }
     return out;
+}
+
+std::optional<Image> decode_picture(std::string_view bytes, uint32_t max_side) {
+    if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return decode_png(bytes, max_side);
+    if (bytes.starts_with("BM")) {
+        auto bmp = decode_bmp(bytes_of(bytes));
+        if (!bmp || bmp->width == 0 || bmp->height == 0 || bmp->width > max_side || bmp->height > max_side)
+            return std::nullopt;
+        return std::move(*bmp);
+    }
+    return std::nullopt;
 }
 
 }  // namespace qm::gfx

@@ -23,5 +23,8 @@ inline constexpr uint32_t MAX_OUTSIDE_SIDE = 4096;
 // The pixels of PNG bytes; none when they do not decode or the header's
 // size is above max_side on either side (checked before any pixel is read).
 std::optional<Image> decode_png(std::string_view bytes, uint32_t max_side = MAX_OUTSIDE_SIDE);
+// A picture from outside in a format its bytes tell (PNG, or a Windows
+// bitmap), under the same size cap; none for any other.
+std::optional<Image> decode_picture(std::string_view bytes, uint32_t max_side = MAX_OUTSIDE_SIDE);
 
 }  // namespace qm::gfx

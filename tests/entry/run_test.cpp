@@ -1504,6 +1504,12 @@ TEST_F(ScriptedRun, TheOptionsCloudPageHasItsEightRowsForAnAccountAtTheStandin) 
         EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
     EXPECT_NE(read_file(tmp.path() / "standin" / "out.txt").find("GET /api/v1/saves 200 key=<set>"), std::string::npos);
     EXPECT_EQ(log.find(key), std::string::npos) << "no key in the log";
+    // The downloads and the service requests share one answer: one line.
+    size_t said = 0;
+    for (size_t at = log.find("http: developer services at"); at != std::string::npos;
+         at = log.find("http: developer services at", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << log;
 }
 
 TEST_F(ScriptedRun, TheCloudWindowsLinkPageShowsTheStandinsCode) {

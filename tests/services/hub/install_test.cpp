@@ -222,6 +222,8 @@ TEST_F(HubServer, AFileOverMirrorsIsCheckedAtEachAddress) {
 TEST_F(HubServer, AnArchiveThatNeverEndsStopsAtItsCatalogSize) {
     Route endless = Route::text(std::string(65536, 'z'));
     endless.endless = true;
+    // Paced, so the watch below sees the file grow.
+    endless.pace = std::chrono::milliseconds(20);
     net.server.route("/h/mods/big.zip", endless);
     const std::uint64_t size = 300000;
     auto f = th::file_ref("mods/big.zip", "big.zip", std::string(size, 'z'));

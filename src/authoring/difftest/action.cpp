@@ -466,7 +466,8 @@ base::Result<std::vector<Action>, std::string> read_action_list(const std::strin
                                                                 const std::optional<std::string>& map,
                                                                 const std::optional<std::string>& hero) {
     auto bytes = platform::read_file(path);
-    if (!bytes) return base::err(path + ": " + bytes.error().text);
+    // The system's own words after the path, which they do not repeat.
+    if (!bytes) return base::err(path + ": " + bytes.error().code.message());
     if (!text::is_utf8(*bytes)) return base::err(path + ": stream did not contain valid UTF-8");
     std::vector<Action> list;
     std::string_view rest = *bytes;

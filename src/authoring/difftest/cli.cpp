@@ -86,8 +86,7 @@ std::optional<std::string> write_trace(const std::filesystem::path& path, std::s
 
 base::Result<std::vector<uint32_t>, std::string> read_rng_states(const std::string& path) {
     auto bytes = platform::read_file(path);
-    // (The file layer's text names the path already.)
-    if (!bytes) return base::err(bytes.error().text);
+    if (!bytes) return base::err(path + ": " + bytes.error().code.message());
     std::vector<uint32_t> out;
     std::string_view rest = *bytes;
     size_t n = 0;

@@ -204,6 +204,28 @@ TEST_F(Frames, WithoutAHubFolderTheScreenSaysSoAndStartsNothing) {
     EXPECT_EQ(frames(v, 1, [](uint64_t) { return ui::shell::FrameScript(); }), std::vector<bool>{false});
 }
 
+// A build without the project's account: the mirrors' catalog is not
+// configured, and the screen says so rather than blaming the internet.
+TEST_F(Frames, AHubWithoutTheProjectsCatalogSaysItIsNotConfigured) {
+    hv::HubView v;
+    v.catalog = std::string(hub::NOT_CONFIGURED);
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    std::vector<std::string> texts;
+    run(1, {}, [&](int) {
+        ui::text_probe::begin_frame();
+        (void)hv::frame(v);
+        ui::text_probe::LOG.with_borrow([&](const auto& l) {
+            for (const auto& d : l) texts.push_back(d.text);
+        });
+    });
+    ui::text_probe::path::PATH().reset();
+    std::string all;
+    for (const auto& t : texts) all += t + " ";
+    EXPECT_NE(all.find("is not configured in this build"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Check the internet"), std::string::npos) << all;
+}
+
 // One gesture per case over an area at (0, 100, 400, 400), value 2, unit
 // 20, threshold 10: what the last frame gives and whether a tap came.
 TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
